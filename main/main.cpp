@@ -1,0 +1,10 @@
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZurArovoViewer"));
+    QApplication::setOrganizationName(QStringLiteral("Brakvel"));
+    // The start-up sequence comes with the application core; until then the program exits cleanly.
+    return 0;
+}

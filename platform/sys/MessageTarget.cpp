@@ -1,0 +1,78 @@
+#include "platform/sys/MessageTarget.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <mutex>
+
+namespace sys {
+
+// The receiving object and the flag that closes the target are shared with posted deliveries, so
+// a delivery that runs after destruction finds the target closed instead of a freed handler.
+struct MessageTarget::State {
+    // A handler may destroy its own target; the receiver then goes with `deleteLater`, never while
+    // it is still delivering.
+    struct LaterDeleter {
+        void operator()(QObject* object) const
+        {
+            if (QCoreApplication::instance())
+                object->deleteLater();
+            else
+                delete object;
+        }
+    };
+
+    std::mutex guard;
+    bool open = true;
+    Handler handler;
+    std::unique_ptr<QObject, LaterDeleter> receiver{new QObject};
+};
+
+MessageTarget::MessageTarget(Handler handler) : state(std::make_shared<State>())
+{
+    state->handler = std::move(handler);
+}
+
+MessageTarget::~MessageTarget()
+{
+    std::lock_guard lock(state->guard);
+    state->open = false;
+    state->handler = nullptr;
+}
+
+bool MessageTarget::PostMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    std::lock_guard lock(state->guard);
+    if (!state->open)
+        return false;
+    std::weak_ptr<State> weak = state;
+    return QMetaObject::invokeMethod(
+        state->receiver.get(),
+        [weak, message, wParam, lParam] {
+            auto target = weak.lock();
+            if (!target)
+                return;
+            Handler handler;
+            {
+                std::lock_guard lock(target->guard);
+                if (!target->open)
+                    return;
+                handler = target->handler;
+            }
+            handler(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+}
+
+LResult MessageTarget::SendMessage(unsigned message, WParam wParam, LParam lParam)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(state->guard);
+        if (!state->open)
+            return 0;
+        handler = state->handler;
+    }
+    return handler ? handler(message, wParam, lParam) : 0;
+}
+
+} // namespace sys
