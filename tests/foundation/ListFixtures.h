@@ -25,6 +25,16 @@ private:
     int* destroyed;
 };
 
+// A plain object (not a list item) that counts its destruction.
+class CountedObject : public rtl::TObject {
+public:
+    explicit CountedObject(int* destroyed) : destroyed(destroyed) {}
+    ~CountedObject() override { ++*destroyed; }
+
+private:
+    int* destroyed;
+};
+
 // Records the list's count at each call.
 class Watcher : public rtl::TObject {
 public:

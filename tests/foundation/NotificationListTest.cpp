@@ -32,15 +32,6 @@ public:
     void Changed(TNotificationList*) { throw std::runtime_error("not shown"); }
 };
 
-class Destroyed : public rtl::TObject {
-public:
-    explicit Destroyed(int* count) : count(count) {}
-    ~Destroyed() override { ++*count; }
-
-private:
-    int* count;
-};
-
 } // namespace
 
 TEST(NotificationList, RegisteringCallsOnceAndTwiceIsOneEntry)
@@ -209,7 +200,7 @@ TEST(NotificationList, ReferenceCountsFollowMembership)
 
     // Not a list item, but an object: the list destroys it.
     int objects = 0;
-    first.Add(new Destroyed(&objects));
+    first.Add(new CountedObject(&objects));
     first.Delete(0);
     EXPECT_EQ(objects, 1);
 
