@@ -46,7 +46,6 @@ public:
     R operator()(Args... args) const { return invoke(code, object, std::forward<Args>(args)...); }
 
     bool IsEmpty() const { return invoke == nullptr && object == nullptr; }
-    explicit operator bool() const { return invoke != nullptr; }
 
     void* Object() const { return object; }
     // The class of the bound object as it is now (its most derived class when it is polymorphic).
