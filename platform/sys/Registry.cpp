@@ -540,7 +540,7 @@ bool TRegistry::OpenKeyWith(const QString& key, bool create, std::uint32_t creat
     const bool ok = create && !sub.isEmpty() ? RegCreateKeyEx(GetBaseKey(relative), sub, createAccess, opened)
                                              : RegOpenKeyEx(GetBaseKey(relative), sub, openAccess, opened);
     if (ok)
-        ChangeKey(opened, relative && currentKey ? currentPath + '\\' + sub : sub);
+        ChangeKey(opened, !relative || !currentKey ? sub : sub.isEmpty() ? currentPath : currentPath + '\\' + sub);
     return ok;
 }
 
