@@ -15,13 +15,7 @@ sys::HKEY TBrakvelRegistry::GetKey(const QString& key)
 
 bool TBrakvelRegistry::KeyExistsReadOnly(const QString& key)
 {
-    const std::uint32_t saved = access;
-    access = sys::KEY_READ;
-    const sys::HKEY handle = GetKey(key);
-    access = saved;
-    if (handle)
-        sys::RegCloseKey(handle);
-    return handle != 0;
+    return OpenAndClose(key, false, sys::KEY_READ);
 }
 
 bool TBrakvelRegistry::OpenKey(const QString& key, bool create)

@@ -563,32 +563,31 @@ void TRegistry::CloseKey()
     }
 }
 
+bool TRegistry::OpenAndClose(const QString& key, bool create, std::uint32_t keyAccess)
+{
+    const HKEY base = GetBaseKey(IsRelativePath(key));
+    const QString sub = WithoutLeadingBackslash(key);
+    HKEY handle = 0;
+    if (!(create ? RegCreateKeyEx(base, sub, keyAccess, handle) : RegOpenKeyEx(base, sub, keyAccess, handle)))
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
 bool TRegistry::CreateKey(const QString& key)
 {
-    const bool relative = IsRelativePath(key);
-    HKEY created = 0;
-    if (!RegCreateKeyEx(GetBaseKey(relative), WithoutLeadingBackslash(key), access, created))
-        return false;
-    RegCloseKey(created);
-    return true;
+    return OpenAndClose(key, true, access);
 }
 
 bool TRegistry::DeleteKey(const QString& key)
 {
-    const bool relative = IsRelativePath(key);
-    HKEY base = GetBaseKey(relative);
     // The root handle carries full access; an open current key deletes with its own access.
-    return RegDeleteTree(base, WithoutLeadingBackslash(key));
+    return RegDeleteTree(GetBaseKey(IsRelativePath(key)), WithoutLeadingBackslash(key));
 }
 
 bool TRegistry::KeyExists(const QString& key)
 {
-    const bool relative = IsRelativePath(key);
-    HKEY opened = 0;
-    if (!RegOpenKeyEx(GetBaseKey(relative), WithoutLeadingBackslash(key), KEY_READ, opened))
-        return false;
-    RegCloseKey(opened);
-    return true;
+    return OpenAndClose(key, false, KEY_READ);
 }
 
 bool TRegistry::HasSubKeys()

@@ -127,6 +127,8 @@ protected:
     // existing key with `openAccess`; on success it becomes the current key.
     bool OpenKeyWith(const QString& key, bool create, std::uint32_t createAccess, std::uint32_t openAccess);
     static QString WithoutLeadingBackslash(const QString& key);
+    // Whether `key` opens (or is created) with `keyAccess`; the handle is closed again.
+    bool OpenAndClose(const QString& key, bool create, std::uint32_t keyAccess);
 
     HKEY rootKey = HKEY_CURRENT_USER;
     HKEY currentKey = 0;

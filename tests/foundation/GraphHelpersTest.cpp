@@ -47,7 +47,7 @@ TEST(AxisSteps, NiceScales)
     const TAxisScale exact = NiceScaleExact(5, 97, 3);
     EXPECT_EQ(exact.First, -50);
     EXPECT_EQ(exact.Last, 150);
-    // Three ticks 0, 10, 20 widened to five: one step before, one after.
+    // Five nice ticks as asked: kept.
     const TAxisScale widened = NiceScaleExact(5, 18, 2);
     EXPECT_EQ(widened.First, 0);
     EXPECT_EQ(widened.Last, 20);
