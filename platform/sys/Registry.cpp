@@ -158,7 +158,7 @@ struct Hive {
         if (f.open(QIODevice::ReadOnly))
             document = QJsonDocument::fromJson(f.readAll(), &parseError);
         if (document.isNull() || !document.isObject() || !FromJson(document.object(), root)) {
-            qWarning("The settings file %s is damaged; it is kept as %s.corrupt and the settings start empty",
+            qWarning("The settings file %s is damaged and reads as empty; the next change keeps it as %s.corrupt",
                      qPrintable(file), qPrintable(file));
             root = Node();
             corrupt = true;
