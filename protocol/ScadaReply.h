@@ -1,0 +1,57 @@
+#pragma once
+#include "protocol/ScadaCallback.h"
+#include "protocol/ScadaMessageID.h"
+
+#include <QBuffer>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// The memory stream that rides along with a message (the frame's stream section).
+using TScadaStream = QBuffer;
+
+// Makes an empty memory stream, open for reading and writing.
+std::unique_ptr<TScadaStream> NewScadaStream();
+
+// A received message or the failure of a request. The worker makes it and frees it; in between
+// the main thread reads it. The words the synchronous wait shares between the two threads
+// (RequestID, Kind, Failure, RestartTimeout) are atomic.
+struct TScadaReply {
+    static constexpr std::int32_t KindIdle = 0;
+    static constexpr std::int32_t KindWaiting = 1;
+    static constexpr std::int32_t KindReceived = 2;
+    static constexpr std::int32_t KindFailed = 3;
+
+    static constexpr std::int32_t FailureTimedOut = 1;
+    static constexpr std::int32_t FailureNotSent = 2;
+    static constexpr std::int32_t FailureLinkDown = 3;
+
+    std::atomic<std::uint32_t> RequestID{0};
+    std::uint32_t HandleWord = 0;
+    std::atomic<std::int32_t> Kind{0};
+    std::atomic<std::int32_t> Failure{0};
+    std::atomic<std::uint32_t> RestartTimeout{0};
+    std::uint32_t PayloadLength = 0;
+    std::unique_ptr<std::uint8_t[]> Payload;
+    std::unique_ptr<TScadaStream> Stream;
+    double ReceivedAt = 0; // date-time: days since 1899-12-30, local time
+    std::uint32_t InstanceID = 0;
+    TScadaCallback Callback;
+    std::uint32_t UserValue = 0;
+
+    bool HasMessageID() const { return PayloadLength >= 2; }
+    // Meaningful only when HasMessageID.
+    ScadaMessageID MessageID() const { return static_cast<ScadaMessageID>(Payload[0] | (Payload[1] << 8)); }
+    bool Is(char letter, std::uint8_t code) const
+    {
+        return HasMessageID() && Payload[0] == static_cast<std::uint8_t>(letter) && Payload[1] == code;
+    }
+};
+
+TScadaReply* NewReply();
+// Frees payload and stream and zeroes the record (a synchronous wait is idle again).
+void FreeReply(TScadaReply* reply);
+void DeleteReply(TScadaReply* reply);
+
+// The current local date and time as a day count since 1899-12-30.
+double CurrentDateTime();
