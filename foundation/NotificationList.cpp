@@ -1,0 +1,212 @@
+#include "foundation/NotificationList.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/sys/ErrorMessage.h"
+
+#include <algorithm>
+
+namespace {
+
+// Holds an update bracket for the length of a scope, also when an exception passes through.
+class UpdateHold {
+public:
+    explicit UpdateHold(std::int32_t& count) : count(count) { ++count; }
+    ~UpdateHold() { --count; }
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+private:
+    std::int32_t& count;
+};
+
+} // namespace
+
+TNotificationList::TNotificationList() : lifeToken(std::make_shared<TNotificationList* const>(this))
+{
+}
+
+TNotificationList::~TNotificationList()
+{
+    // Only this class's Clear and Notify are reached from here; the observers hear of the
+    // emptying once more.
+    Clear();
+    while (!Observers.empty())
+        Observers.pop_back();
+}
+
+TBaseListItem* TNotificationList::AsListItem(void* entry)
+{
+    return dynamic_cast<TBaseListItem*>(static_cast<rtl::TObject*>(entry));
+}
+
+void TNotificationList::RegisterNotify(const TListNotifyMethod& callback)
+{
+    for (const auto& entry : Observers)
+        if (entry && entry->Callback == callback)
+            return;
+    Observers.push_back(std::make_unique<TObserverEntry>(TObserverEntry{callback}));
+    if (UpdateCount == 0) {
+        // The new observer takes its first state from a list that looks changed.
+        Changed = true;
+        try {
+            callback(this);
+        } catch (...) {
+            Changed = false;
+            throw;
+        }
+        Changed = false;
+    }
+}
+
+void TNotificationList::UnregisterNotify(const TListNotifyMethod& callback)
+{
+    for (auto& entry : Observers)
+        if (entry && entry->Callback == callback)
+            entry.reset();
+    std::erase(Observers, nullptr);
+}
+
+void TNotificationList::UnregisterOwner(const void* object)
+{
+    for (auto& entry : Observers)
+        if (entry && entry->Callback.Object() == object)
+            entry.reset();
+    std::erase(Observers, nullptr);
+}
+
+void TNotificationList::BeginUpdate()
+{
+    ++UpdateCount;
+}
+
+void TNotificationList::EndUpdate()
+{
+    if (UpdateCount > 0)
+        --UpdateCount;
+    DoUpdate();
+}
+
+void TNotificationList::BeginRefresh()
+{
+    AssignTo(&RefreshList);
+    BeginUpdate();
+}
+
+void TNotificationList::SetChanged(bool value)
+{
+    if (value == Changed)
+        return;
+    Changed = value;
+    if (value)
+        DoUpdate();
+}
+
+void TNotificationList::ItemChanged()
+{
+    ItemsChanged = true;
+    DoUpdate();
+}
+
+void TNotificationList::Move(int curIndex, int newIndex)
+{
+    rtl::TList::Move(curIndex, newIndex);
+    Changed = true;
+    DoUpdate();
+}
+
+void TNotificationList::Sort(const TListCompareMethod& compare)
+{
+    if (compare.IsEmpty() || Count() == 0)
+        return;
+    WithinUpdate([&] { rtl::TList::Sort(compare); });
+}
+
+void TNotificationList::Clear()
+{
+    WithinUpdate([&] { rtl::TList::Clear(); });
+}
+
+void TNotificationList::AssignFromList(rtl::TList* source)
+{
+    WithinUpdate([&] {
+        SetCount(source->Count());
+        for (int i = 0; i < source->Count(); ++i)
+            Put(i, source->Get(i));
+    });
+}
+
+void TNotificationList::AssignTo(rtl::TObject* destination)
+{
+    if (!destination)
+        throw rtl::Exception("Cannot assign to NULL");
+    auto* list = dynamic_cast<rtl::TList*>(destination);
+    if (!list)
+        throw rtl::Exception("Cannot assign to " + destination->ClassName());
+    list->SetCount(Count());
+    for (int i = 0; i < Count(); ++i)
+        list->Put(i, Get(i));
+}
+
+void TNotificationList::DoUpdate()
+{
+    if (UpdateCount != 0)
+        return;
+    UpdateHold hold(UpdateCount);
+    if (RefreshList.Count() > 0) {
+        for (int i = 0; i < RefreshList.Count(); ++i)
+            Remove(RefreshList.Get(i));
+        RefreshList.Clear();
+    }
+    if (Changed || ItemsChanged) {
+        BeforeNotify();
+        NotifyObservers();
+        AfterNotify();
+        if (ItemsAreObjects)
+            for (int i = 0; i < Count(); ++i)
+                if (void* entry = Get(i))
+                    if (TBaseListItem* item = AsListItem(entry))
+                        item->Modified = false;
+        Changed = false;
+        ItemsChanged = false;
+    }
+}
+
+void TNotificationList::NotifyObservers()
+{
+    // The walk reads the live list: observers added or removed by an observer count at once.
+    for (std::size_t i = 0; i < Observers.size(); ++i) {
+        if (!Observers[i])
+            continue;
+        // The entry may go while its own callback runs.
+        const TListNotifyMethod callback = Observers[i]->Callback;
+        try {
+            callback(this);
+        } catch (...) {
+            sys::ShowErrorMessage(QString::fromStdString("DoUpdate(); :: Exception in " +
+                                                         callback.ObjectClassName() + " on object " +
+                                                         ClassName()));
+        }
+    }
+}
+
+void TNotificationList::Notify(void* item, rtl::TListNotification action)
+{
+    rtl::TList::Notify(item, action);
+    if (item) {
+        if (ItemsAreObjects) {
+            if (TBaseListItem* listItem = AsListItem(item)) {
+                if (action == rtl::lnAdded) {
+                    if (!static_cast<TNotificationList*>(listItem->Owner))
+                        listItem->Owner = this;
+                    listItem->AddRef();
+                } else if (action == rtl::lnDeleted) {
+                    listItem->Release();
+                }
+            } else if (action == rtl::lnDeleted) {
+                delete static_cast<rtl::TObject*>(item);
+            }
+        }
+    }
+    Changed = true;
+    DoUpdate();
+}
