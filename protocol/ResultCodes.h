@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+// Outcome of a server action or of the connection itself. Servers send these numbers in their
+// answers; the client stores the same numbers as a connection's failure code.
+constexpr std::int32_t EC_OK = 0;
+constexpr std::int32_t EC_HANDLED = 5;
+constexpr std::int32_t EC_ERROR = 10;
+constexpr std::int32_t EC_BUSY = 11;
+constexpr std::int32_t EC_CANCELLED = 12;
+constexpr std::int32_t EC_LOCKFAILED = 20;
+constexpr std::int32_t EC_TIMEOUT = 80;
+constexpr std::int32_t EC_ACCESSDENIED = 100;
+constexpr std::int32_t EC_ACCOUNTISLOCKED = 101;
+constexpr std::int32_t EC_RECORDNOTFOUND = 102;
+constexpr std::int32_t EC_EXCEPTION = 103;
+constexpr std::int32_t EC_INVALIDTABLEID = 104;
+constexpr std::int32_t EC_DBEXCEPTION = 105;
+constexpr std::int32_t EC_BADPARAMETER = 107;
+constexpr std::int32_t EC_OUTOFMEMORY = 108;
+constexpr std::int32_t EC_UNKNOWNERROR = 119;
+constexpr std::int32_t EC_INVALIDRANGE = 120;
+constexpr std::int32_t EC_JOBFAILED = 122;
+constexpr std::int32_t EC_INVALIDPACKETSIZE = 124;
+constexpr std::int32_t EC_NOTSUPPORTED = 126;
+constexpr std::int32_t EC_INVALIDTERMINALID = 127;
+constexpr std::int32_t EC_NOTCONNECTED = 128;
+constexpr std::int32_t EC_STREAMNOTFOUND = 150;
+constexpr std::int32_t EC_CONNECTCODEWRONG = 500;
+constexpr std::int32_t EC_GETSCADAERROR = 501;
+constexpr std::int32_t EC_SOCKETERROR10053 = 502;
+constexpr std::int32_t EC_SOCKETERROR10061 = 503;
+constexpr std::int32_t EC_SOCKETERROR10065 = 504;
+
+// The symbolic name of a code ("EC_TIMEOUT"), or "?" for a number the table does not know.
+const char* ResultCodeName(std::int32_t code);
+
+// The rendering shown to users: the signed decimal number, " - ", the name ("80 - EC_TIMEOUT").
+QString FormatResultCode(std::int32_t code);
+
+// Writes the rendering into `text` and returns it; the entry point for the rest of the program.
+QString& ResultCodeText(std::int32_t code, QString& text);
