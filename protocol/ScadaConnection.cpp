@@ -3,6 +3,8 @@
 #include "platform/sys/Beep.h"
 #include "platform/sys/MainForm.h"
 #include "platform/sys/ModalWait.h"
+#include "platform/sys/Timers.h"
+#include "protocol/ResultCodes.h"
 #include "protocol/ScadaMessageID.h"
 
 #include <algorithm>
@@ -34,7 +36,29 @@ TScadaConnection::TScadaConnection()
         ConnectionWndProc(message, wParam, lParam);
         return sys::LResult(0);
     });
+    SetTimer(KeepAliveTimer, KeepAliveIntervalMs);
     RegisterInstance(this);
+}
+
+void TScadaConnection::SetTimer(unsigned id, int milliseconds)
+{
+    KillTimer(id);
+    TimerHandles[id] = sys::SetTimer(static_cast<std::uint32_t>(milliseconds), [this, id](std::uint32_t) {
+        ConnectionWndProc(WM_TIMER, id, 0);
+    });
+}
+
+void TScadaConnection::KillTimer(unsigned id)
+{
+    if (TimerHandles[id] != 0)
+        sys::KillTimer(TimerHandles[id]);
+    TimerHandles[id] = 0;
+}
+
+void TScadaConnection::SetKeepAliveInterval(int milliseconds)
+{
+    KeepAliveIntervalMs = milliseconds;
+    SetTimer(KeepAliveTimer, milliseconds);
 }
 
 TScadaConnection::~TScadaConnection()
@@ -116,6 +140,8 @@ void TScadaConnection::StopWorker()
     if (Stopped)
         return;
     Stopped = true;
+    KillTimer(KeepAliveTimer);
+    KillTimer(BusyRetryTimer);
     Logout();
     UnregisterInstance(this);
     if (Worker.joinable()) {
@@ -356,6 +382,34 @@ void TScadaConnection::LinkDisconnected()
     Wake();
 }
 
+void TScadaConnection::CloseLink(TSocketLink& link)
+{
+    LinkUp = false;
+    if (link.Close())
+        LinkDisconnected();
+    ConnectAttempted = false;
+}
+
+std::int32_t TScadaConnection::ReadLink(TSocketLink& link, std::uint8_t* buffer, int capacity)
+{
+    int error = 0;
+    const int count = link.Read(buffer, capacity, error);
+    if (count >= 0)
+        return count;
+    if (error != 0)
+        FailFromWorker(error == EC_SOCKETERROR10053 ? EC_SOCKETERROR10053 : EC_UNKNOWNERROR);
+    Close();
+    return 0;
+}
+
+bool TScadaConnection::WriteLink(TSocketLink& link, const std::uint8_t* bytes, std::int32_t length)
+{
+    if (link.Write(bytes, length))
+        return true;
+    Close();
+    return false;
+}
+
 void TScadaConnection::FailFromWorker(std::int32_t code)
 {
     HiddenWindow->PostMessage(WorkerFailureMessage, 0, code);
@@ -369,6 +423,20 @@ void TScadaConnection::DropSessionAfterLinkLoss()
 
 void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
 {
+    if (message == WM_TIMER) {
+        if (wParam == KeepAliveTimer) {
+            KeepAlive();
+        } else if (wParam == BusyRetryTimer) {
+            KillTimer(BusyRetryTimer);
+            if (Online) {
+                LoginState = StateLoggingIn;
+                SendHello();
+            } else {
+                Close();
+            }
+        }
+        return;
+    }
     if (message == WorkerFailureMessage) {
         Fail(static_cast<std::int32_t>(lParam));
         return;
@@ -420,6 +488,7 @@ void TScadaConnection::TerminalsLoaded()
 
 void TScadaConnection::ConnectionClosed()
 {
+    KillTimer(BusyRetryTimer);
     NotifyConnectionListeners(EventLinkClosed, 0);
     Online = false;
     SessionID = 0;

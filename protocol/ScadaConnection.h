@@ -4,11 +4,15 @@
 #include "foundation/ByteBuffer.h"
 #include "platform/rtl/RtlObject.h"
 #include "platform/sys/MessageTarget.h"
+#include "protocol/MsgHandlersList.h"
 #include "protocol/ScadaFrame.h"
 #include "protocol/ScadaReply.h"
 #include "protocol/ScadaRequestItem.h"
 #include "protocol/ScadaServerInfo.h"
 #include "protocol/ScadaUserInfo.h"
+#include "protocol/SocketLink.h"
+
+class TKPTObject;
 
 #include <QString>
 #include <atomic>
@@ -38,6 +42,7 @@ public:
     static constexpr sys::WParam NotifyReceived = 1;
     static constexpr sys::WParam NotifyQueueFailed = 2;
     static constexpr sys::WParam NotifyLinkClosed = 4;
+    static constexpr unsigned WM_TIMER = 0x0113;
     static constexpr unsigned KeepAliveTimer = 1;
     static constexpr unsigned BusyRetryTimer = 2;
 
@@ -59,7 +64,7 @@ public:
     struct THandlerEntry {
         std::uint8_t Letter = 0;
         std::uint8_t Code = 0;
-        TScadaCallback Callback;
+        TScadaMessageHandler Callback;
         void* Owner = nullptr;
         bool operator==(const THandlerEntry&) const = default;
     };
@@ -138,8 +143,8 @@ public:
     void LoginStateMachine(std::int32_t step);
 
     // ---- handlers and dispatch ----
-    void RegisterMessageHandler(char letter, std::uint8_t code, TScadaCallback callback, void* owner);
-    void RegisterThreadHandler(char letter, std::uint8_t code, TScadaCallback callback, void* owner);
+    void RegisterMessageHandler(char letter, std::uint8_t code, TScadaMessageHandler callback, void* owner);
+    void RegisterThreadHandler(char letter, std::uint8_t code, TScadaMessageHandler callback, void* owner);
     void UnregisterMessageHandlers(void* owner);
     void UnregisterThreadHandlers(void* owner);
     std::uint32_t RegisterInstance(void* object);
@@ -150,6 +155,12 @@ public:
     // Main thread: handles every received message queued so far.
     void DrainReceived();
     bool ProcessOneReceived();
+
+    // ---- server tasks ----
+    // Subscribes `callback` to the messages carrying the returned handle in their handle word.
+    std::int32_t RegisterTask(TScadaMessageHandler callback);
+    // Removes the subscriptions and the main-thread handlers of that callback and object.
+    void UnregisterTask(TScadaMessageHandler callback);
 
     // ---- connection listeners ----
     void AddConnectionListener(TConnectionListener callback, void* object);
@@ -167,17 +178,25 @@ public:
     // object must be registered with `RegisterInstance`; a reply for an object unregistered
     // meanwhile is dropped.
     std::uint32_t PostMessageCB(const void* payload, std::uint32_t length, std::uint32_t userValue,
-                                TScadaCallback callback, const TScadaStream* stream = nullptr);
+                                TScadaRequestCallback callback, const TScadaStream* stream = nullptr);
     std::uint32_t SendCallbackRequest(char letter, std::uint8_t code, std::uint32_t wordA, std::uint32_t wordB,
-                                      std::uint32_t wordC, TScadaCallback callback, std::uint32_t userValue);
+                                      std::uint32_t wordC, TScadaRequestCallback callback, std::uint32_t userValue);
     // Waits on the main thread (events keep flowing) for the reply. Returns `Answer` holding it,
     // which the caller releases with `FreeReply`, or null when the request failed.
     TScadaReply* SendAndWait(const void* payload, std::uint32_t length, const TScadaStream* stream = nullptr,
                              std::uint32_t handleWord = 0);
     TScadaReply* SendAndWaitNoStream(const void* payload, std::uint32_t length);
+    // The tree travels as the attached stream; the tagged forms and `SendObject` first put the
+    // stream's size into payload bytes 2-5.
+    bool SendObject(const void* payload, std::uint32_t length, const TKPTObject& tree);
+    TScadaReply* SendObjectAndWait(const void* payload, std::uint32_t length, const TKPTObject& tree);
+    TScadaReply* SendObjectAndWaitTagged(const void* payload, std::uint32_t length, std::uint32_t handleWord,
+                                         const TKPTObject& tree);
+    bool SendObjectWithCallback(const void* payload, std::uint32_t length, TScadaRequestCallback callback,
+                                const TKPTObject& tree);
     bool SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds);
     void WaitForAnswerTimeout(std::int32_t milliseconds);
-    void WaitForAnswer() { WaitForAnswerTimeout(5000); }
+    void WaitForAnswer() { WaitForAnswerTimeout(AnswerWaitMs); }
     std::int32_t PollConnectTest();
     bool RecheckServerCodes();
 
@@ -186,12 +205,19 @@ public:
 
     const TScadaServerInfo& GetServerInfo() const { return ServerInfo; }
 
+    // Timers of the hidden window by their ids (1 keep-alive, 2 hello retry after a busy
+    // answer); they reach `ConnectionWndProc` as WM_TIMER. Starting a running timer restarts it.
+    void SetTimer(unsigned id, int milliseconds);
+    void KillTimer(unsigned id);
+    void SetKeepAliveInterval(int milliseconds);
+
     // ---- settings that tests shorten ----
     std::uint32_t RequestTimeoutMs = TScadaRequestItem::DefaultTimeoutMs;
     int KeepAliveIntervalMs = 10000;
     int BusyRetryMs = 1000;
     int ShutdownWaitMs = 5000;
     int ConnectTestLimitMs = 30000;
+    int AnswerWaitMs = 5000;
 
     // ---- state (fields of the connection) ----
     std::atomic<bool> DisconnectRequested{false};
@@ -241,6 +267,11 @@ protected:
     // Transport status, reported from whichever thread opened or closed the link.
     void LinkConnected();
     void LinkDisconnected();
+    // The transports' use of their socket: closing reports the link down once; a read that finds
+    // the link ended closes it, and a reset or abort fails the login with 502, other errors with 119.
+    void CloseLink(TSocketLink& link);
+    std::int32_t ReadLink(TSocketLink& link, std::uint8_t* buffer, int capacity);
+    bool WriteLink(TSocketLink& link, const std::uint8_t* bytes, std::int32_t length);
     // Worker: a failure the main thread must handle with `Fail`.
     void FailFromWorker(std::int32_t code);
     // Worker: waits up to `milliseconds` for bytes on the transport or a wake-up.
@@ -266,6 +297,7 @@ private:
     void FreeDoneItems();
     void DropSessionAfterLinkLoss();
     void FreeQueues();
+    void DispatchTaskMessage(TScadaReply* reply);
 
     // Worker side.
     std::vector<TScadaRequestItem*> PendingRequests;
@@ -284,9 +316,11 @@ private:
 
     // Main-thread side.
     std::unique_ptr<sys::MessageTarget> HiddenWindow;
+    std::uint32_t TimerHandles[3] = {}; // platform timers behind ids 1 and 2
     bool Draining = false;
     std::vector<TScadaRequestItem*> OutstandingRequests;
     std::vector<THandlerEntry> MessageHandlers;
+    TMsgHandlersList TaskHandlers;
     std::vector<TInstanceEntry> Instances;
     std::uint32_t LastInstanceID = 0;
     std::vector<TListenerEntry> ConnectionListeners;

@@ -5,6 +5,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/sys/ModalWait.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <cstring>
 
@@ -23,14 +24,14 @@ void Rewind(TScadaReply* reply)
 
 } // namespace
 
-void TScadaConnection::RegisterMessageHandler(char letter, std::uint8_t code, TScadaCallback callback, void* owner)
+void TScadaConnection::RegisterMessageHandler(char letter, std::uint8_t code, TScadaMessageHandler callback, void* owner)
 {
     const THandlerEntry entry{static_cast<std::uint8_t>(letter), code, callback, owner};
     if (std::find(MessageHandlers.begin(), MessageHandlers.end(), entry) == MessageHandlers.end())
         MessageHandlers.push_back(entry);
 }
 
-void TScadaConnection::RegisterThreadHandler(char letter, std::uint8_t code, TScadaCallback callback, void* owner)
+void TScadaConnection::RegisterThreadHandler(char letter, std::uint8_t code, TScadaMessageHandler callback, void* owner)
 {
     const THandlerEntry entry{static_cast<std::uint8_t>(letter), code, callback, owner};
     TBrakvelSyncLockGuard lock(HandlerLock, TBrakvelSyncLock::ModeWrite);
@@ -146,7 +147,7 @@ bool TScadaConnection::ProcessOneReceived()
     } release{ReleaseQueue, reply};
 
     if (reply->Callback) {
-        const TInstanceEntry* instance = FindInstance(reply->Callback.Data);
+        const TInstanceEntry* instance = FindInstance(reply->Callback.Object());
         if (instance && instance->InstanceID == reply->InstanceID)
             reply->Callback(this, reply, reply->UserValue);
     } else if (reply->HandleWord != 0) {
@@ -169,9 +170,9 @@ bool TScadaConnection::ProcessOneReceived()
 }
 
 std::uint32_t TScadaConnection::PostMessageCB(const void* payload, std::uint32_t length, std::uint32_t userValue,
-                                              TScadaCallback callback, const TScadaStream* stream)
+                                              TScadaRequestCallback callback, const TScadaStream* stream)
 {
-    const TInstanceEntry* instance = FindInstance(callback.Data);
+    const TInstanceEntry* instance = FindInstance(callback.Object());
     if (!instance)
         throw rtl::Exception("PostMessageCB(); Instance not registered yet!");
     if (ServerInfo.ProtocolVersion <= 136)

@@ -2,6 +2,7 @@
 
 #include "platform/sys/Beep.h"
 
+#include <QBuffer>
 #include <array>
 #include <cstring>
 

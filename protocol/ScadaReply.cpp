@@ -1,10 +1,16 @@
 #include "protocol/ScadaReply.h"
 
+#include <QBuffer>
 #include <QDateTime>
 
-std::unique_ptr<TScadaStream> NewScadaStream()
+void TScadaStreamDeleter::operator()(TScadaStream* stream) const
 {
-    auto stream = std::make_unique<TScadaStream>();
+    delete stream;
+}
+
+TScadaStreamPtr NewScadaStream()
+{
+    TScadaStreamPtr stream(new TScadaStream);
     stream->open(QIODevice::ReadWrite);
     return stream;
 }

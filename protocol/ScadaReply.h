@@ -1,17 +1,32 @@
 #pragma once
-#include "protocol/ScadaCallback.h"
+#include "platform/rtl/Method.h"
 #include "protocol/ScadaMessageID.h"
 
-#include <QBuffer>
+class QBuffer;
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
-// The memory stream that rides along with a message (the frame's stream section).
+class TScadaConnection;
+struct TScadaReply;
+
+// A handler of received messages (main thread or worker), and the callback of a request, which
+// also gets back the value given with the request. Both compare by routine and object.
+using TScadaMessageHandler = rtl::TMethod<void(TScadaConnection*, TScadaReply*)>;
+using TScadaRequestCallback = rtl::TMethod<void(TScadaConnection*, TScadaReply*, std::uint32_t)>;
+
+// The memory stream that rides along with a message (the frame's stream section). Kept out of
+// this header so that it pulls in no QObject header (whose keyword macros clash with names in
+// headers included after it); users of the stream include <QBuffer>.
 using TScadaStream = QBuffer;
+struct TScadaStreamDeleter {
+    void operator()(TScadaStream* stream) const;
+};
+using TScadaStreamPtr = std::unique_ptr<TScadaStream, TScadaStreamDeleter>;
 
 // Makes an empty memory stream, open for reading and writing.
-std::unique_ptr<TScadaStream> NewScadaStream();
+TScadaStreamPtr NewScadaStream();
 
 // A received message or the failure of a request. The worker makes it and frees it; in between
 // the main thread reads it. The words the synchronous wait shares between the two threads
@@ -33,10 +48,10 @@ struct TScadaReply {
     std::atomic<std::uint32_t> RestartTimeout{0};
     std::uint32_t PayloadLength = 0;
     std::unique_ptr<std::uint8_t[]> Payload;
-    std::unique_ptr<TScadaStream> Stream;
+    TScadaStreamPtr Stream;
     double ReceivedAt = 0; // date-time: days since 1899-12-30, local time
     std::uint32_t InstanceID = 0;
-    TScadaCallback Callback;
+    TScadaRequestCallback Callback;
     std::uint32_t UserValue = 0;
 
     bool HasMessageID() const { return PayloadLength >= 2; }

@@ -15,9 +15,9 @@ struct TScadaRequestItem {
     std::uint32_t SentTick = 0;
     std::uint32_t PayloadLength = 0;
     std::unique_ptr<std::uint8_t[]> Payload;
-    std::unique_ptr<TScadaStream> Stream;
+    TScadaStreamPtr Stream;
     std::uint32_t InstanceID = 0;
-    TScadaCallback Callback;
+    TScadaRequestCallback Callback;
     std::uint32_t UserValue = 0;
     // Changed by the main thread (SetRequestTimeout) while the worker compares against it.
     std::atomic<std::uint32_t> TimeoutMs{DefaultTimeoutMs};

@@ -15,18 +15,18 @@ int TSocketLink::MapError(int systemError)
 {
     switch (systemError) {
     case ECONNREFUSED:
-        return Refused;
+        return EC_SOCKETERROR10061;
     case EHOSTUNREACH:
     case ENETUNREACH:
-        return Unreachable;
+        return EC_SOCKETERROR10065;
     case ETIMEDOUT:
-        return TimedOut;
+        return EC_TIMEOUT;
     case ECONNRESET:
     case ECONNABORTED:
     case EPIPE:
-        return Aborted;
+        return EC_SOCKETERROR10053;
     default:
-        return OtherError;
+        return EC_UNKNOWNERROR;
     }
 }
 
@@ -36,7 +36,7 @@ int TSocketLink::ConnectTcp(const std::string& address, std::uint16_t port, int 
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     if (::inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1)
-        return OtherError;
+        return EC_UNKNOWNERROR;
     return Connect(AF_INET, &target, sizeof target, timeoutMs, wakeFd, nullptr);
 }
 
@@ -47,7 +47,7 @@ int TSocketLink::ConnectUnix(const std::string& path, int timeoutMs, int wakeFd,
     if (path.size() >= sizeof target.sun_path) {
         if (systemError)
             *systemError = ENAMETOOLONG;
-        return OtherError;
+        return EC_UNKNOWNERROR;
     }
     std::memcpy(target.sun_path, path.c_str(), path.size() + 1);
     return Connect(AF_UNIX, &target, sizeof target, timeoutMs, wakeFd, systemError);
@@ -93,7 +93,7 @@ int TSocketLink::Connect(int family, const void* address, unsigned length, int t
     }
     std::lock_guard lock(guard);
     fd = s;
-    return Ok;
+    return EC_OK;
 }
 
 int TSocketLink::Read(std::uint8_t* buffer, int capacity, int& error)
@@ -145,14 +145,15 @@ bool TSocketLink::Write(const std::uint8_t* bytes, int length)
     return true;
 }
 
-void TSocketLink::Close()
+bool TSocketLink::Close()
 {
     std::lock_guard lock(guard);
     if (fd < 0)
-        return;
+        return false;
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     fd = -1;
+    return true;
 }
 
 bool TSocketLink::IsOpen() const

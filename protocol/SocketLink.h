@@ -1,4 +1,6 @@
 #pragma once
+#include "protocol/ResultCodes.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -9,14 +11,10 @@
 // so a close or a shutdown request ends it at once.
 class TSocketLink {
 public:
-    // Outcome of a connect or a read, as the connection's result codes.
-    static constexpr int Ok = 0;
-    static constexpr int TimedOut = 80;       // EC_TIMEOUT
-    static constexpr int OtherError = 119;    // EC_UNKNOWNERROR
-    static constexpr int Aborted = 502;       // connection aborted or reset
-    static constexpr int Refused = 503;
-    static constexpr int Unreachable = 504;
-    static constexpr int Cancelled = -1;      // the wake-up handle fired during the connect
+    // Outcomes of a connect or a read are result codes (EC_OK, EC_TIMEOUT, EC_UNKNOWNERROR,
+    // EC_SOCKETERROR10053 for an aborted or reset link, ...10061 refused, ...10065 unreachable),
+    // or this one: the wake-up handle fired during the connect.
+    static constexpr int Cancelled = -1;
 
     TSocketLink() = default;
     ~TSocketLink() { Close(); }
@@ -32,8 +30,8 @@ public:
     int Read(std::uint8_t* buffer, int capacity, int& error);
     // Waits until the whole block is taken; false when the link failed or was closed.
     bool Write(const std::uint8_t* bytes, int length);
-    // Any thread. Wakes a worker blocked on the socket.
-    void Close();
+    // Any thread. Wakes a worker blocked on the socket. True when it closed an open socket.
+    bool Close();
 
     bool IsOpen() const;
     // The handle to poll for incoming bytes; -1 when closed.

@@ -2,6 +2,8 @@
 #include "protocol/ScadaFrame.h"
 #include "tests/fakeserver/FakeFrames.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 #include <random>
 
