@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 namespace {
@@ -22,17 +25,43 @@ constexpr std::array<bool, 256> EscapeTable = [] {
     return table;
 }();
 
-// Length of the run of ordinary bytes at the start of `bytes`, and their sum added to `sum`.
+// Length of the run of ordinary bytes at the start of `bytes` (it ends before the first byte that
+// needs an escape), with their sum added to `sum`. Sixteen bytes are tested and summed at a time.
 std::size_t OrdinaryRun(const std::uint8_t* bytes, std::size_t count, std::uint8_t& sum)
 {
-    std::uint8_t s = sum;
     std::size_t i = 0;
-    while (i < count) {
+    std::uint8_t s = sum;
+#if defined(__SSE2__)
+    const __m128i slash = _mm_set1_epi8(static_cast<char>(Escape));
+    const __m128i open = _mm_set1_epi8(static_cast<char>(Start));
+    const __m128i close = _mm_set1_epi8(static_cast<char>(End));
+    const __m128i zero = _mm_setzero_si128();
+    // Loading at `Prefix + 16 - n` gives a mask of the first n bytes.
+    alignas(16) static constexpr std::uint8_t Prefix[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    __m128i total = zero;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, slash), _mm_cmpeq_epi8(chunk, open)),
+                                             _mm_cmpeq_epi8(chunk, close));
+        if (const int mask = _mm_movemask_epi8(special); mask != 0) {
+            const int n = __builtin_ctz(static_cast<unsigned>(mask));
+            const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Prefix + 16 - n));
+            total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(chunk, keep), zero));
+            i += static_cast<std::size_t>(n);
+            sum = static_cast<std::uint8_t>(s + _mm_cvtsi128_si32(total) +
+                                            _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+            return i;
+        }
+        total = _mm_add_epi64(total, _mm_sad_epu8(chunk, zero));
+    }
+    s = static_cast<std::uint8_t>(s + _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+#endif
+    for (; i < count; ++i) {
         const std::uint8_t b = bytes[i];
         if (EscapeTable[b])
             break;
         s = static_cast<std::uint8_t>(s + b);
-        ++i;
     }
     sum = s;
     return i;
@@ -72,30 +101,22 @@ bool TScadaFrameWriter::AppendData(const std::uint8_t* bytes, std::size_t count,
 {
     std::uint8_t* buffer = WriteBuffer.data();
     while (count > 0) {
-        // Every data byte takes at most two bytes of the buffer.
-        std::size_t room = static_cast<std::size_t>(BufferSize() - Fill) / 2;
-        if (room == 0) {
-            if (!Flush(writeData))
-                return false;
-            continue;
+        // Ordinary bytes go over in runs; an escaped byte needs two bytes of room.
+        const std::size_t room = static_cast<std::size_t>(BufferSize() - Fill);
+        const std::size_t run = OrdinaryRun(bytes, room < count ? room : count, Sum);
+        std::memcpy(buffer + Fill, bytes, run);
+        Fill += static_cast<std::int32_t>(run);
+        bytes += run;
+        count -= run;
+        if (count > 0 && EscapeTable[*bytes] && BufferSize() - Fill >= 2) {
+            Sum = static_cast<std::uint8_t>(Sum + *bytes);
+            buffer[Fill++] = Escape;
+            buffer[Fill++] = static_cast<std::uint8_t>(*bytes + 4);
+            ++bytes;
+            --count;
+        } else if (count > 0 && !Flush(writeData)) {
+            return false;
         }
-        const std::size_t n = room < count ? room : count;
-        std::int32_t fill = Fill;
-        std::uint8_t sum = Sum;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint8_t b = bytes[i];
-            sum = static_cast<std::uint8_t>(sum + b);
-            if (EscapeTable[b]) {
-                buffer[fill++] = Escape;
-                buffer[fill++] = static_cast<std::uint8_t>(b + 4);
-            } else {
-                buffer[fill++] = b;
-            }
-        }
-        Fill = fill;
-        Sum = sum;
-        bytes += n;
-        count -= n;
     }
     return true;
 }
@@ -151,9 +172,34 @@ bool TScadaFrameWriter::WriteFrame(const TScadaRequestItem& item, const Sink& wr
 
 // ---- reading ----
 
-TScadaFrameReader::TScadaFrameReader(DispatchFn dispatch)
-    : Dispatch(std::move(dispatch)), PayloadArea(std::make_unique_for_overwrite<std::uint8_t[]>(PayloadAreaSize + 1))
+TScadaFrameReader::TScadaFrameReader(DispatchFn dispatch, std::int32_t bufferSize)
+    : Dispatch(std::move(dispatch)),
+      PayloadArea(std::make_unique_for_overwrite<std::uint8_t[]>(PayloadAreaSize + 1)),
+      StreamStaging(static_cast<std::size_t>(bufferSize))
 {
+}
+
+void TScadaFrameReader::Stage(const std::uint8_t* bytes, std::size_t count)
+{
+    if (!CurrentReply->Stream)
+        CurrentReply->Stream = NewScadaStream();
+    while (count > 0) {
+        if (StagedCount == StreamStaging.size())
+            FlushStaging();
+        const std::size_t n = std::min(count, StreamStaging.size() - StagedCount);
+        std::memcpy(StreamStaging.data() + StagedCount, bytes, n);
+        StagedCount += n;
+        bytes += n;
+        count -= n;
+    }
+}
+
+void TScadaFrameReader::FlushStaging()
+{
+    if (StagedCount > 0 && CurrentReply && CurrentReply->Stream)
+        CurrentReply->Stream->buffer().append(reinterpret_cast<const char*>(StreamStaging.data()),
+                                              static_cast<qsizetype>(StagedCount));
+    StagedCount = 0;
 }
 
 TScadaFrameReader::~TScadaFrameReader()
@@ -163,6 +209,7 @@ TScadaFrameReader::~TScadaFrameReader()
 
 void TScadaFrameReader::Reset()
 {
+    StagedCount = 0;
     DeleteReply(CurrentReply);
     CurrentReply = nullptr;
     RxState = 0;
@@ -174,17 +221,27 @@ void TScadaFrameReader::Feed(const std::uint8_t* bytes, std::size_t count)
     BytesReceived += static_cast<std::uint32_t>(count);
     std::size_t i = 0;
     while (i < count) {
-        if (RxState == 1 && (RxSection == 0 || RxSection == 1)) {
-            // A run ends at the end of the block or at a byte with a meaning of its own.
+        while (RxState == 1 && (RxSection == 0 || RxSection == 1)) {
+            // A run ends at the end of the block or at a byte with a meaning of its own; an
+            // escaped data byte right after it is taken here too, without leaving the loop.
             i += StoreRun(bytes + i, count - i);
-            if (i >= count)
+            if (i + 1 >= count || bytes[i] != Escape)
                 break;
+            const std::uint8_t next = bytes[i + 1];
+            if (EscapeTable[next] || next == StreamMarker || next == IdMarker || next == HandleMarker)
+                break;
+            StoreByte(static_cast<std::uint8_t>(next - 4));
+            i += 2;
         }
+        if (i >= count)
+            break;
         const std::uint8_t b = bytes[i++];
         if (EscapeTable[b])
             HandleSpecial(b);
         else if (RxState == 2) {
             RxState = 1;
+            if (b == StreamMarker || b == IdMarker || b == HandleMarker)
+                FlushStaging(); // staged stream bytes stay ahead of a later section's
             switch (b) {
             case StreamMarker:
                 RxSection = 1;
@@ -204,6 +261,8 @@ void TScadaFrameReader::Feed(const std::uint8_t* bytes, std::size_t count)
         } else if (RxState == 1)
             StoreByte(b);
     }
+    if (RxSection == 1)
+        FlushStaging();
 }
 
 // Stores the ordinary bytes at the start of `bytes` into the payload area or the stream; returns
@@ -222,9 +281,7 @@ std::size_t TScadaFrameReader::StoreRun(const std::uint8_t* bytes, std::size_t c
         std::memcpy(PayloadArea.get() + PayloadLength, bytes, run);
         PayloadLength += static_cast<std::int32_t>(run);
     } else {
-        if (!CurrentReply->Stream)
-            CurrentReply->Stream = NewScadaStream();
-        CurrentReply->Stream->buffer().append(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(run));
+        Stage(bytes, run);
     }
     RxSum = sum;
     RxLastByte = bytes[run - 1];
@@ -244,9 +301,10 @@ void TScadaFrameReader::StoreByte(std::uint8_t byte)
         PayloadArea[PayloadLength++] = byte;
         break;
     case 1:
-        if (!CurrentReply->Stream)
-            CurrentReply->Stream = NewScadaStream();
-        CurrentReply->Stream->buffer().append(static_cast<char>(byte));
+        if (StagedCount < StreamStaging.size() && CurrentReply->Stream)
+            StreamStaging[StagedCount++] = byte;
+        else
+            Stage(&byte, 1);
         break;
     case 2:
     case 3: {
@@ -281,6 +339,7 @@ void TScadaFrameReader::HandleSpecial(std::uint8_t byte)
 
 void TScadaFrameReader::StartFrame()
 {
+    StagedCount = 0;
     DeleteReply(CurrentReply);
     CurrentReply = NewReply();
     CurrentReply->ReceivedAt = CurrentDateTime();
@@ -321,8 +380,18 @@ void TScadaFrameReader::EndFrame()
         DeleteReply(reply);
         return;
     }
-    if (section == 1)
-        reply->Stream->buffer().chop(1);
+    if (section != 1)
+        FlushStaging();
+    if (section == 1) {
+        // The checksum is the last stream byte: still staged, or appended with the last block.
+        if (StagedCount > 0) {
+            reply->Stream->buffer().append(reinterpret_cast<const char*>(StreamStaging.data()),
+                                           static_cast<qsizetype>(StagedCount - 1));
+            StagedCount = 0;
+        } else {
+            reply->Stream->buffer().chop(1);
+        }
+    }
     else if (section == 0)
         --PayloadLength;
     if (PayloadLength > PayloadAreaSize) { // the checksum did not land in the payload

@@ -57,7 +57,7 @@ public:
     // Takes a complete reply; returns true when it took ownership (else the reader frees it).
     using DispatchFn = std::function<bool(TScadaReply* reply)>;
 
-    explicit TScadaFrameReader(DispatchFn dispatch);
+    explicit TScadaFrameReader(DispatchFn dispatch, std::int32_t bufferSize = ScadaFrame::DefaultBufferSize);
     ~TScadaFrameReader();
     TScadaFrameReader(const TScadaFrameReader&) = delete;
     TScadaFrameReader& operator=(const TScadaFrameReader&) = delete;
@@ -76,6 +76,8 @@ public:
 private:
     void HandleSpecial(std::uint8_t byte);
     void StoreByte(std::uint8_t byte);
+    void Stage(const std::uint8_t* bytes, std::size_t count);
+    void FlushStaging();
     std::size_t StoreRun(const std::uint8_t* bytes, std::size_t count);
     void StartFrame();
     void EndFrame();
@@ -88,5 +90,8 @@ private:
     std::int32_t PayloadLength = 0;
     // One byte beyond the area holds the checksum of a frame whose payload fills it exactly.
     std::unique_ptr<std::uint8_t[]> PayloadArea;
+    // Stream bytes are gathered here and appended to the stream once per block read.
+    std::vector<std::uint8_t> StreamStaging;
+    std::size_t StagedCount = 0;
     TScadaReply* CurrentReply = nullptr;
 };

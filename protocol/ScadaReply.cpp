@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <chrono>
+#include <limits>
+#include <mutex>
 
 void TScadaStreamDeleter::operator()(TScadaStream* stream) const
 {
@@ -45,8 +48,21 @@ void DeleteReply(TScadaReply* reply)
 
 double CurrentDateTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const qint64 localMs = now.toMSecsSinceEpoch() + qint64(now.offsetFromUtc()) * 1000;
+    // Every frame is stamped: the offset to local time is looked up once a minute, not per call.
+    using namespace std::chrono;
+    static std::mutex guard;
+    static std::int64_t offsetMs = 0;
+    static std::int64_t offsetCheckedAt = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t nowMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    std::int64_t offset;
+    {
+        std::lock_guard lock(guard);
+        if (nowMs - offsetCheckedAt > 60000 || nowMs < offsetCheckedAt) {
+            offsetMs = std::int64_t(QDateTime::fromMSecsSinceEpoch(nowMs).offsetFromUtc()) * 1000;
+            offsetCheckedAt = nowMs;
+        }
+        offset = offsetMs;
+    }
     constexpr double UnixEpochDay = 25569.0; // 1970-01-01 counted from 1899-12-30
-    return UnixEpochDay + double(localMs) / 86400000.0;
+    return UnixEpochDay + double(nowMs + offset) / 86400000.0;
 }
