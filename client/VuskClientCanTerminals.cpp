@@ -2,11 +2,11 @@
 
 #include "model/KPTObject.h"
 #include "platform/rtl/AnsiString.h"
+#include "protocol/AttachedTree.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ResultCodes.h"
 #include "protocol/ScadaConnection.h"
 
-#include <QBuffer>
 
 namespace {
 
@@ -226,12 +226,8 @@ void TVuskClientCanTerminals::OnDeviceListTree(TScadaConnection*, TScadaReply* r
     if (reply->PayloadLength != 10 || !reply->Stream)
         return;
     TKPTObject tree;
-    try {
-        reply->Stream->seek(0);
-        tree.LoadFromStream(reply->Stream.get());
-    } catch (const EKPTError&) {
+    if (!LoadStreamTree(reply, tree))
         return;
-    }
     const TKPTNode* list = tree.FindChild(1);
     std::uint8_t head[10];
     if (!list || !list->ReadData(head, sizeof head))

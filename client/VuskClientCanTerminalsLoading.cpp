@@ -3,10 +3,10 @@
 
 #include "model/KPTObject.h"
 #include "platform/rtl/AnsiString.h"
+#include "protocol/AttachedTree.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaConnection.h"
 
-#include <QBuffer>
 
 namespace {
 
@@ -368,12 +368,8 @@ void TVuskClientCanTerminals::OnTerminalTree(TScadaConnection*, TScadaReply* rep
     if (code != 15 || !reply->Stream)
         return;
     TKPTObject tree;
-    try {
-        reply->Stream->seek(0);
-        tree.LoadFromStream(reply->Stream.get());
-    } catch (const EKPTError&) {
+    if (!LoadStreamTree(reply, tree))
         return;
-    }
 
     if (tree.HasChild(2)) {
         AbandonLoading();

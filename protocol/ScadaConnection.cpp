@@ -38,6 +38,7 @@ TScadaConnection::TScadaConnection()
     });
     SetTimer(KeepAliveTimer, KeepAliveIntervalMs);
     RegisterInstance(this);
+    RegisterLoginHandlers();
 }
 
 void TScadaConnection::SetTimer(unsigned id, int milliseconds)
@@ -586,14 +587,3 @@ void TScadaConnection::Fail(std::int32_t code)
     Logout();
 }
 
-void TScadaConnection::LoginStateMachine(std::int32_t step)
-{
-    if (LoginState > StateIdle && Suspended())
-        LoginState = StateIdle;
-    if (step != LoginState || step > StateOnline)
-        return;
-    if (step == 0) {
-        LoginState = StateWaitingForServer;
-        Resume();
-    }
-}

@@ -4,6 +4,7 @@
 #include "foundation/ByteBuffer.h"
 #include "platform/rtl/RtlObject.h"
 #include "platform/sys/MessageTarget.h"
+#include "protocol/LoginKeys.h"
 #include "protocol/MsgHandlersList.h"
 #include "protocol/ScadaFrame.h"
 #include "protocol/ScadaReply.h"
@@ -107,7 +108,8 @@ public:
     virtual bool HandleUserInfo(std::unique_ptr<TScadaUserInfo> info);
     virtual void MessageDispatched(TScadaReply* /*reply*/) {}
     virtual bool GetLoginCredentials(QString& user, QString& fullName, bool silentFirst, QString& password);
-    virtual void SendHello() {}
+    // The hello of the server's protocol: the legacy trio or the 'U'50 request.
+    virtual void SendHello();
     virtual void TerminalsLoaded();
     virtual void ConnectionClosed();
     virtual void KeepAlive();
@@ -139,9 +141,30 @@ public:
     void SetOnline(bool online);
     void Logout();
     void Fail(std::int32_t code);
-    // Runs one step of the login when `LoginState` equals it. Step 0 wakes the worker, which
-    // opens the link; the server's greeting leads on to the login sequence's own steps.
+    // Runs one step of the login when `LoginState` equals it, and the steps it hands over to.
+    // Step 0 wakes the worker, which opens the link; the server's information runs step 1 (the
+    // hello), its answer step 2 (the login) or step 10 (online: the terminal list is loaded).
     void LoginStateMachine(std::int32_t step);
+    // A new login run that may use the stored credentials.
+    void RestartLogin();
+    // A new login attempt that asks the user.
+    void RetryLoginAsking();
+    // Asks the session layer for credentials and sends the login; false when none were given.
+    bool RequestLogin();
+    // Sends the login request; the password is wiped.
+    void SendLogin(const QString& user, QString& password);
+    bool Supports(int feature) const;
+
+    // ---- messages of the login sequence ----
+    void HelloAnswer(TScadaConnection* connection, TScadaReply* reply, std::uint32_t value);
+    void LoginAnswer(TScadaConnection* connection, TScadaReply* reply, std::uint32_t value);
+    void ServerInfoHandler(TScadaConnection* connection, TScadaReply* reply);
+    void LegacyServerInfoHandler(TScadaConnection* connection, TScadaReply* reply);
+    void LegacySessionHandler(TScadaConnection* connection, TScadaReply* reply);
+    void LegacyCloseHandler(TScadaConnection* connection, TScadaReply* reply);
+
+    // The 32 random bytes a hello offers when it resumes no session; made once per process.
+    static const std::uint8_t* ClientNonce();
 
     // ---- handlers and dispatch ----
     void RegisterMessageHandler(char letter, std::uint8_t code, TScadaMessageHandler callback, void* owner);
@@ -219,6 +242,8 @@ public:
     int ShutdownWaitMs = 5000;
     int ConnectTestLimitMs = 30000;
     int AnswerWaitMs = 5000;
+    // How long a refused login to a server of protocol 145 waits for the link to end.
+    int LoginRestartWaitMs = 1000;
 
     // ---- state (fields of the connection) ----
     std::atomic<bool> DisconnectRequested{false};
@@ -254,9 +279,9 @@ public:
     const std::int32_t BufferSize = DefaultBufferSize;
     TScadaUserInfo* Session = nullptr; // an entry of the session layer's users client
     TByteBuffer PasswordKey;
-    QString KeyConnect = QStringLiteral("61739");
-    QString KeyWrite = QStringLiteral("96284");
-    QString KeyCanWrite = QStringLiteral("96284");
+    QString KeyConnect = DefaultKeyConnect();
+    QString KeyWrite = DefaultKeyWrite();
+    QString KeyCanWrite = DefaultKeyCanWrite();
     std::atomic<std::uint32_t> BytesReceived{0};
     std::atomic<std::uint32_t> BytesSent{0};
     // Text of the exception that ended the worker, if one did.
@@ -283,6 +308,9 @@ protected:
     int WakeFd = -1;
 
 private:
+    void RegisterLoginHandlers();
+    // A hello that brought no usable answer: the run ends with `EC_CONNECTCODEWRONG`.
+    void HelloFailed();
     void ThreadMain();
     void SuspendSelf();
     bool LinkedPass(); // false: leave the linked loop

@@ -159,12 +159,16 @@ void FakeServer::AcceptLink()
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
     decoder = Decoder();
+    std::function<void(FakeServer&)> greet;
     {
         std::lock_guard lock(guard);
         ++connections;
         linkOpen = true;
+        greet = connectHandler;
     }
     changed.notify_all();
+    if (greet)
+        greet(*this);
 }
 
 void FakeServer::DropLink()
@@ -239,6 +243,12 @@ void FakeServer::OnOther(Handler handler)
 {
     std::lock_guard lock(guard);
     otherHandler = std::move(handler);
+}
+
+void FakeServer::OnConnect(std::function<void(FakeServer&)> handler)
+{
+    std::lock_guard lock(guard);
+    connectHandler = std::move(handler);
 }
 
 void FakeServer::Reply(char letter, std::uint8_t code, const QByteArray& payload, int delayMs)

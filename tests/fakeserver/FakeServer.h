@@ -36,6 +36,8 @@ public:
     void On(char letter, std::uint8_t code, Handler handler);
     // Runs for frames no id handler took.
     void OnOther(Handler handler);
+    // Runs on the server thread each time a client link is accepted (a greeting, say).
+    void OnConnect(std::function<void(FakeServer& server)> handler);
     // Answers every request with that message id by `payload` (same request id), after `delayMs`.
     void Reply(char letter, std::uint8_t code, const QByteArray& payload, int delayMs = 0);
     // Stops answering that message id.
@@ -92,6 +94,7 @@ private:
     mutable std::condition_variable changed;
     std::map<std::uint16_t, Handler> handlers;
     Handler otherHandler;
+    std::function<void(FakeServer&)> connectHandler;
     std::vector<Action> actions;
     std::uint64_t actionOrder = 0;
     std::vector<Frame> received;

@@ -1,0 +1,432 @@
+#include "tests/protocol/LoginFixtures.h"
+
+#include "foundation/BrakvelRegistry.h"
+#include "protocol/ResultCodes.h"
+
+using fake::FakeServer;
+using fake::Frame;
+using fake::Message;
+using fake::U16;
+using fake::U32;
+
+namespace {
+
+const QByteArray Blob("server-blob-17");
+const QByteArray SessionKeyBytes = QByteArray("0123456789abcdefghijklmnopqrstuv");
+
+// An accepted login answer of 13 or 40 bytes.
+QByteArray LoginAccepted(int length, std::uint8_t level, std::uint8_t maxLevel, std::uint32_t userID)
+{
+    QByteArray p = Message('U', 8, QByteArray(length - 2, 0));
+    p[7] = static_cast<char>(level);
+    p[8] = static_cast<char>(maxLevel);
+    p.replace(9, 4, U32(userID));
+    if (length == 40) {
+        p.replace(13, 4, U32(0x1F));
+        p.replace(17, 4, U32(30));
+        p[21] = 4;
+        p[22] = 5;
+        p[23] = 0x01;
+        p.replace(24, 4, U32(77));
+        p.replace(28, 4, U32(88));
+        p.replace(32, 4, U32(99));
+        p.replace(36, 4, U32(0xC0FFEE));
+    }
+    return p;
+}
+
+QByteArray NamesTree(const QString& user, const QString& full)
+{
+    TKPTObject tree;
+    tree.AddString(12, user);
+    tree.AddString(10, full);
+    return tree.SaveToBytes();
+}
+
+QByteArray Refusal(std::uint32_t code)
+{
+    QByteArray p = Message('U', 9, QByteArray(9, 0));
+    p.replace(3, 4, U32(code));
+    return p;
+}
+
+class LoginSequence : public ::testing::Test {
+protected:
+    ScratchRegistry registry; // before the session: it reads its access codes from the settings
+    MainFormRecorder mainForm;
+    std::unique_ptr<FakeServer> server = std::make_unique<FakeServer>();
+    std::unique_ptr<TLoginSession> session;
+
+    void SetUp() override { session = MakeSession(); }
+    void TearDown() override { Reset(); }
+
+    std::unique_ptr<TLoginSession> MakeSession()
+    {
+        auto s = std::make_unique<TLoginSession>();
+        s->Port = server->Port();
+        s->Hosts << QStringLiteral("127.0.0.1");
+        s->ShutdownWaitMs = 1000;
+        s->ConnectTimeoutMs = 2000;
+        s->ServerInfo.ServerNodeID = 7;
+        s->BusyRetryMs = 40;
+        s->LoginRestartWaitMs = 100;
+        return s;
+    }
+    void Reset()
+    {
+        if (session) {
+            session->SetOnline(false);
+            session.reset();
+        }
+    }
+    void Greet(std::uint16_t major, std::uint16_t minor, bool loginRequired)
+    {
+        server->OnConnect([=](FakeServer& s) {
+            s.SendWithStream(Message('?', 2), GreetingTree(major, minor, loginRequired, Blob));
+        });
+    }
+    bool WaitOnline(int limitMs = 3000)
+    {
+        return PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, limitMs);
+    }
+    bool WaitFailure(std::size_t count = 1)
+    {
+        return PumpUntil([&] { return mainForm.Failures.size() >= count; });
+    }
+};
+
+} // namespace
+
+TEST_F(LoginSequence, LegacyServerGetsTheKeyTrioAndGoesOnlineWithoutLogin)
+{
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        server->OnConnect([](FakeServer& s) {
+            QByteArray info = Message('?', 1, {0x01, 0x02});
+            info += U16(135);
+            info += QByteArray("\x03\x05\x00\x00", 4); // minor 5; its high byte is read as a tag
+            info += QByteArray("\x85" "Title\0" "\x86" "42\0" "\x87" "Name\0", 21);
+            s.Send(Unsolicited(info));
+        });
+        server->On('U', 12, [](FakeServer& s, const Frame&) { s.Send(Unsolicited(Message('U', 12, {0}))); });
+        server->On('U', 10, [](FakeServer& s, const Frame&) { s.Send(Unsolicited(Message('U', 10, {1}))); });
+        server->On('U', 11, [](FakeServer& s, const Frame&) { s.Send(Unsolicited(Message('U', 11, {0}))); });
+        session->ConnectReadOnly = readOnly;
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitOnline());
+        ASSERT_TRUE(PumpUntil([&] { return session->WriteDenied.load(); }));
+
+        const TScadaServerInfo& info = session->GetServerInfo();
+        EXPECT_EQ(info.ServerVersion, (135u << 16) | 5);
+        EXPECT_EQ(info.ProtocolVersion, 135);
+        EXPECT_EQ(info.ProtocolMinor, 5);
+        EXPECT_EQ(info.ServerFlag, 1);
+        EXPECT_EQ(info.ServerTitle, "Title");
+        EXPECT_EQ(info.ServerNumber, 42u);
+        EXPECT_EQ(info.ServerName, "Name");
+        EXPECT_EQ(info.VersionRecord.Word1, 1);
+        EXPECT_EQ(info.VersionRecord.Word2, 135);
+        EXPECT_EQ(server->ReceivedWith('U', 12).at(0).payload, Message('U', 12, {'6', '1', '7', '3', '9'}));
+        if (readOnly) {
+            EXPECT_TRUE(server->ReceivedWith('U', 10).empty());
+            EXPECT_TRUE(session->CanWriteDenied.load());
+        } else {
+            EXPECT_EQ(server->ReceivedWith('U', 10).at(0).payload, Message('U', 10, {'9', '6', '2', '8', '4'}));
+            EXPECT_EQ(server->ReceivedWith('U', 11).at(0).payload, Message('U', 11, {'9', '6', '2', '8', '4'}));
+        }
+        EXPECT_TRUE(session->Online.load());
+        EXPECT_EQ(session->Replica->Requests, 1);
+        ASSERT_NE(session->Session, nullptr);
+        EXPECT_EQ(session->Session->Level, 10);
+        EXPECT_EQ(session->Session->MaxLevel, 50);
+        EXPECT_TRUE(server->ReceivedWith('U', 51).empty());
+        Reset();
+        server = std::make_unique<FakeServer>();
+        session = MakeSession();
+    }
+}
+
+TEST_F(LoginSequence, TheHelloTakesTheFormOfTheServersProtocol)
+{
+    struct Case {
+        std::uint16_t major, minor;
+        bool loginRequired, readOnly;
+        int length; // 0: the server is refused with 126
+    };
+    for (const Case& c : {Case{138, 67, false, false, 21}, {139, 0, false, true, 11}, {145, 0, true, false, 11},
+                          {146, 10, true, false, 57}, {146, 11, false, false, 0}, {119, 0, false, false, 0}}) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
+        mainForm.Failures.clear();
+        Greet(c.major, c.minor, c.loginRequired);
+        session->ClientVersion = 0x00930005;
+        session->ConnectReadOnly = c.readOnly;
+        session->SetOnline(true);
+        if (c.length == 0) {
+            ASSERT_TRUE(WaitFailure());
+            EXPECT_EQ(mainForm.Failures[0], (std::pair<sys::WParam, sys::LParam>(7, EC_NOTSUPPORTED)));
+            EXPECT_FALSE(session->Online.load());
+            EXPECT_TRUE(server->ReceivedWith('U', 50).empty());
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return !server->ReceivedWith('U', 50).empty(); }));
+            const QByteArray hello = server->ReceivedWith('U', 50).at(0).payload;
+            ASSERT_EQ(hello.size(), c.length);
+            EXPECT_EQ(WordAt(hello, 2), 0x00930005u);
+            EXPECT_EQ(hello.mid(6, 5), "61739");
+            if (c.length >= 21) {
+                EXPECT_EQ(hello.mid(11, 10), c.loginRequired ? QByteArray(10, 0) : QByteArray("9628496284"));
+            }
+            if (c.length == 57) {
+                EXPECT_EQ(WordAt(hello, 21), 0u); // no session to resume
+                EXPECT_EQ(hello.mid(25, 32),
+                          QByteArray(reinterpret_cast<const char*>(TScadaConnection::ClientNonce()), 32));
+                EXPECT_NE(hello[25], 0);
+            }
+        }
+        Reset();
+        server = std::make_unique<FakeServer>();
+        session = MakeSession();
+    }
+}
+
+TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
+{
+    Greet(146, 10, true);
+    bool refuseResume = false;
+    std::uint32_t nextSession = 5;
+    server->On('U', 50, [&](FakeServer& s, const Frame& f) {
+        const bool resuming = WordAt(f.payload, 21) != 0;
+        if (resuming && refuseResume)
+            s.Answer(f, Refusal(EC_ACCESSDENIED));
+        else if (resuming)
+            s.Answer(f, HelloAnswerPayload(true, 0xC0FFEE));
+        else
+            s.Answer(f, HelloAnswerWithSession(0, nextSession++, SessionKeyBytes));
+    });
+    server->On('U', 51, [](FakeServer& s, const Frame& f) {
+        s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("op", "Operator One"));
+    });
+    session->Answers = {TLoginSession::Credentials{"op", QString::fromUtf8("p\xC3\xA4ssword")},
+                        TLoginSession::Credentials{"op", "again"}};
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+
+    const Frame login = server->ReceivedWith('U', 51).at(0);
+    EXPECT_EQ(login.payload.size(), 13);
+    EXPECT_EQ(WordAt(login.payload, 2), static_cast<std::uint32_t>(login.stream.size()));
+    EXPECT_EQ(login.payload.mid(6), QByteArray(7, 0));
+    TKPTObject sent;
+    sent.LoadFromBytes(login.stream);
+    QString user;
+    ASSERT_TRUE(sent.GetChildString(10, user));
+    EXPECT_EQ(user, "op");
+    std::uint8_t type = 0;
+    EXPECT_EQ(DecipherNode(login.stream, 14, Blob, &type), QByteArray("p\xC3\xA4ssword"));
+    EXPECT_EQ(type, 1);
+    EXPECT_FALSE(login.stream.contains("ssword")); // never in the clear
+
+    ASSERT_NE(session->Session, nullptr);
+    const TScadaUserInfo& s = *session->Session;
+    EXPECT_EQ(s.UserName, "op");
+    EXPECT_EQ(s.FullName, "Operator One");
+    EXPECT_EQ(s.UserID, 12u);
+    EXPECT_EQ(s.Level, 40);
+    EXPECT_EQ(s.MaxLevel, 30);
+    EXPECT_EQ(s.Rights, 0x1Fu);
+    EXPECT_EQ(s.MinuteSetting, 30u);
+    EXPECT_EQ(s.OptionByte1, 4);
+    EXPECT_EQ(s.OptionByte2, 5);
+    EXPECT_EQ(s.AccountFlags, 1);
+    EXPECT_EQ(s.ChatInfoWord, 77u);
+    EXPECT_EQ(s.LastReadMessageID, 88u);
+    EXPECT_EQ(s.LimitWord, 99u);
+    EXPECT_EQ(s.SessionUserKey, 0xC0FFEEu);
+    EXPECT_EQ(session->GetEffectiveUserLevel(), 30);
+    EXPECT_EQ(session->SessionID, 5u);
+    EXPECT_EQ(session->StoredUsers, QStringList{"op"});
+    EXPECT_EQ(session->LoginAttempts, 0);
+    EXPECT_EQ(session->Replica->Requests, 1);
+
+    // New server information on the same link: the hello resumes the session, no login.
+    server->SendWithStream(Message('?', 2), GreetingTree(146, 10, true, Blob));
+    ASSERT_TRUE(PumpUntil([&] { return session->Replica->Requests == 2; }));
+    const QByteArray resume = server->ReceivedWith('U', 50).at(1).payload;
+    EXPECT_EQ(WordAt(resume, 21), 5u);
+    EXPECT_EQ(resume.mid(25), SessionKeyBytes);
+    EXPECT_EQ(server->ReceivedWith('U', 51).size(), 1u);
+
+    // The link drops: the new link has no session to resume and logs in again from the stored
+    // credentials, without asking.
+    server->CloseLink();
+    ASSERT_TRUE(PumpUntil([&] { return session->Replica->Requests == 3; }, 4000));
+    EXPECT_EQ(WordAt(server->ReceivedWith('U', 50).at(2).payload, 21), 0u);
+    EXPECT_EQ(server->ReceivedWith('U', 51).size(), 2u);
+    EXPECT_EQ(session->SilentAsked, (std::vector<bool>{true, true}));
+    EXPECT_EQ(session->SessionID, 6u);
+    EXPECT_TRUE(mainForm.Failures.empty());
+
+    // A refused resumption outside a reconnect ends the run.
+    refuseResume = true;
+    server->SendWithStream(Message('?', 2), GreetingTree(146, 10, true, Blob));
+    ASSERT_TRUE(WaitFailure());
+    EXPECT_EQ(mainForm.Failures[0].second, EC_CONNECTCODEWRONG);
+    EXPECT_FALSE(session->Online.load());
+}
+
+TEST_F(LoginSequence, ABusyServerIsGreetedAgainAfterTheRetryDelay)
+{
+    Greet(140, 0, false);
+    int hellos = 0;
+    server->On('U', 50, [&hellos](FakeServer& s, const Frame& f) {
+        s.Answer(f, ++hellos == 1 ? Refusal(EC_BUSY) : HelloAnswerPayload(true, 0x55, 0x01));
+    });
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_EQ(hellos, 2);
+    // No credentials stored and none demanded: online with the default record.
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->MaxLevel, 20);
+    EXPECT_EQ(session->Session->LimitWord, 0x7FFFFFFFu);
+    EXPECT_EQ(session->Session->SessionUserKey, 0x55u);
+    EXPECT_FALSE(session->WriteDenied.load());
+    EXPECT_TRUE(session->CanWriteDenied.load()); // bit 1 of byte 7 clear
+    EXPECT_TRUE(mainForm.Failures.empty());
+}
+
+TEST_F(LoginSequence, RefusedLoginsEndWithAccessDeniedReportedOnce)
+{
+    struct Case {
+        std::uint16_t major;
+        std::uint32_t refusal;
+        std::size_t attempts;
+    };
+    // Protocol 145 starts a new run on a new link after each refusal (the server ends the link).
+    for (const Case& c : {Case{146, EC_ACCESSDENIED, 5}, {146, EC_ACCOUNTISLOCKED, 5}, {145, EC_ACCESSDENIED, 5},
+                          {146, EC_NOTSUPPORTED, 1}, {146, EC_OK, 1}}) {
+        SCOPED_TRACE(std::to_string(c.major) + " " + std::to_string(c.refusal));
+        mainForm.Failures.clear();
+        Greet(c.major, 0, true);
+        server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+        server->On('U', 51, [&c](FakeServer& s, const Frame& f) {
+            s.Answer(f, Refusal(c.refusal));
+            if (c.major == 145)
+                s.CloseLink(20);
+        });
+        for (int i = 0; i < 6; ++i)
+            session->Answers.push_back(TLoginSession::Credentials{"op", "wrong"});
+        session->SetOnline(true);
+        ASSERT_TRUE(PumpUntil([&] { return !mainForm.Failures.empty(); }, 5000));
+        PumpFor(100);
+        EXPECT_EQ(server->ReceivedWith('U', 51).size(), c.attempts);
+        ASSERT_EQ(mainForm.Failures.size(), 1u);
+        EXPECT_EQ(mainForm.Failures[0].second, EC_ACCESSDENIED);
+        EXPECT_EQ(FormatResultCode(static_cast<std::int32_t>(mainForm.Failures[0].second)), "100 - EC_ACCESSDENIED");
+        EXPECT_FALSE(session->Online.load());
+        EXPECT_EQ(session->Replica->Requests, 0);
+        Reset();
+        server = std::make_unique<FakeServer>();
+        session = MakeSession();
+    }
+}
+
+TEST_F(LoginSequence, WaitsForTheUserAndLogsInWhenAskedAgain)
+{
+    Greet(146, 10, false);
+    server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    server->On('U', 51, [](FakeServer& s, const Frame& f) {
+        s.AnswerWithStream(f, LoginAccepted(13, 30, 50, 3), NamesTree("chief", "The Chief"));
+    });
+    session->SetOnline(true); // nothing stored: online without a login
+    ASSERT_TRUE(WaitOnline());
+    ASSERT_EQ(session->Replica->Requests, 1);
+
+    session->Answers.push_back(std::nullopt);
+    session->RetryLoginAsking(); // the user gives nothing: the login waits
+    PumpFor(100);
+    EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateLoggingIn);
+    EXPECT_TRUE(mainForm.Failures.empty());
+    EXPECT_TRUE(server->ReceivedWith('U', 51).empty());
+
+    session->Answers.push_back(TLoginSession::Credentials{"chief", "secret"});
+    session->RetryLoginAsking();
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_EQ(session->SilentAsked, (std::vector<bool>{true, false, false}));
+    ASSERT_NE(session->Session, nullptr);
+    const TScadaUserInfo& s = *session->Session;
+    EXPECT_EQ(s.UserName, "chief");
+    EXPECT_EQ(s.UserID, 3u);
+    EXPECT_EQ(s.Level, 30);
+    // The short answer leaves the fields of the long one zero.
+    EXPECT_EQ(s.Rights, 0u);
+    EXPECT_EQ(s.OptionByte1, 0);
+    EXPECT_EQ(s.OptionByte2, 0);
+    EXPECT_EQ(s.ChatInfoWord, 0u);
+    EXPECT_EQ(s.LastReadMessageID, 0u);
+    EXPECT_EQ(session->StoredUsers, QStringList{"chief"});
+}
+
+TEST_F(LoginSequence, ALinkThatDropsDuringTheLoginEndsTheRunReportedOnce)
+{
+    struct Case {
+        std::uint8_t dropOn;
+        std::int32_t reported;
+    };
+    for (const Case& c : {Case{50, EC_CONNECTCODEWRONG}, {51, EC_ACCESSDENIED}}) {
+        SCOPED_TRACE(int(c.dropOn));
+        mainForm.Failures.clear();
+        Greet(146, 10, true);
+        server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+        server->On('U', c.dropOn, [](FakeServer& s, const Frame&) { s.CloseLink(); });
+        session->Answers = {TLoginSession::Credentials{"op", "pw"}, TLoginSession::Credentials{"op", "pw"}};
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitFailure());
+        ASSERT_TRUE(PumpUntil([&] { return session->Suspended() && !session->LinkUp.load(); }));
+        PumpFor(100);
+        ASSERT_EQ(mainForm.Failures.size(), 1u);
+        EXPECT_EQ(mainForm.Failures[0].second, c.reported);
+        EXPECT_FALSE(session->Online.load());
+        EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateIdle);
+        Reset();
+        server = std::make_unique<FakeServer>();
+        session = MakeSession();
+    }
+}
+
+TEST_F(LoginSequence, NewServerInformationStartsANewHelloAndKeepAliveRuns)
+{
+    Greet(141, 0, false);
+    server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+
+    server->SendWithStream(Message('?', 2), GreetingTree(141, 0, false, Blob));
+    ASSERT_TRUE(PumpUntil([&] { return server->ReceivedWith('U', 50).size() == 2; }));
+    ASSERT_TRUE(WaitOnline());
+
+    session->SetKeepAliveInterval(20);
+    ASSERT_TRUE(PumpUntil([&] { return server->ReceivedWith('?', 3).size() >= 2; }));
+    EXPECT_EQ(server->ReceivedWith('?', 3).at(0).payload, Message('?', 3, {0, 0, 0, 0}));
+
+    // Server information whose stream is not the size it gives ends the run.
+    QByteArray bad = Message('?', 2, {5, 0, 0, 0});
+    Frame frame = Unsolicited(bad);
+    frame.hasStream = true;
+    frame.stream = GreetingTree(141, 0, false, Blob);
+    server->Send(frame);
+    ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateIdle; }));
+    EXPECT_EQ(server->ReceivedWith('U', 50).size(), 2u);
+}
+
+TEST_F(LoginSequence, AccessCodesComeFromTheSettingsWithTheBuiltInDefaults)
+{
+    {
+        TBrakvelRegistry settings;
+        ASSERT_TRUE(settings.OpenKey(ViewerSettingsKey, true));
+        settings.WriteString("KeyConnect", "11111");
+        settings.WriteString("KeyWrite", "22222");
+    }
+    TLoginSession configured;
+    EXPECT_EQ(configured.KeyConnect, "11111");
+    EXPECT_EQ(configured.KeyWrite, "22222");
+    EXPECT_EQ(configured.KeyCanWrite, "96284");
+    EXPECT_EQ(session->KeyConnect, "61739");
+}
