@@ -408,6 +408,8 @@ TEST_F(ScadaConnection, WaitForAnswerTimeoutFollowsTheAnswerFlag)
     EXPECT_EQ(server.ReceivedWith('U', 10)[0].payload, Message('U', 10) + "96284");
     server.Reply('U', 11, Message('U', 11, {2}));
     connection->ConnectReadOnly = false;
+    connection->WriteDenied = false; // the login handlers took the answer {1} above as "denied"
+    connection->CanWriteDenied = false;
     EXPECT_FALSE(connection->RecheckServerCodes());
     EXPECT_EQ(server.ReceivedWith('U', 11).back().payload, Message('U', 11, {0, 0, 0, 0, 0}));
 }
