@@ -1,0 +1,78 @@
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <gtest/gtest.h>
+#include <array>
+#include <cmath>
+
+using namespace rtl;
+
+TEST(DateTime, EncodeDecodeKnownDays)
+{
+    struct Case {
+        int y, m, d;
+        double value;
+    } cases[] = {
+        {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {2000, 1, 1, 36526}, {2024, 2, 29, 45351},
+        {1, 1, 1, -693593}, {9999, 12, 31, 2958465}, {1899, 12, 29, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeDate(c.y, c.m, c.d), c.value) << c.y << "-" << c.m << "-" << c.d;
+        int y, m, d;
+        DecodeDate(c.value, y, m, d);
+        EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d);
+    }
+}
+
+TEST(DateTime, InvalidDatesAndTimesRaise)
+{
+    EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeDate(2024, 13, 1), EConvertError);
+    EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
+    EXPECT_THROW(EncodeDate(10000, 1, 1), EConvertError);
+    EXPECT_NO_THROW(EncodeDate(2000, 2, 29));
+    EXPECT_THROW(EncodeDate(1900, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+    EXPECT_THROW(EncodeTime(12, 60, 0, 0), EConvertError);
+    EXPECT_THROW(EncodeTime(12, 0, 0, 1000), EConvertError);
+    int y, m, d;
+    EXPECT_THROW(DecodeDate(NAN, y, m, d), EConvertError);
+    EXPECT_THROW(DecodeDate(1e12, y, m, d), EConvertError);
+}
+
+TEST(DateTime, TimeOfDayRoundsToMillisecondAndNegativeValuesKeepTheirTime)
+{
+    int h, n, s, ms;
+    DecodeTime(EncodeTime(13, 45, 30, 250), h, n, s, ms);
+    EXPECT_EQ((std::array{h, n, s, ms}), (std::array{13, 45, 30, 250}));
+
+    // 0.1 ms before midnight belongs to the next day at 00:00.
+    const double almost = 1.0 - 0.0001 / 86400.0;
+    int y, m, d;
+    DecodeDateTime(almost, y, m, d, h, n, s, ms);
+    EXPECT_EQ(d, 31);
+    EXPECT_EQ(h + n + s + ms, 0);
+
+    // -1.25 is 1899-12-29 06:00.
+    DecodeDateTime(-1.25, y, m, d, h, n, s, ms);
+    EXPECT_EQ(d, 29);
+    EXPECT_EQ(h, 6);
+}
+
+TEST(DateTime, DayOfWeekSundayIsOne)
+{
+    EXPECT_EQ(DayOfWeek(0), 7);                         // 1899-12-30, Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 31)), 1);   // Sunday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 4, 1) + 0.9), 2);
+    EXPECT_EQ(DayOfWeek(-1.5), 6);                      // 1899-12-29, Friday
+}
+
+TEST(DateTime, ClockCanBeReplaced)
+{
+    SetClock([] { return 45000.75; });
+    EXPECT_EQ(Now(), 45000.75);
+    EXPECT_EQ(Date(), 45000.0);
+    EXPECT_EQ(Time(), 0.75);
+    SetClock({});
+    EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
+}

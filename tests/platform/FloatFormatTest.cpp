@@ -1,0 +1,103 @@
+#include "FormatTestSettings.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FloatFormat.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace rtl;
+
+TEST(FloatFormat, MasksInBothLocales)
+{
+    struct Case {
+        const char* mask;
+        double value;
+        const char* english;
+        const char* dutch;
+    } cases[] = {
+        {"0", 1234.5, "1235", "1235"},
+        {"0", -1234.5, "-1235", "-1235"},
+        {"0.00", 1.005, "1.01", "1,01"},
+        {"0.00", 0.125, "0.13", "0,13"},
+        {"#,##0", 1234567, "1,234,567", "1.234.567"},
+        {"#,##0.00", -1234.5, "-1,234.50", "-1.234,50"},
+        {"#,##0", 999, "999", "999"},
+        {"#,##0", 0, "0", "0"},
+        {"#.##", 0.5, ".5", ",5"},
+        {"#", 0, "", ""},
+        {"0.0#", 1.5, "1.5", "1,5"},
+        {"0.0#", 1.234, "1.23", "1,23"},
+        {"0.0#", 1, "1.0", "1,0"},
+        {"0.##", 1, "1", "1"},
+        {"000", 7, "007", "007"},
+        {"00-00", 1234, "12-34", "12-34"},
+        {"0.00E+00", 1234.5, "1.23E+03", "1,23E+03"},
+        {"0.00E-00", 1234.5, "1.23E03", "1,23E03"},
+        {"0.0E+0", 0.00012, "1.2E-4", "1,2E-4"},
+        {"0.00E+00", 9999, "1.00E+04", "1,00E+04"},
+        {"0.00E+00", 0, "0.00E+00", "0,00E+00"},
+        {"0 \"kW\"", 12, "12 kW", "12 kW"},
+        {"0 'x;y'", 3, "3 x;y", "3 x;y"},
+        {"0;(0);nul", -5, "(5)", "(5)"},
+        {"0;(0);nul", 0, "nul", "nul"},
+        {"0;(0);nul", 0.4, "nul", "nul"},
+        {"0.0;;nul", -2.25, "-2.3", "-2,3"},
+        {"0.0", -0.01, "0.0", "0,0"},
+        {"", 1.5, "1.5", "1,5"},
+        {"0", 1e20, "1E20", "1E20"},
+        {"0.000", 2.0 / 3.0, "0.667", "0,667"},
+        {"0", 2.5, "3", "3"},
+        {"0", -2.5, "-3", "-3"},
+    };
+    const FormatSettings en = EnglishSettings();
+    const FormatSettings nl = DutchSettings();
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatFloat(c.mask, c.value, en), c.english) << c.mask << " " << c.value;
+        EXPECT_EQ(FormatFloat(c.mask, c.value, nl), c.dutch) << c.mask << " " << c.value;
+    }
+}
+
+TEST(FloatFormat, GeneralFormAndSpecialValues)
+{
+    const FormatSettings en = EnglishSettings();
+    EXPECT_EQ(FloatToStr(0.1 + 0.2, en), "0.3");
+    EXPECT_EQ(FloatToStr(100, en), "100");
+    EXPECT_EQ(FloatToStr(0.0001, en), "0.0001");
+    EXPECT_EQ(FloatToStr(0.00001, en), "1E-5");
+    EXPECT_EQ(FloatToStr(1e15, en), "1E15");
+    EXPECT_EQ(FloatToStr(123456789012345.0, en), "123456789012345");
+    EXPECT_EQ(FloatToStr(-1.5e-7, DutchSettings()), "-1,5E-7");
+    EXPECT_EQ(FormatFloat("0.00", NAN, en), "NAN");
+    EXPECT_EQ(FormatFloat("0.00", -INFINITY, en), "-INF");
+}
+
+TEST(FloatFormat, ParsingFollowsTheDecimalSeparator)
+{
+    const FormatSettings en = EnglishSettings();
+    const FormatSettings nl = DutchSettings();
+    EXPECT_EQ(StrToFloat("1,5", nl), 1.5L);
+    EXPECT_EQ(StrToFloat(" -1.5e3 ", en), -1500.0L);
+    EXPECT_EQ(StrToFloat(",5", nl), 0.5L);
+    EXPECT_EQ(StrToFloat("+7", nl), 7.0L);
+    for (const char* bad : {"1.5", "1.000,5", "", " ", "-", ",", "1e", "1,5x", "abc", "1 5"})
+        EXPECT_THROW(StrToFloat(bad, nl), EConvertError) << bad;
+    try {
+        StrToFloat("x1", en);
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'x1' is not a valid floating point value");
+    }
+}
+
+TEST(FloatFormat, IntegerParsing)
+{
+    EXPECT_EQ(StrToInt("  -42"), -42);
+    EXPECT_EQ(StrToInt("$FF"), 255);
+    EXPECT_EQ(StrToInt("0x1a"), 26);
+    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+    for (const char* bad : {"2147483648", "", "12 ", "1.0", "-", "$", "0xG", "１２"})
+        EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+    EXPECT_EQ(StrToIntDef("x", 9), 9);
+}
