@@ -70,7 +70,8 @@ TDecimalParts DecimalNormalize(double x, double maxLog)
     return r;
 }
 
-std::uint16_t TScaled16::FromDouble(double x)
+template <typename Traits>
+typename TScaledWord<Traits>::WordType TScaledWord<Traits>::FromDouble(double x)
 {
     if (std::isnan(x))
         return NaNWord;
@@ -80,33 +81,20 @@ std::uint16_t TScaled16::FromDouble(double x)
         return LowestWord;
     if (x > Highest)
         return HighestWord;
-    const TDecimalParts d = NormalizeWithinBounds(x, MaxLog, -1024, 1023);
-    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(d.exponent) << 11) | (d.mantissa & 0x7FF));
+    constexpr std::int32_t mantissaLimit = 1 << (MantissaBits - 1);
+    const TDecimalParts d = NormalizeWithinBounds(x, MaxLog, -mantissaLimit, mantissaLimit - 1);
+    return static_cast<WordType>((static_cast<std::uint32_t>(d.exponent) << MantissaBits) |
+                                 (static_cast<std::uint32_t>(d.mantissa) & (mantissaLimit * 2u - 1)));
 }
 
-void TScaled16::AssignBits(double x)
+template <typename Traits>
+void TScaledWord<Traits>::AssignBits(double x)
 {
-    Word = std::isnan(x) ? NaNWord : Clamp(static_cast<std::uint16_t>(TruncToInt64(x)));
+    Word = std::isnan(x) ? NaNWord : Clamp(static_cast<WordType>(TruncToInt64(x)));
 }
 
-std::uint32_t TScaled32::FromDouble(double x)
-{
-    if (std::isnan(x))
-        return NaNWord;
-    if (x == 0)
-        return 0;
-    if (x < Lowest)
-        return LowestWord;
-    if (x > Highest)
-        return HighestWord;
-    const TDecimalParts d = NormalizeWithinBounds(x, MaxLog, -67108864, 67108863);
-    return (static_cast<std::uint32_t>(d.exponent) << 27) | (static_cast<std::uint32_t>(d.mantissa) & 0x7FFFFFF);
-}
-
-void TScaled32::AssignBits(double x)
-{
-    Word = std::isnan(x) ? NaNWord : Clamp(static_cast<std::uint32_t>(TruncToInt64(x)));
-}
+template struct TScaledWord<TScaled16Traits>;
+template struct TScaledWord<TScaled32Traits>;
 
 void TVariant32::Encode(std::uint16_t quantity, double x)
 {

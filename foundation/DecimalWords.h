@@ -2,6 +2,7 @@
 #include "foundation/NaNCodes.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // Decimal floating-point raw words: m x 10^e packed into 16 or 32 bits, and the variant word that
 // also carries a physical quantity. Encoding picks the largest mantissa that fits (so 1.5 becomes
@@ -27,64 +28,67 @@ inline double Scale(std::int32_t m, std::int32_t e)
 }
 } // namespace decimal_detail
 
-// 16-bit word: bits 15..11 signed exponent, bits 10..0 signed mantissa.
-struct TScaled16 {
-    static constexpr std::uint16_t NaNWord = 0x83FF;
-    static constexpr std::uint16_t LowestWord = 0x7C00;  // -1.024e18
-    static constexpr std::uint16_t HighestWord = 0x7BFF; //  1.023e18
-    static constexpr double Lowest = -1.024e18;
-    static constexpr double Highest = 1.023e18;
-    static constexpr double MaxLog = 3.009875634;
+// A decimal word of 16 or 32 bits: a 5-bit signed exponent above a signed mantissa. The traits
+// give the word type, the mantissa width, the NaN word and the bounds.
+template <typename Traits>
+struct TScaledWord {
+    using WordType = typename Traits::Word;
+    static constexpr int MantissaBits = Traits::MantissaBits;
+    static constexpr WordType NaNWord = Traits::NaNWord;
+    static constexpr WordType LowestWord = Traits::LowestWord;
+    static constexpr WordType HighestWord = Traits::HighestWord;
+    static constexpr double Lowest = Traits::Lowest;
+    static constexpr double Highest = Traits::Highest;
+    static constexpr double MaxLog = Traits::MaxLog;
 
-    std::uint16_t Word = 0;
+    WordType Word = 0;
 
-    static std::uint16_t FromDouble(double x);
+    static WordType FromDouble(double x);
     // A word received from outside.
-    void Assign(std::uint16_t raw) { Word = Clamp(raw); }
-    // A word handed over as a number: NaN gives the NaN word, else the low 16 bits of the
-    // truncated number.
+    void Assign(WordType raw) { Word = Clamp(raw); }
+    // A word handed over as a number: NaN gives the NaN word, else the low bits of the truncated
+    // number.
     void AssignBits(double x);
     // The fields cannot express a value beyond the bounds (the extreme words are the bounds),
     // so clamping leaves every word as it is.
-    static constexpr std::uint16_t Clamp(std::uint16_t w) { return w; }
+    static constexpr WordType Clamp(WordType w) { return w; }
 
-    static double Decode(std::uint16_t w)
+    static double Decode(WordType w)
     {
         if (w == NaNWord)
             return MakeNaNDouble(0);
-        const auto s = static_cast<std::int16_t>(w);
-        const std::int32_t e = s >> 11;
-        const std::int32_t m = static_cast<std::int16_t>(static_cast<std::uint16_t>(w << 5)) >> 5;
+        using Signed = std::make_signed_t<WordType>;
+        constexpr int shift = 8 * sizeof(WordType) - MantissaBits;
+        const std::int32_t e = static_cast<Signed>(w) >> MantissaBits;
+        const std::int32_t m = static_cast<Signed>(static_cast<WordType>(w << shift)) >> shift;
         return decimal_detail::Scale(m, e);
     }
 };
 
-// 32-bit word: bits 31..27 signed exponent, bits 26..0 signed mantissa.
-struct TScaled32 {
-    static constexpr std::uint32_t NaNWord = 0x83FFFFFF;
-    static constexpr std::uint32_t LowestWord = 0x7C000000;  // -6.7108864e22
-    static constexpr std::uint32_t HighestWord = 0x7BFFFFFF; //  6.7108863e22
+struct TScaled16Traits {
+    using Word = std::uint16_t;
+    static constexpr int MantissaBits = 11;
+    static constexpr Word NaNWord = 0x83FF;
+    static constexpr Word LowestWord = 0x7C00;  // -1.024e18
+    static constexpr Word HighestWord = 0x7BFF; //  1.023e18
+    static constexpr double Lowest = -1.024e18;
+    static constexpr double Highest = 1.023e18;
+    static constexpr double MaxLog = 3.009875634;
+};
+
+struct TScaled32Traits {
+    using Word = std::uint32_t;
+    static constexpr int MantissaBits = 27;
+    static constexpr Word NaNWord = 0x83FFFFFF;
+    static constexpr Word LowestWord = 0x7C000000;  // -6.7108864e22
+    static constexpr Word HighestWord = 0x7BFFFFFF; //  6.7108863e22
     static constexpr double Lowest = -6.7108864e22;
     static constexpr double Highest = 6.7108863e22;
     static constexpr double MaxLog = 7.826779881;
-
-    std::uint32_t Word = 0;
-
-    static std::uint32_t FromDouble(double x);
-    void Assign(std::uint32_t raw) { Word = Clamp(raw); }
-    void AssignBits(double x);
-    static constexpr std::uint32_t Clamp(std::uint32_t w) { return w; }
-
-    static double Decode(std::uint32_t w)
-    {
-        if (w == NaNWord)
-            return MakeNaNDouble(0);
-        const auto s = static_cast<std::int32_t>(w);
-        const std::int32_t e = s >> 27;
-        const std::int32_t m = static_cast<std::int32_t>(w << 5) >> 5;
-        return decimal_detail::Scale(m, e);
-    }
 };
+
+using TScaled16 = TScaledWord<TScaled16Traits>;
+using TScaled32 = TScaledWord<TScaled32Traits>;
 
 struct TVariantValue {
     double value = 0.0;

@@ -18,22 +18,12 @@ double PowerOfTen(int e) { return std::pow(10.0, e); }
 
 double TValueDisplayFormat::ToView(double x) const
 {
-    if (ViewFactor == 0)
-        return x;
-    const double r = x * SystemFactor;
-    if (Flags & FlagFactorsOnly)
-        return r / ViewFactor;
-    return (SystemBias + r - ViewBias) / ViewFactor;
+    return ConvertValue(Flags & FlagFactorsOnly, ViewBias, ViewFactor, SystemBias, SystemFactor, x);
 }
 
 double TValueDisplayFormat::FromView(double x) const
 {
-    if (SystemFactor == 0)
-        return x;
-    const double d = x * ViewFactor;
-    if (Flags & FlagFactorsOnly)
-        return d / SystemFactor;
-    return (ViewBias + d - SystemBias) / SystemFactor;
+    return ConvertValue(Flags & FlagFactorsOnly, SystemBias, SystemFactor, ViewBias, ViewFactor, x);
 }
 
 double ConvertValue(bool factorsOnly, double toBias, double toFactor, double fromBias, double fromFactor, double value)
