@@ -126,6 +126,25 @@ int DayOfWeek(TDateTime value)
     return static_cast<int>(((day % 7) + 7 + 6) % 7) + 1;
 }
 
+TDateTime FromDateAndTime(const QDate& date, const QTime& time)
+{
+    return static_cast<double>(DaysFromCivil(date.year(), date.month(), date.day())) +
+           static_cast<double>(time.msecsSinceStartOfDay()) / static_cast<double>(MSecsPerDay);
+}
+
+bool ToDateAndTime(TDateTime value, QDate& date, QTime& time)
+{
+    int y, m, d, h, n, s, ms;
+    try {
+        DecodeDateTime(value, y, m, d, h, n, s, ms);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    date = QDate(y, m, d);
+    time = QTime(h, n, s, ms);
+    return true;
+}
+
 void SetClock(Clock clock)
 {
     std::lock_guard lock(clockGuard);
@@ -142,10 +161,7 @@ TDateTime Now()
     if (clock)
         return clock();
     const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    return static_cast<double>(DaysFromCivil(date.year(), date.month(), date.day())) +
-           static_cast<double>(time.msecsSinceStartOfDay()) / static_cast<double>(MSecsPerDay);
+    return FromDateAndTime(now.date(), now.time());
 }
 
 TDateTime Date()

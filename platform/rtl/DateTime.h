@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <functional>
 
+class QDate;
+class QTime;
+
 // The platform's date-time value: days since 1899-12-30 00:00 as a double, the fraction being the
 // time of day. Values before the epoch keep the day in the whole part (toward zero) and the time
 // of day in the absolute fraction, so -1.25 is 1899-12-29 06:00.
@@ -46,6 +49,11 @@ void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour,
                     int& millisecond);
 // Sunday 1 .. Saturday 7.
 int DayOfWeek(TDateTime value);
+
+// Between the platform's scale and Qt's calendar fields (no time zone involved).
+TDateTime FromDateAndTime(const QDate& date, const QTime& time);
+// False for a value that does not decode (not a number, outside years 1..9999).
+bool ToDateAndTime(TDateTime value, QDate& date, QTime& time);
 
 // The current local date-time. Tests replace the clock; an empty function restores the system clock.
 using Clock = std::function<TDateTime()>;

@@ -22,8 +22,10 @@ bool StartsWithCI(const QString& text, qsizetype at, const QString& word)
     return text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
 
-// Whether the pattern outside quotes holds an AM/PM marker, making hours 12-hour.
-bool HasAmPm(const QString& pattern)
+// Calls visit(index) for each character outside single- or double-quoted text, until it
+// returns true; tells whether it did.
+template <typename F>
+bool AnyUnquoted(const QString& pattern, F&& visit)
 {
     QChar quote;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -33,12 +35,19 @@ bool HasAmPm(const QString& pattern)
                 quote = QChar();
         } else if (c == '"' || c == '\'') {
             quote = c;
-        } else if (StartsWithCI(pattern, i, "am/pm") || StartsWithCI(pattern, i, "a/p") ||
-                   StartsWithCI(pattern, i, "ampm")) {
+        } else if (visit(i)) {
             return true;
         }
     }
     return false;
+}
+
+// Whether the pattern holds an AM/PM marker, making hours 12-hour.
+bool HasAmPm(const QString& pattern)
+{
+    return AnyUnquoted(pattern, [&](qsizetype i) {
+        return StartsWithCI(pattern, i, "am/pm") || StartsWithCI(pattern, i, "a/p") || StartsWithCI(pattern, i, "ampm");
+    });
 }
 
 class Formatter {
@@ -220,26 +229,16 @@ enum class DateOrder { MDY, DMY, YMD };
 DateOrder OrderOf(const QString& format)
 {
     qsizetype d = -1, m = -1, y = -1;
-    QChar quote;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == '"' || c == '\'') {
-            quote = c;
-            continue;
-        }
-        const QChar u = c.toUpper();
+    AnyUnquoted(format, [&](qsizetype i) {
+        const QChar u = format[i].toUpper();
         if (u == 'D' && d < 0)
             d = i;
         else if (u == 'M' && m < 0)
             m = i;
         else if (u == 'Y' && y < 0)
             y = i;
-    }
+        return false;
+    });
     if (y >= 0 && (m < 0 || y < m) && (d < 0 || y < d))
         return DateOrder::YMD;
     if (d >= 0 && m >= 0 && d < m)

@@ -351,9 +351,12 @@ QString FormatFloat(const QString& mask, long double value, const FormatSettings
     Decimal rounded = decimal;
     if (!section.scientific)
         RoundToDecimals(rounded, section.maxDecimals);
-    if (rounded.IsZero() && chosen != 2 && !sectionAt(2).isEmpty()) {
-        section = Analyse(sections[2]);
-        return Render(section, Decimal{}, false, fs);
+    if (rounded.IsZero() && chosen != 2) {
+        // A value that rounds to zero is shown as zero, never by the negative section.
+        if (!sectionAt(2).isEmpty())
+            return Render(Analyse(sections[2]), Decimal{}, false, fs);
+        if (chosen == 1)
+            return Render(Analyse(sections[0]), Decimal{}, false, fs);
     }
     const bool showMinus = chosen == 0 && decimal.negative && !rounded.IsZero() && section.hasDigits;
     return Render(section, decimal, showMinus, fs);

@@ -13,7 +13,7 @@ namespace rtl {
 // anywhere turns on thousand grouping, "E+"/"E-"/"e+"/"e-" followed by "0"s selects scientific
 // notation, text in single or double quotes and any other character is copied. A negative value
 // formatted by the negative section shows no minus sign of its own; a value that rounds to zero
-// takes the zero section when there is one, and never shows a minus sign. An empty mask, and a
+// takes the zero section when there is one, else the positive one, and never shows a minus sign. An empty mask, and a
 // number of 1E18 or more without scientific notation, give the general form of `FloatToStr`.
 QString FormatFloat(const QString& mask, long double value, const FormatSettings& fs = DefaultFormatSettings());
 

@@ -1,0 +1,5 @@
+#include "foundation/LogUtils.h"
+
+void LogText(const QString&) {}
+
+SimpleLogger::~SimpleLogger() = default;

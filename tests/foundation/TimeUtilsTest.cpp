@@ -1,0 +1,132 @@
+#include "foundation/TimeUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using rtl::EncodeDate;
+using rtl::EncodeTime;
+
+namespace {
+
+class ZoneTest : public ::testing::Test {
+protected:
+    void TearDown() override { UseSystemTimeZone(); }
+    static double Hours(double h) { return h / 24.0; }
+};
+
+} // namespace
+
+TEST_F(ZoneTest, AmsterdamAcrossBothDaylightChanges)
+{
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    const double spring = EncodeDate(2024, 3, 31);
+    const double autumn = EncodeDate(2024, 10, 27);
+    struct Case {
+        double local;
+        double offsetHours;
+    } cases[] = {
+        {EncodeDate(2024, 1, 15) + 0.5, -1},
+        {spring + Hours(1.99), -1},
+        {spring + Hours(2), -2}, // exactly at the daylight start
+        {spring + Hours(3), -2},
+        {EncodeDate(2024, 7, 1), -2},
+        {autumn + Hours(2.5), -2}, // the repeated hour counts as daylight time
+        {autumn + Hours(3), -1},   // exactly at the standard start
+        {EncodeDate(2024, 12, 31) + Hours(23), -1},
+        {EncodeDate(2023, 7, 1), -2}, // another year refills the cache
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(LocalToUniversalTime(c.local), c.local + Hours(c.offsetHours), 1e-9) << c.local;
+    }
+    EXPECT_NEAR(UniversalToLocalTime(spring + Hours(1)), spring + Hours(3), 1e-9);
+    EXPECT_NEAR(UniversalToLocalTime(spring + Hours(0.5)), spring + Hours(1.5), 1e-9);
+    EXPECT_NEAR(UniversalToLocalTime(autumn + Hours(0.5)), autumn + Hours(2.5), 1e-9);
+    EXPECT_NEAR(UniversalToLocalTime(autumn + Hours(1)), autumn + Hours(2), 1e-9);
+}
+
+TEST_F(ZoneTest, ZonesWithoutDaylightAndSouthernZones)
+{
+    SetLocalTimeZone(QTimeZone("Asia/Kolkata"));
+    for (double t : {EncodeDate(2024, 1, 1), EncodeDate(2024, 7, 1) + 0.3})
+        EXPECT_NEAR(LocalToUniversalTime(t), t - 5.5 / 24, 1e-9);
+
+    // Daylight time runs from October to April.
+    SetLocalTimeZone(QTimeZone("Australia/Sydney"));
+    struct Case {
+        double local;
+        double offsetHours;
+    } cases[] = {
+        {EncodeDate(2024, 1, 15), -11},
+        {EncodeDate(2024, 4, 7) + Hours(2.5), -11}, // repeated hour before the standard start
+        {EncodeDate(2024, 4, 7) + Hours(3), -10},
+        {EncodeDate(2024, 7, 1), -10},
+        {EncodeDate(2024, 10, 6) + Hours(1.9), -10},
+        {EncodeDate(2024, 10, 6) + Hours(2), -11},
+        {EncodeDate(2024, 12, 25), -11},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(LocalToUniversalTime(c.local), c.local + Hours(c.offsetHours), 1e-9) << c.local;
+
+    SetLocalTimeZone(QTimeZone());
+    EXPECT_EQ(LocalToUniversalTime(45000.25), 45000.25);
+    EXPECT_EQ(UniversalToLocalTime(45000.25), 45000.25);
+    EXPECT_TRUE(std::isnan(LocalToUniversalTime(NAN)));
+}
+
+TEST(TimeUtils, TransitionDates)
+{
+    TSystemTime lastSundayOfMarch{0, 3, 0, 5, 2, 0, 0, 0};
+    EXPECT_EQ(TransitionDate(lastSundayOfMarch, 2024), EncodeDate(2024, 3, 31) + EncodeTime(2, 0, 0, 0));
+    EXPECT_EQ(TransitionDate(lastSundayOfMarch, 2021), EncodeDate(2021, 3, 28) + EncodeTime(2, 0, 0, 0));
+    TSystemTime secondSundayOfMarch{0, 3, 0, 2, 2, 0, 0, 0};
+    EXPECT_EQ(TransitionDate(secondSundayOfMarch, 2024), EncodeDate(2024, 3, 10) + EncodeTime(2, 0, 0, 0));
+    TSystemTime firstSaturdayOfJune{0, 6, 6, 1, 0, 0, 0, 0};
+    EXPECT_EQ(TransitionDate(firstSaturdayOfJune, 2024), EncodeDate(2024, 6, 1));
+    TSystemTime absolute{2020, 5, 0, 17, 4, 30, 0, 0};
+    EXPECT_EQ(TransitionDate(absolute, 2024), EncodeDate(2020, 5, 17) + EncodeTime(4, 30, 0, 0));
+    TSystemTime badMonth{0, 13, 0, 1, 0, 0, 0, 0};
+    EXPECT_THROW(TransitionDate(badMonth, 2024), rtl::EConvertError);
+}
+
+TEST(TimeUtils, DurationsRoundingAndMonths)
+{
+    rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
+    const rtl::FormatSettings saved = fs;
+    fs.TimeSeparator = ':';
+    EXPECT_EQ(FormatDuration(45 / 86400.0), "0:45");
+    EXPECT_EQ(FormatDuration(90 / 86400.0), "01:30");
+    EXPECT_EQ(FormatDuration(2 / 24.0), "02:00:00");
+    EXPECT_EQ(FormatDuration(1.5), "1d 12:00:00");
+    fs.TimeSeparator = '.';
+    EXPECT_EQ(FormatDuration(90 / 86400.0), "01.30");
+    fs = saved;
+
+    struct Round {
+        double x;
+        std::int64_t expected;
+    } rounds[] = {{2.5, 3}, {-2.5, -3}, {2.4, 2}, {-2.7, -3}, {-0.4, 0}, {0.5, 1}, {NAN, 0}, {1e300, INT64_MAX}};
+    for (const auto& r : rounds)
+        EXPECT_EQ(RoundHalfAway(r.x), r.expected) << r.x;
+
+    EXPECT_EQ(DaysInMonthOf(2024, 2), 29);
+    EXPECT_EQ(DaysInMonthOf(2023, 2), 28);
+    EXPECT_EQ(DaysInMonthOf(2023, 12), 31);
+    EXPECT_EQ(DaysInMonthOf(2023, 4), 30);
+    EXPECT_THROW(DaysInMonthOf(2023, 13), rtl::EConvertError);
+}
+
+TEST(TimeUtils, EaseCurves)
+{
+    auto smooth = NewEaseCurve(1.3, 1000);
+    EXPECT_EQ(smooth->Step, 0);
+    int steps = 0;
+    while (!EaseStep(smooth.get()))
+        ++steps;
+    EXPECT_EQ(steps + 1, 12);
+    EXPECT_GE(smooth->Value, 1.0);
+    EXPECT_TRUE(EaseStep(NewEaseCurve(20, 2e-6).get()));
+    EXPECT_TRUE(EaseStep(NewEaseCurve(1.3, 0.001).get()));
+    EXPECT_TRUE(EaseStep(nullptr));
+}
