@@ -1,15 +1,9 @@
 #include "foundation/ColorWord.h"
 #include "foundation/PackedWords.h"
 #include "foundation/SpecialValueText.h"
+#include "tests/platform/FormatTestSettings.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

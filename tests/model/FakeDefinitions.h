@@ -1,15 +1,10 @@
 #pragma once
 #include "foundation/DefinitionsServices.h"
+#include "tests/platform/FormatTestSettings.h"
 
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A definitions database with one enumeration (id 7: items 1 "Fan", 2 "Pump", 3 "Valve"), the
 // "PE_BOOL_T" enumeration ("No", "Yes") and parameter-code names for codes 30..34. Registered for
