@@ -28,6 +28,12 @@ inline bkv::parvalue::TParValue3 Make(unsigned t, const In& in, std::uint16_t q 
     return v;
 }
 
+inline bkv::parvalue::TParValue3 At(ParStamp stamp, bkv::parvalue::TParValue3 v)
+{
+    v.stamp = stamp;
+    return v;
+}
+
 inline std::string Describe(unsigned t, const In& in)
 {
     const char* kinds[] = {"double", "integer", "scaled"};
