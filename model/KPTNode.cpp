@@ -40,6 +40,8 @@ TKPTNode* TKPTNodes::Items(std::int32_t index) const
 
 TKPTNode* TKPTNodes::Add(std::unique_ptr<TKPTNode> node)
 {
+    if (!node)
+        return nullptr;
     node->parent = owner;
     items.push_back(std::move(node));
     return items.back().get();
@@ -53,8 +55,6 @@ void TKPTNodes::Delete(std::int32_t index)
 
 void TKPTNodes::Clear()
 {
-    // Detach first: a node's destructor must not see a list that still holds it.
-    auto doomed = std::move(items);
     items.clear();
 }
 

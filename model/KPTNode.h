@@ -24,6 +24,7 @@ public:
     TKPTNode* Items(std::int32_t index) const;
     TKPTNode* operator[](std::int32_t index) const { return Items(index); }
 
+    // Appends the node and returns it; a null node adds nothing.
     TKPTNode* Add(std::unique_ptr<TKPTNode> node);
     void Delete(std::int32_t index);
     void Clear();
