@@ -415,9 +415,9 @@ void TScadaConnection::FailFromWorker(std::int32_t code)
     HiddenWindow->PostMessage(WorkerFailureMessage, 0, code);
 }
 
-void TScadaConnection::DropSessionAfterLinkLoss()
+void TScadaConnection::DropSessionUnlessKept()
 {
-    if (FailureCode != 100 && (!Online || ServerInfo.ProtocolVersion <= 145))
+    if (FailureCode != EC_ACCESSDENIED && (!Online || ServerInfo.ProtocolVersion <= 145))
         Session = nullptr;
 }
 
@@ -454,7 +454,7 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
     case NotifyLinkClosed:
         TestingConnection = false;
         LoginState = StateIdle;
-        DropSessionAfterLinkLoss();
+        DropSessionUnlessKept();
         if (Online)
             Reconnect();
         else
@@ -520,17 +520,15 @@ QString TScadaConnection::GetSessionUserName()
 
 // ---- on- and offline ----
 
-namespace {
-
-void SendLogoutMessage(TScadaConnection& connection)
+void TScadaConnection::RequestDisconnect()
 {
-    if (connection.ServerInfo.ProtocolVersion >= 146 && connection.LinkUp) {
+    if (ServerInfo.ProtocolVersion >= 146 && LinkUp) {
         const std::uint8_t logout[2] = {'U', 60};
-        connection.SendMessage(logout, sizeof logout, nullptr, false, 0);
+        SendMessage(logout, sizeof logout, nullptr, false, 0);
     }
+    DisconnectRequested = true;
+    Wake();
 }
-
-} // namespace
 
 void TScadaConnection::SetOnline(bool online)
 {
@@ -549,11 +547,8 @@ void TScadaConnection::SetOnline(bool online)
         return;
     }
     Online = false;
-    if (!Suspended()) {
-        SendLogoutMessage(*this);
-        DisconnectRequested = true;
-        Wake();
-    }
+    if (!Suspended())
+        RequestDisconnect();
     TestingConnection = false;
     LoginState = StateIdle;
     if (FailureCode != 100)
@@ -563,11 +558,8 @@ void TScadaConnection::SetOnline(bool online)
 
 void TScadaConnection::Logout()
 {
-    if (!(Suspended() || Online)) {
-        SendLogoutMessage(*this);
-        DisconnectRequested = true;
-        Wake();
-    }
+    if (!(Suspended() || Online))
+        RequestDisconnect();
     TestingConnection = false;
     LoginState = StateIdle;
     if (!(FailureCode == 100 || (Online && ServerInfo.ProtocolVersion >= 146)))

@@ -295,7 +295,12 @@ private:
     std::uint32_t DrawRequestID();
     std::uint32_t QueueRequest(std::unique_ptr<TScadaRequestItem> item, bool withID, std::uint32_t handleWord);
     void FreeDoneItems();
-    void DropSessionAfterLinkLoss();
+    // A run ended: the session goes, unless the login was refused (it is shown again) or the
+    // connection stays online with a server of protocol 146 or above.
+    void DropSessionUnlessKept();
+    // Says goodbye to servers that know the log-out message, then has the worker close the link
+    // and rest.
+    void RequestDisconnect();
     void FreeQueues();
     void DispatchTaskMessage(TScadaReply* reply);
 

@@ -50,11 +50,13 @@ void CheckRoundTrip(const Fields& fields)
         }))
         std::abort();
 
-    std::vector<Fields> again;
-    TScadaFrameReader reader([&](TScadaReply* reply) {
+    static std::vector<Fields> again;
+    static TScadaFrameReader reader([](TScadaReply* reply) {
         again.push_back(FieldsOf(*reply));
         return false;
     });
+    again.clear();
+    reader.Reset();
     reader.Feed(reinterpret_cast<const std::uint8_t*>(wire.constData()), static_cast<std::size_t>(wire.size()));
     // Without a payload byte the checksum lands in the stream and the reader drops the frame
     // (every message has its two-byte id, so none is lost that way).
@@ -78,12 +80,16 @@ int FuzzFrameReader(const std::uint8_t* data, std::size_t size)
     const std::size_t step = data[0];
     ++data;
     --size;
-    std::vector<Fields> delivered;
+    // The readers are made once: their payload area is large, and Reset returns them to the
+    // state of a new one.
+    static std::vector<Fields> delivered;
+    static TScadaFrameReader reader([](TScadaReply* reply) {
+        delivered.push_back(FieldsOf(*reply));
+        return false;
+    });
+    delivered.clear();
+    reader.Reset();
     {
-        TScadaFrameReader reader([&](TScadaReply* reply) {
-            delivered.push_back(FieldsOf(*reply));
-            return false;
-        });
         std::size_t at = 0;
         std::size_t piece = step == 0 ? size : step;
         while (at < size) {

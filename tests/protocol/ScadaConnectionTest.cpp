@@ -3,6 +3,7 @@
 #include "platform/sys/Beep.h"
 #include "platform/sys/MainForm.h"
 #include "platform/sys/ModalWait.h"
+#include "model/KPTObject.h"
 #include "protocol/ResultCodes.h"
 
 #include <thread>
@@ -434,6 +435,51 @@ TEST_F(ScadaConnection, KeepAliveAndCallbackRequestPayloads)
     EXPECT_EQ(frames[1].payload.toHex(), QByteArray("630700000000040300080706050c0b0a09"));
 }
 
+TEST_F(ScadaConnection, SendsTreesAsStreamsWithTheirSizeInTheHeader)
+{
+    server.Reply('U', 51, Message('U', 8));
+    ASSERT_TRUE(Connect(*connection));
+    TKPTObject tree;
+    tree.AddString(10, QStringLiteral("operator"));
+    const QByteArray treeBytes = tree.SaveToBytes();
+    const QByteArray header = Message('U', 51, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+
+    EXPECT_TRUE(connection->SendObject(header.constData(), header.size(), tree));
+    EXPECT_TRUE(connection->SendObjectWithCallback(header.constData(), header.size(), Callback(), tree));
+    TScadaReply* answer = connection->SendObjectAndWaitTagged(header.constData(), header.size(), 9, tree);
+    ASSERT_NE(answer, nullptr);
+    FreeReply(answer);
+    answer = connection->SendObjectAndWait(header.constData(), header.size(), tree);
+    ASSERT_NE(answer, nullptr);
+    FreeReply(answer);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+
+    const auto frames = server.ReceivedWith('U', 51);
+    ASSERT_EQ(frames.size(), 4u);
+    const QByteArray sized = Message('U', 51) + fake::U32(treeBytes.size()) + QByteArray(7, 0);
+    EXPECT_EQ(frames[0].payload, sized);
+    EXPECT_EQ(frames[0].requestId, 0u);
+    EXPECT_NE(frames[1].requestId, 0u);
+    EXPECT_EQ(frames[2].handleWord, 9u);
+    EXPECT_EQ(frames[3].payload, header); // this form sends the header as the caller built it
+    for (const Frame& frame : frames) {
+        EXPECT_TRUE(frame.hasStream);
+        EXPECT_EQ(frame.stream, treeBytes);
+    }
+}
+
+TEST_F(ScadaConnection, ALongerTimeoutKeepsARequestAlive)
+{
+    connection->RequestTimeoutMs = 80;
+    server.Reply('L', 21, Message('L', 22), 250);
+    ASSERT_TRUE(Connect(*connection));
+    const std::uint32_t id = Post(Message('L', 21));
+    EXPECT_TRUE(connection->SetRequestTimeout(id, 2000));
+    EXPECT_FALSE(connection->SetRequestTimeout(id + 1000, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+    EXPECT_EQ(recorder.seen[0].second.kind, TScadaReply::KindReceived);
+}
+
 // ---- failures of the worker's own, on a memory transport ----
 
 TEST(ScadaConnectionWorker, AFailedOrThrowingWriteFailsTheRequestAndClosesTheLink)
@@ -488,6 +534,31 @@ TEST(ScadaConnectionWorker, SuspendsOnDisconnectAndOpensOnlyWhenResumed)
     EXPECT_EQ(connection.LoginState.load(), 0);
     ASSERT_TRUE(Connect(connection));
     EXPECT_EQ(connection.Opens.load(), 2);
+    connection.SetOnline(false);
+}
+
+TEST(ScadaConnectionWorker, ConnectionTestStartsReportsAndEnds)
+{
+    TMemoryConnection connection;
+    connection.ConnectTestLimitMs = 100;
+    TScadaUserInfo user;
+    connection.Session = &user;
+    EXPECT_EQ(connection.PollConnectTest(), 11); // starts the run
+    EXPECT_TRUE(connection.TestingConnection);
+    EXPECT_EQ(connection.LoginState.load(), TScadaConnection::StateWaitingForServer);
+    ASSERT_TRUE(PumpUntil([&] { return connection.LinkUp.load(); }));
+    EXPECT_EQ(connection.PollConnectTest(), 11); // still running
+
+    connection.LoginState = TScadaConnection::StateTestDone; // the login reached the test's end
+    EXPECT_EQ(connection.PollConnectTest(), 0);
+    EXPECT_FALSE(connection.TestingConnection);
+    EXPECT_EQ(connection.Session, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return connection.Suspended(); }));
+
+    EXPECT_EQ(connection.PollConnectTest(), 11);
+    PumpFor(150);
+    EXPECT_EQ(connection.PollConnectTest(), EC_TIMEOUT); // ran too long
+    EXPECT_EQ(connection.FailureCode.load(), EC_TIMEOUT);
     connection.SetOnline(false);
 }
 
