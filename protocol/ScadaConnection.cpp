@@ -376,6 +376,7 @@ void TScadaConnection::LinkDisconnected()
     ConnectAttempted = false;
     if (!Suspended() && !Online)
         DisconnectRequested = true;
+    LinkLostInRun = RunNumber.load();
     // The rest (login state, session) belongs to the main thread: done there on this message.
     if (HiddenWindow)
         HiddenWindow->PostMessage(ConnectionMessage, NotifyLinkClosed, 0);
@@ -452,13 +453,15 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
         NotifyConnectionListeners(EventQueueFailed, lParam);
         break;
     case NotifyLinkClosed:
-        TestingConnection = false;
-        LoginState = StateIdle;
-        DropSessionUnlessKept();
-        if (Online)
-            Reconnect();
-        else
-            ConnectionClosed();
+        if (LinkLostInRun == RunNumber) {
+            TestingConnection = false;
+            LoginState = StateIdle;
+            DropSessionUnlessKept();
+            if (Online)
+                Reconnect();
+            else
+                ConnectionClosed();
+        }
         NotifyConnectionListeners(EventLinkClosed, lParam);
         break;
     default:
@@ -585,6 +588,7 @@ void TScadaConnection::LoginStateMachine(std::int32_t step)
         return;
     if (step == 0) {
         LoginState = StateWaitingForServer;
+        ++RunNumber;
         Resume();
     }
 }

@@ -331,6 +331,11 @@ private:
     std::vector<TListenerEntry> ConnectionListeners;
     std::uint32_t NextRequestID = FirstRequestID;
 
+    // Runs of the worker woken by login step 0, and the run in which the link was last lost: a
+    // loss reported after a newer run began does not reset that run's login state.
+    std::atomic<std::uint32_t> RunNumber{0};
+    std::atomic<std::uint32_t> LinkLostInRun{0};
+
     // Thread control.
     std::thread Worker;
     std::mutex SuspendGuard;

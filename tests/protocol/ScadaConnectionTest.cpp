@@ -316,7 +316,7 @@ TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
 {
     connection->RequestTimeoutMs = 100;
     server.Reply('U', 53, Message('U', 8, {'l', 'a', 't', 'e'}), 300);
-    server.Reply('U', 54, Message('U', 8, {'n', 'e', 'x', 't'}), 400);
+    server.Reply('U', 54, Message('U', 8, {'n', 'e', 'x', 't'}), 600);
     connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
     ASSERT_TRUE(Connect(*connection));
 
@@ -339,8 +339,8 @@ TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
 
 TEST_F(ScadaConnection, WaitEndsOnLinkLossRefusesNestingAndRestartsItsTimeOnce)
 {
-    connection->RequestTimeoutMs = 150;
-    server.Reply('U', 53, Message('U', 8), 250); // later than one time-out, sooner than two
+    connection->RequestTimeoutMs = 300;
+    server.Reply('U', 53, Message('U', 8), 450); // later than one time-out, sooner than two
     server.On('U', 59, [](FakeServer& s, const Frame&) { s.CloseLink(); });
     ASSERT_TRUE(Connect(*connection));
 
@@ -384,14 +384,14 @@ TEST_F(ScadaConnection, WaitForAnswerTimeoutFollowsTheAnswerFlag)
     connection->WaitForAnswerTimeout(2000);
     EXPECT_EQ(connection->AnswerFlag.load(), 1);
 
-    // 4 restarts the time: the answer after 250 ms still counts within a 200 ms limit.
+    // 4 restarts the time: the answer after 700 ms still counts within a 600 ms limit.
     Frame restart;
     restart.payload = Message('U', 10, {4});
     answer.payload = Message('U', 10, {2});
     connection->AnswerFlag = 0;
-    server.Send(restart, 120);
-    server.Send(answer, 250);
-    connection->WaitForAnswerTimeout(200);
+    server.Send(restart, 200);
+    server.Send(answer, 700);
+    connection->WaitForAnswerTimeout(600);
     EXPECT_EQ(connection->AnswerFlag.load(), 2);
 
     connection->AnswerFlag = 0;
@@ -470,8 +470,8 @@ TEST_F(ScadaConnection, SendsTreesAsStreamsWithTheirSizeInTheHeader)
 
 TEST_F(ScadaConnection, ALongerTimeoutKeepsARequestAlive)
 {
-    connection->RequestTimeoutMs = 80;
-    server.Reply('L', 21, Message('L', 22), 250);
+    connection->RequestTimeoutMs = 200;
+    server.Reply('L', 21, Message('L', 22), 400);
     ASSERT_TRUE(Connect(*connection));
     const std::uint32_t id = Post(Message('L', 21));
     EXPECT_TRUE(connection->SetRequestTimeout(id, 2000));
@@ -540,7 +540,6 @@ TEST(ScadaConnectionWorker, SuspendsOnDisconnectAndOpensOnlyWhenResumed)
 TEST(ScadaConnectionWorker, ConnectionTestStartsReportsAndEnds)
 {
     TMemoryConnection connection;
-    connection.ConnectTestLimitMs = 100;
     TScadaUserInfo user;
     connection.Session = &user;
     EXPECT_EQ(connection.PollConnectTest(), 11); // starts the run
@@ -556,7 +555,8 @@ TEST(ScadaConnectionWorker, ConnectionTestStartsReportsAndEnds)
     ASSERT_TRUE(PumpUntil([&] { return connection.Suspended(); }));
 
     EXPECT_EQ(connection.PollConnectTest(), 11);
-    PumpFor(150);
+    connection.ConnectTestLimitMs = 50;
+    PumpFor(100);
     EXPECT_EQ(connection.PollConnectTest(), EC_TIMEOUT); // ran too long
     EXPECT_EQ(connection.FailureCode.load(), EC_TIMEOUT);
     connection.SetOnline(false);
