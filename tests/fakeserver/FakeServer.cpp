@@ -292,6 +292,17 @@ void FakeServer::CloseLink(int delayMs)
     Schedule(delayMs, [this] { DropLink(); });
 }
 
+void FakeServer::ResetLink(int delayMs)
+{
+    Schedule(delayMs, [this] {
+        if (linkFd < 0)
+            return;
+        const linger abort{1, 0};
+        ::setsockopt(linkFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        DropLink();
+    });
+}
+
 void FakeServer::StopListening()
 {
     Schedule(

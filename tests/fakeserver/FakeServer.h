@@ -49,6 +49,8 @@ public:
     // Sends `bytes` in the pieces that `cuts` (ascending offsets) mark, `gapMs` apart.
     void SendInPieces(const QByteArray& bytes, const std::vector<int>& cuts, int gapMs);
     void CloseLink(int delayMs = 0);
+    // Aborts the link: the client sees a reset instead of an orderly end.
+    void ResetLink(int delayMs = 0);
     // Stops accepting: later connects are refused until Listen is called again.
     void StopListening();
 
