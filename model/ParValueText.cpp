@@ -7,6 +7,8 @@
 #include "model/ContentHandler.h"
 #include "platform/rtl/AnsiString.h"
 
+#include <algorithm>
+
 namespace bkv::parvalue {
 
 QString FormatParValueText(const TParValue3* v, const TValueDisplayFormat& format, std::int32_t* exponent)
@@ -16,9 +18,10 @@ QString FormatParValueText(const TParValue3* v, const TValueDisplayFormat& forma
     const unsigned type = TParValue3::type_of(v);
     if (type == 0)
         return {};
-    // NaN code 0 names the last entry of the parameter-code table.
+    // NaN code 0 names the last entry of the parameter-code table; a received code past the
+    // table reads as the highest one, as encoders store it.
     if (!TParValue3::is_valid(v))
-        return GetParCodeName(MaxNaNCode - TParValue3::nan_code(v));
+        return GetParCodeName(MaxNaNCode - std::min(TParValue3::nan_code(v), MaxNaNCode));
     const std::uint32_t code = ContentTypeCode(type);
     if (code & tcb_own_text) {
         QString text;

@@ -147,6 +147,8 @@ TEST_F(ValueTextTest, SpecialTexts)
     EXPECT_EQ(FormatParValue(&v, Watts()), QStringLiteral("Code33"));
     v = Make(pvst_uint16_nan, Int(65525)); // code 10: no name in the table
     EXPECT_EQ(FormatParValue(&v, Watts()), QStringLiteral("ParCode: 24"));
+    v = Make(pvst_double, Dbl(MakeNaNDouble(100))); // a received code past the table
+    EXPECT_EQ(FormatParValue(&v, Watts()), QStringLiteral("ParCode: 0"));
 
     // A yes/no variant reads the PE_BOOL_T names; a variant without text shows "-".
     TParValue3::create_variant(59, 10, &v, 1);
