@@ -1,9 +1,8 @@
 #pragma once
-// First: the connection's headers take names that Qt's keyword macros would replace.
-#include "protocol/ScadaConnection.h"
 #include "client/TerminalDeviceData.h"
 #include "foundation/BrakvelTimers.h"
 #include "foundation/OrderedIDList.h"
+#include "protocol/ScadaConnection.h"
 #include "protocol/ScadaReply.h"
 #include "protocol/ScadaTerminalReplica.h"
 

@@ -1,5 +1,4 @@
 #pragma once
-// First: the connection's headers take names that Qt's keyword macros would replace.
 #include "protocol/ScadaConnection.h"
 
 #include <array>

@@ -90,6 +90,7 @@ void TScadaConnection::LoginStateMachine(std::int32_t step)
         switch (step) {
         case StateIdle:
             LoginState = StateWaitingForServer;
+            ++RunNumber;
             Resume();
             return;
         case StateWaitingForServer: {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -65,4 +66,19 @@ TEST(DataRowsList, KeepsTimeOrderAndOwnsItsRows)
     ASSERT_NE(list.SpareRow, nullptr);
     EXPECT_EQ(list.SpareRow->Time, 0.0);
     EXPECT_TRUE(list.SpareRow->Cells.empty());
+}
+
+TEST(DataRows, NaNCellsAreSetCellsHoldingANaN)
+{
+    TDataRow row;
+    ResizeCells(row.Cells, 3);
+    SetCellValue(row, 0, std::numeric_limits<double>::quiet_NaN());
+    SetCellValue(row, 1, 1.5);
+    EXPECT_TRUE(IsNaNCell(row.Cells[0]));
+    EXPECT_FALSE(IsNaNCell(row.Cells[1]));
+    EXPECT_FALSE(IsNaNCell(row.Cells[2]));
+    row.Cells[2].IsSet = 2; // not a sample
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(row.Cells[2].Value.data(), &nan, sizeof nan);
+    EXPECT_FALSE(IsNaNCell(row.Cells[2]));
 }

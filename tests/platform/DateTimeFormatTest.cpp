@@ -1,6 +1,7 @@
 #include "FormatTestSettings.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -95,5 +96,61 @@ TEST(DateTimeFormat, ParsesTheAcceptedForms)
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'30-2-2024' is not a valid date and time");
     }
+    SetClock({});
+}
+
+TEST(DateTimeFormat, VariantTextsReadMonthNames)
+{
+    const FormatSettings nl = DutchSettings();
+    const FormatSettings en = EnglishSettings();
+    FormatSettings iso = nl;
+    iso.ShortDateFormat = "yyyy-mm-dd";
+    FormatSettings qtDutch = nl; // short month names as the locale data writes them
+    qtDutch.ShortMonthNames[2] = "mrt.";
+    SetClock([] { return EncodeDate(2024, 6, 1); });
+    const TDateTime newYearsEve = EncodeDate(2000, 12, 31) + EncodeTime(13, 45, 0, 0);
+    struct Case {
+        const char* text;
+        const FormatSettings& fs;
+        TDateTime expected;
+    } cases[] = {
+        {"31-dec-2000 13:45", nl, newYearsEve},
+        {"31-DEC-2000 13:45", en, newYearsEve},
+        {"Dec 31, 2000 13:45", en, newYearsEve},
+        {"December 31 2000 1:45 PM", nl, newYearsEve},
+        {"2000 dec 31 13:45", nl, newYearsEve},
+        {"13:45 31 dec 2000", nl, newYearsEve},
+        {"15-mrt-2001", nl, EncodeDate(2001, 3, 15)},
+        {"15 maart 2001", nl, EncodeDate(2001, 3, 15)},
+        {"15-Mar-2001", nl, EncodeDate(2001, 3, 15)}, // English names are always read
+        {"15 mrt. 2001", qtDutch, EncodeDate(2001, 3, 15)},
+        {"mei 7 01", nl, EncodeDate(2001, 5, 7)},     // day, then a two-digit year by the settings' order
+        {"7 may 01", iso, EncodeDate(2007, 5, 1)},    // year first by the settings' order
+        {"7 mei", nl, EncodeDate(2024, 5, 7)},
+        {"31.12.2000 13:45", nl, newYearsEve},        // numbers alone take the settings' order
+        {"12/31/2000 13:45", en, newYearsEve},
+        {"2000/12/31 13:45", en, newYearsEve},        // a four-digit year leads
+        {"13:45", nl, EncodeTime(13, 45, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        TDateTime value = -1;
+        EXPECT_TRUE(TryVariantTextToDateTime(c.text, value, c.fs)) << c.text;
+        EXPECT_NEAR(value, c.expected, 1e-9) << c.text;
+        EXPECT_NEAR(Variant(QString::fromUtf8(c.text)).ToDateTime(c.fs), c.expected, 1e-9) << c.text;
+    }
+    for (const char* bad : {"", "dec", "31-foo-2000", "31 dec jan 2000", "31-dec-2000 25:00", "1 2 3 4",
+                            "30 feb 2000", "31-dec-2000 13:45 13:50", "2000 dec 2001", "31-12-2000 x"}) {
+        TDateTime value = 0;
+        EXPECT_FALSE(TryVariantTextToDateTime(bad, value, nl)) << bad;
+    }
+    try {
+        Variant(QString("31-foo-2000")).ToDateTime(nl);
+        FAIL();
+    } catch (const EVariantError& e) {
+        EXPECT_STREQ(e.what(), "Could not convert variant of type (String) into type (Date)");
+    }
+    EXPECT_EQ(Variant(2.5).ToDateTime(nl), 2.5);
+    EXPECT_EQ(Variant().ToDateTime(nl), 0.0);
+    EXPECT_EQ(Variant(std::int32_t{3}).ToDateTime(nl), 3.0);
     SetClock({});
 }
