@@ -59,6 +59,13 @@ public:
     // Bit 0 `Online`, bit 2 `FlagBit2`, bit 7 `FlagHigh`; one change report for all three.
     void SetDeviceFlags(std::uint8_t flags);
 
+    // Device commands, answered by the record's own kind; true when the server confirmed.
+    virtual bool DeviceAction1() = 0;
+    virtual bool DeviceAction2() = 0;
+    virtual bool DeviceAction3() = 0;
+    // Command 23 to the record's terminal with its bus address, waiting for the answer.
+    bool SendCommand23();
+
 protected:
     template <typename T>
     void Assign(T& field, const T& value)
@@ -72,6 +79,15 @@ protected:
 
 // A device on a terminal's bus.
 class TDeviceData : public TBaseDeviceData {
+public:
+    // Writes 1 to the device's registers 0x010D0052 (action 1) and 0x010D0050 (action 2).
+    bool DeviceAction1() override;
+    bool DeviceAction2() override;
+    // Devices have no third action.
+    bool DeviceAction3() override { return false; }
+
+private:
+    bool WriteOne(std::uint32_t reg);
 };
 
 // The devices of one terminal, ordered by key; not valid until a device list has arrived.

@@ -63,4 +63,17 @@ public:
     static bool IsCalibratable(const TBaseDeviceData* record);
     // The highest raw value the terminal's firmware takes; 0 unless it is online in state 3.
     std::uint16_t ComputeLimit() const;
+
+    // Command 25 to the terminal; when done its device list is emptied.
+    bool DeviceAction1() override;
+    // Command 21; when done the bus flag is set.
+    bool DeviceAction2() override;
+    // Switches the bus flag: command 20 clears it, command 22 sets it.
+    bool DeviceAction3() override;
+    // Take the terminal out of service at the server (protocol 141 and above).
+    bool SetAbsent();
+    bool SetUnreachable();
+
+private:
+    bool SendOutOfService(std::uint8_t kind, std::int32_t newState);
 };

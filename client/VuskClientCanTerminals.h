@@ -7,8 +7,33 @@
 #include "protocol/ScadaTerminalReplica.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class TKPTNode;
+struct TBusRequestItem;
+
+// Called once with the request, whether it was done, and the value read (writes: the low 16 bits
+// of the reply word; failures: a code where one is known).
+using TBusRequestCallback = rtl::TMethod<void(TBusRequestItem* item, bool done, std::uint32_t value)>;
+
+// A queued bus register request waiting for its reply.
+struct TBusRequestItem {
+    static constexpr std::uint32_t KindRead = 0;
+    static constexpr std::uint32_t KindWrite = 1;
+
+    std::uint32_t Sequence = 0;
+    std::uint32_t Kind = KindRead;
+    std::uint32_t TerminalID = 0;
+    std::uint8_t ExtraByte = 0;
+    std::uint8_t AddressLow = 0;
+    std::uint8_t AddressHigh = 0xFF; // 0xFF: no high byte
+    std::uint32_t Register = 0;
+    std::uint16_t Word = 0;
+    std::uint16_t WriteValue = 0;
+    std::int32_t RetryCount = 0;
+    TBusRequestCallback Callback;
+};
 
 // The client's copy of the CAN terminals a server reaches, each with the devices on its bus:
 // an ordered list of `TTerminalDeviceData` kept current by the server's terminal messages. One
@@ -40,6 +65,39 @@ public:
     // Asks the server for the device list of one terminal, or of all (`AllTerminals`).
     void RequestDevices(std::uint32_t terminal);
 
+    // ---- bus registers ('B'1) ----
+    // Synchronous: the caller waits (the modal wait of the connection).
+    bool SendBusWrite(std::uint32_t callerWord, std::uint32_t terminal, std::uint16_t value, std::uint32_t word,
+                      std::uint32_t reg, std::uint8_t addressHigh, std::uint8_t addressLow, std::uint8_t extra);
+    bool ReadBusWord(std::uint32_t callerWord, std::uint32_t terminal, std::uint16_t& value, std::uint32_t word,
+                     std::uint32_t reg, std::uint8_t addressHigh, std::uint8_t addressLow, std::uint8_t extra);
+    bool SendBusCommand8(std::uint32_t terminal, std::uint8_t extra, std::uint16_t value, std::uint16_t b,
+                         std::uint16_t c, std::uint16_t d, std::uint8_t e);
+    // (address high byte * 256 + 1) when done, else 0.
+    std::int32_t SendBusCommand1(std::uint32_t callerWord, std::uint32_t terminal, std::uint16_t wordD3D4,
+                                 std::uint16_t wordD1D2, std::uint8_t addressHigh, std::uint8_t addressLow,
+                                 std::uint8_t extra);
+    // Queued: the answer comes to `callback`; a busy bus is asked again up to five times. The
+    // result is the request's sequence number, 0 when it was not sent.
+    std::uint32_t QueueRequest(std::uint32_t terminal, std::uint8_t addressLow, const TBusRequestCallback& callback,
+                               std::uint32_t word, std::uint32_t reg, std::uint8_t extra, std::uint8_t addressHigh);
+    std::uint32_t QueueWriteRequest(std::uint32_t terminal, std::uint8_t addressLow,
+                                    const TBusRequestCallback& callback, std::uint16_t value, std::uint32_t word,
+                                    std::uint32_t reg, std::uint8_t extra, std::uint8_t addressHigh);
+    // Drops the waiting requests of this callback; it is not called for them. Owners call it
+    // before they go.
+    void CancelRequests(const TBusRequestCallback& callback);
+    void OnRequestReply(TScadaConnection* connection, TScadaReply* reply, std::uint32_t sequence);
+
+    // ---- terminal commands and info writes ----
+    bool SendTerminalCommand(std::uint32_t terminal, std::uint8_t command, bool wait, std::uint16_t a,
+                             std::uint16_t b);
+    // Mask 4 writes the name, 16 the short name (which wins over the name), 8 the tag-6 value.
+    bool WriteTerminalInfo(const TTerminalDeviceData* record, std::uint32_t mask);
+    bool WriteTerminalName(std::uint32_t terminal);
+    bool WriteTerminalShortName(std::uint32_t terminal);
+    bool WriteTerminalTag6(std::uint32_t terminal);
+
     // ---- message handlers and request callbacks ----
     void OnDeviceListShort(TScadaConnection* connection, TScadaReply* reply, std::uint32_t terminal);
     void OnDeviceListTree(TScadaConnection* connection, TScadaReply* reply, std::uint32_t terminal);
@@ -58,6 +116,7 @@ public:
     int TerminalRecheckMs = 750;
 
     // Fields.
+    std::vector<std::unique_ptr<TBusRequestItem>> PendingBusRequests;
     std::uint32_t LastSequence = 0;
     TScadaConnection* Connection = nullptr;
     std::int32_t InfoRepliesLeft = 0;
@@ -95,6 +154,12 @@ private:
     // Ends a refresh the loading opened, keeping the items it had not confirmed.
     void AbandonLoading();
     void RemoveTableHandlers();
+    std::uint32_t QueueItem(std::unique_ptr<TBusRequestItem> item);
+    // Sends a waiting item; on success it waits in `PendingBusRequests` (and `item` is empty).
+    bool SendItem(std::unique_ptr<TBusRequestItem>& item);
+    // Sends a bus message and waits; true for a done answer (code 10 or 12), whose word is
+    // stored in `readValue` when asked for.
+    bool SendBusAndWait(const std::vector<std::uint8_t>& message, std::uint16_t* readValue = nullptr);
 
     // The table handlers are registered under this token so they can be removed on their own.
     int TableHandlersToken = 0;

@@ -11,16 +11,6 @@ using T = TTerminalDeviceData;
 
 namespace {
 
-T* AddTerminal(TVuskClientCanTerminals& replica, std::uint16_t number)
-{
-    T* item = replica.CreateItem();
-    item->Owner = &replica;
-    item->TerminalID = number;
-    item->ID = DeviceKey(number, TerminalAddress);
-    replica.InsertSorted(static_cast<rtl::TObject*>(item));
-    return item;
-}
-
 // Records the pulse members each notification of the replica shows for one terminal.
 struct PulseWatcher {
     T* terminal = nullptr;

@@ -23,6 +23,28 @@ public:
     TVuskClientCanTerminals& Terminals() { return *TVuskClientCanTerminals::Of(this); }
 };
 
+inline TTerminalDeviceData* AddTerminal(TVuskClientCanTerminals& replica, std::uint16_t number)
+{
+    TTerminalDeviceData* item = replica.CreateItem();
+    item->Owner = &replica;
+    item->TerminalID = number;
+    item->ID = DeviceKey(number, TerminalAddress);
+    replica.InsertSorted(static_cast<rtl::TObject*>(item));
+    return item;
+}
+
+inline TDeviceData* AddDevice(TTerminalDeviceData& terminal, std::uint16_t address, std::uint16_t type)
+{
+    auto* device = new TDeviceData();
+    device->Owner = terminal.Owner;
+    device->TerminalID = terminal.TerminalID;
+    device->Address = address;
+    device->DeviceType = type;
+    device->ID = DeviceKey(terminal.TerminalID, address);
+    terminal.Devices->InsertSorted(static_cast<rtl::TObject*>(device));
+    return device;
+}
+
 inline std::unique_ptr<TFakeSession> MakeSession(const fake::FakeServer& server, std::uint16_t protocol)
 {
     auto session = std::make_unique<TFakeSession>();
