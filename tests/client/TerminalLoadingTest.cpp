@@ -402,3 +402,34 @@ TEST_F(TerminalLoading, ALoadCutByTheLinkIsRepeatedAndToldOnce)
     EXPECT_GE(watcher.Calls, 1);
     EXPECT_EQ(Terminals().Count(), 2);
 }
+
+TEST(GoingOnline, TheLoginLeadsOnToTheLoadedTerminalList)
+{
+    FakeServer server;
+    server.OnConnect([](FakeServer& s) {
+        TKPTObject info;
+        QByteArray words = Zeros(13);
+        Poke(words, 4, U16(141)); // protocol 141.0, no login demanded
+        info.AddData(6, words.constData(), 13);
+        s.SendWithStream(Message('?', 2), info.SaveToBytes());
+    });
+    server.On('U', 50, [](FakeServer& s, const Frame& f) {
+        QByteArray accepted = Message('U', 8, Zeros(9));
+        accepted[7] = 3;
+        s.Answer(f, accepted);
+    });
+    server.On('c', 21, [](FakeServer& s, const Frame& f) {
+        TKPTObject tree;
+        tree.AddInt32(2, 4)->AddString(1, "Four");
+        s.AnswerWithStream(f, Message('c', 15, Zeros(4)), tree.SaveToBytes());
+    });
+    auto session = MakeSession(server, 0);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals().Loaded; }, 3000));
+    EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateOnline);
+    EXPECT_EQ(session->TerminalsLoadedCalls, 1);
+    EXPECT_EQ(session->CheckOnlineCalls, 1);
+    ASSERT_NE(session->Terminals().FindTerminal(4), nullptr);
+    EXPECT_EQ(session->Terminals().FindTerminal(4)->Name, "Four");
+    session->SetOnline(false);
+}
