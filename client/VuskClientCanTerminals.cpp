@@ -14,6 +14,22 @@ constexpr std::size_t ShortHeader = 16;
 constexpr std::size_t ShortRecord = 43;
 constexpr std::size_t TreeRecordMin = 20;
 
+// A full refresh of a terminal's devices: the ones `fill` does not confirm go; the list is
+// valid once it has been filled.
+template <typename Fill>
+void RefreshDevices(TDevicesList& devices, Fill fill)
+{
+    devices.BeginRefresh();
+    try {
+        fill();
+        devices.Valid = true;
+    } catch (...) {
+        devices.EndRefresh();
+        throw;
+    }
+    devices.EndRefresh();
+}
+
 } // namespace
 
 TVuskClientCanTerminals::TVuskClientCanTerminals(TScadaConnection* connection) : Connection(connection)
@@ -188,9 +204,7 @@ void TVuskClientCanTerminals::OnDeviceListShort(TScadaConnection*, TScadaReply* 
         reply->PayloadLength != count * ShortRecord + ShortHeader)
         return;
     ApplyBusFlag(item, GetU16(p + 14));
-    TDevicesList* devices = item->Devices.get();
-    devices->BeginRefresh();
-    try {
+    RefreshDevices(*item->Devices, [&] {
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint8_t* r = p + ShortHeader + i * ShortRecord;
             DeviceRecord record{GetU16(r), r[2], r[3], GetU16(r + 4), GetU16(r + 6), GetU16(r + 8),
@@ -198,12 +212,7 @@ void TVuskClientCanTerminals::OnDeviceListShort(TScadaConnection*, TScadaReply* 
                                 rtl::AnsiToString(FieldBytes(r + 12, 31))};
             ApplyDeviceRecord(item, record);
         }
-        devices->Valid = true;
-    } catch (...) {
-        devices->EndRefresh();
-        throw;
-    }
-    devices->EndRefresh();
+    });
 }
 
 void TVuskClientCanTerminals::OnDeviceListTree(TScadaConnection* connection, TScadaReply* reply)
@@ -236,9 +245,7 @@ void TVuskClientCanTerminals::OnDeviceListTree(TScadaConnection*, TScadaReply* r
     if (!item)
         return;
     ApplyBusFlag(item, GetU16(head + 8));
-    TDevicesList* devices = item->Devices.get();
-    devices->BeginRefresh();
-    try {
+    RefreshDevices(*item->Devices, [&] {
         for (const TKPTNode* node : list->Children()) {
             if (node->ID != 2 || node->Size() < TreeRecordMin)
                 continue;
@@ -248,12 +255,7 @@ void TVuskClientCanTerminals::OnDeviceListTree(TScadaConnection*, TScadaReply* r
             node->GetChildString(3, record.Name);
             ApplyDeviceRecord(item, record);
         }
-        devices->Valid = true;
-    } catch (...) {
-        devices->EndRefresh();
-        throw;
-    }
-    devices->EndRefresh();
+    });
 }
 
 void TVuskClientCanTerminals::OnBusEvent(TScadaConnection*, TScadaReply* reply)

@@ -154,7 +154,9 @@ private:
     // Ends a refresh the loading opened, keeping the items it had not confirmed.
     void AbandonLoading();
     void RemoveTableHandlers();
-    std::uint32_t QueueItem(std::unique_ptr<TBusRequestItem> item);
+    std::uint32_t QueueItem(std::uint32_t kind, std::uint32_t terminal, std::uint8_t addressLow,
+                            std::uint8_t addressHigh, const TBusRequestCallback& callback, std::uint16_t value,
+                            std::uint32_t word, std::uint32_t reg, std::uint8_t extra);
     // Sends a waiting item; on success it waits in `PendingBusRequests` (and `item` is empty).
     bool SendItem(std::unique_ptr<TBusRequestItem>& item);
     // Sends a bus message and waits; true for a done answer (code 10 or 12), whose word is

@@ -66,17 +66,27 @@ void PutPaged(BusData& b, std::uint32_t reg, std::uint32_t word)
 // Synchronous operations test the caller's word for the paged form and take the long form for
 // registers from 2^24; queued ones skip the paged form and take the long form unless the top
 // byte is 0xFF.
+bool IsPaged(std::uint32_t word, bool queued)
+{
+    return !queued && ((word >> 16) & 3) != 0;
+}
+
+bool IsLongForm(std::uint32_t reg, bool queued)
+{
+    return queued ? (reg >> 24) != 0xFF : reg >= (1u << 24);
+}
+
 BusData WriteData(std::uint32_t reg, std::uint16_t value, std::uint32_t word, std::uint8_t extra, bool queued)
 {
     BusData b;
-    if (!queued && ((word >> 16) & 3) != 0) {
+    if (IsPaged(word, queued)) {
         b.Command = 7;
         b.Length = 8;
         PutPaged(b, reg, word);
         PutU16(&b.D[6], value);
         return b;
     }
-    const bool longForm = queued ? (reg >> 24) != 0xFF : reg >= (1u << 24);
+    const bool longForm = IsLongForm(reg, queued);
     b.Command = 0;
     b.Length = longForm ? 8 : 5;
     b.D[0] = extra;
@@ -92,13 +102,13 @@ BusData WriteData(std::uint32_t reg, std::uint16_t value, std::uint32_t word, st
 BusData ReadData(std::uint32_t reg, std::uint32_t word, std::uint8_t extra, bool queued)
 {
     BusData b;
-    if (!queued && ((word >> 16) & 3) != 0) {
+    if (IsPaged(word, queued)) {
         b.Command = 5;
         b.Length = 6;
         PutPaged(b, reg, word);
         return b;
     }
-    const bool longForm = queued ? (reg >> 24) != 0xFF : reg >= (1u << 24);
+    const bool longForm = IsLongForm(reg, queued);
     b.Command = 4;
     b.Length = longForm ? 6 : 3;
     b.D[0] = extra;
@@ -207,16 +217,7 @@ std::uint32_t TVuskClientCanTerminals::QueueRequest(std::uint32_t terminal, std:
                                                     const TBusRequestCallback& callback, std::uint32_t word,
                                                     std::uint32_t reg, std::uint8_t extra, std::uint8_t addressHigh)
 {
-    auto item = std::make_unique<TBusRequestItem>();
-    item->Kind = TBusRequestItem::KindRead;
-    item->TerminalID = terminal;
-    item->AddressLow = addressLow;
-    item->AddressHigh = addressHigh;
-    item->Callback = callback;
-    item->Word = static_cast<std::uint16_t>(word);
-    item->Register = reg;
-    item->ExtraByte = extra;
-    return QueueItem(std::move(item));
+    return QueueItem(TBusRequestItem::KindRead, terminal, addressLow, addressHigh, callback, 0, word, reg, extra);
 }
 
 std::uint32_t TVuskClientCanTerminals::QueueWriteRequest(std::uint32_t terminal, std::uint8_t addressLow,
@@ -224,23 +225,26 @@ std::uint32_t TVuskClientCanTerminals::QueueWriteRequest(std::uint32_t terminal,
                                                          std::uint32_t word, std::uint32_t reg, std::uint8_t extra,
                                                          std::uint8_t addressHigh)
 {
-    auto item = std::make_unique<TBusRequestItem>();
-    item->Kind = TBusRequestItem::KindWrite;
-    item->TerminalID = terminal;
-    item->AddressLow = addressLow;
-    item->AddressHigh = addressHigh;
-    item->Callback = callback;
-    item->WriteValue = value;
-    item->Word = static_cast<std::uint16_t>(word);
-    item->Register = reg;
-    item->ExtraByte = extra;
-    return QueueItem(std::move(item));
+    return QueueItem(TBusRequestItem::KindWrite, terminal, addressLow, addressHigh, callback, value, word, reg,
+                     extra);
 }
 
-std::uint32_t TVuskClientCanTerminals::QueueItem(std::unique_ptr<TBusRequestItem> item)
+std::uint32_t TVuskClientCanTerminals::QueueItem(std::uint32_t kind, std::uint32_t terminal, std::uint8_t addressLow,
+                                                 std::uint8_t addressHigh, const TBusRequestCallback& callback,
+                                                 std::uint16_t value, std::uint32_t word, std::uint32_t reg,
+                                                 std::uint8_t extra)
 {
+    auto item = std::make_unique<TBusRequestItem>();
     item->Sequence = ++LastSequence;
-    item->RetryCount = 0;
+    item->Kind = kind;
+    item->TerminalID = terminal;
+    item->ExtraByte = extra;
+    item->AddressLow = addressLow;
+    item->AddressHigh = addressHigh;
+    item->Register = reg;
+    item->Word = static_cast<std::uint16_t>(word);
+    item->WriteValue = value;
+    item->Callback = callback;
     const std::uint32_t sequence = item->Sequence;
     return SendItem(item) ? sequence : 0;
 }

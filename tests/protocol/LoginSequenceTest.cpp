@@ -72,6 +72,13 @@ protected:
         s->LoginRestartWaitMs = 100;
         return s;
     }
+    // A fresh server and session for the next case of a table.
+    void Renew()
+    {
+        Reset();
+        server = std::make_unique<FakeServer>();
+        session = MakeSession();
+    }
     void Reset()
     {
         if (session) {
@@ -140,9 +147,7 @@ TEST_F(LoginSequence, LegacyServerGetsTheKeyTrioAndGoesOnlineWithoutLogin)
         EXPECT_EQ(session->Session->Level, 10);
         EXPECT_EQ(session->Session->MaxLevel, 50);
         EXPECT_TRUE(server->ReceivedWith('U', 51).empty());
-        Reset();
-        server = std::make_unique<FakeServer>();
-        session = MakeSession();
+        Renew();
     }
 }
 
@@ -182,9 +187,7 @@ TEST_F(LoginSequence, TheHelloTakesTheFormOfTheServersProtocol)
                 EXPECT_NE(hello[25], 0);
             }
         }
-        Reset();
-        server = std::make_unique<FakeServer>();
-        session = MakeSession();
+        Renew();
     }
 }
 
@@ -322,9 +325,7 @@ TEST_F(LoginSequence, RefusedLoginsEndWithAccessDeniedReportedOnce)
         EXPECT_EQ(FormatResultCode(static_cast<std::int32_t>(mainForm.Failures[0].second)), "100 - EC_ACCESSDENIED");
         EXPECT_FALSE(session->Online.load());
         EXPECT_EQ(session->Replica->Requests, 0);
-        Reset();
-        server = std::make_unique<FakeServer>();
-        session = MakeSession();
+        Renew();
     }
 }
 
@@ -385,9 +386,7 @@ TEST_F(LoginSequence, ALinkThatDropsDuringTheLoginEndsTheRunReportedOnce)
         EXPECT_EQ(mainForm.Failures[0].second, c.reported);
         EXPECT_FALSE(session->Online.load());
         EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateIdle);
-        Reset();
-        server = std::make_unique<FakeServer>();
-        session = MakeSession();
+        Renew();
     }
 }
 
