@@ -1,0 +1,115 @@
+// Frame writing and reading throughput, beside a plain copy of the same bytes as the bound.
+#include "protocol/ScadaFrame.h"
+
+#include <QBuffer>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t SmallPayload = 20;
+constexpr std::size_t LargeStream = 500 * 1024;
+constexpr std::size_t SmallFramesPerBatch = 4096;
+
+QByteArray RandomBytes(std::size_t count)
+{
+    std::mt19937 random(42);
+    QByteArray bytes(static_cast<qsizetype>(count), 0);
+    for (auto& b : bytes)
+        b = static_cast<char>(random());
+    return bytes;
+}
+
+std::unique_ptr<TScadaRequestItem> MakeItem(std::size_t payloadSize, std::size_t streamSize)
+{
+    auto item = std::make_unique<TScadaRequestItem>();
+    const QByteArray payload = RandomBytes(payloadSize);
+    item->RequestID = 12345;
+    item->PayloadLength = static_cast<std::uint32_t>(payload.size());
+    item->Payload = std::make_unique<std::uint8_t[]>(payload.size());
+    std::memcpy(item->Payload.get(), payload.constData(), payload.size());
+    if (streamSize) {
+        item->Stream = NewScadaStream();
+        item->Stream->buffer() = RandomBytes(streamSize);
+    }
+    return item;
+}
+
+QByteArray Encode(const std::unique_ptr<TScadaRequestItem>& item)
+{
+    TScadaFrameWriter writer;
+    QByteArray wire;
+    writer.WriteFrame(*item, [&](const std::uint8_t* bytes, std::int32_t length) {
+        wire.append(reinterpret_cast<const char*>(bytes), length);
+        return true;
+    });
+    return wire;
+}
+
+void WriteFrames(benchmark::State& state, std::size_t payloadSize, std::size_t streamSize, std::size_t framesPerRound)
+{
+    const auto item = MakeItem(payloadSize, streamSize);
+    TScadaFrameWriter writer;
+    std::size_t written = 0;
+    auto sink = [&](const std::uint8_t* bytes, std::int32_t length) {
+        benchmark::DoNotOptimize(bytes);
+        written += static_cast<std::size_t>(length);
+        return true;
+    };
+    for (auto _ : state)
+        for (std::size_t i = 0; i < framesPerRound; ++i)
+            writer.WriteFrame(*item, sink);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * framesPerRound * (payloadSize + streamSize)));
+    state.counters["wire/data"] = double(written) / double(state.iterations() * framesPerRound * (payloadSize + streamSize));
+}
+
+void ReadFrames(benchmark::State& state, std::size_t payloadSize, std::size_t streamSize, std::size_t framesPerRound)
+{
+    const QByteArray one = Encode(MakeItem(payloadSize, streamSize));
+    QByteArray wire;
+    for (std::size_t i = 0; i < framesPerRound; ++i)
+        wire += one;
+    std::size_t frames = 0;
+    TScadaFrameReader reader([&](TScadaReply*) {
+        ++frames;
+        return false;
+    });
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(wire.constData());
+    constexpr std::size_t Block = 8188; // what one socket read hands over at most
+    for (auto _ : state)
+        for (std::size_t at = 0; at < static_cast<std::size_t>(wire.size()); at += Block)
+            reader.Feed(bytes + at, std::min<std::size_t>(Block, wire.size() - at));
+    if (frames != state.iterations() * framesPerRound)
+        state.SkipWithError("frames lost");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * framesPerRound * (payloadSize + streamSize)));
+}
+
+void CopyBytes(benchmark::State& state, std::size_t size)
+{
+    const QByteArray source = RandomBytes(size);
+    std::vector<char> target(size);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.constData(), size);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void BM_WriteSmall(benchmark::State& state) { WriteFrames(state, SmallPayload, 0, SmallFramesPerBatch); }
+void BM_ReadSmall(benchmark::State& state) { ReadFrames(state, SmallPayload, 0, SmallFramesPerBatch); }
+void BM_MemcpySmall(benchmark::State& state) { CopyBytes(state, SmallPayload * SmallFramesPerBatch); }
+void BM_WriteLarge(benchmark::State& state) { WriteFrames(state, 6, LargeStream, 1); }
+void BM_ReadLarge(benchmark::State& state) { ReadFrames(state, 6, LargeStream, 1); }
+void BM_MemcpyLarge(benchmark::State& state) { CopyBytes(state, LargeStream); }
+
+} // namespace
+
+BENCHMARK(BM_WriteSmall);
+BENCHMARK(BM_ReadSmall);
+BENCHMARK(BM_MemcpySmall);
+BENCHMARK(BM_WriteLarge);
+BENCHMARK(BM_ReadLarge);
+BENCHMARK(BM_MemcpyLarge);

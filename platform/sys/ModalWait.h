@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+
+namespace sys {
+
+// The one service behind every nested wait of the main thread (a request that waits for its
+// answer, a login panel, a connection test): it keeps handling events until the waiter's
+// condition holds, never spinning: between rounds it sleeps until an event arrives, `Wake` is
+// called from another thread, or `PollIntervalMs` passes.
+class ModalWait {
+public:
+    static constexpr int PollIntervalMs = 20;
+
+    // Disables the window a wait blocks (the active form, or the main form when that is an MDI
+    // child) and returns the action that restores its former state. GUI builds install it;
+    // without a hook nothing is disabled.
+    using FormHook = std::function<std::function<void()>()>;
+    // Called once per round, as the application's idle handler would be.
+    using IdleHook = std::function<void()>;
+
+    static FormHook SetFormHook(FormHook hook);
+    static IdleHook SetIdleHook(IdleHook hook);
+
+    // Runs rounds until `finished` returns true; checks it before the first round.
+    static void Run(const std::function<bool()>& finished);
+    // Any thread: makes a running wait look at its condition again at once.
+    static void Wake();
+    // Number of waits running on the main thread (nested waits count each).
+    static int Depth();
+
+    // Keeps the form disabled for its own lifetime and then restores its former state, also
+    // when an exception leaves the wait.
+    class FormLock {
+    public:
+        FormLock();
+        ~FormLock();
+        FormLock(const FormLock&) = delete;
+        FormLock& operator=(const FormLock&) = delete;
+
+    private:
+        std::function<void()> restore;
+    };
+};
+
+} // namespace sys

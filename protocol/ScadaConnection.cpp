@@ -1,0 +1,598 @@
+#include "protocol/ScadaConnection.h"
+
+#include "platform/sys/Beep.h"
+#include "platform/sys/MainForm.h"
+#include "platform/sys/ModalWait.h"
+#include "platform/sys/Timers.h"
+#include "protocol/ResultCodes.h"
+#include "protocol/ScadaMessageID.h"
+
+#include <algorithm>
+#include <chrono>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int IdleWaitMs = 1000;    // longest sleep of a linked worker with nothing pending
+constexpr int PendingWaitMs = 250;  // longest sleep while requests wait for replies
+constexpr int UnlinkedWaitMs = 10;  // pause between connect attempts
+
+} // namespace
+
+std::uint32_t TScadaConnection::TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+TScadaConnection::TScadaConnection()
+    : Reader(std::make_unique<TScadaFrameReader>([this](TScadaReply* reply) { return DispatchMessage(reply); })),
+      ReadBuffer(static_cast<std::size_t>(DefaultBufferSize))
+{
+    WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    HiddenWindow = std::make_unique<sys::MessageTarget>([this](unsigned message, sys::WParam wParam, sys::LParam lParam) {
+        ConnectionWndProc(message, wParam, lParam);
+        return sys::LResult(0);
+    });
+    SetTimer(KeepAliveTimer, KeepAliveIntervalMs);
+    RegisterInstance(this);
+}
+
+void TScadaConnection::SetTimer(unsigned id, int milliseconds)
+{
+    KillTimer(id);
+    TimerHandles[id] = sys::SetTimer(static_cast<std::uint32_t>(milliseconds), [this, id](std::uint32_t) {
+        ConnectionWndProc(WM_TIMER, id, 0);
+    });
+}
+
+void TScadaConnection::KillTimer(unsigned id)
+{
+    if (TimerHandles[id] != 0)
+        sys::KillTimer(TimerHandles[id]);
+    TimerHandles[id] = 0;
+}
+
+void TScadaConnection::SetKeepAliveInterval(int milliseconds)
+{
+    KeepAliveIntervalMs = milliseconds;
+    SetTimer(KeepAliveTimer, milliseconds);
+}
+
+TScadaConnection::~TScadaConnection()
+{
+    StopWorker();
+    if (WakeFd >= 0)
+        ::close(WakeFd);
+}
+
+// ---- thread control ----
+
+void TScadaConnection::Resume()
+{
+    std::lock_guard lock(SuspendGuard);
+    if (TerminatedFlag.load())
+        return;
+    if (!Worker.joinable()) {
+        SuspendedFlag = false;
+        Worker = std::thread([this] { ThreadMain(); });
+        return;
+    }
+    if (SuspendedFlag.load()) {
+        ResumeRequested = true;
+        SuspendedFlag = false;
+        SuspendSignal.notify_all();
+    }
+}
+
+void TScadaConnection::Terminate()
+{
+    {
+        std::lock_guard lock(SuspendGuard);
+        TerminatedFlag = true;
+        SuspendSignal.notify_all();
+    }
+    Wake();
+}
+
+void TScadaConnection::Wake()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(WakeFd, &one, sizeof one);
+}
+
+void TScadaConnection::SuspendSelf()
+{
+    std::unique_lock lock(SuspendGuard);
+    SuspendedFlag = true;
+    SuspendSignal.wait(lock, [this] { return ResumeRequested || TerminatedFlag.load(); });
+    ResumeRequested = false;
+    SuspendedFlag = false;
+}
+
+void TScadaConnection::ThreadMain()
+{
+    try {
+        Execute();
+    } catch (const std::exception& e) {
+        FatalException = e.what();
+    } catch (...) {
+        FatalException = "unknown exception";
+    }
+    WorkerEnded = true;
+    sys::ModalWait::Wake();
+}
+
+void TScadaConnection::WaitForActivity(int milliseconds)
+{
+    pollfd fds[2] = {{WakeFd, POLLIN, 0}, {WaitHandle(), POLLIN, 0}};
+    const int count = fds[1].fd >= 0 ? 2 : 1;
+    if (::poll(fds, count, milliseconds) > 0 && (fds[0].revents & POLLIN)) {
+        std::uint64_t value;
+        [[maybe_unused]] auto got = ::read(WakeFd, &value, sizeof value);
+    }
+}
+
+void TScadaConnection::StopWorker()
+{
+    if (Stopped)
+        return;
+    Stopped = true;
+    KillTimer(KeepAliveTimer);
+    KillTimer(BusyRetryTimer);
+    Logout();
+    UnregisterInstance(this);
+    if (Worker.joinable()) {
+        const std::uint32_t begin = TickCount();
+        auto elapsed = [begin] { return std::int32_t(TickCount() - begin); };
+        sys::ModalWait::Run([&] { return !IsConnected() || elapsed() >= ShutdownWaitMs; });
+        if (LinkUp)
+            Close(); // the link did not go down by itself
+        const std::uint32_t linkDown = TickCount();
+        sys::ModalWait::Run([&] {
+            return Suspended() || WorkerEnded || std::int32_t(TickCount() - linkDown) >= ShutdownWaitMs;
+        });
+        Terminate();
+        Worker.join();
+    }
+    HiddenWindow.reset();
+    FreeQueues();
+}
+
+void TScadaConnection::FreeQueues()
+{
+    // Every item is in exactly one of these queues (OutstandingRequests only lists them).
+    while (auto* item = static_cast<TScadaRequestItem*>(DoneQueue.Pop()))
+        FreeRequestItem(item);
+    while (auto* item = static_cast<TScadaRequestItem*>(SendQueue.Pop()))
+        FreeRequestItem(item);
+    for (TScadaRequestItem* item : PendingRequests)
+        FreeRequestItem(item);
+    PendingRequests.clear();
+    OutstandingRequests.clear();
+    while (auto* reply = static_cast<TScadaReply*>(ReceivedQueue.Pop()))
+        DeleteReply(reply);
+    while (auto* reply = static_cast<TScadaReply*>(ReleaseQueue.Pop()))
+        DeleteReply(reply);
+}
+
+// ---- the worker loop ----
+
+void TScadaConnection::Execute()
+{
+    try {
+        while (!Terminated()) {
+            if (DisconnectRequested) {
+                Close();
+                if (!LinkUp) {
+                    if (Terminated())
+                        break;
+                    SuspendSelf();
+                    DisconnectRequested = false;
+                }
+            } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0)) {
+                Open();
+            }
+            if (!LinkUp) {
+                WaitForActivity(UnlinkedWaitMs);
+                continue;
+            }
+            while (!Terminated() && LinkUp) {
+                if (!LinkedPass())
+                    break;
+            }
+            if (!LinkUp)
+                Reader->Reset(); // a frame cut off by the link's end is not continued on the next
+        }
+        Close();
+        // Nobody will answer what is still pending: a synchronous waiter is released.
+        for (TScadaRequestItem* item : PendingRequests) {
+            if (ClaimAnswer(item->RequestID))
+                SetAnswerFailed(TScadaReply::FailureLinkDown);
+            DoneQueue.Push(item);
+        }
+        PendingRequests.clear();
+        PendingRequestCount = 0;
+        Reader->Reset();
+    } catch (...) {
+        sys::Beep(1000, 1000);
+    }
+    WorkerEnded = true;
+}
+
+bool TScadaConnection::LinkedPass()
+{
+    auto* item = static_cast<TScadaRequestItem*>(SendQueue.Pop());
+    if (!item && DisconnectRequested)
+        return false;
+    if (item) {
+        bool written = false;
+        try {
+            written = WriteFrame(item);
+        } catch (...) {
+            written = false; // a throwing transport counts as a failed write
+        }
+        if (written) {
+            item->SentTick = TickCount();
+            if (item->RequestID != 0) {
+                PendingRequests.push_back(item);
+                ++PendingRequestCount;
+            } else {
+                DoneQueue.Push(item);
+            }
+        } else {
+            WriteFailed(item);
+        }
+    }
+    if (LinkUp)
+        ReadFrames();
+    TimeoutPass();
+    ReleaseReplies();
+    if (!item)
+        WaitForActivity(NextTimeoutMs());
+    return true;
+}
+
+bool TScadaConnection::WriteFrame(TScadaRequestItem* item)
+{
+    return Writer.WriteFrame(*item, [this](const std::uint8_t* bytes, std::int32_t length) {
+        if (!WriteData(bytes, length))
+            return false;
+        BytesSent += static_cast<std::uint32_t>(length);
+        return true;
+    });
+}
+
+void TScadaConnection::ReadFrames()
+{
+    for (;;) {
+        const std::int32_t count = ReadData(ReadBuffer.data());
+        if (count <= 0)
+            return;
+        BytesReceived += static_cast<std::uint32_t>(count);
+        Reader->Feed(ReadBuffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+void TScadaConnection::WriteFailed(TScadaRequestItem* item)
+{
+    if (ClaimAnswer(item->RequestID))
+        SetAnswerFailed(TScadaReply::FailureNotSent);
+    if (item->Callback)
+        PushFailure(item, TScadaReply::FailureNotSent);
+    DoneQueue.Push(item);
+    Close();
+}
+
+void TScadaConnection::TimeoutPass()
+{
+    const std::uint32_t now = TickCount();
+    const bool linkUp = LinkUp;
+    bool removed = false;
+    for (TScadaRequestItem*& item : PendingRequests) {
+        if (linkUp && now - item->SentTick < item->TimeoutMs.load())
+            continue;
+        if (item->RequestID == Answer.RequestID.load()) {
+            if (linkUp && (Answer.RestartTimeout.load() & 0xFF)) {
+                item->SentTick = now;
+                Answer.RestartTimeout.fetch_and(~0xFFu);
+                continue;
+            }
+            if (ClaimAnswer(item->RequestID))
+                SetAnswerFailed(linkUp ? TScadaReply::FailureTimedOut : TScadaReply::FailureLinkDown);
+        }
+        if (item->Callback)
+            PushFailure(item, linkUp ? TScadaReply::FailureTimedOut : TScadaReply::FailureLinkDown);
+        DoneQueue.Push(item);
+        item = nullptr;
+        removed = true;
+    }
+    if (removed) {
+        std::erase(PendingRequests, nullptr);
+        PendingRequestCount = static_cast<std::int32_t>(PendingRequests.size());
+    }
+}
+
+int TScadaConnection::NextTimeoutMs() const
+{
+    if (PendingRequests.empty())
+        return IdleWaitMs;
+    const std::uint32_t now = TickCount();
+    std::int64_t wait = PendingWaitMs;
+    for (const TScadaRequestItem* item : PendingRequests) {
+        const std::int64_t left = std::int64_t(item->TimeoutMs.load()) - std::int64_t(now - item->SentTick);
+        wait = std::min(wait, left);
+    }
+    return static_cast<int>(std::max<std::int64_t>(wait, 1));
+}
+
+void TScadaConnection::PushFailure(TScadaRequestItem* item, std::int32_t failure)
+{
+    TScadaReply* reply = NewReply();
+    reply->RequestID = item->RequestID;
+    reply->Kind = TScadaReply::KindFailed;
+    reply->Failure = failure;
+    reply->Callback = item->Callback;
+    reply->InstanceID = item->InstanceID;
+    reply->UserValue = item->UserValue;
+    ReceivedQueue.Push(reply);
+    HiddenWindow->PostMessage(ConnectionMessage, NotifyReceived, 0);
+}
+
+void TScadaConnection::ReleaseReplies()
+{
+    while (auto* reply = static_cast<TScadaReply*>(ReleaseQueue.Pop()))
+        DeleteReply(reply);
+}
+
+// The awaited id is claimed by exactly one side (a reply, a failure, the waiter giving up):
+// whoever clears it may fill `Answer`, so a late reply can never land in a later wait.
+bool TScadaConnection::ClaimAnswer(std::uint32_t requestID)
+{
+    std::uint32_t expected = requestID;
+    return requestID != 0 && Answer.RequestID.compare_exchange_strong(expected, 0);
+}
+
+void TScadaConnection::SetAnswerFailed(std::int32_t failure)
+{
+    Answer.Failure = failure;
+    Answer.Kind.store(TScadaReply::KindFailed, std::memory_order_release);
+    sys::ModalWait::Wake();
+}
+
+// ---- link status ----
+
+void TScadaConnection::LinkConnected()
+{
+    LinkUp = true;
+    ConnectAttempted = false;
+}
+
+void TScadaConnection::LinkDisconnected()
+{
+    LinkUp = false;
+    ConnectAttempted = false;
+    if (!Suspended() && !Online)
+        DisconnectRequested = true;
+    // The rest (login state, session) belongs to the main thread: done there on this message.
+    if (HiddenWindow)
+        HiddenWindow->PostMessage(ConnectionMessage, NotifyLinkClosed, 0);
+    Wake();
+}
+
+void TScadaConnection::CloseLink(TSocketLink& link)
+{
+    LinkUp = false;
+    if (link.Close())
+        LinkDisconnected();
+    ConnectAttempted = false;
+}
+
+std::int32_t TScadaConnection::ReadLink(TSocketLink& link, std::uint8_t* buffer, int capacity)
+{
+    int error = 0;
+    const int count = link.Read(buffer, capacity, error);
+    if (count >= 0)
+        return count;
+    if (error != 0)
+        FailFromWorker(error == EC_SOCKETERROR10053 ? EC_SOCKETERROR10053 : EC_UNKNOWNERROR);
+    Close();
+    return 0;
+}
+
+bool TScadaConnection::WriteLink(TSocketLink& link, const std::uint8_t* bytes, std::int32_t length)
+{
+    if (link.Write(bytes, length))
+        return true;
+    Close();
+    return false;
+}
+
+void TScadaConnection::FailFromWorker(std::int32_t code)
+{
+    HiddenWindow->PostMessage(WorkerFailureMessage, 0, code);
+}
+
+void TScadaConnection::DropSessionAfterLinkLoss()
+{
+    if (FailureCode != 100 && (!Online || ServerInfo.ProtocolVersion <= 145))
+        Session = nullptr;
+}
+
+void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    if (message == WM_TIMER) {
+        if (wParam == KeepAliveTimer) {
+            KeepAlive();
+        } else if (wParam == BusyRetryTimer) {
+            KillTimer(BusyRetryTimer);
+            if (Online) {
+                LoginState = StateLoggingIn;
+                SendHello();
+            } else {
+                Close();
+            }
+        }
+        return;
+    }
+    if (message == WorkerFailureMessage) {
+        Fail(static_cast<std::int32_t>(lParam));
+        return;
+    }
+    if (message != ConnectionMessage)
+        return;
+    switch (wParam) {
+    case NotifyReceived:
+        DrainReceived();
+        break;
+    case NotifyQueueFailed:
+        sys::Beep(2500, 25);
+        NotifyConnectionListeners(EventQueueFailed, lParam);
+        break;
+    case NotifyLinkClosed:
+        TestingConnection = false;
+        LoginState = StateIdle;
+        DropSessionAfterLinkLoss();
+        if (Online)
+            Reconnect();
+        else
+            ConnectionClosed();
+        NotifyConnectionListeners(EventLinkClosed, lParam);
+        break;
+    default:
+        NotifyConnectionListeners(static_cast<std::int32_t>(wParam), lParam);
+        break;
+    }
+}
+
+// ---- hook defaults ----
+
+bool TScadaConnection::HandleUserInfo(std::unique_ptr<TScadaUserInfo> /*info*/)
+{
+    return true;
+}
+
+bool TScadaConnection::GetLoginCredentials(QString&, QString&, bool, QString&)
+{
+    return false;
+}
+
+void TScadaConnection::TerminalsLoaded()
+{
+    NotifyConnectionListeners(EventTerminalsLoaded, 0);
+    if (OnTerminalsLoaded)
+        OnTerminalsLoaded(this);
+}
+
+void TScadaConnection::ConnectionClosed()
+{
+    KillTimer(BusyRetryTimer);
+    NotifyConnectionListeners(EventLinkClosed, 0);
+    Online = false;
+    SessionID = 0;
+}
+
+void TScadaConnection::KeepAlive()
+{
+    if (!LinkUp && Suspended())
+        return;
+    const std::uint8_t keepAlive[6] = {'?', 3, 0, 0, 0, 0};
+    SendMessage(keepAlive, sizeof keepAlive, nullptr, false, 0);
+}
+
+void TScadaConnection::Reconnect()
+{
+    LoggingIn = true;
+    ConnectionClosed();
+    TryStoredLogin = true;
+    if (!(ServerInfo.ProtocolVersion <= 145 && LoginAttempts != 0)) {
+        LoginState = StateIdle;
+        LoginStateMachine(0);
+    }
+}
+
+QString TScadaConnection::GetSessionUserName()
+{
+    return Session && Session->UserID != 0 ? Session->UserName : QString();
+}
+
+// ---- on- and offline ----
+
+namespace {
+
+void SendLogoutMessage(TScadaConnection& connection)
+{
+    if (connection.ServerInfo.ProtocolVersion >= 146 && connection.LinkUp) {
+        const std::uint8_t logout[2] = {'U', 60};
+        connection.SendMessage(logout, sizeof logout, nullptr, false, 0);
+    }
+}
+
+} // namespace
+
+void TScadaConnection::SetOnline(bool online)
+{
+    if (online == Online.load()) {
+        if (!online && ConnectAttempted)
+            Close();
+        return;
+    }
+    if (online) {
+        Online = true;
+        FailureCode = 0;
+        LoggingIn = false;
+        TryStoredLogin = true;
+        LoginAttempts = 0;
+        LoginStateMachine(0);
+        return;
+    }
+    Online = false;
+    if (!Suspended()) {
+        SendLogoutMessage(*this);
+        DisconnectRequested = true;
+        Wake();
+    }
+    TestingConnection = false;
+    LoginState = StateIdle;
+    if (FailureCode != 100)
+        Session = nullptr;
+    FailureCode = 0;
+}
+
+void TScadaConnection::Logout()
+{
+    if (!(Suspended() || Online)) {
+        SendLogoutMessage(*this);
+        DisconnectRequested = true;
+        Wake();
+    }
+    TestingConnection = false;
+    LoginState = StateIdle;
+    if (!(FailureCode == 100 || (Online && ServerInfo.ProtocolVersion >= 146)))
+        Session = nullptr;
+}
+
+void TScadaConnection::Fail(std::int32_t code)
+{
+    if (FailureCode == 0) {
+        FailureCode = code;
+        if (!Online)
+            if (sys::MessageTarget* mainForm = sys::MainFormTarget())
+                mainForm->PostMessage(ConnectionMessage, static_cast<sys::WParam>(ServerInfo.ServerNodeID), code);
+    }
+    Logout();
+}
+
+void TScadaConnection::LoginStateMachine(std::int32_t step)
+{
+    if (LoginState > StateIdle && Suspended())
+        LoginState = StateIdle;
+    if (step != LoginState || step > StateOnline)
+        return;
+    if (step == 0) {
+        LoginState = StateWaitingForServer;
+        Resume();
+    }
+}

@@ -1,0 +1,337 @@
+#pragma once
+#include "foundation/BrakvelSaveQueue.h"
+#include "foundation/BrakvelSyncLock.h"
+#include "foundation/ByteBuffer.h"
+#include "platform/rtl/RtlObject.h"
+#include "platform/sys/MessageTarget.h"
+#include "protocol/MsgHandlersList.h"
+#include "protocol/ScadaFrame.h"
+#include "protocol/ScadaReply.h"
+#include "protocol/ScadaRequestItem.h"
+#include "protocol/ScadaServerInfo.h"
+#include "protocol/ScadaUserInfo.h"
+#include "protocol/SocketLink.h"
+
+class TKPTObject;
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// One connection to one server. Its worker thread owns the link: it opens and closes it through
+// the transport (`Open`, `Close`, `ReadData`, `WriteData` of a subclass), writes queued requests
+// as frames, reads frames, matches replies to pending requests and times requests out. The main
+// thread owns everything else: handler lists, session, login state, the hidden window and its
+// timers. The two meet only through four queues, a few atomic flags and WM_APP+100 posted to the
+// hidden window.
+//
+// Subclasses that override virtual operations the worker or the shut-down wait call must call
+// `StopWorker` first thing in their destructor, so the worker is gone before their part is.
+class TScadaConnection : public rtl::TObject {
+public:
+    // Messages of the hidden window.
+    static constexpr unsigned ConnectionMessage = sys::WM_APP + 100;
+    // Private: a failure the worker met, for `Fail` on the main thread (lParam: the code).
+    static constexpr unsigned WorkerFailureMessage = sys::WM_APP + 101;
+    static constexpr sys::WParam NotifyReceived = 1;
+    static constexpr sys::WParam NotifyQueueFailed = 2;
+    static constexpr sys::WParam NotifyLinkClosed = 4;
+    static constexpr unsigned WM_TIMER = 0x0113;
+    static constexpr unsigned KeepAliveTimer = 1;
+    static constexpr unsigned BusyRetryTimer = 2;
+
+    // Connection-event codes for the listeners.
+    static constexpr std::int32_t EventQueueFailed = 2;
+    static constexpr std::int32_t EventTerminalsLoaded = 3;
+    static constexpr std::int32_t EventLinkClosed = 4;
+
+    // Login states.
+    static constexpr std::int32_t StateIdle = 0;
+    static constexpr std::int32_t StateWaitingForServer = 1;
+    static constexpr std::int32_t StateLoggingIn = 2;
+    static constexpr std::int32_t StateOnline = 10;
+    static constexpr std::int32_t StateTestDone = 11;
+
+    static constexpr std::uint32_t FirstRequestID = 100;
+    static constexpr std::int32_t DefaultBufferSize = ScadaFrame::DefaultBufferSize;
+
+    struct THandlerEntry {
+        std::uint8_t Letter = 0;
+        std::uint8_t Code = 0;
+        TScadaMessageHandler Callback;
+        void* Owner = nullptr;
+        bool operator==(const THandlerEntry&) const = default;
+    };
+    struct TInstanceEntry {
+        std::uint32_t InstanceID = 0;
+        void* Object = nullptr;
+    };
+    using TConnectionListener = void (*)(void* object, TScadaConnection* connection, std::int32_t code,
+                                         std::intptr_t value);
+    struct TListenerEntry {
+        TConnectionListener Callback = nullptr;
+        void* Object = nullptr;
+        bool operator==(const TListenerEntry&) const = default;
+    };
+
+    TScadaConnection();
+    ~TScadaConnection() override;
+    TScadaConnection(const TScadaConnection&) = delete;
+    TScadaConnection& operator=(const TScadaConnection&) = delete;
+
+    // ---- the worker thread ----
+    // Starts the worker on first use; wakes it when it has suspended itself.
+    void Resume();
+    bool Suspended() const { return SuspendedFlag.load(); }
+    void Terminate();
+    bool Terminated() const { return TerminatedFlag.load(); }
+    // Makes a worker that waits on its queues or its socket look again at once. Any thread.
+    void Wake();
+
+    std::int32_t PendingCount() const { return PendingRequestCount.load(); }
+
+    // ---- hook slots ----
+    virtual void Execute();
+    virtual void Open() {}
+    virtual void Close() {}
+    virtual int SelectSessionUser() { return 0; }
+    // Receives each session record the login makes. The session layer hands it to its users
+    // client, which keeps it, and points `Session` at the logged-in user's record.
+    virtual bool HandleUserInfo(std::unique_ptr<TScadaUserInfo> info);
+    virtual void MessageDispatched(TScadaReply* /*reply*/) {}
+    virtual bool GetLoginCredentials(QString& user, QString& fullName, bool silentFirst, QString& password);
+    virtual void SendHello() {}
+    virtual void TerminalsLoaded();
+    virtual void ConnectionClosed();
+    virtual void KeepAlive();
+    virtual void Reconnect();
+    // The session layer replaces this by its readiness (link up and its lists loaded).
+    virtual bool IsConnected() { return LinkUp.load(); }
+    virtual QString GetStatusText() { return QStringLiteral("-"); }
+    virtual QString GetSessionUserName();
+    virtual void ShowLoginState() {}
+    virtual std::int32_t ReadData(std::uint8_t* /*buffer*/) { return 0; }
+    virtual void StoreLoginUser(const QString& /*name*/) {}
+    virtual void ConnectionWndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    virtual bool WriteData(const std::uint8_t* /*bytes*/, std::int32_t /*length*/) { return false; }
+    virtual void OnUserEvent(std::uint32_t /*userID*/, std::uint8_t /*value*/) {}
+    virtual void CheckOnline() {}
+    virtual std::int32_t GetEffectiveUserLevel();
+    // The transport's handle the worker waits on for incoming bytes; -1 when it has none.
+    virtual int WaitHandle() const { return -1; }
+
+    // ---- session and user levels ----
+    std::int32_t GetUserLevel() const;
+    std::int32_t GetAccessLevel();
+    std::int32_t GetSessionLevel();
+    bool IsRestricted() const { return ConnectReadOnly || WriteDenied.load(); }
+    bool HasRight(int kind);
+    void ClearSession() { Session = nullptr; }
+
+    // ---- going on- and offline, failures (the login sequence builds on these) ----
+    void SetOnline(bool online);
+    void Logout();
+    void Fail(std::int32_t code);
+    // Runs one step of the login when `LoginState` equals it. Step 0 wakes the worker, which
+    // opens the link; the server's greeting leads on to the login sequence's own steps.
+    void LoginStateMachine(std::int32_t step);
+
+    // ---- handlers and dispatch ----
+    void RegisterMessageHandler(char letter, std::uint8_t code, TScadaMessageHandler callback, void* owner);
+    void RegisterThreadHandler(char letter, std::uint8_t code, TScadaMessageHandler callback, void* owner);
+    void UnregisterMessageHandlers(void* owner);
+    void UnregisterThreadHandlers(void* owner);
+    std::uint32_t RegisterInstance(void* object);
+    void UnregisterInstance(void* object);
+    const TInstanceEntry* FindInstance(void* object) const;
+    // Worker: routes one complete frame; true when it took the reply over.
+    bool DispatchMessage(TScadaReply* reply);
+    // Main thread: handles every received message queued so far.
+    void DrainReceived();
+    bool ProcessOneReceived();
+
+    // ---- server tasks ----
+    // Subscribes `callback` to the messages carrying the returned handle in their handle word.
+    std::int32_t RegisterTask(TScadaMessageHandler callback);
+    // Removes the subscriptions and the main-thread handlers of that callback and object.
+    void UnregisterTask(TScadaMessageHandler callback);
+
+    // ---- connection listeners ----
+    void AddConnectionListener(TConnectionListener callback, void* object);
+    void RemoveConnectionListener(TConnectionListener callback, void* object);
+    void NotifyConnectionListeners(std::int32_t code, std::intptr_t value);
+
+    // ---- requests ----
+    TScadaRequestItem* NewRequestItem(std::uint32_t kind, const void* payload, std::uint32_t length,
+                                      const TScadaStream* stream);
+    // The id drawn for the request (also when sent without id), or 0 when nothing was queued.
+    std::uint32_t SendMessage(const void* payload, std::uint32_t length, const TScadaStream* stream = nullptr,
+                              bool withID = true, std::uint32_t handleWord = 0);
+    bool Send(const void* payload, std::uint32_t length, const TScadaStream* stream = nullptr);
+    // A request whose reply, or failure, reaches `callback` on the main thread. The callback's
+    // object must be registered with `RegisterInstance`; a reply for an object unregistered
+    // meanwhile is dropped.
+    std::uint32_t PostMessageCB(const void* payload, std::uint32_t length, std::uint32_t userValue,
+                                TScadaRequestCallback callback, const TScadaStream* stream = nullptr);
+    std::uint32_t SendCallbackRequest(char letter, std::uint8_t code, std::uint32_t wordA, std::uint32_t wordB,
+                                      std::uint32_t wordC, TScadaRequestCallback callback, std::uint32_t userValue);
+    // Waits on the main thread (events keep flowing) for the reply. Returns `Answer` holding it,
+    // which the caller releases with `FreeReply`, or null when the request failed.
+    TScadaReply* SendAndWait(const void* payload, std::uint32_t length, const TScadaStream* stream = nullptr,
+                             std::uint32_t handleWord = 0);
+    TScadaReply* SendAndWaitNoStream(const void* payload, std::uint32_t length);
+    // The tree travels as the attached stream; the tagged forms and `SendObject` first put the
+    // stream's size into payload bytes 2-5.
+    bool SendObject(const void* payload, std::uint32_t length, const TKPTObject& tree);
+    TScadaReply* SendObjectAndWait(const void* payload, std::uint32_t length, const TKPTObject& tree);
+    TScadaReply* SendObjectAndWaitTagged(const void* payload, std::uint32_t length, std::uint32_t handleWord,
+                                         const TKPTObject& tree);
+    bool SendObjectWithCallback(const void* payload, std::uint32_t length, TScadaRequestCallback callback,
+                                const TKPTObject& tree);
+    bool SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds);
+    void WaitForAnswerTimeout(std::int32_t milliseconds);
+    void WaitForAnswer() { WaitForAnswerTimeout(AnswerWaitMs); }
+    std::int32_t PollConnectTest();
+    bool RecheckServerCodes();
+
+    static void WidenRecord17To19(const std::uint8_t* in, std::uint8_t* out);
+    static bool WidenReplyTo19(TScadaReply* reply);
+
+    const TScadaServerInfo& GetServerInfo() const { return ServerInfo; }
+
+    // Timers of the hidden window by their ids (1 keep-alive, 2 hello retry after a busy
+    // answer); they reach `ConnectionWndProc` as WM_TIMER. Starting a running timer restarts it.
+    void SetTimer(unsigned id, int milliseconds);
+    void KillTimer(unsigned id);
+    void SetKeepAliveInterval(int milliseconds);
+
+    // ---- settings that tests shorten ----
+    std::uint32_t RequestTimeoutMs = TScadaRequestItem::DefaultTimeoutMs;
+    int KeepAliveIntervalMs = 10000;
+    int BusyRetryMs = 1000;
+    int ShutdownWaitMs = 5000;
+    int ConnectTestLimitMs = 30000;
+    int AnswerWaitMs = 5000;
+
+    // ---- state (fields of the connection) ----
+    std::atomic<bool> DisconnectRequested{false};
+    std::uint16_t LoginAttempts = 0;
+    std::atomic<bool> LinkUp{false};
+    std::atomic<bool> ConnectAttempted{false};
+    bool LoggingIn = false;
+    bool TryStoredLogin = false;
+    QString UserName;
+    std::atomic<bool> Online{false};
+    TScadaReply Answer;
+    bool AutoLogin = false;
+    std::uint32_t ClientVersion = 0;
+    std::atomic<std::int32_t> AnswerFlag{0};
+    std::function<void(TScadaConnection*)> OnTerminalsLoaded;
+    bool ConnectReadOnly = false;
+    std::atomic<bool> WriteDenied{false};
+    std::atomic<bool> CanWriteDenied{false};
+    TScadaServerInfo ServerInfo;
+    std::uint32_t SessionID = 0;
+    std::uint32_t PreviousSessionID = 0;
+    bool SessionStale = false;
+    TByteBuffer ServerBlob;
+    TByteBuffer SessionKey;
+    std::atomic<bool> WorkerEnded{false};
+    std::atomic<bool> TestingConnection{false};
+    std::int32_t TestResult = 0;
+    std::uint32_t TestStartTick = 0;
+    std::atomic<std::int32_t> LoginState{0};
+    std::atomic<std::int32_t> FailureCode{0};
+    const std::int32_t BufferSize = DefaultBufferSize;
+    TScadaUserInfo* Session = nullptr; // an entry of the session layer's users client
+    TByteBuffer PasswordKey;
+    QString KeyConnect = QStringLiteral("61739");
+    QString KeyWrite = QStringLiteral("96284");
+    QString KeyCanWrite = QStringLiteral("96284");
+    std::atomic<std::uint32_t> BytesReceived{0};
+    std::atomic<std::uint32_t> BytesSent{0};
+    // Text of the exception that ended the worker, if one did.
+    std::string FatalException;
+
+    static std::uint32_t TickCount();
+
+protected:
+    // Ends the worker and the hidden window (the first part of destruction). Idempotent.
+    void StopWorker();
+    // Transport status, reported from whichever thread opened or closed the link.
+    void LinkConnected();
+    void LinkDisconnected();
+    // The transports' use of their socket: closing reports the link down once; a read that finds
+    // the link ended closes it, and a reset or abort fails the login with 502, other errors with 119.
+    void CloseLink(TSocketLink& link);
+    std::int32_t ReadLink(TSocketLink& link, std::uint8_t* buffer, int capacity);
+    bool WriteLink(TSocketLink& link, const std::uint8_t* bytes, std::int32_t length);
+    // Worker: a failure the main thread must handle with `Fail`.
+    void FailFromWorker(std::int32_t code);
+    // Worker: waits up to `milliseconds` for bytes on the transport or a wake-up.
+    void WaitForActivity(int milliseconds);
+
+    int WakeFd = -1;
+
+private:
+    void ThreadMain();
+    void SuspendSelf();
+    bool LinkedPass(); // false: leave the linked loop
+    bool WriteFrame(TScadaRequestItem* item);
+    void ReadFrames();
+    void TimeoutPass();
+    int NextTimeoutMs() const;
+    void WriteFailed(TScadaRequestItem* item);
+    void PushFailure(TScadaRequestItem* item, std::int32_t failure);
+    void ReleaseReplies();
+    bool ClaimAnswer(std::uint32_t requestID);
+    void SetAnswerFailed(std::int32_t failure);
+    std::uint32_t DrawRequestID();
+    std::uint32_t QueueRequest(std::unique_ptr<TScadaRequestItem> item, bool withID, std::uint32_t handleWord);
+    void FreeDoneItems();
+    void DropSessionAfterLinkLoss();
+    void FreeQueues();
+    void DispatchTaskMessage(TScadaReply* reply);
+
+    // Worker side.
+    std::vector<TScadaRequestItem*> PendingRequests;
+    std::atomic<std::int32_t> PendingRequestCount{0};
+    TScadaFrameWriter Writer{DefaultBufferSize};
+    std::unique_ptr<TScadaFrameReader> Reader;
+    std::vector<std::uint8_t> ReadBuffer;
+
+    // Shared hand-over.
+    TBrakvelSaveQueue SendQueue;
+    TBrakvelSaveQueue DoneQueue;
+    TBrakvelSaveQueue ReceivedQueue;
+    TBrakvelSaveQueue ReleaseQueue;
+    TBrakvelSyncLock HandlerLock;
+    std::vector<THandlerEntry> ThreadHandlers; // under HandlerLock
+
+    // Main-thread side.
+    std::unique_ptr<sys::MessageTarget> HiddenWindow;
+    std::uint32_t TimerHandles[3] = {}; // platform timers behind ids 1 and 2
+    bool Draining = false;
+    std::vector<TScadaRequestItem*> OutstandingRequests;
+    std::vector<THandlerEntry> MessageHandlers;
+    TMsgHandlersList TaskHandlers;
+    std::vector<TInstanceEntry> Instances;
+    std::uint32_t LastInstanceID = 0;
+    std::vector<TListenerEntry> ConnectionListeners;
+    std::uint32_t NextRequestID = FirstRequestID;
+
+    // Thread control.
+    std::thread Worker;
+    std::mutex SuspendGuard;
+    std::condition_variable SuspendSignal;
+    bool ResumeRequested = false;
+    std::atomic<bool> SuspendedFlag{true};
+    std::atomic<bool> TerminatedFlag{false};
+    bool Stopped = false;
+};

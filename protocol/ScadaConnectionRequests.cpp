@@ -1,0 +1,421 @@
+// Requests of the connection: queuing, the synchronous wait, time-outs, rights and the small
+// login checks the user interface runs.
+#include "protocol/ScadaConnection.h"
+
+#include "model/KPTObject.h"
+#include "platform/sys/ModalWait.h"
+#include "protocol/ResultCodes.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+std::vector<std::uint8_t> Copy(const void* payload, std::uint32_t length)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    return std::vector<std::uint8_t>(bytes, bytes + length);
+}
+
+void PutU32(std::vector<std::uint8_t>& payload, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        payload[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The serialised tree as a stream, and the payload with the stream's size in bytes 2-5.
+struct TreeMessage {
+    TScadaStreamPtr stream = NewScadaStream();
+    std::vector<std::uint8_t> payload;
+
+    TreeMessage(const void* bytes, std::uint32_t length, const TKPTObject& tree, bool sizeInPayload)
+        : payload(Copy(bytes, length))
+    {
+        tree.SaveToStream(stream.get());
+        stream->seek(0);
+        if (sizeInPayload) {
+            if (payload.size() < 6)
+                payload.resize(6);
+            PutU32(payload, 2, static_cast<std::uint32_t>(stream->size()));
+        }
+    }
+    std::uint32_t Length() const { return static_cast<std::uint32_t>(payload.size()); }
+};
+
+} // namespace
+
+std::uint32_t TScadaConnection::DrawRequestID()
+{
+    const std::uint32_t id = NextRequestID;
+    NextRequestID = id + 1 <= FirstRequestID ? FirstRequestID : id + 1;
+    return id;
+}
+
+TScadaRequestItem* TScadaConnection::NewRequestItem(std::uint32_t kind, const void* payload, std::uint32_t length,
+                                                    const TScadaStream* stream)
+{
+    auto item = std::make_unique<TScadaRequestItem>();
+    item->PayloadLength = length;
+    item->TimeoutMs = RequestTimeoutMs;
+    try {
+        item->Payload = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    } catch (const std::bad_alloc&) {
+        throw rtl::EOutOfMemory("Out of memory");
+    }
+    if (length > 0)
+        std::memcpy(item->Payload.get(), payload, length);
+    item->RequestID = DrawRequestID();
+    item->Kind = kind;
+    if (stream) {
+        item->Stream = NewScadaStream();
+        item->Stream->buffer() = stream->buffer().mid(stream->pos());
+    }
+    return item.release();
+}
+
+std::uint32_t TScadaConnection::QueueRequest(std::unique_ptr<TScadaRequestItem> item, bool withID,
+                                             std::uint32_t handleWord)
+{
+    const std::uint32_t drawn = item->RequestID;
+    if (!withID)
+        item->RequestID = 0;
+    if (handleWord != 0)
+        item->HandleWord = handleWord;
+    TScadaRequestItem* queued = item.release();
+    // The main thread alone frees items, so listing it after the push is safe.
+    SendQueue.Push(queued);
+    if (queued->RequestID != 0)
+        OutstandingRequests.push_back(queued);
+    Wake();
+    return drawn;
+}
+
+void TScadaConnection::FreeDoneItems()
+{
+    while (auto* item = static_cast<TScadaRequestItem*>(DoneQueue.Pop())) {
+        std::erase(OutstandingRequests, item);
+        FreeRequestItem(item);
+    }
+}
+
+std::uint32_t TScadaConnection::SendMessage(const void* payload, std::uint32_t length, const TScadaStream* stream,
+                                            bool withID, std::uint32_t handleWord)
+{
+    std::uint32_t requestID = 0;
+    if (LinkUp && !DisconnectRequested)
+        requestID = QueueRequest(std::unique_ptr<TScadaRequestItem>(NewRequestItem(0, payload, length, stream)),
+                                 withID, handleWord);
+    FreeDoneItems();
+    return requestID;
+}
+
+bool TScadaConnection::Send(const void* payload, std::uint32_t length, const TScadaStream* stream)
+{
+    return SendMessage(payload, length, stream, false, 0) != 0;
+}
+
+bool TScadaConnection::SendObject(const void* payload, std::uint32_t length, const TKPTObject& tree)
+{
+    TreeMessage message(payload, length, tree, true);
+    return SendMessage(message.payload.data(), message.Length(), message.stream.get(), false, 0) != 0;
+}
+
+bool TScadaConnection::SendObjectWithCallback(const void* payload, std::uint32_t length,
+                                              TScadaRequestCallback callback, const TKPTObject& tree)
+{
+    TreeMessage message(payload, length, tree, true);
+    return PostMessageCB(message.payload.data(), message.Length(), 0, callback, message.stream.get()) != 0;
+}
+
+TScadaReply* TScadaConnection::SendObjectAndWait(const void* payload, std::uint32_t length, const TKPTObject& tree)
+{
+    TreeMessage message(payload, length, tree, false);
+    return SendAndWait(message.payload.data(), message.Length(), message.stream.get(), 0);
+}
+
+TScadaReply* TScadaConnection::SendObjectAndWaitTagged(const void* payload, std::uint32_t length,
+                                                       std::uint32_t handleWord, const TKPTObject& tree)
+{
+    TreeMessage message(payload, length, tree, true);
+    return SendAndWait(message.payload.data(), message.Length(), message.stream.get(), handleWord);
+}
+
+TScadaReply* TScadaConnection::SendAndWaitNoStream(const void* payload, std::uint32_t length)
+{
+    return SendAndWait(payload, length, nullptr, 0);
+}
+
+TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t length, const TScadaStream* stream,
+                                           std::uint32_t handleWord)
+{
+    if (Answer.Kind.load() == TScadaReply::KindWaiting)
+        return nullptr;
+    // What a late reply left after a failed wait goes now; nothing else writes `Answer` while
+    // no id is awaited.
+    FreeReply(&Answer);
+    sys::ModalWait::FormLock formLock;
+    Answer.Kind = TScadaReply::KindWaiting;
+
+    // The awaited id is published before the request can reach the worker, so even an answer
+    // that comes back at once is taken into `Answer`.
+    std::uint32_t requestID = 0;
+    if (LinkUp && !DisconnectRequested) {
+        std::unique_ptr<TScadaRequestItem> item(NewRequestItem(0, payload, length, stream));
+        requestID = item->RequestID;
+        Answer.RequestID = requestID;
+        QueueRequest(std::move(item), true, handleWord);
+    }
+    FreeDoneItems();
+    if (requestID == 0) {
+        Answer.Failure = TScadaReply::FailureNotSent;
+        Answer.Kind = TScadaReply::KindFailed;
+    }
+
+    // Gives up on the awaited id. When the worker claimed it first, its outcome is on its way.
+    auto giveUp = [this, requestID] {
+        if (ClaimAnswer(requestID)) {
+            Answer.Failure = TScadaReply::FailureLinkDown;
+            Answer.Kind = TScadaReply::KindFailed;
+            return;
+        }
+        while (Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindWaiting)
+            std::this_thread::yield();
+    };
+    try {
+        sys::ModalWait::Run([&] {
+            const std::int32_t kind = Answer.Kind.load(std::memory_order_acquire);
+            if (kind == TScadaReply::KindReceived || kind == TScadaReply::KindFailed)
+                return true;
+            if (!LinkUp || Terminated() || WorkerEnded) {
+                giveUp();
+                return true;
+            }
+            return false;
+        });
+    } catch (...) {
+        giveUp();
+        throw;
+    }
+    return Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived ? &Answer : nullptr;
+}
+
+bool TScadaConnection::SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds)
+{
+    auto it = std::find_if(OutstandingRequests.begin(), OutstandingRequests.end(),
+                           [requestID](const TScadaRequestItem* item) { return item->RequestID == requestID; });
+    if (it == OutstandingRequests.end())
+        return false;
+    (*it)->TimeoutMs = milliseconds;
+    Wake();
+    return true;
+}
+
+void TScadaConnection::WaitForAnswerTimeout(std::int32_t milliseconds)
+{
+    sys::ModalWait::FormLock formLock;
+    if (milliseconds <= 0) {
+        AnswerFlag = 3;
+        return;
+    }
+    std::uint32_t start = TickCount();
+    bool timedOut = false;
+    sys::ModalWait::Run([&] {
+        DrainReceived();
+        const std::int32_t flag = AnswerFlag.load();
+        if (flag == 4) {
+            start = TickCount();
+            AnswerFlag = 0;
+        } else if (flag != 0) {
+            return true;
+        }
+        if (std::int32_t(TickCount() - start) >= milliseconds) {
+            timedOut = true;
+            return true;
+        }
+        return false;
+    });
+    if (timedOut)
+        AnswerFlag = 3;
+}
+
+std::uint32_t TScadaConnection::SendCallbackRequest(char letter, std::uint8_t code, std::uint32_t wordA,
+                                                    std::uint32_t wordB, std::uint32_t wordC,
+                                                    TScadaRequestCallback callback, std::uint32_t userValue)
+{
+    const bool wide = ServerInfo.ProtocolVersion >= 141;
+    std::vector<std::uint8_t> payload(wide ? 19 : 17, 0);
+    payload[0] = static_cast<std::uint8_t>(letter);
+    payload[1] = code;
+    if (wide) {
+        PutU32(payload, 6, wordA);
+        PutU32(payload, 11, wordB);
+        PutU32(payload, 15, wordC);
+    } else {
+        payload[6] = static_cast<std::uint8_t>(wordA);
+        payload[7] = static_cast<std::uint8_t>(wordA >> 8);
+        PutU32(payload, 9, wordB);
+        PutU32(payload, 13, wordC);
+    }
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    if (callback)
+        return PostMessageCB(payload.data(), length, userValue, callback);
+    return SendMessage(payload.data(), length, nullptr, false, 0);
+}
+
+// ---- server tasks ----
+
+std::int32_t TScadaConnection::RegisterTask(TScadaMessageHandler callback)
+{
+    auto entry = std::make_unique<TMsgHandlerEntry>();
+    entry->Callback = callback;
+    const std::int32_t handle = TaskHandlers.AddWithNewHandle(entry.get());
+    entry.release();
+    return handle;
+}
+
+void TScadaConnection::UnregisterTask(TScadaMessageHandler callback)
+{
+    for (int i = TaskHandlers.Count() - 1; i >= 0; --i)
+        if (static_cast<TMsgHandlerEntry*>(TaskHandlers[i])->Callback == callback)
+            TaskHandlers.Delete(i);
+    std::erase_if(MessageHandlers, [&](const THandlerEntry& e) {
+        return e.Callback == callback && e.Owner == callback.Object();
+    });
+}
+
+void TScadaConnection::DispatchTaskMessage(TScadaReply* reply)
+{
+    auto* entry = static_cast<TMsgHandlerEntry*>(
+        TaskHandlers.FindByHandle(static_cast<std::int32_t>(reply->HandleWord)));
+    if (entry) {
+        const TScadaMessageHandler callback = entry->Callback; // the task may end itself in it
+        callback(this, reply);
+    }
+}
+
+// ---- levels and rights ----
+
+std::int32_t TScadaConnection::GetEffectiveUserLevel()
+{
+    if (Session)
+        return std::min(Session->Level, Session->MaxLevel);
+    return ServerInfo.LoginRequired ? 0 : 50;
+}
+
+std::int32_t TScadaConnection::GetUserLevel() const
+{
+    if (Session)
+        return Session->MaxLevel;
+    return ServerInfo.LoginRequired ? 0 : 50;
+}
+
+std::int32_t TScadaConnection::GetAccessLevel()
+{
+    if (!Session)
+        return 10;
+    const std::int32_t level = GetEffectiveUserLevel();
+    return level != 0 ? level : 10;
+}
+
+std::int32_t TScadaConnection::GetSessionLevel()
+{
+    if (!Session || IsRestricted())
+        return 0;
+    return GetEffectiveUserLevel();
+}
+
+bool TScadaConnection::HasRight(int kind)
+{
+    const std::uint16_t protocol = ServerInfo.ProtocolVersion;
+    const bool byRights = protocol >= 146 && ServerInfo.LoginRequired;
+    if (kind < 0 || kind > 4)
+        return false;
+    if (kind == 0 && !byRights)
+        return true;
+    if (!Session)
+        return false;
+    const std::uint32_t rights = Session->Rights;
+    const bool flagged = Session->AccountFlags != 0;
+    if (kind == 4)
+        return protocol >= 146 && (rights & 0x10);
+    if (!byRights) {
+        switch (kind) {
+        case 1:
+            return GetEffectiveUserLevel() > 29;
+        case 2:
+            return !IsRestricted() && GetEffectiveUserLevel() > 9;
+        default:
+            return false;
+        }
+    }
+    if (rights & (1u << kind))
+        return true;
+    switch (kind) {
+    case 0:
+        return flagged;
+    case 1:
+    case 3:
+        return flagged && GetEffectiveUserLevel() > 29;
+    case 2:
+        return flagged && GetEffectiveUserLevel() > 19;
+    default:
+        return false;
+    }
+}
+
+// ---- login checks of the user interface ----
+
+std::int32_t TScadaConnection::PollConnectTest()
+{
+    switch (LoginState.load()) {
+    case StateTestDone:
+        if (!(Suspended() || Online)) {
+            if (ServerInfo.ProtocolVersion >= 146 && LinkUp) {
+                const std::uint8_t logout[2] = {'U', 60};
+                SendMessage(logout, sizeof logout, nullptr, false, 0);
+            }
+            DisconnectRequested = true;
+            Wake();
+        }
+        TestingConnection = false;
+        LoginState = StateIdle;
+        if (FailureCode != EC_ACCESSDENIED && (!Online || ServerInfo.ProtocolVersion <= 145))
+            Session = nullptr;
+        return 0;
+    case StateIdle:
+        TestingConnection = true;
+        TestStartTick = TickCount();
+        LoginStateMachine(0);
+        return StateTestDone;
+    default:
+        if (!TestingConnection)
+            return StateTestDone;
+        if (std::int32_t(TickCount() - TestStartTick) > ConnectTestLimitMs) {
+            Fail(EC_TIMEOUT);
+            return EC_TIMEOUT;
+        }
+        return FailureCode != 0 ? FailureCode.load() : StateTestDone;
+    }
+}
+
+bool TScadaConnection::RecheckServerCodes()
+{
+    const bool restricted = IsRestricted();
+    std::int32_t flags[2] = {};
+    const std::uint8_t codes[2] = {10, 11};
+    for (int i = 0; i < 2; ++i) {
+        std::uint8_t payload[7] = {'U', codes[i], 0, 0, 0, 0, 0};
+        if (restricted) {
+            const QByteArray key = (codes[i] == 10 ? KeyWrite : KeyCanWrite).toLatin1();
+            std::memcpy(payload + 2, key.constData(), std::min<qsizetype>(key.size(), 5));
+        }
+        AnswerFlag = 0;
+        Send(payload, sizeof payload);
+        WaitForAnswerTimeout(AnswerWaitMs);
+        flags[i] = AnswerFlag;
+    }
+    return flags[0] == 1 && flags[1] == 1;
+}

@@ -1,0 +1,68 @@
+#include "protocol/ScadaReply.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <chrono>
+#include <limits>
+#include <mutex>
+
+void TScadaStreamDeleter::operator()(TScadaStream* stream) const
+{
+    delete stream;
+}
+
+TScadaStreamPtr NewScadaStream()
+{
+    TScadaStreamPtr stream(new TScadaStream);
+    stream->open(QIODevice::ReadWrite);
+    return stream;
+}
+
+TScadaReply* NewReply()
+{
+    return new TScadaReply;
+}
+
+void FreeReply(TScadaReply* reply)
+{
+    if (!reply)
+        return;
+    reply->Payload.reset();
+    reply->Stream.reset();
+    reply->PayloadLength = 0;
+    reply->HandleWord = 0;
+    reply->ReceivedAt = 0;
+    reply->InstanceID = 0;
+    reply->Callback = {};
+    reply->UserValue = 0;
+    reply->RestartTimeout.store(0);
+    reply->Failure.store(0);
+    reply->RequestID.store(0);
+    reply->Kind.store(0);
+}
+
+void DeleteReply(TScadaReply* reply)
+{
+    delete reply;
+}
+
+double CurrentDateTime()
+{
+    // Every frame is stamped: the offset to local time is looked up once a minute, not per call.
+    using namespace std::chrono;
+    static std::mutex guard;
+    static std::int64_t offsetMs = 0;
+    static std::int64_t offsetCheckedAt = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t nowMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    std::int64_t offset;
+    {
+        std::lock_guard lock(guard);
+        if (nowMs - offsetCheckedAt > 60000 || nowMs < offsetCheckedAt) {
+            offsetMs = std::int64_t(QDateTime::fromMSecsSinceEpoch(nowMs).offsetFromUtc()) * 1000;
+            offsetCheckedAt = nowMs;
+        }
+        offset = offsetMs;
+    }
+    constexpr double UnixEpochDay = 25569.0; // 1970-01-01 counted from 1899-12-30
+    return UnixEpochDay + double(nowMs + offset) / 86400000.0;
+}

@@ -1,0 +1,6 @@
+#include "protocol/ScadaRequestItem.h"
+
+void FreeRequestItem(TScadaRequestItem* item)
+{
+    delete item;
+}

@@ -1,0 +1,187 @@
+#include "tests/fakeserver/FakeFrames.h"
+
+namespace fake {
+
+QByteArray Message(char letter, std::uint8_t code, const QByteArray& rest)
+{
+    QByteArray out;
+    out.append(letter);
+    out.append(static_cast<char>(code));
+    out.append(rest);
+    return out;
+}
+
+QByteArray Message(char letter, std::uint8_t code, std::initializer_list<std::uint8_t> rest)
+{
+    QByteArray bytes;
+    for (std::uint8_t b : rest)
+        bytes.append(static_cast<char>(b));
+    return Message(letter, code, bytes);
+}
+
+QByteArray U16(std::uint16_t value)
+{
+    QByteArray out(2, 0);
+    out[0] = static_cast<char>(value & 0xFF);
+    out[1] = static_cast<char>(value >> 8);
+    return out;
+}
+
+QByteArray U32(std::uint32_t value)
+{
+    QByteArray out(4, 0);
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+namespace {
+
+// Data bytes that must not appear bare on the wire, and what stands for them after '/'.
+bool Special(std::uint8_t b)
+{
+    return b == '/' || b == '{' || b == '}';
+}
+
+void PutEscaped(QByteArray& out, std::uint8_t b)
+{
+    if (Special(b)) {
+        out.append('/');
+        out.append(static_cast<char>(b + 4));
+    } else {
+        out.append(static_cast<char>(b));
+    }
+}
+
+} // namespace
+
+QByteArray Encode(const Frame& frame, EncodeOptions options)
+{
+    QByteArray data; // every data byte in order, for the checksum
+    QByteArray out("{");
+    auto section = [&](char marker, const QByteArray& bytes) {
+        if (marker) {
+            out.append('/');
+            out.append(marker);
+        }
+        for (char c : bytes)
+            PutEscaped(out, static_cast<std::uint8_t>(c));
+        data.append(bytes);
+    };
+    if (frame.requestId != 0) {
+        section('i', U32(frame.requestId));
+        if (frame.handleWord != 0)
+            section('h', U32(frame.handleWord));
+    }
+    section(0, frame.payload);
+    if (frame.hasStream)
+        section('|', frame.stream);
+    std::uint8_t sum = 0;
+    for (char c : data)
+        sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+    if (options.corruptChecksum)
+        sum = static_cast<std::uint8_t>(sum + 1);
+    if (sum == 0) {
+        out.append('/');
+        out.append(static_cast<char>(4));
+    } else {
+        PutEscaped(out, sum);
+    }
+    out.append('}');
+    if (options.trailer)
+        out.append('\0');
+    return out;
+}
+
+void Decoder::Feed(const QByteArray& bytes)
+{
+    for (char c : bytes) {
+        if (c == '{') {
+            if (inFrame)
+                ++malformed;
+            inFrame = true;
+            body.clear();
+        } else if (c == '}') {
+            if (inFrame)
+                Finish(body);
+            inFrame = false;
+        } else if (inFrame) {
+            body.append(c);
+        }
+    }
+}
+
+std::vector<Frame> Decoder::Take()
+{
+    return std::exchange(frames, {});
+}
+
+// Splits the bytes between the braces into marked sections, then checks the sum.
+void Decoder::Finish(const QByteArray& raw)
+{
+    struct Piece {
+        char section; // 0 payload, 'i', 'h', '|'
+        std::uint8_t byte;
+    };
+    std::vector<Piece> pieces;
+    char section = 0;
+    bool streamMarked = false;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        std::uint8_t b = static_cast<std::uint8_t>(raw[i]);
+        if (b == '/') {
+            if (i + 1 >= raw.size()) {
+                ++malformed;
+                return;
+            }
+            const std::uint8_t next = static_cast<std::uint8_t>(raw[++i]);
+            if (next == 'i' || next == 'h' || next == '|') {
+                section = static_cast<char>(next);
+                streamMarked = streamMarked || next == '|';
+                continue;
+            }
+            b = static_cast<std::uint8_t>(next - 4);
+        }
+        pieces.push_back({section, b});
+    }
+    if (pieces.empty()) {
+        ++malformed;
+        return;
+    }
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i)
+        sum = static_cast<std::uint8_t>(sum + pieces[i].byte);
+    if (sum != pieces.back().byte) {
+        ++checksumErrors;
+        return;
+    }
+    pieces.pop_back();
+    Frame frame;
+    frame.hasStream = streamMarked;
+    QByteArray id, handle;
+    for (const Piece& p : pieces) {
+        switch (p.section) {
+        case 'i':
+            (id.size() < 4 ? id : frame.payload).append(static_cast<char>(p.byte));
+            break;
+        case 'h':
+            (handle.size() < 4 ? handle : frame.payload).append(static_cast<char>(p.byte));
+            break;
+        case '|':
+            frame.stream.append(static_cast<char>(p.byte));
+            break;
+        default:
+            frame.payload.append(static_cast<char>(p.byte));
+        }
+    }
+    auto word = [](const QByteArray& bytes) {
+        std::uint32_t value = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[i])) << (8 * i);
+        return value;
+    };
+    frame.requestId = word(id);
+    frame.handleWord = word(handle);
+    frames.push_back(std::move(frame));
+}
+
+} // namespace fake

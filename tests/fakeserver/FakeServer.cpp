@@ -1,0 +1,373 @@
+#include "tests/fakeserver/FakeServer.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fake {
+
+namespace {
+
+std::int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::uint16_t Key(char letter, std::uint8_t code)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(letter) | (code << 8));
+}
+
+} // namespace
+
+FakeServer::FakeServer()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw std::runtime_error("fake server: socket failed");
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anything but loopback
+    address.sin_port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        throw std::runtime_error("fake server: cannot listen on 127.0.0.1");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    Start(fd);
+}
+
+FakeServer::FakeServer(const QString& unixSocketPath) : socketPath(unixSocketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = unixSocketPath.toLocal8Bit();
+    if (fd < 0 || path.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        throw std::runtime_error("fake server: bad unix socket path");
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ::unlink(path.constData());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        throw std::runtime_error("fake server: cannot listen on the unix socket");
+    }
+    Start(fd);
+}
+
+void FakeServer::Start(int fd)
+{
+    listenFd = fd;
+    wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    thread = std::thread([this] { Loop(); });
+}
+
+FakeServer::~FakeServer()
+{
+    {
+        std::lock_guard lock(guard);
+        stopping = true;
+    }
+    WakeLoop();
+    thread.join();
+    if (linkFd >= 0)
+        ::close(linkFd);
+    if (listenFd >= 0)
+        ::close(listenFd);
+    ::close(wakeFd);
+    if (!socketPath.isEmpty())
+        ::unlink(socketPath.toLocal8Bit().constData());
+}
+
+void FakeServer::WakeLoop()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
+}
+
+void FakeServer::Schedule(int delayMs, std::function<void()> run)
+{
+    {
+        std::lock_guard lock(guard);
+        actions.push_back({NowMs() + delayMs, actionOrder++, std::move(run)});
+    }
+    WakeLoop();
+}
+
+void FakeServer::Loop()
+{
+    for (;;) {
+        std::vector<std::function<void()>> due;
+        int timeout = 200;
+        {
+            std::lock_guard lock(guard);
+            if (stopping)
+                return;
+            const std::int64_t now = NowMs();
+            std::stable_sort(actions.begin(), actions.end(), [](const Action& a, const Action& b) {
+                return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
+            });
+            auto it = actions.begin();
+            while (it != actions.end() && it->dueMs <= now)
+                due.push_back(std::move((it++)->run));
+            actions.erase(actions.begin(), it);
+            if (!actions.empty())
+                timeout = static_cast<int>(std::min<std::int64_t>(timeout, actions.front().dueMs - now));
+        }
+        for (auto& run : due)
+            run();
+        if (!due.empty())
+            continue;
+
+        pollfd fds[3] = {{wakeFd, POLLIN, 0}, {listenFd, POLLIN, 0}, {linkFd, POLLIN, 0}};
+        const int count = linkFd >= 0 ? 3 : 2;
+        if (::poll(fds, count, timeout) <= 0)
+            continue;
+        if (fds[0].revents) {
+            std::uint64_t value;
+            [[maybe_unused]] auto got = ::read(wakeFd, &value, sizeof value);
+        }
+        if (listenFd >= 0 && (fds[1].revents & POLLIN))
+            AcceptLink();
+        if (count == 3 && fds[2].revents)
+            ReadLink();
+    }
+}
+
+void FakeServer::AcceptLink()
+{
+    const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (linkFd >= 0)
+        DropLink(); // one link at a time: a new client replaces the old one
+    linkFd = fd;
+    if (socketPath.isEmpty()) {
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    decoder = Decoder();
+    {
+        std::lock_guard lock(guard);
+        ++connections;
+        linkOpen = true;
+    }
+    changed.notify_all();
+}
+
+void FakeServer::DropLink()
+{
+    if (linkFd < 0)
+        return;
+    ::close(linkFd);
+    linkFd = -1;
+    {
+        std::lock_guard lock(guard);
+        linkOpen = false;
+    }
+    changed.notify_all();
+}
+
+void FakeServer::ReadLink()
+{
+    char buffer[65536];
+    const ssize_t n = ::recv(linkFd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        DropLink();
+        return;
+    }
+    const QByteArray bytes(buffer, n);
+    decoder.Feed(bytes);
+    std::vector<Frame> frames = decoder.Take();
+    {
+        std::lock_guard lock(guard);
+        receivedBytes.append(bytes);
+        checksumErrors = decoder.ChecksumErrors();
+        received.insert(received.end(), frames.begin(), frames.end());
+    }
+    changed.notify_all();
+    for (const Frame& frame : frames)
+        Dispatch(frame);
+}
+
+void FakeServer::Dispatch(const Frame& frame)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(guard);
+        auto it = frame.payload.size() >= 2 ? handlers.find(Key(frame.letter(), frame.code())) : handlers.end();
+        handler = it != handlers.end() ? it->second : otherHandler;
+    }
+    if (handler)
+        handler(*this, frame);
+}
+
+void FakeServer::WriteLink(const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (linkFd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::send(linkFd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
+        if (n <= 0) {
+            DropLink();
+            return;
+        }
+        done += n;
+    }
+}
+
+// ---- script ----
+
+void FakeServer::On(char letter, std::uint8_t code, Handler handler)
+{
+    std::lock_guard lock(guard);
+    handlers[Key(letter, code)] = std::move(handler);
+}
+
+void FakeServer::OnOther(Handler handler)
+{
+    std::lock_guard lock(guard);
+    otherHandler = std::move(handler);
+}
+
+void FakeServer::Reply(char letter, std::uint8_t code, const QByteArray& payload, int delayMs)
+{
+    On(letter, code, [payload, delayMs](FakeServer& server, const Frame& request) {
+        server.Answer(request, payload, delayMs);
+    });
+}
+
+void FakeServer::Ignore(char letter, std::uint8_t code)
+{
+    std::lock_guard lock(guard);
+    handlers.erase(Key(letter, code));
+}
+
+// ---- actions ----
+
+void FakeServer::Send(const Frame& frame, int delayMs, EncodeOptions options)
+{
+    SendRaw(Encode(frame, options), delayMs);
+}
+
+void FakeServer::Answer(const Frame& request, const QByteArray& payload, int delayMs)
+{
+    Frame reply;
+    reply.requestId = request.requestId;
+    reply.payload = payload;
+    Send(reply, delayMs);
+}
+
+void FakeServer::SendRaw(const QByteArray& bytes, int delayMs)
+{
+    Schedule(delayMs, [this, bytes] { WriteLink(bytes); });
+}
+
+void FakeServer::SendInPieces(const QByteArray& bytes, const std::vector<int>& cuts, int gapMs)
+{
+    int from = 0;
+    int delay = 0;
+    for (int cut : cuts) {
+        SendRaw(bytes.mid(from, cut - from), delay);
+        from = cut;
+        delay += gapMs;
+    }
+    SendRaw(bytes.mid(from), delay);
+}
+
+void FakeServer::CloseLink(int delayMs)
+{
+    Schedule(delayMs, [this] { DropLink(); });
+}
+
+void FakeServer::StopListening()
+{
+    Schedule(0, [this] {
+        if (listenFd >= 0)
+            ::close(listenFd);
+        listenFd = -1;
+    });
+}
+
+// ---- records ----
+
+std::vector<Frame> FakeServer::Received() const
+{
+    std::lock_guard lock(guard);
+    return received;
+}
+
+std::vector<Frame> FakeServer::ReceivedWith(char letter, std::uint8_t code) const
+{
+    std::vector<Frame> out;
+    for (const Frame& f : Received())
+        if (f.is(letter, code))
+            out.push_back(f);
+    return out;
+}
+
+QByteArray FakeServer::ReceivedBytes() const
+{
+    std::lock_guard lock(guard);
+    return receivedBytes;
+}
+
+void FakeServer::ClearReceived()
+{
+    std::lock_guard lock(guard);
+    received.clear();
+    receivedBytes.clear();
+}
+
+int FakeServer::ChecksumErrors() const
+{
+    std::lock_guard lock(guard);
+    return checksumErrors;
+}
+
+int FakeServer::Connections() const
+{
+    std::lock_guard lock(guard);
+    return connections;
+}
+
+bool FakeServer::LinkOpen() const
+{
+    std::lock_guard lock(guard);
+    return linkOpen;
+}
+
+template <class Pred>
+bool FakeServer::WaitUntil(int timeoutMs, Pred pred) const
+{
+    std::unique_lock lock(guard);
+    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), pred);
+}
+
+bool FakeServer::WaitForFrames(std::size_t count, int timeoutMs) const
+{
+    return WaitUntil(timeoutMs, [&] { return received.size() >= count; });
+}
+
+bool FakeServer::WaitForConnections(int count, int timeoutMs) const
+{
+    return WaitUntil(timeoutMs, [&] { return connections >= count; });
+}
+
+bool FakeServer::WaitForLinkClosed(int timeoutMs) const
+{
+    return WaitUntil(timeoutMs, [&] { return !linkOpen; });
+}
+
+} // namespace fake

@@ -1,0 +1,110 @@
+#pragma once
+#include "tests/fakeserver/FakeFrames.h"
+
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fake {
+
+// A scripted server for the client suites. It listens on 127.0.0.1 with an ephemeral port (or
+// on a Unix socket in a folder the test names), serves one link at a time on a thread of its
+// own, unframes what the client sends with its own decoder, records it, and answers from the
+// script: handlers keyed by message id, plus raw actions (garbage, split frames, bad checksums,
+// closing the link). Actions may be called from the test or from inside a handler.
+class FakeServer {
+public:
+    using Handler = std::function<void(FakeServer& server, const Frame& request)>;
+
+    FakeServer();                                   // TCP on 127.0.0.1, ephemeral port
+    explicit FakeServer(const QString& unixSocketPath);
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    std::uint16_t Port() const { return port; }
+
+    // ---- script ----
+    // Runs `handler` for every received frame with that message id (replacing an earlier one).
+    void On(char letter, std::uint8_t code, Handler handler);
+    // Runs for frames no id handler took.
+    void OnOther(Handler handler);
+    // Answers every request with that message id by `payload` (same request id), after `delayMs`.
+    void Reply(char letter, std::uint8_t code, const QByteArray& payload, int delayMs = 0);
+    // Stops answering that message id.
+    void Ignore(char letter, std::uint8_t code);
+
+    // ---- actions on the current link ----
+    void Send(const Frame& frame, int delayMs = 0, EncodeOptions options = {});
+    // The reply frame to `request`: same request id.
+    void Answer(const Frame& request, const QByteArray& payload, int delayMs = 0);
+    void SendRaw(const QByteArray& bytes, int delayMs = 0);
+    // Sends `bytes` in the pieces that `cuts` (ascending offsets) mark, `gapMs` apart.
+    void SendInPieces(const QByteArray& bytes, const std::vector<int>& cuts, int gapMs);
+    void CloseLink(int delayMs = 0);
+    // Stops accepting: later connects are refused until Listen is called again.
+    void StopListening();
+
+    // ---- records ----
+    std::vector<Frame> Received() const;
+    std::vector<Frame> ReceivedWith(char letter, std::uint8_t code) const;
+    QByteArray ReceivedBytes() const;
+    void ClearReceived();
+    int ChecksumErrors() const;
+    int Connections() const;
+    bool LinkOpen() const;
+    // Wait on the test thread (no event loop needed: the server runs on its own thread).
+    bool WaitForFrames(std::size_t count, int timeoutMs = 5000) const;
+    bool WaitForConnections(int count, int timeoutMs = 5000) const;
+    bool WaitForLinkClosed(int timeoutMs = 5000) const;
+
+private:
+    struct Action {
+        std::int64_t dueMs;
+        std::uint64_t order;
+        std::function<void()> run;
+    };
+
+    void Start(int listenFd);
+    void Loop();
+    void Schedule(int delayMs, std::function<void()> run);
+    void WakeLoop();
+    void AcceptLink();
+    void ReadLink();
+    void WriteLink(const QByteArray& bytes);
+    void DropLink();
+    void Dispatch(const Frame& frame);
+    template <class Pred>
+    bool WaitUntil(int timeoutMs, Pred pred) const;
+
+    mutable std::mutex guard;
+    mutable std::condition_variable changed;
+    std::map<std::uint16_t, Handler> handlers;
+    Handler otherHandler;
+    std::vector<Action> actions;
+    std::uint64_t actionOrder = 0;
+    std::vector<Frame> received;
+    QByteArray receivedBytes;
+    int connections = 0;
+    int checksumErrors = 0;
+    bool linkOpen = false;
+    bool stopping = false;
+
+    // Owned by the server thread.
+    Decoder decoder;
+    int listenFd = -1;
+    int linkFd = -1;
+    int wakeFd = -1;
+    std::uint16_t port = 0;
+    QString socketPath;
+    std::thread thread;
+};
+
+} // namespace fake

@@ -1,0 +1,570 @@
+#include "tests/protocol/ConnectionFixtures.h"
+
+#include "platform/sys/Beep.h"
+#include "platform/sys/MainForm.h"
+#include "platform/sys/ModalWait.h"
+#include "protocol/ResultCodes.h"
+
+#include <thread>
+
+using fake::FakeServer;
+using fake::Frame;
+using fake::Message;
+
+namespace {
+
+class ScadaConnection : public ::testing::Test {
+protected:
+    FakeServer server;
+    std::unique_ptr<TScadaTCPConnection> connection = MakeTcpConnection(server);
+    Recorder recorder;
+
+    void SetUp() override { connection->RegisterInstance(&recorder); }
+    void TearDown() override
+    {
+        connection->SetOnline(false);
+        connection.reset();
+    }
+    TScadaRequestCallback Callback() { return TScadaRequestCallback(&recorder, &Recorder::Answered); }
+    std::uint32_t Post(const QByteArray& payload, std::uint32_t userValue = 0)
+    {
+        return connection->PostMessageCB(payload.constData(), payload.size(), userValue, Callback());
+    }
+};
+
+} // namespace
+
+TEST_F(ScadaConnection, MatchesRepliesToRequestsByIdInAnyOrder)
+{
+    // The server holds three requests and answers them last to first.
+    std::vector<Frame> held;
+    server.On('T', 1, [&held](FakeServer& s, const Frame& request) {
+        held.push_back(request);
+        if (held.size() == 3)
+            for (auto it = held.rbegin(); it != held.rend(); ++it)
+                s.Answer(*it, Message('T', 2) + it->payload.mid(2));
+    });
+    ASSERT_TRUE(Connect(*connection));
+    EXPECT_EQ(Post(Message('T', 1, {'a'}), 11), 100u);
+    EXPECT_EQ(Post(Message('T', 1, {'b'}), 12), 101u);
+    EXPECT_EQ(Post(Message('T', 1, {'c'}), 13), 102u);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 3; }));
+
+    std::map<std::uint32_t, QByteArray> byValue;
+    for (const auto& [name, s] : recorder.seen) {
+        EXPECT_EQ(s.kind, TScadaReply::KindReceived);
+        byValue[s.userValue] = s.payload;
+    }
+    EXPECT_EQ(byValue[11], Message('T', 2, {'a'}));
+    EXPECT_EQ(byValue[12], Message('T', 2, {'b'}));
+    EXPECT_EQ(byValue[13], Message('T', 2, {'c'}));
+    EXPECT_EQ(recorder.seen.front().second.userValue, 13u);
+    EXPECT_EQ(connection->PendingCount(), 0);
+}
+
+TEST_F(ScadaConnection, SendsWithoutIdAndRefusesWhileTheLinkIsDown)
+{
+    const QByteArray keepAlive = Message('?', 3, {0, 0, 0, 0});
+    EXPECT_EQ(connection->SendMessage(keepAlive.constData(), keepAlive.size()), 0u); // link down
+    ASSERT_TRUE(Connect(*connection));
+    EXPECT_EQ(connection->SendMessage(keepAlive.constData(), keepAlive.size(), nullptr, false, 5), 100u);
+    EXPECT_TRUE(connection->Send(keepAlive.constData(), keepAlive.size()));
+    ASSERT_TRUE(server.WaitForFrames(2));
+    for (const Frame& frame : server.Received()) {
+        EXPECT_EQ(frame.requestId, 0u); // neither an id nor (therefore) a handle word
+        EXPECT_EQ(frame.handleWord, 0u);
+        EXPECT_EQ(frame.payload, keepAlive);
+    }
+    EXPECT_EQ(server.ReceivedBytes().count('/'), 0);
+}
+
+TEST_F(ScadaConnection, RequestIdsStartAt100AndWrapBackTo100)
+{
+    TMemoryConnection memory;
+    const std::uint8_t payload[2] = {'?', 3};
+    std::unique_ptr<TScadaRequestItem> first(memory.NewRequestItem(0, payload, 2, nullptr));
+    EXPECT_EQ(first->RequestID, 100u);
+    EXPECT_EQ(first->TimeoutMs.load(), 50000u);
+    for (std::uint32_t expected : {101u, 102u}) {
+        std::unique_ptr<TScadaRequestItem> item(memory.NewRequestItem(0, payload, 2, nullptr));
+        EXPECT_EQ(item->RequestID, expected);
+    }
+    // Draw up to the top of the range: the id after 4,294,967,295 is 100 again.
+    TMemoryConnection wrapping;
+    std::uint32_t last = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<TScadaRequestItem> item(wrapping.NewRequestItem(0, payload, 2, nullptr));
+        last = item->RequestID;
+    }
+    EXPECT_EQ(last, 102u);
+}
+
+TEST_F(ScadaConnection, TimedOutAndDroppedRequestsReachTheirCallbacksOnce)
+{
+    connection->RequestTimeoutMs = 150;
+    server.On('T', 9, [](FakeServer& s, const Frame&) { s.CloseLink(50); });
+    ASSERT_TRUE(Connect(*connection));
+
+    ASSERT_NE(Post(Message('T', 1), 1), 0u); // never answered
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+    EXPECT_EQ(recorder.seen[0].second.kind, TScadaReply::KindFailed);
+    EXPECT_EQ(recorder.seen[0].second.failure, TScadaReply::FailureTimedOut);
+    EXPECT_TRUE(recorder.seen[0].second.payload.isEmpty());
+
+    connection->RequestTimeoutMs = 50000;
+    ASSERT_NE(Post(Message('T', 2), 2), 0u); // pending when the link drops
+    ASSERT_NE(Post(Message('T', 9), 3), 0u); // makes the server drop it
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 3; }));
+    PumpFor(200);
+    ASSERT_EQ(recorder.seen.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(recorder.seen[i].second.kind, TScadaReply::KindFailed);
+        EXPECT_EQ(recorder.seen[i].second.failure, TScadaReply::FailureLinkDown);
+    }
+    EXPECT_FALSE(connection->LinkUp);
+}
+
+TEST_F(ScadaConnection, RoutesMessagesToWorkerAndMainThreadHandlers)
+{
+    std::thread::id workerThread;
+    std::vector<std::string> order;
+    struct Worker {
+        std::thread::id* thread;
+        std::vector<std::string>* order;
+        void Handle(TScadaConnection*, TScadaReply*)
+        {
+            *thread = std::this_thread::get_id();
+            order->push_back("worker");
+        }
+    } worker{&workerThread, &order};
+
+    connection->RegisterThreadHandler('E', 13, TScadaMessageHandler(&worker, &Worker::Handle), &worker);
+    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &Recorder::Second), &recorder);
+    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    connection->RegisterMessageHandler('E', 14, TScadaMessageHandler(&recorder, &Recorder::Second), &recorder);
+    ASSERT_TRUE(Connect(*connection));
+
+    Frame notice;
+    notice.payload = Message('E', 13, {7});
+    notice.hasStream = true;
+    notice.stream = "tree";
+    Frame tooShort;
+    tooShort.payload = "E";
+    server.Send(tooShort);
+    server.Send(notice);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 2; }));
+    PumpFor(50);
+
+    ASSERT_EQ(recorder.seen.size(), 2u); // registered twice, called once; 'E'14 not at all
+    EXPECT_EQ(recorder.seen[0].first, "first");
+    EXPECT_EQ(recorder.seen[1].first, "second");
+    EXPECT_EQ(recorder.seen[1].second.stream, "tree"); // each handler reads from the start
+    EXPECT_EQ(order, std::vector<std::string>{"worker"});
+    EXPECT_NE(workerThread, std::this_thread::get_id());
+
+    connection->UnregisterMessageHandlers(&recorder);
+    connection->UnregisterThreadHandlers(&worker);
+    server.Send(notice);
+    PumpFor(100);
+    EXPECT_EQ(recorder.seen.size(), 2u);
+    EXPECT_EQ(order.size(), 1u);
+}
+
+TEST_F(ScadaConnection, DropsACallbackWhoseObjectWasUnregistered)
+{
+    Recorder gone;
+    connection->RegisterInstance(&gone);
+    server.Reply('T', 1, Message('T', 2), 100);
+    ASSERT_TRUE(Connect(*connection));
+    const QByteArray request = Message('T', 1);
+    ASSERT_NE(connection->PostMessageCB(request.constData(), 2, 0, TScadaRequestCallback(&gone, &Recorder::Answered)), 0u);
+    connection->UnregisterInstance(&gone);
+    connection->RegisterInstance(&gone); // back under a new id: still not the one the request knew
+    ASSERT_NE(Post(request), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+    PumpFor(50);
+    EXPECT_TRUE(gone.seen.empty());
+
+    Recorder stranger;
+    EXPECT_THROW(connection->PostMessageCB(request.constData(), 2, 0, TScadaRequestCallback(&stranger, &Recorder::Answered)),
+                 rtl::Exception);
+    connection->ServerInfo.ProtocolVersion = 136;
+    try {
+        Post(request);
+        FAIL();
+    } catch (const rtl::Exception& e) {
+        EXPECT_STREQ(e.what(), "PostMessageCB(); Server doesn't support Callback messages!");
+    }
+}
+
+TEST_F(ScadaConnection, AHandlerThatPumpsDoesNotNestTheDrain)
+{
+    struct Pumper {
+        int calls = 0;
+        int depthSeen = 0;
+        int active = 0;
+        void Handle(TScadaConnection*, TScadaReply*)
+        {
+            ++calls;
+            depthSeen = std::max(depthSeen, ++active);
+            if (calls == 1)
+                PumpFor(150); // the other messages arrive meanwhile
+            --active;
+        }
+    } pumper;
+    connection->RegisterMessageHandler('E', 1, TScadaMessageHandler(&pumper, &Pumper::Handle), &pumper);
+    ASSERT_TRUE(Connect(*connection));
+    Frame frame;
+    frame.payload = Message('E', 1);
+    for (int i = 0; i < 3; ++i)
+        server.Send(frame, i * 20);
+    ASSERT_TRUE(PumpUntil([&] { return pumper.calls == 3; }));
+    EXPECT_EQ(pumper.depthSeen, 1);
+}
+
+TEST_F(ScadaConnection, DeliversGoodFramesAmongBadOnes)
+{
+    std::vector<std::pair<unsigned, unsigned>> beeps;
+    auto previous = sys::SetBeepHook([&](unsigned f, unsigned ms) { beeps.emplace_back(f, ms); });
+    connection->RegisterMessageHandler('E', 5, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    ASSERT_TRUE(Connect(*connection));
+
+    Frame good;
+    good.payload = Message('E', 5, {0x7D, 0x2F, 0x7B, 0x00});
+    good.hasStream = true;
+    good.stream = QByteArray(20000, '/'); // spans several reads
+    Frame huge;
+    huge.payload = Message('E', 5) + QByteArray(0x88000, 'x');
+    const QByteArray wire = fake::Encode(good);
+
+    server.SendRaw("noise\0}", 0);
+    server.Send(good, 0, {.corruptChecksum = true});
+    server.Send(huge);
+    server.SendRaw(QByteArray("{half a frame"));
+    const int size = static_cast<int>(wire.size());
+    const std::vector<int> cuts{1, 2, 5, 9, 100, size - 3, size - 1};
+    server.SendInPieces(wire, cuts, 5);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+    server.Send(good);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 2; }));
+    PumpFor(50);
+    sys::SetBeepHook(previous);
+
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    for (const auto& [name, s] : recorder.seen) {
+        EXPECT_EQ(s.payload, good.payload);
+        EXPECT_EQ(s.stream, good.stream);
+    }
+    EXPECT_EQ(beeps, (std::vector<std::pair<unsigned, unsigned>>{{500, 500}, {1000, 500}}));
+    EXPECT_TRUE(connection->LinkUp);
+}
+
+TEST_F(ScadaConnection, ALinkThatDropsMidFrameLosesOnlyThatFrame)
+{
+    connection->RegisterMessageHandler('E', 5, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    connection->SetOnline(true); // a dropped link of an online connection comes back
+    ASSERT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }));
+    ASSERT_TRUE(server.WaitForConnections(1));
+    Frame frame;
+    frame.payload = Message('E', 5, {1});
+    const QByteArray wire = fake::Encode(frame);
+    server.SendRaw(wire.left(3));
+    server.CloseLink(50);
+    ASSERT_TRUE(server.WaitForConnections(2));
+    ASSERT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }));
+    server.SendRaw(wire.mid(3)); // the rest alone is no frame
+    frame.payload = Message('E', 5, {2});
+    server.Send(frame, 20);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+    PumpFor(50);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].second.payload, Message('E', 5, {2}));
+}
+
+// ---- the synchronous wait ----
+
+TEST_F(ScadaConnection, WaitsForAnImmediateReplyAndKeepsItFromTheHandlers)
+{
+    server.Reply('U', 53, Message('U', 8, {1, 2, 3}));
+    connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    std::vector<std::string> formEvents;
+    auto previous = sys::ModalWait::SetFormHook([&] {
+        formEvents.push_back("disable");
+        return std::function<void()>([&] { formEvents.push_back("restore"); });
+    });
+    ASSERT_TRUE(Connect(*connection));
+    const QByteArray request = Message('U', 53, {9});
+    for (int i = 0; i < 50; ++i) {
+        TScadaReply* answer = connection->SendAndWaitNoStream(request.constData(), request.size());
+        ASSERT_NE(answer, nullptr) << i;
+        EXPECT_EQ(answer, &connection->Answer);
+        EXPECT_EQ(PayloadOf(answer), Message('U', 8, {1, 2, 3}));
+        FreeReply(answer);
+        EXPECT_EQ(connection->Answer.Kind.load(), TScadaReply::KindIdle);
+    }
+    sys::ModalWait::SetFormHook(previous);
+    PumpFor(50);
+    EXPECT_TRUE(recorder.seen.empty());
+    EXPECT_EQ(formEvents.size(), 100u);
+    EXPECT_EQ(formEvents.back(), "restore");
+    EXPECT_EQ(server.ReceivedWith('U', 53).size(), 50u);
+}
+
+TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
+{
+    connection->RequestTimeoutMs = 100;
+    server.Reply('U', 53, Message('U', 8, {'l', 'a', 't', 'e'}), 300);
+    server.Reply('U', 54, Message('U', 8, {'n', 'e', 'x', 't'}), 400);
+    connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    ASSERT_TRUE(Connect(*connection));
+
+    const QByteArray slow = Message('U', 53);
+    EXPECT_EQ(connection->SendAndWaitNoStream(slow.constData(), slow.size()), nullptr);
+    EXPECT_EQ(connection->Answer.Kind.load(), TScadaReply::KindFailed);
+    EXPECT_EQ(connection->Answer.Failure.load(), TScadaReply::FailureTimedOut);
+    EXPECT_EQ(connection->Answer.RequestID.load(), 0u);
+
+    // The late reply arrives during the next wait: it goes to the handlers, not into Answer.
+    connection->RequestTimeoutMs = 2000;
+    const QByteArray next = Message('U', 54);
+    TScadaReply* answer = connection->SendAndWaitNoStream(next.constData(), next.size());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(PayloadOf(answer), Message('U', 8, {'n', 'e', 'x', 't'}));
+    FreeReply(answer);
+    ASSERT_EQ(recorder.seen.size(), 1u);
+    EXPECT_EQ(recorder.seen[0].second.payload, Message('U', 8, {'l', 'a', 't', 'e'}));
+}
+
+TEST_F(ScadaConnection, WaitEndsOnLinkLossRefusesNestingAndRestartsItsTimeOnce)
+{
+    connection->RequestTimeoutMs = 150;
+    server.Reply('U', 53, Message('U', 8), 250); // later than one time-out, sooner than two
+    server.On('U', 59, [](FakeServer& s, const Frame&) { s.CloseLink(); });
+    ASSERT_TRUE(Connect(*connection));
+
+    // A second wait started from inside the first returns at once without sending.
+    bool nestedRefused = false;
+    auto previous = sys::ModalWait::SetIdleHook([&] {
+        connection->Answer.RestartTimeout = 1;
+        const QByteArray inner = Message('U', 55);
+        nestedRefused = connection->SendAndWaitNoStream(inner.constData(), inner.size()) == nullptr;
+    });
+    const QByteArray request = Message('U', 53);
+    TScadaReply* answer = connection->SendAndWaitNoStream(request.constData(), request.size());
+    sys::ModalWait::SetIdleHook(previous);
+    ASSERT_NE(answer, nullptr);
+    FreeReply(answer);
+    EXPECT_TRUE(nestedRefused);
+    EXPECT_TRUE(server.ReceivedWith('U', 55).empty());
+
+    const QByteArray dropper = Message('U', 59);
+    EXPECT_EQ(connection->SendAndWaitNoStream(dropper.constData(), dropper.size()), nullptr);
+    EXPECT_EQ(connection->Answer.Kind.load(), TScadaReply::KindFailed);
+    EXPECT_EQ(connection->Answer.Failure.load(), TScadaReply::FailureLinkDown);
+    // Nothing is sent on a link that is down.
+    EXPECT_EQ(connection->SendAndWaitNoStream(request.constData(), request.size()), nullptr);
+}
+
+TEST_F(ScadaConnection, WaitForAnswerTimeoutFollowsTheAnswerFlag)
+{
+    struct Flagger {
+        TScadaConnection* connection;
+        void Handle(TScadaConnection*, TScadaReply* reply) { connection->AnswerFlag = reply->Payload[2]; }
+    } flagger{connection.get()};
+    connection->RegisterMessageHandler('U', 10, TScadaMessageHandler(&flagger, &Flagger::Handle), &flagger);
+    connection->RegisterMessageHandler('U', 11, TScadaMessageHandler(&flagger, &Flagger::Handle), &flagger);
+    ASSERT_TRUE(Connect(*connection));
+
+    Frame answer;
+    answer.payload = Message('U', 10, {1});
+    connection->AnswerFlag = 0;
+    server.Send(answer, 30);
+    connection->WaitForAnswerTimeout(2000);
+    EXPECT_EQ(connection->AnswerFlag.load(), 1);
+
+    // 4 restarts the time: the answer after 250 ms still counts within a 200 ms limit.
+    Frame restart;
+    restart.payload = Message('U', 10, {4});
+    answer.payload = Message('U', 10, {2});
+    connection->AnswerFlag = 0;
+    server.Send(restart, 120);
+    server.Send(answer, 250);
+    connection->WaitForAnswerTimeout(200);
+    EXPECT_EQ(connection->AnswerFlag.load(), 2);
+
+    connection->AnswerFlag = 0;
+    connection->WaitForAnswerTimeout(60);
+    EXPECT_EQ(connection->AnswerFlag.load(), 3);
+    connection->WaitForAnswerTimeout(0);
+    EXPECT_EQ(connection->AnswerFlag.load(), 3);
+
+    // The server-code check sends both keys while restricted and needs both answers to be 1.
+    server.Reply('U', 10, Message('U', 10, {1}));
+    server.Reply('U', 11, Message('U', 11, {1}));
+    connection->ConnectReadOnly = true;
+    EXPECT_TRUE(connection->RecheckServerCodes());
+    ASSERT_EQ(server.ReceivedWith('U', 10).size(), 1u);
+    EXPECT_EQ(server.ReceivedWith('U', 10)[0].payload, Message('U', 10) + "96284");
+    server.Reply('U', 11, Message('U', 11, {2}));
+    connection->ConnectReadOnly = false;
+    EXPECT_FALSE(connection->RecheckServerCodes());
+    EXPECT_EQ(server.ReceivedWith('U', 11).back().payload, Message('U', 11, {0, 0, 0, 0, 0}));
+}
+
+TEST_F(ScadaConnection, KeepAliveAndCallbackRequestPayloads)
+{
+    ASSERT_TRUE(Connect(*connection));
+    connection->SetKeepAliveInterval(30); // a main-thread timer: keep the events flowing
+    ASSERT_TRUE(PumpUntil([&] { return server.Received().size() >= 2; }));
+    connection->SetKeepAliveInterval(100000);
+    EXPECT_EQ(server.Received()[0].payload, Message('?', 3, {0, 0, 0, 0}));
+    EXPECT_EQ(server.Received()[0].requestId, 0u);
+    server.ClearReceived();
+
+    EXPECT_NE(connection->SendCallbackRequest('c', 7, 0x01020304, 0x05060708, 0x090A0B0C, Callback(), 0), 0u);
+    connection->ServerInfo.ProtocolVersion = 140;
+    EXPECT_NE(connection->SendCallbackRequest('c', 7, 0x01020304, 0x05060708, 0x090A0B0C, {}, 0), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('c', 7).size() == 2; }));
+    const auto frames = server.ReceivedWith('c', 7);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_NE(frames[0].requestId, 0u);
+    EXPECT_EQ(frames[0].payload.toHex(), QByteArray("6307000000000403020100080706050c0b0a09"));
+    EXPECT_EQ(frames[1].requestId, 0u);
+    EXPECT_EQ(frames[1].payload.toHex(), QByteArray("630700000000040300080706050c0b0a09"));
+}
+
+// ---- failures of the worker's own, on a memory transport ----
+
+TEST(ScadaConnectionWorker, AFailedOrThrowingWriteFailsTheRequestAndClosesTheLink)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(int piece)> write; // the behaviour of the n-th piece
+    } cases[] = {
+        {"refused second piece", [](int piece) { return piece != 2; }},
+        {"throwing transport", [](int piece) -> bool {
+             if (piece == 2)
+                 throw std::runtime_error("socket gone");
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryConnection connection;
+        std::atomic<int> pieces{0};
+        connection.OnWrite = [&](const std::uint8_t*, std::int32_t) { return c.write(++pieces); };
+        Recorder recorder;
+        connection.RegisterInstance(&recorder);
+        connection.ServerInfo.ProtocolVersion = 146;
+        ASSERT_TRUE(Connect(connection));
+
+        const QByteArray big = Message('T', 1) + QByteArray(30000, 'x'); // several pieces
+        ASSERT_NE(connection.PostMessageCB(big.constData(), big.size(), 5, TScadaRequestCallback(&recorder, &Recorder::Answered)), 0u);
+        ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+        EXPECT_EQ(recorder.seen[0].second.failure, TScadaReply::FailureNotSent);
+        EXPECT_EQ(pieces.load(), 2); // nothing after the failed piece
+        EXPECT_TRUE(PumpUntil([&] { return !connection.LinkUp.load(); }));
+
+        // A synchronous wait on a failing write is released with failure 2.
+        pieces = 0;
+        ASSERT_TRUE(Connect(connection));
+        EXPECT_EQ(connection.SendAndWaitNoStream(big.constData(), big.size()), nullptr);
+        EXPECT_EQ(connection.Answer.Failure.load(), TScadaReply::FailureNotSent);
+        connection.SetOnline(false);
+    }
+}
+
+TEST(ScadaConnectionWorker, SuspendsOnDisconnectAndOpensOnlyWhenResumed)
+{
+    TMemoryConnection connection;
+    ASSERT_TRUE(Connect(connection));
+    EXPECT_EQ(connection.Opens.load(), 1);
+    connection.Logout(); // offline: asks the worker to close the link and suspend
+    ASSERT_TRUE(PumpUntil([&] { return connection.Suspended(); }));
+    EXPECT_FALSE(connection.LinkUp);
+    PumpFor(60);
+    EXPECT_EQ(connection.Opens.load(), 1);
+    EXPECT_EQ(connection.LoginState.load(), 0);
+    ASSERT_TRUE(Connect(connection));
+    EXPECT_EQ(connection.Opens.load(), 2);
+    connection.SetOnline(false);
+}
+
+TEST(ScadaConnectionWorker, DestroyingAnOnlineConnectionReturnsWithinTheShutdownWait)
+{
+    auto connection = std::make_unique<TMemoryConnection>();
+    connection->ShutdownWaitMs = 200;
+    connection->SetOnline(true); // online: the link stays up until the destructor gives up on it
+    ASSERT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }));
+    QElapsedTimer clock;
+    clock.start();
+    connection.reset();
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
+TEST(ScadaConnectionWorker, AWorkerFailureReachesTheMainFormOnce)
+{
+    std::vector<std::pair<sys::WParam, sys::LParam>> posted;
+    sys::MessageTarget mainForm([&](unsigned message, sys::WParam w, sys::LParam l) {
+        if (message == TScadaConnection::ConnectionMessage)
+            posted.emplace_back(w, l);
+        return sys::LResult(0);
+    });
+    sys::SetMainFormTarget(&mainForm);
+    {
+        TMemoryConnection connection;
+        connection.ServerInfo.ServerNodeID = 42;
+        connection.Fail(EC_SOCKETERROR10053);
+        connection.Fail(EC_UNKNOWNERROR); // a second failure of the same run is not reported
+        PumpFor(30);
+        EXPECT_EQ(connection.FailureCode.load(), EC_SOCKETERROR10053);
+    }
+    sys::SetMainFormTarget(nullptr);
+    EXPECT_EQ(posted, (std::vector<std::pair<sys::WParam, sys::LParam>>{{42, EC_SOCKETERROR10053}}));
+}
+
+TEST(ScadaConnectionWorker, ListenersHearLinkEventsAndAFailingOneIsDropped)
+{
+    struct Listener {
+        std::vector<std::int32_t> codes;
+        bool fail = false;
+        static void Heard(void* object, TScadaConnection*, std::int32_t code, std::intptr_t)
+        {
+            auto* self = static_cast<Listener*>(object);
+            self->codes.push_back(code);
+            if (self->fail)
+                throw std::runtime_error("listener failed");
+        }
+    } good, bad{{}, true};
+    TMemoryConnection connection;
+    connection.AddConnectionListener(&Listener::Heard, &good);
+    connection.AddConnectionListener(&Listener::Heard, &good);
+    connection.AddConnectionListener(&Listener::Heard, &bad);
+    connection.TerminalsLoaded();
+    connection.TerminalsLoaded();
+    EXPECT_EQ(good.codes, (std::vector<std::int32_t>{3, 3}));
+    EXPECT_EQ(bad.codes, (std::vector<std::int32_t>{3}));
+
+    ASSERT_TRUE(Connect(connection));
+    connection.Close(); // offline: the link is reported closed (4 from the closing, 4 from the window)
+    ASSERT_TRUE(PumpUntil([&] { return good.codes.size() == 4; }));
+    EXPECT_EQ(good.codes, (std::vector<std::int32_t>{3, 3, 4, 4}));
+    connection.RemoveConnectionListener(&Listener::Heard, &good);
+    connection.TerminalsLoaded();
+    EXPECT_EQ(good.codes.size(), 4u);
+}
+
+TEST(ScadaConnectionWorker, WidensSeventeenByteRecords)
+{
+    TScadaReply reply;
+    const std::uint8_t narrow[17] = {1, 2, 3, 4, 5, 6, 0x34, 0x12, 9, 0xA, 0xB, 0xC, 0xD, 0xE, 0xF, 0x10, 0x11};
+    reply.PayloadLength = 17;
+    reply.Payload = std::make_unique<std::uint8_t[]>(17);
+    std::copy_n(narrow, 17, reply.Payload.get());
+    EXPECT_TRUE(TScadaConnection::WidenReplyTo19(&reply));
+    EXPECT_EQ(PayloadOf(&reply).toHex(), QByteArray("010203040506341200000" "90a0b0c0d0e0f1011"));
+    EXPECT_TRUE(TScadaConnection::WidenReplyTo19(&reply)); // already wide
+    reply.PayloadLength = 18;
+    EXPECT_FALSE(TScadaConnection::WidenReplyTo19(&reply));
+}

@@ -1,0 +1,155 @@
+#include "tests/protocol/ConnectionFixtures.h"
+
+#include "protocol/ResultCodes.h"
+#include "protocol/ScadaPipeConnection.h"
+
+#include <QTemporaryDir>
+
+using fake::FakeServer;
+using fake::Frame;
+using fake::Message;
+
+namespace {
+
+// A TCP connection that records the largest block its transport read handed over.
+class TRecordingTcpConnection : public TScadaTCPConnection {
+public:
+    ~TRecordingTcpConnection() override { StopWorker(); }
+    std::int32_t ReadData(std::uint8_t* buffer) override
+    {
+        const std::int32_t count = TScadaTCPConnection::ReadData(buffer);
+        Largest = std::max(Largest.load(), count);
+        return count;
+    }
+    std::atomic<std::int32_t> Largest{0};
+};
+
+TScadaTCPConnection::LocalAddressList Locals(std::vector<TScadaTCPConnection::TLocalAddress> list)
+{
+    return [list] { return list; };
+}
+
+} // namespace
+
+TEST(ScadaTCPConnection, ParsesAddressTextsLeniently)
+{
+    const std::pair<const char*, std::array<int, 4>> cases[] = {
+        {"10.1.2.3", {10, 1, 2, 3}},
+        {"10.1", {10, 1, 1, 1}}, // missing parts repeat the last one
+        {"a.b.c.d", {0, 0, 0, 0}},
+        {"255.255.255.0", {255, 255, 255, 0}},
+        {"", {0, 0, 0, 0}},
+    };
+    for (const auto& [text, octets] : cases)
+        EXPECT_EQ(TScadaTCPConnection::ParseIPv4Octets(text), octets) << text;
+}
+
+TEST(ScadaTCPConnection, ChoosesAHostInTheLocalSubnetFirstAndRotatesAfterFailures)
+{
+    TScadaTCPConnection connection;
+    std::vector<std::string> resolved;
+    connection.Resolve = [&](const std::string& host) -> std::optional<std::string> {
+        resolved.push_back(host);
+        if (host == "far.example")
+            return "192.0.2.7";
+        if (host == "loop.example")
+            return "127.0.0.1";
+        return host;
+    };
+    connection.LocalAddresses = Locals({{"10.1.2.50", "255.255.255.0"}});
+
+    EXPECT_EQ(connection.SelectServerAddress(), "localhost"); // no hosts at all
+
+    connection.Hosts = {"far.example", "10.1.2.3", "10.9.9.9"};
+    EXPECT_EQ(connection.SelectServerAddress(), "10.1.2.3");
+    EXPECT_EQ(connection.HostIndex, 1);
+
+    // Loopback is taken the moment it is reached.
+    connection.Hosts = {"far.example", "loop.example", "10.1.2.3"};
+    EXPECT_EQ(connection.SelectServerAddress(), "127.0.0.1");
+    EXPECT_EQ(connection.HostIndex, 1);
+
+    // Nothing local: the first entry as written.
+    connection.LocalAddresses = Locals({{"172.16.0.1", "255.255.0.0"}});
+    connection.Hosts = {"far.example", "10.1.2.3"};
+    resolved.clear();
+    EXPECT_EQ(connection.SelectServerAddress(), "far.example");
+    EXPECT_EQ(resolved.size(), 2u);
+
+    // After failures the next entries follow in turn, as written, without resolving.
+    connection.Hosts = {"a", "b", "c"};
+    connection.HostIndex = 0;
+    connection.FailureCode = EC_TIMEOUT;
+    std::vector<std::string> tried;
+    for (int i = 0; i < 4; ++i)
+        tried.push_back(connection.SelectServerAddress());
+    EXPECT_EQ(tried, (std::vector<std::string>{"b", "c", "a", "b"}));
+}
+
+TEST(ScadaTCPConnection, MapsConnectFailuresAndMovesToTheNextHost)
+{
+    std::uint16_t closedPort;
+    {
+        FakeServer gone; // a port that was just free: nobody listens there any more
+        closedPort = gone.Port();
+    }
+    FakeServer server;
+    auto connection = MakeTcpConnection(server);
+    connection->Port = closedPort;
+    connection->Hosts = {"127.0.0.1", "localhost"};
+    connection->LoginStateMachine(0);
+    ASSERT_TRUE(PumpUntil([&] { return connection->FailureCode.load() != 0; }));
+    EXPECT_EQ(connection->FailureCode.load(), EC_SOCKETERROR10061);
+    EXPECT_FALSE(connection->LinkUp);
+
+    // Pointed at the live server, the retries connect and clear the failure.
+    connection->Port = server.Port();
+    ASSERT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }));
+    EXPECT_EQ(connection->FailureCode.load(), 0);
+    connection->SetOnline(false);
+}
+
+TEST(ScadaTCPConnection, ReadsAtMost8188BytesAtATime)
+{
+    FakeServer server;
+    TRecordingTcpConnection connection;
+    connection.Port = server.Port();
+    connection.Hosts << "127.0.0.1";
+    Recorder recorder;
+    connection.RegisterMessageHandler('L', 21, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    ASSERT_TRUE(Connect(connection));
+    Frame big;
+    big.payload = Message('L', 21) + QByteArray(200000, 'v');
+    server.Send(big);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+    EXPECT_EQ(recorder.seen[0].second.payload, big.payload);
+    EXPECT_EQ(connection.Largest.load(), 8188);
+    EXPECT_GE(connection.BytesReceived.load(), 200000u);
+    connection.SetOnline(false);
+}
+
+TEST(ScadaPipeConnection, TalksOverALocalSocket)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("BrakvelVodOdudevSVC");
+    TScadaPipeConnection connection;
+    connection.PipePath = path;
+    connection.LoginStateMachine(0);
+    ASSERT_TRUE(PumpUntil([&] { return connection.LastPipeError.load() != 0; }));
+    EXPECT_FALSE(connection.LinkUp); // nobody listens yet
+
+    FakeServer server(path);
+    server.Reply('U', 53, Message('U', 8));
+    ASSERT_TRUE(PumpUntil([&] { return connection.LinkUp.load(); }));
+    EXPECT_GE(connection.PipeHandle(), 0);
+    const QByteArray request = Message('U', 53);
+    TScadaReply* answer = connection.SendAndWaitNoStream(request.constData(), request.size());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(PayloadOf(answer), Message('U', 8));
+    FreeReply(answer);
+
+    server.CloseLink(); // a broken pipe closes the connection's end
+    ASSERT_TRUE(PumpUntil([&] { return !connection.LinkUp.load(); }));
+    EXPECT_EQ(connection.PipeHandle(), -1);
+    connection.SetOnline(false);
+}
