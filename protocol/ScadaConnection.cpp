@@ -280,7 +280,7 @@ void TScadaConnection::WriteFailed(TScadaRequestItem* item)
 {
     if (ClaimAnswer(item->RequestID))
         SetAnswerFailed(TScadaReply::FailureNotSent);
-    if (item->Callback)
+    if (!item->Callback.IsEmpty())
         PushFailure(item, TScadaReply::FailureNotSent);
     DoneQueue.Push(item);
     Close();
@@ -303,7 +303,7 @@ void TScadaConnection::TimeoutPass()
             if (ClaimAnswer(item->RequestID))
                 SetAnswerFailed(linkUp ? TScadaReply::FailureTimedOut : TScadaReply::FailureLinkDown);
         }
-        if (item->Callback)
+        if (!item->Callback.IsEmpty())
             PushFailure(item, linkUp ? TScadaReply::FailureTimedOut : TScadaReply::FailureLinkDown);
         DoneQueue.Push(item);
         item = nullptr;

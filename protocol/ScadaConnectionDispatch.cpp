@@ -146,7 +146,7 @@ bool TScadaConnection::ProcessOneReceived()
         ~Release() { queue.Push(reply); }
     } release{ReleaseQueue, reply};
 
-    if (reply->Callback) {
+    if (!reply->Callback.IsEmpty()) {
         const TInstanceEntry* instance = FindInstance(reply->Callback.Object());
         if (instance && instance->InstanceID == reply->InstanceID)
             reply->Callback(this, reply, reply->UserValue);

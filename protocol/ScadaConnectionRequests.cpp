@@ -260,7 +260,7 @@ std::uint32_t TScadaConnection::SendCallbackRequest(char letter, std::uint8_t co
         PutU32(payload, 13, wordC);
     }
     const auto length = static_cast<std::uint32_t>(payload.size());
-    if (callback)
+    if (!callback.IsEmpty())
         return PostMessageCB(payload.data(), length, userValue, callback);
     return SendMessage(payload.data(), length, nullptr, false, 0);
 }
