@@ -1,0 +1,52 @@
+#include "foundation/DefinitionsServices.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<const TDefinitionsServices*> registered{nullptr};
+}
+
+void SetDefinitionsServices(const TDefinitionsServices* services)
+{
+    registered.store(services, std::memory_order_release);
+}
+
+const TDefinitionsServices* DefinitionsServices()
+{
+    return registered.load(std::memory_order_acquire);
+}
+
+QString GetParCodeName(std::uint32_t n)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->GetParCodeName(n);
+    return QStringLiteral("ParCode: ") + QString::number(n);
+}
+
+QString EnumItemText(std::uint16_t enumId, std::uint16_t item)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->EnumItemText(enumId, item);
+    return {};
+}
+
+QString EnumTextByName(const QString& name, std::int32_t index)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->EnumTextByName(name, index);
+    return {};
+}
+
+QString BinaryBitsText(std::uint16_t enumId, std::uint16_t bits, const std::vector<std::uint16_t>& filter)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->BinaryBitsText(enumId, bits, filter);
+    return QStringLiteral("Enum not found!");
+}
+
+std::int32_t BinaryBitsCount(std::uint16_t enumId, std::uint16_t bits, const std::vector<std::uint16_t>& filter)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->BinaryBitsCount(enumId, bits, filter);
+    return 1;
+}
