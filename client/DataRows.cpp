@@ -46,6 +46,11 @@ bool IsAtOrBefore(double t, double limit)
     return !std::isnan(t) && !std::isnan(limit) && limit >= t;
 }
 
+bool IsNaNCell(const TDataCell& cell)
+{
+    return cell.IsSet == 1 && std::isnan(cell.AsDouble());
+}
+
 TDataRowsList::TDataRowsList() : SpareRow(new TDataRow) {}
 
 TDataRowsList::~TDataRowsList()

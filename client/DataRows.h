@@ -29,6 +29,8 @@ void SetCellValue(TDataRow& row, int i, double value);
 void ResizeCells(std::vector<TDataCell>& cells, std::size_t n);
 // True when `limit` is not earlier than `t`; false when either is not a number.
 bool IsAtOrBefore(double t, double limit);
+// True for a cell that holds a sample whose value is a NaN (an invalid logged value).
+bool IsNaNCell(const TDataCell& cell);
 
 // Rows kept in time order. It owns its rows: deleting one frees it, extracting one does not.
 class TDataRowsList : public TSortedList {

@@ -50,3 +50,32 @@ std::int32_t BinaryBitsCount(std::uint16_t enumId, std::uint16_t bits, const std
         return s->BinaryBitsCount(enumId, bits, filter);
     return 1;
 }
+
+TDefParameterFields DefParameterFields(const TDefParameter& def)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->ParameterFields(def);
+    return {};
+}
+
+std::uint8_t DefParameterContentType(const TDefParameter& def)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->GetContentType(def);
+    return 22;
+}
+
+TValueDisplayFormat DisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId)
+{
+    TValueDisplayFormat format;
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        s->GetDisplayFormatForUnit(def, unitId, format);
+    return format;
+}
+
+std::optional<double> UnitFactor(std::uint32_t unitId)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->UnitFactor(unitId);
+    return std::nullopt;
+}

@@ -1,5 +1,7 @@
 #include "foundation/ValueDisplayFormat.h"
 
+#include "platform/rtl/FloatFormat.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +129,20 @@ QString TValueDisplayFormat::ChooseMask(double x) const
     if (w % 100 != 0)
         return QStringLiteral("#,##0.0");
     return BaseMask;
+}
+
+QString TValueDisplayFormat::FormatNumber(double x, std::int32_t* exponent) const
+{
+    if (exponent) {
+        const std::int32_t k = PrefixExponent(x);
+        *exponent = k;
+        // Divide by a whole power of ten on either side, so that 1500 / 10^3 is 1.5 exactly.
+        if (k > 0)
+            x /= PowerOfTen(k);
+        else if (k < 0)
+            x *= PowerOfTen(-k);
+    }
+    return rtl::FormatFloat(ChooseMask(x), x);
 }
 
 std::int32_t TValueDisplayFormat::FormatDecimals() const

@@ -39,6 +39,9 @@ struct TValueDisplayFormat {
     void SetKind(bool prefixStep, bool showUnit);
     // The number mask for FormatFloat.
     QString ChooseMask(double x) const;
+    // x formatted with the mask chosen for it. With `exponent` given, x is first divided by the
+    // decimal prefix chosen for it, whose exponent `exponent` receives.
+    QString FormatNumber(double x, std::int32_t* exponent) const;
     std::int32_t FormatDecimals() const;
     void LimitFormatDecimals(std::int32_t n);
 

@@ -2,7 +2,6 @@
 #include "foundation/SpecialValueText.h"
 #include "foundation/ValueDisplayFormat.h"
 #include "model/ContentHandlerFamilies.h"
-#include "platform/rtl/FloatFormat.h"
 
 #include <cfloat>
 
@@ -28,19 +27,6 @@ int Handler::ContentHandler::compare(Payload a, Payload b) const
 
 namespace handlers {
 namespace {
-
-// x divided by 10^k, with an exact power of ten on either side.
-double WithoutPrefix(double x, std::int32_t k)
-{
-    if (k == 0)
-        return x;
-    return k > 0 ? x / std::pow(10.0, k) : x * std::pow(10.0, -k);
-}
-
-QString FormatInView(double x, const TValueDisplayFormat& f)
-{
-    return rtl::FormatFloat(f.ChooseMask(x), x);
-}
 
 std::int32_t SaturateInt32(double x)
 {
@@ -86,7 +72,7 @@ class TemperatureHandler final : public ContentHandler_IntNan32<std::int16_t, Co
 public:
     void to_text(QString& out, Payload p, const TValueDisplayFormat& f, std::int32_t*) const override
     {
-        out = FormatInView(f.ToView(D(p)), f);
+        out = f.FormatNumber(f.ToView(D(p)), nullptr);
     }
 };
 using ContentHandler26_temp_val16 = TemperatureHandler<0x168CA2>;
@@ -181,13 +167,7 @@ public:
             out = EnumTextByName(QStringLiteral("PE_BOOL_T"), SaturateInt32(std::floor(value + 0.1)));
             return;
         }
-        double x = f.ToView(value);
-        if (exponent) {
-            const std::int32_t k = f.PrefixExponent(x);
-            *exponent = k;
-            x = WithoutPrefix(x, k);
-        }
-        out = FormatInView(x, f);
+        out = f.FormatNumber(f.ToView(value), exponent);
     }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/PackedWords.h"
 #include "foundation/ParStamp.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/DateTime.h"
@@ -7,8 +8,19 @@
 #include <cstdint>
 
 struct TRawValueFormat;
+struct TValueDisplayFormat;
 
 namespace bkv::parvalue {
+
+struct ParTypedValue;
+
+// A duration split for display.
+struct ParDurationParts {
+    std::int32_t days = 0;
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    std::int32_t seconds = 0;
+};
 
 // How the 8-byte payload of a value is to be read. Types 47 and 48 are two further parameter kinds
 // of the definitions database, served as unsigned 16-bit values without NaN codes.
@@ -212,6 +224,51 @@ struct TParValue3 {
         return src + 1;
     }
 
+    // --- ordering, interpolation and typed views ----------------------------------------------
+    // -1, 0 or 1: by content type, unset before set, by quantity, then by the handler's order.
+    static int compare(const TParValue3* a, const TParValue3* b);
+    // The value at stamp t between two samples of an interpolable type; otherwise the fallback
+    // with stamp t.
+    static TParValue3* interpolate(ParStamp t, const TParValue3* a, const TParValue3* b, TParValue3* out,
+                                   const TParValue3* fallback);
+    // f is the definition's factor; with a factor other than 0 and 1 signed integer types give
+    // their raw number.
+    static ParTypedValue& typed_value(const TParValue3* v, ParTypedValue& out, double f);
+    // The value times f, in the view unit for temperatures; with as_variant the TVariant32 word.
+    static double display_value(const TParValue3* v, const TValueDisplayFormat& format, double f, bool as_variant);
+    static std::int32_t text_line_count(const TParValue3* v, const TValueDisplayFormat& format);
+    static rtl::TDateTime as_tdatetime(const TParValue3* v);
+    static std::int32_t duration_seconds(const TParValue3* v);
+    // Rounded for showing the two largest units.
+    static ParDurationParts& duration_parts(const TParValue3* v, ParDurationParts& out);
+
+    static std::uint32_t io_word(const TParValue3* v);
+    static std::uint32_t io_high16(const TParValue3* v) { return io_word(v) / 0x10000; }
+    static std::uint32_t io_high8(const TParValue3* v) { return io_word(v) / 0x1000000; }
+
+    static TRefDescriptor reference_descriptor(const TParValue3* v);
+    static std::uint16_t ref_id(const TParValue3* v) { return reference_descriptor(v).Target; }
+    static std::uint16_t ref_number(const TParValue3* v) { return reference_descriptor(v).Number; }
+    static std::uint8_t ref_low_byte(const TParValue3* v) { return reference_descriptor(v).Third; }
+    static std::uint8_t ref_high_byte(const TParValue3* v) { return reference_descriptor(v).Fourth; }
+    static std::uint16_t ref_word4(const TParValue3* v)
+    {
+        const TRefDescriptor d = reference_descriptor(v);
+        return static_cast<std::uint16_t>(d.Fourth << 8 | d.Third);
+    }
+    static std::uint32_t ref_number_and_bytes(const TParValue3* v) { return reference_descriptor(v).NumberAndParts(); }
+    static std::uint16_t ref_address(const TParValue3* v) { return reference_descriptor(v).Address; }
+    static bool has_reference(const TParValue3* v) { return ref_id(v) != 0 || ref_number_and_bytes(v) != 0; }
+
+    static std::uint16_t enum_item(const TParValue3* v);
+    static std::uint16_t color_word(const TParValue3* v);
+    static std::uint16_t color_palette_index(const TParValue3* v)
+    {
+        const std::uint16_t w = color_word(v);
+        return (w & 0x8000) ? (w & 0x7FFF) : 0;
+    }
+    static rtl::TColor color_as_tcolor(const TParValue3* v);
+
     // The content type to dispatch on: a byte beyond the table (a corrupt record) counts as none.
     static constexpr unsigned type_of(const TParValue3* v)
     {
@@ -270,7 +327,15 @@ inline bool ContentTypeIs16Bit(const TParValue3* v) { return ContentTypeBitWidth
 // The handler's minimum and largest valid value.
 double ContentTypeMin(unsigned t);
 double ContentTypeMax(unsigned t);
+// Bit-value properties of a content type: a node number, a bus address.
+bool ContentTypeHasNode(unsigned t);
+bool ContentTypeHasAddress(unsigned t);
 // Whether a content type carries a quantity in aux (the enumeration types keep a definition there).
 constexpr bool AuxIsQuantity(unsigned t) { return t != pvst_binary && t != pvst_enum; }
+// The quantity of a record: aux when it holds one, else 0.
+constexpr std::uint16_t QuantityOf(const TParValue3* v)
+{
+    return (v->flags & pvf_aux) && AuxIsQuantity(v->content_type) ? v->aux : 0;
+}
 
 } // namespace bkv::parvalue

@@ -37,11 +37,6 @@ void TakeTypeWhenEmpty(TParValue3* v, unsigned t)
         v->content_type = static_cast<std::uint8_t>(t < ContentTypeCount ? t : 0);
 }
 
-std::uint16_t QuantityOf(const TParValue3* v)
-{
-    return (v->flags & pvf_aux) && AuxIsQuantity(v->content_type) ? v->aux : 0;
-}
-
 // Enumeration and binary values made from a number or an integer word.
 TParValue3* MakeEnumerated(unsigned t, std::uint16_t e, ParStamp stamp, TParValue3* out, bool fromInteger, double x,
                            std::uint64_t v)

@@ -218,6 +218,15 @@ public:
     }
     qsizetype Position() const { return i; }
     void Reset(qsizetype position) { i = position; }
+    QChar Peek() const { return i < t.size() ? t[i] : QChar(); }
+    void Advance() { ++i; }
+    QString Letters()
+    {
+        const qsizetype start = i;
+        while (i < t.size() && t[i].isLetter())
+            ++i;
+        return t.mid(start, i - start);
+    }
 
 private:
     const QString& t;
@@ -390,6 +399,122 @@ bool Parse(const QString& text, Accept accept, const FormatSettings& fs, TDateTi
     return true;
 }
 
+// Month 1..12 of a month name: long or short, of the settings or English, in any case; a short
+// name's own trailing "." is not needed. 0 for any other word.
+int MonthOfName(const QString& word, const FormatSettings& fs)
+{
+    static const FormatSettings english; // the defaults are the English names
+    for (const FormatSettings* names : {&fs, &english}) {
+        for (int m = 0; m < 12; ++m) {
+            for (QString name : {names->LongMonthNames[m], names->ShortMonthNames[m]}) {
+                if (name.endsWith('.'))
+                    name.chop(1);
+                if (!name.isEmpty() && word.compare(name, Qt::CaseInsensitive) == 0)
+                    return m + 1;
+            }
+        }
+    }
+    return 0;
+}
+
+bool IsDateGap(QChar c, const FormatSettings& fs)
+{
+    return c.isSpace() || c == fs.DateSeparator || c == '/' || c == '-' || c == '.' || c == ',';
+}
+
+bool ParseVariantText(const QString& text, const FormatSettings& fs, TDateTime& value)
+{
+    struct Number {
+        int value, digits;
+    };
+    Number numbers[3]{};
+    int count = 0, month = 0;
+    bool hasTime = false;
+    TDateTime time = 0;
+    // A time separator that also separates dates ("." in some locales) cannot start a time.
+    const QChar ts = fs.TimeSeparator;
+    const bool ownTimeSeparator = !IsDateGap(ts, fs);
+    Scanner s(text);
+    for (;;) {
+        while (!s.AtEnd() && IsDateGap(s.Peek(), fs))
+            s.Advance();
+        if (s.AtEnd())
+            break;
+        const qsizetype start = s.Position();
+        if (s.Peek().isLetter()) {
+            const int m = MonthOfName(s.Letters(), fs);
+            if (m == 0 || month != 0)
+                return false;
+            month = m;
+            continue;
+        }
+        Number n{};
+        if (!s.Number(n.value, n.digits))
+            return false;
+        const QChar next = s.Peek();
+        if (next == ':' || (ownTimeSeparator && next == ts)) {
+            if (hasTime)
+                return false;
+            FormatSettings timeSettings = fs;
+            timeSettings.TimeSeparator = next;
+            s.Reset(start);
+            if (!ScanTime(s, timeSettings, time))
+                return false;
+            hasTime = true;
+            continue;
+        }
+        if (count == 3)
+            return false;
+        numbers[count++] = n;
+    }
+    if (count == 0 && month == 0) {
+        value = time;
+        return hasTime;
+    }
+    const DateOrder order = OrderOf(fs.ShortDateFormat);
+    int year, m, day;
+    DecodeDate(Now(), year, m, day);
+    if (month != 0) {
+        // The name is the month; of the two numbers a year written with more than two digits
+        // shows itself, else the short date format's order tells.
+        m = month;
+        if (count == 1 && numbers[0].digits <= 2) {
+            day = numbers[0].value;
+        } else if (count == 2) {
+            const bool yearFirst = numbers[0].digits > 2 || (numbers[1].digits <= 2 && order == DateOrder::YMD);
+            const Number& y = numbers[yearFirst ? 0 : 1];
+            day = numbers[yearFirst ? 1 : 0].value;
+            year = ExpandYear(y.value, y.digits, fs);
+        } else {
+            return false;
+        }
+    } else if (count == 2) {
+        if (order == DateOrder::DMY) {
+            day = numbers[0].value;
+            m = numbers[1].value;
+        } else {
+            m = numbers[0].value;
+            day = numbers[1].value;
+        }
+    } else if (count == 3) {
+        // A leading year of more than two digits reads year first whatever the settings say.
+        const DateOrder o = numbers[0].digits > 2 ? DateOrder::YMD : order;
+        const int yi = o == DateOrder::YMD ? 0 : 2;
+        const int mi = o == DateOrder::MDY ? 0 : 1;
+        const int di = o == DateOrder::DMY ? 0 : o == DateOrder::YMD ? 2 : 1;
+        year = ExpandYear(numbers[yi].value, numbers[yi].digits, fs);
+        m = numbers[mi].value;
+        day = numbers[di].value;
+    } else {
+        return false;
+    }
+    TDateTime date = 0;
+    if (!TryEncodeDate(year, m, day, date))
+        return false;
+    value = date < 0 ? date - time : date + time;
+    return true;
+}
+
 [[noreturn]] void Fail(const QString& text, const char* what)
 {
     throw EConvertError("'" + text.toStdString() + "' is not a valid " + what);
@@ -435,6 +560,11 @@ bool TryStrToDate(const QString& text, TDateTime& value, const FormatSettings& f
 bool TryStrToTime(const QString& text, TDateTime& value, const FormatSettings& fs)
 {
     return Parse(text, Accept::Time, fs, value);
+}
+
+bool TryVariantTextToDateTime(const QString& text, TDateTime& value, const FormatSettings& fs)
+{
+    return ParseVariantText(text, fs, value);
 }
 
 TDateTime StrToDateTime(const QString& text, const FormatSettings& fs)

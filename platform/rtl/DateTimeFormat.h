@@ -29,6 +29,16 @@ QString TimeToStr(TDateTime value, const FormatSettings& fs = DefaultFormatSetti
 // also allows the hour alone. Blanks around the text are ignored. Failures raise EConvertError
 // "'text' is not a valid date and time" (date, time).
 TDateTime StrToDateTime(const QString& text, const FormatSettings& fs = DefaultFormatSettings());
+// A text read as a date the way a text variant converts to one, which is more lenient than
+// StrToDateTime: the date parts may be separated by blanks, "/", "-", ".", "," or the date
+// separator, and the month may be written as a name (long or short, of the settings or English,
+// in any case) anywhere among them. With a month name the two numbers are day and year: a year
+// of more than two digits shows itself, else the short date format's order tells. Without one,
+// three numbers take the order of the short date format unless the first has more than two
+// digits (year first); two are day and month of the current year. A time (hours and minutes
+// joined by ":" or the time separator, optional seconds, milliseconds and AM/PM marker) may stand
+// before or after the date, or alone.
+bool TryVariantTextToDateTime(const QString& text, TDateTime& value, const FormatSettings& fs = DefaultFormatSettings());
 TDateTime StrToDate(const QString& text, const FormatSettings& fs = DefaultFormatSettings());
 TDateTime StrToTime(const QString& text, const FormatSettings& fs = DefaultFormatSettings());
 bool TryStrToDateTime(const QString& text, TDateTime& value, const FormatSettings& fs = DefaultFormatSettings());

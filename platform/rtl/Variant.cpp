@@ -1,5 +1,6 @@
 #include "platform/rtl/Variant.h"
 
+#include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <cmath>
@@ -22,10 +23,10 @@ const char* TypeName(Variant::Type type)
     return "Unknown";
 }
 
-[[noreturn]] void CannotConvert(Variant::Type type)
+[[noreturn]] void CannotConvert(Variant::Type type, const char* target = "Integer")
 {
-    throw EVariantError(std::string("Could not convert variant of type (") + TypeName(type) +
-                        ") into type (Integer)");
+    throw EVariantError(std::string("Could not convert variant of type (") + TypeName(type) + ") into type (" +
+                        target + ")");
 }
 
 std::int32_t RoundToInt32(double value, Variant::Type type)
@@ -62,6 +63,25 @@ std::int32_t Variant::ToInt32() const
     }
     }
     CannotConvert(type);
+}
+
+TDateTime Variant::ToDateTime(const FormatSettings& fs) const
+{
+    const Type type = VarType();
+    switch (type) {
+    case Type::Empty: return 0;
+    case Type::Integer: return std::get<std::int32_t>(data);
+    case Type::Boolean: return std::get<bool>(data) ? -1 : 0;
+    case Type::Double: return std::get<double>(data);
+    case Type::DateTime: return std::get<DateTime>(data).value;
+    case Type::Text: {
+        TDateTime value = 0;
+        if (!TryVariantTextToDateTime(std::get<QString>(data), value, fs))
+            CannotConvert(type, "Date");
+        return value;
+    }
+    }
+    CannotConvert(type, "Date");
 }
 
 } // namespace rtl

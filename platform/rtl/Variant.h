@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatSettings.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +43,11 @@ public:
     // round half to even, a text is read as an integer or else as a number. Raises
     // `EVariantError` for a text that is not a number and for a value out of range.
     std::int32_t ToInt32() const;
+
+    // The value as a date-time: empty gives 0, true gives -1, numbers are taken as date-times,
+    // a text is read by `TryVariantTextToDateTime` with `fs`. Raises `EVariantError` for a text
+    // that is not a date.
+    TDateTime ToDateTime(const FormatSettings& fs = DefaultFormatSettings()) const;
 
     friend bool operator==(const Variant&, const Variant&) = default;
 

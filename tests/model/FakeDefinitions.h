@@ -5,10 +5,20 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <map>
+
+// A parameter definition as the fake database keeps it: the fields, the content type and the
+// display format it gives for any unit (with that unit's id filled in).
+class TDefParameter {
+public:
+    TDefParameterFields Fields;
+    std::uint8_t ContentType = 22;
+    TValueDisplayFormat Format;
+};
 
 // A definitions database with one enumeration (id 7: items 1 "Fan", 2 "Pump", 3 "Valve"), the
-// "PE_BOOL_T" enumeration ("No", "Yes") and parameter-code names for codes 30..34. Registered for
-// the life of the object.
+// "PE_BOOL_T" enumeration ("No", "Yes"), parameter-code names for codes 30..34 and the units of
+// `UnitFactors`. Registered for the life of the object.
 class FakeDefinitions : public TDefinitionsServices {
 public:
     FakeDefinitions() { SetDefinitionsServices(this); }
@@ -57,6 +67,22 @@ public:
             n += (bits >> (v - 1)) & 1 && Selected(v, filter);
         return n ? n : 1;
     }
+
+    TDefParameterFields ParameterFields(const TDefParameter& def) const override { return def.Fields; }
+    std::uint8_t GetContentType(const TDefParameter& def) const override { return def.ContentType; }
+    void GetDisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId,
+                                 TValueDisplayFormat& out) const override
+    {
+        out = def.Format;
+        out.UnitID = unitId;
+    }
+    std::optional<double> UnitFactor(std::uint32_t unitId) const override
+    {
+        const auto it = UnitFactors.find(unitId);
+        return it == UnitFactors.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+
+    std::map<std::uint32_t, double> UnitFactors;
 
 private:
     static bool Selected(std::uint16_t v, const std::vector<std::uint16_t>& filter)
