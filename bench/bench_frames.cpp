@@ -13,16 +13,20 @@ constexpr std::size_t SmallPayload = 20;
 constexpr std::size_t LargeStream = 500 * 1024;
 constexpr std::size_t SmallFramesPerBatch = 4096;
 
-QByteArray RandomBytes(std::size_t count)
+// Random bytes escape about one byte in 85; `plain` leaves out the three that need escaping.
+QByteArray RandomBytes(std::size_t count, bool plain = false)
 {
     std::mt19937 random(42);
     QByteArray bytes(static_cast<qsizetype>(count), 0);
-    for (auto& b : bytes)
+    for (auto& b : bytes) {
         b = static_cast<char>(random());
+        if (plain && (b == '/' || b == '{' || b == '}'))
+            b = 'x';
+    }
     return bytes;
 }
 
-std::unique_ptr<TScadaRequestItem> MakeItem(std::size_t payloadSize, std::size_t streamSize)
+std::unique_ptr<TScadaRequestItem> MakeItem(std::size_t payloadSize, std::size_t streamSize, bool plain = false)
 {
     auto item = std::make_unique<TScadaRequestItem>();
     const QByteArray payload = RandomBytes(payloadSize);
@@ -32,7 +36,7 @@ std::unique_ptr<TScadaRequestItem> MakeItem(std::size_t payloadSize, std::size_t
     std::memcpy(item->Payload.get(), payload.constData(), payload.size());
     if (streamSize) {
         item->Stream = NewScadaStream();
-        item->Stream->buffer() = RandomBytes(streamSize);
+        item->Stream->buffer() = RandomBytes(streamSize, plain);
     }
     return item;
 }
@@ -48,9 +52,10 @@ QByteArray Encode(const std::unique_ptr<TScadaRequestItem>& item)
     return wire;
 }
 
-void WriteFrames(benchmark::State& state, std::size_t payloadSize, std::size_t streamSize, std::size_t framesPerRound)
+void WriteFrames(benchmark::State& state, std::size_t payloadSize, std::size_t streamSize, std::size_t framesPerRound,
+                 bool plain = false)
 {
-    const auto item = MakeItem(payloadSize, streamSize);
+    const auto item = MakeItem(payloadSize, streamSize, plain);
     TScadaFrameWriter writer;
     std::size_t written = 0;
     auto sink = [&](const std::uint8_t* bytes, std::int32_t length) {
@@ -65,9 +70,10 @@ void WriteFrames(benchmark::State& state, std::size_t payloadSize, std::size_t s
     state.counters["wire/data"] = double(written) / double(state.iterations() * framesPerRound * (payloadSize + streamSize));
 }
 
-void ReadFrames(benchmark::State& state, std::size_t payloadSize, std::size_t streamSize, std::size_t framesPerRound)
+void ReadFrames(benchmark::State& state, std::size_t payloadSize, std::size_t streamSize, std::size_t framesPerRound,
+                bool plain = false)
 {
-    const QByteArray one = Encode(MakeItem(payloadSize, streamSize));
+    const QByteArray one = Encode(MakeItem(payloadSize, streamSize, plain));
     QByteArray wire;
     for (std::size_t i = 0; i < framesPerRound; ++i)
         wire += one;
@@ -103,6 +109,8 @@ void BM_ReadSmall(benchmark::State& state) { ReadFrames(state, SmallPayload, 0, 
 void BM_MemcpySmall(benchmark::State& state) { CopyBytes(state, SmallPayload * SmallFramesPerBatch); }
 void BM_WriteLarge(benchmark::State& state) { WriteFrames(state, 6, LargeStream, 1); }
 void BM_ReadLarge(benchmark::State& state) { ReadFrames(state, 6, LargeStream, 1); }
+void BM_WriteLargeNoEscapes(benchmark::State& state) { WriteFrames(state, 6, LargeStream, 1, true); }
+void BM_ReadLargeNoEscapes(benchmark::State& state) { ReadFrames(state, 6, LargeStream, 1, true); }
 void BM_MemcpyLarge(benchmark::State& state) { CopyBytes(state, LargeStream); }
 
 } // namespace
@@ -112,4 +120,6 @@ BENCHMARK(BM_ReadSmall);
 BENCHMARK(BM_MemcpySmall);
 BENCHMARK(BM_WriteLarge);
 BENCHMARK(BM_ReadLarge);
+BENCHMARK(BM_WriteLargeNoEscapes);
+BENCHMARK(BM_ReadLargeNoEscapes);
 BENCHMARK(BM_MemcpyLarge);

@@ -23,7 +23,7 @@ TBrakvelSaveQueue::~TBrakvelSaveQueue()
 bool TBrakvelSaveQueue::Push(void* entry)
 {
     std::lock_guard lock(Guard);
-    WriteBlock->slots[WriteIndex] = entry;
+    WriteBlock->entries[WriteIndex] = entry;
     ++Count;
     if (++WriteIndex == SlotsPerBlock) {
         Block* next = WriteBlock->next;
@@ -47,7 +47,7 @@ void* TBrakvelSaveQueue::Pop()
     std::lock_guard lock(Guard);
     void* entry = nullptr;
     while (!entry && !IsEmpty()) {
-        entry = ReadBlock->slots[ReadIndex];
+        entry = ReadBlock->entries[ReadIndex];
         --Count;
         if (++ReadIndex == SlotsPerBlock) {
             ReadBlock = ReadBlock->next;

@@ -28,7 +28,7 @@ public:
 
 private:
     struct Block {
-        void* slots[SlotsPerBlock] = {};
+        void* entries[SlotsPerBlock] = {};
         Block* next = nullptr;
     };
 

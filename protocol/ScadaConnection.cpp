@@ -376,6 +376,7 @@ void TScadaConnection::LinkDisconnected()
     ConnectAttempted = false;
     if (!Suspended() && !Online)
         DisconnectRequested = true;
+    LinkLostInRun = RunNumber.load();
     // The rest (login state, session) belongs to the main thread: done there on this message.
     if (HiddenWindow)
         HiddenWindow->PostMessage(ConnectionMessage, NotifyLinkClosed, 0);
@@ -415,9 +416,9 @@ void TScadaConnection::FailFromWorker(std::int32_t code)
     HiddenWindow->PostMessage(WorkerFailureMessage, 0, code);
 }
 
-void TScadaConnection::DropSessionAfterLinkLoss()
+void TScadaConnection::DropSessionUnlessKept()
 {
-    if (FailureCode != 100 && (!Online || ServerInfo.ProtocolVersion <= 145))
+    if (FailureCode != EC_ACCESSDENIED && (!Online || ServerInfo.ProtocolVersion <= 145))
         Session = nullptr;
 }
 
@@ -452,13 +453,15 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
         NotifyConnectionListeners(EventQueueFailed, lParam);
         break;
     case NotifyLinkClosed:
-        TestingConnection = false;
-        LoginState = StateIdle;
-        DropSessionAfterLinkLoss();
-        if (Online)
-            Reconnect();
-        else
-            ConnectionClosed();
+        if (LinkLostInRun == RunNumber) {
+            TestingConnection = false;
+            LoginState = StateIdle;
+            DropSessionUnlessKept();
+            if (Online)
+                Reconnect();
+            else
+                ConnectionClosed();
+        }
         NotifyConnectionListeners(EventLinkClosed, lParam);
         break;
     default:
@@ -520,17 +523,15 @@ QString TScadaConnection::GetSessionUserName()
 
 // ---- on- and offline ----
 
-namespace {
-
-void SendLogoutMessage(TScadaConnection& connection)
+void TScadaConnection::RequestDisconnect()
 {
-    if (connection.ServerInfo.ProtocolVersion >= 146 && connection.LinkUp) {
+    if (ServerInfo.ProtocolVersion >= 146 && LinkUp) {
         const std::uint8_t logout[2] = {'U', 60};
-        connection.SendMessage(logout, sizeof logout, nullptr, false, 0);
+        SendMessage(logout, sizeof logout, nullptr, false, 0);
     }
+    DisconnectRequested = true;
+    Wake();
 }
-
-} // namespace
 
 void TScadaConnection::SetOnline(bool online)
 {
@@ -549,11 +550,8 @@ void TScadaConnection::SetOnline(bool online)
         return;
     }
     Online = false;
-    if (!Suspended()) {
-        SendLogoutMessage(*this);
-        DisconnectRequested = true;
-        Wake();
-    }
+    if (!Suspended())
+        RequestDisconnect();
     TestingConnection = false;
     LoginState = StateIdle;
     if (FailureCode != 100)
@@ -563,11 +561,8 @@ void TScadaConnection::SetOnline(bool online)
 
 void TScadaConnection::Logout()
 {
-    if (!(Suspended() || Online)) {
-        SendLogoutMessage(*this);
-        DisconnectRequested = true;
-        Wake();
-    }
+    if (!(Suspended() || Online))
+        RequestDisconnect();
     TestingConnection = false;
     LoginState = StateIdle;
     if (!(FailureCode == 100 || (Online && ServerInfo.ProtocolVersion >= 146)))
@@ -593,6 +588,7 @@ void TScadaConnection::LoginStateMachine(std::int32_t step)
         return;
     if (step == 0) {
         LoginState = StateWaitingForServer;
+        ++RunNumber;
         Resume();
     }
 }

@@ -295,7 +295,12 @@ private:
     std::uint32_t DrawRequestID();
     std::uint32_t QueueRequest(std::unique_ptr<TScadaRequestItem> item, bool withID, std::uint32_t handleWord);
     void FreeDoneItems();
-    void DropSessionAfterLinkLoss();
+    // A run ended: the session goes, unless the login was refused (it is shown again) or the
+    // connection stays online with a server of protocol 146 or above.
+    void DropSessionUnlessKept();
+    // Says goodbye to servers that know the log-out message, then has the worker close the link
+    // and rest.
+    void RequestDisconnect();
     void FreeQueues();
     void DispatchTaskMessage(TScadaReply* reply);
 
@@ -325,6 +330,11 @@ private:
     std::uint32_t LastInstanceID = 0;
     std::vector<TListenerEntry> ConnectionListeners;
     std::uint32_t NextRequestID = FirstRequestID;
+
+    // Runs of the worker woken by login step 0, and the run in which the link was last lost: a
+    // loss reported after a newer run began does not reset that run's login state.
+    std::atomic<std::uint32_t> RunNumber{0};
+    std::atomic<std::uint32_t> LinkLostInRun{0};
 
     // Thread control.
     std::thread Worker;

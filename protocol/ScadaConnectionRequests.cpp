@@ -372,18 +372,11 @@ std::int32_t TScadaConnection::PollConnectTest()
 {
     switch (LoginState.load()) {
     case StateTestDone:
-        if (!(Suspended() || Online)) {
-            if (ServerInfo.ProtocolVersion >= 146 && LinkUp) {
-                const std::uint8_t logout[2] = {'U', 60};
-                SendMessage(logout, sizeof logout, nullptr, false, 0);
-            }
-            DisconnectRequested = true;
-            Wake();
-        }
+        if (!(Suspended() || Online))
+            RequestDisconnect();
         TestingConnection = false;
         LoginState = StateIdle;
-        if (FailureCode != EC_ACCESSDENIED && (!Online || ServerInfo.ProtocolVersion <= 145))
-            Session = nullptr;
+        DropSessionUnlessKept();
         return 0;
     case StateIdle:
         TestingConnection = true;

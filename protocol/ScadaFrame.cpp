@@ -4,7 +4,9 @@
 
 #include <QBuffer>
 #include <array>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <cstring>
@@ -27,19 +29,22 @@ constexpr std::array<bool, 256> EscapeTable = [] {
 
 // Length of the run of ordinary bytes at the start of `bytes` (it ends before the first byte that
 // needs an escape), with their sum added to `sum`. Sixteen bytes are tested and summed at a time.
-std::size_t OrdinaryRun(const std::uint8_t* bytes, std::size_t count, std::uint8_t& sum)
+std::size_t OrdinaryRunSse2(const std::uint8_t* bytes, std::size_t count, std::uint8_t& sum)
 {
     std::size_t i = 0;
     std::uint8_t s = sum;
 #if defined(__SSE2__)
+    // Loading at `Prefix + 16 - n` gives a mask of the first n bytes.
+    alignas(16) static constexpr std::uint8_t Prefix[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i slash = _mm_set1_epi8(static_cast<char>(Escape));
     const __m128i open = _mm_set1_epi8(static_cast<char>(Start));
     const __m128i close = _mm_set1_epi8(static_cast<char>(End));
     const __m128i zero = _mm_setzero_si128();
-    // Loading at `Prefix + 16 - n` gives a mask of the first n bytes.
-    alignas(16) static constexpr std::uint8_t Prefix[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     __m128i total = zero;
+    auto fold = [&] {
+        return static_cast<std::uint8_t>(s + _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+    };
     for (; i + 16 <= count; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, slash), _mm_cmpeq_epi8(chunk, open)),
@@ -48,14 +53,12 @@ std::size_t OrdinaryRun(const std::uint8_t* bytes, std::size_t count, std::uint8
             const int n = __builtin_ctz(static_cast<unsigned>(mask));
             const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Prefix + 16 - n));
             total = _mm_add_epi64(total, _mm_sad_epu8(_mm_and_si128(chunk, keep), zero));
-            i += static_cast<std::size_t>(n);
-            sum = static_cast<std::uint8_t>(s + _mm_cvtsi128_si32(total) +
-                                            _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
-            return i;
+            sum = fold();
+            return i + static_cast<std::size_t>(n);
         }
         total = _mm_add_epi64(total, _mm_sad_epu8(chunk, zero));
     }
-    s = static_cast<std::uint8_t>(s + _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+    s = fold();
 #endif
     for (; i < count; ++i) {
         const std::uint8_t b = bytes[i];
@@ -65,6 +68,62 @@ std::size_t OrdinaryRun(const std::uint8_t* bytes, std::size_t count, std::uint8
     }
     sum = s;
     return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 32 bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) std::size_t OrdinaryRunAvx2(const std::uint8_t* bytes, std::size_t count,
+                                                             std::uint8_t& sum)
+{
+    alignas(32) static constexpr std::uint8_t Prefix[64] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m256i slash = _mm256_set1_epi8(static_cast<char>(Escape));
+    const __m256i open = _mm256_set1_epi8(static_cast<char>(Start));
+    const __m256i close = _mm256_set1_epi8(static_cast<char>(End));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i total = zero;
+    std::size_t i = 0;
+    std::size_t run = count;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        const __m256i special = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(chunk, slash), _mm256_cmpeq_epi8(chunk, open)),
+            _mm256_cmpeq_epi8(chunk, close));
+        if (const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(special)); mask != 0) {
+            const int n = __builtin_ctz(mask);
+            const __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Prefix + 32 - n));
+            total = _mm256_add_epi64(total, _mm256_sad_epu8(_mm256_and_si256(chunk, keep), zero));
+            run = i + static_cast<std::size_t>(n);
+            break;
+        }
+        total = _mm256_add_epi64(total, _mm256_sad_epu8(chunk, zero));
+    }
+    // Folded here, not in a helper, which would not share this function's target.
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    sum = static_cast<std::uint8_t>(sum + _mm_cvtsi128_si32(half) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(half, half)));
+    if (run != count)
+        return run;
+    return i + OrdinaryRunSse2(bytes + i, count - i, sum);
+}
+#endif
+
+using RunScanner = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t&);
+
+RunScanner ChooseRunScanner()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return OrdinaryRunAvx2;
+#endif
+    return OrdinaryRunSse2;
+}
+
+std::size_t OrdinaryRun(const std::uint8_t* bytes, std::size_t count, std::uint8_t& sum)
+{
+    static const RunScanner scanner = ChooseRunScanner();
+    return scanner(bytes, count, sum);
 }
 
 void AppendLittleEndian(std::uint8_t* out, std::uint32_t value)

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <chrono>
-#include <limits>
 #include <mutex>
 
 void TScadaStreamDeleter::operator()(TScadaStream* stream) const
@@ -52,14 +51,16 @@ double CurrentDateTime()
     using namespace std::chrono;
     static std::mutex guard;
     static std::int64_t offsetMs = 0;
-    static std::int64_t offsetCheckedAt = std::numeric_limits<std::int64_t>::min();
+    static std::int64_t offsetCheckedAt = 0;
+    static bool offsetKnown = false;
     const std::int64_t nowMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     std::int64_t offset;
     {
         std::lock_guard lock(guard);
-        if (nowMs - offsetCheckedAt > 60000 || nowMs < offsetCheckedAt) {
+        if (!offsetKnown || nowMs - offsetCheckedAt > 60000 || nowMs < offsetCheckedAt) {
             offsetMs = std::int64_t(QDateTime::fromMSecsSinceEpoch(nowMs).offsetFromUtc()) * 1000;
             offsetCheckedAt = nowMs;
+            offsetKnown = true;
         }
         offset = offsetMs;
     }

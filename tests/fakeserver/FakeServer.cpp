@@ -97,11 +97,11 @@ void FakeServer::WakeLoop()
     [[maybe_unused]] auto written = ::write(wakeFd, &one, sizeof one);
 }
 
-void FakeServer::Schedule(int delayMs, std::function<void()> run)
+void FakeServer::Schedule(int delayMs, std::function<void()> run, bool needsLink)
 {
     {
         std::lock_guard lock(guard);
-        actions.push_back({NowMs() + delayMs, actionOrder++, std::move(run)});
+        actions.push_back({NowMs() + delayMs, actionOrder++, needsLink, std::move(run)});
     }
     WakeLoop();
 }
@@ -119,11 +119,12 @@ void FakeServer::Loop()
             std::stable_sort(actions.begin(), actions.end(), [](const Action& a, const Action& b) {
                 return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
             });
+            // In order, up to the first one that must wait for a client to connect.
             auto it = actions.begin();
-            while (it != actions.end() && it->dueMs <= now)
+            while (it != actions.end() && it->dueMs <= now && !(it->needsLink && linkFd < 0))
                 due.push_back(std::move((it++)->run));
             actions.erase(actions.begin(), it);
-            if (!actions.empty())
+            if (!actions.empty() && !(actions.front().needsLink && linkFd < 0))
                 timeout = static_cast<int>(std::min<std::int64_t>(timeout, actions.front().dueMs - now));
         }
         for (auto& run : due)
@@ -291,13 +292,27 @@ void FakeServer::CloseLink(int delayMs)
     Schedule(delayMs, [this] { DropLink(); });
 }
 
+void FakeServer::ResetLink(int delayMs)
+{
+    Schedule(delayMs, [this] {
+        if (linkFd < 0)
+            return;
+        const linger abort{1, 0};
+        ::setsockopt(linkFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        DropLink();
+    });
+}
+
 void FakeServer::StopListening()
 {
-    Schedule(0, [this] {
-        if (listenFd >= 0)
-            ::close(listenFd);
-        listenFd = -1;
-    });
+    Schedule(
+        0,
+        [this] {
+            if (listenFd >= 0)
+                ::close(listenFd);
+            listenFd = -1;
+        },
+        false);
 }
 
 // ---- records ----

@@ -41,7 +41,7 @@ public:
     // Stops answering that message id.
     void Ignore(char letter, std::uint8_t code);
 
-    // ---- actions on the current link ----
+    // ---- actions on the current link (held until a client is connected) ----
     void Send(const Frame& frame, int delayMs = 0, EncodeOptions options = {});
     // The reply frame to `request`: same request id.
     void Answer(const Frame& request, const QByteArray& payload, int delayMs = 0);
@@ -49,6 +49,8 @@ public:
     // Sends `bytes` in the pieces that `cuts` (ascending offsets) mark, `gapMs` apart.
     void SendInPieces(const QByteArray& bytes, const std::vector<int>& cuts, int gapMs);
     void CloseLink(int delayMs = 0);
+    // Aborts the link: the client sees a reset instead of an orderly end.
+    void ResetLink(int delayMs = 0);
     // Stops accepting: later connects are refused until Listen is called again.
     void StopListening();
 
@@ -69,12 +71,13 @@ private:
     struct Action {
         std::int64_t dueMs;
         std::uint64_t order;
+        bool needsLink; // waits for a client when none is connected yet
         std::function<void()> run;
     };
 
     void Start(int listenFd);
     void Loop();
-    void Schedule(int delayMs, std::function<void()> run);
+    void Schedule(int delayMs, std::function<void()> run, bool needsLink = true);
     void WakeLoop();
     void AcceptLink();
     void ReadLink();

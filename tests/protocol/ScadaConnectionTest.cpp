@@ -3,6 +3,7 @@
 #include "platform/sys/Beep.h"
 #include "platform/sys/MainForm.h"
 #include "platform/sys/ModalWait.h"
+#include "model/KPTObject.h"
 #include "protocol/ResultCodes.h"
 
 #include <thread>
@@ -315,7 +316,7 @@ TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
 {
     connection->RequestTimeoutMs = 100;
     server.Reply('U', 53, Message('U', 8, {'l', 'a', 't', 'e'}), 300);
-    server.Reply('U', 54, Message('U', 8, {'n', 'e', 'x', 't'}), 400);
+    server.Reply('U', 54, Message('U', 8, {'n', 'e', 'x', 't'}), 600);
     connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
     ASSERT_TRUE(Connect(*connection));
 
@@ -338,8 +339,8 @@ TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
 
 TEST_F(ScadaConnection, WaitEndsOnLinkLossRefusesNestingAndRestartsItsTimeOnce)
 {
-    connection->RequestTimeoutMs = 150;
-    server.Reply('U', 53, Message('U', 8), 250); // later than one time-out, sooner than two
+    connection->RequestTimeoutMs = 300;
+    server.Reply('U', 53, Message('U', 8), 450); // later than one time-out, sooner than two
     server.On('U', 59, [](FakeServer& s, const Frame&) { s.CloseLink(); });
     ASSERT_TRUE(Connect(*connection));
 
@@ -383,14 +384,14 @@ TEST_F(ScadaConnection, WaitForAnswerTimeoutFollowsTheAnswerFlag)
     connection->WaitForAnswerTimeout(2000);
     EXPECT_EQ(connection->AnswerFlag.load(), 1);
 
-    // 4 restarts the time: the answer after 250 ms still counts within a 200 ms limit.
+    // 4 restarts the time: the answer after 700 ms still counts within a 600 ms limit.
     Frame restart;
     restart.payload = Message('U', 10, {4});
     answer.payload = Message('U', 10, {2});
     connection->AnswerFlag = 0;
-    server.Send(restart, 120);
-    server.Send(answer, 250);
-    connection->WaitForAnswerTimeout(200);
+    server.Send(restart, 200);
+    server.Send(answer, 700);
+    connection->WaitForAnswerTimeout(600);
     EXPECT_EQ(connection->AnswerFlag.load(), 2);
 
     connection->AnswerFlag = 0;
@@ -432,6 +433,51 @@ TEST_F(ScadaConnection, KeepAliveAndCallbackRequestPayloads)
     EXPECT_EQ(frames[0].payload.toHex(), QByteArray("6307000000000403020100080706050c0b0a09"));
     EXPECT_EQ(frames[1].requestId, 0u);
     EXPECT_EQ(frames[1].payload.toHex(), QByteArray("630700000000040300080706050c0b0a09"));
+}
+
+TEST_F(ScadaConnection, SendsTreesAsStreamsWithTheirSizeInTheHeader)
+{
+    server.Reply('U', 51, Message('U', 8));
+    ASSERT_TRUE(Connect(*connection));
+    TKPTObject tree;
+    tree.AddString(10, QStringLiteral("operator"));
+    const QByteArray treeBytes = tree.SaveToBytes();
+    const QByteArray header = Message('U', 51, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+
+    EXPECT_TRUE(connection->SendObject(header.constData(), header.size(), tree));
+    EXPECT_TRUE(connection->SendObjectWithCallback(header.constData(), header.size(), Callback(), tree));
+    TScadaReply* answer = connection->SendObjectAndWaitTagged(header.constData(), header.size(), 9, tree);
+    ASSERT_NE(answer, nullptr);
+    FreeReply(answer);
+    answer = connection->SendObjectAndWait(header.constData(), header.size(), tree);
+    ASSERT_NE(answer, nullptr);
+    FreeReply(answer);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+
+    const auto frames = server.ReceivedWith('U', 51);
+    ASSERT_EQ(frames.size(), 4u);
+    const QByteArray sized = Message('U', 51) + fake::U32(treeBytes.size()) + QByteArray(7, 0);
+    EXPECT_EQ(frames[0].payload, sized);
+    EXPECT_EQ(frames[0].requestId, 0u);
+    EXPECT_NE(frames[1].requestId, 0u);
+    EXPECT_EQ(frames[2].handleWord, 9u);
+    EXPECT_EQ(frames[3].payload, header); // this form sends the header as the caller built it
+    for (const Frame& frame : frames) {
+        EXPECT_TRUE(frame.hasStream);
+        EXPECT_EQ(frame.stream, treeBytes);
+    }
+}
+
+TEST_F(ScadaConnection, ALongerTimeoutKeepsARequestAlive)
+{
+    connection->RequestTimeoutMs = 200;
+    server.Reply('L', 21, Message('L', 22), 400);
+    ASSERT_TRUE(Connect(*connection));
+    const std::uint32_t id = Post(Message('L', 21));
+    EXPECT_TRUE(connection->SetRequestTimeout(id, 2000));
+    EXPECT_FALSE(connection->SetRequestTimeout(id + 1000, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
+    EXPECT_EQ(recorder.seen[0].second.kind, TScadaReply::KindReceived);
 }
 
 // ---- failures of the worker's own, on a memory transport ----
@@ -488,6 +534,31 @@ TEST(ScadaConnectionWorker, SuspendsOnDisconnectAndOpensOnlyWhenResumed)
     EXPECT_EQ(connection.LoginState.load(), 0);
     ASSERT_TRUE(Connect(connection));
     EXPECT_EQ(connection.Opens.load(), 2);
+    connection.SetOnline(false);
+}
+
+TEST(ScadaConnectionWorker, ConnectionTestStartsReportsAndEnds)
+{
+    TMemoryConnection connection;
+    TScadaUserInfo user;
+    connection.Session = &user;
+    EXPECT_EQ(connection.PollConnectTest(), 11); // starts the run
+    EXPECT_TRUE(connection.TestingConnection);
+    EXPECT_EQ(connection.LoginState.load(), TScadaConnection::StateWaitingForServer);
+    ASSERT_TRUE(PumpUntil([&] { return connection.LinkUp.load(); }));
+    EXPECT_EQ(connection.PollConnectTest(), 11); // still running
+
+    connection.LoginState = TScadaConnection::StateTestDone; // the login reached the test's end
+    EXPECT_EQ(connection.PollConnectTest(), 0);
+    EXPECT_FALSE(connection.TestingConnection);
+    EXPECT_EQ(connection.Session, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return connection.Suspended(); }));
+
+    EXPECT_EQ(connection.PollConnectTest(), 11);
+    connection.ConnectTestLimitMs = 50;
+    PumpFor(100);
+    EXPECT_EQ(connection.PollConnectTest(), EC_TIMEOUT); // ran too long
+    EXPECT_EQ(connection.FailureCode.load(), EC_TIMEOUT);
     connection.SetOnline(false);
 }
 

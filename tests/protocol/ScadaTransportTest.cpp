@@ -1,6 +1,7 @@
 #include "tests/protocol/ConnectionFixtures.h"
 
 #include "protocol/ResultCodes.h"
+#include "platform/sys/MainForm.h"
 #include "protocol/ScadaPipeConnection.h"
 
 #include <QTemporaryDir>
@@ -102,10 +103,36 @@ TEST(ScadaTCPConnection, MapsConnectFailuresAndMovesToTheNextHost)
     EXPECT_EQ(connection->FailureCode.load(), EC_SOCKETERROR10061);
     EXPECT_FALSE(connection->LinkUp);
 
-    // Pointed at the live server, the retries connect and clear the failure.
+    // Pointed at the live server (while the worker rests), the next run connects and clears the
+    // failure.
+    connection->Logout();
+    ASSERT_TRUE(PumpUntil([&] { return connection->Suspended(); }));
     connection->Port = server.Port();
-    ASSERT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }));
+    connection->FailureCode = 0;
+    ASSERT_TRUE(Connect(*connection));
     EXPECT_EQ(connection->FailureCode.load(), 0);
+    connection->SetOnline(false);
+}
+
+TEST(ScadaTCPConnection, AResetLinkFailsTheRunWith502)
+{
+    std::vector<sys::LParam> reported;
+    sys::MessageTarget mainForm([&](unsigned message, sys::WParam, sys::LParam code) {
+        if (message == TScadaConnection::ConnectionMessage)
+            reported.push_back(code);
+        return sys::LResult(0);
+    });
+    sys::SetMainFormTarget(&mainForm);
+    FakeServer server;
+    auto connection = MakeTcpConnection(server);
+    ASSERT_TRUE(Connect(*connection));
+    ASSERT_TRUE(server.WaitForConnections(1));
+    server.ResetLink();
+    ASSERT_TRUE(PumpUntil([&] { return !reported.empty() && connection->Suspended(); }));
+    sys::SetMainFormTarget(nullptr);
+    EXPECT_EQ(reported, std::vector<sys::LParam>{EC_SOCKETERROR10053});
+    EXPECT_EQ(connection->FailureCode.load(), EC_SOCKETERROR10053);
+    EXPECT_FALSE(connection->LinkUp);
     connection->SetOnline(false);
 }
 
