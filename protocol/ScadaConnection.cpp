@@ -64,6 +64,7 @@ void TScadaConnection::SetKeepAliveInterval(int milliseconds)
 TScadaConnection::~TScadaConnection()
 {
     StopWorker();
+    CanTerminals.reset(); // it unregisters itself from the lists still here
     if (WakeFd >= 0)
         ::close(WakeFd);
 }

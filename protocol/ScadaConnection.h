@@ -9,6 +9,7 @@
 #include "protocol/ScadaReply.h"
 #include "protocol/ScadaRequestItem.h"
 #include "protocol/ScadaServerInfo.h"
+#include "protocol/ScadaTerminalReplica.h"
 #include "protocol/ScadaUserInfo.h"
 #include "protocol/SocketLink.h"
 
@@ -230,6 +231,8 @@ public:
     std::atomic<bool> Online{false};
     TScadaReply Answer;
     bool AutoLogin = false;
+    // The CAN terminal replica, given by the owner after construction; freed with the connection.
+    std::unique_ptr<TScadaTerminalReplica> CanTerminals;
     std::uint32_t ClientVersion = 0;
     std::atomic<std::int32_t> AnswerFlag{0};
     std::function<void(TScadaConnection*)> OnTerminalsLoaded;

@@ -270,6 +270,33 @@ void FakeServer::Answer(const Frame& request, const QByteArray& payload, int del
     Send(reply, delayMs);
 }
 
+namespace {
+
+Frame StreamFrame(std::uint32_t requestId, QByteArray payload, const QByteArray& stream)
+{
+    if (payload.size() < 6)
+        payload.resize(6, 0);
+    payload.replace(2, 4, U32(static_cast<std::uint32_t>(stream.size())));
+    Frame frame;
+    frame.requestId = requestId;
+    frame.payload = payload;
+    frame.hasStream = true;
+    frame.stream = stream;
+    return frame;
+}
+
+} // namespace
+
+void FakeServer::AnswerWithStream(const Frame& request, QByteArray payload, const QByteArray& stream, int delayMs)
+{
+    Send(StreamFrame(request.requestId, std::move(payload), stream), delayMs);
+}
+
+void FakeServer::SendWithStream(QByteArray payload, const QByteArray& stream, int delayMs)
+{
+    Send(StreamFrame(0, std::move(payload), stream), delayMs);
+}
+
 void FakeServer::SendRaw(const QByteArray& bytes, int delayMs)
 {
     Schedule(delayMs, [this, bytes] { WriteLink(bytes); });

@@ -45,6 +45,10 @@ public:
     void Send(const Frame& frame, int delayMs = 0, EncodeOptions options = {});
     // The reply frame to `request`: same request id.
     void Answer(const Frame& request, const QByteArray& payload, int delayMs = 0);
+    // The same with an attached stream (a serialised tree); payload bytes 2-5 get its size.
+    void AnswerWithStream(const Frame& request, QByteArray payload, const QByteArray& stream, int delayMs = 0);
+    // A message with an attached stream, sent without request id; payload bytes 2-5 get its size.
+    void SendWithStream(QByteArray payload, const QByteArray& stream, int delayMs = 0);
     void SendRaw(const QByteArray& bytes, int delayMs = 0);
     // Sends `bytes` in the pieces that `cuts` (ascending offsets) mark, `gapMs` apart.
     void SendInPieces(const QByteArray& bytes, const std::vector<int>& cuts, int gapMs);

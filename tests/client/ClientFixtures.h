@@ -1,0 +1,68 @@
+#pragma once
+#include "client/VuskClientCanTerminals.h"
+#include "model/KPTObject.h"
+#include "tests/protocol/ConnectionFixtures.h"
+
+// The session layer's stand-in: a TCP connection that owns a terminal replica and counts the
+// hook calls the replica makes.
+class TFakeSession : public TScadaTCPConnection {
+public:
+    TFakeSession() { CanTerminals = std::make_unique<TVuskClientCanTerminals>(this); }
+    ~TFakeSession() override { StopWorker(); }
+
+    int TerminalsLoadedCalls = 0;
+    int CheckOnlineCalls = 0;
+
+    void TerminalsLoaded() override
+    {
+        ++TerminalsLoadedCalls;
+        TScadaConnection::TerminalsLoaded();
+    }
+    void CheckOnline() override { ++CheckOnlineCalls; }
+
+    TVuskClientCanTerminals& Terminals() { return *TVuskClientCanTerminals::Of(this); }
+};
+
+inline std::unique_ptr<TFakeSession> MakeSession(const fake::FakeServer& server, std::uint16_t protocol)
+{
+    auto session = std::make_unique<TFakeSession>();
+    session->Port = server.Port();
+    session->Hosts << QStringLiteral("127.0.0.1");
+    session->ServerInfo.ProtocolVersion = protocol;
+    session->ShutdownWaitMs = 1000;
+    session->ConnectTimeoutMs = 2000;
+    return session;
+}
+
+// Counts the notifications of a list.
+struct ListWatcher {
+    int Calls = 0;
+    void Notified(TNotificationList*) { ++Calls; }
+    TListNotifyMethod Method() { return TListNotifyMethod(this, &ListWatcher::Notified); }
+};
+
+inline QByteArray Zeros(int n)
+{
+    return QByteArray(n, 0);
+}
+
+// Writes `bytes` into `payload` at `offset`.
+inline void Poke(QByteArray& payload, int offset, const QByteArray& bytes)
+{
+    payload.replace(offset, bytes.size(), bytes);
+}
+
+inline QByteArray F64(double value)
+{
+    QByteArray out(8, 0);
+    std::memcpy(out.data(), &value, 8);
+    return out;
+}
+
+// A message the server sends of itself (no request id).
+inline fake::Frame Unsolicited(const QByteArray& payload)
+{
+    fake::Frame frame;
+    frame.payload = payload;
+    return frame;
+}
