@@ -107,11 +107,16 @@ TTerminalAlarmDataItem* TScadaClientAlarms::GetTerminalAlarms(std::uint32_t term
     return item;
 }
 
-TAlarmItem* TScadaClientAlarms::AddAlarm(std::uint32_t alarmID)
+TAlarmItem* TScadaClientAlarms::RefreshedAlarm(std::uint32_t alarmID, bool& created)
 {
-    TAlarmItem* item = CreateItem();
-    item->ID = static_cast<std::int32_t>(alarmID);
-    InsertSorted(item);
+    TAlarmItem* item = FindAlarm(alarmID);
+    created = !item;
+    if (item) {
+        RefreshList.Remove(item);
+    } else {
+        item = CreateItem();
+        item->ID = static_cast<std::int32_t>(alarmID);
+    }
     return item;
 }
 

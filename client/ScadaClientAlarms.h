@@ -175,8 +175,9 @@ private:
     std::uint16_t Protocol() const { return Connection->GetServerInfo().ProtocolVersion; }
     void ReadTreeList(TScadaReply* reply);
     void ReadRecordList(TScadaReply* reply);
-    // Inserts a new alarm in order.
-    TAlarmItem* AddAlarm(std::uint32_t alarmID);
+    // The alarm of a running refresh: one that exists is confirmed (taken out of `RefreshList`);
+    // a missing one is made with its number and `created` set, for the caller to fill and insert.
+    TAlarmItem* RefreshedAlarm(std::uint32_t alarmID, bool& created);
     // Sends a synchronous command and gives its answer widened to 19 bytes, or null; the caller
     // frees a non-null answer.
     TScadaReply* SendAndWaitShort(const std::uint8_t* payload, std::uint32_t length);

@@ -173,12 +173,9 @@ void TScadaClientAlarms::ReadRecordList(TScadaReply* reply)
         const std::uint16_t terminal = GetU16(r);
         const std::uint16_t posID = GetU16(r + 6);
         const std::uint32_t alarmID = (std::uint32_t(terminal) << 16) | posID;
-        TAlarmItem* item = FindAlarm(alarmID);
-        if (item) {
-            RefreshList.Remove(item);
-        } else {
-            item = CreateItem();
-            item->ID = static_cast<std::int32_t>(alarmID);
+        bool created;
+        TAlarmItem* item = RefreshedAlarm(alarmID, created);
+        if (created) {
             item->PosID = posID;
             item->ParListID = GetU32(r + 30);
             item->ScadaGroupID = 0;
@@ -282,12 +279,9 @@ void TScadaClientAlarms::ReadTreeList(TScadaReply* reply)
             alarmID = GetU32(r + 34);
         }
 
-        TAlarmItem* item = FindAlarm(alarmID);
-        if (item) {
-            RefreshList.Remove(item);
-        } else {
-            item = CreateItem();
-            item->ID = static_cast<std::int32_t>(alarmID);
+        bool created;
+        TAlarmItem* item = RefreshedAlarm(alarmID, created);
+        if (created) {
             item->ParListID = parListID == 0xFFFFFFFF ? 0 : parListID;
             item->PosID = posID;
             item->TerminalID = terminal;
