@@ -78,7 +78,7 @@ QString LinkLocalText(std::uint16_t target, std::uint32_t source, bool full)
 {
     if (source == 0)
         return QStringLiteral("-");
-    // Parts 34.1 mark a link by one combined number.
+    // Reference parts 34 and 1 mark a link by one combined number.
     if (TRefLocal32::Third(source) == 34 && TRefLocal32::Fourth(source) == 1)
         return Num(static_cast<std::int64_t>(TRefLocal32::Number(source)) * 256 + target);
     return RefLocalText(source, full) + QStringLiteral("->") + Num(target);
