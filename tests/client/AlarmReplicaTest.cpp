@@ -115,6 +115,52 @@ TEST_F(AlarmReplica, TreeFormFollowsTheServerAndKeepsCountersAndFlags)
     alarms->UnregisterNotify(watcher.Method());
 }
 
+TEST_F(AlarmReplica, ActionBroadcastsChangeTheAlarmTheyName)
+{
+    Open(146);
+    session->ServerInfo.ServerVersion2 = MakeServerVersion(147, 1);
+    alarms->Activate();
+    struct Case {
+        std::uint8_t state;
+        std::uint8_t command;
+        bool wide;
+        int expected; // the state afterwards, -1: removed
+    };
+    const Case cases[] = {
+        {250, 12, true, 251}, // reset of the older form: kept, marked reset
+        {251, 12, false, -1}, // any other state: removed (17-byte form widened first)
+        {250, 15, true, 252},
+        {2, 17, false, 4},
+        {2, 13, true, 2}, // 13, 14 and 16 change nothing
+        {2, 16, true, 2},
+    };
+    std::vector<QByteArray> records;
+    for (std::uint16_t pos = 1; pos <= std::size(cases); ++pos)
+        records.push_back(TreeRecord({.id = pos, .terminal = 5, .pos = pos, .state = 2, .level = 2}));
+    DeliverTree(records);
+    ASSERT_EQ(alarms->Count(), static_cast<int>(std::size(cases)));
+    for (std::uint16_t pos = 1; pos <= std::size(cases); ++pos)
+        Alarm(pos)->State = cases[pos - 1].state;
+
+    for (std::uint16_t pos = 1; pos <= std::size(cases); ++pos)
+        Deliver(ShortAnswer(3, 5, cases[pos - 1].command, pos, cases[pos - 1].wide));
+    for (std::uint16_t pos = 1; pos <= std::size(cases); ++pos) {
+        SCOPED_TRACE(pos);
+        const Case& c = cases[pos - 1];
+        if (c.expected < 0) {
+            EXPECT_EQ(Alarm(pos), nullptr);
+        } else {
+            ASSERT_NE(Alarm(pos), nullptr);
+            EXPECT_EQ(Alarm(pos)->State, c.expected);
+        }
+    }
+
+    // Another terminal, or a message of another length, touches nothing.
+    Deliver(ShortAnswer(3, 6, 18, 1));
+    Deliver(ShortAnswer(3, 5, 18, 1) + U8(0));
+    EXPECT_NE(Alarm(1), nullptr);
+}
+
 TEST_F(AlarmReplica, TreeFormOfOlderServersMapsLevelsAndStates)
 {
     Open(146);
