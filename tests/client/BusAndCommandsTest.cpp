@@ -4,6 +4,8 @@
 #include "client/FormatCodeExponent.h"
 #include "protocol/ResultCodes.h"
 
+#include <atomic>
+
 using fake::FakeServer;
 using fake::Frame;
 using fake::Message;
@@ -268,12 +270,18 @@ TEST_F(TerminalRequests, TerminalCommandsOfNewServersAndTheRecordActions)
 TEST_F(TerminalRequests, OldServersMapTheCommandsAndAnswerThroughTheFlag)
 {
     Start(139);
-    Terminals().RequestTerminals(); // the 'B'10 and 'B'11 answers
-    std::uint8_t answerCode = 10;
+    std::atomic<std::uint8_t> answerCode{10};
+    // The 'B'9 that the loading itself sends must stay unanswered: a late answer to it would
+    // be taken for the answer to a command.
+    std::atomic<int> startSeen{0};
     for (std::uint8_t code : {5, 6, 7, 9, 30})
-        server.On('B', code, [&answerCode](FakeServer& s, const Frame&) {
-            s.Send(Unsolicited(Message('B', answerCode, QByteArray(15, 0))));
+        server.On('B', code, [&answerCode, &startSeen, code](FakeServer& s, const Frame&) {
+            if (code == 9 && startSeen++ == 0)
+                return;
+            s.Send(Unsolicited(Message('B', answerCode.load(), QByteArray(15, 0))));
         });
+    Terminals().RequestTerminals(); // the 'B'10 and 'B'11 answers
+    ASSERT_TRUE(PumpUntil([&] { return startSeen.load() == 1; }));
     struct Case {
         std::uint8_t command;
         std::uint16_t a, b;

@@ -300,6 +300,8 @@ TEST_F(TerminalLoading, TreeFormOfNewServers)
 
     Terminals().RequestTerminals();
     ASSERT_TRUE(WaitLoaded());
+    // 'B'14 leaves after 'c'21, so the server may see it only after the list was loaded.
+    ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('B', 14).empty(); }));
     EXPECT_EQ(server.ReceivedWith('c', 21).at(0).payload, Message('c', 21, {0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(server.ReceivedWith('B', 14).at(0).payload, Message('B', 14, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(session->TerminalsLoadedCalls, 1);
