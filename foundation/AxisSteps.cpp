@@ -61,7 +61,8 @@ TAxisScale NiceScaleExact(std::int32_t n, double max, double min)
 
 TAxisScale TimeAxisScale(std::int32_t n, bool isTime, double max, double min)
 {
-    if (!(max > min))
+    // An infinite bound (or a span too wide for a double) has no tick step to count with.
+    if (!(max > min) || !std::isfinite(max - min))
         return {};
     const double rawStep = (max - min) / std::max(n, 3);
     double r = isTime ? std::max(1.0, std::trunc(rawStep * 86400)) : std::ceil(rawStep);

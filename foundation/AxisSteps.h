@@ -15,7 +15,7 @@ TAxisScale NiceScale(std::int32_t ticks, double max, double min);
 // First and last tick of a scale with exactly `ticks` ticks where possible (Count unused: 0).
 TAxisScale NiceScaleExact(std::int32_t ticks, double max, double min);
 // A step from the time step table (1 s .. 1 day) or whole days; with `isTime` the values are
-// date-times and the ticks fall on whole seconds of the first day.
+// date-times and the ticks fall on whole seconds of the first day. Infinite bounds give the zero scale.
 TAxisScale TimeAxisScale(std::int32_t ticks, bool isTime, double max, double min);
 
 // False when either is not a number; else |a - b| <= tolerance.

@@ -53,20 +53,20 @@ bool TBrakvelSyncLock::TryLock(int mode)
         if ((ReadCount == 0 && WriteCount == 0) || OnlyCallerHolds(caller)) {
             ++ReadCount;
             ++WriteCount;
-            Holders.push_back({caller, ModeWrite});
+            Holders.push_back({caller, ModeWrite, true, true});
             return true;
         }
         return false;
     case ModeRead:
         if (WriteCount == 0) {
             ++ReadCount;
-            Holders.push_back({caller, ModeRead});
+            Holders.push_back({caller, ModeRead, true, false});
             return true;
         }
         // A read inside the caller's own write counts as a write.
         if (OnlyCallerHolds(caller)) {
             ++WriteCount;
-            Holders.push_back({caller, ModeRead});
+            Holders.push_back({caller, ModeRead, false, true});
             return true;
         }
         return false;
@@ -98,9 +98,11 @@ void TBrakvelSyncLock::Unlock()
                                      [caller](const Holder& h) { return h.thread == caller; });
     if (newest == Holders.rend())
         return;
-    if (WriteCount != 0)
+    // Taking back only what this lock added: lowering both counts for a read taken inside the
+    // thread's own write would leave its outer read uncounted, open to another thread's write.
+    if (newest->countedWrite && WriteCount != 0)
         --WriteCount;
-    if (ReadCount != 0)
+    if (newest->countedRead && ReadCount != 0)
         --ReadCount;
     Holders.erase(std::next(newest).base());
 }

@@ -36,9 +36,12 @@ public:
     int GetWriteCount() const;
 
 private:
+    // What the lock added to the two counts, so that its unlock takes back exactly that.
     struct Holder {
         std::thread::id thread;
         int mode;
+        bool countedRead;
+        bool countedWrite;
     };
 
     bool TryLock(int mode);

@@ -34,6 +34,46 @@ TEST(BrakvelSyncLock, ReadThenWriteOnOneThreadCountsAndFrees)
     }));
 }
 
+TEST(BrakvelSyncLock, NestedLocksKeepTheOuterReadUntilItIsReleased)
+{
+    TBrakvelSyncLock lock;
+    auto otherWrites = [&] {
+        return OnOtherThread([&] {
+            const bool ok = lock.Lock(TBrakvelSyncLock::ModeWrite | TBrakvelSyncLock::TryOnce);
+            if (ok)
+                lock.Unlock();
+            return ok;
+        });
+    };
+    // read { write { read } }: after the inner two are released the outer read still excludes
+    // a writer on another thread.
+    ASSERT_TRUE(lock.LockRead());
+    ASSERT_TRUE(lock.LockWrite());
+    ASSERT_TRUE(lock.LockRead());
+    lock.Unlock();
+    EXPECT_FALSE(otherWrites());
+    lock.Unlock();
+    EXPECT_EQ(lock.GetReadCount(), 1);
+    EXPECT_EQ(lock.GetWriteCount(), 0);
+    EXPECT_FALSE(otherWrites());
+    lock.Unlock();
+    EXPECT_EQ(lock.GetReadCount(), 0);
+    EXPECT_TRUE(otherWrites());
+
+    // write { read { read } } gives every count back.
+    ASSERT_TRUE(lock.LockWrite());
+    ASSERT_TRUE(lock.LockRead());
+    ASSERT_TRUE(lock.LockRead());
+    EXPECT_EQ(lock.GetWriteCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(otherWrites());
+        lock.Unlock();
+    }
+    EXPECT_EQ(lock.GetReadCount(), 0);
+    EXPECT_EQ(lock.GetWriteCount(), 0);
+    EXPECT_TRUE(otherWrites());
+}
+
 TEST(BrakvelSyncLock, ReadersShareAndWriterExcludes)
 {
     TBrakvelSyncLock lock;

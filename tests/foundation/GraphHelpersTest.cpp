@@ -70,6 +70,12 @@ TEST(AxisSteps, TimeScales)
     EXPECT_EQ(days.Last, 3 * 259200);
     EXPECT_EQ(days.Count, 4); // D = 3 days
     EXPECT_EQ(TimeAxisScale(3, false, 5, 5).Count, 0);
+    for (const TAxisScale& zero : {TimeAxisScale(3, true, INFINITY, midnight), TimeAxisScale(3, false, 0, -INFINITY),
+                                   TimeAxisScale(3, false, 1e308, -1e308)}) {
+        EXPECT_EQ(zero.Count, 0);
+        EXPECT_EQ(zero.First, 0);
+        EXPECT_EQ(zero.Last, 0);
+    }
 }
 
 TEST(AxisSteps, SmallHelpers)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using rtl::EncodeDate;
 using rtl::EncodeTime;
 
@@ -18,6 +21,16 @@ TEST(ParStamp, ConversionsAtTheBaseAndBeyond)
     // No clamp: one second later wraps to 0.
     EXPECT_EQ(DateTimeToSeconds2000(EncodeDate(2136, 2, 7) + EncodeTime(6, 28, 16, 500)), 0u);
     EXPECT_EQ(Seconds2000ToDateTime(4294967295u), EncodeDate(2136, 2, 7) + 23295.0 / 86400.0);
+}
+
+TEST(ParStamp, DamagedDateValuesGiveDefinedStamps)
+{
+    EXPECT_EQ(DateTimeToSeconds2000(std::nan("")), 0u);
+    EXPECT_EQ(DateTimeToSeconds2000(-std::numeric_limits<double>::infinity()), 0u);
+    EXPECT_EQ(DateTimeToSeconds2000(std::numeric_limits<double>::infinity()), 0u);
+    // A count past 2^63: 2^62 on the scale is 2^62 - 36352 days after the base (the nearest
+    // double), 2^16 * 675 * (2^53 - 71) seconds, whose low 32 bits are 2^16 * 17611.
+    EXPECT_EQ(DateTimeToSeconds2000(std::ldexp(1.0, 62)), 1154154496u);
 }
 
 TEST(ParStamp, RoundTripLosesAtMostOneSecond)
