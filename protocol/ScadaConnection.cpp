@@ -189,6 +189,9 @@ void TScadaConnection::Execute()
             if (DisconnectRequested) {
                 Close();
                 if (!LinkUp) {
+                    // What this link still owes ends now, so no request of a finished run
+                    // times out into the next one.
+                    TimeoutPass();
                     if (Terminated())
                         break;
                     SuspendSelf();
@@ -552,6 +555,7 @@ void TScadaConnection::SetOnline(bool online)
         return;
     }
     Online = false;
+    ++RunNumber; // answers still due to this run are not acted on
     if (!Suspended())
         RequestDisconnect();
     TestingConnection = false;
