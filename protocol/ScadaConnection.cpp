@@ -82,8 +82,11 @@ void TScadaConnection::Resume()
         Worker = std::thread([this] { ThreadMain(); });
         return;
     }
-    if (SuspendedFlag.load()) {
+    // A worker still on its way to rest after a disconnect request must not sleep through this
+    // wake-up: it is kept until the worker suspends, or until a newer disconnect request.
+    if (SuspendedFlag.load() || DisconnectRequested.load())
         ResumeRequested = true;
+    if (SuspendedFlag.load()) {
         SuspendedFlag = false;
         SuspendSignal.notify_all();
     }
@@ -533,6 +536,10 @@ void TScadaConnection::RequestDisconnect()
     if (ServerInfo.ProtocolVersion >= 146 && LinkUp) {
         const std::uint8_t logout[2] = {'U', 60};
         SendMessage(logout, sizeof logout, nullptr, false, 0);
+    }
+    {
+        std::lock_guard lock(SuspendGuard);
+        ResumeRequested = false; // an earlier wake-up is overtaken: the worker rests
     }
     DisconnectRequested = true;
     Wake();

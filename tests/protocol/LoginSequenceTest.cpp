@@ -460,3 +460,17 @@ TEST_F(LoginSequence, GoingOfflineDuringTheLoginLeavesNoAnswerToEndALaterRun)
     EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateOnline);
     EXPECT_TRUE(mainForm.Failures.empty());
 }
+
+TEST_F(LoginSequence, GoingOnlineRightAfterGoingOfflineConnectsAgain)
+{
+    Greet(141, 0, false);
+    server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+    // The worker is still busy with the disconnect when the new run wakes it.
+    session->SetOnline(false);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return server->ReceivedWith('U', 50).size() == 2; }, 3000));
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_TRUE(mainForm.Failures.empty());
+}
