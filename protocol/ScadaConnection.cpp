@@ -82,8 +82,11 @@ void TScadaConnection::Resume()
         Worker = std::thread([this] { ThreadMain(); });
         return;
     }
-    if (SuspendedFlag.load()) {
+    // A worker still on its way to rest after a disconnect request must not sleep through this
+    // wake-up: it is kept until the worker suspends, or until a newer disconnect request.
+    if (SuspendedFlag.load() || DisconnectRequested.load())
         ResumeRequested = true;
+    if (SuspendedFlag.load()) {
         SuspendedFlag = false;
         SuspendSignal.notify_all();
     }
@@ -189,6 +192,9 @@ void TScadaConnection::Execute()
             if (DisconnectRequested) {
                 Close();
                 if (!LinkUp) {
+                    // What this link still owes ends now, so no request of a finished run
+                    // times out into the next one.
+                    TimeoutPass();
                     if (Terminated())
                         break;
                     SuspendSelf();
@@ -531,6 +537,10 @@ void TScadaConnection::RequestDisconnect()
         const std::uint8_t logout[2] = {'U', 60};
         SendMessage(logout, sizeof logout, nullptr, false, 0);
     }
+    {
+        std::lock_guard lock(SuspendGuard);
+        ResumeRequested = false; // an earlier wake-up is overtaken: the worker rests
+    }
     DisconnectRequested = true;
     Wake();
 }
@@ -552,6 +562,7 @@ void TScadaConnection::SetOnline(bool online)
         return;
     }
     Online = false;
+    ++RunNumber; // answers still due to this run are not acted on
     if (!Suspended())
         RequestDisconnect();
     TestingConnection = false;

@@ -217,7 +217,7 @@ public:
     TScadaReply* SendObjectAndWaitTagged(const void* payload, std::uint32_t length, std::uint32_t handleWord,
                                          const TKPTObject& tree);
     bool SendObjectWithCallback(const void* payload, std::uint32_t length, TScadaRequestCallback callback,
-                                const TKPTObject& tree);
+                                const TKPTObject& tree, std::uint32_t userValue = 0);
     bool SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds);
     void WaitForAnswerTimeout(std::int32_t milliseconds);
     void WaitForAnswer() { WaitForAnswerTimeout(AnswerWaitMs); }

@@ -298,7 +298,7 @@ void TScadaConnection::SendHello()
     const bool resume = SessionID != 0 && SessionKey.Length() == SessionKeyLength && SessionKey.Data();
     PutU32(&hello[21], resume ? SessionID : 0);
     std::memcpy(&hello[25], resume ? SessionKey.Data() : ClientNonce(), SessionKeyLength);
-    PostMessageCB(hello.data(), static_cast<std::uint32_t>(length), 0,
+    PostMessageCB(hello.data(), static_cast<std::uint32_t>(length), RunNumber,
                   TScadaRequestCallback(this, &TScadaConnection::HelloAnswer));
     std::fill(hello.begin(), hello.end(), 0);
 }
@@ -315,8 +315,10 @@ void TScadaConnection::HelloFailed()
     Fail(EC_CONNECTCODEWRONG);
 }
 
-void TScadaConnection::HelloAnswer(TScadaConnection*, TScadaReply* reply, std::uint32_t)
+void TScadaConnection::HelloAnswer(TScadaConnection*, TScadaReply* reply, std::uint32_t run)
 {
+    if (run != RunNumber)
+        return; // the run that sent it has ended; its failure must not end a newer one
     const std::uint32_t length = reply->PayloadLength;
     if (reply->Kind != TScadaReply::KindReceived || (length != 11 && length != 47)) {
         HelloFailed();
@@ -407,11 +409,13 @@ void TScadaConnection::SendLogin(const QString& user, QString& password)
     WipeText(password);
     const std::vector<std::uint8_t> login = NewPayload('U', 51, 13);
     SendObjectWithCallback(login.data(), static_cast<std::uint32_t>(login.size()),
-                           TScadaRequestCallback(this, &TScadaConnection::LoginAnswer), tree);
+                           TScadaRequestCallback(this, &TScadaConnection::LoginAnswer), tree, RunNumber);
 }
 
-void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::uint32_t)
+void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::uint32_t run)
 {
+    if (run != RunNumber)
+        return; // as for the hello: an answer of an ended run changes nothing
     const std::uint32_t length = reply->PayloadLength;
     const std::uint8_t* p = reply->Payload.get();
     std::int32_t result = EC_UNKNOWNERROR;

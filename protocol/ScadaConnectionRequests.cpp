@@ -124,10 +124,11 @@ bool TScadaConnection::SendObject(const void* payload, std::uint32_t length, con
 }
 
 bool TScadaConnection::SendObjectWithCallback(const void* payload, std::uint32_t length,
-                                              TScadaRequestCallback callback, const TKPTObject& tree)
+                                              TScadaRequestCallback callback, const TKPTObject& tree,
+                                              std::uint32_t userValue)
 {
     TreeMessage message(payload, length, tree, true);
-    return PostMessageCB(message.payload.data(), message.Length(), 0, callback, message.stream.get()) != 0;
+    return PostMessageCB(message.payload.data(), message.Length(), userValue, callback, message.stream.get()) != 0;
 }
 
 TScadaReply* TScadaConnection::SendObjectAndWait(const void* payload, std::uint32_t length, const TKPTObject& tree)

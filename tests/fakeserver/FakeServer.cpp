@@ -140,10 +140,12 @@ void FakeServer::Loop()
             std::uint64_t value;
             [[maybe_unused]] auto got = ::read(wakeFd, &value, sizeof value);
         }
-        if (listenFd >= 0 && (fds[1].revents & POLLIN))
-            AcceptLink();
+        // The old link first: accepting a new one replaces it, and reading would then wait on the
+        // new link instead.
         if (count == 3 && fds[2].revents)
             ReadLink();
+        if (listenFd >= 0 && (fds[1].revents & POLLIN))
+            AcceptLink();
     }
 }
 

@@ -429,3 +429,48 @@ TEST_F(LoginSequence, AccessCodesComeFromTheSettingsWithTheBuiltInDefaults)
     EXPECT_EQ(configured.KeyCanWrite, "96284");
     EXPECT_EQ(session->KeyConnect, "61739");
 }
+
+TEST_F(LoginSequence, GoingOfflineDuringTheLoginLeavesNoAnswerToEndALaterRun)
+{
+    Greet(146, 10, true);
+    session->RequestTimeoutMs = 300;
+    bool answerLogin = false;
+    server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    server->On('U', 51, [&answerLogin](FakeServer& s, const Frame& f) {
+        if (answerLogin)
+            s.AnswerWithStream(f, LoginAccepted(13, 30, 50, 3), NamesTree("op", "Operator"));
+    });
+    session->Answers = {TLoginSession::Credentials{"op", "pw"}, TLoginSession::Credentials{"op", "pw"}};
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return !server->ReceivedWith('U', 51).empty(); }));
+
+    // The user goes offline while the login is unanswered: nothing is reported.
+    session->SetOnline(false);
+    ASSERT_TRUE(PumpUntil([&] { return session->Suspended() && !session->LinkUp.load(); }));
+    PumpFor(100);
+    EXPECT_TRUE(mainForm.Failures.empty());
+    EXPECT_EQ(session->PendingCount(), 0);
+
+    // The next run logs in and stays online past the old request's time-out.
+    answerLogin = true;
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+    PumpFor(600);
+    EXPECT_TRUE(session->Online.load());
+    EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateOnline);
+    EXPECT_TRUE(mainForm.Failures.empty());
+}
+
+TEST_F(LoginSequence, GoingOnlineRightAfterGoingOfflineConnectsAgain)
+{
+    Greet(141, 0, false);
+    server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+    // The worker is still busy with the disconnect when the new run wakes it.
+    session->SetOnline(false);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return server->ReceivedWith('U', 50).size() == 2; }, 3000));
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_TRUE(mainForm.Failures.empty());
+}
