@@ -1,23 +1,11 @@
 #include "platform/sys/MessageTarget.h"
 #include "platform/rtl/RtlObject.h"
+#include "tests/support/EventPump.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
-
-namespace {
-
-void PumpUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-} // namespace
 
 TEST(MessageTarget, PostFromWorkerArrivesOnOwnerThreadInOrder)
 {
@@ -33,7 +21,7 @@ TEST(MessageTarget, PostFromWorkerArrivesOnOwnerThreadInOrder)
             target.PostMessage(sys::WM_APP + 100, i, 0);
     });
     worker.join();
-    PumpUntil([&] { return received.size() == 100; });
+    PumpUntil([&] { return received.size() == 100; }, 5000);
     ASSERT_EQ(received.size(), 100u);
     for (sys::WParam i = 0; i < 100; ++i)
         EXPECT_EQ(received[i].second, i);
