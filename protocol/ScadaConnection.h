@@ -260,6 +260,11 @@ public:
     std::unique_ptr<TScadaTerminalReplica> CanTerminals;
     std::uint32_t ClientVersion = 0;
     std::atomic<std::int32_t> AnswerFlag{0};
+    // The ID of the record the server created last (from 't'12 and legacy 'T'10 answers).
+    std::uint32_t LastNewRecordID = 0;
+    // The table a legacy table request waits for: one for the whole process, as those waits are
+    // modal and only one is outstanding at a time.
+    static inline std::atomic<std::uint16_t> PendingLegacyTable{0};
     std::function<void(TScadaConnection*)> OnTerminalsLoaded;
     bool ConnectReadOnly = false;
     std::atomic<bool> WriteDenied{false};

@@ -1,0 +1,595 @@
+#include "client/DBNotificationList.h"
+
+#include "client/CommaText.h"
+#include "client/ServerVersion.h"
+#include "protocol/AttachedTree.h"
+#include "platform/sys/ErrorMessage.h"
+
+#include <QBuffer>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr std::uint16_t PropertyHeaderSize = 15;
+
+// Runs a message handler's work; a failure inside it is shown, never passed to the dispatcher.
+template <typename Work>
+void Guarded(Work&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        sys::ShowErrorMessage(QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace
+
+QString TableActionErrorText(std::uint32_t code, std::uint32_t subCode)
+{
+    switch (code) {
+    case 11:
+        return QStringLiteral("*Action failed, Busy");
+    case 100:
+        return QStringLiteral("*Action failed, Access Denied!");
+    case 102:
+        return QStringLiteral("*Action failed, Record not found!");
+    case 103:
+        return QStringLiteral("*Action failed, Exception!");
+    case 104:
+        return QStringLiteral("*Action failed, Invalid TableID!");
+    case 105:
+        return QStringLiteral("*Action failed, Database exception: %1!").arg(subCode);
+    case 124:
+        return QStringLiteral("*Action failed, Invalid packet size!");
+    default:
+        return QStringLiteral("*Action failed! (Errorcode=%1)").arg(code);
+    }
+}
+
+// ---- construction ----
+
+TDBNotificationList::TDBNotificationList(TScadaConnection* connection) : Connection(connection)
+{
+    Valid = false;
+    if (Connection)
+        Connection->AddConnectionListener(&TDBNotificationList::ConnectionListener, this);
+}
+
+TDBNotificationList::~TDBNotificationList()
+{
+    Valid = false;
+    if (Connection) {
+        Connection->RemoveConnectionListener(&TDBNotificationList::ConnectionListener, this);
+        Connection->UnregisterMessageHandlers(this);
+    }
+}
+
+void TDBNotificationList::AttachToConnection()
+{
+    if (Connection && Connection->IsConnected())
+        RegisterHandlers();
+}
+
+std::uint16_t TDBNotificationList::ProtocolVersion() const
+{
+    return Connection ? Connection->GetServerInfo().ProtocolVersion : 0;
+}
+
+std::uint32_t TDBNotificationList::FullVersion() const
+{
+    return Connection ? Connection->GetServerInfo().ServerVersion : 0;
+}
+
+bool TDBNotificationList::CanWrite() const
+{
+    return Connection && Connection->GetSessionLevel() >= WriteLevel;
+}
+
+bool TDBNotificationList::ShouldSubscribe() const
+{
+    return Active && Connection && Connection->Online.load();
+}
+
+void TDBNotificationList::Open()
+{
+    Active = true;
+    if (ShouldSubscribe())
+        Subscribe();
+}
+
+void TDBNotificationList::SetLocal(bool flag)
+{
+    if (flag == Local)
+        return;
+    Local = flag;
+    if (Local && Count() == 0)
+        NextLocalID = 1;
+}
+
+TDBRecord* TDBNotificationList::FindByID(std::int32_t id) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TDBRecord* record = RecordAt(i); record && record->ID == id)
+            return record;
+    return nullptr;
+}
+
+// ---- handlers and connection events ----
+
+void TDBNotificationList::RegisterHandlers()
+{
+    if (!Connection)
+        return;
+    Connection->UnregisterMessageHandlers(this);
+    if (Local)
+        return;
+    Connection->RegisterMessageHandler('t', 20, TScadaMessageHandler(this, &TDBNotificationList::OnTableContent), this);
+    Connection->RegisterMessageHandler('t', 16, TScadaMessageHandler(this, &TDBNotificationList::OnResubscribe), this);
+    if (ProtocolVersion() >= 141) {
+        const TScadaMessageHandler change(this, &TDBNotificationList::OnPropertyChange);
+        Connection->RegisterMessageHandler('t', 41, change, this);
+        Connection->RegisterMessageHandler('t', 44, change, this);
+    } else {
+        Connection->RegisterMessageHandler('t', 2, TScadaMessageHandler(this, &TDBNotificationList::OnLegacyInvalidate),
+                                           this);
+        Connection->RegisterMessageHandler('t', 1, TScadaMessageHandler(this, &TDBNotificationList::OnLegacyLoaded),
+                                           this);
+    }
+    if (ShouldSubscribe())
+        Subscribe();
+}
+
+void TDBNotificationList::ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code,
+                                             std::intptr_t)
+{
+    auto* list = static_cast<TDBNotificationList*>(object);
+    if (connection == list->Connection)
+        list->ConnectionEvent(code);
+}
+
+void TDBNotificationList::ConnectionEvent(std::int32_t code)
+{
+    if (code == TScadaConnection::EventTerminalsLoaded) {
+        RegisterHandlers();
+    } else if (code == TScadaConnection::EventLinkClosed) {
+        Connection->UnregisterMessageHandlers(this);
+        Valid = false;
+        if (AwaitingContent) {
+            AwaitingContent = false;
+            EndOwnRefresh();
+        }
+    }
+}
+
+// ---- subscribing ----
+
+bool TDBNotificationList::SendSubscription()
+{
+    if (!Connection || ProtocolVersion() < 128)
+        return false;
+    std::vector<std::uint8_t> message = NewPayload('t', 4, 28);
+    PutU32(&message[2], OwnerWord);
+    PutU16(&message[6], TableID);
+    if (!Filter.isEmpty() && static_cast<std::size_t>(Filter.size()) <= MaxFilterLength)
+        std::copy(Filter.begin(), Filter.end(), message.begin() + 8);
+    if (!Connection->Send(message.data(), static_cast<std::uint32_t>(message.size())))
+        return false;
+    AwaitingContent = true;
+    return true;
+}
+
+void TDBNotificationList::Subscribe()
+{
+    SendSubscription();
+}
+
+void TDBNotificationList::OnResubscribe(TScadaConnection*, TScadaReply* reply)
+{
+    if (reply->PayloadLength == 16 && GetU16(reply->Payload.get() + 6) == TableID)
+        SendSubscription();
+}
+
+// ---- content ----
+
+void TDBNotificationList::OnTableContent(TScadaConnection*, TScadaReply* reply)
+{
+    Guarded([&] { ApplyTableContent(reply); });
+}
+
+void TDBNotificationList::ApplyTableContent(TScadaReply* reply)
+{
+    const std::uint8_t* p = reply->Payload.get();
+    if (ProtocolVersion() < 141) {
+        if (reply->PayloadLength >= 12 && GetU16(p + 6) == TableID && GetU32(p + 2) == OwnerWord)
+            LoadLegacy(Connection, reply);
+        return;
+    }
+    if (reply->PayloadLength != 16 || GetU16(p + 6) != TableID || (GetU32(p + 2) != OwnerWord && !AwaitingContent) ||
+        !reply->Stream)
+        return;
+    const std::uint32_t headerA = GetU32(p + 8);
+    const std::uint32_t headerB = GetU32(p + 12);
+    // The tree is read before anything changes: content that cannot be read is no content.
+    TKPTObject tree;
+    if (!LoadStreamTree(reply, tree))
+        return;
+    BeginUpdate();
+    const std::int32_t depth = UpdateCount;
+    try {
+        LoadFromKPT(tree, headerA, headerB);
+        FlushConfirmed();
+    } catch (...) {
+        // A loader that stopped part-way removes nothing it had not yet confirmed.
+        RefreshList.Clear();
+        confirmed.clear();
+        UpdateCount = depth;
+        EndUpdate();
+        throw;
+    }
+    AwaitingContent = false;
+    Valid = true;
+    if (Count() == 0)
+        Changed = true;
+    Loaded = true;
+    OnLoaded(headerA, headerB);
+    EndUpdate();
+}
+
+void TDBNotificationList::OnPropertyChange(TScadaConnection*, TScadaReply* reply)
+{
+    Guarded([&] {
+        const std::uint8_t* p = reply->Payload.get();
+        if (reply->PayloadLength < PropertyHeaderSize || GetU16(p + 6) != TableID ||
+            reply->PayloadLength != PropertyHeaderSize + std::uint32_t(GetU16(p + 13)))
+            return;
+        const auto id = static_cast<std::int32_t>(GetU32(p + 8));
+        if (!FindByID(id))
+            return;
+        // The text ends at its NUL or at the declared length, whichever comes first.
+        const QByteArray text = FieldBytes(p + PropertyHeaderSize, reply->PayloadLength - PropertyHeaderSize);
+        const QStringList lines = SplitCommaText(QString::fromUtf8(text));
+        if (p[1] == 44)
+            PropertiesRemoved(id, lines, true);
+        else
+            PropertiesChanged(id, lines, true);
+        ItemChanged();
+    });
+}
+
+void TDBNotificationList::OnLegacyInvalidate(TScadaConnection*, TScadaReply* reply)
+{
+    const std::uint8_t* p = reply->Payload.get();
+    if (reply->PayloadLength != 16 || GetU16(p + 6) != TableID || GetU32(p + 2) != OwnerWord || Local)
+        return;
+    BeginOwnRefresh();
+}
+
+void TDBNotificationList::OnLegacyLoaded(TScadaConnection*, TScadaReply* reply)
+{
+    Guarded([&] {
+        const std::uint8_t* p = reply->Payload.get();
+        if (reply->PayloadLength != 16 || GetU16(p + 6) != TableID || GetU32(p + 2) != OwnerWord)
+            return;
+        Loaded = true;
+        OnLoaded(GetU32(p + 8), GetU32(p + 12));
+        if (Count() == 0)
+            Changed = true;
+        if (!EndOwnRefresh())
+            DoUpdate();
+        AwaitingContent = false;
+    });
+}
+
+// ---- refresh bookkeeping ----
+
+void TDBNotificationList::BeginOwnRefresh()
+{
+    ++ownRefreshes;
+    BeginRefresh();
+}
+
+bool TDBNotificationList::EndOwnRefresh()
+{
+    if (ownRefreshes == 0)
+        return false;
+    --ownRefreshes;
+    FlushConfirmed();
+    EndRefresh();
+    return true;
+}
+
+void TDBNotificationList::Confirm(TBaseListItem* record)
+{
+    if (RefreshList.Count() > 0)
+        confirmed.insert(static_cast<rtl::TObject*>(record));
+}
+
+void TDBNotificationList::FlushConfirmed()
+{
+    if (confirmed.empty())
+        return;
+    int kept = 0;
+    for (int i = 0; i < RefreshList.Count(); ++i) {
+        void* entry = RefreshList.Get(i);
+        if (!confirmed.contains(entry))
+            RefreshList.Put(kept++, entry);
+    }
+    RefreshList.SetCount(kept);
+    confirmed.clear();
+}
+
+bool TDBNotificationList::AbandonOwnRefresh()
+{
+    if (ownRefreshes == 0)
+        return false;
+    --ownRefreshes;
+    RefreshList.Clear();
+    confirmed.clear();
+    EndRefresh();
+    return true;
+}
+
+TDBNotificationList::TIDIndex::TIDIndex(const TDBNotificationList& list)
+{
+    byID.reserve(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i)
+        if (TDBRecord* record = list.RecordAt(i))
+            byID.try_emplace(record->ID, record);
+}
+
+TDBRecord* TDBNotificationList::TIDIndex::Find(std::int32_t id) const
+{
+    const auto found = byID.find(id);
+    return found == byID.end() ? nullptr : found->second;
+}
+
+void TDBNotificationList::TIDIndex::Add(TDBRecord* record)
+{
+    byID.try_emplace(record->ID, record);
+}
+
+// ---- hooks and defaults ----
+
+void TDBNotificationList::AfterNotify()
+{
+    for (int i = 0; i < Count(); ++i)
+        if (TDBRecord* record = RecordAt(i))
+            record->Changed = false;
+}
+
+void TDBNotificationList::OnLoaded(std::uint32_t, std::uint32_t) {}
+void TDBNotificationList::OnPosted(TDBRecord*, std::int32_t, std::int32_t) {}
+void TDBNotificationList::PropertiesRemoved(std::int32_t, const QStringList&, bool) {}
+bool TDBNotificationList::WriteRecordToKPT(TKPTNode&, TDBRecord*) { return false; }
+bool TDBNotificationList::RemovePropertiesLegacy(std::int32_t, const QStringList&) { return false; }
+bool TDBNotificationList::PostRecordLegacy(TDBRecord*) { return false; }
+void TDBNotificationList::LoadFromKPT(TKPTObject&, std::uint32_t, std::uint32_t) {}
+void TDBNotificationList::LoadLegacy(TScadaConnection*, TScadaReply*) {}
+void TDBNotificationList::PropertiesChanged(std::int32_t, const QStringList&, bool) {}
+
+// ---- writes ----
+
+bool TDBNotificationList::AwaitDone(TScadaReply* reply, std::int32_t* first, std::int32_t* second)
+{
+    if (!reply)
+        return false;
+    bool done = false;
+    const std::uint8_t* p = reply->Payload.get();
+    if (reply->PayloadLength == 16 && reply->Is('t', 12)) {
+        done = true;
+        if (first)
+            *first = static_cast<std::int32_t>(GetU32(p + 8));
+        if (second)
+            *second = static_cast<std::int32_t>(GetU32(p + 12));
+    } else if (reply->PayloadLength == 16 && reply->Is('t', 11)) {
+        const QString text = TableActionErrorText(GetU32(p + 8), GetU32(p + 12));
+        FreeReply(reply);
+        sys::ShowErrorMessage(text);
+        return false;
+    }
+    FreeReply(reply);
+    return done;
+}
+
+bool TDBNotificationList::SendAndWaitLegacy(const std::uint8_t* bytes, std::uint32_t length)
+{
+    Connection->AnswerFlag = 0;
+    TScadaConnection::PendingLegacyTable = TableID;
+    if (!Connection->Send(bytes, length))
+        return false;
+    Connection->WaitForAnswer();
+    return Connection->AnswerFlag.load() == 1;
+}
+
+std::int32_t TDBNotificationList::AddRecord(TDBRecord* record)
+{
+    if (!record)
+        return 0;
+    if (Local) {
+        record->ID = static_cast<std::int32_t>(NextLocalID++);
+        Append(record);
+        return record->ID;
+    }
+    if (!CanWrite() || !PostRecord(record))
+        return 0;
+    Append(record);
+    return record->ID;
+}
+
+bool TDBNotificationList::PostRecord(TDBRecord* record)
+{
+    if (!record || !CanWrite())
+        return false;
+    if (ProtocolVersion() < 141)
+        return PostRecordLegacy(record);
+    if (Batch)
+        return WriteRecordToKPT(*Batch, record);
+    TKPTObject tree;
+    if (!WriteRecordToKPT(tree, record))
+        return false;
+    std::int32_t first = -1;
+    std::int32_t second = -1;
+    if (!SendKPTBatch(tree, first, second))
+        return false;
+    OnPosted(record, first, second);
+    record->ID = first;
+    return true;
+}
+
+bool TDBNotificationList::SendKPTBatch(const TKPTObject& tree, std::int32_t& first, std::int32_t& second)
+{
+    first = -1;
+    second = -1;
+    if (!Connection || ProtocolVersion() < 141)
+        return false;
+    std::vector<std::uint8_t> message = NewPayload('t', 6, 12);
+    PutU16(&message[6], TableID);
+    PutU32(&message[8], 1);
+    std::int32_t a = -1;
+    std::int32_t b = -1;
+    if (!AwaitDone(Connection->SendObjectAndWait(message.data(), 12, tree), &a, &b))
+        return false;
+    Connection->LastNewRecordID = static_cast<std::uint32_t>(a);
+    first = a;
+    second = b;
+    return true;
+}
+
+bool TDBNotificationList::DeleteRecord(TDBRecord* record)
+{
+    if (!record || !CanWrite())
+        return false;
+    if (Batch) {
+        Batch->AddInt32(2, record->ID);
+    } else if (!DeleteOnServer(record->ID, true)) {
+        return false;
+    }
+    RemoveRecord(record);
+    return true;
+}
+
+bool TDBNotificationList::DeleteOnServer(std::int32_t id, bool flag)
+{
+    if (!Connection || !CanWrite())
+        return false;
+    std::vector<std::uint8_t> message = NewPayload('t', 7, 18);
+    PutU16(&message[6], TableID);
+    message[8] = flag ? 1 : 0;
+    PutU32(&message[10], 1);
+    PutU32(&message[14], static_cast<std::uint32_t>(id));
+    const std::uint16_t protocol = ProtocolVersion();
+    if (protocol >= 141)
+        return AwaitDone(Connection->SendAndWaitNoStream(message.data(), 18));
+    if (protocol >= 128)
+        return SendAndWaitLegacy(message.data(), 18);
+    std::vector<std::uint8_t> old = NewPayload('T', 8, 9);
+    PutU16(&old[2], TableID);
+    PutU32(&old[4], static_cast<std::uint32_t>(id));
+    old[8] = 1;
+    return SendAndWaitLegacy(old.data(), 9);
+}
+
+bool TDBNotificationList::SetRecordProperty(std::int32_t id, const QString& name, const QString& value)
+{
+    return SendPropertiesChanged(id, QStringList{name + QLatin1Char('=') + value});
+}
+
+bool TDBNotificationList::SendPropertiesChanged(std::int32_t id, const QStringList& lines)
+{
+    if (!CanWrite())
+        return false;
+    if (lines.isEmpty())
+        return true;
+    if (!SendPropertyText(41, id, lines))
+        return false;
+    PropertiesChanged(id, lines, false);
+    return true;
+}
+
+bool TDBNotificationList::RemoveRecordProperty(std::int32_t id, const QString& name)
+{
+    return RemoveProperties(id, QStringList{name});
+}
+
+bool TDBNotificationList::RemoveProperties(std::int32_t id, const QStringList& names)
+{
+    if (!CanWrite())
+        return false;
+    if (names.isEmpty())
+        return true;
+    if (FullVersion() < MakeServerVersion(146, 41))
+        return RemovePropertiesLegacy(id, names);
+    if (!SendPropertyText(44, id, names))
+        return false;
+    PropertiesRemoved(id, names, false);
+    return true;
+}
+
+bool TDBNotificationList::SendPropertyText(std::uint8_t code, std::int32_t id, const QStringList& lines)
+{
+    const QByteArray text = JoinCommaText(lines).toUtf8();
+    // The length word counts the text and its NUL.
+    if (text.size() + 1 > 0xFFFF)
+        return false;
+    std::vector<std::uint8_t> message = NewPayload('t', code, PropertyHeaderSize + text.size() + 1);
+    PutU16(&message[6], TableID);
+    PutU32(&message[8], static_cast<std::uint32_t>(id));
+    PutU16(&message[13], static_cast<std::uint16_t>(text.size() + 1));
+    std::copy(text.begin(), text.end(), message.begin() + PropertyHeaderSize);
+    const auto length = static_cast<std::uint32_t>(message.size());
+    if (ProtocolVersion() >= 141)
+        return AwaitDone(Connection->SendAndWaitNoStream(message.data(), length));
+    return SendAndWaitLegacy(message.data(), length);
+}
+
+bool TDBNotificationList::PostRawLegacy(const std::uint8_t* bytes, std::uint32_t length)
+{
+    if (!Connection)
+        return false;
+    std::vector<std::uint8_t> message = NewPayload('t', 6, 12 + std::size_t(length));
+    PutU16(&message[6], TableID);
+    PutU32(&message[8], 1);
+    std::copy(bytes, bytes + length, message.begin() + 12);
+    return SendAndWaitLegacy(message.data(), static_cast<std::uint32_t>(message.size()));
+}
+
+bool TDBNotificationList::TryPostRawLegacy(const std::uint8_t* bytes, std::uint32_t length)
+{
+    return ProtocolVersion() < 141 && PostRawLegacy(bytes, length);
+}
+
+// ---- batches ----
+
+void TDBNotificationList::BeginBatch()
+{
+    if (!Batch)
+        Batch = std::make_unique<TKPTObject>();
+    BeginOwnRefresh();
+}
+
+bool TDBNotificationList::CommitBatch()
+{
+    if (!Batch) {
+        EndOwnRefresh();
+        return false;
+    }
+    bool done = true;
+    if (Batch->Children().Count() > 0) {
+        std::int32_t first = -1;
+        std::int32_t second = -1;
+        done = SendKPTBatch(*Batch, first, second);
+    }
+    Batch.reset();
+    if (done) {
+        Valid = true;
+        EndOwnRefresh();
+        return true;
+    }
+    // The server kept the table as it was: keep the records set aside and ask for it again.
+    AbandonOwnRefresh();
+    if (ShouldSubscribe())
+        Subscribe();
+    return false;
+}

@@ -1,0 +1,199 @@
+#pragma once
+// First: the connection's headers take names that Qt's keyword macros would replace.
+#include "protocol/ScadaConnection.h"
+#include "foundation/NotificationList.h"
+#include "model/KPTObject.h"
+#include "protocol/PayloadBytes.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+// A record of a server table replica: `ID` is the server's record ID (0 for a record not yet
+// stored; IDs from 2^31 up keep their 32-bit pattern). `Changed` is the record's own mark, set by
+// loaders on the records they touched and cleared on every record after each notification.
+class TDBRecord : public TBaseListItem {
+public:
+    bool Changed = false;
+
+    std::uint32_t RecordID() const { return static_cast<std::uint32_t>(ID); }
+};
+
+// The text of a server's refusal ('t'11) by its error code and sub-code.
+QString TableActionErrorText(std::uint32_t code, std::uint32_t subCode);
+
+// The replica of one server table: a notification list of `TDBRecord`s kept in step with the
+// server through a subscription ('t'4), table content ('t'20 with a tree), property changes
+// ('t'41/'t'44), resubscribe requests ('t'16) and, for servers below protocol 141, the legacy
+// content brackets ('t'2/'t'1). Writes (posts, deletes, property changes, batches) need the
+// session level 10 and leave the list unchanged when refused. A local list is never tied to a
+// server and numbers its records itself.
+//
+// Each table derives from it, sets `TableID`, `OwnerWord` and `Filter` in its constructor and
+// supplies the record layout. The most derived constructor calls `AttachToConnection` once the
+// object is complete, so that the table's own `RegisterHandlers` runs. Main thread only.
+class TDBNotificationList : public TNotificationList {
+public:
+    static constexpr std::int32_t WriteLevel = 10;
+    static constexpr std::size_t MaxFilterLength = 20;
+
+    explicit TDBNotificationList(TScadaConnection* connection);
+    ~TDBNotificationList() override;
+    TDBNotificationList(const TDBNotificationList&) = delete;
+    TDBNotificationList& operator=(const TDBNotificationList&) = delete;
+
+    bool Local = false;
+    bool AwaitingContent = false;
+    TScadaConnection* const Connection;
+    std::uint32_t OwnerWord = 0;
+    bool Active = false;
+    bool Loaded = false;
+    // 1 to 20 bytes travel in the subscription; an empty or longer filter sends none.
+    QByteArray Filter;
+    std::uint16_t TableID = 0;
+    std::uint32_t NextLocalID = 1;
+    std::unique_ptr<TKPTObject> Batch;
+
+    void Open();
+    void SetLocal(bool flag);
+    TDBRecord* FindByID(std::int32_t id) const;
+    TDBRecord* RecordAt(int index) const { return static_cast<TDBRecord*>(static_cast<rtl::TObject*>(Get(index))); }
+
+    std::int32_t AddRecord(TDBRecord* record);
+    bool UpdateRecord(TDBRecord* record) { return PostRecord(record); }
+    bool PostRecord(TDBRecord* record);
+    virtual bool DeleteRecord(TDBRecord* record);
+    bool DeleteOnServer(std::int32_t id, bool flag);
+    bool SetRecordProperty(std::int32_t id, const QString& name, const QString& value);
+    bool SendPropertiesChanged(std::int32_t id, const QStringList& lines);
+    bool RemoveRecordProperty(std::int32_t id, const QString& name);
+    bool RemoveProperties(std::int32_t id, const QStringList& names);
+    virtual void BeginBatch();
+    virtual bool CommitBatch();
+    bool SendKPTBatch(const TKPTObject& tree, std::int32_t& first, std::int32_t& second);
+    bool PostRawLegacy(const std::uint8_t* bytes, std::uint32_t length);
+    bool TryPostRawLegacy(const std::uint8_t* bytes, std::uint32_t length);
+
+    // ---- overridable operations ----
+    virtual void PropertiesRemoved(std::int32_t id, const QStringList& names, bool fromServer);
+    virtual bool WriteRecordToKPT(TKPTNode& node, TDBRecord* record);
+    virtual bool RemovePropertiesLegacy(std::int32_t id, const QStringList& names);
+    virtual bool PostRecordLegacy(TDBRecord* record);
+    virtual void LoadFromKPT(TKPTObject& tree, std::uint32_t headerA, std::uint32_t headerB);
+    virtual void OnResubscribe(TScadaConnection* connection, TScadaReply* reply);
+    virtual void LoadLegacy(TScadaConnection* connection, TScadaReply* reply);
+    virtual void Subscribe();
+    virtual void PropertiesChanged(std::int32_t id, const QStringList& lines, bool fromServer);
+    virtual void RegisterHandlers();
+
+    // ---- message handlers ----
+    void OnTableContent(TScadaConnection* connection, TScadaReply* reply);
+    void OnPropertyChange(TScadaConnection* connection, TScadaReply* reply);
+    void OnLegacyInvalidate(TScadaConnection* connection, TScadaReply* reply);
+    void OnLegacyLoaded(TScadaConnection* connection, TScadaReply* reply);
+
+    std::uint16_t ProtocolVersion() const;
+    std::uint32_t FullVersion() const;
+    bool CanWrite() const;
+
+protected:
+    virtual void OnLoaded(std::uint32_t headerA, std::uint32_t headerB);
+    virtual void OnPosted(TDBRecord* record, std::int32_t first, std::int32_t second);
+    void AfterNotify() override;
+    virtual void ConnectionEvent(std::int32_t code);
+
+    // Registers the handlers when the connection is up; called by the most derived constructor.
+    void AttachToConnection();
+    // Sends the 't'4 of this list (from protocol 128); true when it was queued.
+    bool SendSubscription();
+    // True when the list is active and its connection online.
+    bool ShouldSubscribe() const;
+
+    // A refresh this list opened and still has to end; `EndOwnRefresh` ends one if there is one,
+    // so stray end messages never close a bracket that someone else opened.
+    void BeginOwnRefresh();
+    bool EndOwnRefresh();
+    // Takes a record delivered again out of the set aside for removal. Cheap for any number of
+    // records: the set is trimmed once, by `FlushConfirmed`, which every update end runs first.
+    void Confirm(TBaseListItem* record);
+    void FlushConfirmed();
+    // Ends a refresh of this list keeping every record still set aside (the server still has
+    // them); false when the list has none open.
+    bool AbandonOwnRefresh();
+
+    // Appends a record the list takes over.
+    void Append(TDBRecord* record) { Add(static_cast<rtl::TObject*>(record)); }
+    void RemoveRecord(TDBRecord* record) { Remove(static_cast<rtl::TObject*>(record)); }
+
+    // A send-and-wait whose answer is 't'12 (true, with its numbers) or 't'11 (the refusal is
+    // shown); anything else fails silently.
+    bool AwaitDone(TScadaReply* reply, std::int32_t* first = nullptr, std::int32_t* second = nullptr);
+    // The legacy wait: clears the answer flag, names this table as pending, sends without waiting
+    // and waits for the legacy answer; true on answer 1.
+    bool SendAndWaitLegacy(const std::uint8_t* bytes, std::uint32_t length);
+
+    // The records of a table content by ID, first in list order; made once per content.
+    class TIDIndex {
+    public:
+        explicit TIDIndex(const TDBNotificationList& list);
+        TDBRecord* Find(std::int32_t id) const;
+        void Add(TDBRecord* record);
+
+    private:
+        std::unordered_map<std::int32_t, TDBRecord*> byID;
+    };
+
+    // The standard loader of the tables: for each record node of `recordSize` bytes with an ID
+    // not 0 (unless `keepZeroIDs`), `load` fills the found or new record (`isNew`); new records
+    // are appended, changed old ones mark the list's items changed; complete content (B = 0)
+    // removes what it does not deliver. `create` makes a new record.
+    template <typename Record, typename Create, typename Load>
+    void LoadRecords(TKPTObject& tree, std::uint32_t headerB, std::uint32_t recordSize, bool keepZeroIDs,
+                     Create&& create, Load&& load);
+
+private:
+    static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t value);
+    bool SendPropertyText(std::uint8_t code, std::int32_t id, const QStringList& lines);
+    void ApplyTableContent(TScadaReply* reply);
+
+    int ownRefreshes = 0;
+    std::unordered_set<void*> confirmed;
+};
+
+template <typename Record, typename Create, typename Load>
+void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, std::uint32_t recordSize,
+                                      bool keepZeroIDs, Create&& create, Load&& load)
+{
+    const bool complete = headerB == 0;
+    if (complete)
+        BeginRefresh();
+    TIDIndex index(*this);
+    for (TKPTNode* node : tree.Children()) {
+        if (node->ID != 1 || node->Size() != recordSize || !node->Data())
+            continue;
+        const std::int32_t id = static_cast<std::int32_t>(GetU32(node->Data()));
+        if (id == 0 && !keepZeroIDs)
+            continue;
+        TDBRecord* found = index.Find(id);
+        Record* record = found ? static_cast<Record*>(found) : create();
+        if (found && complete)
+            Confirm(found);
+        load(*record, *node, !found);
+        if (found) {
+            if (record->Changed)
+                ItemChanged();
+        } else {
+            record->ID = id;
+            Append(record);
+            index.Add(record);
+        }
+        record->Changed = false;
+    }
+    if (complete) {
+        FlushConfirmed();
+        EndRefresh();
+    }
+}
