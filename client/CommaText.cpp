@@ -16,3 +16,21 @@ QStringList SplitCommaText(const QString& text)
     list.SetCommaText(text);
     return list.Items();
 }
+
+void ApplyPropertyLines(rtl::TStringList& properties, const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            properties.SetValue(line, QString());
+        else
+            properties.SetValue(line.left(eq), line.mid(eq + 1));
+    }
+}
+
+void RemovePropertyNames(rtl::TStringList& properties, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (const int at = properties.IndexOfName(name); at >= 0)
+            properties.Delete(at);
+}

@@ -6,3 +6,12 @@
 // quotes doubled), and comma text split back into lines.
 QString JoinCommaText(const QStringList& lines);
 QStringList SplitCommaText(const QString& text);
+
+namespace rtl {
+class TStringList;
+}
+
+// Sets the value of each Name=Value line in `properties` (an empty value removes the name).
+void ApplyPropertyLines(rtl::TStringList& properties, const QStringList& lines);
+// Removes the line of each name.
+void RemovePropertyNames(rtl::TStringList& properties, const QStringList& names);

@@ -180,6 +180,16 @@ bool TDBNotificationList::SendSubscription()
     return true;
 }
 
+void TDBNotificationList::SendRelease(std::uint32_t formID)
+{
+    if (!Connection || (Connection->GetServerInfo().ServerVersion2 >> 16) < 146)
+        return;
+    std::vector<std::uint8_t> message = NewPayload('t', 8, 16);
+    PutU16(&message[6], TableID);
+    PutU32(&message[8], formID);
+    Connection->Send(message.data(), 16);
+}
+
 void TDBNotificationList::Subscribe()
 {
     SendSubscription();

@@ -109,6 +109,9 @@ protected:
     void AttachToConnection();
     // Sends the 't'4 of this list (from protocol 128); true when it was queued.
     bool SendSubscription();
+    // Tells a server whose compatible version is 146 or later that this list no longer shows the
+    // rows of `formID` ('t'8); no answer is awaited.
+    void SendRelease(std::uint32_t formID);
     // True when the list is active and its connection online.
     bool ShouldSubscribe() const;
 

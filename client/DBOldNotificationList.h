@@ -25,7 +25,7 @@ public:
     bool DeleteRecord(TDBRecord* record) override;
     bool MoveRecord(TDBRecord* record, std::uint32_t position);
     // Sends a record message built by the table; outside a legacy batch waits for the answer and
-    // gives the new record's ID.
+    // gives the new record's ID (inside one `newID` is left as it is).
     bool SendLegacyRecord(const std::uint8_t* message, std::uint32_t length, std::int32_t& newID);
     // `PostRecord` of every record, last to first.
     void PostAllRecords();

@@ -60,4 +60,10 @@ std::uint32_t TextUInt32(const QByteArray& text)
     return TextWord(text, 4);
 }
 
+QByteArray TextBytes(const QByteArray& text)
+{
+    const qsizetype end = text.indexOf('\0');
+    return end < 0 ? text : text.left(end);
+}
+
 } // namespace legacy_fields

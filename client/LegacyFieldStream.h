@@ -23,5 +23,7 @@ int ReadFields(const std::uint8_t* bytes, std::size_t length, const FieldSink& s
 std::int16_t TextInt16(const QByteArray& text);
 std::uint16_t TextUInt16(const QByteArray& text);
 std::uint32_t TextUInt32(const QByteArray& text);
+// A text field's bytes up to its first NUL.
+QByteArray TextBytes(const QByteArray& text);
 
 } // namespace legacy_fields
