@@ -1,0 +1,126 @@
+#include "tests/fakeserver/FakeTables.h"
+
+namespace fake {
+
+namespace {
+
+void AppendEscaped(QByteArray& out, const QByteArray& bytes)
+{
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b == 0x10 || b == 0x11 || b == 0x12)
+            out += char(0x12);
+        out += c;
+    }
+}
+
+void AppendNode(QByteArray& out, std::uint16_t id, const QByteArray& payload, const std::vector<TreeNode>& children)
+{
+    out += char(0x10);
+    out += char(0x02);
+    AppendEscaped(out, U16(id));
+    out += char(0x11);
+    AppendEscaped(out, payload);
+    for (const TreeNode& child : children)
+        AppendNode(out, child.id, child.payload, child.children);
+    out += char(0x11);
+}
+
+std::uint32_t Word(const QByteArray& bytes, int at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4 && at + i < bytes.size(); ++i)
+        value |= std::uint32_t(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+} // namespace
+
+QByteArray EncodeTree(const std::vector<TreeNode>& topChildren)
+{
+    QByteArray out;
+    AppendNode(out, 1, {}, topChildren);
+    return out;
+}
+
+FakeTables::FakeTables(FakeServer& server)
+{
+    server.On('t', 4, [this](FakeServer& s, const Frame& f) { Subscribe(s, f); });
+    for (std::uint8_t code : {6, 7, 41, 44})
+        server.On('t', code, [this](FakeServer& s, const Frame& f) { Write(s, f); });
+}
+
+void FakeTables::SetRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick)
+{
+    std::lock_guard lock(guard);
+    tables[table] = {std::move(records), std::move(pick)};
+}
+
+void FakeTables::Refuse(std::uint32_t code, std::uint32_t subCode)
+{
+    std::lock_guard lock(guard);
+    refusals.emplace_back(code, subCode);
+}
+
+void FakeTables::SetSilent(bool value)
+{
+    std::lock_guard lock(guard);
+    silent = value;
+}
+
+void FakeTables::SetHoldContent(bool hold)
+{
+    std::lock_guard lock(guard);
+    holdContent = hold;
+}
+
+Frame FakeTables::Content(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, std::uint32_t headerB,
+                          const std::vector<TreeNode>& records)
+{
+    Frame frame;
+    frame.payload = Message('t', 20, U32(owner) + U16(table) + U32(headerA) + U32(headerB));
+    frame.hasStream = true;
+    frame.stream = EncodeTree(records);
+    return frame;
+}
+
+void FakeTables::Subscribe(FakeServer& server, const Frame& request)
+{
+    if (request.payload.size() != 28)
+        return;
+    const std::uint32_t owner = Word(request.payload, 2);
+    const auto table = static_cast<std::uint16_t>(Word(request.payload, 6) & 0xFFFF);
+    const QByteArray filter = request.payload.mid(8, 20);
+    std::vector<TreeNode> picked;
+    {
+        std::lock_guard lock(guard);
+        if (holdContent)
+            return;
+        const auto found = tables.find(table);
+        if (found != tables.end())
+            for (const TreeNode& record : found->second.first)
+                if (!found->second.second || found->second.second(record, filter))
+                    picked.push_back(record);
+    }
+    server.Send(Content(owner, table, Word(filter, 0), 0, picked));
+}
+
+void FakeTables::Write(FakeServer& server, const Frame& request)
+{
+    if (request.payload.size() < 8)
+        return;
+    const QByteArray table = request.payload.mid(6, 2);
+    std::lock_guard lock(guard);
+    if (silent)
+        return;
+    if (!refusals.empty()) {
+        const auto [code, sub] = refusals.front();
+        refusals.pop_front();
+        server.Answer(request, Message('t', 11, U32(0) + table + U32(code) + U32(sub)));
+        return;
+    }
+    const std::uint32_t id = request.is('t', 6) ? nextID++ : 0;
+    server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(7)));
+}
+
+} // namespace fake

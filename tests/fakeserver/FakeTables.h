@@ -1,0 +1,56 @@
+#pragma once
+#include "tests/fakeserver/FakeServer.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace fake {
+
+// A tree node as the server writes it: id, payload and children.
+struct TreeNode {
+    std::uint16_t id = 1;
+    QByteArray payload;
+    std::vector<TreeNode> children;
+};
+
+// The binary tree form, written from the wire description (no client code).
+QByteArray EncodeTree(const std::vector<TreeNode>& topChildren);
+
+// The table service of the fake server: per table ID a record set that answers subscriptions
+// ('t'4) with table content ('t'20, the owner word echoed, header word A the first four filter
+// bytes, the records the table's filter picks), and writes ('t'6, 't'7, 't'41, 't'44) with 't'12
+// (a new record ID counted from 1000) or a scripted 't'11. Every frame is recorded by the server.
+class FakeTables {
+public:
+    using Pick = std::function<bool(const TreeNode& record, const QByteArray& filter)>;
+
+    explicit FakeTables(FakeServer& server);
+
+    void SetRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick = {});
+    // The next write is refused with `code` and `subCode`.
+    void Refuse(std::uint32_t code, std::uint32_t subCode = 0);
+    // Writes get no answer while set.
+    void SetSilent(bool silent);
+    // Subscriptions get no answer while set.
+    void SetHoldContent(bool hold);
+
+    // A 't'20 with a tree, sent of the server's own accord.
+    static Frame Content(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, std::uint32_t headerB,
+                         const std::vector<TreeNode>& records);
+
+private:
+    void Subscribe(FakeServer& server, const Frame& request);
+    void Write(FakeServer& server, const Frame& request);
+
+    std::mutex guard;
+    std::map<std::uint16_t, std::pair<std::vector<TreeNode>, Pick>> tables;
+    std::deque<std::pair<std::uint32_t, std::uint32_t>> refusals;
+    std::uint32_t nextID = 1000;
+    bool silent = false;
+    bool holdContent = false;
+};
+
+} // namespace fake
