@@ -280,7 +280,8 @@ TEST_F(TableReplica, WritesBelowLevelTenSendNothing)
     Open(146, MakeServerVersion(146, 41), 9);
     TValueTable& l = Loaded();
     server.ClearReceived();
-    EXPECT_EQ(l.AddRecord(new TValueRecord()), 0);
+    const auto refused = std::make_unique<TValueRecord>(); // a refused record stays the caller's
+    EXPECT_EQ(l.AddRecord(refused.get()), 0);
     EXPECT_FALSE(l.DeleteRecord(l.Find(1)));
     EXPECT_FALSE(l.DeleteOnServer(1, true));
     EXPECT_FALSE(l.SendPropertiesChanged(1, {}));
