@@ -79,7 +79,7 @@ QByteArray FormsWire()
         PutU32(head, static_cast<std::uint32_t>(i));
         PutU16(head + 4, static_cast<std::uint16_t>(i % 7));
         tree.AddData(1, head, sizeof head)
-            ->AddString(1, QStringLiteral("Caption=Form %1,Width=640,Height=480").arg(i));
+            ->AddString(1, QStringLiteral("\"Caption=Form %1\",Width=640,Height=480").arg(i));
     }
     return EncodeContent(0, TFormsList::FormsTableID, 0, tree);
 }

@@ -1,4 +1,6 @@
+#include "client/CommaText.h"
 #include "client/DBNotificationList.h"
+#include "platform/rtl/StringList.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>
@@ -359,6 +361,22 @@ TEST_F(TableReplica, LocalListsNumberTheirOwnRecords)
     EXPECT_EQ(l.AddRecord(new TValueRecord()), 3);
     Sync();
     EXPECT_TRUE(server.ReceivedWith('t', 6).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommaText, QuickFormsSplitAndJoinAsTheStringList)
+{
+    const QString texts[] = {"", "a", "a,b", "a,,b", "a,", ",a", "x=1,y=2", "\"a b\",c", "a b", "\"q\"\"x\",y",
+                             " a , b ", "\"\"", "a,\"\"", "\"a,b\"x y", "\"open", "a\"b", "\"Caption=Form 1\",W=2"};
+    for (const QString& text : texts) {
+        rtl::TStringList list;
+        list.SetCommaText(text);
+        EXPECT_EQ(SplitCommaText(text), list.Items()) << text.toStdString();
+        EXPECT_EQ(JoinCommaText(list.Items()), list.CommaText()) << text.toStdString();
+    }
 }
 
 } // namespace
