@@ -30,64 +30,11 @@ QString JoinCommaText(const QStringList& lines)
     return list.CommaText();
 }
 
-// The string list's comma-text rules, taking whole runs of characters at a time: blanks (codes
-// 1 to 32) separate items as commas do, a quoted part keeps blanks and commas and doubles its
-// quotes, and a comma at the very end adds an empty item.
 QStringList SplitCommaText(const QString& text)
 {
-    const QChar quote = QLatin1Char('"');
-    const QChar comma = QLatin1Char(',');
-    const auto isBlank = [](QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; };
-    const qsizetype n = text.size();
-    const auto runEnd = [&](qsizetype i) {
-        while (i < n && text[i] != comma && !isBlank(text[i]))
-            ++i;
-        return i;
-    };
-    QStringList out;
-    qsizetype i = 0;
-    while (i < n && isBlank(text[i]))
-        ++i;
-    while (i < n) {
-        QString item;
-        if (text[i] == quote) {
-            ++i;
-            while (i < n) {
-                const qsizetype next = text.indexOf(quote, i);
-                if (next < 0) {
-                    item += QStringView(text).mid(i);
-                    i = n;
-                    break;
-                }
-                item += QStringView(text).mid(i, next - i);
-                i = next + 1;
-                if (i < n && text[i] == quote) {
-                    item += quote;
-                    ++i;
-                    continue;
-                }
-                break;
-            }
-            const qsizetype end = runEnd(i);
-            item += QStringView(text).mid(i, end - i);
-            i = end;
-        } else {
-            const qsizetype end = runEnd(i);
-            item = text.mid(i, end - i);
-            i = end;
-        }
-        out << item;
-        while (i < n && isBlank(text[i]))
-            ++i;
-        if (i < n && text[i] == comma) {
-            ++i;
-            if (i == n)
-                out << QString();
-            while (i < n && isBlank(text[i]))
-                ++i;
-        }
-    }
-    return out;
+    rtl::TStringList list;
+    list.SetCommaText(text);
+    return list.Items();
 }
 
 void ApplyPropertyLines(rtl::TStringList& properties, const QStringList& lines)
@@ -115,9 +62,7 @@ QString PropertiesText(const rtl::TStringList& properties)
 
 void SetPropertiesLines(rtl::TStringList& properties, const QString& commaText)
 {
-    properties.Clear();
-    for (const QString& line : SplitCommaText(commaText))
-        properties.Add(line);
+    properties.SetCommaText(commaText);
 }
 
 void StorePropertiesText(rtl::TStringList& properties, bool& changed, const QString& commaText)
