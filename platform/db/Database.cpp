@@ -3,11 +3,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace db {
 
@@ -202,6 +205,33 @@ std::optional<QStringList> TDatabase::IndexColumns(const QString& tableName, con
     while (info.Step())
         columns << info.Column(0).ToString();
     return columns;
+}
+
+void BuildDatabaseFile(const QString& path, const QStringList& scripts)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString fresh = path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    try {
+        TDatabase database;
+        database.FileName = fresh;
+        database.CreateIfMissing = true;
+        database.Open();
+        // One transaction: a commit per statement would sync the file each time.
+        database.ExecuteScript(QStringLiteral("BEGIN"));
+        for (const QString& script : scripts)
+            database.ExecuteScript(script);
+        database.ExecuteScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QFile::remove(fresh);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(fresh.toStdString(), path.toStdString(), error);
+    if (error) {
+        QFile::remove(fresh);
+        throw EDatabaseError(("Cannot replace " + path + ": " + QString::fromStdString(error.message())).toStdString());
+    }
 }
 
 } // namespace db

@@ -79,4 +79,8 @@ private:
     int savepointDepth = 0;
 };
 
+// Makes the database file `path` from SQL scripts run in one transaction into a fresh file beside
+// it, which then replaces `path`; a failure leaves no file behind and raises EDatabaseError.
+void BuildDatabaseFile(const QString& path, const QStringList& scripts);
+
 } // namespace db

@@ -12,11 +12,7 @@ protected:
     QString MakeFile(const QString& sql, const QString& name = QStringLiteral("test.sqlite"))
     {
         const QString path = folder.filePath(name);
-        db::TDatabase maker;
-        maker.FileName = path;
-        maker.CreateIfMissing = true;
-        maker.Open();
-        maker.ExecuteScript(sql);
+        db::BuildDatabaseFile(path, {sql});
         return path;
     }
 
