@@ -74,6 +74,31 @@ TEST_F(GroupTables, ActivationAsksForAllTablesAndSubscribes)
     EXPECT_EQ(frames[1].payload, Request10(0, 1, 0));
 }
 
+TEST_F(GroupTables, CleanUpAndConnectionEvents)
+{
+    Start();
+    EXPECT_EQ(handler->CleanUpGroupTable(0x00010005), 0);
+    ASSERT_TRUE(server.WaitForFrames(1));
+    EXPECT_EQ(server.ReceivedWith('P', 10)[0].payload, Request10(5, 11, 0x00010005));
+
+    handler->SubscribeValues = true;
+    handler->ActivateOnce();
+    handler->ValuesReceived = true;
+    handler->SetValid(true);
+    handler->OnConnectionEvent(3);
+    EXPECT_FALSE(handler->Valid);
+    EXPECT_TRUE(handler->Activated);
+    handler->OnConnectionEvent(4);
+    EXPECT_FALSE(handler->Activated);
+    EXPECT_FALSE(handler->ValuesReceived);
+    // Its handlers are gone: a pushed packet reaches nobody.
+    handler->LastPacketNumber = 0;
+    TKPTObject tree;
+    server.SendWithStream(PacketHeader(16, 1), tree.SaveToBytes());
+    PumpFor(150);
+    EXPECT_EQ(handler->LastPacketNumber, 0u);
+}
+
 TEST_F(GroupTables, OldServersAreNotActivated)
 {
     Start(139);
