@@ -1,11 +1,7 @@
 #include "client/LinkByValueList.h"
 
-namespace {
-std::int32_t Diff32(std::uint32_t a, std::uint32_t b)
-{
-    return static_cast<std::int32_t>(a - b);
-}
-} // namespace
+#include "client/SourceKey.h"
+
 
 void PackLocalLinkAddress(std::uint32_t& address, std::uint16_t& parNumber)
 {
@@ -45,11 +41,7 @@ std::int32_t TLinkByValueList::CompareTargets(void* a, void* b)
 
 std::int32_t TLinkByValueList::CompareSources(void* a, void* b)
 {
-    const auto* x = static_cast<const TLinkByValue*>(a);
-    const auto* y = static_cast<const TLinkByValue*>(b);
-    if (const std::int32_t r = Diff32(x->Group, y->Group))
-        return r;
-    return Diff32(x->ParID, y->ParID);
+    return CompareSourceKeys<TLinkByValue>(a, b);
 }
 
 TLinkByValue* TLinkByValueList::FindLink(std::uint32_t group, std::uint32_t parId)

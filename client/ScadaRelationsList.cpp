@@ -1,11 +1,7 @@
 #include "client/ScadaRelationsList.h"
 
-namespace {
-std::int32_t Diff32(std::uint32_t a, std::uint32_t b)
-{
-    return static_cast<std::int32_t>(a - b);
-}
-} // namespace
+#include "client/SourceKey.h"
+
 
 TScadaRelationsList::TScadaRelationsList()
 {
@@ -25,11 +21,7 @@ std::int32_t TScadaRelationsList::CompareTargets(void* a, void* b)
 
 std::int32_t TScadaRelationsList::CompareSources(void* a, void* b)
 {
-    const auto* x = static_cast<const TScadaRelation*>(a);
-    const auto* y = static_cast<const TScadaRelation*>(b);
-    if (const std::int32_t r = Diff32(x->Group, y->Group))
-        return r;
-    return Diff32(x->ParID, y->ParID);
+    return CompareSourceKeys<TScadaRelation>(a, b);
 }
 
 TScadaRelation* TScadaRelationsList::FindRelation(std::uint32_t group, std::uint32_t parId)

@@ -100,57 +100,55 @@ bool TServerHandlerParameters::AddParChange(TImplScadaGroupItem* group, std::uin
     return oneOff ? SendParChanges() : true;
 }
 
-bool TServerHandlerParameters::AddParChangeFloat(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
-                                                 double x)
+bool TServerHandlerParameters::AddBuiltChange(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
+                                              const TChangeBuilder& build)
 {
     const TDefParameter* def = GetDefParameter(group, parId);
     if (!def)
         return false;
-    const unsigned type = DefParameterContentType(*def);
     TParValue3 value{};
     try {
-        if (type == bkv::parvalue::pvst_reference) {
-            TParValue3::create_reference(TruncatedLow16(x), CurrentParStamp(), &value, true);
-        } else {
-            const TDefParameterFields fields = DefParameterFields(*def);
-            TParValue3::create_from_double(type, ResolveUnitID(*def, 0), fields.EnumID, &value, CurrentParStamp(),
-                                           fields.Factor, x);
-        }
+        build(*def, DefParameterContentType(*def), CurrentParStamp(), value);
     } catch (const std::exception& e) {
         sys::ShowErrorMessage(QString::fromUtf8(e.what()));
         return false;
     }
     return AddParChange(group, parId, tag, value);
+}
+
+bool TServerHandlerParameters::AddParChangeFloat(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
+                                                 double x)
+{
+    return AddBuiltChange(group, parId, tag,
+                          [x](const TDefParameter& def, unsigned type, ParStamp stamp, TParValue3& value) {
+                              if (type == bkv::parvalue::pvst_reference) {
+                                  TParValue3::create_reference(TruncatedLow16(x), stamp, &value, true);
+                                  return;
+                              }
+                              const TDefParameterFields fields = DefParameterFields(def);
+                              TParValue3::create_from_double(type, ResolveUnitID(def, 0), fields.EnumID, &value,
+                                                             stamp, fields.Factor, x);
+                          });
 }
 
 bool TServerHandlerParameters::AddParChangeInt(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
                                                std::int32_t n)
 {
     const TDefParameter* def = GetDefParameter(group, parId);
-    if (!def)
-        return false;
-    const unsigned type = DefParameterContentType(*def);
-    if (type != bkv::parvalue::pvst_reference)
+    if (def && DefParameterContentType(*def) != bkv::parvalue::pvst_reference)
         return AddParChangeFloat(group, parId, tag, static_cast<double>(static_cast<std::uint32_t>(n)));
-    TParValue3 value{};
-    TParValue3::create_reference(static_cast<std::uint16_t>(n), CurrentParStamp(), &value, false);
-    return AddParChange(group, parId, tag, value);
+    return AddBuiltChange(group, parId, tag, [n](const TDefParameter&, unsigned, ParStamp stamp, TParValue3& value) {
+        TParValue3::create_reference(static_cast<std::uint16_t>(n), stamp, &value, false);
+    });
 }
 
 bool TServerHandlerParameters::AddParChangeInt64(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
                                                  std::int64_t n)
 {
-    const TDefParameter* def = GetDefParameter(group, parId);
-    if (!def)
-        return false;
-    TParValue3 value{};
-    try {
-        TParValue3::create_int64(DefParameterContentType(*def), CurrentParStamp(), &value, n);
-    } catch (const std::exception& e) {
-        sys::ShowErrorMessage(QString::fromUtf8(e.what()));
-        return false;
-    }
-    return AddParChange(group, parId, tag, value);
+    return AddBuiltChange(group, parId, tag,
+                          [n](const TDefParameter&, unsigned type, ParStamp stamp, TParValue3& value) {
+                              TParValue3::create_int64(type, stamp, &value, n);
+                          });
 }
 
 void TServerHandlerParameters::SetChangeComment(const QString& text)

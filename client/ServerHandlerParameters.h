@@ -134,6 +134,11 @@ protected:
     void ApplyChangesLocally(const TKPTObject& changes, const std::function<bool(const TKPTNode*)>& accepted);
     bool SendLegacyChanges(const TKPTObject& changes);
     bool OpenChangeSet();
+    // Builds a value for the parameter's definition and adds it; a build that fails is reported.
+    using TChangeBuilder = std::function<void(const TDefParameter& def, unsigned contentType, ParStamp stamp,
+                                              bkv::parvalue::TParValue3& value)>;
+    bool AddBuiltChange(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
+                        const TChangeBuilder& build);
     void SendValueRefresh();
     // Binds the list's application-group view to the terminal's application; false when the
     // database has no version entry for it (then nothing is bound).

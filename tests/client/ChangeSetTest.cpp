@@ -24,12 +24,8 @@ public:
     }
 };
 
-class ChangeSets : public ::testing::Test {
+class ChangeSets : public OnlineHandler {
 protected:
-    FakeServer server;
-    FakeParameterDefinitions db;
-    std::unique_ptr<TFakeSession> session;
-    std::unique_ptr<TServerHandlerParameters> handler;
     TImplScadaGroupItem* a = nullptr;
     TImplScadaGroupItem* b = nullptr;
 
@@ -38,21 +34,14 @@ protected:
         db.AddParameter(60, 1, 1, 22, 0.1);
         db.AddParameter(60, 2, 2, 38);
         db.AddParameter(60, 3, 3, 19);
-        session = MakeSession(server, protocol);
-        ASSERT_TRUE(Connect(*session));
-        handler = legacyHook ? std::make_unique<LegacyHandler>(session.get())
-                             : std::make_unique<TServerHandlerParameters>(session.get());
+        if (legacyHook)
+            StartSession<LegacyHandler>(protocol);
+        else
+            StartSession(protocol);
         TImplScadaGroupsList* list = handler->GetOrCreateTerminalGroups(4);
         a = list->GetOrAddServerGroup(4, 10, 0);
         b = list->GetOrAddServerGroup(4, 11, 0);
         a->DefParameters = b->DefParameters = handler->GetDefinitionParameters(60, 0);
-    }
-    void TearDown() override
-    {
-        handler.reset();
-        if (session)
-            session->SetOnline(false);
-        session.reset();
     }
     double Stored(TImplScadaGroupItem* g, std::uint32_t parId)
     {

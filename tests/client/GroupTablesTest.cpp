@@ -18,12 +18,8 @@ QByteArray Request10(std::uint16_t target, std::uint8_t sub, std::int32_t argume
     return p;
 }
 
-class GroupTables : public ::testing::Test {
+class GroupTables : public OnlineHandler {
 protected:
-    FakeServer server;
-    FakeParameterDefinitions db;
-    std::unique_ptr<TFakeSession> session;
-    std::unique_ptr<TServerHandlerParameters> handler;
     QByteArray table; // the tree the next table request is answered with
     std::uint8_t tableCode = 14;
 
@@ -33,16 +29,7 @@ protected:
             if (f.payload.size() == 17 && f.payload[8] == 10)
                 s.AnswerWithStream(f, Message('P', tableCode, Zeros(4)), table);
         });
-        session = MakeSession(server, protocol);
-        ASSERT_TRUE(Connect(*session));
-        handler = std::make_unique<TServerHandlerParameters>(session.get());
-    }
-    void TearDown() override
-    {
-        handler.reset();
-        if (session)
-            session->SetOnline(false);
-        session.reset();
+        StartSession(protocol);
     }
     static QByteArray Tree(const std::function<void(TKPTObject&)>& build)
     {

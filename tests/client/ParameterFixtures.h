@@ -116,3 +116,27 @@ public:
     }
     TImplScadaGroupsList* List(std::uint32_t terminal) { return handler->GetTerminalGroups(terminal); }
 };
+
+// A handler on a session connected to the fake server.
+class OnlineHandler : public ::testing::Test {
+protected:
+    fake::FakeServer server;
+    FakeParameterDefinitions db;
+    std::unique_ptr<TFakeSession> session;
+    std::unique_ptr<TServerHandlerParameters> handler;
+
+    template <class Handler = TServerHandlerParameters>
+    void StartSession(std::uint16_t protocol)
+    {
+        session = MakeSession(server, protocol);
+        ASSERT_TRUE(Connect(*session));
+        handler = std::make_unique<Handler>(session.get());
+    }
+    void TearDown() override
+    {
+        handler.reset();
+        if (session)
+            session->SetOnline(false);
+        session.reset();
+    }
+};

@@ -159,31 +159,18 @@ TEST(GetParDouble, FirstItemWithTheNumberOrMissing)
 
 // ---- numbering against the server ----
 
-class PacketNumbering : public ::testing::Test {
+class PacketNumbering : public OnlineHandler {
 protected:
-    FakeServer server;
-    FakeParameterDefinitions db;
-    std::unique_ptr<TFakeSession> session;
-    std::unique_ptr<TServerHandlerParameters> handler;
-
     void SetUp() override
     {
         server.On('P', 10, [](FakeServer& s, const Frame& f) {
             if (f.payload.size() == 17 && f.payload[8] == 1)
                 s.Answer(f, Message('P', 13, Zeros(17)));
         });
-        session = MakeSession(server, 146);
-        ASSERT_TRUE(Connect(*session));
-        handler = std::make_unique<TServerHandlerParameters>(session.get());
+        StartSession(146);
         handler->SubscribeValues = true;
         handler->ActivateOnce();
         ASSERT_TRUE(PumpUntil([&] { return handler->ValuesReceived; }));
-    }
-    void TearDown() override
-    {
-        handler.reset();
-        session->SetOnline(false);
-        session.reset();
     }
     void Push(std::uint8_t code, std::uint32_t number)
     {
