@@ -1,8 +1,5 @@
 #include "client/LinkByValueList.h"
 
-#include "client/SourceKey.h"
-
-
 void PackLocalLinkAddress(std::uint32_t& address, std::uint16_t& parNumber)
 {
     if ((address >> 16) != 0)
@@ -19,17 +16,6 @@ void UnpackLocalLinkAddress(std::uint32_t& address, std::uint16_t& parNumber)
     address = 0;
 }
 
-TLinkByValueList::TLinkByValueList()
-{
-    ItemsAreObjects = false;
-    AddIndex(TListCompareMethod(this, &TLinkByValueList::CompareSources));
-}
-
-TLinkByValueList::~TLinkByValueList()
-{
-    Clear();
-}
-
 std::int32_t TLinkByValueList::CompareTargets(void* a, void* b)
 {
     const auto* x = static_cast<const TLinkByValue*>(a);
@@ -37,18 +23,6 @@ std::int32_t TLinkByValueList::CompareTargets(void* a, void* b)
     if (const std::int32_t r = Diff32(x->TargetAddress, y->TargetAddress))
         return r;
     return std::int32_t(x->TargetParNumber) - std::int32_t(y->TargetParNumber);
-}
-
-std::int32_t TLinkByValueList::CompareSources(void* a, void* b)
-{
-    return CompareSourceKeys<TLinkByValue>(a, b);
-}
-
-TLinkByValue* TLinkByValueList::FindLink(std::uint32_t group, std::uint32_t parId)
-{
-    key.Group = group;
-    key.ParID = parId;
-    return static_cast<TLinkByValue*>(Find(&key, 1));
 }
 
 TLinkByValue* TLinkByValueList::FindByTarget(std::uint32_t address, std::uint16_t parNumber, std::int32_t& position)
@@ -81,11 +55,4 @@ void TLinkByValueList::RemoveLink(std::uint32_t group, std::uint32_t parId)
 {
     if (TLinkByValue* entry = FindLink(group, parId))
         Remove(entry);
-}
-
-void TLinkByValueList::Notify(void* item, rtl::TListNotification action)
-{
-    TOrderedNotifList::Notify(item, action);
-    if (item && action == rtl::lnDeleted)
-        delete static_cast<TLinkByValue*>(item);
 }

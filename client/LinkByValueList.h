@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/OrderedNotifList.h"
+#include "client/SourceIndexedList.h"
 
 #include <cstdint>
 
@@ -21,16 +21,12 @@ void UnpackLocalLinkAddress(std::uint32_t& address, std::uint16_t& parNumber);
 
 // The links by value of one terminal, owned as plain records: by target (the list's order) and by
 // source (view 1).
-class TLinkByValueList : public TOrderedNotifList {
+class TLinkByValueList : public TSourceIndexedList<TLinkByValue> {
 public:
-    TLinkByValueList();
-    ~TLinkByValueList() override;
-
     std::int32_t Compare(void* a, void* b) override { return CompareTargets(a, b); }
     std::int32_t CompareTargets(void* a, void* b);
-    std::int32_t CompareSources(void* a, void* b);
 
-    TLinkByValue* FindLink(std::uint32_t group, std::uint32_t parId);
+    TLinkByValue* FindLink(std::uint32_t group, std::uint32_t parId) { return FindSource(group, parId); }
     // The first entry (in target order) pointing at that target, with its position there; the
     // following entries may point at it too.
     TLinkByValue* FindByTarget(std::uint32_t address, std::uint16_t parNumber, std::int32_t& position);
@@ -41,10 +37,4 @@ public:
     void SetLink(std::uint32_t group, std::uint32_t parId, std::uint16_t parNumber, std::uint32_t address,
                  std::uint32_t kind);
     void RemoveLink(std::uint32_t group, std::uint32_t parId);
-
-protected:
-    void Notify(void* item, rtl::TListNotification action) override;
-
-private:
-    TLinkByValue key;
 };

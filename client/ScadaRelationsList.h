@@ -1,5 +1,5 @@
 #pragma once
-#include "foundation/OrderedNotifList.h"
+#include "client/SourceIndexedList.h"
 
 #include <cstdint>
 
@@ -12,24 +12,14 @@ struct TScadaRelation {
 
 // The relations of one terminal, owned as plain records: by target (the list's order) and by
 // source (view 1).
-class TScadaRelationsList : public TOrderedNotifList {
+class TScadaRelationsList : public TSourceIndexedList<TScadaRelation> {
 public:
-    TScadaRelationsList();
-    ~TScadaRelationsList() override;
-
     std::int32_t Compare(void* a, void* b) override { return CompareTargets(a, b); }
     std::int32_t CompareTargets(void* a, void* b);
-    std::int32_t CompareSources(void* a, void* b);
 
-    TScadaRelation* FindRelation(std::uint32_t group, std::uint32_t parId);
+    TScadaRelation* FindRelation(std::uint32_t group, std::uint32_t parId) { return FindSource(group, parId); }
     // The relations that select `target`, one per call: start with cursor -1; none at the end.
     TScadaRelation* FindByTarget(std::uint32_t target, std::int32_t& cursor);
     // Same target: nothing; target 0 removes the entry; no entry and target not 0: one is added.
     void SetRelation(std::uint32_t group, std::uint32_t parId, std::uint32_t target);
-
-protected:
-    void Notify(void* item, rtl::TListNotification action) override;
-
-private:
-    TScadaRelation key;
 };

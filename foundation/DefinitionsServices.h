@@ -47,7 +47,7 @@ struct TDefAppGroupFields {
     std::uint16_t ParCount = 0;
     std::uint32_t GroupVersion = 0;
     std::uint16_t ApplicationType = 0;
-    QString DefaultLabelText;       // empty when its text id is below 50
+    QString DefaultLabelText = {};  // empty when its text id is below 50
 
     static constexpr std::uint16_t SegmentFunctionType = 5;
 };

@@ -2,6 +2,9 @@
 
 #include "platform/sys/Timers.h"
 
+#include <mutex>
+#include <optional>
+
 using bkv::parvalue::TParValue3;
 using fake::FakeServer;
 using fake::Frame;
@@ -112,14 +115,24 @@ TEST_F(ChangeSets, AddersAndTheirFailures)
     EXPECT_EQ(handler->PendingChanges, nullptr);
     EXPECT_FALSE(handler->AddParChangeFloat(nullptr, 1, 0, 1));
 
-    // While the server has the set, adding is refused: the value would never be sent.
+    // While the server has the set, adding is refused: the value would never be sent. The server
+    // answers only once the test has tried.
     bool addedDuringWait = true;
-    server.On('P', 17, [](FakeServer& s, const Frame& f) { s.Answer(f, Message('P', 13, Zeros(4)), 150); });
+    std::mutex guard;
+    std::optional<Frame> held;
+    server.On('P', 17, [&](FakeServer&, const Frame& f) {
+        std::lock_guard lock(guard);
+        held = f;
+    });
     ASSERT_TRUE(handler->BeginParChanges());
     ASSERT_TRUE(handler->AddParChangeInt64(a, 3, 0, 12));
-    const std::uint32_t timer = sys::SetTimer(20, [&](std::uint32_t id) {
+    const std::uint32_t timer = sys::SetTimer(10, [&](std::uint32_t id) {
+        std::lock_guard lock(guard);
+        if (!held)
+            return;
         sys::KillTimer(id);
         addedDuringWait = handler->AddParChangeFloat(b, 1, 0, 9) || handler->BeginParChanges();
+        server.Answer(*held, Message('P', 13, Zeros(4)));
     });
     ASSERT_NE(timer, 0u);
     EXPECT_TRUE(handler->SendParChanges());

@@ -139,9 +139,10 @@ TEST_F(GroupTables, Protocol145KeepsAListOnAnEmptyAnswerAndAsksAgain)
         server.ClearReceived();
         Start(protocol);
         std::vector<int> waits;
+        std::function<void()> later;
         handler->DelayedCall = [&](int ms, std::function<void()> work) {
             waits.push_back(ms);
-            work();
+            later = std::move(work);
         };
         table = Tree([](TKPTObject& t) { AddGroupRecord(*t.AddInt32(1, 4), {.id = 1}); });
         handler->RequestGroupTable(4);
@@ -149,8 +150,11 @@ TEST_F(GroupTables, Protocol145KeepsAListOnAnEmptyAnswerAndAsksAgain)
         table = Tree([](TKPTObject& t) { t.AddInt32(1, 4); });
         handler->RequestGroupTable(4);
         if (protocol == 145) {
-            ASSERT_TRUE(PumpUntil([&] { return Requests(10).size() >= 3; }));
+            ASSERT_TRUE(PumpUntil([&] { return !waits.empty(); }));
             EXPECT_EQ(waits, std::vector<int>{1000});
+            EXPECT_EQ(Requests(10).size(), 2u);
+            later();
+            ASSERT_TRUE(PumpUntil([&] { return Requests(10).size() >= 3; }));
             EXPECT_EQ(Requests(10)[2].payload, Request10(0, 10, 4));
             EXPECT_EQ(handler->GetTerminalGroups(4)->Count(), 1);
         } else {

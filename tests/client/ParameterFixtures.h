@@ -16,8 +16,8 @@ struct GroupRec {
     std::uint32_t def = 0;
     std::uint32_t key = 0;
     std::uint8_t kind = 1;
-    QString label;
-    QString name;
+    QString label = {};
+    QString name = {};
 };
 
 inline void AddGroupRecord(TKPTNode& terminal, const GroupRec& r)
