@@ -182,9 +182,13 @@ void TServerHandlerParameters::BindDefinitions(TImplScadaGroupsList* list)
 {
     TVuskClientCanTerminals* replica = TVuskClientCanTerminals::Of(Connection);
     TTerminalDeviceData* terminal = replica ? replica->FindTerminal(list->Terminal) : nullptr;
-    if (terminal && BindToApplication(*list, *terminal))
+    if (terminal) {
+        // Without even a fallback version entry nothing is bound and nothing is made.
+        if (!BindToApplication(*list, *terminal))
+            return;
         for (int i = 0; i < list->Count(); ++i)
             BindGroup(*list, *list->GetGroup(i), terminal->Word2, terminal->Version);
+    }
     list->LinkChildren();
     for (int i = 0; i < list->Count(); ++i) {
         TImplScadaGroupItem* group = list->GetGroup(i);

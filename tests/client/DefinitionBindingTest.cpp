@@ -1,6 +1,8 @@
 #include "tests/client/ParameterFixtures.h"
 
+#include "client/CalibrationToolImpl.h"
 #include "client/DefinitionVersionRule.h"
+#include "client/GroupImplRegistry.h"
 
 namespace {
 
@@ -76,6 +78,23 @@ TEST_F(Binding, AnUnknownTerminalKeepsItsBinding)
     Table(9, {{.id = 1, .def = 70}});
     EXPECT_EQ(List(9)->FindGroup(1)->DefParameters, nullptr);
     EXPECT_TRUE(List(9)->TerminalName.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Binding, WithoutAnyVersionEntryNothingIsBoundOrMade)
+{
+    RegisterCalibrationToolImpl();
+    db.HasFallbackVersion = false;
+    db.AddApplication(32, {VersionWord(300)});
+    Terminal(2, 32, VersionWord(200));
+    Table(2, {{.id = 1, .parent = 0, .def = 2044}});
+    const TImplScadaGroupItem* g = List(2)->FindGroup(1);
+    EXPECT_EQ(g->DefParameters, nullptr);
+    EXPECT_EQ(g->Implementation, nullptr);
+    ClearGroupImplRegistry();
 }
 
 } // namespace

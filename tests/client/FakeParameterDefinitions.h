@@ -109,7 +109,7 @@ public:
     std::uint16_t ApplicationType(const TDefApplication& app) const override { return app.Type; }
     const TDefAppVersion* FindVersion(const TDefApplication& app, std::uint32_t version) const override
     {
-        const TDefAppVersion* found = &FallbackVersion;
+        const TDefAppVersion* found = HasFallbackVersion ? &FallbackVersion : nullptr;
         for (const auto& v : app.Versions)
             if (v->Word <= version)
                 found = v.get();
@@ -127,6 +127,7 @@ public:
     TDefParameter Fallback;
     TDefApplication FallbackApplication;
     TDefAppVersion FallbackVersion;
+    bool HasFallbackVersion = true;
     // The (group definition, version) of every parameter list refreshed.
     mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> Refreshed;
 };
