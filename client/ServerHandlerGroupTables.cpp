@@ -118,10 +118,10 @@ void TServerHandlerParameters::OnGroupTables(TScadaConnection*, TScadaReply* rep
         return;
     for (TKPTNode* node : tree.Children())
         if (node->ID == 1)
-            ApplyTableNode(node, false);
+            ApplyTableNode(node);
 }
 
-void TServerHandlerParameters::ApplyTableNode(TKPTNode* terminalNode, bool /*fromAnnouncement*/)
+void TServerHandlerParameters::ApplyTableNode(TKPTNode* terminalNode)
 {
     const std::uint32_t terminal = TableTerminalId(*terminalNode);
     TImplScadaGroupsList* list = GetOrCreateTerminalGroups(terminal);

@@ -20,7 +20,7 @@ TServerHandlerParameters::TServerHandlerParameters(TScadaConnection* connection)
 {
     SetValid(false);
     if (Connection) {
-        InstanceID = Connection->RegisterInstance(this);
+        Connection->RegisterInstance(this);
         Connection->AddConnectionListener(&TServerHandlerParameters::ConnectionListener, this);
     }
 }

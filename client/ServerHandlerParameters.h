@@ -127,7 +127,7 @@ protected:
     static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code,
                                    std::intptr_t value);
     void RemoveHandlers();
-    void ApplyTableNode(TKPTNode* terminalNode, bool fromAnnouncement);
+    void ApplyTableNode(TKPTNode* terminalNode);
     void ApplyGroupRecord(TImplScadaGroupsList& list, TKPTNode* record, bool fromAnnouncement);
     void ApplyValuePacket(const TKPTObject& tree, double receivedAt);
     // Applies the value nodes that `accepted` approves (all when it is empty).
@@ -152,7 +152,6 @@ protected:
     // Definition lists by (group definition id, version word).
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<IParameterList>> DefinitionCache;
     bool SendingChanges = false;
-    std::uint32_t InstanceID = 0;
     std::vector<std::uint32_t> RetryTimers; // live platform timers of the protocol-145 wait
 };
 
