@@ -1,5 +1,7 @@
 #include "platform/sys/Timers.h"
 
+#include "platform/sys/ErrorMessage.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
@@ -46,7 +48,12 @@ void Fire(std::uint32_t id)
         return;
     // The callback may kill this timer, which destroys the stored copy.
     const TimerCallback callback = found->second.callback;
-    callback(id);
+    // A timer's handler is an event handler: what it lets out is shown, and the loop goes on.
+    try {
+        callback(id);
+    } catch (...) {
+        ShowEscapedException();
+    }
 }
 
 } // namespace
