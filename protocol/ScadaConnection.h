@@ -18,6 +18,7 @@ class TKPTObject;
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -286,6 +287,9 @@ public:
     std::atomic<std::uint32_t> BytesSent{0};
     // Text of the exception that ended the worker, if one did.
     std::string FatalException;
+    // The server took the last accepted login without a password (protocols below 141.26 carry
+    // none), so nobody checked one; the application shows it.
+    bool PasswordUnchecked = false;
 
     static std::uint32_t TickCount();
 
@@ -319,6 +323,11 @@ private:
     void TimeoutPass();
     int NextTimeoutMs() const;
     void WriteFailed(TScadaRequestItem* item);
+    // The item's waiter and callback hear that it was not sent; the link stays as it is.
+    void WriteFailedQuietly(TScadaRequestItem* item);
+    // Worker: an exception ended the loop. The link closes as a lost link does, every pending and
+    // queued request fails, and the next start brings a new worker.
+    void EndAfterFailure(const char* text);
     void PushFailure(TScadaRequestItem* item, std::int32_t failure);
     void ReleaseReplies();
     bool ClaimAnswer(std::uint32_t requestID);
@@ -341,6 +350,7 @@ private:
     TScadaFrameWriter Writer{DefaultBufferSize};
     std::unique_ptr<TScadaFrameReader> Reader;
     std::vector<std::uint8_t> ReadBuffer;
+    std::chrono::steady_clock::time_point WriteDeadline = std::chrono::steady_clock::time_point::max();
 
     // Shared hand-over.
     TBrakvelSaveQueue SendQueue;
@@ -366,6 +376,9 @@ private:
     // loss reported after a newer run began does not reset that run's login state.
     std::atomic<std::uint32_t> RunNumber{0};
     std::atomic<std::uint32_t> LinkLostInRun{0};
+    // A start (login step 0) that came while the link was going down and its notice was still on
+    // the way: the notice would undo it, so it is acted on once the notice is handled.
+    bool StartKept = false;
 
     // Thread control.
     std::thread Worker;
@@ -374,5 +387,6 @@ private:
     bool ResumeRequested = false;
     std::atomic<bool> SuspendedFlag{true};
     std::atomic<bool> TerminatedFlag{false};
+    std::atomic<bool> WorkerFailed{false};
     bool Stopped = false;
 };
