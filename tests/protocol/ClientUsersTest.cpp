@@ -44,13 +44,13 @@ std::unique_ptr<TScadaUserInfo> Record(std::uint32_t userID, const QString& name
 class ClientUsers : public ::testing::Test {
 protected:
     ScratchRegistry registry;
+    // What the server answers to every request: code 8 (done) unless a test says otherwise. The
+    // server thread reads it while a test changes it, up to the server's end: so it comes first.
+    std::mutex answerGuard;
+    QByteArray answer = Message('U', 8);
     FakeServer server;
     std::unique_ptr<TEventConnection> connection = std::make_unique<TEventConnection>();
     std::unique_ptr<TRecordingUsers> users;
-    // What the server answers to every request: code 8 (done) unless a test says otherwise. The
-    // server thread reads it while a test changes it.
-    std::mutex answerGuard;
-    QByteArray answer = Message('U', 8);
 
     void SetAnswer(const QByteArray& payload)
     {
