@@ -89,7 +89,8 @@ public:
     TScadaConnection& operator=(const TScadaConnection&) = delete;
 
     // ---- the worker thread ----
-    // Starts the worker on first use; wakes it when it has suspended itself.
+    // Starts the worker on first use, and anew when the last one ended on a failure; wakes it
+    // when it has suspended itself.
     void Resume();
     bool Suspended() const { return SuspendedFlag.load(); }
     void Terminate();
@@ -145,6 +146,8 @@ public:
     // Runs one step of the login when `LoginState` equals it, and the steps it hands over to.
     // Step 0 wakes the worker, which opens the link; the server's information runs step 1 (the
     // hello), its answer step 2 (the login) or step 10 (online: the terminal list is loaded).
+    // A step 0 that comes while the link is down and its closing not yet handled is kept and
+    // run once it is.
     void LoginStateMachine(std::int32_t step);
     // A new login run that may use the stored credentials.
     void RestartLogin();
