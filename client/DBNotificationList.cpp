@@ -165,15 +165,15 @@ void TDBNotificationList::ConnectionEvent(std::int32_t code)
 
 // ---- subscribing ----
 
-bool TDBNotificationList::SendSubscription()
+bool TDBNotificationList::SendSubscription(const QByteArray& filter)
 {
     if (!Connection || ProtocolVersion() < 128)
         return false;
     std::vector<std::uint8_t> message = NewPayload('t', 4, 28);
     PutU32(&message[2], OwnerWord);
     PutU16(&message[6], TableID);
-    if (!Filter.isEmpty() && static_cast<std::size_t>(Filter.size()) <= MaxFilterLength)
-        std::copy(Filter.begin(), Filter.end(), message.begin() + 8);
+    if (!filter.isEmpty() && static_cast<std::size_t>(filter.size()) <= MaxFilterLength)
+        std::copy(filter.begin(), filter.end(), message.begin() + 8);
     if (!Connection->Send(message.data(), static_cast<std::uint32_t>(message.size())))
         return false;
     AwaitingContent = true;
