@@ -4,7 +4,6 @@
 #include "client/FormsList.h"
 #include "client/GroupTerminalLookup.h"
 
-
 namespace {
 
 constexpr std::uint32_t GraphRecordSize = 43;
