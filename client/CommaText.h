@@ -15,3 +15,10 @@ class TStringList;
 void ApplyPropertyLines(rtl::TStringList& properties, const QStringList& lines);
 // Removes the line of each name.
 void RemovePropertyNames(rtl::TStringList& properties, const QStringList& names);
+// The comma text of a property list, and the list set from comma text (as `CommaText` and
+// `SetCommaText` of the list, quicker for plain texts).
+QString PropertiesText(const rtl::TStringList& properties);
+void SetPropertiesLines(rtl::TStringList& properties, const QString& commaText);
+// Marks `changed` when `commaText` differs from the list's text; once marked (now or before),
+// the list takes the text's lines.
+void StorePropertiesText(rtl::TStringList& properties, bool& changed, const QString& commaText);

@@ -165,7 +165,7 @@ void TDBNotificationList::ConnectionEvent(std::int32_t code)
 
 // ---- subscribing ----
 
-bool TDBNotificationList::SendSubscription(const QByteArray& filter)
+bool TDBNotificationList::SendSubscriptionWith(const QByteArray& filter)
 {
     if (!Connection || ProtocolVersion() < 128)
         return false;
@@ -199,6 +199,24 @@ void TDBNotificationList::OnResubscribe(TScadaConnection*, TScadaReply* reply)
 {
     if (reply->PayloadLength == 16 && GetU16(reply->Payload.get() + 6) == TableID)
         SendSubscription();
+}
+
+void TDBNotificationList::RemoteDeleteOrResubscribe(const TScadaReply* reply,
+                                                    const std::function<void(TDBRecord*)>& remove)
+{
+    const std::uint8_t* p = reply->Payload.get();
+    if (reply->PayloadLength != 16 || GetU16(p + 6) != TableID)
+        return;
+    const std::uint32_t word = GetU32(p + 8);
+    if (GetU32(p + 12) == 7) {
+        if (TDBRecord* record = FindByID(static_cast<std::int32_t>(word))) {
+            WithinUpdate([&] { remove(record); });
+            return;
+        }
+    }
+    QByteArray filter(4, 0);
+    PutU32(reinterpret_cast<std::uint8_t*>(filter.data()), word);
+    SendSubscriptionWith(filter);
 }
 
 // ---- content ----

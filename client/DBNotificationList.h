@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -107,13 +108,17 @@ protected:
 
     // Registers the handlers when the connection is up; called by the most derived constructor.
     void AttachToConnection();
-    // Sends the 't'4 of this list (from protocol 128) with its own filter or with `filter`; true
-    // when it was queued.
-    bool SendSubscription() { return SendSubscription(Filter); }
-    bool SendSubscription(const QByteArray& filter);
+    // Sends the 't'4 of this list (from protocol 128), with its own filter or `filter`; true when
+    // it was queued.
+    bool SendSubscription() { return SendSubscriptionWith(Filter); }
+    bool SendSubscriptionWith(const QByteArray& filter);
     // Tells a server whose compatible version is 146 or later that this list no longer shows the
     // rows of `formID` ('t'8); no answer is awaited.
     void SendRelease(std::uint32_t formID);
+    // A resubscribe request ('t'16) that may name a record deleted elsewhere: word 7 at offset 12
+    // removes the stored record named at offset 8 through `remove`, inside an update; anything
+    // else subscribes again with the word at offset 8 as the filter.
+    void RemoteDeleteOrResubscribe(const TScadaReply* reply, const std::function<void(TDBRecord*)>& remove);
     // True when the list is active and its connection online.
     bool ShouldSubscribe() const;
 

@@ -40,10 +40,7 @@ void TFormsRecord::SetFormType(std::uint16_t type)
 
 void TFormsRecord::SetPropertiesText(const QString& commaText)
 {
-    if (commaText != Properties.CommaText())
-        Changed = true;
-    if (Changed)
-        Properties.SetCommaText(commaText);
+    StorePropertiesText(Properties, Changed, commaText);
 }
 
 bool TFormsRecord::SendProperty(const QString& name, const QString& value)
@@ -115,7 +112,7 @@ bool TFormsList::WriteRecordToKPT(TKPTNode& node, TDBRecord* record)
     TKPTNode* child = node.AddData(1, head, sizeof head);
     if (!child)
         return false;
-    const QString text = form->Properties.CommaText();
+    const QString text = PropertiesText(form->Properties);
     if (!text.isEmpty())
         child->AddString(1, text);
     return true;
@@ -151,11 +148,11 @@ bool TFormsList::RemovePropertiesLegacy(std::int32_t id, const QStringList& name
     TFormsRecord* form = FindByID(id);
     if (!form)
         return false;
-    const QString kept = form->Properties.CommaText();
+    const QString kept = PropertiesText(form->Properties);
     RemovePropertyNames(form->Properties, names);
     if (PostRecord(form))
         return true;
-    form->Properties.SetCommaText(kept);
+    SetPropertiesLines(form->Properties, kept);
     return false;
 }
 
@@ -168,7 +165,7 @@ bool TFormsList::PostRecordLegacy(TDBRecord* record)
         form->FormType = 6;
     else if (form->ViewerID == 101)
         form->FormType = 0;
-    const QByteArray text = form->Properties.CommaText().toUtf8();
+    const QByteArray text = PropertiesText(form->Properties).toUtf8();
     const auto n = static_cast<std::size_t>(text.size());
     std::vector<std::uint8_t> message = NewPayload('T', 6, 33 + n);
     PutU16(&message[4], TableID);

@@ -4,9 +4,12 @@
 #include "client/FormsList.h"
 #include "client/GroupTerminalLookup.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::uint32_t GraphRecordSize = 43;
+
 
 } // namespace
 

@@ -27,16 +27,13 @@ void TGroupPerFormRecord::Assign(const TGroupPerFormRecord& source)
     ScadaGroupID = source.ScadaGroupID;
     SortIndex = source.SortIndex;
     Width = source.Width;
-    Properties.SetCommaText(source.Properties.CommaText());
+    SetPropertiesLines(Properties, PropertiesText(source.Properties));
     Caption = source.Caption;
 }
 
 void TGroupPerFormRecord::SetPropertiesText(const QString& commaText)
 {
-    if (commaText != Properties.CommaText())
-        Changed = true;
-    if (Changed)
-        Properties.SetCommaText(commaText);
+    StorePropertiesText(Properties, Changed, commaText);
 }
 
 // ---- list ----
@@ -137,7 +134,7 @@ bool TGroupsPerFormList::WriteRecordToKPT(TKPTNode& node, TDBRecord* record)
         return false;
     if (!row->Caption.isEmpty())
         child->AddString(1, row->Caption);
-    if (const QString text = row->Properties.CommaText(); !text.isEmpty())
+    if (const QString text = PropertiesText(row->Properties); !text.isEmpty())
         child->AddString(2, text);
     return true;
 }
@@ -159,7 +156,7 @@ bool TGroupsPerFormList::PostRecordLegacy(TDBRecord* record)
     auto* row = static_cast<TGroupPerFormRecord*>(record);
     row->FormID = FormID;
     const QByteArray caption = row->Caption.toUtf8();
-    const QByteArray text = row->Properties.CommaText().toUtf8();
+    const QByteArray text = PropertiesText(row->Properties).toUtf8();
     const auto a = static_cast<std::size_t>(caption.size());
     const auto b = static_cast<std::size_t>(text.size());
     std::vector<std::uint8_t> message = NewPayload('T', 6, 51 + a + b);
@@ -226,7 +223,7 @@ void TGroupsPerFormList::LoadLegacyField(std::int16_t, std::uint8_t field, const
         Template.Caption = QString::fromUtf8(TextBytes(text));
         return;
     case 7:
-        Template.Properties.SetCommaText(QString::fromUtf8(TextBytes(text)));
+        SetPropertiesLines(Template.Properties, QString::fromUtf8(TextBytes(text)));
         return;
     case 10:
         Template.ScadaGroupID = TextUInt32(text);

@@ -62,7 +62,7 @@ void TNodeRecord::SetPropertiesText(const QString& commaText)
 
 // ---- nodes list ----
 
-TNodesList::TNodesList(TScadaConnection* session) : TRemoteDeleteList(session)
+TNodesList::TNodesList(TScadaConnection* session) : TDBNotificationList(session)
 {
     TableID = NodesTableID;
     AttachToConnection();
@@ -151,6 +151,23 @@ void TNodesList::LoadFromKPT(TKPTObject& tree, std::uint32_t, std::uint32_t head
     if (aclMoved)
         if (IVuskSessionServices* session = SessionServicesOf(Connection))
             session->NotifyAccessChanged();
+}
+
+void TNodesList::OnResubscribe(TScadaConnection*, TScadaReply* reply)
+{
+    const std::uint8_t* p = reply->Payload.get();
+    // A delete request for node 0 or for a node the list does not hold does nothing.
+    if (reply->PayloadLength == 16 && GetU32(p + 12) == RemoteDeleteRequest) {
+        const auto id = static_cast<std::int32_t>(GetU32(p + 8));
+        if (id == 0 || !FindByID(id))
+            return;
+    }
+    RemoteDeleteOrResubscribe(reply, [this](TDBRecord* node) {
+        if (Connection)
+            DeleteRecord(node);
+        else
+            RemoveRecord(node);
+    });
 }
 
 void TNodesList::OnLoaded(std::uint32_t, std::uint32_t headerB)

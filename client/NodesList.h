@@ -1,7 +1,7 @@
 #pragma once
 #include "client/DelayedResubscribe.h"
 #include "client/ListItemRef.h"
-#include "client/RemoteDeleteList.h"
+#include "client/DBNotificationList.h"
 #include "platform/rtl/StringList.h"
 
 #include <QString>
@@ -31,13 +31,14 @@ public:
 // The replica of server table 14, the explorer nodes of the server. Every complete content lets
 // the session check whether its start is finished; a content that moved a node's access-control
 // object makes the session evaluate rights again.
-class TNodesList : public TRemoteDeleteList {
+class TNodesList : public TDBNotificationList {
 public:
     static constexpr std::uint16_t NodesTableID = 14;
     static constexpr std::uint32_t ShortRecordSize = 14;
     static constexpr std::uint32_t FullRecordSize = 18;
     static constexpr std::uint32_t LegacyHeadSize = 67;
     static constexpr std::size_t LegacyNameField = 51;
+    static constexpr std::uint32_t RemoteDeleteRequest = 7;
 
     explicit TNodesList(TScadaConnection* session);
 
@@ -57,6 +58,8 @@ public:
     bool PostRecordLegacy(TDBRecord* record) override;
     void LoadFromKPT(TKPTObject& tree, std::uint32_t headerA, std::uint32_t headerB) override;
     void LoadLegacy(TScadaConnection* connection, TScadaReply* reply) override;
+    // The server's request to delete a node (word 7), or to subscribe again with its word.
+    void OnResubscribe(TScadaConnection* connection, TScadaReply* reply) override;
 
 protected:
     void OnLoaded(std::uint32_t headerA, std::uint32_t headerB) override;

@@ -11,10 +11,7 @@ constexpr std::size_t NameBytes = 50;
 
 void TObjectPerFormRecord::SetPropertiesText(const QString& commaText)
 {
-    if (commaText != Properties.CommaText())
-        Changed = true;
-    if (Changed)
-        Properties.SetCommaText(commaText);
+    StorePropertiesText(Properties, Changed, commaText);
 }
 
 int ReadLegacyObjects(const std::uint8_t* bytes, std::size_t length, std::uint32_t count,
@@ -124,7 +121,7 @@ bool TObjectsPerFormList::WriteRecordToKPT(TKPTNode& node, TDBRecord* record)
     if (!child)
         return false;
     child->AddString(1, object->Name);
-    if (const QString text = object->Properties.CommaText(); !text.isEmpty())
+    if (const QString text = PropertiesText(object->Properties); !text.isEmpty())
         child->AddString(2, text);
     return true;
 }
@@ -154,11 +151,11 @@ bool TObjectsPerFormList::RemovePropertiesLegacy(std::int32_t id, const QStringL
     TObjectPerFormRecord* object = FindByID(id);
     if (!object)
         return false;
-    const QString kept = object->Properties.CommaText();
+    const QString kept = PropertiesText(object->Properties);
     RemovePropertyNames(object->Properties, names);
     if (PostRecord(object))
         return true;
-    object->Properties.SetCommaText(kept);
+    SetPropertiesLines(object->Properties, kept);
     return false;
 }
 

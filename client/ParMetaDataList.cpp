@@ -2,7 +2,6 @@
 
 #include "client/CommaText.h"
 #include "client/ListItemRef.h"
-#include "client/PropertiesText.h"
 
 void TParMetaDataRecord::Assign(const TParMetaDataRecord& source)
 {

@@ -38,7 +38,7 @@ void TSiteRecord::SetPropertiesText(const QString& commaText)
 
 // ---- sites list ----
 
-TSitesList::TSitesList(TScadaConnection* connection) : TRemoteDeleteList(connection)
+TSitesList::TSitesList(TScadaConnection* connection) : TDBNotificationList(connection)
 {
     TableID = SitesTableID;
     auto* site = new TSiteRecord();
@@ -84,4 +84,14 @@ void TSitesList::LoadFromKPT(TKPTObject& tree, std::uint32_t, std::uint32_t head
                                  if (node.GetChildString(2, text))
                                      site.SetPropertiesText(text);
                              });
+}
+
+void TSitesList::OnResubscribe(TScadaConnection*, TScadaReply* reply)
+{
+    RemoteDeleteOrResubscribe(reply, [this](TDBRecord* site) {
+        if (Connection)
+            DeleteRecord(site);
+        else
+            RemoveRecord(site);
+    });
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "client/RemoteDeleteList.h"
+#include "client/DBNotificationList.h"
 #include "platform/rtl/StringList.h"
 
 #include <QString>
@@ -25,7 +25,7 @@ public:
 
 // The replica of server table 23. It starts with the default site 1; servers older than 147.1
 // have no sites table, and for them that site alone is the complete list.
-class TSitesList : public TRemoteDeleteList {
+class TSitesList : public TDBNotificationList {
 public:
     static constexpr std::uint16_t SitesTableID = 23;
     static constexpr std::uint32_t RecordSize = 8;
@@ -39,4 +39,6 @@ public:
     bool WriteRecordToKPT(TKPTNode& node, TDBRecord* record) override;
     void LoadFromKPT(TKPTObject& tree, std::uint32_t headerA, std::uint32_t headerB) override;
     void Subscribe() override;
+    // The server's request to delete a site (word 7), or to subscribe again with its word.
+    void OnResubscribe(TScadaConnection* connection, TScadaReply* reply) override;
 };

@@ -1,6 +1,6 @@
 #include "client/UserGroupsList.h"
 
-#include "client/PropertiesText.h"
+#include "client/CommaText.h"
 #include "client/UsersList.h"
 #include "client/VuskClientTables.h"
 #include "client/VuskSessionServices.h"

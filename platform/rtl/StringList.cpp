@@ -143,12 +143,19 @@ QString TStringList::Delimited(const QStringList& list, QChar delimiter, QChar q
     return out;
 }
 
+// Items are taken as whole runs of characters; building them a character at a time made
+// splitting the main cost of loading large tables.
 QStringList TStringList::SplitDelimited(const QString& text, QChar delimiter, QChar quote, bool strict)
 {
     QStringList out;
     auto isBlank = [&](QChar c) { return !strict && c.unicode() >= 1 && c.unicode() <= ' '; };
-    qsizetype i = 0;
     const qsizetype n = text.size();
+    const auto runEnd = [&](qsizetype i) {
+        while (i < n && text[i] != delimiter && !isBlank(text[i]))
+            ++i;
+        return i;
+    };
+    qsizetype i = 0;
     while (i < n && isBlank(text[i]))
         ++i;
     while (i < n) {
@@ -156,23 +163,29 @@ QStringList TStringList::SplitDelimited(const QString& text, QChar delimiter, QC
         if (text[i] == quote) {
             ++i;
             while (i < n) {
-                if (text[i] == quote) {
-                    if (i + 1 < n && text[i + 1] == quote) {
-                        item += quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
+                const qsizetype next = text.indexOf(quote, i);
+                if (next < 0) {
+                    item += QStringView(text).mid(i);
+                    i = n;
                     break;
                 }
-                item += text[i++];
+                item += QStringView(text).mid(i, next - i);
+                i = next + 1;
+                if (i < n && text[i] == quote) {
+                    item += quote;
+                    ++i;
+                    continue;
+                }
+                break;
             }
             // Text straight after the closing quote belongs to the same item.
-            while (i < n && text[i] != delimiter && !isBlank(text[i]))
-                item += text[i++];
+            const qsizetype end = runEnd(i);
+            item += QStringView(text).mid(i, end - i);
+            i = end;
         } else {
-            while (i < n && text[i] != delimiter && !isBlank(text[i]))
-                item += text[i++];
+            const qsizetype end = runEnd(i);
+            item = text.mid(i, end - i);
+            i = end;
         }
         out << item;
         while (i < n && isBlank(text[i]))

@@ -1,4 +1,6 @@
+#include "client/CommaText.h"
 #include "client/DBNotificationList.h"
+#include "platform/rtl/StringList.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>
@@ -280,7 +282,8 @@ TEST_F(TableReplica, WritesBelowLevelTenSendNothing)
     Open(146, MakeServerVersion(146, 41), 9);
     TValueTable& l = Loaded();
     server.ClearReceived();
-    EXPECT_EQ(l.AddRecord(new TValueRecord()), 0);
+    const auto refused = std::make_unique<TValueRecord>(); // a refused record stays the caller's
+    EXPECT_EQ(l.AddRecord(refused.get()), 0);
     EXPECT_FALSE(l.DeleteRecord(l.Find(1)));
     EXPECT_FALSE(l.DeleteOnServer(1, true));
     EXPECT_FALSE(l.SendPropertiesChanged(1, {}));
@@ -358,6 +361,22 @@ TEST_F(TableReplica, LocalListsNumberTheirOwnRecords)
     EXPECT_EQ(l.AddRecord(new TValueRecord()), 3);
     Sync();
     EXPECT_TRUE(server.ReceivedWith('t', 6).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommaText, QuickFormsSplitAndJoinAsTheStringList)
+{
+    const QString texts[] = {"", "a", "a,b", "a,,b", "a,", ",a", "x=1,y=2", "\"a b\",c", "a b", "\"q\"\"x\",y",
+                             " a , b ", "\"\"", "a,\"\"", "\"a,b\"x y", "\"open", "a\"b", "\"Caption=Form 1\",W=2"};
+    for (const QString& text : texts) {
+        rtl::TStringList list;
+        list.SetCommaText(text);
+        EXPECT_EQ(SplitCommaText(text), list.Items()) << text.toStdString();
+        EXPECT_EQ(JoinCommaText(list.Items()), list.CommaText()) << text.toStdString();
+    }
 }
 
 } // namespace

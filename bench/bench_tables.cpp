@@ -1,0 +1,173 @@
+// Table content from the encoded frame to one notification of the replica: 100,000 parameter
+// rows and 100,000 forms (three short properties each), first load and complete reload, beside
+// the frame reader alone on the same bytes. Memory per row is counted from the heap.
+#include "client/FormsList.h"
+#include "client/ParsPerFormList.h"
+#include "model/KPTObject.h"
+#include "protocol/ScadaFrame.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr std::uint32_t Form = 70;
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "bench_tables";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+}
+
+struct Fixture {
+    Fixture()
+    {
+        EnsureApplication();
+        connection = std::make_unique<TScadaConnection>();
+        connection->ServerInfo.ProtocolVersion = 146;
+    }
+    std::unique_ptr<TScadaConnection> connection;
+};
+
+// The wire form of a 't'20 with `tree` attached.
+QByteArray EncodeContent(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, const TKPTObject& tree)
+{
+    TScadaRequestItem item;
+    std::uint8_t payload[16] = {'t', 20};
+    PutU32(payload + 2, owner);
+    PutU16(payload + 6, table);
+    PutU32(payload + 8, headerA);
+    item.PayloadLength = 16;
+    item.Payload = std::make_unique<std::uint8_t[]>(16);
+    std::memcpy(item.Payload.get(), payload, 16);
+    item.Stream = NewScadaStream();
+    item.Stream->buffer() = tree.SaveToBytes();
+    TScadaFrameWriter writer;
+    QByteArray wire;
+    writer.WriteFrame(item, [&](const std::uint8_t* bytes, std::int32_t length) {
+        wire.append(reinterpret_cast<const char*>(bytes), length);
+        return true;
+    });
+    return wire;
+}
+
+QByteArray ParRowsWire()
+{
+    TKPTObject tree;
+    for (int i = 1; i <= Rows; ++i) {
+        std::uint8_t row[18];
+        PutU32(row, static_cast<std::uint32_t>(i));
+        PutU32(row + 4, Form);
+        PutU32(row + 8, 100 + i % 50);
+        PutU32(row + 12, static_cast<std::uint32_t>(i % 700));
+        PutU16(row + 16, static_cast<std::uint16_t>(i));
+        tree.AddData(1, row, sizeof row);
+    }
+    return EncodeContent(Form, TParsPerFormList::ParsTableID, Form, tree);
+}
+
+QByteArray FormsWire()
+{
+    TKPTObject tree;
+    for (int i = 1; i <= Rows; ++i) {
+        std::uint8_t head[6];
+        PutU32(head, static_cast<std::uint32_t>(i));
+        PutU16(head + 4, static_cast<std::uint16_t>(i % 7));
+        tree.AddData(1, head, sizeof head)
+            ->AddString(1, QStringLiteral("\"Caption=Form %1\",Width=640,Height=480").arg(i));
+    }
+    return EncodeContent(0, TFormsList::FormsTableID, 0, tree);
+}
+
+// Feeds the wire to a frame reader and hands each complete message to `take`.
+template <typename Take>
+void ReadWire(const QByteArray& wire, Take&& take)
+{
+    TScadaFrameReader reader([&](TScadaReply* reply) {
+        take(reply);
+        return false;
+    });
+    reader.Feed(reinterpret_cast<const std::uint8_t*>(wire.constData()), static_cast<std::size_t>(wire.size()));
+}
+
+std::size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+struct Counter {
+    int calls = 0;
+    void Notified(TNotificationList*) { ++calls; }
+};
+
+template <typename MakeList>
+void LoadTable(benchmark::State& state, const QByteArray& wire, MakeList&& make, bool reload)
+{
+    Fixture fixture;
+    double bytesPerRow = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = make(fixture.connection.get());
+        Counter counter;
+        list->RegisterNotify(TListNotifyMethod(&counter, &Counter::Notified));
+        if (reload)
+            ReadWire(wire, [&](TScadaReply* reply) { list->OnTableContent(fixture.connection.get(), reply); });
+        const int before = counter.calls;
+        const std::size_t heap = HeapInUse();
+        state.ResumeTiming();
+        ReadWire(wire, [&](TScadaReply* reply) { list->OnTableContent(fixture.connection.get(), reply); });
+        state.PauseTiming();
+        // A reload that changes nothing need not be told.
+        if (list->Count() != Rows || counter.calls > before + 1 || (!reload && counter.calls != before + 1))
+            state.SkipWithError("content not applied once");
+        if (!reload)
+            bytesPerRow = double(HeapInUse() - heap) / Rows;
+        list.reset();
+        state.ResumeTiming();
+    }
+    if (!reload)
+        state.counters["bytes/row"] = bytesPerRow;
+}
+
+std::unique_ptr<TParsPerFormList> MakeParRows(TScadaConnection* connection)
+{
+    return std::make_unique<TParsPerFormList>(connection, false, Form);
+}
+
+std::unique_ptr<TFormsList> MakeForms(TScadaConnection* connection)
+{
+    return std::make_unique<TFormsList>(connection);
+}
+
+void BM_FrameReaderParRows(benchmark::State& state)
+{
+    const QByteArray wire = ParRowsWire();
+    for (auto _ : state)
+        ReadWire(wire, [](TScadaReply* reply) { benchmark::DoNotOptimize(reply); });
+}
+
+void BM_FrameReaderForms(benchmark::State& state)
+{
+    const QByteArray wire = FormsWire();
+    for (auto _ : state)
+        ReadWire(wire, [](TScadaReply* reply) { benchmark::DoNotOptimize(reply); });
+}
+
+void BM_ParRowsFirstLoad(benchmark::State& state) { LoadTable(state, ParRowsWire(), MakeParRows, false); }
+void BM_ParRowsReload(benchmark::State& state) { LoadTable(state, ParRowsWire(), MakeParRows, true); }
+void BM_FormsFirstLoad(benchmark::State& state) { LoadTable(state, FormsWire(), MakeForms, false); }
+void BM_FormsReload(benchmark::State& state) { LoadTable(state, FormsWire(), MakeForms, true); }
+
+} // namespace
+
+BENCHMARK(BM_FrameReaderParRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParRowsFirstLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParRowsReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameReaderForms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormsFirstLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormsReload)->Unit(benchmark::kMillisecond);
