@@ -18,8 +18,9 @@ protected:
         Open(protocol, MakeServerVersion(147, 1), level);
         TVuskClientTables& t = MakeTables();
         EXPECT_TRUE(PumpUntil([&] { return t.Users->Loaded && t.Nodes->Loaded; }));
-        if (protocol >= 146)
+        if (protocol >= 146) {
             EXPECT_TRUE(PumpUntil([&] { return t.UserGroups->Loaded && t.Acls->Loaded; }));
+        }
         return t;
     }
     void TearDown() override
@@ -174,8 +175,9 @@ TEST_F(UserTables, UsersLoadBothRecordFormsAndWriteTheFormOfTheProtocol)
         ASSERT_NE(data, nullptr);
         EXPECT_EQ(data->Size(), protocol == 145 ? 16u : 30u);
         EXPECT_EQ(GetU32(data->Data() + 4), 0u) << "the server's value is not sent back";
-        if (protocol == 146)
+        if (protocol == 146) {
             EXPECT_DOUBLE_EQ(GetF64(data->Data() + 18), summerUtc);
+        }
     }
 }
 
