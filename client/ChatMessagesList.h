@@ -56,8 +56,10 @@ public:
     TChatMessageRecord* MessageAt(int index) const { return static_cast<TChatMessageRecord*>(RecordAt(index)); }
 
     // Asks for the messages of `kind`: kind 0 from the start, kinds 1 to 3 the next window of
-    // their own. Other kinds are stored and ask for nothing.
+    // their own. Other kinds are stored and ask for nothing. `Open()` asks again for the window
+    // last asked for.
     void Open(std::uint32_t kind);
+    using TDBNotificationList::Open;
 
     bool IsVisibleTo(const TChatMessageRecord& message, std::uint32_t userID, std::uint32_t sessionID) const;
     TChatMessageRecord* FindFirstVisible(std::uint32_t userID, std::uint32_t sessionID) const;
