@@ -1,9 +1,8 @@
 #include "client/ScadaClientLogging.h"
-#include "client/VuskSessionServices.h"
 #include "foundation/TimeUtils.h"
-#include "model/GroupModel.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ResultCodes.h"
+#include "tests/client/SessionFakes.h"
 #include "tests/client/TableFixtures.h"
 
 #include <cmath>
@@ -18,31 +17,6 @@ using fake::U32;
 namespace {
 
 using rtl::EncodeDate;
-
-// One group (terminal 5, SCADA group 100) with no definitions: values take the defaults.
-class TFakeGroup : public IScadaGroupItem {
-public:
-    std::uint32_t ScadaGroupID() const override { return 100; }
-    std::uint32_t GroupDefinitionID() const override { return 1; }
-    std::uint16_t Index() const override { return 0; }
-    void GetParValue(std::uint32_t, TParValue3& out) const override { out = {}; }
-    const TDefParameter* GetDefParameter(std::uint32_t) const override { return nullptr; }
-};
-
-class TFakeGroups : public IScadaGroupsList, public IScadaClientParameters {
-public:
-    std::uint32_t TerminalID() const override { return 5; }
-    std::int32_t Count() const override { return 1; }
-    IScadaGroupItem* GetGroup(std::int32_t) const override { return const_cast<TFakeGroup*>(&group); }
-    IScadaGroupsList* GetGroupsListAt(std::int32_t) const override { return const_cast<TFakeGroups*>(this); }
-    TFakeGroup group;
-};
-
-class TFakeServerSession : public TFakeSession, public IVuskSessionServices {
-public:
-    IScadaClientParameters* GetParameterClient() override { return &groups; }
-    TFakeGroups groups;
-};
 
 // A period-table reply: one parameter node per column, each with (day key, value) children.
 Frame PeriodReply(const Frame& request, const std::vector<std::vector<std::pair<std::uint32_t, double>>>& columns)
@@ -62,18 +36,10 @@ class LoggingClient : public TableFixture {
 protected:
     void OpenSession(std::uint16_t protocol, std::uint16_t minor = 0, std::uint32_t full = MakeServerVersion(146, 17))
     {
-        auto s = std::make_unique<TFakeServerSession>();
-        s->Port = server.Port();
-        s->Hosts << QStringLiteral("127.0.0.1");
-        s->ServerInfo.ProtocolVersion = protocol;
-        s->ServerInfo.ProtocolMinor = minor;
-        s->ServerInfo.ServerVersion = full;
-        s->ShutdownWaitMs = 1000;
-        s->ConnectTimeoutMs = 2000;
-        s->RequestTimeoutMs = 300;
-        s->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marker, &Recorder::First), &marker);
-        ASSERT_TRUE(Connect(*s));
-        session = std::move(s);
+        asServerSession = true;
+        Open(protocol, full);
+        session->ServerInfo.ProtocolMinor = minor;
+        session->RequestTimeoutMs = 300;
         logging = std::make_unique<TScadaClientLogging>(session.get());
     }
     void TearDown() override
@@ -364,6 +330,47 @@ TEST_F(LoggingClient, ADroppedLinkCompletesEveryPendingRequest)
     EXPECT_EQ(done.results[0].Results.size(), 2u);
     EXPECT_EQ(done.results[0].Results[1].size(), 2u);
     EXPECT_TRUE(logging->Requests.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoggingClient, RecordLayoutsFollowTheServerGeneration)
+{
+    rtl::SetClock([] { return EncodeDate(2024, 3, 10); });
+    const double t = EncodeDate(2024, 3, 9);
+    const auto record = [](double stamp, double value) { return F64(LocalToUniversalTime(stamp)) + F64(value); };
+    const struct {
+        std::uint16_t protocol;
+        std::uint32_t full;
+        QByteArray body; // from byte 14
+        std::vector<double> values;
+    } cases[] = {
+        // From 146.17 a length of count x 32 + 22 means 32-byte records.
+        {146, MakeServerVersion(146, 17), Zeros(6) + U16(2) + record(t, 1) + Zeros(16) + record(t + 0.1, 2) + Zeros(16),
+         {1, 2}},
+        // Any other length: 16-byte records.
+        {146, MakeServerVersion(146, 17), Zeros(6) + U16(2) + record(t, 1) + record(t + 0.1, 2) + Zeros(1), {1, 2}},
+        {146, MakeServerVersion(146, 16), Zeros(6) + U16(1) + record(t, 1) + Zeros(16), {1}},
+        // Below protocol 140 the records carry their stamps only.
+        {139, MakeServerVersion(146, 17), U16(2) + record(t, 1) + record(t + 0.1, 2), {}},
+    };
+    OpenSession(146);
+    for (const auto& c : cases) {
+        session->ServerInfo.ProtocolVersion = c.protocol;
+        session->ServerInfo.ServerVersion = c.full;
+        Completions done;
+        const std::uint32_t key = logging->StartLogRequest(Request(1, 1), done.Method());
+        Deliver(Unsolicited(Message('L', 15, U32(key * 1024) + Zeros(8) + c.body)));
+        ASSERT_EQ(done.results.size(), 1u);
+        const TLogBlockResult& block = done.results[0].Results[0][0];
+        EXPECT_EQ(block.Mark, TLogBlockResult::MarkReceived);
+        std::vector<double> values;
+        for (const TParValue3& v : block.Values)
+            values.push_back(TParValue3::as_double(&v));
+        EXPECT_EQ(values, c.values) << c.protocol << " " << c.body.size();
+    }
 }
 
 } // namespace
