@@ -19,6 +19,7 @@ struct TDefParameterFields {
     std::uint16_t EnumID = 0;       // FK_EnumID
     std::uint32_t SystemUnitID = 0; // FK_UnitID in databases without a system unit column
     std::uint16_t Mask = 0;
+    std::uint16_t SystemUnitQuantityID = 0; // the quantity of the system unit; 0 when it has none
 
     static constexpr std::uint16_t VariantTypedefClass = 0x1100;
     bool IsVariant() const { return (Typedef & 0xFF00) == VariantTypedefClass; }
