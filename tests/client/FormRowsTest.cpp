@@ -219,3 +219,29 @@ TEST_F(FormRows, AResubscribeRequestNamingARowDeletesIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormRows, RowsAreStoredUnderANewFormInOneBatch)
+{
+    Open(146);
+    TParsPerFormList rows(session.get(), false, 0);
+    rows.SetLocal(true);
+    for (std::uint32_t par : {31, 32, 33}) {
+        auto* row = rows.CreateRecord();
+        row->ParID = par;
+        rows.AddRecord(row);
+    }
+    rows.SetLocal(false);
+    rows.FormID = 90; // the form the rows now belong to
+    rows.BeginBatch();
+    rows.PostAllRecords();
+    EXPECT_TRUE(rows.DeleteRecord(rows.FindByID(2)));
+    EXPECT_TRUE(rows.CommitBatch());
+    const auto batches = WaitFor('t', 6);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].stream, fake::EncodeTree({ParRowNode(3, 90, 0, 33, 0), ParRowNode(2, 90, 0, 32, 0),
+                                                   ParRowNode(1, 90, 0, 31, 0), Node(2, U32(2))}));
+}
+
+} // namespace

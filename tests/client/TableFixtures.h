@@ -2,7 +2,7 @@
 #include "client/ServerVersion.h"
 #include "platform/sys/ErrorMessage.h"
 #include "protocol/ScadaUserInfo.h"
-#include "tests/client/ClientFixtures.h"
+#include "tests/client/SessionFakes.h"
 #include "tests/fakeserver/FakeTables.h"
 
 #include <QStringList>
@@ -14,7 +14,10 @@ class TableFixture : public ::testing::Test {
 protected:
     void Open(std::uint16_t protocol, std::uint32_t fullVersion = MakeServerVersion(146, 41), int level = 50)
     {
-        session = MakeSession(server, protocol);
+        if (asServerSession)
+            session = MakeServerSession(server, protocol);
+        else
+            session = MakeSession(server, protocol);
         session->ServerInfo.ServerVersion = fullVersion;
         session->ServerInfo.ServerVersion2 = MakeServerVersion(146, 0);
         session->RequestTimeoutMs = 500;
@@ -55,6 +58,8 @@ protected:
         return server.ReceivedWith(letter, code);
     }
 
+    // Open makes a server session (with parameter groups) instead of a plain connection.
+    bool asServerSession = false;
     fake::FakeServer server;
     fake::FakeTables tables{server};
     std::unique_ptr<TFakeSession> session;
