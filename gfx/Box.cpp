@@ -664,37 +664,18 @@ void TBox::SetVisible(bool v)
     Realign();
 }
 
-void TBox::SetPaddingBottom(const TBoxSize& v)
+void TBox::SetSize(TBoxSize& field, const TBoxSize& v)
 {
-    if (PaddingBottom == v)
+    if (field == v)
         return;
-    PaddingBottom = v;
+    field = v;
     Realign();
 }
 
-void TBox::SetPaddingRight(const TBoxSize& v)
-{
-    if (PaddingRight == v)
-        return;
-    PaddingRight = v;
-    Realign();
-}
-
-void TBox::SetPaddingLeft(const TBoxSize& v)
-{
-    if (PaddingLeft == v)
-        return;
-    PaddingLeft = v;
-    Realign();
-}
-
-void TBox::SetPaddingTop(const TBoxSize& v)
-{
-    if (PaddingTop == v)
-        return;
-    PaddingTop = v;
-    Realign();
-}
+void TBox::SetPaddingBottom(const TBoxSize& v) { SetSize(PaddingBottom, v); }
+void TBox::SetPaddingRight(const TBoxSize& v) { SetSize(PaddingRight, v); }
+void TBox::SetPaddingLeft(const TBoxSize& v) { SetSize(PaddingLeft, v); }
+void TBox::SetPaddingTop(const TBoxSize& v) { SetSize(PaddingTop, v); }
 
 void TBox::SetMaxHeight(const TBoxSize& v)
 {

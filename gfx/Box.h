@@ -205,6 +205,8 @@ protected:
 
 private:
     bool IsAncestorOrSelf(const TBox* box) const;
+    // Stores a changed specification and realigns.
+    void SetSize(TBoxSize& field, const TBoxSize& v);
     void UpdateAxisBar(bool horizontal);
 };
 

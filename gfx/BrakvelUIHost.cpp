@@ -202,10 +202,13 @@ void TBrakvelUIHost::paintEvent(QPaintEvent* event)
         return;
     {
         QPainter g(&buffer);
+        // Only the pending region changes on the buffer.
+        InvalidRegion.ClipPainter(g);
         RootControl->PaintTo(g, InvalidRegion);
     }
     QPainter window(this);
-    window.drawImage(0, 0, buffer);
+    const QRect exposed = event->region().boundingRect();
+    window.drawImage(exposed.topLeft(), buffer, exposed);
     InvalidRegion.MakeEmpty();
 }
 
@@ -217,7 +220,10 @@ void TBrakvelUIHost::Repaint()
 
 void TBrakvelUIHost::Update()
 {
-    repaint();
+    if (InvalidRegion.IsInfinite())
+        repaint();
+    else if (!InvalidRegion.IsEmpty())
+        repaint(InvalidRegion.IsPath() ? QRegion(InvalidRegion.GetBounds().toAlignedRect()) : InvalidRegion.Rects());
 }
 
 void TBrakvelUIHost::resizeEvent(QResizeEvent* event)
@@ -565,6 +571,9 @@ void TBrakvelUIHost::DragEnd(QObject* target, const QPoint& pos)
     if (DragSource)
         DragSource->DoEndDrag(target, pos.x(), pos.y());
     DragSource = nullptr;
+    // The drag took the release of the press that started it.
+    MouseDownPending = false;
+    MouseButton = ui::mbMiddle;
 }
 
 // ---- pop-up host ----
