@@ -7,6 +7,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScreenSources.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -229,6 +230,8 @@ void TBrakvelUIHost::Update()
 void TBrakvelUIHost::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (QCoreApplication::closingDown())
+        return;
     FreeBackBuffer();
     if (RootControl)
         RootControl->SetBounds({0, 0, width(), height()});

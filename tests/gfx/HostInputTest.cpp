@@ -197,6 +197,14 @@ TEST(HostInput, DestroyedControlsLeaveNoReferences)
     EXPECT_EQ(f.host->ScrollCapture, nullptr);
     f.Move({30, 30});
     EXPECT_EQ(f.host->HoverControl, f.root);
+
+    TBox* plain = new TBox(f.root);
+    plain->SetBounds({100, 0, 150, 50});
+    f.Move({110, 10});
+    EXPECT_EQ(f.host->HoverControl, plain);
+    delete plain;
+    EXPECT_EQ(f.host->HoverControl, nullptr) << "a plain box goes the same way";
+    EXPECT_FALSE(f.root->BoxState.Contains(bsMouseInside));
 }
 
 TEST(HostPaint, RestoreRepaintsWhatWasDroppedWhileMinimised)
