@@ -88,6 +88,12 @@ TEST_F(AppTextsTest, EveryCarriedTextExistsInDutchAndEnglish)
     EXPECT_EQ(query.Fields(0).AsInteger(), 0);
     for (std::int32_t id : {10, 11, 12, 13, 14, 2453, 2455, 10074, 10080, 10040, 10044})
         EXPECT_FALSE(vusk.GetTextInLanguage(id, 1).isEmpty() || vusk.GetTextInLanguage(id, 2).isEmpty()) << id;
+    EXPECT_EQ(vusk.GetTextInLanguage(202, 2), "<Search field> ");
+    for (std::int32_t language : {1, 2}) {
+        rtl::TStringList reasons;
+        reasons.SetCommaText(vusk.GetTextInLanguage(208, language) + vusk.GetTextInLanguage(209, language));
+        EXPECT_EQ(reasons.Count(), 5) << language;
+    }
 }
 
 TEST_F(AppTextsTest, NamedColoursAndLineStylesCarryTheirValues)
