@@ -5,6 +5,8 @@
 #include "gfx/SharedFonts.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -145,6 +147,34 @@ TEST_F(CoreImagesTest, OwnerDrawReachesEveryItemButKeepsHandlersAndSkipsSeparato
     SetMenuOwnerDrawn(sub, true);
     sub->adjustSize();
     EXPECT_EQ(sub->actionGeometry(nested).height(), 19);
+}
+
+TEST_F(CoreImagesTest, TheFormPictureCarriesTheVersionTextOnlyWhenItIsSet)
+{
+    CreateSharedFonts();
+    QWidget window;
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::black));
+    window.resize(240, 60);
+    const auto whiteIn = [](const QRect& area) {
+        const QImage picture = QGuiApplication::clipboard()->image();
+        int white = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                white += picture.pixel(x, y) == qRgb(255, 255, 255);
+        return white;
+    };
+    VersionText.clear();
+    core->CopyFormImageToClipboard(&window, nullptr, 240, 60);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(240, 60));
+    EXPECT_EQ(whiteIn(QRect(0, 0, 240, 60)), 0);
+
+    VersionText = QStringLiteral("1.2.3");
+    core->CopyFormImageToClipboard(&window, nullptr, 240, 60);
+    EXPECT_GT(whiteIn(QRect(120, 4, 100, 20)), 0);
+    EXPECT_EQ(whiteIn(QRect(0, 0, 120, 60)), 0);
+    VersionText.clear();
+    FreeSharedFonts();
 }
 
 TEST_F(CoreImagesTest, ThemedCheckBoxShowsItsState)
