@@ -1,5 +1,6 @@
 #include "app/AppTextTable.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
@@ -28,8 +29,10 @@ const QString* TAppTextTable::Find(std::int32_t textId) const
     return it == texts.constEnd() ? nullptr : &*it;
 }
 
-QString ReadTextInLanguage(db::TDatabase& database, std::int32_t textId, std::int32_t langId)
+QString TAppTextTable::ReadInLanguage(std::int32_t textId, std::int32_t langId) const
 {
+    if (!database.Connected())
+        return QString();
     db::TQuery query(&database);
     query.SQL = QStringLiteral("SELECT Text FROM AppTexts WHERE TextID = ? AND FK_LangID = ?");
     query.Params = {db::TDbValue(textId), db::TDbValue(langId)};

@@ -22,6 +22,9 @@ public:
 
     // The stored text of the id (possibly empty), or null when the language has no row for it.
     const QString* Find(std::int32_t textId) const;
+    // The text of an id in exactly that language, read from the database whether or not the table
+    // is open; empty when there is none or the database is closed.
+    QString ReadInLanguage(std::int32_t textId, std::int32_t langId) const;
 
 private:
     db::TDatabase& database;
@@ -29,6 +32,3 @@ private:
     std::int32_t language = 0;
     bool active = false;
 };
-
-// The text of an id in exactly that language, read from the table; empty when there is none.
-QString ReadTextInLanguage(db::TDatabase& database, std::int32_t textId, std::int32_t langId);

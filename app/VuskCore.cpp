@@ -131,9 +131,7 @@ QString TVuskCore::GetText(std::int32_t textId) const
 
 QString TVuskCore::GetTextInLanguage(std::int32_t textId, std::int32_t langId) const
 {
-    if (!appDB.Connected())
-        return QString();
-    return ReadTextInLanguage(const_cast<db::TDatabase&>(appDB), textId, langId);
+    return tblAppTexts.ReadInLanguage(textId, langId);
 }
 
 bool TVuskCore::SetLanguage(std::int32_t langId)
