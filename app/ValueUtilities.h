@@ -20,9 +20,9 @@ int CompareDouble(double x, double y);
 int CheckStateToTriValue(Qt::CheckState state);
 Qt::CheckState TriValueToCheckState(int value);
 
-// Part 0 days, 1 hours, 2 minutes, 3 seconds of a number of seconds; other parts 0.
+// The days (part 0), hours (1), minutes (2) or seconds (3) of a number of seconds; 0 for other parts.
 std::uint32_t GetSecondsPart(std::uint32_t seconds, int part);
-// Part 0 days, 1 hours, 2 minutes of a number of minutes; other parts 0.
+// The days (part 0), hours (1) or minutes (2) of a number of minutes; 0 for other parts.
 std::int32_t GetMinutesPart(int part, double minutes);
 // "90", "1d2h30m", "2h", "45m" (letters without case) as minutes; -1 when nothing could be read.
 std::int32_t ParseDurationMinutes(const QString& text);

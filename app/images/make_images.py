@@ -37,7 +37,7 @@ def striped(direction, colours):
 
 
 def flags():
-    pictures = {code: striped(*spec) for code, spec in FLAGS.items()}
+    pictures = {code: striped(*layout) for code, layout in FLAGS.items()}
     stripes = "".join(f'<rect x="0" y="{i * 11 / 7:.3f}" width="16" height="{11 / 14:.3f}" fill="#b22234"/>\n'
                       for i in range(7))
     pictures["ENU"] = ('<rect width="16" height="11" fill="#ffffff"/>\n' + stripes +
