@@ -43,6 +43,10 @@ public:
     void SetDatabaseName(const QString& name);
 
     void Open();
+    // Opens a read-only copy in memory of a database file's bytes (a database carried inside the
+    // program); `FileName` only names it in messages. Bytes that are no SQLite database raise
+    // an error saying they cannot be read.
+    void OpenImage(const QByteArray& image);
     void Close();
     bool Connected() const { return connection != nullptr; }
 
