@@ -181,6 +181,8 @@ void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, s
     if (complete)
         BeginRefresh();
     TIDIndex index(*this);
+    if (const int room = Count() + tree.Children().Count(); room > Capacity())
+        SetCapacity(room);
     for (TKPTNode* node : tree.Children()) {
         if (node->ID != 1 || node->Size() != recordSize || !node->Data())
             continue;
