@@ -1,5 +1,7 @@
 #include "foundation/DefinitionsServices.h"
 
+#include "foundation/DefinitionsViews.h"
+
 #include <atomic>
 
 namespace {
@@ -78,4 +80,67 @@ std::optional<double> UnitFactor(std::uint32_t unitId)
     if (const TDefinitionsServices* s = DefinitionsServices())
         return s->UnitFactor(unitId);
     return std::nullopt;
+}
+
+std::uint16_t ResolveUnitID(const TDefParameter& def, std::uint16_t unitId)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->ResolveUnitID(def, unitId);
+    return unitId;
+}
+
+QString DefParameterCaption(const TDefParameter& def)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->GetCaption(def);
+    return {};
+}
+
+TDefAppGroupFields AppGroupFields(const TBaseListItem& group)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->AppGroupFields(group);
+    return {};
+}
+
+const TDefApplication* FindApplicationByType(std::uint16_t type)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->FindApplicationByType(type);
+    return nullptr;
+}
+
+std::uint16_t ApplicationType(const TDefApplication& app)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->ApplicationType(app);
+    return 0;
+}
+
+const TDefAppVersion* FindAppVersion(const TDefApplication& app, std::uint32_t version)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->FindVersion(app, version);
+    return nullptr;
+}
+
+std::uint32_t AppVersionWord(const TDefAppVersion& entry)
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->VersionWord(entry);
+    return 0;
+}
+
+std::unique_ptr<IParameterList> CreateListParameters()
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->CreateListParameters();
+    return nullptr;
+}
+
+std::unique_ptr<IAppGroupList> CreateListAppGroups()
+{
+    if (const TDefinitionsServices* s = DefinitionsServices())
+        return s->CreateListAppGroups();
+    return nullptr;
 }

@@ -1,15 +1,24 @@
 #pragma once
+#include "foundation/DefinitionsViews.h"
 #include "foundation/ValueDisplayFormat.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
-// A parameter definition of the local definitions database. Code below the database holds it by
-// pointer only and reads it through the services, so the record class stays the database's own.
+// Records of the local definitions database. Code below the database holds them by pointer only
+// and reads them through the services, so the record classes stay the database's own.
+// Application groups are the database's list items (`TBaseListItem`), held by counted reference.
 class TDefParameter;
+class TDefApplication;
+class TDefAppVersion;
+class TDefUnit;
+class TEnumRecord;
+class TDefAlarm;
+class TBaseListItem;
 
 // The fields of a parameter definition that the value model and the value helpers read.
 struct TDefParameterFields {
@@ -19,10 +28,29 @@ struct TDefParameterFields {
     std::uint16_t EnumID = 0;       // FK_EnumID
     std::uint32_t SystemUnitID = 0; // FK_UnitID in databases without a system unit column
     std::uint16_t Mask = 0;
+    std::uint32_t ParID = 0;
+    std::uint16_t PN = 0;           // the parameter number within its group definition
+    std::uint16_t Class = 0;        // 0x02 reference classes, 0x82 strategy, 0xA2 strategy user
+    std::uint32_t GroupKey = 0;     // FK: the group definition record it belongs to
     std::uint16_t SystemUnitQuantityID = 0; // the quantity of the system unit; 0 when it has none
 
     static constexpr std::uint16_t VariantTypedefClass = 0x1100;
     bool IsVariant() const { return (Typedef & 0xFF00) == VariantTypedefClass; }
+    std::uint8_t TypedefClass() const { return static_cast<std::uint8_t>(Typedef >> 8); }
+    bool IsStrategyParameter() const { return Class == 0x82 || Class == 0xA2; }
+};
+
+// The fields of an application group definition that the parameter groups read.
+struct TDefAppGroupFields {
+    std::uint32_t FK_GroupID = 0;
+    std::uint16_t Type = 0;         // 5 = segment function
+    std::uint16_t Offset = 0;       // for Type 5 the segment-function number
+    std::uint16_t ParCount = 0;
+    std::uint32_t GroupVersion = 0;
+    std::uint16_t ApplicationType = 0;
+    QString DefaultLabelText = {};  // empty when its text id is below 50
+
+    static constexpr std::uint16_t SegmentFunctionType = 5;
 };
 
 // What the value model and the value helpers read from the local definitions database: content
@@ -62,6 +90,58 @@ public:
                                          TValueDisplayFormat& out) const = 0;
     // The Factor of the unit record with this id; none when the units table lacks it.
     virtual std::optional<double> UnitFactor(std::uint32_t unitId) const = 0;
+
+    // The rest has the database's "not found" answers here, so a provider that serves only the
+    // value model need not carry them.
+
+    // The unit to show the definition in: its system unit for typedefs below 256, else `unitId`
+    // when not 0, else its own unit.
+    virtual std::uint16_t ResolveUnitID(const TDefParameter& /*def*/, std::uint16_t unitId) const { return unitId; }
+    virtual void GetViewDisplayFormat(const TDefParameter& /*def*/, TValueDisplayFormat& /*out*/) const {}
+    // The caption in the current language.
+    virtual QString GetCaption(const TDefParameter& /*def*/) const { return {}; }
+    // The definition with that ParID in the group definition record `groupKey`, with the number of
+    // definitions of the group that carry it; the fallback record when either is missing.
+    virtual const TDefParameter* FindDefParameter(std::uint32_t /*groupKey*/, std::uint32_t /*parId*/,
+                                                  std::int32_t& count) const
+    {
+        count = 0;
+        return UnknownParameter();
+    }
+
+    // Application groups (list items of the database).
+    virtual TDefAppGroupFields AppGroupFields(const TBaseListItem& /*group*/) const { return {}; }
+
+    // Applications and their version entries; the fallback application for an unknown type or 0.
+    virtual const TDefApplication* FindApplicationByType(std::uint16_t /*type*/) const { return UnknownApplication(); }
+    virtual std::uint16_t ApplicationType(const TDefApplication& /*app*/) const { return 0; }
+    // The last entry whose version word is at or below `version`, else the fallback entry (none
+    // when the database has none).
+    virtual const TDefAppVersion* FindVersion(const TDefApplication& /*app*/, std::uint32_t /*version*/) const
+    {
+        return nullptr;
+    }
+    virtual std::uint32_t VersionWord(const TDefAppVersion& /*entry*/) const { return 0; }
+
+    // The views over the parameters and application-groups tables; none without a database.
+    virtual std::unique_ptr<IParameterList> CreateListParameters() const { return nullptr; }
+    virtual std::unique_ptr<IAppGroupList> CreateListAppGroups() const { return nullptr; }
+
+    // The fallback records, compared by identity.
+    virtual const TDefParameter* UnknownParameter() const { return nullptr; }
+    virtual const TDefUnit* UnknownUnit() const { return nullptr; }
+    virtual const TDefApplication* UnknownApplication() const { return nullptr; }
+
+    // Units, quantities, enumerations and alarms.
+    virtual QString UnitText(const TDefUnit& /*unit*/) const { return {}; }
+    // The quantity's system unit; the fallback unit when the quantity has none; none when the
+    // quantity is unknown.
+    virtual const TDefUnit* GetQuantitySystemUnit(std::uint16_t /*quantity*/) const { return nullptr; }
+    virtual const TEnumRecord* FindEnumByName(const QString& /*name*/) const { return nullptr; }
+    virtual std::int32_t EnumMinItemID(const TEnumRecord& /*record*/) const { return 0; }
+    virtual std::int32_t EnumMaxItemID(const TEnumRecord& /*record*/) const { return 0; }
+    // The alarm's text with its parameter-code name and the info value.
+    virtual QString FormatAlarmText(const TDefAlarm& /*alarm*/, std::uint16_t /*info*/) const { return {}; }
 };
 
 // The registered provider (null when none); the database object registers itself when it opens
@@ -80,3 +160,15 @@ TDefParameterFields DefParameterFields(const TDefParameter& def);
 std::uint8_t DefParameterContentType(const TDefParameter& def);
 TValueDisplayFormat DisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId);
 std::optional<double> UnitFactor(std::uint32_t unitId);
+
+// The same questions asked of the registered provider, with its "not found" answers when there is
+// none.
+std::uint16_t ResolveUnitID(const TDefParameter& def, std::uint16_t unitId);
+QString DefParameterCaption(const TDefParameter& def);
+TDefAppGroupFields AppGroupFields(const TBaseListItem& group);
+const TDefApplication* FindApplicationByType(std::uint16_t type);
+std::uint16_t ApplicationType(const TDefApplication& app);
+const TDefAppVersion* FindAppVersion(const TDefApplication& app, std::uint32_t version);
+std::uint32_t AppVersionWord(const TDefAppVersion& entry);
+std::unique_ptr<IParameterList> CreateListParameters();
+std::unique_ptr<IAppGroupList> CreateListAppGroups();

@@ -27,32 +27,115 @@ void TStringList::SetStrings(int index, const QString& text)
 {
     CheckIndex(index);
     items[index] = text;
+    Changed();
+}
+
+void TStringList::Changed()
+{
+    if (updateCount > 0) {
+        changedWhileUpdating = true;
+        return;
+    }
+    if (!OnChange.IsEmpty())
+        OnChange(this);
+}
+
+void TStringList::EndUpdate()
+{
+    if (updateCount == 0)
+        return;
+    if (--updateCount == 0 && changedWhileUpdating) {
+        changedWhileUpdating = false;
+        Changed();
+    }
+}
+
+void TStringList::InsertItem(int index, const QString& text, TObject* object)
+{
+    items.insert(index, text);
+    objects.insert(objects.begin() + index, object);
+    Changed();
+}
+
+void TStringList::ReplaceAll(const QStringList& texts)
+{
+    BeginUpdate();
+    Clear();
+    for (const QString& item : texts)
+        Add(item);
+    EndUpdate();
 }
 
 int TStringList::Add(const QString& text)
 {
+    return AddObject(text, nullptr);
+}
+
+int TStringList::AddObject(const QString& text, TObject* object)
+{
     if (!sorted) {
-        items.append(text);
+        InsertItem(Count(), text, object);
         return Count() - 1;
     }
-    const auto it = std::upper_bound(items.begin(), items.end(), text,
-                                     [this](const QString& a, const QString& b) { return Compare(a, b) < 0; });
-    const int index = static_cast<int>(it - items.begin());
-    items.insert(index, text);
+    const auto less = [this](const QString& a, const QString& b) { return Compare(a, b) < 0; };
+    const auto first = std::lower_bound(items.begin(), items.end(), text, less);
+    if (first != items.end() && Compare(*first, text) == 0) {
+        if (Duplicates == dupIgnore)
+            return static_cast<int>(first - items.begin());
+        if (Duplicates == dupError)
+            throw EListError("String list does not allow duplicates");
+    }
+    const int index = static_cast<int>(std::upper_bound(items.begin(), items.end(), text, less) - items.begin());
+    InsertItem(index, text, object);
     return index;
 }
 
 void TStringList::Insert(int index, const QString& text)
 {
+    InsertObject(index, text, nullptr);
+}
+
+void TStringList::InsertObject(int index, const QString& text, TObject* object)
+{
     if (index < 0 || index > Count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    items.insert(index, text);
+    InsertItem(index, text, object);
 }
 
 void TStringList::Delete(int index)
 {
     CheckIndex(index);
     items.removeAt(index);
+    objects.erase(objects.begin() + index);
+    Changed();
+}
+
+void TStringList::Clear()
+{
+    if (items.isEmpty())
+        return;
+    items.clear();
+    objects.clear();
+    Changed();
+}
+
+TObject* TStringList::Objects(int index) const
+{
+    CheckIndex(index);
+    return objects[static_cast<std::size_t>(index)];
+}
+
+void TStringList::SetObjects(int index, TObject* object)
+{
+    CheckIndex(index);
+    objects[static_cast<std::size_t>(index)] = object;
+    Changed();
+}
+
+int TStringList::IndexOfObject(const TObject* object) const
+{
+    const auto found = std::find(objects.begin(), objects.end(), object);
+    return found == objects.end() ? -1 : static_cast<int>(found - objects.begin());
 }
 
 int TStringList::IndexOf(const QString& text) const
@@ -65,8 +148,20 @@ int TStringList::IndexOf(const QString& text) const
 
 void TStringList::Sort()
 {
-    std::stable_sort(items.begin(), items.end(),
-                     [this](const QString& a, const QString& b) { return Compare(a, b) < 0; });
+    std::vector<int> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return Compare(items[a], items[b]) < 0; });
+    QStringList sortedItems;
+    std::vector<TObject*> sortedObjects;
+    for (int i : order) {
+        sortedItems << items[i];
+        sortedObjects.push_back(objects[static_cast<std::size_t>(i)]);
+    }
+    items = sortedItems;
+    objects = sortedObjects;
+    Changed();
 }
 
 void TStringList::SetSorted(bool value)
@@ -111,11 +206,11 @@ void TStringList::SetValue(const QString& name, const QString& value)
     const int index = IndexOfName(name);
     if (value.isEmpty()) {
         if (index >= 0)
-            items.removeAt(index);
+            Delete(index);
         return;
     }
     if (index >= 0)
-        items[index] = name + '=' + value;
+        SetStrings(index, name + '=' + value);
     else
         Add(name + '=' + value);
 }
@@ -208,9 +303,7 @@ QString TStringList::DelimitedText() const
 
 void TStringList::SetDelimitedText(const QString& text)
 {
-    items.clear();
-    for (const QString& item : SplitDelimited(text, Delimiter, QuoteChar, StrictDelimiter))
-        Add(item);
+    ReplaceAll(SplitDelimited(text, Delimiter, QuoteChar, StrictDelimiter));
 }
 
 QString TStringList::CommaText() const
@@ -220,9 +313,7 @@ QString TStringList::CommaText() const
 
 void TStringList::SetCommaText(const QString& text)
 {
-    items.clear();
-    for (const QString& item : SplitDelimited(text, ',', '"', false))
-        Add(item);
+    ReplaceAll(SplitDelimited(text, ',', '"', false));
 }
 
 QString TStringList::Text() const
@@ -235,18 +326,19 @@ QString TStringList::Text() const
 
 void TStringList::SetText(const QString& text)
 {
-    items.clear();
+    QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
-            Add(text.mid(start, i - start));
+            lines << text.mid(start, i - start);
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < text.size())
-        Add(text.mid(start));
+        lines << text.mid(start);
+    ReplaceAll(lines);
 }
 
 } // namespace rtl

@@ -1,0 +1,162 @@
+#pragma once
+#include "client/ImplScadaGroupsList.h"
+#include "foundation/OrderedNotifList.h"
+#include "model/GroupModel.h"
+#include "model/ParValue3.h"
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class IParameterList;
+class TDefParameter;
+class TKPTNode;
+class TKPTObject;
+class TScadaConnection;
+class TTerminalDeviceData;
+struct TScadaReply;
+
+// The client side of the server's parameter handler, one per connection: a group list per CAN
+// terminal (ordered by terminal id, owned), filled from the server's group tables and kept current
+// by its announcements; the value subscription with its numbered packets; and the change sets
+// that write values. Main thread only, except the worker-thread note of 'P'11.
+class TServerHandlerParameters : public TOrderedNotifList, public IScadaClientParameters {
+public:
+    // Runs `work` once after `milliseconds` on the main thread.
+    using TDelayedCall = std::function<void(int milliseconds, std::function<void()> work)>;
+
+    static constexpr int TableCount = 256;
+    static constexpr int Protocol145RetryMs = 1000;
+
+    explicit TServerHandlerParameters(TScadaConnection* connection);
+    ~TServerHandlerParameters() override;
+
+    // ---- state ----
+    bool Activated = false;
+    bool ValuesReceived = false;
+    std::uint32_t SearchTerminalId = 0;
+    std::uint32_t LastPacketNumber = 0;
+    std::unique_ptr<TKPTObject> PendingChanges;
+    std::int32_t ChangeCount = 0;
+    std::unique_ptr<TKPTObject> PendingGroups;
+    TKPTNode* PendingGroupsTerminal = nullptr;
+    std::uint32_t CreationCounter = 0;
+    TScadaConnection* Connection;
+    // The latest 'P'11 the worker saw per table index (an identity only, never dereferenced).
+    std::array<std::atomic<const void*>, TableCount> PendingTableChanges{};
+    bool SubscribeValues = false;
+    // The protocol-145 wait; tests replace it.
+    TDelayedCall DelayedCall;
+
+    // ---- virtual operations ----
+    std::int32_t Compare(void* a, void* b) override { return CompareItems(a, b); }
+    virtual std::int32_t CompareItems(void* a, void* b);
+    virtual const TDefParameter* GetDefParameter(TImplScadaGroupItem* group, std::uint32_t parId);
+    virtual void GroupsListChanged(TImplScadaGroupsList* list) { list->Changed(); }
+    virtual TImplScadaGroupsList* CreateGroupsList();
+    virtual void Activate();
+    // A legacy 'L'20 entry of one value record; none in the base.
+    virtual bool LegacyChangeEntry(TImplScadaGroupItem* group, const std::uint8_t* record, std::uint8_t* value,
+                                   std::uint16_t& key);
+    virtual bool DeleteGroupLegacy(TImplScadaGroupItem* /*group*/) { return false; }
+    virtual bool SaveGroupLegacy(TImplScadaGroupItem* /*group*/) { return false; }
+    virtual void BindDefinitions(TImplScadaGroupsList* list);
+
+    // ---- life cycle ----
+    void ActivateOnce();
+    void OnConnectionEvent(std::int32_t code);
+
+    // ---- group tables ----
+    void RequestGroupTable(std::int32_t index);
+    void OnGroupTables(TScadaConnection* connection, TScadaReply* reply, std::uint32_t userValue);
+    void NoteTableChanged(TScadaConnection* connection, TScadaReply* message);
+    void OnTableChanged(TScadaConnection* connection, TScadaReply* message);
+    void OnGroupsChanged(TScadaConnection* connection, TScadaReply* message);
+    std::int32_t CleanUpGroupTable(std::uint32_t terminal);
+    bool SaveGroup(TImplScadaGroupItem* group);
+    void AddPendingGroup(TImplScadaGroupItem* group);
+    bool SendPendingGroups();
+    bool DeleteGroup(TImplScadaGroupItem* group);
+
+    // ---- lookups ----
+    TImplScadaGroupsList* GetTerminalGroups(std::uint32_t terminal);
+    TImplScadaGroupsList* GetOrCreateTerminalGroups(std::uint32_t terminal);
+    TImplScadaGroupsList* GetGroupsListAt(std::int32_t index) const override
+    {
+        return static_cast<TImplScadaGroupsList*>(static_cast<rtl::TObject*>(Get(index)));
+    }
+    std::int32_t Count() const override { return TOrderedNotifList::Count(); }
+    TImplScadaGroupItem* FindGroup(std::uint32_t terminal, std::uint32_t groupId);
+    TImplScadaGroupItem* FindGroupByIndex(std::uint32_t terminal, std::uint32_t indexWord);
+    TImplScadaGroupItem* FindGroupByDefinition(std::uint32_t terminal, std::uint32_t groupDefId,
+                                               std::uint32_t instance);
+    TScadaGroupImpl* FindGroupImpl(std::uint32_t terminal, std::uint32_t groupDefId, std::uint32_t instance);
+    TImplScadaGroupItem* FindGroupByParOffset(std::uint32_t terminal, std::uint16_t offset);
+    std::uint32_t GetSegmentFunctionVersion(std::uint32_t terminal, std::uint16_t number);
+    bool HasSegmentFunction(std::uint32_t terminal, std::uint16_t number);
+    IParameterList* GetDefinitionParameters(std::uint32_t groupDefId, std::uint32_t versionWord);
+
+    // ---- the value stream ----
+    void OnSubscribeReply(TScadaConnection* connection, TScadaReply* message, std::uint32_t userValue);
+    void OnParValues(TScadaConnection* connection, TScadaReply* message);
+    void SetValuesReceived(bool on);
+    // The value of the first item whose parameter number is `parNumber`, with its state word; state 1
+    // and a NaN (code 1) when there is none.
+    static double GetParDouble(TScadaParDataList& values, std::uint16_t parNumber, std::uint32_t* state);
+
+    // ---- change sets ----
+    bool BeginParChanges();
+    bool AddParChange(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
+                      const bkv::parvalue::TParValue3& value);
+    bool AddParChangeFloat(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag, double x);
+    bool AddParChangeInt(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag, std::int32_t n);
+    bool AddParChangeInt64(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag, std::int64_t n);
+    void SetChangeComment(const QString& text);
+    bool SendParChanges();
+    void CancelParChanges();
+    // True while a sent set waits for the server's answer.
+    bool ChangesInFlight() const { return SendingChanges; }
+
+protected:
+    static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code,
+                                   std::intptr_t value);
+    void RemoveHandlers();
+    void ApplyTableNode(TKPTNode* terminalNode);
+    void ApplyGroupRecord(TImplScadaGroupsList& list, TKPTNode* record, bool fromAnnouncement);
+    void ApplyValuePacket(const TKPTObject& tree, double receivedAt);
+    // Applies the value nodes that `accepted` approves (all when it is empty).
+    void ApplyChangesLocally(const TKPTObject& changes, const std::function<bool(const TKPTNode*)>& accepted);
+    bool SendLegacyChanges(const TKPTObject& changes);
+    bool OpenChangeSet();
+    // Builds a value for the parameter's definition and adds it; a build that fails is reported.
+    using TChangeBuilder = std::function<void(const TDefParameter& def, unsigned contentType, ParStamp stamp,
+                                              bkv::parvalue::TParValue3& value)>;
+    bool AddBuiltChange(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag,
+                        const TChangeBuilder& build);
+    void SendValueRefresh();
+    // Binds the list's application-group view to the terminal's application; false when the
+    // database has no version entry for it (then nothing is bound).
+    bool BindToApplication(TImplScadaGroupsList& list, const TTerminalDeviceData& terminal);
+    void BindGroup(TImplScadaGroupsList& list, TImplScadaGroupItem& group, std::uint16_t applicationType,
+                   std::uint32_t applicationVersion);
+    void RetryTableLater(std::uint32_t terminal);
+    void SendRequest10(std::uint16_t target, std::uint8_t subCommand, std::int32_t argument, bool withCallback,
+                       bool toSubscribeReply);
+
+    // Definition lists by (group definition id, version word).
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<IParameterList>> DefinitionCache;
+    bool SendingChanges = false;
+    std::vector<std::uint32_t> RetryTimers; // live platform timers of the protocol-145 wait
+};
+
+// Stores one decoded value into a group's values: only a value from a later message than the
+// stored one counts; a different value replaces it and is bound to its definition.
+void StoreParValue(TScadaParDataList& values, std::uint32_t parId, const bkv::parvalue::TParValue3& value,
+                   double receivedAt);
+

@@ -1,0 +1,158 @@
+#include "localdb/BaseTableList.h"
+
+#include "localdb/BaseRecordItem.h"
+#include "localdb/SysDB.h"
+#include "platform/db/Database.h"
+#include "platform/db/Savepoint.h"
+#include "platform/db/Table.h"
+
+TBaseTableList::TBaseTableList(db::TDatabase* database)
+    : Database(database), Table(std::make_unique<db::TTable>(database))
+{
+}
+
+TBaseTableList::~TBaseTableList()
+{
+    // The records go with the list; their own links may still reach lists freed later.
+    Clear();
+}
+
+bool TBaseTableList::DeleteRecord(TBaseListItem*)
+{
+    return false;
+}
+
+void TBaseTableList::Load() {}
+
+bool TBaseTableList::SaveRecord(TBaseListItem*)
+{
+    return false;
+}
+
+void TBaseTableList::StampRecord(TBaseListItem* record, bool adding)
+{
+    auto* item = dynamic_cast<TBaseRecordItem*>(record);
+    if (!item)
+        return;
+    const rtl::TDateTime now = rtl::Now();
+    if (adding)
+        item->Created = now;
+    item->Modified = now;
+}
+
+bool TBaseTableList::RefuseWrites()
+{
+    Table->ReadOnly = Database && Database->ReadOnly;
+    return Table->ReadOnly;
+}
+
+bool TBaseTableList::AddItem(TBaseListItem* record)
+{
+    if (!SysDB || !SysDB->KeepStamps)
+        StampRecord(record, true);
+    if (RefuseWrites() || !SaveRecord(record))
+        return false;
+    InsertSorted(record);
+    return true;
+}
+
+bool TBaseTableList::SaveItem(TBaseListItem* record)
+{
+    if (!SysDB || !SysDB->KeepStamps)
+        StampRecord(record, false);
+    if (RefuseWrites() || !SaveRecord(record))
+        return false;
+    record->Changed();
+    return true;
+}
+
+bool TBaseTableList::DeleteItem(TBaseListItem* record)
+{
+    if (IndexOf(record) < 0)
+        return false;
+    if (RefuseWrites() || !DeleteRecord(record))
+        return false;
+    Remove(record);
+    return true;
+}
+
+bool TBaseTableList::DeleteByID(std::int32_t id)
+{
+    TBaseListItem* record = FindByID(id);
+    return record && DeleteItem(record);
+}
+
+void TBaseTableList::DeleteIfPresent(std::int32_t id)
+{
+    if (id != 0)
+        DeleteByID(id);
+}
+
+bool TBaseTableList::WriteRow(const std::function<void()>& write)
+{
+    try {
+        Table->Open();
+        db::TSavepoint savepoint(*Database);
+        write();
+        Table->Post();
+        savepoint.Commit();
+    } catch (const std::exception&) {
+        // Closing drops the pending row; the savepoint has undone whatever was written.
+        Table->Close();
+        return false;
+    }
+    Table->Close();
+    return true;
+}
+
+bool TBaseTableList::DeleteRows(const std::function<bool()>& erase)
+{
+    bool deleted = false;
+    try {
+        Table->Open();
+        db::TSavepoint savepoint(*Database);
+        deleted = erase();
+        savepoint.Commit();
+    } catch (...) {
+        Table->Close();
+        throw;
+    }
+    Table->Close();
+    return deleted;
+}
+
+bool TBaseTableList::DeleteEveryRow(const QString& keyFields, const std::vector<db::TDbValue>& values)
+{
+    return DeleteRows([&] {
+        bool deleted = false;
+        while (Table->Locate(keyFields, values)) {
+            Table->Delete();
+            deleted = true;
+        }
+        return deleted;
+    });
+}
+
+void TBaseTableList::BindLanguage(std::int32_t& bound, std::int32_t language, TBaseTableList* shared,
+                                  const std::function<void()>& load)
+{
+    if (bound == language && Count() > 0)
+        return;
+    bound = language;
+    if (SysDB && language == SysDB->LanguageID && shared && shared != this)
+        AssignFromList(shared);
+    else
+        load();
+}
+
+void TBaseTableList::ReadRows(const std::function<void()>& read)
+{
+    try {
+        Table->Open();
+        WithinUpdate(read);
+    } catch (...) {
+        Table->Close();
+        throw;
+    }
+    Table->Close();
+}

@@ -1,0 +1,78 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+TDataSet::~TDataSet() = default;
+
+TField& TDataSet::Fields(int index)
+{
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError((Describe() + QStringLiteral(": field index %1 out of range").arg(index)).toStdString());
+    return *fields[static_cast<std::size_t>(index)];
+}
+
+TField& TDataSet::FieldByName(const QString& name)
+{
+    if (TField* field = FindField(name))
+        return *field;
+    throw EDatabaseError((Describe() + ": field '" + name + "' not found").toStdString());
+}
+
+TField* TDataSet::FindField(const QString& name)
+{
+    const auto found = fieldIndex.constFind(name.toCaseFolded());
+    return found == fieldIndex.constEnd() ? nullptr : fields[static_cast<std::size_t>(*found)].get();
+}
+
+void TDataSet::DefineFields(const QStringList& names)
+{
+    ClearFields();
+    for (int i = 0; i < names.size(); ++i) {
+        fields.push_back(std::make_unique<TField>(this, i, names[i]));
+        fieldIndex.insert(names[i].toCaseFolded(), i);
+    }
+}
+
+void TDataSet::ClearFields()
+{
+    fields.clear();
+    fieldIndex.clear();
+    buffer.clear();
+    assigned.clear();
+}
+
+TDbValue TDataSet::CurrentValue(int index) const
+{
+    if (state == TState::Edit || state == TState::Insert)
+        return buffer[static_cast<std::size_t>(index)];
+    if (!rowSource)
+        return {};
+    return ReadColumn(rowSource, index + columnOffset);
+}
+
+void TDataSet::AssignValue(int index, const TDbValue& value)
+{
+    if (state != TState::Edit && state != TState::Insert)
+        throw EDatabaseError((Describe() + ": field '" + fields[static_cast<std::size_t>(index)]->FieldName() +
+                              "' cannot be changed: no row is being edited or inserted")
+                                 .toStdString());
+    buffer[static_cast<std::size_t>(index)] = value;
+    assigned[static_cast<std::size_t>(index)] = true;
+}
+
+void TDataSet::StartBuffer(bool copyCurrent)
+{
+    const std::size_t count = fields.size();
+    buffer.assign(count, TDbValue());
+    assigned.assign(count, false);
+    if (copyCurrent && rowSource)
+        for (std::size_t i = 0; i < count; ++i)
+            buffer[i] = ReadColumn(rowSource, static_cast<int>(i) + columnOffset);
+}
+
+} // namespace db

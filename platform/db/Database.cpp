@@ -1,0 +1,237 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace db {
+
+namespace {
+
+// Databases by name; used from the main thread only, as the tables and queries that find them.
+std::vector<TDatabase*>& Registry()
+{
+    static std::vector<TDatabase*> databases;
+    return databases;
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TDatabase::TDatabase(const QString& databaseName) : databaseName(databaseName)
+{
+    Registry().push_back(this);
+}
+
+TDatabase::~TDatabase()
+{
+    Close();
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void TDatabase::SetDatabaseName(const QString& name)
+{
+    databaseName = name;
+}
+
+TDatabase* TDatabase::FindByName(const QString& name)
+{
+    for (TDatabase* database : Registry())
+        if (SameName(database->databaseName, name))
+            return database;
+    return nullptr;
+}
+
+TDatabase& TDatabase::ByName(const QString& name)
+{
+    if (TDatabase* found = FindByName(name))
+        return *found;
+    throw EDatabaseError(("No database is named " + name).toStdString());
+}
+
+QString TDatabase::Describe() const
+{
+    return QStringLiteral("Database ") + (databaseName.isEmpty() ? FileName : databaseName);
+}
+
+sqlite3* TDatabase::Handle() const
+{
+    if (!connection)
+        throw EDatabaseError((Describe() + " is not open").toStdString());
+    return connection;
+}
+
+void TDatabase::Open()
+{
+    if (connection)
+        return;
+    if (FileName.isEmpty())
+        throw EDatabaseError((Describe() + ": no database file was named").toStdString());
+    if (!CreateIfMissing && !QFileInfo::exists(FileName))
+        throw EDatabaseError(("The database file " + FileName + " does not exist").toStdString());
+
+    int flags = ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (CreateIfMissing && !ReadOnly)
+        flags |= SQLITE_OPEN_CREATE;
+    const QByteArray path = FileName.toUtf8();
+    sqlite3* opened = nullptr;
+    const int code = sqlite3_open_v2(path.constData(), &opened, flags, nullptr);
+    if (code != SQLITE_OK) {
+        const QString message = QString::fromUtf8(opened ? sqlite3_errmsg(opened) : sqlite3_errstr(code));
+        sqlite3_close(opened);
+        throw EDatabaseError(("The database file " + FileName + " cannot be opened: " + message).toStdString());
+    }
+    connection = opened;
+    try {
+        Configure();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDatabase::Configure()
+{
+    sqlite3_extended_result_codes(connection, 1);
+    sqlite3_busy_timeout(connection, 2000);
+    const bool exclusive = Exclusive && !MultiUser;
+    ExecuteScript(exclusive ? QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")
+                            : QStringLiteral("PRAGMA locking_mode=NORMAL"));
+    // Reading the schema proves the file is an SQLite database (and takes the lock when exclusive).
+    const QString context = "The database file " + FileName;
+    TStatement check(connection, QStringLiteral("SELECT count(*) FROM sqlite_master"), context);
+    check.Step();
+}
+
+void TDatabase::Close()
+{
+    if (!connection)
+        return;
+    sqlite3_close_v2(connection);
+    connection = nullptr;
+    savepointDepth = 0;
+}
+
+void TDatabase::ExecuteScript(const QString& sql)
+{
+    sqlite3* handle = Handle();
+    char* error = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int code = sqlite3_exec(handle, text.constData(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    if (code != SQLITE_OK)
+        RaiseSqliteError(handle, code, Describe());
+}
+
+QStringList TDatabase::TableNames()
+{
+    TStatement statement(Handle(),
+                         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                        "'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
+                         Describe());
+    QStringList names;
+    while (statement.Step())
+        names << statement.Column(0).ToString();
+    return names;
+}
+
+bool TDatabase::TableExists(const QString& tableName)
+{
+    TStatement statement(
+        Handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        Describe());
+    statement.Bind(1, tableName);
+    return statement.Step();
+}
+
+std::optional<TTableSchema> TDatabase::TableSchema(const QString& tableName)
+{
+    TStatement master(Handle(),
+                      QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                     "COLLATE NOCASE"),
+                      Describe());
+    master.Bind(1, tableName);
+    if (!master.Step())
+        return std::nullopt;
+    TTableSchema schema;
+    schema.Name = master.Column(0).ToString();
+    const bool autoIncrement = master.Column(1).ToString().contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+
+    TStatement info(Handle(), QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"),
+                    Describe());
+    info.Bind(1, schema.Name);
+    QString keyColumn;
+    int keyCount = 0;
+    while (info.Step()) {
+        schema.Columns << info.Column(0).ToString();
+        schema.DeclaredTypes << info.Column(1).ToString();
+        if (info.Column(2).ToInt64() > 0) {
+            ++keyCount;
+            keyColumn = schema.Columns.last();
+        }
+    }
+    if (autoIncrement && keyCount == 1)
+        schema.AutoIncrementColumn = keyColumn;
+    return schema;
+}
+
+std::optional<QStringList> TDatabase::IndexColumns(const QString& tableName, const QString& indexName)
+{
+    TStatement master(Handle(),
+                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE "
+                                     "NOCASE AND name = ? COLLATE NOCASE"),
+                      Describe());
+    master.Bind(1, tableName);
+    master.Bind(2, tableName + QLatin1Char('_') + indexName);
+    if (!master.Step())
+        return std::nullopt;
+    const QString name = master.Column(0).ToString();
+    TStatement info(Handle(), QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), Describe());
+    info.Bind(1, name);
+    QStringList columns;
+    while (info.Step())
+        columns << info.Column(0).ToString();
+    return columns;
+}
+
+void BuildDatabaseFile(const QString& path, const QStringList& scripts)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString fresh = path + QStringLiteral(".new");
+    QFile::remove(fresh);
+    try {
+        TDatabase database;
+        database.FileName = fresh;
+        database.CreateIfMissing = true;
+        database.Open();
+        // One transaction: a commit per statement would sync the file each time.
+        database.ExecuteScript(QStringLiteral("BEGIN"));
+        for (const QString& script : scripts)
+            database.ExecuteScript(script);
+        database.ExecuteScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QFile::remove(fresh);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(fresh.toStdString(), path.toStdString(), error);
+    if (error) {
+        QFile::remove(fresh);
+        throw EDatabaseError(("Cannot replace " + path + ": " + QString::fromStdString(error.message())).toStdString());
+    }
+}
+
+} // namespace db

@@ -1,0 +1,86 @@
+#pragma once
+#include "platform/db/DbValue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace db {
+
+// The columns of one table as the file declares them, in declared order.
+struct TTableSchema {
+    QString Name;            // as spelled in the file
+    QStringList Columns;     // as spelled in the file
+    QStringList DeclaredTypes;
+    QString AutoIncrementColumn; // the INTEGER PRIMARY KEY AUTOINCREMENT column, or empty
+};
+
+// A database file opened under a database name by which tables and queries find it. Opening never
+// creates a file unless `CreateIfMissing` is set, and a file that is not SQLite raises an error
+// saying it cannot be read. `ReadOnly`, `Exclusive` and `MultiUser` apply at the next `Open`: an
+// exclusive single-user connection keeps the file locked against other processes until closed.
+// Table, column and index names are looked up in the file's schema without regard to case.
+class TDatabase {
+public:
+    explicit TDatabase(const QString& databaseName = {});
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    QString FileName;
+    bool ReadOnly = false;
+    bool Exclusive = false;
+    bool MultiUser = true;
+    bool CreateIfMissing = false;
+
+    const QString& DatabaseName() const { return databaseName; }
+    void SetDatabaseName(const QString& name);
+
+    void Open();
+    void Close();
+    bool Connected() const { return connection != nullptr; }
+
+    bool TableExists(const QString& tableName);
+    // The table's columns; none when the file has no such table.
+    std::optional<TTableSchema> TableSchema(const QString& tableName);
+    // The columns of the index that the file names "<table>_<indexName>"; none when absent.
+    std::optional<QStringList> IndexColumns(const QString& tableName, const QString& indexName);
+    QStringList TableNames();
+
+    // Runs statements that take no parameters and return no rows (schema scripts).
+    void ExecuteScript(const QString& sql);
+
+    // Nesting depth of the open savepoints (TSavepoint).
+    int SavepointDepth() const { return savepointDepth; }
+
+    // The open connection; raises EDatabaseError when the database is closed.
+    sqlite3* Handle() const;
+    // "Database <name>" (or the file name when the database has no name), for messages.
+    QString Describe() const;
+
+    // The open database registered under this name (case-insensitive), or null.
+    static TDatabase* FindByName(const QString& name);
+    // The same; raises EDatabaseError when no database has that name.
+    static TDatabase& ByName(const QString& name);
+
+private:
+    friend class TSavepoint;
+
+    void Configure();
+
+    QString databaseName;
+    sqlite3* connection = nullptr;
+    int savepointDepth = 0;
+};
+
+// Makes the database file `path` from SQL scripts run in one transaction into a fresh file beside
+// it, which then replaces `path`; a failure leaves no file behind and raises EDatabaseError.
+void BuildDatabaseFile(const QString& path, const QStringList& scripts);
+
+} // namespace db

@@ -1,0 +1,118 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+TQuery::TQuery(TDatabase* database) : database(database) {}
+
+TQuery::~TQuery()
+{
+    Close();
+}
+
+void TQuery::SetDatabase(TDatabase* value)
+{
+    Close();
+    database = value;
+}
+
+void TQuery::SetDatabaseName(const QString& name)
+{
+    SetDatabase(&TDatabase::ByName(name));
+}
+
+QString TQuery::Describe() const
+{
+    return database ? database->Describe() : QStringLiteral("Query");
+}
+
+void TQuery::Prepare()
+{
+    if (!database)
+        throw EDatabaseError("A query bound to no database cannot run");
+    statement = std::make_unique<TStatement>(database->Handle(), SQL, Describe());
+    statement->Bind(Params);
+}
+
+void TQuery::Open()
+{
+    Close();
+    Prepare();
+    QStringList names;
+    for (int i = 0; i < statement->ColumnCount(); ++i)
+        names << statement->ColumnName(i);
+    DefineFields(names);
+    columnOffset = 0;
+    state = TState::Browse;
+    try {
+        rowSource = statement->Step() ? statement->Handle() : nullptr;
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TQuery::Close()
+{
+    statement.reset();
+    rowSource = nullptr;
+    cachedCount = -1;
+    state = TState::Inactive;
+    ClearFields();
+}
+
+void TQuery::ExecSQL()
+{
+    Close();
+    Prepare();
+    try {
+        while (statement->Step()) {
+        }
+    } catch (...) {
+        statement.reset();
+        throw;
+    }
+    rowsAffected = sqlite3_changes(database->Handle());
+    statement.reset();
+}
+
+void TQuery::First()
+{
+    if (!Active())
+        throw EDatabaseError((Describe() + ": the query is not open").toStdString());
+    statement->Reset();
+    rowSource = statement->Step() ? statement->Handle() : nullptr;
+}
+
+void TQuery::Next()
+{
+    if (rowSource)
+        rowSource = statement->Step() ? statement->Handle() : nullptr;
+}
+
+bool TQuery::Eof()
+{
+    return !rowSource;
+}
+
+int TQuery::RecordCount()
+{
+    if (!Active())
+        return 0;
+    if (cachedCount < 0) {
+        // A second run of the same statement counts the rows without moving this cursor.
+        TStatement counter(database->Handle(), SQL, Describe());
+        counter.Bind(Params);
+        cachedCount = 0;
+        while (counter.Step())
+            ++cachedCount;
+    }
+    return cachedCount;
+}
+
+} // namespace db

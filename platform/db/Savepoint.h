@@ -1,0 +1,25 @@
+#pragma once
+namespace db {
+
+class TDatabase;
+
+// A nestable transaction: begins a savepoint on construction; `Commit` releases it, and
+// destruction without `Commit` rolls everything since the construction back. An inner savepoint
+// that is committed still goes when an outer one rolls back.
+class TSavepoint {
+public:
+    explicit TSavepoint(TDatabase& database);
+    ~TSavepoint();
+    TSavepoint(const TSavepoint&) = delete;
+    TSavepoint& operator=(const TSavepoint&) = delete;
+
+    void Commit();
+    void Rollback();
+
+private:
+    TDatabase& database;
+    int level;
+    bool open = true;
+};
+
+} // namespace db

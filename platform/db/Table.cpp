@@ -1,0 +1,486 @@
+#include "platform/db/Table.h"
+
+#include "platform/db/BlobStream.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Statement.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+QString Tuple(const QStringList& items)
+{
+    return QLatin1Char('(') + items.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
+QStringList Placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks;
+}
+
+} // namespace
+
+TTable::TTable(TDatabase* database) : database(database) {}
+
+TTable::~TTable()
+{
+    Close();
+}
+
+void TTable::SetDatabase(TDatabase* value)
+{
+    Close();
+    database = value;
+}
+
+void TTable::SetDatabaseName(const QString& name)
+{
+    SetDatabase(&TDatabase::ByName(name));
+}
+
+QString TTable::Describe() const
+{
+    return QStringLiteral("Table ") + (tableName.isEmpty() ? TableName : tableName);
+}
+
+void TTable::Open()
+{
+    if (Active())
+        return;
+    if (!database)
+        throw EDatabaseError((Describe() + " is bound to no database").toStdString());
+    if (TableName.isEmpty())
+        throw EDatabaseError("A table cannot be opened without a table name");
+    const auto schema = database->TableSchema(TableName);
+    if (!schema)
+        throw EDatabaseError(("Table " + TableName + " does not exist in " + database->Describe()).toStdString());
+    tableName = schema->Name;
+    autoIncrementColumn = schema->AutoIncrementColumn;
+    orderColumns.clear();
+    if (!IndexName.isEmpty()) {
+        const auto columns = database->IndexColumns(tableName, IndexName);
+        if (!columns)
+            throw EDatabaseError((Describe() + " has no index " + IndexName).toStdString());
+        orderColumns = *columns;
+    }
+    DefineFields(schema->Columns);
+    columnOffset = 1;
+
+    QStringList select{QStringLiteral("rowid")};
+    for (const QString& column : schema->Columns)
+        select << QuoteName(column);
+    selectList = select.join(QLatin1String(", "));
+    QStringList ordering;
+    for (const QString& column : orderColumns)
+        ordering << QuoteName(column);
+    ordering << QStringLiteral("rowid");
+    orderBy = ordering.join(QLatin1String(", "));
+
+    state = TState::Browse;
+    try {
+        // A range or filter set before opening names columns that are only known now.
+        for (const auto& [column, value] : filter)
+            ResolveColumn(column);
+        if (rangeLow.size() > static_cast<std::size_t>(orderColumns.size()))
+            throw EDatabaseError((Describe() + ": the range has more values than the index has columns").toStdString());
+        PrepareStatements();
+        First();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TTable::Close()
+{
+    // A pending row is dropped with the cursor.
+    mainStatement.reset();
+    rowStatement.reset();
+    locateStatements.clear();
+    rowSource = nullptr;
+    order.clear();
+    orderValid = false;
+    cachedCount = -1;
+    tableName.clear();
+    state = TState::Inactive;
+    ClearFields();
+}
+
+QString TTable::ResolveColumn(const QString& name)
+{
+    const TField* field = FindField(name.trimmed());
+    if (!field)
+        throw EDatabaseError((Describe() + " has no column " + name.trimmed()).toStdString());
+    return field->FieldName();
+}
+
+QString TTable::WhereClause() const
+{
+    QStringList terms;
+    for (const auto& [column, value] : filter)
+        terms << (value.IsNull() ? QuoteName(column) + QStringLiteral(" IS NULL")
+                                 : QuoteName(column) + QStringLiteral(" = ?"));
+    if (!rangeLow.empty()) {
+        QStringList columns;
+        for (std::size_t i = 0; i < rangeLow.size(); ++i)
+            columns << QuoteName(orderColumns[static_cast<qsizetype>(i)]);
+        const QString marks = Tuple(Placeholders(columns.size()));
+        terms << Tuple(columns) + QStringLiteral(" >= ") + marks;
+        terms << Tuple(columns) + QStringLiteral(" <= ") + marks;
+    }
+    return terms.isEmpty() ? QStringLiteral("1") : terms.join(QLatin1String(" AND "));
+}
+
+std::vector<TDbValue> TTable::WhereValues() const
+{
+    std::vector<TDbValue> values;
+    for (const auto& [column, value] : filter)
+        if (!value.IsNull())
+            values.push_back(value);
+    values.insert(values.end(), rangeLow.begin(), rangeLow.end());
+    values.insert(values.end(), rangeHigh.begin(), rangeHigh.end());
+    return values;
+}
+
+void TTable::PrepareStatements()
+{
+    sqlite3* connection = database->Handle();
+    const QString from = QStringLiteral(" FROM ") + QuoteName(tableName);
+    mainStatement = std::make_unique<TStatement>(
+        connection, "SELECT " + selectList + from + " WHERE " + WhereClause() + " ORDER BY " + orderBy, Describe());
+    rowStatement =
+        std::make_unique<TStatement>(connection, "SELECT " + selectList + from + " WHERE rowid = ?", Describe());
+    locateStatements.clear();
+    Invalidate();
+}
+
+void TTable::Invalidate()
+{
+    orderValid = false;
+    cachedCount = -1;
+}
+
+void TTable::CheckActive() const
+{
+    if (!Active())
+        throw EDatabaseError((Describe() + " is not open").toStdString());
+}
+
+void TTable::CheckWritable() const
+{
+    CheckActive();
+    if (ReadOnly || database->ReadOnly)
+        throw EDatabaseError((Describe() + " is opened read-only; the change was not saved.").toStdString());
+}
+
+void TTable::CheckBrowseMode()
+{
+    CheckActive();
+    if (state == TState::Edit || state == TState::Insert)
+        Post();
+}
+
+void TTable::Requery()
+{
+    if (Active()) {
+        PrepareStatements();
+        First();
+    }
+}
+
+void TTable::SetFilter(const std::vector<std::pair<QString, TDbValue>>& equalities)
+{
+    if (Active()) {
+        CheckBrowseMode();
+        for (const auto& [column, value] : equalities)
+            ResolveColumn(column);
+    }
+    filter.clear();
+    for (const auto& [column, value] : equalities)
+        filter.emplace_back(Active() ? ResolveColumn(column) : column.trimmed(), value);
+    Requery();
+}
+
+void TTable::SetRange(const std::vector<TDbValue>& low, const std::vector<TDbValue>& high)
+{
+    if (low.size() != high.size() || low.empty())
+        throw EDatabaseError((Describe() + ": a range needs the same number of low and high values").toStdString());
+    if (Active()) {
+        CheckBrowseMode();
+        if (low.size() > static_cast<std::size_t>(orderColumns.size()))
+            throw EDatabaseError((Describe() + ": the range has more values than the index has columns").toStdString());
+    }
+    rangeLow = low;
+    rangeHigh = high;
+    Requery();
+}
+
+void TTable::CancelRange()
+{
+    if (Active())
+        CheckBrowseMode();
+    rangeLow.clear();
+    rangeHigh.clear();
+    Requery();
+}
+
+void TTable::First()
+{
+    CheckBrowseMode();
+    mode = TMode::Sequential;
+    mainStatement->Reset();
+    mainStatement->Bind(WhereValues());
+    rowSource = mainStatement->Step() ? mainStatement->Handle() : nullptr;
+}
+
+void TTable::Next()
+{
+    CheckBrowseMode();
+    if (!rowSource)
+        return;
+    if (mode == TMode::Sequential) {
+        rowSource = mainStatement->Step() ? mainStatement->Handle() : nullptr;
+        return;
+    }
+    const int position = OrderPosition(CurrentRowid());
+    if (position >= 0 && position + 1 < static_cast<int>(order.size())) {
+        orderHint = position + 1;
+        PositionOn(order[static_cast<std::size_t>(orderHint)]);
+    } else {
+        rowSource = nullptr;
+    }
+}
+
+bool TTable::Eof()
+{
+    CheckActive();
+    return state == TState::Browse && !rowSource;
+}
+
+int TTable::RecordCount()
+{
+    CheckActive();
+    if (cachedCount < 0) {
+        TStatement count(database->Handle(),
+                         "SELECT count(*) FROM " + QuoteName(tableName) + " WHERE " + WhereClause(), Describe());
+        count.Bind(WhereValues());
+        count.Step();
+        cachedCount = static_cast<int>(count.Column(0).ToInt64());
+    }
+    return cachedCount;
+}
+
+std::int64_t TTable::CurrentRowid() const
+{
+    return rowSource ? sqlite3_column_int64(rowSource, 0) : 0;
+}
+
+void TTable::PositionOn(std::int64_t rowid)
+{
+    mode = TMode::Positioned;
+    rowStatement->Reset();
+    rowStatement->Bind(1, TDbValue(rowid));
+    rowSource = rowStatement->Step() ? rowStatement->Handle() : nullptr;
+}
+
+void TTable::EnsureOrder()
+{
+    if (orderValid)
+        return;
+    TStatement rowids(database->Handle(),
+                      "SELECT rowid FROM " + QuoteName(tableName) + " WHERE " + WhereClause() + " ORDER BY " + orderBy,
+                      Describe());
+    rowids.Bind(WhereValues());
+    order.clear();
+    while (rowids.Step())
+        order.push_back(sqlite3_column_int64(rowids.Handle(), 0));
+    orderValid = true;
+    orderHint = 0;
+}
+
+int TTable::OrderPosition(std::int64_t rowid)
+{
+    EnsureOrder();
+    const int count = static_cast<int>(order.size());
+    if (orderHint < count && order[static_cast<std::size_t>(orderHint)] == rowid)
+        return orderHint;
+    for (int i = 0; i < count; ++i)
+        if (order[static_cast<std::size_t>(i)] == rowid)
+            return orderHint = i;
+    return -1;
+}
+
+bool TTable::Locate(const QString& keyFields, const std::vector<TDbValue>& values)
+{
+    CheckBrowseMode();
+    const QStringList names = keyFields.split(QLatin1Char(';'));
+    if (names.size() != static_cast<qsizetype>(values.size()))
+        throw EDatabaseError((Describe() + QStringLiteral(": Locate on %1 needs %2 values, got %3")
+                                               .arg(keyFields)
+                                               .arg(names.size())
+                                               .arg(values.size()))
+                                 .toStdString());
+    QStringList terms;
+    std::vector<TDbValue> bound = WhereValues();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString column = QuoteName(ResolveColumn(names[i]));
+        const TDbValue& value = values[static_cast<std::size_t>(i)];
+        if (value.IsNull()) {
+            terms << column + QStringLiteral(" IS NULL");
+        } else {
+            terms << column + QStringLiteral(" = ?");
+            bound.push_back(value);
+        }
+    }
+    const QString key = terms.join(QLatin1String(" AND "));
+    auto& statement = locateStatements[key];
+    if (!statement)
+        statement = std::make_unique<TStatement>(database->Handle(),
+                                                 "SELECT rowid FROM " + QuoteName(tableName) + " WHERE " +
+                                                     WhereClause() + " AND " + key + " ORDER BY " + orderBy +
+                                                     " LIMIT 1",
+                                                 Describe());
+    statement->Reset();
+    statement->Bind(bound);
+    if (!statement->Step())
+        return false;
+    const std::int64_t rowid = sqlite3_column_int64(statement->Handle(), 0);
+    statement->Reset();
+    PositionOn(rowid);
+    return true;
+}
+
+void TTable::Edit()
+{
+    CheckWritable();
+    if (state == TState::Edit || state == TState::Insert)
+        return;
+    if (!rowSource)
+        throw EDatabaseError((Describe() + ": there is no current row to edit").toStdString());
+    StartBuffer(true);
+    state = TState::Edit;
+}
+
+void TTable::Insert()
+{
+    CheckWritable();
+    CheckBrowseMode();
+    StartBuffer(false);
+    state = TState::Insert;
+}
+
+void TTable::Cancel()
+{
+    CheckActive();
+    if (state == TState::Edit || state == TState::Insert) {
+        buffer.clear();
+        assigned.clear();
+        state = TState::Browse;
+    }
+}
+
+void TTable::Post()
+{
+    CheckActive();
+    if (state != TState::Edit && state != TState::Insert)
+        return;
+    CheckWritable();
+    sqlite3* connection = database->Handle();
+    QStringList columns;
+    std::vector<TDbValue> values;
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (!assigned[static_cast<std::size_t>(i)])
+            continue;
+        const QString& name = Fields(i).FieldName();
+        TDbValue value = buffer[static_cast<std::size_t>(i)];
+        // An auto-increment key given as 0 asks for the next number, as null does.
+        if (state == TState::Insert && name == autoIncrementColumn && !value.IsNull() && value.ToInt64() == 0)
+            value = TDbValue();
+        columns << QuoteName(name);
+        values.push_back(value);
+    }
+
+    std::int64_t rowid = CurrentRowid();
+    if (state == TState::Edit) {
+        if (!columns.isEmpty()) {
+            QStringList sets;
+            for (const QString& column : columns)
+                sets << column + QStringLiteral(" = ?");
+            TStatement update(connection,
+                              "UPDATE " + QuoteName(tableName) + " SET " + sets.join(QLatin1String(", ")) +
+                                  " WHERE rowid = ?",
+                              Describe());
+            update.Bind(values);
+            update.Bind(static_cast<int>(values.size()) + 1, TDbValue(rowid));
+            update.Step();
+        }
+    } else {
+        const QString sql = columns.isEmpty()
+                                ? "INSERT INTO " + QuoteName(tableName) + " DEFAULT VALUES"
+                                : "INSERT INTO " + QuoteName(tableName) + " " + Tuple(columns) + " VALUES " +
+                                      Tuple(Placeholders(columns.size()));
+        TStatement insert(connection, sql, Describe());
+        insert.Bind(values);
+        insert.Step();
+        rowid = sqlite3_last_insert_rowid(connection);
+    }
+    buffer.clear();
+    assigned.clear();
+    state = TState::Browse;
+    Invalidate();
+    PositionOn(rowid);
+}
+
+void TTable::Delete()
+{
+    CheckWritable();
+    CheckBrowseMode();
+    if (!rowSource)
+        throw EDatabaseError((Describe() + ": there is no current row to delete").toStdString());
+    const std::int64_t rowid = CurrentRowid();
+    // Positioned: find the row's place first, since it cannot be found once deleted.
+    const int position = mode == TMode::Positioned ? OrderPosition(rowid) : -1;
+    TStatement erase(database->Handle(), "DELETE FROM " + QuoteName(tableName) + " WHERE rowid = ?", Describe());
+    erase.Bind(1, TDbValue(rowid));
+    erase.Step();
+    cachedCount = -1;
+
+    if (mode == TMode::Sequential) {
+        // Stepping on after deleting the row the statement stands on is well defined in SQLite.
+        rowSource = mainStatement->Step() ? mainStatement->Handle() : nullptr;
+        orderValid = false;
+        return;
+    }
+    if (position >= 0)
+        order.erase(order.begin() + position);
+    if (position >= 0 && position < static_cast<int>(order.size())) {
+        orderHint = position;
+        PositionOn(order[static_cast<std::size_t>(position)]);
+    } else {
+        rowSource = nullptr;
+    }
+}
+
+std::unique_ptr<TBlobStream> TTable::CreateBlobStream(TField& field, TBlobMode mode)
+{
+    CheckActive();
+    if (mode == TBlobMode::Write) {
+        if (state != TState::Edit && state != TState::Insert)
+            throw EDatabaseError((Describe() + ": field '" + field.FieldName() +
+                                  "' cannot be written: no row is being edited or inserted")
+                                     .toStdString());
+        return std::make_unique<TBlobStream>(field);
+    }
+    const auto bytes = field.AsBlob();
+    if (!bytes)
+        return nullptr;
+    return std::make_unique<TBlobStream>(*bytes);
+}
+
+} // namespace db

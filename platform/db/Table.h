@@ -1,0 +1,119 @@
+#pragma once
+#include "platform/db/DataSet.h"
+#include "platform/db/DbValue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+class TBlobStream;
+class TDatabase;
+class TStatement;
+
+enum class TBlobMode { Read, Write };
+
+// A cursor over one table: rows in the order of the named index (the file names it
+// "<table>_<IndexName>"; without an index name, in insertion order), first/next/eof, exact locate
+// on one or more key columns, and one pending row at a time (edit or insert, then post or
+// cancel; closing discards it). Moving the cursor posts a pending row first. Table, column and
+// index names are checked against the file's schema; values are always bound.
+class TTable : public TDataSet {
+public:
+    explicit TTable(TDatabase* database = nullptr);
+    ~TTable() override;
+
+    TDatabase* Database() const { return database; }
+    void SetDatabase(TDatabase* value);
+    // Binds to the registered database of that name; raises EDatabaseError when there is none.
+    void SetDatabaseName(const QString& name);
+
+    QString TableName;
+    QString IndexName;
+    // Refuses every change with "Table <name> is opened read-only; the change was not saved."
+    // (so does a read-only database).
+    bool ReadOnly = false;
+
+    void Open();
+    void Close() override;
+
+    void First() override;
+    void Next() override;
+    bool Eof() override;
+    int RecordCount() override;
+
+    // `keyFields` names one or more columns joined by ";" (blanks around the names are ignored);
+    // `values` holds one value per column. Exact match; on success the row becomes current,
+    // otherwise the cursor stays where it was.
+    bool Locate(const QString& keyFields, const std::vector<TDbValue>& values);
+
+    void Edit();
+    void Insert();
+    void Append() { Insert(); }
+    // Writes the pending row; an auto-increment key given as 0 or null takes the next number.
+    // The written row stays current. A failure leaves the row pending.
+    void Post();
+    void Cancel();
+    // Deletes the current row; the next row in index order becomes current.
+    void Delete();
+
+    // Only rows whose columns equal the values; an empty list removes the filter. Goes to the
+    // first row when the table is open.
+    void SetFilter(const std::vector<std::pair<QString, TDbValue>>& equalities);
+    // Only rows whose leading index columns lie between `low` and `high` (inclusive, compared as
+    // tuples); goes to the first row when the table is open.
+    void SetRange(const std::vector<TDbValue>& low, const std::vector<TDbValue>& high);
+    void CancelRange();
+
+    // Read: the field's bytes, or null when the field is null. Write: needs a pending row; the
+    // bytes written replace the field's value when the stream is closed or destroyed.
+    std::unique_ptr<TBlobStream> CreateBlobStream(TField& field, TBlobMode mode);
+
+    QStringList IndexFieldNames() const { return orderColumns; }
+    QString Describe() const override;
+
+private:
+    enum class TMode { Sequential, Positioned };
+
+    void CheckActive() const;
+    void CheckWritable() const;
+    void CheckBrowseMode();
+    QString ResolveColumn(const QString& name);
+    void PrepareStatements();
+    QString WhereClause() const;
+    std::vector<TDbValue> WhereValues() const;
+    void Requery();
+    void PositionOn(std::int64_t rowid);
+    std::int64_t CurrentRowid() const;
+    void EnsureOrder();
+    int OrderPosition(std::int64_t rowid);
+    void Invalidate();
+
+    TDatabase* database;
+    QString tableName;     // as the file spells it, while open
+    QString autoIncrementColumn;
+    QStringList orderColumns;
+    QString selectList;
+    QString orderBy;
+
+    std::vector<std::pair<QString, TDbValue>> filter;
+    std::vector<TDbValue> rangeLow;
+    std::vector<TDbValue> rangeHigh;
+
+    std::unique_ptr<TStatement> mainStatement;
+    std::unique_ptr<TStatement> rowStatement;
+    std::map<QString, std::unique_ptr<TStatement>> locateStatements;
+
+    TMode mode = TMode::Sequential;
+    std::vector<std::int64_t> order;
+    bool orderValid = false;
+    int orderHint = 0;
+    int cachedCount = -1;
+};
+
+} // namespace db

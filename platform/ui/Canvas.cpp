@@ -1,0 +1,205 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/ui/SystemColors.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+
+namespace ui {
+
+namespace {
+
+QRect ToQRect(const rtl::TRect& r)
+{
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+}
+
+} // namespace
+
+QColor ToQColor(rtl::TColor color)
+{
+    const rtl::TColor rgb = ColorToRGB(color);
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QFont TFont::ToQFont() const
+{
+    QFont font(Name);
+    font.setPointSizeF(Size);
+    font.setBold(Style & fsBold);
+    font.setItalic(Style & fsItalic);
+    font.setUnderline(Style & fsUnderline);
+    font.setStrikeOut(Style & fsStrikeOut);
+    return font;
+}
+
+TCanvas::TCanvas(QPainter& p) : painter(p), hadAntialiasing(p.testRenderHint(QPainter::Antialiasing))
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+TCanvas::~TCanvas()
+{
+    if (painter.isActive())
+        painter.setRenderHint(QPainter::Antialiasing, hadAntialiasing);
+}
+
+void TCanvas::ApplyPen() const
+{
+    if (Pen.Style == psClear) {
+        painter.setPen(Qt::NoPen);
+        return;
+    }
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(Pen.Width);
+    pen.setCapStyle(Qt::FlatCap);
+    switch (Pen.Style) {
+    case psDot:
+        pen.setDashPattern({1, 1});
+        break;
+    case psDash:
+        pen.setDashPattern({6, 2});
+        break;
+    case psDashDot:
+        pen.setDashPattern({6, 2, 1, 2});
+        break;
+    case psDashDotDot:
+        pen.setDashPattern({6, 2, 1, 2, 1, 2});
+        break;
+    default:
+        break;
+    }
+    painter.setPen(pen);
+}
+
+void TCanvas::ApplyBrush() const
+{
+    painter.setBrush(Brush.Style == bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(Brush.Color)));
+}
+
+void TCanvas::FillRect(const rtl::TRect& rect)
+{
+    if (Brush.Style == bsClear)
+        return;
+    painter.fillRect(ToQRect(rect), ToQColor(Brush.Color));
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom)
+{
+    FillRect({left, top, right, bottom});
+    if (Pen.Style == psClear || right - left < 1 || bottom - top < 1)
+        return;
+    ApplyPen();
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    ApplyPen();
+    ApplyBrush();
+    painter.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), cornerWidth / 2.0,
+                            cornerHeight / 2.0);
+}
+
+void TCanvas::LineTo(int x, int y)
+{
+    const QPoint from = PenPos;
+    PenPos = QPoint(x, y);
+    if (from == PenPos || Pen.Style == psClear)
+        return;
+    // A flat-capped thin line leaves its end point unpainted, as the platform's lines do.
+    ApplyPen();
+    painter.drawLine(from, PenPos);
+}
+
+void TCanvas::Polygon(const std::vector<QPoint>& points)
+{
+    if (points.empty())
+        return;
+    ApplyPen();
+    ApplyBrush();
+    painter.drawPolygon(points.data(), static_cast<int>(points.size()));
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text)
+{
+    const QFont font = Font.ToQFont();
+    const QFontMetrics metrics(font, painter.device());
+    const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+    if (Brush.Style != bsClear)
+        painter.fillRect(cell, ToQColor(Brush.Color));
+    painter.setFont(font);
+    painter.setPen(ToQColor(Font.Color));
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    PenPos = QPoint(x + cell.width(), y);
+}
+
+int TCanvas::TextWidth(const QString& text) const
+{
+    return QFontMetrics(Font.ToQFont(), painter.device()).horizontalAdvance(text);
+}
+
+int TCanvas::TextHeight(const QString&) const
+{
+    // The platform gives the line height whatever the text.
+    return QFontMetrics(Font.ToQFont(), painter.device()).height();
+}
+
+int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
+{
+    const QFont font = Font.ToQFont();
+    const QFontMetrics metrics(font, painter.device());
+    int qtFlags = 0;
+    qtFlags |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (flags & DT_SINGLELINE)
+        qtFlags |= (flags & DT_BOTTOM) ? Qt::AlignBottom : (flags & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    else
+        qtFlags |= Qt::AlignTop;
+    if ((flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE))
+        qtFlags |= Qt::TextWordWrap;
+    qtFlags |= (flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
+    QString shown = (flags & DT_SINGLELINE) ? QString(text).replace('\n', ' ').remove('\r') : text;
+    const QRect area = ToQRect(rect);
+    if (flags & DT_END_ELLIPSIS)
+        shown = metrics.elidedText(shown, Qt::ElideRight, area.width(), qtFlags & Qt::TextShowMnemonic);
+    if (flags & DT_CALCRECT) {
+        const QRect needed = metrics.boundingRect(QRect(area.left(), area.top(), (qtFlags & Qt::TextWordWrap) ? area.width() : 100000, 100000),
+                                                  qtFlags & ~(Qt::AlignVertical_Mask | Qt::AlignHorizontal_Mask), shown);
+        rect.Right = rect.Left + needed.width();
+        rect.Bottom = rect.Top + needed.height();
+        return needed.height();
+    }
+    painter.save();
+    if (!(flags & DT_NOCLIP))
+        painter.setClipRect(area, Qt::IntersectClip);
+    painter.setFont(font);
+    painter.setPen(ToQColor(Font.Color));
+    QRect drawn;
+    painter.drawText(area, qtFlags, shown, &drawn);
+    painter.restore();
+    return drawn.height();
+}
+
+void TCanvas::Draw(int x, int y, const QImage& image)
+{
+    painter.drawImage(QPoint(x, y), image);
+}
+
+void TCanvas::BrushCopy(const rtl::TRect& dest, const QImage& bitmap, const rtl::TRect& source, rtl::TColor color)
+{
+    QImage part = bitmap.copy(ToQRect(source)).convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToQColor(color).rgb();
+    const QRgb replacement = ToQColor(Brush.Color).rgb();
+    for (int y = 0; y < part.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x)
+            if ((line[x] | 0xFF000000) == key && qAlpha(line[x]) == 255)
+                line[x] = replacement;
+    }
+    painter.drawImage(ToQRect(dest), part);
+}
+
+} // namespace ui

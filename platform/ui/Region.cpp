@@ -1,0 +1,217 @@
+#include "platform/ui/Region.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr int InfiniteLimit = 4194304;
+const QRect InfiniteRect(-InfiniteLimit, -InfiniteLimit, 2 * InfiniteLimit, 2 * InfiniteLimit);
+
+bool IsWhole(qreal value)
+{
+    return std::floor(value) == value;
+}
+
+bool IsWholeRect(const QRectF& rect)
+{
+    return IsWhole(rect.x()) && IsWhole(rect.y()) && IsWhole(rect.width()) && IsWhole(rect.height());
+}
+
+} // namespace
+
+Region::Region(const QRect& rect) : kind(Kind::Rects), rects(rect) {}
+
+Region::Region(const QRectF& rect)
+{
+    if (IsWholeRect(rect)) {
+        kind = Kind::Rects;
+        rects = QRegion(rect.toRect());
+        return;
+    }
+    QPainterPath p;
+    p.addRect(rect);
+    SetPath(p);
+}
+
+Region::Region(const QRegion& value) : kind(Kind::Rects), rects(value) {}
+
+Region::Region(const QPainterPath& value)
+{
+    SetPath(value);
+}
+
+void Region::SetPath(const QPainterPath& value)
+{
+    kind = Kind::Path;
+    path = value;
+    path.setFillRule(Qt::WindingFill);
+    rects = QRegion();
+}
+
+bool Region::IsEmpty() const
+{
+    switch (kind) {
+    case Kind::Infinite:
+        return false;
+    case Kind::Rects:
+        return rects.isEmpty();
+    case Kind::Path:
+        return path.isEmpty() || path.boundingRect().isEmpty();
+    }
+    return true;
+}
+
+void Region::MakeInfinite()
+{
+    *this = Region();
+}
+
+void Region::MakeEmpty()
+{
+    *this = Empty();
+}
+
+QRegion Region::AsRects() const
+{
+    return kind == Kind::Infinite ? QRegion(InfiniteRect) : rects;
+}
+
+QPainterPath Region::Path() const
+{
+    if (kind == Kind::Path)
+        return path;
+    QPainterPath p;
+    p.addRegion(AsRects());
+    return p;
+}
+
+void Region::Union(const Region& other)
+{
+    if (kind == Kind::Infinite || other.kind == Kind::Infinite) {
+        MakeInfinite();
+        return;
+    }
+    if (kind == Kind::Rects && other.kind == Kind::Rects)
+        rects = rects.united(other.rects);
+    else
+        SetPath(Path().united(other.Path()));
+}
+
+void Region::Intersect(const Region& other)
+{
+    if (other.kind == Kind::Infinite)
+        return;
+    if (kind == Kind::Infinite) {
+        *this = other;
+        return;
+    }
+    if (kind == Kind::Rects && other.kind == Kind::Rects)
+        rects = rects.intersected(other.rects);
+    else
+        SetPath(Path().intersected(other.Path()));
+}
+
+void Region::Exclude(const Region& other)
+{
+    if (other.kind == Kind::Infinite) {
+        MakeEmpty();
+        return;
+    }
+    if (kind != Kind::Path && other.kind == Kind::Rects) {
+        const QRegion mine = AsRects();
+        kind = Kind::Rects;
+        rects = mine.subtracted(other.rects);
+    } else {
+        SetPath(Path().subtracted(other.Path()));
+    }
+}
+
+void Region::Complement(const Region& other)
+{
+    Region result = other;
+    result.Exclude(*this);
+    *this = result;
+}
+
+void Region::Translate(qreal dx, qreal dy)
+{
+    if (kind == Kind::Infinite)
+        return;
+    if (kind == Kind::Rects && IsWhole(dx) && IsWhole(dy)) {
+        rects.translate(static_cast<int>(dx), static_cast<int>(dy));
+        return;
+    }
+    SetPath(Path().translated(dx, dy));
+}
+
+void Region::Transform(const QTransform& matrix)
+{
+    if (kind == Kind::Infinite)
+        return;
+    if (matrix.type() <= QTransform::TxTranslate) {
+        Translate(matrix.dx(), matrix.dy());
+        return;
+    }
+    SetPath(matrix.map(Path()));
+}
+
+QRectF Region::GetBounds() const
+{
+    switch (kind) {
+    case Kind::Infinite:
+        return QRectF(InfiniteRect);
+    case Kind::Rects:
+        return QRectF(rects.boundingRect());
+    case Kind::Path:
+        return path.boundingRect();
+    }
+    return {};
+}
+
+bool Region::IsVisible(const QRect& rect) const
+{
+    switch (kind) {
+    case Kind::Infinite:
+        return !rect.isEmpty();
+    case Kind::Rects:
+        return rects.intersects(rect);
+    case Kind::Path:
+        return path.intersects(QRectF(rect));
+    }
+    return false;
+}
+
+bool Region::IsVisible(const QPoint& point) const
+{
+    switch (kind) {
+    case Kind::Infinite:
+        return true;
+    case Kind::Rects:
+        return rects.contains(point);
+    case Kind::Path:
+        return path.contains(QPointF(point) + QPointF(0.5, 0.5));
+    }
+    return false;
+}
+
+void Region::ClipPainter(QPainter& painter) const
+{
+    switch (kind) {
+    case Kind::Infinite:
+        painter.setClipping(false);
+        break;
+    case Kind::Rects:
+        painter.setClipRegion(rects);
+        break;
+    case Kind::Path:
+        painter.setClipPath(path);
+        break;
+    }
+}
+
+} // namespace ui

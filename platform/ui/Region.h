@@ -1,0 +1,58 @@
+#pragma once
+#include <QPainterPath>
+#include <QRegion>
+
+class QPainter;
+class QTransform;
+
+namespace ui {
+
+// An area of the plane for clipping and invalidation: infinite (the state it starts in), a set of
+// whole-pixel rectangles, or a path once a path or a fractional offset or transform has entered.
+// Operations between two regions keep rectangles while both are rectangles or infinite.
+class Region {
+public:
+    Region() = default;
+    explicit Region(const QRect& rect);
+    explicit Region(const QRectF& rect);
+    explicit Region(const QRegion& rects);
+    explicit Region(const QPainterPath& path);
+    static Region Empty() { return Region(QRegion()); }
+
+    bool IsInfinite() const { return kind == Kind::Infinite; }
+    bool IsPath() const { return kind == Kind::Path; }
+    bool IsEmpty() const;
+    void MakeInfinite();
+    void MakeEmpty();
+
+    void Union(const Region& other);
+    void Intersect(const Region& other);
+    void Exclude(const Region& other);
+    // This region becomes `other` less what this region held.
+    void Complement(const Region& other);
+    void Translate(qreal dx, qreal dy);
+    void Transform(const QTransform& matrix);
+
+    // The infinite region reports the platform's limits (±4194304).
+    QRectF GetBounds() const;
+    bool IsVisible(const QRect& rect) const;
+    bool IsVisible(const QPoint& point) const;
+
+    // Valid while the region is neither infinite nor a path.
+    const QRegion& Rects() const { return rects; }
+    // The region as a path; the infinite region as its bounds.
+    QPainterPath Path() const;
+    // Limits the painter's drawing to the region (the infinite region sets no limit).
+    void ClipPainter(QPainter& painter) const;
+
+private:
+    enum class Kind { Infinite, Rects, Path };
+    QRegion AsRects() const;
+    void SetPath(const QPainterPath& value);
+
+    Kind kind = Kind::Infinite;
+    QRegion rects;
+    QPainterPath path;
+};
+
+} // namespace ui

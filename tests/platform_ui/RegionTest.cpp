@@ -1,0 +1,73 @@
+#include "platform/ui/Region.h"
+
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+using ui::Region;
+
+TEST(Region, StartsInfiniteAndCombines)
+{
+    Region r;
+    EXPECT_TRUE(r.IsInfinite());
+    EXPECT_EQ(r.GetBounds(), QRectF(-4194304, -4194304, 8388608, 8388608));
+    r.Intersect(Region(QRect(0, 0, 10, 10)));
+    EXPECT_FALSE(r.IsInfinite());
+    EXPECT_EQ(r.GetBounds(), QRectF(0, 0, 10, 10));
+
+    r.Union(Region(QRect(20, 0, 5, 5)));
+    EXPECT_TRUE(r.IsVisible(QRect(21, 1, 1, 1)));
+    EXPECT_FALSE(r.IsVisible(QRect(12, 1, 5, 5)));
+    r.Exclude(Region(QRect(0, 0, 5, 10)));
+    EXPECT_FALSE(r.IsVisible(QPoint(2, 2)));
+    EXPECT_TRUE(r.IsVisible(QPoint(7, 2)));
+    EXPECT_FALSE(r.IsPath());
+
+    r.Union(Region());
+    EXPECT_TRUE(r.IsInfinite());
+    r.Exclude(Region());
+    EXPECT_TRUE(r.IsEmpty());
+}
+
+TEST(Region, ExcludeFromInfiniteAndComplement)
+{
+    Region everything;
+    everything.Exclude(Region(QRect(0, 0, 10, 10)));
+    EXPECT_FALSE(everything.IsVisible(QPoint(5, 5)));
+    EXPECT_TRUE(everything.IsVisible(QPoint(-100, 5)));
+
+    Region hole(QRect(2, 2, 2, 2));
+    hole.Complement(Region(QRect(0, 0, 6, 6)));
+    EXPECT_TRUE(hole.IsVisible(QPoint(0, 0)));
+    EXPECT_FALSE(hole.IsVisible(QPoint(2, 2)));
+    EXPECT_FALSE(hole.IsVisible(QPoint(7, 7)));
+}
+
+TEST(Region, FractionsAndPathsTurnItIntoAPath)
+{
+    Region r(QRect(0, 0, 10, 10));
+    r.Translate(5, 0);
+    EXPECT_FALSE(r.IsPath());
+    EXPECT_EQ(r.GetBounds(), QRectF(5, 0, 10, 10));
+    r.Translate(0.5, 0);
+    EXPECT_TRUE(r.IsPath());
+    EXPECT_EQ(r.GetBounds(), QRectF(5.5, 0, 10, 10));
+
+    Region scaled(QRect(0, 0, 10, 10));
+    scaled.Transform(QTransform::fromScale(2, 2));
+    EXPECT_TRUE(scaled.IsPath());
+    EXPECT_EQ(scaled.GetBounds(), QRectF(0, 0, 20, 20));
+    Region moved(QRect(0, 0, 10, 10));
+    moved.Transform(QTransform::fromTranslate(3, 4));
+    EXPECT_FALSE(moved.IsPath());
+
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, 20, 20));
+    Region round(circle);
+    round.Intersect(Region(QRect(0, 0, 10, 20)));
+    EXPECT_TRUE(round.IsPath());
+    EXPECT_FALSE(round.IsVisible(QPoint(0, 0)));
+    EXPECT_TRUE(round.IsVisible(QPoint(5, 10)));
+    EXPECT_FALSE(round.IsVisible(QRect(12, 0, 5, 5)));
+    EXPECT_TRUE(Region(QRectF(0.5, 0, 2, 2)).IsPath());
+}
