@@ -1,0 +1,7 @@
+#include "localdb/DefApplication.h"
+
+#include "model/KPTObject.h"
+
+TDefApplication::TDefApplication() = default;
+TDefApplication::~TDefApplication() = default;
+

@@ -1,0 +1,63 @@
+#pragma once
+#include "foundation/OrderedIDList.h"
+#include "localdb/BaseRecordItem.h"
+#include "localdb/BaseTableList.h"
+#include "localdb/DefAppGroup.h"
+
+#include <QString>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A manual page of a device version.
+struct TDevicePage {
+    std::int32_t ImageID = 0;
+    std::int32_t PageID = 0;
+    std::int32_t LabelTextID = 0;
+    QString LabelText;
+};
+
+// One version of a device type (table "DeviceVersions") with its configuration. ID = the row ID.
+class TDeviceVersionRecord : public TBaseRecordItem {
+public:
+    std::int32_t DeviceType = 0;
+    std::int32_t Version = 0;
+    std::int32_t KernelVersion = 0;
+    std::int32_t FK_MemoID = 0;
+    std::bitset<9> Capabilities;
+    std::int16_t MemoryAreaCount = 0;
+    std::array<std::int32_t, 8> AreaStart{};
+    std::array<std::int32_t, 8> AreaEnd{};
+    std::vector<TDevicePage> Pages;
+    std::vector<std::unique_ptr<TParSelection>> Selections;
+
+    bool NamesText(std::int32_t id) const override;
+    bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
+};
+
+// A device type (table "Devices") with its versions. ID = DeviceType.
+class TDeviceRecord : public TBaseRecordItem {
+public:
+    QString Name;
+    std::int32_t FK_MemoID = 0;
+    rtl::TDateTime ExportedDate = 0.0;
+    rtl::TDateTime LastUpdate = 0.0;
+    // Counted references to the versions of this device type.
+    TOrderedIDList Versions;
+
+    bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
+};
+
+// The devices and device versions; their rows are read and written by their loaders.
+class TTableDevices : public TBaseTableList {
+public:
+    using TBaseTableList::TBaseTableList;
+};
+
+class TTableDeviceVersions : public TBaseTableList {
+public:
+    using TBaseTableList::TBaseTableList;
+};
