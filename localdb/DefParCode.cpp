@@ -9,14 +9,14 @@ namespace {
 const QString ParCodesTable = QStringLiteral("DefParCodes");
 constexpr std::uint32_t LastParCode = 34;
 
+} // namespace
+
 const TDefParCode* FindParCode(std::uint32_t code)
 {
     if (code > LastParCode || !SysDB || !SysDB->ParCodes)
         return nullptr;
     return static_cast<const TDefParCode*>(SysDB->ParCodes->FindByID(static_cast<std::int32_t>(code)));
 }
-
-} // namespace
 
 void TDefParCode::LoadFromDataSet(db::TDataSet& row)
 {
@@ -127,14 +127,6 @@ bool TTableParCodes::DeleteRecord(TBaseListItem* record)
         DeleteOwnedText(code->FK_TextID, code);
         return true;
     });
-}
-
-QString GetParCodeName(std::uint32_t code)
-{
-    const TDefParCode* found = FindParCode(code);
-    if (found && found->Enabled)
-        return found->Text;
-    return QStringLiteral("ParCode: %1").arg(code);
 }
 
 QString GetParCodeConstName(std::uint32_t code)

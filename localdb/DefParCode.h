@@ -43,8 +43,10 @@ private:
     bool TableMissing() const;
 };
 
-// The display text of an enabled code 0..34, else "ParCode: <code>".
-QString GetParCodeName(std::uint32_t code);
+// The display text of a code is TSysDB::GetParCodeName (also reached through the definitions
+// services of the value model).
+// The loaded record of a code 0..34, or null.
+const TDefParCode* FindParCode(std::uint32_t code);
 // The name of a known code 0..34, else "PARCODE_<code>".
 QString GetParCodeConstName(std::uint32_t code);
 // Adds the name of every enabled code, in code order, with offset + code as its number.

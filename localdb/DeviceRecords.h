@@ -23,8 +23,8 @@ struct TDevicePage {
 // One version of a device type (table "DeviceVersions") with its configuration. ID = the row ID.
 class TDeviceVersionRecord : public TBaseRecordItem {
 public:
-    std::int32_t DeviceType = 0;
-    std::int32_t Version = 0;
+    std::uint16_t DeviceType = 0;
+    std::uint32_t Version = 0; // the version column in the high half
     std::int32_t KernelVersion = 0;
     std::int32_t FK_MemoID = 0;
     std::bitset<9> Capabilities;
@@ -44,12 +44,23 @@ public:
     QString Name;
     std::int32_t FK_MemoID = 0;
     rtl::TDateTime ExportedDate = 0.0;
-    rtl::TDateTime LastUpdate = 0.0;
+    rtl::TDateTime LatestVersionChange = 0.0;
     // Counted references to the versions of this device type.
     TOrderedIDList Versions;
 
+    // The version record of this 16-bit version; the fallback device version when none.
+    TDeviceVersionRecord* FindVersion(std::uint16_t version) const;
+    rtl::TDateTime GetLastChange() const;
+    // A time with whole-day part 0 resets the stamp; a later time raises it.
+    void SetLatestVersionChange(rtl::TDateTime time);
+
     bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
 };
+
+// The device of this type; the unknown-device fallback when none.
+TDeviceRecord* FindDevice(std::int32_t deviceType);
+// Its name, or an empty text when the type is unknown.
+QString GetDeviceName(std::int32_t deviceType);
 
 // The devices and device versions; their rows are read and written by their loaders.
 class TTableDevices : public TBaseTableList {

@@ -29,7 +29,19 @@ public:
     TOrderedIDList Items;
     QString ItemsText;
 
+    // The name of the first item with this value; for a value without item in 65501..65535 the
+    // name of parameter code value - 65501; else the decimal value, or empty outside that range.
+    QString GetItemName(std::uint32_t value) const;
+    std::uint16_t GetMinItemID() const; // 65535 without items
+    std::uint16_t GetMaxItemID() const; // 0 without items
+    // Sets the kind; a change rebuilds the items text.
+    void SetKind(std::int32_t kind);
+    // "id=name" groups in quotes, comma separated; inverted bit items of a bit set as "!id=name".
+    void BuildItemsText();
+
     bool NamesText(std::int32_t id) const override;
+
+    TEnumItemRecord* Item(int index) const { return static_cast<TEnumItemRecord*>(Items.Get(index)); }
 };
 
 // The enumerations; their rows are read and written by the enumerations loader.

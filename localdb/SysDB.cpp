@@ -99,6 +99,7 @@ TSysDB::TSysDB(bool readOnly, const QString& fileName) : ReadOnly(readOnly)
         Query = std::make_unique<db::TQuery>(Database.get());
         CreateLists();
         CreateFallbackRecords();
+        SetDefinitionsServices(this);
     } catch (...) {
         if (SysDB == this)
             SysDB = nullptr;
@@ -182,6 +183,8 @@ std::vector<TBaseTableList*> TSysDB::AllLists() const
 
 TSysDB::~TSysDB()
 {
+    if (::DefinitionsServices() == this)
+        SetDefinitionsServices(nullptr);
     Database->Close();
     Query.reset();
     // Records that link others go before the records they link to.

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/DefinitionsServices.h"
 #include "platform/db/DbValue.h"
 #include "platform/rtl/DateTime.h"
 
@@ -49,12 +50,12 @@ struct TVersionEntry;
 // table lists that hold its rows in memory, the fallback records that lookups give for unknown
 // ids, the current language with its texts and memos, the shared images and the numbering of
 // new text and memo ids. Construct it once; the first `SetLanguage` loads everything.
-class TSysDB {
+class TSysDB : public TDefinitionsServices {
 public:
     // Opens `fileName` exclusively (read-only when asked); a missing file shows
     // "sysDB niet gevonden!" and raises db::EDatabaseError.
     TSysDB(bool readOnly, const QString& fileName);
-    ~TSysDB();
+    ~TSysDB() override;
     TSysDB(const TSysDB&) = delete;
     TSysDB& operator=(const TSysDB&) = delete;
 
@@ -138,6 +139,21 @@ public:
     static QString FindDatabaseFile(const QString& folder);
     // The definitions file beside the executable.
     static QString ExecutableDatabaseFile();
+
+    // What the value model reads from the definitions (registered while this object lives).
+    std::uint8_t TypedefToContentType(std::uint16_t typedefWord) const override;
+    QString GetParCodeName(std::uint32_t n) const override;
+    QString EnumItemText(std::uint16_t enumId, std::uint16_t item) const override;
+    QString EnumTextByName(const QString& name, std::int32_t index) const override;
+    QString BinaryBitsText(std::uint16_t enumId, std::uint16_t bits,
+                           const std::vector<std::uint16_t>& filter) const override;
+    std::int32_t BinaryBitsCount(std::uint16_t enumId, std::uint16_t bits,
+                                 const std::vector<std::uint16_t>& filter) const override;
+    TDefParameterFields ParameterFields(const TDefParameter& def) const override;
+    std::uint8_t GetContentType(const TDefParameter& def) const override;
+    void GetDisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId,
+                                 TValueDisplayFormat& out) const override;
+    std::optional<double> UnitFactor(std::uint32_t unitId) const override;
 
 private:
     void CreateLists();

@@ -127,6 +127,8 @@ TEST_F(UnitsAndQuantitiesTest, LoadsUnitsAndQuantitiesWithTheirTexts)
     EXPECT_TRUE(sys.Quantities->HasTextColumn);
 
     EXPECT_EQ(Quantity(43)->GetViewUnit(), sys.AbsoluteTemperatureUnit);
+    EXPECT_EQ(Quantity(39)->GetViewUnit(), Unit(1));
+    Quantity(39)->FK_ViewUnitID = 77;
     EXPECT_EQ(Quantity(39)->GetViewUnit(), sys.FallbackUnit);
     EXPECT_EQ(GetQuantitySystemUnit(43), Unit(6));
     EXPECT_EQ(GetQuantityViewUnit(7), nullptr);
