@@ -56,25 +56,11 @@ using bkv::parvalue::ContentTypeMin;
 namespace {
 
 constexpr std::uint16_t PressureQuantity = 39;
-constexpr std::uint16_t TemperatureQuantity = 43;
 constexpr std::uint16_t VariantClass = 17;
 
 bool IsEnumClass(std::uint16_t typeClass)
 {
     return typeClass == 2 || typeClass == 6 || typeClass == 8;
-}
-
-TDefQuantity* FindQuantity(std::int32_t id)
-{
-    return static_cast<TDefQuantity*>(SysDB->Quantities->FindByID(id));
-}
-
-// The view unit a quantity names: -1 on temperature is the user's temperature unit.
-TDefUnit* QuantityViewUnit(const TDefQuantity& quantity, bool relative)
-{
-    if (quantity.FK_ViewUnitID == -1 && quantity.ID == TemperatureQuantity)
-        return relative ? SysDB->RelativeTemperatureUnit : SysDB->AbsoluteTemperatureUnit;
-    return FindUnit(quantity.FK_ViewUnitID);
 }
 
 } // namespace

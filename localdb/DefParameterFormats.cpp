@@ -22,24 +22,11 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint16_t TemperatureQuantity = 43;
 constexpr std::uint16_t VariantClass = 17;
 
 double NonZero(double factor)
 {
     return factor == 0.0 ? 1.0 : factor;
-}
-
-TDefQuantity* FindQuantity(std::int32_t id)
-{
-    return static_cast<TDefQuantity*>(SysDB->Quantities->FindByID(id));
-}
-
-TDefUnit* QuantityViewUnit(const TDefQuantity& quantity, bool relative)
-{
-    if (quantity.FK_ViewUnitID == -1 && quantity.ID == TemperatureQuantity)
-        return relative ? SysDB->RelativeTemperatureUnit : SysDB->AbsoluteTemperatureUnit;
-    return FindUnit(quantity.FK_ViewUnitID);
 }
 
 // The unit's text, type, position and prefixes into the display record.

@@ -9,12 +9,19 @@ namespace {
 
 constexpr std::int32_t TemperatureQuantity = 43;
 
+} // namespace
+
 TDefQuantity* FindQuantity(std::int32_t quantityID)
 {
     return SysDB ? static_cast<TDefQuantity*>(SysDB->Quantities->FindByID(quantityID)) : nullptr;
 }
 
-} // namespace
+TDefUnit* QuantityViewUnit(const TDefQuantity& quantity, bool relative)
+{
+    if (quantity.FK_ViewUnitID == -1 && quantity.ID == TemperatureQuantity)
+        return relative ? SysDB->RelativeTemperatureUnit : SysDB->AbsoluteTemperatureUnit;
+    return FindUnit(quantity.FK_ViewUnitID);
+}
 
 TDefUnit* FindUnit(std::int32_t unitID)
 {
@@ -40,9 +47,7 @@ TDefUnit* TDefQuantity::GetSystemUnit() const
 
 TDefUnit* TDefQuantity::GetViewUnit() const
 {
-    if (FK_ViewUnitID == -1 && ID == TemperatureQuantity)
-        return SysDB->AbsoluteTemperatureUnit;
-    return FindUnit(FK_ViewUnitID);
+    return QuantityViewUnit(*this, false);
 }
 
 TDefUnit* GetQuantitySystemUnit(std::int32_t quantityID)

@@ -34,6 +34,12 @@ public:
     bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
 };
 
+// The loaded quantity of this id, or null.
+TDefQuantity* FindQuantity(std::int32_t quantityID);
+// The view unit a quantity names; -1 on temperature is the user's absolute (or, for differences,
+// relative) temperature unit; an unknown id gives the fallback unit.
+TDefUnit* QuantityViewUnit(const TDefQuantity& quantity, bool relative);
+
 // Unit lookups of the database object.
 // The unit with this id, or the fallback unit.
 TDefUnit* FindUnit(std::int32_t unitID);

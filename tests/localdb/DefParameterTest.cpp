@@ -211,8 +211,9 @@ TEST_F(DefParameterTest, DisplayKindsByClass)
         TValueDisplayFormat display;
         parameter.GetViewDisplayFormat(display);
         EXPECT_EQ(display.Kind, c.kind);
-        if (c.kind != 0)
+        if (c.kind != 0) {
             EXPECT_EQ(display.FormatString, QString::fromLatin1(c.mask));
+        }
     }
     TDefParameter& temperature = Make(0x0501, 6);
     TValueDisplayFormat display;
@@ -274,10 +275,11 @@ TEST_F(DefParameterTest, RawWordsAndValues)
         TDefParameter::TRawResult result;
         parameter.RawToValue(c.raw, result);
         EXPECT_EQ(result.Kind, c.kind);
-        if (c.kind == -2)
+        if (c.kind == -2) {
             EXPECT_EQ(NaNCodeOfDouble(result.Value), static_cast<std::uint32_t>(-c.value - 1));
-        else
+        } else {
             EXPECT_EQ(result.Value, c.value);
+        }
     }
 }
 
