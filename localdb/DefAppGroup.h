@@ -47,6 +47,11 @@ public:
     QString DefaultLabel;
     TParSelection Selection;
 
+    // The latest of Modified, the child-change stamp and the group's Modified and last update.
+    rtl::TDateTime GetLastChange() const override;
+    // Copies all but the parameter selection and the child-change stamp.
+    void AssignTo(rtl::TObject* destination) const override;
+
     void SetEmbeddedApplication(TDefApplication* application);
     void SetGroup(TDefGroup* group);
     void SetSource(TDefAppGroup* source);
@@ -56,6 +61,12 @@ public:
         return id != 0 && (FK_TextID == id || DefaultLabelTextID == id);
     }
 };
+
+// Orders application groups for display: from `start` 0 it first drops unselected entries and
+// entries without group, puts embedded applications first, each followed by its application's
+// entries; then moves the entries with the OriginalIDs of `ids` in turn to the current position.
+// Gives the position after the last one placed. The list holds TDefAppGroup records.
+int OrderAppGroups(rtl::TList& list, const std::vector<std::int32_t>& ids, int start);
 
 // The application groups; their rows are read and written by the application-groups loader.
 class TTableAppGroups : public TBaseTableList {

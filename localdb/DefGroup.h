@@ -31,12 +31,32 @@ public:
     QString Caption;
     QString MemoText;
 
+    // Sets the id and refreshes the parameter view for it.
+    void SetGroupID(std::int32_t id);
+    // Sets FK_AppID and links that application (no change when equal).
+    void SetAppID(std::int32_t id);
+    // Raises the group's last update, and its application's, to `time` when later.
+    void UpdateLastUpdate(rtl::TDateTime time);
+    // The mapped version of this version's entry; 0x00640000 (1.00) when the group lacks it.
+    std::uint32_t GetMappedVersion(std::uint32_t version);
+    // Adds an entry for every version begin of the group's parameters that has none.
+    void RebuildVersions();
+
     bool NamesText(std::int32_t id) const override { return id != 0 && FK_TextID == id; }
     bool NamesMemo(std::int32_t id) const override
     {
         return id != 0 && (FK_MemoID == id || Versions.NamesMemo(id));
     }
+
+private:
+    // After a change of its parameter view: an empty versions list is rebuilt and saved.
+    void ParametersChanged(TNotificationList* list);
 };
+
+// The later of the group's Modified and its last update.
+rtl::TDateTime GetLatestChangeStamp(const TDefGroup& group);
+// The newest definition stamp among the parameters of the group's view.
+rtl::TDateTime GetLinkedRecordStamp(const TDefGroup& group);
 
 // The group definitions; their rows are read and written by the groups loader.
 class TTableGroups : public TBaseTableList {
@@ -56,7 +76,7 @@ public:
     std::uint32_t IncludedVersion = 0;
 
     // The included group's parameters at `IncludedVersion`, made on first use.
-    TListParameters* ParameterList();
+    TListParameters* GetParameterList();
 
 private:
     std::unique_ptr<TListParameters> view;

@@ -197,7 +197,7 @@ std::uint16_t TDefParameter::GetInvertedBitsMask() const
         return std::find(EnumSelection.begin(), EnumSelection.end(), id) != EnumSelection.end();
     };
     auto hasItem = [enumeration](std::int32_t id) {
-        return const_cast<TOrderedIDList&>(enumeration->Items).FindByID(id) != nullptr;
+        return enumeration->FindItem(id) != nullptr;
     };
     std::uint16_t mask = 0;
     for (std::uint32_t bit = 1; bit <= 16; ++bit) {

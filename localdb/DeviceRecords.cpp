@@ -48,3 +48,36 @@ QString GetDeviceName(std::int32_t deviceType)
     const auto* device = static_cast<const TDeviceRecord*>(SysDB->Devices->FindByID(deviceType));
     return device ? device->Name : QString();
 }
+
+void TDeviceRecord::AssignTo(rtl::TObject* destination) const
+{
+    TDeviceRecord* target = &AssignRecordBase(*this, destination);
+    target->Name = Name;
+    target->FK_MemoID = FK_MemoID;
+    target->PendingDeviceType = PendingDeviceType;
+}
+
+void TDeviceVersionRecord::AssignTo(rtl::TObject* destination) const
+{
+    auto* target = dynamic_cast<TDeviceVersionRecord*>(destination);
+    if (!target)
+        RaiseCannotAssign(*this, destination);
+    target->DeviceType = DeviceType;
+    target->Version = Version;
+    target->KernelVersion = KernelVersion;
+    target->FK_MemoID = FK_MemoID;
+    if (target == this)
+        return;
+    target->Capabilities = Capabilities;
+    target->MemoryAreaCount = MemoryAreaCount;
+    target->AreaStart = AreaStart;
+    target->AreaEnd = AreaEnd;
+    for (const auto& selection : Selections) {
+        auto copy = std::make_unique<TParSelection>();
+        copy->Owner = target;
+        copy->Identifier = selection->Identifier;
+        copy->Words = selection->Words;
+        target->Selections.push_back(std::move(copy));
+    }
+    target->Pages = Pages;
+}

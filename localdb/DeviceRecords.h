@@ -34,6 +34,9 @@ public:
     std::vector<TDevicePage> Pages;
     std::vector<std::unique_ptr<TParSelection>> Selections;
 
+    // Copies the version's columns and configuration (not its id and stamps); selections and pages
+    // become the target's own copies.
+    void AssignTo(rtl::TObject* destination) const override;
     bool NamesText(std::int32_t id) const override;
     bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
 };
@@ -43,6 +46,8 @@ class TDeviceRecord : public TBaseRecordItem {
 public:
     QString Name;
     std::int32_t FK_MemoID = 0;
+    // The device type to store; the devices list makes it the record's id when it saves.
+    std::int32_t PendingDeviceType = 0;
     rtl::TDateTime ExportedDate = 0.0;
     rtl::TDateTime LatestVersionChange = 0.0;
     // Counted references to the versions of this device type.
@@ -53,6 +58,8 @@ public:
     rtl::TDateTime GetLastChange() const;
     // A time with whole-day part 0 resets the stamp; a later time raises it.
     void SetLatestVersionChange(rtl::TDateTime time);
+    // Copies id, stamps, name, memo and the pending device type.
+    void AssignTo(rtl::TObject* destination) const override;
 
     bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
 };

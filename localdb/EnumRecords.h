@@ -7,16 +7,43 @@
 
 #include <cstdint>
 
-// One item of an enumeration (table "EnumItems"). ID = ItemID, the item's value.
+class TEnumRecord;
+class TTableEnums;
+
+// One item of an enumeration (table "EnumItems"). ID = ItemID, the item's value; a pending ItemID
+// other than the ID renumbers the item's row when it is saved.
 class TEnumItemRecord : public TBaseRecordItem {
 public:
+    std::int32_t PendingItemID = 0;
     std::int32_t EnumID = 0;
     std::int32_t FK_TextID = 0;
     QString InternalName;
     bool Default = false;
     QString Text;
 
+    void AssignTo(rtl::TObject* destination) const override;
     bool NamesText(std::int32_t id) const override { return id != 0 && FK_TextID == id; }
+};
+
+// The items of one enumeration in ItemID order, written row by row through the enumerations
+// table list's table (bound to "EnumItems" by its loader).
+class TListEnumItems : public TOrderedIDList {
+public:
+    TListEnumItems(TEnumRecord* enumeration, TTableEnums* enums) : Enumeration(enumeration), Enums(enums) {}
+    ~TListEnumItems() override { Clear(); }
+
+    TEnumRecord* Enumeration;
+    TTableEnums* Enums;
+
+    // Stamps Created (unless KeepStamps), writes the row, then takes the item; false when the
+    // row could not be written.
+    bool AddItem(TEnumItemRecord* item);
+    // Stamps Modified, writes the row, takes over a pending ItemID and repositions the item.
+    bool UpdateItem(TEnumItemRecord* item);
+    // Deletes the row (when there is one) and the item's text, and drops the item.
+    bool DeleteItem(TEnumItemRecord* item);
+    // Writes the item's row, inserting it when absent; false (no error) when that fails.
+    bool SaveItemRow(TEnumItemRecord* item);
 };
 
 // An enumeration (tables "DefEnums" and "EnumItems"): a list of items (Kind 1) or a bit set
@@ -25,8 +52,11 @@ class TEnumRecord : public TBaseRecordItem {
 public:
     QString Name;
     std::int32_t Kind = 0;
-    // The items in ItemID order (counted references).
-    TOrderedIDList Items;
+    TEnumRecord();
+    ~TEnumRecord() override;
+
+    // The items in ItemID order.
+    TListEnumItems Items;
     QString ItemsText;
 
     // The name of the first item with this value; for a value without item in 65501..65535 the
@@ -42,6 +72,11 @@ public:
     bool NamesText(std::int32_t id) const override;
 
     TEnumItemRecord* Item(int index) const { return static_cast<TEnumItemRecord*>(Items.Get(index)); }
+    // The item with this value, or null.
+    TEnumItemRecord* FindItem(std::int32_t id) const
+    {
+        return static_cast<TEnumItemRecord*>(const_cast<TListEnumItems&>(Items).FindByID(id));
+    }
 };
 
 // The enumerations; their rows are read and written by the enumerations loader.

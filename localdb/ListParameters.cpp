@@ -120,7 +120,7 @@ void TListParameters::Refresh()
             auto* entry = static_cast<TDefIncludeGroup*>(SysDB->IncludeGroups->Get(i));
             if (entry->IncludingGroupID != static_cast<std::int32_t>(GroupID) || !entry->IsForVersion(Version))
                 continue;
-            TListParameters* included = entry->ParameterList();
+            TListParameters* included = entry->GetParameterList();
             for (int k = 0; included && k < included->Count(); ++k) {
                 auto* parameter = static_cast<TDefParameter*>(included->Get(k));
                 if (FindByParID(parameter->ParID) == SysDB->UnknownParameter)
@@ -129,4 +129,42 @@ void TListParameters::Refresh()
         }
     });
     Valid = true;
+}
+
+TDefParameter* TListParameters::FirstWhere(const std::function<bool(const TDefParameter&)>& match) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        auto* parameter = static_cast<TDefParameter*>(Get(i));
+        if (match(*parameter))
+            return parameter;
+    }
+    return SysDB->UnknownParameter;
+}
+
+TDefParameter* TListParameters::FindByParIDAndVersion(std::uint32_t parID, std::uint32_t versionBegin,
+                                                      std::uint32_t versionEnd) const
+{
+    return FirstWhere([&](const TDefParameter& parameter) {
+        return parameter.ParID == parID && parameter.VersionBegin == versionBegin && parameter.VersionEnd == versionEnd;
+    });
+}
+
+TDefParameter* TListParameters::FindByPN(std::uint16_t pn) const
+{
+    return FirstWhere([pn](const TDefParameter& parameter) { return parameter.PN == pn; });
+}
+
+std::unique_ptr<TListParameters> CreateListParameters(TBaseTableList* parameters)
+{
+    return std::make_unique<TListParameters>(parameters);
+}
+
+std::unique_ptr<TListParameters> CreateGroupParameterList(TBaseTableList* parameters, std::uint32_t groupID,
+                                                          std::uint32_t version)
+{
+    auto view = std::make_unique<TListParameters>(parameters);
+    view->GroupID = groupID;
+    view->Version = version;
+    view->Refresh();
+    return view;
 }

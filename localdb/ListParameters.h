@@ -3,6 +3,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TDefParameter;
@@ -27,10 +28,21 @@ public:
     TDefParameter* FindByParID(std::uint32_t parID, std::int32_t* count = nullptr);
     // The item at `index` of order 2 (display order).
     TDefParameter* GetOrderedItem(int index) const;
+    // The first item in id order with exactly this ParID and version range; the fallback when none.
+    TDefParameter* FindByParIDAndVersion(std::uint32_t parID, std::uint32_t versionBegin, std::uint32_t versionEnd) const;
+    // The first item in id order with this PN; the fallback when none.
+    TDefParameter* FindByPN(std::uint16_t pn) const;
 
 private:
+    TDefParameter* FirstWhere(const std::function<bool(const TDefParameter&)>& match) const;
     std::int32_t CompareParIDs(void* a, void* b);
     std::int32_t CompareDisplayOrder(void* a, void* b);
 
     std::unique_ptr<TDefParameter> keyRecord;
 };
+
+// A new view on the parameters table list, not filtered.
+std::unique_ptr<TListParameters> CreateListParameters(TBaseTableList* parameters);
+// A new view on the parameters of one group (and version, 0 = all), refreshed.
+std::unique_ptr<TListParameters> CreateGroupParameterList(TBaseTableList* parameters, std::uint32_t groupID,
+                                                          std::uint32_t version);

@@ -65,7 +65,7 @@ QString TSysDB::EnumItemText(std::uint16_t enumId, std::uint16_t item) const
     const auto* enumeration = static_cast<const TEnumRecord*>(Enums->FindByID(enumId));
     if (!enumeration)
         return {};
-    auto* found = static_cast<const TEnumItemRecord*>(const_cast<TOrderedIDList&>(enumeration->Items).FindByID(item));
+    const TEnumItemRecord* found = enumeration->FindItem(item);
     QString text = found ? found->Text : QString();
     if (text.isEmpty() && item >= 65501)
         text = GetParCodeName(item - 65501u);

@@ -31,17 +31,6 @@ protected:
         Open(QStringList{SchemaSql(), SampleSql()} + extra, readOnly);
         return *sysDB;
     }
-
-    static TDefParameter* NewParameter(std::int32_t id, std::int32_t group, std::uint32_t parID,
-                                       std::uint32_t versionBegin = 0)
-    {
-        auto* parameter = new TDefParameter;
-        parameter->ID = id;
-        parameter->FK = group;
-        parameter->ParID = parID;
-        parameter->VersionBegin = versionBegin;
-        return parameter;
-    }
 };
 
 TEST_F(SysDBObjectTest, TheFirstLanguageLoadsEveryListOnceAndLaterOnesOnlyTheTexts)
