@@ -4,17 +4,24 @@
 
 #include <algorithm>
 
-TBaseDataSetList::TBaseDataSetList(TBaseTableList* source) : Source(source)
+TBaseDataSetList::TBaseDataSetList(TBaseTableList* source) : Source(nullptr)
 {
-    if (Source)
-        Source->Views.push_back(this);
+    SetSource(source);
 }
 
 TBaseDataSetList::~TBaseDataSetList()
+{
+    SetSource(nullptr);
+    Clear();
+}
+
+void TBaseDataSetList::SetSource(TBaseTableList* source)
 {
     if (Source) {
         auto& views = Source->Views;
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
     }
-    Clear();
+    Source = source;
+    if (Source)
+        Source->Views.push_back(this);
 }

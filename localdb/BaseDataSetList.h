@@ -16,6 +16,9 @@ public:
     TBaseTableList* Source;
     bool Valid = true;
 
+    // Moves the view to another source (none: a view that nothing refreshes).
+    void SetSource(TBaseTableList* source);
+
     virtual void SourceItemChanged(TBaseListItem*, bool) {}
     // Rebuilds the view from its source.
     virtual void Refresh() = 0;

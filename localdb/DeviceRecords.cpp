@@ -15,6 +15,8 @@ bool TDeviceVersionRecord::NamesText(std::int32_t id) const
     return false;
 }
 
+TDeviceRecord::TDeviceRecord() : Versions(SysDB ? SysDB->DeviceVersions.get() : nullptr, this) {}
+
 TDeviceVersionRecord* TDeviceRecord::FindVersion(std::uint16_t version) const
 {
     for (int i = 0; i < Versions.Count(); ++i) {

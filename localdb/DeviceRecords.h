@@ -3,6 +3,7 @@
 #include "localdb/BaseRecordItem.h"
 #include "localdb/BaseTableList.h"
 #include "localdb/DefAppGroup.h"
+#include "localdb/DefinitionViews.h"
 
 #include <QString>
 
@@ -44,14 +45,16 @@ public:
 // A device type (table "Devices") with its versions. ID = DeviceType.
 class TDeviceRecord : public TBaseRecordItem {
 public:
+    TDeviceRecord();
+
     QString Name;
     std::int32_t FK_MemoID = 0;
     // The device type to store; the devices list makes it the record's id when it saves.
     std::int32_t PendingDeviceType = 0;
     rtl::TDateTime ExportedDate = 0.0;
     rtl::TDateTime LatestVersionChange = 0.0;
-    // Counted references to the versions of this device type.
-    TOrderedIDList Versions;
+    // Its view on the database's device versions.
+    TListDeviceVersions Versions;
 
     // The version record of this 16-bit version; the fallback device version when none.
     TDeviceVersionRecord* FindVersion(std::uint16_t version) const;

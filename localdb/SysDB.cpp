@@ -144,6 +144,8 @@ void TSysDB::CreateFallbackRecords()
     UnknownDevice = MakeFallback<TDeviceRecord>();
     UnknownDevice->Name = QStringLiteral("*Onbekend apparaat");
     FallbackDeviceVersion = MakeFallback<TDeviceVersionRecord>();
+    // No refresh of the device versions may take the fallback version out of it.
+    UnknownDevice->Versions.SetSource(nullptr);
     UnknownDevice->Versions.InsertSorted(FallbackDeviceVersion);
     FallbackVersionEntry = std::make_unique<TVersionEntry>();
     FallbackVersionEntry->Version = 0x00640000;

@@ -312,9 +312,10 @@ TEST_F(DefinitionRecordsTest, AlarmAndDeviceVersionViews)
         version->Modified = modified;
         sysDB->DeviceVersions->InsertSorted(version);
     }
-    TListDeviceVersions versions(sysDB->DeviceVersions.get(), device);
-    versions.Refresh();
-    EXPECT_EQ(Ids(versions), QList<std::int32_t>({1, 3}));
+    // The device's own view followed its table list.
+    EXPECT_EQ(Ids(device->Versions), QList<std::int32_t>({1, 3}));
+    EXPECT_EQ(device->FindVersion(0), device->Versions.Get(0));
+    EXPECT_EQ(sysDB->UnknownDevice->Versions.Count(), 1);
     EXPECT_EQ(device->LatestVersionChange, 20.5);
     EXPECT_EQ(device->GetLastChange(), 20.5);
 }
