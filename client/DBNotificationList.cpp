@@ -165,15 +165,15 @@ void TDBNotificationList::ConnectionEvent(std::int32_t code)
 
 // ---- subscribing ----
 
-bool TDBNotificationList::SendSubscription()
+bool TDBNotificationList::SendSubscriptionWith(const QByteArray& filter)
 {
     if (!Connection || ProtocolVersion() < 128)
         return false;
     std::vector<std::uint8_t> message = NewPayload('t', 4, 28);
     PutU32(&message[2], OwnerWord);
     PutU16(&message[6], TableID);
-    if (!Filter.isEmpty() && static_cast<std::size_t>(Filter.size()) <= MaxFilterLength)
-        std::copy(Filter.begin(), Filter.end(), message.begin() + 8);
+    if (!filter.isEmpty() && static_cast<std::size_t>(filter.size()) <= MaxFilterLength)
+        std::copy(filter.begin(), filter.end(), message.begin() + 8);
     if (!Connection->Send(message.data(), static_cast<std::uint32_t>(message.size())))
         return false;
     AwaitingContent = true;
@@ -199,6 +199,24 @@ void TDBNotificationList::OnResubscribe(TScadaConnection*, TScadaReply* reply)
 {
     if (reply->PayloadLength == 16 && GetU16(reply->Payload.get() + 6) == TableID)
         SendSubscription();
+}
+
+void TDBNotificationList::RemoteDeleteOrResubscribe(const TScadaReply* reply,
+                                                    const std::function<void(TDBRecord*)>& remove)
+{
+    const std::uint8_t* p = reply->Payload.get();
+    if (reply->PayloadLength != 16 || GetU16(p + 6) != TableID)
+        return;
+    const std::uint32_t word = GetU32(p + 8);
+    if (GetU32(p + 12) == 7) {
+        if (TDBRecord* record = FindByID(static_cast<std::int32_t>(word))) {
+            WithinUpdate([&] { remove(record); });
+            return;
+        }
+    }
+    QByteArray filter(4, 0);
+    PutU32(reinterpret_cast<std::uint8_t*>(filter.data()), word);
+    SendSubscriptionWith(filter);
 }
 
 // ---- content ----

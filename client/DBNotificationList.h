@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -107,11 +108,17 @@ protected:
 
     // Registers the handlers when the connection is up; called by the most derived constructor.
     void AttachToConnection();
-    // Sends the 't'4 of this list (from protocol 128); true when it was queued.
-    bool SendSubscription();
+    // Sends the 't'4 of this list (from protocol 128), with its own filter or `filter`; true when
+    // it was queued.
+    bool SendSubscription() { return SendSubscriptionWith(Filter); }
+    bool SendSubscriptionWith(const QByteArray& filter);
     // Tells a server whose compatible version is 146 or later that this list no longer shows the
     // rows of `formID` ('t'8); no answer is awaited.
     void SendRelease(std::uint32_t formID);
+    // A resubscribe request ('t'16) that may name a record deleted elsewhere: word 7 at offset 12
+    // removes the stored record named at offset 8 through `remove`, inside an update; anything
+    // else subscribes again with the word at offset 8 as the filter.
+    void RemoteDeleteOrResubscribe(const TScadaReply* reply, const std::function<void(TDBRecord*)>& remove);
     // True when the list is active and its connection online.
     bool ShouldSubscribe() const;
 
@@ -149,12 +156,22 @@ protected:
         std::unordered_map<std::int32_t, TDBRecord*> byID;
     };
 
-    // The standard loader of the tables: for each record node of `recordSize` bytes with an ID
+    // The payload sizes a table's record nodes may have: one, or the two forms of older and newer
+    // servers.
+    struct TRecordSizes {
+        TRecordSizes(std::uint32_t size) : first(size), second(size) {}
+        TRecordSizes(std::uint32_t first, std::uint32_t second) : first(first), second(second) {}
+        bool Fits(std::uint32_t size) const { return size == first || size == second; }
+        std::uint32_t first;
+        std::uint32_t second;
+    };
+
+    // The standard loader of the tables: for each record node of `recordSizes` bytes with an ID
     // not 0 (unless `keepZeroIDs`), `load` fills the found or new record (`isNew`); new records
     // are appended, changed old ones mark the list's items changed; complete content (B = 0)
     // removes what it does not deliver. `create` makes a new record.
     template <typename Record, typename Create, typename Load>
-    void LoadRecords(TKPTObject& tree, std::uint32_t headerB, std::uint32_t recordSize, bool keepZeroIDs,
+    void LoadRecords(TKPTObject& tree, std::uint32_t headerB, TRecordSizes recordSizes, bool keepZeroIDs,
                      Create&& create, Load&& load);
 
 private:
@@ -167,7 +184,7 @@ private:
 };
 
 template <typename Record, typename Create, typename Load>
-void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, std::uint32_t recordSize,
+void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, TRecordSizes recordSizes,
                                       bool keepZeroIDs, Create&& create, Load&& load)
 {
     const bool complete = headerB == 0;
@@ -175,7 +192,7 @@ void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, s
         BeginRefresh();
     TIDIndex index(*this);
     for (TKPTNode* node : tree.Children()) {
-        if (node->ID != 1 || node->Size() != recordSize || !node->Data())
+        if (node->ID != 1 || !recordSizes.Fits(node->Size()) || !node->Data())
             continue;
         const std::int32_t id = static_cast<std::int32_t>(GetU32(node->Data()));
         if (id == 0 && !keepZeroIDs)

@@ -10,13 +10,6 @@ namespace {
 
 constexpr std::uint32_t GraphRecordSize = 43;
 
-void PutF64(std::uint8_t* p, double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
 
 } // namespace
 

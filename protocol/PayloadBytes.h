@@ -30,6 +30,14 @@ inline double GetF64(const std::uint8_t* p)
     return value;
 }
 
+inline void PutF64(std::uint8_t* p, double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
 inline void PutU16(std::uint8_t* p, std::uint16_t value)
 {
     p[0] = static_cast<std::uint8_t>(value);

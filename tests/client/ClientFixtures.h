@@ -45,9 +45,10 @@ inline TDeviceData* AddDevice(TTerminalDeviceData& terminal, std::uint16_t addre
     return device;
 }
 
-inline std::unique_ptr<TFakeSession> MakeSession(const fake::FakeServer& server, std::uint16_t protocol)
+template <typename Session = TFakeSession>
+std::unique_ptr<Session> MakeSession(const fake::FakeServer& server, std::uint16_t protocol)
 {
-    auto session = std::make_unique<TFakeSession>();
+    auto session = std::make_unique<Session>();
     session->Port = server.Port();
     session->Hosts << QStringLiteral("127.0.0.1");
     session->ServerInfo.ProtocolVersion = protocol;

@@ -14,7 +14,7 @@ class TableFixture : public ::testing::Test {
 protected:
     void Open(std::uint16_t protocol, std::uint32_t fullVersion = MakeServerVersion(146, 41), int level = 50)
     {
-        session = MakeSession(server, protocol);
+        session = NewSession(protocol);
         session->ServerInfo.ServerVersion = fullVersion;
         session->ServerInfo.ServerVersion2 = MakeServerVersion(146, 0);
         session->RequestTimeoutMs = 500;
@@ -27,6 +27,8 @@ protected:
         session->Online = true;
         previousHandler = sys::SetErrorMessageHandler([this](const QString& text) { errors << text; });
     }
+    // The session the fixture opens; fixtures that need more of a session make their own.
+    virtual std::unique_ptr<TFakeSession> NewSession(std::uint16_t protocol) { return MakeSession(server, protocol); }
     void TearDown() override
     {
         sys::SetErrorMessageHandler(previousHandler);

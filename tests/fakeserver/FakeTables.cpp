@@ -84,6 +84,13 @@ Frame FakeTables::Content(std::uint32_t owner, std::uint16_t table, std::uint32_
     return frame;
 }
 
+Frame FakeTables::LegacyAnswer(std::uint8_t code, std::uint16_t table, std::uint32_t number)
+{
+    Frame frame;
+    frame.payload = Message('t', code, U32(0) + U16(table) + U32(number) + U32(0));
+    return frame;
+}
+
 void FakeTables::Subscribe(FakeServer& server, const Frame& request)
 {
     if (request.payload.size() != 28)

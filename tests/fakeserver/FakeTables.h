@@ -41,6 +41,10 @@ public:
     static Frame Content(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, std::uint32_t headerB,
                          const std::vector<TreeNode>& records);
 
+    // A 16-byte answer of a server of protocol 140 or lower to a write on `table` ('t'12 with
+    // the new record's ID, 't'13/'t'15/'t'43 refused, 't'14/'t'42 done), sent of its own accord.
+    static Frame LegacyAnswer(std::uint8_t code, std::uint16_t table, std::uint32_t number = 0);
+
 private:
     void Subscribe(FakeServer& server, const Frame& request);
     void Write(FakeServer& server, const Frame& request);
