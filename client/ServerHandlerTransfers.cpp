@@ -140,6 +140,7 @@ std::int32_t TServerHandlerParameters::WriteTerminalMemory(std::uint32_t termina
     TransferProgress = std::move(progress);
     TScadaStreamPtr content = NewScadaStream();
     content->write(ReadWhole(*source));
+    content->seek(0); // the stream travels from its position on
     std::int32_t result;
     if (Connection->GetServerInfo().ProtocolVersion >= 141) {
         QByteArray request = Header('P', 10, 19);
