@@ -128,6 +128,8 @@ public:
     TDefApplication FallbackApplication;
     TDefAppVersion FallbackVersion;
     bool HasFallbackVersion = true;
+    // The newest definition stamp every parameter list reports.
+    double DefStamp = 0;
     // The (group definition, version) of every parameter list refreshed.
     mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> Refreshed;
 };
@@ -164,6 +166,7 @@ public:
                 return p;
         return &db.Fallback;
     }
+    double NewestDefStamp() const override { return db.DefStamp; }
 
 private:
     const FakeParameterDefinitions& db;
