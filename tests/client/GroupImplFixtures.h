@@ -113,6 +113,7 @@ protected:
     {
         ClearGroupImplRegistry();
         Open(protocol, MakeServerVersion(147, 1));
+        session->ServerInfo.ServerVersion2 = MakeServerVersion(147, 0); // keeps meta-data
         Session().Parameters = std::make_unique<TScadaClientParameters>(session.get());
         Session().MetaData = std::make_unique<TParMetaDataList>(session.get());
     }
