@@ -58,6 +58,14 @@ TScadaGroupImpl* MakeControl(TScadaConnection* connection, TImplScadaGroupItem* 
 }
 } // namespace
 
+QRect DrawCellGlyph(QPainter& painter, const QRect& rect, const QImage* glyph)
+{
+    if (!glyph)
+        return rect;
+    painter.drawImage(QRect(rect.left() + GlyphInset, rect.top() + GlyphInset, GlyphSize, GlyphSize), *glyph);
+    return rect.adjusted(GlyphAdvance, 0, 0, 0);
+}
+
 bool PaintGenericValue(const TImplScadaGroupItem* group, QPainter& painter, const QRect& rect)
 {
     if (!group)
@@ -88,11 +96,8 @@ bool PaintGenericValue(const TImplScadaGroupItem* group, QPainter& painter, cons
     default:
         return false;
     }
-    QRect r = rect;
-    if (const QImage* image = glyph.isEmpty() ? nullptr : GetResourceImage(glyph, GlyphSize, GlyphSize)) {
-        painter.drawImage(QRect(r.left() + GlyphInset, r.top() + GlyphInset, GlyphSize, GlyphSize), *image);
-        r.setLeft(r.left() + GlyphAdvance);
-    }
+    const QRect r =
+        DrawCellGlyph(painter, rect, glyph.isEmpty() ? nullptr : GetResourceImage(glyph, GlyphSize, GlyphSize));
     const bkv::parvalue::TParValue3 value = group->GetParValue(valueParId);
     if (value.content_type == 0)
         return false;

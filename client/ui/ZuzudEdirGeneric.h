@@ -1,6 +1,9 @@
 #pragma once
 #include "client/ScadaGroupImpl.h"
 
+#include <QRect>
+
+class QImage;
 class TImplScadaGroupItem;
 
 // Draws the compact value cell of a generic measuring or control group into `rect`: a 12 x 12
@@ -9,6 +12,10 @@ class TImplScadaGroupItem;
 // segment function (0x0B00 control, 0x0A00 measurement). True when a value text was drawn; the
 // pen is as it was on every way out.
 bool PaintGenericValue(const TImplScadaGroupItem* group, QPainter& painter, const QRect& rect);
+
+// Draws a cell's 12 x 12 glyph at (left + 2, top + 2) and returns where the text goes: 16 pixels
+// further right, or the whole rectangle when there is no glyph.
+QRect DrawCellGlyph(QPainter& painter, const QRect& rect, const QImage* glyph);
 
 // Generic measurement groups (group definition 807); they publish ParIDs 7, 4 and 8.
 class TZuzudEdirGenericMeasure : public TScadaGroupImpl {
