@@ -217,11 +217,16 @@ void TScadaClientAlarms::ReadRecordList(TScadaReply* reply)
 void TScadaClientAlarms::ReadTreeList(TScadaReply* reply)
 {
     AlarmsReceived = true;
-    // The tree is read whole before the list changes: one that cannot be read leaves the list
-    // as it was. No tree at all is an empty list.
+    // The tree is read whole before the list changes: one that cannot be read is ignored and
+    // leaves the list as it was. No tree at all is an empty list.
     TKPTObject tree;
-    if (reply->Stream)
-        tree.LoadFromStream(reply->Stream.get());
+    if (reply->Stream) {
+        try {
+            tree.LoadFromStream(reply->Stream.get());
+        } catch (const EKPTError&) {
+            return;
+        }
+    }
 
     const TScadaServerInfo& info = Connection->GetServerInfo();
     const bool oldCodes = VersionLess(info.ServerVersion2, MakeServerVersion(147, 1));

@@ -205,6 +205,8 @@ std::int32_t TScadaClientUsers::SendVerification(std::vector<std::uint8_t>& payl
             std::copy_n(reply->Payload.get() + 2, TokenLength, UnlockToken.begin());
     } else if (reply->PayloadLength == 11) {
         result = GetU16(reply->Payload.get() + 3);
+        if (result == EC_OK)
+            result = EC_UNKNOWNERROR; // only an acceptance verifies
     }
     FreeReply(reply);
     return result;

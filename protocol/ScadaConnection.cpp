@@ -77,8 +77,18 @@ void TScadaConnection::Resume()
     std::lock_guard lock(SuspendGuard);
     if (TerminatedFlag.load())
         return;
+    if (Worker.joinable() && (WorkerFailed.load() || WorkerEnded.load())) {
+        // A worker that ended on a failure has closed the link and is on its last steps: a new
+        // one takes over, so the connection is never left without one.
+        Worker.join();
+        Worker = std::thread();
+    }
     if (!Worker.joinable()) {
         SuspendedFlag = false;
+        WorkerFailed = false;
+        WorkerEnded = false;
+        // A disconnect requested of the ended worker is overtaken by this start.
+        ResumeRequested = DisconnectRequested.load();
         Worker = std::thread([this] { ThreadMain(); });
         return;
     }
@@ -224,10 +234,31 @@ void TScadaConnection::Execute()
         PendingRequests.clear();
         PendingRequestCount = 0;
         Reader->Reset();
+    } catch (const std::exception& e) {
+        EndAfterFailure(e.what());
     } catch (...) {
-        sys::Beep(1000, 1000);
+        EndAfterFailure("unknown exception");
     }
     WorkerEnded = true;
+}
+
+void TScadaConnection::EndAfterFailure(const char* text)
+{
+    sys::Beep(1000, 1000);
+    FatalException = text;
+    // Set before the link-closed notice goes out, so the start it may bring finds this worker
+    // ending and starts a new one.
+    WorkerFailed = true;
+    try {
+        Close();
+        std::erase(PendingRequests, nullptr); // a time-out pass cut short leaves gaps
+        TimeoutPass();                         // the link is down: every pending request fails
+        while (auto* item = static_cast<TScadaRequestItem*>(SendQueue.Pop()))
+            WriteFailedQuietly(item);
+        Reader->Reset();
+    } catch (...) {
+        // Out of means to report more; the link is closed, which releases every waiter.
+    }
 }
 
 bool TScadaConnection::LinkedPass()
@@ -265,6 +296,8 @@ bool TScadaConnection::LinkedPass()
 
 bool TScadaConnection::WriteFrame(TScadaRequestItem* item)
 {
+    // A peer that takes nothing holds the frame no longer than its request may wait for a reply.
+    WriteDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(item->TimeoutMs.load());
     return Writer.WriteFrame(*item, [this](const std::uint8_t* bytes, std::int32_t length) {
         if (!WriteData(bytes, length))
             return false;
@@ -286,12 +319,17 @@ void TScadaConnection::ReadFrames()
 
 void TScadaConnection::WriteFailed(TScadaRequestItem* item)
 {
+    WriteFailedQuietly(item);
+    Close();
+}
+
+void TScadaConnection::WriteFailedQuietly(TScadaRequestItem* item)
+{
     if (ClaimAnswer(item->RequestID))
         SetAnswerFailed(TScadaReply::FailureNotSent);
     if (!item->Callback.IsEmpty())
         PushFailure(item, TScadaReply::FailureNotSent);
     DoneQueue.Push(item);
-    Close();
 }
 
 void TScadaConnection::TimeoutPass()
@@ -413,7 +451,11 @@ std::int32_t TScadaConnection::ReadLink(TSocketLink& link, std::uint8_t* buffer,
 
 bool TScadaConnection::WriteLink(TSocketLink& link, const std::uint8_t* bytes, std::int32_t length)
 {
-    if (link.Write(bytes, length))
+    TSocketLink::WriteBounds bounds;
+    bounds.Deadline = WriteDeadline;
+    bounds.WakeFd = WakeFd;
+    bounds.Cancelled = [this] { return DisconnectRequested.load() || Terminated(); };
+    if (link.Write(bytes, length, bounds))
         return true;
     Close();
     return false;
@@ -471,6 +513,10 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
                 ConnectionClosed();
         }
         NotifyConnectionListeners(EventLinkClosed, lParam);
+        if (StartKept && LoginState == StateIdle) {
+            StartKept = false;
+            LoginStateMachine(StateIdle);
+        }
         break;
     default:
         NotifyConnectionListeners(static_cast<std::int32_t>(wParam), lParam);
@@ -563,6 +609,7 @@ void TScadaConnection::SetOnline(bool online)
     }
     Online = false;
     ++RunNumber; // answers still due to this run are not acted on
+    StartKept = false;
     if (!Suspended())
         RequestDisconnect();
     TestingConnection = false;

@@ -18,6 +18,7 @@ class TKPTObject;
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -88,7 +89,8 @@ public:
     TScadaConnection& operator=(const TScadaConnection&) = delete;
 
     // ---- the worker thread ----
-    // Starts the worker on first use; wakes it when it has suspended itself.
+    // Starts the worker on first use, and anew when the last one ended on a failure; wakes it
+    // when it has suspended itself.
     void Resume();
     bool Suspended() const { return SuspendedFlag.load(); }
     void Terminate();
@@ -144,6 +146,8 @@ public:
     // Runs one step of the login when `LoginState` equals it, and the steps it hands over to.
     // Step 0 wakes the worker, which opens the link; the server's information runs step 1 (the
     // hello), its answer step 2 (the login) or step 10 (online: the terminal list is loaded).
+    // A step 0 that comes while the link is down and its closing not yet handled is kept and
+    // run once it is.
     void LoginStateMachine(std::int32_t step);
     // A new login run that may use the stored credentials.
     void RestartLogin();
@@ -291,6 +295,9 @@ public:
     std::atomic<std::uint32_t> BytesSent{0};
     // Text of the exception that ended the worker, if one did.
     std::string FatalException;
+    // The server took the last accepted login without a password (protocols below 141.26 carry
+    // none), so nobody checked one; the application shows it.
+    bool PasswordUnchecked = false;
 
     static std::uint32_t TickCount();
 
@@ -324,6 +331,11 @@ private:
     void TimeoutPass();
     int NextTimeoutMs() const;
     void WriteFailed(TScadaRequestItem* item);
+    // The item's waiter and callback hear that it was not sent; the link stays as it is.
+    void WriteFailedQuietly(TScadaRequestItem* item);
+    // Worker: an exception ended the loop. The link closes as a lost link does, every pending and
+    // queued request fails, and the next start brings a new worker.
+    void EndAfterFailure(const char* text);
     void PushFailure(TScadaRequestItem* item, std::int32_t failure);
     void ReleaseReplies();
     bool ClaimAnswer(std::uint32_t requestID);
@@ -346,6 +358,7 @@ private:
     TScadaFrameWriter Writer{DefaultBufferSize};
     std::unique_ptr<TScadaFrameReader> Reader;
     std::vector<std::uint8_t> ReadBuffer;
+    std::chrono::steady_clock::time_point WriteDeadline = std::chrono::steady_clock::time_point::max();
 
     // Shared hand-over.
     TBrakvelSaveQueue SendQueue;
@@ -371,6 +384,9 @@ private:
     // loss reported after a newer run began does not reset that run's login state.
     std::atomic<std::uint32_t> RunNumber{0};
     std::atomic<std::uint32_t> LinkLostInRun{0};
+    // A start (login step 0) that came while the link was going down and its notice was still on
+    // the way: the notice would undo it, so it is acted on once the notice is handled.
+    bool StartKept = false;
 
     // Thread control.
     std::thread Worker;
@@ -379,5 +395,6 @@ private:
     bool ResumeRequested = false;
     std::atomic<bool> SuspendedFlag{true};
     std::atomic<bool> TerminatedFlag{false};
+    std::atomic<bool> WorkerFailed{false};
     bool Stopped = false;
 };

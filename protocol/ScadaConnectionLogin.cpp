@@ -85,15 +85,22 @@ void TScadaConnection::LoginStateMachine(std::int32_t step)
     for (;;) {
         if (LoginState > StateIdle && Suspended())
             LoginState = StateIdle;
+        if (step == StateIdle && LoginState != StateIdle && !LinkUp) {
+            StartKept = true;
+            return;
+        }
         if (step != LoginState || step > StateOnline)
             return;
         switch (step) {
         case StateIdle:
+            StartKept = false;
+            PasswordUnchecked = false;
             LoginState = StateWaitingForServer;
             ++RunNumber;
             Resume();
             return;
         case StateWaitingForServer: {
+            StartKept = false; // the link is up and the run going: a start kept meanwhile is served
             const std::uint16_t protocol = ServerInfo.ProtocolVersion;
             if (protocol < 120 || ServerInfo.PackedProtocol() >= Packed(146, 11)) {
                 // A run that cannot succeed ends and is reported, not left waiting online.
@@ -469,10 +476,16 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
             FailureCode = 0;
             Fail(EC_ACCESSDENIED);
         } else if (protocol == 145) {
+            // The server ends the link after a refusal, and the worker rests once it has; that
+            // alone must not cut the pause short, or a server that refuses at once is asked again
+            // within milliseconds. Only a run ended meanwhile (offline, shut down) does, and then
+            // no new run starts.
             const std::uint32_t begin = TickCount();
             sys::ModalWait::Run([&] {
-                return Suspended() || std::int32_t(TickCount() - begin) >= LoginRestartWaitMs;
+                return run != RunNumber || Terminated() || std::int32_t(TickCount() - begin) >= LoginRestartWaitMs;
             });
+            if (run != RunNumber || Terminated())
+                return;
             LoginState = StateIdle;
             LoginStateMachine(StateIdle);
         } else if (protocol >= 146) {
@@ -488,6 +501,7 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
         return;
     }
     if (result == EC_OK) {
+        PasswordUnchecked = ServerInfo.PackedProtocol() < Packed(141, 26); // no password went out
         ShowLoginState();
         LoginState = StateOnline;
         LoginStateMachine(StateOnline);

@@ -231,11 +231,21 @@ bool TScadaFrameWriter::WriteFrame(const TScadaRequestItem& item, const Sink& wr
 
 // ---- reading ----
 
-TScadaFrameReader::TScadaFrameReader(DispatchFn dispatch, std::int32_t bufferSize)
+TScadaFrameReader::TScadaFrameReader(DispatchFn dispatch, std::int32_t bufferSize, std::size_t streamLimit)
     : Dispatch(std::move(dispatch)),
       PayloadArea(std::make_unique_for_overwrite<std::uint8_t[]>(PayloadAreaSize + 1)),
-      StreamStaging(static_cast<std::size_t>(bufferSize))
+      StreamStaging(static_cast<std::size_t>(bufferSize)),
+      StreamLimit(streamLimit)
 {
+}
+
+bool TScadaFrameReader::TakeStreamBytes(std::size_t count)
+{
+    StreamLength += count;
+    if (StreamLength <= StreamLimit + 1) // the section's last byte is the checksum
+        return true;
+    Abandon();
+    return false;
 }
 
 void TScadaFrameReader::Stage(const std::uint8_t* bytes, std::size_t count)
@@ -269,6 +279,7 @@ TScadaFrameReader::~TScadaFrameReader()
 void TScadaFrameReader::Reset()
 {
     StagedCount = 0;
+    StreamLength = 0;
     DeleteReply(CurrentReply);
     CurrentReply = nullptr;
     RxState = 0;
@@ -340,6 +351,8 @@ std::size_t TScadaFrameReader::StoreRun(const std::uint8_t* bytes, std::size_t c
         std::memcpy(PayloadArea.get() + PayloadLength, bytes, run);
         PayloadLength += static_cast<std::int32_t>(run);
     } else {
+        if (!TakeStreamBytes(run))
+            return run;
         Stage(bytes, run);
     }
     RxSum = sum;
@@ -360,6 +373,8 @@ void TScadaFrameReader::StoreByte(std::uint8_t byte)
         PayloadArea[PayloadLength++] = byte;
         break;
     case 1:
+        if (!TakeStreamBytes(1))
+            return;
         if (StagedCount < StreamStaging.size() && CurrentReply->Stream)
             StreamStaging[StagedCount++] = byte;
         else
@@ -399,6 +414,7 @@ void TScadaFrameReader::HandleSpecial(std::uint8_t byte)
 void TScadaFrameReader::StartFrame()
 {
     StagedCount = 0;
+    StreamLength = 0;
     DeleteReply(CurrentReply);
     CurrentReply = NewReply();
     CurrentReply->ReceivedAt = CurrentDateTime();

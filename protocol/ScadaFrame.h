@@ -53,11 +53,15 @@ private:
 class TScadaFrameReader {
 public:
     static constexpr std::int32_t PayloadAreaSize = 0x88000; // 557,056 bytes
+    // The most stream bytes one frame may bring; a frame with more is abandoned like one whose
+    // payload overflows, before its stream can exhaust the memory.
+    static constexpr std::size_t DefaultStreamLimit = std::size_t(256) << 20;
 
     // Takes a complete reply; returns true when it took ownership (else the reader frees it).
     using DispatchFn = std::function<bool(TScadaReply* reply)>;
 
-    explicit TScadaFrameReader(DispatchFn dispatch, std::int32_t bufferSize = ScadaFrame::DefaultBufferSize);
+    explicit TScadaFrameReader(DispatchFn dispatch, std::int32_t bufferSize = ScadaFrame::DefaultBufferSize,
+                               std::size_t streamLimit = DefaultStreamLimit);
     ~TScadaFrameReader();
     TScadaFrameReader(const TScadaFrameReader&) = delete;
     TScadaFrameReader& operator=(const TScadaFrameReader&) = delete;
@@ -76,6 +80,8 @@ public:
 private:
     void HandleSpecial(std::uint8_t byte);
     void StoreByte(std::uint8_t byte);
+    // Counts `count` more stream bytes; false when that passes the limit and abandoned the frame.
+    bool TakeStreamBytes(std::size_t count);
     void Stage(const std::uint8_t* bytes, std::size_t count);
     void FlushStaging();
     std::size_t StoreRun(const std::uint8_t* bytes, std::size_t count);
@@ -93,5 +99,7 @@ private:
     // Stream bytes are gathered here and appended to the stream once per block read.
     std::vector<std::uint8_t> StreamStaging;
     std::size_t StagedCount = 0;
+    const std::size_t StreamLimit;
+    std::size_t StreamLength = 0; // stream bytes of the current frame, its checksum included
     TScadaReply* CurrentReply = nullptr;
 };

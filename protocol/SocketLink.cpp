@@ -1,5 +1,6 @@
 #include "protocol/SocketLink.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -115,8 +116,9 @@ int TSocketLink::Read(std::uint8_t* buffer, int capacity, int& error)
     return -1;
 }
 
-bool TSocketLink::Write(const std::uint8_t* bytes, int length)
+bool TSocketLink::Write(const std::uint8_t* bytes, int length, const WriteBounds& bounds)
 {
+    using Clock = std::chrono::steady_clock;
     int done = 0;
     while (done < length) {
         int s;
@@ -136,11 +138,23 @@ bool TSocketLink::Write(const std::uint8_t* bytes, int length)
             continue;
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             return false;
-        // The peer is not reading yet: wait for room. A close from another thread shuts the
-        // socket down, which ends the wait at once.
-        pollfd room = {s, POLLOUT, 0};
-        if (::poll(&room, 1, 1000) < 0 && errno != EINTR)
+        // The peer is not reading: wait for room, but not past the deadline nor through a wake-up
+        // that cancels. A close from another thread shuts the socket down, which ends the wait at once.
+        const Clock::time_point now = Clock::now();
+        if (now >= bounds.Deadline || (bounds.Cancelled && bounds.Cancelled()))
             return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(bounds.Deadline - now).count();
+        const int waitMs = static_cast<int>(std::min<decltype(left)>(left, 1000));
+        pollfd fds[2] = {{s, POLLOUT, 0}, {bounds.WakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, bounds.WakeFd >= 0 ? 2 : 1, waitMs);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
+            // Taken here so the poll does not spin; the worker looks at everything again after
+            // the write anyway.
+            std::uint64_t count;
+            [[maybe_unused]] auto got = ::read(bounds.WakeFd, &count, sizeof count);
+        }
     }
     return true;
 }

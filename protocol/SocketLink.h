@@ -1,7 +1,9 @@
 #pragma once
 #include "protocol/ResultCodes.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -28,8 +30,17 @@ public:
     // Bytes available now, up to `capacity`: the count, 0 when none has arrived, -1 when the link
     // ended (then `error` is 0 for an orderly end by the peer, else a result code).
     int Read(std::uint8_t* buffer, int capacity, int& error);
-    // Waits until the whole block is taken; false when the link failed or was closed.
-    bool Write(const std::uint8_t* bytes, int length);
+    // How long a write may wait for a peer that takes nothing: until `Deadline`, or until the
+    // wake-up handle fires while `Cancelled` holds.
+    struct WriteBounds {
+        std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
+        int WakeFd = -1;
+        std::function<bool()> Cancelled;
+    };
+
+    // Waits until the whole block is taken; false when the link failed or was closed, or when
+    // the bounds ended the wait first (the link then holds part of a block: the caller closes it).
+    bool Write(const std::uint8_t* bytes, int length, const WriteBounds& bounds);
     // Any thread. Wakes a worker blocked on the socket. True when it closed an open socket.
     bool Close();
 

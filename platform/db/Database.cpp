@@ -103,6 +103,37 @@ void TDatabase::Open()
     }
 }
 
+void TDatabase::OpenImage(const QByteArray& image)
+{
+    if (connection)
+        return;
+    sqlite3* opened = nullptr;
+    int code = sqlite3_open_v2(":memory:", &opened, SQLITE_OPEN_READWRITE, nullptr);
+    if (code == SQLITE_OK) {
+        // SQLite takes the copy and frees it with the connection.
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(image.size())));
+        if (!copy && !image.isEmpty())
+            code = SQLITE_NOMEM;
+        else {
+            std::copy(image.begin(), image.end(), copy);
+            code = sqlite3_deserialize(opened, "main", copy, image.size(), image.size(),
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+        }
+    }
+    if (code != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errstr(code));
+        sqlite3_close(opened);
+        throw EDatabaseError((Describe() + " cannot be opened in memory: " + message).toStdString());
+    }
+    connection = opened;
+    try {
+        Configure();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
 void TDatabase::Configure()
 {
     sqlite3_extended_result_codes(connection, 1);
@@ -123,6 +154,15 @@ void TDatabase::Close()
     sqlite3_close_v2(connection);
     connection = nullptr;
     savepointDepth = 0;
+    pendingActions.clear();
+}
+
+void TDatabase::WhenCommitted(std::function<void()> action)
+{
+    if (savepointDepth == 0 || pendingActions.empty())
+        action();
+    else
+        pendingActions.back().push_back(std::move(action));
 }
 
 void TDatabase::ExecuteScript(const QString& sql)

@@ -30,6 +30,12 @@ public:
     using Exception::Exception;
 };
 
+// An operation that the object's state does not allow ("A control cannot have itself as its parent").
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // An allocation that could not be satisfied.
 class EOutOfMemory : public Exception {
 public:

@@ -1,6 +1,7 @@
 #include "platform/sys/ErrorMessage.h"
 
 #include <cstdio>
+#include <exception>
 #include <mutex>
 
 namespace sys {
@@ -30,6 +31,24 @@ ErrorMessageHandler SetErrorMessageHandler(ErrorMessageHandler handler)
     std::lock_guard lock(guard);
     std::swap(installed, handler);
     return handler;
+}
+
+void ShowEscapedException() noexcept
+{
+    QString text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown exception");
+    }
+    try {
+        ShowErrorMessage(text);
+    } catch (...) {
+        // The report itself failed: the text still reaches stderr.
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
 }
 
 } // namespace sys

@@ -15,4 +15,8 @@ void ShowErrorMessage(const QString& text);
 // Installs `handler` (an empty one restores the stderr default) and returns the one it replaces.
 ErrorMessageHandler SetErrorMessageHandler(ErrorMessageHandler handler);
 
+// The last chance for an exception that would otherwise leave an event handler: shows its text
+// as an error and lets the caller carry on. Call it only inside a catch block.
+void ShowEscapedException() noexcept;
+
 } // namespace sys

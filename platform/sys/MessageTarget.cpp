@@ -1,5 +1,7 @@
 #include "platform/sys/MessageTarget.h"
 
+#include "platform/sys/ErrorMessage.h"
+
 #include <QCoreApplication>
 #include <QObject>
 #include <mutex>
@@ -58,7 +60,12 @@ bool MessageTarget::PostMessage(unsigned message, WParam wParam, LParam lParam)
                     return;
                 handler = target->handler;
             }
-            handler(message, wParam, lParam);
+            // Nothing may leave a delivery: the event loop above it cannot take an exception.
+            try {
+                handler(message, wParam, lParam);
+            } catch (...) {
+                ShowEscapedException();
+            }
         },
         Qt::QueuedConnection);
 }

@@ -14,7 +14,9 @@ using LResult = std::intptr_t;
 
 // A receiver of numbered messages with two word-size arguments, living on the thread that made
 // it (the main thread). `PostMessage` may be called from any thread and is delivered later by
-// that thread's event loop; `SendMessage` runs the handler at once on the calling thread.
+// that thread's event loop; `SendMessage` runs the handler at once on the calling thread. An
+// exception that leaves the handler of a posted message is shown as an error and the loop goes
+// on; one from a sent message reaches the sender, as any call's would.
 class MessageTarget {
 public:
     using Handler = std::function<LResult(unsigned message, WParam wParam, LParam lParam)>;

@@ -1,5 +1,7 @@
 #include "platform/sys/ModalWait.h"
 
+#include "platform/sys/ErrorMessage.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -14,6 +16,18 @@ namespace {
 ModalWait::FormHook formHook;
 ModalWait::IdleHook idleHook;
 std::atomic<int> depth{0};
+
+// A handler that fails while the wait runs events is shown and the wait goes on, as the main
+// loop would; only the waiter's own condition may end the wait by raising.
+template <typename Round>
+void Guarded(Round&& round)
+{
+    try {
+        round();
+    } catch (...) {
+        ShowEscapedException();
+    }
+}
 } // namespace
 
 ModalWait::FormHook ModalWait::SetFormHook(FormHook hook)
@@ -53,13 +67,17 @@ void ModalWait::Run(const std::function<bool()>& finished)
     QTimer heartbeat;
     heartbeat.start(PollIntervalMs);
     while (!finished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (idleHook)
-            idleHook();
+        Guarded([] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (idleHook)
+                idleHook();
+        });
         if (finished())
             break;
-        if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        Guarded([] {
+            if (auto* dispatcher = QAbstractEventDispatcher::instance())
+                dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        });
     }
 }
 

@@ -21,7 +21,9 @@ public:
     static FormHook SetFormHook(FormHook hook);
     static IdleHook SetIdleHook(IdleHook hook);
 
-    // Runs rounds until `finished` returns true; checks it before the first round.
+    // Runs rounds until `finished` returns true; checks it before the first round. An exception
+    // that an event handler or the idle hook lets out is shown as an error and the wait goes on;
+    // one from `finished` leaves the wait.
     static void Run(const std::function<bool()>& finished);
     // Any thread: makes a running wait look at its condition again at once.
     static void Wake();

@@ -1,5 +1,6 @@
 #include "platform/sys/Timers.h"
 
+#include "platform/sys/ErrorMessage.h"
 #include "platform/sys/TestClock.h"
 #include "platform/sys/TickCount.h"
 
@@ -62,7 +63,12 @@ void Fire(std::uint32_t id)
         return;
     // The callback may kill this timer, which destroys the stored copy.
     const TimerCallback callback = found->second.callback;
-    callback(id);
+    // A timer's handler is an event handler: what it lets out is shown, and the loop goes on.
+    try {
+        callback(id);
+    } catch (...) {
+        ShowEscapedException();
+    }
 }
 
 // The test clock's timer that falls due first, no later than `limit`; 0 when none does.

@@ -138,7 +138,8 @@ protected:
     TAlarmItem* Alarm(std::uint32_t id) { return alarms->FindAlarm(id); }
 
     fake::FakeServer server;
+    // Before the session: its shutdown runs the event loop, which may still deliver a marker.
+    Recorder marker;
     std::unique_ptr<TFakeSession> session;
     std::unique_ptr<TScadaClientAlarms> alarms;
-    Recorder marker;
 };

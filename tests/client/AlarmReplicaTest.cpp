@@ -1,4 +1,5 @@
 #include "tests/client/AlarmFixtures.h"
+#include "tests/support/CapturedErrors.h"
 
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
@@ -183,23 +184,24 @@ TEST_F(AlarmReplica, TreeFormOfOlderServersMapsLevelsAndStates)
     EXPECT_EQ(b->Address, 9);
 }
 
-TEST_F(AlarmReplica, AMalformedTreeRaisesAndLeavesTheListAlone)
+TEST_F(AlarmReplica, AMalformedTreeIsIgnoredAndLeavesTheListAlone)
 {
     Open(146);
     alarms->Activate();
     DeliverTree({TreeRecord({.id = 1, .terminal = 5, .pos = 1, .state = 2, .level = 6})});
     ASSERT_EQ(alarms->Count(), 1);
 
-    std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> reply(NewReply(), DeleteReply);
-    reply->PayloadLength = 6;
-    reply->Payload = std::make_unique<std::uint8_t[]>(6);
-    reply->Payload[0] = 'E';
-    reply->Payload[1] = 13;
-    reply->Stream = NewScadaStream();
-    reply->Stream->buffer() = QByteArray("\x10\x02\x01", 3); // ends inside a node
-    EXPECT_THROW(alarms->OnAlarmList(session.get(), reply.get()), EKPTError);
+    CapturedErrors errors;
+    server.SendWithStream(fake::Message('E', 13), QByteArray("\x10\x02\x01", 3)); // ends inside a node
+    Sync();
     EXPECT_EQ(alarms->Count(), 1);
+    EXPECT_NE(Alarm(1), nullptr);
     EXPECT_FALSE(alarms->IsUpdating());
+    EXPECT_TRUE(errors.texts.isEmpty()); // malformed input, not an error of the program
+
+    DeliverTree({TreeRecord({.id = 2, .terminal = 6, .pos = 1, .state = 2, .level = 6})});
+    EXPECT_EQ(alarms->Count(), 1);
+    EXPECT_NE(Alarm(2), nullptr);
 }
 
 TEST_F(AlarmReplica, SecondFormWidensOldRecordsAndKeepsDroppedAlarmsWhenAsked)

@@ -5,6 +5,7 @@
 #include "protocol/ResultCodes.h"
 
 #include <atomic>
+#include <mutex>
 
 using fake::FakeServer;
 using fake::Frame;
@@ -54,12 +55,22 @@ struct BusListener {
 
 class TerminalRequests : public ::testing::Test {
 protected:
+    // Answers to the next 'B'1 requests, in order; the last one repeats. The server thread reads
+    // them up to the server's end, so they come first and change only under the lock.
+    std::mutex busGuard;
+    std::vector<QByteArray> busAnswers{ValueAnswer(0)};
+    std::size_t busAnswered = 0;
     FakeServer server;
     std::unique_ptr<TFakeSession> session;
     T* terminal = nullptr;
-    // Answers to the next 'B'1 requests, in order; the last one repeats.
-    std::vector<QByteArray> busAnswers{ValueAnswer(0)};
-    std::size_t busAnswered = 0;
+
+    void AnswerBus(std::vector<QByteArray> answers, bool fromTheFirst = false)
+    {
+        std::lock_guard lock(busGuard);
+        busAnswers = std::move(answers);
+        if (fromTheFirst)
+            busAnswered = 0;
+    }
 
     void Start(std::uint16_t protocol)
     {
@@ -70,6 +81,7 @@ protected:
         terminal = AddTerminal(Terminals(), 3);
         terminal->SetConnectionState(T::StateOnline);
         server.On('B', 1, [this](FakeServer& s, const Frame& f) {
+            std::lock_guard lock(busGuard);
             s.Answer(f, busAnswers[std::min(busAnswered++, busAnswers.size() - 1)]);
         });
     }
@@ -117,7 +129,7 @@ TEST_F(TerminalRequests, SynchronousRegisterAccessEncodesEachForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        busAnswers = {ValueAnswer(0xBEEF)};
+        AnswerBus({ValueAnswer(0xBEEF)});
         EXPECT_TRUE(c.call());
         const QByteArray m = LastBus();
         ASSERT_EQ(m.size(), 22); // protocol 140: the wide form
@@ -128,7 +140,7 @@ TEST_F(TerminalRequests, SynchronousRegisterAccessEncodesEachForm)
     EXPECT_EQ(read, 0xBEEF);
 
     // Refused, or a terminal that is not reachable (nothing sent).
-    busAnswers = {BusAnswer(11, EC_JOBFAILED)};
+    AnswerBus({BusAnswer(11, EC_JOBFAILED)});
     EXPECT_FALSE(t.SendBusWrite(0, 3, 1, 0, 0x52, 0xFF, 5, 0));
     const std::size_t sent = server.ReceivedWith('B', 1).size();
     terminal->SetConnectionState(T::StateUnreachable);
@@ -144,7 +156,7 @@ TEST_F(TerminalRequests, OldServersTakeTheNarrowFormAndAnswerInSeventeenBytes)
     QByteArray narrow = Message('B', 10, QByteArray(15, 0));
     narrow[9] = 0x12; // the value, high byte first, in the first bytes of word B
     narrow[10] = 0x34;
-    busAnswers = {narrow};
+    AnswerBus({narrow});
     std::uint16_t value = 0;
     ASSERT_TRUE(Terminals().ReadBusWord(0x01020304, 3, value, 0, 0x52, 0xFF, 5, 0));
     EXPECT_EQ(value, 0x1234);
@@ -164,7 +176,7 @@ TEST_F(TerminalRequests, QueuedRequestsRetryABusyBusAndAnswerOnce)
 
     // Two busy answers, then the value: one answer for the owner, three identical requests.
     const QByteArray busy = BusAnswer(11, EC_JOBFAILED, 16);
-    busAnswers = {busy, busy, ValueAnswer(0x0102)};
+    AnswerBus({busy, busy, ValueAnswer(0x0102)});
     const std::uint32_t first = t.QueueRequest(3, 6, listener.Callback(), 0, 0xFF000010, 4, 0xFF);
     ASSERT_NE(first, 0u);
     ASSERT_TRUE(PumpUntil([&] { return !listener.heard.empty(); }));
@@ -181,8 +193,7 @@ TEST_F(TerminalRequests, QueuedRequestsRetryABusyBusAndAnswerOnce)
     EXPECT_TRUE(t.PendingBusRequests.empty());
 
     // Busy for good: one first try and five more, then done false with 122.
-    busAnswered = 0;
-    busAnswers = {busy};
+    AnswerBus({busy}, true);
     listener.heard.clear();
     server.ClearReceived();
     const std::uint32_t second = t.QueueWriteRequest(3, 6, listener.Callback(), 0x0506, 0x0708, 0x12340052, 4, 0xFF);
@@ -259,7 +270,7 @@ TEST_F(TerminalRequests, TerminalCommandsOfNewServersAndTheRecordActions)
     TDeviceData* device = AddDevice(*terminal, 0x0105, 7);
     ASSERT_TRUE(device->SendCommand23());
     EXPECT_EQ(server.ReceivedWith('B', 14).back().payload.mid(15, 4), U32(0x0105));
-    busAnswers = {BusAnswer(12, 0)};
+    AnswerBus({BusAnswer(12, 0)});
     ASSERT_TRUE(device->DeviceAction1());
     const QByteArray write = LastBus();
     EXPECT_EQ(write.mid(10, 4), U32(0x08180050)); // address 0x0105: low byte 5, high byte 1

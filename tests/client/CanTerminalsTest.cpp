@@ -33,7 +33,7 @@ QByteArray ShortDevice(std::uint16_t address, std::uint8_t type, std::uint8_t fl
     Poke(r, 6, U16(model2));
     Poke(r, 8, U16(7));
     Poke(r, 10, U16(major));
-    Poke(r, 12, name.left(30));
+    Poke(r, 12, name.left(31));
     return r;
 }
 
@@ -194,7 +194,8 @@ TEST_F(CanTerminalEvents, ShortDeviceListFillsAndRefreshesTheDevices)
     TDeviceData* nine = devices->DeviceAt(1);
     EXPECT_EQ(nine->FirmwareVersion, 400u << 16);
     EXPECT_EQ(nine->Model, 100); // from the second word, 0 shown as 100
-    EXPECT_EQ(nine->Name, QString(30, 'n')); // the name field ends after 31 bytes
+    // The last record's name fills its 31 bytes up to the payload's end, with no terminating zero.
+    EXPECT_EQ(nine->Name, QString(31, 'n'));
     // Below protocol 140 the record of address 0xFFFF describes the terminal itself.
     EXPECT_EQ(terminal->DeviceType, 13);
     EXPECT_EQ(terminal->Model, 9);

@@ -1,4 +1,5 @@
 #include "client/FormsList.h"
+#include "client/GroupsPerFormList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/LegacyFieldStream.h"
 #include "client/ObjectsPerFormList.h"
@@ -246,6 +247,39 @@ TEST_F(LegacyTables, OlderServersConfirmWritesThroughTheSessionsAnswerFlag)
     session->RegisterMessageHandler('Y', 1, TScadaMessageHandler(&standIn, &LegacyAnswerStandIn::Answer), &standIn);
     EXPECT_TRUE(objects.DeleteOnServer(3, true));
     session->UnregisterMessageHandlers(&standIn);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LegacyTables, GroupColumnsFromTheFieldStreamFindTheirTerminal)
+{
+    asServerSession = true;
+    Open(140);
+    AcceptLegacyWrites(10);
+    TGroupsPerFormList groups(session.get(), false, Form);
+    groups.Open();
+    EXPECT_EQ(WaitFor('T', 4).back().payload, Message('T', 4, U16(10) + U32(Form)));
+    const QByteArray caption = QString::fromUtf8("K\xC3\xBChl").toUtf8();
+    Deliver(Fields(10, Item(1, U32(7)) + Item(2, U16(Form)) + Item(3, U32(100)) + Item(4, U16(2)) + Item(5, U16(90)) +
+                           Item(6, caption, true) + Item(7, "A=1", true) + Item(0, "\x02") +
+                           Item(1, U32(8)) + Item(2, U16(Form + 1)) + Item(0, "\x02") + // another form's
+                           Item(1, U32(9)) + Item(2, U16(Form)) + Item(3, U32(555)) + Item(0, "\x02") +
+                           Item(1, U32(10)) + Item(2, U16(Form)) + QByteArray("\x86\xFF\xFF\x00\x00", 5)));
+    Deliver(Unsolicited(Message('T', 1, U16(10) + U32(2))));
+    ASSERT_EQ(IDs(groups), (std::vector<std::int32_t>{7, 9}));
+    EXPECT_EQ(groups.FindByID(7)->TerminalID, 5);  // found through the session's groups
+    EXPECT_EQ(groups.FindByID(9)->TerminalID, -1); // unknown group
+    EXPECT_EQ(groups.FindByID(7)->Caption, QString::fromUtf8("K\xC3\xBChl"));
+    EXPECT_EQ(groups.FindByID(7)->Properties.Values("A"), "1");
+
+    // A group column's post: 51 bytes and both UTF-8 lengths.
+    auto* column = groups.CreateRecord();
+    column->Caption = QString::fromUtf8("K\xC3\xBChl");
+    column->Properties.SetCommaText("A=1");
+    EXPECT_EQ(groups.AddRecord(column), 500);
+    EXPECT_EQ(WaitFor('T', 6).back().payload.size(), 51 + caption.size() + 3);
 }
 
 } // namespace

@@ -379,6 +379,35 @@ TEST_F(LogExport, LinkLossWhileTheDataIsAwaitedFailsAtOnce)
     EXPECT_EQ(outcome.failure, EC_NOTCONNECTED);
 }
 
+TEST_F(LogExport, DataWithoutAStreamOrWithADamagedTreeFailsTheTask)
+{
+    struct Case {
+        const char* name;
+        bool hasStream;
+        QByteArray stream;
+        std::int32_t failure;
+    };
+    for (const Case& c : {Case{"no stream", false, {}, EC_STREAMNOTFOUND},
+                          Case{"damaged tree", true, QByteArray("\x10\x02\x01", 3), EC_INVALIDPACKETSIZE}}) {
+        SCOPED_TRACE(c.name);
+        outcome = Outcome();
+        connection->ServerInfo.ProtocolVersion = 146;
+        server.On('L', 21, [c](FakeServer& s, const Frame& request) {
+            s.Answer(request, Message('L', 4));
+            Frame data = TaskData(request, c.stream);
+            data.hasStream = c.hasStream;
+            s.Send(data, 20);
+        });
+        TTestExportTask* task = NewTask();
+        task->ReplyMode = 1;
+        task->Probe = false;
+        ASSERT_TRUE(StartAndWait(task));
+        EXPECT_FALSE(outcome.completed);
+        EXPECT_EQ(outcome.failure, c.failure);
+        EXPECT_TRUE(outcome.rows.empty());
+    }
+}
+
 TEST_F(LogExport, RangesThatCannotBeAskedForAndTasksWithoutItems)
 {
     connection->ServerInfo.ProtocolVersion = 140;

@@ -9,38 +9,16 @@
 #include "client/UsersList.h"
 #include "client/VuskClientTables.h"
 #include "client/VuskSessionServices.h"
+#include "tests/client/SessionFakes.h"
 #include "tests/client/TableFixtures.h"
 
-#include <tuple>
 #include <vector>
 
-// A session that answers what the rights tables ask of it and counts their calls.
-class TRightsSession : public TFakeSession, public IVuskSessionServices {
-public:
-    ~TRightsSession() override { Tables.reset(); }
-
-    std::unique_ptr<TVuskClientTables> Tables;
-    int AccessChangedCalls = 0;
-    // (new ID, removed ID, recipient ID, recipient kind) of each unread-counter call.
-    std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t>> UnreadCalls;
-
-    IScadaClientParameters* GetParameterClient() override { return nullptr; }
-    TVuskClientTables* GetClientTables() override { return Tables.get(); }
-    void NotifyAccessChanged() override { ++AccessChangedCalls; }
-    void UpdateUnreadCounters(std::uint32_t newID, std::uint32_t removedID, std::uint32_t recipientID,
-                              std::uint16_t recipientKind) override
-    {
-        UnreadCalls.emplace_back(newID, removedID, recipientID, recipientKind);
-    }
-};
-
+// A fixture on a server session, which answers what the rights tables ask of it.
 class RightsFixture : public TableFixture {
 protected:
-    std::unique_ptr<TFakeSession> NewSession(std::uint16_t protocol) override
-    {
-        return MakeSession<TRightsSession>(server, protocol);
-    }
-    TRightsSession& Rights() { return static_cast<TRightsSession&>(*session); }
+    RightsFixture() { asServerSession = true; }
+    TFakeServerSession& Rights() { return static_cast<TFakeServerSession&>(*session); }
     // The session's table set, made once the session is open.
     TVuskClientTables& MakeTables()
     {

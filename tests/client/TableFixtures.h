@@ -2,7 +2,7 @@
 #include "client/ServerVersion.h"
 #include "platform/sys/ErrorMessage.h"
 #include "protocol/ScadaUserInfo.h"
-#include "tests/client/ClientFixtures.h"
+#include "tests/client/SessionFakes.h"
 #include "tests/fakeserver/FakeTables.h"
 
 #include <QStringList>
@@ -14,7 +14,10 @@ class TableFixture : public ::testing::Test {
 protected:
     void Open(std::uint16_t protocol, std::uint32_t fullVersion = MakeServerVersion(146, 41), int level = 50)
     {
-        session = NewSession(protocol);
+        if (asServerSession)
+            session = MakeServerSession(server, protocol);
+        else
+            session = MakeSession(server, protocol);
         session->ServerInfo.ServerVersion = fullVersion;
         session->ServerInfo.ServerVersion2 = MakeServerVersion(146, 0);
         session->RequestTimeoutMs = 500;
@@ -27,8 +30,6 @@ protected:
         session->Online = true;
         previousHandler = sys::SetErrorMessageHandler([this](const QString& text) { errors << text; });
     }
-    // The session the fixture opens; fixtures that need more of a session make their own.
-    virtual std::unique_ptr<TFakeSession> NewSession(std::uint16_t protocol) { return MakeSession(server, protocol); }
     void TearDown() override
     {
         sys::SetErrorMessageHandler(previousHandler);
@@ -57,6 +58,8 @@ protected:
         return server.ReceivedWith(letter, code);
     }
 
+    // Open makes a server session (with parameter groups) instead of a plain connection.
+    bool asServerSession = false;
     fake::FakeServer server;
     fake::FakeTables tables{server};
     std::unique_ptr<TFakeSession> session;

@@ -176,7 +176,8 @@ TEST_F(TerminalLoading, CountAndRecordsOfMiddleServers)
     server.On('c', 43, [](FakeServer& s, const Frame& f) {
         switch (f.payload[9]) {
         case 0:
-            s.Answer(f, TerminalRecord({12, "Twelve", 1, "host.example", 0x2A, 3, 302, 0}));
+            // Name and host fill their fields with no terminating zero; non-zero bytes follow both.
+            s.Answer(f, TerminalRecord({12, QByteArray(50, 'w'), 1, QByteArray(128, 'h'), 0x2A, 3, 302, 0}));
             break;
         case 1:
             s.Answer(f, TerminalRecord({4, "Four", 0, {}, 0x71, 0, 400, 5}));
@@ -205,7 +206,8 @@ TEST_F(TerminalLoading, CountAndRecordsOfMiddleServers)
     EXPECT_EQ(twelve->Version, 100u << 16); // major 0
     EXPECT_EQ(twelve->FirmwareVersion, 302u << 16);
     EXPECT_EQ(twelve->AddressKind, 1);
-    EXPECT_EQ(twelve->HostText, "host.example");
+    EXPECT_EQ(twelve->Name, QString(50, 'w'));
+    EXPECT_EQ(twelve->HostText, QString(128, 'h'));
     EXPECT_EQ(twelve->HostPort, 4000);
     EXPECT_EQ(twelve->Word1, 21);
     EXPECT_EQ(twelve->Word2, 17);
@@ -377,7 +379,7 @@ TEST_F(TerminalLoading, ProtocolDecidesTheRequestOrThePseudoTerminal)
 TEST_F(TerminalLoading, ALoadCutByTheLinkIsRepeatedAndToldOnce)
 {
     Start(138);
-    bool answerAll = false;
+    std::atomic<bool> answerAll{false}; // the server thread reads it
     server.On('c', 40, [](FakeServer& s, const Frame& f) {
         QByteArray count = Message('c', 40, Zeros(371));
         Poke(count, 369, U32(2));

@@ -133,7 +133,7 @@ void FakeServer::Loop()
             continue;
 
         pollfd fds[3] = {{wakeFd, POLLIN, 0}, {listenFd, POLLIN, 0}, {linkFd, POLLIN, 0}};
-        const int count = linkFd >= 0 ? 3 : 2;
+        const int count = linkFd >= 0 && reading ? 3 : 2;
         if (::poll(fds, count, timeout) <= 0)
             continue;
         if (fds[0].revents) {
@@ -340,6 +340,11 @@ void FakeServer::ResetLink(int delayMs)
         ::setsockopt(linkFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         DropLink();
     });
+}
+
+void FakeServer::StopReading()
+{
+    Schedule(0, [this] { reading = false; }, false);
 }
 
 void FakeServer::StopListening()

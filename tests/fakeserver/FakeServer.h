@@ -59,6 +59,9 @@ public:
     void ResetLink(int delayMs = 0);
     // Stops accepting: later connects are refused until Listen is called again.
     void StopListening();
+    // Takes no more bytes from any link, as a server that hangs would: the client's writes
+    // fill the socket buffers and then wait.
+    void StopReading();
 
     // ---- records ----
     std::vector<Frame> Received() const;
@@ -111,6 +114,7 @@ private:
     Decoder decoder;
     int listenFd = -1;
     int linkFd = -1;
+    bool reading = true;
     int wakeFd = -1;
     std::uint16_t port = 0;
     QString socketPath;

@@ -1,6 +1,6 @@
 #pragma once
 #include "foundation/NotificationList.h"
-#include "platform/sys/ErrorMessage.h"
+#include "tests/support/CapturedErrors.h"
 
 #include <QStringList>
 
@@ -41,18 +41,4 @@ public:
     std::vector<int> counts;
     void ListChanged(TNotificationList* list) { counts.push_back(list->Count()); }
     TListNotifyMethod Method() { return TListNotifyMethod(this, &Watcher::ListChanged); }
-};
-
-// Captures what the program would show in error boxes while it lives.
-class CapturedErrors {
-public:
-    CapturedErrors()
-        : previous(sys::SetErrorMessageHandler([this](const QString& text) { texts << text; }))
-    {
-    }
-    ~CapturedErrors() { sys::SetErrorMessageHandler(previous); }
-    QStringList texts;
-
-private:
-    sys::ErrorMessageHandler previous;
 };

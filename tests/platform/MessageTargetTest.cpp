@@ -1,5 +1,7 @@
 #include "platform/sys/MessageTarget.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlObject.h"
+#include "tests/support/CapturedErrors.h"
 #include "tests/support/EventPump.h"
 
 #include <QCoreApplication>
@@ -48,6 +50,25 @@ TEST(MessageTarget, MessagesQueuedForADestroyedTargetAreDropped)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
+}
+
+TEST(MessageTarget, AHandlerThatRaisesIsShownAndLaterMessagesStillArrive)
+{
+    CapturedErrors errors;
+    std::vector<sys::WParam> handled;
+    sys::MessageTarget target([&](unsigned, sys::WParam w, sys::LParam) {
+        if (w == 1)
+            throw rtl::Exception("Damaged tree");
+        if (w == 2)
+            throw 42;
+        handled.push_back(w);
+        return sys::LResult{0};
+    });
+    for (sys::WParam w : {1, 2, 3})
+        target.PostMessage(sys::WM_APP + 100, w, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !handled.empty(); }, 5000));
+    EXPECT_EQ(handled, std::vector<sys::WParam>{3});
+    EXPECT_EQ(errors.texts, (QStringList{"Damaged tree", "Unknown exception"}));
 }
 
 namespace outer {

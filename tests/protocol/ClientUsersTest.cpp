@@ -44,11 +44,19 @@ std::unique_ptr<TScadaUserInfo> Record(std::uint32_t userID, const QString& name
 class ClientUsers : public ::testing::Test {
 protected:
     ScratchRegistry registry;
+    // What the server answers to every request: code 8 (done) unless a test says otherwise. The
+    // server thread reads it while a test changes it, up to the server's end: so it comes first.
+    std::mutex answerGuard;
+    QByteArray answer = Message('U', 8);
     FakeServer server;
     std::unique_ptr<TEventConnection> connection = std::make_unique<TEventConnection>();
     std::unique_ptr<TRecordingUsers> users;
-    // What the server answers to every request: code 8 (done) unless a test says otherwise.
-    QByteArray answer = Message('U', 8);
+
+    void SetAnswer(const QByteArray& payload)
+    {
+        std::lock_guard lock(answerGuard);
+        answer = payload;
+    }
 
     void SetUp() override
     {
@@ -58,7 +66,10 @@ protected:
         connection->ServerInfo.ProtocolVersion = 146;
         connection->ServerBlob = TByteBuffer::FromBytes(Blob.constData(), static_cast<std::int32_t>(Blob.size()));
         users = std::make_unique<TRecordingUsers>(connection.get());
-        server.OnOther([this](FakeServer& s, const Frame& f) { s.Answer(f, answer); });
+        server.OnOther([this](FakeServer& s, const Frame& f) {
+            std::lock_guard lock(answerGuard);
+            s.Answer(f, answer);
+        });
     }
     void TearDown() override
     {
@@ -122,12 +133,12 @@ TEST_F(ClientUsers, AccountRequestsCarryTheirFieldsAndEncipheredSecrets)
     EXPECT_EQ(type, 1);
     EXPECT_EQ(Secret(f, 14), QString::fromUtf8("n\xC3\xA9w"));
 
-    answer = Message('U', 9);
+    SetAnswer(Message('U', 9));
     EXPECT_FALSE(users->ChangePassword(12, "", "new"));
     TKPTObject tree;
     tree.LoadFromBytes(Last().stream);
     EXPECT_FALSE(tree.HasChild(15)); // no old password, no node
-    answer = Message('U', 8);
+    SetAnswer(Message('U', 8));
 
     const std::size_t before = server.Received().size();
     EXPECT_FALSE(users->SetLockCode("123", "abcd"));
@@ -169,7 +180,7 @@ TEST_F(ClientUsers, AccountRequestsCarryTheirFieldsAndEncipheredSecrets)
     ASSERT_TRUE(users->SetLastReadMessage(12, 99));
     EXPECT_EQ(Last().payload, Message('U', 61, {12, 0, 0, 0, 99, 0, 0, 0}));
     EXPECT_EQ(me.LastReadMessageID, 99u);
-    answer = Message('U', 9);
+    SetAnswer(Message('U', 9));
     EXPECT_FALSE(users->SetLastReadMessage(12, 100));
     EXPECT_EQ(me.LastReadMessageID, 99u);
     connection->Session = nullptr;
@@ -198,10 +209,12 @@ TEST_F(ClientUsers, VerificationsGiveResultCodesAndKeepTheToken)
     };
     QByteArray refusal = Message('U', 9, QByteArray(9, 0));
     refusal.replace(3, 2, U16(EC_ACCOUNTISLOCKED));
+    const QByteArray refusalOfZero = Message('U', 9, QByteArray(9, 0)); // never a success
     for (const Case& c : {Case{Message('U', 8, QByteArray(11, 0)), false, EC_OK, false},
                           {withToken, true, EC_OK, true}, {refusal, false, EC_ACCOUNTISLOCKED, false},
+                          {refusalOfZero, false, EC_UNKNOWNERROR, false},
                           {Message('U', 9, {1, 2, 3}), false, EC_UNKNOWNERROR, false}}) {
-        answer = c.answer;
+        SetAnswer(c.answer);
         std::fill(users->UnlockToken.begin(), users->UnlockToken.end(), 0);
         EXPECT_EQ(users->VerifyUser(12, "1234", c.lockCode), c.result);
         const Frame f = Last();
@@ -211,8 +224,10 @@ TEST_F(ClientUsers, VerificationsGiveResultCodesAndKeepTheToken)
         EXPECT_EQ(users->TokenByte(31), c.tokenTaken ? 32 : 0);
     }
 
-    answer = Message('U', 8);
     const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(token.constData());
+    SetAnswer(refusalOfZero);
+    EXPECT_EQ(users->VerifyToken("op", raw), EC_UNKNOWNERROR);
+    SetAnswer(Message('U', 8));
     EXPECT_EQ(users->VerifyToken("op", raw), EC_OK);
     const Frame f = Last();
     EXPECT_EQ(WordAt(f.payload, 6), 0x55u);

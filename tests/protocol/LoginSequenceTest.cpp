@@ -3,6 +3,9 @@
 #include "foundation/BrakvelRegistry.h"
 #include "protocol/ResultCodes.h"
 
+#include <QElapsedTimer>
+#include <mutex>
+
 using fake::FakeServer;
 using fake::Frame;
 using fake::Message;
@@ -112,7 +115,7 @@ TEST_F(LoginSequence, LegacyServerGetsTheKeyTrioAndGoesOnlineWithoutLogin)
             QByteArray info = Message('?', 1, {0x01, 0x02});
             info += U16(135);
             info += QByteArray("\x03\x05\x00\x00", 4); // minor 5; its high byte is read as a tag
-            info += QByteArray("\x85" "Title\0" "\x86" "42\0" "\x87" "Name\0", 21);
+            info += QByteArray("\x85" "Title\0" "\x86" "42\0" "\x87" "Name\0", 17);
             s.Send(Unsolicited(info));
         });
         server->On('U', 12, [](FakeServer& s, const Frame&) { s.Send(Unsolicited(Message('U', 12, {0}))); });
@@ -122,6 +125,8 @@ TEST_F(LoginSequence, LegacyServerGetsTheKeyTrioAndGoesOnlineWithoutLogin)
         session->SetOnline(true);
         ASSERT_TRUE(WaitOnline());
         ASSERT_TRUE(PumpUntil([&] { return session->WriteDenied.load(); }));
+        if (!readOnly)
+            ASSERT_TRUE(PumpUntil([&] { return !server->ReceivedWith('U', 11).empty(); }));
 
         const TScadaServerInfo& info = session->GetServerInfo();
         EXPECT_EQ(info.ServerVersion, (135u << 16) | 5);
@@ -194,8 +199,8 @@ TEST_F(LoginSequence, TheHelloTakesTheFormOfTheServersProtocol)
 TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
 {
     Greet(146, 10, true);
-    bool refuseResume = false;
-    std::uint32_t nextSession = 5;
+    std::atomic<bool> refuseResume{false};
+    std::uint32_t nextSession = 5; // the server thread's own
     server->On('U', 50, [&](FakeServer& s, const Frame& f) {
         const bool resuming = WordAt(f.payload, 21) != 0;
         if (resuming && refuseResume)
@@ -278,13 +283,13 @@ TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
 TEST_F(LoginSequence, ABusyServerIsGreetedAgainAfterTheRetryDelay)
 {
     Greet(140, 0, false);
-    int hellos = 0;
+    std::atomic<int> hellos{0};
     server->On('U', 50, [&hellos](FakeServer& s, const Frame& f) {
         s.Answer(f, ++hellos == 1 ? Refusal(EC_BUSY) : HelloAnswerPayload(true, 0x55, 0x01));
     });
     session->SetOnline(true);
     ASSERT_TRUE(WaitOnline());
-    EXPECT_EQ(hellos, 2);
+    EXPECT_EQ(hellos.load(), 2);
     // No credentials stored and none demanded: online with the default record.
     ASSERT_NE(session->Session, nullptr);
     EXPECT_EQ(session->Session->MaxLevel, 20);
@@ -434,7 +439,7 @@ TEST_F(LoginSequence, GoingOfflineDuringTheLoginLeavesNoAnswerToEndALaterRun)
 {
     Greet(146, 10, true);
     session->RequestTimeoutMs = 300;
-    bool answerLogin = false;
+    std::atomic<bool> answerLogin{false};
     server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
     server->On('U', 51, [&answerLogin](FakeServer& s, const Frame& f) {
         if (answerLogin)
@@ -473,4 +478,55 @@ TEST_F(LoginSequence, GoingOnlineRightAfterGoingOfflineConnectsAgain)
     ASSERT_TRUE(PumpUntil([&] { return server->ReceivedWith('U', 50).size() == 2; }, 3000));
     ASSERT_TRUE(WaitOnline());
     EXPECT_TRUE(mainForm.Failures.empty());
+}
+
+TEST_F(LoginSequence, RefusedLoginsAtProtocol145AreRetriedOnlyAfterThePause)
+{
+    session->LoginRestartWaitMs = 250;
+    Greet(145, 0, true);
+    server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    std::mutex guard;
+    std::vector<qint64> attempts;
+    QElapsedTimer clock;
+    clock.start();
+    server->On('U', 51, [&](FakeServer& s, const Frame& f) {
+        {
+            std::lock_guard lock(guard);
+            attempts.push_back(clock.elapsed());
+        }
+        s.Answer(f, Refusal(EC_ACCESSDENIED));
+        s.CloseLink(); // at once: the worker rests before the refusal is even handled
+    });
+    for (int i = 0; i < 6; ++i)
+        session->Answers.push_back(TLoginSession::Credentials{"op", "wrong"});
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return !mainForm.Failures.empty(); }, 5000));
+    std::lock_guard lock(guard);
+    ASSERT_EQ(attempts.size(), 5u);
+    for (std::size_t i = 1; i < attempts.size(); ++i)
+        EXPECT_GE(attempts[i] - attempts[i - 1], 250) << "attempt " << i + 1;
+}
+
+TEST_F(LoginSequence, ALoginThatCarriesNoPasswordIsRecordedAsUnchecked)
+{
+    struct Case {
+        std::uint16_t minor;
+        bool unchecked;
+    };
+    for (const Case& c : {Case{25, true}, {26, false}}) {
+        SCOPED_TRACE(c.minor);
+        Greet(141, c.minor, true);
+        server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+        server->On('U', 51, [](FakeServer& s, const Frame& f) {
+            s.AnswerWithStream(f, LoginAccepted(13, 30, 50, 3), NamesTree("op", "Operator"));
+        });
+        session->Answers = {TLoginSession::Credentials{"op", "pw"}};
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitOnline());
+        EXPECT_EQ(session->PasswordUnchecked, c.unchecked);
+        TKPTObject sent;
+        sent.LoadFromBytes(server->ReceivedWith('U', 51).at(0).stream);
+        EXPECT_EQ(sent.HasChild(14), !c.unchecked);
+        Renew();
+    }
 }

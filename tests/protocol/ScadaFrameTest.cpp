@@ -252,3 +252,29 @@ TEST(ScadaFrameReader, FreesARefusedReplyAndAnUnfinishedFrame)
     }
     EXPECT_EQ(offered, 1); // the leak checker of the sanitizer build watches the rest
 }
+
+TEST(ScadaFrameReader, AbandonsAFrameWhoseStreamPassesTheLimit)
+{
+    std::vector<std::unique_ptr<TScadaReply>> replies;
+    TScadaFrameReader reader(
+        [&](TScadaReply* reply) {
+            replies.emplace_back(reply);
+            return true;
+        },
+        ScadaFrame::DefaultBufferSize, 1000);
+    fake::Frame atLimit;
+    atLimit.payload = fake::Message('?', 3);
+    atLimit.hasStream = true;
+    atLimit.stream = QByteArray(1000, 's');
+    fake::Frame over = atLimit;
+    over.stream.append('s');
+    fake::Frame escapedOver = atLimit;
+    escapedOver.stream = QByteArray(1001, '/'); // every byte escaped: taken one at a time
+
+    const QByteArray wire = fake::Encode(over) + fake::Encode(escapedOver) + fake::Encode(atLimit);
+    for (qsizetype at = 0; at < wire.size(); at += 700) // pieces that cut frames anywhere
+        reader.Feed(reinterpret_cast<const std::uint8_t*>(wire.constData()) + at, std::min<qsizetype>(700, wire.size() - at));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]->Stream->size(), 1000);
+    EXPECT_EQ(reader.FramesAbandoned, 2u);
+}

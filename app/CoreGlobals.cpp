@@ -1,0 +1,46 @@
+#include "app/CoreGlobals.h"
+
+#include "app/CoreImages.h"
+#include "app/SettingsRegistry.h"
+#include "app/UserSettings.h"
+
+#include <QFont>
+
+QString VersionText;
+ExeVersionInfo ProgramVersion;
+QString StoredUserName;
+QString StoredFullName;
+const QString DefaultFontName = QStringLiteral("Arial");
+std::array<QString, 5> RelativeDayNames;
+bool ThemesAvailable = false;
+QFont* CoreTextFont = nullptr;
+QFont* CoreBoldFont = nullptr;
+
+namespace {
+int startCount = 0;
+} // namespace
+
+void StartCoreUnit()
+{
+    if (startCount++ > 0)
+        return;
+    CurrentUserSettings = TUserSettings();
+    ThemesAvailable = InitThemeFunctions();
+    CoreTextFont = new QFont(DefaultFontName);
+    CoreTextFont->setPointSize(10);
+    CoreBoldFont = new QFont(*CoreTextFont);
+    CoreBoldFont->setPointSize(12);
+    CoreBoldFont->setBold(true);
+}
+
+void ShutdownCoreUnit()
+{
+    if (startCount == 0 || --startCount > 0)
+        return;
+    FreeSettingsRegistry();
+    delete CoreTextFont;
+    delete CoreBoldFont;
+    CoreTextFont = CoreBoldFont = nullptr;
+    ReleaseThemeFunctions();
+    ThemesAvailable = false;
+}

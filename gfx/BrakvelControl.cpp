@@ -1,0 +1,606 @@
+#include "gfx/BrakvelControl.h"
+
+#include "gfx/BrakvelUIHost.h"
+#include "gfx/ControlScrollBars.h"
+#include "gfx/GdiCanvas.h"
+#include "gfx/InputRouting.h"
+#include "gfx/SharedFonts.h"
+#include "platform/ui/ScreenSources.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace BrakvelControls {
+
+namespace {
+
+std::int32_t Trunc(double value)
+{
+    return static_cast<std::int32_t>(value);
+}
+
+// The first control among the box and its ancestors.
+TBrakvelControl* NearestControl(TBox* box)
+{
+    for (; box; box = box->Parent)
+        if (auto* control = dynamic_cast<TBrakvelControl*>(box))
+            return control;
+    return nullptr;
+}
+
+QRect ToQRect(const rtl::TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+} // namespace
+
+TBrakvelControl::TBrakvelControl(TBox* parent)
+{
+    SetParent(parent);
+    RecreateBackBuffer();
+}
+
+TBrakvelControl::~TBrakvelControl()
+{
+    // The hover and the focus leave with their notifications while the control is whole.
+    ForgetInAllHosts(this);
+    Controls.clear();
+    controlsFreed = true;
+    BackBuffer = QImage();
+    if (OwnerControl && !OwnerControl->controlsFreed)
+        std::erase(OwnerControl->Controls, this);
+    while (!Children.empty())
+        delete Children.back();
+}
+
+// ---- tree ----
+
+void TBrakvelControl::ParentChanged(TBox* oldParent)
+{
+    TBox::ParentChanged(oldParent);
+    if (TBrakvelControl* previous = NearestControl(oldParent); previous && !previous->controlsFreed)
+        std::erase(previous->Controls, this);
+    if (TBrakvelControl* next = NearestControl(Parent)) {
+        next->Controls.push_back(this);
+        OwnerControl = next;
+    }
+}
+
+TBrakvelUIHost* TBrakvelControl::GetUIHost()
+{
+    if (!UIHost && OwnerControl)
+        UIHost = OwnerControl->GetUIHost();
+    return UIHost;
+}
+
+TBrakvelControl* TBrakvelControl::GetControl(int index) const
+{
+    return index >= 0 && index < GetControlCount() ? Controls[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool TBrakvelControl::MoveControl(int from, int to)
+{
+    const int count = GetControlCount();
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return false;
+    TBrakvelControl* moved = Controls[static_cast<std::size_t>(from)];
+    Controls.erase(Controls.begin() + from);
+    Controls.insert(Controls.begin() + to, moved);
+    return true;
+}
+
+bool TBrakvelControl::BringToFront(TBrakvelControl* child)
+{
+    const auto at = std::find(Controls.begin(), Controls.end(), child);
+    if (at == Controls.end() || at + 1 == Controls.end())
+        return false;
+    return MoveControl(static_cast<int>(at - Controls.begin()), GetControlCount() - 1);
+}
+
+bool TBrakvelControl::SendToBack(TBrakvelControl* child)
+{
+    const auto at = std::find(Controls.begin(), Controls.end(), child);
+    if (at == Controls.end())
+        return false;
+    return MoveControl(static_cast<int>(at - Controls.begin()), 0);
+}
+
+bool TBrakvelControl::BringForward(TBrakvelControl* child)
+{
+    const auto at = std::find(Controls.begin(), Controls.end(), child);
+    if (at == Controls.end() || at + 1 == Controls.end())
+        return false;
+    const int index = static_cast<int>(at - Controls.begin());
+    return MoveControl(index, index + 1);
+}
+
+bool TBrakvelControl::SendBackward(TBrakvelControl* child)
+{
+    const auto at = std::find(Controls.begin(), Controls.end(), child);
+    if (at == Controls.end() || at == Controls.begin())
+        return false;
+    const int index = static_cast<int>(at - Controls.begin());
+    return MoveControl(index, index - 1);
+}
+
+// ---- back buffer and painting ----
+
+QImage::Format TBrakvelControl::WantedFormat() const
+{
+    return Options.Contains(coTransparent) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+void TBrakvelControl::RecreateBackBuffer()
+{
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    if (w <= 0 || h <= 0) {
+        BackBuffer = QImage();
+        return;
+    }
+    BackBuffer = QImage(w, h, WantedFormat());
+    BackBuffer.fill(0);
+}
+
+QImage* TBrakvelControl::GetBackBuffer()
+{
+    if (Options.Contains(coTransparent) && BackBuffer.isNull())
+        RecreateBackBuffer();
+    if (!BackBuffer.isNull())
+        return &BackBuffer;
+    return OwnerControl ? OwnerControl->GetBackBuffer() : nullptr;
+}
+
+void TBrakvelControl::Realign()
+{
+    RecreateBackBuffer();
+    TBox::Realign();
+}
+
+namespace {
+
+// Where a control's back buffer lands on its enclosing control's surface.
+QRect DestinationOf(const TBrakvelControl& c)
+{
+    const rtl::TRect r = c.GetRectInControl();
+    int x = r.Left;
+    int y = r.Top;
+    int w = Trunc(r.Width() / c.Zoom);
+    int h = Trunc(r.Height() / c.Zoom);
+    if (c.Parent) {
+        const rtl::TRect pc = c.Parent->GetClientRect();
+        if (c.ScrollBars == ui::ssHorizontal || c.ScrollBars == ui::ssBoth) {
+            if (c.HorzBar.Shown && c.HorzBar.Viewport) {
+                x = pc.Left;
+                w = pc.Width();
+            } else {
+                x = std::max(0, x);
+            }
+        }
+        if (c.ScrollBars == ui::ssVertical || c.ScrollBars == ui::ssBoth) {
+            if (c.VertBar.Shown && c.VertBar.Viewport) {
+                y = pc.Top;
+                h = pc.Height();
+            } else {
+                y = std::max(0, y);
+            }
+        }
+    }
+    return QRect(x, y, w, h);
+}
+
+} // namespace
+
+void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
+{
+    if (BackBuffer.width() != GetWidth() || BackBuffer.height() != GetHeight() ||
+        BackBuffer.format() != WantedFormat())
+        RecreateBackBuffer();
+    if (BackBuffer.isNull()) {
+        BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
+        return;
+    }
+    QPainter g(&BackBuffer);
+    ui::Region copy = clip;
+    const rtl::TRect r = GetRectInControl();
+    copy.Translate(-std::max(0, r.Left), -std::max(0, r.Top));
+    copy.Transform(QTransform(Zoom, 0, 0, Zoom, ScrollX, ScrollY));
+    if (BoxState.Contains(bsInvalid) || BoxState.Contains(bsChildInvalid)) {
+        copy.ClipPainter(g);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        Paint(g, copy);
+        bkv::gfx::gdiplus_canvas_t canvas(g);
+        PaintCanvas(canvas);
+    }
+    if (Clip) {
+        copy.Intersect(ui::Region(ToQRect(GetClientRect())));
+        copy.ClipPainter(g);
+    }
+    PaintControls(g, copy);
+    PaintScrollBars(g, copy);
+    g.end();
+    BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
+    const QRect destination = DestinationOf(*this);
+    target.drawImage(QRectF(destination), BackBuffer,
+                     QRectF(ScrollX, ScrollY, destination.width() * Zoom, destination.height() * Zoom));
+}
+
+void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
+{
+    g.save();
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()),
+               Options.Contains(coTransparent) ? QColor(255, 255, 255, 1) : QColor(Qt::white));
+    g.restore();
+    const QRectF bounds = clip.GetBounds();
+    UpdateRect = {Trunc(bounds.x()), Trunc(bounds.y()), Trunc(bounds.x() + bounds.width()),
+                  Trunc(bounds.y() + bounds.height())};
+    PaintContent(g, UpdateRect);
+}
+
+void TBrakvelControl::PaintControls(QPainter& g, const ui::Region& clip)
+{
+    const ui::Region copy = clip;
+    for (TBrakvelControl* control : std::vector<TBrakvelControl*>(Controls))
+        if (IsShowing(control) && copy.IsVisible(DestinationOf(*control)))
+            control->PaintTo(g, copy);
+}
+
+void TBrakvelControl::PaintScrollBars(QPainter& g, const ui::Region&)
+{
+    if (BoxState.Contains(bsMouseInside) && (HorzBar.Shown || VertBar.Shown))
+        DrawScrollBars(this, g);
+}
+
+// ---- invalidation ----
+
+void TBrakvelControl::InvalidateBox(TBox* box)
+{
+    if (!IsShowing(this))
+        return;
+    box->BoxState.Include(bsInvalid);
+    if (HostHandleAllocated()) {
+        rtl::TRect r;
+        GetUIHost()->InvalidateRect(GetHostRect(box, r), true);
+    }
+    TBrakvelControl* nearest = NearestControl(box->Parent);
+    for (TBox* ancestor = box->Parent; ancestor; ancestor = ancestor->Parent) {
+        ancestor->BoxState.Include(bsChildInvalid);
+        if (ancestor == nearest)
+            break;
+    }
+}
+
+void TBrakvelControl::RepaintRequest(TBox* box)
+{
+    if (box->BoxState.Contains(bsInvalid))
+        InvalidateBox(box);
+}
+
+void TBrakvelControl::InvalidateRect(TBox* box, const rtl::TRect& rect)
+{
+    box->BoxState.Include(bsInvalid);
+    if (TBrakvelUIHost* host = GetUIHost()) {
+        const rtl::TRect a = box->GetAbsoluteRect();
+        host->InvalidateRect(rtl::OffsetRect(rect, a.Left, a.Top), true);
+    }
+}
+
+void TBrakvelControl::Update()
+{
+    if (TBrakvelUIHost* host = GetUIHost())
+        host->Update();
+}
+
+void TBrakvelControl::ScrollChanged(int kind, int delta)
+{
+    if (delta == 0)
+        return;
+    rtl::TRect strip = CalcBoundsRect();
+    if (kind == 1) {
+        if (delta <= 0)
+            strip.Right = strip.Left - delta;
+        else
+            strip.Left = strip.Right - delta;
+    } else {
+        if (delta <= 0)
+            strip.Bottom = strip.Top - delta;
+        else
+            strip.Top = strip.Bottom - delta;
+    }
+    for (TBrakvelControl* control : std::vector<TBrakvelControl*>(Controls)) {
+        const rtl::TRect e = rtl::OffsetRect(control->GetBoundsRect(), -ScrollX, -ScrollY);
+        if (IsShowing(control) && !rtl::IsRectEmpty(rtl::IntersectRect(e, strip)))
+            control->Notify(0);
+    }
+    TBox::ScrollChanged(kind, delta);
+}
+
+// ---- notifications and events ----
+
+void TBrakvelControl::VisibleChanged()
+{
+    TBox::VisibleChanged();
+    Notify(5);
+    FocusNextControl(this, 0, true);
+}
+
+void TBrakvelControl::Notify(int kind)
+{
+    TBox::Notify(kind);
+    if (kind == 2)
+        MouseEnter();
+    else if (kind == 4)
+        MouseLeave();
+}
+
+void TBrakvelControl::MouseEnter()
+{
+    if (!OnMouseEnter.IsEmpty())
+        OnMouseEnter(this);
+}
+
+void TBrakvelControl::MouseLeave()
+{
+    if (!OnMouseLeave.IsEmpty())
+        OnMouseLeave(this);
+}
+
+void TBrakvelControl::DoKeyDown(std::uint16_t& Key, ui::TShiftState Shift, bool)
+{
+    if (!OnKeyDown.IsEmpty())
+        OnKeyDown(this, Key, Shift);
+}
+
+void TBrakvelControl::DoKeyPress(QChar& Key)
+{
+    if (!OnKeyPress.IsEmpty())
+        OnKeyPress(this, Key);
+}
+
+void TBrakvelControl::DoKeyUp(std::uint16_t& Key, ui::TShiftState Shift)
+{
+    if (!OnKeyUp.IsEmpty())
+        OnKeyUp(this, Key, Shift);
+}
+
+void TBrakvelControl::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
+{
+    if (!OnMouseDown.IsEmpty())
+        OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TBrakvelControl::DoMouseMove(ui::TShiftState Shift, int X, int Y)
+{
+    if (!OnMouseMove.IsEmpty())
+        OnMouseMove(this, Shift, X, Y);
+}
+
+void TBrakvelControl::DoMouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
+{
+    if (!OnMouseUp.IsEmpty())
+        OnMouseUp(this, Button, Shift, X, Y);
+}
+
+bool TBrakvelControl::DoMouseWheel(ui::TShiftState Shift, int wheelDelta, const QPoint& mousePos)
+{
+    for (TBrakvelControl* child : std::vector<TBrakvelControl*>(Controls)) {
+        if (!child->Options.Contains(coEnabled))
+            continue;
+        QPoint point;
+        const bool under = PointForChild(this, child, mousePos.x(), mousePos.y(), point);
+        if ((under || child->Options.Contains(coOutsideInput)) && child->DoMouseWheel(Shift, wheelDelta, point))
+            return true;
+    }
+    return false;
+}
+
+void TBrakvelControl::DragOver(QObject* source, int X, int Y, ui::TDragState state, bool& accept)
+{
+    for (TBrakvelControl* child : std::vector<TBrakvelControl*>(Controls)) {
+        if (!child->Options.Contains(coEnabled))
+            continue;
+        const rtl::TRect b = child->CalcBoundsRect();
+        if (rtl::PtInRect(b, X + ScrollX, Y + ScrollY) || child->Options.Contains(coOutsideInput)) {
+            child->DragOver(source, X - b.Left, Y - b.Top, state, accept);
+            if (accept)
+                return;
+        }
+    }
+}
+
+void TBrakvelControl::ContextPopup(int, int)
+{
+    TBrakvelUIHost* host = GetUIHost();
+    if (!PopupMenu || !host || !host->MouseDownPending)
+        return;
+    host->MouseDownPending = false;
+    PopupMenu->popup(ui::CursorPos());
+}
+
+// ---- focus and host ----
+
+void TBrakvelControl::SetFocus()
+{
+    TBrakvelUIHost* host = GetUIHost();
+    if (!host)
+        return;
+    const bool hadFocus = host->hasFocus();
+    host->SetFocusedControl(this);
+    if (!hadFocus)
+        host->setFocus();
+}
+
+bool TBrakvelControl::CanFocus() const
+{
+    const TBrakvelUIHost* host = const_cast<TBrakvelControl*>(this)->GetUIHost();
+    return host && host->isEnabled() && host->isVisible();
+}
+
+bool TBrakvelControl::Focused() const
+{
+    const TBrakvelUIHost* host = const_cast<TBrakvelControl*>(this)->GetUIHost();
+    return !host || (host->hasFocus() && host->FocusedControl == this);
+}
+
+bool TBrakvelControl::UseRightToLeftAlignment() const
+{
+    const TBrakvelUIHost* host = const_cast<TBrakvelControl*>(this)->GetUIHost();
+    return host && host->layoutDirection() == Qt::RightToLeft;
+}
+
+bool TBrakvelControl::HostHandleAllocated()
+{
+    TBrakvelUIHost* host = GetUIHost();
+    return host && host->testAttribute(Qt::WA_WState_Created);
+}
+
+QPoint TBrakvelControl::ClientOriginOnScreen(const TBox* box)
+{
+    const rtl::TRect a = box->GetAbsoluteRect();
+    QPoint origin(a.Left, a.Top);
+    if (TBrakvelUIHost* host = GetUIHost())
+        origin += host->mapToGlobal(QPoint(0, 0));
+    return origin;
+}
+
+bool TBrakvelControl::IsSharedFont(const QFont* font)
+{
+    return font && (font == G_Font8 || font == G_Font8Bold || font == G_Font12 || font == G_Font12Bold);
+}
+
+// ---- coordinates and hit testing ----
+
+bool TBrakvelControl::IsShowing(const TBox* box)
+{
+    while (box->Visible && box->Parent && !dynamic_cast<const TBrakvelControl*>(box->Parent))
+        box = box->Parent;
+    return box->Visible;
+}
+
+namespace {
+
+TBox* HitTestChild(TBox* box, const QPoint& point, bool top)
+{
+    rtl::TRect r;
+    TBrakvelControl::GetHostRect(box, r);
+    if (!TBrakvelControl::IsShowing(box) || rtl::IsRectEmpty(r) || !rtl::PtInRect(r, point.x(), point.y()))
+        return nullptr;
+    for (auto child = box->Children.rbegin(); child != box->Children.rend(); ++child)
+        if (TBox* hit = HitTestChild(*child, point, false))
+            return hit;
+    // A child control that takes no input lets the mouse through to the siblings below it.
+    const auto* control = dynamic_cast<const TBrakvelControl*>(box);
+    if (!top && control && !control->Options.Contains(coEnabled))
+        return nullptr;
+    return box;
+}
+
+} // namespace
+
+TBox* TBrakvelControl::HitTest(TBox* box, const QPoint& point)
+{
+    return box ? HitTestChild(box, point, true) : nullptr;
+}
+
+TBrakvelControl* TBrakvelControl::FindEnabledControl(TBox* box)
+{
+    for (; box; box = box->Parent)
+        if (auto* control = dynamic_cast<TBrakvelControl*>(box); control && control->Visible &&
+                                                                   control->Options.Contains(coEnabled))
+            return control;
+    return nullptr;
+}
+
+namespace {
+
+// The window offset of a box's content that its ancestors add, from `start` upwards.
+QPoint AncestorOffset(const TBox* start)
+{
+    std::int32_t ox = 0;
+    std::int32_t oy = 0;
+    for (const TBox* a = start; a; a = a->Parent) {
+        ox = Trunc(ox + a->GetPaddingLeft() - a->ScrollX / a->Zoom);
+        oy = Trunc(oy + a->GetPaddingTop() - a->ScrollY / a->Zoom);
+        const rtl::TRect bounds = a->GetBoundsRect();
+        if (!(a->HorzBar.Shown && a->HorzBar.Viewport))
+            ox += bounds.Left;
+        if (!(a->VertBar.Shown && a->VertBar.Viewport))
+            oy += bounds.Top;
+    }
+    return {ox, oy};
+}
+
+// The part of the parent's host rectangle its children are cut to.
+rtl::TRect ClipOfParent(const TBox* parent, double childZoom)
+{
+    const double f = std::max(1.0, childZoom);
+    rtl::TRect pr;
+    TBrakvelControl::GetHostRect(parent, pr);
+    return {pr.Left + parent->GetPaddingLeft(), pr.Top + parent->GetPaddingTop(),
+            Trunc(f * (pr.Right - parent->GetPaddingRight())), Trunc(f * (pr.Bottom - parent->GetPaddingBottom()))};
+}
+
+} // namespace
+
+rtl::TRect TBrakvelControl::GetHostRect(const TBox* box, rtl::TRect& r)
+{
+    r = box->GetBoundsRect();
+    if (box->HorzBar.Shown && box->HorzBar.Viewport)
+        r = rtl::OffsetRect(r, -r.Left, 0);
+    if (box->VertBar.Shown && box->VertBar.Viewport)
+        r = rtl::OffsetRect(r, 0, -r.Top);
+    r.Right = Trunc(r.Left + r.Width() / box->Zoom);
+    r.Bottom = Trunc(r.Top + r.Height() / box->Zoom);
+    if (const TBox* p = box->Parent) {
+        const double zp = p->Zoom;
+        r = {Trunc(r.Left / zp), Trunc(r.Top / zp), Trunc(r.Right / zp), Trunc(r.Bottom / zp)};
+        const QPoint o = AncestorOffset(p);
+        r = rtl::OffsetRect(r, o.x(), o.y());
+        if (p->Clip)
+            r = rtl::IntersectRect(r, ClipOfParent(p, box->Zoom));
+    }
+    return r;
+}
+
+bool TBrakvelControl::ClientToHost(const TBox* box, const QPoint& p, QPoint& q)
+{
+    const rtl::TRect r = box->GetBoundsRect();
+    if (p.x() < 0 || p.y() < 0 || p.x() > r.Width() || p.y() > r.Height())
+        return false;
+    q = QPoint(r.Left + p.x(), r.Top + p.y());
+    if (box->HorzBar.Shown)
+        q.rx() -= r.Left;
+    if (box->VertBar.Shown)
+        q.ry() -= r.Top;
+    const TBox* parent = box->Parent;
+    if (!parent)
+        return true;
+    const double zp = parent->Zoom;
+    q = QPoint(Trunc(q.x() / zp), Trunc(q.y() / zp));
+    const rtl::TRect pa = parent->GetAbsoluteRect();
+    int ox = Trunc(parent->GetPaddingLeft() - parent->ScrollX / zp);
+    int oy = Trunc(parent->GetPaddingTop() - parent->ScrollY / zp);
+    if (!parent->HorzBar.Shown)
+        ox += pa.Left;
+    if (!parent->VertBar.Shown)
+        oy += pa.Top;
+    q += QPoint(ox, oy);
+    if (!parent->Clip)
+        return true;
+    return rtl::PtInRect(ClipOfParent(parent, box->Zoom), q.x(), q.y());
+}
+
+rtl::TRect TBrakvelControl::GetChildRect(const TBox* ancestor, const TBox* box, rtl::TRect& r)
+{
+    r = box->GetClientRect();
+    for (; box && box != ancestor; box = box->Parent)
+        r = rtl::OffsetRect(r, box->GetLeft(), box->GetTop());
+    return r;
+}
+
+} // namespace BrakvelControls

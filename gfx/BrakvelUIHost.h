@@ -1,0 +1,138 @@
+#pragma once
+#include "platform/rtl/Rect.h"
+#include "platform/rtl/RtlObject.h"
+#include "platform/ui/CancelModeNotifier.h"
+#include "platform/ui/DragManager.h"
+#include "platform/ui/HintManager.h"
+#include "platform/ui/Region.h"
+#include "platform/ui/VclTypes.h"
+
+#include <QImage>
+#include <QWidget>
+
+class TBox;
+
+// The one real window of the owner-drawn control framework: it carries a root control with its
+// tree, paints the tree through a window-sized back buffer and a region still to be painted, and
+// turns mouse, keys, wheel, focus, hints and drags into the tree's operations.
+namespace BrakvelControls {
+
+class TBrakvelControl;
+
+class TBrakvelUIHost : public QWidget,
+                       public rtl::TObject,
+                       public ui::HintClient,
+                       public ui::CancelModeClient,
+                       public ui::DragClient {
+public:
+    // The root is not owned: its creator destroys it.
+    TBrakvelUIHost(QWidget* owner, TBrakvelControl* root);
+    ~TBrakvelUIHost() override;
+
+    TBrakvelControl* FocusedControl = nullptr;
+    TBrakvelControl* DragSource = nullptr;
+    TBrakvelControl* RootControl = nullptr;
+    TBrakvelControl* SelectedControl = nullptr;
+    bool FocusChanged = false;
+    TBox* HoverControl = nullptr;
+    TBrakvelControl* MouseControl = nullptr;
+    bool InBeginDrag = false;
+    QPoint LastMousePos{-1, -1};
+    ui::TMouseButton MouseButton = ui::mbMiddle;
+    TBrakvelControl* CaptureControl = nullptr;
+    bool MouseDownPending = false;
+    TBrakvelControl* PendingFocus = nullptr;
+    ui::TCursor RequestedCursor = ui::crDefault;
+    ui::Region InvalidRegion; // window area still to paint; infinite at first
+    QImage BackBuffer;        // window-sized, made on first paint, dropped on resize
+    TBrakvelControl* ScrollCapture = nullptr;
+    // The window's own hint text (shown for the control under the mouse).
+    QString HintText;
+    // The time stamp (milliseconds) of the input event being handled.
+    quint64 MessageTime = 0;
+
+    void SetFocusedControl(TBrakvelControl* control);
+    void SetHoverControl(TBox* box);
+    void ReleaseHover(TBrakvelControl* control);
+    void SetPendingFocus(TBrakvelControl* control) { PendingFocus = control; }
+    void SetCaptureControl(TBrakvelControl* control) { CaptureControl = control; }
+    void SetSelectedControl(TBrakvelControl* control);
+    void BeginDragControl(TBrakvelControl* control, bool immediate, int threshold);
+    void ClearDragSource() { DragSource = nullptr; }
+    // Adds a window rectangle to the region to paint (when `update` and the window can paint),
+    // unless it is pending already.
+    void InvalidateRect(const rtl::TRect& rect, bool update);
+    QImage& GetBackBuffer();
+    void FreeBackBuffer() { BackBuffer = QImage(); }
+    // The window is not minimised.
+    bool CanPaint() const;
+    // Paints everything again (the region becomes infinite).
+    void Repaint();
+    // Paints the pending region at once.
+    void Update();
+    // The dialog code the focused control asks for, plus arrow keys.
+    std::intptr_t GetDlgCode();
+    // Keys the host takes as ordinary keys: Tab, Enter, Escape, Up and Down.
+    static bool WantsSpecialKey(int virtualKey);
+
+    // Forgets every reference into the subtree of a box that goes (with the leave and exit
+    // notifications of the hover and the focus).
+    void ForgetSubtree(TBox* box);
+
+    // The platform's input steps, in window coordinates.
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void MouseMove(ui::TShiftState shift, int x, int y);
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void HostClick();
+    void HostDblClick();
+    void KeyDown(std::uint16_t& key, ui::TShiftState shift);
+    void KeyPress(QChar& key);
+    void KeyUp(std::uint16_t& key, ui::TShiftState shift);
+    bool DoMouseWheel(ui::TShiftState shift, int delta, const QPoint& screenPos);
+
+    // ui::HintClient, ui::CancelModeClient, ui::DragClient
+    bool HintShow(ui::THintInfo& info) override;
+    void CancelMode(QWidget* sender) override;
+    void DragStart(ui::TDragObject*& dragObject) override;
+    void DragOverWidget(QObject* source, const QPoint& pos, ui::TDragState state, bool& accept) override;
+    void DragDropWidget(QObject* source, const QPoint& pos) override;
+    void DragEnd(QObject* target, const QPoint& pos) override;
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void WatchWindowState();
+    bool clicked = false; // a left press that a release inside the window turns into a click
+    QWidget* watchedWindow = nullptr;
+};
+
+// The same as a top-level frameless tool window on top with a one-pixel border, shown without
+// taking the focus from its owner (drop-down lists and the like). Presses inside it name it as the
+// sender of the cancel-mode notification.
+// Clears the references every host keeps into the subtree of a box that is being destroyed.
+void ForgetInAllHosts(TBox* box);
+
+class TBrakvelPopupUIHost : public TBrakvelUIHost {
+public:
+    TBrakvelPopupUIHost(QWidget* owner, TBrakvelControl* root);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace BrakvelControls

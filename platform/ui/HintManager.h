@@ -1,0 +1,52 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// The application's hint (tooltip) window: one hint at a time, shown through QToolTip, hidden
+// after the hide time-out. What it shows is recorded, so tests can read it.
+namespace ui {
+
+struct THintInfo {
+    QWidget* HintControl = nullptr;
+    QPoint CursorPos;  // screen position the hint belongs to
+    QRect CursorRect;  // screen rectangle the hint is placed beside (empty: at the point)
+    QString HintStr;
+    int HideTimeout = 0;
+};
+
+// A widget that has a say before its hint shows (the platform's hint-show message): it may change
+// the hint or answer false to show none.
+class HintClient {
+public:
+    virtual bool HintShow(THintInfo& info) = 0;
+
+protected:
+    ~HintClient() = default;
+};
+
+class HintManager {
+public:
+    // Shows the text as the control's hint at the screen point; nothing for an empty text.
+    static void ActivateHint(QWidget* control, const QPoint& screenPos, const QString& text);
+    // The same, placed beside a screen rectangle.
+    static void ActivateHintBeside(QWidget* control, const QRect& screenRect, const QString& text);
+    // Hides the hint and forgets it until the next activation.
+    static void CancelHint();
+    // Hides the hint window.
+    static void HideHint();
+
+    static bool Showing();
+    static const THintInfo& Shown();
+
+    // The application's current hint text (the status line's source).
+    static QString Hint();
+    static void SetHint(const QString& text);
+
+    static int HideTimeout(); // milliseconds, 2500 unless set
+    static void SetHideTimeout(int milliseconds);
+};
+
+} // namespace ui

@@ -1,0 +1,126 @@
+#include "gfx/SharedFonts.h"
+#include "tests/gfx/HostFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST(ControlPaint, OnlyMarkedControlsRepaint)
+{
+    HostFixture f(300, 200);
+    TestControl* a = Child(f.root, {0, 0, 100, 100}, Qt::red);
+    TestControl* b = Child(f.root, {100, 0, 200, 100}, Qt::green);
+    TestControl* c = Child(f.root, {200, 0, 300, 100}, Qt::blue);
+    QImage first = f.Picture();
+    EXPECT_EQ(first.pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(first.pixel(250, 50), qRgb(0, 0, 255));
+    a->paints = b->paints = c->paints = f.root->paints = 0;
+
+    b->fill = Qt::yellow;
+    b->Invalidate();
+    const QImage second = f.Picture();
+    EXPECT_EQ(b->paints, 1);
+    EXPECT_EQ(a->paints, 0);
+    EXPECT_EQ(c->paints, 0);
+    EXPECT_EQ(second.pixel(150, 50), qRgb(255, 255, 0));
+    EXPECT_EQ(second.pixel(50, 50), qRgb(255, 0, 0)) << "the neighbours keep their picture";
+
+    f.Picture();
+    EXPECT_EQ(b->paints, 1) << "nothing pending, nothing painted";
+}
+
+TEST(ControlPaint, ZoomedControlFillsItsScaledDestination)
+{
+    HostFixture f(300, 200);
+    TestControl* zoomed = Child(f.root, {10, 10, 110, 50}, Qt::red);
+    zoomed->SetZoom(200);
+    const QImage picture = f.Picture();
+    EXPECT_EQ(zoomed->BackBuffer.size(), QSize(100, 40));
+    EXPECT_EQ(picture.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(209, 89), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(210, 50), qRgb(255, 255, 255));
+    EXPECT_EQ(picture.pixel(100, 90), qRgb(255, 255, 255));
+}
+
+TEST(ControlPaint, TransparencyChangesTheBufferAndItsClearing)
+{
+    HostFixture f(100, 100);
+    TBrakvelControl* plain = new TBrakvelControl(f.root);
+    plain->SetBounds({0, 0, 20, 20});
+    f.Picture();
+    EXPECT_EQ(plain->BackBuffer.format(), QImage::Format_RGB32);
+    plain->Options.Include(coTransparent);
+    plain->Invalidate();
+    f.Picture();
+    EXPECT_EQ(plain->BackBuffer.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(qAlpha(plain->BackBuffer.pixel(5, 5)), 1);
+}
+
+TEST(ControlPaint, HiddenControlsAreNeverPainted)
+{
+    HostFixture f(100, 100);
+    TBox* hiddenBox = new TBox(f.root);
+    hiddenBox->SetBounds({0, 0, 50, 50});
+    TestControl* inside = Child(hiddenBox, {0, 0, 20, 20}, Qt::red);
+    hiddenBox->SetVisible(false);
+    f.Picture();
+    EXPECT_FALSE(TBrakvelControl::IsShowing(inside));
+    inside->paints = 0;
+    inside->Invalidate();
+    f.Picture();
+    EXPECT_EQ(inside->paints, 0);
+    EXPECT_EQ(inside->OwnerControl, f.root) << "registered with the control above the plain box";
+}
+
+TEST(ControlCoordinates, HitTestAndHostRectangles)
+{
+    HostFixture f(300, 200);
+    TestControl* a = Child(f.root, {10, 10, 110, 60});
+    TestControl* b = Child(f.root, {50, 20, 150, 70});
+    EXPECT_EQ(TBrakvelControl::HitTest(f.root, {60, 30}), b) << "the last child wins";
+    EXPECT_EQ(TBrakvelControl::HitTest(f.root, {20, 15}), a);
+    EXPECT_EQ(TBrakvelControl::HitTest(f.root, {5, 5}), f.root);
+    EXPECT_EQ(TBrakvelControl::HitTest(f.root, {500, 5}), nullptr);
+    b->Options.Exclude(coEnabled);
+    EXPECT_EQ(TBrakvelControl::HitTest(f.root, {60, 30}), a) << "a control without input lets the mouse through";
+    EXPECT_EQ(TBrakvelControl::HitTest(f.root, {120, 65}), f.root);
+
+    TBox* panel = new TBox(a);
+    panel->SetBounds({5, 5, 55, 35});
+    TestControl* nested = Child(panel, {2, 3, 12, 13});
+    rtl::TRect r;
+    EXPECT_EQ(TBrakvelControl::GetHostRect(nested, r), (rtl::TRect{17, 18, 27, 28}));
+    QPoint q;
+    EXPECT_TRUE(TBrakvelControl::ClientToHost(a, {5, 5}, q));
+    EXPECT_EQ(q, QPoint(15, 15));
+    EXPECT_FALSE(TBrakvelControl::ClientToHost(a, {-1, 5}, q));
+    EXPECT_EQ(TBrakvelControl::GetChildRect(f.root, nested, r), (rtl::TRect{17, 18, 27, 28}));
+    EXPECT_EQ(nested->OwnerControl, a);
+}
+
+TEST(ControlTree, PaintOrderAndReparenting)
+{
+    HostFixture f(100, 100);
+    TestControl* first = Child(f.root, {0, 0, 50, 50}, Qt::red);
+    TestControl* second = Child(f.root, {0, 0, 50, 50}, Qt::blue);
+    EXPECT_EQ(f.Picture().pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_FALSE(f.root->BringToFront(second));
+    EXPECT_FALSE(f.root->SendBackward(first));
+    EXPECT_FALSE(f.root->BringForward(second));
+    EXPECT_TRUE(f.root->BringToFront(first));
+    EXPECT_EQ(f.root->Controls.back(), first);
+    f.root->Invalidate();
+    EXPECT_EQ(f.Picture().pixel(10, 10), qRgb(255, 0, 0));
+
+    TestControl* other = Child(f.root, {50, 50, 100, 100});
+    second->SetParent(other);
+    EXPECT_EQ(f.root->GetControlCount(), 2);
+    EXPECT_EQ(other->Controls.back(), second);
+    EXPECT_EQ(second->OwnerControl, other);
+    EXPECT_FALSE(f.root->MoveControl(0, 7));
+}
+
+TEST(ControlTree, ShadowsAndSharedFonts)
+{
+    EXPECT_TRUE(TBrakvelControl::IsSharedFont(G_Font12)) << "a tab set holding it must not free it";
+    QFont own;
+    EXPECT_FALSE(TBrakvelControl::IsSharedFont(&own));
+}
