@@ -81,15 +81,18 @@ void TBrakvelTimeSelector::UpdateDisplay()
     SecondField->SetCaption(TwoDigits(s));
 }
 
+TBrakvelLabel* TBrakvelTimeSelector::FieldOf(rtl::TObject* object) const
+{
+    for (TBrakvelLabel* field : {HourField, MinuteField, SecondField})
+        if (object == field)
+            return field;
+    return nullptr;
+}
+
 TBrakvelLabel* TBrakvelTimeSelector::FocusedField()
 {
     TBrakvelUIHost* host = GetUIHost();
-    if (!host)
-        return nullptr;
-    for (TBrakvelLabel* field : {HourField, MinuteField, SecondField})
-        if (host->FocusedControl == field)
-            return field;
-    return nullptr;
+    return host ? FieldOf(host->FocusedControl) : nullptr;
 }
 
 void TBrakvelTimeSelector::StepField(int delta)
@@ -120,7 +123,12 @@ void TBrakvelTimeSelector::ArrowClicked(rtl::TObject*)
 
 void TBrakvelTimeSelector::FieldEntered(rtl::TObject* Sender)
 {
-    auto* field = static_cast<TBrakvelLabel*>(Sender);
+    // The host names itself as the sender when its window regains the focus.
+    TBrakvelLabel* field = FieldOf(Sender);
+    if (!field)
+        field = FocusedField();
+    if (!field)
+        return;
     UpDown->SetMax(field == HourField ? 24 : 60);
     UpDown->OnChange = {};
     UpDown->SetPosition(rtl::StrToIntDef(field->Caption, UpDown->Position));
@@ -131,7 +139,7 @@ void TBrakvelTimeSelector::FieldEdited(rtl::TObject* Sender)
 {
     int h = 0, m = 0, s = 0, ms = 0;
     rtl::DecodeTime(Time, h, m, s, ms);
-    auto* field = static_cast<TBrakvelLabel*>(Sender);
+    TBrakvelLabel* field = FieldOf(Sender);
     // A text that is no number, or a number beyond the clock, keeps the old component.
     const auto typed = [&](int old, int limit) {
         const int value = rtl::StrToIntDef(field->Caption, old);

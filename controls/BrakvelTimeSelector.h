@@ -27,6 +27,7 @@ private:
     bkv::controls::TBrakvelLabel* AddDigitField(int left, int kindCode);
     void AddSeparator(int left);
     void UpdateDisplay();
+    bkv::controls::TBrakvelLabel* FieldOf(rtl::TObject* object) const;
     bkv::controls::TBrakvelLabel* FocusedField();
     void StepField(int delta);
     void FocusField(bkv::controls::TBrakvelLabel* field);
