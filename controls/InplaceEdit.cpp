@@ -19,6 +19,9 @@ using BrakvelControls::TBrakvelUIHost;
 namespace bkv::controls::inplaceedit {
 namespace {
 
+constexpr std::uint16_t VK_F2 = ui::VK_F1 + 1;
+constexpr std::uint16_t VK_F10 = ui::VK_F1 + 9;
+
 // The tone of the platform's default message beep.
 constexpr unsigned BeepFrequency = 750;
 constexpr unsigned BeepDuration = 100;
@@ -159,7 +162,7 @@ void TBrakvelInplaceEdit::KeyDown(std::uint16_t& key, ui::TShiftState shift)
     const bool noModifier = !ctrl && !alt && !shift.Contains(ssShift);
     switch (key) {
     case VK_TAB:
-    case VK_F1 + 9: // F10
+    case VK_F10:
         if (!alt)
             SendToOwner(key, shift);
         break;
@@ -190,9 +193,9 @@ void TBrakvelInplaceEdit::KeyDown(std::uint16_t& key, ui::TShiftState shift)
         else if (!EditCanModify())
             key = 0;
         break;
-    case VK_F1 + 1: // F2
+    case VK_F2:
         FireOwnerKeyDown(key, shift);
-        if (key == VK_F1 + 1) {
+        if (key == VK_F2) {
             Deselect();
             key = 0;
             return;
