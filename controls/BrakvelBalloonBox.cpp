@@ -49,6 +49,8 @@ void TBrakvelBalloonBox::RealignIfVisible()
 
 void TBrakvelBalloonBox::Realign()
 {
+    // The placement reads the body's place inside the balloon as the balloon now stands.
+    ClientRectCache = {};
     Place(true, 0);
     Place(false, 0);
     TBox::Realign();
