@@ -1,5 +1,6 @@
 #include "controls/BrakvelButton.h"
 
+#include "controls/ControlColors.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/GdiImages.h"
 #include "gfx/GdiText.h"
@@ -16,11 +17,6 @@ using namespace BrakvelControls;
 
 namespace {
 
-QColor Opaque(rtl::TColor color)
-{
-    return QColor::fromRgba(GdipColorFromTColor(color, 255));
-}
-
 QFont ArialPoints(qreal points)
 {
     QFont font(QStringLiteral("Arial"));
@@ -36,7 +32,7 @@ TButton::TButton(TBox* owner) : TBrakvelControl(owner), CaptionFont(ArialPoints(
 {
     Options.Include(coOutsideInput);
     BoxOptions.Include(boHoverRepaint);
-    BorderPen = QPen(Opaque(rtl::clGray), 1.0);
+    BorderPen = QPen(OpaqueColor(rtl::clGray), 1.0);
     SetPenDashPattern(BorderPen, 1, 5);
     KindCode = 11;
 }
@@ -75,7 +71,7 @@ void TButton::SetColor2(rtl::TColor value)
 
 void TButton::SetBorderColor(rtl::TColor value)
 {
-    BorderPen.setColor(Opaque(value));
+    BorderPen.setColor(OpaqueColor(value));
     Invalidate();
 }
 
@@ -92,18 +88,18 @@ void TButton::Paint(QPainter& g, const ui::Region&)
 {
     const int w = GetWidth();
     const int h = GetHeight();
-    g.fillRect(QRect(0, 0, w, h), Opaque(BackgroundColor));
-    QBrush text(Opaque(Color2));
+    g.fillRect(QRect(0, 0, w, h), OpaqueColor(BackgroundColor));
+    QBrush text(OpaqueColor(Color2));
     QPainterPath shape;
     if (!Enabled) {
-        text.setColor(Opaque(0xC7D6D8));
+        text.setColor(OpaqueColor(0xC7D6D8));
     } else if (IsHot()) {
         BuildRoundRectPath(shape, QRectF(0, 0, w, h), 10);
-        g.fillPath(shape, Opaque(HotColor));
-        text.setColor(Opaque(rtl::clWhite));
+        g.fillPath(shape, OpaqueColor(HotColor));
+        text.setColor(OpaqueColor(rtl::clWhite));
     } else {
         BuildRoundRectPath(shape, QRectF(2, 2, w - 4, h - 4), 10);
-        g.fillPath(shape, Opaque(Color));
+        g.fillPath(shape, OpaqueColor(Color));
         if (ShowBorder)
             g.strokePath(shape, BorderPen);
     }
@@ -127,12 +123,12 @@ void TBrakvelImgButton::Paint(QPainter& g, const ui::Region&)
 {
     const int w = GetWidth();
     const int h = GetHeight();
-    g.fillRect(QRect(0, 0, w, h), Opaque(Color));
+    g.fillRect(QRect(0, 0, w, h), OpaqueColor(Color));
     QPainterPath shape;
     BuildRoundRectPath(shape, QRectF(0, 0, w, h), 10);
     const QImage* image = Image;
     if (IsHot()) {
-        g.fillPath(shape, Opaque(HotColor));
+        g.fillPath(shape, OpaqueColor(HotColor));
         if (HotImage)
             image = HotImage;
     } else if (ShowBorder) {

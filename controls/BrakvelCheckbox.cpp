@@ -1,5 +1,6 @@
 #include "controls/BrakvelCheckbox.h"
 
+#include "controls/ControlColors.h"
 #include "gfx/GdiUtils.h"
 #include "gfx/SharedFonts.h"
 #include "gfx/StringFormat.h"
@@ -94,7 +95,7 @@ void TBrakvelCheckbox::Paint(QPainter& g, const ui::Region& clip)
 
     g.save();
     g.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(QColor::fromRgba(GdipColorFromTColor(0x637277, 255)), 1.0);
+    QPen pen(OpaqueColor(0x637277), 1.0);
     g.fillRect(BoxRect, Qt::white);
     g.setPen(pen);
     g.drawLine(left, top, right, top);
@@ -103,7 +104,7 @@ void TBrakvelCheckbox::Paint(QPainter& g, const ui::Region& clip)
     g.drawLine(left, bottom, left, top);
     if (State == cbChecked) {
         pen.setWidthF(2.0);
-        pen.setColor(QColor::fromRgba(GdipColorFromTColor(0x1FC092, 255)));
+        pen.setColor(OpaqueColor(0x1FC092));
         g.setPen(pen);
         const int l = left + 2;
         const int r = right - 2;

@@ -1,5 +1,6 @@
 #include "controls/BrakvelColorBox.h"
 
+#include "controls/ControlColors.h"
 #include "gfx/GdiUtils.h"
 
 #include <QPainter>
@@ -12,7 +13,7 @@ namespace {
 
 QBrush BrushOf(rtl::TColor color)
 {
-    return QBrush(QColor::fromRgba(GdipColorFromTColor(color, 255)));
+    return QBrush(OpaqueColor(color));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "controls/BrakvelHeatmap.h"
 
 #include "foundation/TimeUtils.h"
+#include "controls/ControlColors.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/GdiUtils.h"
 #include "gfx/SharedFonts.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr rtl::TColor BorderColor = 0x1FC092;
 constexpr int HintHideTimeout = 1200;
-
-QColor Opaque(rtl::TColor color)
-{
-    return QColor::fromRgba(GdipColorFromTColor(color, 255));
-}
 
 // Monday 0 .. Sunday 6.
 int MondayBasedWeekday(rtl::TDateTime day)
@@ -251,10 +247,10 @@ void TBrakvelHeatmap::ShowHint(QString& HintStr, bool& CanShow, ui::THintInfo& H
 void TBrakvelHeatmap::PaintSquare(QPainter& g, int x, int y, int count) const
 {
     const int c = CellSize;
-    g.setPen(QPen(Opaque(Colors[5]), 1));
+    g.setPen(QPen(OpaqueColor(Colors[5]), 1));
     g.setBrush(Qt::NoBrush);
     g.drawRect(x, y, c, c);
-    g.fillRect(x + 1, y + 1, c - 2, c - 2, Opaque(Colors[static_cast<std::size_t>(std::min(count, 5))]));
+    g.fillRect(x + 1, y + 1, c - 2, c - 2, OpaqueColor(Colors[static_cast<std::size_t>(std::min(count, 5))]));
 }
 
 StringFormat TBrakvelHeatmap::TextFormat(bool centred)
@@ -269,7 +265,7 @@ StringFormat TBrakvelHeatmap::TextFormat(bool centred)
 void TBrakvelHeatmap::PaintText(QPainter& g, const QString& text, const QRectF& rect, bool centred) const
 {
     const StringFormat format = TextFormat(centred);
-    DrawString(g, text, *Font, rect, &format, QBrush(Opaque(Colors[5])));
+    DrawString(g, text, *Font, rect, &format, QBrush(OpaqueColor(Colors[5])));
 }
 
 void TBrakvelHeatmap::PaintMonths(QPainter& g) const
@@ -314,14 +310,14 @@ void TBrakvelHeatmap::Paint(QPainter& g, const ui::Region&)
     g.save();
     g.setRenderHint(QPainter::Antialiasing, false);
     g.fillRect(0, 0, width, height, Qt::white);
-    const QPen border(Opaque(BorderColor), 1);
+    const QPen border(OpaqueColor(BorderColor), 1);
     g.setPen(border);
     g.drawRect(1, 1, width - 2, height - 2);
     for (int i = 0; i < 6; ++i) {
         const int x = 5 + i * c;
         g.setPen(border);
         g.drawRect(x, 5, c, c);
-        g.fillRect(x + 1, 6, c - 2, c - 2, Opaque(Colors[static_cast<std::size_t>(i)]));
+        g.fillRect(x + 1, 6, c - 2, c - 2, OpaqueColor(Colors[static_cast<std::size_t>(i)]));
     }
     if (SelectedDay == -1)
         PaintMonths(g);

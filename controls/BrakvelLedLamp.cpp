@@ -1,5 +1,6 @@
 #include "controls/BrakvelLedLamp.h"
 
+#include "controls/ControlColors.h"
 #include "gfx/GdiUtils.h"
 
 #include <QPainter>
@@ -42,7 +43,7 @@ void TBrakvelLedLamp::Blink(std::int32_t, std::int32_t value, std::int32_t)
 void TBrakvelLedLamp::Paint(QPainter& g, const ui::Region& clip)
 {
     TBrakvelControl::Paint(g, clip);
-    const QColor color = QColor::fromRgba(GdipColorFromTColor(!Active ? Color : Phase ? OnColor : OffColor, 255));
+    const QColor color = OpaqueColor(!Active ? Color : Phase ? OnColor : OffColor);
     const int w = GetWidth();
     const int h = GetHeight();
     if (Shape == 0) {

@@ -1,5 +1,6 @@
 #include "controls/BrakvelOnOffSlider.h"
 
+#include "controls/ControlColors.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/DrawingAids.h"
 #include "gfx/GdiUtils.h"
@@ -14,11 +15,6 @@ namespace bkv::controls {
 using namespace BrakvelControls;
 
 namespace {
-
-QColor Opaque(rtl::TColor color)
-{
-    return QColor::fromRgba(GdipColorFromTColor(color, 255));
-}
 
 // The first colour moved by `factor` toward the second.
 QColor Blend(const QColor& from, const QColor& to, double factor)
@@ -112,8 +108,8 @@ void TBrakvelOnOffSlider::Paint(QPainter& g, const ui::Region& clip)
     DrawGlyphShadow(g, TrackPath, ShadowSize);
     g.fillPath(TrackPath, Qt::white);
 
-    const QColor white = Opaque(rtl::clWhite);
-    QColor track = Opaque(Checked ? OnTrackColor : OffTrackColor);
+    const QColor white = OpaqueColor(rtl::clWhite);
+    QColor track = OpaqueColor(Checked ? OnTrackColor : OffTrackColor);
     track.setAlpha(50);
     QLinearGradient gradient(0, 0, Vertical == 0 ? tw : 0, Vertical == 0 ? 0 : th);
     if (Vertical == 0) {
@@ -129,10 +125,10 @@ void TBrakvelOnOffSlider::Paint(QPainter& g, const ui::Region& clip)
 
     const QRect knob = KnobRect();
     BuildRoundRectPath(KnobPath, QRectF(knob), 10);
-    g.fillPath(KnobPath, Opaque(0x1FC092));
+    g.fillPath(KnobPath, OpaqueColor(0x1FC092));
     if (Checked) {
         BuildRoundRectPath(KnobPath, QRectF(InnerKnobRect()), 10);
-        g.fillPath(KnobPath, Opaque(OnColor));
+        g.fillPath(KnobPath, OpaqueColor(OnColor));
     }
     g.strokePath(TrackPath, QPen(Qt::black, 1));
 }

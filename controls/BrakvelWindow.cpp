@@ -1,5 +1,6 @@
 #include "controls/BrakvelWindow.h"
 
+#include "controls/ControlColors.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/DrawingAids.h"
 #include "gfx/GdiUtils.h"
@@ -16,11 +17,6 @@ using namespace BrakvelControls;
 
 namespace {
 
-QColor Opaque(rtl::TColor color)
-{
-    return QColor::fromRgba(GdipColorFromTColor(color, 255));
-}
-
 constexpr rtl::TColor FrameColor = 0x1FC092;
 
 } // namespace
@@ -31,10 +27,10 @@ TBrakvelWindow::TBrakvelWindow(TBox* owner)
     : TBrakvelControl(owner),
       CloseImage(GetResourceImage(QStringLiteral("BAR_BUTTONCLOSE"), 16, 16)),
       CloseHotImage(GetResourceImage(QStringLiteral("BAR_BUTTONCLOSEHOT"), 16, 16)),
-      BackgroundBrush(Opaque(rtl::clWhite)),
-      TitleTextBrush(Opaque(rtl::clWhite)),
-      TitleBrush(Opaque(FrameColor)),
-      FramePen(Opaque(FrameColor), BorderWidth),
+      BackgroundBrush(OpaqueColor(rtl::clWhite)),
+      TitleTextBrush(OpaqueColor(rtl::clWhite)),
+      TitleBrush(OpaqueColor(FrameColor)),
+      FramePen(OpaqueColor(FrameColor), BorderWidth),
       TitleFont(QStringLiteral("Arial"))
 {
     TitleFont.setPointSizeF(9);
@@ -86,7 +82,7 @@ void TBrakvelWindow::SetTitleAlignment(StringAlignment value)
 
 void TBrakvelWindow::SetFrameColor(rtl::TColor value)
 {
-    FramePen.setColor(Opaque(value));
+    FramePen.setColor(OpaqueColor(value));
     Invalidate();
 }
 
@@ -104,7 +100,7 @@ void TBrakvelWindow::SetColor(rtl::TColor value)
     if (value == Color)
         return;
     Color = value;
-    BackgroundBrush.setColor(Opaque(value));
+    BackgroundBrush.setColor(OpaqueColor(value));
     Invalidate();
 }
 
@@ -231,8 +227,8 @@ void TBrakvelWindow::DoMouseMove(ui::TShiftState Shift, int X, int Y)
 TBrakvelInfoBox::TBrakvelInfoBox(TBox* owner)
     : TBrakvelWindow(owner),
       LogbookGlyph(GetResourceImage(QStringLiteral("GLYPH_LOGBOOK"), 90, 122)),
-      ShadeBrush(Opaque(0xE5E5E5)),
-      TextBrush(Opaque(rtl::clBlack))
+      ShadeBrush(OpaqueColor(0xE5E5E5)),
+      TextBrush(OpaqueColor(rtl::clBlack))
 {
     Caption = QStringLiteral("Service berichten");
     KindCode = 33;
