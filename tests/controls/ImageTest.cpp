@@ -93,25 +93,26 @@ TEST(Image, WiderImageGetsTheHorizontalBarThatScrollsIt)
 
 TEST(Image, VectorPictureScalesToTheWidthAndCachedOnesAreNeverFreed)
 {
-    QSvgRenderer* cached = GetResourceMetafile(QStringLiteral("test_logo"));
+    QSvgRenderer* cached = GetResourceMetafile(QStringLiteral("glyph_logbook"));
     ASSERT_NE(cached, nullptr);
     const QImage black = SolidImage(10, 10, Qt::black);
     {
-        ImageFixture f(126, 100);
+        ImageFixture f(96, 130);
         f.image->ImageNotOwned = true;
         f.image->SetMetafile(cached);
         const QImage picture = f.Picture();
         KeepPicture(picture, QStringLiteral("image-vector"));
-        EXPECT_EQ(f.image->MetafileHeader, QSize(120, 60));
-        EXPECT_EQ(InkRect(picture, QRect(10, 10, 126, 100), 250), QRect(3, 0, 120, 60));
+        EXPECT_EQ(f.image->MetafileHeader, QSize(90, 122));
+        // The book lies 6 and 4 pixels inside the picture's own frame, drawn from (3, 0).
+        EXPECT_EQ(InkRect(picture, QRect(10, 10, 96, 130), 250), QRect(3 + 6, 4, 78, 114));
         f.image->SetImage(&black);
         EXPECT_EQ(f.image->Metafile, nullptr);
         f.image->Invalidate();
         EXPECT_EQ(f.Ink(), QRect(0, 0, 10, 10));
     }
     // The cache still holds a sound picture; an owned one goes with the control.
-    EXPECT_EQ(GetResourceMetafile(QStringLiteral("TEST_LOGO")), cached);
-    EXPECT_EQ(cached->defaultSize(), QSize(120, 60));
+    EXPECT_EQ(GetResourceMetafile(QStringLiteral("GLYPH_LOGBOOK")), cached);
+    EXPECT_EQ(cached->defaultSize(), QSize(90, 122));
     ImageFixture f(100, 100);
     f.image->SetMetafile(new QSvgRenderer());
     f.Picture(); // a picture without a size draws nothing

@@ -114,8 +114,9 @@ TEST(Window, CloseKeysNeedATitleBarAndOnClose)
         f.Stroke(c.key, c.modifiers);
         EXPECT_EQ(f.closes.count, c.closes ? 1 : 0) << c.key;
         EXPECT_EQ(f.window->Visible, !c.closes);
-        if (c.closes)
+        if (c.closes) {
             EXPECT_EQ(f.host->FocusedControl, f.root);
+        }
     }
 }
 
