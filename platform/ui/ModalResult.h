@@ -1,0 +1,19 @@
+#pragma once
+
+class QWidget;
+
+// The modal result of the form a widget lies on (its top-level window). A dialog shown modally
+// ends with a non-zero result; any other form only keeps the value for its owner to read.
+namespace ui {
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+
+// Nothing for a null widget.
+void SetModalResult(QWidget* widget, TModalResult result);
+// The value last set on the widget's form (mrNone when none was).
+TModalResult ModalResult(const QWidget* widget);
+
+} // namespace ui
