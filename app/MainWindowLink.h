@@ -2,6 +2,7 @@
 #include <QList>
 
 class QFont;
+class QObject;
 class QWidget;
 
 // What the core's shared panels need of the main window: the form itself (owner and parent of the

@@ -121,6 +121,7 @@ void TfrmModal::ClientResize(QWidget* sender)
     if (dw == 0 && dh == 0)
         return;
     resize(width() + dw, height() + dh);
+    LayoutAreas(); // a hidden form gets its resize event only when shown
 }
 
 void TfrmModal::resizeEvent(QResizeEvent* event)
