@@ -24,13 +24,9 @@ TAnimThread::~TAnimThread()
 
 void TAnimThread::Execute(QWidget* panel)
 {
-    const QPointer<QWidget> target(panel);
     while (!terminated.load()) {
-        // The panel outlives the thread (it joins it), so the queued repaint finds it.
-        QMetaObject::invokeMethod(panel, [target] {
-            if (target)
-                target->update(4, 4, FlameSize, FlameSize);
-        }, Qt::QueuedConnection);
+        // Queued with the panel as context: a repaint still queued when the panel goes is dropped.
+        QMetaObject::invokeMethod(panel, [panel] { panel->update(4, 4, FlameSize, FlameSize); }, Qt::QueuedConnection);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         frame = (frame.load() + 1) % FrameCount;
     }

@@ -88,10 +88,12 @@ protected:
         CoreFixture::TearDown();
     }
 
-    // Writes the picture beside the test program for a reader to look at.
+    // Writes the picture into the folder ZUR_TEST_PICTURES names, for a reader to look at.
     static void SavePicture(const QImage& image, const char* name)
     {
-        image.save(QStringLiteral("%1.png").arg(QLatin1String(name)));
+        const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+        if (!folder.isEmpty())
+            image.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
     }
 
     std::unique_ptr<TTestMainWindow> mainWindow;
