@@ -211,7 +211,8 @@ TEST_F(LoginPanelTest, OneLoginAnswersEveryWaitingServer)
     ASSERT_TRUE(PumpUntil([&] { return Online(*a) && Online(*b); }, 8000));
     EXPECT_TRUE(user.Done());
     EXPECT_TRUE(mainDisabled);
-    EXPECT_EQ(servers, "Servers: plant-a, plant-b");
+    // In the order the two servers asked.
+    EXPECT_TRUE(servers == "Servers: plant-a, plant-b" || servers == "Servers: plant-b, plant-a") << servers.toStdString();
     EXPECT_EQ(first.LoginUsers(), std::vector<QString>{"op"});
     EXPECT_EQ(second.LoginUsers(), std::vector<QString>{"op"});
     EXPECT_FALSE(first.server.ReceivedWith('U', 51).at(0).stream.contains("secret")); // never in the clear
