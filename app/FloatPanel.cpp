@@ -107,7 +107,8 @@ void TVuskFloatPanel::SetHostedView(QWidget* view)
     if (view) {
         view->setParent(this);
         PlaceHostedView();
-        view->show();
+        // A view made while the flame runs shows once the panel has grown.
+        view->setVisible(!busy && !frozen && !editMode);
     }
 }
 
