@@ -326,8 +326,8 @@ void TVuskFloatPanel::PaintFrame(QPainter& painter, int frameWidth)
 {
     painter.setPen(FramePen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(1, 1, frameWidth, 26 - 1);
-    painter.drawRect(1, 26, frameWidth, height() - 28 - 1);
+    painter.drawRect(1, 1, frameWidth, 26);
+    painter.drawRect(1, 26, frameWidth, height() - 28);
 }
 
 void TVuskFloatPanel::PaintCaption(QPainter& painter)
