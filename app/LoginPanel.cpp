@@ -141,6 +141,7 @@ TLoginPanel::~TLoginPanel()
     TBrakvelTimers::StopTimers(AnimationCallback());
     while (!queue.empty())
         queue.pop_back();
+    delete hostForm.data(); // only when the main window never got to hide it
 }
 
 int TLoginPanel::AddNeedsLogin(ILoginSession* session, const QString& host, const QString& userName,

@@ -44,7 +44,7 @@ TfrmModal::TfrmModal(QObject* owner, THostedPanel* control, const QString& okCap
     resize(DesignWidth, DesignHeight);
     panButtons = new QWidget(this);
     SetWhite(panButtons);
-    auto* bevel = new QFrame(panButtons);
+    bevel = new QFrame(panButtons);
     bevel->setFrameShape(QFrame::HLine);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setGeometry(0, 0, DesignWidth, 4);
@@ -103,6 +103,7 @@ void TfrmModal::LayoutAreas()
     const int w = width();
     const int h = height();
     panButtons->setGeometry(0, h - ButtonBarHeight, w, ButtonBarHeight);
+    bevel->resize(w, 4);
     panClientArea->setGeometry(Margin, Margin, w - 2 * Margin, h - 2 * Margin - ButtonBarHeight);
     if (FHostedControl && FHostedControl->parentWidget() == panClientArea)
         FHostedControl->setGeometry(panClientArea->rect());
@@ -173,6 +174,8 @@ void TfrmModal::cmdOKClick(QPushButton* sender)
 
 void TfrmModal::showEvent(QShowEvent* event)
 {
+    if (QWidget* mainForm = MainFormWidget())
+        move(mainForm->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     QDialog::showEvent(event);
     if (FFocusControl && FFocusControl->isVisible())
         FFocusControl->setFocus();

@@ -51,6 +51,7 @@ private:
     QPushButton* NewBarButton(const QString& caption);
     void LayoutAreas();
 
+    QFrame* bevel = nullptr;
     QPointer<THostedPanel> FHostedControl;
     QPointer<QObject> FOwner;
     QPointer<QWidget> FSavedParent;
