@@ -278,9 +278,11 @@ TEST_F(LoginPanelTest, AnEmptyFieldIsRefusedAndCancelTakesTheServersOffline)
     EXPECT_TRUE(Panel().GetPassword().isEmpty());
     EXPECT_TRUE(first.server.ReceivedWith('U', 51).empty());
     ASSERT_TRUE(PumpUntil([&] { return mainWindow->Count(TScadaConnection::ConnectionMessage) == 2; }));
-    for (const auto& m : mainWindow->received)
-        if (m.Message == TScadaConnection::ConnectionMessage)
+    for (const auto& m : mainWindow->received) {
+        if (m.Message == TScadaConnection::ConnectionMessage) {
             EXPECT_EQ(m.LParam, EC_ACCESSDENIED);
+        }
+    }
     EXPECT_FALSE(a->Online.load());
     EXPECT_FALSE(b->Online.load());
     Panel().Hide();

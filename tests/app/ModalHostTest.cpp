@@ -139,7 +139,8 @@ TEST_F(ModalHost, EscapePressesCancelOrClosesOnlyWhenAskedOnceCancelIsGone)
         Key(&dialog, QEvent::KeyPress, Qt::Key_Escape);
         Key(&dialog, QEvent::KeyRelease, Qt::Key_Escape);
         EXPECT_EQ(dialog.isVisible(), !closeOnEscape);
-        if (closeOnEscape)
+        if (closeOnEscape) {
             EXPECT_EQ(dialog.result(), TfrmModal::mrCancel);
+        }
     }
 }
