@@ -73,6 +73,16 @@ TEST_F(ComboBoxTest, DeleteAtTheStartFiltersByTheRestWithTheCaretAtItsEnd)
     EXPECT_EQ(combo.lineEdit()->cursorPosition(), 2);
 }
 
+TEST_F(ComboBoxTest, TypedPrefixOfAnEntryCompletesItWithTheAddedPartSelected)
+{
+    Type(&combo, Qt::Key_C, QStringLiteral("c"));
+    EXPECT_EQ(combo.Text(), QStringLiteral("cab"));
+    EXPECT_EQ(combo.SelStart(), 1);
+    EXPECT_EQ(combo.SelLength(), 2);
+    EXPECT_EQ(combo.FilterText(), QStringLiteral("cab"));
+    EXPECT_EQ(combo.GetItemIndex(), -1); // the refilled list selects nothing
+}
+
 TEST_F(ComboBoxTest, ArrowsOpenWithoutFilteringAndShiftDoesNothing)
 {
     Type(&combo, Qt::Key_Shift);

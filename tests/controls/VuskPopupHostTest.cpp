@@ -34,6 +34,15 @@ TEST(PopupHost, FormTakesTheControlsSizeWithOrWithoutTheOkRow)
     }
 }
 
+TEST(PopupHost, BorderedFormGetsAWindowFrame)
+{
+    TfrmVuskPopupHost host;
+    EXPECT_TRUE(host.windowFlags() & Qt::FramelessWindowHint);
+    host.SetBordered(true);
+    EXPECT_FALSE(host.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(host.windowFlags() & Qt::WindowTitleHint);
+}
+
 class PopupHostTest : public ::testing::Test {
 protected:
     void SetUp() override
