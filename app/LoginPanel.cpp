@@ -7,6 +7,7 @@
 #include "app/SettingsRegistry.h"
 #include "app/UserSettings.h"
 #include "app/VuskCore.h"
+#include "controls/VuskEdit.h"
 #include "localdb/SysDB.h"
 #include "platform/sys/MainForm.h"
 #include "platform/sys/ModalWait.h"
@@ -63,14 +64,12 @@ QLabel* NewLabel(QWidget* parent, const QRect& bounds, const QString& text = {})
     return label;
 }
 
-// The login's edit line. One place to change when the program's own edit takes over.
-QLineEdit* NewLoginEdit(QWidget* parent, const QRect& bounds, bool password)
+TVuskEdit* NewLoginEdit(QWidget* parent, const QRect& bounds, bool password)
 {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new TVuskEdit(parent);
     edit->setGeometry(bounds);
     edit->setMaxLength(30);
-    if (password)
-        edit->setEchoMode(QLineEdit::Password);
+    edit->SetPassword(password);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, Qt::black);
     edit->setPalette(palette);
@@ -107,9 +106,9 @@ bool IsUsableName(const QString& userName, const QString& fullName)
 } // namespace
 
 TLoginHostForm::TLoginHostForm()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("LoginHost"));
+    SetShowOkButton(false);
     SetColours(this, PanelColour, White);
     setAutoFillBackground(true);
 }
@@ -118,12 +117,12 @@ void TLoginHostForm::keyPressEvent(QKeyEvent* event)
 {
     if (OnKeyPress)
         OnKeyPress(event->key());
-    QWidget::keyPressEvent(event);
+    TfrmVuskPopupHost::keyPressEvent(event);
 }
 
 void TLoginHostForm::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    TfrmVuskPopupHost::resizeEvent(event);
     if (OnResize)
         OnResize();
 }
@@ -214,7 +213,7 @@ void TLoginPanel::BuildPanel()
     controls.CancelButton->setGeometry(88 + 75 + 1, 130, 75, 25);
     QObject::connect(controls.CancelButton, &QPushButton::clicked, [this] { CancelClick(); });
     // Enter presses Login from the edits as well.
-    for (QLineEdit* edit : {controls.UserEdit, controls.PasswordEdit})
+    for (TVuskEdit* edit : {controls.UserEdit, controls.PasswordEdit})
         QObject::connect(edit, &QLineEdit::returnPressed, [this] { LoginClick(); });
     controls.Status = NewLabel(inner, {80, 163, 500, 33});
     controls.Flag = NewLabel(inner, {349, 5, 16, 16});
@@ -275,6 +274,7 @@ void TLoginPanel::Show()
     else
         UpdateServerLabel();
     ApplyQueuedUser();
+    hostForm->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     Recenter();
     if (QWidget* mainForm = MainFormWidget())
         mainForm->setEnabled(false);

@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/VuskPopupHost.h"
 #include "foundation/BrakvelTimers.h"
 
 #include <QPointer>
@@ -11,7 +12,7 @@
 class QCheckBox;
 class QImage;
 class QLabel;
-class QLineEdit;
+class TVuskEdit;
 class QMenu;
 class QPushButton;
 class TScadaConnection;
@@ -27,9 +28,9 @@ public:
     virtual bool HasSessionUsers() = 0;
 };
 
-// The frameless strip the panel sits on: on top, not a child of the main window (a disabled main
-// window would disable it too).
-class TLoginHostForm : public QWidget {
+// The pop-up host the panel sits on: frameless, on top, without its OK row, and no child of the
+// main window (a disabled main window would disable it too).
+class TLoginHostForm : public TfrmVuskPopupHost {
 public:
     TLoginHostForm();
     std::function<void(int key)> OnKeyPress;
@@ -90,9 +91,9 @@ public:
         QWidget* Inner = nullptr;
         QLabel* UserCaption = nullptr;
         QLabel* FullName = nullptr;
-        QLineEdit* UserEdit = nullptr;
+        TVuskEdit* UserEdit = nullptr;
         QLabel* PasswordCaption = nullptr;
-        QLineEdit* PasswordEdit = nullptr;
+        TVuskEdit* PasswordEdit = nullptr;
         QLabel* RememberCaption = nullptr;
         QCheckBox* RememberBox = nullptr;
         QLabel* ServerList = nullptr;

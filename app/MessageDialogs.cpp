@@ -2,9 +2,9 @@
 
 #include "app/MainWindowLink.h"
 #include "app/VuskCore.h"
+#include "controls/VuskEdit.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -88,9 +88,9 @@ bool InputPasswordDialog(const QString& caption, const QString& prompt, const QS
     dialog->setWindowTitle(caption);
     const int h = LineHeight(*dialog);
     dialog->setMinimumSize(276, 7 * h + 28);
-    auto* edit = new QLineEdit(dialog.get());
+    auto* edit = new TVuskEdit(dialog.get());
     edit->setObjectName(QStringLiteral("PasswordEdit"));
-    edit->setEchoMode(QLineEdit::Password);
+    edit->SetPassword(true);
     edit->setGeometry(12, 2 * (h + 4), 246, 21);
     edit->setFocus();
     const int code = RunDialog(*dialog);

@@ -1,6 +1,7 @@
 #include "app/EventChannels.h"
 #include "app/LoginPanel.h"
 #include "app/UserSettings.h"
+#include "controls/VuskEdit.h"
 #include "protocol/ResultCodes.h"
 #include "tests/app/PanelFixtures.h"
 #include "tests/protocol/LoginFixtures.h"
