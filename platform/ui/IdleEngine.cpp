@@ -4,20 +4,46 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace ui {
 
 namespace {
 
 IdleHandler idleHandler;
+std::vector<std::pair<const void*, std::function<void()>>> actionClients;
 QMetaObject::Connection aboutToBlock;
 bool running = false;
+
+void RunActionClients()
+{
+    auto clients = actionClients; // an update may add or remove clients
+    for (const auto& [client, update] : clients) {
+        const bool stillThere = std::any_of(actionClients.begin(), actionClients.end(),
+                                            [client](const auto& entry) { return entry.first == client; });
+        if (!stillThere)
+            continue;
+        try {
+            update();
+        } catch (...) {
+            // An update that fails leaves the state it had; the next idle call tries again.
+        }
+    }
+}
 
 void RunIdleHandler()
 {
     // A handler that runs a nested loop would reach here again; the outer call is still busy.
-    if (!idleHandler || running)
+    if (running || (!idleHandler && actionClients.empty()))
         return;
     running = true;
+    RunActionClients();
+    if (!idleHandler) {
+        running = false;
+        return;
+    }
     bool done = true;
     IdleHandler handler = idleHandler; // the handler may replace itself
     try {
@@ -31,21 +57,40 @@ void RunIdleHandler()
             dispatcher->wakeUp();
 }
 
+void ConnectWhenNeeded()
+{
+    const bool needed = idleHandler || !actionClients.empty();
+    if (needed && !aboutToBlock) {
+        if (auto* app = QCoreApplication::instance())
+            if (auto* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+                aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+                                                &RunIdleHandler, Qt::DirectConnection);
+    } else if (!needed && aboutToBlock) {
+        QObject::disconnect(aboutToBlock);
+        aboutToBlock = {};
+    }
+}
+
 } // namespace
 
 IdleHandler SetIdleHandler(IdleHandler handler)
 {
     std::swap(idleHandler, handler);
-    if (idleHandler && !aboutToBlock) {
-        if (auto* app = QCoreApplication::instance())
-            if (auto* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
-                aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
-                                                &RunIdleHandler, Qt::DirectConnection);
-    } else if (!idleHandler && aboutToBlock) {
-        QObject::disconnect(aboutToBlock);
-        aboutToBlock = {};
-    }
+    ConnectWhenNeeded();
     return handler;
+}
+
+void AddIdleActionClient(const void* client, std::function<void()> update)
+{
+    RemoveIdleActionClient(client);
+    actionClients.emplace_back(client, std::move(update));
+    ConnectWhenNeeded();
+}
+
+void RemoveIdleActionClient(const void* client)
+{
+    std::erase_if(actionClients, [client](const auto& entry) { return entry.first == client; });
+    ConnectWhenNeeded();
 }
 
 } // namespace ui

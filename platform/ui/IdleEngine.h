@@ -11,4 +11,9 @@ using IdleHandler = std::function<void(bool& done)>;
 // Installs the one idle handler (an empty one removes it) and returns the one it replaces.
 IdleHandler SetIdleHandler(IdleHandler handler);
 
+// Controls that refresh their state at idle time, as actions do: each registered update runs at
+// every idle call, before the idle handler. A client registers once (again replaces its update).
+void AddIdleActionClient(const void* client, std::function<void()> update);
+void RemoveIdleActionClient(const void* client);
+
 } // namespace ui

@@ -1,0 +1,11 @@
+#include "controls/VuskEdit.h"
+
+TVuskEdit::TVuskEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void TVuskEdit::SetPassword(bool value)
+{
+    if (value == password)
+        return;
+    password = value;
+    setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+}
