@@ -58,10 +58,28 @@ rtl::TDateTime GetLatestChangeStamp(const TDefGroup& group);
 // The newest definition stamp among the parameters of the group's view.
 rtl::TDateTime GetLinkedRecordStamp(const TDefGroup& group);
 
-// The group definitions; their rows are read and written by the groups loader.
+namespace db {
+class TDataSet;
+}
+
+class TDefParameter;
+
+// Reads the group columns of the row a data set stands on.
+void LoadGroupFromDataSet(TDefGroup& group, db::TDataSet& row);
+
+// The group definitions (table "Groups").
 class TTableGroups : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+
+    // The ParID a parameter takes in its group: its PN when no parameter of the group uses that
+    // ParID yet, else the group's LastParID + 1 (also for a group without parameters); 0 when
+    // the group is unknown.
+    std::uint32_t GetNewParID(const TDefParameter& parameter);
+
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
 };
 
 // A group definition that, for a range of its versions, also shows the parameters of another
