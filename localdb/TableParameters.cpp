@@ -274,3 +274,24 @@ bool TTableParameters::DeleteRecord(TBaseListItem* record)
         return true;
     });
 }
+
+void TTableParameters::Notify(void* item, rtl::TListNotification action)
+{
+    byGroupValid = false;
+    TBaseTableList::Notify(item, action);
+}
+
+const std::vector<TDefParameter*>& TTableParameters::OfGroup(std::int32_t groupID)
+{
+    if (!byGroupValid) {
+        byGroup.clear();
+        for (int i = 0; i < Count(); ++i) {
+            auto* parameter = static_cast<TDefParameter*>(Get(i));
+            byGroup[parameter->FK].push_back(parameter);
+        }
+        byGroupValid = true;
+    }
+    static const std::vector<TDefParameter*> none;
+    const auto found = byGroup.find(groupID);
+    return found == byGroup.end() ? none : found->second;
+}

@@ -1,6 +1,10 @@
 #pragma once
 #include "localdb/BaseTableList.h"
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 class TDefParameter;
 
 namespace db {
@@ -22,4 +26,15 @@ public:
     void Load() override;
     bool SaveRecord(TBaseListItem* record) override;
     bool DeleteRecord(TBaseListItem* record) override;
+
+    // The parameters of one group definition in list order; gathered once per change of the list,
+    // so that refreshing every group's view costs one pass over the list, not one per group.
+    const std::vector<TDefParameter*>& OfGroup(std::int32_t groupID);
+
+protected:
+    void Notify(void* item, rtl::TListNotification action) override;
+
+private:
+    std::unordered_map<std::int32_t, std::vector<TDefParameter*>> byGroup;
+    bool byGroupValid = false;
 };
