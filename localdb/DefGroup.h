@@ -41,6 +41,9 @@ public:
     std::uint32_t GetMappedVersion(std::uint32_t version);
     // Adds an entry for every version begin of the group's parameters that has none.
     void RebuildVersions();
+    // Whether the group follows its parameter view (off while the group is being deleted, so
+    // that its departing parameters do not make it save itself again).
+    void WatchParameters(bool watch);
 
     bool NamesText(std::int32_t id) const override { return id != 0 && FK_TextID == id; }
     bool NamesMemo(std::int32_t id) const override

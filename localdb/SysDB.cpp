@@ -315,7 +315,7 @@ bool TSysDB::AnyOtherRecord(const TBaseListItem* except,
             continue;
         for (int i = 0; i < list->Count(); ++i) {
             auto* record = dynamic_cast<const TBaseRecordItem*>(static_cast<rtl::TObject*>(list->Get(i)));
-            if (record && record != except && names(*record))
+            if (record && record != except && !record->DeletePending && names(*record))
                 return true;
         }
     }

@@ -97,26 +97,36 @@ bool TTableGroups::SaveRecord(TBaseListItem* record)
 bool TTableGroups::DeleteRecord(TBaseListItem* record)
 {
     auto* group = static_cast<TDefGroup*>(record);
-    return DeleteRows([&] {
-        if (!Table->Locate(QStringLiteral("GroupID"), {group->ID}))
-            return false;
-        Table->Delete();
-        DeleteOwnedText(group->FK_TextID, group);
-        group->Versions.DeleteMemos();
-        // The group's own memo stays: other definitions may describe themselves with it.
-        TTableParameters& parameters = *SysDB->Parameters;
-        parameters.BeginUpdate();
-        try {
-            for (int i = parameters.Count() - 1; i >= 0; --i)
-                if (auto* parameter = static_cast<TDefParameter*>(parameters.Get(i)); parameter->FK == group->ID)
-                    parameters.DeleteItem(parameter);
-        } catch (...) {
+    group->WatchParameters(false);
+    bool deleted = false;
+    try {
+        deleted = DeleteRows([&] {
+            if (!Table->Locate(QStringLiteral("GroupID"), {group->ID}))
+                return false;
+            Table->Delete();
+            DeleteOwnedText(group->FK_TextID, group);
+            group->Versions.DeleteMemos();
+            // The group's own memo stays: other definitions may describe themselves with it.
+            TTableParameters& parameters = *SysDB->Parameters;
+            parameters.BeginUpdate();
+            try {
+                for (int i = parameters.Count() - 1; i >= 0; --i)
+                    if (auto* parameter = static_cast<TDefParameter*>(parameters.Get(i)); parameter->FK == group->ID)
+                        parameters.DeleteItem(parameter);
+            } catch (...) {
+                parameters.EndUpdate();
+                throw;
+            }
             parameters.EndUpdate();
-            throw;
-        }
-        parameters.EndUpdate();
-        return true;
-    });
+            return true;
+        });
+    } catch (...) {
+        group->WatchParameters(true);
+        throw;
+    }
+    if (!deleted)
+        group->WatchParameters(true);
+    return deleted;
 }
 
 std::uint32_t TTableGroups::GetNewParID(const TDefParameter& parameter)
