@@ -7,6 +7,9 @@ class TBaseRecordItem : public TBaseListItem {
 public:
     rtl::TDateTime Created = 0.0;
     rtl::TDateTime Modified = 0.0;
+    // Set while the record's deletion waits for its transaction: it names nothing any more, so
+    // the texts and memos it shares with records deleted in the same cascade go with them.
+    bool DeletePending = false;
 
     // Saves the record through the table list that owns it (stamping, read-only refusal and
     // change signal included); does nothing for a record outside a table list.

@@ -106,8 +106,22 @@ bool TBaseTableList::DeleteItem(TBaseListItem* record)
     // The row and everything deleted with it go in one savepoint; the record leaves the list only
     // once that is committed, so a failure leaves file and lists as they were.
     db::TSavepoint savepoint(*Database);
-    if (!DeleteRecord(record))
+    auto* item = dynamic_cast<TBaseRecordItem*>(record);
+    if (item)
+        item->DeletePending = true;
+    bool deleted = false;
+    try {
+        deleted = DeleteRecord(record);
+    } catch (...) {
+        if (item)
+            item->DeletePending = false;
+        throw;
+    }
+    if (!deleted) {
+        if (item)
+            item->DeletePending = false;
         return false;
+    }
     Database->WhenCommitted([this, record] {
         if (IndexOf(record) >= 0)
             Remove(record);

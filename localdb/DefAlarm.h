@@ -28,10 +28,24 @@ public:
     bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
 };
 
-// The alarm definitions; their rows are read and written by the loader of the alarms table.
+namespace db {
+class TDataSet;
+}
+
+// Reads the alarm columns of the row a data set stands on.
+void LoadAlarmFromDataSet(TDefAlarm& alarm, db::TDataSet& row);
+
+// The alarm definitions (table "Alarms").
 class TTableAlarms : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+
+    // Whether the loaded table has the column "Level".
+    bool HasLevel = false;
+
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
 };
 
 // The first alarm of the application with the code (its low 14 bits) and the version in range;

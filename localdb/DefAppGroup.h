@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/OrderedIDList.h"
 #include "localdb/BaseTableList.h"
 #include "localdb/BaseVersionedItem.h"
 
@@ -8,6 +9,11 @@
 #include <vector>
 
 class TDefGroup;
+class TKPTNode;
+
+namespace db {
+class TDataSet;
+}
 
 // A selection of parameter words kept with application groups and device versions.
 class TParSelection : public rtl::TObject {
@@ -20,12 +26,20 @@ public:
     // A new zero-filled array when the count changes.
     void SetCount(std::int32_t count);
     void ClearField() { Identifier = 0; }
+
+    // Node 20 (the count) with child 1 (the words) under `tree`; nothing for no words.
+    void SaveToKPT(TKPTNode& tree) const;
+    // From node 20 of `tree`; without it the selection stays as it is.
+    void LoadFromKPT(const TKPTNode& tree);
+    // Saves the application group that owns the selection.
+    bool Save();
 };
 
 // One group of an application version range (table "AppGroups"): a group definition at an
 // offset (Type 0), an embedded application (Type 4) or a segment function (Type 5).
 class TDefAppGroup : public TBaseAppChildItem {
 public:
+    TDefAppGroup() { Selection.Owner = this; }
     ~TDefAppGroup() override;
 
     TDefApplication* EmbeddedApplication = nullptr; // counted
@@ -60,7 +74,18 @@ public:
     {
         return id != 0 && (FK_TextID == id || DefaultLabelTextID == id);
     }
+
+    // Caption and label in the current language: ids below 50 are codes (the group
+    // definition's caption; label 2 = the source entry's label).
+    void ResolveTexts();
+    // Links the application an embedded-application entry (Type 4) names, for itself or for
+    // the nearest Type 4 ancestor in its ParentID chain; an entry outside any such chain (or in
+    // a chain that loops) has none.
+    void LinkEmbeddedApplication(TOrderedIDList& entries);
 };
+
+// Reads the application-group columns of the row a data set stands on.
+void LoadAppGroupFromDataSet(TDefAppGroup& entry, db::TDataSet& row);
 
 // Orders application groups for display: from `start` 0 it first drops unselected entries and
 // entries without group, puts embedded applications first, each followed by its application's
@@ -68,8 +93,15 @@ public:
 // Gives the position after the last one placed. The list holds TDefAppGroup records.
 int OrderAppGroups(rtl::TList& list, const std::vector<std::int32_t>& ids, int start);
 
-// The application groups; their rows are read and written by the application-groups loader.
+// The application groups (table "AppGroups").
 class TTableAppGroups : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
+
+private:
+    void LinkAfterLoad();
 };

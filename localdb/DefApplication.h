@@ -55,8 +55,23 @@ public:
 // or when none.
 TDefApplication* FindApplicationByType(std::int32_t at);
 
-// The applications; their rows are read and written by the applications loader.
+namespace db {
+class TDataSet;
+}
+
+// Reads the application columns of the row a data set stands on ("Versions", else "VersionsT").
+void LoadApplicationFromDataSet(TDefApplication& application, db::TDataSet& row);
+
+// The applications (table "Applications").
 class TTableApplications : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+
+    // The first application of this type in id order; the invalid-application fallback for
+    // type 0 or when none has it.
+    TDefApplication* FindByAT(std::uint16_t at);
+
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
 };

@@ -28,9 +28,7 @@ std::optional<rtl::TColor> TTableColorValues::CustomColorOfID(std::uint32_t id) 
 
 std::optional<QString> TTableColorValues::NameOfColorValue(std::uint16_t word) const
 {
-    auto* self = const_cast<TTableColorValues*>(this);
-    SearchKey->ColorValue = word;
-    if (auto* record = static_cast<TDefColorValue*>(self->Find(SearchKey.get(), 1)))
+    if (const TDefColorValue* record = const_cast<TTableColorValues*>(this)->FindByColorValue(word))
         return record->Text;
     return std::nullopt;
 }

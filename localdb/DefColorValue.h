@@ -24,7 +24,7 @@ public:
 };
 
 // The colour values, ordered by id with a second order by ColorValue; the process-wide colour
-// palette while it exists. Its rows are read and written by the colour-value loader.
+// palette while it exists.
 class TTableColorValues : public TBaseTableList, public IColorValueTable {
 public:
     explicit TTableColorValues(db::TDatabase* database);
@@ -32,9 +32,19 @@ public:
 
     std::unique_ptr<TDefColorValue> SearchKey;
 
+    // Without the table "ColorValues" the list holds the 16 standard colours (ids 1..16) and
+    // nothing is saved or deleted.
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
+    // The first colour value with this colour word, or null.
+    TDefColorValue* FindByColorValue(std::uint16_t word);
+
     std::optional<rtl::TColor> CustomColorOfID(std::uint32_t id) const override;
     std::optional<QString> NameOfColorValue(std::uint16_t word) const override;
 
 private:
     std::int32_t CompareColorValues(void* a, void* b);
+    bool HasTable() const;
+    void AddStandardColours();
 };

@@ -12,7 +12,7 @@ TDefGroup::TDefGroup()
 {
     if (SysDB && SysDB->Parameters) {
         Parameters = std::make_unique<TListParameters>(SysDB->Parameters.get());
-        Parameters->RegisterNotify(TListNotifyMethod(this, &TDefGroup::ParametersChanged));
+        WatchParameters(true);
     }
 }
 
@@ -20,6 +20,15 @@ TDefGroup::~TDefGroup()
 {
     Parameters.reset();
     AssignListItem(Application, static_cast<TDefApplication*>(nullptr));
+}
+
+void TDefGroup::WatchParameters(bool watch)
+{
+    if (!Parameters)
+        return;
+    Parameters->UnregisterOwner(this);
+    if (watch)
+        Parameters->RegisterNotify(TListNotifyMethod(this, &TDefGroup::ParametersChanged));
 }
 
 void TDefGroup::SetGroupID(std::int32_t id)

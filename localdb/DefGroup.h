@@ -41,6 +41,9 @@ public:
     std::uint32_t GetMappedVersion(std::uint32_t version);
     // Adds an entry for every version begin of the group's parameters that has none.
     void RebuildVersions();
+    // Whether the group follows its parameter view (off while the group is being deleted, so
+    // that its departing parameters do not make it save itself again).
+    void WatchParameters(bool watch);
 
     bool NamesText(std::int32_t id) const override { return id != 0 && FK_TextID == id; }
     bool NamesMemo(std::int32_t id) const override
@@ -58,10 +61,28 @@ rtl::TDateTime GetLatestChangeStamp(const TDefGroup& group);
 // The newest definition stamp among the parameters of the group's view.
 rtl::TDateTime GetLinkedRecordStamp(const TDefGroup& group);
 
-// The group definitions; their rows are read and written by the groups loader.
+namespace db {
+class TDataSet;
+}
+
+class TDefParameter;
+
+// Reads the group columns of the row a data set stands on.
+void LoadGroupFromDataSet(TDefGroup& group, db::TDataSet& row);
+
+// The group definitions (table "Groups").
 class TTableGroups : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+
+    // The ParID a parameter takes in its group: its PN when no parameter of the group uses that
+    // ParID yet, else the group's LastParID + 1 (also for a group without parameters); 0 when
+    // the group is unknown.
+    std::uint32_t GetNewParID(const TDefParameter& parameter);
+
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
 };
 
 // A group definition that, for a range of its versions, also shows the parameters of another

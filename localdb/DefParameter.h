@@ -123,6 +123,14 @@ public:
     // GetViewUnit does, the caption as GetCaption does); the quantity link is not copied.
     void AssignTo(rtl::TObject* destination) const override;
 
+    // Brings the record in line with the rules of its type class (stamps, address limits,
+    // unscaled times, temperatures in hundredths of a degree, option bit 1, the enumeration's
+    // kind, strategy groups); true when a stored field changed.
+    bool Normalize();
+    // Temperatures: factor 0.01 (limits rescaled), system unit 6 and the temperature units,
+    // upper limit at most 327.32; true when the factor changed.
+    bool ApplyTemperatureDefaults();
+
     void SetGroup(TDefGroup* group);
     void SetSystemUnit(TDefUnit* unit);
     void SetViewUnit(TDefUnit* unit);

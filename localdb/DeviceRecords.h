@@ -72,13 +72,31 @@ TDeviceRecord* FindDevice(std::int32_t deviceType);
 // Its name, or an empty text when the type is unknown.
 QString GetDeviceName(std::int32_t deviceType);
 
-// The devices and device versions; their rows are read and written by their loaders.
+namespace db {
+class TDataSet;
+}
+
+// Read the columns of the row a data set stands on; a version's "Config" comes from that row.
+void LoadDeviceFromDataSet(TDeviceRecord& device, db::TDataSet& row);
+void LoadDeviceVersionFromDataSet(TDeviceVersionRecord& version, db::TDataSet& row);
+
+// The device types (table "Devices"). Saving writes the pending device type, which becomes the
+// record's id; both stamps are renewed on every save.
 class TTableDevices : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
 };
 
+// The device versions (table "DeviceVersions") with their configuration trees.
 class TTableDeviceVersions : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+
+    void Load() override;
+    bool SaveRecord(TBaseListItem* record) override;
+    bool DeleteRecord(TBaseListItem* record) override;
 };

@@ -79,11 +79,34 @@ public:
     }
 };
 
-// The enumerations; their rows are read and written by the enumerations loader.
+// The enumerations (table "DefEnums", optional, with the items of table "EnumItems"). Between
+// operations the table stays bound to "EnumItems", where the item lists write their rows.
 class TTableEnums : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
 
     // Set on lists over another database file: no captions from the database object.
     bool ForeignSource = false;
+    // The id `CreateEnum` hands out next.
+    std::uint32_t NextEnumID = 1;
+
+    void Load() override;
+    // Writes the enumeration's own row; the items have rows of their own.
+    bool SaveRecord(TBaseListItem* record) override;
+    // Deletes the items with their texts, then the enumeration's row.
+    bool DeleteRecord(TBaseListItem* record) override;
+
+    // A new enumeration of kind 1 with the next id, in the list but not yet saved.
+    TEnumRecord* CreateEnum();
+    // The enumeration with this id, made (kind 1) when there is none.
+    TEnumRecord* FindOrCreate(std::uint32_t id);
+    // The first with this name in any letter case, or null.
+    TEnumRecord* FindByName(const QString& name);
+    // The first with exactly this items text, or null.
+    TEnumRecord* FindByItemsText(const QString& itemsText);
+
+private:
+    void BindItems();
+    void BindEnums();
+    void NoteEnumID(std::int32_t id);
 };

@@ -92,14 +92,16 @@ void TListParameters::Refresh()
     WithinUpdate([&] {
         Clear();
         TBaseDataSetList* ownList = group->Parameters.get();
-        rtl::TList* source = SysDB->Parameters.get();
+        if (ownList && ownList != this && !ownList->Valid)
+            ownList->Refresh();
+        std::vector<TDefParameter*> members;
         if (ownList && ownList != this) {
-            if (!ownList->Valid)
-                ownList->Refresh();
-            source = ownList;
+            for (int i = 0; i < ownList->Count(); ++i)
+                members.push_back(static_cast<TDefParameter*>(ownList->Get(i)));
+        } else {
+            members = SysDB->Parameters->OfGroup(static_cast<std::int32_t>(GroupID));
         }
-        for (int i = 0; i < source->Count(); ++i) {
-            auto* parameter = static_cast<TDefParameter*>(source->Get(i));
+        for (TDefParameter* parameter : members) {
             if (parameter->FK != static_cast<std::int32_t>(GroupID) ||
                 (Version != 0 && !parameter->IsForVersion(Version)))
                 continue;

@@ -40,7 +40,6 @@ namespace {
 const QString DatabaseName = QStringLiteral("sysDB");
 constexpr std::int32_t TextNumberingLimit = 100000;
 constexpr std::int32_t FirstTextID = 50;
-constexpr std::int32_t LabelOfBaseEntry = 2;
 
 // The entry of `folder` named `name` in any case; `name` itself when there is none.
 QString EntryNoCase(const QString& folder, const QString& name)
@@ -251,18 +250,7 @@ void TSysDB::ResolveTexts()
         if (group.FK_MemoID != 0)
             group.MemoText = GetMemoText(group.FK_MemoID);
     });
-    ForEach<TDefAppGroup>(*AppGroups, [&](TDefAppGroup& entry) {
-        if (entry.FK_TextID < FirstTextID) {
-            if (entry.Group && !entry.Group->Caption.isEmpty())
-                entry.Caption = entry.Group->Caption;
-        } else {
-            entry.Caption = GetText(entry.FK_TextID);
-        }
-        if (entry.DefaultLabelTextID >= FirstTextID)
-            entry.DefaultLabel = GetText(entry.DefaultLabelTextID);
-        else if (entry.DefaultLabelTextID == LabelOfBaseEntry && entry.Source)
-            entry.DefaultLabel = entry.Source->DefaultLabel;
-    });
+    ForEach<TDefAppGroup>(*AppGroups, [&](TDefAppGroup& entry) { entry.ResolveTexts(); });
     ForEach<TDefApplication>(*Applications, [&](TDefApplication& application) {
         application.SecondText = GetMemoText(application.FK_MemoID);
         replaceIfText(application.Caption, application.FK_TextID);
@@ -327,7 +315,7 @@ bool TSysDB::AnyOtherRecord(const TBaseListItem* except,
             continue;
         for (int i = 0; i < list->Count(); ++i) {
             auto* record = dynamic_cast<const TBaseRecordItem*>(static_cast<rtl::TObject*>(list->Get(i)));
-            if (record && record != except && names(*record))
+            if (record && record != except && !record->DeletePending && names(*record))
                 return true;
         }
     }

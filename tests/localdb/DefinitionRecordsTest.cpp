@@ -30,6 +30,7 @@ protected:
     {
         Open({SchemaSql(), SampleSql()});
         sysDB->SetLanguage(2);
+        EmptyDefinitionLists(*sysDB);
     }
 
     TDefApplication* AddApplication(std::int32_t id, std::int32_t at)

@@ -138,10 +138,11 @@ TEST_F(SmallDefinitionsTest, NamedReferencesKeepTheirLoadedTexts)
               QStringLiteral("46000.0/46000.0"));
     rtl::SetClock({});
 
-    // The caption text and the memo go with the reference, in every language.
+    // The caption text goes with the reference, in every language; the memo stays, since
+    // parameter 9 describes itself with it too.
     ASSERT_TRUE(sys.NamedRefs->DeleteByID(1));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 87")), QStringLiteral("0"));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Memos WHERE MemoID = 4")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Memos WHERE MemoID = 4")), QStringLiteral("2"));
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #pragma once
+#include "localdb/DefAlarm.h"
+#include "localdb/DefAppGroup.h"
+#include "localdb/DefApplication.h"
+#include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
+#include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
+#include "localdb/TableParameters.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -48,6 +54,18 @@ protected:
         if (query.Eof() || query.Fields(0).IsNull())
             return {};
         return query.Fields(0).AsString();
+    }
+
+    // Empties the loaded lists that tests fill by hand; the sample's rows stay in the file.
+    static void EmptyDefinitionLists(TSysDB& sys)
+    {
+        sys.AppGroups->Clear();
+        sys.Alarms->Clear();
+        sys.Parameters->Clear();
+        sys.Groups->Clear();
+        sys.Devices->Clear();
+        sys.DeviceVersions->Clear();
+        sys.Applications->Clear();
     }
 
     // A parameter definition as tests fill the parameter lists by hand.

@@ -152,6 +152,7 @@ TEST_F(SysDBObjectTest, ACascadeThatFailsHalfwayLeavesFileAndLists)
 {
     TSysDB& sys = OpenSample();
     sys.SetLanguage(2);
+    EmptyDefinitionLists(sys); // no parameter uses unit 1
     // Unit 1 goes with its text 86; the text's deletion is refused in its last language.
     sys.ExecSQL(QStringLiteral("CREATE TRIGGER KeepText BEFORE DELETE ON Texts WHEN old.TextID = 86 AND "
                                "old.FK_LangID = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
@@ -226,6 +227,7 @@ TEST_F(SysDBObjectTest, ParameterViewsFindByParIDAndFollowTheirTable)
 {
     TSysDB& sys = OpenSample();
     sys.SetLanguage(2);
+    EmptyDefinitionLists(sys);
     auto* group = new TDefGroup;
     group->ID = 269;
     sys.Groups->InsertSorted(group);
@@ -293,6 +295,7 @@ TEST_F(SysDBObjectTest, DestroyingWithRecordsThatLinkEachOther)
 {
     auto sys = std::make_unique<TSysDB>(false, MakeFile({SchemaSql(), SampleSql()}));
     sys->SetLanguage(2);
+    EmptyDefinitionLists(*sys);
     auto* application = new TDefApplication;
     application->ID = 1;
     sys->Applications->InsertSorted(application);

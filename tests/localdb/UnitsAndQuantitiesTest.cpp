@@ -196,6 +196,7 @@ TEST_F(UnitsAndQuantitiesTest, SavingUnitsAssignsIdsAndKeepsTranslatedTextsOutOf
 TEST_F(UnitsAndQuantitiesTest, UnitsInUseOrWithoutRowAreNotDeleted)
 {
     TSysDB& sys = OpenSample();
+    EmptyDefinitionLists(sys); // only the parameter below uses units
     auto* parameter = new TDefParameter;
     parameter->ID = 1;
     parameter->SystemUnitID = 2;
