@@ -7,6 +7,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 namespace {
@@ -29,17 +30,29 @@ QStringList QuotedAll(const QStringList& captions)
     return quoted;
 }
 
+// Collects lines and hands them to the unbuffered file in large blocks, checking that every
+// block went out whole.
 class CsvWriter {
 public:
-    explicit CsvWriter(QSaveFile& file) : file(file) {}
+    static constexpr qsizetype BlockSize = 1 << 18;
+
+    explicit CsvWriter(QSaveFile& file) : file(file) { block.reserve(BlockSize + 4096); }
     bool WriteLine(const QString& line)
     {
-        const QByteArray bytes = rtl::StringToAnsi(line) + LineEnd;
-        return file.write(bytes) == bytes.size();
+        block += rtl::StringToAnsi(line);
+        block += LineEnd;
+        return block.size() < BlockSize || Flush();
+    }
+    bool Flush()
+    {
+        const bool whole = file.write(block) == block.size();
+        block.clear();
+        return whole;
     }
 
 private:
     QSaveFile& file;
+    QByteArray block;
 };
 
 bool Fail(QSaveFile& file, QString* reason, const QString& why)
@@ -66,10 +79,14 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
                  const rtl::FormatSettings& formats)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(file, reason, file.errorString());
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Fail(file, reason, QStringLiteral("The file %1 cannot be created: %2").arg(shown, file.errorString()));
     CsvWriter writer(file);
-    const auto writeFailed = [&] { return Fail(file, reason, file.errorString()); };
+    const auto writeFailed = [&] {
+        return Fail(file, reason,
+                    QStringLiteral("The file %1 could not be written completely: %2").arg(shown, file.errorString()));
+    };
 
     const TExportHeader header = BuildExportHeader(task);
     for (const QString& line : {JoinFields(QuotedAll(header.GroupCaptions)), JoinFields(QuotedAll(header.ParameterCaptions)),
@@ -99,9 +116,11 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
         if (!writer.WriteLine(JoinFields(fields)))
             return writeFailed();
     }
+    if (!writer.Flush())
+        return writeFailed();
     if (!file.commit()) {
         if (reason)
-            *reason = file.errorString();
+            *reason = QStringLiteral("The file %1 could not be saved: %2").arg(shown, file.errorString());
         return false;
     }
     return true;
