@@ -151,6 +151,8 @@ void TParsPerFormExList::RebuildFiltered()
 
 void TParsPerFormExList::BeforeNotify()
 {
+    // Rows released since the last notification leave their slots before the rows are ordered.
+    Pack();
     TParsPerFormList::BeforeNotify();
     const TDefinitionsServices* services = DefinitionsServices();
     const TDefParameter* unknown = services ? services->UnknownParameter() : nullptr;
