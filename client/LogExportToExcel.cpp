@@ -47,7 +47,7 @@ bool WriteSheet(const TLogExportDataExTask& task, xlsx::Workbook& book, QString*
         !WriteTexts(book, 2, header.Units) || (kindRow && !WriteTexts(book, 3, header.Kinds)))
         return false;
 
-    const TExportValueBuilder values({});
+    const TExportValueBuilder values(task, {});
     TExportValue value;
     int widestTime = 0;
     std::uint32_t sheetRow = headerRows;
@@ -58,9 +58,8 @@ bool WriteSheet(const TLogExportDataExTask& task, xlsx::Workbook& book, QString*
         widestTime = std::max(widestTime, static_cast<int>(rtl::DateTimeToStr(local).size()));
         std::uint16_t place = 1;
         for (std::size_t i = 0; i < task.Items.size(); ++i) {
-            const TLogExportColumn& column = task.Column(i);
-            const bool variant = IsVariantColumn(column);
-            if (values.Build(column, *row, i, value)) {
+            const bool variant = values.IsVariant(i);
+            if (values.Build(*row, i, value)) {
                 const bool written = value.Valid ? book.WriteNumber(sheetRow, place, value.Number)
                                                  : book.WriteString(sheetRow, place, QStringLiteral("NaN"));
                 if (!written)

@@ -78,25 +78,57 @@ TExportHeader BuildExportHeader(const TLogExportDataExTask& task)
     return header;
 }
 
-TExportValueBuilder::TExportValueBuilder(Options options) : options(options), stamp(bkv::parvalue::CurrentParStamp()) {}
+struct TExportValueBuilder::ColumnPlan {
+    const TDefParameter* Definition = nullptr;
+    TDefParameterFields Fields;
+    std::uint8_t ContentType = 0;
+    std::uint16_t Unit = 0;
+    bool Variant = false;
+    bool ConvertTemperature = false;
+    TValueDisplayFormat ViewFormat;
+};
 
-bool TExportValueBuilder::Build(const TLogExportColumn& column, const TDataRow& row, std::size_t index,
-                                TExportValue& out) const
+TExportValueBuilder::TExportValueBuilder(const TLogExportDataExTask& task, Options options)
+    : options(options), stamp(bkv::parvalue::CurrentParStamp())
 {
-    if (index >= row.Cells.size() || !row.Cells[index].IsSet || IsNaNCell(row.Cells[index]) || !column.Definition)
+    plans.resize(task.Items.size());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        ColumnPlan& plan = plans[i];
+        plan.Definition = task.Column(i).Definition;
+        if (!plan.Definition)
+            continue;
+        plan.Fields = DefParameterFields(*plan.Definition);
+        plan.ContentType = DefParameterContentType(*plan.Definition);
+        plan.Unit = ResolveUnitID(*plan.Definition, 0);
+        plan.Variant = plan.Fields.IsVariant();
+        plan.ConvertTemperature = options.TemperaturesInViewUnit && !plan.Variant &&
+                                  bkv::parvalue::ContentTypeIsTemperature(plan.ContentType);
+        if (plan.ConvertTemperature)
+            plan.ViewFormat = DisplayFormatForUnit(*plan.Definition, 0);
+    }
+}
+
+TExportValueBuilder::~TExportValueBuilder() = default;
+
+bool TExportValueBuilder::IsVariant(std::size_t column) const
+{
+    return plans[column].Variant;
+}
+
+bool TExportValueBuilder::Build(const TDataRow& row, std::size_t index, TExportValue& out) const
+{
+    const ColumnPlan& plan = plans[index];
+    if (index >= row.Cells.size() || !row.Cells[index].IsSet || IsNaNCell(row.Cells[index]) || !plan.Definition)
         return false;
     const TDataCell& cell = row.Cells[index];
-    const TDefParameter& def = *column.Definition;
-    const TDefParameterFields fields = DefParameterFields(def);
-    const std::uint8_t contentType = DefParameterContentType(def);
-    const std::uint16_t unit = ResolveUnitID(def, 0);
     TParValue3 value{};
-    out = TExportValue{};
-    if (fields.IsVariant()) {
+    out.Variant = plan.Variant;
+    if (plan.Variant) {
         const std::uint64_t raw = options.WholeVariantPayload ? RawPayload(cell) : RawPayload(cell) & Low36Bits;
-        TParValue3::create_from_raw(contentType, TRawValueFormat::FromDefinition(fields.Typedef, fields.Mask, fields.Factor),
+        TParValue3::create_from_raw(plan.ContentType,
+                                    TRawValueFormat::FromDefinition(plan.Fields.Typedef, plan.Fields.Mask,
+                                                                    plan.Fields.Factor),
                                     stamp, &value, raw);
-        out.Variant = true;
         const bool hasAux = (value.flags & bkv::parvalue::pvf_aux) != 0;
         out.Quantity = hasAux && value.content_type != BinaryContentType && value.content_type != EnumContentType
                            ? value.aux
@@ -105,17 +137,16 @@ bool TExportValueBuilder::Build(const TLogExportColumn& column, const TDataRow& 
         const TDefUnit* quantityUnit = services ? services->GetQuantitySystemUnit(out.Quantity) : nullptr;
         out.QuantityKnown = quantityUnit != nullptr;
         out.QuantityText = quantityUnit ? services->UnitText(*quantityUnit) : QString::number(out.Quantity);
-    } else if (contentType == ReferenceContentType) {
+    } else if (plan.ContentType == ReferenceContentType) {
         // A plain reference holds its number alone, so the number is all that is written.
         TParValue3::create_reference(TruncatedTo16(cell.AsDouble()), stamp, &value, false);
     } else {
-        TParValue3::create_from_double(contentType, unit, fields.EnumID, &value, stamp, fields.Factor, cell.AsDouble());
+        TParValue3::create_from_double(plan.ContentType, plan.Unit, plan.Fields.EnumID, &value, stamp,
+                                       plan.Fields.Factor, cell.AsDouble());
     }
     out.Valid = TParValue3::is_valid(&value);
-    if (out.Valid) {
-        out.Number = TParValue3::as_double(&value);
-        if (options.TemperaturesInViewUnit && !fields.IsVariant() && bkv::parvalue::ContentTypeIsTemperature(contentType))
-            out.Number = DisplayFormatForUnit(def, 0).ToView(out.Number);
-    }
+    out.Number = out.Valid ? TParValue3::as_double(&value) : 0;
+    if (out.Valid && plan.ConvertTemperature)
+        out.Number = plan.ViewFormat.ToView(out.Number);
     return true;
 }

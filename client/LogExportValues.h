@@ -41,18 +41,23 @@ struct TExportValue {
     QString QuantityText;       // the unit of the quantity, or its number when unknown
 };
 
-// Builds the values of one export; the stamp is read once.
+// Builds the values of one export's columns; what a column needs of its definition and the
+// stamp are read once.
 class TExportValueBuilder {
 public:
     struct Options {
         bool WholeVariantPayload = false;   // all 64 bits of a variant cell, else the low 36
         bool TemperaturesInViewUnit = false;
     };
-    explicit TExportValueBuilder(Options options);
-    // Cell `index` of `row`, or false when it is absent or holds a NaN.
-    bool Build(const TLogExportColumn& column, const TDataRow& row, std::size_t index, TExportValue& out) const;
+    TExportValueBuilder(const TLogExportDataExTask& task, Options options);
+    ~TExportValueBuilder();
+    bool IsVariant(std::size_t column) const;
+    // Cell `column` of `row`, or false when it is absent or holds a NaN.
+    bool Build(const TDataRow& row, std::size_t column, TExportValue& out) const;
 
 private:
+    struct ColumnPlan;
     Options options;
     ParStamp stamp;
+    std::vector<ColumnPlan> plans;
 };

@@ -1,6 +1,7 @@
 #include "client/LogExportToCsv.h"
 #include "client/LogExportToExcel.h"
 #include "model/ParValue3.h"
+#include "platform/rtl/FloatFormat.h"
 #include "tests/client/ExportFixtures.h"
 #include "tests/client/WorkbookReader.h"
 
@@ -205,6 +206,29 @@ TEST_F(ExportFiles, WorkbookRefusesMoreRowsThanASheetHolds)
     EXPECT_FALSE(ExportToExcel(*task, Path("big.xlsx"), true, &reason));
     EXPECT_TRUE(reason.contains(QStringLiteral("1048574"))) << reason.toStdString();
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportFiles, NumbersAreWrittenAsTheGeneralFloatForm)
+{
+    const double values[] = {65.5,   0.1,      1.0 / 3,  123456.789, 1e-4,     9.99999999999999e14,
+                             -2.5,   0.000123, 1e15,     1.5e-5,     -1e20,    12345678901234567.0,
+                             3.14159265358979, 100, 0.30000000000000004, 20.125, 999999.9999999999, 7e-4};
+    ASSERT_TRUE(task->AddColumn(zone, rh));
+    for (double v : values)
+        SetCellValue(*Row(At(2021, 5, 3, 14)), 0, v);
+    QString reason;
+    const rtl::FormatSettings dutch = Dutch();
+    ASSERT_TRUE(ExportToCsv(*task, Path("numbers.csv"), &reason, dutch));
+    const QList<QByteArray> lines = Contents(Path("numbers.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 4 + std::size(values) + 1);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const QByteArray expected = "3-5-2021 14:00:00;" + rtl::FloatToStr(values[i], dutch).toLatin1() + ";\r";
+        EXPECT_EQ(lines[static_cast<qsizetype>(4 + i)], expected) << values[i];
+    }
 }
 
 } // namespace
