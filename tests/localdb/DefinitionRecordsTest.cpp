@@ -353,3 +353,69 @@ TEST_F(DefinitionRecordsTest, EnumerationItemsAreRenumberedAndDeletedRowByRow)
 }
 
 } // namespace
+
+namespace {
+
+class RecordCopiesTest : public SysDBFixture {
+protected:
+    void SetUp() override
+    {
+        Open({SchemaSql(), SampleSql()});
+        sysDB->SetLanguage(2);
+    }
+};
+
+TEST_F(RecordCopiesTest, ApplicationsGroupsAndDevicesCopyWhatTheyOwnAndLeaveTheRest)
+{
+    TDefApplication application;
+    application.ID = 3;
+    application.AT = 300;
+    application.Caption = QStringLiteral("Heating");
+    application.GroupOrder = {4, 5};
+    application.Versions.AddVersion(V100);
+    TDefApplication applicationCopy;
+    applicationCopy.AT = 7;
+    applicationCopy.Assign(application);
+    EXPECT_TRUE(applicationCopy.ID == 3 && applicationCopy.Caption == "Heating" && applicationCopy.AT == 7);
+    EXPECT_EQ(applicationCopy.GroupOrder, application.GroupOrder);
+    ASSERT_EQ(applicationCopy.Versions.Count(), 1);
+    EXPECT_NE(applicationCopy.Versions.Entry(0), application.Versions.Entry(0));
+
+    auto* group = new TDefGroup;
+    group->ID = 269;
+    group->Modified = 10.0;
+    group->LastUpdate = 30.0;
+    sysDB->Groups->InsertSorted(group);
+    TDefAppGroup entry;
+    entry.ID = 8;
+    entry.Modified = 20.0;
+    entry.Selection.SetCount(3);
+    entry.SetGroup(group);
+    EXPECT_EQ(entry.GetLastChange(), 30.0);
+    TDefAppGroup entryCopy;
+    entryCopy.Assign(entry);
+    EXPECT_TRUE(entryCopy.ID == 8 && entryCopy.Group == group && entryCopy.Selection.Count() == 0);
+    EXPECT_EQ(group->RefCount, 3); // the list and both entries
+
+    TDeviceVersionRecord version;
+    version.ID = 5;
+    version.Version = 0x20000;
+    version.Capabilities.set(3);
+    version.Pages.push_back({1, 2, 85, QStringLiteral("Sensor")});
+    version.Selections.push_back(std::make_unique<TParSelection>());
+    version.Selections[0]->Words = {1, 2};
+    TDeviceVersionRecord versionCopy;
+    versionCopy.Assign(version);
+    EXPECT_EQ(versionCopy.ID, 0); // not copied
+    EXPECT_TRUE(versionCopy.Version == 0x20000 && versionCopy.Capabilities.test(3));
+    ASSERT_EQ(versionCopy.Selections.size(), 1u);
+    EXPECT_NE(versionCopy.Selections[0].get(), version.Selections[0].get());
+    EXPECT_EQ(versionCopy.Selections[0]->Words, version.Selections[0]->Words);
+    EXPECT_EQ(versionCopy.Pages[0].LabelText, QStringLiteral("Sensor"));
+
+    TEnumRecord enumeration;
+    TEnumRecord other;
+    EXPECT_THROW(other.Assign(enumeration), rtl::EConvertError);
+}
+
+} // namespace
