@@ -191,6 +191,8 @@ void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, T
     if (complete)
         BeginRefresh();
     TIDIndex index(*this);
+    if (const int room = Count() + tree.Children().Count(); room > Capacity())
+        SetCapacity(room);
     for (TKPTNode* node : tree.Children()) {
         if (node->ID != 1 || !recordSizes.Fits(node->Size()) || !node->Data())
             continue;

@@ -26,8 +26,11 @@ TScadaClientLogging::~TScadaClientLogging()
 {
     if (watchTimer != 0)
         sys::KillTimer(watchTimer);
-    if (Connection)
+    if (Connection) {
         Connection->RemoveConnectionListener(&TScadaClientLogging::ConnectionListener, this);
+        // A client that goes before its connection must not be reached by a late reply.
+        Connection->UnregisterMessageHandlers(this);
+    }
 }
 
 void TScadaClientLogging::ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code,

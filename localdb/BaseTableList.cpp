@@ -1,7 +1,10 @@
 #include "localdb/BaseTableList.h"
 
+#include "localdb/BaseDataSetList.h"
 #include "localdb/BaseRecordItem.h"
 #include "localdb/SysDB.h"
+#include "localdb/TableMemos.h"
+#include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/Table.h"
@@ -13,8 +16,36 @@ TBaseTableList::TBaseTableList(db::TDatabase* database)
 
 TBaseTableList::~TBaseTableList()
 {
+    for (TBaseDataSetList* view : Views)
+        view->Source = nullptr;
     // The records go with the list; their own links may still reach lists freed later.
     Clear();
+}
+
+void TBaseTableList::AfterNotify()
+{
+    RefreshViews();
+}
+
+void TBaseTableList::RefreshViews()
+{
+    if (Changed) {
+        // Records came or went: every view is rebuilt.
+        for (TBaseDataSetList* view : Views)
+            view->Valid = false;
+        for (std::size_t i = 0; i < Views.size(); ++i)
+            Views[i]->Refresh();
+        return;
+    }
+    for (std::size_t i = 0; i < Views.size(); ++i) {
+        TBaseDataSetList* view = Views[i];
+        for (int k = 0; k < view->Count(); ++k) {
+            if (static_cast<TBaseListItem*>(view->Get(k))->Modified) {
+                view->Refresh();
+                break;
+            }
+        }
+    }
 }
 
 bool TBaseTableList::DeleteRecord(TBaseListItem*)
@@ -70,9 +101,18 @@ bool TBaseTableList::DeleteItem(TBaseListItem* record)
 {
     if (IndexOf(record) < 0)
         return false;
-    if (RefuseWrites() || !DeleteRecord(record))
+    if (RefuseWrites())
         return false;
-    Remove(record);
+    // The row and everything deleted with it go in one savepoint; the record leaves the list only
+    // once that is committed, so a failure leaves file and lists as they were.
+    db::TSavepoint savepoint(*Database);
+    if (!DeleteRecord(record))
+        return false;
+    Database->WhenCommitted([this, record] {
+        if (IndexOf(record) >= 0)
+            Remove(record);
+    });
+    savepoint.Commit();
     return true;
 }
 
@@ -86,6 +126,18 @@ void TBaseTableList::DeleteIfPresent(std::int32_t id)
 {
     if (id != 0)
         DeleteByID(id);
+}
+
+void TBaseTableList::DeleteOwnedText(std::int32_t textID, const TBaseListItem* owner)
+{
+    if (textID != 0 && SysDB && !SysDB->TextInUse(textID, owner))
+        SysDB->Texts->DeleteByID(textID);
+}
+
+void TBaseTableList::DeleteOwnedMemo(std::int32_t memoID, const TBaseListItem* owner)
+{
+    if (memoID != 0 && SysDB && !SysDB->MemoInUse(memoID, owner))
+        SysDB->Memos->DeleteIfPresent(memoID);
 }
 
 bool TBaseTableList::WriteRow(const std::function<void()>& write)

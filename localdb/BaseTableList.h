@@ -33,8 +33,9 @@ public:
     bool AddItem(TBaseListItem* record);
     // Writes a changed record of the list; false when read-only or not written.
     bool SaveItem(TBaseListItem* record);
-    // Deletes the record's rows, then takes it out of the list; false when the record is not in
-    // the list, the database is read-only or no row was deleted.
+    // Deletes the record's rows (and what goes with them) in one savepoint, then takes it out of
+    // the list once that is committed; false when the record is not in the list, the database
+    // is read-only or no row was deleted.
     bool DeleteItem(TBaseListItem* record);
     bool DeleteByID(std::int32_t id);
     // Deletes the record with this id when the id is not 0 and the record is loaded.
@@ -44,7 +45,12 @@ public:
     virtual void Load();
     virtual bool SaveRecord(TBaseListItem* record);
 
+    // After the observers heard of a change: when records came or went, every view is rebuilt;
+    // otherwise each view holding a record marked modified is.
+    void RefreshViews();
+
 protected:
+    void AfterNotify() override;
     // Sets the stamps that adding (`Created` and `Modified`) or saving (`Modified`) gives a
     // record; the base knows the definition records.
     virtual void StampRecord(TBaseListItem* record, bool adding);
@@ -57,6 +63,10 @@ protected:
     // One deletion: opens the table, runs `erase` in a savepoint, closes the table; an error
     // rolls back, closes the table and propagates.
     bool DeleteRows(const std::function<bool()>& erase);
+    // Delete the caption text (every language) or the memo a deleted record named, unless
+    // another loaded record names it too.
+    void DeleteOwnedText(std::int32_t textID, const TBaseListItem* owner);
+    void DeleteOwnedMemo(std::int32_t memoID, const TBaseListItem* owner);
     // Deletes, in one savepoint, every row that a locate on `keyFields` finds, until none is
     // left; true when a row was deleted.
     bool DeleteEveryRow(const QString& keyFields, const std::vector<db::TDbValue>& values);

@@ -1,11 +1,16 @@
 #pragma once
+#include "foundation/DefinitionsServices.h"
 #include "platform/db/DbValue.h"
+#include "platform/rtl/DateTime.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -13,33 +18,89 @@ class TDatabase;
 class TQuery;
 } // namespace db
 
+class TBaseListItem;
+class TBaseRecordItem;
+class TBaseTableList;
+class TDefAlarm;
+class TDefApplication;
+class TDefParameter;
+class TDefUnit;
+class TDeviceRecord;
+class TDeviceVersionRecord;
+class TTableAlarms;
+class TTableAppGroups;
+class TTableApplications;
+class TTableColorValues;
+class TTableDevices;
+class TTableDeviceVersions;
+class TTableEnums;
+class TTableGroups;
+class TTableIncludeGroups;
 class TTableMemos;
+class TTableNamedRefs;
+class TTableParameters;
+class TTableParCodes;
+class TTableQuantities;
 class TTableStrings;
+class TTableUnits;
+class TUnitTemperature;
+struct TVersionEntry;
 
-// The definitions database object: the one connection to the definitions file, the table lists
-// that hold its rows in memory, the current language with its texts and memos, and the numbering
-// of new text and memo ids. Construct it once, then `SetLanguage` loads everything.
-class TSysDB {
+// The definitions database object: the one connection to the definitions file, the sixteen
+// table lists that hold its rows in memory, the fallback records that lookups give for unknown
+// ids, the current language with its texts and memos, the shared images and the numbering of
+// new text and memo ids. Construct it once; the first `SetLanguage` loads everything.
+class TSysDB : public TDefinitionsServices {
 public:
     // Opens `fileName` exclusively (read-only when asked); a missing file shows
     // "sysDB niet gevonden!" and raises db::EDatabaseError.
     TSysDB(bool readOnly, const QString& fileName);
-    ~TSysDB();
+    ~TSysDB() override;
     TSysDB(const TSysDB&) = delete;
     TSysDB& operator=(const TSysDB&) = delete;
 
     std::unique_ptr<db::TDatabase> Database;
     std::int32_t LanguageID = 0;
+    // The unit in which pressures (quantity 39) are shown; 0 = none.
     std::int32_t PressureUnitID = 0;
     std::array<std::int32_t, 5> LastMemoIDs{};
     std::int32_t LastTextID = 0;
     bool ReadOnly;
     std::unique_ptr<db::TQuery> Query;
+    std::unique_ptr<TTableAlarms> Alarms;
+    std::unique_ptr<TTableAppGroups> AppGroups;
+    std::unique_ptr<TTableApplications> Applications;
+    std::unique_ptr<TTableColorValues> ColorValues;
     std::unique_ptr<TTableMemos> Memos;
     std::unique_ptr<TTableStrings> Texts;
+    std::unique_ptr<TTableDevices> Devices;
+    std::unique_ptr<TTableDeviceVersions> DeviceVersions;
+    std::unique_ptr<TTableEnums> Enums;
+    std::unique_ptr<TTableGroups> Groups;
+    std::unique_ptr<TTableIncludeGroups> IncludeGroups;
+    std::unique_ptr<TTableNamedRefs> NamedRefs;
+    std::unique_ptr<TTableParameters> Parameters;
+    std::unique_ptr<TTableParCodes> ParCodes;
+    std::unique_ptr<TTableQuantities> Quantities;
+    std::unique_ptr<TTableUnits> Units;
     bool KeepStamps = false;
+    // Why the last delete was refused: 9 = the unit row was not found, 10 = a parameter uses it.
     std::int32_t LastError = 0;
 
+    // What lookups give for unknown ids; they live as long as this object.
+    TDefAlarm* UnknownAlarm = nullptr;
+    TDefApplication* InvalidApplication = nullptr;
+    TDeviceRecord* UnknownDevice = nullptr;
+    TDeviceVersionRecord* FallbackDeviceVersion = nullptr;
+    std::unique_ptr<TVersionEntry> FallbackVersionEntry;
+    TDefParameter* UnknownParameter = nullptr;
+    TDefUnit* FallbackUnit = nullptr;
+    TUnitTemperature* AbsoluteTemperatureUnit = nullptr;
+    TUnitTemperature* RelativeTemperatureUnit = nullptr;
+    TUnitTemperature* SystemTemperatureUnit = nullptr;
+
+    // The first call loads every list and reopens the file shared; later calls reload texts and
+    // memos and look the texts of the loaded records up again.
     void SetLanguage(std::int32_t language);
     // The text in the current language, decoded; empty when the loaded texts lack the id.
     QString GetText(std::int32_t textID) const;
@@ -48,22 +109,61 @@ public:
     // Loads every list, then reopens the file shared.
     void LoadTables();
 
+    // The PNG bytes of an image; false when the id is 0 or unknown, or the image is empty.
+    bool LoadImage(std::int32_t imageID, QByteArray& png);
+    // Stores an image under `imageID`, or under a new id (given back) when the id is 0, unknown,
+    // or shared with other owners (whose row keeps the old picture with one owner fewer).
+    bool StoreImage(std::int32_t& imageID, const QByteArray& png);
+    // One owner fewer; the last owner's release deletes the image.
+    void ReleaseImage(std::int32_t imageID);
+
     // The next free memo id of memo type 0..4: one query for the highest id per run, then
     // counted on in memory. Another type raises rtl::Exception.
     std::int32_t NextMemoID(std::int32_t memoType);
     // The next free text id: from the highest id below 100000 (49 when none), counted on in memory.
     std::int32_t NextTextID();
 
+    // The newest stamp of parameters, alarms, application groups and texts; 0 when none.
+    rtl::TDateTime GetLastModified();
+    // Clears the Changed marks of the seven tables that carry them (DefParCodes when present).
+    void ResetChangedFlags();
     // Runs one statement with bound values on a fresh query.
     void ExecSQL(const QString& sql, const std::vector<db::TDbValue>& params = {});
+
+    // Whether a loaded record other than `except` names this text or memo id.
+    bool TextInUse(std::int32_t textID, const TBaseListItem* except) const;
+    bool MemoInUse(std::int32_t memoID, const TBaseListItem* except) const;
 
     // The definitions file "sysDB/sysDB.sqlite" below `folder`, with folder and file found
     // without regard to case; the spelling above when there is none.
     static QString FindDatabaseFile(const QString& folder);
+    // The definitions file beside the executable.
+    static QString ExecutableDatabaseFile();
+
+    // What the value model reads from the definitions (registered while this object lives).
+    std::uint8_t TypedefToContentType(std::uint16_t typedefWord) const override;
+    QString GetParCodeName(std::uint32_t n) const override;
+    QString EnumItemText(std::uint16_t enumId, std::uint16_t item) const override;
+    QString EnumTextByName(const QString& name, std::int32_t index) const override;
+    QString BinaryBitsText(std::uint16_t enumId, std::uint16_t bits,
+                           const std::vector<std::uint16_t>& filter) const override;
+    std::int32_t BinaryBitsCount(std::uint16_t enumId, std::uint16_t bits,
+                                 const std::vector<std::uint16_t>& filter) const override;
+    TDefParameterFields ParameterFields(const TDefParameter& def) const override;
+    std::uint8_t GetContentType(const TDefParameter& def) const override;
+    void GetDisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId,
+                                 TValueDisplayFormat& out) const override;
+    std::optional<double> UnitFactor(std::uint32_t unitId) const override;
 
 private:
-    // The first column of the first row of a statement with bound values; 0 when null or no row.
-    std::int64_t QueryNumber(const QString& sql, const std::vector<db::TDbValue>& params);
+    void CreateLists();
+    void CreateFallbackRecords();
+    void ReleaseFallbackRecords();
+    void ResolveTexts();
+    std::vector<TBaseTableList*> AllLists() const;
+    bool AnyOtherRecord(const TBaseListItem* except, const std::function<bool(const TBaseRecordItem&)>& names) const;
+    // The first column of the first row of a statement with bound values; none when no row.
+    std::optional<db::TDbValue> QueryValue(const QString& sql, const std::vector<db::TDbValue>& params);
 };
 
 // The one definitions database object, set while it is constructed; null when there is none.

@@ -224,7 +224,7 @@ INSERT INTO Memos (MemoID, Type, FK_LangID, Created, Modified, Memo) VALUES
 
 INSERT INTO Quantities (QuantityID, Name, Created, Modified, FK_TextID, FK_MemoID, FK_UnitID, FK_ViewUnitID, Dimension, Visible, StdMin, StdMax, Changed) VALUES
   (1, 'Percentage', 45000.5, 45100.25, 55, 0, 8, -1, 0, 1, 0.0, 100.0, 0),
-  (39, 'Pressure', 45000.5, 45100.25, 54, 7, 1, -1, 258, 1, 0.0, 25.0, 0),
+  (39, 'Pressure', 45000.5, 45100.25, 54, 7, 1, 1, 258, 1, 0.0, 25.0, 0),
   (43, 'Temperature', 45000.5, 45100.25, 53, 0, 6, -1, 4, 1, -50.0, 150.0, 0);
 
 INSERT INTO Units (UnitID, Created, Modified, FK_TextID, Factor, Bias, ImageID, Prefixes, Format, FK_QuantityID, Type, Unit, Position, Changed) VALUES

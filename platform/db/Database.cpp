@@ -154,6 +154,15 @@ void TDatabase::Close()
     sqlite3_close_v2(connection);
     connection = nullptr;
     savepointDepth = 0;
+    pendingActions.clear();
+}
+
+void TDatabase::WhenCommitted(std::function<void()> action)
+{
+    if (savepointDepth == 0 || pendingActions.empty())
+        action();
+    else
+        pendingActions.back().push_back(std::move(action));
 }
 
 void TDatabase::ExecuteScript(const QString& sql)

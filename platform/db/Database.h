@@ -62,6 +62,9 @@ public:
 
     // Nesting depth of the open savepoints (TSavepoint).
     int SavepointDepth() const { return savepointDepth; }
+    // Runs `action` once the change made so far is durable: at once outside savepoints, else when
+    // the outermost savepoint is committed; dropped when its savepoint rolls back.
+    void WhenCommitted(std::function<void()> action);
 
     // The open connection; raises EDatabaseError when the database is closed.
     sqlite3* Handle() const;
@@ -81,6 +84,7 @@ private:
     QString databaseName;
     sqlite3* connection = nullptr;
     int savepointDepth = 0;
+    std::vector<std::vector<std::function<void()>>> pendingActions; // one list per open savepoint
 };
 
 // Makes the database file `path` from SQL scripts run in one transaction into a fresh file beside

@@ -17,6 +17,7 @@ TSavepoint::TSavepoint(TDatabase& database) : database(database), level(database
 {
     database.ExecuteScript("SAVEPOINT " + SavepointName(level));
     database.savepointDepth = level;
+    database.pendingActions.emplace_back();
 }
 
 TSavepoint::~TSavepoint()
@@ -36,7 +37,19 @@ void TSavepoint::Commit()
         return;
     open = false;
     database.savepointDepth = level - 1;
+    std::vector<std::function<void()>> actions;
+    if (!database.pendingActions.empty()) {
+        actions = std::move(database.pendingActions.back());
+        database.pendingActions.pop_back();
+    }
     database.ExecuteScript("RELEASE " + SavepointName(level));
+    if (!database.pendingActions.empty()) {
+        for (auto& action : actions)
+            database.pendingActions.back().push_back(std::move(action));
+        return;
+    }
+    for (auto& action : actions)
+        action();
 }
 
 void TSavepoint::Rollback()
@@ -45,6 +58,8 @@ void TSavepoint::Rollback()
         return;
     open = false;
     database.savepointDepth = level - 1;
+    if (!database.pendingActions.empty())
+        database.pendingActions.pop_back();
     if (database.Connected())
         database.ExecuteScript("ROLLBACK TO " + SavepointName(level) + "; RELEASE " + SavepointName(level));
 }

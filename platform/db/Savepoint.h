@@ -5,7 +5,8 @@ class TDatabase;
 
 // A nestable transaction: begins a savepoint on construction; `Commit` releases it, and
 // destruction without `Commit` rolls everything since the construction back. An inner savepoint
-// that is committed still goes when an outer one rolls back.
+// that is committed still goes when an outer one rolls back; the actions registered with
+// TDatabase::WhenCommitted inside it then go too.
 class TSavepoint {
 public:
     explicit TSavepoint(TDatabase& database);

@@ -1,11 +1,19 @@
 #pragma once
 
+class QWidget;
+
+// The modal result of the form a widget lies on (its top-level window). A dialog shown modally
+// ends with a non-zero result; any other form only keeps the value for its owner to read.
 namespace ui {
 
-// What a modal form answers; QDialog::exec() returns these values.
-enum TModalResult : int {
-    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
-    mrAll = 8, mrNoToAll = 9, mrYesToAll = 10,
-};
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+
+// Nothing for a null widget.
+void SetModalResult(QWidget* widget, TModalResult result);
+// The value last set on the widget's form (mrNone when none was).
+TModalResult ModalResult(const QWidget* widget);
 
 } // namespace ui

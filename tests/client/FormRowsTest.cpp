@@ -1,6 +1,7 @@
 #include "client/FormsList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/GroupsPerFormList.h"
+#include "client/ObjectsPerFormList.h"
 #include "client/ParsPerFormList.h"
 #include "tests/client/TableFixtures.h"
 
@@ -242,6 +243,66 @@ TEST_F(FormRows, RowsAreStoredUnderANewFormInOneBatch)
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].stream, fake::EncodeTree({ParRowNode(3, 90, 0, 33, 0), ParRowNode(2, 90, 0, 32, 0),
                                                    ParRowNode(1, 90, 0, 31, 0), Node(2, U32(2))}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormRows, ObjectsAreFoundByNumberAndStoredWhenMade)
+{
+    Open(146);
+    TObjectsPerFormList objects(session.get(), Form);
+    OpenRows(objects, 12, {Node(1, U32(4) + U32(Form) + U16(1), {TextNode(1, "Pump"), TextNode(2, "Speed=3")})});
+    EXPECT_EQ(objects.GetObject(1, false)->Name, "Pump");
+    EXPECT_EQ(objects.GetObject(2, false), nullptr);
+    TObjectPerFormRecord* made = objects.GetObject(2, true);
+    EXPECT_EQ(made->ID, 1000);
+    EXPECT_EQ(objects.GetObject(2, false), made);
+
+    tables.Refuse(100);
+    std::unique_ptr<TObjectPerFormRecord> refused(objects.GetObject(3, true)); // the caller's
+    EXPECT_EQ(refused->ObjectNo, 3);
+    EXPECT_EQ(objects.GetObject(3, false), nullptr);
+    EXPECT_EQ(errors, QStringList{"*Action failed, Access Denied!"});
+
+    // Servers whose compatible version is 146 or later hear that the rows are no longer shown.
+    objects.Unsubscribe();
+    EXPECT_EQ(WaitFor('t', 8).back().payload, Message('t', 8, Zeros(4) + U16(12) + U32(Form) + Zeros(4)));
+    session->ServerInfo.ServerVersion2 = MakeServerVersion(145, 99);
+    objects.Unsubscribe();
+    Sync();
+    EXPECT_EQ(server.ReceivedWith('t', 8).size(), 1u);
+}
+
+TEST_F(FormRows, ReattachingBelowLevelTenStoresNothing)
+{
+    Open(146, MakeServerVersion(146, 41), 9);
+    TFormsRecord& f = MakeForm("");
+    TParsPerFormList& rows = *new TParsPerFormList(session.get(), &f);
+    rows.SetLocal(true);
+    rows.AddRecord(rows.CreateRecord());
+    rows.SetLocal(false);
+    rows.SetDetached(false);
+    Sync();
+    EXPECT_TRUE(server.ReceivedWith('t', 6).empty());
+    EXPECT_EQ(IDs(rows), std::vector<std::int32_t>{1});
+}
+
+TEST_F(FormRows, SavingTheOrderDropsTheLegacyOrder)
+{
+    Open(146);
+    TFormsList& list = OpenForms({FormNode(Form, 0, "\"SortOrderPars=32,31,\"")});
+    TFormsRecord* f = list.FindByID(Form);
+    TParsPerFormList& rows = *new TParsPerFormList(session.get(), f);
+    OpenRows(rows, 11, {ParRowNode(3, Form, 100, 31, 1), ParRowNode(4, Form, 100, 32, 2)});
+    EXPECT_EQ(IDs(rows), (std::vector<std::int32_t>{4, 3}));
+    EXPECT_TRUE(rows.LegacySort);
+    EXPECT_TRUE(rows.SaveSortOrder());
+    EXPECT_EQ(WaitFor('t', 41).back().payload.mid(15), QByteArray("\"SortOrderParOnID=4,3,\"\0", 24));
+    EXPECT_EQ(WaitFor('t', 44).back().payload.mid(15), QByteArray("SortOrderPars\0", 14));
+    EXPECT_FALSE(rows.LegacySort);
+    EXPECT_EQ(f->Properties.Values("SortOrderPars"), "");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "client/AlarmsList.h"
+#include "client/ConnectionsList.h"
 #include "client/ExpDefsList.h"
 #include "client/HolidaysList.h"
 #include "client/NamedRefsList.h"
@@ -319,6 +320,42 @@ TEST_F(ServerTables, DefinitionGroupsCarryTheirEntries)
     EXPECT_TRUE(definitions.AddRecord(pushed) != 0);
     const QByteArray entryBytes = U32(0) + U32(1) + U32(2) + U32(5) + U16(6) + U16(0x2345) + U32(0) + F64(1.0) + U16(0);
     EXPECT_EQ(WaitFor('t', 6).back().stream, fake::EncodeTree({Node(1, U32(0) + F64(0), {Node(1, entryBytes)})}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServerTables, ConnectionsFromServer148)
+{
+    Open(146, MakeServerVersion(147, 9));
+    TConnectionsList old(session.get());
+    old.Open();
+    Sync();
+    EXPECT_TRUE(server.ReceivedWith('t', 4).empty());
+    EXPECT_FALSE(old.Valid);
+
+    session->ServerInfo.ServerVersion = MakeServerVersion(148, 0);
+    TConnectionsList connections(session.get());
+    ListWatcher watcher;
+    connections.RegisterNotify(watcher.Method());
+    const fake::TreeNode entry = Node(1, U32(2) + U16(9) + QByteArray(1, 1), {TextNode(1, "Hall"), Node(2, "raw")});
+    OpenLoaded(connections, 1, {entry});
+    ASSERT_NE(connections.FindByID(2), nullptr);
+    EXPECT_EQ(connections.FindByID(2)->RawText, "raw");
+    EXPECT_EQ(connections.FindByID(2)->Number, 9);
+    // An entry delivered again is told even when nothing differs.
+    const int before = watcher.Calls;
+    Deliver(FakeTables::Content(0, 1, 0, 1, {entry}));
+    EXPECT_EQ(watcher.Calls, before + 1);
+
+    auto* bare = new TConnectionRecord();
+    EXPECT_EQ(connections.AddRecord(bare), 1000);
+    EXPECT_EQ(WaitFor('t', 6).back().stream, fake::EncodeTree({Node(1, U32(0) + U16(0) + QByteArray(1, 0))}));
+    EXPECT_TRUE(connections.DeleteConnection(connections.FindByID(2)));
+    user.Level = user.MaxLevel = 9;
+    EXPECT_FALSE(connections.DeleteConnection(connections.FindByID(1000)));
+    EXPECT_EQ(server.ReceivedWith('t', 7).size(), 1u);
 }
 
 } // namespace

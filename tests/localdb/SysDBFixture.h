@@ -1,4 +1,5 @@
 #pragma once
+#include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -47,6 +48,18 @@ protected:
         if (query.Eof() || query.Fields(0).IsNull())
             return {};
         return query.Fields(0).AsString();
+    }
+
+    // A parameter definition as tests fill the parameter lists by hand.
+    static TDefParameter* NewParameter(std::int32_t id, std::int32_t group, std::uint32_t parID,
+                                       std::uint32_t versionBegin = 0)
+    {
+        auto* parameter = new TDefParameter;
+        parameter->ID = id;
+        parameter->FK = group;
+        parameter->ParID = parID;
+        parameter->VersionBegin = versionBegin;
+        return parameter;
     }
 
     QTemporaryDir folder;

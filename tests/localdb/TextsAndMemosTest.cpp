@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/sys/ErrorMessage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -209,6 +210,8 @@ TEST_F(TextsAndMemosTest, AMissingFileIsReportedAndRaised)
     QDir(folder.path()).mkpath(QStringLiteral("SysDB"));
     QFile(folder.filePath(QStringLiteral("SysDB/SYSDB.sqlite"))).open(QIODevice::WriteOnly);
     EXPECT_EQ(TSysDB::FindDatabaseFile(folder.path()), folder.filePath(QStringLiteral("SysDB/SYSDB.sqlite")));
+    EXPECT_EQ(TSysDB::ExecutableDatabaseFile(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/sysDB/sysDB.sqlite"));
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#pragma once
+#include "foundation/OrderedIDList.h"
+#include "localdb/BaseRecordItem.h"
+#include "localdb/BaseTableList.h"
+#include "localdb/DefAppGroup.h"
+#include "localdb/DefinitionViews.h"
+
+#include <QString>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A manual page of a device version.
+struct TDevicePage {
+    std::int32_t ImageID = 0;
+    std::int32_t PageID = 0;
+    std::int32_t LabelTextID = 0;
+    QString LabelText;
+};
+
+// One version of a device type (table "DeviceVersions") with its configuration. ID = the row ID.
+class TDeviceVersionRecord : public TBaseRecordItem {
+public:
+    std::uint16_t DeviceType = 0;
+    std::uint32_t Version = 0; // the version column in the high half
+    std::int32_t KernelVersion = 0;
+    std::int32_t FK_MemoID = 0;
+    std::bitset<9> Capabilities;
+    std::int16_t MemoryAreaCount = 0;
+    std::array<std::int32_t, 8> AreaStart{};
+    std::array<std::int32_t, 8> AreaEnd{};
+    std::vector<TDevicePage> Pages;
+    std::vector<std::unique_ptr<TParSelection>> Selections;
+
+    // Copies the version's columns and configuration (not its id and stamps); selections and pages
+    // become the target's own copies.
+    void AssignTo(rtl::TObject* destination) const override;
+    bool NamesText(std::int32_t id) const override;
+    bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
+};
+
+// A device type (table "Devices") with its versions. ID = DeviceType.
+class TDeviceRecord : public TBaseRecordItem {
+public:
+    TDeviceRecord();
+
+    QString Name;
+    std::int32_t FK_MemoID = 0;
+    // The device type to store; the devices list makes it the record's id when it saves.
+    std::int32_t PendingDeviceType = 0;
+    rtl::TDateTime ExportedDate = 0.0;
+    rtl::TDateTime LatestVersionChange = 0.0;
+    // Its view on the database's device versions.
+    TListDeviceVersions Versions;
+
+    // The version record of this 16-bit version; the fallback device version when none.
+    TDeviceVersionRecord* FindVersion(std::uint16_t version) const;
+    rtl::TDateTime GetLastChange() const;
+    // A time with whole-day part 0 resets the stamp; a later time raises it.
+    void SetLatestVersionChange(rtl::TDateTime time);
+    // Copies id, stamps, name, memo and the pending device type.
+    void AssignTo(rtl::TObject* destination) const override;
+
+    bool NamesMemo(std::int32_t id) const override { return id != 0 && FK_MemoID == id; }
+};
+
+// The device of this type; the unknown-device fallback when none.
+TDeviceRecord* FindDevice(std::int32_t deviceType);
+// Its name, or an empty text when the type is unknown.
+QString GetDeviceName(std::int32_t deviceType);
+
+// The devices and device versions; their rows are read and written by their loaders.
+class TTableDevices : public TBaseTableList {
+public:
+    using TBaseTableList::TBaseTableList;
+};
+
+class TTableDeviceVersions : public TBaseTableList {
+public:
+    using TBaseTableList::TBaseTableList;
+};

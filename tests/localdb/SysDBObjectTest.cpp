@@ -1,0 +1,319 @@
+#include "SysDBFixture.h"
+
+#include "localdb/DefAlarm.h"
+#include "localdb/DefAppGroup.h"
+#include "localdb/DefApplication.h"
+#include "localdb/DefGroup.h"
+#include "localdb/DefNamedRef.h"
+#include "localdb/DefParCode.h"
+#include "localdb/DefParameter.h"
+#include "localdb/DefQuantity.h"
+#include "localdb/DefUnit.h"
+#include "localdb/KPTBlob.h"
+#include "localdb/ListParameters.h"
+#include "localdb/TableMemos.h"
+#include "localdb/TableParameters.h"
+#include "localdb/TableQuantities.h"
+#include "localdb/TableStrings.h"
+#include "localdb/TableUnits.h"
+#include "model/KPTObject.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Table.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class SysDBObjectTest : public SysDBFixture {
+protected:
+    TSysDB& OpenSample(const QStringList& extra = {}, bool readOnly = false)
+    {
+        Open(QStringList{SchemaSql(), SampleSql()} + extra, readOnly);
+        return *sysDB;
+    }
+};
+
+TEST_F(SysDBObjectTest, TheFirstLanguageLoadsEveryListOnceAndLaterOnesOnlyTheTexts)
+{
+    TSysDB& sys = OpenSample();
+    EXPECT_TRUE(sys.Database->Exclusive);
+    int quantityLoads = 0;
+    struct Counter {
+        int* count;
+        void Notify(TNotificationList*) { ++*count; }
+    } counter{&quantityLoads};
+    sys.Quantities->RegisterNotify(TListNotifyMethod(&counter, &Counter::Notify));
+    quantityLoads = 0; // registering calls the observer once
+
+    sys.SetLanguage(2);
+    EXPECT_EQ(quantityLoads, 1);
+    EXPECT_FALSE(sys.Database->Exclusive);
+    EXPECT_EQ(sys.ParCodes->Count(), 35);
+    EXPECT_EQ(sys.NamedRefs->Count(), 2);
+    EXPECT_EQ(sys.IncludeGroups->Count(), 1);
+    auto* temperature = static_cast<TDefQuantity*>(sys.Quantities->FindByID(43));
+    auto* code = static_cast<TDefParCode*>(sys.ParCodes->FindByID(1));
+    EXPECT_EQ(temperature->Text, QStringLiteral("Temperature"));
+
+    // Parameter captions: set at once for language 1, looked up again later for other languages.
+    auto* parameter = NewParameter(1, 269, 1);
+    parameter->FK_TextID = 101;
+    parameter->Caption = QStringLiteral("Day set temperature");
+    sys.Parameters->InsertSorted(parameter);
+
+    sys.SetLanguage(1);
+    sys.SetLanguage(1);
+    EXPECT_EQ(quantityLoads, 1);
+    EXPECT_EQ(temperature->Text, QStringLiteral("Temperatuur"));
+    EXPECT_EQ(code->Text, QStringLiteral("Geen sensor"));
+    EXPECT_EQ(parameter->Caption, QStringLiteral("Insteltemperatuur dag"));
+    EXPECT_TRUE(parameter->CaptionCurrent);
+    EXPECT_EQ(sys.GetText(90), QStringLiteral("Vorstbeveiliging"));
+
+    sys.SetLanguage(3);
+    EXPECT_EQ(temperature->Text, QStringLiteral("Temperatur"));
+    EXPECT_EQ(code->Text, QString()); // replaced even when empty
+    EXPECT_FALSE(parameter->CaptionCurrent);
+    EXPECT_EQ(parameter->Caption, QStringLiteral("Insteltemperatuur dag"));
+    sys.Quantities->UnregisterNotify(TListNotifyMethod(&counter, &Counter::Notify));
+}
+
+TEST_F(SysDBObjectTest, ImagesAreSharedByReferenceCount)
+{
+    TSysDB& sys = OpenSample();
+    sys.SetLanguage(1);
+    QByteArray png;
+    ASSERT_TRUE(sys.LoadImage(1, png));
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_FALSE(sys.LoadImage(0, png));
+    EXPECT_FALSE(sys.LoadImage(77, png));
+
+    struct Case {
+        const char* refCount; // as stored before
+        bool sameID;
+        const char* oldRowAfter;
+    };
+    const Case cases[] = {{"NULL", true, ""}, {"1", true, "1"}, {"3", false, "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refCount);
+        sys.ExecSQL(QStringLiteral("UPDATE Images SET RefCount = %1 WHERE ImageID = 1").arg(c.refCount));
+        std::int32_t id = 1;
+        ASSERT_TRUE(sys.StoreImage(id, QByteArrayLiteral("new picture")));
+        EXPECT_EQ(id == 1, c.sameID);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT RefCount FROM Images WHERE ImageID = 1")).toStdString(),
+                  std::string(c.oldRowAfter));
+        ASSERT_TRUE(sys.LoadImage(id, png));
+        EXPECT_EQ(png, QByteArrayLiteral("new picture"));
+    }
+    std::int32_t fresh = 0;
+    ASSERT_TRUE(sys.StoreImage(fresh, QByteArrayLiteral("another")));
+    EXPECT_EQ(fresh, 3);
+
+    sys.ExecSQL(QStringLiteral("UPDATE Images SET RefCount = 5 WHERE ImageID = 1"));
+    sys.ReleaseImage(1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT RefCount FROM Images WHERE ImageID = 1")), QStringLiteral("4"));
+    sys.ReleaseImage(3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Images WHERE ImageID = 3")), QStringLiteral("0"));
+}
+
+TEST_F(SysDBObjectTest, NewestStampAndChangeMarks)
+{
+    TSysDB& empty = Open({SchemaSql()});
+    EXPECT_EQ(empty.GetLastModified(), 0.0);
+
+    TSysDB& sys = OpenSample({FixtureSql("sysdb-without-optional-tables.sql"),
+                              QStringLiteral("UPDATE Alarms SET Changed = 1; UPDATE Units SET Changed = 1; "
+                                             "UPDATE Texts SET Stamp = 45200.5 WHERE TextID = 50;")});
+    EXPECT_EQ(sys.GetLastModified(), 45200.5);
+    sys.SetLanguage(1);
+    sys.ResetChangedFlags();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT (SELECT sum(Changed) FROM Alarms) + (SELECT sum(Changed) FROM Units)")),
+              QStringLiteral("0"));
+}
+
+TEST_F(SysDBObjectTest, ReadOnlyRefusesWritesWithFalseOrTheLayersMessage)
+{
+    TSysDB& sys = OpenSample({}, true);
+    sys.SetLanguage(2);
+    auto* quantity = static_cast<TDefQuantity*>(sys.Quantities->FindByID(43));
+    EXPECT_FALSE(sys.Quantities->SaveItem(quantity));
+    EXPECT_FALSE(sys.Quantities->DeleteItem(quantity));
+    EXPECT_EQ(sys.Quantities->FindByID(43), quantity);
+
+    std::int32_t id = 0;
+    EXPECT_THAT([&] { sys.StoreImage(id, QByteArrayLiteral("x")); },
+                ::testing::ThrowsMessage<db::EDatabaseError>(::testing::HasSubstr("is opened read-only")));
+    EXPECT_THROW(sys.ReleaseImage(1), db::EDatabaseError);
+    EXPECT_THROW(sys.ResetChangedFlags(), db::EDatabaseError);
+    EXPECT_THROW(sys.ExecSQL(QStringLiteral("DELETE FROM Texts WHERE TextID = ?"), {50}), db::EDatabaseError);
+}
+
+TEST_F(SysDBObjectTest, ACascadeThatFailsHalfwayLeavesFileAndLists)
+{
+    TSysDB& sys = OpenSample();
+    sys.SetLanguage(2);
+    // Unit 1 goes with its text 86; the text's deletion is refused in its last language.
+    sys.ExecSQL(QStringLiteral("CREATE TRIGGER KeepText BEFORE DELETE ON Texts WHEN old.TextID = 86 AND "
+                               "old.FK_LangID = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    EXPECT_THROW(sys.Units->DeleteByID(1), db::EDatabaseError);
+    EXPECT_NE(sys.Units->FindByID(1), nullptr);
+    EXPECT_NE(sys.Texts->FindText(86), nullptr);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Units WHERE UnitID = 1")), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 86")), QStringLiteral("2"));
+}
+
+TEST_F(SysDBObjectTest, ASharedTextSurvivesItsFirstOwner)
+{
+    TSysDB& sys = OpenSample();
+    sys.SetLanguage(2);
+    // Unit 2 now shares text 54 with quantity 39.
+    auto* unit = static_cast<TDefUnit*>(sys.Units->FindByID(2));
+    unit->FK_TextID = 54;
+    ASSERT_TRUE(sys.Units->SaveItem(unit));
+
+    ASSERT_TRUE(sys.Quantities->DeleteByID(39));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 54")), QStringLiteral("3"));
+    EXPECT_EQ(sys.GetText(54), QStringLiteral("Pressure"));
+    ASSERT_TRUE(sys.Units->DeleteByID(2));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 54")), QStringLiteral("0"));
+}
+
+TEST_F(SysDBObjectTest, AlarmLookupsFallBackToGenericAlarmsAndTheUnknownAlarm)
+{
+    TSysDB& sys = OpenSample();
+    auto add = [&](std::int32_t id, std::int32_t app, std::int32_t group, std::uint16_t code, std::uint32_t begin,
+                   std::uint32_t end) {
+        auto* alarm = new TDefAlarm;
+        alarm->ID = id;
+        alarm->FK_AppID = app;
+        alarm->FK_GroupID = group;
+        alarm->AlarmCode = code;
+        alarm->VersionBegin = begin;
+        alarm->VersionEnd = end;
+        sys.Alarms->InsertSorted(alarm);
+        return alarm;
+    };
+    TDefAlarm* exact = add(1, 5, 269, 3, 0x00640000, 0x006E0000);
+    TDefAlarm* firstGeneric = add(2, 0, 0, 3, 0x00780000, 0x00780000);
+    TDefAlarm* lastGeneric = add(3, 0, 0, 3, 0x00780000, 0x00780000);
+    add(4, 5, 0, 9, 0, 0xFFFFFFFF);
+    (void)firstGeneric;
+
+    struct Case {
+        std::int32_t app;
+        std::uint32_t code;
+        std::uint32_t version;
+        bool generic;
+        TDefAlarm* expected;
+    };
+    const Case cases[] = {
+        {5, 3, 0x00640000, false, exact},
+        {5, 0xC003, 0x00640000, false, exact}, // the low 14 bits
+        {5, 3, 0x00710000, true, lastGeneric},  // whatever the generic ones' versions
+        {5, 3, 0x00710000, false, sys.UnknownAlarm},
+        {6, 3, 0x00640000, true, lastGeneric},
+        {5, 8, 0x00640000, true, sys.UnknownAlarm},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindAlarmDefForApp(*sys.Alarms, c.app, c.code, c.version, c.generic), c.expected)
+            << c.app << " " << c.code << " " << c.generic;
+    EXPECT_EQ(FindAlarmDefForGroup(*sys.Alarms, 269, 3, 0x00650000), exact);
+    EXPECT_EQ(FindAlarmDefForGroup(*sys.Alarms, 269, 3, 0x00700000), sys.UnknownAlarm);
+    EXPECT_EQ(sys.UnknownAlarm->Text, QStringLiteral("*Onbekend alarm"));
+}
+
+TEST_F(SysDBObjectTest, ParameterViewsFindByParIDAndFollowTheirTable)
+{
+    TSysDB& sys = OpenSample();
+    sys.SetLanguage(2);
+    auto* group = new TDefGroup;
+    group->ID = 269;
+    sys.Groups->InsertSorted(group);
+    group->Parameters = std::make_unique<TListParameters>(sys.Parameters.get());
+    group->Parameters->GroupID = 269;
+
+    sys.Parameters->BeginUpdate();
+    sys.Parameters->InsertSorted(NewParameter(10, 269, 5, 0x00640000));
+    sys.Parameters->InsertSorted(NewParameter(11, 269, 5, 0x00710000));
+    sys.Parameters->InsertSorted(NewParameter(12, 269, 6));
+    sys.Parameters->InsertSorted(NewParameter(13, 270, 5));
+    sys.Parameters->EndUpdate();
+    // Records added to the table list rebuilt the view.
+    TListParameters& view = *group->Parameters;
+    ASSERT_EQ(view.Count(), 3);
+
+    std::int32_t count = -1;
+    TDefParameter* found = view.FindByParID(5, &count);
+    EXPECT_EQ(found->ID, 11); // newest version first
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(view.FindByParID(7, &count), sys.UnknownParameter);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(FindDefParameter(269, 6)->ID, 12);
+    count = 5;
+    EXPECT_EQ(FindDefParameter(999, 6, &count), sys.UnknownParameter);
+    EXPECT_EQ(count, 5);
+
+    // A record marked modified refreshes the views holding it.
+    view.Version = 0x00640000;
+    static_cast<TDefParameter*>(sys.Parameters->FindByID(11))->Changed();
+    EXPECT_EQ(view.Count(), 2);
+    EXPECT_EQ(view.FindByParID(5)->ID, 10);
+}
+
+TEST_F(SysDBObjectTest, KptBlobsRoundTripAndEmptyOnesLeaveTheTree)
+{
+    TSysDB& sys = OpenSample();
+    db::TTable table(sys.Database.get());
+    table.TableName = QStringLiteral("Pars");
+    table.Open();
+    TKPTObject tree;
+    tree.AddInt32(7, 42);
+    struct Case {
+        const char* name;
+        const char* value; // SQL literal
+    };
+    for (const Case& c : {Case{"null", "NULL"}, Case{"empty", "X''"}}) {
+        sys.ExecSQL(QStringLiteral("UPDATE Pars SET KPT = %1 WHERE ID = 1").arg(QString::fromLatin1(c.value)));
+        table.Close();
+        table.Open();
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), {1}));
+        EXPECT_FALSE(LoadKPTFromBlob(tree, table, table.FieldByName(QStringLiteral("KPT")))) << c.name;
+        EXPECT_TRUE(tree.HasChild(7)) << c.name;
+    }
+    table.Edit();
+    SaveKPTToBlob(tree, table, table.FieldByName(QStringLiteral("KPT")));
+    table.Post();
+    TKPTObject read;
+    ASSERT_TRUE(LoadKPTFromBlob(read, table, table.FieldByName(QStringLiteral("KPT"))));
+    std::int32_t value = 0;
+    EXPECT_TRUE(read.GetChildInt32(7, value) && value == 42);
+}
+
+TEST_F(SysDBObjectTest, DestroyingWithRecordsThatLinkEachOther)
+{
+    auto sys = std::make_unique<TSysDB>(false, MakeFile({SchemaSql(), SampleSql()}));
+    sys->SetLanguage(2);
+    auto* application = new TDefApplication;
+    application->ID = 1;
+    sys->Applications->InsertSorted(application);
+    auto* group = new TDefGroup;
+    group->ID = 269;
+    AssignListItem(group->Application, application);
+    sys->Groups->InsertSorted(group);
+    auto* entry = new TDefAppGroup;
+    entry->ID = 1;
+    entry->SetAppID(1);
+    entry->SetGroup(group);
+    entry->SetEmbeddedApplication(application);
+    sys->AppGroups->InsertSorted(entry);
+    auto* parameter = NewParameter(1, 269, 1);
+    parameter->SetGroup(group);
+    parameter->SetSystemUnit(static_cast<TDefUnit*>(sys->Units->FindByID(6)));
+    parameter->SetViewUnit(sys->AbsoluteTemperatureUnit);
+    sys->Parameters->InsertSorted(parameter);
+    EXPECT_EQ(entry->Application(), application);
+    sys.reset(); // the sanitizers watch this
+    EXPECT_EQ(SysDB, nullptr);
+}
+
+} // namespace
