@@ -1,0 +1,8 @@
+#include "app/HostedPanel.h"
+
+void THostedPanel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    if (OnResize)
+        OnResize(this);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QMenu;
+
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// Runs a built dialog modally and returns its result. Tests put their own in to answer.
+using TDialogRunner = std::function<int(QDialog& dialog)>;
+// Returns the runner it replaced; an empty runner restores the modal loop.
+TDialogRunner SetDialogRunner(TDialogRunner runner);
+
+// 6 for Yes, 7 for No, 2 when closed otherwise.
+int AskYesNo(std::int16_t captionTextId, const QString& message);
+int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);
+// True when OK was pressed and the masked entry matches: the alternative for an entry of four
+// characters when there is one, the expected text otherwise.
+bool InputPasswordDialog(const QString& caption, const QString& prompt, const QString& expected,
+                         const QString& alternative);
+// Compares an entry as the password prompt does.
+bool PasswordEntryMatches(const QString& entered, const QString& expected, const QString& alternative);
+// Sets the state without running the box's click handlers.
+void SetCheckStateSilently(QCheckBox* box, int state);
+// Captions of the item's children (and theirs) from their "Tag" text ids; Tag 0 keeps a caption.
+void TranslateMenuItems(QMenu* menu);

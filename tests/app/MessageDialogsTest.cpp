@@ -1,0 +1,110 @@
+#include "app/MessageDialogs.h"
+#include "tests/app/PanelFixtures.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+class MessageDialogs : public PanelFixture {
+protected:
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        PanelFixture::TearDown();
+    }
+    // Answers the next dialog by clicking the button with that caption (none: closes it).
+    void Answer(const QString& caption, const QString& typed = {})
+    {
+        SetDialogRunner([=, this](QDialog& dialog) {
+            seenTitle = dialog.windowTitle();
+            seenButtons.clear();
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                seenButtons << button->text();
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"))) {
+                masked = edit->echoMode() == QLineEdit::Password;
+                edit->setText(typed);
+            }
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->text() == caption)
+                    button->click();
+            return 0;
+        });
+    }
+    QString seenTitle;
+    QStringList seenButtons;
+    bool masked = false;
+};
+
+} // namespace
+
+TEST_F(MessageDialogs, OnlyTheYesButtonAnswersYes)
+{
+    const struct {
+        const char* click;
+        int result;
+    } cases[] = {{"Yes", mrYes}, {"No", mrNo}, {"", mrCancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.click);
+        Answer(QString::fromLatin1(c.click));
+        EXPECT_EQ(AskYesNoText(3000, 3001), c.result);
+        EXPECT_EQ(seenTitle, "DESKTOP");
+        seenButtons.sort();
+        EXPECT_EQ(seenButtons, (QStringList{"No", "Yes"}));
+    }
+}
+
+TEST_F(MessageDialogs, ThePasswordPromptComparesAsItsRuleSays)
+{
+    const struct {
+        const char* click;
+        const char* typed;
+        const char* expected;
+        const char* alternative;
+        bool answer;
+    } cases[] = {
+        {"OK", "secret", "secret", "", true},
+        {"OK", "Secret", "secret", "", false},   // case counts
+        {"OK", "", "", "", true},                // empty matches only an empty expectation
+        {"OK", "", "x", "", false},
+        {"OK", "abcdef", "abcdef", "1234", true}, // other lengths still take the expected text
+        {"OK", "1234", "1234", "9876", false},    // four characters go to the alternative only
+        {"OK", "9876", "1234", "9876", true},
+        {"OK", "abcd", "abcd", "", true},         // without an alternative four are plain
+        {"Cancel", "secret", "secret", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Answer(QString::fromLatin1(c.click), QString::fromLatin1(c.typed));
+        EXPECT_EQ(InputPasswordDialog("Account", "Password:", c.expected, c.alternative), c.answer);
+        EXPECT_TRUE(masked);
+        EXPECT_EQ(seenTitle, "Account");
+        EXPECT_TRUE(seenButtons.contains("Cancel"));
+    }
+}
+
+TEST_F(MessageDialogs, CheckStatesChangeQuietlyAndMenusTranslateDepthFirst)
+{
+    QCheckBox box;
+    int clicks = 0;
+    QObject::connect(&box, &QCheckBox::stateChanged, [&] { ++clicks; });
+    SetCheckStateSilently(&box, Qt::PartiallyChecked);
+    EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(clicks, 0);
+    box.setChecked(true);
+    EXPECT_EQ(clicks, 1); // the handler is back
+
+    QMenu root;
+    QMenu* untagged = root.addMenu("keep");
+    QAction* inner = untagged->addAction("inner");
+    inner->setProperty("Tag", 20);
+    QAction* tagged = root.addAction("x");
+    tagged->setProperty("Tag", 21);
+    TranslateMenuItems(&root);
+    EXPECT_EQ(untagged->title(), "keep");
+    EXPECT_EQ(inner->text(), "Yes");
+    EXPECT_EQ(tagged->text(), "No");
+}
