@@ -37,12 +37,7 @@ TfrmVuskPopupHost::TfrmVuskPopupHost(QWidget* owner)
     Button1 = new QPushButton(QStringLiteral("OK"), panOK);
     Button1->setAutoDefault(false);
     Button1->resize(75, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        if (isModal())
-            done(ui::mrOk);
-        else
-            setResult(ui::mrOk);
-    });
+    connect(Button1, &QPushButton::clicked, this, [this] { ui::SetModalResult(this, ui::mrOk); });
 
     okRowShown = true;
     ui::StartWindowTimer(this, CaptureTimer, CaptureIntervalMs, [this] { CaptureTick(); });
@@ -151,8 +146,5 @@ bool TfrmVuskPopupHost::eventFilter(QObject* watched, QEvent* event)
 void TfrmVuskPopupHost::PressOutside()
 {
     // A modal show ends; a modeless one (the login panel) only keeps the press from going through.
-    if (isModal())
-        done(ui::mrCancel);
-    else
-        setResult(ui::mrCancel);
+    ui::SetModalResult(this, ui::mrCancel);
 }
