@@ -57,6 +57,10 @@ public:
     virtual bool HasEditor() { return false; }
     virtual bool EditParameters(TParameterInfoList& /*selection*/) { return false; }
 
+    // Offers a user command by its text id. Nothing keeps or shows offered commands, so the call
+    // has no effect and the commands have no routine behind them.
+    void RegisterCommand(std::int32_t /*commandId*/) {}
+
     // Hands an object to the implementation for its lifetime.
     void Own(std::unique_ptr<rtl::TObject> object) { OwnedItems.push_back(std::move(object)); }
 

@@ -4,17 +4,21 @@
 #include "model/GroupModel.h"
 #include "model/ParValue3.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class IParameterList;
+class QBuffer;
+class QIODevice;
 class TDefParameter;
 class TKPTNode;
 class TKPTObject;
@@ -123,6 +127,24 @@ public:
     // True while a sent set waits for the server's answer.
     bool ChangesInFlight() const { return SendingChanges; }
 
+    // ---- terminal memory transfers (each returns a server result code, 0 on success) ----
+    // Told of the progress values the server reports during an import or an erase.
+    using TTransferProgress = std::function<void(std::uint32_t progress)>;
+    std::int32_t ReadTerminalMemory(std::uint32_t terminal, QIODevice* destination);
+    std::int32_t WriteTerminalMemory(std::uint32_t terminal, QIODevice* source, TTransferProgress progress);
+    std::int32_t EraseTerminalRange(std::uint32_t terminal, bool onlyUsed, TTransferProgress progress,
+                                    std::uint16_t last, std::uint16_t first);
+    // The legacy transfer messages while a transfer runs.
+    void OnTransferMessage(TScadaConnection* connection, TScadaReply* message);
+    // How long a legacy import or erase waits for the next message; tests shorten it.
+    int TransferWaitMs = 15000;
+
+    // ---- definition upload ----
+    // Mode 1: every application group of the terminal; mode 2: the one bound to `group` (all
+    // without a group); other modes send the terminal alone. True when the server accepted.
+    bool SendDefinitions(std::uint32_t terminal, std::int32_t mode, TImplScadaGroupItem* group);
+    void SendGroupDefinitions(TImplScadaGroupItem* group);
+
 protected:
     static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code,
                                    std::intptr_t value);
@@ -148,11 +170,25 @@ protected:
     void RetryTableLater(std::uint32_t terminal);
     void SendRequest10(std::uint16_t target, std::uint8_t subCommand, std::int32_t argument, bool withCallback,
                        bool toSubscribeReply);
+    // A legacy transfer: listens for the given 'J' codes, sends, waits, stops listening.
+    std::int32_t RunLegacyTransfer(const QByteArray& request, const QBuffer* content,
+                                   std::initializer_list<std::uint8_t> codes, int waitMs);
+    std::uint32_t OwnTransferToken() const;
+    // Adds the definition record of one application group unless its list went out already.
+    void AddDefinitionRecord(TImplScadaGroupsList& list, TKPTNode& terminalNode, const TBaseListItem& appGroup,
+                             std::vector<const IParameterList*>& sent);
 
     // Definition lists by (group definition id, version word).
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<IParameterList>> DefinitionCache;
     bool SendingChanges = false;
     std::vector<std::uint32_t> RetryTimers; // live platform timers of the protocol-145 wait
+
+    // The running transfer: its token on the wire, the export's destination, the progress
+    // callback and the result code a legacy result message carried.
+    std::uint32_t TransferToken = 0;
+    QIODevice* TransferDestination = nullptr;
+    TTransferProgress TransferProgress;
+    std::int32_t TransferCode = 0;
 };
 
 // Stores one decoded value into a group's values: only a value from a later message than the

@@ -1,4 +1,8 @@
 #include "client/CalibrationToolImpl.h"
+#include "client/ZuzudEdirConventional.h"
+#include "client/ZuzudEdirDidevoru.h"
+#include "client/ZuzudEdirKernel.h"
+#include "client/ui/ZuzudEdirGeneric.h"
 
 #include <QApplication>
 
@@ -8,6 +12,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("ZurArovoViewer"));
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
     RegisterCalibrationToolImpl();
+    RegisterConventionalImpls();
+    RegisterDidevoruImpl();
+    RegisterKernelImpls();
+    RegisterGenericImpls();
     // The start-up sequence comes with the application core; until then the program exits cleanly.
     return 0;
 }

@@ -16,6 +16,12 @@ public:
     QString Caption;
 };
 
+class TEnumRecord {
+public:
+    std::int32_t MinItem = 0;
+    std::int32_t MaxItem = 0;
+};
+
 class TDefAppVersion {
 public:
     std::uint32_t Word = 0;
@@ -118,16 +124,26 @@ public:
     std::uint32_t VersionWord(const TDefAppVersion& entry) const override { return entry.Word; }
     std::unique_ptr<IParameterList> CreateListParameters() const override;
     std::unique_ptr<IAppGroupList> CreateListAppGroups() const override;
+    const TEnumRecord* FindEnumByName(const QString& name) const override
+    {
+        const auto it = Enums.find(name);
+        return it == Enums.end() ? nullptr : &it->second;
+    }
+    std::int32_t EnumMinItemID(const TEnumRecord& record) const override { return record.MinItem; }
+    std::int32_t EnumMaxItemID(const TEnumRecord& record) const override { return record.MaxItem; }
     const TDefParameter* UnknownParameter() const override { return &Fallback; }
     const TDefApplication* UnknownApplication() const override { return &FallbackApplication; }
 
     std::map<std::uint32_t, std::map<std::uint32_t, TDefParameter>> Parameters;
     std::map<std::uint16_t, TDefApplication> Applications;
+    std::map<QString, TEnumRecord> Enums;
     std::map<std::uint16_t, std::vector<FakeAppGroup*>> AppGroups;
     TDefParameter Fallback;
     TDefApplication FallbackApplication;
     TDefAppVersion FallbackVersion;
     bool HasFallbackVersion = true;
+    // The newest definition stamp every parameter list reports.
+    double DefStamp = 0;
     // The (group definition, version) of every parameter list refreshed.
     mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> Refreshed;
 };
@@ -164,6 +180,7 @@ public:
                 return p;
         return &db.Fallback;
     }
+    double NewestDefStamp() const override { return db.DefStamp; }
 
 private:
     const FakeParameterDefinitions& db;
