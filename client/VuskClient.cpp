@@ -1,5 +1,6 @@
 #include "client/VuskClient.h"
 
+#include "client/BlobCache.h"
 #include "client/ClientCore.h"
 #include "client/ConnectionsList.h"
 #include "client/NamedRefsList.h"
@@ -21,7 +22,7 @@
 #include "foundation/VersionText.h"
 #include "protocol/ScadaClientUsers.h"
 
-#include <QDebug>
+#include <QBuffer>
 
 namespace {
 
@@ -319,4 +320,25 @@ void TVuskClient::UpdateUnreadCounters(std::uint32_t, std::uint32_t, std::uint32
 std::optional<std::uint16_t> TVuskClient::FindDeviceType(std::uint32_t terminal, std::uint16_t address) const
 {
     return Terminals ? Terminals->FindDeviceType(terminal, address) : std::nullopt;
+}
+
+// ---- blobs ----
+
+bool TVuskClient::StoreBlob(std::uint32_t& blobID, const QByteArray& content)
+{
+    if (!IsReady() || !Tables)
+        return false;
+    const double stamp = rtl::Now();
+    QBuffer stream;
+    stream.setData(content);
+    stream.open(QIODevice::ReadOnly);
+    if (!Tables->SaveBlobLegacy(blobID, stream, stamp))
+        return false;
+    StoreBlobInCache(blobID, content, stamp);
+    return true;
+}
+
+void TVuskClient::StoreBlobInCache(std::uint32_t blobID, const QByteArray& content, double stamp)
+{
+    blobcache::Write(ServerID(), blobID, stamp, static_cast<std::uint32_t>(content.size()), content);
 }
