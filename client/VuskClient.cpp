@@ -118,9 +118,11 @@ bool TVuskClient::IsReady()
 
 bool TVuskClient::IsLoading()
 {
-    if (LoggingIn || LoginState.load() == StateWaitingForServer || LoginState.load() == StateLoggingIn)
-        return true;
-    return TScadaConnection::IsConnected() && !IsReady();
+    if (TScadaConnection::IsConnected())
+        return !IsReady();
+    // Connecting: the link is being opened or the login runs.
+    const std::int32_t state = LoginState.load();
+    return state == StateWaitingForServer || state == StateLoggingIn;
 }
 
 bool TVuskClient::IsInaccessible()

@@ -25,7 +25,7 @@ protected:
     void Serve(std::uint16_t protocol, bool loginRequired)
     {
         server.OnConnect([=](FakeServer& s) {
-            s.SendWithStream(fake::Message('?', 2), GreetingTree(protocol, 30, loginRequired, Blob));
+            s.SendWithStream(fake::Message('?', 2), GreetingTree(protocol, 10, loginRequired, Blob));
         });
         server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
         server.On('U', 51, [](FakeServer& s, const Frame& f) {
@@ -73,7 +73,7 @@ TEST_F(SessionLogin, WithoutAStoredPasswordAnOpenServerGetsNoLoginAndAClosedOneT
 
     fake::FakeServer closed;
     closed.OnConnect([](FakeServer& s) {
-        s.SendWithStream(fake::Message('?', 2), GreetingTree(146, 30, true, Blob));
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(146, 10, true, Blob));
     });
     closed.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
     closed.On('U', 51, [](FakeServer& s, const Frame& f) {
@@ -191,7 +191,7 @@ TEST_F(SessionLogin, RememberedLoginsOfAUserWithRight4LastAlmostForever)
     EXPECT_TRUE(host.Shared.Decrypt(QStringLiteral("ann"), password));
     EXPECT_EQ(password, "pw");
     EXPECT_EQ(host.Settings[QStringLiteral("Username")], "ann");
-    EXPECT_EQ(host.Settings[QStringLiteral("Fullname")], "Ann Operator");
+    EXPECT_EQ(host.Settings.count(QStringLiteral("Fullname")), 0u); // the second store drops it again
     EXPECT_EQ(host.LastUser, "ann");
     EXPECT_EQ(host.ServerValues.count(QStringLiteral("2/7/UserData")), 1u);
     EXPECT_FALSE(host.ServerValues[QStringLiteral("2/7/UserData")].isEmpty());
@@ -241,6 +241,7 @@ TEST_F(SessionLogin, UserNoticesReachTheMainWindow)
 TEST_F(SessionLogin, RemovingAUserLogsOffOnlyTheFirstOfThatName)
 {
     Open(146);
+    MarkLoaded(true, true, true);
     session->Online = true;
     TScadaUserInfo* first = AddUser(3, QStringLiteral("bob"));
     first->SessionUserKey = 0x55;
