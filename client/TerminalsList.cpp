@@ -99,6 +99,9 @@ TTerminalsList::~TTerminalsList()
     }
     DeviceDataBlob.reset();
     TerminalObjects.reset();
+    if (ParameterEventsSubscribed)
+        if (IClientCore* core = ClientCore())
+            core->UnsubscribeEvents(this);
     Clear();
 }
 
@@ -200,6 +203,7 @@ void TTerminalsList::OnTerminalsChanged(TNotificationList* list)
             if (data->Devices)
                 data->Devices->RegisterNotify(TListNotifyMethod(this, &TTerminalsList::OnDeviceListChanged));
         }
+        SubscribeParameterEvents();
         Valid = true;
         EndRefresh();
     } else {
@@ -273,6 +277,9 @@ void TTerminalsList::OnDeviceDataBlobChanged(TRemoteBlobObject* blob)
             TExBaseDevice* device = entry->FindByAddress(static_cast<std::uint16_t>(deviceNode->AsInt16()));
             if (!device || !device->GetData())
                 continue;
+            std::int32_t serial = 0;
+            if (deviceNode->GetChildInt32(1, serial))
+                device->GetData()->SetWord4(static_cast<std::uint32_t>(serial));
             QString text;
             if (deviceNode->GetChildString(2, text))
                 device->GetData()->SetName(text);

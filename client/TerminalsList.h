@@ -40,7 +40,22 @@ public:
     void OnTerminalsChanged(TNotificationList* replica);
     void OnDeviceListChanged(TNotificationList* devices);
     void OnDeviceDataBlobChanged(TRemoteBlobObject* blob);
+    // Writes the names, serial numbers and notes of the devices on each terminal as a new blob
+    // and names it in the server-wide settings.
+    void SaveDeviceData();
+
+    // Older terminals: the device list and versions from the kernel group's parameters.
+    void SubscribeParameterEvents();
+    void UpdateTerminalFromParameters(std::uint32_t terminal);
+
+private:
+    static void OnParameterEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                 std::intptr_t argument);
 };
+
+// Puts a terminal into service mode for that many minutes through its parameters and tells the
+// user whether the server took it.
+void StartServiceMode(TVuskClient& session, std::uint32_t terminal, int minutes);
 
 // May the session's user exercise `rights` on the objects of that access list (0: the default
 // list).
