@@ -6,7 +6,7 @@
 #include "client/SitesList.h"
 #include "client/UserGroupsList.h"
 #include "client/VuskClientCanTerminals.h"
-#include "tests/client/FakeParameterDefinitions.h"
+#include "tests/client/ParameterFixtures.h"
 
 namespace {
 
@@ -257,6 +257,75 @@ TEST_F(TerminalAccess, TheLocalSiteFilterDecidesForTheAnonymousUserOnly)
     Acl(701, 'U', 5, 1, 0);
     EXPECT_FALSE(Allowed(1));
     EXPECT_TRUE(Allowed(2));
+}
+
+} // namespace
+
+namespace {
+
+// An older terminal whose kernel group (definition 10, instance 1) carries its device list.
+class LegacyDevices : public TerminalEntries {
+protected:
+    TTerminalDeviceData* terminal = nullptr;
+
+    void SetUp() override
+    {
+        TerminalEntries::SetUp();
+        terminal = Terminal(1, true);
+        terminal->FirmwareVersion = 0x01900000; // kernel 4.00 below the table: set per case
+        TKPTObject tables;
+        AddGroupRecord(*tables.AddInt32(1, 1), {.id = 100, .def = 10});
+        session->ParametersClient->OnGroupTables(session.get(),
+                                                 MakeMessage(fake::Message('P', 14, Zeros(4)), &tables).get(), 0);
+        Kernel()->InstanceNumber = 1;
+    }
+    TImplScadaGroupItem* Kernel() { return session->ParametersClient->GetTerminalGroups(1)->FindGroup(100); }
+    // Sets kernel parameters (16-bit numbers and values).
+    void Values(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& values)
+    {
+        std::vector<ValueNodeSpec> nodes;
+        for (const auto& [id, value] : values)
+            nodes.push_back({0, fake::U16(id) + fake::U16(value)});
+        TKPTObject tree;
+        AddValueGroup(*tree.AddInt16(1, 1), 100, nodes);
+        session->ParametersClient->OnParValues(session.get(), MakeMessage(PacketHeader(14, 1), &tree).get());
+    }
+};
+
+TEST_F(LegacyDevices, ConfiguredAndDetectedTypesMakeTheDevices)
+{
+    terminal->FirmwareVersion = 399u << 16;
+    ASSERT_NE(Kernel(), nullptr);
+    Values({{239, 3}, {244, 20}, {372, 20}, {245, 20}, {373, 21}, {246, 20}, {374, 0}});
+    session->Terminals->UpdateTerminalFromParameters(1);
+    ASSERT_EQ(terminal->Devices->Count(), 3);
+    struct Expected {
+        std::uint16_t address, type;
+        bool online;
+    };
+    const Expected expected[] = {{0xFF00, 20, true}, {0xFF01, 21, false}, {0xFF02, 20, false}};
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.address);
+        auto* device = static_cast<TDeviceData*>(terminal->Devices->FindByID(DeviceKey(1, e.address)));
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->DeviceType, e.type);
+        EXPECT_EQ(device->Online, e.online);
+    }
+    // The entries follow the device list.
+    EXPECT_EQ(session->Terminals->FindByID(1)->SubDevices->Count(), 3);
+}
+
+TEST_F(LegacyDevices, NewerKernelsTakeOnlyTheBuild)
+{
+    Values({{239, 1}, {244, 20}, {10, 7}});
+    terminal->FirmwareVersion = 401u << 16;
+    session->Terminals->UpdateTerminalFromParameters(1);
+    EXPECT_EQ(terminal->Version, 0x01140000u);
+    EXPECT_EQ(terminal->Devices->Count(), 0);
+    terminal->FirmwareVersion = 402u << 16;
+    session->Terminals->UpdateTerminalFromParameters(1);
+    EXPECT_EQ(terminal->Version, 0x01140007u);
+    EXPECT_EQ(terminal->Devices->Count(), 0);
 }
 
 } // namespace
