@@ -33,6 +33,8 @@ void TTerminalsList::SaveDeviceData()
     if (Session->GetServerInfo().ProtocolVersion > 998 || !Session->ServerSettings)
         return;
     TObjectPerFormRecord* object = Session->ServerSettings->GetObject(1, true);
+    if (Session->ServerSettings->GetObject(1, false) != object)
+        return; // the server did not take the new settings record
     std::uint32_t blobID = object->Properties.Values(DeviceDataBlobName).trimmed().toUInt();
     TKPTObject tree;
     for (int i = 0; i < Count(); ++i) {

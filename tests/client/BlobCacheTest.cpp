@@ -1,7 +1,9 @@
 #include "tests/client/SessionFixtures.h"
 
 #include "client/BlobCache.h"
+#include "client/ExBaseDevice.h"
 #include "client/RemoteGraphicObject.h"
+#include "client/VuskClientCanTerminals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -218,6 +220,57 @@ TEST_F(BlobCache, StoreBlobIsRefusedFromProtocol141AndWritesNoRow)
     EXPECT_EQ(userDB.Rows(), 0);
     session->StoreBlobInCache(60, "bytes", 45002);
     EXPECT_EQ(blobcache::Read(7, 60)->Data, QByteArray("bytes"));
+}
+
+TEST_F(BlobCache, TheDeviceDataTreeIsStoredAsANewBlobAndNamedInTheSettings)
+{
+    UserDatabase userDB;
+    OpenOnline(140);
+    MarkLoaded(true, true, true);
+    session->NotifyConnectionListeners(TScadaConnection::EventTerminalsLoaded, 0);
+    server.On('t', 24, [](FakeServer& s, const Frame&) {
+        s.Send(Unsolicited(Message('t', 31, U32(0) + fake::U16(0) + U32(555) + U32(0))));
+    });
+    auto& replica = *TVuskClientCanTerminals::Of(session.get());
+    TTerminalDeviceData* terminal = AddTerminal(replica, 4);
+    terminal->Devices->BeginUpdate();
+    TDeviceData* board = AddDevice(*terminal, 0xFF01, 20);
+    board->Name = QStringLiteral("Board A");
+    board->Word4 = 123456;
+    AddDevice(*terminal, 0xFF02, 20);
+    terminal->Devices->EndUpdate();
+    session->Terminals->FindByID(4)->FindByAddress(0xFF01)->Note = QStringLiteral("left wall");
+
+    session->ServerSettings->Local = true; // the record as the server sent it
+    session->ServerSettings->GetObject(1, true);
+    session->ServerSettings->Local = false;
+    session->Terminals->SaveDeviceData();
+    const auto sent = server.ReceivedWith('t', 24);
+    ASSERT_EQ(sent.size(), 1u);
+    TKPTObject tree;
+    tree.LoadFromBytes(sent[0].stream);
+    ASSERT_EQ(tree.Children().Count(), 1);
+    TKPTNode* terminalNode = tree.Children()[0];
+    EXPECT_EQ(terminalNode->AsInt16(), 4);
+    ASSERT_EQ(terminalNode->Children().Count(), 2);
+    TKPTNode* boardNode = terminalNode->Children()[0];
+    EXPECT_EQ(static_cast<std::uint16_t>(boardNode->AsInt16()), 0xFF01);
+    QString text;
+    ASSERT_TRUE(boardNode->GetChildString(2, text));
+    EXPECT_EQ(text, "Board A");
+    ASSERT_TRUE(boardNode->GetChildString(3, text));
+    EXPECT_EQ(text, "left wall");
+    std::int32_t serial = 0;
+    ASSERT_TRUE(boardNode->GetChildInt32(1, serial));
+    EXPECT_EQ(serial, 123456);
+    EXPECT_EQ(terminalNode->Children()[1]->Children().Count(), 0); // nothing to keep of the second
+
+    TObjectPerFormRecord* settings = session->ServerSettings->GetObject(1, false);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Properties.Values(QStringLiteral("DeviceDataBlobID")), "555");
+    const auto row = blobcache::Read(7, 555);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Data, sent[0].stream);
 }
 
 } // namespace
