@@ -297,6 +297,18 @@ QString TVuskClient::GetFailureText(std::int32_t code) const
     return ClientText(901) + QStringLiteral(" (") + QString::number(code) + QLatin1Char(')');
 }
 
+QString TVuskClient::GetRegistryPath(int root, std::uint32_t formID) const
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    QString path = (host ? host->ViewerKeyPath(root) : QString()) + QLatin1Char('\\');
+    if (root == IVuskSessionHost::RootCurrentUser && RegistryRoot == IVuskSessionHost::RootLocalMachine)
+        path += QLatin1String("LM");
+    path += QString::number(static_cast<std::uint16_t>(ServerID()));
+    if (formID != 0)
+        path += QLatin1String("\\Forms\\") + QString::number(formID);
+    return path;
+}
+
 bool TVuskClient::SetServerName(const QString&)
 {
     return false;

@@ -2,6 +2,7 @@
 // First: the connection's headers take names that Qt's keyword macros would replace.
 #include "protocol/ScadaTCPConnection.h"
 
+#include "client/VuskSessionHost.h"
 #include "client/VuskSessionServices.h"
 #include "foundation/SmallLookups.h"
 
@@ -68,7 +69,7 @@ public:
     double Latitude = DefaultLatitude;
     double Longitude = DefaultLongitude;
     std::unique_ptr<TObjectsPerFormList> ServerSettings;
-    int RegistryRoot = 2; // IVuskSessionHost::RootLocalMachine
+    int RegistryRoot = IVuskSessionHost::RootLocalMachine;
     std::unique_ptr<TRemoteGraphicObject> Logo;
     std::unique_ptr<TNamedRefsList> NamedRefs;
     std::unique_ptr<TParDefAppGroupsList> ParDefAppGroups;
@@ -119,8 +120,10 @@ public:
     // Stores the stream as a blob (servers below protocol 141) and puts it in the cache.
     bool StoreBlob(std::uint32_t& blobID, const QByteArray& content);
     void StoreBlobInCache(std::uint32_t blobID, const QByteArray& content, double stamp);
-    // The session's own key of the per-server settings (root, server number).
-    QString RegistryKeyPath(std::uint32_t formID) const;
+    // The key of this server's settings below a root (IVuskSessionHost::Root...): the viewer
+    // key, "LM" for the per-user key of a server set up for the machine, the server number and,
+    // for a form id other than 0, "\Forms\" and the form id.
+    QString GetRegistryPath(int root, std::uint32_t formID) const;
     // Definition synchronisation with the server's tables; runs only when a pass is installed.
     void SyncDefinitions(bool forced);
 

@@ -66,6 +66,8 @@ public:
     // cannot be opened.
     virtual bool WriteServerLoginValue(int root, std::int32_t serverID, const QString& name, const QByteArray& value) = 0;
 
+    // The viewer's settings key below that root.
+    virtual QString ViewerKeyPath(int root) const = 0;
     virtual QString ReadXmlSetting(const QString& section, const QString& key) const = 0;
     virtual void ShowUserNotice(int notice, const QString& userName) = 0;
 };

@@ -120,6 +120,10 @@ public:
         ServerValues[QStringLiteral("%1/%2/%3").arg(root).arg(serverID).arg(name)] = value;
         return true;
     }
+    QString ViewerKeyPath(int root) const override
+    {
+        return root == RootCurrentUser ? QStringLiteral("HKCU\\Viewer") : QStringLiteral("HKLM\\Viewer");
+    }
     QString ReadXmlSetting(const QString& section, const QString& key) const override
     {
         const auto it = Xml.find(section + QLatin1Char('/') + key);

@@ -180,4 +180,13 @@ TEST_F(Session, SetServerNameChangesNothing)
     EXPECT_EQ(session->ServerInfo.ServerName, "Plant");
 }
 
+TEST_F(Session, RegistryPathsOfTheServersSettings)
+{
+    session = NewSession(146);
+    EXPECT_EQ(session->GetRegistryPath(IVuskSessionHost::RootCurrentUser, 1), "HKCU\\Viewer\\LM7\\Forms\\1");
+    EXPECT_EQ(session->GetRegistryPath(IVuskSessionHost::RootLocalMachine, 1), "HKLM\\Viewer\\7\\Forms\\1");
+    session->RegistryRoot = IVuskSessionHost::RootCurrentUser;
+    EXPECT_EQ(session->GetRegistryPath(IVuskSessionHost::RootCurrentUser, 0), "HKCU\\Viewer\\7");
+}
+
 } // namespace
