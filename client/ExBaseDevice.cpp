@@ -49,6 +49,12 @@ void TExBaseDevice::SetData(TBaseDeviceData* data)
     UpdateDefinitions();
 }
 
+void TExBaseDevice::DetachData()
+{
+    Data = nullptr;
+    SubDevices->Clear();
+}
+
 TExBaseDevice* TExBaseDevice::GetSubDevice(int index) const
 {
     return static_cast<TExBaseDevice*>(static_cast<rtl::TObject*>(SubDevices->Get(index)));

@@ -47,6 +47,8 @@ public:
 
     TBaseDeviceData* GetData() const { return Data; }
     void SetData(TBaseDeviceData* data);
+    // The replica dropped the data: forget it and the entries below, which point into it.
+    void DetachData();
     TExBaseDevice* GetSubDevice(int index) const;
     TExBaseDevice* FindByAddress(std::uint16_t address) const;
     // Builds or updates the sub-tree from a terminal's flat device list; the items it takes are

@@ -188,6 +188,10 @@ void TTerminalsList::OnTerminalsChanged(TNotificationList* list)
     if (!parameters)
         return;
     if (replica->Changed || !Valid) {
+        // Entries of terminals the replica has dropped must not reach into their freed data.
+        for (int i = 0; i < Count(); ++i)
+            if (TExTerminalDevice* entry = EntryAt(i); entry->GetData() && replica->IndexOf(static_cast<rtl::TObject*>(entry->GetData())) < 0)
+                entry->DetachData();
         BeginRefresh();
         for (int i = 0; i < replica->Count(); ++i) {
             auto* data = dynamic_cast<TTerminalDeviceData*>(static_cast<rtl::TObject*>(replica->Get(i)));

@@ -153,6 +153,8 @@ TEST_F(BlobCache, AMissingOrBrokenCacheStillShowsTheServersContent)
 {
     for (bool databaseOpen : {false, true}) {
         SCOPED_TRACE(databaseOpen);
+        TearDown();
+        session.reset();
         std::unique_ptr<UserDatabase> userDB = databaseOpen ? std::make_unique<UserDatabase>(false) : nullptr;
         shown.clear();
         OpenOnline();
@@ -162,8 +164,6 @@ TEST_F(BlobCache, AMissingOrBrokenCacheStillShowsTheServersContent)
         ASSERT_TRUE(PumpUntil([&] { return shown.size() == 1; }));
         EXPECT_EQ(shown[0], "server");
         EXPECT_EQ(blob.CachedSize, 0u); // nothing was written
-        TearDown();
-        session.reset();
     }
 }
 
