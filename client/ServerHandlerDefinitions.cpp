@@ -73,7 +73,7 @@ void TServerHandlerParameters::AddDefinitionRecord(TImplScadaGroupsList& list, T
     PutU32(record, idAlways || fields.Type == 0 ? fields.FK_GroupID : 0);
     PutU16(record + 4, segment ? fields.Offset : 0);
     PutU32(record + 6, version);
-    PutF64(record + 10, definitions->NewestDefStamp());
+    PutF64(record + 10, definitions->GetNewestDefStamp());
     const std::int32_t count = definitions->Count();
     PutU32(record + 18, static_cast<std::uint32_t>(count));
     PutU16(record + 22, fields.ApplicationType);

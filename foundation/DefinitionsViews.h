@@ -25,7 +25,7 @@ public:
     // Linear search by PN; the fallback record when absent.
     virtual const TDefParameter* FindByPN(std::uint16_t pn) const = 0;
     // The latest definition stamp (a date-time) among the parameters the last refresh loaded.
-    virtual double NewestDefStamp() const { return 0; }
+    virtual double GetNewestDefStamp() const { return 0; }
 };
 
 // The database's view over its application-groups table (`TListAppGroups` there), bound to one

@@ -1,6 +1,8 @@
 #include "tests/client/GroupImplFixtures.h"
 
+#include "client/ParameterInfoList.h"
 #include "client/ScadaGroupImpl.h"
+#include "platform/rtl/Exceptions.h"
 #include "foundation/GarbageCollector.h"
 
 namespace {
@@ -110,6 +112,17 @@ TEST_F(ClientParameters, GroupsFromDefinitionsOfTheCurrentVersion)
     EXPECT_EQ(p->SegmentFunction(), 0);
     EXPECT_EQ(p->SFVersion, 0);
     EXPECT_EQ(list->Count(), 2);
+}
+
+TEST(ParameterInfoList, EntriesInOrderAndAnIndexErrorOutside)
+{
+    TParameterInfoList selection;
+    selection.Add(nullptr, nullptr, 4);
+    selection.Add(nullptr, nullptr, 9);
+    EXPECT_EQ(selection.Count(), 2);
+    EXPECT_EQ(selection.GetItem(1).Position, 9);
+    EXPECT_THROW(selection.GetItem(2), rtl::EListError);
+    EXPECT_THROW(selection.GetItem(-1), rtl::EListError);
 }
 
 } // namespace

@@ -180,7 +180,7 @@ public:
                 return p;
         return &db.Fallback;
     }
-    double NewestDefStamp() const override { return db.DefStamp; }
+    double GetNewestDefStamp() const override { return db.DefStamp; }
 
 private:
     const FakeParameterDefinitions& db;

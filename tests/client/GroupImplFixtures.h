@@ -102,18 +102,23 @@ protected:
     FakeParameterDefinitions db;
     FakeCore core;
 
-    std::unique_ptr<TFakeSession> NewSession(std::uint16_t protocol) override
-    {
-        return MakeSession<TGroupSession>(server, protocol);
-    }
     TGroupSession& Session() { return static_cast<TGroupSession&>(*session); }
     TScadaClientParameters& Parameters() { return *Session().Parameters; }
 
+    // A session of a server that keeps meta-data, with a user of level 50.
     void OpenSession(std::uint16_t protocol = 146)
     {
         ClearGroupImplRegistry();
-        Open(protocol, MakeServerVersion(147, 1));
-        session->ServerInfo.ServerVersion2 = MakeServerVersion(147, 0); // keeps meta-data
+        session = MakeSession<TGroupSession>(server, protocol);
+        session->ServerInfo.ServerVersion = MakeServerVersion(147, 1);
+        session->ServerInfo.ServerVersion2 = MakeServerVersion(147, 0);
+        session->RequestTimeoutMs = 500;
+        session->AnswerWaitMs = 500;
+        ASSERT_TRUE(Connect(*session));
+        user.Level = user.MaxLevel = 50;
+        session->Session = &user;
+        session->Online = true;
+        previousHandler = sys::SetErrorMessageHandler([this](const QString& text) { errors << text; });
         Session().Parameters = std::make_unique<TScadaClientParameters>(session.get());
         Session().MetaData = std::make_unique<TParMetaDataList>(session.get());
     }

@@ -111,6 +111,15 @@ TEST_F(TerminalTransfers, LegacyExportTakesDataOfTheAnnouncedLengthOnly)
     const auto sent = server.ReceivedWith('J', 10);
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].payload, Message('J', 10, Zeros(6) + U16(9) + U16(0) + U16(0x7FFF)));
+
+    // An attached stream is the data, whole.
+    server.On('J', 10, [](FakeServer& s, const Frame&) {
+        s.SendWithStream(Message('J', 13, Zeros(10)), QByteArray("STREAMED"));
+    });
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_EQ(Parameters().ReadTerminalMemory(9, &out), EC_OK);
+    EXPECT_EQ(out.data(), QByteArray("STREAMED"));
 }
 
 TEST_F(TerminalTransfers, LegacyImportAnnouncesWordsAndFollowsItsOwnProgressOnly)
