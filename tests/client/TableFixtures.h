@@ -14,7 +14,10 @@ class TableFixture : public ::testing::Test {
 protected:
     void Open(std::uint16_t protocol, std::uint32_t fullVersion = MakeServerVersion(146, 41), int level = 50)
     {
-        session = NewSession(protocol);
+        if (asServerSession)
+            session = MakeServerSession(server, protocol);
+        else
+            session = MakeSession(server, protocol);
         session->ServerInfo.ServerVersion = fullVersion;
         session->ServerInfo.ServerVersion2 = MakeServerVersion(146, 0);
         session->RequestTimeoutMs = 500;
@@ -49,13 +52,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return marker.Count("first") > seen; }, 3000));
     }
     // Waits for the server to have received `count` frames with that id.
-    // The session `Open` connects; a fixture may make its own kind.
-    virtual std::unique_ptr<TFakeSession> NewSession(std::uint16_t protocol)
-    {
-        if (asServerSession)
-            return MakeServerSession(server, protocol);
-        return MakeSession(server, protocol);
-    }
     std::vector<fake::Frame> WaitFor(char letter, std::uint8_t code, std::size_t count = 1)
     {
         PumpUntil([&] { return server.ReceivedWith(letter, code).size() >= count; }, 3000);
