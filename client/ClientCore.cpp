@@ -1,5 +1,7 @@
 #include "client/ClientCore.h"
 
+#include "platform/rtl/DateTimeFormat.h"
+
 namespace {
 IClientCore* installedCore = nullptr;
 } // namespace
@@ -29,4 +31,14 @@ void ShowClientPopup(const QString& text, int kind, const QString& caption)
 {
     if (installedCore)
         installedCore->ShowPopupMessage(text, kind, caption);
+}
+
+QString IClientCore::RelativeDateTimeText(double dateTime) const
+{
+    return rtl::DateTimeToStr(dateTime);
+}
+
+QString ClientRelativeDateTimeText(double dateTime)
+{
+    return installedCore ? installedCore->RelativeDateTimeText(dateTime) : rtl::DateTimeToStr(dateTime);
 }

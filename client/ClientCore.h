@@ -33,6 +33,17 @@ public:
     // The text in the current language (else language 2, else 1); empty when none has it.
     virtual QString GetText(std::int32_t textId) const = 0;
     virtual void ShowPopupMessage(const QString& text, int kind, const QString& caption) = 0;
+
+    // A local date-time as the views show it: the time alone for today, a word for the days
+    // around today with the time, else date and time.
+    virtual QString RelativeDateTimeText(double dateTime) const;
+    // The user's per-form settings (form 0: the program's own); reading gives false when the
+    // setting does not exist.
+    virtual bool ReadFormSetting(std::int32_t /*formId*/, const QString& /*name*/, QString& /*value*/) const
+    {
+        return false;
+    }
+    virtual void WriteFormSetting(std::int32_t /*formId*/, const QString& /*name*/, const QString& /*value*/) {}
 };
 
 // The installed core, or null (then events go nowhere, texts are empty and popups are not shown).
@@ -43,3 +54,5 @@ void SetClientCore(IClientCore* core);
 void NotifyClientEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument);
 QString ClientText(std::int32_t textId);
 void ShowClientPopup(const QString& text, int kind, const QString& caption = {});
+// The core's relative date-time text; without a core the plain date-time text.
+QString ClientRelativeDateTimeText(double dateTime);

@@ -2,7 +2,10 @@
 #include <cstdint>
 
 class IScadaClientParameters;
+class TDefAlarm;
+class TDefApplication;
 class TDefParameter;
+class TScadaClientLogging;
 class TImplScadaGroupItem;
 class TParMetaDataList;
 class TScadaConnection;
@@ -12,6 +15,20 @@ class TVuskClientTables;
 // being the connection; a plain connection (tests, tools) is no session and gives none.
 class IVuskSessionServices {
 public:
+    // An entry of the session's terminal list, or a device on its bus.
+    class IDeviceEntry {
+    public:
+        virtual ~IDeviceEntry() = default;
+        // The type word of its device data.
+        virtual std::uint16_t DeviceType() const = 0;
+        // The device at that bus address, sub-devices included; null when there is none.
+        virtual IDeviceEntry* FindByAddress(std::uint16_t address) = 0;
+    };
+
+    // Which last-seen time `GetLastSeenTime` gives.
+    static constexpr int LastSeenAlarms = 1;
+    static constexpr int LastSeenEvents = 2;
+
     virtual ~IVuskSessionServices() = default;
 
     // The session's parameter groups, one list per CAN terminal; null while it has none.
@@ -37,6 +54,28 @@ public:
     {
         return false;
     }
+
+    // The parts the alarm texts, the per-form lists and the exports use.
+
+    // May the logged-in user read that parameter of that group. False when either is absent.
+    virtual bool CanReadPar(TImplScadaGroupItem* /*group*/, const TDefParameter* /*def*/) { return false; }
+    // The terminal list's entry of that CAN terminal; null when it is not listed.
+    virtual IDeviceEntry* FindTerminalEntry(std::uint32_t /*terminal*/) { return nullptr; }
+    // The terminal list's data word of that terminal; 1 when it is not listed.
+    virtual std::uint32_t TerminalDataWord(std::uint32_t /*terminal*/) { return 1; }
+    // The alarm definition of `code` for that device and application word, with its
+    // application; either may come back null.
+    virtual void FindAlarmDefinition(IDeviceEntry* /*device*/, std::uint32_t /*applicationWord*/,
+                                     std::uint16_t /*code*/, const TDefAlarm*& alarm, const TDefApplication*& application)
+    {
+        alarm = nullptr;
+        application = nullptr;
+    }
+    // When the user last looked at that terminal's alarms (`LastSeenAlarms`) or events
+    // (`LastSeenEvents`), as a local date-time; 0 when never.
+    virtual double GetLastSeenTime(std::uint32_t /*terminal*/, int /*kind*/) { return 0; }
+    // The session's logged-data client; null while it has none.
+    virtual TScadaClientLogging* GetLoggingClient() { return nullptr; }
 };
 
 // The session behind a connection, or null when the connection is no session.

@@ -136,6 +136,8 @@ public:
 
     // Units, quantities, enumerations and alarms.
     virtual QString UnitText(const TDefUnit& /*unit*/) const { return {}; }
+    // The text of the definition's system unit; empty when it has none.
+    virtual QString SystemUnitText(const TDefParameter& /*def*/) const { return {}; }
     // The quantity's system unit; the fallback unit when the quantity has none; none when the
     // quantity is unknown.
     virtual const TDefUnit* GetQuantitySystemUnit(std::uint16_t /*quantity*/) const { return nullptr; }

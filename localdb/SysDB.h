@@ -99,6 +99,8 @@ public:
     TUnitTemperature* RelativeTemperatureUnit = nullptr;
     TUnitTemperature* SystemTemperatureUnit = nullptr;
 
+    QString SystemUnitText(const TDefParameter& def) const override;
+
     // The first call loads every list and reopens the file shared; later calls reload texts and
     // memos and look the texts of the loaded records up again.
     void SetLanguage(std::int32_t language);

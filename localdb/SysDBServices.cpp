@@ -134,3 +134,8 @@ std::optional<double> TSysDB::UnitFactor(std::uint32_t unitId) const
         return std::nullopt;
     return unit->Factor;
 }
+
+QString TSysDB::SystemUnitText(const TDefParameter& def) const
+{
+    return def.SystemUnit ? def.SystemUnit->GetUnitText() : QString();
+}

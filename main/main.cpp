@@ -3,6 +3,7 @@
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
 #include "client/ui/ZuzudEdirGeneric.h"
+#include "platform/ui/DesktopFileServices.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZurArovoViewer"));
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
+    ui::InstallDesktopFileServices();
     RegisterCalibrationToolImpl();
     RegisterConventionalImpls();
     RegisterDidevoruImpl();

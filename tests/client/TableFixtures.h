@@ -17,7 +17,7 @@ protected:
         if (asServerSession)
             session = MakeServerSession(server, protocol);
         else
-            session = MakeSession(server, protocol);
+            session = NewSession(protocol);
         session->ServerInfo.ServerVersion = fullVersion;
         session->ServerInfo.ServerVersion2 = MakeServerVersion(146, 0);
         session->RequestTimeoutMs = 500;
@@ -30,6 +30,8 @@ protected:
         session->Online = true;
         previousHandler = sys::SetErrorMessageHandler([this](const QString& text) { errors << text; });
     }
+    // The session the fixture opens; fixtures that need more of a session make their own.
+    virtual std::unique_ptr<TFakeSession> NewSession(std::uint16_t protocol) { return MakeSession(server, protocol); }
     void TearDown() override
     {
         sys::SetErrorMessageHandler(previousHandler);

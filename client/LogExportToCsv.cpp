@@ -1,0 +1,267 @@
+#include "client/LogExportToCsv.h"
+
+#include "client/LogExportDataExTask.h"
+#include "client/LogExportValues.h"
+#include "foundation/TimeUtils.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/rtl/DateTimeFormat.h"
+#include "platform/rtl/FloatFormat.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+constexpr char Separator = ';';
+constexpr char LineEnd[] = "\r\n";
+constexpr std::int64_t MsPerDay = 86400000;
+
+void AppendAnsi(std::string& out, const QString& text)
+{
+    for (const QChar c : text)
+        out += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : rtl::CharToAnsi(c);
+}
+
+void AppendFields(std::string& line, const QStringList& fields, bool quoted)
+{
+    for (const QString& field : fields) {
+        AppendAnsi(line, quoted ? QuoteCsvField(field) : field);
+        line += Separator;
+    }
+}
+
+// The general number form of the regional settings (up to 15 significant digits), as
+// `FloatToStr` writes it. In plain decimal range the shortest decimal that reads back as the
+// value is that form whenever it has 15 significant digits or fewer: the value lies within half
+// a unit of its last digit, so rounding to 15 digits gives the same digits. Logged values mostly
+// have few decimals, so that decimal is looked for directly first.
+class NumberTexts {
+public:
+    explicit NumberTexts(const rtl::FormatSettings& formats)
+        : formats(formats), decimalSeparator(rtl::CharToAnsi(formats.DecimalSeparator))
+    {
+    }
+
+    void Append(std::string& out, double x) const
+    {
+        const double magnitude = std::fabs(x);
+        if (magnitude >= 1e-4 && magnitude < 1e15) {
+            if (AppendShortDecimal(out, x, magnitude))
+                return;
+            char buffer[48];
+            const std::to_chars_result made =
+                std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
+            if (made.ec == std::errc() && std::find(buffer, made.ptr, 'e') == made.ptr) {
+                for (const char* c = buffer; c != made.ptr; ++c)
+                    out += *c == '.' ? decimalSeparator : *c;
+                return;
+            }
+        }
+        AppendAnsi(out, rtl::FloatToStr(x, formats));
+    }
+
+private:
+    // The fewest decimals (at most six, and 15 significant digits) that give back `x` exactly.
+    bool AppendShortDecimal(std::string& out, double x, double magnitude) const
+    {
+        static constexpr double scales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+        const int integerDigits = magnitude < 1 ? 0 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+        for (int decimals = 0; decimals < 7 && integerDigits + decimals <= 15; ++decimals) {
+            const double scaled = std::nearbyint(magnitude * scales[decimals]);
+            if (scaled / scales[decimals] != magnitude || scaled >= 1e15)
+                continue;
+            char digits[24];
+            const std::to_chars_result made =
+                std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(scaled));
+            const int count = static_cast<int>(made.ptr - digits);
+            if (x < 0)
+                out += '-';
+            if (count <= decimals) {
+                out += '0';
+                out += decimalSeparator;
+                out.append(static_cast<std::size_t>(decimals - count), '0');
+                out.append(digits, made.ptr);
+            } else {
+                out.append(digits, made.ptr - decimals);
+                if (decimals > 0) {
+                    out += decimalSeparator;
+                    out.append(made.ptr - decimals, made.ptr);
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+
+    const rtl::FormatSettings& formats;
+    char decimalSeparator;
+};
+
+// Local times of universal ones. The offset changes only at a zone's transitions, which fall on
+// quarter hours, so one conversion serves every row of the same quarter hour.
+class LocalTimes {
+public:
+    double Of(double universal)
+    {
+        const double quarter = std::floor(universal * 96);
+        if (quarter != cachedQuarter) {
+            cachedQuarter = quarter;
+            const double start = quarter / 96;
+            offset = UniversalToLocalTime(start) - start;
+        }
+        return universal + offset;
+    }
+
+private:
+    double cachedQuarter = std::nan("");
+    double offset = 0;
+};
+
+// The regional date-time texts of the rows. Logged rows fall on whole seconds and many share a
+// day, so the date and time parts are made once each and joined; any other time is formatted
+// whole.
+class DateTimeTexts {
+public:
+    explicit DateTimeTexts(const rtl::FormatSettings& formats) : formats(formats) {}
+
+    void Append(std::string& out, double local)
+    {
+        const double day = std::floor(local);
+        const auto ms = static_cast<std::int64_t>(std::llround((local - day) * MsPerDay));
+        if (day < 1 || day > 2958465 || ms % 1000 != 0 || ms <= 0 || ms >= MsPerDay) {
+            AppendAnsi(out, rtl::DateTimeToStr(local, formats));
+            return;
+        }
+        const auto dayKey = static_cast<std::int32_t>(day);
+        if (dayKey != cachedDay) {
+            cachedDay = dayKey;
+            cachedDate.clear();
+            AppendAnsi(cachedDate, rtl::DateToStr(day, formats));
+            cachedDate += ' ';
+        }
+        out += cachedDate;
+        std::string& time = times[static_cast<std::int32_t>(ms / 1000)];
+        if (time.empty())
+            AppendAnsi(time, rtl::TimeToStr(static_cast<double>(ms) / MsPerDay, formats));
+        out += time;
+    }
+
+private:
+    const rtl::FormatSettings& formats;
+    std::int32_t cachedDay = -1;
+    std::string cachedDate;
+    std::unordered_map<std::int32_t, std::string> times;
+};
+
+// Collects lines and hands them to the unbuffered file in large blocks, checking that every
+// block went out whole.
+class CsvWriter {
+public:
+    static constexpr qsizetype BlockSize = 1 << 18;
+
+    explicit CsvWriter(QSaveFile& file) : file(file) { Block.reserve(BlockSize + 4096); }
+    // The line under construction goes at the end of `Block`.
+    std::string Block;
+    bool EndLine()
+    {
+        Block += LineEnd;
+        return static_cast<qsizetype>(Block.size()) < BlockSize || Flush();
+    }
+    bool Flush()
+    {
+        const auto size = static_cast<qint64>(Block.size());
+        const bool whole = file.write(Block.data(), size) == size;
+        Block.clear();
+        return whole;
+    }
+
+private:
+    QSaveFile& file;
+};
+
+bool Fail(QSaveFile& file, QString* reason, const QString& why)
+{
+    file.cancelWriting();
+    if (reason)
+        *reason = why;
+    return false;
+}
+} // namespace
+
+QString QuoteCsvField(const QString& text)
+{
+    QString field = text;
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!field.isEmpty() && formulaStarts.contains(field.front()))
+        field.prepend(QLatin1Char('\''));
+    if (field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('\r')) || field.contains(QLatin1Char('\n')))
+        field = QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return field;
+}
+
+bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QString* reason,
+                 const rtl::FormatSettings& formats)
+{
+    QSaveFile file(fileName);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Fail(file, reason, QStringLiteral("The file %1 cannot be created: %2").arg(shown, file.errorString()));
+    CsvWriter writer(file);
+    const auto writeFailed = [&] {
+        return Fail(file, reason,
+                    QStringLiteral("The file %1 could not be written completely: %2").arg(shown, file.errorString()));
+    };
+
+    const TExportHeader header = BuildExportHeader(task);
+    const std::pair<const QStringList*, bool> headerLines[] = {
+        {&header.GroupCaptions, true}, {&header.ParameterCaptions, true}, {&header.Units, false}, {&header.Kinds, false}};
+    for (const auto& [fields, quoted] : headerLines) {
+        AppendFields(writer.Block, *fields, quoted);
+        if (!writer.EndLine())
+            return writeFailed();
+    }
+
+    const TExportValueBuilder values(task, {.WholeVariantPayload = true, .TemperaturesInViewUnit = true});
+    DateTimeTexts times(formats);
+    NumberTexts numbers(formats);
+    LocalTimes localTimes;
+    TExportValue value;
+    for (const auto& row : task.Rows) {
+        std::string& line = writer.Block;
+        times.Append(line, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
+        line += Separator;
+        for (std::size_t i = 0; i < task.Items.size(); ++i) {
+            const bool variant = values.IsVariant(i);
+            if (values.Build(*row, i, value)) {
+                if (value.Valid)
+                    numbers.Append(line, value.Number);
+                else
+                    line += "NaN";
+                line += Separator;
+                if (variant) {
+                    AppendAnsi(line, value.QuantityText);
+                    line += Separator;
+                }
+            } else {
+                line += Separator;
+                if (variant)
+                    line += Separator;
+            }
+        }
+        if (!writer.EndLine())
+            return writeFailed();
+    }
+    if (!writer.Flush())
+        return writeFailed();
+    if (!file.commit()) {
+        if (reason)
+            *reason = QStringLiteral("The file %1 could not be saved: %2").arg(shown, file.errorString());
+        return false;
+    }
+    return true;
+}

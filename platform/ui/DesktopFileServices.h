@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/sys/DocumentOpener.h"
+#include "platform/sys/SaveFileDialog.h"
+
+namespace ui {
+
+// The save-file dialog on QFileDialog.
+class QtSaveFileDialog : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest& request, QString& chosen) override;
+    // "xlsx |*.xlsx | csv |*.csv" as Qt writes filters: "xlsx (*.xlsx);;csv (*.csv)".
+    static QString QtFilter(const QString& filter);
+};
+
+// Opens documents through QDesktopServices.
+class QtDocumentOpener : public sys::IDocumentOpener {
+public:
+    bool Open(const QString& path) override;
+};
+
+// Installs both for the life of the program.
+void InstallDesktopFileServices();
+
+} // namespace ui
