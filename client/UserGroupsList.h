@@ -27,6 +27,9 @@ public:
     bool Deleted = false;
     // A built-in level group, made by the client and never stored on the server.
     bool BuiltIn = false;
+    // Texts of a built-in group's name: the caption with "%s1" standing for the argument.
+    std::uint32_t CaptionTextID = 0;
+    std::uint32_t ArgumentTextID = 0;
     std::vector<TUserGroupMember> Members;
     rtl::TStringList Properties;
 

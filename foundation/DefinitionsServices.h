@@ -115,6 +115,8 @@ public:
     // Applications and their version entries; the fallback application for an unknown type or 0.
     virtual const TDefApplication* FindApplicationByType(std::uint16_t /*type*/) const { return UnknownApplication(); }
     virtual std::uint16_t ApplicationType(const TDefApplication& /*app*/) const { return 0; }
+    // The application's display text in the current language.
+    virtual QString ApplicationText(const TDefApplication& /*app*/) const { return {}; }
     // The last entry whose version word is at or below `version`, else the fallback entry (none
     // when the database has none).
     virtual const TDefAppVersion* FindVersion(const TDefApplication& /*app*/, std::uint32_t /*version*/) const

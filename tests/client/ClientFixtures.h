@@ -82,10 +82,3 @@ inline QByteArray F64(double value)
     return out;
 }
 
-// A message the server sends of itself (no request id).
-inline fake::Frame Unsolicited(const QByteArray& payload)
-{
-    fake::Frame frame;
-    frame.payload = payload;
-    return frame;
-}

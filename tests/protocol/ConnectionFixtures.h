@@ -31,6 +31,14 @@ inline bool Connect(TScadaConnection& connection)
     return PumpUntil([&] { return connection.LinkUp.load(); }, 3000);
 }
 
+// A message the server sends of itself (no request id).
+inline fake::Frame Unsolicited(const QByteArray& payload)
+{
+    fake::Frame frame;
+    frame.payload = payload;
+    return frame;
+}
+
 inline QByteArray PayloadOf(const TScadaReply* reply)
 {
     return QByteArray(reinterpret_cast<const char*>(reply->Payload.get()), reply->PayloadLength);

@@ -170,9 +170,31 @@ inline QByteArray DecipherNode(const QByteArray& stream, std::uint16_t id, const
     return QByteArray(reinterpret_cast<const char*>(data.Data()), data.Length());
 }
 
-inline fake::Frame Unsolicited(const QByteArray& payload)
+// An accepted login answer of 13 or 40 bytes.
+inline QByteArray LoginAccepted(int length, std::uint8_t level, std::uint8_t maxLevel, std::uint32_t userID)
 {
-    fake::Frame frame;
-    frame.payload = payload;
-    return frame;
+    QByteArray p = fake::Message('U', 8, QByteArray(length - 2, 0));
+    p[7] = static_cast<char>(level);
+    p[8] = static_cast<char>(maxLevel);
+    p.replace(9, 4, fake::U32(userID));
+    if (length == 40) {
+        p.replace(13, 4, fake::U32(0x1F));
+        p.replace(17, 4, fake::U32(30));
+        p[21] = 4;
+        p[22] = 5;
+        p[23] = 0x01;
+        p.replace(24, 4, fake::U32(77));
+        p.replace(28, 4, fake::U32(88));
+        p.replace(32, 4, fake::U32(99));
+        p.replace(36, 4, fake::U32(0xC0FFEE));
+    }
+    return p;
+}
+
+inline QByteArray NamesTree(const QString& user, const QString& full)
+{
+    TKPTObject tree;
+    tree.AddString(12, user);
+    tree.AddString(10, full);
+    return tree.SaveToBytes();
 }

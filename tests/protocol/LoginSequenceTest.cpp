@@ -17,35 +17,6 @@ namespace {
 const QByteArray Blob("server-blob-17");
 const QByteArray SessionKeyBytes = QByteArray("0123456789abcdefghijklmnopqrstuv");
 
-// An accepted login answer of 13 or 40 bytes.
-QByteArray LoginAccepted(int length, std::uint8_t level, std::uint8_t maxLevel, std::uint32_t userID)
-{
-    QByteArray p = Message('U', 8, QByteArray(length - 2, 0));
-    p[7] = static_cast<char>(level);
-    p[8] = static_cast<char>(maxLevel);
-    p.replace(9, 4, U32(userID));
-    if (length == 40) {
-        p.replace(13, 4, U32(0x1F));
-        p.replace(17, 4, U32(30));
-        p[21] = 4;
-        p[22] = 5;
-        p[23] = 0x01;
-        p.replace(24, 4, U32(77));
-        p.replace(28, 4, U32(88));
-        p.replace(32, 4, U32(99));
-        p.replace(36, 4, U32(0xC0FFEE));
-    }
-    return p;
-}
-
-QByteArray NamesTree(const QString& user, const QString& full)
-{
-    TKPTObject tree;
-    tree.AddString(12, user);
-    tree.AddString(10, full);
-    return tree.SaveToBytes();
-}
-
 QByteArray Refusal(std::uint32_t code)
 {
     QByteArray p = Message('U', 9, QByteArray(9, 0));

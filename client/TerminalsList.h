@@ -1,0 +1,62 @@
+#pragma once
+#include "foundation/NotificationList.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class TExTerminalDevice;
+class TObjectsPerFormList;
+class TRemoteBlobObject;
+class TRemoteKPTObject;
+class TVuskClient;
+
+// The session's CAN terminals as terminal entries, each with its tree of device entries, kept in
+// step with the terminal replica; the user's device names and notes from the server's device-data
+// tree; and which terminals the current user may see.
+class TTerminalsList : public TNotificationList {
+public:
+    explicit TTerminalsList(TVuskClient* session);
+    ~TTerminalsList() override;
+
+    TVuskClient* const Session;
+    std::unique_ptr<TObjectsPerFormList> TerminalObjects;
+    std::unique_ptr<TRemoteKPTObject> DeviceDataBlob;
+    bool ParameterEventsSubscribed = false;
+
+    TExTerminalDevice* EntryAt(int index) const;
+    TExTerminalDevice* FindByID(std::uint32_t terminal) const;
+    TExTerminalDevice* FindAllowedByID(std::uint32_t terminal) const;
+    bool IsTerminalAllowed(std::uint32_t terminal) const;
+    std::uint32_t GetTerminalSiteID(std::uint32_t terminal) const;
+    int CountTerminalsOfSite(std::uint32_t siteID) const;
+    void LoadDeviceDataBlobID();
+    // Terminals whose data changed bind their parameter groups to their definitions again.
+    void BindChangedTerminals();
+    std::optional<std::uint16_t> FindDeviceType(std::uint32_t terminal, std::uint16_t address) const;
+
+    // Follows the replica (its membership or its items).
+    void OnTerminalsChanged(TNotificationList* replica);
+    void OnDeviceListChanged(TNotificationList* devices);
+    void OnDeviceDataBlobChanged(TRemoteBlobObject* blob);
+    // Writes the names, serial numbers and notes of the devices on each terminal as a new blob
+    // and names it in the server-wide settings.
+    void SaveDeviceData();
+
+    // Older terminals: the device list and versions from the kernel group's parameters.
+    void SubscribeParameterEvents();
+    void UpdateTerminalFromParameters(std::uint32_t terminal);
+
+private:
+    static void OnParameterEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                 std::intptr_t argument);
+};
+
+// Puts a terminal into service mode for that many minutes through its parameters and tells the
+// user whether the server took it.
+void StartServiceMode(TVuskClient& session, std::uint32_t terminal, int minutes);
+
+// May the session's user exercise `rights` on the objects of that access list (0: the default
+// list).
+bool HasAclRight(TVuskClient& session, std::uint32_t aclKey, std::uint32_t rights);

@@ -1,0 +1,157 @@
+#pragma once
+// First: the connection's headers take names that Qt's keyword macros would replace.
+#include "protocol/ScadaTCPConnection.h"
+
+#include "client/VuskSessionHost.h"
+#include "client/VuskSessionServices.h"
+#include "foundation/SmallLookups.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class ILoginPanel;
+class TConnectionsList;
+class TCryptedValue;
+class TNamedRefsList;
+class TNotificationList;
+class TObjectsPerFormList;
+class TParDefAppGroupsList;
+class TParDefinitionList;
+class TParMetaDataList;
+class TRemoteGraphicObject;
+class TScadaClientAlarmsEx;
+class TScadaClientLoggingEx;
+class TScadaClientParameters;
+class TScadaClientUsers;
+class TTerminalsList;
+class TVuskClientTables;
+
+// The server session: one per configured server. It is the connection to that server and owns
+// everything the rest of the program reads of it: the replicas and clients, the session's own
+// server tables, the terminal entries and the logo. It supplies the login's credentials, keeps
+// the logged-in user among the users client's entries, and tells the application when it goes
+// online, is closed and is destroyed (channel 2, codes 2, 3 and 4, source `ServerID`).
+// Main thread only.
+class TVuskClient : public TScadaTCPConnection, public IVuskSessionServices, public ISessionDeviceTypes {
+public:
+    // Application events.
+    static constexpr std::uint8_t ApplicationChannel = 1;
+    static constexpr std::uint8_t SessionChannel = 2;
+    static constexpr std::uint8_t LanguageChangedCode = 1;
+    static constexpr std::uint8_t LocationChangedCode = 4;
+    static constexpr std::uint8_t UserLoggedOffCode = 7;
+    static constexpr std::uint8_t DefinitionsChangedCode = 20;
+    static constexpr std::uint8_t SessionOnlineCode = 2;
+    static constexpr std::uint8_t SessionClosedCode = 3;
+    static constexpr std::uint8_t SessionDestroyedCode = 4;
+
+    static constexpr std::int32_t DefaultServerID = 10;
+    static constexpr int DefaultPort = 2685;
+    static constexpr double DefaultLatitude = 52.02;
+    static constexpr double DefaultLongitude = 4.14;
+    // Validity of remembered passwords of a user with right 4.
+    static constexpr std::uint32_t LongValidityDays = 65530;
+
+    TVuskClient();
+    ~TVuskClient() override;
+
+    // ---- owned parts ----
+    std::int32_t AutoDefUpdate = 0;
+    // The main window's automatic connect starts this session.
+    bool AutoConnect = true;
+    std::unique_ptr<TScadaClientParameters> ParametersClient;
+    std::unique_ptr<TScadaClientAlarmsEx> AlarmsClient;
+    std::unique_ptr<TScadaClientLoggingEx> LoggingClient;
+    std::unique_ptr<TVuskClientTables> Tables;
+    std::unique_ptr<TScadaClientUsers> UsersClient;
+    bool SyncBusy = false;
+    double Latitude = DefaultLatitude;
+    double Longitude = DefaultLongitude;
+    std::unique_ptr<TObjectsPerFormList> ServerSettings;
+    int RegistryRoot = IVuskSessionHost::RootLocalMachine;
+    std::unique_ptr<TRemoteGraphicObject> Logo;
+    std::unique_ptr<TNamedRefsList> NamedRefs;
+    std::unique_ptr<TParDefAppGroupsList> ParDefAppGroups;
+    std::unique_ptr<TParDefinitionList> ParDefinition;
+    std::unique_ptr<TConnectionsList> Connections;
+    std::unique_ptr<TParMetaDataList> ParMetaData;
+    std::unique_ptr<TTerminalsList> Terminals;
+    std::unique_ptr<TCryptedValue> StoredCredential;
+    // How long a login waits for the panel; negative: until it closes or the application ends.
+    int LoginPanelWaitMs = -1;
+
+    std::int32_t ServerID() const { return ServerInfo.ServerNodeID; }
+    void SetServerID(std::int32_t id) { ServerInfo.ServerNodeID = id; }
+
+    // ---- readiness ----
+    bool IsLoading();
+    bool IsReady();
+    bool IsInaccessible();
+    bool IsConnected() override { return IsReady(); }
+    bool ServerSupports(int feature) const;
+
+    // ---- login and users ----
+    std::int32_t GetEffectiveUserLevel() override;
+    int SelectSessionUser() override;
+    bool SelectSessionUser(const QString& userName);
+    bool HandleUserInfo(std::unique_ptr<TScadaUserInfo> info) override;
+    void OnUserEvent(std::uint32_t userID, std::uint8_t flag) override;
+    void RemoveSessionUser(const QString& userName);
+    bool GetLoginCredentials(QString& userName, QString& fullName, bool tryStored, QString& password) override;
+    void ShowLoginPanel(const QString& userName, const QString& fullName);
+    void ShowLoginState() override;
+    void StoreLoginUser(const QString& fullName) override;
+    void StoreCredentials(const QString& userName, const QString& password);
+    QString GetUsersStatusText();
+
+    // ---- connection events ----
+    void TerminalsLoaded() override;
+    void ConnectionClosed() override;
+    void CheckOnline() override;
+
+    void TranslateBuiltInGroupNames(bool force);
+    QString GetFailureText(std::int32_t code) const;
+    // Accepts the name and changes nothing.
+    bool SetServerName(const QString& name);
+    // A number property of object 1 of the server-wide settings; `value` is kept when the
+    // object or the property is missing or not a number.
+    void GetServerSettingFloat(const QString& name, double& value) const;
+    // Stores the stream as a blob (servers below protocol 141) and puts it in the cache.
+    bool StoreBlob(std::uint32_t& blobID, const QByteArray& content);
+    void StoreBlobInCache(std::uint32_t blobID, const QByteArray& content, double stamp);
+    // The key of this server's settings below a root (IVuskSessionHost::Root...): the viewer
+    // key, "LM" for the per-user key of a server set up for the machine, the server number and,
+    // for a form id other than 0, "\Forms\" and the form id.
+    QString GetRegistryPath(int root, std::uint32_t formID) const;
+    // Definition synchronisation with the server's tables; runs only when a pass is installed.
+    void SyncDefinitions(bool forced);
+
+    // ---- session services of the replicas ----
+    IScadaClientParameters* GetParameterClient() override;
+    TVuskClientTables* GetClientTables() override { return Tables.get(); }
+    void NotifyAccessChanged() override;
+    void UpdateUnreadCounters(std::uint32_t newID, std::uint32_t removedID, std::uint32_t recipientID,
+                              std::uint16_t recipientKind) override;
+    std::uint32_t GetConnectionID() override { return static_cast<std::uint32_t>(ServerID()); }
+    TParMetaDataList* GetParMetaData() override { return ParMetaData.get(); }
+    IDeviceEntry* FindTerminalEntry(std::uint32_t terminal) override;
+    std::uint32_t TerminalDataWord(std::uint32_t terminal) override;
+    TScadaClientLogging* GetLoggingClient() override;
+
+    // ---- device types ----
+    std::optional<std::uint16_t> FindDeviceType(std::uint32_t terminal, std::uint16_t address) const override;
+
+    // The pass the definition synchronisation runs; installed by the application.
+    using TSyncDefinitionsPass = void (*)(TVuskClient* session, bool forced);
+    static void SetSyncDefinitionsPass(TSyncDefinitionsPass pass);
+
+private:
+    static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                   std::intptr_t argument);
+    void OnServerSettingsChanged(TNotificationList* list);
+    void OnDefinitionsChanged(TNotificationList* list);
+    void OnTerminalsChanged(TNotificationList* list);
+    bool StoredPasswordFor(const QString& userName, QString& password);
+    void RaiseSessionEvent(std::uint8_t code, std::intptr_t argument);
+};

@@ -1,0 +1,229 @@
+#include "client/VuskClient.h"
+
+#include "client/ClientCore.h"
+#include "client/VuskSessionHost.h"
+#include "foundation/CryptedValue.h"
+#include "foundation/TextUtils.h"
+#include "platform/sys/ModalWait.h"
+#include "protocol/ScadaClientUsers.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+const QString UserNameSetting = QStringLiteral("Username");
+const QString FullNameSetting = QStringLiteral("Fullname");
+const QString UserDataSetting = QStringLiteral("UserData");
+
+QByteArray BlockBytes(const TCryptedValue& value)
+{
+    return QByteArray(reinterpret_cast<const char*>(value.Block.data()), TCryptedValue::BlockSize);
+}
+
+} // namespace
+
+// ---- user level ----
+
+std::int32_t TVuskClient::GetEffectiveUserLevel()
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    if (Session && Supports(1001)) {
+        const std::int32_t selection = host ? host->LevelSelection() : -1;
+        if (selection == -1)
+            return std::min(Session->MaxLevel, Session->Level);
+        return std::min(selection, Session->Level);
+    }
+    if (host)
+        return host->LocalUserLevel();
+    return TScadaConnection::GetEffectiveUserLevel();
+}
+
+// ---- session users ----
+
+int TVuskClient::SelectSessionUser()
+{
+    return SelectSessionUser(UserName) ? 1 : 0;
+}
+
+bool TVuskClient::SelectSessionUser(const QString& userName)
+{
+    if (userName.isEmpty() && Session)
+        return false;
+    const auto& entries = UsersClient->Sessions;
+    if (ServerInfo.LoginRequired) {
+        Session = nullptr;
+    } else if (!entries.empty() && IsReady()) {
+        for (const auto& entry : entries)
+            if (entry->UserID == 0) {
+                Session = entry.get();
+                break;
+            }
+    }
+    bool found = false;
+    for (const auto& entry : entries)
+        if (entry->UserName == userName) {
+            Session = entry.get();
+            found = true;
+            break;
+        }
+    if (ServerInfo.LoginRequired && ServerInfo.ProtocolVersion == 145 && !Session)
+        SetOnline(false);
+    return found;
+}
+
+bool TVuskClient::HandleUserInfo(std::unique_ptr<TScadaUserInfo> info)
+{
+    const QString name = info->UserName;
+    const bool added = UsersClient->AddSession(std::move(info));
+    if (added)
+        SelectSessionUser(name);
+    return added;
+}
+
+void TVuskClient::OnUserEvent(std::uint32_t userID, std::uint8_t flag)
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    for (const auto& entry : UsersClient->Sessions)
+        if (entry->UserID == userID) {
+            if (host)
+                host->ShowUserNotice(flag == 1 ? IVuskSessionHost::UserLockedNotice
+                                               : IVuskSessionHost::UserLoggedOffNotice,
+                                     entry->UserName);
+            return;
+        }
+}
+
+void TVuskClient::RemoveSessionUser(const QString& userName)
+{
+    auto& entries = UsersClient->Sessions;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if ((*it)->UserName != userName)
+            continue;
+        if (Session == it->get())
+            Session = nullptr;
+        UsersClient->LogoffUser((*it)->SessionUserKey);
+        entries.erase(it);
+        break;
+    }
+}
+
+// ---- credentials ----
+
+bool TVuskClient::StoredPasswordFor(const QString& userName, QString& password)
+{
+    if (StoredCredential->Decrypt(userName, password))
+        return true;
+    IVuskSessionHost* host = VuskSessionHost();
+    return host && host->SharedCredential().Decrypt(userName, password);
+}
+
+bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool tryStored, QString& password)
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    if (!host)
+        return false;
+    if (tryStored) {
+        fullName = host->AppUserFullName();
+        userName = host->AppUserName();
+        if (userName.isEmpty() || userName == QLatin1String(" "))
+            host->GetLastLogin(userName, fullName);
+        if (!userName.isEmpty() && StoredPasswordFor(userName, password))
+            return true;
+        if (!ServerInfo.LoginRequired)
+            return false;
+    }
+    if (TryStoredLogin) {
+        const QString appUser = host->AppUserName();
+        if (!appUser.isEmpty())
+            userName = appUser;
+        if (host->ReadLoginSetting(UserNameSetting).value_or(QString()) == userName)
+            fullName = host->ReadLoginSetting(FullNameSetting).value_or(fullName);
+    }
+    ShowLoginPanel(userName, fullName);
+    ILoginPanel* panel = host->LoginPanel(false);
+    if (!panel || panel->Result() != 1)
+        return false;
+    userName = panel->UserName();
+    password = panel->TakePassword();
+    return true;
+}
+
+void TVuskClient::ShowLoginPanel(const QString& userName, const QString& fullName)
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    ILoginPanel* panel = host ? host->LoginPanel(true) : nullptr;
+    if (!panel)
+        return;
+    if (panel->AddNeedsLogin(this, ServerInfo.ServerName, fullName, userName) == 1)
+        panel->Show();
+    QElapsedTimer waited;
+    waited.start();
+    sys::ModalWait::Run([&] {
+        ILoginPanel* current = host->LoginPanel(false);
+        return !current || current->Result() != 0 || host->Terminating() ||
+               (LoginPanelWaitMs >= 0 && waited.elapsed() >= LoginPanelWaitMs);
+    });
+}
+
+void TVuskClient::ShowLoginState()
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    if (ILoginPanel* panel = host ? host->LoginPanel(false) : nullptr)
+        panel->RemoveNeedsLogin(this);
+}
+
+void TVuskClient::StoreLoginUser(const QString& fullName)
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    ILoginPanel* panel = host ? host->LoginPanel(false) : nullptr;
+    if (!panel || !panel->Showing())
+        return;
+    const QString userName = panel->UserName();
+    if (panel->RememberPassword()) {
+        QString password = panel->TakePassword();
+        StoreCredentials(userName, password);
+        host->WriteLoginSetting(FullNameSetting, fullName);
+        if (HasRight(4)) {
+            StoredCredential->ValidDays = LongValidityDays;
+            host->SharedCredential().ValidDays = LongValidityDays;
+            StoreCredentials(userName, password);
+        }
+        WipeText(password);
+    } else if (!host->SharedCredential().IsStored()) {
+        host->WriteLoginSetting(UserNameSetting, userName);
+        host->WriteLoginSetting(FullNameSetting, fullName);
+    }
+}
+
+void TVuskClient::StoreCredentials(const QString& userName, const QString& password)
+{
+    IVuskSessionHost* host = VuskSessionHost();
+    if (!host)
+        return;
+    TCryptedValue& shared = host->SharedCredential();
+    if (!shared.Encrypt(userName, password))
+        return;
+    host->WriteLoginSetting(UserNameSetting, userName);
+    host->WriteLoginSettingBinary(UserDataSetting, BlockBytes(shared));
+    host->DeleteLoginSetting(FullNameSetting);
+    host->SetLastLogin(userName, QString());
+    if (!StoredCredential->Encrypt(userName, password))
+        return;
+    StoredCredential->SetStored(false);
+    host->WriteServerLoginValue(RegistryRoot, ServerID(), UserDataSetting, BlockBytes(*StoredCredential));
+}
+
+QString TVuskClient::GetUsersStatusText()
+{
+    if (ServerInfo.ProtocolVersion < 146)
+        return {};
+    const auto& others = UsersClient->LoggedInUsers;
+    if (others.empty())
+        return ClientText(IsReady() ? 185 : 191);
+    QString text = ClientText(184);
+    const int at = text.indexOf(QLatin1String("%s1"));
+    const auto count = others.size() + UsersClient->Sessions.size();
+    if (at >= 0)
+        text.replace(at, 3, QString::number(count));
+    return text;
+}

@@ -1,0 +1,257 @@
+#include "tests/client/SessionFixtures.h"
+#include "tests/protocol/LoginFixtures.h"
+
+#include <QTimer>
+
+using fake::FakeServer;
+using fake::Frame;
+
+namespace {
+
+const QByteArray Blob("server-blob-22");
+
+class SessionLogin : public SessionFixture {
+protected:
+    ScratchRegistry registry;
+    MainFormRecorder mainForm;
+
+    void SetUp() override { host.AppUser = QStringLiteral("ann"); }
+    void TearDown() override
+    {
+        if (session)
+            session->SetOnline(false);
+    }
+    // A server of that protocol that accepts every login as user 12 ("ann", level 40, cap 30).
+    void Serve(std::uint16_t protocol, bool loginRequired)
+    {
+        server.OnConnect([=](FakeServer& s) {
+            s.SendWithStream(fake::Message('?', 2), GreetingTree(protocol, 10, loginRequired, Blob));
+        });
+        server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+        server.On('U', 51, [](FakeServer& s, const Frame& f) {
+            s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
+        });
+    }
+    bool WaitLoggedIn()
+    {
+        return PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 3000);
+    }
+    QString SentUser(int index = 0)
+    {
+        TKPTObject sent;
+        sent.LoadFromBytes(server.ReceivedWith('U', 51).at(index).stream);
+        QString user;
+        sent.GetChildString(10, user);
+        return user;
+    }
+};
+
+TEST_F(SessionLogin, AStoredPasswordLogsInWithoutThePanel)
+{
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
+    Serve(146, true);
+    session = NewSession(146, true);
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitLoggedIn());
+    EXPECT_EQ(host.PanelsMade, 0);
+    EXPECT_EQ(SentUser(), "ann");
+    EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51).at(0).stream, 14, Blob), QByteArray("secret"));
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->UserID, 12u);
+}
+
+TEST_F(SessionLogin, WithoutAStoredPasswordAnOpenServerGetsNoLoginAndAClosedOneThePanel)
+{
+    Serve(146, false);
+    session = NewSession(146, false);
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitLoggedIn());
+    EXPECT_TRUE(server.ReceivedWith('U', 51).empty());
+    EXPECT_EQ(host.PanelsMade, 0);
+    session->SetOnline(false);
+    session.reset();
+
+    fake::FakeServer closed;
+    closed.OnConnect([](FakeServer& s) {
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(146, 10, true, Blob));
+    });
+    closed.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    closed.On('U', 51, [](FakeServer& s, const Frame& f) {
+        s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("bob", "Bob"));
+    });
+    session = NewSession(146, true);
+    session->Port = closed.Port();
+    QTimer::singleShot(50, [&] {
+        ASSERT_NE(host.Panel, nullptr);
+        host.Panel->Confirm(QStringLiteral("bob"), QStringLiteral("pw"));
+    });
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitLoggedIn());
+    EXPECT_EQ(host.Panel->Shows, 1);
+    EXPECT_EQ(host.Panel->Queue.size(), 0u); // the ended attempt left the queue
+    ASSERT_TRUE(closed.WaitForFrames(1));
+    TKPTObject sent;
+    sent.LoadFromBytes(closed.ReceivedWith('U', 51).at(0).stream);
+    QString user;
+    sent.GetChildString(10, user);
+    EXPECT_EQ(user, "bob");
+    session->SetOnline(false);
+}
+
+TEST_F(SessionLogin, ABlankApplicationUserTakesTheLastRememberedLogin)
+{
+    host.AppUser = QStringLiteral(" ");
+    host.LastUser = QStringLiteral("carl");
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("carl"), QStringLiteral("pw")));
+    session = NewSession(146, true);
+    QString user, full, password;
+    EXPECT_TRUE(session->GetLoginCredentials(user, full, true, password));
+    EXPECT_EQ(user, "carl");
+    EXPECT_EQ(password, "pw");
+}
+
+TEST_F(SessionLogin, Protocol145WithoutAMatchingUserGoesOffline)
+{
+    Open(145, true);
+    session->Online = true;
+    AddUser(3, QStringLiteral("bob"));
+    EXPECT_FALSE(session->SelectSessionUser(QStringLiteral("ann")));
+    EXPECT_FALSE(session->Online);
+    EXPECT_TRUE(server.WaitForLinkClosed(3000));
+}
+
+TEST_F(SessionLogin, SelectingPicksTheNamedUserOrTheAnonymousEntry)
+{
+    Open(146);
+    MarkLoaded(true, true, true);
+    TScadaUserInfo* anonymous = AddUser(0, QString());
+    TScadaUserInfo* bob = AddUser(3, QStringLiteral("bob"));
+    EXPECT_FALSE(session->SelectSessionUser(QStringLiteral("ann")));
+    EXPECT_EQ(session->Session, anonymous);
+    EXPECT_TRUE(session->SelectSessionUser(QStringLiteral("bob")));
+    EXPECT_EQ(session->Session, bob);
+    EXPECT_FALSE(session->SelectSessionUser(QString())); // an empty name keeps the user
+    EXPECT_EQ(session->Session, bob);
+}
+
+TEST_F(SessionLogin, EffectiveUserLevel)
+{
+    struct Case {
+        std::uint16_t protocol;
+        int selection, level, cap, expected;
+    };
+    session = NewSession(146);
+    host.LocalLevel = 20;
+    for (const Case c : {Case{144, 20, 50, 50, 20}, Case{144, -1, 50, 30, 30}, Case{146, -1, 25, 30, 25},
+                         Case{143, -1, 50, 30, 20}}) {
+        SCOPED_TRACE(c.protocol);
+        session->ServerInfo.ProtocolVersion = c.protocol;
+        host.Selection = c.selection;
+        TScadaUserInfo user;
+        user.Level = c.level;
+        user.MaxLevel = c.cap;
+        session->Session = &user;
+        EXPECT_EQ(session->GetEffectiveUserLevel(), c.expected);
+        session->Session = nullptr;
+        EXPECT_EQ(session->GetEffectiveUserLevel(), 20);
+    }
+}
+
+TEST_F(SessionLogin, UsersStatusTexts)
+{
+    core.Texts[184] = QStringLiteral("Users online: %s1");
+    core.Texts[185] = QStringLiteral("Only this PC online");
+    core.Texts[191] = QStringLiteral("Offline");
+    session = NewSession(145);
+    EXPECT_EQ(session->GetUsersStatusText(), "");
+    session->ServerInfo.ProtocolVersion = 146;
+    EXPECT_EQ(session->GetUsersStatusText(), "Offline");
+    session->UsersClient->LoggedInUsers.push_back(std::make_unique<TLoggedInSession>());
+    session->UsersClient->LoggedInUsers.push_back(std::make_unique<TLoggedInSession>());
+    AddUser(3, QStringLiteral("bob"));
+    EXPECT_EQ(session->GetUsersStatusText(), "Users online: 3");
+}
+
+TEST_F(SessionLogin, RememberedLoginsOfAUserWithRight4LastAlmostForever)
+{
+    session = NewSession(146, true);
+    FakeLoginPanel* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
+    panel->ShowingNow = true;
+    panel->Remember = true;
+    panel->TypedUser = QStringLiteral("ann");
+    panel->TypedPassword = QStringLiteral("pw");
+    TScadaUserInfo user;
+    user.Rights = 0x10;
+    session->Session = &user;
+    session->StoreLoginUser(QStringLiteral("Ann Operator"));
+    session->Session = nullptr;
+    EXPECT_EQ(session->StoredCredential->ValidDays, TVuskClient::LongValidityDays);
+    EXPECT_EQ(host.Shared.ValidDays, TVuskClient::LongValidityDays);
+    QString password;
+    EXPECT_TRUE(host.Shared.Decrypt(QStringLiteral("ann"), password));
+    EXPECT_EQ(password, "pw");
+    EXPECT_EQ(host.Settings[QStringLiteral("Username")], "ann");
+    EXPECT_EQ(host.Settings.count(QStringLiteral("Fullname")), 0u); // the second store drops it again
+    EXPECT_EQ(host.LastUser, "ann");
+    EXPECT_EQ(host.ServerValues.count(QStringLiteral("2/7/UserData")), 1u);
+    EXPECT_FALSE(host.ServerValues[QStringLiteral("2/7/UserData")].isEmpty());
+}
+
+TEST_F(SessionLogin, WithoutRememberingOnlyTheNamesAreKept)
+{
+    session = NewSession(146, true);
+    FakeLoginPanel* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
+    panel->ShowingNow = true;
+    panel->TypedUser = QStringLiteral("ann");
+    panel->TypedPassword = QStringLiteral("pw");
+    session->StoreLoginUser(QStringLiteral("Ann Operator"));
+    EXPECT_EQ(host.Settings[QStringLiteral("Username")], "ann");
+    EXPECT_TRUE(host.BinarySettings.empty());
+    EXPECT_TRUE(host.ServerValues.empty());
+}
+
+TEST_F(SessionLogin, TwoSessionsWaitInThePanelAndTheOtherLogsInAfterOneIsDestroyed)
+{
+    session = NewSession(146, true);
+    auto other = NewSession(146, true);
+    session->LoginPanelWaitMs = 0;
+    QString user, full, password;
+    EXPECT_FALSE(session->GetLoginCredentials(user, full, false, password)); // queued, gave up at once
+    QTimer::singleShot(20, [&] {
+        session.reset(); // the panel stays: the other session waits in it
+        EXPECT_EQ(host.PanelsFreed, 0);
+        host.Panel->Confirm(QStringLiteral("bob"), QStringLiteral("pw"));
+    });
+    EXPECT_TRUE(other->GetLoginCredentials(user, full, false, password));
+    EXPECT_EQ(user, "bob");
+    EXPECT_EQ(password, "pw");
+    EXPECT_EQ(host.PanelsMade, 1);
+}
+
+TEST_F(SessionLogin, UserNoticesReachTheMainWindow)
+{
+    session = NewSession(146);
+    AddUser(3, QStringLiteral("bob"));
+    session->OnUserEvent(3, 1);
+    session->OnUserEvent(3, 0);
+    session->OnUserEvent(9, 1);
+    EXPECT_EQ(host.Notices, (std::vector<std::pair<int, QString>>{{54, "bob"}, {53, "bob"}}));
+}
+
+TEST_F(SessionLogin, RemovingAUserLogsOffOnlyTheFirstOfThatName)
+{
+    Open(146);
+    MarkLoaded(true, true, true);
+    session->Online = true;
+    TScadaUserInfo* first = AddUser(3, QStringLiteral("bob"));
+    first->SessionUserKey = 0x55;
+    AddUser(4, QStringLiteral("bob"));
+    session->Session = first;
+    session->RemoveSessionUser(QStringLiteral("bob"));
+    EXPECT_EQ(session->Session, nullptr);
+    ASSERT_EQ(session->UsersClient->Sessions.size(), 1u);
+    EXPECT_EQ(session->UsersClient->Sessions[0]->UserID, 4u);
+    EXPECT_TRUE(PumpUntil([&] { return !server.ReceivedWith('U', 59).empty(); }));
+}
+
+} // namespace
