@@ -1,0 +1,196 @@
+#pragma once
+#include "controls/BrakvelColumn.h"
+#include "gfx/BrakvelControl.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/NotifyEvent.h"
+#include "platform/ui/GridAxis.h"
+
+#include <QColor>
+
+#include <memory>
+#include <vector>
+
+class QFont;
+
+namespace bkv::controls::grids {
+
+enum TColumnSortMode { csmNo, csmAscending, csmDescending };
+enum TGridComponentState { csLoading, csDestroying, csDesigning };
+
+using TCheckboxToggleEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow)>;
+using TGetBoundTextEvent2 =
+    rtl::TMethod<void(rtl::TObject* ASender, TBrakvelColumn* AColumn, void* APtr, QString& AValue,
+                      rtl::TColor& AGradientColor)>;
+using TGetTextEvent2 = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, QColor& ABrushText,
+                                         QString& AValue, rtl::TColor& AGradientColor)>;
+using TGetEditStyleEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, TEditStyle& AStyle)>;
+using TGridMouseWheelEvent = rtl::TMethod<void(rtl::TObject* ASender, ui::TShiftState AShift, int AWheelDelta,
+                                               QPoint& AMousePos, bool& AHandled)>;
+
+// The owner-drawn grid: columns from a collection, rows as plain indices whose data the
+// application hands over through a row list and text requests, fixed header rows and columns,
+// a current cell, scrolling by whole cells and column sorting carried out by the application.
+class TBrakvelCustomGrid : public BrakvelControls::TBrakvelControl {
+public:
+    explicit TBrakvelCustomGrid(TBox* owner = nullptr);
+    ~TBrakvelCustomGrid() override;
+
+    // ---- state ----
+    rtl::TSet<TGridComponentState> ComponentState;
+    int Col = 0, Row = 0;
+    ui::TGridCoord Anchor;
+    ui::TGridCoord TopLeft;
+    ui::TGridCoord HotCell;
+    ui::TGridCoord PopupCell{-1, -1};
+    int RawRowCount = 5;
+    std::vector<int> RowHeights; // empty: every row is DefaultRowHeight high
+    ui::TGridOptions GridOptions;
+    ui::TGridState GridState = ui::gsNormal;
+    std::vector<ui::TGridRect> Selections; // entry 0 is the main rectangle
+    bool EditorMode = false;
+    std::vector<void*>* RowList = nullptr; // row objects of rows FixedRows.., not owned
+    std::vector<TBrakvelColumn*> VisibleColumns;
+    bool LayoutPending = false;
+    int ColumnsLock = 0;
+    std::uint8_t UpdateCount = 0;
+    QFont* CellFont = nullptr;
+    QFont* HeaderFont = nullptr;
+    rtl::TColor ReadOnlyColor = 0xE5E5E5;
+    rtl::TColor ReadOnlyFontColor = 0x3D3D3D;
+    rtl::TColor HeaderFontColor = 0xFFFFFF;
+
+    std::int16_t DefaultRowHeight = 17;
+    std::int16_t DefaultColWidth = 64;
+    bool DefaultDrawing = true;
+    rtl::TColor FixedColor = 0x1FC092;
+    int FixedRows = 1;
+    std::int16_t GridLineWidth = 1;
+    bool TrackFixedRows = true;
+
+    rtl::TNotifyEvent OnAfterColSizing;
+    TCheckboxToggleEvent OnColumnMoved;
+    rtl::TNotifyEvent OnColumnSort;
+    rtl::TNotifyEvent OnDblClick;
+    TGetEditStyleEvent OnGetEditStyle;
+    TGridMouseWheelEvent OnMouseWheel;
+    rtl::TNotifyEvent OnTopLeftChanged;
+    TGetBoundTextEvent2 OnGetBoundText;
+    TGetTextEvent2 OnGetText;
+    TGetTextEvent2 OnGetEditText;
+
+    // ---- columns ----
+    TBrakvelColumns& Columns() { return *columns; }
+    int ColCount() const { return columns->Count(); }
+    void SetColCount(int count);
+    // The column drawn at grid column `index`, or null.
+    TBrakvelColumn* GetColumn(int index) const;
+    int GetColWidth(int index) const;
+    // "Grid index out of range" outside the columns.
+    void SetColWidth(int index, int width);
+    void InvalidateCol(int index);
+    bool AutoSizeColumn(TBrakvelColumn* column);
+    bool AutoSizeColumns();
+    void StretchColumns();
+    void RebuildVisibleColumns();
+    virtual void ColumnsUpdated();
+    virtual void ColWidthsChanged();
+    virtual void ColumnMoved(int fromIndex, int toIndex);
+
+    // ---- rows and sizes ----
+    int FixedCols() const { return fixedCols; }
+    // "Grid index out of range" below 0, "Fixed column count must be less than column count" at
+    // ColCount or above.
+    void SetFixedCols(int count);
+    // Data rows; the click-new-line row, when shown, is the raw row after them.
+    int RowCount() const { return showClickNewLine ? RawRowCount - 1 : RawRowCount; }
+    // Takes the data row count; the raw count is one more while the click-new-line row shows.
+    void SetRowCount(int count);
+    bool ShowClickNewLine() const { return showClickNewLine; }
+    void SetShowClickNewLine(bool value);
+    const QString& TextClickNewLine() const { return textClickNewLine; }
+    void SetTextClickNewLine(const QString& value);
+    int GetRowHeight(int row) const;
+    void ChangeSize(int newColCount, int newRawRowCount);
+    virtual void AfterSizeChanged(int oldColCount, int oldRowCount);
+
+    // ---- data ----
+    void* GetRowObject(int row) const;
+    QString GetCellText(int col, int row, QColor& textBrush, rtl::TColor& gradientColor);
+    virtual void GetBoundText(TBrakvelColumn* column, void* rowObject, QString& value, rtl::TColor& gradientColor);
+    TEditStyle GetEditStyle(int col, int row);
+    static bool ShowsButton(TEditStyle style) { return style > esCheckBox; }
+
+    // ---- sorting and locking ----
+    TBrakvelColumn* SortColumn() const { return sortColumn; }
+    TColumnSortMode Sorted() const { return sorted; }
+    void SetSorted(TColumnSortMode mode);
+    void SortBy(TBrakvelColumn* column);
+    virtual void ColumnSort();
+    void BeginUpdate();
+    void EndUpdate();
+    void DblClick() override;
+
+    // ---- geometry and scrolling ----
+    int LeftCol() const { return TopLeft.X; }
+    int TopRow() const { return TopLeft.Y; }
+    void SetLeftCol(int value);
+    void SetTopRow(int value);
+    void CalcDrawInfo(ui::TGridDrawInfo& info) const;
+    void CalcDrawInfoXY(ui::TGridDrawInfo& info, int width, int height) const;
+    ui::TGridCoord MouseCoord(int X, int Y) const;
+    rtl::TRect CellRect(int col, int row) const;
+    rtl::TRect GridRectToScreenRect(ui::TGridRect rect, bool includeLine) const;
+    void InvalidateGridRect(ui::TGridRect rect);
+    void InvalidateCell(int col, int row);
+    int GetVisibleColCount() const;
+    int GetVisibleRowCount() const;
+    void MoveTopLeft(int left, int top);
+    void ClampInView(int col, int row);
+    virtual ui::TGridSizing CalcSizingState(int X, int Y) const;
+    static void RestrictCoord(ui::TGridCoord& coord, int minCol, int minRow, int maxCol, int maxRow)
+    {
+        ui::RestrictCoord(coord, minCol, minRow, maxCol, maxRow);
+    }
+    // Moves the current cell, resetting the selection to it when `moveAnchor`, scrolling it into
+    // view when `show`.
+    void FocusCell(int col, int row, bool moveAnchor, bool show);
+    void UpdateScrollBars() override;
+    void UpdateScrollPos();
+    void ScrollChanged(int kind, int delta) override;
+    void TopLeftMoved(ui::TGridCoord oldTopLeft);
+    virtual void TopLeftChanged();
+    virtual void Resize();
+    bool DoMouseWheel(ui::TShiftState Shift, int wheelDelta, const QPoint& mousePos) override;
+    void CancelMode(QObject* sender) override;
+    // Runs the layout a column change left pending, then the control's painting.
+    void Paint(QPainter& g, const ui::Region& clip) override;
+    // A column that goes must not stay the sort column or a visible column.
+    void ForgetColumn(const TBrakvelColumn* column);
+
+    void InvalidateSelections();
+
+private:
+    void Initialize();
+    void Realigned(rtl::TObject* sender);
+    void FocusLookChanged(rtl::TObject* sender);
+    void SizeChanged(const ui::TGridDrawInfo& old, bool hadHost, int oldColCount, int oldRowCount);
+    void InvalidateAxisTail(const ui::TGridAxisDrawInfo& oldAxis, const ui::TGridAxisDrawInfo& newAxis,
+                            bool columns);
+    ui::TGridCoord CalcMaxTopLeft(int col, int row) const;
+    bool HasHost();
+
+    std::unique_ptr<TBrakvelColumns> columns;
+    int fixedCols = 1;
+    bool showClickNewLine = false;
+    QString textClickNewLine;
+    TBrakvelColumn* sortColumn = nullptr;
+    TColumnSortMode sorted = csmNo;
+};
+
+// The grid errors: the operation stops with this text before any field changes.
+class EGridError : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+} // namespace bkv::controls::grids
