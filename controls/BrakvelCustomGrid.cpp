@@ -439,7 +439,9 @@ void TBrakvelCustomGrid::BeginUpdate()
 
 void TBrakvelCustomGrid::EndUpdate()
 {
-    if (UpdateCount > 0 && --UpdateCount == 0)
+    if (UpdateCount > 0)
+        --UpdateCount;
+    if (UpdateCount == 0)
         Invalidate();
 }
 

@@ -127,6 +127,7 @@ public:
     void SortBy(TBrakvelColumn* column);
     virtual void ColumnSort();
     void BeginUpdate();
+    // Repaints whenever the count is (back) at zero, also when it already was.
     void EndUpdate();
     void DblClick() override;
 
