@@ -40,6 +40,8 @@ TBrakvelCustomGrid::TBrakvelCustomGrid(TBox* owner) : TBrakvelControl(owner)
 TBrakvelCustomGrid::~TBrakvelCustomGrid()
 {
     ComponentState.Include(csDestroying);
+    *alive = false;
+    TBrakvelTimers::StopTimers(FadeCallback());
     columns.reset();
     if (!IsSharedFont(CellFont))
         delete CellFont;
@@ -56,12 +58,6 @@ void TBrakvelCustomGrid::FocusLookChanged(rtl::TObject*)
 {
     if (!ComponentState.Contains(csDestroying))
         InvalidateSelections();
-}
-
-void TBrakvelCustomGrid::InvalidateSelections()
-{
-    for (const ui::TGridRect& rect : Selections)
-        InvalidateGridRect(rect);
 }
 
 void TBrakvelCustomGrid::ForgetColumn(const TBrakvelColumn* column)
@@ -207,6 +203,7 @@ void TBrakvelCustomGrid::RebuildVisibleColumns()
             VisibleColumns.push_back(columns->GetItem(i));
     if (ColCount() == fixedCols + 1 && GetColWidth(fixedCols) == -1)
         SetColWidth(fixedCols, DefaultColWidth);
+    UpdateHighlightArray();
     for (std::size_t i = 0; i < VisibleColumns.size(); ++i)
         SetColWidth(static_cast<int>(i), VisibleColumns[i]->Width());
     LayoutPending = true;
@@ -246,6 +243,7 @@ void TBrakvelCustomGrid::ColumnMoved(int fromIndex, int toIndex)
 
 void TBrakvelCustomGrid::Initialize()
 {
+    UpdateHighlightArray();
     const ui::TGridCoord origin{fixedCols, FixedRows};
     TopLeft = HotCell = Anchor = origin;
     Col = origin.X;
@@ -331,6 +329,7 @@ void TBrakvelCustomGrid::SizeChanged(const ui::TGridDrawInfo& old, bool hadHost,
 {
     if (!RowHeights.empty())
         RowHeights.resize(static_cast<std::size_t>(std::max(RowCount(), 0)), DefaultRowHeight);
+    UpdateHighlightArray();
     const int col = std::min(Col, ColCount() - 1);
     const int row = std::min(Row, RowCount() - 1);
     if (col != Col || row != Row)
@@ -608,20 +607,6 @@ ui::TGridSizing TBrakvelCustomGrid::CalcSizingState(int X, int Y) const
     ui::TGridDrawInfo info;
     CalcDrawInfoXY(info, GetClientWidth(), GetClientHeight());
     return ui::CalcSizingState(info, GridOptions, X, Y, GetClientWidth(), UseRightToLeftAlignment());
-}
-
-void TBrakvelCustomGrid::FocusCell(int col, int row, bool moveAnchor, bool show)
-{
-    InvalidateSelections();
-    Col = col;
-    Row = row;
-    if (moveAnchor) {
-        Anchor = {GridOptions.Contains(ui::goRowSelect) ? ColCount() - 1 : col, row};
-        Selections.assign(1, {col, row, Anchor.X, row});
-    }
-    if (show)
-        ClampInView(col, row);
-    InvalidateSelections();
 }
 
 void TBrakvelCustomGrid::UpdateScrollBars()

@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/BrakvelColumn.h"
+#include "foundation/BrakvelTimers.h"
 #include "gfx/BrakvelControl.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NotifyEvent.h"
@@ -8,6 +9,8 @@
 #include <QColor>
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class QFont;
@@ -24,6 +27,8 @@ using TGetBoundTextEvent2 =
 using TGetTextEvent2 = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, QColor& ABrushText,
                                          QString& AValue, rtl::TColor& AGradientColor)>;
 using TGetEditStyleEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, TEditStyle& AStyle)>;
+using TContextPopupEvent =
+    rtl::TMethod<void(rtl::TObject* ASender, QPoint& MousePos, int ACol, int ARow, bool& AHandled)>;
 using TGridMouseWheelEvent = rtl::TMethod<void(rtl::TObject* ASender, ui::TShiftState AShift, int AWheelDelta,
                                                QPoint& AMousePos, bool& AHandled)>;
 
@@ -74,6 +79,8 @@ public:
     TGetEditStyleEvent OnGetEditStyle;
     TGridMouseWheelEvent OnMouseWheel;
     rtl::TNotifyEvent OnTopLeftChanged;
+    TCheckboxToggleEvent OnSelectCell;
+    TContextPopupEvent OnContextPopup;
     TGetBoundTextEvent2 OnGetBoundText;
     TGetTextEvent2 OnGetText;
     TGetTextEvent2 OnGetEditText;
@@ -152,9 +159,6 @@ public:
     {
         ui::RestrictCoord(coord, minCol, minRow, maxCol, maxRow);
     }
-    // Moves the current cell, resetting the selection to it when `moveAnchor`, scrolling it into
-    // view when `show`.
-    void FocusCell(int col, int row, bool moveAnchor, bool show);
     void UpdateScrollBars() override;
     void UpdateScrollPos();
     void ScrollChanged(int kind, int delta) override;
@@ -168,7 +172,46 @@ public:
     // A column that goes must not stay the sort column or a visible column.
     void ForgetColumn(const TBrakvelColumn* column);
 
+
+    // ---- current cell and selection ----
+    // Moves the current cell: a fresh selection when `moveAnchor` (or without goRangeSelect),
+    // else the main rectangle spans the anchor and the cell; `show` scrolls it into view.
+    // "Grid index out of range" outside the data cells.
+    void FocusCell(int col, int row, bool moveAnchor, bool show);
+    // May the current cell move there; a hidden column or row passes the move on beyond it.
+    virtual bool SelectCell(int col, int row);
+    void SetCol(int col);
+    void SetRow(int row);
+    void MoveAnchorTo(ui::TGridCoord newAnchor);
+    void ExtendSelection(ui::TGridCoord oldCorner, ui::TGridCoord newCorner);
+    // Ctrl-click: a selected cell leaves its rectangle (which splits), another one joins.
+    void ToggleCellSelection(int col, int row);
+    bool IsCellSelected(int col, int row) const;
+    static bool PointInGridRect(int col, int row, const ui::TGridRect& rect);
+    // Cells of all rectangles; overlaps count twice.
+    int SelectionCellCount() const;
+    // The n-th selected cell, rectangle by rectangle and row by row; (-1, -1) beyond the count.
+    ui::TGridCoord GetSelectionCell(int n) const;
     void InvalidateSelections();
+    void RepaintSelectionChange(const std::vector<ui::TGridRect>& old);
+
+    // ---- hover highlight ----
+    std::vector<int> HighlightLevels; // 0 to 4 per cell (per row with goRowSelect)
+    std::int32_t HighlightTimer = 0;
+    bool MouseOutside = false;
+    static constexpr int SelectTimer = 1, FadeStartTimer = 10, FadeTimer = 11, HintTimer = 12;
+    void SetHotCell(int X, int Y);
+    void SetHighlightLevel(int index, int level);
+    void UpdateHighlightArray();
+    // The fade (values 10 and 11): lit entries under the mouse brighten, the others dim.
+    void TimerFired(std::int32_t timerID, std::int32_t value, std::int32_t flags);
+    // The lit entries, so that the fade never walks every cell.
+    const std::set<int>& LitEntries() const { return lit; }
+
+    // ---- context request ----
+    // Lights the cell first; the request then repeats once, queued, and shows the menu.
+    void ContextPopup(int X, int Y) override;
+    virtual void DoContextPopup(QPoint mousePos, int col, int row);
 
 private:
     void Initialize();
@@ -178,6 +221,11 @@ private:
     void InvalidateAxisTail(const ui::TGridAxisDrawInfo& oldAxis, const ui::TGridAxisDrawInfo& newAxis,
                             bool columns);
     ui::TGridCoord CalcMaxTopLeft(int col, int row) const;
+    // The highlight entries of a cell: first and last, first -1 when none.
+    std::pair<int, int> HotRange(ui::TGridCoord cell) const;
+    std::pair<int, int> FixedRange(int row) const;
+    void LightRange(std::pair<int, int> range);
+    TTimerCallback FadeCallback();
     bool HasHost();
 
     std::unique_ptr<TBrakvelColumns> columns;
@@ -186,6 +234,8 @@ private:
     QString textClickNewLine;
     TBrakvelColumn* sortColumn = nullptr;
     TColumnSortMode sorted = csmNo;
+    std::set<int> lit;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 // The grid errors: the operation stops with this text before any field changes.
