@@ -352,12 +352,10 @@ void TBrakvelCustomGrid::SizeChanged(const ui::TGridDrawInfo& old, bool hadHost,
 void TBrakvelCustomGrid::InvalidateAxisTail(const ui::TGridAxisDrawInfo& oldAxis, const ui::TGridAxisDrawInfo& newAxis,
                                             bool columns)
 {
-    const int from = std::min(oldAxis.GridBoundary, newAxis.GridBoundary);
-    const int to = std::max(oldAxis.GridBoundary, newAxis.GridBoundary);
-    if (from == to)
-        return;
-    const rtl::TRect bounds = CalcBoundsRect();
-    InvalidateRect(this, columns ? rtl::TRect{from, 0, to, bounds.Height()} : rtl::TRect{0, from, bounds.Width(), to});
+    // Everything from the last fully visible cell on.
+    const int first = std::min(oldAxis.LastFullCell, newAxis.LastFullCell);
+    const rtl::TRect corner = columns ? CellRect(first, 0) : CellRect(0, first);
+    InvalidateRect(this, {corner.Left, corner.Top, GetWidth(), GetHeight()});
 }
 
 void TBrakvelCustomGrid::AfterSizeChanged(int, int) {}
@@ -448,17 +446,6 @@ void TBrakvelCustomGrid::DblClick()
 {
     if (!OnDblClick.IsEmpty())
         OnDblClick(this);
-}
-
-void TBrakvelCustomGrid::Paint(QPainter& g, const ui::Region& clip)
-{
-    if (LayoutPending) {
-        AutoSizeColumns();
-        StretchColumns();
-        Invalidate();
-        LayoutPending = false;
-    }
-    TBrakvelControl::Paint(g, clip);
 }
 
 // ---- geometry and scrolling ----

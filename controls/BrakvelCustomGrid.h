@@ -14,6 +14,8 @@
 #include <vector>
 
 class QFont;
+class QImage;
+class QPainter;
 
 namespace bkv::controls::grids {
 
@@ -29,6 +31,19 @@ using TGetTextEvent2 = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int AR
 using TGetEditStyleEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, TEditStyle& AStyle)>;
 using TContextPopupEvent =
     rtl::TMethod<void(rtl::TObject* ASender, QPoint& MousePos, int ACol, int ARow, bool& AHandled)>;
+enum TGridDrawStateElement { gdSelected, gdFocused, gdHot, gdFixed };
+using TGridDrawState2 = rtl::TSet<TGridDrawStateElement>;
+enum TGridDropTypeEnum { gdtDropBeforeCol, gdtDropAfterCol, gdtDropBeforeRow, gdtDropAfterRow, gdtDropOnCell };
+using TGridDropType = rtl::TSet<TGridDropTypeEnum>;
+using TFullDrawCellEvent = rtl::TMethod<void(rtl::TObject* ASender, QPainter& g, int ACol, int ARow, const QRectF& ARect,
+                                             TGridDrawState2 AState)>;
+using TGetHatchPropEvent = rtl::TMethod<void(int ACol, int ARow, int& AhatchStyle, QColor& AFGColor, QColor& ABGColor)>;
+using TGetColZeroImageEvent = rtl::TMethod<void(rtl::TObject* ASender, int ARow, QRectF& ARectF, const QImage*& AImage)>;
+using TBoundDrawCellEvent2 = rtl::TMethod<void(rtl::TObject* ASender, QPainter& g, TBrakvelColumn* AColumn, void* APtr,
+                                               rtl::TRect& ARect, QColor& ABrushText, TGridDrawState2 AState,
+                                               bool& ADefaultDraw)>;
+using TCanEditEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, bool& AAllow)>;
+using TCanBoundEditEvent = rtl::TMethod<void(rtl::TObject* ASender, TBrakvelColumn* AColumn, void* APtr, bool& AAllow)>;
 using TGridMouseWheelEvent = rtl::TMethod<void(rtl::TObject* ASender, ui::TShiftState AShift, int AWheelDelta,
                                                QPoint& AMousePos, bool& AHandled)>;
 
@@ -80,6 +95,12 @@ public:
     TGridMouseWheelEvent OnMouseWheel;
     rtl::TNotifyEvent OnTopLeftChanged;
     TCheckboxToggleEvent OnSelectCell;
+    TFullDrawCellEvent OnFullDrawCell;
+    TGetHatchPropEvent OnGetHatchArguments;
+    TGetColZeroImageEvent OnGetColZeroImage;
+    TBoundDrawCellEvent2 OnBoundDrawCell;
+    TCanEditEvent OnCanEdit;
+    TCanBoundEditEvent OnCanBoundEdit;
     TContextPopupEvent OnContextPopup;
     TGetBoundTextEvent2 OnGetBoundText;
     TGetTextEvent2 OnGetText;
@@ -167,8 +188,26 @@ public:
     virtual void Resize();
     bool DoMouseWheel(ui::TShiftState Shift, int wheelDelta, const QPoint& mousePos) override;
     void CancelMode(QObject* sender) override;
-    // Runs the layout a column change left pending, then the control's painting.
+    // ---- painting ----
+    int HitAction = -1; // 1001: over a check box
+    rtl::TRect PressedRect;
+    rtl::TRect HotButtonRect;
+    TGridDropType DropMarks;
+    ui::TGridCoord DropCell;
+    rtl::TRect MoveMarkRect; // the two end points of the move mark
+    int SizingPos = 0;
+    int EditState = 0; // 0 browse, 1 edit, 2 insert
+    bool ShowEditState = false;
+    bool IsUpdating() const { return UpdateCount != 0; }
+    // Nothing while updating; a pending column layout first, then lines, cells and marks.
     void Paint(QPainter& g, const ui::Region& clip) override;
+    virtual void DrawCell(QPainter& g, int col, TGridDrawState2 state, const QRectF& rect, int row);
+    // Lets the application draw a bound cell; false when it did.
+    virtual bool DrawBoundCell(QPainter& g, int col, int row, const QRectF& rect, QColor& textBrush,
+                               TGridDrawState2 state);
+    // May the cell be edited: the application's answer, and never a row without a row object.
+    virtual bool CanEditCell(int col, int row);
+    void InvalidateRow(int row);
     // A column that goes must not stay the sort column or a visible column.
     void ForgetColumn(const TBrakvelColumn* column);
 
@@ -226,6 +265,16 @@ private:
     std::pair<int, int> FixedRange(int row) const;
     void LightRange(std::pair<int, int> range);
     TTimerCallback FadeCallback();
+    void DrawCells(QPainter& g, const ui::TGridDrawInfo& info, int firstCol, int firstRow, int startX, int startY,
+                   int stopX, int stopY, TGridDrawState2 baseState);
+    void DrawQuadrantLines(QPainter& g, const ui::TGridDrawInfo& info, bool horzOn, bool vertOn, QColor offColor,
+                           QColor onColor, const rtl::TRect& bounds, int firstCol, int firstRow);
+    void DrawFocusRect(QPainter& g, const QRectF& rect);
+    void DrawDropMarks(QPainter& g);
+    void DrawMoveMark(QPainter& g);
+    void DrawSizingLine(QPainter& g, const ui::TGridDrawInfo& info);
+    void DrawCellButton(QPainter& g, QRectF button);
+    void DrawCellText(QPainter& g, int col, int row, const QRectF& rect, QColor& textBrush, const QColor& back);
     bool HasHost();
 
     std::unique_ptr<TBrakvelColumns> columns;
