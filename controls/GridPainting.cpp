@@ -173,8 +173,11 @@ void TBrakvelCustomGrid::DrawQuadrantLines(QPainter& g, const ui::TGridDrawInfo&
             pos += axis.Extent(cell) + axis.LineWidth;
         }
     };
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
     lines(horzOn);
     lines(!horzOn);
+    g.restore();
 }
 
 void TBrakvelCustomGrid::DrawCells(QPainter& g, const ui::TGridDrawInfo& info, int firstCol, int firstRow, int startX,
@@ -318,7 +321,6 @@ void TBrakvelCustomGrid::DrawCell(QPainter& g, int col, TGridDrawState2 state, c
             DrawShortened(g, textClickNewLine, CellFont ? *CellFont : QFont(), line, AlignedFormat(ui::taLeftJustify), text);
             return;
         }
-        g.fillRect(rect, back);
         if (GridOptions.Contains(ui::goEditing) && canEdit && ShowsButton(style)) {
             const QRectF button(rect.right() - rect.height(), rect.top(), rect.height(), rect.height());
             if (hot || forceButton) {
