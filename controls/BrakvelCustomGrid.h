@@ -42,6 +42,7 @@ using TGetColZeroImageEvent = rtl::TMethod<void(rtl::TObject* ASender, int ARow,
 using TBoundDrawCellEvent2 = rtl::TMethod<void(rtl::TObject* ASender, QPainter& g, TBrakvelColumn* AColumn, void* APtr,
                                                rtl::TRect& ARect, QColor& ABrushText, TGridDrawState2 AState,
                                                bool& ADefaultDraw)>;
+using TGetTextEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, QString& AValue)>;
 using TCanEditEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, bool& AAllow)>;
 using TCanBoundEditEvent = rtl::TMethod<void(rtl::TObject* ASender, TBrakvelColumn* AColumn, void* APtr, bool& AAllow)>;
 using TGridMouseWheelEvent = rtl::TMethod<void(rtl::TObject* ASender, ui::TShiftState AShift, int AWheelDelta,
@@ -246,6 +247,15 @@ public:
     void TimerFired(std::int32_t timerID, std::int32_t value, std::int32_t flags);
     // The lit entries, so that the fade never walks every cell.
     const std::set<int>& LitEntries() const { return lit; }
+
+    // ---- hit state, cell button and hint ----
+    int HintRow = -1;
+    TGetTextEvent OnGetHintText;
+    virtual void GetHintText(int col, int row, QString& value);
+    // Leaves the pressed state, stops and cancels the hint; the hot button goes unless the mouse
+    // is still on it.
+    void CancelHitState();
+    void SetHotButtonRect(const rtl::TRect& rect);
 
     // ---- context request ----
     // Lights the cell first; the request then repeats once, queued, and shows the menu.

@@ -1,6 +1,8 @@
 // The current cell, the selection, the hover highlight and the context request of the grid.
 #include "controls/BrakvelCustomGrid.h"
 
+#include "gfx/BrakvelUIHost.h"
+#include "platform/ui/HintManager.h"
 #include "platform/ui/ScreenSources.h"
 
 #include <QMenu>
@@ -281,6 +283,14 @@ void TBrakvelCustomGrid::SetHighlightLevel(int index, int level)
 
 void TBrakvelCustomGrid::TimerFired(std::int32_t, std::int32_t value, std::int32_t)
 {
+    if (value == HintTimer) {
+        TBrakvelTimers::StopTimer(HintTimer, FadeCallback());
+        QString text;
+        GetHintText(HotCell.X, HotCell.Y, text);
+        if (BrakvelControls::TBrakvelUIHost* host = GetUIHost())
+            ui::HintManager::ActivateHint(host, ui::CursorPos(), text);
+        return;
+    }
     if (value != FadeStartTimer && value != FadeTimer)
         return;
     const QPoint origin = ClientOriginOnScreen(this);
@@ -307,6 +317,36 @@ void TBrakvelCustomGrid::TimerFired(std::int32_t, std::int32_t value, std::int32
         TBrakvelTimers::StopTimer(value, FadeCallback());
         HighlightTimer = 0;
     }
+}
+
+// ---- hit state, cell button and hint ----
+
+void TBrakvelCustomGrid::GetHintText(int col, int row, QString& value)
+{
+    if (!OnGetHintText.IsEmpty())
+        OnGetHintText(this, col, row, value);
+}
+
+void TBrakvelCustomGrid::CancelHitState()
+{
+    if (HitAction != -1) {
+        HitAction = -1;
+        PressedRect = {};
+        TBrakvelTimers::StopTimer(HintTimer, FadeCallback());
+        ui::HintManager::CancelHint();
+    }
+    if (!rtl::PtInRect(HotButtonRect, MousePos.x(), MousePos.y()))
+        SetHotButtonRect({});
+}
+
+void TBrakvelCustomGrid::SetHotButtonRect(const rtl::TRect& rect)
+{
+    if (rect == HotButtonRect)
+        return;
+    if (!rtl::IsRectEmpty(HotButtonRect))
+        InvalidateRect(this, HotButtonRect);
+    HotButtonRect = rect;
+    InvalidateRect(this, rect);
 }
 
 // ---- context request ----

@@ -156,3 +156,21 @@ TEST(GridSelection, ContextRequestLightsTheCellFirst)
     QCoreApplication::processEvents();
     EXPECT_EQ(requests, (std::vector<ui::TGridCoord>{{2, 3}}));
 }
+
+TEST(GridSelection, HotButtonAndHitState)
+{
+    SelectionFixture s;
+    TBrakvelCustomGrid& grid = *s.grid;
+    const rtl::TRect button{100, 20, 117, 37};
+    grid.SetHotButtonRect(button);
+    grid.HitAction = 1001;
+    grid.PressedRect = button;
+    grid.MousePos = QPoint(105, 25);
+    grid.CancelHitState();
+    EXPECT_EQ(grid.HitAction, -1);
+    EXPECT_EQ(grid.PressedRect, rtl::TRect{});
+    EXPECT_EQ(grid.HotButtonRect, button); // the mouse still rests on it
+    grid.MousePos = QPoint(5, 5);
+    grid.CancelHitState();
+    EXPECT_EQ(grid.HotButtonRect, rtl::TRect{});
+}
