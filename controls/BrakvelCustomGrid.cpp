@@ -616,12 +616,12 @@ void TBrakvelCustomGrid::UpdateScrollBars()
     if (HorzBar.Shown && ColCount() > 0) {
         UpdateHorzBar(static_cast<double>(shownCols) / ColCount());
         if (ColCount() != shownCols)
-            HorzBar.Position = static_cast<std::uint8_t>(LeftCol() * 100 / (ColCount() - shownCols));
+            HorzBar.Position = static_cast<std::uint8_t>(std::clamp(LeftCol() * 100 / (ColCount() - shownCols), 0, 100));
     }
     if (VertBar.Shown && rows > 0) {
         UpdateVertBar(static_cast<double>(shownRows) / rows);
         if (rows != shownRows)
-            VertBar.Position = static_cast<std::uint8_t>(TopRow() * 100 / (rows - shownRows));
+            VertBar.Position = static_cast<std::uint8_t>(std::clamp(TopRow() * 100 / (rows - shownRows), 0, 100));
     }
     if (vertWas && !VertBar.Shown)
         MoveTopLeft(LeftCol(), FixedRows);
