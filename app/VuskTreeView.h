@@ -1,0 +1,120 @@
+#pragma once
+#include "app/ExplorerNode.h"
+
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class QMenu;
+
+// The explorer's tree control: one item per shown node, the node in the item's user data.
+class TVuskTreeView : public QTreeWidget {
+public:
+    // Attach modes of moves.
+    enum : std::int32_t { amAddChild = 2, amAddChildFirst = 3, amInsert = 4 };
+    // The selection broadcast to every form: wParam 200, lParam the node.
+    static constexpr std::uintptr_t SelectionChangedParam = 200;
+
+    explicit TVuskTreeView(QWidget* owner = nullptr);
+    ~TVuskTreeView() override;
+
+    static TBaseNode* NodeOf(const QTreeWidgetItem* item);
+
+    TRootNode* Root() const { return root; }
+    TVuskTreeNodes* GetTopLevelNodes() const { return root->Children.get(); }
+    int AddNode(TVuskTreeNodes* children, TBaseNode* node) { return children->InsertNode(node, nullptr); }
+
+    // Update bracket: brackets nest; painting and notifications wait for the outermost to close.
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return updateDepth != 0; }
+    class TUpdateBracket {
+    public:
+        explicit TUpdateBracket(TVuskTreeView* tree) : tree(tree) { tree->BeginUpdate(); }
+        ~TUpdateBracket() { tree->EndUpdate(); }
+        TUpdateBracket(const TUpdateBracket&) = delete;
+        TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+    private:
+        TVuskTreeView* tree;
+    };
+
+    const TKindSet& VisibleKinds() const { return visibleKinds; }
+    void SetVisibleKinds(const TKindSet& kinds);
+    const std::vector<TBaseNode*>& HiddenSelections() const { return hiddenSelections; }
+
+    void Rebuild();
+    void SyncItems(TVuskTreeNodes* nodes, QTreeWidgetItem* parentItem);
+    void RestoreExpanded(QTreeWidgetItem* first);
+    void SetExpandedRecursive(TBaseNode* node, bool expanded);
+    TBaseNode* FindNextNode(TBaseNode* start, bool forward, const QString& text) const;
+
+    // Items.
+    QTreeWidgetItem* MakeItem(TBaseNode* node, QTreeWidgetItem* parentItem, QTreeWidgetItem* before);
+    // Moves the item relative to the target (null target = top level), keeping its expansion.
+    void MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* target, std::int32_t attachMode);
+    // The caption's part of a row, and the glyph cell that ends 2 pixels left of it.
+    QRect TextRect(QTreeWidgetItem* item) const;
+    QRect GlyphCell(QTreeWidgetItem* item) const;
+    void RepaintGlyph(QTreeWidgetItem* item);
+    void RepaintItem(QTreeWidgetItem* item);
+    int GlyphSize() const { return itemSize == 0 ? 16 : 20; }
+    // 1 large, 0 small, 2 while switching.
+    std::int32_t ItemSize() const { return itemSize; }
+    bool ImagesChanging() const { return imagesChanging; }
+    // Switches between large and small items and keeps the choice for the user.
+    void ToggleItemSize();
+    void RepaintVisibleItems();
+
+    // Animation.
+    void AddAnimated(TBaseNode* node);
+    void RemoveAnimated(TBaseNode* node);
+    const std::vector<TBaseNode*>& AnimatedNodes() const { return animatedNodes; }
+    void AnimationStep();
+
+    // Popup commands.
+    QMenu* PopupMenu() const { return popupMenu; }
+    QMenu* TasksMenu() const { return tasksMenu; }
+    QAction* MakeCommandItem(const TNodeCommand& command);
+    std::int32_t AppendCommandItem(QAction* item);
+    const std::vector<QAction*>& CommandItems() const { return commandItems; }
+    // Runs the update handler of every command item that has one (before the popup shows).
+    void UpdateCommandItems();
+
+    // The user's arrangement of servers and folders, kept in the registry.
+    void SaveStructure();
+    void LoadStructure();
+
+    // A destroyed node leaves every list and field of the tree.
+    void ForgetNode(TBaseNode* node);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void ItemExpandedChanged(QTreeWidgetItem* item, bool expanded);
+    void CurrentChanged(QTreeWidgetItem* item);
+    void ApplyAltToggle(QMouseEvent* event);
+    void ApplyItemSize(std::int32_t size);
+    void ReadItemSize();
+    void SetActionUpdateHandler(QAction* item, const TCommandEvent& update);
+
+    std::vector<QAction*> commandItems;
+    std::map<QAction*, TCommandEvent> updateHandlers;
+    std::int32_t itemSize = 1;
+    TBaseNode* lastToggled = nullptr;
+    std::vector<TBaseNode*> hiddenSelections;
+    TRootNode* root = nullptr;
+    std::vector<TBaseNode*> animatedNodes;
+    std::int32_t updateDepth = 0;
+    TKindSet visibleKinds;
+    QMenu* popupMenu = nullptr;
+    QMenu* tasksMenu = nullptr;
+    int animationTimer = 0;
+    bool destroying = false;
+    bool imagesChanging = false;
+};
