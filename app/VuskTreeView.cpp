@@ -1,5 +1,6 @@
 #include "app/VuskTreeView.h"
 
+#include "app/ExplorerItemDelegate.h"
 #include "app/ExplorerStructure.h"
 #include "app/MenuOwnerDraw.h"
 #include "app/MessageForm.h"
@@ -49,6 +50,7 @@ TVuskTreeView::TVuskTreeView(QWidget* owner) : QTreeWidget(owner)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIndentation(12);
+    setItemDelegate(new TExplorerItemDelegate(this));
     visibleKinds.set(1);
     visibleKinds.set(2);
     root = new TRootNode(this);
@@ -110,7 +112,20 @@ void TVuskTreeView::ToggleItemSize()
 
 void TVuskTreeView::RepaintVisibleItems()
 {
-    viewport()->update();
+    if (!IsUpdating())
+        viewport()->update();
+}
+
+void TVuskTreeView::SetShowAclId(bool show)
+{
+    showAclId = show;
+    RepaintVisibleItems();
+}
+
+void TVuskTreeView::SetAlarmSummaryFlag(bool flag)
+{
+    alarmSummary = flag;
+    RepaintVisibleItems();
 }
 
 TVuskTreeView::~TVuskTreeView()

@@ -67,6 +67,15 @@ public:
     // Switches between large and small items and keeps the choice for the user.
     void ToggleItemSize();
     void RepaintVisibleItems();
+    // Display options read by the painters.
+    bool ShowAclId() const { return showAclId; }
+    bool IsEditingItem(const QTreeWidgetItem* item) const
+    {
+        return state() == QAbstractItemView::EditingState && currentItem() == item;
+    }
+    void SetShowAclId(bool show);
+    bool AlarmSummaryFlag() const { return alarmSummary; }
+    void SetAlarmSummaryFlag(bool flag);
 
     // Animation.
     void AddAnimated(TBaseNode* node);
@@ -117,4 +126,6 @@ private:
     int animationTimer = 0;
     bool destroying = false;
     bool imagesChanging = false;
+    bool showAclId = false;
+    bool alarmSummary = false;
 };
