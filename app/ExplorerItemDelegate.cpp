@@ -3,6 +3,7 @@
 #include "app/VuskTreeView.h"
 #include "gfx/GdiImages.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 
@@ -13,6 +14,12 @@ QSize TExplorerItemDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(std::max(size.height(), tree->GlyphSize() + 1));
     return size;
+}
+
+void TExplorerItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        tree->TreeEdited(tree->itemFromIndex(index), edit->text());
 }
 
 void TExplorerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

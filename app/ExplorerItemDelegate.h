@@ -10,6 +10,8 @@ public:
     explicit TExplorerItemDelegate(TVuskTreeView* tree);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // An edited label goes through the node's rename handler.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The brush of selected rows.

@@ -61,6 +61,7 @@ TVuskTreeView::TVuskTreeView(QWidget* owner) : QTreeWidget(owner)
     tasksMenu->menuAction()->setProperty(GroupIndexProperty, TasksGroupIndex);
     SetMenuOwnerDrawn(tasksMenu, true);
     popupMenu->addMenu(tasksMenu);
+    BuildFixedItems();
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ItemExpandedChanged(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { ItemExpandedChanged(item, false); });
     connect(this, &QTreeWidget::currentItemChanged, this,
@@ -135,9 +136,11 @@ TVuskTreeView::~TVuskTreeView()
         killTimer(animationTimer);
     delete root;
     root = nullptr;
-    for (QAction* item : commandItems)
-        delete item;
-    commandItems.clear();
+    FreeCommandItems();
+    // The built-in commands' actions go with the widget, after this list.
+    for (const auto& [item, update] : updateHandlers)
+        disconnect(item, &QObject::destroyed, this, nullptr);
+    updateHandlers.clear();
 }
 
 TBaseNode* TVuskTreeView::NodeOf(const QTreeWidgetItem* item)
@@ -504,6 +507,8 @@ void TVuskTreeView::LoadStructure()
 
 void TVuskTreeView::ForgetNode(TBaseNode* node)
 {
+    if (popupNode == node)
+        popupNode = nullptr;
     std::erase(hiddenSelections, node);
     std::erase(animatedNodes, node);
     if (lastToggled == node)

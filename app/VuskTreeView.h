@@ -92,6 +92,23 @@ public:
     // Runs the update handler of every command item that has one (before the popup shows).
     void UpdateCommandItems();
 
+    // Popup menu and commands.
+    void DoContextPopup(const QPoint& position);
+    void FillNewMenu(const TKindSet& kinds);
+    // Makes a node of the item's kind ("GroupIndex") below the popup node or the root.
+    void NewNodeClick(QAction* item);
+    void DeleteNode(TBaseNode* node, bool save);
+    void TreeEdited(QTreeWidgetItem* item, QString text);
+    void RetranslatePopupMenu();
+    QMenu* NewMenu() const { return newMenu; }
+    TBaseNode* PopupNode() const { return popupNode; }
+    // Set by a node's CreateNew for the follow-up it wants.
+    bool EditNewCaption = false;
+    bool OpenNewNode = false;
+    enum : std::uint8_t { BusyCreating = 1, BusyDeleting = 2, BusyMoving = 4 };
+    std::uint8_t BusyFlags() const { return busyFlags; }
+    bool DeleteConfirmed() const { return deleteConfirmed; }
+
     // The user's arrangement of servers and folders, kept in the registry.
     void SaveStructure();
     void LoadStructure();
@@ -103,12 +120,30 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void ItemExpandedChanged(QTreeWidgetItem* item, bool expanded);
     void CurrentChanged(QTreeWidgetItem* item);
     void ApplyAltToggle(QMouseEvent* event);
     void ApplyItemSize(std::int32_t size);
+    void BuildFixedItems();
+    void FreeCommandItems();
+    void RenameClick(QAction*);
+    void RenameUpdate(QAction* item);
+    void DeleteClick(QAction*);
+    void DeleteUpdate(QAction* item);
+    void SortByNameClick(QAction*);
+    void SortUpdate(QAction* item);
+    void LargeItemsClick(QAction*);
+    void LargeItemsUpdate(QAction* item);
+    void ShowAclIdClick(QAction*);
+    void ShowAclIdUpdate(QAction* item);
+    void PropertiesClick(QAction*);
+    void PropertiesUpdate(QAction* item);
     void ReadItemSize();
     void SetActionUpdateHandler(QAction* item, const TCommandEvent& update);
 
@@ -123,6 +158,10 @@ private:
     TKindSet visibleKinds;
     QMenu* popupMenu = nullptr;
     QMenu* tasksMenu = nullptr;
+    QMenu* newMenu = nullptr;
+    TBaseNode* popupNode = nullptr;
+    std::uint8_t busyFlags = 0;
+    bool deleteConfirmed = false;
     int animationTimer = 0;
     bool destroying = false;
     bool imagesChanging = false;
