@@ -132,6 +132,7 @@ void TVuskTreeView::SetAlarmSummaryFlag(bool flag)
 TVuskTreeView::~TVuskTreeView()
 {
     destroying = true;
+    StopAutoScroll();
     if (animationTimer)
         killTimer(animationTimer);
     delete root;
@@ -550,6 +551,7 @@ void TVuskTreeView::mousePressEvent(QMouseEvent* event)
     lastToggled = nullptr;
     QTreeWidget::mousePressEvent(event);
     ApplyAltToggle(event);
+    StartDragOnPress(event);
 }
 
 void TVuskTreeView::mouseReleaseEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ExplorerNode.h"
+#include "platform/ui/DragManager.h"
 
 #include <QTreeWidget>
 
@@ -10,7 +11,7 @@
 class QMenu;
 
 // The explorer's tree control: one item per shown node, the node in the item's user data.
-class TVuskTreeView : public QTreeWidget {
+class TVuskTreeView : public QTreeWidget, public ui::DragClient {
 public:
     // Attach modes of moves.
     enum : std::int32_t { amAddChild = 2, amAddChildFirst = 3, amInsert = 4 };
@@ -109,6 +110,16 @@ public:
     std::uint8_t BusyFlags() const { return busyFlags; }
     bool DeleteConfirmed() const { return deleteConfirmed; }
 
+    // Dragging nodes within the tree and objects from other controls onto nodes.
+    void DragStart(ui::TDragObject*& dragObject) override;
+    void DragOverWidget(QObject* source, const QPoint& pos, ui::TDragState state, bool& accept) override;
+    void DragDropWidget(QObject* source, const QPoint& pos) override;
+    void DragEnd(QObject* target, const QPoint& pos) override;
+    void NotifyNodeMoved(TBaseNode* node);
+    void AutoScrollTick(std::int32_t timerId, std::int32_t value, std::int32_t flags);
+    std::int32_t AutoScrollTimer() const { return autoScrollTimer; }
+    bool AutoScrollUp() const { return autoScrollUp; }
+
     // The user's arrangement of servers and folders, kept in the registry.
     void SaveStructure();
     void LoadStructure();
@@ -131,6 +142,15 @@ private:
     void ApplyAltToggle(QMouseEvent* event);
     void ApplyItemSize(std::int32_t size);
     void BuildFixedItems();
+    struct THit {
+        QTreeWidgetItem* item = nullptr;
+        bool leftOfItem = false;    // on the expand button or the indentation
+        bool onIndentation = false; // left of the expand button
+    };
+    THit HitAt(const QPoint& position) const;
+    void UpdateAutoScroll(int y);
+    void StopAutoScroll();
+    void StartDragOnPress(QMouseEvent* event);
     void FreeCommandItems();
     void RenameClick(QAction*);
     void RenameUpdate(QAction* item);
@@ -162,6 +182,8 @@ private:
     TBaseNode* popupNode = nullptr;
     std::uint8_t busyFlags = 0;
     bool deleteConfirmed = false;
+    bool autoScrollUp = false;
+    std::int32_t autoScrollTimer = 0;
     int animationTimer = 0;
     bool destroying = false;
     bool imagesChanging = false;
