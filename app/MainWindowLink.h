@@ -17,6 +17,8 @@ public:
     // An MDI child form made by a view class joins the main window here.
     virtual void AddMdiChild(QWidget* form) = 0;
     virtual void MaximizeMdiChild(QWidget* form) = 0;
+    // The MDI child that has the focus among the views, or null.
+    virtual QWidget* ActiveMdiChild() { return nullptr; }
     // The 12-point caption font the floating panels draw with; null while it does not exist.
     virtual const QFont* SharedCaptionFont() = 0;
 };

@@ -42,4 +42,10 @@ public:
     using Exception::Exception;
 };
 
+// A silent abort: the operation stops without a message.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};
+
 } // namespace rtl
