@@ -136,6 +136,19 @@ public:
     std::uint32_t GetConnectionID() override { return static_cast<std::uint32_t>(ServerID()); }
     TParMetaDataList* GetParMetaData() override { return ParMetaData.get(); }
 
+    // ---- parameter access ----
+    bool CanReadPar(TImplScadaGroupItem* group, const TDefParameter* def) override;
+    bool CanWritePar(TImplScadaGroupItem* group, const TDefParameter* def, bool allowFullLevel) override;
+    // The lowest (kind 0) or highest (kind 1) value the session's user may give that parameter
+    // of that group: the metadata of the user's level bucket, else the definition's limit.
+    double GetParLevelLimit(int kind, TImplScadaGroupItem* group, std::uint16_t index, const TDefParameter* def);
+    // A per-level number of the parameter's metadata (kinds of MakeParMetaName) for users of
+    // `level`; -1 for a text that is no number, 0 when there is none.
+    double GetParMetaFloat(int kind, TImplScadaGroupItem* group, std::uint16_t index, std::uint16_t level,
+                           const TDefParameter* def);
+    // The built-in user group of the level that system node stands for; -1 for other nodes.
+    std::int32_t BuiltInGroupOfNode(std::int32_t nodeID) const;
+
     // ---- device types ----
     std::optional<std::uint16_t> FindDeviceType(std::uint32_t terminal, std::uint16_t address) const override;
 
