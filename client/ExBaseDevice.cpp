@@ -126,6 +126,11 @@ QString TExBaseDevice::GetApplicationName() const
     return services && Application ? services->ApplicationText(*Application) : QString();
 }
 
+std::uint16_t TExBaseDevice::DeviceType() const
+{
+    return Data ? Data->DeviceType : 255;
+}
+
 TExBaseDevice* TExBaseDevice::FindByAddress(std::uint16_t address) const
 {
     for (int i = 0; i < SubDevices->Count(); ++i) {

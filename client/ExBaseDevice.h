@@ -1,11 +1,13 @@
 #pragma once
 #include "foundation/BaseListItem.h"
+#include "client/VuskSessionServices.h"
 #include "foundation/NotificationList.h"
 
 #include <QString>
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class IAppGroupList;
 class TBaseDeviceData;
@@ -16,7 +18,7 @@ class TExDevicesList;
 // The session's view of one CAN device (a terminal or a device on one): its live data in the
 // terminal replica, the application definitions for what it reports, the glyph that shows its
 // state, and the entries of the devices below it.
-class TExBaseDevice : public TBaseListItem {
+class TExBaseDevice : public TBaseListItem, public IVuskSessionServices::IDeviceEntry {
 public:
     // `Problems` bits.
     static constexpr int UnknownApplication = 0;
@@ -51,6 +53,9 @@ public:
     void DetachData();
     TExBaseDevice* GetSubDevice(int index) const;
     TExBaseDevice* FindByAddress(std::uint16_t address) const;
+    TExBaseDevice* FindByAddress(std::uint16_t address) override { return std::as_const(*this).FindByAddress(address); }
+    // The device data's type word; 255 (not reported) without data.
+    std::uint16_t DeviceType() const override;
     // Builds or updates the sub-tree from a terminal's flat device list; the items it takes are
     // set to null in `flat`, which is packed afterwards.
     void SyncSubDevices(rtl::TList& flat);

@@ -10,8 +10,9 @@
 #include "client/ParDefinitionList.h"
 #include "client/ParMetaDataList.h"
 #include "client/RemoteGraphicObject.h"
-#include "client/ScadaClientAlarms.h"
-#include "client/ScadaClientLogging.h"
+#include "client/ClientAlarmsEx.h"
+#include "client/ClientLoggingEx.h"
+#include "client/ExBaseDevice.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "client/UserGroupsList.h"
@@ -37,8 +38,8 @@ TVuskClient::TVuskClient()
     Terminals = std::make_unique<TTerminalsList>(this);
     ParametersClient = std::make_unique<TScadaClientParameters>(this);
     ParametersClient->SubscribeValues = true;
-    AlarmsClient = std::make_unique<TScadaClientAlarms>(this);
-    LoggingClient = std::make_unique<TScadaClientLogging>(this);
+    AlarmsClient = std::make_unique<TScadaClientAlarmsEx>(this);
+    LoggingClient = std::make_unique<TScadaClientLoggingEx>(this);
     Tables = std::make_unique<TVuskClientTables>(this);
     UsersClient = std::make_unique<TScadaClientUsers>(this);
     Logo = std::make_unique<TRemoteGraphicObject>(this);
@@ -206,6 +207,7 @@ void TVuskClient::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t, st
     auto* session = static_cast<TVuskClient*>(data);
     switch (code) {
     case LanguageChangedCode:
+        session->AlarmsClient->RefreshTexts();
         session->TranslateBuiltInGroupNames(true);
         break;
     case UserLoggedOffCode: {
@@ -220,6 +222,7 @@ void TVuskClient::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t, st
     }
     case DefinitionsChangedCode:
         session->SyncDefinitions(false);
+        session->AlarmsClient->RefreshTexts();
         break;
     default:
         break;
@@ -329,6 +332,21 @@ void TVuskClient::NotifyAccessChanged()
 void TVuskClient::UpdateUnreadCounters(std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t)
 {
     // The chat views count unread messages themselves from the table; the session keeps none.
+}
+
+IVuskSessionServices::IDeviceEntry* TVuskClient::FindTerminalEntry(std::uint32_t terminal)
+{
+    return Terminals ? Terminals->FindByID(terminal) : nullptr;
+}
+
+std::uint32_t TVuskClient::TerminalDataWord(std::uint32_t terminal)
+{
+    return Terminals ? Terminals->GetTerminalSiteID(terminal) : 1;
+}
+
+TScadaClientLogging* TVuskClient::GetLoggingClient()
+{
+    return LoggingClient.get();
 }
 
 std::optional<std::uint16_t> TVuskClient::FindDeviceType(std::uint32_t terminal, std::uint16_t address) const

@@ -20,8 +20,8 @@ class TParDefAppGroupsList;
 class TParDefinitionList;
 class TParMetaDataList;
 class TRemoteGraphicObject;
-class TScadaClientAlarms;
-class TScadaClientLogging;
+class TScadaClientAlarmsEx;
+class TScadaClientLoggingEx;
 class TScadaClientParameters;
 class TScadaClientUsers;
 class TTerminalsList;
@@ -61,8 +61,8 @@ public:
     // The main window's automatic connect starts this session.
     bool AutoConnect = true;
     std::unique_ptr<TScadaClientParameters> ParametersClient;
-    std::unique_ptr<TScadaClientAlarms> AlarmsClient;
-    std::unique_ptr<TScadaClientLogging> LoggingClient;
+    std::unique_ptr<TScadaClientAlarmsEx> AlarmsClient;
+    std::unique_ptr<TScadaClientLoggingEx> LoggingClient;
     std::unique_ptr<TVuskClientTables> Tables;
     std::unique_ptr<TScadaClientUsers> UsersClient;
     bool SyncBusy = false;
@@ -135,6 +135,9 @@ public:
                               std::uint16_t recipientKind) override;
     std::uint32_t GetConnectionID() override { return static_cast<std::uint32_t>(ServerID()); }
     TParMetaDataList* GetParMetaData() override { return ParMetaData.get(); }
+    IDeviceEntry* FindTerminalEntry(std::uint32_t terminal) override;
+    std::uint32_t TerminalDataWord(std::uint32_t terminal) override;
+    TScadaClientLogging* GetLoggingClient() override;
 
     // ---- parameter access ----
     bool CanReadPar(TImplScadaGroupItem* group, const TDefParameter* def) override;

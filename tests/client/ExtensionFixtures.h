@@ -133,6 +133,15 @@ protected:
         return MakeSession<ExtensionSession>(server, protocol);
     }
     ExtensionSession& Ext() { return static_cast<ExtensionSession&>(*session); }
+    // A session of a server that keeps meta-data, with a user of level 50 and the fixture's marker.
+    void OpenSession(std::uint16_t protocol = 146)
+    {
+        ClearGroupImplRegistry();
+        Open(protocol, MakeServerVersion(147, 1));
+        session->ServerInfo.ServerVersion2 = MakeServerVersion(147, 0);
+        Session().Parameters = std::make_unique<TScadaClientParameters>(session.get());
+        Session().MetaData = std::make_unique<TParMetaDataList>(session.get());
+    }
     void TearDown() override
     {
         if (session)

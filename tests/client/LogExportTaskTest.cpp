@@ -132,7 +132,7 @@ TEST_F(ExportTask, DialogProposesAWorkbookAndRemembersTheFolder)
     EXPECT_TRUE(request.PromptOverwrite);
     EXPECT_EQ((extCore.Settings[{0, "ExportDataPath"}]), folder.path() + QLatin1Char('/'));
 
-    dialog.Answer = QStringLiteral("/a.csv"); // a bare root is not remembered (and not writable)
+    dialog.Answer = QStringLiteral("/q/x.csv"); // a folder this short is not remembered (nor written)
     task->ExportToFile();
     EXPECT_EQ((extCore.Settings[{0, "ExportDataPath"}]), folder.path() + QLatin1Char('/'));
 }
