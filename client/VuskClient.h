@@ -152,6 +152,14 @@ public:
     // The built-in user group of the level that system node stands for; -1 for other nodes.
     std::int32_t BuiltInGroupOfNode(std::int32_t nodeID) const;
 
+    // ---- small services ----
+    // One 16-bit register of the terminal behind the group, addressed within the group's
+    // segment function; false when the terminal does not answer with success (the word is kept).
+    bool ReadDeviceWord(TImplScadaGroupItem* group, std::uint16_t reg, std::uint16_t& value);
+    bool WriteDeviceWord(TImplScadaGroupItem* group, std::uint16_t reg, std::uint16_t value);
+    // False, with an error popup, for an empty name.
+    bool CheckFormName(const QString& name);
+
     // ---- device types ----
     std::optional<std::uint16_t> FindDeviceType(std::uint32_t terminal, std::uint16_t address) const override;
 

@@ -55,6 +55,13 @@ std::int64_t ParseParLevels(const QString& text)
     return value <= 0x7FFFFFFF ? value : -1;
 }
 
+// The levels the installation gives that parameter of that group; -1 when it gives none.
+std::int64_t InstallationLevels(const TParMetaDataList* list, const TImplScadaGroupItem& group,
+                                const TDefParameterFields& fields)
+{
+    return ParseParLevels(MetaKeyOf(list, group, fields).Property(group.InstanceNumber, QStringLiteral("ParLvl")));
+}
+
 // The level buckets whose limits apply to users of that level, lowest first.
 std::vector<std::uint16_t> LevelBuckets(std::int32_t level)
 {
@@ -95,7 +102,7 @@ bool TVuskClient::CanReadPar(TImplScadaGroupItem* group, const TDefParameter* de
         return false;
     const TDefParameterFields fields = DefParameterFields(*def);
     const std::int32_t level = GetAccessLevel();
-    const std::int64_t levels = ParseParLevels(MetaKeyOf(ParMetaData.get(), *group, fields).Property(group->InstanceNumber, QStringLiteral("ParLvl")));
+    const std::int64_t levels = InstallationLevels(ParMetaData.get(), *group, fields);
     if (levels >= 0)
         return (levels & 0xFF) <= level;
     return level >= (fields.UserPrivilege & 0xFF);
@@ -109,7 +116,7 @@ bool TVuskClient::CanWritePar(TImplScadaGroupItem* group, const TDefParameter* d
         return false;
     const TDefParameterFields fields = DefParameterFields(*def);
     const std::int32_t level = GetSessionLevel();
-    const std::int64_t levels = ParseParLevels(MetaKeyOf(ParMetaData.get(), *group, fields).Property(group->InstanceNumber, QStringLiteral("ParLvl")));
+    const std::int64_t levels = InstallationLevels(ParMetaData.get(), *group, fields);
     if (levels >= 0)
         return levels / 256 <= level;
     if (fields.Options & 1)
