@@ -26,6 +26,9 @@ class TScadaClientParameters;
 class TScadaClientUsers;
 class TTerminalsList;
 class TVuskClientTables;
+namespace rtl {
+class Variant;
+}
 
 // The server session: one per configured server. It is the connection to that server and owns
 // everything the rest of the program reads of it: the replicas and clients, the session's own
@@ -152,6 +155,12 @@ public:
     // The built-in user group of the level that system node stands for; -1 for other nodes.
     std::int32_t BuiltInGroupOfNode(std::int32_t nodeID) const;
 
+    // ---- values kept while the program runs, one set per session ----
+    bool GetSessionValue(const QString& name, rtl::Variant& value) const;
+    // False also when the value is no integer.
+    bool GetSessionInt(const QString& name, std::int32_t& value) const;
+    void SetSessionValue(const QString& name, const rtl::Variant& value);
+
     // ---- small services ----
     // One 16-bit register of the terminal behind the group, addressed within the group's
     // segment function; false when the terminal does not answer with success (the word is kept).
@@ -168,6 +177,11 @@ public:
     static void SetSyncDefinitionsPass(TSyncDefinitionsPass pass);
 
 private:
+    static std::uint32_t MakeSessionNumber();
+    QString SessionValueName(const QString& name) const;
+    // Unique for the process; names the session's values.
+    const std::uint32_t SessionNumber = MakeSessionNumber();
+
     static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                    std::intptr_t argument);
     void OnServerSettingsChanged(TNotificationList* list);

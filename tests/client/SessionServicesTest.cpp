@@ -4,6 +4,7 @@
 #include "client/UserGroupsList.h"
 #include "client/VuskClientCanTerminals.h"
 #include "foundation/OrderedIDList.h"
+#include "platform/rtl/Variant.h"
 #include "tests/client/SessionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,28 @@ TEST(SessionUnitServices, SetFormClientSendsTheSessionAtOnce)
     EXPECT_EQ(received[0].first, 0x8197u);
     EXPECT_EQ(received[0].second, 0x1000u);
     SetFormClient(session, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionServices, SessionValuesBelongToOneSessionEvenAtAReusedAddress)
+{
+    auto first = std::make_unique<TVuskClient>();
+    first->SetSessionValue(QStringLiteral("LastTerminal"), rtl::Variant(std::int32_t{12}));
+    std::int32_t terminal = 0;
+    ASSERT_TRUE(first->GetSessionInt(QStringLiteral("LastTerminal"), terminal));
+    EXPECT_EQ(terminal, 12);
+    first->SetSessionValue(QStringLiteral("Label"), rtl::Variant(QStringLiteral("abc")));
+    EXPECT_FALSE(first->GetSessionInt(QStringLiteral("Label"), terminal));
+    first.reset();
+    // Whatever address the next session gets, it starts without values.
+    for (int i = 0; i < 4; ++i) {
+        auto next = std::make_unique<TVuskClient>();
+        rtl::Variant value;
+        EXPECT_FALSE(next->GetSessionValue(QStringLiteral("LastTerminal"), value));
+    }
 }
 
 } // namespace
