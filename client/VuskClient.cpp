@@ -329,11 +329,6 @@ void TVuskClient::NotifyAccessChanged()
     NotifyClientEvent(static_cast<std::uint32_t>(ServerID()), ApplicationChannel, 11, 0);
 }
 
-void TVuskClient::UpdateUnreadCounters(std::uint32_t, std::uint32_t, std::uint32_t, std::uint16_t)
-{
-    // The chat views count unread messages themselves from the table; the session keeps none.
-}
-
 IVuskSessionServices::IDeviceEntry* TVuskClient::FindTerminalEntry(std::uint32_t terminal)
 {
     return Terminals ? Terminals->FindByID(terminal) : nullptr;

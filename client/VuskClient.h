@@ -26,6 +26,9 @@ class TScadaClientParameters;
 class TScadaClientUsers;
 class TTerminalsList;
 class TVuskClientTables;
+namespace rtl {
+class Variant;
+}
 
 // The server session: one per configured server. It is the connection to that server and owns
 // everything the rest of the program reads of it: the replicas and clients, the session's own
@@ -139,6 +142,33 @@ public:
     std::uint32_t TerminalDataWord(std::uint32_t terminal) override;
     TScadaClientLogging* GetLoggingClient() override;
 
+    // ---- parameter access ----
+    bool CanReadPar(TImplScadaGroupItem* group, const TDefParameter* def) override;
+    bool CanWritePar(TImplScadaGroupItem* group, const TDefParameter* def, bool allowFullLevel) override;
+    // The lowest (kind 0) or highest (kind 1) value the session's user may give that parameter
+    // of that group: the metadata of the user's level bucket, else the definition's limit.
+    double GetParLevelLimit(int kind, TImplScadaGroupItem* group, std::uint16_t index, const TDefParameter* def);
+    // A per-level number of the parameter's metadata (kinds of MakeParMetaName) for users of
+    // `level`; -1 for a text that is no number, 0 when there is none.
+    double GetParMetaFloat(int kind, TImplScadaGroupItem* group, std::uint16_t index, std::uint16_t level,
+                           const TDefParameter* def);
+    // The built-in user group of the level that system node stands for; -1 for other nodes.
+    std::int32_t BuiltInGroupOfNode(std::int32_t nodeID) const;
+
+    // ---- values kept while the program runs, one set per session ----
+    bool GetSessionValue(const QString& name, rtl::Variant& value) const;
+    // False also when the value is no integer.
+    bool GetSessionInt(const QString& name, std::int32_t& value) const;
+    void SetSessionValue(const QString& name, const rtl::Variant& value);
+
+    // ---- small services ----
+    // One 16-bit register of the terminal behind the group, addressed within the group's
+    // segment function; false when the terminal does not answer with success (the word is kept).
+    bool ReadDeviceWord(TImplScadaGroupItem* group, std::uint16_t reg, std::uint16_t& value);
+    bool WriteDeviceWord(TImplScadaGroupItem* group, std::uint16_t reg, std::uint16_t value);
+    // False, with an error popup, for an empty name.
+    bool CheckFormName(const QString& name);
+
     // ---- device types ----
     std::optional<std::uint16_t> FindDeviceType(std::uint32_t terminal, std::uint16_t address) const override;
 
@@ -147,6 +177,11 @@ public:
     static void SetSyncDefinitionsPass(TSyncDefinitionsPass pass);
 
 private:
+    static std::uint32_t MakeSessionNumber();
+    QString SessionValueName(const QString& name) const;
+    // Unique for the process; names the session's values.
+    const std::uint32_t SessionNumber = MakeSessionNumber();
+
     static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                    std::intptr_t argument);
     void OnServerSettingsChanged(TNotificationList* list);

@@ -33,6 +33,9 @@ struct TDefParameterFields {
     std::uint16_t Class = 0;        // 0x02 reference classes, 0x82 strategy, 0xA2 strategy user
     std::uint32_t GroupKey = 0;     // FK: the group definition record it belongs to
     std::uint16_t SystemUnitQuantityID = 0; // the quantity of the system unit; 0 when it has none
+    std::uint16_t UserPrivilege = 0; // low byte: level to read; high byte: level to write
+    double Minimum = 0.0;            // the definition's limits
+    double Maximum = 0.0;
 
     static constexpr std::uint16_t VariantTypedefClass = 0x1100;
     bool IsVariant() const { return (Typedef & 0xFF00) == VariantTypedefClass; }

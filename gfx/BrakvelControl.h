@@ -20,8 +20,11 @@ class QPainter;
 namespace bkv::gfx {
 class basecanvas_t;
 }
-namespace ui {
+namespace sys {
 class TDragObject;
+}
+namespace ui {
+using TDragObject = sys::TDragObject;
 struct THintInfo;
 } // namespace ui
 

@@ -114,6 +114,10 @@ TDefParameterFields TSysDB::ParameterFields(const TDefParameter& def) const
     fields.EnumID = static_cast<std::uint16_t>(def.FK_EnumID);
     fields.SystemUnitID = static_cast<std::uint32_t>(def.SystemUnitID);
     fields.Mask = def.Mask;
+    fields.ParID = def.ParID;
+    fields.UserPrivilege = def.UserPrivilege;
+    fields.Minimum = def.GetMinimum();
+    fields.Maximum = def.GetMaximum();
     return fields;
 }
 

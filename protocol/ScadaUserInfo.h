@@ -14,6 +14,8 @@ public:
     std::uint8_t AccountFlags = 0;
     std::uint32_t MinuteSetting = 0;
     std::uint32_t LastReadMessageID = 0;
+    // Chat messages to this user that they have not read yet.
+    std::int32_t UnreadCount = 0;
     std::uint32_t LimitWord = 0;
     std::uint32_t ChatInfoWord = 0;
     std::uint32_t SessionUserKey = 0;

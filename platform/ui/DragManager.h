@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sys/DragObject.h"
 #include "platform/ui/VclTypes.h"
 
 #include <QPoint>
@@ -12,12 +13,8 @@ class QWidget;
 // that accepted last, or nowhere; Escape cancels. The source hears the end either way.
 namespace ui {
 
-// What the source hands over while its drag runs (it may be none); the drag owns it and frees it
-// when the drag ends.
-class TDragObject {
-public:
-    virtual ~TDragObject() = default;
-};
+// What the source hands over while its drag runs (it may be none).
+using TDragObject = sys::TDragObject;
 
 // A widget that starts drags or accepts them. Positions are in the widget's own coordinates; the
 // source object is the widget that started the drag.
