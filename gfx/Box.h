@@ -18,7 +18,7 @@ class QPainter;
 
 enum TBoxSizeKind : std::int32_t { skNone = 0, skPixels = 1, skFraction = 2, skMillimeters = 3 };
 
-// One size specification: pixels, a fraction of the parent's client size (of the box's own size for
+// One size setting: pixels, a fraction of the parent's client size (of the box's own size for
 // padding) or millimetres. The pixel value 0x80000001 is "automatic": derived from the others.
 struct TBoxSize {
     static constexpr std::int32_t AutoValue = INT32_MIN + 1; // 0x80000001
@@ -205,7 +205,7 @@ protected:
 
 private:
     bool IsAncestorOrSelf(const TBox* box) const;
-    // Stores a changed specification and realigns.
+    // Stores a changed size setting and realigns.
     void SetSize(TBoxSize& field, const TBoxSize& v);
     void UpdateAxisBar(bool horizontal);
 };
