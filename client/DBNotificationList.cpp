@@ -621,3 +621,9 @@ bool TDBNotificationList::CommitBatch()
         Subscribe();
     return false;
 }
+
+void TDBNotificationList::SetIDFilter(std::uint32_t id)
+{
+    Filter = QByteArray(4, 0);
+    PutU32(reinterpret_cast<std::uint8_t*>(Filter.data()), id);
+}

@@ -121,6 +121,8 @@ protected:
     void RemoteDeleteOrResubscribe(const TScadaReply* reply, const std::function<void(TDBRecord*)>& remove);
     // True when the list is active and its connection online.
     bool ShouldSubscribe() const;
+    // Sets the filter to the one record ID the list shows (4 bytes, little-endian).
+    void SetIDFilter(std::uint32_t id);
 
     // A refresh this list opened and still has to end; `EndOwnRefresh` ends one if there is one,
     // so stray end messages never close a bracket that someone else opened.

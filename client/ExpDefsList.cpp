@@ -16,8 +16,7 @@ TExpDefsList::TExpDefsList(TScadaConnection* connection, std::uint32_t expDefID)
 void TExpDefsList::SetExpDefID(std::uint32_t id)
 {
     ExpDefID = id;
-    Filter = QByteArray(4, 0);
-    PutU32(reinterpret_cast<std::uint8_t*>(Filter.data()), id);
+    SetIDFilter(id);
 }
 
 TExpDefRecord* TExpDefsList::FindRow(std::uint32_t terminalID, std::uint32_t scadaGroupID, std::uint32_t parID) const

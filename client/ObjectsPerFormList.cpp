@@ -41,7 +41,7 @@ TObjectsPerFormList::TObjectsPerFormList(TScadaConnection* connection, std::uint
     : TDBNotificationList(connection)
 {
     TableID = ObjectsTableID;
-    Filter = QByteArray(4, 0);
+    SetIDFilter(0);
     SetFormID(formID);
 }
 
@@ -54,7 +54,7 @@ void TObjectsPerFormList::SetFormID(std::uint32_t formID)
             Delete(Count() - 1);
         FormID = formID;
         OwnerWord = formID;
-        PutU32(reinterpret_cast<std::uint8_t*>(Filter.data()), formID);
+        SetIDFilter(formID);
         if (Connection && Connection->IsConnected() && FormID != 0)
             RegisterHandlers();
     });

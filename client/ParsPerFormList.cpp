@@ -72,8 +72,7 @@ void TParsPerFormList::SetFormID(std::uint32_t formID)
 {
     FormID = formID;
     OwnerWord = formID;
-    Filter = QByteArray(4, 0);
-    PutU32(reinterpret_cast<std::uint8_t*>(Filter.data()), formID);
+    SetIDFilter(formID);
 }
 
 TParPerFormRecord* TParsPerFormList::CreateRecord()
