@@ -279,7 +279,6 @@ TEST(CalendarSelector, QuickSwipeOverTheGridChangesTheMonth)
 TEST(CalendarSelector, SlideRunsElevenFramesAndSwapsTheMonths)
 {
     OpenCalendar o;
-    FieldFixture& f = o.f;
     TBrakvelCalendarSelector* drop = o.drop;
     drop->ShowNext();
     EXPECT_TRUE(drop->Sliding);

@@ -299,3 +299,43 @@ TEST(BrakvelListBox, DragStartsAfterSixPixelsWithTheLeftButton)
     EXPECT_EQ(starts, 1) << "the drag asks the list for its drag object";
     f.Mouse(QEvent::MouseButtonRelease, {26, 9}, Qt::LeftButton, Qt::NoButton);
 }
+
+namespace {
+
+struct DrawnRow {
+    int row;
+    bkv::gfx::rect_t rect;
+    bool selected;
+    bool hot;
+    std::uint32_t brush;
+};
+
+void NoteDrawnRow(std::vector<DrawnRow>* rows, rtl::TObject*, bkv::gfx::basecanvas_t& canvas, int row,
+                  bkv::gfx::rect_t& rect, bkv::controls::TOwnerDrawState state)
+{
+    rows->push_back({row, rect, state.Contains(bkv::controls::odSelected), state.Contains(bkv::controls::odHotLight),
+                     canvas.brush()->color()});
+}
+
+} // namespace
+
+TEST(BrakvelListBox, DrawItemEventGetsTheRowsInViewWithTheirColours)
+{
+    ListFixture f;
+    std::vector<DrawnRow> rows;
+    f.list->OnDrawItem = bkv::controls::TListDrawItemEvent(&rows, &NoteDrawnRow);
+    f.FillNumbered(8);
+    f.list->SetItemIndex(2);
+    f.Mouse(QEvent::MouseMove, {20, 9}, Qt::NoButton, Qt::NoButton);
+    rows.clear();
+    f.host->Repaint();
+    f.host->grab();
+    ASSERT_EQ(rows.size(), 5u) << "rows from the top row until the view is full";
+    EXPECT_EQ(rows[1].rect.y, 19);
+    EXPECT_EQ(rows[1].rect.x, 1);
+    EXPECT_EQ(rows[1].rect.width, 148);
+    EXPECT_TRUE(rows[0].hot);
+    EXPECT_TRUE(rows[2].selected);
+    EXPECT_EQ(rows[2].brush, GdipColorFromTColor(highlight::SelectionBack, 255));
+    EXPECT_EQ(rows[3].brush, 0xFFFFFFFFu);
+}
