@@ -207,7 +207,10 @@ bool TGridInplaceEdit::DropDownKey(std::uint16_t key, ui::TShiftState shift)
         return true;
     }
     if (key == ui::VK_UP || key == ui::VK_DOWN) {
-        pickList->SetItemIndex(pickList->GetItemIndex() + (key == ui::VK_UP ? -1 : 1));
+        // By shown rows, so that items the filter hides are stepped over.
+        const int row = pickList->SelectedRow + (key == ui::VK_UP ? -1 : 1);
+        if (row >= 0 && row < pickList->RowCount())
+            pickList->SetItemIndex(pickList->RowToItem(row));
         pickList->Invalidate();
         return true;
     }

@@ -191,6 +191,9 @@ TEST(GridPickList, KeysChooseInTheList)
     ControlHost::Type(editor, "1");
     EXPECT_EQ(editor->GetPickList()->FilterText, "1");
     EXPECT_EQ(editor->GetPickList()->RowCount(), 11); // item 1 and item 10..19
+    editor->GetPickList()->SetItemIndex(1);
+    ControlHost::Key(editor, Qt::Key_Down); // over the hidden items 2..9
+    EXPECT_EQ(editor->GetPickList()->GetItemIndex(), 10);
     // A refusing close-up handler keeps the value out.
     editor->OnCloseUp = TCloseUpEvent(editor, +[](TGridInplaceEdit*, rtl::TObject*, bool& accept) { accept = false; });
     editor->GetPickList()->SetItemIndex(5);
