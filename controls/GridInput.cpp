@@ -71,6 +71,9 @@ void TBrakvelCustomGrid::DoKeyDown(std::uint16_t& Key, ui::TShiftState Shift, bo
     TBrakvelUIHost* host = GetUIHost();
     if (!host || (host->FocusedControl != this && (!CellControl || host->FocusedControl != CellControl)))
         return;
+    // A swallowed key press belongs to the stroke that asked for it; an Escape the editor passed
+    // on brings no key press of its own.
+    SuppressKeyPress = false;
     if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD0 + 9)
         Key = static_cast<std::uint16_t>('0' + (Key - VK_NUMPAD0));
     else if (Key == VK_ADD)

@@ -139,6 +139,15 @@ TEST(GridKeys, EditorKeys)
     g.HostKey(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     EXPECT_EQ(pressed, (Log{"97", "27"}));
 
+    // An Escape typed in the editor leaves nothing swallowed for the next stroke.
+    grid.ShowEditorMode();
+    ControlHost::Key(grid.InplaceEditor, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_FALSE(grid.EditorMode);
+    g.HostKey(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_TRUE(grid.EditorMode);
+    grid.HideEditor(false);
+    pressed.clear();
+
     // Enter opens and closes; F2 and F10 likewise.
     g.HostKey(Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_TRUE(grid.InplaceEditor->isVisible());
