@@ -438,6 +438,10 @@ private:
 
     // ---- input internals ----
     struct KeyMove;
+    void KeyDownStep(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp);
+    void MouseDownStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+    void MouseMoveStep(ui::TShiftState Shift, int X, int Y);
+    void MouseUpStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
     void HandleGridKey(std::uint16_t& key, ui::TShiftState shift, KeyMove& m);
     bool MoveEditorBy(int dx, int dy);
     void ApplyKeyMove(std::uint16_t key, ui::TShiftState shift, KeyMove& m);

@@ -6,6 +6,7 @@
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/InputRouting.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/sys/ErrorMessage.h"
 #include "platform/ui/HintManager.h"
 #include "platform/ui/KeyCodes.h"
 
@@ -46,6 +47,18 @@ rtl::TRect Grown(const rtl::TRect& r, int by)
     return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
 }
 
+// The host runs the input steps inside the toolkit's event handlers: a failure of the grid or of
+// an application handler is reported here instead of leaving through them.
+template <typename Step>
+void Reported(Step&& step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+        sys::ShowEscapedException();
+    }
+}
+
 } // namespace
 
 // The working values of one key stroke.
@@ -66,6 +79,11 @@ bool TBrakvelCustomGrid::AcceptsGridKey(std::uint16_t, ui::TShiftState)
 }
 
 void TBrakvelCustomGrid::DoKeyDown(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp)
+{
+    Reported([&] { KeyDownStep(Key, Shift, passedUp); });
+}
+
+void TBrakvelCustomGrid::KeyDownStep(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp)
 {
     using namespace ui;
     TBrakvelUIHost* host = GetUIHost();
@@ -308,6 +326,8 @@ void TBrakvelCustomGrid::ApplyKeyMove(std::uint16_t key, ui::TShiftState shift, 
     if (m.topLeft != TopLeft)
         MoveTopLeft(m.topLeft.X, m.topLeft.Y);
     RestrictCoord(m.current, fixedCols, FixedRows, ColCount() - 1, RowCount() - 1);
+    if (m.current.Y >= RowCount())
+        return; // only fixed rows: no cell to move to
     const bool extending = shift.Contains(ui::ssShift) && key != ui::VK_TAB;
     if (GridOptions.Contains(ui::goRangeSelect) && extending) {
         RestrictCoord(m.anchor, fixedCols, FixedRows, ColCount() - 1, RowCount() - 1);
@@ -341,7 +361,7 @@ bool TBrakvelCustomGrid::MoveEditorBy(int dx, int dy)
     if (topLeft != TopLeft)
         MoveTopLeft(topLeft.X, topLeft.Y);
     RestrictCoord(current, fixedCols, FixedRows, ColCount() - 1, RowCount() - 1);
-    if (current == ui::TGridCoord{Col, Row})
+    if (current == ui::TGridCoord{Col, Row} || current.Y >= RowCount())
         return false;
     FocusCell(current.X, current.Y, true, true);
     if (current != ui::TGridCoord{Col, Row})
@@ -356,14 +376,16 @@ bool TBrakvelCustomGrid::MoveEditorBy(int dx, int dy)
 
 void TBrakvelCustomGrid::DoKeyPress(QChar& Key)
 {
-    TBrakvelControl::DoKeyPress(Key);
-    if (GridOptions.Contains(ui::goAlwaysShowEditor) || Key != QChar(13))
-        return;
-    if (EditorMode)
-        HideEditor(true);
-    else
-        ShowEditorMode();
-    Key = QChar();
+    Reported([&] {
+        TBrakvelControl::DoKeyPress(Key);
+        if (GridOptions.Contains(ui::goAlwaysShowEditor) || Key != QChar(13))
+            return;
+        if (EditorMode)
+            HideEditor(true);
+        else
+            ShowEditorMode();
+        Key = QChar();
+    });
 }
 
 void TBrakvelCustomGrid::WndProc(ui::TMessage& message)
@@ -375,8 +397,8 @@ void TBrakvelCustomGrid::WndProc(ui::TMessage& message)
         const QChar ch(static_cast<char16_t>(message.WParam));
         if (ch.unicode() < 32 && !ch.isLetterOrNumber())
             return;
-        EditKeyPress(ch);
         message.Result = 1;
+        Reported([&] { EditKeyPress(ch); });
     }
 }
 
@@ -401,6 +423,11 @@ rtl::TRect TBrakvelCustomGrid::HitAreaOf(int col, int row, int& action)
 }
 
 void TBrakvelCustomGrid::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
+{
+    Reported([&] { MouseDownStep(Button, Shift, X, Y); });
+}
+
+void TBrakvelCustomGrid::MouseDownStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
 {
     TBrakvelUIHost* host = GetUIHost();
     const QPoint originBefore = ClientOriginOnScreen(this);
@@ -511,6 +538,11 @@ void TBrakvelCustomGrid::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Sh
 }
 
 void TBrakvelCustomGrid::DoMouseMove(ui::TShiftState Shift, int X, int Y)
+{
+    Reported([&] { MouseMoveStep(Shift, X, Y); });
+}
+
+void TBrakvelCustomGrid::MouseMoveStep(ui::TShiftState Shift, int X, int Y)
 {
     TBrakvelTimers::StopTimer(HintTimer, FadeCallback());
     TBrakvelUIHost* host = GetUIHost();
@@ -633,6 +665,12 @@ void TBrakvelCustomGrid::RefreshHintText(int col, int row)
 
 void TBrakvelCustomGrid::DoMouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
 {
+    Reported([&] { MouseUpStep(Button, Shift, X, Y); });
+    GridState = ui::gsNormal; // also after a failed release
+}
+
+void TBrakvelCustomGrid::MouseUpStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
+{
     OriginMoved = false;
     bool handled = false;
     const ui::TGridCoord cell = MouseCoord(X, Y);
@@ -651,7 +689,7 @@ void TBrakvelCustomGrid::DoMouseUp(ui::TMouseButton Button, ui::TShiftState Shif
         break;
     case ui::gsSelecting:
         handled = true;
-        DoMouseMove(Shift, X, Y);
+        MouseMoveStep(Shift, X, Y);
         ShowEditor();
         if (onButton) {
             if (HitAction == HitCellButton) {
@@ -946,7 +984,7 @@ void TBrakvelCustomGrid::StartDragging()
 void TBrakvelCustomGrid::DoStartDrag(ui::TDragObject*& dragObject)
 {
     if (!OnStartDrag.IsEmpty())
-        OnStartDrag(this, dragObject);
+        Reported([&] { OnStartDrag(this, dragObject); });
     if (!dragObject && GridState == ui::gsSelecting)
         GridState = ui::gsNormal;
 }
@@ -956,7 +994,7 @@ void TBrakvelCustomGrid::DoEndDrag(QObject* target, int X, int Y)
     if (GridState == ui::gsSelecting)
         GridState = ui::gsNormal;
     if (!OnEndDrag.IsEmpty())
-        OnEndDrag(this, target, X, Y);
+        Reported([&] { OnEndDrag(this, target, X, Y); });
 }
 
 void TBrakvelCustomGrid::DragOver(QObject* source, int X, int Y, ui::TDragState state, bool& accept)
@@ -966,7 +1004,7 @@ void TBrakvelCustomGrid::DragOver(QObject* source, int X, int Y, ui::TDragState 
     DropMarks = {};
     const ui::TGridCoord cell = MouseCoord(X, Y);
     if (!OnDragOver.IsEmpty())
-        OnDragOver(this, source, X, Y, cell.X, cell.Y, state, accept, DropMarks);
+        Reported([&] { OnDragOver(this, source, X, Y, cell.X, cell.Y, state, accept, DropMarks); });
     if (accept) {
         if (TBrakvelUIHost* host = GetUIHost())
             host->SetSelectedControl(this);
@@ -982,7 +1020,7 @@ void TBrakvelCustomGrid::DragDrop(QObject* source, int X, int Y)
 {
     const ui::TGridCoord cell = MouseCoord(X, Y);
     if (!OnDragDrop.IsEmpty())
-        OnDragDrop(this, source, cell.X, cell.Y);
+        Reported([&] { OnDragDrop(this, source, cell.X, cell.Y); });
     if (!DropMarks.Empty()) {
         DropMarks = {};
         Invalidate();

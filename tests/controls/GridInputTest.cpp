@@ -1,5 +1,6 @@
 #include "GridTestSupport.h"
 #include "controls/GridInplaceEdit.h"
+#include "platform/sys/ErrorMessage.h"
 #include "platform/sys/TestClock.h"
 #include "platform/ui/DragManager.h"
 #include "platform/ui/HintManager.h"
@@ -399,4 +400,31 @@ TEST(GridMouse, DropMarksAndOptions)
     grid.MoveSelection(0, 2);
     EXPECT_EQ(grid.Selections.size(), 1u);
     EXPECT_EQ(grid.Anchor.Y, 3);
+}
+
+TEST(GridKeys, FailingHandlersAreReportedNotThrownThroughTheHost)
+{
+    EditGrid g;
+    TBrakvelCustomGrid& grid = *g.grid;
+    QStringList reported;
+    const auto previous = sys::SetErrorMessageHandler([&reported](const QString& text) { reported << text; });
+    grid.OnEditPost = TEditPostEvent2(&g, +[](EditGrid*, rtl::TObject*, bool&, void*) {
+        throw std::runtime_error("post failed");
+    });
+    grid.SetEditText(1, 1, "x", true);
+    g.HostKey(Qt::Key_Down);
+    EXPECT_EQ(reported, QStringList{"post failed"});
+    EXPECT_FALSE(grid.Posting);
+    EXPECT_EQ(grid.Row, 1);
+
+    // Called directly, the failure goes on to the caller.
+    EXPECT_THROW(grid.PostEdit(), std::runtime_error);
+    grid.CancelEdit();
+
+    // A grid with only its fixed row has no cell for the keys to move to.
+    grid.SetRowCount(1);
+    g.HostKey(Qt::Key_Down);
+    g.HostKey(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(reported.size(), 1);
+    sys::SetErrorMessageHandler(previous);
 }
