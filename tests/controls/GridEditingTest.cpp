@@ -244,3 +244,18 @@ TEST(GridEditing, CellMovesCarryTheEditor)
     EXPECT_FALSE(grid.EditorMode);
     EXPECT_FALSE(grid.InplaceEditor->isVisible());
 }
+
+TEST(GridEditing, EnterStoresAndEscapeCancelsTheRow)
+{
+    EditGrid g;
+    TBrakvelCustomGrid& grid = *g.grid;
+    grid.ShowEditorMode();
+    grid.InplaceEditor->end(false);
+    ControlHost::Type(grid.InplaceEditor, "x");
+    ControlHost::Key(grid.InplaceEditor, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_FALSE(grid.EditorMode);
+    EXPECT_EQ(grid.EditState, 1);
+    g.HostKey(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    EXPECT_EQ(g.log, (Log{"Edit:1", "Set:1:1:v1x", "Cancel:1"}));
+    EXPECT_EQ(grid.EditState, 0);
+}
