@@ -1,5 +1,6 @@
 #include "controls/BrakvelCustomGrid.h"
 
+#include "controls/GridInplaceEdit.h"
 #include "gfx/SharedFonts.h"
 #include "gfx/StringFormat.h"
 
@@ -42,6 +43,7 @@ TBrakvelCustomGrid::~TBrakvelCustomGrid()
     ComponentState.Include(csDestroying);
     *alive = false;
     TBrakvelTimers::StopTimers(FadeCallback());
+    delete InplaceEditor.data();
     columns.reset();
     if (!IsSharedFont(CellFont))
         delete CellFont;
@@ -552,6 +554,8 @@ void TBrakvelCustomGrid::TopLeftMoved(ui::TGridCoord)
 
 void TBrakvelCustomGrid::TopLeftChanged()
 {
+    if (EditorMode && InplaceEditor)
+        MoveEditorToCurrentCell();
     if (!OnTopLeftChanged.IsEmpty())
         OnTopLeftChanged(this);
     Invalidate();
@@ -702,8 +706,21 @@ bool TBrakvelCustomGrid::DoMouseWheel(ui::TShiftState Shift, int wheelDelta, con
     return handled;
 }
 
-void TBrakvelCustomGrid::CancelMode(QObject*)
+void TBrakvelCustomGrid::CancelMode(QObject* sender)
 {
+    if (InplaceEditor && !InplaceEditor->IsOwnListWindow(sender))
+        InplaceEditor->CloseUp(false);
+    switch (GridState) {
+    case ui::gsSelecting: TBrakvelTimers::StopTimer(SelectTimer, FadeCallback()); break;
+    case ui::gsRowMoving:
+    case ui::gsColMoving:
+        EraseMoveMark();
+        TBrakvelTimers::StopTimer(SelectTimer, FadeCallback());
+        break;
+    case ui::gsRowSizing:
+    case ui::gsColSizing: InvalidateSizingLine(); break;
+    default: break;
+    }
     GridState = ui::gsNormal;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/GridAxis.h"
 
 #include <QColor>
+#include <QPointer>
 
 #include <memory>
 #include <set>
@@ -18,6 +19,8 @@ class QImage;
 class QPainter;
 
 namespace bkv::controls::grids {
+
+class TGridInplaceEdit;
 
 enum TColumnSortMode { csmNo, csmAscending, csmDescending };
 enum TGridComponentState { csLoading, csDestroying, csDesigning };
@@ -47,6 +50,23 @@ using TCanEditEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARo
 using TCanBoundEditEvent = rtl::TMethod<void(rtl::TObject* ASender, TBrakvelColumn* AColumn, void* APtr, bool& AAllow)>;
 using TGridMouseWheelEvent = rtl::TMethod<void(rtl::TObject* ASender, ui::TShiftState AShift, int AWheelDelta,
                                                QPoint& AMousePos, bool& AHandled)>;
+using TEditEvent2 = rtl::TMethod<void(rtl::TObject* ASender, void* APtr)>;
+using TBoundNotifyEvent2 = rtl::TMethod<void(rtl::TObject* ASender, TBrakvelColumn* AColumn, void* APtr)>;
+using TEditDeleteEvent2 = rtl::TMethod<void(rtl::TObject* ASender, void* APtr, bool& ACanDelete)>;
+using TEditInsertEvent2 = rtl::TMethod<void(rtl::TObject* ASender, bool AAppend, bool& ACanInsert)>;
+using TEditPostEvent2 = rtl::TMethod<void(rtl::TObject* ASender, bool& AHandled, void* APtr)>;
+using TSetBoundEditEvent2 =
+    rtl::TMethod<void(rtl::TObject* ASender, TBrakvelColumn* AColumn, void* APtr, const QString& AValue)>;
+using TSetEditTextEvent = rtl::TMethod<void(rtl::TObject* ASender, int ACol, int ARow, const QString& AValue)>;
+using TBtnClickEvent2 =
+    rtl::TMethod<void(rtl::TObject* ASender, void* APtr, int ACol, ui::TShiftState AShift, int AHitAction)>;
+using TCanMoveEvent = rtl::TMethod<void(rtl::TObject* ASender, int AIndex, bool& AAllow)>;
+using TGridDragOverEvent =
+    rtl::TMethod<void(rtl::TObject* ASender, QObject* ASource, int X, int Y, int ACol, int ARow, ui::TDragState AState,
+                      bool& Accept, TGridDropType& AGridDropType)>;
+using TDragDropEvent = rtl::TMethod<void(rtl::TObject* Sender, QObject* Source, int X, int Y)>;
+using TEndDragEvent = rtl::TMethod<void(rtl::TObject* Sender, QObject* Target, int X, int Y)>;
+using TStartDragEvent = rtl::TMethod<void(rtl::TObject* Sender, ui::TDragObject*& DragObject)>;
 
 // The owner-drawn grid: columns from a collection, rows as plain indices whose data the
 // application hands over through a row list and text requests, fixed header rows and columns,
@@ -68,7 +88,6 @@ public:
     ui::TGridOptions GridOptions;
     ui::TGridState GridState = ui::gsNormal;
     std::vector<ui::TGridRect> Selections; // entry 0 is the main rectangle
-    bool EditorMode = false;
     std::vector<void*>* RowList = nullptr; // row objects of rows FixedRows.., not owned
     std::vector<TBrakvelColumn*> VisibleColumns;
     bool LayoutPending = false;
@@ -197,8 +216,6 @@ public:
     ui::TGridCoord DropCell;
     rtl::TRect MoveMarkRect; // the two end points of the move mark
     int SizingPos = 0;
-    int EditState = 0; // 0 browse, 1 edit, 2 insert
-    bool ShowEditState = false;
     bool IsUpdating() const { return UpdateCount != 0; }
     // Nothing while updating; a pending column layout first, then lines, cells and marks.
     void Paint(QPainter& g, const ui::Region& clip) override;
@@ -262,6 +279,118 @@ public:
     void ContextPopup(int X, int Y) override;
     virtual void DoContextPopup(QPoint mousePos, int col, int row);
 
+    // ---- editing ----
+    int EditState = 0; // 0 browse, 1 edit, 2 insert, 4 delete in progress
+    int EditRow = 0;
+    bool EditBound = false; // the edited row holds text set through SetEditText
+    bool Posting = false;
+    bool EditorMode = false; // the editor is wanted on the current cell
+    QPointer<TGridInplaceEdit> InplaceEditor;
+    int InplaceCol = -1, InplaceRow = -1;
+    bool EditModifyAllowed = true;
+    BrakvelControls::TBrakvelControl* CellControl = nullptr;
+    bool EditorFromTyping = false;
+    TEditEvent2 OnEdit;
+    TEditEvent2 OnEditStart;
+    TEditEvent2 OnEditCancel;
+    TEditPostEvent2 OnEditPost;
+    TEditEvent2 OnAfterEditPost;
+    TEditInsertEvent2 OnEditInsert;
+    TEditDeleteEvent2 OnEditDelete;
+    TEditEvent2 OnAfterEditDelete;
+    TCanBoundEditEvent OnCanEditModify;
+    rtl::TNotifyEvent OnBeforeMultiSetEditText;
+    rtl::TNotifyEvent OnAfterMultiSetEditText;
+    TSetBoundEditEvent2 OnSetBoundEditText;
+    TSetEditTextEvent OnSetEditText;
+    TGetBoundTextEvent2 OnGetBoundEditText;
+    TGetBoundTextEvent2 OnGetBoundHintText;
+    TGetTextEvent OnGetEditMask;
+    TBoundNotifyEvent2 OnEditButtonClick;
+
+    bool GetShowEditState() const { return showEditState; }
+    // Stays false while there is no fixed column to carry the mark.
+    void SetShowEditState(bool value);
+    virtual bool CanShowEditor();
+    virtual bool CanEditModify();
+    void ShowEditor();
+    void ShowEditorMode();
+    void HideEditor(bool writeBack);
+    void SetEditorMode(bool value);
+    void EditKeyPress(QChar key);
+    // Closes an open pick list without accepting, else shows the editor with its list open.
+    void DropDownEditor();
+    void SetCellControl(BrakvelControls::TBrakvelControl* control);
+    void SetEditState(int state);
+    // False when the application refused the post; the row then keeps its state.
+    bool PostEdit();
+    void PostOrCancel();
+    void CancelEdit();
+    // Needs goEditing, no editor and browse state; answers whether the row was inserted.
+    bool InsertRow(bool append);
+    void DeleteRow();
+    // Writes edited text to every selected cell; nothing unless `commit`.
+    virtual void SetEditText(int col, int row, const QString& value, bool commit);
+    virtual void GetEditText(int col, int row, QString& value);
+    virtual void GetEditMask(int col, int row, QString& value);
+    virtual void DoEditButtonClick(TBrakvelColumn* column, void* rowObject);
+    virtual void DoEditStart(int row);
+    virtual bool DoEditPost(int row);
+    virtual void DoEditCancel(int row);
+    virtual void DoAfterEditPost(void* rowObject);
+    virtual void DoBeforeMultiSetEditText();
+    virtual void DoAfterMultiSetEditText();
+    void MakeCellVisible(int col, int row);
+    // Rejects a row outside the data rows with "Grid index out of range".
+    void SetRowHeight(int row, int height);
+    void Notify(int kind) override;
+
+    // ---- keyboard and mouse ----
+    int SizingIndex = 0, SizingOfs = 0;
+    int MoveIndex = 0, MovePos = 0;
+    bool OriginMoved = false;
+    // The grid's own mouse events, raised next to the control's.
+    BrakvelControls::TMouseEvent OnMouseDown;
+    BrakvelControls::TMouseMoveEvent OnMouseMove;
+    BrakvelControls::TMouseEvent OnMouseUp;
+    TCheckboxToggleEvent OnCheckboxToggle;
+    TCheckboxToggleEvent OnRowMoved;
+    TBtnClickEvent2 OnBtnClick;
+    TCanMoveEvent OnCanColumnMove;
+    TCanMoveEvent OnCanRowMove;
+    TCanMoveEvent OnCanInsertRow;
+    TCanEditEvent OnCanRowDrop;
+    TGridDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+    rtl::TNotifyEvent OnClickNewLine; // for descendants; the grid never fires it
+
+    // GridOptions through its setter: the editor and the highlight follow.
+    void SetOptions(ui::TGridOptions options);
+    void DoKeyDown(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp = false) override;
+    void DoKeyPress(QChar& Key) override;
+    void DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+    void DoMouseMove(ui::TShiftState Shift, int X, int Y) override;
+    void DoMouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
+    void WndProc(ui::TMessage& message) override;
+    void DoStartDrag(ui::TDragObject*& dragObject) override;
+    void DoEndDrag(QObject* target, int X, int Y) override;
+    void DragOver(QObject* source, int X, int Y, ui::TDragState state, bool& accept) override;
+    void DragDrop(QObject* source, int X, int Y) override;
+    virtual bool AcceptsGridKey(std::uint16_t key, ui::TShiftState shift);
+    virtual bool CanColumnMove(int index);
+    virtual bool CanRowMove(int index);
+    // False unless a handler allows it.
+    virtual bool CanInsertRow(int index);
+    virtual bool EndColumnMove(int index, int pos, QPoint point);
+    virtual bool EndRowMove(int index, int pos, QPoint point);
+    virtual void RowMoved(int fromIndex, int toIndex);
+    virtual void BtnClick(void* rowObject, int col, int hitAction, ui::TShiftState shift);
+    // The selection becomes its main rectangle, moved with the anchor.
+    void MoveSelection(int dx, int dy);
+    void StartDragging();
+
 private:
     void Initialize();
     void Realigned(rtl::TObject* sender);
@@ -269,7 +398,6 @@ private:
     void SizeChanged(const ui::TGridDrawInfo& old, bool hadHost, int oldColCount, int oldRowCount);
     void InvalidateAxisTail(const ui::TGridAxisDrawInfo& oldAxis, const ui::TGridAxisDrawInfo& newAxis,
                             bool columns);
-    ui::TGridCoord CalcMaxTopLeft(int col, int row) const;
     // The highlight entries of a cell: first and last, first -1 when none.
     std::pair<int, int> HotRange(ui::TGridCoord cell) const;
     std::pair<int, int> FixedRange(int row) const;
@@ -295,6 +423,39 @@ private:
     TColumnSortMode sorted = csmNo;
     std::set<int> lit;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    bool showEditState = false;
+
+    // ---- editing internals ----
+    void CreateInplaceEditor();
+    void PlaceEditor();
+    void HideEditorCore(bool writeBack);
+    void UpdateText(bool cellControlHidden);
+    void MoveEditorToCurrentCell();
+    void InsertRowAt(int row);
+    void RemoveLastRow();
+
+    ui::TGridCoord CalcMaxTopLeft(int col, int row) const;
+
+    // ---- input internals ----
+    struct KeyMove;
+    void KeyDownStep(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp);
+    void MouseDownStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+    void MouseMoveStep(ui::TShiftState Shift, int X, int Y);
+    void MouseUpStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+    void HandleGridKey(std::uint16_t& key, ui::TShiftState shift, KeyMove& m);
+    bool MoveEditorBy(int dx, int dy);
+    void ApplyKeyMove(std::uint16_t key, ui::TShiftState shift, KeyMove& m);
+    void RefreshHintText(int col, int row);
+    void MouseMoveNormal(int X, int Y);
+    void MoveUpdate(int pos, int cell);
+    void SetMoveMark();
+    void EraseMoveMark();
+    void InvalidateSizingLine();
+    void MoveColumnTo(int fromIndex, int toIndex);
+    void MoveRowTo(int fromIndex, int toIndex);
+    void ToggleCheckBox(int col, int row, ui::TShiftState shift);
+    void EndSizing(int X, int Y);
+    rtl::TRect HitAreaOf(int col, int row, int& action);
 };
 
 // The grid errors: the operation stops with this text before any field changes.

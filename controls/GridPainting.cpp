@@ -1,5 +1,6 @@
 // How the grid paints itself: lines, cells of the four areas and the marks over them.
 #include "controls/BrakvelCustomGrid.h"
+#include "controls/GridInplaceEdit.h"
 
 #include "gfx/GdiText.h"
 #include "gfx/GdiUtils.h"
@@ -145,6 +146,8 @@ void TBrakvelCustomGrid::Paint(QPainter& g, const ui::Region& clip)
     g.fillRect(QRect(0, gridY, info.Horz.GridExtent, info.Vert.GridExtent - gridY), ground);
     if (GridState == ui::gsRowSizing || GridState == ui::gsColSizing)
         DrawSizingLine(g, info);
+    if (EditorMode && InplaceEditor)
+        InplaceEditor->update(); // drawn over the new picture
 }
 
 void TBrakvelCustomGrid::DrawQuadrantLines(QPainter& g, const ui::TGridDrawInfo& info, bool horzOn, bool vertOn,
@@ -260,7 +263,7 @@ void TBrakvelCustomGrid::DrawCell(QPainter& g, int col, TGridDrawState2 state, c
             text = Qt::white;
         g.fillRect(rect, back);
         if (col == 0) {
-            if (ShowEditState && row == Row)
+            if (showEditState && row == Row)
                 if (const QImage* strip = GetResourceImage("GLYPHS_GRIDEDIT", 71, 15))
                     g.drawImage(QRectF(rect.x() + 2, rect.y() + 1, 9, 14), *strip,
                                 QRectF(EditState == 1 ? 18 : EditState == 2 ? 9 : 0, 0, 9, 14));

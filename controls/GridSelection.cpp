@@ -1,6 +1,7 @@
 // The current cell, the selection, the hover highlight and the context request of the grid.
 #include "controls/BrakvelCustomGrid.h"
 
+#include "controls/GridInplaceEdit.h"
 #include "gfx/BrakvelUIHost.h"
 #include "platform/ui/HintManager.h"
 #include "platform/ui/ScreenSources.h"
@@ -36,6 +37,8 @@ void TBrakvelCustomGrid::FocusCell(int col, int row, bool moveAnchor, bool show)
     const ui::TGridCoord oldCell{Col, Row};
     Col = col;
     Row = row;
+    if (!GridOptions.Contains(ui::goAlwaysShowEditor))
+        HideEditor(true);
     if (moveAnchor || !GridOptions.Contains(ui::goRangeSelect)) {
         Anchor = {col, row};
         Selections.assign(1, {col, row, col, row});
@@ -76,6 +79,15 @@ bool TBrakvelCustomGrid::SelectCell(int col, int row)
         if (target != row && GetRowHeight(target) != -1)
             SetRow(target);
         return false;
+    }
+    if (EditorMode && InplaceEditor && InplaceEditor->Modified())
+        HideEditor(true);
+    const bool leavesRow = row != Row && !(EditState == 2 && row == EditRow);
+    if (EditState != 0 && leavesRow && !PostEdit())
+        return false;
+    if (showEditState) {
+        InvalidateCell(0, Row);
+        InvalidateCell(0, row);
     }
     return true;
 }
