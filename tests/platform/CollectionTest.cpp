@@ -60,6 +60,8 @@ TEST(Collection, MembershipAndOrder)
     Probe* b = probes.Add();
     Probe* c = probes.Insert(0);
     EXPECT_EQ(c->Index(), 0);
+    EXPECT_EQ(c->ID(), 2); // ids follow joining, not position
+    EXPECT_EQ(a->ID(), 0);
     EXPECT_EQ(probes.GetItem(1), a);
 
     probes.updates.clear();
@@ -78,7 +80,7 @@ TEST(Collection, MembershipAndOrder)
     EXPECT_EQ(probes.GetItem(0), c);
 
     probes.updates.clear();
-    probes.Add();
+    EXPECT_EQ(probes.Add()->ID(), 3); // never reused
     probes.Clear();
     EXPECT_EQ(probes.Count(), 0);
     EXPECT_EQ(probes.updates.size(), 2u); // the add, then the clear once
