@@ -26,8 +26,11 @@ QString SuperscriptVariant(const QString& word)
     return variant;
 }
 
-std::vector<FilterWord> SplitWords(const QString& lowered)
+std::vector<FilterWord> SplitWords(const QString& lowered, FilterMatch match)
 {
+    const auto variantOf = [match](const QString& word) {
+        return match == FilterMatch::SuperscriptDigits ? SuperscriptVariant(word) : word;
+    };
     std::vector<FilterWord> words;
     QString current;
     bool joined = false;
@@ -38,14 +41,14 @@ std::vector<FilterWord> SplitWords(const QString& lowered)
         }
         if (current.isEmpty())
             continue;
-        words.push_back({current, SuperscriptVariant(current), joined});
+        words.push_back({current, variantOf(current), joined});
         current.clear();
         if (static_cast<int>(words.size()) == MaxWords)
             return words;
         joined = c == u'+';
     }
     if (!current.isEmpty())
-        words.push_back({current, SuperscriptVariant(current), joined});
+        words.push_back({current, variantOf(current), joined});
     return words;
 }
 
@@ -97,7 +100,7 @@ private:
 } // namespace
 
 void FilterStrings(const rtl::TStringList& source, FilterTarget& target, const QString& filterText,
-                   const TVuskCanFilterEvent& onCanFilter)
+                   const TVuskCanFilterEvent& onCanFilter, FilterMatch match)
 {
     UpdateBracket bracket(target);
     target.ClearItems();
@@ -107,7 +110,7 @@ void FilterStrings(const rtl::TStringList& source, FilterTarget& target, const Q
             target.AddItem(source[FilterSourceIndex], FilterSourceIndex);
         return;
     }
-    const std::vector<FilterWord> words = SplitWords(filterText.toLower());
+    const std::vector<FilterWord> words = SplitWords(filterText.toLower(), match);
     for (FilterSourceIndex = 0; FilterSourceIndex < count; ++FilterSourceIndex) {
         const int index = FilterSourceIndex;
         bool visible = Matches(source[index].toLower(), words);

@@ -44,5 +44,9 @@ private:
 // complete list's count. A list that measures an item as it is added reads it. Main thread only.
 extern int FilterSourceIndex;
 
+// How a word matches an entry: as a plain substring, or also with its first "2" or "3" written
+// as a superscript (so that "m3" finds "m³").
+enum class FilterMatch { Plain, SuperscriptDigits };
+
 void FilterStrings(const rtl::TStringList& source, FilterTarget& target, const QString& filterText,
-                   const TVuskCanFilterEvent& onCanFilter);
+                   const TVuskCanFilterEvent& onCanFilter, FilterMatch match = FilterMatch::SuperscriptDigits);
