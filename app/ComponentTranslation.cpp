@@ -1,7 +1,9 @@
 #include "app/ComponentTranslation.h"
 
 #include "app/VuskCore.h"
+#include "app/UserSettings.h"
 #include "controls/VuskButton.h"
+#include "controls/VuskCalendar.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskStatusBar.h"
 #include "controls/VuskToolbar.h"
@@ -93,6 +95,15 @@ void TranslateSimpleMenu(QObject* component, const TVuskCore& core)
         menu->SetCaption(core.GetText(static_cast<std::int32_t>(menu->CaptionTextID)));
 }
 
+// The calendar names its days in the user's language whether or not it has a text id.
+void TranslateCalendar(QObject* component, const TVuskCore& core)
+{
+    auto* calendar = static_cast<TVuskCalendar*>(component);
+    if (calendar->TodayTextID != 0)
+        calendar->SetTodayCaption(core.GetText(calendar->TodayTextID));
+    calendar->SetLocaleID(static_cast<rtl::LCID>(CurrentUserSettings.LocaleID));
+}
+
 TranslatorTable& Table()
 {
     static TranslatorTable table = [] {
@@ -115,6 +126,7 @@ TranslatorTable& Table()
                        }));
         t.Exact.insert(&TVuskStatusBar::staticMetaObject, &TranslateStatusBar);
         t.Exact.insert(&TVuskToolbar::staticMetaObject, &TranslateToolbar);
+        t.Exact.insert(&TVuskCalendar::staticMetaObject, &TranslateCalendar);
         t.WithDescendants.push_back({&TVuskSimpleMenu::staticMetaObject, &TranslateSimpleMenu});
         return t;
     }();

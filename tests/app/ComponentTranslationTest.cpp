@@ -2,6 +2,7 @@
 
 #include "app/ComponentTranslation.h"
 #include "controls/VuskButton.h"
+#include "controls/VuskCalendar.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskStatusBar.h"
 #include "controls/VuskToolbar.h"
@@ -184,6 +185,9 @@ TEST_F(ComponentTranslationTest, TheProgramsBarsAndButtonsTakeTheirTextIds)
     menu->CaptionTextID = 105;
     auto* plainMenu = new TVuskSimpleMenu(&form);
     plainMenu->SetCaption("design");
+    ASSERT_TRUE(VuskCore->SetLanguage(8));
+    auto* calendar = new TVuskCalendar(&form);
+    calendar->TodayTextID = 107;
 
     VuskCore->TranslateComponents(&form);
     EXPECT_EQ(button->Caption(), "Close");
@@ -192,4 +196,7 @@ TEST_F(ComponentTranslationTest, TheProgramsBarsAndButtonsTakeTheirTextIds)
     EXPECT_EQ(toolbar->Buttons().GetItem(0)->Caption, "Today");
     EXPECT_EQ(menu->Caption(), "Close");
     EXPECT_EQ(plainMenu->Caption(), "design");
+    EXPECT_EQ(calendar->TodayCaption(), "Today");
+    EXPECT_EQ(calendar->LocaleID(), 1045u);
+    EXPECT_EQ(calendar->DayName(0), QString::fromUtf8("pon."));
 }
