@@ -100,6 +100,23 @@ public:
         return item;
     }
     Item* GetItem(int index) const { return static_cast<Item*>(ItemAt(index)); }
+    // Becomes a copy of another collection: new items that take over the published state of the
+    // source's items; one change at the end.
+    void Assign(const TCollectionBase& source)
+    {
+        if (&source == this)
+            return;
+        BeginUpdate();
+        try {
+            Clear();
+            for (int i = 0; i < source.Count(); ++i)
+                Add()->Assign(*source.ItemAt(i));
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
 };
 
 } // namespace rtl

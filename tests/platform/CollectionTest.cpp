@@ -101,3 +101,39 @@ TEST(Collection, DisplayNameAndAssign)
         EXPECT_STREQ(e.what(), "Cannot assign a Probe to a Probe");
     }
 }
+
+namespace {
+
+class Named : public TCollectionItem {
+public:
+    explicit Named(TCollectionBase* owner) : TCollectionItem(owner) {}
+    QString Name;
+    void Assign(const TCollectionItem& source) override { Name = static_cast<const Named&>(source).Name; }
+};
+
+class NamedList : public TCollection<Named> {
+public:
+    int updates = 0;
+
+protected:
+    void Update(TCollectionItem*) override { ++updates; }
+};
+
+} // namespace
+
+TEST(Collection, AssignCopiesThePublishedStateOfEveryItemWithOneChange)
+{
+    NamedList source;
+    source.Add()->Name = "a";
+    source.Add()->Name = "b";
+    NamedList target;
+    target.Add()->Name = "old";
+    target.updates = 0;
+    target.Assign(source);
+    ASSERT_EQ(target.Count(), 2);
+    EXPECT_EQ(target.GetItem(1)->Name, "b");
+    EXPECT_NE(target.GetItem(1), source.GetItem(1));
+    EXPECT_EQ(target.updates, 1);
+    target.Assign(target);
+    EXPECT_EQ(target.Count(), 2);
+}
