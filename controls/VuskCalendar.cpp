@@ -67,7 +67,15 @@ TVuskCalendar::TVuskCalendar(QWidget* parent) : QWidget(parent)
     resize(185, 171);
     CalcLayout();
     SetLocaleID(1043);
-    SetSelectedDate(rtl::Now());
+    // Made before it has a parent, the platform's calendar showed the month at once; so does this
+    // one, parent or not.
+    const rtl::TDateTime now = rtl::Now();
+    int year = 0, month = 0, day = 0;
+    rtl::DecodeDate(now, year, month, day);
+    currentPage->Month = static_cast<std::uint16_t>(month);
+    currentPage->Year = static_cast<std::uint16_t>(year);
+    PreparePage(*currentPage);
+    SetSelectedDate(now);
 }
 
 TVuskCalendar::~TVuskCalendar()

@@ -55,6 +55,21 @@ TVuskMenuBarItem::TVuskMenuBarItem(rtl::TCollectionBase* collection)
 {
 }
 
+void TVuskMenuBarItem::Assign(const rtl::TCollectionItem& source)
+{
+    const auto* item = dynamic_cast<const TVuskMenuBarItem*>(&source);
+    if (!item) {
+        rtl::TCollectionItem::Assign(source);
+        return;
+    }
+    Glyph = item->Glyph;
+    Tag = item->Tag;
+    TextID = item->TextID;
+    caption = item->caption;
+    showCloseButton = item->showCloseButton;
+    ChangedAndRepaint();
+}
+
 TVuskMenuBar* TVuskMenuBarItem::Bar() const
 {
     return static_cast<TVuskMenuBarItems*>(Collection())->GetOwner();

@@ -18,6 +18,8 @@ enum TCustomDrawStage { cdPrePaint, cdPostPaint };
 class TVuskMenuBarItem : public rtl::TCollectionItem {
 public:
     explicit TVuskMenuBarItem(rtl::TCollectionBase* collection);
+    // Takes over Caption, Glyph, ShowCloseButton, Tag and TextID of another item of this class.
+    void Assign(const rtl::TCollectionItem& source) override;
 
     QString Caption() const { return caption; }
     void SetCaption(const QString& value);
@@ -94,6 +96,7 @@ public:
     int ItemPadding = 56;
 
     TVuskMenuBarItems& Items() { return items; }
+    void SetItems(const TVuskMenuBarItems& value) { items.Assign(value); }
     int ActiveItem() const { return items.ActiveItem; }
     void SetActiveItem(int index);
     void CloseItem(int index);

@@ -15,6 +15,23 @@ constexpr rtl::TColor HotTextColor = rtl::RGBColor(102, 156, 36);
 
 TVuskStatusBarPanel::TVuskStatusBarPanel(rtl::TCollectionBase* collection) : rtl::TCollectionItem(collection) {}
 
+void TVuskStatusBarPanel::Assign(const rtl::TCollectionItem& source)
+{
+    const auto* panel = dynamic_cast<const TVuskStatusBarPanel*>(&source);
+    if (!panel) {
+        rtl::TCollectionItem::Assign(source);
+        return;
+    }
+    HotTracking = panel->HotTracking;
+    PanelID = panel->PanelID;
+    TextID = panel->TextID;
+    alignment = panel->alignment;
+    caption = panel->caption;
+    style = panel->style;
+    width = panel->width;
+    Changed(false);
+}
+
 void TVuskStatusBarPanel::SetAlignment(ui::TAlignment value)
 {
     if (value == alignment)

@@ -19,6 +19,8 @@ enum TStatusPanelStyle { psText, psOwnerDraw };
 class TVuskStatusBarPanel : public rtl::TCollectionItem {
 public:
     explicit TVuskStatusBarPanel(rtl::TCollectionBase* collection);
+    // Takes over every published setting of another panel.
+    void Assign(const rtl::TCollectionItem& source) override;
 
     ui::TAlignment Alignment() const { return alignment; }
     void SetAlignment(ui::TAlignment value);
@@ -66,6 +68,7 @@ public:
     explicit TVuskStatusBar(QWidget* parent = nullptr);
 
     TVuskStatusBarItems& Panels() { return panels; }
+    void SetPanels(const TVuskStatusBarItems& value) { panels.Assign(value); }
     bool SizeGrip() const { return sizeGrip; }
     void SetSizeGrip(bool value);
 

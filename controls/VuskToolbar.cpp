@@ -8,6 +8,26 @@
 
 TVuskToolbarItem::TVuskToolbarItem(rtl::TCollectionBase* collection) : rtl::TCollectionItem(collection) {}
 
+void TVuskToolbarItem::Assign(const rtl::TCollectionItem& source)
+{
+    const auto* button = dynamic_cast<const TVuskToolbarItem*>(&source);
+    if (!button) {
+        rtl::TCollectionItem::Assign(source);
+        return;
+    }
+    Caption = button->Caption;
+    ButtonID = button->ButtonID;
+    Enabled = button->Enabled;
+    Tag = button->Tag;
+    TextID = button->TextID;
+    left = button->left;
+    top = button->top;
+    width = button->width;
+    height = button->height;
+    style = button->style;
+    Changed(false);
+}
+
 void TVuskToolbarItem::Set(int& field, int value)
 {
     if (value == field)

@@ -18,6 +18,8 @@ enum TVuskButtonStyle { wbsButton, wbsHotLabel, wbsFullOwnerDraw };
 class TVuskToolbarItem : public rtl::TCollectionItem {
 public:
     explicit TVuskToolbarItem(rtl::TCollectionBase* collection);
+    // Takes over every published setting of another button.
+    void Assign(const rtl::TCollectionItem& source) override;
 
     // The caption is for the owner's drawing: setting it does not repaint.
     QString Caption;
@@ -75,6 +77,7 @@ public:
     explicit TVuskToolbar(QWidget* parent = nullptr);
 
     TVuskToolbarItems& Buttons() { return buttons; }
+    void SetButtons(const TVuskToolbarItems& value) { buttons.Assign(value); }
     rtl::TRect ButtonRect(const TVuskToolbarItem* button) const;
     // The button whose collection ID is `id`, or null.
     TVuskToolbarItem* FindButtonByID(int id) const;

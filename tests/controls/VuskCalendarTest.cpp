@@ -90,6 +90,10 @@ TEST(VuskCalendarWeeks, IsoWeekNumbers)
 
 TEST_F(Calendar, TheDefaultsGiveA185PixelControlWithDutchNames)
 {
+    EXPECT_FALSE(calendar->Animating()); // today's month shows at once
+    int year = 0, month = 0, day = 0;
+    rtl::DecodeDate(rtl::Now(), year, month, day);
+    EXPECT_EQ(calendar->CurrentPage().Month, month);
     EXPECT_EQ(calendar->width(), 185);
     EXPECT_EQ(calendar->height(), 171);
     EXPECT_EQ(calendar->LocaleID(), 1043u);

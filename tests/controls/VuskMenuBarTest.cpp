@@ -170,6 +170,24 @@ TEST_F(MenuBar, AClosedItemShrinksAwayAndTheOthersSlideAlong)
     EXPECT_EQ(last->ItemRect().Left, bar->Items().GetItem(0)->ItemRect().Right);
 }
 
+TEST_F(MenuBar, AssigningItemsCopiesThemAndLaysTheBarOut)
+{
+    bar->Animate = false;
+    TVuskMenuBar other;
+    TVuskMenuBarItem* source = other.Items().Add();
+    source->SetCaption("Alarmen");
+    source->SetShowCloseButton(true);
+    source->Tag = 7;
+    Add("Oud");
+    bar->SetItems(other.Items());
+    ASSERT_EQ(bar->Items().Count(), 1);
+    const TVuskMenuBarItem* copy = bar->Items().GetItem(0);
+    EXPECT_EQ(copy->Caption(), "Alarmen");
+    EXPECT_TRUE(copy->ShowCloseButton());
+    EXPECT_EQ(copy->Tag, 7);
+    EXPECT_EQ(copy->ItemRect().Width(), bar->TextWidth("Alarmen") + 64);
+}
+
 TEST_F(MenuBar, HiddenItemsTakeNoRoomAndAreNeverHot)
 {
     bar->Animate = false;

@@ -164,3 +164,23 @@ TEST_F(StatusBar, TheGripResizesTheWindowWhileDraggedAndIsGoneWhenMaximized)
     form.setWindowState(Qt::WindowNoState);
     EXPECT_FALSE(bar->SizeGripActive());
 }
+
+TEST_F(StatusBar, AssigningPanelsCopiesThem)
+{
+    TVuskStatusBar other;
+    TVuskStatusBarPanel* panel = other.Panels().Add();
+    panel->SetWidth(90);
+    panel->SetCaption("Gebruiker");
+    panel->SetAlignment(ui::taCenter);
+    panel->HotTracking = true;
+    panel->PanelID = 4;
+    bar->SetPanels(other.Panels());
+    ASSERT_EQ(bar->Panels().Count(), 1);
+    const TVuskStatusBarPanel* copy = bar->Panels().GetItem(0);
+    EXPECT_EQ(copy->Width(), 90);
+    EXPECT_EQ(copy->Caption(), "Gebruiker");
+    EXPECT_EQ(copy->Alignment(), ui::taCenter);
+    EXPECT_TRUE(copy->HotTracking);
+    EXPECT_EQ(copy->PanelID, 4);
+    EXPECT_EQ(bar->PanelRect(0), (rtl::TRect{2, 2, 92, 17}));
+}

@@ -71,6 +71,26 @@ TEST_F(Toolbar, ButtonsAreFoundByRectangleAndByCollectionId)
     EXPECT_EQ(bar->FindButtonByID(2), nullptr);
 }
 
+TEST_F(Toolbar, AssigningButtonsCopiesThemWithNewIds)
+{
+    TVuskToolbar other;
+    TVuskToolbarItem* source = other.Buttons().Add();
+    source->SetLeft(166);
+    source->SetWidth(105);
+    source->Caption = "Afdrukken";
+    source->Enabled = false;
+    source->SetStyle(wbsHotLabel);
+    AddButton(0, 0, 10, 10);
+    bar->SetButtons(other.Buttons());
+    ASSERT_EQ(bar->Buttons().Count(), 1);
+    const TVuskToolbarItem* copy = bar->Buttons().GetItem(0);
+    EXPECT_EQ(bar->ButtonRect(copy), (rtl::TRect{166, 0, 271, 24}));
+    EXPECT_EQ(copy->Caption, "Afdrukken");
+    EXPECT_FALSE(copy->Enabled);
+    EXPECT_EQ(copy->Style(), wbsHotLabel);
+    EXPECT_EQ(copy->ID(), 1);
+}
+
 TEST_F(Toolbar, TheLowestIndexWinsAndThePressedButtonGetsTheClickWhereverItIsReleased)
 {
     AddButton(10, 10, 60, 30);
