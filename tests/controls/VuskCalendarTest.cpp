@@ -147,6 +147,8 @@ TEST_F(Calendar, February2021ShowsFiveRowsTheLastOneMarchInSilver)
     EXPECT_EQ(image.pixel(calendar->CellRect(9).Left + 1, calendar->CellRect(9).Top + 1), qRgb(119, 114, 99));
     EXPECT_EQ(calendar->CellAtPos(CellCentre(28).x(), CellCentre(28).y()), 28);
     EXPECT_EQ(calendar->CellAtPos(CellCentre(28).x(), CellCentre(28).y() + 16), -1); // no sixth row
+    EXPECT_EQ(calendar->CellAtPos(CellCentre(0).x(), CellCentre(0).y() - 16), -1); // the day names
+    EXPECT_EQ(calendar->CellAtPos(calendar->DayAreaRect().Left + 5, CellCentre(0).y()), -1); // week numbers
 
     ShowDate(2021, 8, 1); // 31 days from a Sunday: six rows
     EXPECT_EQ(calendar->CurrentPage().RowCount, 6);
