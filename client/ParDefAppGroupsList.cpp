@@ -50,7 +50,7 @@ bool TParDefAppGroupsList::WriteRecordToKPT(TKPTNode& node, TDBRecord* record)
     PutU32(bytes + 30, group->AppVersionEnd);
     PutU16(bytes + 34, group->SegmentFunction);
     PutU16(bytes + 36, group->Offset);
-    PutU16(bytes + 38, 0);
+    PutU16(bytes + 38, group->ParCount);
     PutU32(bytes + 40, group->GroupVersion);
     return node.AddData(1, bytes, sizeof bytes) != nullptr;
 }
@@ -68,7 +68,7 @@ void TParDefAppGroupsList::LoadFromKPT(TKPTObject& tree, std::uint32_t, std::uin
                                            group.AppVersionEnd = GetU32(p + 30);
                                            group.SegmentFunction = GetU16(p + 34);
                                            group.Offset = GetU16(p + 36);
-                                           group.Spare = GetU16(p + 38);
+                                           group.ParCount = GetU16(p + 38);
                                            group.GroupVersion = GetU32(p + 40);
                                        });
 }

@@ -13,7 +13,7 @@ public:
     std::uint32_t AppVersionEnd = 0xFFFFFFFF;
     std::uint16_t SegmentFunction = 0;
     std::uint16_t Offset = 0;
-    std::uint16_t Spare = 0;
+    std::uint16_t ParCount = 0;
     std::uint32_t GroupVersion = 0;
 };
 

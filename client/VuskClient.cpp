@@ -21,15 +21,11 @@
 #include "client/VuskSessionHost.h"
 #include "foundation/CryptedValue.h"
 #include "foundation/VersionText.h"
+#include "platform/sys/ErrorMessage.h"
 #include "protocol/ScadaClientUsers.h"
 
 #include <QBuffer>
-
-namespace {
-
-TVuskClient::TSyncDefinitionsPass syncPass = nullptr;
-
-} // namespace
+#include <exception>
 
 TVuskClient::TVuskClient()
 {
@@ -221,7 +217,12 @@ void TVuskClient::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t, st
         break;
     }
     case DefinitionsChangedCode:
-        session->SyncDefinitions(false);
+        // A failed pass is shown; the alarm texts follow the local definitions all the same.
+        try {
+            session->SyncDefinitions(false);
+        } catch (const std::exception& error) {
+            sys::ShowErrorMessage(QString::fromUtf8(error.what()));
+        }
         session->AlarmsClient->RefreshTexts();
         break;
     default:
@@ -263,17 +264,6 @@ void TVuskClient::OnTerminalsChanged(TNotificationList*)
 {
     Terminals->BindChangedTerminals();
     SyncDefinitions(false);
-}
-
-void TVuskClient::SetSyncDefinitionsPass(TSyncDefinitionsPass pass)
-{
-    syncPass = pass;
-}
-
-void TVuskClient::SyncDefinitions(bool forced)
-{
-    if (syncPass)
-        syncPass(this, forced);
 }
 
 // ---- texts ----

@@ -127,7 +127,9 @@ public:
     // key, "LM" for the per-user key of a server set up for the machine, the server number and,
     // for a form id other than 0, "\Forms\" and the form id.
     QString GetRegistryPath(int root, std::uint32_t formID) const;
-    // Definition synchronisation with the server's tables; runs only when a pass is installed.
+    // Brings the server's definition tables up to the local definitions for the application
+    // types of the terminals: automatic passes (forced false) send what is newer locally, a
+    // forced pass sends everything and deletes what the local definitions lack.
     void SyncDefinitions(bool forced);
 
     // ---- session services of the replicas ----
@@ -171,10 +173,6 @@ public:
 
     // ---- device types ----
     std::optional<std::uint16_t> FindDeviceType(std::uint32_t terminal, std::uint16_t address) const override;
-
-    // The pass the definition synchronisation runs; installed by the application.
-    using TSyncDefinitionsPass = void (*)(TVuskClient* session, bool forced);
-    static void SetSyncDefinitionsPass(TSyncDefinitionsPass pass);
 
 private:
     static std::uint32_t MakeSessionNumber();

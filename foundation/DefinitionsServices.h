@@ -56,6 +56,45 @@ struct TDefAppGroupFields {
     static constexpr std::uint16_t SegmentFunctionType = 5;
 };
 
+// One application group as the server's copy of the definitions takes it.
+struct TDefSyncAppGroup {
+    double Created = 0.0;  // date-times
+    double Modified = 0.0;
+    std::uint32_t AppVersionStart = 0;
+    std::uint32_t AppVersionEnd = 0xFFFFFFFF;
+    std::uint16_t Type = 0;           // 0 = group at an offset, 5 = segment function
+    std::uint32_t FK_GroupID = 0;
+    std::uint32_t GroupVersion = 0;
+    std::uint16_t ParCount = 0;
+    std::uint16_t Offset = 0;          // 0 for a segment function
+    std::uint16_t SegmentFunction = 0; // 0 unless a segment function
+};
+
+// An application's type word and its groups of all versions.
+struct TDefSyncApplication {
+    std::uint16_t AT = 0;
+    std::vector<TDefSyncAppGroup> Groups;
+};
+
+// One parameter of a group definition as the server's copy takes it.
+struct TDefSyncParameter {
+    std::uint32_t VersionBegin = 0;
+    std::uint32_t VersionEnd = 0;
+    std::uint32_t ParID = 0;
+    std::uint16_t PN = 0;
+    std::uint16_t Mask = 0;
+    std::uint16_t Typedef = 0;
+    std::uint16_t Class = 0;
+    std::uint32_t Options = 0;
+    double Factor = 0.0;
+};
+
+// A group definition's stamp (the newest definition stamp of its parameters) and its parameters.
+struct TDefSyncGroup {
+    double Stamp = 0.0;
+    std::vector<TDefSyncParameter> Parameters;
+};
+
 // What the value model and the value helpers read from the local definitions database: content
 // types of parameter kinds, parameter definitions and their display formats, unit factors,
 // parameter-code names and enumeration texts. The database object implements this interface and
@@ -127,6 +166,13 @@ public:
         return nullptr;
     }
     virtual std::uint32_t VersionWord(const TDefAppVersion& /*entry*/) const { return 0; }
+
+    // What the server's copy of the definitions is made from. The application of that type (the
+    // last with that AT, else the fallback) with its selected groups of all versions, those that
+    // embedded applications pull in included, in the order of the application-groups view.
+    virtual TDefSyncApplication SyncApplication(std::uint16_t /*type*/) const { return {}; }
+    // The group definition with that id and its own parameters in list order; none when unknown.
+    virtual std::optional<TDefSyncGroup> SyncGroup(std::uint32_t /*groupID*/) const { return std::nullopt; }
 
     // The views over the parameters and application-groups tables; none without a database.
     virtual std::unique_ptr<IParameterList> CreateListParameters() const { return nullptr; }

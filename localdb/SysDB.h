@@ -156,6 +156,9 @@ public:
     void GetDisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId,
                                  TValueDisplayFormat& out) const override;
     std::optional<double> UnitFactor(std::uint32_t unitId) const override;
+    // What the server's copy of the definitions is made from.
+    TDefSyncApplication SyncApplication(std::uint16_t type) const override;
+    std::optional<TDefSyncGroup> SyncGroup(std::uint32_t groupID) const override;
 
 private:
     void CreateLists();

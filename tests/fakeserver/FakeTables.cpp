@@ -1,5 +1,7 @@
 #include "tests/fakeserver/FakeTables.h"
 
+#include <algorithm>
+
 namespace fake {
 
 namespace {
@@ -34,7 +36,57 @@ std::uint32_t Word(const QByteArray& bytes, int at)
     return value;
 }
 
+// Reads escaped bytes up to the next unescaped marker (0x10 or 0x11).
+bool ReadEscaped(const QByteArray& in, int& pos, QByteArray& out)
+{
+    while (pos < in.size()) {
+        const auto b = static_cast<std::uint8_t>(in[pos]);
+        if (b == 0x10 || b == 0x11)
+            return true;
+        if (b == 0x12) {
+            if (++pos >= in.size())
+                return false;
+        }
+        out += in[pos++];
+    }
+    return false;
+}
+
+bool ReadNode(const QByteArray& in, int& pos, TreeNode& node)
+{
+    if (pos + 1 >= in.size() || in[pos] != char(0x10) || in[pos + 1] != char(0x02))
+        return false;
+    pos += 2;
+    QByteArray id;
+    if (!ReadEscaped(in, pos, id) || id.size() != 2 || in[pos] != char(0x11))
+        return false;
+    ++pos;
+    node.id = static_cast<std::uint16_t>(static_cast<std::uint8_t>(id[0]) | (static_cast<std::uint8_t>(id[1]) << 8));
+    if (!ReadEscaped(in, pos, node.payload))
+        return false;
+    while (in[pos] == char(0x10)) {
+        TreeNode child;
+        if (!ReadNode(in, pos, child))
+            return false;
+        node.children.push_back(std::move(child));
+        if (pos >= in.size())
+            return false;
+    }
+    ++pos; // the 0x11 that ends the node
+    return true;
+}
+
 } // namespace
+
+bool DecodeTree(const QByteArray& bytes, std::vector<TreeNode>& topChildren)
+{
+    int pos = 0;
+    TreeNode root;
+    if (!ReadNode(bytes, pos, root) || pos != bytes.size())
+        return false;
+    topChildren = std::move(root.children);
+    return true;
+}
 
 QByteArray EncodeTree(const std::vector<TreeNode>& topChildren)
 {
@@ -72,6 +124,19 @@ void FakeTables::SetHoldContent(bool hold)
 {
     std::lock_guard lock(guard);
     holdContent = hold;
+}
+
+void FakeTables::KeepWrites(std::uint16_t table)
+{
+    std::lock_guard lock(guard);
+    keptTables[table] = true;
+}
+
+std::vector<TreeNode> FakeTables::Records(std::uint16_t table)
+{
+    std::lock_guard lock(guard);
+    const auto found = tables.find(table);
+    return found == tables.end() ? std::vector<TreeNode>{} : found->second.first;
 }
 
 Frame FakeTables::Content(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, std::uint32_t headerB,
@@ -128,6 +193,39 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
     }
     const std::uint32_t id = request.is('t', 6) ? nextID++ : 0;
     server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(7)));
+    const auto tableID = static_cast<std::uint16_t>(Word(table, 0));
+    std::vector<TreeNode> batch;
+    if (!request.is('t', 6) || !keptTables[tableID] || !DecodeTree(request.stream, batch))
+        return;
+    std::vector<TreeNode>& records = tables[tableID].first;
+    Apply(records, batch, id);
+    server.Send(Content(0, tableID, 0, 0, records));
+}
+
+void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID)
+{
+    const auto withID = [&records](std::uint32_t id) {
+        return std::find_if(records.begin(), records.end(), [id](const TreeNode& r) { return Word(r.payload, 0) == id; });
+    };
+    bool firstTaken = false;
+    for (const TreeNode& node : batch) {
+        const std::uint32_t id = Word(node.payload, 0);
+        if (node.id == 2) {
+            if (const auto found = withID(id); found != records.end())
+                records.erase(found);
+        } else if (node.id == 1 && node.payload.size() >= 4) {
+            TreeNode record = node;
+            if (id == 0) {
+                record.payload.replace(0, 4, U32(firstTaken ? nextID++ : firstID));
+                firstTaken = true;
+                records.push_back(std::move(record));
+            } else if (const auto found = withID(id); found != records.end()) {
+                *found = std::move(record);
+            } else {
+                records.push_back(std::move(record));
+            }
+        }
+    }
 }
 
 } // namespace fake

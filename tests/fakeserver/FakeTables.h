@@ -18,6 +18,8 @@ struct TreeNode {
 
 // The binary tree form, written from the wire description (no client code).
 QByteArray EncodeTree(const std::vector<TreeNode>& topChildren);
+// The children of the root of a tree in that form; false for bytes that are not one.
+bool DecodeTree(const QByteArray& bytes, std::vector<TreeNode>& topChildren);
 
 // The table service of the fake server: per table ID a record set that answers subscriptions
 // ('t'4) with table content ('t'20, the owner word echoed, header word A the first four filter
@@ -36,6 +38,11 @@ public:
     void SetSilent(bool silent);
     // Subscriptions get no answer while set.
     void SetHoldContent(bool hold);
+    // Batches ('t'6) change that table as a server's do: a record node with ID 0 is stored under
+    // a new ID, one with another ID replaces the record of that ID (or is stored under it), a
+    // node 2 deletes the record it names; then the whole table goes out as content (owner 0).
+    void KeepWrites(std::uint16_t table);
+    std::vector<TreeNode> Records(std::uint16_t table);
 
     // A 't'20 with a tree, sent of the server's own accord.
     static Frame Content(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, std::uint32_t headerB,
@@ -48,6 +55,8 @@ public:
 private:
     void Subscribe(FakeServer& server, const Frame& request);
     void Write(FakeServer& server, const Frame& request);
+    // Applies a batch to a kept table; the first new record takes `firstID`.
+    void Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID);
 
     std::mutex guard;
     std::map<std::uint16_t, std::pair<std::vector<TreeNode>, Pick>> tables;
@@ -55,6 +64,7 @@ private:
     std::uint32_t nextID = 1000;
     bool silent = false;
     bool holdContent = false;
+    std::map<std::uint16_t, bool> keptTables;
 };
 
 } // namespace fake
