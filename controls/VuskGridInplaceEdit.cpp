@@ -328,7 +328,6 @@ void TVuskGridInplaceEdit::DropDownList(const rtl::TRect& workArea, const QPoint
         y = corner.y() - ActiveList->height();
     ActiveList->move(corner.x(), y);
     ActiveList->show();
-    ActiveList->raise();
     ListVisible = true;
     update();
     setFocus(Qt::OtherFocusReason);

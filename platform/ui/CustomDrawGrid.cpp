@@ -102,6 +102,8 @@ TCustomDrawGrid::TCustomDrawGrid(QWidget* parent) : QAbstractScrollArea(parent)
 TCustomDrawGrid::~TCustomDrawGrid()
 {
     StopWindowTimers(this);
+    // The editor asks the grid while it goes; it must go while the grid is still whole.
+    delete std::exchange(inplaceEdit, nullptr);
 }
 
 // ---- sizes ----
