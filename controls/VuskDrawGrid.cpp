@@ -13,6 +13,7 @@ using bkv::controls::grids::csmNo;
 
 TVuskDrawGrid::TVuskDrawGrid(QWidget* parent) : ui::TCustomDrawGrid(parent)
 {
+    ui::CancelModeNotifier::Install();
     DefaultDrawing = false;
     SetDefaultRowHeight(18);
     FixedColor = 0x1FC092;

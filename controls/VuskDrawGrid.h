@@ -2,6 +2,7 @@
 #include "controls/BrakvelCustomGrid.h"
 #include "controls/VuskColumn.h"
 #include "platform/rtl/List.h"
+#include "platform/ui/CancelModeNotifier.h"
 #include "platform/ui/CustomDrawGrid.h"
 #include "platform/ui/HintManager.h"
 
@@ -25,7 +26,7 @@ using TVuskGridDrawState = rtl::TSet<TVuskGridDrawStateItem>;
 // events, or the row list when an event is not assigned, to create, store, restore and delete
 // row objects. It sorts by a header click, offers a click-here-for-a-new-line row, an edit-state
 // indicator, cell buttons, a fading hover highlight and cell hints.
-class TVuskDrawGrid : public ui::TCustomDrawGrid, public ui::HintClient {
+class TVuskDrawGrid : public ui::TCustomDrawGrid, public ui::HintClient, public ui::CancelModeClient {
 public:
     using TColumnSortMode = bkv::controls::grids::TColumnSortMode;
     using TEditEvent2 = rtl::TMethod<void(QWidget* ASender, void* APtr)>;
@@ -154,6 +155,8 @@ public:
     int HoverLevel(int col, int row) const;
     void ResetHoverLevels() { hoverLevels.clear(); }
     void HotTrack(int x, int y);
+    // A press elsewhere in the program ends the grid's timers (scrolling, fading, button hover).
+    void CancelMode(QWidget* sender) override;
 
     // ---- events ----
     ui::TGridNotifyEvent OnAfterColSizing;
@@ -206,7 +209,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     friend class TVuskGridInplaceEdit;
@@ -273,5 +275,7 @@ private:
     int dragOrigin = 0;
     int dragTarget = 0;
     bool focusClick = false;
-    bool moveIndicatorShown = false;
 };
+
+// A rectangle of the check-mark size centred in a cell, for check boxes the application draws in cells.
+rtl::TRect GetCenteredCheckRect(const rtl::TRect& cellRect);

@@ -5,7 +5,9 @@
 #include "gfx/ResourceImages.h"
 #include "platform/ui/ScreenSources.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>
@@ -283,4 +285,13 @@ void TVuskDrawGrid::DrawMoveIndicator(QPainter& painter)
 QPoint TVuskDrawGrid::CursorInClient() const
 {
     return viewport()->mapFromGlobal(ui::CursorPos());
+}
+
+rtl::TRect GetCenteredCheckRect(const rtl::TRect& cellRect)
+{
+    const int cx = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    const int cy = QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight);
+    const int left = cellRect.Left + (cellRect.Width() - cx) / 2;
+    const int top = cellRect.Top + (cellRect.Height() - cy) / 2;
+    return {left, top, left + cx, top + cy};
 }

@@ -39,11 +39,15 @@ bool TVuskDrawGrid::viewportEvent(QEvent* event)
     return ui::TCustomDrawGrid::viewportEvent(event);
 }
 
-bool TVuskDrawGrid::event(QEvent* event)
+void TVuskDrawGrid::CancelMode(QWidget* sender)
 {
-    if (event->type() == QEvent::FontChange)
-        SetFont(Font);
-    return ui::TCustomDrawGrid::event(event);
+    // Presses on the grid itself are its own input.
+    if (sender == this || (sender && isAncestorOf(sender)))
+        return;
+    for (const int id : {ScrollTimer, FadeTimer, LeaveTimer, ButtonTimer})
+        StopTimer(id);
+    fadeTimerRunning = false;
+    SetGridState(ui::gsNormal);
 }
 
 void TVuskDrawGrid::focusOutEvent(QFocusEvent* event)

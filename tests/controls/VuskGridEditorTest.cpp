@@ -4,6 +4,7 @@
 #include "controls/VuskPopupHost.h"
 #include "controls/VuskPopupListBox.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/ScreenSources.h"
 
@@ -116,6 +117,26 @@ TEST_F(VuskGridEditor, AltDownAndAltUpOpenAndCloseTheList)
     Key(editor, Qt::Key_Up, Qt::AltModifier);
     EXPECT_FALSE(editor->ListVisible);
     EXPECT_EQ(writes, (std::vector<QString>{QStringLiteral("a=amber")}));
+}
+
+TEST_F(VuskGridEditor, ARightReleaseInsideTheListAcceptsAndCtrlEnterInAnEllipsisCellDoesNothing)
+{
+    TVuskGridInplaceEdit* editor = Open();
+    QWidget* view = editor->PickList->viewport();
+    const QPoint second(5, 16 + 5);
+    SendMouse(view, QEvent::MouseButtonPress, second);
+    SendMouse(view, QEvent::MouseButtonRelease, second, Qt::RightButton);
+    EXPECT_FALSE(editor->ListVisible);
+    EXPECT_EQ(editor->PickedObject, &choices[1]);
+    EXPECT_EQ(writes, (std::vector<QString>{QStringLiteral("a=beta")}));
+
+    std::uint16_t key = ui::VK_RETURN;
+    struct Ellipsis : TVuskGridInplaceEdit {
+        using TVuskGridInplaceEdit::KeyDown;
+    };
+    editor->EditStyle = cecEllipsis;
+    static_cast<Ellipsis*>(editor)->KeyDown(key, ui::TShiftState{ui::ssCtrl});
+    EXPECT_EQ(key, 0);
 }
 
 TEST_F(VuskGridEditor, ListHeightFollowsTheItemsUpToEight)

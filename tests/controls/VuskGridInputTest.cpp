@@ -174,6 +174,46 @@ TEST_F(VuskGridInput, HoverFadesInAndOutInFourSteps)
     EXPECT_EQ(grid.HoverLevel(2, 2), 0);
 }
 
+TEST_F(VuskGridInput, APressElsewhereStopsTheFading)
+{
+    sys::TestClock clock;
+    const QPoint p = CellCentre(2, 2);
+    cursor.MoveTo(grid.viewport(), p);
+    Mouse(grid.viewport(), QEvent::MouseMove, p, Qt::NoButton);
+    ASSERT_EQ(grid.HoverLevel(2, 2), 1);
+    QWidget other;
+    other.setAttribute(Qt::WA_ShowWithoutActivating);
+    other.resize(50, 50);
+    other.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &grid);
+    Mouse(&other, QEvent::MouseButtonPress, QPoint(5, 5));
+    Mouse(&other, QEvent::MouseButtonRelease, QPoint(5, 5));
+    clock.Advance(200);
+    EXPECT_EQ(grid.HoverLevel(2, 2), 1);
+}
+
+TEST_F(VuskGridInput, AHintHandlerMayRefuseTheHint)
+{
+    ui::THintInfo info;
+    info.HintStr = QStringLiteral("tip");
+    EXPECT_TRUE(grid.HintShow(info));
+    struct Refuse {
+        void Show(QString& text, bool& canShow, ui::THintInfo&)
+        {
+            text += QStringLiteral("!");
+            canShow = false;
+        }
+    } refuse;
+    grid.OnShowHint = TVuskDrawGrid::TShowHintEvent(&refuse, &Refuse::Show);
+    EXPECT_FALSE(grid.HintShow(info));
+    EXPECT_EQ(info.HintStr, QStringLiteral("tip!"));
+    const rtl::TRect check = GetCenteredCheckRect({10, 10, 41, 30});
+    EXPECT_EQ(check.Left - 10, (31 - check.Width()) / 2);
+    EXPECT_EQ(check.Top - 10, (20 - check.Height()) / 2);
+}
+
 TEST_F(VuskGridInput, AClickThatFocusesTheGridNeitherSizesNorMoves)
 {
     QWidget form;
