@@ -4,7 +4,6 @@
 #include "controls/VuskPopupHost.h"
 #include "controls/VuskPopupListBox.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/ui/KeyCodes.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/ScreenSources.h"
 
@@ -130,13 +129,14 @@ TEST_F(VuskGridEditor, ARightReleaseInsideTheListAcceptsAndCtrlEnterInAnEllipsis
     EXPECT_EQ(editor->PickedObject, &choices[1]);
     EXPECT_EQ(writes, (std::vector<QString>{QStringLiteral("a=beta")}));
 
-    std::uint16_t key = ui::VK_RETURN;
-    struct Ellipsis : TVuskGridInplaceEdit {
-        using TVuskGridInplaceEdit::KeyDown;
-    };
+    grid.GetGridColumn(1)->EditControl = cecText;
+    grid.ShowEditor();
+    ASSERT_TRUE(grid.EditorMode());
     editor->EditStyle = cecEllipsis;
-    static_cast<Ellipsis*>(editor)->KeyDown(key, ui::TShiftState{ui::ssCtrl});
-    EXPECT_EQ(key, 0);
+    Key(editor, Qt::Key_Return, Qt::ControlModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(grid.EditorMode());
+    Key(editor, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_FALSE(grid.EditorMode());
 }
 
 TEST_F(VuskGridEditor, ListHeightFollowsTheItemsUpToEight)
