@@ -51,6 +51,16 @@ QFont TFont::ToQFont() const
     return font;
 }
 
+const QFont& TCanvas::CurrentQFont() const
+{
+    if (!madeValid || madeFrom.Name != Font.Name || madeFrom.Size != Font.Size || madeFrom.Style != Font.Style) {
+        made = Font.ToQFont();
+        madeFrom = Font;
+        madeValid = true;
+    }
+    return made;
+}
+
 TCanvas::TCanvas(QPainter& p) : painter(p), hadAntialiasing(p.testRenderHint(QPainter::Antialiasing))
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -142,7 +152,7 @@ void TCanvas::Polygon(const std::vector<QPoint>& points)
 
 void TCanvas::TextOut(int x, int y, const QString& text)
 {
-    const QFont font = Font.ToQFont();
+    const QFont& font = CurrentQFont();
     const QFontMetrics metrics(font, painter.device());
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
     if (Brush.Style != bsClear)
@@ -155,18 +165,18 @@ void TCanvas::TextOut(int x, int y, const QString& text)
 
 int TCanvas::TextWidth(const QString& text) const
 {
-    return QFontMetrics(Font.ToQFont(), painter.device()).horizontalAdvance(text);
+    return QFontMetrics(CurrentQFont(), painter.device()).horizontalAdvance(text);
 }
 
 int TCanvas::TextHeight(const QString&) const
 {
     // The platform gives the line height whatever the text.
-    return QFontMetrics(Font.ToQFont(), painter.device()).height();
+    return QFontMetrics(CurrentQFont(), painter.device()).height();
 }
 
 int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
 {
-    const QFont font = Font.ToQFont();
+    const QFont& font = CurrentQFont();
     const QFontMetrics metrics(font, painter.device());
     int qtFlags = 0;
     qtFlags |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;

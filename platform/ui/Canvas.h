@@ -85,9 +85,15 @@ public:
 private:
     void ApplyPen() const;
     void ApplyBrush() const;
+    // The font as Qt's, made again only when name, size or style changed: building a font by
+    // family name costs more than drawing a short text.
+    const QFont& CurrentQFont() const;
 
     QPainter& painter;
     bool hadAntialiasing;
+    mutable TFont madeFrom;
+    mutable QFont made;
+    mutable bool madeValid = false;
 };
 
 // A platform colour as a Qt colour, system colours resolved.
