@@ -159,6 +159,14 @@ public:
     // What the server's copy of the definitions is made from.
     TDefSyncApplication SyncApplication(std::uint16_t type) const override;
     std::optional<TDefSyncGroup> SyncGroup(std::uint32_t groupID) const override;
+    // What device entries read of device types and versions.
+    const TDeviceRecord* FindDeviceRecord(std::int32_t deviceType) const override;
+    const TDeviceVersionRecord* FindDeviceVersion(const TDeviceRecord& device, std::uint16_t version) const override;
+    std::int32_t DeviceRecordType(const TDeviceRecord& device) const override;
+    QString DeviceRecordName(const TDeviceRecord& device) const override;
+    std::uint32_t DeviceVersionWord(const TDeviceVersionRecord& version) const override;
+    const TDeviceRecord* UnknownDeviceRecord() const override { return UnknownDevice; }
+    const TDeviceVersionRecord* FallbackDeviceVersionRecord() const override { return FallbackDeviceVersion; }
 
 private:
     void CreateLists();

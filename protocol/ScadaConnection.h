@@ -260,6 +260,9 @@ public:
     std::atomic<bool> Online{false};
     TScadaReply Answer;
     bool AutoLogin = false;
+    // The main window's automatic connect started the connection, not a user's login or connect
+    // command; the user records that come in on it are marked so.
+    bool AutoConnected = false;
     // The CAN terminal replica, given by the owner after construction; freed with the connection.
     std::unique_ptr<TScadaTerminalReplica> CanTerminals;
     std::uint32_t ClientVersion = 0;
