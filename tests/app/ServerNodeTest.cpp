@@ -205,11 +205,12 @@ TEST_F(ServerNode, TheConnectCommandWhileStartingCancelsAndIsDisabledWithTwoSess
     EXPECT_EQ(server->StateNumber, 0);
     EXPECT_EQ(Command(server, 2004)->text(), "Connect");
 
-    MakeReady(session);
-    session->UsersClient->Sessions.push_back(std::make_unique<TScadaUserInfo>());
-    EXPECT_TRUE(Command(server, 2004)->isEnabled());
-    session->UsersClient->LoggedInUsers.push_back(std::make_unique<TLoggedInSession>());
-    EXPECT_FALSE(Command(server, 2004)->isEnabled());
+    TNodeServer* other = AddServerNode(0x10002);
+    MakeReady(other->Session());
+    other->Session()->UsersClient->Sessions.push_back(std::make_unique<TScadaUserInfo>());
+    EXPECT_TRUE(Command(other, 2004)->isEnabled());
+    other->Session()->UsersClient->LoggedInUsers.push_back(std::make_unique<TLoggedInSession>());
+    EXPECT_FALSE(Command(other, 2004)->isEnabled());
 }
 
 TEST_F(ServerNode, CommandsFollowLevelsAndReadiness)
