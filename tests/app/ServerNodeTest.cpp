@@ -523,3 +523,30 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
+{
+    fake::FakeServer fake;
+    ServeOpenServer(fake);
+    TNodeServer* server = AddServerNode(0x10001);
+    TVuskClient* session = server->Session();
+    session->Port = fake.Port();
+    session->Hosts = QStringList{"127.0.0.1"};
+    session->ShutdownWaitMs = 1000;
+    session->AutoConnect = false;
+    QTimer::singleShot(0, [&] {
+        // The properties dialog (a stand-in here) changes the setting and is closed.
+        session->AutoConnect = true;
+        for (QWidget* view : mainWindow->MdiChildren())
+            view->close();
+    });
+    ASSERT_TRUE(server->CanDo(TBaseNode::actProperties));
+    server->OnProperties();
+    EXPECT_TRUE(session->Online.load());
+    ASSERT_TRUE(PumpUntil([&] { return !fake.ReceivedWith('U', 50).empty(); }, 3000));
+    session->SetOnline(false);
+}
+
+} // namespace
