@@ -18,6 +18,8 @@ class TDefAppVersion;
 class TDefUnit;
 class TEnumRecord;
 class TDefAlarm;
+class TDeviceRecord;
+class TDeviceVersionRecord;
 class TBaseListItem;
 
 // The fields of a parameter definition that the value model and the value helpers read.
@@ -127,6 +129,20 @@ public:
         return nullptr;
     }
     virtual std::uint32_t VersionWord(const TDefAppVersion& /*entry*/) const { return 0; }
+
+    // Device types and their versions. The device of a type, the fallback device when the type is
+    // unknown; the version of a device whose version word is `version` x 65536, the fallback device
+    // version when it has none.
+    virtual const TDeviceRecord* FindDeviceRecord(std::int32_t /*deviceType*/) const { return UnknownDeviceRecord(); }
+    virtual const TDeviceVersionRecord* FindDeviceVersion(const TDeviceRecord& /*device*/, std::uint16_t /*version*/) const
+    {
+        return FallbackDeviceVersionRecord();
+    }
+    virtual std::int32_t DeviceRecordType(const TDeviceRecord& /*device*/) const { return 0; }
+    virtual QString DeviceRecordName(const TDeviceRecord& /*device*/) const { return {}; }
+    virtual std::uint32_t DeviceVersionWord(const TDeviceVersionRecord& /*version*/) const { return 0; }
+    virtual const TDeviceRecord* UnknownDeviceRecord() const { return nullptr; }
+    virtual const TDeviceVersionRecord* FallbackDeviceVersionRecord() const { return nullptr; }
 
     // The views over the parameters and application-groups tables; none without a database.
     virtual std::unique_ptr<IParameterList> CreateListParameters() const { return nullptr; }

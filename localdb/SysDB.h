@@ -156,6 +156,14 @@ public:
     void GetDisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId,
                                  TValueDisplayFormat& out) const override;
     std::optional<double> UnitFactor(std::uint32_t unitId) const override;
+    // What device entries read of device types and versions.
+    const TDeviceRecord* FindDeviceRecord(std::int32_t deviceType) const override;
+    const TDeviceVersionRecord* FindDeviceVersion(const TDeviceRecord& device, std::uint16_t version) const override;
+    std::int32_t DeviceRecordType(const TDeviceRecord& device) const override;
+    QString DeviceRecordName(const TDeviceRecord& device) const override;
+    std::uint32_t DeviceVersionWord(const TDeviceVersionRecord& version) const override;
+    const TDeviceRecord* UnknownDeviceRecord() const override { return UnknownDevice; }
+    const TDeviceVersionRecord* FallbackDeviceVersionRecord() const override { return FallbackDeviceVersion; }
 
 private:
     void CreateLists();
