@@ -14,6 +14,7 @@ class ILoginPanel;
 class TConnectionsList;
 class TCryptedValue;
 class TNamedRefsList;
+class TNodeRecord;
 class TNotificationList;
 class TObjectsPerFormList;
 class TParDefAppGroupsList;
@@ -154,6 +155,16 @@ public:
                            const TDefParameter* def);
     // The built-in user group of the level that system node stands for; -1 for other nodes.
     std::int32_t BuiltInGroupOfNode(std::int32_t nodeID) const;
+
+    // ---- node access rights ----
+    // Node rights mask bits.
+    static constexpr std::uint32_t NodeReadRight = 1;
+    static constexpr std::uint32_t NodeWriteRight = 2;
+    static constexpr std::uint32_t NodeAclRight = 4;
+    // May the session's user exercise `rights` on that explorer node, by the access-control
+    // entries of the node and the levels above it up to its system root. The client's reading of
+    // the server's rules, from the replicas only.
+    bool HasNodeRight(const TNodeRecord* node, std::uint32_t rights);
 
     // ---- values kept while the program runs, one set per session ----
     bool GetSessionValue(const QString& name, rtl::Variant& value) const;
