@@ -68,13 +68,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return std::all_of(lists.begin(), lists.end(), [](auto* l) { return l->Loaded; }); },
                               3000));
     }
-    // Offline first: the logout of an online session waits for the server's answer.
-    void EndSession()
-    {
-        if (session)
-            session->Online = false;
-        session.reset();
-    }
     void TearDown() override { EndSession(); }
     bool Ask(std::int32_t node, std::uint32_t rights)
     {
