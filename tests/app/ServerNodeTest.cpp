@@ -536,6 +536,7 @@ TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
     session->Hosts = QStringList{"127.0.0.1"};
     session->ShutdownWaitMs = 1000;
     session->AutoConnect = false;
+    mainWindow->form.show();
     QTimer::singleShot(0, [&] {
         // The properties dialog (a stand-in here) changes the setting and is closed.
         session->AutoConnect = true;
