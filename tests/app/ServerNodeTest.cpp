@@ -513,6 +513,14 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
     EXPECT_EQ(a->Image, Glyph("TREEVIEW_CONNECTGRAY"));
     b->Select();
     EXPECT_EQ(serverMainWindow->ActiveConnection(), b->Session());
+    // A node below a server makes that server's connection active too.
+    auto* child = new TBaseNode(a);
+    child->Kind = 50;
+    a->Children->InsertNode(child, nullptr);
+    a->Item->setExpanded(true);
+    child->Select();
+    EXPECT_EQ(serverMainWindow->ActiveConnection(), a->Session());
+    b->Select();
     TVuskClient* gone = b->Session();
     delete b;
     EXPECT_NE(serverMainWindow->ActiveConnection(), gone);
