@@ -6,12 +6,12 @@
 #include "client/VuskSessionServices.h"
 #include "foundation/SmallLookups.h"
 
-#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 class ILoginPanel;
+class QSize;
 class TConnectionsList;
 class TCryptedValue;
 class TNamedRefsList;
