@@ -219,7 +219,7 @@ TEST_F(Panel, HostImagesFollowTheSelection)
     };
     const Case cases[] = {
         {{}, -1, true, false, false, false, false, true},
-        {{"a", "b"}, -1, true, false, false, false, true, false},
+        {{"a", "b"}, -1, true, false, false, false, false, false}, // typing a new name
         {{"a", "b", "c"}, 0, false, true, false, true, true, false},
         {{"a", "b", "c"}, 1, false, true, true, false, true, false},
         {{"a", "b", "c"}, 2, false, true, true, false, false, true},
