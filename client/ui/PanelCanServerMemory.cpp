@@ -183,6 +183,8 @@ void TPanelCanServer::BuildPitPage()
     connect(PropPages, &QTabWidget::currentChanged, this, [this] {
         if (PropPages->currentWidget() == tabPITRestore)
             tabPITRestoreShow();
+        else if (PropPages->currentWidget() == tabDateTime)
+            OnTerminalSelected(tabDateTime);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "controls/VuskCalendar.h"
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
+#include "platform/sys/TestClock.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -81,6 +82,18 @@ TEST_F(PanelClock, AGrabAtHalfPastNineShowsTheHands)
     EXPECT_TRUE(InkAround(image, {45, 58}, purple));          // hours, between nine and ten
     EXPECT_FALSE(InkAround(image, {63, 30}, purple));         // nothing towards twelve
     EXPECT_FALSE(InkAround(image, {63, 30}, qRgb(0, 0, 0)));
+}
+
+TEST_F(PanelClock, TheTickCountPicksTheFace)
+{
+    for (const auto& [tick, face] : {std::pair{0x10u, "CLOCK2_BG"}, std::pair{0x20u, "CLOCK_BG"}, std::pair{0x1F10u, "CLOCK2_BG"}}) {
+        SCOPED_TRACE(tick);
+        sys::TestClock clock(tick);
+        panel->ChooseClockBackground();
+        ASSERT_NE(panel->ClockBackground, nullptr);
+        EXPECT_EQ(panel->ClockBackground, core->GetPngImage(face));
+        EXPECT_EQ(panel->ClockBackground->size(), QSize(125, 125));
+    }
 }
 
 TEST_F(PanelClock, LockedAndOfflineTerminalsDisableTheCalendar)
