@@ -1,5 +1,8 @@
 // The server panel's frame: its pages, hosting, binding and apply, and the connection, access
 // code and identification pages with the status display.
+// First: the session's headers take names that Qt's keyword macros would replace.
+#include "client/VuskClient.h"
+
 #include "client/ui/PanelCanServer.h"
 
 #include "app/ViewRegistry.h"

@@ -1,7 +1,4 @@
 #pragma once
-// First: the session's headers take names that Qt's keyword macros would replace.
-#include "client/VuskClient.h"
-
 #include "app/MessageForm.h"
 #include "platform/rtl/DateTime.h"
 
@@ -29,6 +26,9 @@ class TBusyAnimation;
 class TClickImage;
 class TClockBox;
 class TExTerminalDevice;
+class TScadaConnection;
+struct TScadaReply;
+class TVuskClient;
 class TTerminalDeviceData;
 class TTerminalListBox;
 class TVuskCalendar;

@@ -1,5 +1,8 @@
 // The terminal time page of the server panel: a terminal's clock as a running analog clock, a
 // calendar and a time edit, written to the terminal through the server.
+// First: the session's headers take names that Qt's keyword macros would replace.
+#include "client/VuskClient.h"
+
 #include "client/ui/PanelCanServer.h"
 
 #include "app/VuskCore.h"

@@ -1,5 +1,8 @@
 // The parameter memory pages of the server panel: backup, restore and erase of a terminal's
 // parameter memory, and the point-in-time restore from the server's logged values.
+// First: the session's headers take names that Qt's keyword macros would replace.
+#include "client/VuskClient.h"
+
 #include "client/ui/PanelCanServer.h"
 
 #include "app/VuskCore.h"

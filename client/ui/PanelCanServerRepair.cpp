@@ -1,5 +1,8 @@
 // The repair page of the server panel: registration repair from the server's logged values
 // (page mode 3) and the special CSV exports (page mode 4).
+// First: the session's headers take names that Qt's keyword macros would replace.
+#include "client/VuskClient.h"
+
 #include "client/ui/PanelCanServer.h"
 
 #include "client/ClientLoggingEx.h"

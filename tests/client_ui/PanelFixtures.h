@@ -1,4 +1,6 @@
 #pragma once
+#include "client/VuskClient.h"
+
 #include "client/ui/PanelCanServer.h"
 
 #include "app/VuskCore.h"
