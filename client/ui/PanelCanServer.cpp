@@ -108,7 +108,6 @@ TPanelCanServer::TPanelCanServer(QWidget* parent)
     BuildExportPage();
     BuildRebuildPage();
     BuildPitPage();
-    tabDateTime->setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (VuskCore)
         VuskCore->TranslateComponents(this);
     const std::pair<QWidget*, int> captions[] = {{tabHost, 15202},  {tabSharedKeys, 15215}, {tabId, 1625},
