@@ -331,6 +331,10 @@ TEST_F(Panel, StatusLineAndBinding)
     EXPECT_EQ(panel->Label1->text(), Text(1638) + "1,234,567");
     EXPECT_EQ(panel->Label3->text(), "ID: 12");
     EXPECT_EQ(panel->Label21->text(), "Outstanding: 0");
+    // Captions come from their text ids.
+    EXPECT_EQ(panel->cmdSetClient->text(), Text(1605));
+    EXPECT_EQ(panel->chkReadOnly->text(), Text(15220));
+    EXPECT_FALSE(Text(15220).isEmpty());
 }
 
 TEST(PanelRegistration, ViewFortyMakesThePanel)
