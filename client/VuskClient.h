@@ -6,12 +6,12 @@
 #include "client/VuskSessionServices.h"
 #include "foundation/SmallLookups.h"
 
-#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
 class ILoginPanel;
+class QSize;
 class TConnectionsList;
 class TCryptedValue;
 class TNamedRefsList;
@@ -153,6 +153,11 @@ public:
     // `level`; -1 for a text that is no number, 0 when there is none.
     double GetParMetaFloat(int kind, TImplScadaGroupItem* group, std::uint16_t index, std::uint16_t level,
                            const TDefParameter* def);
+    // The definition of alarm `code` that device reported at `location` (segment function in the
+    // high word, whose top byte is the source kind; group index word in the low word), with the
+    // application it was found under. Both null without a device or a definitions database.
+    void FindAlarmDefinition(IDeviceEntry* device, std::uint32_t location, std::uint16_t code, const TDefAlarm*& alarm,
+                             const TDefApplication*& application) override;
     // The built-in user group of the level that system node stands for; -1 for other nodes.
     std::int32_t BuiltInGroupOfNode(std::int32_t nodeID) const;
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QByteArray>
+#include <QSize>
 
 #include <algorithm>
 #include <optional>

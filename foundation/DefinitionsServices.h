@@ -149,6 +149,33 @@ public:
     virtual std::int32_t EnumMaxItemID(const TEnumRecord& /*record*/) const { return 0; }
     // The alarm's text with its parameter-code name and the info value.
     virtual QString FormatAlarmText(const TDefAlarm& /*alarm*/, std::uint16_t /*info*/) const { return {}; }
+
+    // Alarm definitions of CAN devices.
+    // The unknown-alarm fallback, compared by identity.
+    virtual const TDefAlarm* FallbackAlarm() const { return nullptr; }
+    // The alarm `code` (its low 14 bits) of that application valid at `version`; with `generic`
+    // an alarm of no application stands in; else the unknown alarm.
+    virtual const TDefAlarm* FindAlarmDefForApp(std::int32_t /*appID*/, std::uint16_t /*code*/,
+                                                std::uint32_t /*version*/, bool /*generic*/) const
+    {
+        return FallbackAlarm();
+    }
+    // The alarm `code` of that group definition valid at `version`; else the unknown alarm.
+    virtual const TDefAlarm* FindAlarmDefForGroup(std::int32_t /*groupID*/, std::uint16_t /*code*/,
+                                                  std::uint32_t /*version*/) const
+    {
+        return FallbackAlarm();
+    }
+    // The first application of that type in id order; the fallback application for 0 or none.
+    virtual const TDefApplication* FindApplicationByAT(std::uint16_t /*type*/) const { return UnknownApplication(); }
+    virtual std::int32_t ApplicationID(const TDefApplication& /*app*/) const { return 0; }
+    // The group definition an application group stands for: its ID and its application; false
+    // when the application group has none.
+    virtual bool AppGroupDefinition(const TBaseListItem& /*group*/, std::int32_t& /*groupID*/,
+                                    const TDefApplication*& /*application*/) const
+    {
+        return false;
+    }
 };
 
 // The registered provider (null when none); the database object registers itself when it opens

@@ -157,6 +157,17 @@ public:
                                  TValueDisplayFormat& out) const override;
     std::optional<double> UnitFactor(std::uint32_t unitId) const override;
 
+    // What the sessions read to name the alarms of CAN devices.
+    std::uint16_t ApplicationType(const TDefApplication& app) const override;
+    const TDefAlarm* FallbackAlarm() const override;
+    const TDefAlarm* FindAlarmDefForApp(std::int32_t appID, std::uint16_t code, std::uint32_t version,
+                                        bool generic) const override;
+    const TDefAlarm* FindAlarmDefForGroup(std::int32_t groupID, std::uint16_t code, std::uint32_t version) const override;
+    const TDefApplication* FindApplicationByAT(std::uint16_t type) const override;
+    std::int32_t ApplicationID(const TDefApplication& app) const override;
+    bool AppGroupDefinition(const TBaseListItem& group, std::int32_t& groupID,
+                            const TDefApplication*& application) const override;
+
 private:
     void CreateLists();
     void CreateFallbackRecords();

@@ -6,6 +6,7 @@
 #include "tests/client/TableFixtures.h"
 
 #include <QElapsedTimer>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,9 @@ TEST_F(SessionSettings, DesktopSizes)
         host.Registry[key] = c.stored;
         QSize size;
         EXPECT_EQ(session->GetDesktopSize(12, size), c.found) << c.size.width();
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(size, c.size);
+        }
     }
     host.Registry[key] = rtl::Variant("1024,768");
     QSize size;

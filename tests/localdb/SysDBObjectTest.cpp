@@ -221,6 +221,47 @@ TEST_F(SysDBObjectTest, AlarmLookupsFallBackToGenericAlarmsAndTheUnknownAlarm)
     EXPECT_EQ(FindAlarmDefForGroup(*sys.Alarms, 269, 3, 0x00650000), exact);
     EXPECT_EQ(FindAlarmDefForGroup(*sys.Alarms, 269, 3, 0x00700000), sys.UnknownAlarm);
     EXPECT_EQ(sys.UnknownAlarm->Text, QStringLiteral("*Onbekend alarm"));
+
+    // The same lookups as the sessions reach them.
+    const TDefinitionsServices& services = sys;
+    EXPECT_EQ(services.FallbackAlarm(), sys.UnknownAlarm);
+    EXPECT_EQ(services.FindAlarmDefForApp(5, 0xC003, 0x00640000, false), exact);
+    EXPECT_EQ(services.FindAlarmDefForApp(6, 3, 0x00640000, true), lastGeneric);
+    EXPECT_EQ(services.FindAlarmDefForGroup(269, 3, 0x00650000), exact);
+    EXPECT_EQ(services.FindAlarmDefForGroup(269, 3, 0x00700000), sys.UnknownAlarm);
+}
+
+TEST_F(SysDBObjectTest, ApplicationsAndGroupDefinitionsAsTheSessionsSeeThem)
+{
+    TSysDB& sys = OpenSample();
+    const TDefinitionsServices& services = sys;
+    auto* application = new TDefApplication;
+    application->ID = 7;
+    application->AT = 100;
+    sys.Applications->InsertSorted(application);
+    const std::uint16_t type = 100;
+    EXPECT_EQ(services.FindApplicationByAT(type), sys.Applications->FindByAT(type));
+    EXPECT_EQ(services.ApplicationType(*application), type);
+    EXPECT_EQ(services.ApplicationID(*application), application->ID);
+    EXPECT_EQ(services.FindApplicationByAT(0), sys.InvalidApplication);
+
+    // Both records are counted: the application group holds the group while it points at it.
+    auto* group = new TDefGroup;
+    group->AddRef();
+    group->ID = 269;
+    group->SetAppID(application->ID);
+    auto* appGroup = new TDefAppGroup;
+    appGroup->AddRef();
+    appGroup->SetGroup(group);
+    std::int32_t groupID = 0;
+    const TDefApplication* groupApplication = nullptr;
+    EXPECT_TRUE(services.AppGroupDefinition(*appGroup, groupID, groupApplication));
+    EXPECT_EQ(groupID, 269);
+    EXPECT_EQ(groupApplication, application);
+    appGroup->SetGroup(nullptr);
+    EXPECT_FALSE(services.AppGroupDefinition(*appGroup, groupID, groupApplication));
+    appGroup->Release();
+    group->Release();
 }
 
 TEST_F(SysDBObjectTest, ParameterViewsFindByParIDAndFollowTheirTable)
