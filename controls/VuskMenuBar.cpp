@@ -344,7 +344,8 @@ void TVuskMenuBar::leaveEvent(QEvent* event)
 
 void TVuskMenuBar::Click()
 {
-    const int hot = hotItem;
+    // An item removed under a still mouse leaves no hot item behind.
+    const int hot = hotItem < items.Count() ? hotItem : -1;
     if (hot < 0) {
         if (!OnClick.IsEmpty())
             OnClick(this);

@@ -140,7 +140,7 @@ void TVuskToolbar::SetHotButton(int index)
 void TVuskToolbar::mousePressEvent(QMouseEvent* event)
 {
     click.Press(event);
-    if (event->button() == Qt::LeftButton && pressedButton < 0 && hotButton >= 0 &&
+    if (event->button() == Qt::LeftButton && pressedButton < 0 && hotButton >= 0 && hotButton < buttons.Count() &&
         buttons.GetItem(hotButton)->Enabled) {
         pressedButton = hotButton;
         DrawButton(pressedButton);
@@ -178,7 +178,7 @@ void TVuskToolbar::Click()
             OnClick(this);
         return;
     }
-    if (!OnClickItem.IsEmpty())
+    if (!OnClickItem.IsEmpty() && pressedButton < buttons.Count())
         OnClickItem(this, pressedButton);
     update();
 }

@@ -143,6 +143,9 @@ TEST_F(MenuBar, CloseButtonHandlerMayKeepTheItemButCloseItemAndNotifyClosesItAny
     bar->CloseItemAndNotify(1);
     EXPECT_EQ(recorder.closeAsked, (std::vector<int>{1, 1}));
     EXPECT_EQ(bar->Items().Count(), 1);
+    ClickAt(cursor, bar, {close.Left + 3, close.Top + 3}); // the item went from under a still mouse
+    EXPECT_EQ(recorder.clicks, 1);
+    EXPECT_EQ(bar->Items().Count(), 1);
 
     recorder.keep = false;
     TVuskMenuBarItem* other = Add("Grafiek", true);
