@@ -54,6 +54,19 @@ protected:
                 found.push_back(f);
         return found;
     }
+    // The server answers the memory transfer of that sub-command (20 export, 21 import) and
+    // nothing else the parameter client asks meanwhile.
+    void AnswerTransfer(std::uint8_t subCommand, const QByteArray& answer, const QByteArray& stream = {})
+    {
+        server.On('P', 10, [=](FakeServer& s, const Frame& r) {
+            if (r.payload.size() != 19 || static_cast<std::uint8_t>(r.payload[10]) != subCommand)
+                return;
+            if (stream.isEmpty())
+                s.Answer(r, answer);
+            else
+                s.AnswerWithStream(r, answer, stream);
+        });
+    }
     bool Ticked() const { return !panel->labOK->isHidden() && panel->labError->isHidden(); }
     bool Crossed() const { return panel->labOK->isHidden() && !panel->labError->isHidden(); }
 
@@ -65,9 +78,7 @@ TEST_F(PanelMemory, AnExportWritesWhatTheServerDeliveredAndCountsItsWords)
 {
     Start(1);
     const QByteArray memory(65536, '\x5A');
-    server.On('P', 10, [&memory](FakeServer& s, const Frame& r) {
-        s.AnswerWithStream(r, Message('P', 13, QByteArray(4, 0)), memory);
-    });
+    AnswerTransfer(20, Message('P', 13, QByteArray(4, 0)), memory);
     EXPECT_TRUE(panel->cmdStart->isEnabled());
     panel->cmdStartClick();
     EXPECT_TRUE(Ticked());
@@ -81,15 +92,13 @@ TEST_F(PanelMemory, AFailedExportKeepsTheOldBackupWhole)
 {
     Start(1);
     WriteAll(path, "GOOD BACKUP");
-    server.Reply('P', 10, Message('P', 12, QByteArray(7, 0) + U32(77)));
+    AnswerTransfer(20, Message('P', 12, QByteArray(7, 0) + U32(77)));
     panel->cmdStartClick();
     EXPECT_TRUE(Crossed());
     EXPECT_EQ(ReadAll(path), "GOOD BACKUP");
 
     // A file that cannot be written is said so, and the cross shown.
-    server.On('P', 10, [](FakeServer& s, const Frame& r) {
-        s.AnswerWithStream(r, Message('P', 13, QByteArray(4, 0)), QByteArray(8, 'x'));
-    });
+    AnswerTransfer(20, Message('P', 13, QByteArray(4, 0)), QByteArray(8, 'x'));
     WriteAll(folder.filePath("plain"), "file");
     panel->txtExportFile->setText(folder.filePath("plain/mem.buf"));
     panel->cmdStartClick();
@@ -101,7 +110,7 @@ TEST_F(PanelMemory, AnImportOfAnOddSizeScalesByItsTruncatedQuarter)
 {
     Start(2);
     WriteAll(path, QByteArray(10, '\x01'));
-    server.Reply('P', 10, Message('P', 13, QByteArray(4, 0)));
+    AnswerTransfer(21, Message('P', 13, QByteArray(4, 0)));
     panel->cmdStartClick();
     EXPECT_TRUE(Ticked());
     EXPECT_EQ(panel->ProgressTotal, 2);
@@ -136,9 +145,7 @@ TEST_F(PanelMemory, BelowLevelThirtyStartRefusesImportAndErase)
     EXPECT_TRUE(Crossed());
     EXPECT_TRUE(panelHost.Questions.empty());
     // The export stays allowed.
-    server.On('P', 10, [](FakeServer& s, const Frame& r) {
-        s.AnswerWithStream(r, Message('P', 13, QByteArray(4, 0)), QByteArray(4, 'x'));
-    });
+    AnswerTransfer(20, Message('P', 13, QByteArray(4, 0)), QByteArray(4, 'x'));
     panel->chkExport->setChecked(true);
     panel->cmdStartClick();
     EXPECT_TRUE(Ticked());
