@@ -2,6 +2,7 @@
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
+#include "client/ui/PanelCanServer.h"
 #include "client/ui/ZuzudEdirGeneric.h"
 #include "platform/ui/DesktopFileServices.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     RegisterDidevoruImpl();
     RegisterKernelImpls();
     RegisterGenericImpls();
+    RegisterPanelCanServer();
     // The start-up sequence comes with the application core; until then the program exits cleanly.
     return 0;
 }

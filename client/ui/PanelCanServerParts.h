@@ -1,0 +1,28 @@
+#pragma once
+#include <QFont>
+#include <QLabel>
+#include <QVariant>
+
+#include <cstdint>
+
+// Building aids of the server panel's pages.
+namespace panelparts {
+
+// The component takes the caption of that text id when the panel is translated.
+template <class W>
+W* Tagged(W* widget, std::int32_t textId)
+{
+    widget->setProperty("Tag", textId);
+    return widget;
+}
+
+inline QLabel* Caption(QWidget* parent, std::int32_t textId) { return Tagged(new QLabel(parent), textId); }
+
+inline void SetBold(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+}
+
+} // namespace panelparts
