@@ -46,7 +46,7 @@ TDefParameter* FindDefParameter(std::int32_t groupID, std::uint32_t parID, std::
 {
     auto* group = static_cast<TDefGroup*>(SysDB->Groups->FindByID(groupID));
     if (!group || !group->Parameters)
-        return SysDB->UnknownParameter;
+        return SysDB->FallbackParameter;
     return group->Parameters->FindByParID(parID, count);
 }
 

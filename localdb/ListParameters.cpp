@@ -74,7 +74,7 @@ TDefParameter* TListParameters::FindByParID(std::uint32_t parID, std::int32_t* c
                 ++*count;
         }
     }
-    return found ? found : SysDB->UnknownParameter;
+    return found ? found : SysDB->FallbackParameter;
 }
 
 TDefParameter* TListParameters::GetOrderedItem(int index) const
@@ -125,7 +125,7 @@ void TListParameters::Refresh()
             TListParameters* included = entry->GetParameterList();
             for (int k = 0; included && k < included->Count(); ++k) {
                 auto* parameter = static_cast<TDefParameter*>(included->Get(k));
-                if (FindByParID(parameter->ParID) == SysDB->UnknownParameter)
+                if (FindByParID(parameter->ParID) == SysDB->FallbackParameter)
                     InsertSorted(parameter);
             }
         }
@@ -140,7 +140,7 @@ TDefParameter* TListParameters::FirstWhere(const std::function<bool(const TDefPa
         if (match(*parameter))
             return parameter;
     }
-    return SysDB->UnknownParameter;
+    return SysDB->FallbackParameter;
 }
 
 TDefParameter* TListParameters::FindByParIDAndVersion(std::uint32_t parID, std::uint32_t versionBegin,

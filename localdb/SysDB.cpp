@@ -148,14 +148,16 @@ void TSysDB::CreateFallbackRecords()
     UnknownDevice->Versions.InsertSorted(FallbackDeviceVersion);
     FallbackVersionEntry = std::make_unique<TVersionEntry>();
     FallbackVersionEntry->Version = 0x00640000;
-    UnknownParameter = MakeFallback<TDefParameter>();
-    UnknownParameter->Caption = QStringLiteral("*Onbekende parameter");
-    UnknownParameter->FK = -1;
-    UnknownParameter->Options = 1;
-    UnknownParameter->UserPrivilege = 30;
-    UnknownParameter->Factor = 1.0;
-    UnknownParameter->Max = 65535.0;
-    UnknownParameter->Min = 0.0;
+    FallbackParameter = MakeFallback<TDefParameter>();
+    FallbackParameter->Caption = QStringLiteral("*Onbekende parameter");
+    // Its caption is its own: a lookup of text 0 would blank it.
+    FallbackParameter->CaptionCurrent = true;
+    FallbackParameter->FK = -1;
+    FallbackParameter->Options = 1;
+    FallbackParameter->UserPrivilege = 30;
+    FallbackParameter->Factor = 1.0;
+    FallbackParameter->Max = 65535.0;
+    FallbackParameter->Min = 0.0;
     FallbackUnit = MakeFallback<TDefUnit>();
     FallbackUnit->FK_QuantityID = 59;
     AbsoluteTemperatureUnit = MakeFallback<TUnitTemperature>();
@@ -167,7 +169,7 @@ void TSysDB::CreateFallbackRecords()
 void TSysDB::ReleaseFallbackRecords()
 {
     for (TBaseListItem* record : std::initializer_list<TBaseListItem*>{
-             UnknownAlarm, InvalidApplication, UnknownDevice, FallbackDeviceVersion, UnknownParameter, FallbackUnit,
+             UnknownAlarm, InvalidApplication, UnknownDevice, FallbackDeviceVersion, FallbackParameter, FallbackUnit,
              AbsoluteTemperatureUnit, RelativeTemperatureUnit, SystemTemperatureUnit})
         if (record)
             record->Release();

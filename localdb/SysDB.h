@@ -93,7 +93,7 @@ public:
     TDeviceRecord* UnknownDevice = nullptr;
     TDeviceVersionRecord* FallbackDeviceVersion = nullptr;
     std::unique_ptr<TVersionEntry> FallbackVersionEntry;
-    TDefParameter* UnknownParameter = nullptr;
+    TDefParameter* FallbackParameter = nullptr;
     TDefUnit* FallbackUnit = nullptr;
     TUnitTemperature* AbsoluteTemperatureUnit = nullptr;
     TUnitTemperature* RelativeTemperatureUnit = nullptr;
@@ -167,6 +167,30 @@ public:
     std::uint32_t DeviceVersionWord(const TDeviceVersionRecord& version) const override;
     const TDeviceRecord* UnknownDeviceRecord() const override { return UnknownDevice; }
     const TDeviceVersionRecord* FallbackDeviceVersionRecord() const override { return FallbackDeviceVersion; }
+    // What parameter groups, exports and lists read of parameters, units, enumerations and alarms.
+    std::uint16_t ResolveUnitID(const TDefParameter& def, std::uint16_t unitId) const override;
+    void GetViewDisplayFormat(const TDefParameter& def, TValueDisplayFormat& out) const override;
+    QString GetCaption(const TDefParameter& def) const override;
+    const TDefParameter* FindDefParameter(std::uint32_t groupKey, std::uint32_t parId,
+                                          std::int32_t& count) const override;
+    QString UnitText(const TDefUnit& unit) const override;
+    const TDefUnit* GetQuantitySystemUnit(std::uint16_t quantity) const override;
+    const TEnumRecord* FindEnumByName(const QString& name) const override;
+    std::int32_t EnumMinItemID(const TEnumRecord& record) const override;
+    std::int32_t EnumMaxItemID(const TEnumRecord& record) const override;
+    QString FormatAlarmText(const TDefAlarm& alarm, std::uint16_t info) const override;
+    const TDefParameter* UnknownParameter() const override { return FallbackParameter; }
+    const TDefUnit* UnknownUnit() const override { return FallbackUnit; }
+    // What device entries and parameter groups read of applications, their versions and groups.
+    TDefAppGroupFields AppGroupFields(const TBaseListItem& group) const override;
+    const TDefApplication* FindApplicationByType(std::uint16_t type) const override;
+    std::uint16_t ApplicationType(const TDefApplication& app) const override;
+    QString ApplicationText(const TDefApplication& app) const override;
+    const TDefAppVersion* FindVersion(const TDefApplication& app, std::uint32_t version) const override;
+    std::uint32_t VersionWord(const TDefAppVersion& entry) const override;
+    const TDefApplication* UnknownApplication() const override { return InvalidApplication; }
+    std::unique_ptr<IParameterList> CreateListParameters() const override;
+    std::unique_ptr<IAppGroupList> CreateListAppGroups() const override;
 
     // What the sessions read to name the alarms of CAN devices.
     std::uint16_t ApplicationType(const TDefApplication& app) const override;

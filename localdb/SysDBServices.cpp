@@ -3,8 +3,10 @@
 #include "localdb/SysDB.h"
 
 #include "localdb/ContentTypes.h"
+#include "localdb/DefAlarm.h"
 #include "localdb/DefParCode.h"
 #include "localdb/DefParameter.h"
+#include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
@@ -116,6 +118,10 @@ TDefParameterFields TSysDB::ParameterFields(const TDefParameter& def) const
     fields.SystemUnitID = static_cast<std::uint32_t>(def.SystemUnitID);
     fields.Mask = def.Mask;
     fields.ParID = def.ParID;
+    fields.PN = def.PN;
+    fields.Class = def.Class;
+    fields.GroupKey = static_cast<std::uint32_t>(def.FK);
+    fields.SystemUnitQuantityID = def.SystemUnit ? def.SystemUnit->FK_QuantityID : 0;
     fields.UserPrivilege = def.UserPrivilege;
     fields.Minimum = def.GetMinimum();
     fields.Maximum = def.GetMaximum();
@@ -143,6 +149,58 @@ std::optional<double> TSysDB::UnitFactor(std::uint32_t unitId) const
 QString TSysDB::SystemUnitText(const TDefParameter& def) const
 {
     return def.SystemUnit ? def.SystemUnit->GetUnitText() : QString();
+}
+
+std::uint16_t TSysDB::ResolveUnitID(const TDefParameter& def, std::uint16_t unitId) const
+{
+    return def.ResolveUnitID(unitId);
+}
+
+void TSysDB::GetViewDisplayFormat(const TDefParameter& def, TValueDisplayFormat& out) const
+{
+    def.GetViewDisplayFormat(out);
+}
+
+QString TSysDB::GetCaption(const TDefParameter& def) const
+{
+    // The record looks its caption up once and keeps it; that is its only change.
+    return const_cast<TDefParameter&>(def).GetCaption();
+}
+
+const TDefParameter* TSysDB::FindDefParameter(std::uint32_t groupKey, std::uint32_t parId, std::int32_t& count) const
+{
+    count = 0;
+    return ::FindDefParameter(static_cast<std::int32_t>(groupKey), parId, &count);
+}
+
+QString TSysDB::UnitText(const TDefUnit& unit) const
+{
+    return unit.GetUnitText();
+}
+
+const TDefUnit* TSysDB::GetQuantitySystemUnit(std::uint16_t quantity) const
+{
+    return ::GetQuantitySystemUnit(quantity);
+}
+
+const TEnumRecord* TSysDB::FindEnumByName(const QString& name) const
+{
+    return Enums->FindByName(name);
+}
+
+std::int32_t TSysDB::EnumMinItemID(const TEnumRecord& record) const
+{
+    return record.GetMinItemID();
+}
+
+std::int32_t TSysDB::EnumMaxItemID(const TEnumRecord& record) const
+{
+    return record.GetMaxItemID();
+}
+
+QString TSysDB::FormatAlarmText(const TDefAlarm& alarm, std::uint16_t info) const
+{
+    return alarm.FormatAlarmText(info);
 }
 
 const TDeviceRecord* TSysDB::FindDeviceRecord(std::int32_t deviceType) const

@@ -276,7 +276,7 @@ TEST_F(DefinitionRecordsTest, ParameterViewsShowVersionsAndIncludedGroups)
     EXPECT_EQ(all->Count(), 3);
     EXPECT_EQ(all->FindByParID(1)->ID, 5); // newest version first
     EXPECT_EQ(all->FindByParIDAndVersion(1, V100, V110)->ID, 4);
-    EXPECT_EQ(all->FindByPN(77), sysDB->UnknownParameter);
+    EXPECT_EQ(all->FindByPN(77), sysDB->FallbackParameter);
 
     auto current = CreateGroupParameterList(sysDB->Parameters.get(), 270, V113);
     // Its own 1 (version 1.13) and 4, and the ParIDs 2 and 3 of group 269 that it lacks.

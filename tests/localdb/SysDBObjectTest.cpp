@@ -325,11 +325,11 @@ TEST_F(SysDBObjectTest, ParameterViewsFindByParIDAndFollowTheirTable)
     TDefParameter* found = view.FindByParID(5, &count);
     EXPECT_EQ(found->ID, 11); // newest version first
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(view.FindByParID(7, &count), sys.UnknownParameter);
+    EXPECT_EQ(view.FindByParID(7, &count), sys.FallbackParameter);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(FindDefParameter(269, 6)->ID, 12);
     count = 5;
-    EXPECT_EQ(FindDefParameter(999, 6, &count), sys.UnknownParameter);
+    EXPECT_EQ(FindDefParameter(999, 6, &count), sys.FallbackParameter);
     EXPECT_EQ(count, 5);
 
     // A record marked modified refreshes the views holding it.
