@@ -193,7 +193,6 @@ public:
     std::unique_ptr<IAppGroupList> CreateListAppGroups() const override;
 
     // What the sessions read to name the alarms of CAN devices.
-    std::uint16_t ApplicationType(const TDefApplication& app) const override;
     const TDefAlarm* FallbackAlarm() const override;
     const TDefAlarm* FindAlarmDefForApp(std::int32_t appID, std::uint16_t code, std::uint32_t version,
                                         bool generic) const override;

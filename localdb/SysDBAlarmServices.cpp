@@ -7,11 +7,6 @@
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
 
-std::uint16_t TSysDB::ApplicationType(const TDefApplication& app) const
-{
-    return static_cast<std::uint16_t>(app.AT);
-}
-
 const TDefAlarm* TSysDB::FallbackAlarm() const
 {
     return UnknownAlarm;
