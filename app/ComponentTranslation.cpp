@@ -1,6 +1,12 @@
 #include "app/ComponentTranslation.h"
 
 #include "app/VuskCore.h"
+#include "app/UserSettings.h"
+#include "controls/VuskButton.h"
+#include "controls/VuskCalendar.h"
+#include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
+#include "controls/VuskToolbar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,6 +71,39 @@ void TranslateTabSheet(QObject* component, const TVuskCore& core)
         tabs->setTabText(tabs->indexOf(page), core.GetText(tag));
 }
 
+// The bars keep a text id per panel or button; 0 is none.
+void TranslateStatusBar(QObject* component, const TVuskCore& core)
+{
+    TVuskStatusBarItems& panels = static_cast<TVuskStatusBar*>(component)->Panels();
+    for (int i = 0; i < panels.Count(); ++i)
+        if (TVuskStatusBarPanel* panel = panels.GetItem(i); panel->TextID != 0)
+            panel->SetCaption(core.GetText(panel->TextID));
+}
+
+void TranslateToolbar(QObject* component, const TVuskCore& core)
+{
+    TVuskToolbarItems& buttons = static_cast<TVuskToolbar*>(component)->Buttons();
+    for (int i = 0; i < buttons.Count(); ++i)
+        if (TVuskToolbarItem* button = buttons.GetItem(i); button->TextID != 0)
+            button->Caption = core.GetText(button->TextID);
+}
+
+void TranslateSimpleMenu(QObject* component, const TVuskCore& core)
+{
+    auto* menu = static_cast<TVuskSimpleMenu*>(component);
+    if (menu->CaptionTextID != 0)
+        menu->SetCaption(core.GetText(static_cast<std::int32_t>(menu->CaptionTextID)));
+}
+
+// The calendar names its days in the user's language whether or not it has a text id.
+void TranslateCalendar(QObject* component, const TVuskCore& core)
+{
+    auto* calendar = static_cast<TVuskCalendar*>(component);
+    if (calendar->TodayTextID != 0)
+        calendar->SetTodayCaption(core.GetText(calendar->TodayTextID));
+    calendar->SetLocaleID(static_cast<rtl::LCID>(CurrentUserSettings.LocaleID));
+}
+
 TranslatorTable& Table()
 {
     static TranslatorTable table = [] {
@@ -82,6 +121,13 @@ TranslatorTable& Table()
                            box->setTitle(QLatin1Char(' ') + text + QLatin1Char(' '));
                        }));
         t.Exact.insert(&QWidget::staticMetaObject, &TranslateTabSheet);
+        t.Exact.insert(&TVuskButton::staticMetaObject, ByTag<TVuskButton>(+[](TVuskButton* button, const QString& text) {
+                           button->SetCaption(text);
+                       }));
+        t.Exact.insert(&TVuskStatusBar::staticMetaObject, &TranslateStatusBar);
+        t.Exact.insert(&TVuskToolbar::staticMetaObject, &TranslateToolbar);
+        t.Exact.insert(&TVuskCalendar::staticMetaObject, &TranslateCalendar);
+        t.WithDescendants.push_back({&TVuskSimpleMenu::staticMetaObject, &TranslateSimpleMenu});
         return t;
     }();
     return table;

@@ -1,8 +1,8 @@
 #include "app/ModalHost.h"
 
-#include "app/DialogButton.h"
 #include "app/MainWindowLink.h"
 #include "app/PopupMessages.h"
+#include "controls/VuskButton.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -93,8 +93,22 @@ TfrmModal::~TfrmModal()
 
 QPushButton* TfrmModal::NewBarButton(const QString& caption)
 {
-    QPushButton* button = NewDialogButton(caption, panButtons);
+    auto* button = new QPushButton(caption, panButtons);
+    button->setAutoDefault(false);
     button->resize(ButtonWidth, ButtonHeight);
+    return button;
+}
+
+TVuskButton* TfrmModal::NewAddedButton(const QString& caption)
+{
+    auto* button = new TVuskButton(panButtons);
+    button->SetCaption(caption);
+    button->resize(ButtonWidth, ButtonHeight);
+    FNextButtonRight -= ButtonWidth;
+    button->setProperty(RightGapProperty, width() - FNextButtonRight);
+    PlaceFromRight(button, width());
+    FNextButtonRight -= ButtonGap;
+    button->show();
     return button;
 }
 
@@ -107,7 +121,7 @@ void TfrmModal::LayoutAreas()
     panClientArea->setGeometry(Margin, Margin, w - 2 * Margin, h - 2 * Margin - ButtonBarHeight);
     if (FHostedControl && FHostedControl->parentWidget() == panClientArea)
         FHostedControl->setGeometry(panClientArea->rect());
-    for (QPushButton* button : panButtons->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+    for (QAbstractButton* button : panButtons->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         PlaceFromRight(button, w);
 }
 
@@ -131,29 +145,25 @@ void TfrmModal::resizeEvent(QResizeEvent* event)
     LayoutAreas();
 }
 
-QPushButton* TfrmModal::AddButton(const QString& caption, std::function<void(QObject* sender)> onClick)
+TVuskButton* TfrmModal::AddButton(const QString& caption, std::function<void(QObject* sender)> onClick)
 {
     cmdOK->hide();
     cmdCancel->hide();
-    QPushButton* button = NewBarButton(caption);
-    connect(button, &QPushButton::clicked, this, [button, onClick] {
+    TVuskButton* button = NewAddedButton(caption);
+    connect(button, &QAbstractButton::clicked, this, [button, onClick] {
         if (onClick)
             onClick(button);
     });
-    FNextButtonRight -= ButtonWidth;
-    button->setProperty(RightGapProperty, width() - FNextButtonRight);
-    PlaceFromRight(button, width());
-    FNextButtonRight -= ButtonGap;
-    button->show();
     return button;
 }
 
-QPushButton* TfrmModal::AddResultButton(const QString& caption, int result)
+TVuskButton* TfrmModal::AddResultButton(const QString& caption, int result)
 {
-    return AddButton(caption, [this, result](QObject*) {
-        if (result != 0)
-            done(result);
-    });
+    cmdOK->hide();
+    cmdCancel->hide();
+    TVuskButton* button = NewAddedButton(caption);
+    button->ModalResult = result;
+    return button;
 }
 
 void TfrmModal::cmdOKClick(QPushButton* sender)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QPushButton;
+class TVuskButton;
 
 // Turns a panel into a modal dialog: borrows the panel for its lifetime, sizes itself so the panel
 // keeps its size inside white 8-pixel margins above a 42-pixel button bar, and gives it back (old
@@ -24,8 +25,9 @@ public:
     ~TfrmModal() override;
 
     // Buttons fill the bar from right to left; the first one hides OK and Cancel.
-    QPushButton* AddButton(const QString& caption, std::function<void(QObject* sender)> onClick);
-    QPushButton* AddResultButton(const QString& caption, int result);
+    TVuskButton* AddButton(const QString& caption, std::function<void(QObject* sender)> onClick);
+    // The button hands `result` to the form: a non-zero one ends the dialog.
+    TVuskButton* AddResultButton(const QString& caption, int result);
 
     void ClientResize(QWidget* sender);
 
@@ -49,6 +51,7 @@ protected:
 private:
     void cmdOKClick(QPushButton* sender);
     QPushButton* NewBarButton(const QString& caption);
+    TVuskButton* NewAddedButton(const QString& caption);
     void LayoutAreas();
 
     QFrame* bevel = nullptr;

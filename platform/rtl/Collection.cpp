@@ -110,6 +110,8 @@ void TCollectionBase::InsertItem(TCollectionItem* item, int index)
     items.insert(items.begin() + index, item);
     item->collection = this;
     item->inserted = true;
+    if (item->id < 0)
+        item->id = nextID++;
     Changed();
 }
 

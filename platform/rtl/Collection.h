@@ -24,6 +24,9 @@ public:
     TCollectionBase* Collection() const { return collection; }
     // Position in the collection, -1 when not in one.
     int Index() const;
+    // The number the collection gave the item when it joined: 0, 1, ... in order of joining,
+    // never reused; -1 before it joined.
+    int ID() const { return id; }
     // Moves the item inside its collection and signals a change of the whole collection; a bad
     // index raises `EListError`.
     virtual void SetIndex(int value);
@@ -39,6 +42,7 @@ private:
     friend class TCollectionBase;
     TCollectionBase* collection;
     bool inserted = false;
+    int id = -1;
 };
 
 // The ownership and change propagation of a collection; `TCollection<Item>` adds the typed access.
@@ -80,6 +84,7 @@ private:
 
     std::vector<TCollectionItem*> items;
     int updateCount = 0;
+    int nextID = 0;
 };
 
 // A collection of one item class; the items are made with the collection as their argument.
@@ -95,6 +100,23 @@ public:
         return item;
     }
     Item* GetItem(int index) const { return static_cast<Item*>(ItemAt(index)); }
+    // Becomes a copy of another collection: new items that take over the published state of the
+    // source's items; one change at the end.
+    void Assign(const TCollectionBase& source)
+    {
+        if (&source == this)
+            return;
+        BeginUpdate();
+        try {
+            Clear();
+            for (int i = 0; i < source.Count(); ++i)
+                Add()->Assign(*source.ItemAt(i));
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    }
 };
 
 } // namespace rtl

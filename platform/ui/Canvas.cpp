@@ -24,6 +24,22 @@ QColor ToQColor(rtl::TColor color)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
+rtl::TColor FromQColor(const QColor& color)
+{
+    return rtl::RGBColor(color.red(), color.green(), color.blue());
+}
+
+TFont TFont::FromQFont(const QFont& font)
+{
+    TFont result;
+    result.Name = font.family();
+    // A font sized in pixels is read at the 96 dots per inch of the back buffers.
+    result.Size = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    result.Style = (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) |
+                   (font.underline() ? fsUnderline : 0) | (font.strikeOut() ? fsStrikeOut : 0);
+    return result;
+}
+
 QFont TFont::ToQFont() const
 {
     QFont font(Name);

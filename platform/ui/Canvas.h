@@ -35,6 +35,8 @@ struct TFont {
     rtl::TColor Color = rtl::clWindowText;
     unsigned Style = 0; // TFontStyle bits
     QFont ToQFont() const;
+    // A widget's font on the canvas: family, size in points, styles; the colour stays the default.
+    static TFont FromQFont(const QFont& font);
 };
 
 // DrawText layout flags, in the platform's values.
@@ -90,5 +92,7 @@ private:
 
 // A platform colour as a Qt colour, system colours resolved.
 QColor ToQColor(rtl::TColor color);
+// A Qt colour as a platform colour; alpha is dropped.
+rtl::TColor FromQColor(const QColor& color);
 
 } // namespace ui

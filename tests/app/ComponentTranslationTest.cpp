@@ -1,6 +1,11 @@
 #include "AppFixtures.h"
 
 #include "app/ComponentTranslation.h"
+#include "controls/VuskButton.h"
+#include "controls/VuskCalendar.h"
+#include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
+#include "controls/VuskToolbar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -164,3 +169,34 @@ TEST_F(ComponentTranslationTest, GridsWithDescendantsAndCalendarsExactly)
 } // namespace
 
 #include "ComponentTranslationTest.moc"
+
+TEST_F(ComponentTranslationTest, TheProgramsBarsAndButtonsTakeTheirTextIds)
+{
+    QWidget form;
+    auto* button = new TVuskButton(&form);
+    button->SetCaption("design");
+    button->setProperty("Tag", 105);
+    auto* bar = new TVuskStatusBar(&form);
+    bar->Panels().Add()->TextID = 106;
+    bar->Panels().Add()->SetCaption("design");
+    auto* toolbar = new TVuskToolbar(&form);
+    toolbar->Buttons().Add()->TextID = 107;
+    auto* menu = new TVuskSimpleMenu(&form);
+    menu->CaptionTextID = 105;
+    auto* plainMenu = new TVuskSimpleMenu(&form);
+    plainMenu->SetCaption("design");
+    ASSERT_TRUE(VuskCore->SetLanguage(8));
+    auto* calendar = new TVuskCalendar(&form);
+    calendar->TodayTextID = 107;
+
+    VuskCore->TranslateComponents(&form);
+    EXPECT_EQ(button->Caption(), "Close");
+    EXPECT_EQ(bar->Panels().GetItem(0)->Caption(), "Group");
+    EXPECT_EQ(bar->Panels().GetItem(1)->Caption(), "design");
+    EXPECT_EQ(toolbar->Buttons().GetItem(0)->Caption, "Today");
+    EXPECT_EQ(menu->Caption(), "Close");
+    EXPECT_EQ(plainMenu->Caption(), "design");
+    EXPECT_EQ(calendar->TodayCaption(), "Today");
+    EXPECT_EQ(calendar->LocaleID(), 1045u);
+    EXPECT_EQ(calendar->DayName(0), QString::fromUtf8("pon."));
+}

@@ -1,4 +1,5 @@
 #include "app/ModalHost.h"
+#include "controls/VuskButton.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QCoreApplication>
@@ -77,9 +78,9 @@ TEST_F(ModalHost, AddedButtonsFillTheBarFromTheRightAndHideOkAndCancel)
 {
     TfrmModal dialog(&home, NewPanel(547, 277));
     ASSERT_EQ(dialog.width(), 563);
-    QPushButton* yes = dialog.AddResultButton("Yes", 6);
-    QPushButton* no = dialog.AddResultButton("No", 7);
-    QPushButton* stay = dialog.AddResultButton("Stay", 0);
+    TVuskButton* yes = dialog.AddResultButton("Yes", 6);
+    TVuskButton* no = dialog.AddResultButton("No", 7);
+    TVuskButton* stay = dialog.AddResultButton("Stay", 0);
     EXPECT_EQ(yes->geometry(), QRect(476, 8, 75, 25));
     EXPECT_EQ(no->geometry(), QRect(389, 8, 75, 25));
     EXPECT_EQ(stay->x(), 302);

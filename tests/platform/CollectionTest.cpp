@@ -60,6 +60,8 @@ TEST(Collection, MembershipAndOrder)
     Probe* b = probes.Add();
     Probe* c = probes.Insert(0);
     EXPECT_EQ(c->Index(), 0);
+    EXPECT_EQ(c->ID(), 2); // ids follow joining, not position
+    EXPECT_EQ(a->ID(), 0);
     EXPECT_EQ(probes.GetItem(1), a);
 
     probes.updates.clear();
@@ -78,7 +80,7 @@ TEST(Collection, MembershipAndOrder)
     EXPECT_EQ(probes.GetItem(0), c);
 
     probes.updates.clear();
-    probes.Add();
+    EXPECT_EQ(probes.Add()->ID(), 3); // never reused
     probes.Clear();
     EXPECT_EQ(probes.Count(), 0);
     EXPECT_EQ(probes.updates.size(), 2u); // the add, then the clear once
@@ -98,4 +100,40 @@ TEST(Collection, DisplayNameAndAssign)
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "Cannot assign a Probe to a Probe");
     }
+}
+
+namespace {
+
+class Named : public TCollectionItem {
+public:
+    explicit Named(TCollectionBase* owner) : TCollectionItem(owner) {}
+    QString Name;
+    void Assign(const TCollectionItem& source) override { Name = static_cast<const Named&>(source).Name; }
+};
+
+class NamedList : public TCollection<Named> {
+public:
+    int updates = 0;
+
+protected:
+    void Update(TCollectionItem*) override { ++updates; }
+};
+
+} // namespace
+
+TEST(Collection, AssignCopiesThePublishedStateOfEveryItemWithOneChange)
+{
+    NamedList source;
+    source.Add()->Name = "a";
+    source.Add()->Name = "b";
+    NamedList target;
+    target.Add()->Name = "old";
+    target.updates = 0;
+    target.Assign(source);
+    ASSERT_EQ(target.Count(), 2);
+    EXPECT_EQ(target.GetItem(1)->Name, "b");
+    EXPECT_NE(target.GetItem(1), source.GetItem(1));
+    EXPECT_EQ(target.updates, 1);
+    target.Assign(target);
+    EXPECT_EQ(target.Count(), 2);
 }
