@@ -3,6 +3,7 @@
 #include "app/CoreImages.h"
 #include "app/SettingsRegistry.h"
 #include "app/UserSettings.h"
+#include "foundation/SmallLookups.h"
 
 #include <QFont>
 
@@ -10,7 +11,6 @@ QString VersionText;
 ExeVersionInfo ProgramVersion;
 QString StoredUserName;
 QString StoredFullName;
-const QString DefaultFontName = QStringLiteral("Arial");
 std::array<QString, 5> RelativeDayNames;
 bool ThemesAvailable = false;
 QFont* CoreTextFont = nullptr;
@@ -26,7 +26,7 @@ void StartCoreUnit()
         return;
     CurrentUserSettings = TUserSettings();
     ThemesAvailable = InitThemeFunctions();
-    CoreTextFont = new QFont(DefaultFontName);
+    CoreTextFont = new QFont(QString::fromLatin1(DefaultFontName));
     CoreTextFont->setPointSize(10);
     CoreBoldFont = new QFont(*CoreTextFont);
     CoreBoldFont->setPointSize(12);

@@ -17,8 +17,6 @@ extern ExeVersionInfo ProgramVersion;
 // The remembered user name and full name, kept by the main window.
 extern QString StoredUserName;
 extern QString StoredFullName;
-// "Arial": the face of the shared core fonts.
-extern const QString DefaultFontName;
 // The day before yesterday, yesterday, today, tomorrow, the day after tomorrow, in the current
 // language (refreshed by `TVuskCore::ReloadTexts`).
 extern std::array<QString, 5> RelativeDayNames;

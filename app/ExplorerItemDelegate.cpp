@@ -50,9 +50,6 @@ void TExplorerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
             DrawImageWithAlpha(*painter, node->Image, {glyph.left(), glyph.top(), glyph.right() + 1, glyph.bottom() + 1},
                                0, 0, imageSize, imageSize, node->Opacity);
     }
-    QRect extrasRow = row;
-    node->DrawExtras(*painter, glyph, extrasRow);
-    text.setRight(std::min(text.right(), extrasRow.right()));
     const bool editing = tree->IsEditingItem(item);
     if (!editing) {
         painter->fillRect(text, selected ? SelectedColor() : tree->palette().color(QPalette::Base));
@@ -66,6 +63,9 @@ void TExplorerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(caption, Qt::ElideRight, textArea.width()));
     }
+    // Indicators and badges go over the finished row, as the node's own drawing after the item's.
+    QRect extrasRow = row;
+    node->DrawExtras(*painter, glyph, extrasRow);
     if (focused) {
         QStyleOptionFocusRect focus;
         focus.rect = text;

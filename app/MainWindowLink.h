@@ -4,6 +4,7 @@
 class QFont;
 class QObject;
 class QWidget;
+class TVuskClient;
 
 // What the core's shared panels need of the main window: the form itself (owner and parent of the
 // popup strip and the progress panel, the login panel's frame of reference), its MDI children in
@@ -19,6 +20,8 @@ public:
     virtual void MaximizeMdiChild(QWidget* form) = 0;
     // The MDI child that has the focus among the views, or null.
     virtual QWidget* ActiveMdiChild() { return nullptr; }
+    // The session of the main window's active connection, or null.
+    virtual TVuskClient* ActiveConnection() { return nullptr; }
     // The 12-point caption font the floating panels draw with; null while it does not exist.
     virtual const QFont* SharedCaptionFont() = 0;
 };

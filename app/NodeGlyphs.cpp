@@ -9,7 +9,9 @@
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QTreeWidgetItem>
 #include <QPainter>
 
 #include <cmath>
@@ -109,7 +111,8 @@ void DrawCountBadge(QPainter& canvas, std::int32_t rightLimit, std::int32_t coun
     const QFont font = G_Font8 ? *G_Font8 : QFont(QStringLiteral("Arial"), 8);
     const int width = MeasureTextWidthCeil(canvas, font, text);
     const int badge = std::max(width + 3, static_cast<int>(size));
-    const int top = (rect.Bottom - rect.Top - size) / 2;
+    // Centred on the text rectangle, which lies where the row is painted.
+    const int top = rect.Top + (rect.Bottom - rect.Top - size) / 2;
     const rtl::TRect area{rect.Right + 2, top, rect.Right + 2 + badge, top + size};
     if (circle)
         DrawImageWithAlpha(canvas, circle, area, 0, 0, size, size, 255);
@@ -118,4 +121,18 @@ void DrawCountBadge(QPainter& canvas, std::int32_t rightLimit, std::int32_t coun
     canvas.setPen(red ? Qt::white : Qt::black);
     canvas.drawText(QRectF(area.Left, area.Top, badge, size), Qt::AlignCenter, text);
     canvas.restore();
+}
+
+QRect CaptionTextRect(TBaseNode* node)
+{
+    if (!node->Item || !node->Tree)
+        return {};
+    const QRect row = node->Tree->TextRect(node->Item);
+    QString caption = node->Item->text(0);
+    if (node->Tree->ShowAclId())
+        if (const std::int32_t acl = node->ShowAclId(); acl > 0)
+            caption += QStringLiteral(" (%1)").arg(acl);
+    // The painter draws the caption 2 pixels in.
+    const int width = QFontMetrics(node->Tree->font()).horizontalAdvance(caption) + 4;
+    return {row.left(), row.top(), std::min(width, row.width()), row.height()};
 }

@@ -6,6 +6,7 @@
 
 class QPainter;
 class QImage;
+class QRect;
 class TBaseNode;
 
 // The state pictures that server, site and terminal nodes paint beside or over their glyph.
@@ -19,6 +20,9 @@ void DrawFlameAnimFrame(QPainter& canvas, TBaseNode* node, std::int32_t frame);
 // A circle with the count right of the rectangle, when it fits before the right limit.
 void DrawCountBadge(QPainter& canvas, std::int32_t rightLimit, std::int32_t count, std::int32_t size,
                     rtl::TColor colour, const rtl::TRect& rect);
+// The part of the node's row its caption (with the AclId the tree shows) takes, where badges go
+// right of; empty without an item.
+QRect CaptionTextRect(TBaseNode* node);
 // The shared alarm picture, null before the first tick.
 const QImage* AlarmAnimBitmap();
 void FreeAlarmAnimBitmap();

@@ -2,6 +2,7 @@
 
 #include "app/FloatPanel.h"
 #include "app/MainWindowLink.h"
+#include "app/NewServerWizard.h"
 #include "app/VuskCore.h"
 
 #include <QLabel>
@@ -286,5 +287,6 @@ void RegisterAllViews()
 {
     RegisterViewDescriptions();
     // Each view unit's registration joins here as it is built.
+    RegisterNewServerWizardStandIns();
     RegisterPlaceholderViews();
 }

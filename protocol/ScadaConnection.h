@@ -136,6 +136,9 @@ public:
     std::int32_t GetAccessLevel();
     std::int32_t GetSessionLevel();
     bool IsRestricted() const { return ConnectReadOnly || WriteDenied.load(); }
+    // Lifts the write lock with the write keys while restricted, else sets it with empty keys;
+    // true when the server took both ('U'10 and 'U'11).
+    bool ToggleReadOnly();
     bool HasRight(int kind);
     void ClearSession() { Session = nullptr; }
 
@@ -151,6 +154,12 @@ public:
     void LoginStateMachine(std::int32_t step);
     // A new login run that may use the stored credentials.
     void RestartLogin();
+    // The connect and login sequence runs (the link is being opened or the login is under way).
+    bool IsStarting() const
+    {
+        const std::int32_t state = LoginState.load();
+        return state == StateWaitingForServer || state == StateLoggingIn;
+    }
     // A new login attempt that asks the user.
     void RetryLoginAsking();
     // Asks the session layer for credentials and sends the login; false when none were given.
@@ -260,6 +269,9 @@ public:
     std::atomic<bool> Online{false};
     TScadaReply Answer;
     bool AutoLogin = false;
+    // Set where the login must wait for the user's own connect; the explorer's connect commands
+    // clear it.
+    bool LoginPause = false;
     // The CAN terminal replica, given by the owner after construction; freed with the connection.
     std::unique_ptr<TScadaTerminalReplica> CanTerminals;
     std::uint32_t ClientVersion = 0;

@@ -22,6 +22,8 @@ struct TScadaServerInfo {
     std::uint32_t ServerNumber = 0;
     QString ServerTitle;
     QString ServerName;
+    // The name the user gave the connection when setting it up.
+    QString ConnectionName;
     std::uint8_t ServerFlag = 0;
     bool LoginRequired = false;
 

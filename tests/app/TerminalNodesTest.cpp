@@ -1,0 +1,224 @@
+#include "app/NodeCanTerm.h"
+#include "client/ClientAlarmsEx.h"
+#include "client/ExBaseDevice.h"
+#include "client/TerminalDeviceData.h"
+#include "client/TerminalsList.h"
+#include "gfx/ResourceImages.h"
+#include "tests/app/ServerFixtures.h"
+
+namespace {
+
+class TerminalNodes : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        server = AddServerNode(0x10001);
+        session = server->Session();
+    }
+    void TearDown() override
+    {
+        session->LinkUp = false;
+        ServerFixture::TearDown();
+    }
+    TVuskClientCanTerminals& Replica() { return *TVuskClientCanTerminals::Of(session); }
+    TNodeCanTerm* AddTerminalNode(TTerminalDeviceData* data)
+    {
+        auto* node = new TNodeCanTerm(server);
+        node->Session = session;
+        node->SetTerminal(session->Terminals->FindByID(data->TerminalID));
+        server->Children->InsertNode(node, nullptr);
+        return node;
+    }
+    static std::vector<QString> Captions(TBaseNode* node)
+    {
+        std::vector<QString> captions;
+        for (int i = 0; i < node->Children->Count(); ++i)
+            captions.push_back(node->Children->GetNode(i)->Caption);
+        return captions;
+    }
+    void Ready()
+    {
+        session->ServerInfo.ProtocolVersion = 141;
+        session->LinkUp = true;
+        session->Terminals->Valid = true;
+    }
+    QImage Shot() const { return tree->viewport()->grab().toImage(); }
+
+    TNodeServer* server = nullptr;
+    TVuskClient* session = nullptr;
+};
+
+TEST_F(TerminalNodes, DevicesFollowTheTerminalsList)
+{
+    TTerminalDeviceData* data = AddTerminal(Replica(), 4);
+    data->Name = "Kas 4";
+    data->Online = true;
+    TDeviceData* board = AddDevice(*data, 0xFF01, 20);
+    AddDevice(*data, 0x0301, 21);
+    AddDevice(*data, 0xFF02, 22);
+    board->Online = true;
+    data->Changed();
+    TNodeCanTerm* terminal = AddTerminalNode(data);
+    EXPECT_EQ(terminal->ID, 4);
+    terminal->UpdateImage();
+    EXPECT_EQ(terminal->Caption, "Kas 4");
+    EXPECT_EQ(terminal->StateNumber, 80);
+    ASSERT_EQ(terminal->Children->Count(), 2);
+    auto* first = static_cast<TNodeDevice*>(terminal->Children->GetNode(0));
+    EXPECT_EQ(first->ID, 0xFF01);
+    EXPECT_EQ(first->Caption.left(2), "1 ");
+    EXPECT_EQ(first->StateNumber, 240);
+    EXPECT_EQ(first->TerminalNode(), terminal);
+    ASSERT_EQ(first->Children->Count(), 1);
+    EXPECT_EQ(first->Children->GetNode(0)->Caption.left(2), "3 ");
+    EXPECT_EQ(first->Children->GetNode(0)->StateNumber, 320); // not online
+    EXPECT_EQ(terminal->Children->GetNode(1)->ID, 0xFF02);
+
+    // A device that leaves the terminal leaves the tree at the next notification.
+    data->Devices->Delete(data->Devices->Count() - 1);
+    data->Changed();
+    ASSERT_EQ(terminal->Children->Count(), 1);
+    EXPECT_EQ(terminal->Children->GetNode(0), first);
+
+    board->FlagBit2 = true;
+    first->UpdateImage();
+    EXPECT_EQ(first->StateNumber, 340);
+    EXPECT_EQ(first->Image, GetResourceImage("TREEVIEW_BOARDB", 20, 20));
+    first->SetDeviceEntry(nullptr);
+    first->UpdateImage();
+    EXPECT_EQ(first->StateNumber, 320);
+}
+
+TEST_F(TerminalNodes, AnOfflineTerminalGetsNeitherBadgeNorMarkButKeepsItsFlame)
+{
+    Ready();
+    tree->SetAlarmSummaryFlag(true);
+    tree->show();
+    server->Item->setExpanded(true);
+    TTerminalDeviceData* data = AddTerminal(Replica(), 4);
+    data->Name = "T";
+    data->Online = true;
+    data->ConnectionState = TNodeCanTerm::BusyState;
+    TNodeCanTerm* terminal = AddTerminalNode(data);
+    terminal->UpdateImage();
+    ASSERT_NE(terminal->Item, nullptr);
+    TTerminalAlarmDataItem* summary = session->AlarmsClient->GetTerminalAlarms(4, true);
+    summary->SubclassCounts.Counts[0] = 2;
+    summary->SubclassCounts.Counts[1] = 5;
+
+    auto colourCount = [&](const QImage& shot, auto match) {
+        const QRect text = tree->TextRect(terminal->Item);
+        int n = 0;
+        for (int x = text.left() + 4; x < shot.width(); ++x)
+            for (int y = text.top(); y <= text.bottom(); ++y)
+                n += match(shot.pixelColor(x, y));
+        return n;
+    };
+    auto yellow = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 80; };
+    auto red = [](QColor c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    auto white = [](QColor c) { return c == QColor(Qt::white); };
+
+    QImage shot = Shot();
+    EXPECT_GT(colourCount(shot, yellow), 10);
+    const QRect glyph = tree->GlyphCell(terminal->Item);
+    int whiteInGlyph = 0;
+    for (int x = glyph.left(); x < glyph.left() + 8; ++x)
+        for (int y = glyph.top(); y < glyph.top() + 12; ++y)
+            whiteInGlyph += white(shot.pixelColor(x, y));
+    EXPECT_GT(whiteInGlyph, 8); // the "B"
+    SavePicture(shot.copy(0, 0, 240, 48), "terminal-busy-yellow-badge");
+
+    summary->SubclassCounts.Flag = true;
+    EXPECT_GT(colourCount(Shot(), red), 10);
+
+    data->Online = false;
+    terminal->UpdateImage();
+    EXPECT_EQ(terminal->StateNumber, 100);
+    EXPECT_EQ(colourCount(Shot(), red), 0);
+
+    // The flame keeps turning while its flag is set, and stops when it clears.
+    data->Flags = TNodeCanTerm::FlameFlag;
+    for (int tick = 0; tick < 28; ++tick)
+        terminal->AnimationTick(0);
+    EXPECT_EQ(terminal->FlameFrame, 27);
+    terminal->AnimationTick(0);
+    EXPECT_EQ(terminal->FlameFrame, 0);
+    data->Flags = 0;
+    terminal->AnimationTick(0);
+    EXPECT_EQ(terminal->FlameFrame, -1);
+}
+
+TEST_F(TerminalNodes, ActiveAlarmsMakeARedBadge)
+{
+    Ready();
+    tree->SetAlarmSummaryFlag(true);
+    tree->show();
+    server->Item->setExpanded(true);
+    TTerminalDeviceData* data = AddTerminal(Replica(), 4);
+    data->Online = true;
+    TNodeCanTerm* terminal = AddTerminalNode(data);
+    terminal->UpdateImage();
+    auto* alarm = new TAlarmExItem;
+    alarm->ID = 1;
+    alarm->TerminalID = 4;
+    alarm->Level = 7;
+    alarm->State = 2;
+    session->AlarmsClient->InsertSorted(static_cast<rtl::TObject*>(alarm));
+    EXPECT_EQ(terminal->ActiveAlarms(), 1);
+    const QImage shot = Shot();
+    const QRect text = tree->TextRect(terminal->Item);
+    int red = 0;
+    for (int x = text.left(); x < shot.width(); ++x)
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            red += shot.pixelColor(x, y).red() > 200 && shot.pixelColor(x, y).green() < 80;
+    EXPECT_GT(red, 10);
+}
+
+TEST_F(TerminalNodes, WithoutALoginNoTerminalIsVisible)
+{
+    TTerminalDeviceData* data = AddTerminal(Replica(), 4);
+    TNodeCanTerm* terminal = AddTerminalNode(data);
+    EXPECT_TRUE(terminal->IsVisible());
+    session->ServerInfo.LoginRequired = true;
+    EXPECT_FALSE(terminal->IsVisible());
+    TScadaUserInfo user;
+    session->Session = &user;
+    EXPECT_TRUE(terminal->IsVisible());
+    session->Session = nullptr;
+}
+
+TEST_F(TerminalNodes, ARemovalTheTerminalRefusesKeepsTheDevice)
+{
+    fake::FakeServer fake;
+    ServeOpenServer(fake);
+    std::uint32_t answerCode = 12;
+    fake.On('B', 14, [&answerCode](fake::FakeServer& s, const fake::Frame& f) {
+        QByteArray answer = fake::Message('B', static_cast<std::uint8_t>(answerCode), QByteArray(17, 0));
+        if (f.requestId != 0)
+            s.Answer(f, answer);
+    });
+    session->Port = fake.Port();
+    session->Hosts = QStringList{"127.0.0.1"};
+    session->ShutdownWaitMs = 1000;
+    session->RestartLogin();
+    ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 3000));
+    TTerminalDeviceData* data = AddTerminal(Replica(), 4);
+    AddDevice(*data, 0xFF01, 20);
+    data->Changed();
+    TNodeCanTerm* terminal = AddTerminalNode(data);
+    ASSERT_EQ(terminal->Children->Count(), 1);
+    TBaseNode* device = terminal->Children->GetNode(0);
+
+    answerCode = 11;
+    tree->DeleteNode(device, true);
+    EXPECT_EQ(terminal->Children->Count(), 1);
+    answerCode = 12;
+    tree->DeleteNode(device, true);
+    EXPECT_EQ(terminal->Children->Count(), 0);
+    const fake::Frame sent = fake.ReceivedWith('B', 14).back();
+    EXPECT_EQ(sent.payload[10], 26);
+    session->SetOnline(false);
+}
+
+} // namespace
