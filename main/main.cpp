@@ -1,23 +1,28 @@
+#include "app/ViewerStartup.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
 #include "client/ui/ZuzudEdirGeneric.h"
+#include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZurArovoViewer"));
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
+    sys::SetErrorMessageHandler([](const QString& text) { QMessageBox::warning(nullptr, QString(), text); });
     ui::InstallDesktopFileServices();
     RegisterCalibrationToolImpl();
     RegisterConventionalImpls();
     RegisterDidevoruImpl();
     RegisterKernelImpls();
     RegisterGenericImpls();
-    // The start-up sequence comes with the application core; until then the program exits cleanly.
-    return 0;
+    TViewerStartOptions options;
+    options.QuitWhenShown = qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN");
+    return RunViewer(options);
 }
