@@ -9,6 +9,9 @@
 #include "platform/sys/Timers.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -263,6 +266,78 @@ TEST_F(MainWindowMessages, ClosingStopsTheTimersTakesServersOfflineAndClosesView
     EXPECT_FALSE(form->WindowTimerRunning(1));
     EXPECT_FALSE(form->WindowTimerRunning(9));
     EXPECT_TRUE(form->WindowTimerRunning(3));
+}
+
+} // namespace
+
+namespace {
+
+class MainWindowKeys : public MainWindowMessages {
+protected:
+    void Type(QWidget* target, Qt::Key key, const QString& text)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
+    }
+    void Focus(QWidget* widget)
+    {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        widget->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(MainWindowKeys, APincodeIsTriedOnceWhenItsFourthDigitIsTypedOnlyWhileTheUnlockPanelShows)
+{
+    const QString noServer = VuskCore->GetText(206);
+    form->panUnlock->show();
+    Focus(form->txtUnlockPassword);
+    ASSERT_EQ(QApplication::focusWidget(), form->txtUnlockPassword);
+    for (auto [key, text] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_3, "3"}})
+        Type(form->txtUnlockPassword, key, QString::fromLatin1(text));
+    EXPECT_TRUE(form->labByPassword->text().isEmpty());
+    Type(form->txtUnlockPassword, Qt::Key_4, "4");
+    EXPECT_EQ(form->txtUnlockPassword->text(), QStringLiteral("1234"));
+    EXPECT_EQ(form->labByPassword->text(), noServer);
+
+    // Other key releases do not try the same pincode again.
+    form->labByPassword->clear();
+    Type(form->txtUnlockPassword, Qt::Key_Shift, QString());
+    Type(form->txtUnlockPassword, Qt::Key_Left, QString());
+    EXPECT_TRUE(form->labByPassword->text().isEmpty());
+
+    // Four digits with a letter among them are no pincode; an empty Enter tries nothing.
+    form->txtUnlockPassword->setText(QStringLiteral("123"));
+    Type(form->txtUnlockPassword, Qt::Key_A, "a");
+    EXPECT_TRUE(form->labByPassword->text().isEmpty());
+    form->txtUnlockPassword->clear();
+    Type(form->txtUnlockPassword, Qt::Key_Return, "\r");
+    EXPECT_TRUE(form->labByPassword->text().isEmpty());
+
+    // Hidden, the panel checks nothing.
+    form->panUnlock->hide();
+    form->txtUnlockPassword->setText(QStringLiteral("123"));
+    Focus(form->edtTreeSearch);
+    Type(form->edtTreeSearch, Qt::Key_5, "5");
+    EXPECT_TRUE(form->labByPassword->text().isEmpty());
+}
+
+TEST_F(MainWindowKeys, CtrlTabIsSwallowedAndCtrlFGoesToTheSearchBoxOnlyWhenItShows)
+{
+    Focus(form->edtTreeSearch);
+    QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(form->edtTreeSearch, &ctrlTab);
+    EXPECT_EQ(QApplication::focusWidget(), form->edtTreeSearch);
+
+    QLineEdit* other = form->editLongitude1;
+    form->PanelConfig->setFixedWidth(205);
+    Focus(other);
+    QKeyEvent ctrlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
+    QApplication::sendEvent(other, &ctrlF);
+    EXPECT_EQ(QApplication::focusWidget(), form->edtTreeSearch);
 }
 
 } // namespace
