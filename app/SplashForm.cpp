@@ -29,6 +29,7 @@ TSplashForm::TSplashForm(QWidget* owner)
     Timer1 = new QTimer(this);
     Timer1->setInterval(CloseDelayMs);
     Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &TSplashForm::Timer1Timer);
 
     imgLogo2 = new QLabel(this);
