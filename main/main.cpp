@@ -25,6 +25,6 @@ int main(int argc, char** argv)
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))
-        options.WhenShown = [](TfrmMain&) { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+        options.WhenShown = [](TfrmMain&) { QCoreApplication::quit(); };
     return RunViewer(options);
 }
