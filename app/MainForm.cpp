@@ -66,7 +66,11 @@ TfrmMain::TfrmMain(QWidget* owner)
 
 TfrmMain::~TfrmMain()
 {
+    // The widgets that go with the base class must not call back into this part.
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(MdiArea, nullptr, this, nullptr);
+    TimerDisplay->stop();
     FormDestroy();
     if (TUserSettings* record = FindUserSettings(StoredUserName))
         record->TreeWidth = CurrentUserSettings.TreeWidth;
