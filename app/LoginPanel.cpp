@@ -512,6 +512,13 @@ TLoginPanel* LoginPanel()
     return loginPanel;
 }
 
+TLoginPanel* CreateLoginPanel()
+{
+    if (!loginPanel)
+        loginPanel = new TLoginPanel;
+    return loginPanel;
+}
+
 void FreeLoginPanel()
 {
     delete std::exchange(loginPanel, nullptr);
@@ -519,9 +526,7 @@ void FreeLoginPanel()
 
 bool RequestLogin(ILoginSession& session, const QString& userName, const QString& fullName)
 {
-    if (!loginPanel)
-        loginPanel = new TLoginPanel;
-    TLoginPanel* panel = loginPanel;
+    TLoginPanel* panel = CreateLoginPanel();
     if (panel->AddNeedsLogin(&session, session.ServerHost(), userName, fullName) == 1)
         panel->Show();
     sys::ModalWait::Run([] { return !loginPanel || loginPanel->LoginState != TLoginPanel::StateWaiting || ApplicationTerminating(); });

@@ -131,6 +131,8 @@ private:
 
 // The process-wide panel, or null.
 TLoginPanel* LoginPanel();
+// The process-wide panel, made when there is none.
+TLoginPanel* CreateLoginPanel();
 void FreeLoginPanel();
 
 // The session's side of a login. Queues the session, shows the panel for the first one and waits

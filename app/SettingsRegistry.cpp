@@ -11,6 +11,7 @@ namespace {
 std::unique_ptr<TBrakvelRegistry> sharedRegistry;
 
 const QString ViewerKey = QStringLiteral("\\Software\\Brakvel\\ZURAROVO\\Viewer");
+QString machineViewerKey = ViewerKey;
 
 } // namespace
 
@@ -23,6 +24,11 @@ TBrakvelRegistry* GetSettingsRegistry()
     return sharedRegistry.get();
 }
 
+void SetMachineViewerKey(const QString& path)
+{
+    machineViewerKey = path.isEmpty() ? ViewerKey : path;
+}
+
 void FreeSettingsRegistry()
 {
     sharedRegistry.reset();
@@ -32,7 +38,7 @@ QString GetRegKeyViewer(sys::HKEY root)
 {
     if (root != sys::HKEY_CURRENT_USER && root != sys::HKEY_LOCAL_MACHINE)
         throw rtl::Exception("GetRegKeyViewer(); Bad Rootkey parameter");
-    return ViewerKey;
+    return root == sys::HKEY_LOCAL_MACHINE ? machineViewerKey : ViewerKey;
 }
 
 bool OpenGeneralSettingsKey(TBrakvelRegistry* registry, const QString& subPath, bool canCreate, sys::HKEY root)

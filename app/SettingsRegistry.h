@@ -19,6 +19,8 @@ void FreeSettingsRegistry();
 // The viewer key of a root; any root but the current user's and the machine's raises
 // "GetRegKeyViewer(); Bad Rootkey parameter".
 QString GetRegKeyViewer(sys::HKEY root);
+// Where the machine's viewer values are read for the rest of the run (empty: the viewer key).
+void SetMachineViewerKey(const QString& path);
 
 // Opens viewer key + "\General\" + subPath of `root` (created when `canCreate`; otherwise for
 // reading only). False for a null registry or a key that does not open.

@@ -1,18 +1,22 @@
+#include "app/ViewerStartup.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
 #include "client/ui/PanelCanServer.h"
 #include "client/ui/ZuzudEdirGeneric.h"
+#include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZurArovoViewer"));
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
+    sys::SetErrorMessageHandler([](const QString& text) { QMessageBox::warning(nullptr, QString(), text); });
     ui::InstallDesktopFileServices();
     RegisterCalibrationToolImpl();
     RegisterConventionalImpls();
@@ -20,6 +24,9 @@ int main(int argc, char** argv)
     RegisterKernelImpls();
     RegisterGenericImpls();
     RegisterPanelCanServer();
-    // The start-up sequence comes with the application core; until then the program exits cleanly.
-    return 0;
+    TViewerStartOptions options;
+    // Start-up measurements end the run as soon as the window is shown.
+    if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))
+        options.WhenShown = [](TfrmMain&) { QCoreApplication::quit(); };
+    return RunViewer(options);
 }

@@ -132,6 +132,9 @@ FileStamp StampOf(const QString& path)
     return stamp;
 }
 
+std::mutex damagedGuard;
+QStringList damagedFiles;
+
 struct Hive {
     QString file;
     mode_t mode = 0600;
@@ -162,6 +165,9 @@ struct Hive {
                      qPrintable(file), qPrintable(file));
             root = Node();
             corrupt = true;
+            std::lock_guard lock(damagedGuard);
+            if (!damagedFiles.contains(file))
+                damagedFiles.append(file);
         }
     }
 
@@ -332,6 +338,12 @@ void SetRegistryFolders(const QString& userFolder, const QString& machineFolder)
     Store& store = TheStore();
     std::lock_guard lock(store.guard);
     store.SetFolders(userFolder, machineFolder);
+}
+
+QStringList TakeDamagedRegistryFiles()
+{
+    std::lock_guard lock(damagedGuard);
+    return std::exchange(damagedFiles, {});
 }
 
 QString RegistryFile(HKEY root)

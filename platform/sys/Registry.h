@@ -45,6 +45,9 @@ public:
 // Folders of the two files; tests point both at a temporary folder. Empty restores the default.
 void SetRegistryFolders(const QString& userFolder, const QString& machineFolder);
 QString RegistryFile(HKEY root);
+// The settings files found damaged since the last call (each read as empty; the next change keeps
+// the damaged file beside it as "<file>.corrupt").
+QStringList TakeDamagedRegistryFiles();
 
 // Handle-level access. `parent` is a root or an open handle; handles belong to the caller and are
 // closed with RegCloseKey. Values need KEY_QUERY_VALUE to read and KEY_SET_VALUE to change, new

@@ -1,0 +1,112 @@
+// The main window's handlers whose behaviour grows with its later parts (status bar and simple
+// menu, user label, lock and unlock panels, configuration panel content, language menu, explorer
+// search, log-off and password commands, wait animation). Each does here the least the window's
+// start, messages, timers and tabs rely on.
+#include "app/MainForm.h"
+
+#include "app/EnvironmentChecks.h"
+#include "app/ExplorerSearches.h"
+#include "app/NodeServer.h"
+#include "app/UserSettings.h"
+#include "app/ViewRegistry.h"
+#include "app/VuskCore.h"
+#include "app/VuskTreeView.h"
+#include "client/VuskClient.h"
+#include "controls/VuskMenuBar.h"
+#include "platform/sys/TickCount.h"
+
+#include <QLabel>
+
+namespace {
+
+constexpr int ConfigPanelSlideStep = 20;
+constexpr int ConfigPanelOpenWidth = 205;
+
+} // namespace
+
+void TfrmMain::RetranslateMainForm()
+{
+    VuskCore->TranslateComponents(this);
+}
+
+void TfrmMain::RefreshUserDisplay(bool)
+{
+    if (FDestroying)
+        return;
+    const QString name = CurrentUserSettings.FullName.isEmpty() ? QStringLiteral("-") : CurrentUserSettings.FullName;
+    lblUsername->setText(name);
+}
+
+void TfrmMain::SetLocked(bool locked, bool)
+{
+    FLocked = locked;
+}
+
+TVuskClient* TfrmMain::FindUserSession(const QString& userName)
+{
+    if (!explorerTree)
+        return nullptr;
+    TNodeList servers;
+    FindNodesOfKind(explorerTree->Root(), servers, TNodeServer::NodeKind, true);
+    for (TBaseNode* node : servers) {
+        auto* server = dynamic_cast<TNodeServer*>(node);
+        TVuskClient* session = server ? server->Session() : nullptr;
+        if (session && session->Session && session->Session->UserName == userName)
+            return session;
+    }
+    return nullptr;
+}
+
+sys::LResult TfrmMain::CloseConfigPanel()
+{
+    if (PanelConfig->width() == 0)
+        return 0;
+    FPanelStep = NoRemoteDesktopSession() ? -ConfigPanelSlideStep : -ConfigPanelOpenWidth;
+    FPanelTick = sys::GetTickCount();
+    SetWindowTimer(2, 10);
+    return 1;
+}
+
+void TfrmMain::ShowMenuBarView(int index)
+{
+    TVuskMenuBarItems& items = mnuBar->Items();
+    if (index < 0 || index >= items.Count())
+        return;
+    mnuBar->SetActiveItem(index);
+    if (auto* form = qobject_cast<QWidget*>(ShowViewerForm(items.GetItem(index)->Tag)))
+        form->raise();
+}
+
+void TfrmMain::mnuBarClickItem(QObject*, int index)
+{
+    ShowMenuBarView(index);
+}
+
+void TfrmMain::mnuBarCloseItem(QObject*, int index, bool& allow)
+{
+    allow = true;
+    const TVuskMenuBarItem* item = mnuBar->Items().GetItem(index);
+    if (const TViewerObjectDef* def = item ? FindViewerObjectDef(item->Tag) : nullptr; def && def->Instance)
+        if (auto* view = qobject_cast<QWidget*>(def->Instance.data()))
+            allow = view->close();
+}
+
+// Left to the later parts that own them.
+void TfrmMain::UpdateSimpleMenu() {}
+void TfrmMain::ApplyUserChange(const QString&) {}
+void TfrmMain::ApplyOnlySite(TBaseNode*) {}
+void TfrmMain::FormResize() {}
+void TfrmMain::TimerDisplayTimer() {}
+void TfrmMain::RequestLockChange() {}
+void TfrmMain::ShowUnlockBusy(bool) {}
+void TfrmMain::CheckUnlockCode(const QString&, bool) {}
+void TfrmMain::imgSearchDownClick() {}
+void TfrmMain::ActiveViewChanged() {}
+sys::LResult TfrmMain::ShowConfigView(std::int32_t, bool) { return 0; }
+void TfrmMain::ShowConfigControl(QWidget*) {}
+void TfrmMain::UpdateOnlinePanel() {}
+void TfrmMain::LogOffUser(const QString&) {}
+void TfrmMain::ChangeUserPassword() {}
+void TfrmMain::StepWaitAnimation() {}
+void TfrmMain::ApplicationMessageHook() {}
+void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t) {}
