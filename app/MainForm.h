@@ -2,6 +2,7 @@
 #include "app/MainWindowLink.h"
 #include "app/MessageForm.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Rect.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -20,6 +21,9 @@ class QLineEdit;
 class QMdiArea;
 class QMenu;
 class QTimer;
+namespace ui {
+class TCanvas;
+}
 class TBaseNode;
 class TCryptedValue;
 class TSysDB;
@@ -27,6 +31,7 @@ class TVuskClient;
 class TVuskMenuBar;
 class TVuskSimpleMenu;
 class TVuskStatusBar;
+class TVuskStatusBarPanel;
 class TVuskTreeView;
 
 // The program's single main window: the menu panel with the menu bar and the one-line menu at the
@@ -82,6 +87,11 @@ public:
     QAction* WindowTileVertical1;
     QAction* WindowMinimizeAll1;
     QAction* Applicatiesetup2;
+    QWidget* panChatMsg;
+    QLabel* labChatMsg;
+    QMenu* mnuShortlist;
+    QMenu* mnuLanguages;
+    QMenu* mnuUserLevel;
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -154,6 +164,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildComponents();
@@ -235,6 +246,22 @@ private:
     void mnuBarClickItem(QObject* sender, int index);
     void mnuBarCloseItem(QObject* sender, int index, bool& allow);
     void ApplicationMessageHook();
+    void BuildLoggedInUsersMenu();
+
+    // The status bar and the one-line menu.
+    void LoadStatusTexts();
+    void VuskStatusBar1PanelDraw(QObject* sender, ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect rect,
+                                 bool hot);
+    void DrawServerPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text);
+    void DrawAlarmPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text, bool hot);
+    void DrawUserPanel(ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect text, bool hot);
+    void DrawMessagesPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text, bool hot);
+    void VuskStatusBar1PanelClick(QObject* sender, int index);
+    void VuskStatusBar1ContextPopup(QObject* sender, const QPoint& mousePos, bool& handled);
+    void VuskStatusBar1DblClick(QWidget* sender);
+    void VuskSimpleMenu1Click(QWidget* sender);
+    void PositionLockLabels();
+    void ShowChatMessagePopup();
 
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};
@@ -282,6 +309,8 @@ private:
     QImage* FLogoffGlyph = nullptr;
     QImage* FUserGrayGlyph = nullptr;
     QImage* FUserGreenGlyph = nullptr;
+    // Texts 100, 101, 102, 181, 182 and 183, fetched again with every retranslation.
+    std::array<QString, 6> FStatusTexts;
 };
 
 // The granted user level: the highest level the operator may choose (50 in management mode).

@@ -13,6 +13,7 @@
 #include "app/VuskTreeView.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
+#include "controls/VuskStatusBar.h"
 #include "platform/sys/TickCount.h"
 
 #include <QLabel>
@@ -27,6 +28,8 @@ constexpr int ConfigPanelOpenWidth = 205;
 void TfrmMain::RetranslateMainForm()
 {
     VuskCore->TranslateComponents(this);
+    LoadStatusTexts();
+    VuskStatusBar1->update();
 }
 
 void TfrmMain::RefreshUserDisplay(bool)
@@ -95,8 +98,6 @@ void TfrmMain::mnuBarCloseItem(QObject*, int index, bool& allow)
 void TfrmMain::UpdateSimpleMenu() {}
 void TfrmMain::ApplyUserChange(const QString&) {}
 void TfrmMain::ApplyOnlySite(TBaseNode*) {}
-void TfrmMain::FormResize() {}
-void TfrmMain::TimerDisplayTimer() {}
 void TfrmMain::RequestLockChange() {}
 void TfrmMain::ShowUnlockBusy(bool) {}
 void TfrmMain::CheckUnlockCode(const QString&, bool) {}
@@ -106,6 +107,7 @@ sys::LResult TfrmMain::ShowConfigView(std::int32_t, bool) { return 0; }
 void TfrmMain::ShowConfigControl(QWidget*) {}
 void TfrmMain::UpdateOnlinePanel() {}
 void TfrmMain::LogOffUser(const QString&) {}
+void TfrmMain::BuildLoggedInUsersMenu() {}
 void TfrmMain::ChangeUserPassword() {}
 void TfrmMain::StepWaitAnimation() {}
 void TfrmMain::ApplicationMessageHook() {}

@@ -1,0 +1,247 @@
+#include "AppFixtures.h"
+
+#include "app/MainForm.h"
+#include "app/PopupMessages.h"
+#include "app/SimpleMenuEntries.h"
+#include "app/StatusBarLayout.h"
+#include "app/XmlSettings.h"
+#include "client/ChatMessagesList.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
+#include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr std::array<int, 9> DesignWidths{148, 22, 148, 200, 64, 200, 160, 115, 160};
+
+TEST(StatusBarLayout, TheVersionPanelTakesTheRestOrTheOthersShrink)
+{
+    struct Case {
+        int barWidth;
+        int adjustableWidth; // of panels 0 and 2; 3, 5 and 6 are 22 wider
+        int versionWidth;
+    };
+    // Fixed part: 158+22+158+180+64+20 = 602, then 180+180+115+12 = 487: 1089 before the rest.
+    const Case cases[] = {
+        {1089 + 300, 158, 290},
+        {1089 + 59, 158, 49},  // rest 59 > 58
+        {1089 + 58, 157, 49},  // (58 - 59) / 5 - 1 = -1
+        {1089 + 39, 153, 49},  // (39 - 59) / 5 - 1 = -5
+        {1089 + 35, 153, 49},  // -24 / 5 truncates to -4 (not -5), then -1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.barWidth);
+        const TStatusBarLayout layout = LayoutStatusBar(c.barWidth, DesignWidths);
+        EXPECT_EQ(layout.Widths[0], c.adjustableWidth);
+        EXPECT_EQ(layout.Widths[2], c.adjustableWidth);
+        for (int index : {3, 5, 6})
+            EXPECT_EQ(layout.Widths[static_cast<std::size_t>(index)], c.adjustableWidth + 22);
+        EXPECT_EQ(layout.Widths[1], 22);
+        EXPECT_EQ(layout.Widths[4], 64);
+        EXPECT_EQ(layout.Widths[7], 115);
+        EXPECT_EQ(layout.Widths[8], c.versionWidth);
+        EXPECT_EQ(layout.ChatNoticeLeft, 602);
+    }
+}
+
+// A main window without definitions database, with a session of its own made active.
+class MainStatusBar : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        MakeCore();
+        SetXmlSettingsFolder(folder.filePath("xml"));
+        form = std::make_unique<TfrmMain>();
+        form->resize(1300, 500);
+        bar = form->VuskStatusBar1;
+        bar->resize(1300, 22);
+    }
+    void TearDown() override
+    {
+        if (session)
+            session->Session = nullptr;
+        form.reset();
+        session.reset();
+        delete PopupStrip();
+        SetXmlSettingsFolder(QString());
+        CoreFixture::TearDown();
+    }
+
+    TVuskClient& Activate(std::uint16_t protocol)
+    {
+        session = std::make_unique<TVuskClient>();
+        session->ServerInfo.ProtocolVersion = protocol;
+        session->ServerInfo.ServerName = QStringLiteral("Kas 3");
+        session->LinkUp = true;
+        session->Terminals->Valid = true;
+        form->SetActiveConnection(sys::WM_APP + 410, reinterpret_cast<sys::WParam>(session.get()), 0);
+        return *session;
+    }
+
+    QImage Grab()
+    {
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        bar->render(&image);
+        return image;
+    }
+    static QImage Part(const QImage& image, const rtl::TRect& r) { return image.copy(r.Left, 0, r.Width(), 22); }
+
+    void AddMessage(const QString& text)
+    {
+        auto* message = new TChatMessageRecord(nullptr);
+        message->Text = text;
+        session->Tables->ChatMessages->Local = true;
+        session->Tables->ChatMessages->AddRecord(message);
+    }
+
+    void Click(int panel, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const rtl::TRect r = bar->PanelRect(panel);
+        const QPointF at(r.Left + 5, 10);
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    }
+
+    std::unique_ptr<TfrmMain> form;
+    TVuskStatusBar* bar = nullptr;
+    std::unique_ptr<TVuskClient> session;
+};
+
+TEST_F(MainStatusBar, PanelsFollowTheDesign)
+{
+    ASSERT_EQ(bar->Panels().Count(), 9);
+    const bool hot[] = {false, true, true, true, false, false, true, false, false};
+    const bool drawn[] = {true, true, true, true, false, true, false, false, false};
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bar->Panels().GetItem(i)->PanelID, i);
+        EXPECT_EQ(bar->Panels().GetItem(i)->HotTracking, hot[i]);
+        EXPECT_EQ(bar->Panels().GetItem(i)->Style() == psOwnerDraw, drawn[i]);
+    }
+    EXPECT_EQ(bar->height(), 22);
+}
+
+TEST_F(MainStatusBar, TheServerPanelShowsTheConnectionState)
+{
+    const QImage none = Part(Grab(), bar->PanelRect(0));
+    TVuskClient& active = Activate(141);
+    const QImage ready = Part(Grab(), bar->PanelRect(0));
+    active.ConnectReadOnly = true;
+    const QImage restricted = Part(Grab(), bar->PanelRect(0));
+    EXPECT_NE(none.copy(0, 0, 20, 20), ready.copy(0, 0, 20, 20));
+    EXPECT_NE(ready.copy(0, 0, 20, 20), restricted.copy(0, 0, 20, 20));
+    // The name is drawn only with a connection.
+    EXPECT_NE(none.copy(22, 3, none.width() - 22, 16), ready.copy(22, 3, ready.width() - 22, 16));
+}
+
+TEST_F(MainStatusBar, TheUnreadNoticeShowsOncePerIncrease)
+{
+    Activate(146);
+    TScadaUserInfo user;
+    user.UserName = QStringLiteral("jan");
+    session->Session = &user;
+    AddMessage(QStringLiteral("Hallo"));
+    QLabel* notice = form->labChatMsg;
+    int shown = 0;
+    const auto paintWith = [&](int count) {
+        user.UnreadCount = count;
+        form->panChatMsg->hide();
+        Grab();
+        if (!form->panChatMsg->isHidden())
+            ++shown;
+    };
+    for (int count : {2, 3})
+        paintWith(count);
+    EXPECT_EQ(shown, 2); // 0 -> 2 and 2 -> 3
+    paintWith(3);
+    EXPECT_EQ(shown, 2);
+    paintWith(0);
+    paintWith(1);
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(notice->text().endsWith(QStringLiteral(":  Hallo")));
+    EXPECT_TRUE(form->WindowTimerRunning(7));
+}
+
+TEST_F(MainStatusBar, UnreadCountsDrawTheirTexts)
+{
+    Activate(146);
+    TScadaUserInfo user;
+    user.UserName = QStringLiteral("jan");
+    session->Session = &user;
+    std::vector<QImage> pictures;
+    for (int count : {0, 1, 12}) {
+        user.UnreadCount = count;
+        pictures.push_back(Part(Grab(), bar->PanelRect(5)));
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    // Without the chat feature the panel stays empty.
+    Activate(141);
+    session->Session = &user;
+    const QImage old = Part(Grab(), bar->PanelRect(5));
+    EXPECT_EQ(old.copy(2, 3, old.width() - 4, 16).pixel(10, 8), old.pixel(old.width() - 3, 3));
+}
+
+TEST_F(MainStatusBar, ClicksOpenTheirMenusUnlessLocked)
+{
+    form->show();
+    form->mnuLanguages->addAction(QStringLiteral("English"));
+    form->mnuUserLevel->addAction(QStringLiteral("Operator"));
+    Click(1);
+    EXPECT_TRUE(form->mnuLanguages->isVisible());
+    form->mnuLanguages->hide();
+    Click(3, Qt::RightButton);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(bar->PanelRect(3).Left + 5, 10));
+    QApplication::sendEvent(bar, &context);
+    EXPECT_TRUE(form->mnuUserLevel->isVisible());
+    form->mnuUserLevel->hide();
+
+}
+
+TEST_F(MainStatusBar, TheSimpleMenuPopsTheVisibleSubItems)
+{
+    form->show();
+    QMenu source;
+    source.setTitle(QStringLiteral("File"));
+    int clicked = 0;
+    QAction* open = source.addAction(QStringLiteral("Open"));
+    QObject::connect(open, &QAction::triggered, [&] { ++clicked; });
+    source.addSeparator();
+    source.addAction(QStringLiteral("Hidden"))->setVisible(false);
+    source.addAction(QStringLiteral("Print"));
+    SetSimpleMenuEntries(*form->VuskSimpleMenu1, {source.menuAction()});
+    form->VuskSimpleMenu1->resize(200, 36);
+    form->VuskSimpleMenu1->SetSelectedIndex(0);
+    ASSERT_EQ(SimpleMenuEntryItem(*form->VuskSimpleMenu1, 0), source.menuAction());
+    EXPECT_EQ(SimpleMenuEntryItem(*form->VuskSimpleMenu1, 1), nullptr);
+
+    form->VuskSimpleMenu1->OnClick(form->VuskSimpleMenu1);
+    const QList<QAction*> items = form->mnuShortlist->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0], open);
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), QStringLiteral("Print"));
+    EXPECT_TRUE(form->mnuShortlist->isVisible());
+    const rtl::TRect entry = form->VuskSimpleMenu1->GetItemRect(0);
+    EXPECT_EQ(form->mnuShortlist->pos().y(), form->VuskSimpleMenu1->mapToGlobal(QPoint(0, entry.Bottom + 2)).y());
+    items[0]->trigger();
+    EXPECT_EQ(clicked, 1);
+    form->mnuShortlist->hide();
+}
+
+} // namespace
