@@ -229,6 +229,7 @@ void TfrmMain::BuildMenus()
     Applicatiesetup2->setObjectName(QStringLiteral("Applicatiesetup2"));
     SetTag(Applicatiesetup2, 137);
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
+    BuildFileMenu();
 }
 
 QList<QWidget*> TfrmMain::MdiChildren()

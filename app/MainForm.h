@@ -1,6 +1,7 @@
 #pragma once
 #include "app/MainWindowLink.h"
 #include "app/MessageForm.h"
+#include "controls/VuskMenuBar.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Rect.h"
 
@@ -32,6 +33,7 @@ class TVuskMenuBar;
 class TVuskSimpleMenu;
 class TVuskStatusBar;
 class TVuskStatusBarPanel;
+struct TPrintEvents;
 class TVuskTreeView;
 
 // The program's single main window: the menu panel with the menu bar and the one-line menu at the
@@ -92,6 +94,12 @@ public:
     QMenu* mnuShortlist;
     QMenu* mnuLanguages;
     QMenu* mnuUserLevel;
+    QMenu* mnuFile;
+    QMenu* mnuFormlist;
+    QAction* mnuFilePrint;
+    QAction* mnuFilePrintPreview;
+    QAction* mnuClose;
+    QAction* mnuManagementMode;
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -262,6 +270,19 @@ private:
     void VuskSimpleMenu1Click(QWidget* sender);
     void PositionLockLabels();
     void ShowChatMessagePopup();
+
+    // The menu bar's view tabs and the File menu.
+    void BuildFileMenu();
+    void SelectServerOfSelectedNode();
+    void mnuBarAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRect& rect, TCustomDrawStage stage,
+                                bool& defaultDraw);
+    void mnuAnimationClick();
+    // The active view and its print job; false when there is no view or it cannot print.
+    bool QueryActivePrintJob(QWidget*& view, TPrintEvents& job);
+    void mnuFileClick();
+    void mnuFilePrintClick();
+    void mnuFilePrintPreviewClick();
+    void mnuCloseClick();
 
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};

@@ -70,30 +70,6 @@ sys::LResult TfrmMain::CloseConfigPanel()
     return 1;
 }
 
-void TfrmMain::ShowMenuBarView(int index)
-{
-    TVuskMenuBarItems& items = mnuBar->Items();
-    if (index < 0 || index >= items.Count())
-        return;
-    mnuBar->SetActiveItem(index);
-    if (auto* form = qobject_cast<QWidget*>(ShowViewerForm(items.GetItem(index)->Tag)))
-        form->raise();
-}
-
-void TfrmMain::mnuBarClickItem(QObject*, int index)
-{
-    ShowMenuBarView(index);
-}
-
-void TfrmMain::mnuBarCloseItem(QObject*, int index, bool& allow)
-{
-    allow = true;
-    const TVuskMenuBarItem* item = mnuBar->Items().GetItem(index);
-    if (const TViewerObjectDef* def = item ? FindViewerObjectDef(item->Tag) : nullptr; def && def->Instance)
-        if (auto* view = qobject_cast<QWidget*>(def->Instance.data()))
-            allow = view->close();
-}
-
 // Left to the later parts that own them.
 void TfrmMain::UpdateSimpleMenu() {}
 void TfrmMain::ApplyUserChange(const QString&) {}

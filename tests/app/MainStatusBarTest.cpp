@@ -1,7 +1,11 @@
 #include "AppFixtures.h"
 
+#include "app/EnvironmentChecks.h"
 #include "app/MainForm.h"
 #include "app/PopupMessages.h"
+#include "app/PrintEngine.h"
+#include "app/ViewPlaceholders.h"
+#include "app/ViewRegistry.h"
 #include "app/SimpleMenuEntries.h"
 #include "app/StatusBarLayout.h"
 #include "app/XmlSettings.h"
@@ -9,6 +13,7 @@
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
+#include "controls/VuskMenuBar.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskStatusBar.h"
 
@@ -17,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
 #include <QMouseEvent>
 
 namespace {
@@ -211,6 +217,11 @@ TEST_F(MainStatusBar, ClicksOpenTheirMenusUnlessLocked)
     EXPECT_TRUE(form->mnuUserLevel->isVisible());
     form->mnuUserLevel->hide();
 
+    form->TimerTick(4); // the prepared lock runs out
+    ASSERT_TRUE(form->Locked());
+    Click(1);
+    EXPECT_FALSE(form->mnuLanguages->isVisible());
+
 }
 
 TEST_F(MainStatusBar, TheSimpleMenuPopsTheVisibleSubItems)
@@ -242,6 +253,143 @@ TEST_F(MainStatusBar, TheSimpleMenuPopsTheVisibleSubItems)
     items[0]->trigger();
     EXPECT_EQ(clicked, 1);
     form->mnuShortlist->hide();
+}
+
+// A view that answers the view query and can print when told so.
+class TPrintableView : public QWidget, public IMessageForm {
+public:
+    explicit TPrintableView(bool printable)
+        : target([this, printable](unsigned message, sys::WParam wParam, sys::LParam) -> sys::LResult {
+              if (message != WM_VIEW_QUERY)
+                  return 0;
+              auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
+              query->ViewID = 77;
+              if (printable && query->PrintEvents)
+                  query->PrintEvents->PrintPage = [](QObject*, int, QPainter&) {};
+              return 1;
+          })
+    {
+    }
+    sys::MessageTarget& Messages() override { return target; }
+
+private:
+    sys::MessageTarget target;
+};
+
+class TRecordingPrinter : public IPrintEngine {
+public:
+    bool SetupPrinter(QWidget*) override { return Confirm; }
+    void Print(QObject* view, TPrintEvents&, bool preview) override { Jobs.push_back({view, preview}); }
+    bool Confirm = true;
+    std::vector<std::pair<QObject*, bool>> Jobs;
+};
+
+class MainMenuBar : public MainStatusBar {
+protected:
+    void SetUp() override
+    {
+        RegisterAllViews();
+        MainStatusBar::SetUp();
+        auto engine = std::make_unique<TRecordingPrinter>();
+        printer = engine.get();
+        SetVuskPrinter(std::move(engine));
+    }
+    void TearDown() override
+    {
+        SetVuskPrinter(nullptr);
+        MainStatusBar::TearDown();
+    }
+    TVuskMenuBarItem* Item(int index) { return form->mnuBar->Items().GetItem(index); }
+
+    TRecordingPrinter* printer = nullptr;
+};
+
+TEST_F(MainMenuBar, TheAlarmsTabWithoutServerOpensNothingAndLosesItsCross)
+{
+    Item(1)->SetShowCloseButton(true);
+    form->mnuBar->OnClickItem(form->mnuBar, 1);
+    EXPECT_FALSE(Item(1)->ShowCloseButton());
+    EXPECT_TRUE(form->MdiChildren().isEmpty());
+
+    Activate(141);
+    form->mnuBar->OnClickItem(form->mnuBar, 1);
+    ASSERT_EQ(form->MdiChildren().size(), 1);
+    EXPECT_EQ(FindViewerObjectDef(21)->Instance.data(), form->MdiChildren().first());
+}
+
+TEST_F(MainMenuBar, ClosingTheMessagesTabHidesBothCrossesUnlessLocked)
+{
+    for (int i : {1, 2})
+        Item(i)->SetShowCloseButton(true);
+    form->TimerTick(4);
+    ASSERT_TRUE(form->Locked());
+    bool allow = false;
+    form->mnuBar->OnCloseItem(form->mnuBar, 2, allow);
+    form->mnuBar->OnClickItem(form->mnuBar, 0);
+    EXPECT_FALSE(allow);
+    EXPECT_TRUE(Item(1)->ShowCloseButton());
+    EXPECT_TRUE(form->MdiChildren().isEmpty());
+}
+
+TEST_F(MainMenuBar, ClosingTheMessagesTabHidesBothCrosses)
+{
+    for (int i : {1, 2})
+        Item(i)->SetShowCloseButton(true);
+    bool allow = false;
+    form->mnuBar->OnCloseItem(form->mnuBar, 2, allow);
+    EXPECT_TRUE(allow);
+    EXPECT_FALSE(Item(1)->ShowCloseButton());
+    EXPECT_FALSE(Item(2)->ShowCloseButton());
+}
+
+TEST_F(MainMenuBar, TheBellIsDrawnOnlyWhileItRings)
+{
+    form->show();
+    form->mnuBar->resize(600, 36);
+    const auto grab = [&] {
+        QImage image(form->mnuBar->size(), QImage::Format_ARGB32);
+        form->mnuBar->render(&image);
+        return image;
+    };
+    const QImage quiet = grab();
+    QImage* bell = VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig"));
+    ASSERT_NE(bell, nullptr);
+    bell->fill(Qt::red);
+    EXPECT_EQ(grab(), quiet);
+}
+
+TEST_F(MainMenuBar, PrintingIsOfferedOnlyForAViewThatFillsAPage)
+{
+    for (bool printable : {false, true}) {
+        SCOPED_TRACE(printable);
+        auto* view = new TPrintableView(printable);
+        form->AddMdiChild(view);
+        view->show();
+        form->MdiArea->setActiveSubWindow(form->MdiArea->subWindowList().last());
+        emit form->mnuFile->aboutToShow();
+        EXPECT_EQ(form->mnuFilePrint->isEnabled(), printable);
+        EXPECT_EQ(form->mnuFilePrintPreview->isEnabled(), printable);
+    }
+    printer->Confirm = false;
+    form->mnuFilePrint->trigger();
+    EXPECT_TRUE(printer->Jobs.empty());
+    printer->Confirm = true;
+    form->mnuFilePrint->trigger();
+    form->mnuFilePrintPreview->trigger();
+    ASSERT_EQ(printer->Jobs.size(), 2u);
+    EXPECT_FALSE(printer->Jobs[0].second);
+    EXPECT_TRUE(printer->Jobs[1].second);
+    EXPECT_TRUE(printer->Preview);
+}
+
+TEST_F(MainMenuBar, TheAnimationSwitchFollowsTheMark)
+{
+    const bool before = form->mnuAnimation->isChecked();
+    form->mnuAnimation->trigger();
+    EXPECT_EQ(AnimationEnabled, !before);
+    EXPECT_EQ(form->mnuBar->Animate, !before);
+    form->mnuAnimation->trigger();
+    EXPECT_EQ(AnimationEnabled, before);
 }
 
 } // namespace
