@@ -48,8 +48,10 @@ public:
     static constexpr unsigned LoginPanelDone = 1690;
     static constexpr unsigned LoginPanelClose = 1691;
 
-    // Where the definitions database is opened; empty: "sysDB/sysDB.sqlite" beside the executable.
+    // Where the definitions database is opened: "sysDB/sysDB.sqlite" beside the executable unless
+    // another file was set (tests; empty restores the default).
     static QString SysDBPath();
+    static void SetSysDBPath(const QString& path);
 
     explicit TfrmMain(QWidget* owner = nullptr);
     ~TfrmMain() override;

@@ -95,10 +95,19 @@ QLabel* SetPicture(QLabel* label, const QString& name)
     return label;
 }
 
+QString sysDBPathOverride;
+
 } // namespace
+
+void TfrmMain::SetSysDBPath(const QString& path)
+{
+    sysDBPathOverride = path;
+}
 
 QString TfrmMain::SysDBPath()
 {
+    if (!sysDBPathOverride.isEmpty())
+        return sysDBPathOverride;
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sysDB/sysDB.sqlite"));
 }
 
@@ -112,6 +121,10 @@ void TfrmMain::FormCreate()
         panel->hide();
     CreateSharedFonts();
 
+    // The legacy copy runs before the first settings read, which makes the users key and with it
+    // the viewer key: after that the copy would never happen.
+    MigrateLegacySettingsKey();
+    MoveLegacyFormValues();
     DefaultUserLevel = -1;
     GrantedUserLevel = 20;
     UserSettingsList.clear();
@@ -188,8 +201,6 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::LoadMainFormSettings()
 {
-    MigrateLegacySettingsKey();
-    MoveLegacyFormValues();
     rtl::Variant autoDefUpdate;
     if (ReadFormSetting(MainFormID, QStringLiteral("DefaultAutoDefUpdate"), autoDefUpdate))
         SetCheckStateSilently(chkDefaultAutoDefUpdate, NumberOf(autoDefUpdate, 1) != 0 ? Qt::Checked : Qt::Unchecked);

@@ -346,7 +346,8 @@ void TNodeDevice::UpdateImage()
         SetGlyph(this, "TREEVIEW_BOARD", 240);
     const int subAddress = data->Address >> 8;
     const int busAddress = data->Address & 0xFF;
-    SetCaption(QString::number(subAddress != 255 ? subAddress : busAddress) + QLatin1Char(' '));
+    SetCaption(QString::number(subAddress != 255 ? subAddress : busAddress) + QLatin1Char(' ') +
+               DeviceEntry->GetTypeName());
 }
 
 void TNodeDevice::RemoveDevice(TBaseNode*, bool& allow)

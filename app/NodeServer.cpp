@@ -299,7 +299,8 @@ std::int32_t TNodeServer::Notify(std::int32_t code, TBaseNode* subject, std::int
     if ((code == ncCollapsed || code == ncExpanded) && subject && subject != this && subject->HasAncestor(this))
         if (IServerContentBuilder* builder = ServerContentBuilder())
             builder->RecordExpansionChanged(*this, code, subject);
-    if (code == ncSelected && subject == this)
+    // A node of this server (or the server itself) was selected: its connection becomes active.
+    if (code == ncSelected)
         if (sys::MessageTarget* mainForm = sys::MainFormTarget())
             mainForm->SendMessage(ActiveConnectionMessage, reinterpret_cast<sys::WParam>(session.get()), 0);
     return TBaseNode::Notify(code, subject, param, direction);

@@ -89,7 +89,9 @@ void TNodeServer::LoadSettingsFromKeys()
             if (const auto autoConnect = ReadBooleanValue(*registry, QStringLiteral("AutoConnect")))
                 session->AutoConnect = *autoConnect;
         }
+        registry->CloseKey();
     }
+    session->LoadAutoDefUpdate();
 }
 
 void TNodeServer::SaveSettings()

@@ -117,7 +117,7 @@ void LoadServerList(TVuskTreeView* tree)
     const QString viewerKey = GetRegKeyViewer(sys::HKEY_CURRENT_USER);
     if (!registry->OpenKey(viewerKey + QLatin1Char('\\') + QString::number(number), true))
         return;
-    {
+    try {
         TRegistryKeyCloser closer(registry);
         WriteRegistryValue(registry, QString(), TOleString{name});
         registry->WriteString(QStringLiteral("Host"), host);
@@ -127,6 +127,8 @@ void LoadServerList(TVuskTreeView* tree)
         registry->WriteString(QStringLiteral("KeyCanWrite"), keyCanWrite);
         registry->WriteBool(QStringLiteral("ConnectReadOnly"), readOnly);
         registry->WriteBool(QStringLiteral("AutoConnect"), autoConnect);
+    } catch (const sys::ERegistryException&) {
+        return; // without rights to write the key, the default connection is not made
     }
     LoadServersFromRegistry(tree, sys::HKEY_CURRENT_USER, viewerKey);
 }

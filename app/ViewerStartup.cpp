@@ -3,6 +3,7 @@
 #include "app/CoreGlobals.h"
 #include "app/MainForm.h"
 #include "app/MainSessionHost.h"
+#include "app/NodeServer.h"
 #include "app/SplashForm.h"
 #include "app/ViewPlaceholders.h"
 #include "app/VuskCore.h"
@@ -14,6 +15,10 @@
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+constexpr std::int32_t ServerNodeCaptionText = 2003;
+} // namespace
 
 const QString SysDBMissingText = QStringLiteral("Fatal error, please reinstall. [SysDB not found]");
 
@@ -46,11 +51,14 @@ void RunStartedViewer(const TViewerStartOptions& options)
     std::unique_ptr<TVuskCore> core = std::make_unique<TVuskCore>(setup);
     QApplication::setApplicationDisplayName(QStringLiteral("Brakvel VOD Scada Viewer"));
     RegisterAllViews();
+    RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), ServerNodeCaptionText);
     TMainSessionHost sessionHost;
     auto mainForm = std::make_unique<TfrmMain>();
     const auto quitLoop = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
-    if (options.QuitWhenShown)
-        mainForm->OnFirstShown = quitLoop;
+    if (options.WhenShown)
+        mainForm->OnFirstShown = [&options, form = mainForm.get()] {
+            QTimer::singleShot(0, form, [&options, form] { options.WhenShown(*form); });
+        };
     mainForm->OnClosed = quitLoop;
     mainForm->showMaximized();
     if (SplashForm)

@@ -39,6 +39,10 @@ TExBaseDevice::TExBaseDevice(TExBaseDevice* parent, TBaseDeviceData* data)
         Problems.set(NoApplicationType);
     AppVersion = FallbackVersion(Application);
     Problems.set(UnknownAppVersion);
+    if (const TDefinitionsServices* services = DefinitionsServices()) {
+        DeviceRecord = services->UnknownDeviceRecord();
+        DeviceVersion = services->FallbackDeviceVersionRecord();
+    }
 }
 
 TExBaseDevice::~TExBaseDevice() = default;
@@ -75,8 +79,27 @@ void TExBaseDevice::MarkApplication(std::uint16_t type)
         Problems.reset(NoApplicationType);
 }
 
+void TExBaseDevice::ResolveDeviceRecords()
+{
+    const TDefinitionsServices* services = DefinitionsServices();
+    if (!services || !Data)
+        return;
+    bool deviceChanged = false;
+    if (!DeviceRecord || Data->DeviceType != services->DeviceRecordType(*DeviceRecord)) {
+        const TDeviceRecord* found = services->FindDeviceRecord(Data->DeviceType);
+        deviceChanged = found != DeviceRecord;
+        DeviceRecord = found;
+    }
+    // Another device type needs its own version record even when the version number stays.
+    const std::uint32_t versionWord = std::uint32_t(Data->Model) << 16;
+    if (deviceChanged || !DeviceVersion || versionWord != services->DeviceVersionWord(*DeviceVersion))
+        DeviceVersion = DeviceRecord ? services->FindDeviceVersion(*DeviceRecord, Data->Model)
+                                     : services->FallbackDeviceVersionRecord();
+}
+
 void TExBaseDevice::UpdateDefinitions()
 {
+    ResolveDeviceRecords();
     const std::uint16_t type = ApplicationTypeOf(Data);
     const std::uint32_t version = AppVersionOf(Data);
     const std::uint16_t currentType = Application ? ApplicationType(*Application) : 0;
@@ -124,6 +147,12 @@ QString TExBaseDevice::GetApplicationName() const
 {
     const TDefinitionsServices* services = DefinitionsServices();
     return services && Application ? services->ApplicationText(*Application) : QString();
+}
+
+QString TExBaseDevice::GetTypeName() const
+{
+    const TDefinitionsServices* services = DefinitionsServices();
+    return services && DeviceRecord ? services->DeviceRecordName(*DeviceRecord) : QString();
 }
 
 std::uint16_t TExBaseDevice::DeviceType() const

@@ -13,6 +13,8 @@ class IAppGroupList;
 class TBaseDeviceData;
 class TDefAppVersion;
 class TDefApplication;
+class TDeviceRecord;
+class TDeviceVersionRecord;
 class TExDevicesList;
 
 // The session's view of one CAN device (a terminal or a device on one): its live data in the
@@ -46,6 +48,10 @@ public:
     QString Note;
     TExBaseDevice* Parent = nullptr;
     std::bitset<256> Problems;
+    // The definitions of its device type and version: the fallbacks until resolved, none without a
+    // definitions database.
+    const TDeviceRecord* DeviceRecord = nullptr;
+    const TDeviceVersionRecord* DeviceVersion = nullptr;
 
     TBaseDeviceData* GetData() const { return Data; }
     void SetData(TBaseDeviceData* data);
@@ -66,6 +72,8 @@ public:
     void SetApplication(const TDefApplication* application);
     void SetAppVersion(const TDefAppVersion* entry);
     QString GetApplicationName() const;
+    // The device type's name; empty without a definitions database.
+    QString GetTypeName() const;
     std::uint32_t AppVersionWord() const;
 
 protected:
@@ -73,6 +81,7 @@ protected:
 
 private:
     void MarkApplication(std::uint16_t type);
+    void ResolveDeviceRecords();
 };
 
 // A device on a terminal's bus or on a device board's own bus.

@@ -229,27 +229,13 @@ void TVuskClient::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t, st
     }
 }
 
-void TVuskClient::GetServerSettingFloat(const QString& name, double& value) const
-{
-    TObjectPerFormRecord* object = ServerSettings ? ServerSettings->GetObject(1, false) : nullptr;
-    if (!object)
-        return;
-    const int index = object->Properties.IndexOfName(name);
-    if (index < 0)
-        return;
-    bool ok = false;
-    const double read = object->Properties.ValueFromIndex(index).trimmed().toDouble(&ok);
-    if (ok)
-        value = read;
-}
-
 void TVuskClient::OnServerSettingsChanged(TNotificationList*)
 {
     Terminals->LoadDeviceDataBlobID();
     const double oldLongitude = Longitude;
     const double oldLatitude = Latitude;
-    GetServerSettingFloat(QStringLiteral("Longitude"), Longitude);
-    GetServerSettingFloat(QStringLiteral("Latitude"), Latitude);
+    GetServerSettingFloat(ServerSettingsObject, QStringLiteral("Longitude"), Longitude);
+    GetServerSettingFloat(ServerSettingsObject, QStringLiteral("Latitude"), Latitude);
     if (Longitude != oldLongitude || Latitude != oldLatitude)
         NotifyClientEvent(static_cast<std::uint32_t>(ServerID()), ApplicationChannel, LocationChangedCode, 0);
 }

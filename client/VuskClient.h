@@ -6,6 +6,7 @@
 #include "client/VuskSessionServices.h"
 #include "foundation/SmallLookups.h"
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -14,12 +15,15 @@ class ILoginPanel;
 class TConnectionsList;
 class TCryptedValue;
 class TNamedRefsList;
+class TNodeRecord;
 class TNotificationList;
+class TObjectPerFormRecord;
 class TObjectsPerFormList;
 class TParDefAppGroupsList;
 class TParDefinitionList;
 class TParMetaDataList;
 class TRemoteGraphicObject;
+struct TPictureRecord;
 class TScadaClientAlarmsEx;
 class TScadaClientLoggingEx;
 class TScadaClientParameters;
@@ -117,9 +121,6 @@ public:
     QString GetFailureText(std::int32_t code) const;
     // Accepts the name and changes nothing.
     bool SetServerName(const QString& name);
-    // A number property of object 1 of the server-wide settings; `value` is kept when the
-    // object or the property is missing or not a number.
-    void GetServerSettingFloat(const QString& name, double& value) const;
     // Stores the stream as a blob (servers below protocol 141) and puts it in the cache.
     bool StoreBlob(std::uint32_t& blobID, const QByteArray& content);
     void StoreBlobInCache(std::uint32_t blobID, const QByteArray& content, double stamp);
@@ -152,8 +153,66 @@ public:
     // `level`; -1 for a text that is no number, 0 when there is none.
     double GetParMetaFloat(int kind, TImplScadaGroupItem* group, std::uint16_t index, std::uint16_t level,
                            const TDefParameter* def);
+    // The definition of alarm `code` that device reported at `location` (segment function in the
+    // high word, whose top byte is the source kind; group index word in the low word), with the
+    // application it was found under. Both null without a device or a definitions database.
+    void FindAlarmDefinition(IDeviceEntry* device, std::uint32_t location, std::uint16_t code, const TDefAlarm*& alarm,
+                             const TDefApplication*& application) override;
     // The built-in user group of the level that system node stands for; -1 for other nodes.
     std::int32_t BuiltInGroupOfNode(std::int32_t nodeID) const;
+
+    // ---- node access rights ----
+    // Node rights mask bits.
+    static constexpr std::uint32_t NodeReadRight = 1;
+    static constexpr std::uint32_t NodeWriteRight = 2;
+    static constexpr std::uint32_t NodeAclRight = 4;
+    // May the session's user exercise `rights` on that explorer node, by the access-control
+    // entries of the node and the levels above it up to its system root. The client's reading of
+    // the server's rules, from the replicas only.
+    bool HasNodeRight(const TNodeRecord* node, std::uint32_t rights);
+
+    // ---- this workstation's settings for this server ----
+    // Each helper opens the key GetRegistryPath(root, form id) (and "\" and the sub-key for the
+    // sub-key variants), made when missing, for one step; the binary values live under the current
+    // user. Keys that do not open read nothing and take nothing.
+    bool ReadRegistryValue(std::uint32_t formID, const QString& name, int root, rtl::Variant& value) const;
+    bool ReadRegistrySubValue(std::uint32_t formID, const QString& subKey, int root, rtl::Variant& value,
+                              const QString& name) const;
+    void WriteRegistryValue(std::uint32_t formID, const QString& name, int root, const rtl::Variant& value);
+    void WriteRegistrySubValue(std::uint32_t formID, const QString& subKey, int root, const rtl::Variant& value,
+                               const QString& name);
+    void DeleteRegistryValue(std::uint32_t formID, const QString& name, int root);
+    // False when the value is absent or empty.
+    bool ReadRegistryBinary(std::uint32_t formID, const QString& name, QByteArray& buffer) const;
+    void WriteRegistryBinary(std::uint32_t formID, const QString& name, const QByteArray& buffer);
+    // `AutoDefUpdate` from the user's setting; unchanged when there is none.
+    void LoadAutoDefUpdate();
+    // 1 on and -1 off are kept for the user; 0 (the program default) removes the setting.
+    void SetAutoDefUpdate(std::int32_t value);
+    // The size the application user's desktop of that form had; false when the user keeps no
+    // desktop places, none is kept, or the kept text is no size above 20 by 20.
+    bool GetDesktopSize(std::uint32_t formID, QSize& size) const;
+    // When the session's user last looked at alarm list `index` (-1: the whole list), stamp 2 or
+    // else stamp 1 of the kept value; never before the whole list's stamp nor 2019-01-01.
+    double GetLastSeen(std::int32_t index, int which) const;
+    double GetLastSeenTime(std::uint32_t terminal, int kind) override;
+
+    // ---- settings of the server installation, shared by every workstation ----
+    static constexpr std::uint16_t ServerSettingsObject = 1;
+    // The number property of that object of `ServerSettings`; false (value unchanged) when the
+    // object or the property is missing; a text that is no number keeps the value.
+    bool GetServerSettingFloat(std::uint16_t objectNo, const QString& name, double& value) const;
+    // Stores the number on the server (level 10), making the object when it is missing.
+    void SetServerSettingFloat(std::uint16_t objectNo, const QString& name, double value);
+    void SetLatitude(double value);
+    void SetLongitude(double value);
+    // The server's logo; fetched (waiting up to `LogoWaitMs`) on the first call that finds its
+    // blob named in the settings. Null when there is none.
+    const TPictureRecord* GetLogo();
+    // Stores the picture as the logo and names it in the settings; false when the session is
+    // not ready, restricted, or the server refuses.
+    bool SetLogo(const TPictureRecord& picture);
+    int LogoWaitMs = 30000;
 
     // ---- values kept while the program runs, one set per session ----
     bool GetSessionValue(const QString& name, rtl::Variant& value) const;
@@ -189,4 +248,11 @@ private:
     void OnTerminalsChanged(TNotificationList* list);
     bool StoredPasswordFor(const QString& userName, QString& password);
     void RaiseSessionEvent(std::uint8_t code, std::intptr_t argument);
+    // Object `objectNo` of `ServerSettings` when the list holds it; with `create` a missing one
+    // is made and stored first. Null when there is none or the server did not take it.
+    TObjectPerFormRecord* FindServerSettings(std::uint16_t objectNo, bool create);
+    // Sends the properties to the server; false when refused.
+    bool SendServerSettings(TObjectPerFormRecord& object, const QStringList& lines);
+    // "Latitude" or "Longitude": the session's field follows what it sets.
+    void SetLocation(const QString& name, double& field, double value);
 };

@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString UserNameSetting = QStringLiteral("Username");
@@ -73,6 +75,7 @@ bool TVuskClient::SelectSessionUser(const QString& userName)
 
 bool TVuskClient::HandleUserInfo(std::unique_ptr<TScadaUserInfo> info)
 {
+    info->AutoConnected = AutoConnected ? 1 : 0;
     const QString name = info->UserName;
     const bool added = UsersClient->AddSession(std::move(info));
     if (added)
@@ -96,15 +99,19 @@ void TVuskClient::OnUserEvent(std::uint32_t userID, std::uint8_t flag)
 void TVuskClient::RemoveSessionUser(const QString& userName)
 {
     auto& entries = UsersClient->Sessions;
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
-        if ((*it)->UserName != userName)
-            continue;
-        if (Session == it->get())
-            Session = nullptr;
-        UsersClient->LogoffUser((*it)->SessionUserKey);
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const auto& entry) { return entry->UserName == userName; });
+    if (it != entries.end()) {
+        // Taken out before the log-off waits: handlers that run meanwhile may change the list.
+        const std::unique_ptr<TScadaUserInfo> entry = std::move(*it);
         entries.erase(it);
-        break;
+        if (Session == entry.get())
+            Session = nullptr;
+        UsersClient->LogoffUser(entry->SessionUserKey);
     }
+    // One entry left: there is no first entry to hide any more.
+    if (entries.size() == 1 && !ServerInfo.LoginRequired)
+        UsersClient->FirstSessionHidden = 0;
 }
 
 // ---- credentials ----
@@ -222,7 +229,9 @@ QString TVuskClient::GetUsersStatusText()
         return ClientText(IsReady() ? 185 : 191);
     QString text = ClientText(184);
     const int at = text.indexOf(QLatin1String("%s1"));
-    const auto count = others.size() + UsersClient->Sessions.size();
+    // A hidden anonymous entry is not counted.
+    const auto count = static_cast<std::int64_t>(others.size() + UsersClient->Sessions.size()) +
+                       UsersClient->FirstSessionHidden;
     if (at >= 0)
         text.replace(at, 3, QString::number(count));
     return text;

@@ -1,5 +1,7 @@
 #include "client/VuskSessionHost.h"
 
+#include <QByteArray>
+
 namespace {
 IVuskSessionHost* installedHost = nullptr;
 }
@@ -12,4 +14,9 @@ IVuskSessionHost* VuskSessionHost()
 void SetVuskSessionHost(IVuskSessionHost* host)
 {
     installedHost = host;
+}
+
+QByteArray IVuskSessionHost::ReadRegistryBinary(int, const QString&, const QString&)
+{
+    return {};
 }

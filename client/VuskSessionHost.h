@@ -6,6 +6,9 @@
 
 class QByteArray;
 class TCryptedValue;
+namespace rtl {
+class Variant;
+}
 
 // The one login panel all sessions share: it queues the sessions that wait for a login and
 // shows them one at a time. Result 0 while open, 1 when the user confirmed.
@@ -68,6 +71,31 @@ public:
 
     // The viewer's settings key below that root.
     virtual QString ViewerKeyPath(int root) const = 0;
+
+    // The settings registry below a root, one full key path per call; the key is made when it is
+    // missing (also for reading) and closed again. A host without a registry reads nothing and
+    // writes nothing, as when a key cannot be opened.
+    // Reads a text or integer value by its registry type; false when the key does not open or
+    // the value is absent.
+    virtual bool ReadRegistryValue(int /*root*/, const QString& /*keyPath*/, const QString& /*name*/,
+                                   rtl::Variant& /*value*/)
+    {
+        return false;
+    }
+    // Writes by the value's type (integer, float, text or boolean).
+    virtual void WriteRegistryValue(int /*root*/, const QString& /*keyPath*/, const QString& /*name*/,
+                                    const rtl::Variant& /*value*/)
+    {
+    }
+    virtual void DeleteRegistryValue(int /*root*/, const QString& /*keyPath*/, const QString& /*name*/) {}
+    // Empty when the key does not open or the value is absent or empty.
+    virtual QByteArray ReadRegistryBinary(int root, const QString& keyPath, const QString& name);
+    virtual void WriteRegistryBinary(int /*root*/, const QString& /*keyPath*/, const QString& /*name*/,
+                                     const QByteArray& /*value*/)
+    {
+    }
+    // The application user's setting that desktops keep their size and place.
+    virtual bool RememberDesktopLocation() const { return false; }
     virtual QString ReadXmlSetting(const QString& section, const QString& key) const = 0;
     virtual void ShowUserNotice(int notice, const QString& userName) = 0;
 };

@@ -18,6 +18,8 @@ class TDefAppVersion;
 class TDefUnit;
 class TEnumRecord;
 class TDefAlarm;
+class TDeviceRecord;
+class TDeviceVersionRecord;
 class TBaseListItem;
 
 // The fields of a parameter definition that the value model and the value helpers read.
@@ -128,6 +130,20 @@ public:
     }
     virtual std::uint32_t VersionWord(const TDefAppVersion& /*entry*/) const { return 0; }
 
+    // Device types and their versions. The device of a type, the fallback device when the type is
+    // unknown; the version of a device whose version word is `version` x 65536, the fallback device
+    // version when it has none.
+    virtual const TDeviceRecord* FindDeviceRecord(std::int32_t /*deviceType*/) const { return UnknownDeviceRecord(); }
+    virtual const TDeviceVersionRecord* FindDeviceVersion(const TDeviceRecord& /*device*/, std::uint16_t /*version*/) const
+    {
+        return FallbackDeviceVersionRecord();
+    }
+    virtual std::int32_t DeviceRecordType(const TDeviceRecord& /*device*/) const { return 0; }
+    virtual QString DeviceRecordName(const TDeviceRecord& /*device*/) const { return {}; }
+    virtual std::uint32_t DeviceVersionWord(const TDeviceVersionRecord& /*version*/) const { return 0; }
+    virtual const TDeviceRecord* UnknownDeviceRecord() const { return nullptr; }
+    virtual const TDeviceVersionRecord* FallbackDeviceVersionRecord() const { return nullptr; }
+
     // The views over the parameters and application-groups tables; none without a database.
     virtual std::unique_ptr<IParameterList> CreateListParameters() const { return nullptr; }
     virtual std::unique_ptr<IAppGroupList> CreateListAppGroups() const { return nullptr; }
@@ -149,6 +165,33 @@ public:
     virtual std::int32_t EnumMaxItemID(const TEnumRecord& /*record*/) const { return 0; }
     // The alarm's text with its parameter-code name and the info value.
     virtual QString FormatAlarmText(const TDefAlarm& /*alarm*/, std::uint16_t /*info*/) const { return {}; }
+
+    // Alarm definitions of CAN devices.
+    // The unknown-alarm fallback, compared by identity.
+    virtual const TDefAlarm* FallbackAlarm() const { return nullptr; }
+    // The alarm `code` (its low 14 bits) of that application valid at `version`; with `generic`
+    // an alarm of no application stands in; else the unknown alarm.
+    virtual const TDefAlarm* FindAlarmDefForApp(std::int32_t /*appID*/, std::uint16_t /*code*/,
+                                                std::uint32_t /*version*/, bool /*generic*/) const
+    {
+        return FallbackAlarm();
+    }
+    // The alarm `code` of that group definition valid at `version`; else the unknown alarm.
+    virtual const TDefAlarm* FindAlarmDefForGroup(std::int32_t /*groupID*/, std::uint16_t /*code*/,
+                                                  std::uint32_t /*version*/) const
+    {
+        return FallbackAlarm();
+    }
+    // The first application of that type in id order; the fallback application for 0 or none.
+    virtual const TDefApplication* FindApplicationByAT(std::uint16_t /*type*/) const { return UnknownApplication(); }
+    virtual std::int32_t ApplicationID(const TDefApplication& /*app*/) const { return 0; }
+    // The group definition an application group stands for: its ID and its application; false
+    // when the application group has none.
+    virtual bool AppGroupDefinition(const TBaseListItem& /*group*/, std::int32_t& /*groupID*/,
+                                    const TDefApplication*& /*application*/) const
+    {
+        return false;
+    }
 };
 
 // The registered provider (null when none); the database object registers itself when it opens

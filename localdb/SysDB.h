@@ -156,6 +156,25 @@ public:
     void GetDisplayFormatForUnit(const TDefParameter& def, std::uint16_t unitId,
                                  TValueDisplayFormat& out) const override;
     std::optional<double> UnitFactor(std::uint32_t unitId) const override;
+    // What device entries read of device types and versions.
+    const TDeviceRecord* FindDeviceRecord(std::int32_t deviceType) const override;
+    const TDeviceVersionRecord* FindDeviceVersion(const TDeviceRecord& device, std::uint16_t version) const override;
+    std::int32_t DeviceRecordType(const TDeviceRecord& device) const override;
+    QString DeviceRecordName(const TDeviceRecord& device) const override;
+    std::uint32_t DeviceVersionWord(const TDeviceVersionRecord& version) const override;
+    const TDeviceRecord* UnknownDeviceRecord() const override { return UnknownDevice; }
+    const TDeviceVersionRecord* FallbackDeviceVersionRecord() const override { return FallbackDeviceVersion; }
+
+    // What the sessions read to name the alarms of CAN devices.
+    std::uint16_t ApplicationType(const TDefApplication& app) const override;
+    const TDefAlarm* FallbackAlarm() const override;
+    const TDefAlarm* FindAlarmDefForApp(std::int32_t appID, std::uint16_t code, std::uint32_t version,
+                                        bool generic) const override;
+    const TDefAlarm* FindAlarmDefForGroup(std::int32_t groupID, std::uint16_t code, std::uint32_t version) const override;
+    const TDefApplication* FindApplicationByAT(std::uint16_t type) const override;
+    std::int32_t ApplicationID(const TDefApplication& app) const override;
+    bool AppGroupDefinition(const TBaseListItem& group, std::int32_t& groupID,
+                            const TDefApplication*& application) const override;
 
 private:
     void CreateLists();

@@ -6,6 +6,7 @@
 #include "localdb/DefParCode.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/TableUnits.h"
 
@@ -142,4 +143,31 @@ std::optional<double> TSysDB::UnitFactor(std::uint32_t unitId) const
 QString TSysDB::SystemUnitText(const TDefParameter& def) const
 {
     return def.SystemUnit ? def.SystemUnit->GetUnitText() : QString();
+}
+
+const TDeviceRecord* TSysDB::FindDeviceRecord(std::int32_t deviceType) const
+{
+    if (const auto* device = static_cast<const TDeviceRecord*>(Devices->FindByID(deviceType)))
+        return device;
+    return UnknownDevice;
+}
+
+const TDeviceVersionRecord* TSysDB::FindDeviceVersion(const TDeviceRecord& device, std::uint16_t version) const
+{
+    return device.FindVersion(version);
+}
+
+std::int32_t TSysDB::DeviceRecordType(const TDeviceRecord& device) const
+{
+    return device.ID;
+}
+
+QString TSysDB::DeviceRecordName(const TDeviceRecord& device) const
+{
+    return device.Name;
+}
+
+std::uint32_t TSysDB::DeviceVersionWord(const TDeviceVersionRecord& version) const
+{
+    return version.Version;
 }

@@ -23,6 +23,8 @@ int main(int argc, char** argv)
     RegisterKernelImpls();
     RegisterGenericImpls();
     TViewerStartOptions options;
-    options.QuitWhenShown = qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN");
+    // Start-up measurements end the run as soon as the window is shown.
+    if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))
+        options.WhenShown = [](TfrmMain&) { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     return RunViewer(options);
 }

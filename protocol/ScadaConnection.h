@@ -272,6 +272,9 @@ public:
     // Set where the login must wait for the user's own connect; the explorer's connect commands
     // clear it.
     bool LoginPause = false;
+    // The main window's automatic connect started the connection, not a user's login or connect
+    // command; the user records that come in on it are marked so.
+    bool AutoConnected = false;
     // The CAN terminal replica, given by the owner after construction; freed with the connection.
     std::unique_ptr<TScadaTerminalReplica> CanTerminals;
     std::uint32_t ClientVersion = 0;

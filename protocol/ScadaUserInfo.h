@@ -21,6 +21,8 @@ public:
     std::uint32_t SessionUserKey = 0;
     std::uint8_t OptionByte1 = 0;
     std::uint8_t OptionByte2 = 0;
+    // 1 when the record came in on a connection that the automatic connect started.
+    std::uint8_t AutoConnected = 0;
 
     // Values of 60 and more are not minutes of an hour and are ignored.
     void SetMinuteSetting(std::uint32_t value)

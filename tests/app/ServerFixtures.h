@@ -45,6 +45,12 @@ public:
         return ::ReadXmlSetting(section, key);
     }
     void ShowUserNotice(int, const QString&) override {}
+    bool ReadRegistryValue(int root, const QString& keyPath, const QString& name, rtl::Variant& value) override
+    {
+        TBrakvelRegistry registry;
+        registry.SetRootKey(root == RootCurrentUser ? sys::HKEY_CURRENT_USER : sys::HKEY_LOCAL_MACHINE);
+        return registry.OpenKeyReadOnly(keyPath) && ::ReadRegistryValue(&registry, name, value);
+    }
 
     std::int32_t LocalLevel = 50;
 

@@ -513,6 +513,14 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
     EXPECT_EQ(a->Image, Glyph("TREEVIEW_CONNECTGRAY"));
     b->Select();
     EXPECT_EQ(serverMainWindow->ActiveConnection(), b->Session());
+    // A node below a server makes that server's connection active too.
+    auto* child = new TBaseNode(a);
+    child->Kind = 50;
+    a->Children->InsertNode(child, nullptr);
+    a->Item->setExpanded(true);
+    child->Select();
+    EXPECT_EQ(serverMainWindow->ActiveConnection(), a->Session());
+    b->Select();
     TVuskClient* gone = b->Session();
     delete b;
     EXPECT_NE(serverMainWindow->ActiveConnection(), gone);
@@ -520,6 +528,34 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
     EXPECT_TRUE(std::any_of(received.begin(), received.end(), [gone](const TTestMainWindow::TMessage& m) {
         return m.Message == sys::WM_APP + 410 && m.WParam == reinterpret_cast<sys::WParam>(gone) && m.LParam == 1;
     }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
+{
+    fake::FakeServer fake;
+    ServeOpenServer(fake);
+    TNodeServer* server = AddServerNode(0x10001);
+    TVuskClient* session = server->Session();
+    session->Port = fake.Port();
+    session->Hosts = QStringList{"127.0.0.1"};
+    session->ShutdownWaitMs = 1000;
+    session->AutoConnect = false;
+    mainWindow->form.show();
+    QTimer::singleShot(0, [&] {
+        // The properties dialog (a stand-in here) changes the setting and is closed.
+        session->AutoConnect = true;
+        for (QWidget* view : mainWindow->MdiChildren())
+            view->close();
+    });
+    ASSERT_TRUE(server->CanDo(TBaseNode::actProperties));
+    server->OnProperties();
+    EXPECT_TRUE(session->Online.load());
+    ASSERT_TRUE(PumpUntil([&] { return !fake.ReceivedWith('U', 50).empty(); }, 3000));
+    session->SetOnline(false);
 }
 
 } // namespace

@@ -98,9 +98,13 @@ TEST_F(ServerSettings, TheUsersChoiceOfAutoConnectOverridesAMachineConnectionOnl
     mark->WriteBool("Deleted", false);
     mark->WriteBool("AutoConnect", false);
     mark->CloseKey();
+    auto perUser = OpenServerKey(sys::HKEY_CURRENT_USER, "LM2\\Forms\\1");
+    perUser->WriteInteger("AutoDefUpdate", 1);
+    perUser->CloseKey();
     TNodeServer* server = Load(sys::HKEY_LOCAL_MACHINE);
     ASSERT_NE(server, nullptr);
     EXPECT_FALSE(server->Session()->AutoConnect);
+    EXPECT_EQ(server->Session()->AutoDefUpdate, 1); // the user's definition-update setting is read last
 
     // A user's own connection never looks at an "LM" key.
     WriteServerKey(sys::HKEY_CURRENT_USER, "2");

@@ -33,13 +33,26 @@ public:
     std::vector<std::unique_ptr<TDefAppVersion>> Versions; // ascending
 };
 
+class TDeviceVersionRecord {
+public:
+    std::uint32_t Word = 0; // version x 65536
+};
+
+class TDeviceRecord {
+public:
+    std::int32_t Type = 0;
+    QString Name;
+    std::vector<std::unique_ptr<TDeviceVersionRecord>> Versions;
+};
+
 class FakeAppGroup : public TBaseListItem {
 public:
     TDefAppGroupFields Fields;
 };
 
 // Parameters per group definition (every version sees the same ones), application groups per
-// application type, applications by type with their versions. Registered for its lifetime.
+// application type, applications by type with their versions, device types with theirs.
+// Registered for its lifetime.
 class FakeParameterDefinitions : public TDefinitionsServices {
 public:
     FakeParameterDefinitions()
@@ -74,6 +87,15 @@ public:
         for (std::uint32_t w : versions)
             app.Versions.push_back(std::make_unique<TDefAppVersion>(TDefAppVersion{w}));
         return app;
+    }
+    TDeviceRecord& AddDevice(std::int32_t type, const QString& name, std::initializer_list<std::uint16_t> versions)
+    {
+        TDeviceRecord& device = Devices[type];
+        device.Type = type;
+        device.Name = name;
+        for (std::uint16_t v : versions)
+            device.Versions.push_back(std::make_unique<TDeviceVersionRecord>(TDeviceVersionRecord{std::uint32_t(v) << 16}));
+        return device;
     }
     FakeAppGroup* AddAppGroup(std::uint16_t appType, TDefAppGroupFields fields)
     {
@@ -122,6 +144,23 @@ public:
         return found;
     }
     std::uint32_t VersionWord(const TDefAppVersion& entry) const override { return entry.Word; }
+    const TDeviceRecord* FindDeviceRecord(std::int32_t type) const override
+    {
+        const auto it = Devices.find(type);
+        return it == Devices.end() ? &UnknownDevice : &it->second;
+    }
+    const TDeviceVersionRecord* FindDeviceVersion(const TDeviceRecord& device, std::uint16_t version) const override
+    {
+        for (const auto& v : device.Versions)
+            if (v->Word == std::uint32_t(version) << 16)
+                return v.get();
+        return &FallbackDeviceVersion;
+    }
+    std::int32_t DeviceRecordType(const TDeviceRecord& device) const override { return device.Type; }
+    QString DeviceRecordName(const TDeviceRecord& device) const override { return device.Name; }
+    std::uint32_t DeviceVersionWord(const TDeviceVersionRecord& version) const override { return version.Word; }
+    const TDeviceRecord* UnknownDeviceRecord() const override { return &UnknownDevice; }
+    const TDeviceVersionRecord* FallbackDeviceVersionRecord() const override { return &FallbackDeviceVersion; }
     std::unique_ptr<IParameterList> CreateListParameters() const override;
     std::unique_ptr<IAppGroupList> CreateListAppGroups() const override;
     const TEnumRecord* FindEnumByName(const QString& name) const override
@@ -142,6 +181,9 @@ public:
     TDefApplication FallbackApplication;
     TDefAppVersion FallbackVersion;
     bool HasFallbackVersion = true;
+    std::map<std::int32_t, TDeviceRecord> Devices;
+    TDeviceRecord UnknownDevice{-1, QStringLiteral("*Unknown device"), {}};
+    TDeviceVersionRecord FallbackDeviceVersion;
     // The newest definition stamp every parameter list reports.
     double DefStamp = 0;
     // The (group definition, version) of every parameter list refreshed.

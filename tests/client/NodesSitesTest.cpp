@@ -7,21 +7,6 @@ using fake::U32;
 
 namespace {
 
-// A node record node: 14 bytes, or 18 with an access-control object.
-fake::TreeNode NodeNode(std::uint32_t id, std::uint32_t parent, std::uint16_t kind, std::uint32_t ref,
-                        std::optional<std::uint32_t> acl = {})
-{
-    QByteArray payload = U32(id) + U32(parent) + U16(kind) + U32(ref);
-    if (acl)
-        payload += U32(*acl);
-    return Node(1, payload, {TextNode(1, QStringLiteral("Node %1").arg(id))});
-}
-
-fake::TreeNode SiteNode(std::uint32_t id, std::uint32_t object, const QString& name)
-{
-    return Node(1, U32(id) + U32(object), {TextNode(1, name)});
-}
-
 // One legacy node record: head, properties length, text and NUL.
 QByteArray LegacyNode(std::uint32_t id, const QByteArray& name, const QByteArray& properties,
                       std::uint16_t declaredLength)

@@ -12,6 +12,7 @@
 #include "tests/client/SessionFakes.h"
 #include "tests/client/TableFixtures.h"
 
+#include <optional>
 #include <vector>
 
 // A fixture on a server session, which answers what the rights tables ask of it.
@@ -69,12 +70,34 @@ inline fake::TreeNode GroupNode(std::uint32_t id, const QString& members)
                  TextNode(3, JoinCommaText({QStringLiteral("UserGroups=") + members}))});
 }
 
-// An access-control entry node.
+// A node record node: 14 bytes, or 18 with an access-control object.
+inline fake::TreeNode NodeNode(std::uint32_t id, std::uint32_t parent, std::uint16_t kind, std::uint32_t ref,
+                               std::optional<std::uint32_t> acl = {})
+{
+    QByteArray payload = fake::U32(id) + fake::U32(parent) + fake::U16(kind) + fake::U32(ref);
+    if (acl)
+        payload += fake::U32(*acl);
+    return Node(1, payload, {TextNode(1, QStringLiteral("Node %1").arg(id))});
+}
+
+inline fake::TreeNode SiteNode(std::uint32_t id, std::uint32_t object, const QString& name)
+{
+    return Node(1, fake::U32(id) + fake::U32(object), {TextNode(1, name)});
+}
+
+// An access-control entry node with its apply-to byte.
+inline fake::TreeNode AclNodeApplied(std::uint32_t id, std::uint32_t object, std::uint8_t applyTo, char kind,
+                                     std::uint32_t subject, std::uint32_t allow, std::uint32_t deny = 0)
+{
+    return Node(1, fake::U32(id) + fake::U32(object) + QByteArray(1, kind) + QByteArray(1, static_cast<char>(applyTo)) +
+                       fake::U32(subject) + fake::U32(allow) + fake::U32(deny));
+}
+
+// An access-control entry node for this object only.
 inline fake::TreeNode AclNode(std::uint32_t id, std::uint32_t object, char kind, std::uint32_t subject,
                               std::uint32_t allow, std::uint32_t deny = 0)
 {
-    return Node(1, fake::U32(id) + fake::U32(object) + QByteArray(1, kind) + QByteArray(1, 0) + fake::U32(subject) +
-                       fake::U32(allow) + fake::U32(deny));
+    return AclNodeApplied(id, object, 0, kind, subject, allow, deny);
 }
 
 // A 't'16 of the server for `table`: the word at offset 8 and the request word at offset 12.

@@ -8,6 +8,7 @@
 #include "client/VuskClientTables.h"
 #include "client/VuskSessionHost.h"
 #include "foundation/CryptedValue.h"
+#include "platform/rtl/Variant.h"
 #include "protocol/ScadaClientUsers.h"
 #include "tests/client/GroupImplFixtures.h"
 
@@ -130,6 +131,44 @@ public:
         return it == Xml.end() ? QString() : it->second;
     }
     void ShowUserNotice(int notice, const QString& userName) override { Notices.emplace_back(notice, userName); }
+
+    // The registry: values by "root|key path|name".
+    std::map<QString, rtl::Variant> Registry;
+    std::map<QString, QByteArray> RegistryBinary;
+    int RegistryWrites = 0;
+    bool RememberDesktops = true;
+    static QString RegistryName(int root, const QString& keyPath, const QString& name)
+    {
+        return QStringLiteral("%1|%2|%3").arg(root).arg(keyPath, name);
+    }
+    bool ReadRegistryValue(int root, const QString& keyPath, const QString& name, rtl::Variant& value) override
+    {
+        const auto it = Registry.find(RegistryName(root, keyPath, name));
+        if (it == Registry.end())
+            return false;
+        value = it->second;
+        return true;
+    }
+    void WriteRegistryValue(int root, const QString& keyPath, const QString& name, const rtl::Variant& value) override
+    {
+        ++RegistryWrites;
+        Registry[RegistryName(root, keyPath, name)] = value;
+    }
+    void DeleteRegistryValue(int root, const QString& keyPath, const QString& name) override
+    {
+        ++RegistryWrites;
+        Registry.erase(RegistryName(root, keyPath, name));
+    }
+    QByteArray ReadRegistryBinary(int root, const QString& keyPath, const QString& name) override
+    {
+        const auto it = RegistryBinary.find(RegistryName(root, keyPath, name));
+        return it == RegistryBinary.end() ? QByteArray() : it->second;
+    }
+    void WriteRegistryBinary(int root, const QString& keyPath, const QString& name, const QByteArray& value) override
+    {
+        RegistryBinary[RegistryName(root, keyPath, name)] = value;
+    }
+    bool RememberDesktopLocation() const override { return RememberDesktops; }
 };
 
 // A session on the fake server, with the application's stand-ins.
@@ -159,6 +198,13 @@ protected:
     {
         session = NewSession(protocol, loginRequired);
         ASSERT_TRUE(Connect(*session));
+    }
+    // Offline first: the logout of an online session waits for the server's answer.
+    void EndSession()
+    {
+        if (session)
+            session->Online = false;
+        session.reset();
     }
     void MarkLoaded(bool terminals, bool parameters, bool nodes)
     {

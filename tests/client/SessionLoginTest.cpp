@@ -172,6 +172,47 @@ TEST_F(SessionLogin, UsersStatusTexts)
     EXPECT_EQ(session->GetUsersStatusText(), "Users online: 3");
 }
 
+TEST_F(SessionLogin, AHiddenAnonymousEntryIsNotCountedUntilOnlyOneEntryIsLeft)
+{
+    core.Texts[184] = QStringLiteral("Users online: %s1");
+    session = NewSession(146);
+    auto record = [](std::uint32_t id, const char* name) {
+        auto info = std::make_unique<TScadaUserInfo>();
+        info->UserID = id;
+        info->UserName = QString::fromUtf8(name);
+        return info;
+    };
+    session->HandleUserInfo(record(0, ""));
+    session->HandleUserInfo(record(3, "bob"));
+    session->UsersClient->LoggedInUsers.push_back(std::make_unique<TLoggedInSession>());
+    ASSERT_EQ(session->UsersClient->FirstSessionHidden, -1);
+    EXPECT_EQ(session->GetUsersStatusText(), "Users online: 2");
+
+    session->RemoveSessionUser(QStringLiteral("bob"));
+    EXPECT_EQ(session->UsersClient->FirstSessionHidden, 0);
+    EXPECT_EQ(session->GetUsersStatusText(), "Users online: 2");
+
+    // A server that demands a login keeps the correction.
+    session->ServerInfo.LoginRequired = true;
+    session->UsersClient->FirstSessionHidden = -1;
+    AddUser(4, QStringLiteral("cid"));
+    session->RemoveSessionUser(QStringLiteral("cid"));
+    EXPECT_EQ(session->UsersClient->FirstSessionHidden, -1);
+}
+
+TEST_F(SessionLogin, UserRecordsCarryTheAutoConnectedMarkOfTheirConnection)
+{
+    session = NewSession(146);
+    for (const bool autoConnected : {true, false}) {
+        session->AutoConnected = autoConnected;
+        auto info = std::make_unique<TScadaUserInfo>();
+        info->UserID = autoConnected ? 5 : 6;
+        info->UserName = autoConnected ? QStringLiteral("auto") : QStringLiteral("manual");
+        ASSERT_TRUE(session->HandleUserInfo(std::move(info)));
+        EXPECT_EQ(session->UsersClient->Sessions.back()->AutoConnected, autoConnected ? 1 : 0);
+    }
+}
+
 TEST_F(SessionLogin, RememberedLoginsOfAUserWithRight4LastAlmostForever)
 {
     session = NewSession(146, true);

@@ -9,6 +9,7 @@
 #include "localdb/DefParameter.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DeviceRecords.h"
 #include "localdb/KPTBlob.h"
 #include "localdb/ListParameters.h"
 #include "localdb/TableMemos.h"
@@ -221,6 +222,82 @@ TEST_F(SysDBObjectTest, AlarmLookupsFallBackToGenericAlarmsAndTheUnknownAlarm)
     EXPECT_EQ(FindAlarmDefForGroup(*sys.Alarms, 269, 3, 0x00650000), exact);
     EXPECT_EQ(FindAlarmDefForGroup(*sys.Alarms, 269, 3, 0x00700000), sys.UnknownAlarm);
     EXPECT_EQ(sys.UnknownAlarm->Text, QStringLiteral("*Onbekend alarm"));
+
+    // The same lookups as the sessions reach them.
+    const TDefinitionsServices& services = sys;
+    EXPECT_EQ(services.FallbackAlarm(), sys.UnknownAlarm);
+    EXPECT_EQ(services.FindAlarmDefForApp(5, 0xC003, 0x00640000, false), exact);
+    EXPECT_EQ(services.FindAlarmDefForApp(6, 3, 0x00640000, true), lastGeneric);
+    EXPECT_EQ(services.FindAlarmDefForGroup(269, 3, 0x00650000), exact);
+    EXPECT_EQ(services.FindAlarmDefForGroup(269, 3, 0x00700000), sys.UnknownAlarm);
+}
+
+TEST_F(SysDBObjectTest, ApplicationsAndGroupDefinitionsAsTheSessionsSeeThem)
+{
+    TSysDB& sys = OpenSample();
+    const TDefinitionsServices& services = sys;
+    auto* application = new TDefApplication;
+    application->ID = 7;
+    application->AT = 100;
+    sys.Applications->InsertSorted(application);
+    const std::uint16_t type = 100;
+    EXPECT_EQ(services.FindApplicationByAT(type), sys.Applications->FindByAT(type));
+    EXPECT_EQ(services.ApplicationType(*application), type);
+    EXPECT_EQ(services.ApplicationID(*application), application->ID);
+    EXPECT_EQ(services.FindApplicationByAT(0), sys.InvalidApplication);
+
+    // Both records are counted: the application group holds the group while it points at it.
+    auto* group = new TDefGroup;
+    group->AddRef();
+    group->ID = 269;
+    group->SetAppID(application->ID);
+    auto* appGroup = new TDefAppGroup;
+    appGroup->AddRef();
+    appGroup->SetGroup(group);
+    std::int32_t groupID = 0;
+    const TDefApplication* groupApplication = nullptr;
+    EXPECT_TRUE(services.AppGroupDefinition(*appGroup, groupID, groupApplication));
+    EXPECT_EQ(groupID, 269);
+    EXPECT_EQ(groupApplication, application);
+    appGroup->SetGroup(nullptr);
+    EXPECT_FALSE(services.AppGroupDefinition(*appGroup, groupID, groupApplication));
+    appGroup->Release();
+    group->Release();
+}
+
+// Device entries reach device types and versions only through the definitions services.
+TEST_F(SysDBObjectTest, DeviceLookupsThroughTheServicesFallBackToTheUnknownDeviceAndVersion)
+{
+    TSysDB& sys = OpenSample();
+    sys.SetLanguage(2);
+    const TDefinitionsServices* services = DefinitionsServices();
+    ASSERT_EQ(services, &sys);
+    auto versionRow = [&](std::int32_t id) {
+        return static_cast<const TDeviceVersionRecord*>(sys.DeviceVersions->FindByID(id));
+    };
+    struct Case {
+        std::int32_t type;
+        std::uint16_t version;
+        const char* name;
+        std::int32_t versionRow; // 0: the fallback version
+    };
+    // Sample: devices 1 and 2 with versions 1 and 2, device 3 with versions 1 and 3.
+    for (const Case c : {Case{1, 1, "ZR-Klimaat 100", 1}, Case{1, 2, "ZR-Klimaat 100", 2},
+                         Case{2, 2, "ZR-Vent 200", 4}, Case{3, 3, "ZR-Warmte 300", 6},
+                         Case{3, 2, "ZR-Warmte 300", 0}, Case{9, 1, "*Onbekend apparaat", 0}}) {
+        SCOPED_TRACE(testing::Message() << c.type << "/" << c.version);
+        const TDeviceRecord* device = services->FindDeviceRecord(c.type);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(services->DeviceRecordName(*device), QString::fromUtf8(c.name));
+        const TDeviceVersionRecord* version = services->FindDeviceVersion(*device, c.version);
+        EXPECT_EQ(version, c.versionRow ? versionRow(c.versionRow) : sys.FallbackDeviceVersion);
+        if (c.versionRow)
+            EXPECT_EQ(services->DeviceVersionWord(*version), std::uint32_t(c.version) << 16);
+    }
+    EXPECT_EQ(services->FindDeviceRecord(9), sys.UnknownDevice);
+    EXPECT_EQ(services->UnknownDeviceRecord(), sys.UnknownDevice);
+    EXPECT_EQ(services->FallbackDeviceVersionRecord(), sys.FallbackDeviceVersion);
+    EXPECT_EQ(services->DeviceRecordType(*services->FindDeviceRecord(2)), 2);
 }
 
 TEST_F(SysDBObjectTest, ParameterViewsFindByParIDAndFollowTheirTable)

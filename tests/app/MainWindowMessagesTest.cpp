@@ -1,0 +1,268 @@
+#include "MainWindowFixtures.h"
+
+#include "app/CoreImages.h"
+#include "app/EventChannels.h"
+#include "app/UserSettings.h"
+#include "controls/VuskMenuBar.h"
+#include "controls/VuskStatusBar.h"
+#include "platform/sys/TestClock.h"
+#include "platform/sys/Timers.h"
+
+#include <QApplication>
+
+namespace {
+
+constexpr unsigned App(unsigned n)
+{
+    return sys::WM_APP + n;
+}
+
+class MainWindowMessages : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        clock = std::make_unique<sys::TestClock>(1000);
+        MakeForm();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        clock.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    sys::LResult Send(unsigned message, sys::WParam wParam = 0, sys::LParam lParam = 0)
+    {
+        return form->Messages().SendMessage(message, wParam, lParam);
+    }
+    // A session made active through WM_APP+410, with a logged-in user.
+    TVuskClient* ActivateServer(std::int32_t id, const QString& userName)
+    {
+        TNodeServer* node = AddServerNode(id);
+        TVuskClient* session = node->Session();
+        user.UserName = userName;
+        session->Session = &user;
+        Send(App(410), reinterpret_cast<sys::WParam>(session), 0);
+        return session;
+    }
+
+    std::unique_ptr<sys::TestClock> clock;
+    TScadaUserInfo user;
+};
+
+TEST_F(MainWindowMessages, AConnectionFailureShowsTheServerAndTheCodeTextExceptCode100)
+{
+    TNodeServer* node = AddServerNode(0x10001);
+    node->Session()->ServerInfo.ServerName = QStringLiteral("Kas 1");
+    Send(App(100), 0x10001, 100);
+    EXPECT_TRUE(PopupTexts().isEmpty());
+    Send(App(100), 0x10002, 101);
+    EXPECT_TRUE(PopupTexts().isEmpty());
+    Send(App(100), 0x10001, 101);
+    ASSERT_EQ(PopupTexts().size(), 1);
+    EXPECT_EQ(PopupTexts().front(), QStringLiteral("Kas 1:  ") + node->Session()->GetFailureText(101));
+}
+
+TEST_F(MainWindowMessages, ALogOffNoticeForTheLoggedInUserWarnsAndLogsOffLater)
+{
+    ActivateServer(0x10001, QStringLiteral("piet"));
+    const std::u16string other = u"klaas";
+    Send(App(402), 53, reinterpret_cast<sys::LParam>(other.c_str()));
+    EXPECT_TRUE(PopupTexts().isEmpty());
+    EXPECT_FALSE(form->WindowTimerRunning(6));
+
+    const std::u16string self = u"piet";
+    Send(App(402), 54, reinterpret_cast<sys::LParam>(self.c_str()));
+    EXPECT_EQ(PopupTexts(), QStringList{VuskCore->GetText(156)});
+    EXPECT_TRUE(form->WindowTimerRunning(6));
+    clock->Advance(sys::MinimumInterval);
+    EXPECT_FALSE(form->WindowTimerRunning(6));
+}
+
+TEST_F(MainWindowMessages, OnlineRefreshGoesToEveryViewAndPanelContentToTheActiveOne)
+{
+    TRecordingView* first = AddView();
+    TRecordingView* second = AddView();
+    Send(App(402), 55);
+    EXPECT_EQ(first->Codes(App(402)), std::vector<unsigned>{55});
+    EXPECT_EQ(second->Codes(App(402)), std::vector<unsigned>{55});
+
+    form->MdiArea->setActiveSubWindow(form->MdiArea->subWindowList().front());
+    QWidget control;
+    Send(App(422), reinterpret_cast<sys::WParam>(&control), 1);
+    ASSERT_EQ(first->Codes(App(422)).size(), 1u);
+    EXPECT_EQ(first->received.back().LParam, 0);
+    EXPECT_TRUE(second->Codes(App(422)).empty());
+    Send(App(422), 0, 1);
+    EXPECT_EQ(first->Codes(App(422)).size(), 1u);
+}
+
+TEST_F(MainWindowMessages, TheExplorerPanelMessageAndTheSmallRequests)
+{
+    form->show();
+    EXPECT_EQ(Send(App(534), 1, 0), 1);
+    EXPECT_FALSE(form->PanelExplorer->isVisible());
+    EXPECT_EQ(Send(App(534), 1, 0), 1);
+    EXPECT_EQ(Send(App(534), 1, 1), 1);
+    EXPECT_TRUE(form->PanelExplorer->isVisible());
+    EXPECT_EQ(Send(App(534), 2, 0), 0);
+
+    EXPECT_EQ(Send(App(416)), reinterpret_cast<sys::LResult>(static_cast<TBaseNode*>(form->ExplorerTree()->Root())));
+    EXPECT_EQ(Send(TfrmMain::LoginPanelDone), 0);
+    // The desktop opens only for a ready connection.
+    Send(App(536), 1, 201);
+    EXPECT_EQ(FindViewerObjectDef(103)->Instance, nullptr);
+}
+
+TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdate)
+{
+    clock->Advance(500);
+    EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("-"));
+    Send(App(517));
+    clock->Advance(500);
+    EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("0:00:00"));
+    Send(App(518));
+    EXPECT_EQ(form->DataStamp(), -1.0);
+    clock->Advance(500);
+    EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("-"));
+}
+
+TEST_F(MainWindowMessages, TheBellRunsItsSevenFramesWhileAConnectionIsActive)
+{
+    clock->Advance(300);
+    EXPECT_EQ(form->BellFrame(), 0);
+    ActivateServer(0x10001, QStringLiteral("piet"));
+    std::vector<int> frames;
+    for (int i = 0; i < 8; ++i) {
+        clock->Advance(100);
+        frames.push_back(form->BellFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 1}));
+    // The cached picture holds the strip's frame.
+    const QImage* strip = VuskCore->GetPngImage(QStringLiteral("BELL_ANIMATION_BIG"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->size(), QSize(140, 20));
+    const QImage* big = VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig"));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->pixel(10, 10), strip->copy(20, 0, 20, 20).pixel(10, 10));
+}
+
+TEST_F(MainWindowMessages, RaisedLevelsEndAfterTheIdleLimitNotAtIt)
+{
+    std::uint32_t idle = 900000;
+    form->IdleMilliseconds = [&idle] { return idle; };
+    GrantedUserLevel = 40;
+    form->TimerTick(11);
+    EXPECT_EQ(GrantedUserLevel, 40);
+    idle = 900001;
+    form->TimerTick(11);
+    EXPECT_EQ(GrantedUserLevel, 20);
+
+    CurrentUserSettings.DefaultMgmtMode = true;
+    CurrentUserSettings.SavedUserLevel = 30;
+    GrantedUserLevel = 50;
+    form->TimerTick(10);
+    EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode);
+    EXPECT_EQ(GrantedUserLevel, 30);
+}
+
+TEST_F(MainWindowMessages, TheActiveConnectionFollowsItsAnnouncementsAndOtherFormsHearOfChanges)
+{
+    TRecordingView* view = AddView();
+    TVuskClient* first = AddServerNode(0x10001)->Session();
+    TVuskClient* second = AddServerNode(0x10002)->Session();
+    Send(App(410), reinterpret_cast<sys::WParam>(first), 0);
+    EXPECT_EQ(form->ActiveConnection(), first);
+    EXPECT_EQ(view->Codes(App(410)).size(), 1u);
+    // The same connection again, and another's going away: no change, not passed on.
+    Send(App(410), reinterpret_cast<sys::WParam>(first), 0);
+    Send(App(410), reinterpret_cast<sys::WParam>(second), 1);
+    EXPECT_EQ(form->ActiveConnection(), first);
+    EXPECT_EQ(view->Codes(App(410)).size(), 1u);
+    Send(App(410), reinterpret_cast<sys::WParam>(first), 1);
+    EXPECT_EQ(form->ActiveConnection(), nullptr);
+    ASSERT_EQ(view->Codes(App(410)).size(), 2u);
+    EXPECT_EQ(view->received.back().WParam, 0u);
+}
+
+TEST_F(MainWindowMessages, ViewTabsAreSelectedAddedAndClosed)
+{
+    TVuskMenuBar* bar = form->mnuBar;
+    Send(App(503), 99999);
+    EXPECT_EQ(bar->Items().Count(), 3);
+    Send(App(503), 21);
+    EXPECT_TRUE(bar->Items().GetItem(1)->ShowCloseButton());
+    EXPECT_EQ(bar->ActiveItem(), 1);
+
+    Send(App(503), 18);
+    ASSERT_EQ(bar->Items().Count(), 4);
+    TVuskMenuBarItem* added = bar->Items().GetItem(3);
+    EXPECT_EQ(added->Tag, 18);
+    EXPECT_EQ(added->Caption(), VuskCore->GetText(1500).toUpper());
+    EXPECT_TRUE(added->ShowCloseButton());
+    EXPECT_EQ(bar->ActiveItem(), 3);
+
+    Send(App(522), 18);
+    EXPECT_TRUE(added->Closing());
+    Send(App(522), 4242);
+}
+
+TEST_F(MainWindowMessages, TheHintsSwitchIsStoredAndAnnounced)
+{
+    int announced = 0;
+    SubscribeEvent(1, [](void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t) {
+        if (code == 5)
+            ++*static_cast<int*>(data);
+    }, &announced, "test");
+    const bool before = CurrentUserSettings.ShowHints;
+    Send(App(538));
+    EXPECT_EQ(CurrentUserSettings.ShowHints, !before);
+    EXPECT_EQ(announced, 1);
+    TBrakvelRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(ViewerKey("\\General\\Users"), false));
+    EXPECT_EQ(registry.ReadInteger("ShowHints") != 0, !before);
+}
+
+TEST_F(MainWindowMessages, TheBellOfTheAlarmsTabFollowsBlinkingServersUnlessAlarmsAreInFront)
+{
+    TNodeServer* node = AddServerNode(0x10001);
+    form->UpdateAlarmTab();
+    EXPECT_FALSE(form->AlarmBellOn());
+    node->BlinkShown = true;
+    form->UpdateAlarmTab();
+    EXPECT_TRUE(form->AlarmBellOn());
+    form->mnuBar->SetActiveItem(1);
+    form->UpdateAlarmTab();
+    EXPECT_FALSE(form->AlarmBellOn());
+}
+
+TEST_F(MainWindowMessages, ARefusingViewCancelsTheCloseAndEveryViewHearsBoth)
+{
+    TRecordingView* first = AddView();
+    TRecordingView* refusing = AddView();
+    refusing->RefuseClose = true;
+    EXPECT_FALSE(form->CloseQuery());
+    EXPECT_EQ(first->Codes(App(510)), (std::vector<unsigned>{1, 0}));
+    EXPECT_EQ(refusing->Codes(App(510)), (std::vector<unsigned>{1, 0}));
+    refusing->RefuseClose = false;
+    EXPECT_TRUE(form->CloseQuery());
+}
+
+TEST_F(MainWindowMessages, ClosingStopsTheTimersTakesServersOfflineAndClosesViewsLastFirst)
+{
+    std::vector<int> closed;
+    for (int i = 0; i < 3; ++i)
+        AddView()->OnClose = [&closed, i] { closed.push_back(i); };
+    TNodeServer* node = AddServerNode(0x10001);
+    node->Session()->SetOnline(true);
+    form->FormClose();
+    EXPECT_EQ(closed, (std::vector<int>{2, 1, 0}));
+    EXPECT_FALSE(node->Session()->Online.load());
+    EXPECT_FALSE(form->isEnabled());
+    EXPECT_FALSE(form->WindowTimerRunning(1));
+    EXPECT_FALSE(form->WindowTimerRunning(9));
+    EXPECT_TRUE(form->WindowTimerRunning(3));
+}
+
+} // namespace

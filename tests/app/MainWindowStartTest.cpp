@@ -1,0 +1,257 @@
+#include "MainWindowFixtures.h"
+
+#include "app/MainSettings.h"
+#include "app/SplashForm.h"
+#include "app/ViewerStartup.h"
+#include "controls/VuskMenuBar.h"
+#include "controls/VuskStatusBar.h"
+#include "localdb/SysDB.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+// The start-up runs its own core; the fixture's is not made.
+class ViewerStart : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        sysDBCopy = folder.filePath("sysDB.sqlite");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), sysDBCopy));
+        QFile::setPermissions(sysDBCopy, QFile::ReadOwner | QFile::WriteOwner);
+        TfrmMain::SetSysDBPath(sysDBCopy);
+        SetXmlSettingsFolder(folder.filePath("xml"));
+        options.UserDataFolder = folder.filePath("userdata");
+    }
+    void TearDown() override
+    {
+        TfrmMain::SetSysDBPath(QString());
+        SetXmlSettingsFolder(QString());
+        CoreFixture::TearDown();
+    }
+
+    QString sysDBCopy;
+    TViewerStartOptions options;
+};
+
+TEST_F(ViewerStart, AMissingDefinitionsDatabaseEndsTheRunWithItsMessageAndMakesNothing)
+{
+    TfrmMain::SetSysDBPath(folder.filePath("missing/sysDB.sqlite"));
+    EXPECT_EQ(RunViewer(options), 0);
+    EXPECT_EQ(errors, QStringList{SysDBMissingText});
+    EXPECT_FALSE(QFile::exists(sys::RegistryFile(sys::HKEY_CURRENT_USER)));
+    EXPECT_FALSE(QDir(options.UserDataFolder).exists());
+    EXPECT_EQ(VuskCore, nullptr);
+}
+
+TEST_F(ViewerStart, StartedFromAnotherFolderTheWindowShowsWithTheSplashAndTheRunSavesItsSettings)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    bool shown = false;
+    QString splashVersion;
+    QImage picture;
+    options.WhenShown = [&](TfrmMain& mainForm) {
+        shown = mainForm.isVisible();
+        ASSERT_NE(SplashForm, nullptr);
+        splashVersion = SplashForm->labVersion->text();
+        EXPECT_TRUE(SplashForm->Timer1->isActive());
+        EXPECT_EQ(SplashForm->Timer1->interval(), 2500);
+        mainForm.resize(900, 600);
+        picture = mainForm.grab().toImage();
+        QTimer::singleShot(0, &mainForm, [&mainForm] { mainForm.close(); });
+    };
+    EXPECT_EQ(RunViewer(options), 0);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(shown);
+    const ExeVersionInfo& version = GetExeVersionInfo();
+    EXPECT_EQ(splashVersion, TSplashForm::VersionCaption(version.Major, version.Minor, version.Release));
+    EXPECT_FALSE(picture.isNull());
+    if (const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES"); !pictures.isEmpty())
+        picture.save(pictures + "/main-window-started.png");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    // The tree width of the nameless user is written back at the end.
+    TBrakvelRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(GetRegKeyViewer(sys::HKEY_CURRENT_USER) + "\\General\\Users", false));
+    EXPECT_EQ(registry.ReadInteger("TreeWidth"), 153);
+    EXPECT_EQ(VuskCore, nullptr);
+    EXPECT_EQ(SysDB, nullptr);
+}
+
+TEST_F(ViewerStart, TheSplashClosesAboutTwoAndAHalfSecondsAfterTheLoopStarts)
+{
+    bool openAt2400 = false;
+    bool goneAt2700 = false;
+    options.WhenShown = [&](TfrmMain& mainForm) {
+        QTimer::singleShot(2400, &mainForm, [&] { openAt2400 = SplashForm != nullptr && SplashForm->isVisible(); });
+        QTimer::singleShot(2700, &mainForm, [&] {
+            goneAt2700 = SplashForm == nullptr || !SplashForm->isVisible();
+            mainForm.close();
+        });
+    };
+    RunViewer(options);
+    EXPECT_TRUE(openAt2400);
+    EXPECT_TRUE(goneAt2700);
+}
+
+TEST_F(ViewerStart, AFailureDuringStartUpIsShownWithTheVersionTextAndEndsTheRun)
+{
+    // A file where the per-user database's folder should be: the core cannot open it.
+    VersionText.clear();
+    QFile blocker(options.UserDataFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_EQ(RunViewer(options), 0);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Viewer version: \n\r"))) << errors.front().toStdString();
+    EXPECT_GT(errors.front().size(), 18);
+    EXPECT_EQ(VuskCore, nullptr);
+}
+
+TEST(SplashForm, TheVersionCaptionShowsTheReleaseOnlyWhenItIsNotZero)
+{
+    EXPECT_EQ(TSplashForm::VersionCaption(2, 144, 0), QStringLiteral("Version: 2.144"));
+    EXPECT_EQ(TSplashForm::VersionCaption(2, 145, 3), QStringLiteral("Version: 2.145.3"));
+    EXPECT_EQ(TSplashForm::VersionCaption(3, 0, 1), QStringLiteral("Version: 3.0.1"));
+    TSplashForm about;
+    about.SetVersionPrefix(QStringLiteral("Version"));
+    const ExeVersionInfo& version = GetExeVersionInfo();
+    EXPECT_EQ(about.labVersion->text(), QStringLiteral("Version %1.%2").arg(version.Major).arg(version.Minor));
+    EXPECT_FALSE(about.labExeDate->isVisibleTo(&about));
+    about.SetDetailsVisible(true);
+    EXPECT_TRUE(about.labExeDate->isVisibleTo(&about));
+    EXPECT_TRUE(about.labVersionSysDB->isVisibleTo(&about));
+}
+
+using MainFormCreate = MainWindowFixture;
+
+TEST_F(MainFormCreate, AFirstStartTakesTheDefaults)
+{
+    TfrmMain& mainForm = MakeForm();
+    EXPECT_EQ(CurrentUserSettings.LanguageID, 1);
+    EXPECT_EQ(mainForm.PanelExplorer->width(), 153);
+    EXPECT_FALSE(mainForm.AutoLockAllowed());
+    EXPECT_EQ(EffectiveUserLevel, 10);
+    EXPECT_EQ(StoredUserName, QStringLiteral(" "));
+    EXPECT_NE(SysDB, nullptr);
+    EXPECT_FALSE(SysDB->ReadOnly);
+    EXPECT_TRUE(ValueExists(ViewerKey("\\General\\Users"), "TreeWidth") ||
+                TBrakvelRegistry().KeyExists(ViewerKey("\\General\\Users")));
+    EXPECT_EQ(mainForm.mnuBar->Items().Count(), 3);
+    EXPECT_EQ(mainForm.mnuBar->Items().GetItem(0)->Tag, 5);
+    EXPECT_EQ(mainForm.ExplorerTree()->Root()->CreatableKinds.count(), 2u);
+    EXPECT_TRUE(mainForm.WindowTimerRunning(1));
+    EXPECT_TRUE(mainForm.WindowTimerRunning(3));
+    EXPECT_TRUE(mainForm.WindowTimerRunning(9));
+}
+
+TEST_F(MainFormCreate, TheLegacyKeyIsCopiedOnlyWhileTheViewerKeyIsMissingAndStays)
+{
+    WriteValue(LegacySettingsKey + "\\General\\Users", "TreeWidth", 90);
+    MakeForm();
+    EXPECT_EQ(form->PanelExplorer->width(), 90);
+    EXPECT_TRUE(ValueExists(LegacySettingsKey + "\\General\\Users", "TreeWidth"));
+    form.reset();
+
+    // The viewer key exists now: newer legacy values are not copied.
+    WriteValue(LegacySettingsKey + "\\General\\Users", "TreeWidth", 120);
+    MakeForm();
+    EXPECT_EQ(form->PanelExplorer->width(), 90);
+}
+
+TEST_F(MainFormCreate, FormerPerUserValuesMoveToTheUsersKeyWhereAPresentValueWins)
+{
+    WriteValue(ViewerKey("\\General\\Forms\\1"), "TreeWidth", 80);
+    WriteValue(ViewerKey("\\General\\Forms\\1"), "DefaultUserLevel", 30);
+    WriteValue(ViewerKey("\\General\\Users"), "TreeWidth", 100);
+    MakeForm();
+    EXPECT_FALSE(ValueExists(ViewerKey("\\General\\Forms\\1"), "TreeWidth"));
+    EXPECT_FALSE(ValueExists(ViewerKey("\\General\\Forms\\1"), "DefaultUserLevel"));
+    EXPECT_EQ(ReadInteger(ViewerKey("\\General\\Users"), "DefaultUserLevel"), 30);
+    EXPECT_EQ(form->PanelExplorer->width(), 100);
+    EXPECT_EQ(EffectiveUserLevel, 30);
+}
+
+TEST_F(MainFormCreate, TheTreeWidthNeedsAtLeast64Pixels)
+{
+    for (auto [stored, shown] : {std::pair{63, 153}, {64, 64}, {200, 200}}) {
+        WriteValue(ViewerKey("\\General\\Users"), "TreeWidth", stored);
+        MakeForm();
+        EXPECT_EQ(form->PanelExplorer->width(), shown) << stored;
+        form.reset();
+    }
+}
+
+TEST_F(MainFormCreate, TheLastOperatorsValuesAreReadOnlyWithHisName)
+{
+    WriteValue(ViewerKey("\\General\\Forms\\1"), "Fullname", "Jan Jansen");
+    WriteValue(ViewerKey("\\General\\Forms\\1"), "AutoLockDisable", 1);
+    MakeForm();
+    EXPECT_TRUE(form->AutoLockAllowed());
+    EXPECT_TRUE(StoredFullName.isEmpty());
+    form.reset();
+
+    WriteValue(ViewerKey("\\General\\Forms\\1"), "Username", "jan");
+    MakeForm();
+    EXPECT_FALSE(form->AutoLockAllowed());
+    EXPECT_EQ(StoredUserName, QStringLiteral("jan"));
+    EXPECT_EQ(StoredFullName, QStringLiteral("Jan Jansen"));
+}
+
+TEST_F(MainFormCreate, TheReadOnlySettingOpensTheDefinitionsReadOnly)
+{
+    for (auto [text, readOnly] : {std::pair{" TRUE ", true}, {"Waar", true}, {"1", true}, {"yes", false}, {"0", false}}) {
+        WriteXml(QByteArray("<SysDB><ReadOnly>") + text + "</ReadOnly></SysDB>");
+        MakeForm();
+        ASSERT_NE(SysDB, nullptr);
+        EXPECT_EQ(SysDB->ReadOnly, readOnly) << text;
+        form.reset();
+    }
+}
+
+TEST_F(MainFormCreate, TheVersionTextAndTheAdditionalDisplayName)
+{
+    WriteXml("<General><AdditionalDisplayName>Hal 3</AdditionalDisplayName></General>");
+    TfrmMain& mainForm = MakeForm();
+    const ExeVersionInfo& version = ProgramVersion;
+    QString expected = QStringLiteral("%1.%2").arg(version.Major).arg(version.Minor);
+    if (version.Build != 0)
+        expected += QStringLiteral(".%1").arg(version.Build);
+    EXPECT_EQ(VersionText, expected);
+    EXPECT_EQ(mainForm.VuskStatusBar1->Panels().GetItem(8)->Caption(), expected);
+    EXPECT_EQ(VersionLabel, "v" + expected);
+    EXPECT_EQ(mainForm.labInDebug->text(), QStringLiteral("Hal 3"));
+    EXPECT_TRUE(mainForm.labInDebug->isVisibleTo(&mainForm));
+}
+
+TEST_F(MainFormCreate, ADamagedSettingsFileIsNamedOnceAndTheDefaultsApply)
+{
+    const QString file = sys::RegistryFile(sys::HKEY_CURRENT_USER);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("{ not a settings file");
+    damaged.close();
+    TfrmMain& mainForm = MakeForm();
+    const QStringList texts = PopupTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.front().contains(file));
+    EXPECT_EQ(mainForm.PanelExplorer->width(), 153);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(MainFormCreate, ServersOfTheRegistryBecomeNodesAndTheSettingsFileServesWhenThereAreNone)
+{
+    WriteXml("<Server><DefaultHost>127.0.0.1</DefaultHost><ServerName>Kas</ServerName></Server>");
+    TfrmMain& mainForm = MakeForm();
+    ASSERT_EQ(mainForm.ExplorerTree()->Root()->Children->Count(), 1);
+    EXPECT_EQ(mainForm.ExplorerTree()->Root()->Children->GetNode(0)->Kind, TNodeServer::NodeKind);
+    form.reset();
+    // The next start finds the connection in the registry.
+    MakeForm();
+    EXPECT_EQ(form->ExplorerTree()->Root()->Children->Count(), 1);
+}
+
+} // namespace
