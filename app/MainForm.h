@@ -19,6 +19,8 @@ class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QPainter;
+class QRect;
 class QMdiArea;
 class QMenu;
 class QTimer;
@@ -26,6 +28,8 @@ namespace ui {
 class TCanvas;
 }
 class TBaseNode;
+class TLanguageRec;
+class TLanguagesList;
 class TCryptedValue;
 class TSysDB;
 class TVuskClient;
@@ -286,6 +290,13 @@ private:
     void mnuFilePrintPreviewClick();
     void mnuCloseClick();
 
+    // The language popup.
+    void BuildLanguageMenu();
+    void mnuSelectLanguageClick(QAction* sender);
+    static void mnuSelectLanguageDrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
+    static void mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& height);
+    void UpdateAccountSettingsPanel();
+
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};
     TVuskTreeView* explorerTree = nullptr;
@@ -345,6 +356,9 @@ extern double DefaultLatitude;
 extern TCryptedValue* StoredUserData;
 // "v" + the version text, stamped by views on printed and copied pictures.
 extern QString VersionLabel;
+
+// The language record of an id in the list, or null (also without a list).
+TLanguageRec* FindLanguageByID(TLanguagesList* list, std::int32_t id);
 
 // The main window while it exists.
 extern TfrmMain* frmMain;

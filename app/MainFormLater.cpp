@@ -13,7 +13,6 @@
 #include "app/VuskTreeView.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
-#include "controls/VuskStatusBar.h"
 #include "platform/sys/TickCount.h"
 
 #include <QLabel>
@@ -24,13 +23,6 @@ constexpr int ConfigPanelSlideStep = 20;
 constexpr int ConfigPanelOpenWidth = 205;
 
 } // namespace
-
-void TfrmMain::RetranslateMainForm()
-{
-    VuskCore->TranslateComponents(this);
-    LoadStatusTexts();
-    VuskStatusBar1->update();
-}
 
 void TfrmMain::RefreshUserDisplay(bool)
 {
@@ -84,6 +76,7 @@ void TfrmMain::ShowConfigControl(QWidget*) {}
 void TfrmMain::UpdateOnlinePanel() {}
 void TfrmMain::LogOffUser(const QString&) {}
 void TfrmMain::BuildLoggedInUsersMenu() {}
+void TfrmMain::UpdateAccountSettingsPanel() {}
 void TfrmMain::ChangeUserPassword() {}
 void TfrmMain::StepWaitAnimation() {}
 void TfrmMain::ApplicationMessageHook() {}

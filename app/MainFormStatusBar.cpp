@@ -136,8 +136,7 @@ void TfrmMain::VuskStatusBar1PanelDraw(QObject*, ui::TCanvas& canvas, TVuskStatu
         break;
     case 1:
         if (const TLanguageRec* language =
-                VuskCore && VuskCore->Languages ? VuskCore->Languages->FindLanguage(CurrentUserSettings.LanguageID)
-                                                : nullptr;
+                FindLanguageByID(VuskCore ? VuskCore->Languages.get() : nullptr, CurrentUserSettings.LanguageID);
             language && language->Flag)
             canvas.Draw(rect.Left + 2, rect.Top + 4, *language->Flag);
         break;

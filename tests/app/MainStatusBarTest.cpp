@@ -1,6 +1,10 @@
-#include "AppFixtures.h"
+#include "MainWindowFixtures.h"
 
 #include "app/EnvironmentChecks.h"
+#include "app/EventChannels.h"
+#include "app/LanguagesList.h"
+#include "app/MenuOwnerDraw.h"
+#include "app/UserSettings.h"
 #include "app/MainForm.h"
 #include "app/PopupMessages.h"
 #include "app/PrintEngine.h"
@@ -24,6 +28,8 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QComboBox>
+#include <QPainter>
 
 namespace {
 
@@ -59,15 +65,13 @@ TEST(StatusBarLayout, TheVersionPanelTakesTheRestOrTheOthersShrink)
     }
 }
 
-// A main window without definitions database, with a session of its own made active.
-class MainStatusBar : public CoreFixture {
+// A main window that may be given a session of its own as the active one.
+class MainStatusBar : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        MakeCore();
-        SetXmlSettingsFolder(folder.filePath("xml"));
-        form = std::make_unique<TfrmMain>();
+        MainWindowFixture::SetUp();
+        MakeForm();
         form->resize(1300, 500);
         bar = form->VuskStatusBar1;
         bar->resize(1300, 22);
@@ -78,9 +82,7 @@ protected:
             session->Session = nullptr;
         form.reset();
         session.reset();
-        delete PopupStrip();
-        SetXmlSettingsFolder(QString());
-        CoreFixture::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     TVuskClient& Activate(std::uint16_t protocol)
@@ -123,7 +125,6 @@ protected:
         QApplication::sendEvent(bar, &release);
     }
 
-    std::unique_ptr<TfrmMain> form;
     TVuskStatusBar* bar = nullptr;
     std::unique_ptr<TVuskClient> session;
 };
@@ -288,7 +289,6 @@ class MainMenuBar : public MainStatusBar {
 protected:
     void SetUp() override
     {
-        RegisterAllViews();
         MainStatusBar::SetUp();
         auto engine = std::make_unique<TRecordingPrinter>();
         printer = engine.get();
@@ -390,6 +390,76 @@ TEST_F(MainMenuBar, TheAnimationSwitchFollowsTheMark)
     EXPECT_EQ(form->mnuBar->Animate, !before);
     form->mnuAnimation->trigger();
     EXPECT_EQ(AnimationEnabled, before);
+}
+
+using MainLanguage = MainStatusBar;
+
+TEST_F(MainLanguage, TheCurrentLanguageIsNotOffered)
+{
+    NotifyEvent(0, 1, 1, 0); // the language changed
+    ASSERT_GT(VuskCore->Languages->Count(), 2);
+    EXPECT_EQ(form->mnuLanguages->actions().size(), VuskCore->Languages->Count() - 1);
+    const QString current = FindLanguageByID(VuskCore->Languages.get(), CurrentUserSettings.LanguageID)->Name;
+    for (QAction* item : form->mnuLanguages->actions())
+        EXPECT_NE(item->text(), current);
+}
+
+TEST_F(MainLanguage, AChoiceIsStoredAnnouncedAndRetranslatesEverything)
+{
+    form->cboDefaultUserLevel->setCurrentIndex(3);
+    std::vector<std::pair<int, int>> events;
+    struct Recorder {
+        static void Event(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code, std::intptr_t)
+        {
+            static_cast<std::vector<std::pair<int, int>>*>(data)->push_back({channel, code});
+        }
+    };
+    SubscribeEvent(1, &Recorder::Event, &events);
+    for (std::int32_t target : {1, 2}) {
+        SCOPED_TRACE(target);
+        NotifyEvent(0, 1, 1, 0); // the language changed
+        QAction* choice = nullptr;
+        for (QAction* item : form->mnuLanguages->actions())
+            if (static_cast<TLanguageRec*>(item->property("Language").value<void*>())->ID == target)
+                choice = item;
+        if (CurrentUserSettings.LanguageID == target)
+            continue;
+        ASSERT_NE(choice, nullptr);
+        events.clear();
+        choice->trigger();
+        EXPECT_EQ(CurrentUserSettings.LanguageID, target);
+        rtl::Variant stored;
+        ASSERT_TRUE(ReadUserSetting(CurrentUserSettings.UserName, QStringLiteral("LanguageID"), stored));
+        EXPECT_EQ(stored.ToInt32(), target);
+        EXPECT_NE(std::find(events.begin(), events.end(), std::pair{1, 1}), events.end());
+        const QString alarms = form->mnuBar->Items().GetItem(1)->Caption();
+        EXPECT_EQ(alarms, VuskCore->GetText(1103).toUpper() + QStringLiteral("  "));
+        EXPECT_EQ(form->cboDefaultUserLevel->currentIndex(), 3);
+        EXPECT_EQ(form->cboDefaultUserLevel->itemText(0), VuskCore->GetText(147));
+    }
+    UnsubscribeEvents(&events);
+}
+
+TEST_F(MainLanguage, AnEntryWithoutLanguageIsOnlyWidened)
+{
+    QAction bare(QStringLiteral("Taal"));
+    int w = 40;
+    int h = 0;
+    QImage image(60, 19, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    NotifyEvent(0, 1, 1, 0); // the language changed
+    ASSERT_FALSE(form->mnuLanguages->actions().isEmpty());
+    QAction* entry = form->mnuLanguages->actions().first();
+    MenuItemMeasureHandler(entry)(&bare, w, h);
+    EXPECT_EQ(w, 62);
+    EXPECT_EQ(h, 19);
+    QPainter painter(&image);
+    MenuItemDrawHandler(entry)(&bare, painter, QRect(0, 0, 60, 19), true);
+    painter.end();
+    EXPECT_EQ(image.pixel(30, 10), QColor(Qt::white).rgb());
+    w = 10;
+    MenuItemMeasureHandler(entry)(entry, w, h);
+    EXPECT_GT(w, 22);
 }
 
 } // namespace
