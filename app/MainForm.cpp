@@ -202,15 +202,6 @@ QWidget* TfrmMain::BuildConfigPanel()
     return PanelConfig;
 }
 
-void TfrmMain::BuildStatusBar()
-{
-    VuskStatusBar1 = new TVuskStatusBar(this);
-    VuskStatusBar1->setObjectName(QStringLiteral("VuskStatusBar1"));
-    static constexpr std::array<int, 9> widths{24, 160, 24, 120, 70, 24, 140, 60, 80};
-    for (int width : widths)
-        VuskStatusBar1->Panels().Add()->SetWidth(width);
-}
-
 void TfrmMain::BuildMenus()
 {
     TntMainMenu1 = new QMenu(this);
@@ -242,6 +233,7 @@ void TfrmMain::BuildMenus()
     Applicatiesetup2->setObjectName(QStringLiteral("Applicatiesetup2"));
     SetTag(Applicatiesetup2, 137);
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
+    BuildFileMenu();
 }
 
 QList<QWidget*> TfrmMain::MdiChildren()

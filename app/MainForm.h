@@ -1,7 +1,9 @@
 #pragma once
 #include "app/MainWindowLink.h"
 #include "app/MessageForm.h"
+#include "controls/VuskMenuBar.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Rect.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,16 +19,25 @@ class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QPainter;
+class QRect;
 class QMdiArea;
 class QMenu;
 class QTimer;
+namespace ui {
+class TCanvas;
+}
 class TBaseNode;
+class TLanguageRec;
+class TLanguagesList;
 class TCryptedValue;
 class TSysDB;
 class TVuskClient;
 class TVuskMenuBar;
 class TVuskSimpleMenu;
 class TVuskStatusBar;
+class TVuskStatusBarPanel;
+struct TPrintEvents;
 class TVuskTreeView;
 
 // The program's single main window: the menu panel with the menu bar and the one-line menu at the
@@ -84,6 +95,17 @@ public:
     QAction* WindowTileVertical1;
     QAction* WindowMinimizeAll1;
     QAction* Applicatiesetup2;
+    QWidget* panChatMsg;
+    QLabel* labChatMsg;
+    QMenu* mnuShortlist;
+    QMenu* mnuLanguages;
+    QMenu* mnuUserLevel;
+    QMenu* mnuFile;
+    QMenu* mnuFormlist;
+    QAction* mnuFilePrint;
+    QAction* mnuFilePrintPreview;
+    QAction* mnuClose;
+    QAction* mnuManagementMode;
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -156,6 +178,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildComponents();
@@ -237,6 +260,42 @@ private:
     void mnuBarClickItem(QObject* sender, int index);
     void mnuBarCloseItem(QObject* sender, int index, bool& allow);
     void ApplicationMessageHook();
+    void BuildLoggedInUsersMenu();
+
+    // The status bar and the one-line menu.
+    void LoadStatusTexts();
+    void VuskStatusBar1PanelDraw(QObject* sender, ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect rect,
+                                 bool hot);
+    void DrawServerPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text);
+    void DrawAlarmPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text, bool hot);
+    void DrawUserPanel(ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect text, bool hot);
+    void DrawMessagesPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text, bool hot);
+    void VuskStatusBar1PanelClick(QObject* sender, int index);
+    void VuskStatusBar1ContextPopup(QObject* sender, const QPoint& mousePos, bool& handled);
+    void VuskStatusBar1DblClick(QWidget* sender);
+    void VuskSimpleMenu1Click(QWidget* sender);
+    void PositionLockLabels();
+    void ShowChatMessagePopup();
+
+    // The menu bar's view tabs and the File menu.
+    void BuildFileMenu();
+    void SelectServerOfSelectedNode();
+    void mnuBarAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRect& rect, TCustomDrawStage stage,
+                                bool& defaultDraw);
+    void mnuAnimationClick();
+    // The active view and its print job; false when there is no view or it cannot print.
+    bool QueryActivePrintJob(QWidget*& view, TPrintEvents& job);
+    void mnuFileClick();
+    void mnuFilePrintClick();
+    void mnuFilePrintPreviewClick();
+    void mnuCloseClick();
+
+    // The language popup.
+    void BuildLanguageMenu();
+    void mnuSelectLanguageClick(QAction* sender);
+    static void mnuSelectLanguageDrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
+    static void mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& height);
+    void UpdateAccountSettingsPanel();
 
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};
@@ -284,6 +343,8 @@ private:
     QImage* FLogoffGlyph = nullptr;
     QImage* FUserGrayGlyph = nullptr;
     QImage* FUserGreenGlyph = nullptr;
+    // Texts 100, 101, 102, 181, 182 and 183, fetched again with every retranslation.
+    std::array<QString, 6> FStatusTexts;
 };
 
 // The granted user level: the highest level the operator may choose (50 in management mode).
@@ -295,6 +356,9 @@ extern double DefaultLatitude;
 extern TCryptedValue* StoredUserData;
 // "v" + the version text, stamped by views on printed and copied pictures.
 extern QString VersionLabel;
+
+// The language record of an id in the list, or null (also without a list).
+TLanguageRec* FindLanguageByID(TLanguagesList* list, std::int32_t id);
 
 // The main window while it exists.
 extern TfrmMain* frmMain;

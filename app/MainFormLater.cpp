@@ -24,11 +24,6 @@ constexpr int ConfigPanelOpenWidth = 205;
 
 } // namespace
 
-void TfrmMain::RetranslateMainForm()
-{
-    VuskCore->TranslateComponents(this);
-}
-
 void TfrmMain::RefreshUserDisplay(bool)
 {
     if (FDestroying)
@@ -67,36 +62,10 @@ sys::LResult TfrmMain::CloseConfigPanel()
     return 1;
 }
 
-void TfrmMain::ShowMenuBarView(int index)
-{
-    TVuskMenuBarItems& items = mnuBar->Items();
-    if (index < 0 || index >= items.Count())
-        return;
-    mnuBar->SetActiveItem(index);
-    if (auto* form = qobject_cast<QWidget*>(ShowViewerForm(items.GetItem(index)->Tag)))
-        form->raise();
-}
-
-void TfrmMain::mnuBarClickItem(QObject*, int index)
-{
-    ShowMenuBarView(index);
-}
-
-void TfrmMain::mnuBarCloseItem(QObject*, int index, bool& allow)
-{
-    allow = true;
-    const TVuskMenuBarItem* item = mnuBar->Items().GetItem(index);
-    if (const TViewerObjectDef* def = item ? FindViewerObjectDef(item->Tag) : nullptr; def && def->Instance)
-        if (auto* view = qobject_cast<QWidget*>(def->Instance.data()))
-            allow = view->close();
-}
-
 // Left to the later parts that own them.
 void TfrmMain::UpdateSimpleMenu() {}
 void TfrmMain::ApplyUserChange(const QString&) {}
 void TfrmMain::ApplyOnlySite(TBaseNode*) {}
-void TfrmMain::FormResize() {}
-void TfrmMain::TimerDisplayTimer() {}
 void TfrmMain::RequestLockChange() {}
 void TfrmMain::ShowUnlockBusy(bool) {}
 void TfrmMain::CheckUnlockCode(const QString&, bool) {}
@@ -106,6 +75,8 @@ sys::LResult TfrmMain::ShowConfigView(std::int32_t, bool) { return 0; }
 void TfrmMain::ShowConfigControl(QWidget*) {}
 void TfrmMain::UpdateOnlinePanel() {}
 void TfrmMain::LogOffUser(const QString&) {}
+void TfrmMain::BuildLoggedInUsersMenu() {}
+void TfrmMain::UpdateAccountSettingsPanel() {}
 void TfrmMain::ChangeUserPassword() {}
 void TfrmMain::StepWaitAnimation() {}
 void TfrmMain::ApplicationMessageHook() {}

@@ -1,0 +1,465 @@
+#include "MainWindowFixtures.h"
+
+#include "app/EnvironmentChecks.h"
+#include "app/EventChannels.h"
+#include "app/LanguagesList.h"
+#include "app/MenuOwnerDraw.h"
+#include "app/UserSettings.h"
+#include "app/MainForm.h"
+#include "app/PopupMessages.h"
+#include "app/PrintEngine.h"
+#include "app/ViewPlaceholders.h"
+#include "app/ViewRegistry.h"
+#include "app/SimpleMenuEntries.h"
+#include "app/StatusBarLayout.h"
+#include "app/XmlSettings.h"
+#include "client/ChatMessagesList.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
+#include "controls/VuskMenuBar.h"
+#include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QComboBox>
+#include <QPainter>
+
+namespace {
+
+constexpr std::array<int, 9> DesignWidths{148, 22, 148, 200, 64, 200, 160, 115, 160};
+
+TEST(StatusBarLayout, TheVersionPanelTakesTheRestOrTheOthersShrink)
+{
+    struct Case {
+        int barWidth;
+        int adjustableWidth; // of panels 0 and 2; 3, 5 and 6 are 22 wider
+        int versionWidth;
+    };
+    // Fixed part: 158+22+158+180+64+20 = 602, then 180+180+115+12 = 487: 1089 before the rest.
+    const Case cases[] = {
+        {1089 + 300, 158, 290},
+        {1089 + 59, 158, 49},  // rest 59 > 58
+        {1089 + 58, 157, 49},  // (58 - 59) / 5 - 1 = -1
+        {1089 + 39, 153, 49},  // (39 - 59) / 5 - 1 = -5
+        {1089 + 35, 153, 49},  // -24 / 5 truncates to -4 (not -5), then -1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.barWidth);
+        const TStatusBarLayout layout = LayoutStatusBar(c.barWidth, DesignWidths);
+        EXPECT_EQ(layout.Widths[0], c.adjustableWidth);
+        EXPECT_EQ(layout.Widths[2], c.adjustableWidth);
+        for (int index : {3, 5, 6})
+            EXPECT_EQ(layout.Widths[static_cast<std::size_t>(index)], c.adjustableWidth + 22);
+        EXPECT_EQ(layout.Widths[1], 22);
+        EXPECT_EQ(layout.Widths[4], 64);
+        EXPECT_EQ(layout.Widths[7], 115);
+        EXPECT_EQ(layout.Widths[8], c.versionWidth);
+        EXPECT_EQ(layout.ChatNoticeLeft, 602);
+    }
+}
+
+// A main window that may be given a session of its own as the active one.
+class MainStatusBar : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        MakeForm();
+        form->resize(1300, 500);
+        bar = form->VuskStatusBar1;
+        bar->resize(1300, 22);
+    }
+    void TearDown() override
+    {
+        if (session)
+            session->Session = nullptr;
+        form.reset();
+        session.reset();
+        MainWindowFixture::TearDown();
+    }
+
+    TVuskClient& Activate(std::uint16_t protocol)
+    {
+        session = std::make_unique<TVuskClient>();
+        session->ServerInfo.ProtocolVersion = protocol;
+        session->ServerInfo.ServerName = QStringLiteral("Kas 3");
+        session->LinkUp = true;
+        session->Terminals->Valid = true;
+        form->SetActiveConnection(sys::WM_APP + 410, reinterpret_cast<sys::WParam>(session.get()), 0);
+        return *session;
+    }
+
+    QImage Grab()
+    {
+        QImage image(bar->size(), QImage::Format_ARGB32);
+        bar->render(&image);
+        return image;
+    }
+    static QImage Part(const QImage& image, const rtl::TRect& r) { return image.copy(r.Left, 0, r.Width(), 22); }
+
+    void AddMessage(const QString& text)
+    {
+        auto* message = new TChatMessageRecord(nullptr);
+        message->Text = text;
+        session->Tables->ChatMessages->Local = true;
+        session->Tables->ChatMessages->AddRecord(message);
+    }
+
+    void Click(int panel, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const rtl::TRect r = bar->PanelRect(panel);
+        const QPointF at(r.Left + 5, 10);
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+    }
+
+    TVuskStatusBar* bar = nullptr;
+    std::unique_ptr<TVuskClient> session;
+};
+
+TEST_F(MainStatusBar, PanelsFollowTheDesign)
+{
+    ASSERT_EQ(bar->Panels().Count(), 9);
+    const bool hot[] = {false, true, true, true, false, false, true, false, false};
+    const bool drawn[] = {true, true, true, true, false, true, false, false, false};
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bar->Panels().GetItem(i)->PanelID, i);
+        EXPECT_EQ(bar->Panels().GetItem(i)->HotTracking, hot[i]);
+        EXPECT_EQ(bar->Panels().GetItem(i)->Style() == psOwnerDraw, drawn[i]);
+    }
+    EXPECT_EQ(bar->height(), 22);
+}
+
+TEST_F(MainStatusBar, TheServerPanelShowsTheConnectionState)
+{
+    const QImage none = Part(Grab(), bar->PanelRect(0));
+    TVuskClient& active = Activate(141);
+    const QImage ready = Part(Grab(), bar->PanelRect(0));
+    active.ConnectReadOnly = true;
+    const QImage restricted = Part(Grab(), bar->PanelRect(0));
+    EXPECT_NE(none.copy(0, 0, 20, 20), ready.copy(0, 0, 20, 20));
+    EXPECT_NE(ready.copy(0, 0, 20, 20), restricted.copy(0, 0, 20, 20));
+    // The name is drawn only with a connection.
+    EXPECT_NE(none.copy(22, 3, none.width() - 22, 16), ready.copy(22, 3, ready.width() - 22, 16));
+}
+
+TEST_F(MainStatusBar, TheUnreadNoticeShowsOncePerIncrease)
+{
+    Activate(146);
+    TScadaUserInfo user;
+    user.UserName = QStringLiteral("jan");
+    session->Session = &user;
+    AddMessage(QStringLiteral("Hallo"));
+    QLabel* notice = form->labChatMsg;
+    int shown = 0;
+    const auto paintWith = [&](int count) {
+        user.UnreadCount = count;
+        form->panChatMsg->hide();
+        Grab();
+        if (!form->panChatMsg->isHidden())
+            ++shown;
+    };
+    for (int count : {2, 3})
+        paintWith(count);
+    EXPECT_EQ(shown, 2); // 0 -> 2 and 2 -> 3
+    paintWith(3);
+    EXPECT_EQ(shown, 2);
+    paintWith(0);
+    paintWith(1);
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(notice->text().endsWith(QStringLiteral(":  Hallo")));
+    EXPECT_TRUE(form->WindowTimerRunning(7));
+}
+
+TEST_F(MainStatusBar, UnreadCountsDrawTheirTexts)
+{
+    Activate(146);
+    TScadaUserInfo user;
+    user.UserName = QStringLiteral("jan");
+    session->Session = &user;
+    std::vector<QImage> pictures;
+    for (int count : {0, 1, 12}) {
+        user.UnreadCount = count;
+        pictures.push_back(Part(Grab(), bar->PanelRect(5)));
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    // Without the chat feature the panel stays empty.
+    Activate(141);
+    session->Session = &user;
+    const QImage old = Part(Grab(), bar->PanelRect(5));
+    EXPECT_EQ(old.copy(2, 3, old.width() - 4, 16).pixel(10, 8), old.pixel(old.width() - 3, 3));
+}
+
+TEST_F(MainStatusBar, ClicksOpenTheirMenusUnlessLocked)
+{
+    form->show();
+    form->mnuLanguages->addAction(QStringLiteral("English"));
+    form->mnuUserLevel->addAction(QStringLiteral("Operator"));
+    Click(1);
+    EXPECT_TRUE(form->mnuLanguages->isVisible());
+    form->mnuLanguages->hide();
+    Click(3, Qt::RightButton);
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(bar->PanelRect(3).Left + 5, 10));
+    QApplication::sendEvent(bar, &context);
+    EXPECT_TRUE(form->mnuUserLevel->isVisible());
+    form->mnuUserLevel->hide();
+
+    form->TimerTick(4); // the prepared lock runs out
+    ASSERT_TRUE(form->Locked());
+    Click(1);
+    EXPECT_FALSE(form->mnuLanguages->isVisible());
+
+}
+
+TEST_F(MainStatusBar, TheSimpleMenuPopsTheVisibleSubItems)
+{
+    form->show();
+    QMenu source;
+    source.setTitle(QStringLiteral("File"));
+    int clicked = 0;
+    QAction* open = source.addAction(QStringLiteral("Open"));
+    QObject::connect(open, &QAction::triggered, [&] { ++clicked; });
+    source.addSeparator();
+    source.addAction(QStringLiteral("Hidden"))->setVisible(false);
+    source.addAction(QStringLiteral("Print"));
+    SetSimpleMenuEntries(*form->VuskSimpleMenu1, {source.menuAction()});
+    form->VuskSimpleMenu1->resize(200, 36);
+    form->VuskSimpleMenu1->SetSelectedIndex(0);
+    ASSERT_EQ(SimpleMenuEntryItem(*form->VuskSimpleMenu1, 0), source.menuAction());
+    EXPECT_EQ(SimpleMenuEntryItem(*form->VuskSimpleMenu1, 1), nullptr);
+
+    form->VuskSimpleMenu1->OnClick(form->VuskSimpleMenu1);
+    const QList<QAction*> items = form->mnuShortlist->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0], open);
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), QStringLiteral("Print"));
+    EXPECT_TRUE(form->mnuShortlist->isVisible());
+    const rtl::TRect entry = form->VuskSimpleMenu1->GetItemRect(0);
+    EXPECT_EQ(form->mnuShortlist->pos().y(), form->VuskSimpleMenu1->mapToGlobal(QPoint(0, entry.Bottom + 2)).y());
+    items[0]->trigger();
+    EXPECT_EQ(clicked, 1);
+    form->mnuShortlist->hide();
+}
+
+// A view that answers the view query and can print when told so.
+class TPrintableView : public QWidget, public IMessageForm {
+public:
+    explicit TPrintableView(bool printable)
+        : target([this, printable](unsigned message, sys::WParam wParam, sys::LParam) -> sys::LResult {
+              if (message != WM_VIEW_QUERY)
+                  return 0;
+              auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
+              query->ViewID = 77;
+              if (printable && query->PrintEvents)
+                  query->PrintEvents->PrintPage = [](QObject*, int, QPainter&) {};
+              return 1;
+          })
+    {
+    }
+    sys::MessageTarget& Messages() override { return target; }
+
+private:
+    sys::MessageTarget target;
+};
+
+class TRecordingPrinter : public IPrintEngine {
+public:
+    bool SetupPrinter(QWidget*) override { return Confirm; }
+    void Print(QObject* view, TPrintEvents&, bool preview) override { Jobs.push_back({view, preview}); }
+    bool Confirm = true;
+    std::vector<std::pair<QObject*, bool>> Jobs;
+};
+
+class MainMenuBar : public MainStatusBar {
+protected:
+    void SetUp() override
+    {
+        MainStatusBar::SetUp();
+        auto engine = std::make_unique<TRecordingPrinter>();
+        printer = engine.get();
+        SetVuskPrinter(std::move(engine));
+    }
+    void TearDown() override
+    {
+        SetVuskPrinter(nullptr);
+        MainStatusBar::TearDown();
+    }
+    TVuskMenuBarItem* Item(int index) { return form->mnuBar->Items().GetItem(index); }
+
+    TRecordingPrinter* printer = nullptr;
+};
+
+TEST_F(MainMenuBar, TheAlarmsTabWithoutServerOpensNothingAndLosesItsCross)
+{
+    Item(1)->SetShowCloseButton(true);
+    form->mnuBar->OnClickItem(form->mnuBar, 1);
+    EXPECT_FALSE(Item(1)->ShowCloseButton());
+    EXPECT_TRUE(form->MdiChildren().isEmpty());
+
+    Activate(141);
+    form->mnuBar->OnClickItem(form->mnuBar, 1);
+    ASSERT_EQ(form->MdiChildren().size(), 1);
+    EXPECT_EQ(FindViewerObjectDef(21)->Instance.data(), form->MdiChildren().first());
+}
+
+TEST_F(MainMenuBar, ClosingTheMessagesTabHidesBothCrossesUnlessLocked)
+{
+    for (int i : {1, 2})
+        Item(i)->SetShowCloseButton(true);
+    form->TimerTick(4);
+    ASSERT_TRUE(form->Locked());
+    bool allow = false;
+    form->mnuBar->OnCloseItem(form->mnuBar, 2, allow);
+    form->mnuBar->OnClickItem(form->mnuBar, 0);
+    EXPECT_FALSE(allow);
+    EXPECT_TRUE(Item(1)->ShowCloseButton());
+    EXPECT_TRUE(form->MdiChildren().isEmpty());
+}
+
+TEST_F(MainMenuBar, ClosingTheMessagesTabHidesBothCrosses)
+{
+    for (int i : {1, 2})
+        Item(i)->SetShowCloseButton(true);
+    bool allow = false;
+    form->mnuBar->OnCloseItem(form->mnuBar, 2, allow);
+    EXPECT_TRUE(allow);
+    EXPECT_FALSE(Item(1)->ShowCloseButton());
+    EXPECT_FALSE(Item(2)->ShowCloseButton());
+}
+
+TEST_F(MainMenuBar, TheBellIsDrawnOnlyWhileItRings)
+{
+    form->show();
+    form->mnuBar->resize(600, 36);
+    const auto grab = [&] {
+        QImage image(form->mnuBar->size(), QImage::Format_ARGB32);
+        form->mnuBar->render(&image);
+        return image;
+    };
+    const QImage quiet = grab();
+    QImage* bell = VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig"));
+    ASSERT_NE(bell, nullptr);
+    bell->fill(Qt::red);
+    EXPECT_EQ(grab(), quiet);
+}
+
+TEST_F(MainMenuBar, PrintingIsOfferedOnlyForAViewThatFillsAPage)
+{
+    for (bool printable : {false, true}) {
+        SCOPED_TRACE(printable);
+        auto* view = new TPrintableView(printable);
+        form->AddMdiChild(view);
+        view->show();
+        form->MdiArea->setActiveSubWindow(form->MdiArea->subWindowList().last());
+        emit form->mnuFile->aboutToShow();
+        EXPECT_EQ(form->mnuFilePrint->isEnabled(), printable);
+        EXPECT_EQ(form->mnuFilePrintPreview->isEnabled(), printable);
+    }
+    printer->Confirm = false;
+    form->mnuFilePrint->trigger();
+    EXPECT_TRUE(printer->Jobs.empty());
+    printer->Confirm = true;
+    form->mnuFilePrint->trigger();
+    form->mnuFilePrintPreview->trigger();
+    ASSERT_EQ(printer->Jobs.size(), 2u);
+    EXPECT_FALSE(printer->Jobs[0].second);
+    EXPECT_TRUE(printer->Jobs[1].second);
+    EXPECT_TRUE(printer->Preview);
+}
+
+TEST_F(MainMenuBar, TheAnimationSwitchFollowsTheMark)
+{
+    const bool before = form->mnuAnimation->isChecked();
+    form->mnuAnimation->trigger();
+    EXPECT_EQ(AnimationEnabled, !before);
+    EXPECT_EQ(form->mnuBar->Animate, !before);
+    form->mnuAnimation->trigger();
+    EXPECT_EQ(AnimationEnabled, before);
+}
+
+using MainLanguage = MainStatusBar;
+
+TEST_F(MainLanguage, TheCurrentLanguageIsNotOffered)
+{
+    NotifyEvent(0, 1, 1, 0); // the language changed
+    ASSERT_GT(VuskCore->Languages->Count(), 2);
+    EXPECT_EQ(form->mnuLanguages->actions().size(), VuskCore->Languages->Count() - 1);
+    const QString current = FindLanguageByID(VuskCore->Languages.get(), CurrentUserSettings.LanguageID)->Name;
+    for (QAction* item : form->mnuLanguages->actions())
+        EXPECT_NE(item->text(), current);
+}
+
+TEST_F(MainLanguage, AChoiceIsStoredAnnouncedAndRetranslatesEverything)
+{
+    form->cboDefaultUserLevel->setCurrentIndex(3);
+    std::vector<std::pair<int, int>> events;
+    struct Recorder {
+        static void Event(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code, std::intptr_t)
+        {
+            static_cast<std::vector<std::pair<int, int>>*>(data)->push_back({channel, code});
+        }
+    };
+    SubscribeEvent(1, &Recorder::Event, &events);
+    for (std::int32_t target : {1, 2}) {
+        SCOPED_TRACE(target);
+        NotifyEvent(0, 1, 1, 0); // the language changed
+        QAction* choice = nullptr;
+        for (QAction* item : form->mnuLanguages->actions())
+            if (static_cast<TLanguageRec*>(item->property("Language").value<void*>())->ID == target)
+                choice = item;
+        if (CurrentUserSettings.LanguageID == target)
+            continue;
+        ASSERT_NE(choice, nullptr);
+        events.clear();
+        choice->trigger();
+        EXPECT_EQ(CurrentUserSettings.LanguageID, target);
+        rtl::Variant stored;
+        ASSERT_TRUE(ReadUserSetting(CurrentUserSettings.UserName, QStringLiteral("LanguageID"), stored));
+        EXPECT_EQ(stored.ToInt32(), target);
+        EXPECT_NE(std::find(events.begin(), events.end(), std::pair{1, 1}), events.end());
+        const QString alarms = form->mnuBar->Items().GetItem(1)->Caption();
+        EXPECT_EQ(alarms, VuskCore->GetText(1103).toUpper() + QStringLiteral("  "));
+        EXPECT_EQ(form->cboDefaultUserLevel->currentIndex(), 3);
+        EXPECT_EQ(form->cboDefaultUserLevel->itemText(0), VuskCore->GetText(147));
+    }
+    UnsubscribeEvents(&events);
+}
+
+TEST_F(MainLanguage, AnEntryWithoutLanguageIsOnlyWidened)
+{
+    QAction bare(QStringLiteral("Taal"));
+    int w = 40;
+    int h = 0;
+    QImage image(60, 19, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    NotifyEvent(0, 1, 1, 0); // the language changed
+    ASSERT_FALSE(form->mnuLanguages->actions().isEmpty());
+    QAction* entry = form->mnuLanguages->actions().first();
+    MenuItemMeasureHandler(entry)(&bare, w, h);
+    EXPECT_EQ(w, 62);
+    EXPECT_EQ(h, 19);
+    QPainter painter(&image);
+    MenuItemDrawHandler(entry)(&bare, painter, QRect(0, 0, 60, 19), true);
+    painter.end();
+    EXPECT_EQ(image.pixel(30, 10), QColor(Qt::white).rgb());
+    w = 10;
+    MenuItemMeasureHandler(entry)(entry, w, h);
+    EXPECT_GT(w, 22);
+}
+
+} // namespace
