@@ -115,8 +115,8 @@ void TfrmMain::RetranslateMainForm()
             sysDB->InvalidApplication->Caption = VuskCore->GetText(133);
         if (sysDB->UnknownDevice)
             sysDB->UnknownDevice->Name = VuskCore->GetText(134);
-        if (sysDB->UnknownParameter)
-            sysDB->UnknownParameter->Caption = VuskCore->GetText(132);
+        if (sysDB->FallbackParameter)
+            sysDB->FallbackParameter->Caption = VuskCore->GetText(132);
     }
     edtTreeSearch->setPlaceholderText(VuskCore->GetText(202));
     LoadStatusTexts();
