@@ -17,11 +17,6 @@ std::array<TNodeTypeEntry, 256>& NodeTypes()
     return table;
 }
 
-QString TextOf(std::int32_t textId)
-{
-    return VuskCore ? VuskCore->GetText(textId) : QString();
-}
-
 bool IsRootNode(const TBaseNode* node)
 {
     return node && typeid(*node) == typeid(TRootNode);
@@ -366,14 +361,14 @@ void TBaseNode::SetCaptionTextID(std::int32_t textId)
     if (textId == CaptionTextID)
         return;
     CaptionTextID = textId;
-    Caption = TextOf(textId);
+    Caption = CoreText(textId);
     if (Item)
         Item->setText(0, Caption);
 }
 
 void TBaseNode::RefreshCaption()
 {
-    const QString text = TextOf(CaptionTextID);
+    const QString text = CoreText(CaptionTextID);
     if (text.isEmpty())
         return;
     Caption = text;

@@ -38,11 +38,6 @@ int waitPause = 0;
 const QColor PanelColour(119, 114, 99);
 const QColor White(Qt::white);
 
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 QImage* CachedImage(const char* name)
 {
     return VuskCore ? VuskCore->GetPngImage(QLatin1String(name)) : nullptr;
@@ -129,8 +124,8 @@ void TLoginHostForm::resizeEvent(QResizeEvent* event)
 
 TLoginPanel::TLoginPanel()
 {
-    serverCaption = Text(159);
-    serversCaption = Text(160);
+    serverCaption = CoreText(159);
+    serversCaption = CoreText(160);
     animationStrip = CachedImage("WAITANIMATION_48");
     animationFrame = CachedImage("WaitAnim48");
 }
@@ -154,7 +149,7 @@ int TLoginPanel::AddNeedsLogin(ILoginSession* session, const QString& host, cons
         LoginState = StateWaiting;
         const std::int32_t code = session->Connection().FailureCode.load();
         if (controls.Status && (code == 100 || code == 101))
-            controls.Status->setText(Text(code == 100 ? 155 : 156));
+            controls.Status->setText(CoreText(code == 100 ? 155 : 156));
         break;
     }
     if (isNew)
@@ -189,7 +184,7 @@ void TLoginPanel::BuildPanel()
     QFont arial(QStringLiteral("Arial"));
     inner->setFont(arial);
 
-    controls.UserCaption = NewLabel(inner, {80, 25, 148, 24}, Text(154));
+    controls.UserCaption = NewLabel(inner, {80, 25, 148, 24}, CoreText(154));
     controls.FullName = NewLabel(inner, {188, 22, 248, 24});
     QFont large = arial;
     large.setPixelSize(21);
@@ -198,18 +193,18 @@ void TLoginPanel::BuildPanel()
     OnClick(controls.FullName, [this] { FullNameClick(); });
     controls.UserEdit = NewLoginEdit(inner, {188, 22, 177, 21}, false);
     controls.UserCaption->setBuddy(controls.UserEdit);
-    controls.PasswordCaption = NewLabel(inner, {80, 57, 148, 24}, Text(131));
+    controls.PasswordCaption = NewLabel(inner, {80, 57, 148, 24}, CoreText(131));
     controls.PasswordEdit = NewLoginEdit(inner, {188, 54, 177, 21}, true);
-    controls.RememberCaption = NewLabel(inner, {80, 86, 150, 33}, Text(157));
+    controls.RememberCaption = NewLabel(inner, {80, 86, 150, 33}, CoreText(157));
     OnClick(controls.RememberCaption, [this] { RememberLabelClick(); });
     controls.RememberBox = new QCheckBox(inner);
     controls.RememberBox->setGeometry(188, 86, 10, 17);
     controls.ServerList = NewLabel(inner, {80, 108, 500, 22});
-    controls.LoginButton = new QPushButton(Text(153), inner);
+    controls.LoginButton = new QPushButton(CoreText(153), inner);
     controls.LoginButton->setGeometry(88, 130, 75, 25);
     controls.LoginButton->setDefault(true);
     QObject::connect(controls.LoginButton, &QPushButton::clicked, [this] { LoginClick(); });
-    controls.CancelButton = new QPushButton(Text(10111), inner);
+    controls.CancelButton = new QPushButton(CoreText(10111), inner);
     controls.CancelButton->setGeometry(88 + 75 + 1, 130, 75, 25);
     QObject::connect(controls.CancelButton, &QPushButton::clicked, [this] { CancelClick(); });
     // Enter presses Login from the edits as well.
@@ -338,7 +333,7 @@ void TLoginPanel::LoginClick()
         SetWaiting(true);
         LoginState = StateLogin;
     } else {
-        controls.Status->setText(Text(198));
+        controls.Status->setText(CoreText(198));
     }
     hostForm->update();
 }
@@ -488,14 +483,14 @@ void TLoginPanel::LanguageItemClick(std::int32_t languageId)
 
 void TLoginPanel::RefreshTexts()
 {
-    serverCaption = Text(159);
-    serversCaption = Text(160);
+    serverCaption = CoreText(159);
+    serversCaption = CoreText(160);
     if (!hostForm)
         return;
-    controls.UserCaption->setText(Text(154));
-    controls.PasswordCaption->setText(Text(131));
-    controls.RememberCaption->setText(Text(157));
-    controls.LoginButton->setText(Text(153));
+    controls.UserCaption->setText(CoreText(154));
+    controls.PasswordCaption->setText(CoreText(131));
+    controls.RememberCaption->setText(CoreText(157));
+    controls.LoginButton->setText(CoreText(153));
     UpdateServerLabel();
     if (VuskCore && VuskCore->Languages) {
         const TLanguageRec* language = VuskCore->Languages->FindLanguage(CurrentUserSettings.LanguageID);

@@ -14,11 +14,6 @@ namespace {
 
 TDialogRunner dialogRunner;
 
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 int RunDialog(QDialog& dialog)
 {
     return dialogRunner ? dialogRunner(dialog) : dialog.exec();
@@ -36,8 +31,8 @@ std::unique_ptr<QMessageBox> NewMessageDialog(const QString& message, QMessageBo
 {
     auto dialog = std::make_unique<QMessageBox>(QMessageBox::NoIcon, QString(), message, first | second,
                                                 MainFormWidget());
-    dialog->button(first)->setText(Text(firstText));
-    dialog->button(second)->setText(Text(secondText));
+    dialog->button(first)->setText(CoreText(firstText));
+    dialog->button(second)->setText(CoreText(secondText));
     return dialog;
 }
 
@@ -62,7 +57,7 @@ TDialogRunner SetDialogRunner(TDialogRunner runner)
 int AskYesNo(std::int16_t captionTextId, const QString& message)
 {
     auto dialog = NewMessageDialog(message, QMessageBox::Yes, 20, QMessageBox::No, 21);
-    dialog->setWindowTitle(Text(captionTextId));
+    dialog->setWindowTitle(CoreText(captionTextId));
     dialog->setMinimumHeight(7 * LineHeight(*dialog) + 28);
     const int code = RunDialog(*dialog);
     const int result = ResultOf(*dialog, code);
@@ -71,7 +66,7 @@ int AskYesNo(std::int16_t captionTextId, const QString& message)
 
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId)
 {
-    return AskYesNo(captionTextId, Text(messageTextId));
+    return AskYesNo(captionTextId, CoreText(messageTextId));
 }
 
 bool PasswordEntryMatches(const QString& entered, const QString& expected, const QString& alternative)
@@ -109,7 +104,7 @@ void TranslateMenuItems(QMenu* menu)
 {
     for (QAction* item : menu->actions()) {
         if (const int tag = item->property("Tag").toInt(); tag != 0) {
-            item->setText(Text(tag));
+            item->setText(CoreText(tag));
             if (item->menu())
                 item->menu()->setTitle(item->text());
         }

@@ -28,11 +28,6 @@ constexpr sys::LResult StayOnPage = 1;
 constexpr std::int32_t WizardHostID = 3;
 constexpr std::int32_t NewServerPageID = 2;
 
-QString TextOf(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 } // namespace
 
 // ---- host ----
@@ -47,8 +42,8 @@ TWizardHostStandIn::TWizardHostStandIn(QObject* owner)
     layout->addLayout(pageArea);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnFinish = new QPushButton(TextOf(99041), this);
-    btnCancel = new QPushButton(TextOf(10111), this);
+    btnFinish = new QPushButton(CoreText(99041), this);
+    btnCancel = new QPushButton(CoreText(10111), this);
     buttons->addWidget(btnFinish);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -94,15 +89,15 @@ TNewServerPageStandIn::TNewServerPageStandIn(QObject* owner)
     txtName = new QLineEdit(this);
     txtHosts = new QLineEdit(this);
     txtPort = new QLineEdit(this);
-    chkReadOnly = new QCheckBox(TextOf(2025), this);
-    chkAutoConnect = new QCheckBox(TextOf(99039), this);
-    chkConnectNow = new QCheckBox(TextOf(99040), this);
+    chkReadOnly = new QCheckBox(CoreText(2025), this);
+    chkAutoConnect = new QCheckBox(CoreText(99039), this);
+    chkConnectNow = new QCheckBox(CoreText(99040), this);
     chkConnectNow->setChecked(true);
     labProblem = new QLabel(this);
     labProblem->setStyleSheet(QStringLiteral("color: #c00000"));
-    form->addRow(TextOf(99036), txtName);
-    form->addRow(TextOf(99037), txtHosts);
-    form->addRow(TextOf(99038), txtPort);
+    form->addRow(CoreText(99036), txtName);
+    form->addRow(CoreText(99037), txtHosts);
+    form->addRow(CoreText(99038), txtPort);
     form->addRow(chkReadOnly);
     form->addRow(chkAutoConnect);
     form->addRow(chkConnectNow);
@@ -145,7 +140,7 @@ sys::LResult TNewServerPageStandIn::Finish()
     const int port = txtPort->text().trimmed().toInt(&isNumber, 10);
     const QStringList hosts = SplitCommaText(txtHosts->text().trimmed());
     if (!session || hosts.isEmpty() || !isNumber || port < 1 || port > 65535) {
-        labProblem->setText(TextOf(99042));
+        labProblem->setText(CoreText(99042));
         return StayOnPage;
     }
     session->ServerInfo.ConnectionName = txtName->text().trimmed();

@@ -47,11 +47,6 @@ constexpr std::int32_t NewServerPageViewID = 2;
 constexpr int WizardFinished = 1;
 constexpr int WizardStored = 6;
 
-QString TextOf(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 } // namespace
 
 IServerContentBuilder* ServerContentBuilder()
@@ -67,7 +62,7 @@ void SetServerContentBuilder(IServerContentBuilder* builder)
 TNodeServer::TNodeServer(TBaseNode* parent) : TBaseNode(parent)
 {
     Kind = NodeKind;
-    SetCaption(TextOf(NewConnectionTextID));
+    SetCaption(CoreText(NewConnectionTextID));
     SetGlyph("TREEVIEW_CONNECTGRAY", 0);
     SetAnimated(true);
     OnProperties = TNodeEvent(this, &TNodeServer::ShowProperties);

@@ -40,11 +40,6 @@ constexpr std::uint8_t RightsChangedCode = 2;
 constexpr std::uint8_t FormRemovedCode = 6;
 constexpr std::int32_t RefreshCode = 100;
 
-QString TextOf(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 std::int32_t CaptionTextOf(const QAction* item)
 {
     return item ? item->property("Tag").toInt() : 0;
@@ -98,7 +93,7 @@ void TNodeServer::AddCommands()
 void TNodeServer::UpdateConnectCommand(QAction* item)
 {
     const bool connected = session->LinkUp.load() || session->IsStarting();
-    item->setText(TextOf(connected ? 2005 : 2004));
+    item->setText(CoreText(connected ? 2005 : 2004));
     const std::size_t sessions = session->UsersClient->LoggedInUsers.size() + session->UsersClient->Sessions.size();
     item->setEnabled(!(session->IsReady() && sessions >= 2));
 }
@@ -113,7 +108,7 @@ void TNodeServer::UpdateAlarmsCommand(QAction* item)
 void TNodeServer::UpdateFilterCommand(QAction* item)
 {
     const bool filtered = Tree && Tree->Root()->Filter();
-    item->setText(TextOf(filtered ? 2021 : 2020));
+    item->setText(CoreText(filtered ? 2021 : 2020));
 }
 
 void TNodeServer::UpdateReadOnlyCommand(QAction* item)
@@ -256,7 +251,7 @@ void TNodeServer::ShowParameterPage(std::int32_t page)
         return;
     TViewOwner panel(CreateViewerForm(40, dialog.get()));
     if (auto* window = qobject_cast<QWidget*>(dialog.get()))
-        window->setWindowTitle(TextOf(captions[page - 1]));
+        window->setWindowTitle(CoreText(captions[page - 1]));
     BindSession(session.get(), panel.get());
     SendFormMessage(dialog.get(), PageMessage, reinterpret_cast<sys::WParam>(panel.get()), page);
     ShowViewModal(dialog.get());

@@ -49,11 +49,6 @@ std::int32_t ParseDuration(const QString& input, std::initializer_list<DurationU
     return result;
 }
 
-QString CoreText(std::int32_t textId)
-{
-    return VuskCore ? VuskCore->GetText(textId) : QString();
-}
-
 } // namespace
 
 double MakeTaggedNaN(std::uint32_t code, bool quiet)

@@ -15,11 +15,6 @@ bool IdBelow(const std::unique_ptr<TViewerObjectDef>& entry, std::int32_t id)
     return entry->ID < id;
 }
 
-QString TextOf(std::int32_t textId)
-{
-    return VuskCore ? VuskCore->GetText(textId) : QString();
-}
-
 } // namespace
 
 TViewerObjectDef* TDefinitionsList::Find(std::int32_t id) const
@@ -130,10 +125,10 @@ std::vector<TWizardListLine> WizardListLines()
             continue;
         TWizardListLine line;
         line.ViewID = entry->ID;
-        line.Caption = TextOf(entry->WizardNameTextID);
+        line.Caption = CoreText(entry->WizardNameTextID);
         line.Glyph = entry->WizardGlyph;
         if (entry->WizardHintTextID != 0)
-            line.Description = TextOf(entry->WizardHintTextID);
+            line.Description = CoreText(entry->WizardHintTextID);
         line.Page = entry->WizardPage;
         lines.push_back(std::move(line));
     }

@@ -16,6 +16,11 @@
 
 TVuskCore* VuskCore = nullptr;
 
+QString CoreText(std::int32_t textId)
+{
+    return VuskCore ? VuskCore->GetText(textId) : QString();
+}
+
 namespace {
 
 QByteArray CarriedAppDatabase()

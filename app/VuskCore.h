@@ -108,3 +108,6 @@ private:
 // The core data module; null before it is made and after it is gone.
 extern TVuskCore* VuskCore;
 
+// The text of that id in the user's language; empty while no core exists.
+QString CoreText(std::int32_t textId);
+

@@ -29,11 +29,6 @@ const QString OlderStructureValueName = QStringLiteral("Structure");
 const char* const GroupIndexProperty = "GroupIndex";
 const char* const TagProperty = "Tag";
 
-QString TextOf(std::int32_t textId)
-{
-    return VuskCore ? VuskCore->GetText(textId) : QString();
-}
-
 int GroupIndexOf(const QAction* action)
 {
     return action->property(GroupIndexProperty).toInt();
@@ -56,7 +51,7 @@ TVuskTreeView::TVuskTreeView(QWidget* owner) : QTreeWidget(owner)
     root = new TRootNode(this);
     popupMenu = new QMenu(this);
     SetMenuOwnerDrawn(popupMenu, true);
-    tasksMenu = new QMenu(TextOf(TasksTextID), popupMenu);
+    tasksMenu = new QMenu(CoreText(TasksTextID), popupMenu);
     tasksMenu->menuAction()->setProperty(TagProperty, TasksTextID);
     tasksMenu->menuAction()->setProperty(GroupIndexProperty, TasksGroupIndex);
     SetMenuOwnerDrawn(tasksMenu, true);
@@ -421,13 +416,13 @@ QAction* TVuskTreeView::MakeCommandItem(const TNodeCommand& command)
 {
     QAction* item = nullptr;
     if (!command.OnClick.IsEmpty() || !command.OnUpdate.IsEmpty()) {
-        item = new QAction(TextOf(command.CaptionTextID), this);
+        item = new QAction(CoreText(command.CaptionTextID), this);
         if (!command.OnClick.IsEmpty())
             connect(item, &QAction::triggered, item, [item, click = command.OnClick] { click(item); });
         if (!command.OnUpdate.IsEmpty())
             SetActionUpdateHandler(item, command.OnUpdate);
     } else {
-        item = new QAction(TextOf(command.CaptionTextID), popupMenu);
+        item = new QAction(CoreText(command.CaptionTextID), popupMenu);
     }
     item->setProperty(TagProperty, command.CaptionTextID);
     item->setProperty(GroupIndexProperty, command.CommandID % 256);

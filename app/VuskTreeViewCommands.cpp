@@ -16,11 +16,6 @@ namespace {
 constexpr unsigned WM_EXPLORER_REQUEST = sys::WM_APP + 402;
 constexpr std::uintptr_t AddCommandsParam = 210;
 
-QString TextOf(std::int32_t textId)
-{
-    return VuskCore ? VuskCore->GetText(textId) : QString();
-}
-
 QAction* Separator(QMenu* menu, int groupIndex)
 {
     auto* line = new QAction(menu);
@@ -39,7 +34,7 @@ void TVuskTreeView::BuildFixedItems()
                                             update ? TCommandEvent(this, update) : TCommandEvent()});
     };
     popupMenu->addAction(Separator(popupMenu, 100));
-    newMenu = new QMenu(TextOf(2017), popupMenu);
+    newMenu = new QMenu(CoreText(2017), popupMenu);
     newMenu->menuAction()->setProperty("Tag", 2017);
     newMenu->menuAction()->setProperty("GroupIndex", 100);
     SetMenuOwnerDrawn(newMenu, true);
@@ -187,7 +182,7 @@ void TVuskTreeView::FillNewMenu(const TKindSet& kinds)
         const TNodeTypeEntry& entry = NodeTypeEntry(kind);
         if (!kinds.test(static_cast<std::size_t>(kind)) || !entry.NodeClass)
             continue;
-        QAction* item = newMenu->addAction(TextOf(entry.CaptionTextID));
+        QAction* item = newMenu->addAction(CoreText(entry.CaptionTextID));
         item->setProperty("Tag", entry.CaptionTextID);
         item->setProperty("GroupIndex", kind);
         connect(item, &QAction::triggered, this, [this, item] { NewNodeClick(item); });
@@ -295,7 +290,7 @@ void TVuskTreeView::RetranslatePopupMenu()
         const std::int32_t tag = item->property("Tag").toInt();
         if (tag == 0 || item->isSeparator())
             continue;
-        if (const QString text = TextOf(tag); !text.isEmpty())
+        if (const QString text = CoreText(tag); !text.isEmpty())
             item->setText(text);
     }
 }
