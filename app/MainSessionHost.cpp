@@ -26,6 +26,23 @@ sys::HKEY RootOf(int root)
     return root == IVuskSessionHost::RootLocalMachine ? sys::HKEY_LOCAL_MACHINE : sys::HKEY_CURRENT_USER;
 }
 
+// Runs one step on the shared settings registry with `keyPath` of `root` open (made when missing,
+// also for reading) and closes the key again. A key that does not open, or a value the registry
+// refuses, does nothing: the session's settings are a convenience, never a reason to fail.
+template <typename Step>
+void WithRegistryKey(int root, const QString& keyPath, Step step)
+{
+    TBrakvelRegistry* registry = GetSettingsRegistry();
+    try {
+        registry->SetRootKey(RootOf(root));
+        if (registry->OpenKey(keyPath, true))
+            step(*registry);
+    } catch (const std::exception&) {
+    }
+    registry->CloseKey();
+    registry->SetRootKey(sys::HKEY_CURRENT_USER);
+}
+
 } // namespace
 
 // A waiting session as the login panel sees it.
@@ -238,6 +255,38 @@ bool TMainSessionHost::WriteServerLoginValue(int root, std::int32_t serverID, co
 QString TMainSessionHost::ViewerKeyPath(int root) const
 {
     return GetRegKeyViewer(RootOf(root));
+}
+
+bool TMainSessionHost::ReadRegistryValue(int root, const QString& keyPath, const QString& name, rtl::Variant& value)
+{
+    bool found = false;
+    WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) { found = ::ReadRegistryValue(&registry, name, value); });
+    return found;
+}
+
+void TMainSessionHost::WriteRegistryValue(int root, const QString& keyPath, const QString& name, const rtl::Variant& value)
+{
+    WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) { ::WriteRegistryValue(&registry, name, value); });
+}
+
+void TMainSessionHost::DeleteRegistryValue(int root, const QString& keyPath, const QString& name)
+{
+    WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) { registry.DeleteValue(name); });
+}
+
+QByteArray TMainSessionHost::ReadRegistryBinary(int root, const QString& keyPath, const QString& name)
+{
+    QByteArray data;
+    WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) {
+        if (registry.GetDataSize(name) >= 1)
+            data = registry.ReadBinaryData(name);
+    });
+    return data;
+}
+
+void TMainSessionHost::WriteRegistryBinary(int root, const QString& keyPath, const QString& name, const QByteArray& value)
+{
+    WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) { registry.WriteBinaryData(name, value); });
 }
 
 QString TMainSessionHost::ReadXmlSetting(const QString& section, const QString& key) const

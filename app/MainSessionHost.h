@@ -58,6 +58,11 @@ public:
     void DeleteLoginSetting(const QString& name) override;
     bool WriteServerLoginValue(int root, std::int32_t serverID, const QString& name, const QByteArray& value) override;
     QString ViewerKeyPath(int root) const override;
+    bool ReadRegistryValue(int root, const QString& keyPath, const QString& name, rtl::Variant& value) override;
+    void WriteRegistryValue(int root, const QString& keyPath, const QString& name, const rtl::Variant& value) override;
+    void DeleteRegistryValue(int root, const QString& keyPath, const QString& name) override;
+    QByteArray ReadRegistryBinary(int root, const QString& keyPath, const QString& name) override;
+    void WriteRegistryBinary(int root, const QString& keyPath, const QString& name, const QByteArray& value) override;
     QString ReadXmlSetting(const QString& section, const QString& key) const override;
     void ShowUserNotice(int notice, const QString& userName) override;
 

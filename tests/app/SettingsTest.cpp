@@ -1,6 +1,7 @@
 #include "AppFixtures.h"
 
 #include "app/GridColumnWidths.h"
+#include "app/MainSessionHost.h"
 #include "app/SettingsRegistry.h"
 
 #include <QtEndian>
@@ -294,3 +295,30 @@ TEST_F(SettingsTest, GridColumnWidthsAreStoredByColumnIdentifier)
 }
 
 } // namespace
+
+// Sessions keep their per-server settings through the program's host: what they write under one
+// root reads back there and nowhere else, and a deleted or missing value reads as absent.
+TEST_F(SettingsTest, SessionsReadAndWriteServerSettingsThroughTheHost)
+{
+    MakeCore();
+    TMainSessionHost host;
+    const QString key = GetRegKeyViewer(sys::HKEY_CURRENT_USER) + "\\7\\Forms\\1";
+    const int user = IVuskSessionHost::RootCurrentUser;
+    const int machine = IVuskSessionHost::RootLocalMachine;
+
+    host.WriteRegistryValue(user, key, "AutoDefUpdate", rtl::Variant(true));
+    host.WriteRegistryValue(user, key, "Name", rtl::Variant(QStringLiteral("KAS 3")));
+    host.WriteRegistryBinary(user, key, "ExpandedNodes", QByteArray("\x01\x02\x03", 3));
+
+    rtl::Variant value;
+    ASSERT_TRUE(host.ReadRegistryValue(user, key, "AutoDefUpdate", value));
+    EXPECT_EQ(value.ToInt32(), 1);
+    ASSERT_TRUE(host.ReadRegistryValue(user, key, "Name", value));
+    EXPECT_EQ(*value.TryGet<QString>(), "KAS 3");
+    EXPECT_EQ(host.ReadRegistryBinary(user, key, "ExpandedNodes"), QByteArray("\x01\x02\x03", 3));
+    EXPECT_FALSE(host.ReadRegistryValue(machine, key, "Name", value));
+
+    host.DeleteRegistryValue(user, key, "Name");
+    EXPECT_FALSE(host.ReadRegistryValue(user, key, "Name", value));
+    EXPECT_TRUE(host.ReadRegistryBinary(user, key, "Missing").isEmpty());
+}
