@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -61,6 +63,7 @@ TfrmMain::TfrmMain(QWidget* owner)
     qApp->installEventFilter(this);
     lastInputTick = sys::GetTickCount();
     IdleMilliseconds = [this] { return sys::GetTickCount() - lastInputTick; };
+    CurrentDay = [] { return static_cast<std::int32_t>(std::trunc(rtl::Now())); };
     FormCreate();
 }
 
@@ -96,6 +99,7 @@ void TfrmMain::BuildComponents()
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(BuildExplorerPanel());
+    row->addWidget(BuildExplorerSplitter());
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     row->addWidget(MdiArea, 1);
@@ -105,6 +109,7 @@ void TfrmMain::BuildComponents()
     column->addWidget(VuskStatusBar1);
     setCentralWidget(central);
     BuildMenus();
+    BuildPanelParts();
     TimerDisplay = new QTimer(this);
     TimerDisplay->setInterval(1000);
     connect(TimerDisplay, &QTimer::timeout, this, [this] { TimerDisplayTimer(); });
@@ -366,9 +371,8 @@ bool TfrmMain::SetExplorerVisible(bool visible)
 
 void TfrmMain::cmdClosePanelClick()
 {
-    FExplorerSlideWidth = PanelExplorer->width();
-    FExplorerSlideStep = -10;
-    FExplorerSliding = true;
+    FExplorerWidth = PanelExplorer->width();
+    StartExplorerSlide(-10);
 }
 
 void TfrmMain::ApplicationActivate()

@@ -21,7 +21,9 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QRect;
+class QKeyEvent;
 class QMdiArea;
+class QSlider;
 class QMenu;
 class QTimer;
 namespace ui {
@@ -39,6 +41,8 @@ class TVuskStatusBar;
 class TVuskStatusBarPanel;
 struct TPrintEvents;
 class TVuskTreeView;
+class TPanelSplitter;
+class TMainPanelEvents;
 
 // The program's single main window: the menu panel with the menu bar and the one-line menu at the
 // top, the explorer panel on the left, the configuration panel on the right, the status bar at the
@@ -162,8 +166,42 @@ public:
     void UpdateMenuBarVisibility();
     void UpdateAlarmTab();
 
+    // ---- explorer panel, window menu, active view, configuration view, wait animation, search ----
+    TPanelSplitter* Splitter1;
+    QTimer* Timer10ms;
+    QTimer* TimerAutoConnect;
+    QAction* WindowShowDirectory;
+    QAction* ShowDataAge;
+    QAction* Printersetup2;
+    QSlider* TrackBar1;
+    QLabel* Label4;
+
+    bool ExplorerShown() const { return FExplorerShown; }
+    bool ExplorerSliding() const { return FExplorerSliding; }
+    bool ConfigPanelOwnedByView() const { return FConfigPanelOwnedByView; }
+    void WindowShowDirectoryExecute();
+    void WindowShowDirectoryUpdate();
+    void Timer10msTimer();
+    void Splitter1Moved();
+    void Splitter1Paint(QPainter& canvas, const QRect& clip);
+    void PanelExplorerResize();
+    void ExplorerTreeMouseMove(int x, int y);
+    void mnuWindowClick();
+    void WindowEntryClick(QAction* sender);
+    void Printersetup2Click();
+    void ShowDataAgeExecute();
+    void ShowDataAgeUpdate();
+    void TimerAutoConnectTimer();
+    void TrackBar1Change();
+    void edtTreeSearchEnter();
+    void edtTreeSearchExit();
+    void edtTreeSearchKeyDown(QKeyEvent* event);
+    // ---- end of explorer panel ... search ----
+
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
+    // Today's day number (the whole days of the date); tests put their own calendar in.
+    std::function<std::int32_t()> CurrentDay;
     // The program started to show the on-screen keyboard; empty: none configured.
     QString OnScreenKeyboardCommand;
 
@@ -219,7 +257,7 @@ private:
     void KillWindowTimer(int id);
     void AnimateAlarmBell();
     void SlideConfigPanel();
-    void ShowDataAge();
+    void UpdateDataAgePanel();
     void PrepareLockTick();
     void DelayedLogOff();
     void NewServerOnce();
@@ -247,7 +285,7 @@ private:
     void ShowUnlockBusy(bool busy);
     TVuskClient* FindUserSession(const QString& userName);
     void CheckUnlockCode(const QString& candidate, bool isPincode);
-    void imgSearchDownClick();
+    void imgSearchDownClick(QObject* sender);
     void ActiveViewChanged();
     sys::LResult ShowConfigView(std::int32_t viewId, bool show);
     void ShowConfigControl(QWidget* control);
@@ -312,8 +350,6 @@ private:
     int FSubMenuExtra = 0;
     int FSubMenuWidth = 0;
     bool FExplorerSliding = false;
-    int FExplorerSlideWidth = 0;
-    int FExplorerSlideStep = 0;
 
     TVuskClient* FActiveConnection = nullptr;
     int FAlarmState = 1;
@@ -345,6 +381,25 @@ private:
     QImage* FUserGreenGlyph = nullptr;
     // Texts 100, 101, 102, 181, 182 and 183, fetched again with every retranslation.
     std::array<QString, 6> FStatusTexts;
+
+    // ---- explorer panel, window menu, active view, configuration view, wait animation, search ----
+    friend class TMainPanelEvents;
+    QWidget* BuildExplorerSplitter();
+    void BuildPanelParts();
+    void WireExplorerTree();
+    void StartExplorerSlide(int step);
+    void SetSearchPlaceholderColour(bool placeholder);
+    void PlaceConfigControl();
+
+    TMainPanelEvents* panelEvents = nullptr;
+    QPointer<QWidget> FConfigControl;
+    bool FExplorerShown = true;
+    int FExplorerWidth = 0;
+    int FExplorerStep = 0;
+    bool FConfigPanelOwnedByView = false;
+    int FWaitFrame = 0;
+    int FWaitPause = 0;
+    // ---- end of explorer panel ... search ----
 };
 
 // The granted user level: the highest level the operator may choose (50 in management mode).

@@ -39,8 +39,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 std::int32_t GrantedUserLevel = 20;
 double DefaultLongitude = 4.14;
 double DefaultLatitude = 51.99;
@@ -55,11 +53,6 @@ constexpr int DefaultTreeWidth = 153;
 constexpr int SearchPlaceholderText = 202;
 constexpr int DashboardViewID = 5;
 constexpr std::uint32_t IdleCheckInterval = 60000;
-
-std::int32_t DayNumber(rtl::TDateTime value)
-{
-    return static_cast<std::int32_t>(std::trunc(value));
-}
 
 QString TextOf(const rtl::Variant& value)
 {
@@ -155,7 +148,8 @@ void TfrmMain::FormCreate()
     panMainContainer->setGeometry(4, 8, PanelExplorer->width() - 16, PanelExplorer->height() - 36);
     panMainContainer->setStyleSheet(QStringLiteral("background: white;"));
     edtTreeSearch->move(4, PanelExplorer->height() - 24);
-    edtTreeSearch->setPlaceholderText(VuskCore->GetText(SearchPlaceholderText));
+    edtTreeSearch->setText(VuskCore->GetText(SearchPlaceholderText));
+    SetSearchPlaceholderColour(true);
     imgSearchUp->move(PanelExplorer->width() - 40, edtTreeSearch->y() + 3);
     imgSearchDown->move(PanelExplorer->width() - 22, imgSearchUp->y());
     for (int level : {0, 0, 10, 20, 30, 40, 50})
@@ -172,7 +166,7 @@ void TfrmMain::FormCreate()
     SetWindowTimer(1, 100);
     SetWindowTimer(9, 60000);
     TBrakvelTimers::StartTimer(IdleCheckInterval, 0, 0, TTimerCallback(this, &TfrmMain::IdleLockCheck));
-    FToday = DayNumber(rtl::Now());
+    FToday = CurrentDay();
     SubscribeEvent(2, &TfrmMain::ChannelEvent, this);
     SubscribeEvent(1, &TfrmMain::ChannelEvent, this);
     CreateExplorerTree();
@@ -272,6 +266,7 @@ void TfrmMain::CreateExplorerTree()
     explorerTree->SetVisibleKinds(visible);
     explorerTree->setVisible(true);
     explorerTree->setMouseTracking(true);
+    WireExplorerTree();
 
     QString version = QStringLiteral("%1.%2").arg(ProgramVersion.Major).arg(ProgramVersion.Minor);
     const bool beta = (ProgramVersion.Flags & 0x2) != 0;
@@ -306,6 +301,7 @@ void TfrmMain::ApplyTreeWidth()
 {
     const int width = CurrentUserSettings.TreeWidth >= MinimumTreeWidth ? CurrentUserSettings.TreeWidth : DefaultTreeWidth;
     PanelExplorer->setFixedWidth(width);
+    FExplorerWidth = width;
 }
 
 void TfrmMain::NotifyInitialUserLevel()
@@ -368,12 +364,7 @@ void TfrmMain::FormShow()
     TimerDisplayTimer();
     if (explorerTree && explorerTree->Root()->Children->Count() == 0)
         SetWindowTimer(8, 10);
-    // The one-shot start-up step: the servers marked for it connect once the window runs.
-    QTimer::singleShot(1, this, [this] {
-        if (!ConnectAutoConnectServers())
-            if (QObject* dashboard = ShowViewerForm(DashboardViewID))
-                SendFormMessage(dashboard, sys::WM_APP + 402, 50, 1);
-    });
+    TimerAutoConnect->start();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

@@ -99,7 +99,7 @@ void TfrmMain::FormKeyDown(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_F3) {
-        imgSearchDownClick();
+        imgSearchDownClick(imgSearchDown);
         event->ignore();
     }
 }

@@ -118,7 +118,7 @@ void TfrmMain::RetranslateMainForm()
         if (sysDB->FallbackParameter)
             sysDB->FallbackParameter->Caption = VuskCore->GetText(132);
     }
-    edtTreeSearch->setPlaceholderText(VuskCore->GetText(202));
+    edtTreeSearch->setText(VuskCore->GetText(202));
     LoadStatusTexts();
     VuskCore->TranslateComponents(this);
 

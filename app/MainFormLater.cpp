@@ -69,15 +69,10 @@ void TfrmMain::ApplyOnlySite(TBaseNode*) {}
 void TfrmMain::RequestLockChange() {}
 void TfrmMain::ShowUnlockBusy(bool) {}
 void TfrmMain::CheckUnlockCode(const QString&, bool) {}
-void TfrmMain::imgSearchDownClick() {}
-void TfrmMain::ActiveViewChanged() {}
-sys::LResult TfrmMain::ShowConfigView(std::int32_t, bool) { return 0; }
 void TfrmMain::ShowConfigControl(QWidget*) {}
-void TfrmMain::UpdateOnlinePanel() {}
 void TfrmMain::LogOffUser(const QString&) {}
 void TfrmMain::BuildLoggedInUsersMenu() {}
 void TfrmMain::UpdateAccountSettingsPanel() {}
 void TfrmMain::ChangeUserPassword() {}
-void TfrmMain::StepWaitAnimation() {}
 void TfrmMain::ApplicationMessageHook() {}
 void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t) {}

@@ -58,7 +58,7 @@ void TfrmMain::TimerTick(int id)
         SlideConfigPanel();
         break;
     case 3:
-        ShowDataAge();
+        UpdateDataAgePanel();
         break;
     case 4:
         PrepareLockTick();
@@ -127,7 +127,7 @@ void TfrmMain::SlideConfigPanel()
     }
 }
 
-void TfrmMain::ShowDataAge()
+void TfrmMain::UpdateDataAgePanel()
 {
     if (!FShowDataAge)
         return;
@@ -180,7 +180,7 @@ void TfrmMain::NewServerOnce()
 
 void TfrmMain::CheckDateChange()
 {
-    const auto today = static_cast<std::int32_t>(std::trunc(rtl::Now()));
+    const std::int32_t today = CurrentDay();
     if (today == FToday)
         return;
     NotifyEvent(0, 1, 10, 0);

@@ -259,6 +259,15 @@ TBaseNode* ForwardStep(TBaseNode* node)
     return nullptr;
 }
 
+// Only A to Z: the callers lower their search text by the locale's rules.
+QString AsciiLowerCase(QString text)
+{
+    for (QChar& c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return text;
+}
+
 TBaseNode* BackwardStep(TBaseNode* node)
 {
     TBaseNode* parent = node->Parent;
@@ -282,7 +291,7 @@ TBaseNode* TVuskTreeView::FindNextNode(TBaseNode* start, bool forward, const QSt
     for (TBaseNode* node = forward ? ForwardStep(start) : BackwardStep(start); node;
          node = forward ? ForwardStep(node) : BackwardStep(node)) {
         if (visibleKinds.test(static_cast<std::size_t>(node->Kind)) && node->IsVisible() && !node->Caption.isEmpty() &&
-            node->Caption.toLower().contains(text))
+            AsciiLowerCase(node->Caption).contains(text))
             return node;
     }
     return nullptr;

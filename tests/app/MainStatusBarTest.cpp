@@ -25,11 +25,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QComboBox>
 #include <QPainter>
+
+#include <map>
 
 namespace {
 
@@ -222,7 +225,51 @@ TEST_F(MainStatusBar, ClicksOpenTheirMenusUnlessLocked)
     ASSERT_TRUE(form->Locked());
     Click(1);
     EXPECT_FALSE(form->mnuLanguages->isVisible());
+}
 
+TEST_F(MainStatusBar, DoubleClicksOpenTheAlarmsAndMessagesUnlessLocked)
+{
+    form->show();
+    Activate(141);
+    const auto doubleClick = [&](int panel) {
+        const rtl::TRect r = bar->PanelRect(panel);
+        QCursor::setPos(bar->mapToGlobal(QPoint(r.Left + 5, 10)));
+        bar->OnDblClick(bar);
+    };
+    QCursor::setPos(bar->mapToGlobal(QPoint(bar->PanelRect(2).Left + 5, 10)));
+    if (bar->mapFromGlobal(QCursor::pos()).x() != bar->PanelRect(2).Left + 5)
+        GTEST_SKIP() << "the platform does not move the cursor";
+
+    const auto views = form->MdiChildren().size(); // the dashboard
+    form->TimerTick(4); // locked: nothing opens
+    ASSERT_TRUE(form->Locked());
+    doubleClick(2);
+    doubleClick(5);
+    EXPECT_EQ(form->MdiChildren().size(), views);
+
+    form->Messages().SendMessage(sys::WM_APP + 402, 57, 0); // unlocked
+    ASSERT_FALSE(form->Locked());
+    doubleClick(2);
+    ASSERT_EQ(form->MdiChildren().size(), views + 1);
+    EXPECT_EQ(FindViewerObjectDef(21)->Instance.data(), form->MdiChildren().last());
+}
+
+TEST_F(MainStatusBar, TheSimpleMenuDoesNothingWhileLocked)
+{
+    form->show();
+    QMenu source;
+    int clicked = 0;
+    QObject::connect(source.menuAction(), &QAction::triggered, [&] { ++clicked; });
+    source.addAction(QStringLiteral("Open"));
+    SetSimpleMenuEntries(*form->VuskSimpleMenu1, {source.menuAction()});
+    form->VuskSimpleMenu1->resize(200, 36);
+    form->VuskSimpleMenu1->SetSelectedIndex(0);
+    form->TimerTick(4);
+    ASSERT_TRUE(form->Locked());
+    form->VuskSimpleMenu1->OnClick(form->VuskSimpleMenu1);
+    EXPECT_EQ(clicked, 0);
+    EXPECT_TRUE(form->mnuShortlist->actions().isEmpty());
+    EXPECT_FALSE(form->mnuShortlist->isVisible());
 }
 
 TEST_F(MainStatusBar, TheSimpleMenuPopsTheVisibleSubItems)
@@ -438,6 +485,35 @@ TEST_F(MainLanguage, AChoiceIsStoredAnnouncedAndRetranslatesEverything)
         EXPECT_EQ(form->cboDefaultUserLevel->itemText(0), VuskCore->GetText(147));
     }
     UnsubscribeEvents(&events);
+}
+
+TEST_F(MainLanguage, TheWholeWindowShowsInDutchAndInEnglish)
+{
+    AddServerNode(0x10001)->Session()->AutoConnect = false; // no question for a first connection
+    form->show();
+    std::map<std::int32_t, QImage> grabs;
+    const std::int32_t first = CurrentUserSettings.LanguageID == 1 ? 2 : 1;
+    for (std::int32_t target : {first, 3 - first}) {
+        SCOPED_TRACE(target);
+        NotifyEvent(0, 1, 1, 0);
+        QAction* choice = nullptr;
+        for (QAction* item : form->mnuLanguages->actions())
+            if (static_cast<TLanguageRec*>(item->property("Language").value<void*>())->ID == target)
+                choice = item;
+        ASSERT_NE(choice, nullptr);
+        choice->trigger();
+        ASSERT_EQ(CurrentUserSettings.LanguageID, target);
+        QCoreApplication::processEvents();
+        grabs[target] = form->grab().toImage();
+        if (const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES"); !pictures.isEmpty())
+            grabs[target].save(pictures + QStringLiteral("/main-window-language-%1.png").arg(target));
+        EXPECT_EQ(form->mnuBar->Items().GetItem(1)->Caption(), VuskCore->GetText(1103).toUpper() + QStringLiteral("  "));
+        EXPECT_EQ(form->edtTreeSearch->text(), VuskCore->GetText(202));
+        EXPECT_EQ(form->WindowShowDirectory->text(), VuskCore->GetText(108));
+    }
+    EXPECT_NE(VuskCore->GetTextInLanguage(1103, 1), VuskCore->GetTextInLanguage(1103, 2));
+    const QRect search(form->edtTreeSearch->mapTo(form.get(), QPoint(0, 0)), form->edtTreeSearch->size());
+    EXPECT_NE(grabs[1].copy(search), grabs[2].copy(search));
 }
 
 TEST_F(MainLanguage, AnEntryWithoutLanguageIsOnlyWidened)

@@ -131,6 +131,33 @@ TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdate)
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("-"));
 }
 
+TEST_F(MainWindowMessages, ANewDayIsAnnouncedOnceOnTheNextMinuteTick)
+{
+    std::int32_t day = 46000;
+    form->CurrentDay = [&day] { return day; };
+    std::vector<int> codes;
+    struct Recorder {
+        static void Event(void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t)
+        {
+            static_cast<std::vector<int>*>(data)->push_back(code);
+        }
+    };
+    SubscribeEvent(1, &Recorder::Event, &codes);
+    clock->Advance(60000);
+    ASSERT_EQ(form->Today(), 46000);
+    codes.clear();
+    clock->Advance(60000); // the same day
+    ++day;
+    clock->Advance(59999);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 10), 0);
+    clock->Advance(1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 10), 1);
+    EXPECT_EQ(form->Today(), 46001);
+    clock->Advance(60000);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 10), 1);
+    UnsubscribeEvents(&codes);
+}
+
 TEST_F(MainWindowMessages, TheBellRunsItsSevenFramesWhileAConnectionIsActive)
 {
     clock->Advance(300);

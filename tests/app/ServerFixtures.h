@@ -76,14 +76,15 @@ public:
     }
 };
 
-// A server of protocol 141 that demands no login: it answers the hello and the terminal list,
-// after which a session is ready.
-inline void ServeOpenServer(fake::FakeServer& server, std::vector<std::pair<int, QString>> terminals = {})
+// A server (of protocol 141 unless told) that demands no login: it answers the hello and the
+// terminal list, after which a session is ready.
+inline void ServeOpenServer(fake::FakeServer& server, std::vector<std::pair<int, QString>> terminals = {},
+                            std::uint16_t protocol = 141)
 {
-    server.OnConnect([](fake::FakeServer& s) {
+    server.OnConnect([protocol](fake::FakeServer& s) {
         TKPTObject info;
         QByteArray words = Zeros(13);
-        Poke(words, 4, fake::U16(141));
+        Poke(words, 4, fake::U16(protocol));
         info.AddData(6, words.constData(), 13);
         s.SendWithStream(fake::Message('?', 2), info.SaveToBytes());
     });
