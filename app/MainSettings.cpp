@@ -45,15 +45,15 @@ void MoveFormValueToUsers(const QString& name)
     // Opened with creation allowed only once it is known to exist: the key is written to.
     if (!OpenFormSettingsKey(registry, MainFormID, false))
         return;
-    if (!registry->ValueExists(name)) {
+    // A value that does not read as text or number stays where it is.
+    rtl::Variant value;
+    if (!ReadRegistryValue(registry, name, value)) {
         registry->CloseKey();
         return;
     }
     OpenFormSettingsKey(registry, MainFormID, true);
-    rtl::Variant value;
-    const bool readable = ReadRegistryValue(registry, name, value);
     registry->DeleteValue(name);
-    if (readable && OpenGeneralSettingsKey(registry, QStringLiteral("Users"), true) && !registry->ValueExists(name))
+    if (OpenGeneralSettingsKey(registry, QStringLiteral("Users"), true) && !registry->ValueExists(name))
         WriteRegistryValue(registry, name, value);
     registry->CloseKey();
 }

@@ -2,14 +2,28 @@
 // its loop there when ZUR_BENCH_QUIT_WHEN_SHOWN is set), with fresh settings and the sample
 // definitions database, beside a bare Qt program that shows an empty main window (this benchmark's
 // own executable started with --bare-window). Aim: under 1 s.
+//
+// Then the idle phase: the program with one ready server (a scripted server in this process) and
+// no alarm, left alone once the server is ready and the splash is gone; its processor time over a
+// quiet spell, in percent of one core. Aim: under 1 %.
+#include "tests/fakeserver/OpenServer.h"
+
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstring>
 
@@ -17,16 +31,23 @@ namespace {
 
 QString selfPath;
 
-// Runs the program once in a fresh home folder; the wall time from start to exit.
-double RunOnce(const QString& program, const QStringList& arguments)
+// The environment of a program run with `home` as its fresh home folder, offscreen.
+QProcessEnvironment FreshEnvironment(const QTemporaryDir& home)
 {
-    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("XDG_RUNTIME_DIR", home.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+// Runs the program once in a fresh home folder; the wall time from start to exit.
+double RunOnce(const QString& program, const QStringList& arguments)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = FreshEnvironment(home);
     environment.insert("ZUR_BENCH_QUIT_WHEN_SHOWN", "1");
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -62,6 +83,84 @@ void BM_BareQtWindowStartup(benchmark::State& state)
     Measure(state, selfPath, {QStringLiteral("--bare-window")});
 }
 BENCHMARK(BM_BareQtWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A settings key of the user's settings file: its name, values and sub-keys.
+QJsonObject SettingsKey(const QString& name, const QJsonArray& values, const QJsonArray& keys = {})
+{
+    return QJsonObject{{"name", name}, {"values", values}, {"keys", keys}};
+}
+
+// The user's settings file of a fresh home naming one connection: the local server at `port`.
+bool WriteOneConnection(const QTemporaryDir& home, std::uint16_t port)
+{
+    const QJsonArray values{QJsonObject{{"name", "Host"}, {"type", "string"}, {"data", "127.0.0.1"}},
+                            QJsonObject{{"name", "Port"}, {"type", "integer"}, {"data", port}}};
+    QJsonObject key = SettingsKey("1", values);
+    for (const char* name : {"Viewer", "ZURAROVO", "Brakvel", "Software"})
+        key = SettingsKey(name, {}, {key});
+    const QJsonObject root = SettingsKey({}, {}, {key});
+    QDir().mkpath(home.filePath("config/Brakvel"));
+    QFile file(home.filePath("config/Brakvel/registry.json"));
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson()) > 0;
+}
+
+// User plus system processor time of a process so far, in seconds; negative when unknown.
+double ProcessorSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which is in parentheses: utime and stime are 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+constexpr int SettleMs = 4000; // the splash goes 2.5 s after the loop starts
+constexpr int QuietMs = 10000;
+
+void BM_IdleMainWindowCpu(benchmark::State& state)
+{
+    fake::FakeServer server;
+    ServeOpenServer(server, {{1, QStringLiteral("Kas 1")}});
+    for (auto _ : state) {
+        QTemporaryDir home;
+        if (!WriteOneConnection(home, server.Port())) {
+            state.SkipWithError("the settings file could not be written");
+            return;
+        }
+        server.ClearReceived();
+        QProcess process;
+        process.setProcessEnvironment(FreshEnvironment(home));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(ZUR_VIEWER_EXE), {});
+        QElapsedTimer clock;
+        clock.start();
+        while (server.ReceivedWith('c', 21).empty() && clock.elapsed() < 30000)
+            QThread::msleep(50);
+        if (server.ReceivedWith('c', 21).empty()) {
+            process.kill();
+            process.waitForFinished();
+            state.SkipWithError("the program did not ask the server for its terminals");
+            return;
+        }
+        QThread::msleep(SettleMs);
+        const double before = ProcessorSeconds(process.processId());
+        QThread::msleep(QuietMs);
+        const double after = ProcessorSeconds(process.processId());
+        process.kill();
+        process.waitForFinished();
+        if (before < 0 || after < 0) {
+            state.SkipWithError("the program ended before the quiet spell was over");
+            return;
+        }
+        state.SetIterationTime(QuietMs / 1000.0);
+        state.counters["cpu_percent_of_one_core"] = (after - before) * 100000.0 / QuietMs;
+    }
+}
+BENCHMARK(BM_IdleMainWindowCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int BareWindow(int argc, char** argv)
 {

@@ -180,7 +180,10 @@ TEST_F(MainFormCreate, FormerPerUserValuesMoveToTheUsersKeyWhereAPresentValueWin
     WriteValue(ViewerKey("\\General\\Forms\\1"), "TreeWidth", 80);
     WriteValue(ViewerKey("\\General\\Forms\\1"), "DefaultUserLevel", 30);
     WriteValue(ViewerKey("\\General\\Users"), "TreeWidth", 100);
+    WriteValue(ViewerKey("\\General\\Forms\\1"), "LanguageID", 1.5); // binary: not a value to move
     MakeForm();
+    EXPECT_TRUE(ValueExists(ViewerKey("\\General\\Forms\\1"), "LanguageID"));
+    EXPECT_FALSE(ValueExists(ViewerKey("\\General\\Users"), "LanguageID"));
     EXPECT_FALSE(ValueExists(ViewerKey("\\General\\Forms\\1"), "TreeWidth"));
     EXPECT_FALSE(ValueExists(ViewerKey("\\General\\Forms\\1"), "DefaultUserLevel"));
     EXPECT_EQ(ReadInteger(ViewerKey("\\General\\Users"), "DefaultUserLevel"), 30);

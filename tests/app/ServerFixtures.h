@@ -9,6 +9,7 @@
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "tests/client/ClientFixtures.h"
+#include "tests/fakeserver/OpenServer.h"
 #include "tests/app/PanelFixtures.h"
 #include "tests/support/EventPump.h"
 
@@ -75,31 +76,6 @@ public:
         return active;
     }
 };
-
-// A server (of protocol 141 unless told) that demands no login: it answers the hello and the
-// terminal list, after which a session is ready.
-inline void ServeOpenServer(fake::FakeServer& server, std::vector<std::pair<int, QString>> terminals = {},
-                            std::uint16_t protocol = 141)
-{
-    server.OnConnect([protocol](fake::FakeServer& s) {
-        TKPTObject info;
-        QByteArray words = Zeros(13);
-        Poke(words, 4, fake::U16(protocol));
-        info.AddData(6, words.constData(), 13);
-        s.SendWithStream(fake::Message('?', 2), info.SaveToBytes());
-    });
-    server.On('U', 50, [](fake::FakeServer& s, const fake::Frame& f) {
-        QByteArray accepted = fake::Message('U', 8, Zeros(9));
-        accepted[7] = 3;
-        s.Answer(f, accepted);
-    });
-    server.On('c', 21, [terminals](fake::FakeServer& s, const fake::Frame& f) {
-        TKPTObject tree;
-        for (const auto& [number, name] : terminals)
-            tree.AddInt32(2, number)->AddString(1, name);
-        s.AnswerWithStream(f, fake::Message('c', 15, Zeros(4)), tree.SaveToBytes());
-    });
-}
 
 // The core in English, a main window, a session host, scratch registry trees and the explorer's
 // tree with the server kinds at its top.
