@@ -388,6 +388,8 @@ private:
     void BuildPanelParts();
     void WireExplorerTree();
     void StartExplorerSlide(int step);
+    // What the newly active view asks of the tab, the tree and the configuration panel.
+    void AdoptActiveView(QWidget* child);
     void SetSearchPlaceholderColour(bool placeholder);
     void PlaceConfigControl();
 

@@ -198,31 +198,39 @@ void TfrmMain::ExplorerTreeMouseMove(int x, int y)
 
 void TfrmMain::ActiveViewChanged()
 {
-    if (QWidget* child = ActiveMdiChild()) {
-        TViewQueryInfo info;
-        if (SendFormMessage(child, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&info), 0) != 0)
-            SelectViewTab(info.ViewID);
-        if (explorerTree) {
-            // The tree shows again and its bracket closes even when a step fails.
-            struct TShowAgain {
-                TVuskTreeView* tree;
-                ~TShowAgain()
-                {
-                    tree->show();
-                    tree->EndUpdate();
-                }
-            };
-            explorerTree->BeginUpdate();
-            explorerTree->hide();
-            TShowAgain showAgain{explorerTree};
-            explorerTree->SetAlarmSummaryFlag(info.ExplorerFlag != 0);
-            explorerTree->SetVisibleKinds(info.ExplorerKinds.none() ? DefaultViewKinds() : info.ExplorerKinds);
-        }
-        SendFormMessage(child, sys::WM_APP + 402, 50, 0);
-        if (FConfigPanelOwnedByView && SendFormMessage(child, sys::WM_APP + 535, 0, 0) != 1)
-            CloseConfigPanel();
+    try {
+        if (QWidget* child = ActiveMdiChild())
+            AdoptActiveView(child);
+        UpdateSimpleMenu();
+    } catch (const std::exception& error) {
+        sys::ShowErrorMessage(QString::fromUtf8(error.what()));
     }
-    UpdateSimpleMenu();
+}
+
+void TfrmMain::AdoptActiveView(QWidget* child)
+{
+    TViewQueryInfo info;
+    if (SendFormMessage(child, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&info), 0) != 0)
+        SelectViewTab(info.ViewID);
+    if (explorerTree) {
+        // The tree shows again and its bracket closes even when a step fails.
+        struct TShowAgain {
+            TVuskTreeView* tree;
+            ~TShowAgain()
+            {
+                tree->show();
+                tree->EndUpdate();
+            }
+        };
+        explorerTree->BeginUpdate();
+        explorerTree->hide();
+        TShowAgain showAgain{explorerTree};
+        explorerTree->SetAlarmSummaryFlag(info.ExplorerFlag != 0);
+        explorerTree->SetVisibleKinds(info.ExplorerKinds.none() ? DefaultViewKinds() : info.ExplorerKinds);
+    }
+    SendFormMessage(child, sys::WM_APP + 402, 50, 0);
+    if (FConfigPanelOwnedByView && SendFormMessage(child, sys::WM_APP + 535, 0, 0) != 1)
+        CloseConfigPanel();
 }
 
 void TfrmMain::mnuWindowClick()
@@ -241,7 +249,7 @@ void TfrmMain::mnuWindowClick()
                                   mnuWindow);
         entry->setProperty("GroupIndex", WindowEntryGroup);
         entry->setProperty("Tag", QVariant::fromValue<qintptr>(reinterpret_cast<qintptr>(child)));
-        connect(entry, &QAction::triggered, this, [this, entry] { WindowEntryClick(entry); });
+        connect(entry, &QAction::triggered, this, [this, entry] { WindowListItemClick(entry); });
         mnuWindow->addAction(entry);
     }
 }

@@ -100,7 +100,7 @@ void TfrmMain::ShowMenuBarView(int index)
             continue;
         QAction* entry =
             AddSubMenuItem(mnuFormlist, child->windowTitle(), {}, reinterpret_cast<std::intptr_t>(child), QString());
-        connect(entry, &QAction::triggered, this, [this, entry] { WindowListItemClick(entry); });
+        connect(entry, &QAction::triggered, this, [this, entry] { WindowEntryClick(entry); });
         break;
     }
     if (viewId == AlarmsViewID) {

@@ -258,8 +258,10 @@ TEST_F(MainPanels, TheWindowMenuListsTheViewsByCaptionAndTag)
     EXPECT_EQ(form->mnuWindow->actions().first(), form->WindowShowDirectory);
     EXPECT_LT(form->mnuWindow->actions().indexOf(form->actWindowCloseAll), form->mnuWindow->actions().indexOf(listed[0]));
 
-    form->MdiArea->setActiveSubWindow(form->MdiArea->subWindowList().first());
-    listed[1]->trigger();
+    listed[0]->trigger();
+    EXPECT_EQ(form->ActiveMdiChild(), views[0]);
+    // An entry of a tab's view list also maximizes its view.
+    form->WindowEntryClick(listed[1]);
     EXPECT_EQ(form->ActiveMdiChild(), views[1]);
     EXPECT_TRUE(form->MdiArea->activeSubWindow()->isMaximized());
 }
