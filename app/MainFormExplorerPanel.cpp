@@ -84,11 +84,14 @@ void TfrmMain::BuildPanelParts()
     connect(ShowDataAge, &QAction::triggered, this, [this] { ShowDataAgeExecute(); });
     const QList<QAction*> designed = mnuWindow->actions();
     mnuWindow->insertActions(designed.isEmpty() ? nullptr : designed.first(), {WindowShowDirectory, ShowDataAge});
-    connect(mnuWindow, &QMenu::aboutToShow, this, [this] {
+    // The one-line menu runs the entry's action before it copies the entries.
+    const auto openWindowMenu = [this] {
         mnuWindowClick();
         WindowShowDirectoryUpdate();
         ShowDataAgeUpdate();
-    });
+    };
+    connect(mnuWindow, &QMenu::aboutToShow, this, openWindowMenu);
+    connect(mnuWindow->menuAction(), &QAction::triggered, this, openWindowMenu);
 
     Printersetup2 = new QAction(QStringLiteral("Printerinstelling..."), this);
     Printersetup2->setObjectName(QStringLiteral("Printersetup2"));
@@ -148,6 +151,7 @@ void TfrmMain::Timer10msTimer()
     FExplorerShown = width == FExplorerWidth;
     FExplorerSliding = false;
     Timer10ms->stop();
+    WindowShowDirectoryUpdate();
 }
 
 void TfrmMain::Splitter1Moved()

@@ -61,6 +61,8 @@ void TfrmMain::BuildFileMenu()
     mnuManagementMode->setProperty("Tag", 148);
     mnuManagementMode->setCheckable(true);
     connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
+    // The one-line menu runs the entry's action before it copies the entries.
+    connect(mnuFile->menuAction(), &QAction::triggered, this, [this] { mnuFileClick(); });
     connect(mnuAnimation, &QAction::triggered, this, [this] { mnuAnimationClick(); });
     connect(mnuFilePrint, &QAction::triggered, this, [this] { mnuFilePrintClick(); });
     connect(mnuFilePrintPreview, &QAction::triggered, this, [this] { mnuFilePrintPreviewClick(); });

@@ -3,11 +3,13 @@
 #include "app/CoreImages.h"
 #include "app/PanelSplitter.h"
 #include "app/PrintEngine.h"
+#include "app/SimpleMenuEntries.h"
 #include "app/ViewRegistry.h"
 #include "client/ScadaClientParameters.h"
 #include "client/VuskClientTables.h"
 #include "client/TerminalsList.h"
 #include "controls/VuskMenuBar.h"
+#include "controls/VuskSimpleMenu.h"
 #include "controls/VuskStatusBar.h"
 
 #include <QAction>
@@ -238,6 +240,7 @@ TEST_F(MainPanels, AViewThatDoesNotClaimTheConfigurationPanelClosesIt)
 
 TEST_F(MainPanels, TheWindowMenuListsTheViewsByCaptionAndTag)
 {
+    form->show(); // opens the dashboard
     std::vector<TQueryView*> views;
     for (int tag : {1, 2}) {
         auto* view = AddQueryView(new TQueryView(0));
@@ -245,18 +248,25 @@ TEST_F(MainPanels, TheWindowMenuListsTheViewsByCaptionAndTag)
         view->setProperty("Tag", tag);
         views.push_back(view);
     }
-    for (int opened = 0; opened < 2; ++opened)
-        emit form->mnuWindow->aboutToShow();
+    // Opened twice, once as a menu and once through the one-line menu, which pops a copy.
+    emit form->mnuWindow->aboutToShow();
+    SetSimpleMenuEntries(*form->VuskSimpleMenu1, {form->mnuWindow->menuAction()});
+    form->VuskSimpleMenu1->SetSelectedIndex(0);
+    form->VuskSimpleMenu1->OnClick(form->VuskSimpleMenu1);
     QStringList entries;
     QList<QAction*> listed;
-    for (QAction* item : form->mnuWindow->actions())
+    for (QAction* item : form->mnuShortlist->actions())
         if (item->property("GroupIndex").toInt() == 10) {
             entries << item->text();
             listed << item;
         }
-    EXPECT_EQ(entries, (QStringList{"Kas (1)", "Kas (2)"}));
-    EXPECT_EQ(form->mnuWindow->actions().first(), form->WindowShowDirectory);
-    EXPECT_LT(form->mnuWindow->actions().indexOf(form->actWindowCloseAll), form->mnuWindow->actions().indexOf(listed[0]));
+    form->mnuShortlist->hide();
+    ASSERT_EQ(entries.size(), form->MdiChildren().size());
+    EXPECT_EQ(entries.mid(entries.size() - 2), (QStringList{"Kas (1)", "Kas (2)"}));
+    listed = listed.mid(listed.size() - 2);
+    const QList<QAction*> designed = form->mnuWindow->actions();
+    EXPECT_EQ(designed.first(), form->WindowShowDirectory);
+    EXPECT_LT(designed.indexOf(form->actWindowCloseAll), designed.indexOf(listed[0]));
 
     listed[0]->trigger();
     EXPECT_EQ(form->ActiveMdiChild(), views[0]);
