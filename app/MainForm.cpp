@@ -2,6 +2,7 @@
 
 #include "app/CoreGlobals.h"
 #include "app/ExplorerSearches.h"
+#include "app/MainPanelEvents.h"
 #include "app/NodeServer.h"
 #include "app/UserSettings.h"
 #include "app/ViewRegistry.h"
@@ -70,6 +71,7 @@ TfrmMain::TfrmMain(QWidget* owner)
 TfrmMain::~TfrmMain()
 {
     // The widgets that go with the base class must not call back into this part.
+    panelEvents->Detach();
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(MdiArea, nullptr, this, nullptr);

@@ -62,7 +62,7 @@ void TfrmMain::BuildPanelParts()
 {
     panelEvents = new TMainPanelEvents(this);
     for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp, PanelConfig})
-        watched->installEventFilter(panelEvents);
+        panelEvents->Watch(watched);
 
     // Runs only while a slide does; idle it would wake the program a hundred times a second.
     Timer10ms = new QTimer(this);
@@ -113,7 +113,7 @@ void TfrmMain::BuildPanelParts()
 
 void TfrmMain::WireExplorerTree()
 {
-    explorerTree->viewport()->installEventFilter(panelEvents);
+    panelEvents->WatchTreeViewport(explorerTree->viewport());
 }
 
 void TfrmMain::StartExplorerSlide(int step)

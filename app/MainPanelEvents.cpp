@@ -1,7 +1,6 @@
 #include "app/MainPanelEvents.h"
 
 #include "app/MainForm.h"
-#include "app/VuskTreeView.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -10,10 +9,34 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include <utility>
+
 TMainPanelEvents::TMainPanelEvents(TfrmMain* form) : QObject(form), form(form) {}
+
+void TMainPanelEvents::Detach()
+{
+    form = nullptr;
+    for (const QPointer<QObject>& watched : std::exchange(watchedObjects, {}))
+        if (watched)
+            watched->removeEventFilter(this);
+}
+
+void TMainPanelEvents::Watch(QObject* watched)
+{
+    watchedObjects.append(watched);
+    watched->installEventFilter(this);
+}
+
+void TMainPanelEvents::WatchTreeViewport(QWidget* viewport)
+{
+    treeViewport = viewport;
+    Watch(viewport);
+}
 
 bool TMainPanelEvents::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!form)
+        return false;
     const QEvent::Type type = event->type();
     if (watched == form->PanelExplorer) {
         if (type == QEvent::Resize)
@@ -33,12 +56,14 @@ bool TMainPanelEvents::eventFilter(QObject* watched, QEvent* event)
             form->imgSearchDownClick(watched);
             return true;
         }
-    } else if (TVuskTreeView* tree = form->ExplorerTree(); tree && watched == tree->viewport()) {
+    } else if (watched == treeViewport && treeViewport->parentWidget()) {
+        // Compared by address only: the tree may be part-way through its destruction.
         if (type == QEvent::MouseMove) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             form->ExplorerTreeMouseMove(at.x(), at.y());
         } else if (type == QEvent::ToolTip) {
             // The tree's hint is its own, not an item's.
+            QWidget* tree = treeViewport->parentWidget();
             const QString hint = tree->toolTip();
             if (hint.isEmpty())
                 QToolTip::hideText();
