@@ -67,11 +67,13 @@ protected:
     }
 
     // A new server node (0x10000 + number) online with the tables as they are set.
-    TNodeServer* StartServer(std::int32_t number = 1, int level = 50, std::uint16_t protocol = 147)
+    // A fake server serves one link at a time: a second server node needs `other`.
+    TNodeServer* StartServer(std::int32_t number = 1, int level = 50, std::uint16_t protocol = 147,
+                             fake::FakeServer* other = nullptr)
     {
         TNodeServer* node = AddServerNode(TNodeServer::UserListBit | number);
         TVuskClient* s = node->Session();
-        s->Port = server.Port();
+        s->Port = (other ? other : &server)->Port();
         s->Hosts << QStringLiteral("127.0.0.1");
         s->ServerInfo.ProtocolVersion = protocol;
         s->ServerInfo.ServerVersion = MakeServerVersion(147, 1);
@@ -110,14 +112,15 @@ protected:
     // The server's tables: the records, the forms, the access-control entries; one site, group 5
     // holding the user, the user at `level`.
     void SetTables(std::vector<fake::TreeNode> nodes, std::vector<fake::TreeNode> forms = {},
-                   std::vector<fake::TreeNode> acls = {}, std::uint16_t level = 50)
+                   std::vector<fake::TreeNode> acls = {}, std::uint16_t level = 50, fake::FakeTables* other = nullptr)
     {
-        tables.SetRecords(TNodesList::NodesTableID, std::move(nodes));
-        tables.SetRecords(TFormsList::FormsTableID, std::move(forms));
-        tables.SetRecords(TAclsList::AclsTableID, std::move(acls));
-        tables.SetRecords(TSitesList::SitesTableID, {SiteNode(1, 0, QStringLiteral("Main"))});
-        tables.SetRecords(TUserGroupsList::UserGroupsTableID, {GroupNode(5, QStringLiteral("U7,"))});
-        tables.SetRecords(TUsersList::UsersTableID, {UserNode(UserID, level)});
+        fake::FakeTables& t = other ? *other : tables;
+        t.SetRecords(TNodesList::NodesTableID, std::move(nodes));
+        t.SetRecords(TFormsList::FormsTableID, std::move(forms));
+        t.SetRecords(TAclsList::AclsTableID, std::move(acls));
+        t.SetRecords(TSitesList::SitesTableID, {SiteNode(1, 0, QStringLiteral("Main"))});
+        t.SetRecords(TUserGroupsList::UserGroupsTableID, {GroupNode(5, QStringLiteral("U7,"))});
+        t.SetRecords(TUsersList::UsersTableID, {UserNode(UserID, level)});
     }
     // A host group below the server node, its own record found.
     static TNodeHost* AddHost(TNodeServer* node, std::int32_t number)
@@ -164,5 +167,7 @@ protected:
 
     fake::FakeServer server;
     fake::FakeTables tables{server};
+    fake::FakeServer secondServer;
+    fake::FakeTables secondTables{secondServer};
     QStringList questions;
 };

@@ -137,8 +137,9 @@ TEST_F(RecordNodes, ARestrictedSessionAndTheSavedFormsHostRefuseChanges)
 TEST_F(RecordNodes, DropsFromAnotherServerAreRefused)
 {
     SetTables(SmallTree(), {FormNode(50, 0)});
+    SetTables(SmallTree(), {FormNode(50, 0)}, {}, 50, &secondTables);
     TNodeServer* first = StartServer(1);
-    TNodeServer* second = StartServer(2);
+    TNodeServer* second = StartServer(2, 50, 147, &secondServer);
     TNodeHost* hostA = AddHost(first, TNodeHost::UserForms);
     TNodeHost* hostB = AddHost(second, TNodeHost::UserForms);
     PlaceRecords(hostA);
