@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class TNodeRecord;
-class TNodeRecordList;
+class TPendingRecords;
 class TVuskClient;
 
 // A section of a server's content (System Forms, user forms, Saved Forms, Reports, the unplaced
@@ -21,12 +21,14 @@ public:
     static constexpr std::int32_t Unplaced = 999;
 
     explicit TNodeHost(TBaseNode* parent);
+    ~TNodeHost() override;
 
     void UpdateImage() override;
     bool CanDo(std::int32_t action) override;
     void AdjustAccept(TBaseNode* dragged, bool& accept) override;
     std::int32_t ShowAclId() override;
     bool IsVisible() override;
+    void SetID(std::int32_t id) override;
     void ExpandedChanged() override { UpdateImage(); }
     std::int32_t Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction) override;
 
@@ -36,7 +38,7 @@ public:
     TNodeRecord* EnsureRecord();
     void SaveStructure();
     // Takes its own record and the records its structure names out of `pending` and places them.
-    void LoadStructure(TNodeRecordList& pending);
+    void LoadStructure(TPendingRecords& pending);
     // Frees an empty Saved Forms or unplaced-entries host.
     static void RemoveIfEmpty(TNodeHost* host);
     // The server session above, found on first use.
@@ -53,6 +55,7 @@ public:
 
 private:
     void ApplyRights();
+    void SetGlyph(const char* name, std::int32_t state, int size);
     TVuskClient* session = nullptr;
 };
 

@@ -29,6 +29,7 @@ public:
     void GetCreatableKinds(TKindSet& kinds) override;
     std::int32_t ShowAclId() override;
     bool IsVisible() override;
+    void SetID(std::int32_t id) override;
     void SetParent(TBaseNode* parent) override;
     bool CreateNew() override;
     std::int32_t Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction) override;
@@ -63,6 +64,8 @@ public:
     std::int32_t LinkValue = 0;
     // Forms only: the form's record in the session's Forms list (owned while a new form is made).
     TFormsRecord* FormRecord = nullptr;
+    // Where a host's structure load puts the next node below this one.
+    int InsertPosition = 0;
 
 protected:
     std::int32_t GlyphSize() const;
