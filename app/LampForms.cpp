@@ -53,6 +53,7 @@ void AttachLists(TNodeServer& server, TFormsRecord& form, const lamp::TFormTempl
 void AddFormNode(TBaseNode* parent, TFormsRecord* form, const QString& caption)
 {
     auto* node = new TNodeForm(parent);
+    node->SetParent(parent);
     node->FormRecord = form;
     node->SetCaption(caption);
     node->SetLink(form->ID);
@@ -83,8 +84,10 @@ void BuildLampForms(TNodeServer& server, const TKPTNode& layout, TBaseNode* host
     if (!host || !server.Session())
         return;
     auto* serviceFolder = new TNodeNodeFolder(host);
+    serviceFolder->SetParent(host);
     // Added to the service folder only when the layout has a row split.
     auto rowFolder = std::make_unique<TNodeNodeFolder>(host);
+    rowFolder->SetParent(host);
 
     if (const TKPTNode* dashboardNode = layout.FindChild(lamp::FormTemplateNode)) {
         const lamp::TFormTemplate dashboard = lamp::ReadFormTemplate(*dashboardNode);
