@@ -108,6 +108,7 @@ TEST_F(ServerFolders, ExpandingAndCollapsingSwitchTheGlyph)
 {
     TNodeServerFolder* folder = AddFolder(tree->Root(), 8);
     AddFolder(folder, 9);
+    ASSERT_NE(folder->Image, nullptr);
     folder->Item->setExpanded(true);
     EXPECT_EQ(folder->StateNumber, 140);
     EXPECT_EQ(folder->Image, GetResourceImage("TREEVIEW_FOLDERGR_O", 20, 20));
