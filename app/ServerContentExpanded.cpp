@@ -21,9 +21,6 @@ void TServerContentBuilder::RecordExpansionChanged(TNodeServer&, std::int32_t co
 
 void TServerContentBuilder::LoadExpandedNodes(TNodeServer& server)
 {
-    TVuskClient* session = server.Session();
-    if (server.ExpandedRecordsLoaded || !session)
-        return;
-    server.ExpandedRecordsLoaded = true;
-    LoadExpandedRecords(*session);
+    if (TVuskClient* session = server.Session())
+        LoadExpandedRecords(*session);
 }

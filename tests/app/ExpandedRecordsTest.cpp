@@ -4,7 +4,9 @@
 #include "app/MainSettings.h"
 #include "client/NodesList.h"
 #include "client/VuskClientTables.h"
-#include "tests/app/ServerFixtures.h"
+#include "app/ExplorerSearches.h"
+#include "app/NodeNodeBase.h"
+#include "tests/app/ContentFixtures.h"
 
 namespace {
 
@@ -30,6 +32,32 @@ public:
 private:
     static sys::HKEY RootOf(int root) { return root == RootCurrentUser ? sys::HKEY_CURRENT_USER : sys::HKEY_LOCAL_MACHINE; }
 };
+
+const QString ValueName = QStringLiteral("ExpandedNodes");
+
+// The stored value below a key: null when there is none, empty when it is empty.
+QByteArray Stored(sys::HKEY root, const QString& key)
+{
+    TBrakvelRegistry registry;
+    registry.SetRootKey(root);
+    if (!registry.OpenKeyReadOnly(key) || !registry.ValueExists(ValueName))
+        return QByteArray();
+    const QByteArray value = registry.ReadBinaryData(ValueName);
+    return value.isNull() ? QByteArray("") : value;
+}
+
+void Store(sys::HKEY root, const QString& key, const QByteArray& value)
+{
+    TBrakvelRegistry registry;
+    registry.SetRootKey(root);
+    ASSERT_TRUE(registry.OpenKey(key, true));
+    registry.WriteBinaryData(ValueName, value);
+}
+
+QString LegacyKey()
+{
+    return LegacySettingsKey + QStringLiteral("\\65537");
+}
 
 class ExpandedRecords : public ServerFixture {
 protected:
@@ -61,25 +89,7 @@ protected:
         for (int i = 0; i < Nodes().Count(); ++i)
             Nodes().NodeAt(i)->Expanded = std::find(ids.begin(), ids.end(), Nodes().NodeAt(i)->ID) != ids.end();
     }
-    // The stored value under the user's connection key; null when there is none.
-    QByteArray Stored(sys::HKEY root, const QString& key)
-    {
-        TBrakvelRegistry registry;
-        registry.SetRootKey(root);
-        if (!registry.OpenKeyReadOnly(key) || !registry.ValueExists(QStringLiteral("ExpandedNodes")))
-            return QByteArray();
-        const QByteArray value = registry.ReadBinaryData(QStringLiteral("ExpandedNodes"));
-        return value.isNull() ? QByteArray("") : value;
-    }
     QString UserKey() { return Session().GetRegistryPath(IVuskSessionHost::RootCurrentUser, 0); }
-    static QString LegacyKey() { return LegacySettingsKey + QStringLiteral("\\65537"); }
-    void Store(sys::HKEY root, const QString& key, const QByteArray& value)
-    {
-        TBrakvelRegistry registry;
-        registry.SetRootKey(root);
-        ASSERT_TRUE(registry.OpenKey(key, true));
-        registry.WriteBinaryData(QStringLiteral("ExpandedNodes"), value);
-    }
 
     TNodeServer* server = nullptr;
 };
@@ -155,6 +165,47 @@ TEST_F(ExpandedRecords, OlderLocationCopiedOnceAndKept)
     Store(sys::HKEY_LOCAL_MACHINE, LegacyKey(), EncodeExpandedIDs({7}));
     LoadExpandedRecords(Session());
     EXPECT_EQ(Expanded(), (std::vector<std::int32_t>{12}));
+}
+
+// The tree's own expanding and collapsing, on a server's content from the fake server.
+class ExpandedRecordNodes : public ContentFixture {
+protected:
+    void SetUp() override
+    {
+        ContentFixture::SetUp();
+        host.reset();
+        host = std::make_unique<TRegistryHost>();
+    }
+    static QString UserKey() { return GetRegKeyViewer(sys::HKEY_CURRENT_USER) + QStringLiteral("\\1"); }
+    TBaseNode* Record(std::int32_t id) { return FindNodeByData<TNodeNodeBase>(server, id); }
+};
+
+TEST_F(ExpandedRecordNodes, TreeOpensWhatWasStoredAndStoresWhatTheUserToggles)
+{
+    // The older product's value, taken over at the first content build.
+    Store(sys::HKEY_LOCAL_MACHINE, LegacyKey(), EncodeExpandedIDs({1002}));
+    ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")},
+                        {NodesRecord(100, 0, 9, "", "\"Structure=100,1002,1303\"", 100), NodesRecord(1002, 100, 12, "Folder"),
+                         NodesRecord(1003, 1002, 10, "Inner"), NodesRecord(1303, 100, 12, "Second"),
+                         NodesRecord(1304, 1303, 10, "Deep")},
+                        {{4, "Four"}}));
+    ASSERT_TRUE(PumpUntil([&] { return Record(1003) && Record(1304); }, 3000)) << Outline(server);
+    ASSERT_TRUE(Record(1002)->Item && Record(1303)->Item);
+    EXPECT_TRUE(Record(1002)->Item->isExpanded());
+    EXPECT_FALSE(Record(1303)->Item->isExpanded());
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey()), EncodeExpandedIDs({1002}));
+
+    Record(1303)->Item->setExpanded(true);
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey()), EncodeExpandedIDs({1002, 1303}));
+    Record(1002)->Item->setExpanded(false);
+    Record(1303)->Item->setExpanded(false);
+    EXPECT_EQ(Stored(sys::HKEY_CURRENT_USER, UserKey()), QByteArray("")) << "the last collapse is stored too";
+
+    // A later content build keeps the flags of the records as they are.
+    Record(1303)->Item->setExpanded(true);
+    builder.RebuildContent(*server);
+    EXPECT_TRUE(session->Tables->Nodes->FindByID(1303)->Expanded);
+    EXPECT_FALSE(session->Tables->Nodes->FindByID(1002)->Expanded);
 }
 
 } // namespace

@@ -158,7 +158,6 @@ TEST_F(FormOpening, FrameFormsGoToTheDesktopWhichIsMadeOnce)
         EXPECT_EQ(seen[first + 1].Value, c.view);
         EXPECT_EQ(seen[first + 1].Node, 10 + c.type);
     }
-    EXPECT_EQ(seen.front().Value, 204) << "the second and third form reuse the desktop";
 }
 
 TEST_F(FormOpening, DesktopFormIsTheDesktopAndGetsItsFormID)

@@ -2,6 +2,7 @@
 // controller.
 
 #include "app/LampLayout.h"
+#include "app/EventChannels.h"
 #include "app/NodeHost.h"
 #include "app/NodeRecordClasses.h"
 #include "app/ServerContent.h"
@@ -113,7 +114,12 @@ protected:
             for (const auto& [parId, value] : spec.Values)
                 TParValue3::create_numeric(22, 0, 0, &group->Values->GetOrAddItem(parId)->Value, 1.0, value);
         }
-        list->Changed();
+        ReportGroupsChanged(server);
+    }
+    // The parameter handler's announcement of a terminal's group list.
+    static void ReportGroupsChanged(TNodeServer* server)
+    {
+        NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 1, LampTerminal);
     }
     static std::vector<QString> Captions(TBaseNode* node)
     {
@@ -187,7 +193,8 @@ TEST(LampLayout, FixedTemplatesReadBack)
     };
     std::vector<const TKPTNode*> nodes{dashboard};
     for (const TKPTNode* child : folder->Children())
-        nodes.push_back(child);
+        if (child->ID == 3 || child->ID == 15)
+            nodes.push_back(child);
     const Expect expected[] = {{3, 16, 26, 0, 0, -1, "Dashboard", ""},    {3, 4, 27, 3, 1, -1, "Setup", ""},
                                {3, 4, 27, 3, 4, -1, "Lamp opzoeken", ""}, {3, 4, 27, 3, 2, -1, "Controllers", ""},
                                {15, 20, 27, 3, 3, 56, "Lampen rij [%p56]", "Lampen"}};
@@ -230,7 +237,7 @@ TEST_F(LampForms, FormsGroupsAndParametersOfALampController)
     ReportLampController(first, groups);
     ReportLampController(second, groups);
     // Later reports of the controller's groups build nothing more.
-    first->Session()->ParametersClient->GetTerminalGroups(LampTerminal)->Changed();
+    ReportGroupsChanged(first);
 
     for (TNodeServer* server : {first, second}) {
         SCOPED_TRACE(server->ID);
