@@ -230,7 +230,7 @@ TNodeRecord* TNodeHost::EnsureRecord()
     HostRecordID = nodes->AddRecord(record.get());
     SetID(HostRecordID);
     // A record the list refused belongs to nobody: it goes, and the next call tries again.
-    if (HostRecordID == 0)
+    if (nodes->IndexOf(record.get()) < 0)
         return nullptr;
     return record.release();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ExplorerSearches.h"
 #include "app/MessageDialogs.h"
 #include "app/NodeHost.h"
 #include "app/NodeRecordClasses.h"
