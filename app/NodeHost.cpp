@@ -108,14 +108,7 @@ void TNodeHost::SetGlyph(const char* name, std::int32_t state, int size)
 
 void TNodeHost::SetID(std::int32_t id)
 {
-    if (id == ID)
-        return;
-    TRecordNodeIndex* index = TRecordNodeIndex::Active();
-    if (index)
-        index->Remove(this);
-    TBaseNode::SetID(id);
-    if (index)
-        index->Add(this);
+    TRecordNodeIndex::Renumber(this, id);
 }
 
 TVuskClient* TNodeHost::Session()

@@ -85,14 +85,7 @@ TNodeRecord* TNodeNodeBase::FindRecord() const
 
 void TNodeNodeBase::SetID(std::int32_t id)
 {
-    if (id == ID)
-        return;
-    TRecordNodeIndex* index = TRecordNodeIndex::Active();
-    if (index)
-        index->Remove(this);
-    TBaseNode::SetID(id);
-    if (index)
-        index->Add(this);
+    TRecordNodeIndex::Renumber(this, id);
 }
 
 void TNodeNodeBase::SetParent(TBaseNode* parent)

@@ -28,6 +28,18 @@ TRecordNodeIndex* TRecordNodeIndex::Active()
     return activeIndex;
 }
 
+void TRecordNodeIndex::Renumber(TBaseNode* node, std::int32_t id)
+{
+    if (id == node->ID)
+        return;
+    TRecordNodeIndex* index = Active();
+    if (index)
+        index->Remove(node);
+    node->TBaseNode::SetID(id);
+    if (index)
+        index->Add(node);
+}
+
 bool TRecordNodeIndex::Indexed(const TBaseNode* node)
 {
     return dynamic_cast<const TNodeNodeBase*>(node) || dynamic_cast<const TNodeHost*>(node);

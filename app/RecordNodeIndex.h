@@ -18,6 +18,8 @@ public:
     TRecordNodeIndex& operator=(const TRecordNodeIndex&) = delete;
 
     static TRecordNodeIndex* Active();
+    // Gives an indexed node its new ID, in the active index too.
+    static void Renumber(TBaseNode* node, std::int32_t id);
     void Add(TBaseNode* node);
     void Remove(TBaseNode* node);
     // The first indexed node of class T (or derived) with that ID below `start`, in depth-first order.

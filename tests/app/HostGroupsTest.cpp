@@ -7,19 +7,6 @@ namespace {
 
 class HostGroups : public RecordFixture {
 protected:
-    QString ServerStructure(std::uint32_t hostRecord)
-    {
-        std::optional<fake::TreeNode> record = ServerRecord(TNodesList::NodesTableID, hostRecord);
-        if (!record)
-            return QStringLiteral("<none>");
-        for (const fake::TreeNode& child : record->children)
-            if (child.id == 2) {
-                rtl::TStringList list;
-                list.SetCommaText(QString::fromUtf8(child.payload));
-                return list.Values(QStringLiteral("Structure"));
-            }
-        return {};
-    }
     static std::vector<std::int32_t> ChildIDs(TBaseNode* node)
     {
         std::vector<std::int32_t> ids;
@@ -142,8 +129,8 @@ TEST_F(HostGroups, TheStoredStructureOrdersTheRecords)
     const std::size_t writes = server.ReceivedWith('t', 6).size();
     NodeOfID(user, 1002)->MoveNode(NodeOfID(user, 1003), TVuskTreeView::amInsert);
     user->Notify(TBaseNode::ncStructure, user, 0, TBaseNode::ndUp);
-    ASSERT_TRUE(PumpUntil([&] { return ServerStructure(100) == "100,1002,1003,1001,1005"; }, 3000))
-        << ServerStructure(100).toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return ServerProperty(100, "Structure") == "100,1002,1003,1001,1005"; }, 3000))
+        << ServerProperty(100, "Structure").toStdString();
     system->Notify(TBaseNode::ncStructure, system, 0, TBaseNode::ndUp);
     PumpFor(50);
     EXPECT_EQ(server.ReceivedWith('t', 6).size(), writes + 1);

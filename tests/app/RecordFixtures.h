@@ -166,6 +166,21 @@ protected:
         return std::nullopt;
     }
 
+    // A property of that Nodes record on the fake server; "<none>" without the record.
+    QString ServerProperty(std::uint32_t id, const QString& name)
+    {
+        std::optional<fake::TreeNode> record = ServerRecord(TNodesList::NodesTableID, id);
+        if (!record)
+            return QStringLiteral("<none>");
+        for (const fake::TreeNode& child : record->children)
+            if (child.id == 2) {
+                rtl::TStringList list;
+                list.SetCommaText(QString::fromUtf8(child.payload));
+                return list.Values(name);
+            }
+        return {};
+    }
+
     fake::FakeServer server;
     fake::FakeTables tables{server};
     fake::FakeServer secondServer;

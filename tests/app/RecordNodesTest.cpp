@@ -15,40 +15,7 @@ const QImage* Glyph(const char* name, int size = 20)
     return GetResourceImage(QLatin1String(name), size, size);
 }
 
-class RecordNodes : public RecordFixture {
-protected:
-    // The action the tree makes for that command of the node, updated as before a popup.
-    QAction* Command(TBaseNode* node, std::int32_t captionTextId)
-    {
-        for (const auto& command : node->Commands)
-            if (command->CaptionTextID == captionTextId) {
-                QAction* item = tree->MakeCommandItem(*command);
-                if (!command->OnUpdate.IsEmpty())
-                    command->OnUpdate(item);
-                return item;
-            }
-        return nullptr;
-    }
-    void Click(TBaseNode* node, std::int32_t captionTextId)
-    {
-        for (const auto& command : node->Commands)
-            if (command->CaptionTextID == captionTextId)
-                command->OnClick(Command(node, captionTextId));
-    }
-    QString ServerProperty(std::uint32_t id, const QString& name)
-    {
-        std::optional<fake::TreeNode> record = ServerRecord(TNodesList::NodesTableID, id);
-        if (!record)
-            return QStringLiteral("<none>");
-        for (const fake::TreeNode& child : record->children)
-            if (child.id == 2) {
-                rtl::TStringList list;
-                list.SetCommaText(QString::fromUtf8(child.payload));
-                return list.Values(name);
-            }
-        return {};
-    }
-};
+using RecordNodes = RecordFixture;
 
 // User forms host 100 with folder 1001 (1002 inside), form 1003 and report 1004 beside it.
 std::vector<fake::TreeNode> SmallTree(std::uint32_t folderAcl = 0, std::uint32_t formAcl = 0)
@@ -358,9 +325,16 @@ TEST_F(RecordNodes, ANewFolderIsStoredAndItsCaptionEdited)
     TBaseNode* folder = host->Children->GetNode(0);
     EXPECT_EQ(folder->Caption, CoreText(2019));
     EXPECT_NE(folder->ID, 0);
-    EXPECT_TRUE(tree->IsEditingItem(folder->Item));
     TNodeRecord* record = node->Session()->Tables->Nodes->FindByID(folder->ID);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->Kind, 12);
     EXPECT_EQ(record->ParentID, 100u);
+
+    // A stored folder asks the tree to edit its caption at once.
+    auto* another = new TNodeNodeFolder(host);
+    tree->AddNode(host->Children.get(), another);
+    tree->EditNewCaption = false;
+    EXPECT_TRUE(another->CreateNew());
+    EXPECT_TRUE(tree->EditNewCaption);
+    tree->EditNewCaption = false;
 }

@@ -194,10 +194,10 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
     const auto tableID = static_cast<std::uint16_t>(Word(table, 0));
     std::vector<TreeNode> batch;
     const bool decoded = request.is('t', 6) && DecodeTree(request.stream, batch);
-    // A kept table answers a batch that starts with a stored record with that record's ID, as a
-    // server does; any other batch gets the next new ID.
+    // A kept table answers the post of one stored record with that record's ID, as a server does;
+    // any other batch gets the next new ID.
     std::uint32_t id = 0;
-    if (decoded && keptTables[tableID] && !batch.empty() && batch.front().id == 1 &&
+    if (decoded && keptTables[tableID] && batch.size() == 1 && batch.front().id == 1 &&
         batch.front().payload.size() >= 4 && Word(batch.front().payload, 0) != 0)
         id = Word(batch.front().payload, 0);
     else if (request.is('t', 6))
