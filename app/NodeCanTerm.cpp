@@ -1,14 +1,11 @@
 #include "app/NodeCanTerm.h"
 
-#include "app/MessageForm.h"
-#include "app/ModalViews.h"
+#include "app/AclPropertiesDialog.h"
 #include "app/NodeGlyphs.h"
 #include "app/NodeServer.h"
-#include "app/ViewRegistry.h"
 #include "app/VuskTreeView.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
-#include "client/SessionUnitServices.h"
 #include "client/TerminalDeviceData.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
@@ -26,10 +23,6 @@ namespace {
 
 constexpr std::uint32_t AclPropertiesRight = 4;
 constexpr std::uint8_t RemoveDeviceCommand = 26;
-constexpr std::int32_t PropertiesViewID = 17;
-constexpr std::int32_t AclFrameViewID = 205;
-constexpr unsigned PropertiesPageMessage = sys::WM_APP + 415;
-constexpr unsigned PropertiesObjectMessage = sys::WM_APP + 417;
 constexpr sys::WParam TerminalObjectKind = 1;
 constexpr int LastFlameFrame = 26;
 
@@ -297,17 +290,7 @@ bool TNodeCanTerm::IsVisible()
 
 void TNodeCanTerm::ShowProperties()
 {
-    TViewOwner dialog(ShowViewerForm(PropertiesViewID));
-    if (!dialog.get())
-        return;
-    TViewOwner frame(CreateViewerForm(AclFrameViewID, dialog.get()));
-    if (frame.get())
-        if (sys::MessageTarget* target = MessageTargetOf(frame.get()))
-            SetFormClient(Session, target);
-    SendFormMessage(dialog.get(), PropertiesPageMessage, reinterpret_cast<sys::WParam>(frame.get()), 0);
-    SendFormMessage(dialog.get(), PropertiesObjectMessage, TerminalObjectKind,
-                    reinterpret_cast<sys::LParam>(TerminalEntry));
-    ShowViewModal(dialog.get());
+    ShowAclPropertiesDialog(Session, TerminalObjectKind, TerminalEntry);
 }
 
 // ---- device ----

@@ -14,6 +14,10 @@ namespace {
 constexpr std::int32_t NotBuiltTextID = 99001;
 constexpr std::int32_t DesktopID = 103;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
+// A wizard host asks its page whether it may finish; a page not built never may.
+constexpr unsigned WM_PAGE_SELECTION = sys::WM_APP + 402;
+constexpr sys::WParam FinishCode = 7;
+constexpr sys::LResult PageCannotFinish = -1;
 
 enum class TKind { Form, Frame, Component };
 
@@ -166,6 +170,8 @@ sys::LResult TPlaceholderForm::WndProc(unsigned message, sys::WParam wParam, sys
 TPlaceholderFrame::TPlaceholderFrame(QObject* owner, std::int32_t viewId, const QString& caption)
     : QFrame(ParentWidgetOf(owner)), viewId(viewId),
       messages([this](unsigned m, sys::WParam w, sys::LParam) -> sys::LResult {
+          if (m == WM_PAGE_SELECTION && w == FinishCode)
+              return PageCannotFinish;
           return m == WM_VIEW_QUERY ? AnswerQuery(w, this->viewId) : 0;
       })
 {

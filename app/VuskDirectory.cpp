@@ -3,7 +3,9 @@
 #include "ExplorerNode.h"
 #include "NodeCanTerm.h"
 #include "NodeGlyphs.h"
+#include "NodeRecordClasses.h"
 #include "NodeServer.h"
+#include "NodeServerFolder.h"
 
 #include <QString>
 
@@ -12,15 +14,24 @@ namespace {
 constexpr int ServerCaptionID = 2002;
 constexpr int TerminalCaptionID = 2012;
 constexpr int DeviceCaptionID = 2013;
+constexpr int FolderCaptionID = 2014;
+constexpr int FormCaptionID = 2015;
+constexpr int ReportCaptionID = 2031;
+constexpr int ExportDefCaptionID = 2040;
 
 } // namespace
 
 void RegisterDirectoryNodeKinds()
 {
-    TNodeTypeEntry* server = RegisterNodeType(1, NodeClassOf<TNodeServer>(), ServerCaptionID);
+    TNodeTypeEntry* server = RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), ServerCaptionID);
     server->TickRoutine = &PrepareAlarmAnimBitmap;
-    RegisterNodeType(50, NodeClassOf<TNodeCanTerm>(), TerminalCaptionID);
-    RegisterNodeType(51, NodeClassOf<TNodeDevice>(), DeviceCaptionID);
+    RegisterNodeType(TNodeServerFolder::NodeKind, NodeClassOf<TNodeServerFolder>(), FolderCaptionID);
+    RegisterNodeType(TNodeCanTerm::NodeKind, NodeClassOf<TNodeCanTerm>(), TerminalCaptionID);
+    RegisterNodeType(TNodeDevice::NodeKind, NodeClassOf<TNodeDevice>(), DeviceCaptionID);
+    RegisterNodeType(TNodeNodeFolder::NodeKind, NodeClassOf<TNodeNodeFolder>(), FolderCaptionID);
+    RegisterNodeType(TNodeForm::NodeKind, NodeClassOf<TNodeForm>(), FormCaptionID);
+    RegisterNodeType(TNodeReport::NodeKind, NodeClassOf<TNodeReport>(), ReportCaptionID);
+    RegisterNodeType(TNodeExportDef::NodeKind, NodeClassOf<TNodeExportDef>(), ExportDefCaptionID);
 }
 
 void ShutdownDirectory()

@@ -18,6 +18,8 @@ public:
     rtl::TStringList Properties;
     std::int32_t ViewerID = 0;
     std::uint16_t FormType = 0;
+    // 2 while the form is opened from the system forms, 0 otherwise; set by the explorer.
+    std::int32_t FormKind = 0;
     QString Caption;
     TGroupsPerFormList* GroupsPerForm = nullptr;
     TParsPerFormList* ParsPerForm = nullptr;

@@ -17,6 +17,8 @@ public:
     rtl::TStringList Properties;
     // The access-control object the rights entries name; 0 when the node has none.
     std::uint32_t AclID = 0;
+    // The node's tree item is open; kept by the explorer only, never sent.
+    bool Expanded = false;
 
     // Each setter marks the node changed when the value differs.
     void SetParentID(std::uint32_t value);

@@ -1,6 +1,7 @@
 #include "app/ExplorerNode.h"
 #include "app/NodeGlyphs.h"
 #include "app/VuskDirectory.h"
+#include "app/VuskTreeView.h"
 
 #include <QImage>
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -20,31 +22,41 @@ TBaseNode* AddChild(TBaseNode& parent, std::int32_t id)
 }
 
 // The node-type table is process-wide: other tests of this program register their own kinds.
+constexpr std::array<std::int32_t, 8> DirectoryKinds{1, 2, 50, 51, 12, 10, 13, 14};
+
 class TNodeTypesRestorer {
 public:
-    TNodeTypesRestorer() : saved{NodeTypeEntry(1), NodeTypeEntry(50), NodeTypeEntry(51)} {}
+    TNodeTypesRestorer()
+    {
+        for (std::size_t i = 0; i < DirectoryKinds.size(); ++i)
+            saved[i] = NodeTypeEntry(DirectoryKinds[i]);
+    }
     ~TNodeTypesRestorer()
     {
-        for (std::size_t i = 0; i < kinds.size(); ++i)
-            *RegisterNodeType(kinds[i], saved[i].NodeClass, saved[i].CaptionTextID) = saved[i];
+        for (std::size_t i = 0; i < DirectoryKinds.size(); ++i)
+            *RegisterNodeType(DirectoryKinds[i], saved[i].NodeClass, saved[i].CaptionTextID) = saved[i];
     }
 
 private:
-    std::array<std::int32_t, 3> kinds{1, 50, 51};
-    std::array<TNodeTypeEntry, 3> saved;
+    std::array<TNodeTypeEntry, DirectoryKinds.size()> saved;
 };
 
-TEST(DirectoryKindsTest, OnlyTheServerKindTicksAndEveryKindHasItsCaption)
+TEST(DirectoryKindsTest, OnlyTheServerKindTicksAndEveryKindMakesItsClassWithItsCaption)
 {
     TNodeTypesRestorer restorer;
     RegisterDirectoryNodeKinds();
     EXPECT_EQ(NodeTypeEntry(1).TickRoutine, &PrepareAlarmAnimBitmap);
-    EXPECT_EQ(NodeTypeEntry(1).CaptionTextID, 2002);
-    EXPECT_EQ(NodeTypeEntry(50).CaptionTextID, 2012);
-    EXPECT_EQ(NodeTypeEntry(51).CaptionTextID, 2013);
-    for (std::int32_t kind : {50, 51}) {
-        EXPECT_TRUE(NodeTypeEntry(kind).NodeClass) << kind;
-        EXPECT_EQ(NodeTypeEntry(kind).TickRoutine, nullptr) << kind;
+    TVuskTreeView tree;
+    const std::array<std::int32_t, 8> captions{2002, 2014, 2012, 2013, 2014, 2015, 2031, 2040};
+    for (std::size_t i = 0; i < DirectoryKinds.size(); ++i) {
+        const std::int32_t kind = DirectoryKinds[i];
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(NodeTypeEntry(kind).CaptionTextID, captions[i]);
+        if (kind != 1)
+            EXPECT_EQ(NodeTypeEntry(kind).TickRoutine, nullptr);
+        std::unique_ptr<TBaseNode> node(CreateNodeOfClass(NodeTypeEntry(kind).NodeClass, tree.Root()));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->Kind, kind) << "the class of the kind";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/app/PanelFixtures.h"
 #include "tests/support/EventPump.h"
 
+#include <QAction>
 #include <QFile>
 
 // The application as the sessions see it: the viewer keys of the settings registry, the settings
@@ -163,6 +164,25 @@ protected:
             (id & TNodeServer::UserListBit) ? IVuskSessionHost::RootCurrentUser : IVuskSessionHost::RootLocalMachine;
         tree->AddNode(tree->Root()->Children.get(), node);
         return node;
+    }
+
+    // The action the tree makes for that command of the node, updated as before a popup.
+    QAction* Command(TBaseNode* node, std::int32_t captionTextId)
+    {
+        for (const auto& command : node->Commands)
+            if (command->CaptionTextID == captionTextId) {
+                QAction* item = tree->MakeCommandItem(*command); // the tree's popup menu owns it
+                if (!command->OnUpdate.IsEmpty())
+                    command->OnUpdate(item);
+                return item;
+            }
+        return nullptr;
+    }
+    void Click(TBaseNode* node, std::int32_t captionTextId)
+    {
+        for (const auto& command : node->Commands)
+            if (command->CaptionTextID == captionTextId)
+                command->OnClick(Command(node, captionTextId));
     }
 
     TServerTestMainWindow* serverMainWindow = nullptr;

@@ -61,24 +61,6 @@ protected:
         }
         ServerFixture::TearDown();
     }
-    // The action the tree makes for that command of the node, updated as before a popup.
-    QAction* Command(TBaseNode* node, std::int32_t captionTextId)
-    {
-        for (const auto& command : node->Commands)
-            if (command->CaptionTextID == captionTextId) {
-                QAction* item = tree->MakeCommandItem(*command); // the tree's popup menu owns it
-                if (!command->OnUpdate.IsEmpty())
-                    command->OnUpdate(item);
-                return item;
-            }
-        return nullptr;
-    }
-    void Click(TBaseNode* node, std::int32_t captionTextId)
-    {
-        for (const auto& command : node->Commands)
-            if (command->CaptionTextID == captionTextId)
-                command->OnClick(Command(node, captionTextId));
-    }
     static void MakeReady(TVuskClient* session)
     {
         session->ServerInfo.ProtocolVersion = 141;

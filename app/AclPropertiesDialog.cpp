@@ -1,0 +1,29 @@
+#include "app/AclPropertiesDialog.h"
+
+#include "app/MessageForm.h"
+#include "app/ModalViews.h"
+#include "app/ViewRegistry.h"
+#include "client/SessionUnitServices.h"
+
+namespace {
+
+constexpr std::int32_t PropertiesViewID = 17;
+constexpr std::int32_t AclFrameViewID = 205;
+constexpr unsigned PropertiesPageMessage = sys::WM_APP + 415;
+constexpr unsigned PropertiesObjectMessage = sys::WM_APP + 417;
+
+} // namespace
+
+void ShowAclPropertiesDialog(TVuskClient* session, sys::WParam objectKind, const void* object)
+{
+    TViewOwner dialog(ShowViewerForm(PropertiesViewID));
+    if (!dialog.get())
+        return;
+    TViewOwner frame(CreateViewerForm(AclFrameViewID, dialog.get()));
+    if (frame.get())
+        if (sys::MessageTarget* target = MessageTargetOf(frame.get()))
+            SetFormClient(session, target);
+    SendFormMessage(dialog.get(), PropertiesPageMessage, reinterpret_cast<sys::WParam>(frame.get()), 0);
+    SendFormMessage(dialog.get(), PropertiesObjectMessage, objectKind, reinterpret_cast<sys::LParam>(object));
+    ShowViewModal(dialog.get());
+}
