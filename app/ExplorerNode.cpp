@@ -123,6 +123,7 @@ int TVuskTreeNodes::InsertNode(TBaseNode* node, TBaseNode* sibling)
     }
     node->SetParent(owner);
     TVuskTreeView* tree = node->Tree;
+    bool madeItem = false;
     if (tree && (owner->Item || IsRootNode(owner)) && tree->VisibleKinds().test(static_cast<std::size_t>(node->Kind)) &&
         node->IsVisible()) {
         QTreeWidgetItem* before = nullptr;
@@ -131,9 +132,13 @@ int TVuskTreeNodes::InsertNode(TBaseNode* node, TBaseNode* sibling)
                 before = entries[static_cast<std::size_t>(i)]->Item;
         }
         node->SetTreeNode(tree->MakeItem(node, owner->Item, before));
+        madeItem = true;
     }
     for (int i = 0; i < node->Children->Count(); ++i)
         node->Children->InsertNode(node->Children->GetNode(i), nullptr);
+    // A node made open (a record the user left expanded) shows open.
+    if (madeItem && node->Expanded && node->Item)
+        node->Item->setExpanded(true);
     return index;
 }
 

@@ -79,13 +79,14 @@ void TNodeForm::ToggleDefaultForm(QAction*)
     if (!FormRecord || !session)
         return;
     const QString& user = CurrentUserSettings.UserName;
-    if (FormRecord->ID == CurrentUserSettings.DefaultFormID) {
+    const auto server = static_cast<std::uint32_t>(session->ServerID());
+    // The same form ID on another server is another form: it takes the default over.
+    if (FormRecord->ID == CurrentUserSettings.DefaultFormID && server == CurrentUserSettings.DefaultFormServerID) {
         DeleteUserSettingValue(user, DefaultFormIDValue);
         DeleteUserSettingValue(user, DefaultFormServerIDValue);
         CurrentUserSettings.DefaultFormID = -1;
         return;
     }
-    const auto server = static_cast<std::uint32_t>(session->ServerID());
     WriteUserSetting(user, DefaultFormIDValue, rtl::Variant(FormRecord->ID));
     WriteUserSetting(user, DefaultFormServerIDValue, rtl::Variant(static_cast<std::int32_t>(server)));
     CurrentUserSettings.DefaultFormServerID = server;

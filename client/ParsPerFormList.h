@@ -10,6 +10,9 @@ public:
     std::uint16_t FormID = 0;
     std::uint32_t ParID = 0;
     std::uint16_t SortIndex = 0;
+    // The parameter's place in its group definition, for forms the explorer builds itself.
+    std::uint16_t Mask = 0;
+    std::uint16_t PN = 0;
 
     // Group 0 is never stored: it becomes 10.
     void SetScadaGroupID(std::uint32_t value) { ScadaGroupID = value == 0 ? 10 : value; }

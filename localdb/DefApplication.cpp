@@ -3,7 +3,7 @@
 #include "localdb/SysDB.h"
 #include "model/KPTObject.h"
 
-TDefApplication::TDefApplication() = default;
+TDefApplication::TDefApplication() : Layout(std::make_unique<TKPTObject>()) {}
 TDefApplication::~TDefApplication() = default;
 
 

@@ -31,6 +31,9 @@ public:
     rtl::TDateTime ExportedDate = 0.0;
     std::vector<std::int32_t> GroupOrder;
     std::unique_ptr<TKPTObject> VersionsTree;
+    // The layout of the forms the explorer builds itself for this application; empty after
+    // loading, never stored.
+    std::unique_ptr<TKPTObject> Layout;
 
     // Set when the versions must be written with the next save.
     bool VersionsChanged = false;
