@@ -294,8 +294,21 @@ void TBaseNode::MoveNode(TBaseNode* target, std::int32_t attachMode)
         break;
     default: return;
     }
-    if (Item && Tree)
+    if (!Tree)
+        return;
+    // The item follows the node: it goes when the new parent shows none, and it is made again
+    // where no shown item marks the place.
+    const bool parentShown = Parent && (Parent->Item || IsRootNode(Parent));
+    const bool targetShown = attachMode == TVuskTreeView::amInsert ? target->Item != nullptr
+                                                                   : target->Item || IsRootNode(target);
+    if (Item && parentShown && targetShown) {
         Tree->MoveItem(Item, target->Item, attachMode);
+        return;
+    }
+    if (Item)
+        SetTreeNode(nullptr);
+    if (parentShown)
+        Tree->SyncItems(Parent->Children.get(), Parent->Item);
 }
 
 bool TBaseNode::SortChildren()

@@ -179,6 +179,13 @@ void TNodeHost::UpdateImage()
         SetGlyph("TREEVIEW_FOLDERGR_C", ClosedState, 0);
 }
 
+void TNodeHost::ExpandedChanged()
+{
+    // The unplaced entries keep their own glyph until the user opens or closes them.
+    if (HostNumber() != Unplaced || Expanded)
+        UpdateImage();
+}
+
 // ---- the host's record ----
 
 TNodeRecord* TNodeHost::FindHostRecord()
@@ -223,7 +230,7 @@ TNodeRecord* TNodeHost::EnsureRecord()
     HostRecordID = nodes->AddRecord(record.get());
     SetID(HostRecordID);
     // A record the list refused belongs to nobody: it goes, and the next call tries again.
-    if (HostRecordID == 0)
+    if (nodes->IndexOf(record.get()) < 0)
         return nullptr;
     return record.release();
 }
@@ -338,7 +345,7 @@ std::int32_t TNodeHost::Notify(std::int32_t code, TBaseNode* subject, std::int32
     case ncCollapsed:
     case ncExpanded:
         if (subject == this)
-            ExpandedChanged();
+            UpdateImage();
         break;
     case ncStructure:
         if (param == 0 || !(subject && subject->HasAncestor(this)))

@@ -29,7 +29,7 @@ public:
     std::int32_t ShowAclId() override;
     bool IsVisible() override;
     void SetID(std::int32_t id) override;
-    void ExpandedChanged() override { UpdateImage(); }
+    void ExpandedChanged() override;
     std::int32_t Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction) override;
 
     void SetHostNumber(std::int32_t number);

@@ -238,9 +238,9 @@ bool TNodeNodeBase::CreateNew()
     record->Name = Caption;
     record->RefID = static_cast<std::uint32_t>(LinkValue);
     record->AclID = 0;
-    // The list takes a record it stores; one it refuses stays ours.
     const std::int32_t id = nodes->AddRecord(record.get());
-    if (id != 0 && nodes->FindByID(id) == record.get())
+    // The list keeps a record it stored; one it refused stays ours and goes.
+    if (nodes->IndexOf(record.get()) >= 0)
         record.release();
     SetID(id);
     return ID != 0;

@@ -36,10 +36,9 @@ public:
     void ExecuteSystemSetup(QAction* sender);
     void ShowProperties();
 
-    TVuskClient* const Session;
-    bool ExpandPending = true;
-
-private:
     // The badge's number and colour: the site's alarms in red, else its terminals' summaries.
     std::int32_t BadgeCount(bool& red) const;
+
+    TVuskClient* const Session;
+    bool ExpandPending = true;
 };

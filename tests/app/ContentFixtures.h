@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ServerContent.h"
+#include "client/AclsList.h"
 #include "client/NodesList.h"
 #include "client/SitesList.h"
 #include "client/TerminalsList.h"
@@ -22,6 +23,15 @@ inline fake::TreeNode NodesRecord(std::uint32_t id, std::uint32_t parent, std::u
 inline fake::TreeNode SitesRecord(std::uint32_t id, std::uint32_t aclObject, const QString& name)
 {
     return fake::TreeNode{1, fake::U32(id) + fake::U32(aclObject), {fake::TreeNode{1, name.toUtf8(), {}}}};
+}
+
+// An access-control entry for this object only: subject kind ('U' user, 'G' group), subject and
+// the rights it allows.
+inline fake::TreeNode AclsRecord(std::uint32_t id, std::uint32_t object, char kind, std::uint32_t subject,
+                                 std::uint32_t allow)
+{
+    return fake::TreeNode{1, fake::U32(id) + fake::U32(object) + QByteArray(1, kind) + QByteArray(1, 0) +
+                                 fake::U32(subject) + fake::U32(allow) + fake::U32(0), {}};
 }
 
 // A server of version 147.1 (it keeps sites) speaking protocol 146.10 that demands no login and answers
@@ -69,8 +79,9 @@ protected:
     // Connects a server node to the fake server holding these tables; true once the node has
     // built its content from them.
     bool Connect(std::vector<fake::TreeNode> sites, std::vector<fake::TreeNode> records,
-                 std::vector<std::pair<int, QString>> terminals = {})
+                 std::vector<std::pair<int, QString>> terminals = {}, std::vector<fake::TreeNode> acls = {})
     {
+        tables.SetRecords(TAclsList::AclsTableID, std::move(acls));
         tables.SetRecords(TSitesList::SitesTableID, std::move(sites));
         tables.SetRecords(TNodesList::NodesTableID, std::move(records));
         ServeContentServer(fake, std::move(terminals));
@@ -81,7 +92,7 @@ protected:
         session->ShutdownWaitMs = 1000;
         server->Open();
         return PumpUntil([&] { return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded &&
-                                      session->Terminals->Valid; }, 4000);
+                                      session->Tables->Acls->Loaded && session->Terminals->Valid; }, 4000);
     }
     // The subtree as text: kind:ID of each node, its children in parentheses.
     static std::string Outline(TBaseNode* node) { return OutlineText(node).toStdString(); }

@@ -191,15 +191,38 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         server.Answer(request, Message('t', 11, U32(0) + table + U32(code) + U32(sub)));
         return;
     }
-    const std::uint32_t id = request.is('t', 6) ? nextID++ : 0;
-    server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(7)));
     const auto tableID = static_cast<std::uint16_t>(Word(table, 0));
     std::vector<TreeNode> batch;
-    if (!request.is('t', 6) || !keptTables[tableID] || !DecodeTree(request.stream, batch))
+    const bool decoded = request.is('t', 6) && DecodeTree(request.stream, batch);
+    // A kept table answers a batch that starts with a stored record with that record's ID, as a
+    // server does; any other batch gets the next new ID.
+    std::uint32_t id = 0;
+    if (decoded && keptTables[tableID] && !batch.empty() && batch.front().id == 1 &&
+        batch.front().payload.size() >= 4 && Word(batch.front().payload, 0) != 0)
+        id = Word(batch.front().payload, 0);
+    else if (request.is('t', 6))
+        id = nextID++;
+    server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(7)));
+    if (request.is('t', 7) && keptTables[tableID]) {
+        Delete(tables[tableID].first, request.payload);
+        return;
+    }
+    if (!decoded || !keptTables[tableID])
         return;
     std::vector<TreeNode>& records = tables[tableID].first;
-    Apply(records, batch, id);
+    Apply(records, batch, !batch.empty() && id == Word(batch.front().payload, 0) ? nextID++ : id);
     server.Send(Content(0, tableID, 0, 0, records));
+}
+
+void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request)
+{
+    const std::uint32_t count = request.size() >= 14 ? Word(request, 10) : 0;
+    for (std::uint32_t i = 0; i < count && 14 + 4 * static_cast<int>(i) + 4 <= request.size(); ++i) {
+        const std::uint32_t id = Word(request, 14 + 4 * static_cast<int>(i));
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [id](const TreeNode& r) { return Word(r.payload, 0) == id; }),
+                      records.end());
+    }
 }
 
 void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID)

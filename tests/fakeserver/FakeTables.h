@@ -41,6 +41,7 @@ public:
     // Batches ('t'6) change that table as a server's do: a record node with ID 0 is stored under
     // a new ID, one with another ID replaces the record of that ID (or is stored under it), a
     // node 2 deletes the record it names; then the whole table goes out as content (owner 0).
+    // Deletes ('t'7) take the records they name out of that table.
     void KeepWrites(std::uint16_t table);
     std::vector<TreeNode> Records(std::uint16_t table);
 
@@ -55,6 +56,8 @@ public:
 private:
     void Subscribe(FakeServer& server, const Frame& request);
     void Write(FakeServer& server, const Frame& request);
+    // Takes the records a delete request names out of a kept table.
+    static void Delete(std::vector<TreeNode>& records, const QByteArray& request);
     // Applies a batch to a kept table; the first new record takes `firstID`.
     void Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID);
 
