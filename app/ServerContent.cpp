@@ -68,15 +68,24 @@ void PlaceByParent(TNodeServer& server, TPendingRecords& pending)
 }
 
 // Records whose parent is nowhere go to the group of unplaced entries, which is shown only when
-// it holds something.
+// it holds something; an entry whose record found its place since leaves the group.
 void PlaceUnplaced(TNodeServer& server, TPendingRecords& pending)
 {
-    if (pending.Empty())
-        return;
-    TNodeHost* unplaced = server.GetHostGroup(TNodeHost::Unplaced, ServerSiteKey);
-    for (TNodeRecord* record : pending.Remaining())
-        TNodeNodeBase::CreateForRecord(unplaced, record, unplaced);
-    if (unplaced->Children->Count() == 0)
+    TNodeHost* unplaced = nullptr;
+    for (int i = 0; i < server.Children->Count() && !unplaced; ++i)
+        if (auto* group = dynamic_cast<TNodeHost*>(server.Children->GetNode(i));
+            group && group->HostNumber() == TNodeHost::Unplaced)
+            unplaced = group;
+    if (unplaced)
+        for (int i = unplaced->Children->Count() - 1; i >= 0; --i)
+            if (TBaseNode* entry = unplaced->Children->GetNode(i); !pending.Find(entry->ID))
+                delete entry;
+    if (!pending.Empty()) {
+        unplaced = server.GetHostGroup(TNodeHost::Unplaced, ServerSiteKey);
+        for (TNodeRecord* record : pending.Remaining())
+            TNodeNodeBase::CreateForRecord(unplaced, record, unplaced);
+    }
+    if (unplaced && unplaced->Children->Count() == 0)
         delete unplaced;
 }
 

@@ -110,10 +110,58 @@ void TDBNotificationList::SetLocal(bool flag)
 
 TDBRecord* TDBNotificationList::FindByID(std::int32_t id) const
 {
+    if (const auto bucket = recordsByID.find(id); bucket != recordsByID.end()) {
+        TDBRecord* only = nullptr;
+        int holders = 0;
+        for (TDBRecord* record : bucket->second)
+            if (record->ID == id) {
+                only = record;
+                ++holders;
+            }
+        if (holders == 1)
+            return only;
+    }
+    // Not filed under this ID (or filed twice): the walk answers, and a record it finds under an
+    // ID it was not filed with makes the whole list filed again.
     for (int i = 0; i < Count(); ++i)
-        if (TDBRecord* record = RecordAt(i); record && record->ID == id)
+        if (TDBRecord* record = RecordAt(i); record && record->ID == id) {
+            if (const auto filed = filedAs.find(record); filed == filedAs.end() || filed->second != id)
+                FileRecords();
             return record;
+        }
     return nullptr;
+}
+
+void TDBNotificationList::FileRecords() const
+{
+    recordsByID.clear();
+    filedAs.clear();
+    for (int i = 0; i < Count(); ++i)
+        if (TDBRecord* record = RecordAt(i)) {
+            recordsByID[record->ID].push_back(record);
+            filedAs.emplace(record, record->ID);
+        }
+}
+
+void TDBNotificationList::Notify(void* item, rtl::TListNotification action)
+{
+    if (item) {
+        auto* record = static_cast<TDBRecord*>(static_cast<rtl::TObject*>(item));
+        if (action == rtl::lnAdded) {
+            recordsByID[record->ID].push_back(record);
+            filedAs[record] = record->ID;
+        } else if (const auto filed = filedAs.find(record); filed != filedAs.end()) {
+            // Taken out (and perhaps freed below): the entry goes before the record can.
+            if (const auto bucket = recordsByID.find(filed->second); bucket != recordsByID.end()) {
+                std::vector<TDBRecord*>& records = bucket->second;
+                records.erase(std::remove(records.begin(), records.end(), record), records.end());
+                if (records.empty())
+                    recordsByID.erase(bucket);
+            }
+            filedAs.erase(filed);
+        }
+    }
+    TNotificationList::Notify(item, action);
 }
 
 // ---- handlers and connection events ----

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // A record of a server table replica: `ID` is the server's record ID (0 for a record not yet
 // stored; IDs from 2^31 up keep their 32-bit pattern). `Changed` is the record's own mark, set by
@@ -101,6 +102,7 @@ public:
     bool CanWrite() const;
 
 protected:
+    void Notify(void* item, rtl::TListNotification action) override;
     virtual void OnLoaded(std::uint32_t headerA, std::uint32_t headerB);
     virtual void OnPosted(TDBRecord* record, std::int32_t first, std::int32_t second);
     void AfterNotify() override;
@@ -183,6 +185,13 @@ private:
 
     int ownRefreshes = 0;
     std::unordered_set<void*> confirmed;
+
+    // The records by the ID each had when it joined the list, so that a lookup by ID need not walk
+    // the table. Records change their ID (a posted record takes the server's); a lookup trusts an
+    // entry only while the record still has that ID and files the list anew when it had to walk.
+    void FileRecords() const;
+    mutable std::unordered_map<std::int32_t, std::vector<TDBRecord*>> recordsByID;
+    mutable std::unordered_map<const TDBRecord*, std::int32_t> filedAs;
 };
 
 template <typename Record, typename Create, typename Load>

@@ -12,6 +12,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
+#include "client/TerminalsList.h"
 #include "client/VuskClientCanTerminals.h"
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
@@ -292,6 +293,24 @@ TEST_F(LampForms, WithoutLampRowsTheRowFolderStaysEmpty)
     ASSERT_EQ(Captions(service), (std::vector<QString>{"Setup", "Lamp opzoeken", "Controllers", "Lampen"}));
     EXPECT_EQ(Child(service, 3)->Children->Count(), 0);
     EXPECT_EQ(server->LocalForms->Count(), 4);
+}
+
+TEST_F(LampForms, OnlyTheDashboardOpensAView)
+{
+    definitions.try_emplace(500, std::initializer_list<TParDef>{{1, 1, 0}});
+    TNodeServer* server = AddServerNode(0x10001);
+    ReportLampController(server, {{1, 3, 1, 0, 500, {}}});
+    TVuskClient* session = server->Session();
+    session->ServerInfo.ProtocolVersion = 141;
+    session->LinkUp = true;
+    session->Terminals->Valid = true;
+    TNodeHost* host = SystemForms(server);
+    ASSERT_NE(host, nullptr);
+    Child(Child(host, 1), 0)->Open(); // "Setup": its view is registered nowhere
+    EXPECT_TRUE(serverMainWindow->MdiChildren().isEmpty());
+    Child(host, 0)->Open();
+    EXPECT_EQ(serverMainWindow->MdiChildren().size(), 1);
+    session->LinkUp = false;
 }
 
 } // namespace

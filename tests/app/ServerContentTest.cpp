@@ -27,18 +27,21 @@ protected:
     TVuskClientCanTerminals& Replica() { return *TVuskClientCanTerminals::Of(session); }
 };
 
+// The user-forms group stores its order, naming one ID twice, one below its bounds and one that no
+// record has; children come before their parents in the list.
+std::vector<fake::TreeNode> OneSiteRecords()
+{
+    return {NodesRecord(100, 0, 9, "", "\"Structure=100,1002,500,1001,1002,77777\"", 100),
+            NodesRecord(1003, 1002, 10, "Inner"), NodesRecord(1001, 100, 10, "First"),
+            NodesRecord(1002, 100, 12, "Folder"), NodesRecord(500, 100, 10, "Low"),
+            NodesRecord(1201, 120, 13, "Report"), NodesRecord(1301, 1302, 10, "Deep"),
+            NodesRecord(1302, 1303, 12, "Middle"), NodesRecord(1303, 120, 12, "Top"),
+            NodesRecord(1500, 4242, 10, "Lost"), NodesRecord(1501, 4242, 20, "Odd kind")};
+}
+
 TEST_F(ServerContent, OneSitePlacesRecordsInStoredOrderByParentAndLeftoversAside)
 {
-    // The user-forms group stores its order, naming one ID twice, one below its bounds and one
-    // that no record has; children come before their parents in the list.
-    ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")},
-                        {NodesRecord(100, 0, 9, "", "\"Structure=100,1002,500,1001,1002,77777\"", 100),
-                         NodesRecord(1003, 1002, 10, "Inner"), NodesRecord(1001, 100, 10, "First"),
-                         NodesRecord(1002, 100, 12, "Folder"), NodesRecord(500, 100, 10, "Low"),
-                         NodesRecord(1201, 120, 13, "Report"), NodesRecord(1301, 1302, 10, "Deep"),
-                         NodesRecord(1302, 1303, 12, "Middle"), NodesRecord(1303, 120, 12, "Top"),
-                         NodesRecord(1500, 4242, 10, "Lost"), NodesRecord(1501, 4242, 20, "Odd kind")},
-                        {{4, "Four"}, {5, "Five"}}));
+    ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")}, OneSiteRecords(), {{4, "Four"}, {5, "Five"}}));
     ASSERT_TRUE(PumpUntil([&] { return Replica().Count() == 2 && server->Children->Count() == 5; }, 3000))
         << Outline(server);
     EXPECT_EQ(Outline(server), "20:100(12:1002(10:1003) 10:1001 10:500) 21:120(13:1201 12:1303(12:1302(10:1301))) "
@@ -57,6 +60,15 @@ TEST_F(ServerContent, OneSitePlacesRecordsInStoredOrderByParentAndLeftoversAside
     EXPECT_EQ(server->Children->GetNode(0), system);
     EXPECT_EQ(server->GetHostGroup(TNodeHost::SystemForms, 1), system);
     EXPECT_EQ(system->Kind, 20);
+
+    // The lost form's parent arrives: the form leaves the group of unplaced entries, which goes.
+    std::vector<fake::TreeNode> records = OneSiteRecords();
+    records.push_back(NodesRecord(4242, 100, 12, "Found"));
+    fake.Send(fake::FakeTables::Content(0, TNodesList::NodesTableID, 0, 0, records));
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Nodes->FindByID(4242) != nullptr; }, 3000));
+    PumpFor(50);
+    EXPECT_EQ(Outline(server), "20:80 20:100(12:1002(10:1003) 10:1001 10:500 12:4242(10:1500)) "
+                               "21:120(13:1201 12:1303(12:1302(10:1301))) 50:4 50:5");
 }
 
 TEST_F(ServerContent, SitesHoldTheirGroupsAndTerminalsUntilFewerThanTwoRemain)
