@@ -47,6 +47,12 @@ constexpr int FirstRaisedLevel = 30; // levels above 29 need a password outside 
 constexpr int DeveloperLevel = 50;
 constexpr int ManagementModeCheckMs = 500;
 
+// The control's own switch, whatever the panel around it: the panel is disabled while it slides.
+bool SwitchedOn(const QWidget* control)
+{
+    return !control->testAttribute(Qt::WA_ForceDisabled);
+}
+
 } // namespace
 
 void TfrmMain::BuildSidePanel()
@@ -275,7 +281,7 @@ void TfrmMain::SelectStoredDefaultUserLevel()
 
 void TfrmMain::cboTemperatureScaleChange()
 {
-    if (!cboTemperatureScale->isEnabled())
+    if (!SwitchedOn(cboTemperatureScale))
         return;
     if (const int i = cboTemperatureScale->currentIndex(); i >= 0 && i <= 3)
         CurrentUserSettings.TemperatureScale = i - 1;
@@ -294,7 +300,7 @@ void TfrmMain::cboTemperatureScaleChange()
 void TfrmMain::cboPressureUnitChange()
 {
     const int index = cboPressureUnit->currentIndex();
-    if (!cboPressureUnit->isEnabled() || index < 0)
+    if (!SwitchedOn(cboPressureUnit) || index < 0)
         return;
     const auto* unit = static_cast<const TDefUnit*>(cboPressureUnit->itemData(index).value<void*>());
     const std::int32_t id = unit ? unit->ID : 0;
