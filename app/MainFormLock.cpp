@@ -150,8 +150,10 @@ void TfrmMain::btnPrepLockOkClick()
         PanelPrepLockVisible(2);
         return;
     }
-    // The server is asked only for a pincode of the right length.
-    if (txtNewPincode->text().size() == PincodeLength && FActiveConnection && FActiveConnection->UsersClient &&
+    // The server is asked only for a pincode of the right length, proved by a current pincode
+    // or password of at least that length.
+    if (txtNewPincode->text().size() == PincodeLength && txtOldPincode->text().size() >= PincodeLength &&
+        FActiveConnection && FActiveConnection->UsersClient &&
         FActiveConnection->UsersClient->SetLockCode(txtNewPincode->text(), txtOldPincode->text())) {
         panPrepLock->hide();
         SetLocked(true, true);
