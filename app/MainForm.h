@@ -14,6 +14,9 @@
 #include <memory>
 
 class QAction;
+class QPushButton;
+class THostedPanel;
+class TPaintBox;
 class QCheckBox;
 class QComboBox;
 class QImage;
@@ -109,6 +112,29 @@ public:
     QAction* mnuFilePrintPreview;
     QAction* mnuClose;
     QAction* mnuManagementMode;
+
+    // The configuration side panel: its frame, the configuration page and the account page.
+    QWidget* Shape1;
+    QWidget* cfgPanTopPanel;
+    TPaintBox* cfgPanTop;
+    QWidget* panConfigPages;
+    QWidget* panConfig;
+    QComboBox* cboTemperatureScale;
+    QComboBox* cboPressureUnit;
+    QCheckBox* ckbRememDesktopLoc;
+    QAction* Configuratie1211;
+    QWidget* panSettings;
+    QLineEdit* txtValueMinutes;
+    QCheckBox* cboAutoLock;
+    QCheckBox* cboAutoLogoff;
+    QLineEdit* txtPincode;
+    QLabel* labMsg;
+    QLineEdit* txtSettingsOldPincode;
+    QPushButton* btnSaveUserSettings;
+    QLabel* labSavedMsg;
+    THostedPanel* panAskPassword;
+    QLabel* labPincodePW;
+    QLineEdit* txtPincodePW;
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -228,6 +254,15 @@ public:
     // The moment the prepare-lock countdown counts from; tests move it.
     rtl::TDateTime& PrepLockStart() { return FPrepLockStart; }
 
+    // The configuration side panel and its pages. A null page closes the panel; `byUser` tells
+    // the docked view that the user closed it. True when the panel starts to close.
+    void ShowInConfigPanel(QWidget* page);
+    bool CloseConfigPanel(bool byUser);
+    void Configuratie1211Click();
+    void mnuUserSettingsClick();
+    // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
+    static bool CheckIntEdit(QLineEdit* edit, int min, int max);
+
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
     // The program started to show the on-screen keyboard; empty: none configured.
@@ -314,8 +349,6 @@ private:
     void imgSearchDownClick();
     void ActiveViewChanged();
     sys::LResult ShowConfigView(std::int32_t viewId, bool show);
-    void ShowConfigControl(QWidget* control);
-    sys::LResult CloseConfigPanel();
     void UpdateOnlinePanel();
     void LogOffUser(const QString& userName);
     void ChangeUserPassword();
@@ -358,6 +391,32 @@ private:
     static void mnuSelectLanguageDrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
     static void mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& height);
     void UpdateAccountSettingsPanel();
+
+    // The configuration side panel, its configuration page and the account page.
+    void BuildSidePanel();
+    void BuildConfigPage();
+    void BuildAccountPage();
+    void PlaceInConfigPanel(QWidget* page);
+    void cfgPanTopPaint(QPainter& painter);
+    void cfgPanTopMouseMove(int x, int y);
+    void cfgPanTopMouseDown();
+    void cboTemperatureScaleChange();
+    void cboPressureUnitChange();
+    void cboDefaultUserLevelClick();
+    void SelectStoredDefaultUserLevel();
+    void ckbDefaultMgmtModeClick();
+    void ckbRememDesktopLocClick();
+    void chkDefaultAutoDefUpdateClick();
+    // `saving`: an empty lock time is refused as well.
+    bool ValidateUserSettings(bool saving);
+    void ChooseAutoAction(QCheckBox* chosen, QCheckBox* other, int usualMinutes);
+    void cboAutoLockClick();
+    void cboAutoLogoffClick();
+    void btnSaveUserSettingsClick();
+    bool AskCurrentPincode();
+    void txtPincodeChange();
+    void txtValueMinutesChange();
+    void txtSettingsOldPincodeKeyUp(int key);
 
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};
@@ -403,6 +462,8 @@ private:
     int FSavedMenuBarItem = 0;
     bool FConfigPanelWasOpen = false;
     bool FCloseGlyphHot = false;
+    // The side panel shows a page that a view handed over; the window's own pages clear it.
+    bool FConfigViewShown = false;
     bool FAlarmBellOn = false;
     QImage* FAlarmGlyphs = nullptr;
     QImage* FChatGlyphs = nullptr;
