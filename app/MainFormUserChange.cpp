@@ -2,15 +2,16 @@
 // active view's menus, and the user display (name, level, location edits).
 #include "app/MainForm.h"
 
+#include "app/AccountLockFlags.h"
 #include "app/CoreGlobals.h"
 #include "app/EventChannels.h"
 #include "app/ExplorerSearches.h"
 #include "app/LoginPanel.h"
+#include "app/MessageDialogs.h"
 #include "app/NodeServer.h"
 #include "app/SettingsRegistry.h"
 #include "app/SimpleMenuEntries.h"
 #include "app/UserLevelText.h"
-#include "app/UserLockFlags.h"
 #include "app/UserSettings.h"
 #include "app/VuskCore.h"
 #include "app/VuskTreeView.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -229,7 +229,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
 
     if (TScadaUserInfo* user = FActiveConnection ? FActiveConnection->Session : nullptr) {
         FUnreadCount = user->UnreadCount;
-        if (HasAutoLock(*user) || HasAutoLogoff(*user))
+        if (AutoLockOf(*user) || AutoLogoffOf(*user))
             FUnlockSession = FActiveConnection;
         if (StoredUserData && SameNameIgnoringCase(user->UserName, StoredUserName)) {
             if (LoginPanel()) {
@@ -242,10 +242,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     }
 
     ApplyTreeWidth();
-    {
-        const QSignalBlocker silent(ckbDefaultMgmtMode);
-        ckbDefaultMgmtMode->setChecked(CurrentUserSettings.DefaultMgmtMode);
-    }
+    SetCheckStateSilently(ckbDefaultMgmtMode, CurrentUserSettings.DefaultMgmtMode ? Qt::Checked : Qt::Unchecked);
     if (sysDB) {
         if (sysDB->LanguageID != CurrentUserSettings.LanguageID)
             sysDB->SetLanguage(CurrentUserSettings.LanguageID);
