@@ -41,7 +41,6 @@
 
 #include <cmath>
 
-std::int32_t GrantedUserLevel = 20;
 double DefaultLongitude = 4.14;
 double DefaultLatitude = 51.99;
 TCryptedValue* StoredUserData = nullptr;
@@ -126,7 +125,7 @@ void TfrmMain::FormCreate()
     MigrateLegacySettingsKey();
     MoveLegacyFormValues();
     DefaultUserLevel = -1;
-    GrantedUserLevel = 20;
+    StationUserLevel = 20;
     UserSettingsList.clear();
     StoredUserData = new TCryptedValue;
     AddUserSettings(QString(), QStringLiteral("-"));
