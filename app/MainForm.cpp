@@ -234,6 +234,8 @@ void TfrmMain::BuildMenus()
     SetTag(Applicatiesetup2, 137);
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
     BuildFileMenu();
+    ShimLockMenus();
+    BuildUserMenus();
 }
 
 QList<QWidget*> TfrmMain::MdiChildren()

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@ class TBaseNode;
 class TLanguageRec;
 class TLanguagesList;
 class TCryptedValue;
+class THostedPanel;
 class TSysDB;
 class TVuskClient;
 class TVuskMenuBar;
@@ -162,6 +164,66 @@ public:
     void UpdateMenuBarVisibility();
     void UpdateAlarmTab();
 
+    // Stand-ins for the lock commands, replaced when they land.
+    QMenu* mnuUser = nullptr;
+    QAction* mnuLock = nullptr;
+    QAction* mnuUserLock = nullptr;
+    TVuskClient* FindSessionOfUser(const QString& userName);
+    void ShowUnlockPanel(const QString& userName);
+    void mnuToggleLockClick() {}
+    TVuskClient* FUnlockSession = nullptr;
+    QString FUnlockUserName;
+    void ShimLockMenus();
+    void SetLockedPublic(bool l) { SetLocked(l, false); }
+    // The operator's menus: the log-in pop-up at the user label, the logged-in users, the user
+    // menu, the user levels, management mode, the password change and the About box.
+    QMenu* PopupMenuLogin = nullptr;
+    QAction* mnuLoginAs = nullptr;
+    QAction* mnuUserSettings = nullptr;
+    QAction* mnuForgetPassword = nullptr;
+    QAction* mnuLogoff2 = nullptr;
+    QMenu* mnuLoggedInUsers = nullptr;
+    QAction* mnuSwitchUser = nullptr;
+    QAction* mnuLogOff = nullptr;
+    QAction* mnuUserChangePassword = nullptr;
+    // mnuUserLevel00 to mnuUserLevel50, their level in "GroupIndex".
+    std::array<QAction*, 6> mnuUserLevelItems{};
+    QMenu* Help1051 = nullptr;
+    QAction* mnuAbout = nullptr;
+    THostedPanel* panPassword = nullptr;
+    QLineEdit* txtNewPassword1 = nullptr;
+    QLineEdit* txtNewPassword2 = nullptr;
+    QLineEdit* txtOldPassword = nullptr;
+
+    void lblUsernameClick();
+    void lblUsernameContextPopup(const QPoint& mousePos, bool& handled);
+    void mnuLogoff2DrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
+    static void mnuLogoff2MeasureItem(QAction* sender, int& width, int& height);
+    // A click on an operator entry: at the entry's right end it logs that operator off, elsewhere
+    // it asks for that operator's code.
+    void mnuLogoff2OtherUserClick(QAction* sender);
+    void LogOffUser(const QString& userName);
+    void mnuLoginAsClick();
+    void mnuLogoff2Click();
+    bool mnuLoggedInUsersConfirm(std::int32_t userID);
+    void mnuLoggedInUsersLogoffClick(QAction* sender);
+    void mnuLoggedInUsersSendMsgClick(QAction* sender);
+    void BuildLoggedInUsersMenu();
+    void mnuForgetPasswordClick();
+    void mnuUserLevelPopup();
+    void mnuUserLevel00Click(QAction* sender);
+    void mnuManagementModeClick();
+    void ToggleManagementMode();
+    void mnuUserClick();
+    void mnuUserChangePasswordClick();
+    void ChangeUserPassword();
+    void CheckChangePasswordInput(QObject* sender, int& modalResult);
+    void mnuAboutClick();
+    // The program file whose date the About box shows; empty: the running program.
+    QString ProgramFile;
+    // The level every command goes by: the active connection's effective level, 0 without one.
+    std::int32_t CurrentUserLevel();
+
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
     // The program started to show the on-screen keyboard; empty: none configured.
@@ -246,6 +308,7 @@ private:
     void RequestLockChange();
     void ShowUnlockBusy(bool busy);
     TVuskClient* FindUserSession(const QString& userName);
+    void mnuUserSettingsClick();
     void CheckUnlockCode(const QString& candidate, bool isPincode);
     void imgSearchDownClick();
     void ActiveViewChanged();
@@ -253,14 +316,11 @@ private:
     void ShowConfigControl(QWidget* control);
     sys::LResult CloseConfigPanel();
     void UpdateOnlinePanel();
-    void LogOffUser(const QString& userName);
-    void ChangeUserPassword();
     void StepWaitAnimation();
     void ShowMenuBarView(int index);
     void mnuBarClickItem(QObject* sender, int index);
     void mnuBarCloseItem(QObject* sender, int index, bool& allow);
     void ApplicationMessageHook();
-    void BuildLoggedInUsersMenu();
 
     // The status bar and the one-line menu.
     void LoadStatusTexts();
@@ -296,6 +356,18 @@ private:
     static void mnuSelectLanguageDrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
     static void mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& height);
     void UpdateAccountSettingsPanel();
+
+    // The operator's menus.
+    void BuildUserMenus();
+    void BuildLoginPopup();
+    void BuildUserLevelMenu();
+    void BuildPasswordPanel();
+    // The password-free limit and the highest level offered, by the active connection.
+    std::int32_t LevelLimitWithoutPassword();
+    std::int32_t HighestSelectableLevel();
+    void SelectUserLevel(std::int32_t level);
+    // The sessions of the explorer's server nodes, in tree order.
+    std::vector<TVuskClient*> ServerSessions() const;
 
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};
@@ -347,8 +419,6 @@ private:
     std::array<QString, 6> FStatusTexts;
 };
 
-// The granted user level: the highest level the operator may choose (50 in management mode).
-extern std::int32_t GrantedUserLevel;
 // The site shown while no server is current (degrees east and north).
 extern double DefaultLongitude;
 extern double DefaultLatitude;

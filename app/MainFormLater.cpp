@@ -74,10 +74,8 @@ void TfrmMain::ActiveViewChanged() {}
 sys::LResult TfrmMain::ShowConfigView(std::int32_t, bool) { return 0; }
 void TfrmMain::ShowConfigControl(QWidget*) {}
 void TfrmMain::UpdateOnlinePanel() {}
-void TfrmMain::LogOffUser(const QString&) {}
-void TfrmMain::BuildLoggedInUsersMenu() {}
 void TfrmMain::UpdateAccountSettingsPanel() {}
-void TfrmMain::ChangeUserPassword() {}
 void TfrmMain::StepWaitAnimation() {}
 void TfrmMain::ApplicationMessageHook() {}
 void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t) {}
+void TfrmMain::mnuUserSettingsClick() {}

@@ -17,6 +17,8 @@ constexpr int mrNo = 7;
 using TDialogRunner = std::function<int(QDialog& dialog)>;
 // Returns the runner it replaced; an empty runner restores the modal loop.
 TDialogRunner SetDialogRunner(TDialogRunner runner);
+// Runs the dialog through the runner put in, else modally; the dialog's result.
+int RunDialog(QDialog& dialog);
 
 // 6 for Yes, 7 for No, 2 when closed otherwise.
 int AskYesNo(std::int16_t captionTextId, const QString& message);
