@@ -122,24 +122,27 @@ TEST_F(AccountCommands, ForgettingDeletesEveryStoredCopy)
         registry.WriteBinaryData("UserData", block);
         registry.WriteString("Username", "anna");
     };
-    for (const char* name : {"General", "1", "12", "Explorer", "1a"})
+    for (const char* name : {"General", "12", "Explorer", "1a"})
         store(user + "\\" + name + "\\Forms\\1", sys::HKEY_CURRENT_USER);
     WriteValue(user + "\\3", "Host", rtl::Variant(QStringLiteral("127.0.0.1")));
     store(machine + "\\2\\Forms\\1", sys::HKEY_LOCAL_MACHINE);
     std::vector<TVuskClient*> sessions;
-    for (std::int32_t id : {1, 2, 0x1000C}) {
+    for (std::int32_t id : {0x10001, 2, 0x1000C}) {
         TVuskClient* session = AddServerNode(id)->Session();
         ASSERT_TRUE(session->StoredCredential->Encrypt("anna", "geheim"));
         sessions.push_back(session);
     }
+    // The user's own connection 1 keeps its copy under its own key, "1".
+    sessions[0]->RegistryRoot = IVuskSessionHost::RootCurrentUser;
+    sessions[0]->StoreCredentials("anna", "geheim");
+    ASSERT_TRUE(ValueExists(user + "\\1\\Forms\\1", "UserData"));
     ASSERT_TRUE(StoredUserData->Encrypt("anna", "geheim"));
     form->mnuForgetPassword->setVisible(true);
 
     form->mnuForgetPasswordClick();
-    for (const char* name : {"General", "1", "12"}) {
+    for (const char* name : {"General", "1", "12"})
         EXPECT_FALSE(ValueExists(user + "\\" + name + "\\Forms\\1", "UserData")) << name;
-        EXPECT_TRUE(ValueExists(user + "\\" + name + "\\Forms\\1", "Username")) << name;
-    }
+    EXPECT_TRUE(ValueExists(user + "\\General\\Forms\\1", "Username")) << "only the password goes";
     for (const char* name : {"Explorer", "1a"})
         EXPECT_TRUE(ValueExists(user + "\\" + name + "\\Forms\\1", "UserData")) << name;
     EXPECT_FALSE(ValueExists(machine + "\\2\\Forms\\1", "UserData", sys::HKEY_LOCAL_MACHINE))
