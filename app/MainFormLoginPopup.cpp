@@ -176,8 +176,9 @@ void TfrmMain::mnuLogoff2DrawItem(QAction* sender, QPainter& painter, const QRec
     canvas.Brush.Color = selected ? SelectedItemColor : rtl::clMenu;
     canvas.Brush.Style = ui::bsSolid;
     canvas.FillRect(rect);
-    const bool fixed = PopupMenuLogin && PopupMenuLogin->actions().indexOf(sender) < FixedItemCount &&
-                       PopupMenuLogin->actions().contains(sender);
+    // The logged-in users menu draws its entries here too, as operator entries.
+    const qsizetype index = PopupMenuLogin->actions().indexOf(sender);
+    const bool fixed = index >= 0 && index < FixedItemCount;
     rtl::TRect text = rect;
     unsigned flags = ui::DT_SINGLELINE | ui::DT_VCENTER;
     if (fixed) {
