@@ -234,7 +234,6 @@ void TfrmMain::BuildMenus()
     SetTag(Applicatiesetup2, 137);
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
     BuildFileMenu();
-    ShimLockMenus();
     BuildUserMenus();
 }
 

@@ -164,17 +164,6 @@ public:
     void UpdateMenuBarVisibility();
     void UpdateAlarmTab();
 
-    // Stand-ins for the lock commands, replaced when they land.
-    QMenu* mnuUser = nullptr;
-    QAction* mnuLock = nullptr;
-    QAction* mnuUserLock = nullptr;
-    TVuskClient* FindSessionOfUser(const QString& userName);
-    void ShowUnlockPanel(const QString& userName);
-    void mnuToggleLockClick() {}
-    TVuskClient* FUnlockSession = nullptr;
-    QString FUnlockUserName;
-    void ShimLockMenus();
-    void SetLockedPublic(bool l) { SetLocked(l, false); }
     // The operator's menus: the log-in pop-up at the user label, the logged-in users, the user
     // menu, the user levels, management mode, the password change and the About box.
     QMenu* PopupMenuLogin = nullptr;
