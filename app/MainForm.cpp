@@ -100,11 +100,13 @@ void TfrmMain::BuildComponents()
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     row->addWidget(MdiArea, 1);
     row->addWidget(BuildConfigPanel());
+    BuildLockPanels();
     column->addLayout(row, 1);
     BuildStatusBar();
     column->addWidget(VuskStatusBar1);
     setCentralWidget(central);
     BuildMenus();
+    WireLocationEdits();
     TimerDisplay = new QTimer(this);
     TimerDisplay->setInterval(1000);
     connect(TimerDisplay, &QTimer::timeout, this, [this] { TimerDisplayTimer(); });
@@ -183,22 +185,7 @@ QWidget* TfrmMain::BuildConfigPanel()
     editLatitude1 = new QLineEdit(PanelConfig);
     editLatitude1->setObjectName(QStringLiteral("editLatitude1"));
     layout->addWidget(editLatitude1);
-    panUnlock = new QWidget(this);
-    panUnlock->setObjectName(QStringLiteral("panUnlock"));
-    auto* unlockLayout = new QVBoxLayout(panUnlock);
-    labByPassword = new QLabel(panUnlock);
-    labByPassword->setObjectName(QStringLiteral("labByPassword"));
-    unlockLayout->addWidget(labByPassword);
-    txtUnlockPassword = new QLineEdit(panUnlock);
-    txtUnlockPassword->setObjectName(QStringLiteral("txtUnlockPassword"));
-    txtUnlockPassword->setEchoMode(QLineEdit::Password);
-    unlockLayout->addWidget(txtUnlockPassword);
-    panUnlock->hide();
     layout->addStretch(1);
-    for (std::size_t i = 0; i < panIsLocked.size(); ++i) {
-        panIsLocked[i] = new QWidget(this);
-        panIsLocked[i]->setObjectName(QStringLiteral("panIsLocked%1").arg(i + 1));
-    }
     return PanelConfig;
 }
 
@@ -227,12 +214,13 @@ void TfrmMain::BuildMenus()
                             WindowMinimizeAll1})
         mnuWindow->addAction(action);
     connect(mnuWindow, &QMenu::aboutToShow, this, [this] { actWindowCloseAllUpdate(); });
-    QMenu* mnuDatabase = TntMainMenu1->addMenu(QString());
+    mnuDatabase = TntMainMenu1->addMenu(QString());
     mnuDatabase->setObjectName(QStringLiteral("mnuDatabase"));
     Applicatiesetup2 = mnuDatabase->addAction(QString());
     Applicatiesetup2->setObjectName(QStringLiteral("Applicatiesetup2"));
     SetTag(Applicatiesetup2, 137);
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
+    BuildUserMenu();
     BuildFileMenu();
     BuildUserMenus();
 }

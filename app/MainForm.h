@@ -20,7 +20,10 @@ class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QKeyEvent;
 class QPainter;
+class QProgressBar;
+class QPushButton;
 class QRect;
 class QMdiArea;
 class QMenu;
@@ -213,6 +216,69 @@ public:
     // The level every command goes by: the active connection's effective level, 0 without one.
     std::int32_t CurrentUserLevel();
 
+    // ---- Locking, unlocking, the user in charge and the location edits ----
+    QWidget* panPrepLock = nullptr;
+    QWidget* panPrepLockInner = nullptr;
+    QLabel* labPrepLock = nullptr;
+    QLabel* labNewPincode = nullptr;
+    QLineEdit* txtNewPincode = nullptr;
+    QLabel* labOldPincode = nullptr;
+    QLineEdit* txtOldPincode = nullptr;
+    QLabel* labPrepLockMsg = nullptr;
+    QProgressBar* ProgressPrepLock = nullptr;
+    QPushButton* btnPrepLockOk = nullptr;
+    std::array<QLabel*, 4> labIsLocked{};
+    QLabel* imgLogoAnim = nullptr;
+    QWidget* panKeyBoard = nullptr;
+    QLabel* labUnlockTitle = nullptr;
+    QLabel* labUnlockFullname = nullptr;
+    QMenu* mnuUser = nullptr;
+    QMenu* mnuDatabase = nullptr;
+    QAction* mnuLock = nullptr;
+    QAction* mnuUserLock = nullptr;
+
+    // Enters or leaves the locked state; `persist` keeps the lock mark of the remembered user.
+    void SetLocked(bool locked, bool persist);
+    // Locked: shows the unlock panel; otherwise starts the countdown of the prepare-lock panel.
+    void mnuToggleLockClick();
+    // Mode 1: the countdown; mode 2: the pincode change.
+    void PanelPrepLockVisible(int mode);
+    void btnPrepLockOkClick();
+    void ArrangeLockLabels();
+    // The application's look at every key before anyone else; true when the key is used up.
+    bool ApplicationMessage(QKeyEvent* key);
+    // Checks a pincode (isPin) or password typed on the unlock panel against `FUnlockSession`.
+    void UnlockWithCode(const QString& code, bool isPin);
+    void ShowWaitAnimation(bool show);
+    void AfterUnlock();
+    // The first ready server session in tree order that supports pincodes and has `userName`
+    // logged in (exact name); fills `labUnlockFullname` and `FUnlockEntryID`. Null when none.
+    TVuskClient* FindSessionOfUser(const QString& userName);
+    void ShowUnlockPanel(const QString& userName);
+    // Once a minute: locks the window, or logs the user off, after the user's idle time.
+    void IdleLockCheck(std::int32_t timerID, std::int32_t value, std::int32_t flags);
+    // The session for an unlock: that user's, else the first known user's; `userName` becomes
+    // the name found. Null when no known user has a session that can check a code.
+    TVuskClient* FindUnlockSession(QString& userName);
+    void UpdateSimpleMenu();
+    void RefreshUserDisplay(bool rebuildTree);
+    void ApplyUserChange(const QString& userName);
+    void ApplyOnlySite(TBaseNode* serverNode);
+    void SelectMenuBarItemByTag(int tag);
+    // Enter and Tab store the edit's value; other keys do nothing.
+    void editLatitude1KeyUp(int key);
+    void editLongitude1KeyUp(int key);
+    void editLatitude1Exit();
+    void editLongitude1Exit();
+
+    TVuskClient* UnlockSession() const { return FUnlockSession; }
+    std::int32_t UnlockEntryID() const { return FUnlockEntryID; }
+    const QString& UnlockUserName() const { return FUnlockUserName; }
+    bool ConfigPanelWasOpen() const { return FConfigPanelWasOpen; }
+    int SavedMenuBarItem() const { return FSavedMenuBarItem; }
+    // The moment the prepare-lock countdown counts from; tests move it.
+    rtl::TDateTime& PrepLockStart() { return FPrepLockStart; }
+
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
     // The program started to show the on-screen keyboard; empty: none configured.
@@ -238,6 +304,11 @@ private:
     QWidget* BuildConfigPanel();
     void BuildStatusBar();
     void BuildMenus();
+    void BuildLockPanels();
+    void BuildUserMenu();
+    void WireLocationEdits();
+    // Stores an edited latitude or longitude for the current session and shows the stored value.
+    void StoreLocation(QLineEdit* edit, double limit, bool latitude);
 
     void FormCreate();
     void LoadMainFormSettings();
@@ -257,6 +328,9 @@ private:
     void OnChannelEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument);
     void ServerConnected(std::uint32_t source);
     void ServerDisconnected(std::uint32_t source, std::intptr_t argument);
+    void ForgetDestroyedSession(std::uint32_t source);
+    // Both location edits from the current session.
+    void ShowSessionLocation();
     void OpenDefaultForm(TBaseNode* serverNode, std::uint32_t source);
     void ActiveFormChanged();
 
@@ -276,7 +350,6 @@ private:
     void NewServerOnce();
     void CheckDateChange();
     void IdleTimeOut(int id);
-    void IdleLockCheck(std::int32_t timerID, std::int32_t value, std::int32_t flags);
 
     void FormKeyDown(QKeyEvent* event);
     void FormKeyPress(QKeyEvent* event);
@@ -286,19 +359,10 @@ private:
     // Behaviour that belongs to the window's later parts: the status bar and simple menu, the user
     // label, the lock and unlock panels, the configuration panel's content, the language menu, the
     // explorer search, the log-off and password commands and the wait animation.
-    void UpdateSimpleMenu();
-    void RefreshUserDisplay(bool force);
-    void ApplyUserChange(const QString& userName);
-    void ApplyOnlySite(TBaseNode* serverNode);
     void RetranslateMainForm();
     void FormResize();
     void TimerDisplayTimer();
-    void SetLocked(bool locked, bool store);
-    void RequestLockChange();
-    void ShowUnlockBusy(bool busy);
-    TVuskClient* FindUserSession(const QString& userName);
     void mnuUserSettingsClick();
-    void CheckUnlockCode(const QString& candidate, bool isPincode);
     void imgSearchDownClick();
     void ActiveViewChanged();
     sys::LResult ShowConfigView(std::int32_t viewId, bool show);
@@ -309,7 +373,6 @@ private:
     void ShowMenuBarView(int index);
     void mnuBarClickItem(QObject* sender, int index);
     void mnuBarCloseItem(QObject* sender, int index, bool& allow);
-    void ApplicationMessageHook();
 
     // The status bar and the one-line menu.
     void LoadStatusTexts();
@@ -323,7 +386,6 @@ private:
     void VuskStatusBar1ContextPopup(QObject* sender, const QPoint& mousePos, bool& handled);
     void VuskStatusBar1DblClick(QWidget* sender);
     void VuskSimpleMenu1Click(QWidget* sender);
-    void PositionLockLabels();
     void ShowChatMessagePopup();
 
     // The menu bar's view tabs and the File menu.
@@ -396,7 +458,11 @@ private:
     std::uint32_t FKeypadValue = 0;
     int FKeypadDigits = 0;
     rtl::TDateTime FPrepLockStart = 0;
-    TVuskClient* FLockSession = nullptr;
+    TVuskClient* FUnlockSession = nullptr;
+    std::int32_t FUnlockEntryID = -1;
+    QString FUnlockUserName;
+    int FSavedMenuBarItem = 0;
+    bool FConfigPanelWasOpen = false;
     bool FCloseGlyphHot = false;
     bool FAlarmBellOn = false;
     QImage* FAlarmGlyphs = nullptr;

@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 double DefaultLongitude = 4.14;
 double DefaultLatitude = 51.99;
@@ -369,6 +370,8 @@ void TfrmMain::FormShow()
         SetWindowTimer(8, 10);
     // The one-shot start-up step: the servers marked for it connect once the window runs.
     QTimer::singleShot(1, this, [this] {
+        if (FDestroying)
+            return;
         if (!ConnectAutoConnectServers())
             if (QObject* dashboard = ShowViewerForm(DashboardViewID))
                 SendFormMessage(dashboard, sys::WM_APP + 402, 50, 1);
@@ -417,8 +420,8 @@ void TfrmMain::FormDestroy()
         if (id != 0)
             sys::KillTimer(std::exchange(id, 0));
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TfrmMain::IdleLockCheck));
-    delete explorerTree;
-    explorerTree = nullptr;
+    // The sessions pump events while they shut down: nothing may walk the tree that is going.
+    delete std::exchange(explorerTree, nullptr);
     closePanelGlyphHot.reset();
     closePanelGlyph.reset();
     sysDB.reset();

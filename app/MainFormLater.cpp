@@ -24,34 +24,6 @@ constexpr int ConfigPanelOpenWidth = 205;
 
 } // namespace
 
-void TfrmMain::RefreshUserDisplay(bool)
-{
-    if (FDestroying)
-        return;
-    const QString name = CurrentUserSettings.FullName.isEmpty() ? QStringLiteral("-") : CurrentUserSettings.FullName;
-    lblUsername->setText(name);
-}
-
-void TfrmMain::SetLocked(bool locked, bool)
-{
-    FLocked = locked;
-}
-
-TVuskClient* TfrmMain::FindUserSession(const QString& userName)
-{
-    if (!explorerTree)
-        return nullptr;
-    TNodeList servers;
-    FindNodesOfKind(explorerTree->Root(), servers, TNodeServer::NodeKind, true);
-    for (TBaseNode* node : servers) {
-        auto* server = dynamic_cast<TNodeServer*>(node);
-        TVuskClient* session = server ? server->Session() : nullptr;
-        if (session && session->Session && session->Session->UserName == userName)
-            return session;
-    }
-    return nullptr;
-}
-
 sys::LResult TfrmMain::CloseConfigPanel()
 {
     if (PanelConfig->width() == 0)
@@ -63,12 +35,6 @@ sys::LResult TfrmMain::CloseConfigPanel()
 }
 
 // Left to the later parts that own them.
-void TfrmMain::UpdateSimpleMenu() {}
-void TfrmMain::ApplyUserChange(const QString&) {}
-void TfrmMain::ApplyOnlySite(TBaseNode*) {}
-void TfrmMain::RequestLockChange() {}
-void TfrmMain::ShowUnlockBusy(bool) {}
-void TfrmMain::CheckUnlockCode(const QString&, bool) {}
 void TfrmMain::imgSearchDownClick() {}
 void TfrmMain::ActiveViewChanged() {}
 sys::LResult TfrmMain::ShowConfigView(std::int32_t, bool) { return 0; }
@@ -76,6 +42,4 @@ void TfrmMain::ShowConfigControl(QWidget*) {}
 void TfrmMain::UpdateOnlinePanel() {}
 void TfrmMain::UpdateAccountSettingsPanel() {}
 void TfrmMain::StepWaitAnimation() {}
-void TfrmMain::ApplicationMessageHook() {}
-void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t) {}
 void TfrmMain::mnuUserSettingsClick() {}

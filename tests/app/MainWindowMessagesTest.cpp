@@ -186,7 +186,7 @@ TEST_F(MainWindowMessages, TheActiveConnectionFollowsItsAnnouncementsAndOtherFor
     Send(App(410), reinterpret_cast<sys::WParam>(first), 1);
     EXPECT_EQ(form->ActiveConnection(), nullptr);
     ASSERT_EQ(view->Codes(App(410)).size(), 2u);
-    EXPECT_EQ(view->received.back().WParam, 0u);
+    EXPECT_EQ(view->Codes(App(410)).back(), 0u);
 }
 
 TEST_F(MainWindowMessages, ViewTabsAreSelectedAddedAndClosed)
@@ -294,6 +294,7 @@ TEST_F(MainWindowKeys, APincodeIsTriedOnceWhenItsFourthDigitIsTypedOnlyWhileTheU
 {
     const QString noServer = VuskCore->GetText(206);
     form->panUnlock->show();
+    form->labByPassword->clear();
     Focus(form->txtUnlockPassword);
     ASSERT_EQ(QApplication::focusWidget(), form->txtUnlockPassword);
     for (auto [key, text] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_3, "3"}})
