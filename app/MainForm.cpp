@@ -101,6 +101,7 @@ void TfrmMain::BuildComponents()
     row->addWidget(MdiArea, 1);
     row->addWidget(BuildConfigPanel());
     BuildLockPanels();
+    BuildKeypad();
     column->addLayout(row, 1);
     BuildStatusBar();
     column->addWidget(VuskStatusBar1);
@@ -165,27 +166,7 @@ QWidget* TfrmMain::BuildConfigPanel()
     PanelConfig = new QWidget(this);
     PanelConfig->setObjectName(QStringLiteral("PanelConfig"));
     PanelConfig->setFixedWidth(ConfigPanelWidth);
-    auto* layout = new QVBoxLayout(PanelConfig);
-    labConfigTitle = new QLabel(PanelConfig);
-    labConfigTitle->setObjectName(QStringLiteral("labConfigTitle"));
-    layout->addWidget(labConfigTitle);
-    chkDefaultAutoDefUpdate = new QCheckBox(PanelConfig);
-    chkDefaultAutoDefUpdate->setObjectName(QStringLiteral("chkDefaultAutoDefUpdate"));
-    chkDefaultAutoDefUpdate->setChecked(true);
-    layout->addWidget(chkDefaultAutoDefUpdate);
-    ckbDefaultMgmtMode = new QCheckBox(PanelConfig);
-    ckbDefaultMgmtMode->setObjectName(QStringLiteral("ckbDefaultMgmtMode"));
-    layout->addWidget(ckbDefaultMgmtMode);
-    cboDefaultUserLevel = new QComboBox(PanelConfig);
-    cboDefaultUserLevel->setObjectName(QStringLiteral("cboDefaultUserLevel"));
-    layout->addWidget(cboDefaultUserLevel);
-    editLongitude1 = new QLineEdit(PanelConfig);
-    editLongitude1->setObjectName(QStringLiteral("editLongitude1"));
-    layout->addWidget(editLongitude1);
-    editLatitude1 = new QLineEdit(PanelConfig);
-    editLatitude1->setObjectName(QStringLiteral("editLatitude1"));
-    layout->addWidget(editLatitude1);
-    layout->addStretch(1);
+    BuildSidePanel();
     return PanelConfig;
 }
 

@@ -15,6 +15,10 @@
 #include <memory>
 
 class QAction;
+class QPushButton;
+class THostedPanel;
+class TPaintBox;
+class TKeypadKey;
 class QCheckBox;
 class QComboBox;
 class QImage;
@@ -111,6 +115,37 @@ public:
     QAction* mnuFilePrintPreview;
     QAction* mnuClose;
     QAction* mnuManagementMode;
+
+    // The configuration side panel: its frame, the configuration page and the account page.
+    QWidget* Shape1;
+    QWidget* cfgPanTopPanel;
+    TPaintBox* cfgPanTop;
+    QWidget* panConfigPages;
+    QWidget* panConfig;
+    QComboBox* cboTemperatureScale;
+    QComboBox* cboPressureUnit;
+    QCheckBox* ckbRememDesktopLoc;
+    QAction* Configuratie1211;
+    QWidget* panSettings;
+    QLineEdit* txtValueMinutes;
+    QCheckBox* cboAutoLock;
+    QCheckBox* cboAutoLogoff;
+    QLineEdit* txtPincode;
+    QLabel* labMsg;
+    QLineEdit* txtSettingsOldPincode;
+    QPushButton* btnSaveUserSettings;
+    QLabel* labSavedMsg;
+    THostedPanel* panAskPassword;
+    QLabel* labPincodePW;
+    QLineEdit* txtPincodePW;
+    // The unlock keypad: keys 0-9 (`shapeNo0`..`shapeNo9`), C and esc; `Shape2`-`Shape4` are
+    // shapes of the window that share the digit handler and stand for no digit.
+    std::array<TKeypadKey*, 10> shapeNo{};
+    TKeypadKey* shapeClear;
+    TKeypadKey* shapeEscape;
+    TKeypadKey* Shape2;
+    TKeypadKey* Shape3;
+    TKeypadKey* Shape4;
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -215,6 +250,15 @@ public:
     QString ProgramFile;
     // The level every command goes by: the active connection's effective level, 0 without one.
     std::int32_t CurrentUserLevel();
+
+    // The configuration side panel and its pages. A null page closes the panel; `byUser` tells
+    // the docked view that the user closed it. True when the panel starts to close.
+    void ShowInConfigPanel(QWidget* page);
+    bool CloseConfigPanel(bool byUser);
+    void Configuratie1211Click();
+    void mnuUserSettingsClick();
+    // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
+    static bool CheckIntEdit(QLineEdit* edit, int min, int max);
 
     // ---- Locking, unlocking, the user in charge and the location edits ----
     QWidget* panPrepLock = nullptr;
@@ -362,12 +406,9 @@ private:
     void RetranslateMainForm();
     void FormResize();
     void TimerDisplayTimer();
-    void mnuUserSettingsClick();
     void imgSearchDownClick();
     void ActiveViewChanged();
     sys::LResult ShowConfigView(std::int32_t viewId, bool show);
-    void ShowConfigControl(QWidget* control);
-    sys::LResult CloseConfigPanel();
     void UpdateOnlinePanel();
     void StepWaitAnimation();
     void ShowMenuBarView(int index);
@@ -420,6 +461,42 @@ private:
     // The sessions of the explorer's server nodes, in tree order.
     std::vector<TVuskClient*> ServerSessions() const;
 
+    // The configuration side panel, its configuration page and the account page.
+    void BuildSidePanel();
+    void BuildConfigPage();
+    void BuildAccountPage();
+    void PlaceInConfigPanel(QWidget* page);
+    void cfgPanTopPaint(QPainter& painter);
+    void cfgPanTopMouseMove(int x, int y);
+    void cfgPanTopMouseDown();
+    void cboTemperatureScaleChange();
+    void cboPressureUnitChange();
+    void cboDefaultUserLevelClick();
+    void SelectStoredDefaultUserLevel();
+    void ckbDefaultMgmtModeClick();
+    void ckbRememDesktopLocClick();
+    void chkDefaultAutoDefUpdateClick();
+    // `saving`: an empty lock time is refused as well.
+    bool ValidateUserSettings(bool saving);
+    void ChooseAutoAction(QCheckBox* chosen, QCheckBox* other, int usualMinutes);
+    void cboAutoLockClick();
+    void cboAutoLogoffClick();
+    void btnSaveUserSettingsClick();
+    bool AskCurrentPincode();
+    void txtPincodeChange();
+    void txtValueMinutesChange();
+    void txtSettingsOldPincodeKeyUp(int key);
+
+    // The unlock keypad and the pincode edits of the prepare-lock panel.
+    void BuildKeypad();
+    void shapeNoMouseDown(QObject* sender);
+    void shapeClearMouseDown();
+    void shapeEscapeMouseDown();
+    void KeypadDigit(int digit, bool show);
+    // True swallows the key.
+    bool txtNewPincodeKeyPress(QKeyEvent* event);
+    void txtOldPincodeKeyUp(int key);
+
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};
     TVuskTreeView* explorerTree = nullptr;
@@ -464,6 +541,8 @@ private:
     int FSavedMenuBarItem = 0;
     bool FConfigPanelWasOpen = false;
     bool FCloseGlyphHot = false;
+    // The side panel shows a page that a view handed over; the window's own pages clear it.
+    bool FConfigViewShown = false;
     bool FAlarmBellOn = false;
     QImage* FAlarmGlyphs = nullptr;
     QImage* FChatGlyphs = nullptr;

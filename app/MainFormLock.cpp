@@ -89,7 +89,7 @@ void TfrmMain::SetLocked(bool locked, bool persist)
         ShowMenuBarView(0);
         FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() >= 1;
         if (FConfigPanelWasOpen)
-            CloseConfigPanel();
+            CloseConfigPanel(false);
         if (QWidget* grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
         return;
@@ -112,7 +112,7 @@ void TfrmMain::mnuToggleLockClick()
     }
     FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() > 0;
     if (FConfigPanelWasOpen)
-        CloseConfigPanel();
+        CloseConfigPanel(false);
     PanelPrepLockVisible(1);
     panPrepLock->show();
     panPrepLock->raise();

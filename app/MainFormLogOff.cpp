@@ -38,7 +38,7 @@ void TfrmMain::mnuLoginAsClick()
 {
     if (!FActiveConnection)
         return;
-    CloseConfigPanel();
+    CloseConfigPanel(false);
     FActiveConnection->AutoLogin = false;
     FActiveConnection->TryStoredLogin = false;
     if (FActiveConnection->IsReady()) {

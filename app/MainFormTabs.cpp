@@ -145,7 +145,7 @@ void TfrmMain::CloseViewTab(std::int32_t viewId)
     if (index < 0)
         return;
     mnuBar->CloseItemAndNotify(index);
-    CloseConfigPanel();
+    CloseConfigPanel(false);
 }
 
 void TfrmMain::ToggleShowHints()

@@ -263,7 +263,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     }
     if (explorerTree)
         explorerTree->Root()->SetFilter(static_cast<TBaseNode*>(CurrentUserSettings.TreeFilter));
-    CloseConfigPanel();
+    CloseConfigPanel(false);
 
     UpdateSimpleMenu();
     RefreshUserDisplay(true);

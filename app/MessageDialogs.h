@@ -20,6 +20,8 @@ TDialogRunner SetDialogRunner(TDialogRunner runner);
 // Runs the dialog through the runner put in, else modally; the dialog's result.
 int RunDialog(QDialog& dialog);
 
+// Runs any built dialog modally as the prompts here are run, so tests answer it the same way.
+int ShowDialogModal(QDialog& dialog);
 // 6 for Yes, 7 for No, 2 when closed otherwise.
 int AskYesNo(std::int16_t captionTextId, const QString& message);
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);
