@@ -48,5 +48,5 @@ void TfrmMain::mnuAboutClick()
         }
     }
     about->setModal(true);
-    RunDialog(*about);
+    ShowDialogModal(*about);
 }

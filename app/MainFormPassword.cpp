@@ -68,7 +68,7 @@ void TfrmMain::ChangeUserPassword()
         host.setWindowTitle(VuskCore->GetText(149));
         host.FFocusControl = txtNewPassword1;
         host.OnButtonClick = [this](QObject* sender, int& result) { CheckChangePasswordInput(sender, result); };
-        if (RunDialog(host) == TfrmModal::mrOk && txtNewPassword1->text() == txtNewPassword2->text()) {
+        if (ShowDialogModal(host) == TfrmModal::mrOk && txtNewPassword1->text() == txtNewPassword2->text()) {
             oldPassword = txtOldPassword->text();
             newPassword = txtNewPassword1->text();
         }

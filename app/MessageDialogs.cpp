@@ -14,6 +14,11 @@ namespace {
 
 TDialogRunner dialogRunner;
 
+int RunDialog(QDialog& dialog)
+{
+    return dialogRunner ? dialogRunner(dialog) : dialog.exec();
+}
+
 int LineHeight(const QWidget& dialog)
 {
     return QFontMetrics(dialog.font()).height(); // the height of "jX"
@@ -43,11 +48,6 @@ int ResultOf(const QMessageBox& dialog, int code)
 }
 
 } // namespace
-
-int RunDialog(QDialog& dialog)
-{
-    return dialogRunner ? dialogRunner(dialog) : dialog.exec();
-}
 
 TDialogRunner SetDialogRunner(TDialogRunner runner)
 {

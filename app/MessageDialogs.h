@@ -17,8 +17,6 @@ constexpr int mrNo = 7;
 using TDialogRunner = std::function<int(QDialog& dialog)>;
 // Returns the runner it replaced; an empty runner restores the modal loop.
 TDialogRunner SetDialogRunner(TDialogRunner runner);
-// Runs the dialog through the runner put in, else modally; the dialog's result.
-int RunDialog(QDialog& dialog);
 
 // Runs any built dialog modally as the prompts here are run, so tests answer it the same way.
 int ShowDialogModal(QDialog& dialog);
