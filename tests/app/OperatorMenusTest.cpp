@@ -178,6 +178,7 @@ TEST_F(OperatorMenus, ARemainingOperatorKeepsTheStationLocked)
 TEST_F(OperatorMenus, WithoutServersTheLogOffUnlocksAtOnce)
 {
     BecomeCurrent("anna");
+    form->SetLocked(true, false);
     form->mnuLogoff2Click();
     EXPECT_FALSE(form->Locked());
     EXPECT_EQ(FindUserSettings("anna"), nullptr);
@@ -192,6 +193,7 @@ TEST_F(OperatorMenus, OnlyTheAnonymousEntryLeftTakesTheConnectionOffline)
     session.Session = AddOperator(session, 5, "anna", "Anna");
     BecomeCurrent("anna");
     Activate(session);
+    form->SetLocked(true, false);
 
     form->mnuLogoff2Click();
     EXPECT_TRUE(server.WaitForLinkClosed(4000)) << "nobody is left on that connection";
