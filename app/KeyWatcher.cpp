@@ -9,6 +9,8 @@ TKeyWatcher::TKeyWatcher(QObject* control) : QObject(control)
 
 bool TKeyWatcher::eventFilter(QObject*, QEvent* event)
 {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress && OnKeyPress)
         return OnKeyPress(key);
