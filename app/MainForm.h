@@ -251,15 +251,6 @@ public:
     // The level every command goes by: the active connection's effective level, 0 without one.
     std::int32_t CurrentUserLevel();
 
-    // The configuration side panel and its pages. A null page closes the panel; `byUser` tells
-    // the docked view that the user closed it. True when the panel starts to close.
-    void ShowInConfigPanel(QWidget* page);
-    bool CloseConfigPanel(bool byUser);
-    void Configuratie1211Click();
-    void mnuUserSettingsClick();
-    // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
-    static bool CheckIntEdit(QLineEdit* edit, int min, int max);
-
     // ---- Locking, unlocking, the user in charge and the location edits ----
     QWidget* panPrepLock = nullptr;
     QWidget* panPrepLockInner = nullptr;
@@ -322,6 +313,15 @@ public:
     int SavedMenuBarItem() const { return FSavedMenuBarItem; }
     // The moment the prepare-lock countdown counts from; tests move it.
     rtl::TDateTime& PrepLockStart() { return FPrepLockStart; }
+
+    // The configuration side panel and its pages. A null page closes the panel; `byUser` tells
+    // the docked view that the user closed it. True when the panel starts to close.
+    void ShowInConfigPanel(QWidget* page);
+    bool CloseConfigPanel(bool byUser);
+    void Configuratie1211Click();
+    void mnuUserSettingsClick();
+    // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
+    static bool CheckIntEdit(QLineEdit* edit, int min, int max);
 
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
