@@ -7,6 +7,7 @@
 #include "app/EventChannels.h"
 #include "app/ExplorerSearches.h"
 #include "app/LoginPanel.h"
+#include "app/MessageDialogs.h"
 #include "app/NodeServer.h"
 #include "app/SettingsRegistry.h"
 #include "app/SimpleMenuEntries.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -242,10 +242,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
     }
 
     ApplyTreeWidth();
-    {
-        const QSignalBlocker silent(ckbDefaultMgmtMode);
-        ckbDefaultMgmtMode->setChecked(CurrentUserSettings.DefaultMgmtMode);
-    }
+    SetCheckStateSilently(ckbDefaultMgmtMode, CurrentUserSettings.DefaultMgmtMode ? Qt::Checked : Qt::Unchecked);
     if (sysDB) {
         if (sysDB->LanguageID != CurrentUserSettings.LanguageID)
             sysDB->SetLanguage(CurrentUserSettings.LanguageID);
