@@ -194,7 +194,7 @@ void TfrmMain::btnSaveUserSettingsClick()
     TVuskClient* session = FActiveConnection;
     TScadaUserInfo* user = session ? session->Session : nullptr;
     bool saved = false;
-    if (user && (!txtSettingsOldPincode->text().isEmpty() || AskCurrentPincode())) {
+    if (user && session->UsersClient && (!txtSettingsOldPincode->text().isEmpty() || AskCurrentPincode())) {
         const auto minutes = static_cast<std::uint32_t>(txtValueMinutes->text().toInt());
         const bool autoLock = cboAutoLock->isChecked();
         const bool autoLogoff = cboAutoLogoff->isChecked();

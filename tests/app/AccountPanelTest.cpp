@@ -1,13 +1,7 @@
-#include "MainWindowFixtures.h"
+#include "LinkedSessionFixtures.h"
 
 #include "app/MessageDialogs.h"
-#include "client/ScadaClientParameters.h"
-#include "client/TerminalsList.h"
-#include "model/KPTObject.h"
 #include "protocol/ScadaClientUsers.h"
-#include "protocol/ScadaUserInfo.h"
-#include "tests/fakeserver/FakeServer.h"
-#include "tests/support/EventPump.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,35 +23,18 @@ std::uint32_t WordAt(const QByteArray& bytes, int at)
     return value;
 }
 
-// The account page of a main window whose active connection is linked to the fake server, with
-// user 12 logged in; the server confirms the settings ('U'57) unless a test says otherwise.
-class AccountPanel : public MainWindowFixture {
+// The account page of the linked window; the server confirms the settings ('U'57) unless a test
+// says otherwise.
+class AccountPanel : public LinkedSessionFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
         server.On('U', 57, [this](fake::FakeServer& s, const fake::Frame& f) {
-            std::lock_guard lock(answerGuard);
             s.Answer(f, fake::Message('U', accept ? 8 : 9));
         });
-        MakeForm();
-        session = AddServerNode(0x10001)->Session();
-        session->Port = server.Port();
-        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
-        session->ShutdownWaitMs = 1000;
-        session->ServerInfo.ProtocolVersion = 146;
-        session->TestingConnection = true; // the link only: no log-in run
-        const QByteArray blob("account-blob");
-        session->ServerBlob = TByteBuffer::FromBytes(blob.constData(), static_cast<std::int32_t>(blob.size()));
-        session->LoginStateMachine(0);
-        ASSERT_TRUE(PumpUntil([this] { return session->LinkUp.load(); }, 3000));
-        session->Terminals->Valid = true;
-        session->ParametersClient->ValuesReceived = true;
-        user.UserID = 12;
-        user.UserName = QStringLiteral("piet");
-        user.MinuteSetting = 5;
-        session->Session = &user;
-        form->Messages().SendMessage(sys::WM_APP + 410, reinterpret_cast<sys::WParam>(session), 0);
+        LinkedSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         form->mnuUserSettingsClick();
         // The page takes clicks once the panel has slid open.
         ASSERT_TRUE(PumpUntil([this] { return form->PanelConfig->isEnabled(); }, 3000));
@@ -65,18 +42,9 @@ protected:
     void TearDown() override
     {
         SetDialogRunner({});
-        if (session) {
-            session->Session = nullptr;
-            session->SetOnline(false);
-        }
-        form.reset();
-        MainWindowFixture::TearDown();
+        LinkedSessionFixture::TearDown();
     }
-    void SetAccept(bool value)
-    {
-        std::lock_guard lock(answerGuard);
-        accept = value;
-    }
+    void SetAccept(bool value) { accept = value; }
     std::vector<fake::Frame> Sent() const { return server.ReceivedWith('U', 57); }
     // Answers the prompt for the current pincode: OK with `typed`, or Cancel when null.
     void AnswerPrompt(const QString& typed)
@@ -98,20 +66,9 @@ protected:
         form->txtSettingsOldPincode->setText(QString::fromLatin1(current));
     }
     static QColor Colour(const QLineEdit* edit) { return edit->palette().color(QPalette::Base); }
-    // The size of an enciphered node: the cipher keeps the length of the text.
-    static int SecretSize(const fake::Frame& f, std::uint16_t id)
-    {
-        TKPTObject tree;
-        tree.LoadFromBytes(f.stream);
-        const TKPTNode* node = tree.FindChild(id);
-        return node ? static_cast<int>(node->Size()) : -1;
-    }
 
-    std::mutex answerGuard;
-    bool accept = true;
-    fake::FakeServer server;
-    TVuskClient* session = nullptr;
-    TScadaUserInfo user;
+    // Read by the server's thread.
+    std::atomic<bool> accept{true};
     int prompts = 0;
     QString promptTitle;
 };
@@ -174,12 +131,12 @@ TEST_F(AccountPanel, ASavedChoiceIsSentAndTakenIntoTheUserRecord)
         bool autoLogoff;
         const char* pincode;
         const char* current;
-        int newPincodeSize;
+        const char* newPincode;
         std::uint16_t currentNode; // four characters go as a pincode, others as a password
     } cases[] = {
-        {"0", false, false, "5678", "1234", 4, 17},
-        {"20", true, false, "****", "geheim", 0, 15}, // "****": the pincode stays
-        {"30", false, true, "", "1234", 0, 17},
+        {"0", false, false, "5678", "1234", "5678", 17},
+        {"20", true, false, "****", "geheim", "", 15}, // "****": the pincode stays
+        {"30", false, true, "", "1234", "", 17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minutes);
@@ -194,8 +151,8 @@ TEST_F(AccountPanel, ASavedChoiceIsSentAndTakenIntoTheUserRecord)
         EXPECT_EQ(WordAt(p, 10), QByteArray(c.minutes).toUInt());
         EXPECT_EQ(p[14], c.autoLogoff ? 1 : 0);
         EXPECT_EQ(p[15], c.autoLock ? 1 : 0);
-        EXPECT_EQ(SecretSize(sent.front(), 16), c.newPincodeSize);
-        EXPECT_EQ(SecretSize(sent.front(), c.currentNode), static_cast<int>(strlen(c.current)));
+        EXPECT_EQ(Secret(sent.front(), 16), c.newPincode);
+        EXPECT_EQ(Secret(sent.front(), c.currentNode), c.current);
 
         EXPECT_EQ(form->labSavedMsg->text(), VuskCore->GetText(165));
         EXPECT_EQ(form->txtPincode->text(), "****");
@@ -224,7 +181,7 @@ TEST_F(AccountPanel, AnEmptyCurrentPincodeIsAskedForAndAFailureChangesNothing)
     AnswerPrompt(QStringLiteral("4321"));
     form->btnSaveUserSettings->click();
     ASSERT_EQ(Sent().size(), 1u);
-    EXPECT_EQ(SecretSize(Sent().front(), 17), 4);
+    EXPECT_EQ(Secret(Sent().front(), 17), "4321");
     EXPECT_EQ(form->labSavedMsg->text(), VuskCore->GetText(2421));
     EXPECT_TRUE(form->txtSettingsOldPincode->text().isEmpty());
     EXPECT_TRUE(form->txtPincodePW->text().isEmpty()); // the prompt keeps nothing
