@@ -203,6 +203,7 @@ void TfrmMain::BuildMenus()
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
     BuildUserMenu();
     BuildFileMenu();
+    BuildUserMenus();
 }
 
 QList<QWidget*> TfrmMain::MdiChildren()

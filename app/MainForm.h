@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,7 @@ class TBaseNode;
 class TLanguageRec;
 class TLanguagesList;
 class TCryptedValue;
+class THostedPanel;
 class TSysDB;
 class TVuskClient;
 class TVuskMenuBar;
@@ -209,6 +211,55 @@ public:
     // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
     static bool CheckIntEdit(QLineEdit* edit, int min, int max);
 
+    // The operator's menus: the log-in pop-up at the user label, the logged-in users, the user
+    // menu, the user levels, management mode, the password change and the About box.
+    QMenu* PopupMenuLogin = nullptr;
+    QAction* mnuLoginAs = nullptr;
+    QAction* mnuUserSettings = nullptr;
+    QAction* mnuForgetPassword = nullptr;
+    QAction* mnuLogoff2 = nullptr;
+    QMenu* mnuLoggedInUsers = nullptr;
+    QAction* mnuSwitchUser = nullptr;
+    QAction* mnuLogOff = nullptr;
+    QAction* mnuUserChangePassword = nullptr;
+    // mnuUserLevel00 to mnuUserLevel50, their level in "GroupIndex".
+    std::array<QAction*, 6> mnuUserLevelItems{};
+    QMenu* Help1051 = nullptr;
+    QAction* mnuAbout = nullptr;
+    THostedPanel* panPassword = nullptr;
+    QLineEdit* txtNewPassword1 = nullptr;
+    QLineEdit* txtNewPassword2 = nullptr;
+    QLineEdit* txtOldPassword = nullptr;
+
+    void lblUsernameClick();
+    void lblUsernameContextPopup(const QPoint& mousePos, bool& handled);
+    void mnuLogoff2DrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
+    static void mnuLogoff2MeasureItem(QAction* sender, int& width, int& height);
+    // A click on an operator entry: at the entry's right end it logs that operator off, elsewhere
+    // it asks for that operator's code.
+    void mnuLogoff2OtherUserClick(QAction* sender);
+    void LogOffUser(const QString& userName);
+    void mnuLoginAsClick();
+    void mnuLogoff2Click();
+    bool mnuLoggedInUsersConfirm(std::int32_t userID);
+    void mnuLoggedInUsersLogoffClick(QAction* sender);
+    void mnuLoggedInUsersSendMsgClick(QAction* sender);
+    void BuildLoggedInUsersMenu();
+    void mnuForgetPasswordClick();
+    void mnuUserLevelPopup();
+    void mnuUserLevel00Click(QAction* sender);
+    void mnuManagementModeClick();
+    void ToggleManagementMode();
+    void mnuUserClick();
+    void mnuUserChangePasswordClick();
+    void ChangeUserPassword();
+    void CheckChangePasswordInput(QObject* sender, int& modalResult);
+    void mnuAboutClick();
+    // The program file whose date the About box shows; empty: the running program.
+    QString ProgramFile;
+    // The level every command goes by: the active connection's effective level, 0 without one.
+    std::int32_t CurrentUserLevel();
+
     // ---- Locking, unlocking, the user in charge and the location edits ----
     QWidget* panPrepLock = nullptr;
     QWidget* panPrepLockInner = nullptr;
@@ -359,13 +410,10 @@ private:
     void ActiveViewChanged();
     sys::LResult ShowConfigView(std::int32_t viewId, bool show);
     void UpdateOnlinePanel();
-    void LogOffUser(const QString& userName);
-    void ChangeUserPassword();
     void StepWaitAnimation();
     void ShowMenuBarView(int index);
     void mnuBarClickItem(QObject* sender, int index);
     void mnuBarCloseItem(QObject* sender, int index, bool& allow);
-    void BuildLoggedInUsersMenu();
 
     // The status bar and the one-line menu.
     void LoadStatusTexts();
@@ -400,6 +448,18 @@ private:
     static void mnuSelectLanguageDrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
     static void mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& height);
     void UpdateAccountSettingsPanel();
+
+    // The operator's menus.
+    void BuildUserMenus();
+    void BuildLoginPopup();
+    void BuildUserLevelMenu();
+    void BuildPasswordPanel();
+    // The password-free limit and the highest level offered, by the active connection.
+    std::int32_t LevelLimitWithoutPassword();
+    std::int32_t HighestSelectableLevel();
+    void SelectUserLevel(std::int32_t level);
+    // The sessions of the explorer's server nodes, in tree order.
+    std::vector<TVuskClient*> ServerSessions() const;
 
     // The configuration side panel, its configuration page and the account page.
     void BuildSidePanel();
@@ -493,8 +553,6 @@ private:
     std::array<QString, 6> FStatusTexts;
 };
 
-// The granted user level: the highest level the operator may choose (50 in management mode).
-extern std::int32_t GrantedUserLevel;
 // The site shown while no server is current (degrees east and north).
 extern double DefaultLongitude;
 extern double DefaultLatitude;

@@ -42,7 +42,6 @@
 #include <cmath>
 #include <utility>
 
-std::int32_t GrantedUserLevel = 20;
 double DefaultLongitude = 4.14;
 double DefaultLatitude = 51.99;
 TCryptedValue* StoredUserData = nullptr;
@@ -127,7 +126,7 @@ void TfrmMain::FormCreate()
     MigrateLegacySettingsKey();
     MoveLegacyFormValues();
     DefaultUserLevel = -1;
-    GrantedUserLevel = 20;
+    StationUserLevel = 20;
     UserSettingsList.clear();
     StoredUserData = new TCryptedValue;
     AddUserSettings(QString(), QStringLiteral("-"));

@@ -20,7 +20,4 @@ void TfrmMain::imgSearchDownClick() {}
 void TfrmMain::ActiveViewChanged() {}
 sys::LResult TfrmMain::ShowConfigView(std::int32_t, bool) { return 0; }
 void TfrmMain::UpdateOnlinePanel() {}
-void TfrmMain::LogOffUser(const QString&) {}
-void TfrmMain::BuildLoggedInUsersMenu() {}
-void TfrmMain::ChangeUserPassword() {}
 void TfrmMain::StepWaitAnimation() {}

@@ -196,12 +196,12 @@ void TfrmMain::IdleTimeOut(int id)
         if (!CurrentUserSettings.DefaultMgmtMode)
             return;
         CurrentUserSettings.DefaultMgmtMode = false;
-        GrantedUserLevel = CurrentUserSettings.SavedUserLevel;
+        StationUserLevel = CurrentUserSettings.SavedUserLevel;
         KillWindowTimer(10);
         UpdateSimpleMenu();
         return;
     }
-    GrantedUserLevel = 20;
+    StationUserLevel = 20;
     KillWindowTimer(11);
     FLevelTimerArmed = false;
     RefreshUserDisplay(true);

@@ -6,11 +6,8 @@
 #include "app/ActiveModalHost.h"
 #include "app/AdministratorFlag.h"
 #include "app/CoreImages.h"
-#include "app/ExplorerSearches.h"
-#include "app/NodeServer.h"
 #include "app/UserSettings.h"
 #include "app/VuskCore.h"
-#include "app/VuskTreeView.h"
 #include "client/VuskClient.h"
 #include "protocol/ScadaClientUsers.h"
 
@@ -27,19 +24,6 @@ constexpr std::uint32_t AdministratorLockMinutes = 60;
 constexpr std::uint32_t MsPerMinute = 60000;
 constexpr std::uint16_t RestartingLoginProtocol = 145;
 
-std::vector<TVuskClient*> ServerSessions(TVuskTreeView* tree)
-{
-    std::vector<TVuskClient*> sessions;
-    if (!tree)
-        return sessions;
-    TNodeList servers;
-    FindNodesOfKind(tree->Root(), servers, TNodeServer::NodeKind, true);
-    for (TBaseNode* node : servers)
-        if (auto* server = dynamic_cast<TNodeServer*>(node); server && server->Session())
-            sessions.push_back(server->Session());
-    return sessions;
-}
-
 } // namespace
 
 TVuskClient* TfrmMain::FindSessionOfUser(const QString& userName)
@@ -47,7 +31,7 @@ TVuskClient* TfrmMain::FindSessionOfUser(const QString& userName)
     if (userName.isEmpty())
         return nullptr;
     try {
-        for (TVuskClient* session : ServerSessions(explorerTree)) {
+        for (TVuskClient* session : ServerSessions()) {
             const bool loggedIn = session->LoginState.load() == TScadaConnection::StateOnline;
             if (!(session->IsReady() || loggedIn) || !session->ServerSupports(PincodeFeature) || !session->UsersClient)
                 continue;
@@ -168,7 +152,7 @@ void TfrmMain::AfterUnlock()
     current->SelectSessionUser(unlockedUser);
     const std::array<std::uint8_t, TScadaClientUsers::TokenLength> credential = current->UsersClient->UnlockToken;
     const QString loginName = current->Session ? current->Session->UserName : QString();
-    for (TVuskClient* session : ServerSessions(explorerTree)) {
+    for (TVuskClient* session : ServerSessions()) {
         const TScadaServerInfo& info = session->GetServerInfo();
         if (info.ProtocolVersion == RestartingLoginProtocol && info.LoginRequired)
             session->SetOnline(false);

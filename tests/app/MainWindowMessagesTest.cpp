@@ -155,19 +155,19 @@ TEST_F(MainWindowMessages, RaisedLevelsEndAfterTheIdleLimitNotAtIt)
 {
     std::uint32_t idle = 900000;
     form->IdleMilliseconds = [&idle] { return idle; };
-    GrantedUserLevel = 40;
+    StationUserLevel = 40;
     form->TimerTick(11);
-    EXPECT_EQ(GrantedUserLevel, 40);
+    EXPECT_EQ(StationUserLevel, 40);
     idle = 900001;
     form->TimerTick(11);
-    EXPECT_EQ(GrantedUserLevel, 20);
+    EXPECT_EQ(StationUserLevel, 20);
 
     CurrentUserSettings.DefaultMgmtMode = true;
     CurrentUserSettings.SavedUserLevel = 30;
-    GrantedUserLevel = 50;
+    StationUserLevel = 50;
     form->TimerTick(10);
     EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode);
-    EXPECT_EQ(GrantedUserLevel, 30);
+    EXPECT_EQ(StationUserLevel, 30);
 }
 
 TEST_F(MainWindowMessages, TheActiveConnectionFollowsItsAnnouncementsAndOtherFormsHearOfChanges)
