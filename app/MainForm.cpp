@@ -106,12 +106,15 @@ void TfrmMain::BuildComponents()
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     row->addWidget(MdiArea, 1);
     row->addWidget(BuildConfigPanel());
+    BuildLockPanels();
+    BuildKeypad();
     column->addLayout(row, 1);
     BuildStatusBar();
     column->addWidget(VuskStatusBar1);
     setCentralWidget(central);
     BuildMenus();
     BuildPanelParts();
+    WireLocationEdits();
     TimerDisplay = new QTimer(this);
     TimerDisplay->setInterval(1000);
     connect(TimerDisplay, &QTimer::timeout, this, [this] { TimerDisplayTimer(); });
@@ -170,42 +173,7 @@ QWidget* TfrmMain::BuildConfigPanel()
     PanelConfig = new QWidget(this);
     PanelConfig->setObjectName(QStringLiteral("PanelConfig"));
     PanelConfig->setFixedWidth(ConfigPanelWidth);
-    auto* layout = new QVBoxLayout(PanelConfig);
-    labConfigTitle = new QLabel(PanelConfig);
-    labConfigTitle->setObjectName(QStringLiteral("labConfigTitle"));
-    layout->addWidget(labConfigTitle);
-    chkDefaultAutoDefUpdate = new QCheckBox(PanelConfig);
-    chkDefaultAutoDefUpdate->setObjectName(QStringLiteral("chkDefaultAutoDefUpdate"));
-    chkDefaultAutoDefUpdate->setChecked(true);
-    layout->addWidget(chkDefaultAutoDefUpdate);
-    ckbDefaultMgmtMode = new QCheckBox(PanelConfig);
-    ckbDefaultMgmtMode->setObjectName(QStringLiteral("ckbDefaultMgmtMode"));
-    layout->addWidget(ckbDefaultMgmtMode);
-    cboDefaultUserLevel = new QComboBox(PanelConfig);
-    cboDefaultUserLevel->setObjectName(QStringLiteral("cboDefaultUserLevel"));
-    layout->addWidget(cboDefaultUserLevel);
-    editLongitude1 = new QLineEdit(PanelConfig);
-    editLongitude1->setObjectName(QStringLiteral("editLongitude1"));
-    layout->addWidget(editLongitude1);
-    editLatitude1 = new QLineEdit(PanelConfig);
-    editLatitude1->setObjectName(QStringLiteral("editLatitude1"));
-    layout->addWidget(editLatitude1);
-    panUnlock = new QWidget(this);
-    panUnlock->setObjectName(QStringLiteral("panUnlock"));
-    auto* unlockLayout = new QVBoxLayout(panUnlock);
-    labByPassword = new QLabel(panUnlock);
-    labByPassword->setObjectName(QStringLiteral("labByPassword"));
-    unlockLayout->addWidget(labByPassword);
-    txtUnlockPassword = new QLineEdit(panUnlock);
-    txtUnlockPassword->setObjectName(QStringLiteral("txtUnlockPassword"));
-    txtUnlockPassword->setEchoMode(QLineEdit::Password);
-    unlockLayout->addWidget(txtUnlockPassword);
-    panUnlock->hide();
-    layout->addStretch(1);
-    for (std::size_t i = 0; i < panIsLocked.size(); ++i) {
-        panIsLocked[i] = new QWidget(this);
-        panIsLocked[i]->setObjectName(QStringLiteral("panIsLocked%1").arg(i + 1));
-    }
+    BuildSidePanel();
     return PanelConfig;
 }
 
@@ -234,13 +202,15 @@ void TfrmMain::BuildMenus()
                             WindowMinimizeAll1})
         mnuWindow->addAction(action);
     connect(mnuWindow, &QMenu::aboutToShow, this, [this] { actWindowCloseAllUpdate(); });
-    QMenu* mnuDatabase = TntMainMenu1->addMenu(QString());
+    mnuDatabase = TntMainMenu1->addMenu(QString());
     mnuDatabase->setObjectName(QStringLiteral("mnuDatabase"));
     Applicatiesetup2 = mnuDatabase->addAction(QString());
     Applicatiesetup2->setObjectName(QStringLiteral("Applicatiesetup2"));
     SetTag(Applicatiesetup2, 137);
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
+    BuildUserMenu();
     BuildFileMenu();
+    BuildUserMenus();
 }
 
 QList<QWidget*> TfrmMain::MdiChildren()

@@ -9,19 +9,26 @@
 #include <QPointer>
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 class QAction;
+class QPushButton;
+class THostedPanel;
+class TPaintBox;
+class TKeypadKey;
 class QCheckBox;
 class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
-class QPainter;
-class QRect;
 class QKeyEvent;
+class QPainter;
+class QProgressBar;
+class QPushButton;
+class QRect;
 class QMdiArea;
 class QSlider;
 class QMenu;
@@ -33,6 +40,7 @@ class TBaseNode;
 class TLanguageRec;
 class TLanguagesList;
 class TCryptedValue;
+class THostedPanel;
 class TSysDB;
 class TVuskClient;
 class TVuskMenuBar;
@@ -110,6 +118,37 @@ public:
     QAction* mnuFilePrintPreview;
     QAction* mnuClose;
     QAction* mnuManagementMode;
+
+    // The configuration side panel: its frame, the configuration page and the account page.
+    QWidget* Shape1;
+    QWidget* cfgPanTopPanel;
+    TPaintBox* cfgPanTop;
+    QWidget* panConfigPages;
+    QWidget* panConfig;
+    QComboBox* cboTemperatureScale;
+    QComboBox* cboPressureUnit;
+    QCheckBox* ckbRememDesktopLoc;
+    QAction* Configuratie1211;
+    QWidget* panSettings;
+    QLineEdit* txtValueMinutes;
+    QCheckBox* cboAutoLock;
+    QCheckBox* cboAutoLogoff;
+    QLineEdit* txtPincode;
+    QLabel* labMsg;
+    QLineEdit* txtSettingsOldPincode;
+    QPushButton* btnSaveUserSettings;
+    QLabel* labSavedMsg;
+    THostedPanel* panAskPassword;
+    QLabel* labPincodePW;
+    QLineEdit* txtPincodePW;
+    // The unlock keypad: keys 0-9 (`shapeNo0`..`shapeNo9`), C and esc; `Shape2`-`Shape4` are
+    // shapes of the window that share the digit handler and stand for no digit.
+    std::array<TKeypadKey*, 10> shapeNo{};
+    TKeypadKey* shapeClear;
+    TKeypadKey* shapeEscape;
+    TKeypadKey* Shape2;
+    TKeypadKey* Shape3;
+    TKeypadKey* Shape4;
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -197,6 +236,126 @@ public:
     void edtTreeSearchExit();
     void edtTreeSearchKeyDown(QKeyEvent* event);
     // ---- end of explorer panel ... search ----
+    // The configuration side panel and its pages. A null page closes the panel; `byUser` tells
+    // the docked view that the user closed it. True when the panel starts to close.
+    void ShowInConfigPanel(QWidget* page);
+    bool CloseConfigPanel(bool byUser);
+    void Configuratie1211Click();
+    void mnuUserSettingsClick();
+    // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
+    static bool CheckIntEdit(QLineEdit* edit, int min, int max);
+
+    // The operator's menus: the log-in pop-up at the user label, the logged-in users, the user
+    // menu, the user levels, management mode, the password change and the About box.
+    QMenu* PopupMenuLogin = nullptr;
+    QAction* mnuLoginAs = nullptr;
+    QAction* mnuUserSettings = nullptr;
+    QAction* mnuForgetPassword = nullptr;
+    QAction* mnuLogoff2 = nullptr;
+    QMenu* mnuLoggedInUsers = nullptr;
+    QAction* mnuSwitchUser = nullptr;
+    QAction* mnuLogOff = nullptr;
+    QAction* mnuUserChangePassword = nullptr;
+    // mnuUserLevel00 to mnuUserLevel50, their level in "GroupIndex".
+    std::array<QAction*, 6> mnuUserLevelItems{};
+    QMenu* Help1051 = nullptr;
+    QAction* mnuAbout = nullptr;
+    THostedPanel* panPassword = nullptr;
+    QLineEdit* txtNewPassword1 = nullptr;
+    QLineEdit* txtNewPassword2 = nullptr;
+    QLineEdit* txtOldPassword = nullptr;
+
+    void lblUsernameClick();
+    void lblUsernameContextPopup(const QPoint& mousePos, bool& handled);
+    void mnuLogoff2DrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
+    static void mnuLogoff2MeasureItem(QAction* sender, int& width, int& height);
+    // A click on an operator entry: at the entry's right end it logs that operator off, elsewhere
+    // it asks for that operator's code.
+    void mnuLogoff2OtherUserClick(QAction* sender);
+    void LogOffUser(const QString& userName);
+    void mnuLoginAsClick();
+    void mnuLogoff2Click();
+    bool mnuLoggedInUsersConfirm(std::int32_t userID);
+    void mnuLoggedInUsersLogoffClick(QAction* sender);
+    void mnuLoggedInUsersSendMsgClick(QAction* sender);
+    void BuildLoggedInUsersMenu();
+    void mnuForgetPasswordClick();
+    void mnuUserLevelPopup();
+    void mnuUserLevel00Click(QAction* sender);
+    void mnuManagementModeClick();
+    void ToggleManagementMode();
+    void mnuUserClick();
+    void mnuUserChangePasswordClick();
+    void ChangeUserPassword();
+    void CheckChangePasswordInput(QObject* sender, int& modalResult);
+    void mnuAboutClick();
+    // The program file whose date the About box shows; empty: the running program.
+    QString ProgramFile;
+    // The level every command goes by: the active connection's effective level, 0 without one.
+    std::int32_t CurrentUserLevel();
+
+    // ---- Locking, unlocking, the user in charge and the location edits ----
+    QWidget* panPrepLock = nullptr;
+    QWidget* panPrepLockInner = nullptr;
+    QLabel* labPrepLock = nullptr;
+    QLabel* labNewPincode = nullptr;
+    QLineEdit* txtNewPincode = nullptr;
+    QLabel* labOldPincode = nullptr;
+    QLineEdit* txtOldPincode = nullptr;
+    QLabel* labPrepLockMsg = nullptr;
+    QProgressBar* ProgressPrepLock = nullptr;
+    QPushButton* btnPrepLockOk = nullptr;
+    std::array<QLabel*, 4> labIsLocked{};
+    QLabel* imgLogoAnim = nullptr;
+    QWidget* panKeyBoard = nullptr;
+    QLabel* labUnlockTitle = nullptr;
+    QLabel* labUnlockFullname = nullptr;
+    QMenu* mnuUser = nullptr;
+    QMenu* mnuDatabase = nullptr;
+    QAction* mnuLock = nullptr;
+    QAction* mnuUserLock = nullptr;
+
+    // Enters or leaves the locked state; `persist` keeps the lock mark of the remembered user.
+    void SetLocked(bool locked, bool persist);
+    // Locked: shows the unlock panel; otherwise starts the countdown of the prepare-lock panel.
+    void mnuToggleLockClick();
+    // Mode 1: the countdown; mode 2: the pincode change.
+    void PanelPrepLockVisible(int mode);
+    void btnPrepLockOkClick();
+    void ArrangeLockLabels();
+    // The application's look at every key before anyone else; true when the key is used up.
+    bool ApplicationMessage(QKeyEvent* key);
+    // Checks a pincode (isPin) or password typed on the unlock panel against `FUnlockSession`.
+    void UnlockWithCode(const QString& code, bool isPin);
+    void ShowWaitAnimation(bool show);
+    void AfterUnlock();
+    // The first ready server session in tree order that supports pincodes and has `userName`
+    // logged in (exact name); fills `labUnlockFullname` and `FUnlockEntryID`. Null when none.
+    TVuskClient* FindSessionOfUser(const QString& userName);
+    void ShowUnlockPanel(const QString& userName);
+    // Once a minute: locks the window, or logs the user off, after the user's idle time.
+    void IdleLockCheck(std::int32_t timerID, std::int32_t value, std::int32_t flags);
+    // The session for an unlock: that user's, else the first known user's; `userName` becomes
+    // the name found. Null when no known user has a session that can check a code.
+    TVuskClient* FindUnlockSession(QString& userName);
+    void UpdateSimpleMenu();
+    void RefreshUserDisplay(bool rebuildTree);
+    void ApplyUserChange(const QString& userName);
+    void ApplyOnlySite(TBaseNode* serverNode);
+    void SelectMenuBarItemByTag(int tag);
+    // Enter and Tab store the edit's value; other keys do nothing.
+    void editLatitude1KeyUp(int key);
+    void editLongitude1KeyUp(int key);
+    void editLatitude1Exit();
+    void editLongitude1Exit();
+
+    TVuskClient* UnlockSession() const { return FUnlockSession; }
+    std::int32_t UnlockEntryID() const { return FUnlockEntryID; }
+    const QString& UnlockUserName() const { return FUnlockUserName; }
+    bool ConfigPanelWasOpen() const { return FConfigPanelWasOpen; }
+    int SavedMenuBarItem() const { return FSavedMenuBarItem; }
+    // The moment the prepare-lock countdown counts from; tests move it.
+    rtl::TDateTime& PrepLockStart() { return FPrepLockStart; }
 
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
@@ -225,6 +384,11 @@ private:
     QWidget* BuildConfigPanel();
     void BuildStatusBar();
     void BuildMenus();
+    void BuildLockPanels();
+    void BuildUserMenu();
+    void WireLocationEdits();
+    // Stores an edited latitude or longitude for the current session and shows the stored value.
+    void StoreLocation(QLineEdit* edit, double limit, bool latitude);
 
     void FormCreate();
     void LoadMainFormSettings();
@@ -244,6 +408,9 @@ private:
     void OnChannelEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument);
     void ServerConnected(std::uint32_t source);
     void ServerDisconnected(std::uint32_t source, std::intptr_t argument);
+    void ForgetDestroyedSession(std::uint32_t source);
+    // Both location edits from the current session.
+    void ShowSessionLocation();
     void OpenDefaultForm(TBaseNode* serverNode, std::uint32_t source);
     void ActiveFormChanged();
 
@@ -263,7 +430,6 @@ private:
     void NewServerOnce();
     void CheckDateChange();
     void IdleTimeOut(int id);
-    void IdleLockCheck(std::int32_t timerID, std::int32_t value, std::int32_t flags);
 
     void FormKeyDown(QKeyEvent* event);
     void FormKeyPress(QKeyEvent* event);
@@ -273,32 +439,17 @@ private:
     // Behaviour that belongs to the window's later parts: the status bar and simple menu, the user
     // label, the lock and unlock panels, the configuration panel's content, the language menu, the
     // explorer search, the log-off and password commands and the wait animation.
-    void UpdateSimpleMenu();
-    void RefreshUserDisplay(bool force);
-    void ApplyUserChange(const QString& userName);
-    void ApplyOnlySite(TBaseNode* serverNode);
     void RetranslateMainForm();
     void FormResize();
     void TimerDisplayTimer();
-    void SetLocked(bool locked, bool store);
-    void RequestLockChange();
-    void ShowUnlockBusy(bool busy);
-    TVuskClient* FindUserSession(const QString& userName);
-    void CheckUnlockCode(const QString& candidate, bool isPincode);
     void imgSearchDownClick(QObject* sender);
     void ActiveViewChanged();
     sys::LResult ShowConfigView(std::int32_t viewId, bool show);
-    void ShowConfigControl(QWidget* control);
-    sys::LResult CloseConfigPanel();
     void UpdateOnlinePanel();
-    void LogOffUser(const QString& userName);
-    void ChangeUserPassword();
     void StepWaitAnimation();
     void ShowMenuBarView(int index);
     void mnuBarClickItem(QObject* sender, int index);
     void mnuBarCloseItem(QObject* sender, int index, bool& allow);
-    void ApplicationMessageHook();
-    void BuildLoggedInUsersMenu();
 
     // The status bar and the one-line menu.
     void LoadStatusTexts();
@@ -312,7 +463,6 @@ private:
     void VuskStatusBar1ContextPopup(QObject* sender, const QPoint& mousePos, bool& handled);
     void VuskStatusBar1DblClick(QWidget* sender);
     void VuskSimpleMenu1Click(QWidget* sender);
-    void PositionLockLabels();
     void ShowChatMessagePopup();
 
     // The menu bar's view tabs and the File menu.
@@ -334,6 +484,56 @@ private:
     static void mnuSelectLanguageDrawItem(QAction* sender, QPainter& canvas, const QRect& rect, bool selected);
     static void mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& height);
     void UpdateAccountSettingsPanel();
+
+    // The operator's menus.
+    void BuildUserMenus();
+    void BuildLoginPopup();
+    void BuildUserLevelMenu();
+    void BuildPasswordPanel();
+    // The password-free limit and the highest level offered, by the active connection.
+    std::int32_t LevelLimitWithoutPassword();
+    std::int32_t HighestSelectableLevel();
+    void SelectUserLevel(std::int32_t level);
+    // The sessions of the explorer's server nodes, in tree order.
+    std::vector<TVuskClient*> ServerSessions() const;
+
+    // The configuration side panel, its configuration page and the account page.
+    void BuildSidePanel();
+    void BuildConfigPage();
+    void BuildAccountPage();
+    void PlaceInConfigPanel(QWidget* page);
+    // Shows the page under that title and slides the panel open when it is closed.
+    void OpenConfigPage(QWidget* page, const QString& title);
+    void cfgPanTopPaint(QPainter& painter);
+    void cfgPanTopMouseMove(int x, int y);
+    void cfgPanTopMouseDown();
+    void cboTemperatureScaleChange();
+    void cboPressureUnitChange();
+    void cboDefaultUserLevelClick();
+    void SelectStoredDefaultUserLevel();
+    void ckbDefaultMgmtModeClick();
+    void ckbRememDesktopLocClick();
+    void chkDefaultAutoDefUpdateClick();
+    // `saving`: an empty lock time is refused as well.
+    bool ValidateUserSettings(bool saving);
+    void ChooseAutoAction(QCheckBox* chosen, QCheckBox* other, int usualMinutes);
+    void cboAutoLockClick();
+    void cboAutoLogoffClick();
+    void btnSaveUserSettingsClick();
+    bool AskCurrentPincode();
+    void txtPincodeChange();
+    void txtValueMinutesChange();
+    void txtSettingsOldPincodeKeyUp(int key);
+
+    // The unlock keypad and the pincode edits of the prepare-lock panel.
+    void BuildKeypad();
+    void shapeNoMouseDown(QObject* sender);
+    void shapeClearMouseDown();
+    void shapeEscapeMouseDown();
+    void KeypadDigit(int digit, bool show);
+    // True swallows the key.
+    bool txtNewPincodeKeyPress(QKeyEvent* event);
+    void txtOldPincodeKeyUp(int key);
 
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};
@@ -371,7 +571,11 @@ private:
     std::uint32_t FKeypadValue = 0;
     int FKeypadDigits = 0;
     rtl::TDateTime FPrepLockStart = 0;
-    TVuskClient* FLockSession = nullptr;
+    TVuskClient* FUnlockSession = nullptr;
+    std::int32_t FUnlockEntryID = -1;
+    QString FUnlockUserName;
+    int FSavedMenuBarItem = 0;
+    bool FConfigPanelWasOpen = false;
     bool FCloseGlyphHot = false;
     bool FAlarmBellOn = false;
     QImage* FAlarmGlyphs = nullptr;
@@ -391,21 +595,18 @@ private:
     // What the newly active view asks of the tab, the tree and the configuration panel.
     void AdoptActiveView(QWidget* child);
     void SetSearchPlaceholderColour(bool placeholder);
-    void PlaceConfigControl();
 
     TMainPanelEvents* panelEvents = nullptr;
-    QPointer<QWidget> FConfigControl;
     bool FExplorerShown = true;
     int FExplorerWidth = 0;
     int FExplorerStep = 0;
+    // The side panel shows a page that a view handed over; the window's own pages clear it.
     bool FConfigPanelOwnedByView = false;
     int FWaitFrame = 0;
     int FWaitPause = 0;
     // ---- end of explorer panel ... search ----
 };
 
-// The granted user level: the highest level the operator may choose (50 in management mode).
-extern std::int32_t GrantedUserLevel;
 // The site shown while no server is current (degrees east and north).
 extern double DefaultLongitude;
 extern double DefaultLatitude;

@@ -39,7 +39,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-std::int32_t GrantedUserLevel = 20;
+#include <cmath>
+#include <utility>
+
 double DefaultLongitude = 4.14;
 double DefaultLatitude = 51.99;
 TCryptedValue* StoredUserData = nullptr;
@@ -119,7 +121,7 @@ void TfrmMain::FormCreate()
     MigrateLegacySettingsKey();
     MoveLegacyFormValues();
     DefaultUserLevel = -1;
-    GrantedUserLevel = 20;
+    StationUserLevel = 20;
     UserSettingsList.clear();
     StoredUserData = new TCryptedValue;
     AddUserSettings(QString(), QStringLiteral("-"));
@@ -409,8 +411,8 @@ void TfrmMain::FormDestroy()
         if (id != 0)
             sys::KillTimer(std::exchange(id, 0));
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TfrmMain::IdleLockCheck));
-    delete explorerTree;
-    explorerTree = nullptr;
+    // The sessions pump events while they shut down: nothing may walk the tree that is going.
+    delete std::exchange(explorerTree, nullptr);
     closePanelGlyphHot.reset();
     closePanelGlyph.reset();
     sysDB.reset();

@@ -37,10 +37,8 @@ void TfrmMain::OnChannelEvent(std::uint32_t source, std::uint8_t channel, std::u
             RefreshUserDisplay(true);
             break;
         case 4:
-            if (FActiveConnection && static_cast<std::uint32_t>(FActiveConnection->ServerID()) == source) {
-                editLongitude1->setText(QString::number(FActiveConnection->Longitude));
-                editLatitude1->setText(QString::number(FActiveConnection->Latitude));
-            }
+            if (FActiveConnection && static_cast<std::uint32_t>(FActiveConnection->ServerID()) == source)
+                ShowSessionLocation();
             break;
         case 8: {
             const auto* name = reinterpret_cast<const char16_t*>(argument);
@@ -58,6 +56,8 @@ void TfrmMain::OnChannelEvent(std::uint32_t source, std::uint8_t channel, std::u
             ServerConnected(source);
         else if (code == 3)
             ServerDisconnected(source, argument);
+        else if (code == 4)
+            ForgetDestroyedSession(source);
     }
 }
 
@@ -126,8 +126,8 @@ void TfrmMain::ServerDisconnected(std::uint32_t source, std::intptr_t argument)
             UpdateSimpleMenu();
             RefreshUserDisplay(true);
         }
-        if (FLockSession && static_cast<std::uint32_t>(FLockSession->ServerID()) == source)
-            FLockSession = nullptr;
+        if (FUnlockSession && static_cast<std::uint32_t>(FUnlockSession->ServerID()) == source)
+            FUnlockSession = nullptr;
         if (explorerTree)
             explorerTree->viewport()->update();
     }

@@ -61,7 +61,7 @@ QWidget* TfrmMain::BuildExplorerSplitter()
 void TfrmMain::BuildPanelParts()
 {
     panelEvents = new TMainPanelEvents(this);
-    for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp, PanelConfig})
+    for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp})
         panelEvents->Watch(watched);
 
     // Runs only while a slide does; idle it would wake the program a hundred times a second.
@@ -234,7 +234,7 @@ void TfrmMain::AdoptActiveView(QWidget* child)
     }
     SendFormMessage(child, sys::WM_APP + 402, 50, 0);
     if (FConfigPanelOwnedByView && SendFormMessage(child, sys::WM_APP + 535, 0, 0) != 1)
-        CloseConfigPanel();
+        CloseConfigPanel(false);
 }
 
 void TfrmMain::mnuWindowClick()

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int NoServerForUnlockText = 206;
-
 bool IsPincode(const QString& text)
 {
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
@@ -55,6 +53,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != this || watched != (QApplication::focusWidget() ? QApplication::focusWidget() : this))
         return QMainWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && ApplicationMessage(key))
+        return true;
     key->accept();
     if (event->type() == QEvent::KeyPress) {
         FormKeyDown(key);
@@ -118,7 +118,7 @@ void TfrmMain::FormKeyPress(QKeyEvent* event)
     }
     const TLoginPanel* loginPanel = LoginPanel();
     if (FLocked && !(loginPanel && loginPanel->Showing)) {
-        RequestLockChange();
+        mnuToggleLockClick();
         event->ignore();
     }
 }
@@ -138,15 +138,9 @@ void TfrmMain::FormKeyUp(QKeyEvent* event)
     } else {
         return;
     }
-    ShowUnlockBusy(true);
-    if (!FLockSession && FActiveConnection && FActiveConnection->Session)
-        FLockSession = FindUserSession(CurrentUserSettings.UserName);
-    if (!FLockSession) {
-        labByPassword->setText(VuskCore->GetText(NoServerForUnlockText));
-        ShowUnlockBusy(false);
-        return;
-    }
-    CheckUnlockCode(text, isPincode);
+    // Without a session to check with, the check reports so and the panel stays.
+    ShowWaitAnimation(true);
+    UnlockWithCode(text, isPincode);
 }
 
 void TfrmMain::imgKeyBoardClick()

@@ -48,6 +48,7 @@ void TfrmMain::BuildFileMenu()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     const QList<QAction*> topLevel = TntMainMenu1->actions();
     TntMainMenu1->insertMenu(topLevel.isEmpty() ? nullptr : topLevel.first(), mnuFile);
+    mnuFile->addAction(Configuratie1211);
     mnuAnimation->setText(QStringLiteral("Animatie"));
     mnuFile->addAction(mnuAnimation);
     mnuFile->addSeparator();

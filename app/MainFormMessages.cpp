@@ -125,7 +125,7 @@ sys::LResult TfrmMain::Dispatch(unsigned message, sys::WParam wParam, sys::LPara
             }
             return 1;
         }
-        return wParam == 0 ? CloseConfigPanel() : 0;
+        return wParam == 0 && CloseConfigPanel(false) ? 1 : 0;
     case App(536):
         ShowDesktopItem(wParam, lParam);
         return 0;
@@ -161,7 +161,7 @@ sys::LResult TfrmMain::ConfigPanelContent(sys::WParam wParam, sys::LParam lParam
     }
     if (wParam == 0)
         return 0;
-    ShowConfigControl(reinterpret_cast<QWidget*>(wParam));
+    ShowInConfigPanel(reinterpret_cast<QWidget*>(wParam));
     ForwardToActiveChild(App(422), wParam, 0);
     return 0;
 }

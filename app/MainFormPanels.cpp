@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int ConfigPanelClosedWidth = 204;
-constexpr int ConfigPanelSlideStep = 20;
-constexpr int ConfigPanelOpenWidth = 205;
 constexpr int OnlinePanel = 6;
 constexpr std::int32_t DashboardViewID = 5;
 
@@ -56,34 +53,13 @@ sys::LResult TfrmMain::ShowConfigView(std::int32_t viewId, bool show)
     }
     auto* control = qobject_cast<QWidget*>(instance);
     if (!control) {
-        CloseConfigPanel();
+        CloseConfigPanel(false);
         return 0;
     }
-    labConfigTitle->setText(VuskCore->GetText(def->CaptionTextID));
-    FConfigControl = control;
-    control->setParent(PanelConfig);
-    PlaceConfigControl();
-    control->show();
-    control->raise();
+    OpenConfigPage(control, VuskCore->GetText(def->CaptionTextID));
     FConfigPanelOwnedByView = true;
     ForwardToActiveChild(sys::WM_APP + 422, static_cast<sys::WParam>(viewId), 0);
-    if (PanelConfig->width() <= ConfigPanelClosedWidth) {
-        PanelConfig->setEnabled(false);
-        FPanelStep = NoRemoteDesktopSession() ? ConfigPanelSlideStep : ConfigPanelOpenWidth;
-        SetWindowTimer(2, 10);
-        FPanelTick = sys::GetTickCount();
-    }
     return reinterpret_cast<sys::LResult>(control);
-}
-
-// The view fills the panel below its title, in front of the panel's own settings.
-void TfrmMain::PlaceConfigControl()
-{
-    QWidget* control = FConfigControl.data();
-    if (!control || control->parentWidget() != PanelConfig)
-        return;
-    const int top = labConfigTitle->geometry().bottom() + 1;
-    control->setGeometry(0, top, PanelConfig->width(), std::max(PanelConfig->height() - top, 0));
 }
 
 void TfrmMain::UpdateOnlinePanel()

@@ -333,25 +333,9 @@ void TfrmMain::FormResize()
     VuskStatusBar1->update();
     const QPoint barTop = VuskStatusBar1->mapTo(this, QPoint(0, 0));
     panChatMsg->move(layout.ChatNoticeLeft, barTop.y() - 18);
-    PositionLockLabels();
+    ArrangeLockLabels();
     if (TLoginPanel* login = LoginPanel(); login && login->Showing)
         login->Recenter();
-}
-
-void TfrmMain::PositionLockLabels()
-{
-    const QRect area(MdiArea->mapTo(this, QPoint(0, 0)), MdiArea->size());
-    const std::array<QPoint, 4> corners{area.topLeft(), QPoint(area.right(), area.top()),
-                                        QPoint(area.left(), area.bottom()), area.bottomRight()};
-    for (std::size_t i = 0; i < panIsLocked.size(); ++i) {
-        QWidget* label = panIsLocked[i];
-        const QPoint corner = corners[i];
-        label->move(i % 2 == 0 ? corner.x() : corner.x() - label->width() + 1,
-                    i < 2 ? corner.y() : corner.y() - label->height() + 1);
-        label->setVisible(FLocked);
-        if (FLocked)
-            label->raise();
-    }
 }
 
 void TfrmMain::ShowChatMessagePopup()

@@ -51,9 +51,14 @@ void TfrmMain::OpenFormNode(std::int32_t formId)
 
 void TfrmMain::SetActiveConnection(unsigned message, sys::WParam wParam, sys::LParam lParam)
 {
-    if (QCoreApplication::closingDown() || FDestroying)
-        return;
     auto* connection = reinterpret_cast<TVuskClient*>(wParam);
+    // A session that goes is forgotten even while the window is being destroyed: the window
+    // still paints while the sessions shut down.
+    if (QCoreApplication::closingDown() || FDestroying) {
+        if (lParam == 1 && connection == FActiveConnection)
+            FActiveConnection = nullptr;
+        return;
+    }
     if (lParam == 1) {
         if (connection != FActiveConnection)
             return;
@@ -140,7 +145,7 @@ void TfrmMain::CloseViewTab(std::int32_t viewId)
     if (index < 0)
         return;
     mnuBar->CloseItemAndNotify(index);
-    CloseConfigPanel();
+    CloseConfigPanel(false);
 }
 
 void TfrmMain::ToggleShowHints()

@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/ActiveModalHost.h"
 #include "app/CoreImages.h"
 #include "app/EventChannels.h"
 #include "app/UserSettings.h"
@@ -13,7 +14,6 @@
 #include "platform/sys/Timers.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 
@@ -153,11 +153,8 @@ void TfrmMain::PrepareLockTick()
 
 void TfrmMain::DelayedLogOff()
 {
-    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        modal && modal->objectName() == QLatin1String("frmModal")) {
-        modal->reject();
+    if (CancelActiveModalHost())
         return;
-    }
     KillWindowTimer(6);
     LogOffUser(FMessageUser);
     UpdateMenuBarVisibility();
@@ -191,20 +188,20 @@ void TfrmMain::IdleTimeOut(int id)
 {
     const std::uint32_t idle = IdleMilliseconds();
     std::uint32_t limit = DefaultIdleLimitMs;
-    if (FLockSession && FLockSession->Session && FLockSession->Session->MinuteSetting != 0)
-        limit = FLockSession->Session->MinuteSetting * 60000;
+    if (FUnlockSession && FUnlockSession->Session && FUnlockSession->Session->MinuteSetting != 0)
+        limit = FUnlockSession->Session->MinuteSetting * 60000;
     if (idle <= limit)
         return;
     if (id == 10) {
         if (!CurrentUserSettings.DefaultMgmtMode)
             return;
         CurrentUserSettings.DefaultMgmtMode = false;
-        GrantedUserLevel = CurrentUserSettings.SavedUserLevel;
+        StationUserLevel = CurrentUserSettings.SavedUserLevel;
         KillWindowTimer(10);
         UpdateSimpleMenu();
         return;
     }
-    GrantedUserLevel = 20;
+    StationUserLevel = 20;
     KillWindowTimer(11);
     FLevelTimerArmed = false;
     RefreshUserDisplay(true);

@@ -41,9 +41,6 @@ bool TMainPanelEvents::eventFilter(QObject* watched, QEvent* event)
     if (watched == form->PanelExplorer) {
         if (type == QEvent::Resize)
             form->PanelExplorerResize();
-    } else if (watched == form->PanelConfig) {
-        if (type == QEvent::Resize)
-            form->PlaceConfigControl();
     } else if (watched == form->edtTreeSearch) {
         if (type == QEvent::FocusIn)
             form->edtTreeSearchEnter();

@@ -7,6 +7,7 @@
 #include "app/PopupMessages.h"
 #include "app/SettingsRegistry.h"
 #include "app/UserSettings.h"
+#include "app/ValueUtilities.h"
 #include "app/VuskCore.h"
 #include "app/XmlSettings.h"
 #include "client/VuskClient.h"
@@ -183,7 +184,7 @@ std::int32_t TMainSessionHost::LevelSelection() const
 
 std::int32_t TMainSessionHost::LocalUserLevel() const
 {
-    return GrantedUserLevel;
+    return GetEffectiveUserLevel();
 }
 
 bool TMainSessionHost::Terminating() const
@@ -245,7 +246,8 @@ bool TMainSessionHost::WriteServerLoginValue(int root, std::int32_t serverID, co
     TBrakvelRegistry registry;
     const sys::HKEY key = RootOf(root);
     registry.SetRootKey(key);
-    if (!registry.OpenKey(GetRegKeyViewer(key) + QStringLiteral("\\%1\\Forms\\1").arg(serverID), true))
+    // The connection's key is named by the low 16 bits; bit 16 only marks the user's own list.
+    if (!registry.OpenKey(GetRegKeyViewer(key) + QStringLiteral("\\%1\\Forms\\1").arg(serverID & 0xFFFF), true))
         return false;
     registry.WriteBinaryData(name, value);
     registry.CloseKey();

@@ -54,6 +54,11 @@ TDialogRunner SetDialogRunner(TDialogRunner runner)
     return std::exchange(dialogRunner, std::move(runner));
 }
 
+int ShowDialogModal(QDialog& dialog)
+{
+    return RunDialog(dialog);
+}
+
 int AskYesNo(std::int16_t captionTextId, const QString& message)
 {
     auto dialog = NewMessageDialog(message, QMessageBox::Yes, 20, QMessageBox::No, 21);

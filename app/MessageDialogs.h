@@ -18,6 +18,8 @@ using TDialogRunner = std::function<int(QDialog& dialog)>;
 // Returns the runner it replaced; an empty runner restores the modal loop.
 TDialogRunner SetDialogRunner(TDialogRunner runner);
 
+// Runs any built dialog modally as the prompts here are run, so tests answer it the same way.
+int ShowDialogModal(QDialog& dialog);
 // 6 for Yes, 7 for No, 2 when closed otherwise.
 int AskYesNo(std::int16_t captionTextId, const QString& message);
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);

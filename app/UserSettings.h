@@ -40,7 +40,8 @@ extern TUserSettings CurrentUserSettings;
 extern std::vector<std::unique_ptr<TUserSettings>> UserSettingsList;
 // "DefaultUserLevel" of the last loaded record that had it.
 extern std::int32_t DefaultUserLevel;
-// The level of this station for servers where nobody is logged in (50 in management mode).
+// The granted level: the highest level chosen without a password where the server does not
+// manage levels (20 at start, 50 in management mode, a raised level for a while).
 extern std::int32_t StationUserLevel;
 // The effective level last announced on channel 1 code 2; kept by the main window.
 extern std::int32_t EffectiveUserLevel;

@@ -326,7 +326,7 @@ TEST_F(MainPanels, AViewShownInTheConfigurationPanel)
     const sys::LResult shown = Send(App(422), 10902, 1);
     auto* control = reinterpret_cast<QWidget*>(shown);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->parentWidget(), form->PanelConfig);
+    EXPECT_TRUE(form->PanelConfig->isAncestorOf(control));
     EXPECT_EQ(form->labConfigTitle->text(), VuskCore->GetText(107));
     EXPECT_EQ(view->Count(App(422), 10902), 2); // told by the panel, then by the window
     EXPECT_TRUE(form->WindowTimerRunning(2));

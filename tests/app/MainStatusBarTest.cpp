@@ -366,16 +366,18 @@ TEST_F(MainMenuBar, TheAlarmsTabWithoutServerOpensNothingAndLosesItsCross)
 
 TEST_F(MainMenuBar, ClosingTheMessagesTabHidesBothCrossesUnlessLocked)
 {
-    for (int i : {1, 2})
-        Item(i)->SetShowCloseButton(true);
     form->TimerTick(4);
     ASSERT_TRUE(form->Locked());
+    // Locking itself opens the home view; the crosses come back as views show.
+    const auto childrenWhenLocked = form->MdiChildren().size();
+    for (int i : {1, 2})
+        Item(i)->SetShowCloseButton(true);
     bool allow = false;
     form->mnuBar->OnCloseItem(form->mnuBar, 2, allow);
     form->mnuBar->OnClickItem(form->mnuBar, 0);
     EXPECT_FALSE(allow);
     EXPECT_TRUE(Item(1)->ShowCloseButton());
-    EXPECT_TRUE(form->MdiChildren().isEmpty());
+    EXPECT_EQ(form->MdiChildren().size(), childrenWhenLocked);
 }
 
 TEST_F(MainMenuBar, ClosingTheMessagesTabHidesBothCrosses)

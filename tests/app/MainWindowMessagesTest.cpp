@@ -182,19 +182,19 @@ TEST_F(MainWindowMessages, RaisedLevelsEndAfterTheIdleLimitNotAtIt)
 {
     std::uint32_t idle = 900000;
     form->IdleMilliseconds = [&idle] { return idle; };
-    GrantedUserLevel = 40;
+    StationUserLevel = 40;
     form->TimerTick(11);
-    EXPECT_EQ(GrantedUserLevel, 40);
+    EXPECT_EQ(StationUserLevel, 40);
     idle = 900001;
     form->TimerTick(11);
-    EXPECT_EQ(GrantedUserLevel, 20);
+    EXPECT_EQ(StationUserLevel, 20);
 
     CurrentUserSettings.DefaultMgmtMode = true;
     CurrentUserSettings.SavedUserLevel = 30;
-    GrantedUserLevel = 50;
+    StationUserLevel = 50;
     form->TimerTick(10);
     EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode);
-    EXPECT_EQ(GrantedUserLevel, 30);
+    EXPECT_EQ(StationUserLevel, 30);
 }
 
 TEST_F(MainWindowMessages, TheActiveConnectionFollowsItsAnnouncementsAndOtherFormsHearOfChanges)
@@ -213,7 +213,7 @@ TEST_F(MainWindowMessages, TheActiveConnectionFollowsItsAnnouncementsAndOtherFor
     Send(App(410), reinterpret_cast<sys::WParam>(first), 1);
     EXPECT_EQ(form->ActiveConnection(), nullptr);
     ASSERT_EQ(view->Codes(App(410)).size(), 2u);
-    EXPECT_EQ(view->received.back().WParam, 0u);
+    EXPECT_EQ(view->Codes(App(410)).back(), 0u);
 }
 
 TEST_F(MainWindowMessages, ViewTabsAreSelectedAddedAndClosed)
@@ -321,6 +321,7 @@ TEST_F(MainWindowKeys, APincodeIsTriedOnceWhenItsFourthDigitIsTypedOnlyWhileTheU
 {
     const QString noServer = VuskCore->GetText(206);
     form->panUnlock->show();
+    form->labByPassword->clear();
     Focus(form->txtUnlockPassword);
     ASSERT_EQ(QApplication::focusWidget(), form->txtUnlockPassword);
     for (auto [key, text] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_2, "2"}, {Qt::Key_3, "3"}})

@@ -147,7 +147,8 @@ TEST_F(MainFormCreate, AFirstStartTakesTheDefaults)
     EXPECT_EQ(CurrentUserSettings.LanguageID, 1);
     EXPECT_EQ(mainForm.PanelExplorer->width(), 153);
     EXPECT_FALSE(mainForm.AutoLockAllowed());
-    EXPECT_EQ(EffectiveUserLevel, 10);
+    // Announced as 10 at the start; the user display then announces 0, as no server is current.
+    EXPECT_EQ(EffectiveUserLevel, 0);
     EXPECT_EQ(StoredUserName, QStringLiteral(" "));
     EXPECT_NE(SysDB, nullptr);
     EXPECT_FALSE(SysDB->ReadOnly);
@@ -188,7 +189,7 @@ TEST_F(MainFormCreate, FormerPerUserValuesMoveToTheUsersKeyWhereAPresentValueWin
     EXPECT_FALSE(ValueExists(ViewerKey("\\General\\Forms\\1"), "DefaultUserLevel"));
     EXPECT_EQ(ReadInteger(ViewerKey("\\General\\Users"), "DefaultUserLevel"), 30);
     EXPECT_EQ(form->PanelExplorer->width(), 100);
-    EXPECT_EQ(EffectiveUserLevel, 30);
+    EXPECT_EQ(DefaultUserLevel, 30);
 }
 
 TEST_F(MainFormCreate, TheTreeWidthNeedsAtLeast64Pixels)

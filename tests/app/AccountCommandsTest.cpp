@@ -1,0 +1,221 @@
+#include "OperatorMenuFixtures.h"
+
+#include "app/ModalHost.h"
+#include "app/SplashForm.h"
+#include "foundation/CryptedValue.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+using AccountCommands = OperatorMenuFixture;
+
+struct TPasswordEntry {
+    QString oldPassword;
+    QString newPassword;
+    QString repeated;
+};
+
+// Fills the password dialog and presses OK; a dialog that stays open is cancelled. Records the
+// dialog's caption and whether OK closed it.
+class TPasswordDialogAnswer {
+public:
+    explicit TPasswordDialogAnswer(TfrmMain& form) : form(form) {}
+
+    void Answer(const TPasswordEntry& entry, bool pressOk = true)
+    {
+        SetDialogRunner([this, entry, pressOk](QDialog& dialog) {
+            auto& host = static_cast<TfrmModal&>(dialog);
+            caption = host.windowTitle();
+            form.txtOldPassword->setText(entry.oldPassword);
+            form.txtNewPassword1->setText(entry.newPassword);
+            form.txtNewPassword2->setText(entry.repeated);
+            if (pressOk)
+                host.cmdOK->click();
+            closedByOk = host.result() == TfrmModal::mrOk;
+            if (!closedByOk)
+                host.cmdCancel->click();
+            return host.result();
+        });
+    }
+
+    TfrmMain& form;
+    QString caption;
+    bool closedByOk = false;
+};
+
+bool EditsEmpty(const TfrmMain& form)
+{
+    return form.txtOldPassword->text().isEmpty() && form.txtNewPassword1->text().isEmpty() &&
+           form.txtNewPassword2->text().isEmpty();
+}
+
+// ---- change password ----
+
+TEST_F(AccountCommands, ThePasswordInputIsCheckedInOrder)
+{
+    struct Case {
+        TPasswordEntry entry;
+        std::int32_t refusal; // 0: accepted
+    };
+    const Case cases[] = {
+        {{"", "abc", "xyz"}, 176},             // the current password comes first
+        {{"oud", "abcdefgh", "abcdefgH"}, 3216}, // case counts
+        {{"oud", "abcdefg", "abcdefg"}, 3217},
+        {{"oud", "abcdefgh", "abcdefgh"}, 0},
+    };
+    TPasswordDialogAnswer answer(*form);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.newPassword.toStdString());
+        delete PopupStrip();
+        answer.Answer(c.entry);
+        form->ChangeUserPassword();
+        EXPECT_EQ(answer.caption, VuskCore->GetText(149));
+        EXPECT_EQ(answer.closedByOk, c.refusal == 0);
+        EXPECT_EQ(PopupTexts(), c.refusal ? QStringList{VuskCore->GetText(c.refusal)} : QStringList{})
+            << "without a connection the accepted input is sent nowhere";
+        EXPECT_TRUE(EditsEmpty(*form));
+    }
+    EXPECT_TRUE(form->panPassword->isHidden());
+    EXPECT_EQ(form->panPassword->parentWidget(), form.get());
+}
+
+TEST_F(AccountCommands, TheChangeGoesToTheServerAndARefusalIsShown)
+{
+    fake::FakeServer server;
+    std::vector<QByteArray> answers{fake::Message('U', 8), fake::Message('U', 9, fake::U32(3))};
+    std::size_t next = 0;
+    server.On('U', 53, [&answers, &next](fake::FakeServer& s, const fake::Frame& f) {
+        s.Answer(f, answers[std::min(next++, answers.size() - 1)]);
+    });
+    TVuskClient& session = ConnectedServer(1, server);
+    Activate(session);
+    TPasswordDialogAnswer answer(*form);
+
+    answer.Answer({"oud", "nieuw-12", "nieuw-12"}, false); // Cancel: no check, no request
+    form->ChangeUserPassword();
+    answer.Answer({"oud", "nieuw-12", "nieuw-12"});
+    form->ChangeUserPassword();
+    ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('U', 53).empty(); }));
+    EXPECT_TRUE(PopupTexts().isEmpty());
+    EXPECT_TRUE(EditsEmpty(*form));
+
+    answer.Answer({"oud", "nieuw-123", "nieuw-123"});
+    form->ChangeUserPassword();
+    EXPECT_EQ(server.ReceivedWith('U', 53).size(), 2u) << "the cancelled dialog sent nothing";
+    EXPECT_EQ(PopupTexts(), QStringList{VuskCore->GetText(3218)});
+    EXPECT_TRUE(EditsEmpty(*form));
+}
+
+// ---- forget password ----
+
+TEST_F(AccountCommands, ForgettingDeletesEveryStoredCopy)
+{
+    const QString user = ViewerKey(QString());
+    const QString machine = GetRegKeyViewer(sys::HKEY_LOCAL_MACHINE);
+    const QByteArray block(TCryptedValue::BlockSize, '\1');
+    const auto store = [&](const QString& key, sys::HKEY root) {
+        TBrakvelRegistry registry;
+        registry.SetRootKey(root);
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteBinaryData("UserData", block);
+        registry.WriteString("Username", "anna");
+    };
+    for (const char* name : {"General", "12", "Explorer", "1a"})
+        store(user + "\\" + name + "\\Forms\\1", sys::HKEY_CURRENT_USER);
+    WriteValue(user + "\\3", "Host", rtl::Variant(QStringLiteral("127.0.0.1")));
+    store(machine + "\\2\\Forms\\1", sys::HKEY_LOCAL_MACHINE);
+    std::vector<TVuskClient*> sessions;
+    for (std::int32_t id : {0x10001, 2, 0x1000C}) {
+        TVuskClient* session = AddServerNode(id)->Session();
+        ASSERT_TRUE(session->StoredCredential->Encrypt("anna", "geheim"));
+        sessions.push_back(session);
+    }
+    // The user's own connection 1 keeps its copy under its own key, "1".
+    sessions[0]->RegistryRoot = IVuskSessionHost::RootCurrentUser;
+    sessions[0]->StoreCredentials("anna", "geheim");
+    ASSERT_TRUE(ValueExists(user + "\\1\\Forms\\1", "UserData"));
+    ASSERT_TRUE(StoredUserData->Encrypt("anna", "geheim"));
+    form->mnuForgetPassword->setVisible(true);
+
+    form->mnuForgetPasswordClick();
+    for (const char* name : {"General", "1", "12"})
+        EXPECT_FALSE(ValueExists(user + "\\" + name + "\\Forms\\1", "UserData")) << name;
+    EXPECT_TRUE(ValueExists(user + "\\General\\Forms\\1", "Username")) << "only the password goes";
+    for (const char* name : {"Explorer", "1a"})
+        EXPECT_TRUE(ValueExists(user + "\\" + name + "\\Forms\\1", "UserData")) << name;
+    EXPECT_FALSE(ValueExists(machine + "\\2\\Forms\\1", "UserData", sys::HKEY_LOCAL_MACHINE))
+        << "the machine-wide connection's copy goes too";
+    TBrakvelRegistry registry;
+    registry.SetRootKey(sys::HKEY_CURRENT_USER);
+    EXPECT_FALSE(registry.KeyExists(user + "\\3\\Forms")) << "nothing is made for a key without one";
+    EXPECT_FALSE(StoredUserData->Valid);
+    for (TVuskClient* session : sessions)
+        EXPECT_FALSE(session->StoredCredential->Valid);
+    EXPECT_FALSE(form->mnuForgetPassword->isVisible());
+}
+
+TEST_F(AccountCommands, ForgettingWithoutViewerKeyStillClearsMemory)
+{
+    TBrakvelRegistry registry;
+    registry.SetRootKey(sys::HKEY_CURRENT_USER);
+    registry.DeleteKey(ViewerKey(QString()));
+    ASSERT_TRUE(StoredUserData->Encrypt("anna", "geheim"));
+    form->mnuForgetPasswordClick();
+    EXPECT_FALSE(registry.KeyExists(ViewerKey(QString())));
+    EXPECT_FALSE(StoredUserData->Valid);
+}
+
+// ---- about box ----
+
+TEST_F(AccountCommands, TheAboutBoxShowsDetailsOnlyToFlaggedOperatorsFromLevel30)
+{
+    struct Shown {
+        QString version;
+        bool details = false;
+        QString sysDB;
+        QString exeDate;
+        bool modal = false;
+    } shown;
+    SetDialogRunner([&shown](QDialog& dialog) {
+        auto& about = static_cast<TSplashForm&>(dialog);
+        EXPECT_EQ(SplashForm, &about);
+        shown = {about.labVersion->text(), !about.labVersionSysDB->isHidden() && !about.labExeDate->isHidden(),
+                 about.labVersionSysDB->text(), about.labExeDate->text(), about.isModal()};
+        return 1;
+    });
+    form->mnuAboutClick();
+    EXPECT_TRUE(shown.version.startsWith(VuskCore->GetText(2829) + " "));
+    EXPECT_FALSE(shown.details) << "no server";
+    EXPECT_TRUE(shown.modal);
+    EXPECT_EQ(SplashForm, nullptr);
+
+    TVuskClient& session = ReadyServer(1, 141);
+    TScadaUserInfo* user = AddOperator(session, 5, "anna", "Anna", 1);
+    session.Session = user;
+    Activate(session);
+    StationUserLevel = 50;
+    struct Case {
+        std::int32_t level;
+        std::uint8_t flag;
+        bool details;
+    };
+    for (const Case& c : {Case{29, 1, false}, Case{30, 0, false}, Case{30, 1, true}}) {
+        SCOPED_TRACE(c.level * 10 + c.flag);
+        CurrentUserSettings.DefaultUserLevel = c.level;
+        user->AccountFlags = c.flag;
+        form->mnuAboutClick();
+        EXPECT_EQ(shown.details, c.details);
+    }
+    EXPECT_TRUE(QRegularExpression(R"(^SysDB: \d\d-\d\d-\d{4} \d\d:\d\d:\d\d$)").match(shown.sysDB).hasMatch())
+        << shown.sysDB.toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(^Exe date: \d\d-\d\d-\d{4} \d\d:\d\d:\d\d$)").match(shown.exeDate).hasMatch())
+        << shown.exeDate.toStdString();
+
+    form->ProgramFile = folder.filePath("no-such-program");
+    form->mnuAboutClick();
+    EXPECT_EQ(shown.exeDate, "Exe date: Unknown");
+}
+
+} // namespace
