@@ -101,6 +101,7 @@ void TfrmMain::BuildComponents()
     row->addWidget(MdiArea, 1);
     row->addWidget(BuildConfigPanel());
     BuildLockPanels();
+    BuildKeypad();
     column->addLayout(row, 1);
     BuildStatusBar();
     column->addWidget(VuskStatusBar1);

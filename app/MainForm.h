@@ -17,6 +17,7 @@ class QAction;
 class QPushButton;
 class THostedPanel;
 class TPaintBox;
+class TKeypadKey;
 class QCheckBox;
 class QComboBox;
 class QImage;
@@ -135,6 +136,14 @@ public:
     THostedPanel* panAskPassword;
     QLabel* labPincodePW;
     QLineEdit* txtPincodePW;
+    // The unlock keypad: keys 0-9 (`shapeNo0`..`shapeNo9`), C and esc; `Shape2`-`Shape4` are
+    // shapes of the window that share the digit handler and stand for no digit.
+    std::array<TKeypadKey*, 10> shapeNo{};
+    TKeypadKey* shapeClear;
+    TKeypadKey* shapeEscape;
+    TKeypadKey* Shape2;
+    TKeypadKey* Shape3;
+    TKeypadKey* Shape4;
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -190,6 +199,15 @@ public:
     void ToggleShowHints();
     void UpdateMenuBarVisibility();
     void UpdateAlarmTab();
+
+    // The configuration side panel and its pages. A null page closes the panel; `byUser` tells
+    // the docked view that the user closed it. True when the panel starts to close.
+    void ShowInConfigPanel(QWidget* page);
+    bool CloseConfigPanel(bool byUser);
+    void Configuratie1211Click();
+    void mnuUserSettingsClick();
+    // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
+    static bool CheckIntEdit(QLineEdit* edit, int min, int max);
 
     // ---- Locking, unlocking, the user in charge and the location edits ----
     QWidget* panPrepLock = nullptr;
@@ -253,15 +271,6 @@ public:
     int SavedMenuBarItem() const { return FSavedMenuBarItem; }
     // The moment the prepare-lock countdown counts from; tests move it.
     rtl::TDateTime& PrepLockStart() { return FPrepLockStart; }
-
-    // The configuration side panel and its pages. A null page closes the panel; `byUser` tells
-    // the docked view that the user closed it. True when the panel starts to close.
-    void ShowInConfigPanel(QWidget* page);
-    bool CloseConfigPanel(bool byUser);
-    void Configuratie1211Click();
-    void mnuUserSettingsClick();
-    // True for an empty text or a whole number in [min, max]; marks the edit light red otherwise.
-    static bool CheckIntEdit(QLineEdit* edit, int min, int max);
 
     // The time since the last user input; tests put their own clock in.
     std::function<std::uint32_t()> IdleMilliseconds;
@@ -417,6 +426,16 @@ private:
     void txtPincodeChange();
     void txtValueMinutesChange();
     void txtSettingsOldPincodeKeyUp(int key);
+
+    // The unlock keypad and the pincode edits of the prepare-lock panel.
+    void BuildKeypad();
+    void shapeNoMouseDown(QObject* sender);
+    void shapeClearMouseDown();
+    void shapeEscapeMouseDown();
+    void KeypadDigit(int digit, bool show);
+    // True swallows the key.
+    bool txtNewPincodeKeyPress(QKeyEvent* event);
+    void txtOldPincodeKeyUp(int key);
 
     sys::MessageTarget messages;
     std::array<std::uint32_t, 13> windowTimers{};

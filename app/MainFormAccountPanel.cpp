@@ -2,13 +2,14 @@
 // the pincode of the user logged in on the active connection, stored on that user's server.
 #include "app/MainForm.h"
 
-#include "app/AccountLockFlags.h"
 #include "app/ExplorerSearches.h"
 #include "app/HostedPanel.h"
+#include "app/KeyWatcher.h"
 #include "app/MessageDialogs.h"
 #include "app/ModalHost.h"
 #include "app/NodeServer.h"
 #include "app/TaggedControls.h"
+#include "app/UserLockFlags.h"
 #include "app/VuskCore.h"
 #include "app/VuskTreeView.h"
 #include "client/VuskClient.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -53,26 +53,6 @@ bool IsEnterKey(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
-
-// Reports key releases of an edit to the handler.
-class TKeyUpWatcher : public QObject {
-public:
-    TKeyUpWatcher(QObject* edit, std::function<void(int key)> onKeyUp) : QObject(edit), onKeyUp(std::move(onKeyUp))
-    {
-        edit->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            onKeyUp(static_cast<QKeyEvent*>(event)->key());
-        return false;
-    }
-
-private:
-    std::function<void(int key)> onKeyUp;
-};
 
 } // namespace
 
@@ -132,7 +112,7 @@ void TfrmMain::BuildAccountPage()
     connect(btnSaveUserSettings, &QPushButton::clicked, this, [this] { btnSaveUserSettingsClick(); });
     connect(txtPincode, &QLineEdit::textChanged, this, [this] { txtPincodeChange(); });
     connect(txtValueMinutes, &QLineEdit::textChanged, this, [this] { txtValueMinutesChange(); });
-    new TKeyUpWatcher(txtSettingsOldPincode, [this](int key) { txtSettingsOldPincodeKeyUp(key); });
+    (new TKeyWatcher(txtSettingsOldPincode))->OnKeyUp = [this](int key) { txtSettingsOldPincodeKeyUp(key); };
 }
 
 bool TfrmMain::ValidateUserSettings(bool saving)
@@ -194,7 +174,7 @@ void TfrmMain::btnSaveUserSettingsClick()
     TVuskClient* session = FActiveConnection;
     TScadaUserInfo* user = session ? session->Session : nullptr;
     bool saved = false;
-    if (user && (!txtSettingsOldPincode->text().isEmpty() || AskCurrentPincode())) {
+    if (user && session->UsersClient && (!txtSettingsOldPincode->text().isEmpty() || AskCurrentPincode())) {
         const auto minutes = static_cast<std::uint32_t>(txtValueMinutes->text().toInt());
         const bool autoLock = cboAutoLock->isChecked();
         const bool autoLogoff = cboAutoLogoff->isChecked();
@@ -205,9 +185,12 @@ void TfrmMain::btnSaveUserSettingsClick()
         if (saved && user) {
             labSavedMsg->setText(VuskCore->GetText(165));
             txtPincode->setText(UnchangedPincode);
-            SetAutoActions(*user, autoLogoff, autoLock);
+            // The option bytes in the order the request carried them.
+            user->OptionByte1 = autoLogoff ? 1 : 0;
+            user->OptionByte2 = autoLock ? 1 : 0;
             user->SetMinuteSetting(minutes);
             if (autoLock || autoLogoff) {
+                // The idle check watches this user from its next tick.
                 FUnlockSession = session;
                 FUnlockEntryID = static_cast<std::int32_t>(user->UserID);
             }
@@ -246,11 +229,10 @@ void TfrmMain::txtSettingsOldPincodeKeyUp(int key)
 {
     if (IsEnterKey(key)) {
         const TScadaUserInfo* user = FActiveConnection ? FActiveConnection->Session : nullptr;
-        if (user && !AccountSettingsLocked(*user))
+        if (user && !IsAdministrator(*user))
             btnSaveUserSettingsClick();
     } else if (key == Qt::Key_Escape) {
-        if (auto* prepLock = findChild<QWidget*>(QStringLiteral("panPrepLock")))
-            prepLock->hide();
+        panPrepLock->hide();
     }
 }
 
@@ -273,12 +255,12 @@ void TfrmMain::UpdateAccountSettingsPanel()
         btnSaveUserSettings->setEnabled(false);
         return;
     }
-    const bool editable = !AccountSettingsLocked(*user);
+    const bool editable = !IsAdministrator(*user);
     panSettings->setEnabled(true);
     btnSaveUserSettings->setEnabled(editable);
     txtValueMinutes->setText(QString::number(user->MinuteSetting));
-    cboAutoLock->setChecked(AutoLockOf(*user));
-    cboAutoLogoff->setChecked(AutoLogoffOf(*user));
+    cboAutoLock->setChecked(HasAutoLock(*user));
+    cboAutoLogoff->setChecked(HasAutoLogoff(*user));
     for (QWidget* control : std::initializer_list<QWidget*>{txtValueMinutes, cboAutoLock, cboAutoLogoff, txtPincode,
                                                             txtSettingsOldPincode})
         control->setEnabled(editable);

@@ -250,7 +250,8 @@ void TfrmMain::Configuratie1211Click()
         for (const auto& [text, unit] : units) {
             if (unit->FK_QuantityID != PressureQuantityID)
                 continue;
-            cboPressureUnit->addItem(text, QVariant::fromValue(static_cast<void*>(unit)));
+            // The unit's id stands for the unit: a list reload cannot leave a dangling item.
+            cboPressureUnit->addItem(text, unit->ID);
             if (unit->ID == CurrentUserSettings.PressureScaleIndex)
                 chosen = cboPressureUnit->count() - 1;
         }
@@ -302,14 +303,14 @@ void TfrmMain::cboPressureUnitChange()
     const int index = cboPressureUnit->currentIndex();
     if (!SwitchedOn(cboPressureUnit) || index < 0)
         return;
-    const auto* unit = static_cast<const TDefUnit*>(cboPressureUnit->itemData(index).value<void*>());
-    const std::int32_t id = unit ? unit->ID : 0;
+    // "Default" has no unit.
+    const std::int32_t id = cboPressureUnit->itemData(index).toInt();
     if (sysDB)
         sysDB->PressureUnitID = id;
     CurrentUserSettings.PressureScaleIndex = id;
-    if (unit && id > 0) {
+    if (id > 0) {
         WriteUserSetting(CurrentUserSettings.UserName, QStringLiteral("PressureScale"),
-                         rtl::Variant(unit->GetUnitText()));
+                         rtl::Variant(cboPressureUnit->itemText(index)));
         NotifyEvent(0, SettingsChannel, UnitsChangedCode, 0);
         return;
     }

@@ -2,12 +2,11 @@
 // itself with its wait animation and follow-up, and the idle lock.
 #include "app/MainForm.h"
 
-#include "app/AccountLockFlags.h"
 #include "app/ActiveModalHost.h"
-#include "app/AdministratorFlag.h"
 #include "app/CoreImages.h"
 #include "app/ExplorerSearches.h"
 #include "app/NodeServer.h"
+#include "app/UserLockFlags.h"
 #include "app/UserSettings.h"
 #include "app/VuskCore.h"
 #include "app/VuskTreeView.h"
@@ -187,7 +186,7 @@ void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t)
     if (!FUnlockSession || !FUnlockSession->Session)
         return;
     const TScadaUserInfo& user = *FUnlockSession->Session;
-    if (!AutoLockOf(user) && !AutoLogoffOf(user))
+    if (!HasAutoLock(user) && !HasAutoLogoff(user))
         return;
     const std::uint32_t idle = IdleMilliseconds();
     std::uint32_t minutes = user.MinuteSetting;
@@ -197,12 +196,12 @@ void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t)
         minutes = AdministratorLockMinutes;
     if (idle <= minutes * MsPerMinute)
         return;
-    if (panUnlock->isHidden() && AutoLockOf(user) && !FLocked) {
+    if (panUnlock->isHidden() && HasAutoLock(user) && !FLocked) {
         SetLocked(true, true);
         CancelActiveModalHost();
         return;
     }
-    if (!AutoLogoffOf(user) && !IsAdministrator(user))
+    if (!HasAutoLogoff(user) && !IsAdministrator(user))
         return;
     // A modal dialog is closed first; the log-off follows on a later tick.
     if (CancelActiveModalHost())

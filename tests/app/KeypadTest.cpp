@@ -1,0 +1,134 @@
+#include "LinkedSessionFixtures.h"
+
+#include "app/KeypadKey.h"
+#include "protocol/ScadaClientUsers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+
+namespace {
+
+// The unlock keypad of the linked window, "piet" known to its users client; the server refuses
+// every code ('U'52, code 100) unless a test says otherwise.
+class Keypad : public LinkedSessionFixture {
+protected:
+    void SetUp() override
+    {
+        server.On('U', 52, [this](fake::FakeServer& s, const fake::Frame& f) {
+            QByteArray refusal = fake::Message('U', 9, QByteArray(9, 0));
+            refusal.replace(3, 2, fake::U16(100));
+            s.Answer(f, accept ? fake::Message('U', 8) : refusal);
+        });
+        LinkedSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        auto entry = std::make_unique<TScadaUserInfo>();
+        entry->UserID = UserID;
+        entry->UserName = QStringLiteral("piet");
+        entry->SessionUserKey = 77;
+        session->UsersClient->Sessions.push_back(std::move(entry));
+    }
+    static void Press(QWidget* key)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), key->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(key, &press);
+    }
+    void PressDigits(const char* digits)
+    {
+        for (const char* d = digits; *d; ++d)
+            Press(form->shapeNo[*d - '0']);
+    }
+    std::vector<fake::Frame> Checks() const { return server.ReceivedWith('U', 52); }
+
+    std::atomic<bool> accept{false};
+};
+
+TEST_F(Keypad, FourDigitsAreCheckedOnceWithTheirLeadingZerosAndCStartsAgain)
+{
+    form->SetLocked(true, false);
+    form->ShowUnlockPanel(QStringLiteral("piet"));
+    PressDigits("0042");
+    ASSERT_EQ(Checks().size(), 1u);
+    EXPECT_EQ(Secret(Checks().back(), 16), "0042");
+    EXPECT_EQ(form->txtUnlockPassword->text(), "0042");
+    EXPECT_EQ(form->labByPassword->text(), session->GetFailureText(100));
+    EXPECT_FALSE(form->panKeyBoard->isHidden()); // usable again after the answer
+
+    PressDigits("7");
+    for (QWidget* shape : {static_cast<QWidget*>(form->Shape2), static_cast<QWidget*>(form->Shape3),
+                           static_cast<QWidget*>(form->Shape4)})
+        Press(shape);
+    PumpFor(50);
+    EXPECT_EQ(Checks().size(), 1u);
+    EXPECT_EQ(form->txtUnlockPassword->text(), "00427");
+
+    Press(form->shapeClear);
+    EXPECT_TRUE(form->txtUnlockPassword->text().isEmpty());
+    accept = true;
+    PressDigits("1234");
+    ASSERT_EQ(Checks().size(), 2u);
+    EXPECT_EQ(Secret(Checks().back(), 16), "1234");
+    EXPECT_FALSE(form->Locked());
+    EXPECT_TRUE(form->panUnlock->isHidden());
+}
+
+TEST_F(Keypad, WithoutASessionForTheUserNothingIsCheckedAndEscapeLeavesItLocked)
+{
+    session->UsersClient->Sessions.clear();
+    form->SetLocked(true, false);
+    form->ShowUnlockPanel(QStringLiteral("piet"));
+    PressDigits("1234");
+    PumpFor(50);
+    EXPECT_TRUE(Checks().empty());
+    EXPECT_EQ(form->labByPassword->text(), VuskCore->GetText(206));
+    EXPECT_FALSE(form->panKeyBoard->isHidden());
+    Press(form->shapeEscape);
+    EXPECT_TRUE(form->panUnlock->isHidden());
+    EXPECT_TRUE(form->Locked());
+}
+
+TEST_F(Keypad, TheNewPincodeEditTakesFourDigitsAndNoLetters)
+{
+    form->PanelPrepLockVisible(2);
+    form->panPrepLock->show();
+    QLineEdit* edit = form->txtNewPincode;
+    const auto type = [edit](int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+    };
+    const auto typeText = [&type](const char* text) {
+        for (const char* c = text; *c; ++c)
+            type(Qt::Key_unknown, QString(QLatin1Char(*c)));
+    };
+    const struct {
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"12345", "1234"},  // a fifth digit is swallowed
+        {"1a2`3i", "123"},  // letters, also those of the keypad's old codes, are swallowed
+        {"9-8 7,6", "9876"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit->clear();
+        typeText(c.typed);
+        EXPECT_EQ(edit->text(), c.result);
+    }
+    type(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(edit->text(), "987");
+    typeText("5");
+    EXPECT_EQ(edit->text(), "9875");
+
+    // Enter tries the change (refused here: no current pincode); Escape closes the panel.
+    type(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(form->labPrepLockMsg->text(), VuskCore->GetText(2421));
+    type(Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_TRUE(form->panPrepLock->isHidden());
+}
+
+} // namespace
