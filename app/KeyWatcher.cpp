@@ -9,10 +9,12 @@ TKeyWatcher::TKeyWatcher(QObject* control) : QObject(control)
 
 bool TKeyWatcher::eventFilter(QObject*, QEvent* event)
 {
-    auto* key = static_cast<QKeyEvent*>(event);
     if (event->type() == QEvent::KeyPress && OnKeyPress)
-        return OnKeyPress(key);
-    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat() && OnKeyUp)
-        OnKeyUp(key->key());
+        return OnKeyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyRelease && OnKeyUp) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat())
+            OnKeyUp(key->key());
+    }
     return false;
 }

@@ -2,6 +2,8 @@
 // the pincode of the user logged in on the active connection, stored on that user's server.
 #include "app/MainForm.h"
 
+#include "app/AccountLockFlags.h"
+#include "app/AdministratorFlag.h"
 #include "app/ExplorerSearches.h"
 #include "app/HostedPanel.h"
 #include "app/KeyWatcher.h"
@@ -9,7 +11,6 @@
 #include "app/ModalHost.h"
 #include "app/NodeServer.h"
 #include "app/TaggedControls.h"
-#include "app/UserLockFlags.h"
 #include "app/VuskCore.h"
 #include "app/VuskTreeView.h"
 #include "client/VuskClient.h"
@@ -185,9 +186,7 @@ void TfrmMain::btnSaveUserSettingsClick()
         if (saved && user) {
             labSavedMsg->setText(VuskCore->GetText(165));
             txtPincode->setText(UnchangedPincode);
-            // The option bytes in the order the request carried them.
-            user->OptionByte1 = autoLogoff ? 1 : 0;
-            user->OptionByte2 = autoLock ? 1 : 0;
+            SetAutoActions(*user, autoLogoff, autoLock);
             user->SetMinuteSetting(minutes);
             if (autoLock || autoLogoff) {
                 // The idle check watches this user from its next tick.
@@ -259,8 +258,8 @@ void TfrmMain::UpdateAccountSettingsPanel()
     panSettings->setEnabled(true);
     btnSaveUserSettings->setEnabled(editable);
     txtValueMinutes->setText(QString::number(user->MinuteSetting));
-    cboAutoLock->setChecked(HasAutoLock(*user));
-    cboAutoLogoff->setChecked(HasAutoLogoff(*user));
+    cboAutoLock->setChecked(AutoLockOf(*user));
+    cboAutoLogoff->setChecked(AutoLogoffOf(*user));
     for (QWidget* control : std::initializer_list<QWidget*>{txtValueMinutes, cboAutoLock, cboAutoLogoff, txtPincode,
                                                             txtSettingsOldPincode})
         control->setEnabled(editable);
