@@ -2,11 +2,12 @@
 // itself with its wait animation and follow-up, and the idle lock.
 #include "app/MainForm.h"
 
+#include "app/AccountLockFlags.h"
 #include "app/ActiveModalHost.h"
+#include "app/AdministratorFlag.h"
 #include "app/CoreImages.h"
 #include "app/ExplorerSearches.h"
 #include "app/NodeServer.h"
-#include "app/UserLockFlags.h"
 #include "app/UserSettings.h"
 #include "app/VuskCore.h"
 #include "app/VuskTreeView.h"
@@ -186,7 +187,7 @@ void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t)
     if (!FUnlockSession || !FUnlockSession->Session)
         return;
     const TScadaUserInfo& user = *FUnlockSession->Session;
-    if (!HasAutoLock(user) && !HasAutoLogoff(user))
+    if (!AutoLockOf(user) && !AutoLogoffOf(user))
         return;
     const std::uint32_t idle = IdleMilliseconds();
     std::uint32_t minutes = user.MinuteSetting;
@@ -196,12 +197,12 @@ void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t)
         minutes = AdministratorLockMinutes;
     if (idle <= minutes * MsPerMinute)
         return;
-    if (panUnlock->isHidden() && HasAutoLock(user) && !FLocked) {
+    if (panUnlock->isHidden() && AutoLockOf(user) && !FLocked) {
         SetLocked(true, true);
         CancelActiveModalHost();
         return;
     }
-    if (!HasAutoLogoff(user) && !IsAdministrator(user))
+    if (!AutoLogoffOf(user) && !IsAdministrator(user))
         return;
     // A modal dialog is closed first; the log-off follows on a later tick.
     if (CancelActiveModalHost())

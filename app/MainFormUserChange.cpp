@@ -2,6 +2,7 @@
 // active view's menus, and the user display (name, level, location edits).
 #include "app/MainForm.h"
 
+#include "app/AccountLockFlags.h"
 #include "app/CoreGlobals.h"
 #include "app/EventChannels.h"
 #include "app/ExplorerSearches.h"
@@ -11,7 +12,6 @@
 #include "app/SettingsRegistry.h"
 #include "app/SimpleMenuEntries.h"
 #include "app/UserLevelText.h"
-#include "app/UserLockFlags.h"
 #include "app/UserSettings.h"
 #include "app/VuskCore.h"
 #include "app/VuskTreeView.h"
@@ -229,7 +229,7 @@ void TfrmMain::ApplyUserChange(const QString& userName)
 
     if (TScadaUserInfo* user = FActiveConnection ? FActiveConnection->Session : nullptr) {
         FUnreadCount = user->UnreadCount;
-        if (HasAutoLock(*user) || HasAutoLogoff(*user))
+        if (AutoLockOf(*user) || AutoLogoffOf(*user))
             FUnlockSession = FActiveConnection;
         if (StoredUserData && SameNameIgnoringCase(user->UserName, StoredUserName)) {
             if (LoginPanel()) {
