@@ -234,7 +234,9 @@ void TServerContentBuilder::SyncTerminalNodes(TNodeServer& server)
         node->UpdateImage();
     }
     for (TBaseNode* gone : collected) {
-        static_cast<TNodeCanTerm*>(gone)->SetTerminal(nullptr);
+        // The terminal list freed the entry of a terminal it dropped, and with it the entry's device
+        // list and that list's observers: the node lets go of it without reaching into it.
+        static_cast<TNodeCanTerm*>(gone)->TerminalEntry = nullptr;
         delete gone;
     }
     server.UpdateTerminalAlarmFlags();
