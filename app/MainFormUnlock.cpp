@@ -191,7 +191,7 @@ void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t)
     // A modal dialog is closed first; the log-off follows on a later tick.
     if (CancelActiveModalHost())
         return;
-    LogOffUser(CurrentUserSettings.UserName);
+    mnuLogoff2Click();
 }
 
 void TfrmMain::ForgetDestroyedSession(std::uint32_t source)
