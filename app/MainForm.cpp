@@ -194,6 +194,7 @@ QWidget* TfrmMain::BuildConfigPanel()
     txtUnlockPassword->setEchoMode(QLineEdit::Password);
     unlockLayout->addWidget(txtUnlockPassword);
     panUnlock->hide();
+    BuildConnectionSettingsButtons(layout);
     layout->addStretch(1);
     for (std::size_t i = 0; i < panIsLocked.size(); ++i) {
         panIsLocked[i] = new QWidget(this);

@@ -23,6 +23,8 @@ class QPainter;
 class QRect;
 class QMdiArea;
 class QMenu;
+class QPushButton;
+class QVBoxLayout;
 class QTimer;
 namespace ui {
 class TCanvas;
@@ -107,6 +109,12 @@ public:
     QAction* mnuClose;
     QAction* mnuManagementMode;
 
+    // Connection settings files: the configuration panel's export and import buttons.
+    QPushButton* btnExportConnectionSettings;
+    QPushButton* btnImportConnectionSettings;
+    void btnExportConnectionSettingsClick();
+    void btnImportConnectionSettingsClick();
+
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
     QList<QWidget*> MdiChildren() override;
@@ -185,6 +193,7 @@ private:
     QWidget* BuildMenuPanel();
     QWidget* BuildExplorerPanel();
     QWidget* BuildConfigPanel();
+    void BuildConnectionSettingsButtons(QVBoxLayout* layout);
     void BuildStatusBar();
     void BuildMenus();
 
