@@ -18,3 +18,12 @@ int ShowViewModal(QObject* view)
     sys::ModalWait::Run([&] { return !watched || !watched->isVisible(); });
     return 2;
 }
+
+void BringViewToFront(QObject* view)
+{
+    if (auto* widget = qobject_cast<QWidget*>(view)) {
+        widget->show();
+        widget->raise();
+        widget->activateWindow();
+    }
+}

@@ -6,6 +6,9 @@
 // other window is made application-modal and waited for until it is hidden (result 2, cancel).
 int ShowViewModal(QObject* view);
 
+// Shows a view window and makes it the active one.
+void BringViewToFront(QObject* view);
+
 // Frees a view made for one command when the command ends, also when it raises; a view that went
 // meanwhile is not freed twice.
 class TViewOwner {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAction;
+class TNodeHost;
 class TNotificationList;
 class TOrderedIDList;
 class TScadaConnection;
@@ -51,6 +52,9 @@ public:
     void UpdateTerminalAlarmFlags();
     // Removes below `node` the form, folder and report nodes whose record left the Nodes table.
     void PruneFormNodes(TBaseNode* node);
+    // The host group of that number below the site node of `siteKey` (below this node when there
+    // is no such site), made when missing: System Forms first, every other group appended.
+    TNodeHost* GetHostGroup(std::int32_t hostNumber, std::int32_t siteKey);
 
     // Handlers of the base.
     void DeleteSettings(TBaseNode* node, bool& allow);

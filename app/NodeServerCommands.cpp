@@ -45,15 +45,6 @@ std::int32_t CaptionTextOf(const QAction* item)
     return item ? item->property("Tag").toInt() : 0;
 }
 
-void BringToFront(QObject* view)
-{
-    if (auto* widget = qobject_cast<QWidget*>(view)) {
-        widget->show();
-        widget->raise();
-        widget->activateWindow();
-    }
-}
-
 void BindSession(TVuskClient* session, QObject* view)
 {
     if (sys::MessageTarget* target = MessageTargetOf(view))
@@ -176,7 +167,7 @@ void TNodeServer::ShowAlarms(QAction*)
     if (!view)
         return;
     BindSession(session.get(), view);
-    BringToFront(view);
+    BringViewToFront(view);
 }
 
 void TNodeServer::ShowSystemSetup(QAction*)
@@ -188,7 +179,7 @@ void TNodeServer::ShowSystemSetup(QAction*)
     if (Item)
         Item->setExpanded(true);
     SendFormMessage(view, SelectionMessage, 200, reinterpret_cast<sys::LParam>(static_cast<TBaseNode*>(this)));
-    BringToFront(view);
+    BringViewToFront(view);
 }
 
 void TNodeServer::ShowUserManager(QAction*)
@@ -198,7 +189,7 @@ void TNodeServer::ShowUserManager(QAction*)
     if (!view)
         return;
     BindSession(session.get(), view);
-    BringToFront(view);
+    BringViewToFront(view);
 }
 
 void TNodeServer::ShowHolidays(QAction*)

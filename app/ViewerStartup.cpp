@@ -3,10 +3,11 @@
 #include "app/CoreGlobals.h"
 #include "app/MainForm.h"
 #include "app/MainSessionHost.h"
-#include "app/NodeServer.h"
+#include "app/ServerContent.h"
 #include "app/SplashForm.h"
 #include "app/ViewPlaceholders.h"
 #include "app/VuskCore.h"
+#include "app/VuskDirectory.h"
 #include "gfx/BrakvelGraphics.h"
 #include "platform/sys/ErrorMessage.h"
 
@@ -15,10 +16,6 @@
 #include <QTimer>
 
 #include <memory>
-
-namespace {
-constexpr std::int32_t ServerNodeCaptionText = 2003;
-} // namespace
 
 const QString SysDBMissingText = QStringLiteral("Fatal error, please reinstall. [SysDB not found]");
 
@@ -41,6 +38,26 @@ public:
     TUnitsGuard& operator=(const TUnitsGuard&) = delete;
 };
 
+// The explorer's node kinds and the builder of the servers' content, for the whole run.
+class TDirectoryGuard {
+public:
+    TDirectoryGuard()
+    {
+        RegisterDirectoryNodeKinds();
+        SetServerContentBuilder(&builder);
+    }
+    ~TDirectoryGuard()
+    {
+        SetServerContentBuilder(nullptr);
+        ShutdownDirectory();
+    }
+    TDirectoryGuard(const TDirectoryGuard&) = delete;
+    TDirectoryGuard& operator=(const TDirectoryGuard&) = delete;
+
+private:
+    TServerContentBuilder builder;
+};
+
 void RunStartedViewer(const TViewerStartOptions& options)
 {
     SplashForm = new TSplashForm;
@@ -51,7 +68,7 @@ void RunStartedViewer(const TViewerStartOptions& options)
     std::unique_ptr<TVuskCore> core = std::make_unique<TVuskCore>(setup);
     QApplication::setApplicationDisplayName(QStringLiteral("Brakvel VOD Scada Viewer"));
     RegisterAllViews();
-    RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), ServerNodeCaptionText);
+    TDirectoryGuard directory;
     TMainSessionHost sessionHost;
     auto mainForm = std::make_unique<TfrmMain>();
     const auto quitLoop = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };

@@ -4,6 +4,7 @@
 #include "NodeCanTerm.h"
 #include "NodeGlyphs.h"
 #include "NodeServer.h"
+#include "NodeServerFolder.h"
 
 #include <QString>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int ServerCaptionID = 2002;
 constexpr int TerminalCaptionID = 2012;
 constexpr int DeviceCaptionID = 2013;
+constexpr int FolderCaptionID = 2014;
 
 } // namespace
 
@@ -19,6 +21,7 @@ void RegisterDirectoryNodeKinds()
 {
     TNodeTypeEntry* server = RegisterNodeType(1, NodeClassOf<TNodeServer>(), ServerCaptionID);
     server->TickRoutine = &PrepareAlarmAnimBitmap;
+    RegisterNodeType(TNodeServerFolder::NodeKind, NodeClassOf<TNodeServerFolder>(), FolderCaptionID);
     RegisterNodeType(50, NodeClassOf<TNodeCanTerm>(), TerminalCaptionID);
     RegisterNodeType(51, NodeClassOf<TNodeDevice>(), DeviceCaptionID);
 }

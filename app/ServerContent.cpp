@@ -1,0 +1,3 @@
+#include "app/ServerContent.h"
+void TServerContentBuilder::RebuildContent(TNodeServer&) {}
+void TServerContentBuilder::SyncTerminalNodes(TNodeServer&) {}

@@ -1,0 +1,3 @@
+#include "app/ServerContent.h"
+
+void TServerContentBuilder::BuildLampApplication(TNodeServer&, std::uint32_t) {}
