@@ -4,6 +4,7 @@
 #include "app/ExplorerSearches.h"
 #include "app/ImportExportFolder.h"
 #include "app/NodeServer.h"
+#include "app/NodeServerFolder.h"
 #include "app/PopupMessages.h"
 #include "app/VuskCore.h"
 #include "client/CommaText.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr std::int32_t ServerFolderKind = 2;
 constexpr std::int32_t ExportCreatedText = 195;
 
 std::int32_t AncestorCount(const TBaseNode* node)
@@ -64,7 +64,7 @@ QByteArray ConnectionSettingsText(TBaseNode* root)
 {
     TKindSet kinds;
     kinds.set(TNodeServer::NodeKind);
-    kinds.set(ServerFolderKind);
+    kinds.set(TNodeServerFolder::NodeKind);
     TNodeList nodes;
     CollectNodesByKindSet(root, nodes, kinds, true);
     QByteArray text = rtl::StringToAnsi(ConnectionFileHeader()) + "\r\n";
@@ -73,7 +73,7 @@ QByteArray ConnectionSettingsText(TBaseNode* root)
         const TBaseNode& entry = *node;
         if (typeid(entry) == typeid(TNodeServer))
             text += ConnectionFileLine(ServerFields(static_cast<TNodeServer&>(*node), level));
-        else if (node->Kind == ServerFolderKind)
+        else if (typeid(entry) == typeid(TNodeServerFolder))
             text += ConnectionFileLine(FolderFields(*node, level));
     }
     return text;

@@ -5,6 +5,7 @@
 #include "app/ExplorerStructure.h"
 #include "app/ImportExportFolder.h"
 #include "app/NodeServer.h"
+#include "app/NodeServerFolder.h"
 #include "app/PopupMessages.h"
 #include "app/ServerList.h"
 #include "app/ServerRegistryValues.h"
@@ -40,7 +41,6 @@ enum : std::uint16_t {
 constexpr std::int32_t ErrorsText = 196;
 constexpr std::int32_t ReasonsText = 208;
 constexpr std::int32_t LastReasonText = 209;
-constexpr std::int32_t ServerFolderKind = 2;
 constexpr int StructureRecordSize = 10;
 constexpr std::uint16_t StructureFormat = 1;
 constexpr std::int32_t HighestPort = 65535;
@@ -136,7 +136,7 @@ void TConnectionImport::ReadFolder(TConnectionLineReader& reader)
         levels.push_back(0);
     if (level >= 0 && level < static_cast<std::int32_t>(levels.size()))
         levels[static_cast<std::size_t>(level)] = next;
-    AddStructureRecord(ServerFolderKind, ParentAtLevel(level));
+    AddStructureRecord(TNodeServerFolder::NodeKind, ParentAtLevel(level));
     ++next;
 }
 
@@ -209,7 +209,8 @@ void TConnectionImport::WriteFolderValue(const QString& name) const
     if (!OpenGeneralSettingsKey(registry, ExplorerKey, true))
         return;
     TRegistryKeyCloser closer(registry);
-    registry->WriteString(QStringLiteral("ServerFolder") + EntryNumber(), name);
+    // Kept in the 8-bit form of names, as the folder node reads it.
+    WriteRegistryValue(registry, QStringLiteral("ServerFolder") + EntryNumber(), TOleString{name});
 }
 
 // The imported entries go into their folders; then the explorer keeps its whole arrangement, so
