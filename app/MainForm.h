@@ -32,6 +32,7 @@ class QRect;
 class QMdiArea;
 class QSlider;
 class QMenu;
+class QVBoxLayout;
 class QTimer;
 namespace ui {
 class TCanvas;
@@ -149,6 +150,11 @@ public:
     TKeypadKey* Shape2;
     TKeypadKey* Shape3;
     TKeypadKey* Shape4;
+    // Connection settings files: the export and import buttons of the configuration page.
+    QPushButton* btnExportConnectionSettings;
+    QPushButton* btnImportConnectionSettings;
+    void btnExportConnectionSettingsClick();
+    void btnImportConnectionSettingsClick();
 
     // IMainWindowLink
     QWidget* MainForm() override { return this; }
@@ -382,6 +388,7 @@ private:
     QWidget* BuildMenuPanel();
     QWidget* BuildExplorerPanel();
     QWidget* BuildConfigPanel();
+    void BuildConnectionSettingsButtons(QVBoxLayout* layout);
     void BuildStatusBar();
     void BuildMenus();
     void BuildLockPanels();

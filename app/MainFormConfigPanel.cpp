@@ -138,6 +138,7 @@ void TfrmMain::BuildConfigPage()
     ckbRememDesktopLoc = NewTaggedCheckBox(panConfig, "ckbRememDesktopLoc", 199, layout);
     chkDefaultAutoDefUpdate = NewTaggedCheckBox(panConfig, "chkDefaultAutoDefUpdate", 1641, layout);
     chkDefaultAutoDefUpdate->setChecked(true);
+    BuildConnectionSettingsButtons(layout);
     layout->addStretch(1);
 
     // Only what the user picks counts as a change; filling the boxes does not.

@@ -61,6 +61,7 @@ void TNodeServer::LoadSettingsFromKeys()
 
     const QString name = rtl::DecodeUtf8AsAnsi(ReadTextValue(*registry, QString()).value_or(QString()));
     session->ServerInfo.ServerName = name;
+    session->ServerInfo.ConnectionName = name;
     SetCaption(name);
     session->Hosts = SplitCommaText(ReadTextValue(*registry, QStringLiteral("Host")).value_or(QString()));
     if (const auto port = ReadIntegerValue(*registry, QStringLiteral("Port")))

@@ -170,7 +170,9 @@ void ParseQuotedField(const QString& line, int& position, QString& field, bool& 
         const int i = position;
         const QChar c = line[i];
         position = i + 1;
-        if (i == start && c == quote) {
+        // Only the field's first character opens it: a quote right after the opening one is
+        // text, so a field whose text begins with a quote (a quoted host list) reads back whole.
+        if (!quoted && i == start && c == quote) {
             start = i + 1;
             quoted = true;
         } else {

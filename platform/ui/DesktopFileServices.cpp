@@ -8,6 +8,20 @@
 
 namespace ui {
 
+namespace {
+
+// Runs the prepared dialog; the first chosen file, false when cancelled.
+bool RunFileDialog(QFileDialog& dialog, const QString& defaultExtension, QString& chosen)
+{
+    dialog.setDefaultSuffix(defaultExtension.mid(defaultExtension.startsWith('.') ? 1 : 0));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+} // namespace
+
 QString QtSaveFileDialog::QtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -22,13 +36,18 @@ bool QtSaveFileDialog::Execute(const sys::SaveFileRequest& request, QString& cho
     QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder, QtFilter(request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(request.DefaultExtension.mid(request.DefaultExtension.startsWith('.') ? 1 : 0));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.PromptOverwrite);
     dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    chosen = dialog.selectedFiles().constFirst();
-    return true;
+    return RunFileDialog(dialog, request.DefaultExtension, chosen);
+}
+
+bool QtOpenFileDialog::Execute(const sys::OpenFileRequest& request, QString& chosen)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder,
+                       QtSaveFileDialog::QtFilter(request.Filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    return RunFileDialog(dialog, request.DefaultExtension, chosen);
 }
 
 bool QtDocumentOpener::Open(const QString& path)
@@ -39,8 +58,10 @@ bool QtDocumentOpener::Open(const QString& path)
 void InstallDesktopFileServices()
 {
     static QtSaveFileDialog dialog;
+    static QtOpenFileDialog openDialog;
     static QtDocumentOpener opener;
     sys::SetSaveFileDialog(&dialog);
+    sys::SetOpenFileDialog(&openDialog);
     sys::SetDocumentOpener(&opener);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sys/DocumentOpener.h"
+#include "platform/sys/OpenFileDialog.h"
 #include "platform/sys/SaveFileDialog.h"
 
 namespace ui {
@@ -12,13 +13,19 @@ public:
     static QString QtFilter(const QString& filter);
 };
 
+// The open-file dialog on QFileDialog.
+class QtOpenFileDialog : public sys::IOpenFileDialog {
+public:
+    bool Execute(const sys::OpenFileRequest& request, QString& chosen) override;
+};
+
 // Opens documents through QDesktopServices.
 class QtDocumentOpener : public sys::IDocumentOpener {
 public:
     bool Open(const QString& path) override;
 };
 
-// Installs both for the life of the program.
+// Installs the dialogs and the opener for the life of the program.
 void InstallDesktopFileServices();
 
 } // namespace ui

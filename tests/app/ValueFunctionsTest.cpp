@@ -98,6 +98,8 @@ TEST(ValueUtilitiesTest, QuotedFieldsOfALine)
     EXPECT_EQ(fields(R"(a;"b;c";d)"), QStringList({"a", "b;c", "d", ""}));
     EXPECT_EQ(fields(R"("x""y";"";z)"), QStringList({R"(x""y)", "", "z", ""}));
     EXPECT_EQ(fields(R"(a;"")"), QStringList({"a", "", ""}));
+    EXPECT_EQ(fields(R"(""a b,c"";"")"), QStringList({R"("a b,c")", "", ""}));
+    EXPECT_EQ(fields(R"("";x)"), QStringList({"", "x", ""}));
 }
 
 TEST(ValueUtilitiesTest, WavelengthColours)

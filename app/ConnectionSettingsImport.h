@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+#include <cstdint>
+
+class TBaseNode;
+class TVuskTreeView;
+
+// Whether a server connection anywhere below the root has that first host (exactly, with case)
+// and that port.
+bool ServerExists(TBaseNode* root, const QString& host, std::int32_t port);
+
+// Imports the connection settings file at `path`: every valid connection becomes a new connection
+// key of the user, every folder a new folder value; the explorer then shows them, in their folders.
+// Records that fail a check are skipped and reported together in one error message. Raises when
+// the file cannot be read or the registry refuses a write (after reporting the records so far).
+void ImportConnectionSettingsFile(TVuskTreeView* tree, const QString& path);
+
+// The import command: asks for the file and imports it; errors are shown.
+void ImportConnectionSettings(TVuskTreeView* tree);
