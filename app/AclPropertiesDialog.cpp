@@ -14,7 +14,7 @@ constexpr unsigned PropertiesObjectMessage = sys::WM_APP + 417;
 
 } // namespace
 
-void ShowAclPropertiesDialog(TVuskClient* session, sys::WParam objectKind, const void* object)
+void ShowAclPropertiesDialog(TVuskClient* session, sys::WParam objectKind, sys::LParam object)
 {
     TViewOwner dialog(ShowViewerForm(PropertiesViewID));
     if (!dialog.get())
@@ -24,6 +24,6 @@ void ShowAclPropertiesDialog(TVuskClient* session, sys::WParam objectKind, const
         if (sys::MessageTarget* target = MessageTargetOf(frame.get()))
             SetFormClient(session, target);
     SendFormMessage(dialog.get(), PropertiesPageMessage, reinterpret_cast<sys::WParam>(frame.get()), 0);
-    SendFormMessage(dialog.get(), PropertiesObjectMessage, objectKind, reinterpret_cast<sys::LParam>(object));
+    SendFormMessage(dialog.get(), PropertiesObjectMessage, objectKind, object);
     ShowViewModal(dialog.get());
 }

@@ -1,5 +1,6 @@
 #include "app/NodeSite.h"
 
+#include "app/AclPropertiesDialog.h"
 #include "app/ExplorerSearches.h"
 #include "app/MessageForm.h"
 #include "app/ModalViews.h"
@@ -32,12 +33,8 @@ constexpr std::int32_t SystemSetupLevel = 30;
 constexpr std::int32_t BadgeAlarmLevel = 6;
 constexpr std::int32_t SecondCountLevel = 20;
 constexpr std::int32_t SystemSetupViewID = 18;
-constexpr std::int32_t PropertiesViewID = 17;
-constexpr std::int32_t AclFrameViewID = 205;
 constexpr unsigned SelectionMessage = sys::WM_APP + 402;
 constexpr sys::WParam SelectionParam = 200;
-constexpr unsigned PropertiesPageMessage = sys::WM_APP + 415;
-constexpr unsigned PropertiesObjectMessage = sys::WM_APP + 417;
 constexpr sys::WParam SiteObjectKind = 3;
 
 TVuskClient* SessionAbove(TBaseNode* node)
@@ -206,14 +203,5 @@ void TNodeSite::ExecuteSystemSetup(QAction*)
 
 void TNodeSite::ShowProperties()
 {
-    TViewOwner dialog(ShowViewerForm(PropertiesViewID));
-    if (!dialog.get())
-        return;
-    TViewOwner frame(CreateViewerForm(AclFrameViewID, dialog.get()));
-    if (frame.get())
-        if (sys::MessageTarget* target = MessageTargetOf(frame.get()))
-            SetFormClient(SessionAbove(this), target);
-    SendFormMessage(dialog.get(), PropertiesPageMessage, reinterpret_cast<sys::WParam>(frame.get()), 0);
-    SendFormMessage(dialog.get(), PropertiesObjectMessage, SiteObjectKind, static_cast<sys::LParam>(ID));
-    ShowViewModal(dialog.get());
+    ShowAclPropertiesDialog(SessionAbove(this), SiteObjectKind, static_cast<sys::LParam>(ID));
 }
