@@ -291,9 +291,13 @@ void TNodeServer::DrawExtras(QPainter& canvas, QRect&, QRect& row)
 
 std::int32_t TNodeServer::Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction)
 {
-    if ((code == ncCollapsed || code == ncExpanded) && subject && subject != this && subject->HasAncestor(this))
+    // A record below this server opened or closed: remembered here, of no concern further up.
+    if ((code == ncCollapsed || code == ncExpanded) && direction != ndDown && subject && subject != this &&
+        subject->HasAncestor(this)) {
         if (IServerContentBuilder* builder = ServerContentBuilder())
             builder->RecordExpansionChanged(*this, code, subject);
+        return 1;
+    }
     // A node of this server (or the server itself) was selected: its connection becomes active.
     if (code == ncSelected)
         if (sys::MessageTarget* mainForm = sys::MainFormTarget())
