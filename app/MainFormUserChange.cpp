@@ -117,6 +117,7 @@ void TfrmMain::RefreshUserDisplay(bool rebuildTree)
         NotifyEvent(0, 1, 2, 0);
     }
     UpdateMenuBarVisibility();
+    UpdateOnlinePanel();
 
     TVuskStatusBarPanel* levelPanel = VuskStatusBar1->Panels().GetItem(LevelPanel);
     std::int32_t shown = EffectiveUserLevel;
