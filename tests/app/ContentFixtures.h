@@ -34,6 +34,20 @@ inline fake::TreeNode AclsRecord(std::uint32_t id, std::uint32_t object, char ki
                                  fake::U32(subject) + fake::U32(allow) + fake::U32(0), {}};
 }
 
+// The subtree as text: kind:ID of each node, its children in parentheses.
+inline QString ExplorerOutline(TBaseNode* node)
+{
+    QStringList parts;
+    for (int i = 0; i < node->Children->Count(); ++i) {
+        TBaseNode* child = node->Children->GetNode(i);
+        QString part = QString("%1:%2").arg(child->Kind).arg(child->ID);
+        if (child->Children->Count() > 0)
+            part += "(" + ExplorerOutline(child) + ")";
+        parts << part;
+    }
+    return parts.join(' ');
+}
+
 // A server of version 147.1 (it keeps sites) speaking protocol 146.10 that demands no login and answers
 // the terminal list.
 inline void ServeContentServer(fake::FakeServer& server, std::vector<std::pair<int, QString>> terminals = {})
@@ -96,18 +110,7 @@ protected:
     }
     // The subtree as text: kind:ID of each node, its children in parentheses.
     static std::string Outline(TBaseNode* node) { return OutlineText(node).toStdString(); }
-    static QString OutlineText(TBaseNode* node)
-    {
-        QStringList parts;
-        for (int i = 0; i < node->Children->Count(); ++i) {
-            TBaseNode* child = node->Children->GetNode(i);
-            QString part = QString("%1:%2").arg(child->Kind).arg(child->ID);
-            if (child->Children->Count() > 0)
-                part += "(" + OutlineText(child) + ")";
-            parts << part;
-        }
-        return parts.join(' ');
-    }
+    static QString OutlineText(TBaseNode* node) { return ExplorerOutline(node); }
 
     fake::FakeServer fake;
     fake::FakeTables tables{fake};

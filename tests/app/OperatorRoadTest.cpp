@@ -1,0 +1,297 @@
+// An operator's whole road once, from fresh settings to shut-down, against the fake server.
+#include "ContentFixtures.h"
+#include "MainWindowFixtures.h"
+
+#include "app/ExplorerSearches.h"
+#include "app/FormOpenRecord.h"
+#include "app/KeypadKey.h"
+#include "app/LanguagesList.h"
+#include "app/LoginPanel.h"
+#include "app/NewServerWizard.h"
+#include "app/NodeRecordClasses.h"
+#include "app/UserSettings.h"
+#include "controls/VuskEdit.h"
+#include "app/ViewRegistry.h"
+#include "client/FormsList.h"
+#include "client/ScadaClientParameters.h"
+#include "client/TerminalDeviceData.h"
+#include "client/VuskClientCanTerminals.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/TestClock.h"
+#include "protocol/ScadaClientUsers.h"
+#include "tests/protocol/LoginFixtures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+namespace {
+
+constexpr std::int32_t DesktopViewID = 103;
+constexpr std::int32_t TableFormID = 501;
+const QByteArray Blob("road-blob");
+
+// The numbered messages the desktop stand-in was handed.
+std::vector<unsigned> desktopMessages;
+
+class TRoadDesktop : public TPlaceholderDesktop {
+public:
+    explicit TRoadDesktop(QObject* owner) : TPlaceholderDesktop(owner) {}
+
+protected:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override
+    {
+        if (message == WM_FORM_OPEN_RECORD || message == WM_VIEW_ID)
+            desktopMessages.push_back(message);
+        return TPlaceholderDesktop::WndProc(message, wParam, lParam);
+    }
+};
+
+// A plant server of two sites that demands a login, accepts "piet" and his pincode.
+class OperatorRoad : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        desktopMessages.clear();
+        TViewerObjectDef* desktop = FindViewerObjectDef(DesktopViewID);
+        ASSERT_NE(desktop, nullptr);
+        placeholderDesktop = desktop->ViewClass;
+        desktop->ViewClass = {[](QObject* owner) -> QObject* { return new TRoadDesktop(owner); }, true};
+        SetServerContentBuilder(&builder);
+
+        // Version 147.1 keeps sites; the protocol spoken is 146.10.
+        server.OnConnect([](fake::FakeServer& s) {
+            TKPTObject info;
+            info.LoadFromBytes(GreetingTree(147, 1, true, Blob));
+            QByteArray protocol = Zeros(12);
+            Poke(protocol, 0, fake::U16(10));
+            Poke(protocol, 6, fake::U16(146));
+            info.AddData(1, protocol.constData(), 12);
+            s.SendWithStream(fake::Message('?', 2), info.SaveToBytes());
+        });
+        server.On('U', 50, [](fake::FakeServer& s, const fake::Frame& f) {
+            s.Answer(f, HelloAnswerWithSession(0, 5, QByteArray(32, 'k')));
+        });
+        server.On('U', 51, [](fake::FakeServer& s, const fake::Frame& f) {
+            s.AnswerWithStream(f, LoginAccepted(40, 50, 50, 12), NamesTree("piet", "Piet Operator"));
+        });
+        server.On('U', 52, [](fake::FakeServer& s, const fake::Frame& f) { s.Answer(f, fake::Message('U', 8)); });
+        server.On('c', 21, [](fake::FakeServer& s, const fake::Frame& f) {
+            TKPTObject tree;
+            tree.AddInt32(2, 4)->AddString(1, QStringLiteral("Kas 4"));
+            s.AnswerWithStream(f, fake::Message('c', 15, QByteArray(4, 0)), tree.SaveToBytes());
+        });
+        tables.SetRecords(TAclsList::AclsTableID, {});
+        tables.SetRecords(TSitesList::SitesTableID, {SitesRecord(2, 0, "North"), SitesRecord(3, 0, "South")});
+        tables.SetRecords(TNodesList::NodesTableID,
+                          {NodesRecord(2001, 100, 10, "Overzicht"), NodesRecord(2002, 100, 12, "Kassen"),
+                           NodesRecord(2003, 2002, 10, "Tabel", {}, TableFormID)});
+    }
+    void TearDown() override
+    {
+        form.reset();
+        clock.reset();
+        SetServerContentBuilder(nullptr);
+        FreeLoginPanel();
+        if (TViewerObjectDef* desktop = FindViewerObjectDef(DesktopViewID))
+            desktop->ViewClass = placeholderDesktop;
+        MainWindowFixture::TearDown();
+    }
+
+    TNodeServer* TopServer() const
+    {
+        TVuskTreeView* tree = form->ExplorerTree();
+        for (int i = 0; i < tree->GetTopLevelNodes()->Count(); ++i)
+            if (auto* server = dynamic_cast<TNodeServer*>(tree->GetTopLevelNodes()->GetNode(i)))
+                return server;
+        return nullptr;
+    }
+    static void Press(QWidget* key)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), key->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(key, &press);
+    }
+    QImage Grab(const char* name) const
+    {
+        QImage image = form->grab().toImage();
+        const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+        if (!folder.isEmpty())
+            image.save(QStringLiteral("%1/issue-41-road-%2.png").arg(folder, QLatin1String(name)));
+        return image;
+    }
+    // Whether the picture holds the widget's area as the widget itself draws it.
+    bool Shows(const QImage& window, QWidget* widget) const
+    {
+        const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = widget->mapTo(form.get(), QPoint(0, 0));
+        return !widget->isHidden() &&
+               window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
+    }
+    static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+    static bool HasValue(const QString& key, const QString& name)
+    {
+        TBrakvelRegistry registry;
+        registry.SetRootKey(sys::HKEY_CURRENT_USER);
+        return registry.OpenKeyReadOnly(key) && registry.ValueExists(name);
+    }
+    QAction* LanguageItem(std::int32_t id) const
+    {
+        for (QAction* item : form->mnuLanguages->actions())
+            if (const auto* language = static_cast<TLanguageRec*>(item->property("Language").value<void*>());
+                language && language->ID == id)
+                return item;
+        return nullptr;
+    }
+
+    fake::FakeServer server;
+    fake::FakeTables tables{server};
+    TServerContentBuilder builder;
+    TViewClass placeholderDesktop;
+    std::unique_ptr<sys::TestClock> clock;
+};
+
+TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
+{
+    // With an empty explorer the first showing runs the New command: its wizard stores the
+    // connection, which connects and asks for a login.
+    bool wizardAnswered = false;
+    bool loginShown = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* wizard = dynamic_cast<TWizardHostStandIn*>(QApplication::activeModalWidget());
+        if (auto* page = wizard ? wizard->findChild<TNewServerPageStandIn*>() : nullptr; page && !wizardAnswered) {
+            wizardAnswered = true;
+            page->txtName->setText(QStringLiteral("Kas Noord"));
+            page->txtHosts->setText(QStringLiteral("127.0.0.1"));
+            page->txtPort->setText(QString::number(server.Port()));
+            wizard->btnFinish->click();
+        }
+        TLoginPanel* panel = LoginPanel();
+        if (loginShown || !panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+            !panel->Controls().LoginButton->isVisible())
+            return;
+        loginShown = true;
+        panel->Controls().UserEdit->setText(QStringLiteral("piet"));
+        panel->Controls().PasswordEdit->setText(QStringLiteral("geheim"));
+        panel->Controls().LoginButton->click();
+    });
+    user.start(10);
+    MakeForm();
+    form->resize(1200, 800);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(PumpUntil([&] { return TopServer() != nullptr; }, 5000));
+    EXPECT_TRUE(wizardAnswered);
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Caption, QStringLiteral("Kas Noord"));
+    TVuskClient* session = node->Session();
+    session->ShutdownWaitMs = 1000;
+
+    ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000))
+        << session->LoginState.load() << " failure " << session->FailureCode.load();
+    user.stop();
+    EXPECT_TRUE(loginShown);
+    ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
+    EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, Blob), "geheim");
+
+    // The explorer holds the sites with their groups, folders, forms and the site's terminal.
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+               TVuskClientCanTerminals::Of(session)->Count() == 1;
+    }, 5000));
+    auto* terminal = static_cast<TTerminalDeviceData*>(
+        TVuskClientCanTerminals::Of(session)->FindByID(DeviceKey(4, TerminalAddress)));
+    ASSERT_NE(terminal, nullptr);
+    terminal->Tag8Value = 2;
+    terminal->Changed();
+    PumpFor(50);
+    const QString outline = Outline(node);
+    EXPECT_TRUE(outline.startsWith("8:2(") && outline.contains(" 8:3(")) << outline.toStdString();
+    EXPECT_TRUE(outline.contains("12:2002(10:2003)") && outline.contains("10:2001") && outline.contains("50:4"))
+        << outline.toStdString();
+
+    // The fake server keeps no parameter values: the session counts them as received.
+    session->ParametersClient->ValuesReceived = true;
+
+    // Opening the table form makes the desktop, which gets the form's record and its view.
+    auto* folder = FindNodeByData<TNodeNodeBase>(node, 2002);
+    ASSERT_NE(folder, nullptr);
+    std::vector<TBaseNode*> path;
+    for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
+        path.insert(path.begin(), step);
+    for (TBaseNode* step : path) {
+        ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
+        step->GetTreeNode()->setExpanded(true);
+        PumpFor(20);
+    }
+    auto* table = new TFormsRecord();
+    table->ID = TableFormID;
+    table->SetFormType(0);
+    table->Caption = QStringLiteral("Tabel");
+    session->Tables->Forms->Add(static_cast<rtl::TObject*>(table));
+    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, 2003));
+    ASSERT_NE(formNode, nullptr);
+    formNode->SetLink(TableFormID);
+    formNode->Open();
+    EXPECT_EQ(desktopMessages, (std::vector<unsigned>{WM_VIEW_ID, WM_FORM_OPEN_RECORD, WM_VIEW_ID}));
+
+    // The lock countdown runs out on the test's clock.
+    clock = std::make_unique<sys::TestClock>(1000);
+    form->mnuToggleLockClick();
+    ASSERT_FALSE(form->panPrepLock->isHidden());
+    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    clock->Advance(1000);
+    ASSERT_TRUE(form->Locked());
+    EXPECT_TRUE(form->panPrepLock->isHidden());
+
+    // The unlock panel for the operator: the keypad's pincode unlocks through the server.
+    form->ShowUnlockPanel(QStringLiteral("piet"));
+    ASSERT_FALSE(form->panUnlock->isHidden());
+    EXPECT_TRUE(Shows(Grab("locked"), form->panUnlock));
+    for (int digit : {0, 4, 2, 7})
+        Press(form->shapeNo[digit]);
+    ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 3000))
+        << server.ReceivedWith('U', 52).size() << " " << form->labByPassword->text().toStdString() << " users "
+        << session->UsersClient->Sessions.size();
+    ASSERT_EQ(server.ReceivedWith('U', 52).size(), 1u);
+    EXPECT_TRUE(form->panUnlock->isHidden());
+    const QImage unlocked = Grab("unlocked");
+    EXPECT_FALSE(Shows(unlocked, form->panUnlock));
+
+    // English and back: the window's texts follow each switch.
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    const QString homeCaption = form->mnuLock->text();
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    EXPECT_EQ(CurrentUserSettings.LanguageID, 2);
+    EXPECT_NE(form->mnuLock->text(), homeCaption);
+    const QImage inEnglish = Grab("english");
+    QAction* back = LanguageItem(home);
+    ASSERT_NE(back, nullptr);
+    back->trigger();
+    EXPECT_EQ(CurrentUserSettings.LanguageID, home);
+    EXPECT_EQ(form->mnuLock->text(), homeCaption);
+    EXPECT_NE(Grab("home-language"), inEnglish);
+
+    // Closing logs off at the server and keeps the explorer's arrangement.
+    const QString expandedKey = session->GetRegistryPath(session->RegistryRoot, 0);
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    EXPECT_EQ(server.ReceivedWith('U', 60).size(), 1u);
+    form.reset();
+    // The window's settings stay those of the nameless operator after a panel login.
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users"), "TreeWidth"));
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
+    EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
+}
+
+} // namespace
