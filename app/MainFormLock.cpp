@@ -18,6 +18,7 @@
 #include "protocol/ScadaClientUsers.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,20 @@ constexpr int PincodeLength = 4;
 constexpr int ReopenedPanelNarrowerThan = 100;
 constexpr int ConfigPanelSlideStep = 20;
 constexpr std::int32_t MainFormSettings = 1;
+constexpr int LockLabelPixelSize = 49;
+constexpr int LockLabelMinPixelSize = 12;
+
+// The banner's 49-pixel face was chosen for a narrow system font; with a wider face the caption
+// would run out of its panel on both sides, so the size shrinks until the caption fits.
+void FitLockLabelFont(QLabel& label)
+{
+    QFont font = label.font();
+    font.setPixelSize(LockLabelPixelSize);
+    const int room = label.parentWidget() ? label.parentWidget()->width() : label.width();
+    while (font.pixelSize() > LockLabelMinPixelSize && QFontMetrics(font).horizontalAdvance(label.text()) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    label.setFont(font);
+}
 
 // Form height less the menu bar's bottom: the height the lock panels are centred in.
 int HeightBelowMenuBar(const QWidget& form, const QWidget& menuBar)
@@ -165,6 +180,8 @@ void TfrmMain::btnPrepLockOkClick()
 void TfrmMain::ArrangeLockLabels()
 {
     const int h = HeightBelowMenuBar(*this, *mnuBar);
+    for (QLabel* label : labIsLocked)
+        FitLockLabelFont(*label);
     const int explorerWidth = PanelExplorer->width();
     const int left = explorerWidth + 50;
     const int right = width() - 100 - labIsLocked[1]->fontMetrics().horizontalAdvance(labIsLocked[1]->text());

@@ -106,7 +106,7 @@ TEST_F(OperatorMenus, OtherOperatorsAreListedOnceNeverTheCurrentOrANamelessOne)
 
     const QImage picture = form->PopupMenuLogin->grab().toImage();
     if (const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES"); !pictures.isEmpty())
-        picture.save(pictures + "/issue-41-login-popup.png");
+        picture.save(pictures + "/login-popup.png");
     const QRect entry = form->PopupMenuLogin->actionGeometry(items[5]);
     const QColor menu = picture.pixelColor(entry.left() + 1, entry.top() + 1);
     bool glyph = false;

@@ -123,7 +123,7 @@ protected:
         QImage image = form->grab().toImage();
         const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
         if (!folder.isEmpty())
-            image.save(QStringLiteral("%1/issue-41-road-%2.png").arg(folder, QLatin1String(name)));
+            image.save(QStringLiteral("%1/operator-road-%2.png").arg(folder, QLatin1String(name)));
         return image;
     }
     // Whether the picture holds the widget's area as the widget itself draws it.

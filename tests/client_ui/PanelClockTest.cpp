@@ -74,7 +74,7 @@ TEST_F(PanelClock, AGrabAtHalfPastNineShowsTheHands)
     ASSERT_EQ(image.size(), QSize(125, 125));
     if (const QString folder = qEnvironmentVariable("ZUR_PICTURES"); !folder.isEmpty()) {
         panel->ChooseClockBackground();
-        panel->boxTime->grab().toImage().save(QDir(folder).filePath("issue-42-clock.png"));
+        panel->boxTime->grab().toImage().save(QDir(folder).filePath("panel-clock.png"));
     }
     const QRgb purple = qRgb(0x68, 0, 0x82);
     EXPECT_TRUE(InkAround(image, {105, 62}, qRgb(0, 0, 0)));  // seconds, towards three
