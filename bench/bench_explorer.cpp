@@ -1,10 +1,9 @@
 // The explorer tree with thousands of nodes: filling, expanding and animation ticks, beside a plain
 // tree widget filled with the same texts.
+#include "ExplorerBenchMain.h"
 #include "app/VuskTreeView.h"
-#include "platform/sys/Registry.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -135,13 +134,5 @@ BENCHMARK(TickSteadyAnimatedNodes)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    sys::SetRegistryFolders(folder.filePath("registry-user"), folder.filePath("registry-machine"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunExplorerBenchmarks(argc, argv);
 }

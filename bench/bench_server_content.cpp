@@ -4,17 +4,16 @@
 // move nothing.
 #include "app/NodeServer.h"
 #include "app/ServerContent.h"
+#include "ExplorerBenchMain.h"
 #include "app/VuskTreeView.h"
 #include "client/NodesList.h"
 #include "client/ServerVersion.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
 #include "model/KPTObject.h"
-#include "platform/sys/Registry.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -205,13 +204,5 @@ BENCHMARK(SecondBuildMovesNothing)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    sys::SetRegistryFolders(folder.filePath("registry-user"), folder.filePath("registry-machine"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunExplorerBenchmarks(argc, argv);
 }
