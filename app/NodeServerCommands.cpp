@@ -4,6 +4,7 @@
 #include "app/MessageForm.h"
 #include "app/ModalViews.h"
 #include "app/NodeCanTerm.h"
+#include "app/NodeSite.h"
 #include "app/UserSettings.h"
 #include "app/ViewRegistry.h"
 #include "app/VuskCore.h"
@@ -25,6 +26,8 @@
 #include <QAction>
 #include <QPointer>
 #include <QTreeWidgetItem>
+
+#include <functional>
 
 namespace {
 
@@ -288,10 +291,18 @@ void TNodeServer::OnAppEvent(void* data, std::uint32_t source, std::uint8_t chan
 {
     auto* node = static_cast<TNodeServer*>(data);
     const bool ownServer = source == static_cast<std::uint32_t>(node->ID);
+    // With several sites the host groups hang below the site nodes; they follow the language too.
     auto retranslateHostGroups = [node] {
-        for (int i = 0; i < node->Children->Count(); ++i)
-            if (TBaseNode* child = node->Children->GetNode(i); child->Kind == 20 || child->Kind == 21)
-                child->RefreshCaption();
+        const std::function<void(TBaseNode*)> refresh = [&refresh](TBaseNode* parent) {
+            for (int i = 0; i < parent->Children->Count(); ++i) {
+                TBaseNode* child = parent->Children->GetNode(i);
+                if (child->Kind == 20 || child->Kind == 21)
+                    child->RefreshCaption();
+                else if (child->Kind == TNodeSite::NodeKind)
+                    refresh(child);
+            }
+        };
+        refresh(node);
     };
     switch (channel) {
     case 1:

@@ -170,3 +170,21 @@ TEST_F(SiteNodes, SystemSetupNeedsAccessLevel30)
 }
 
 } // namespace
+
+TEST_F(SiteNodes, HostGroupsBelowTheSitesFollowTheLanguage)
+{
+    std::vector<TBaseNode*> groups;
+    for (int i = 0; i < north->Children->Count(); ++i)
+        if (TBaseNode* child = north->Children->GetNode(i); child->Kind == 20 && child->CaptionTextID != 0)
+            groups.push_back(child);
+    ASSERT_FALSE(groups.empty());
+    std::vector<QString> english;
+    for (TBaseNode* group : groups)
+        english.push_back(group->Caption);
+    ASSERT_TRUE(core->SetLanguage(1));
+    NotifyEvent(0, 1, 1, 0);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(groups[i]->Caption, VuskCore->GetText(groups[i]->CaptionTextID));
+        EXPECT_NE(groups[i]->Caption, english[i]) << "still in English";
+    }
+}
