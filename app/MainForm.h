@@ -290,6 +290,9 @@ public:
     void mnuUserLevel00Click(QAction* sender);
     void mnuManagementModeClick();
     void ToggleManagementMode();
+    // Raises the station to the management level (timer 10 watches the idle time) or gives the
+    // saved level back; nothing when the mode is already so.
+    void SetManagementMode(bool on);
     void mnuUserClick();
     void mnuUserChangePasswordClick();
     void ChangeUserPassword();

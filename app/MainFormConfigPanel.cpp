@@ -45,7 +45,6 @@ constexpr std::uint8_t SettingsChannel = 1;
 constexpr std::uint8_t UnitsChangedCode = 3;
 constexpr int FirstRaisedLevel = 30; // levels above 29 need a password outside management mode
 constexpr int DeveloperLevel = 50;
-constexpr int ManagementModeCheckMs = 500;
 
 // The control's own switch, whatever the panel around it: the panel is disabled while it slides.
 bool SwitchedOn(const QWidget* control)
@@ -353,21 +352,11 @@ void TfrmMain::ckbDefaultMgmtModeClick()
             return;
         }
         WriteUserSetting(CurrentUserSettings.UserName, QStringLiteral("DefaultMgmtMode"), rtl::Variant(true));
-        if (CurrentUserSettings.DefaultMgmtMode)
-            return;
-        CurrentUserSettings.DefaultMgmtMode = true;
-        CurrentUserSettings.SavedUserLevel = StationUserLevel;
-        StationUserLevel = DeveloperLevel;
-        SetWindowTimer(10, ManagementModeCheckMs);
+        SetManagementMode(true);
     } else {
         WriteUserSetting(CurrentUserSettings.UserName, QStringLiteral("DefaultMgmtMode"), rtl::Variant(false));
-        if (!CurrentUserSettings.DefaultMgmtMode)
-            return;
-        CurrentUserSettings.DefaultMgmtMode = false;
-        StationUserLevel = CurrentUserSettings.SavedUserLevel;
-        KillWindowTimer(10);
+        SetManagementMode(false);
     }
-    UpdateSimpleMenu();
 }
 
 void TfrmMain::ckbRememDesktopLocClick()

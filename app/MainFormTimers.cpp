@@ -193,12 +193,7 @@ void TfrmMain::IdleTimeOut(int id)
     if (idle <= limit)
         return;
     if (id == 10) {
-        if (!CurrentUserSettings.DefaultMgmtMode)
-            return;
-        CurrentUserSettings.DefaultMgmtMode = false;
-        StationUserLevel = CurrentUserSettings.SavedUserLevel;
-        KillWindowTimer(10);
-        UpdateSimpleMenu();
+        SetManagementMode(false);
         return;
     }
     StationUserLevel = 20;

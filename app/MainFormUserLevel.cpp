@@ -19,6 +19,7 @@ constexpr int ServerManagedLevels = 1001;
 constexpr int LevelChangedCode = 2;
 constexpr std::uint32_t LevelTimerInterval = 30000;
 constexpr std::uint32_t ManagementTimerInterval = 500;
+constexpr std::int32_t ManagementModeLevel = 50;
 // Where the server does not manage levels, a session user may pick up to this level unasked.
 constexpr std::int32_t LocalLevelCeiling = 40;
 
@@ -136,17 +137,23 @@ void TfrmMain::mnuManagementModeClick()
 
 void TfrmMain::ToggleManagementMode()
 {
-    if (CurrentUserSettings.DefaultMgmtMode) {
-        CurrentUserSettings.DefaultMgmtMode = false;
+    if (!CurrentUserSettings.DefaultMgmtMode && !AskStationPassword(TStationPassword::ManagementMode))
+        return;
+    SetManagementMode(!CurrentUserSettings.DefaultMgmtMode);
+}
+
+void TfrmMain::SetManagementMode(bool on)
+{
+    if (CurrentUserSettings.DefaultMgmtMode == on)
+        return;
+    CurrentUserSettings.DefaultMgmtMode = on;
+    if (on) {
+        CurrentUserSettings.SavedUserLevel = StationUserLevel;
+        StationUserLevel = ManagementModeLevel;
+        SetWindowTimer(10, ManagementTimerInterval);
+    } else {
         StationUserLevel = CurrentUserSettings.SavedUserLevel;
         KillWindowTimer(10);
-    } else {
-        if (!AskStationPassword(TStationPassword::ManagementMode))
-            return;
-        CurrentUserSettings.DefaultMgmtMode = true;
-        CurrentUserSettings.SavedUserLevel = StationUserLevel;
-        StationUserLevel = 50;
-        SetWindowTimer(10, ManagementTimerInterval);
     }
     UpdateSimpleMenu();
 }
