@@ -1,7 +1,7 @@
 // Repainting a host with 1,000 owner-drawn controls: one control changed and repainted against
 // the whole window repainted. Runs offscreen.
+#include "GraphicsBenchMain.h"
 #include "gfx/BrakvelControl.h"
-#include "gfx/BrakvelGraphics.h"
 #include "gfx/BrakvelUIHost.h"
 
 #include <QApplication>
@@ -84,13 +84,5 @@ BENCHMARK(RepaintWholeWindow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    StartBrakvelGraphics();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    StopBrakvelGraphics();
-    return 0;
+    return RunGraphicsBenchmarks(argc, argv);
 }

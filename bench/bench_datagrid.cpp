@@ -1,8 +1,8 @@
 // A page down on a 1280 x 1024 data grid of 10 columns over 100,000 rows of a row list, with the
 // whole repaint. Runs offscreen.
+#include "GraphicsBenchMain.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskDrawGridList.h"
-#include "gfx/BrakvelGraphics.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,13 +70,5 @@ BENCHMARK(DataGridPageDownAndRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    StartBrakvelGraphics();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    StopBrakvelGraphics();
-    return 0;
+    return RunGraphicsBenchmarks(argc, argv);
 }
