@@ -30,18 +30,6 @@ bool IsEditKey(std::uint16_t key)
            (key >= 187 && key <= 190);
 }
 
-// Where an index lands when the list entry at `from` moves to `to`.
-int ShiftedIndex(int index, int from, int to)
-{
-    if (index == from)
-        return to;
-    if (from < to && index > from && index <= to)
-        return index - 1;
-    if (from > to && index >= to && index < from)
-        return index + 1;
-    return index;
-}
-
 rtl::TRect Grown(const rtl::TRect& r, int by)
 {
     return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
@@ -860,10 +848,10 @@ void TBrakvelCustomGrid::MoveUpdate(int pos, int cell)
 
 void TBrakvelCustomGrid::MoveColumnTo(int fromIndex, int toIndex)
 {
-    Col = ShiftedIndex(Col, fromIndex, toIndex);
-    Anchor.X = ShiftedIndex(Anchor.X, fromIndex, toIndex);
+    Col = ui::MovedIndex(Col, fromIndex, toIndex);
+    Anchor.X = ui::MovedIndex(Anchor.X, fromIndex, toIndex);
     if (InplaceCol != -1)
-        InplaceCol = ShiftedIndex(InplaceCol, fromIndex, toIndex);
+        InplaceCol = ui::MovedIndex(InplaceCol, fromIndex, toIndex);
     const int visibleRows = GetVisibleRowCount();
     InvalidateGridRect({std::min(fromIndex, toIndex), 0, std::max(fromIndex, toIndex), FixedRows});
     InvalidateGridRect(
@@ -884,10 +872,10 @@ void TBrakvelCustomGrid::MoveRowTo(int fromIndex, int toIndex)
         else
             std::rotate(to, from, from + 1);
     }
-    Row = ShiftedIndex(Row, fromIndex, toIndex);
-    Anchor.Y = ShiftedIndex(Anchor.Y, fromIndex, toIndex);
+    Row = ui::MovedIndex(Row, fromIndex, toIndex);
+    Anchor.Y = ui::MovedIndex(Anchor.Y, fromIndex, toIndex);
     if (InplaceRow != -1)
-        InplaceRow = ShiftedIndex(InplaceRow, fromIndex, toIndex);
+        InplaceRow = ui::MovedIndex(InplaceRow, fromIndex, toIndex);
     RowMoved(fromIndex, toIndex);
     ShowEditor();
 }

@@ -76,18 +76,6 @@ void MoveExtent(std::vector<int>& extents, int from, int to)
     extents[to] = value;
 }
 
-// Where an index lands when entry `from` moves to `to`.
-int MoveAdjust(int index, int from, int to)
-{
-    if (index == from)
-        return to;
-    if (from < to && index > from && index <= to)
-        return index - 1;
-    if (from > to && index >= to && index < from)
-        return index + 1;
-    return index;
-}
-
 } // namespace
 
 TCustomDrawGrid::TCustomDrawGrid(QWidget* parent) : QAbstractScrollArea(parent)
@@ -491,8 +479,8 @@ void TCustomDrawGrid::MoveColumn(int fromIndex, int toIndex)
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= colCount || toIndex >= colCount)
         InvalidOp(SIndexOutOfRange);
     MoveExtent(colWidths, fromIndex, toIndex);
-    current.X = MoveAdjust(current.X, fromIndex, toIndex);
-    anchor.X = MoveAdjust(anchor.X, fromIndex, toIndex);
+    current.X = MovedIndex(current.X, fromIndex, toIndex);
+    anchor.X = MovedIndex(anchor.X, fromIndex, toIndex);
     ColumnMoved(fromIndex, toIndex);
     ColWidthsChanged();
     InvalidateGrid();
@@ -505,8 +493,8 @@ void TCustomDrawGrid::MoveRow(int fromIndex, int toIndex)
     if (fromIndex < 0 || toIndex < 0 || fromIndex >= rowCount || toIndex >= rowCount)
         InvalidOp(SIndexOutOfRange);
     MoveExtent(rowHeights, fromIndex, toIndex);
-    current.Y = MoveAdjust(current.Y, fromIndex, toIndex);
-    anchor.Y = MoveAdjust(anchor.Y, fromIndex, toIndex);
+    current.Y = MovedIndex(current.Y, fromIndex, toIndex);
+    anchor.Y = MovedIndex(anchor.Y, fromIndex, toIndex);
     RowMoved(fromIndex, toIndex);
     RowHeightsChanged();
     InvalidateGrid();

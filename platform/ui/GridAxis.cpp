@@ -187,4 +187,15 @@ void RestrictCoord(TGridCoord& coord, int minCol, int minRow, int maxCol, int ma
         coord.Y = minRow;
 }
 
+int MovedIndex(int index, int from, int to)
+{
+    if (index == from)
+        return to;
+    if (from < to && index > from && index <= to)
+        return index - 1;
+    if (from > to && index >= to && index < from)
+        return index + 1;
+    return index;
+}
+
 } // namespace ui

@@ -69,4 +69,7 @@ int CalcMaxCell(const TGridAxisDrawInfo& axis, int cell);
 // Clamps a cell into a block: above the maximum becomes the maximum, else below the minimum the minimum.
 void RestrictCoord(TGridCoord& coord, int minCol, int minRow, int maxCol, int maxRow);
 
+// Where an index lands when the row or column at `from` moves to `to`.
+int MovedIndex(int index, int from, int to);
+
 } // namespace ui
