@@ -4,7 +4,6 @@
 #include "app/MessageForm.h"
 #include "app/ModalViews.h"
 #include "app/NodeCanTerm.h"
-#include "app/NodeSite.h"
 #include "app/UserSettings.h"
 #include "app/ViewRegistry.h"
 #include "app/VuskCore.h"
@@ -298,7 +297,7 @@ void TNodeServer::OnAppEvent(void* data, std::uint32_t source, std::uint8_t chan
                 TBaseNode* child = parent->Children->GetNode(i);
                 if (child->Kind == 20 || child->Kind == 21)
                     child->RefreshCaption();
-                else if (child->Kind == TNodeSite::NodeKind)
+                else if (child->Kind == SiteKind)
                     refresh(child);
             }
         };
