@@ -1,8 +1,8 @@
 // The application core's hot paths: text look-ups in the current language and the translation
 // of a form's captions.
 
-#include "app/CoreGlobals.h"
-#include "app/VuskCore.h"
+#include "app/core/CoreGlobals.h"
+#include "app/core/VuskCore.h"
 #include "platform/sys/Registry.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The explorer tree with thousands of nodes: filling, expanding and animation ticks, beside a plain
 // tree widget filled with the same texts.
 #include "ExplorerBenchMain.h"
-#include "app/VuskTreeView.h"
+#include "app/explorer/VuskTreeView.h"
 
 #include <QApplication>
 #include <QTreeWidget>

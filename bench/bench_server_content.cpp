@@ -2,10 +2,10 @@
 // forms listed children before parents, placed by their parents (no stored order) or in the
 // order the user-forms group stores; and building again from the unchanged table, which must
 // move nothing.
-#include "app/NodeServer.h"
-#include "app/ServerContent.h"
+#include "app/explorer/NodeServer.h"
+#include "app/explorer/ServerContent.h"
 #include "ExplorerBenchMain.h"
-#include "app/VuskTreeView.h"
+#include "app/explorer/VuskTreeView.h"
 #include "client/NodesList.h"
 #include "client/ServerVersion.h"
 #include "client/VuskClient.h"

@@ -4,7 +4,7 @@ function(zur_library name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  # A sub-folder with a CMakeLists.txt of its own is a library of its own (client/ui).
+  # A sub-folder with a CMakeLists.txt of its own is a library of its own.
   file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(nested_list ${nested})
     get_filename_component(nested_dir ${nested_list} DIRECTORY)

@@ -1,10 +1,10 @@
-#include "app/ViewerStartup.h"
+#include "app/mainwindow/ViewerStartup.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
-#include "client/ui/PanelCanServer.h"
-#include "client/ui/ZuzudEdirGeneric.h"
+#include "sessionui/PanelCanServer.h"
+#include "sessionui/ZuzudEdirGeneric.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 

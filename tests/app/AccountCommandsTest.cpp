@@ -1,7 +1,7 @@
 #include "OperatorMenuFixtures.h"
 
-#include "app/ModalHost.h"
-#include "app/SplashForm.h"
+#include "app/core/ModalHost.h"
+#include "app/core/SplashForm.h"
 #include "foundation/CryptedValue.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "LinkedSessionFixtures.h"
 
-#include "app/MessageDialogs.h"
+#include "app/core/MessageDialogs.h"
 #include "protocol/ScadaClientUsers.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
-#include "app/CoreGlobals.h"
-#include "app/EventChannels.h"
-#include "app/UserSettings.h"
-#include "app/VuskCore.h"
+#include "app/core/CoreGlobals.h"
+#include "app/core/EventChannels.h"
+#include "app/core/UserSettings.h"
+#include "app/core/VuskCore.h"
 #include "platform/db/Database.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/sys/Registry.h"

@@ -1,6 +1,6 @@
 #include "AppFixtures.h"
 
-#include "app/LanguagesList.h"
+#include "app/core/LanguagesList.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Color.h"

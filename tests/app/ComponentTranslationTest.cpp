@@ -1,6 +1,6 @@
 #include "AppFixtures.h"
 
-#include "app/ComponentTranslation.h"
+#include "app/core/ComponentTranslation.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskCalendar.h"
 #include "controls/VuskSimpleMenu.h"

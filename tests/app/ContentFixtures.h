@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ServerContent.h"
+#include "app/explorer/ServerContent.h"
 #include "client/AclsList.h"
 #include "client/NodesList.h"
 #include "client/SitesList.h"

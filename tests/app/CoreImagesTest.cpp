@@ -1,7 +1,7 @@
 #include "AppFixtures.h"
 
-#include "app/CoreImages.h"
-#include "app/MenuOwnerDraw.h"
+#include "app/core/CoreImages.h"
+#include "app/core/MenuOwnerDraw.h"
 #include "gfx/SharedFonts.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "app/ExplorerNode.h"
-#include "app/NodeGlyphs.h"
-#include "app/VuskDirectory.h"
-#include "app/VuskTreeView.h"
+#include "app/explorer/ExplorerNode.h"
+#include "app/explorer/NodeGlyphs.h"
+#include "app/explorer/VuskDirectory.h"
+#include "app/explorer/VuskTreeView.h"
 
 #include <QImage>
 

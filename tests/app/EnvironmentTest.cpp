@@ -1,7 +1,7 @@
 #include "AppFixtures.h"
 
-#include "app/EnvironmentChecks.h"
-#include "app/SettingsRegistry.h"
+#include "app/core/EnvironmentChecks.h"
+#include "app/core/SettingsRegistry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // Which of a server's records stay open in the explorer across restarts.
 
-#include "app/ExpandedRecords.h"
-#include "app/MainSettings.h"
+#include "app/explorer/ExpandedRecords.h"
+#include "app/core/MainSettings.h"
 #include "client/NodesList.h"
 #include "client/VuskClientTables.h"
-#include "app/ExplorerSearches.h"
-#include "app/NodeNodeBase.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeNodeBase.h"
 #include "tests/app/ContentFixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/VuskTreeView.h"
+#include "app/explorer/VuskTreeView.h"
 #include "foundation/BrakvelTimers.h"
 #include "platform/sys/Registry.h"
 

@@ -1,9 +1,9 @@
 #include "AppFixtures.h"
 
-#include "app/ExplorerItemDelegate.h"
-#include "app/SettingsRegistry.h"
-#include "app/NodeGlyphs.h"
-#include "app/VuskTreeView.h"
+#include "app/explorer/ExplorerItemDelegate.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/explorer/NodeGlyphs.h"
+#include "app/explorer/VuskTreeView.h"
 #include "gfx/PngImages.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "app/ExplorerSearches.h"
-#include "app/MessageForm.h"
-#include "app/SettingsRegistry.h"
-#include "app/VuskTreeView.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/core/MessageForm.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/explorer/VuskTreeView.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "app/FloatPanel.h"
+#include "app/core/FloatPanel.h"
 #include "platform/sys/TestClock.h"
 #include "protocol/ScadaTCPConnection.h"
 #include "tests/app/PanelFixtures.h"

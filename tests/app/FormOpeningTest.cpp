@@ -1,9 +1,9 @@
 // Opening a saved form from the explorer: the view of its type gets the form's record.
 
-#include "app/FormOpenRecord.h"
-#include "app/NodeHost.h"
-#include "app/NodeRecordClasses.h"
-#include "app/UserSettings.h"
+#include "app/explorer/FormOpenRecord.h"
+#include "app/explorer/NodeHost.h"
+#include "app/explorer/NodeRecordClasses.h"
+#include "app/core/UserSettings.h"
 #include "client/FormsList.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClientTables.h"

@@ -1,5 +1,5 @@
-#include "app/ExplorerSearches.h"
-#include "app/VuskCore.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/core/VuskCore.h"
 #include "gfx/ResourceImages.h"
 #include "tests/app/RecordFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "LinkedSessionFixtures.h"
 
-#include "app/KeypadKey.h"
+#include "app/mainwindow/KeypadKey.h"
 #include "protocol/ScadaClientUsers.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The lamp application's forms, which the explorer builds itself when a server reports a lamp
 // controller.
 
-#include "app/LampLayout.h"
-#include "app/EventChannels.h"
-#include "app/NodeHost.h"
-#include "app/NodeRecordClasses.h"
-#include "app/ServerContent.h"
+#include "app/explorer/LampLayout.h"
+#include "app/core/EventChannels.h"
+#include "app/explorer/NodeHost.h"
+#include "app/explorer/NodeRecordClasses.h"
+#include "app/explorer/ServerContent.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormList.h"
 #include "client/ParsPerFormList.h"

@@ -1,4 +1,4 @@
-#include "app/MainTasksEngine.h"
+#include "app/core/MainTasksEngine.h"
 
 #include "platform/sys/ModalWait.h"
 

@@ -1,16 +1,16 @@
 #pragma once
 #include "AppFixtures.h"
 
-#include "app/ExplorerNode.h"
-#include "app/MainForm.h"
-#include "app/MainSessionHost.h"
-#include "app/MessageForm.h"
-#include "app/NodeServer.h"
-#include "app/PopupMessages.h"
-#include "app/SettingsRegistry.h"
-#include "app/ViewPlaceholders.h"
-#include "app/VuskTreeView.h"
-#include "app/XmlSettings.h"
+#include "app/explorer/ExplorerNode.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainSessionHost.h"
+#include "app/core/MessageForm.h"
+#include "app/explorer/NodeServer.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/core/ViewPlaceholders.h"
+#include "app/explorer/VuskTreeView.h"
+#include "app/core/XmlSettings.h"
 #include "client/VuskClient.h"
 
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #include "MainWindowFixtures.h"
 
-#include "app/CoreImages.h"
-#include "app/EventChannels.h"
-#include "app/UserSettings.h"
+#include "app/core/CoreImages.h"
+#include "app/core/EventChannels.h"
+#include "app/core/UserSettings.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "platform/sys/TestClock.h"

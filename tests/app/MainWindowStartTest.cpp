@@ -1,8 +1,8 @@
 #include "MainWindowFixtures.h"
 
-#include "app/MainSettings.h"
-#include "app/SplashForm.h"
-#include "app/ViewerStartup.h"
+#include "app/core/MainSettings.h"
+#include "app/core/SplashForm.h"
+#include "app/mainwindow/ViewerStartup.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "localdb/SysDB.h"

@@ -1,4 +1,4 @@
-#include "app/MessageDialogs.h"
+#include "app/core/MessageDialogs.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/ModalHost.h"
+#include "app/core/ModalHost.h"
 #include "controls/VuskButton.h"
 #include "tests/app/PanelFixtures.h"
 

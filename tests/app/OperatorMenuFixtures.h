@@ -2,8 +2,8 @@
 #include "MainWindowFixtures.h"
 #include "ServerFixtures.h"
 
-#include "app/MessageDialogs.h"
-#include "app/UserSettings.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/UserSettings.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "protocol/ScadaClientUsers.h"

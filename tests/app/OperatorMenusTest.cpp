@@ -1,7 +1,7 @@
 #include "OperatorMenuFixtures.h"
 
-#include "app/EventChannels.h"
-#include "app/StationPasswords.h"
+#include "app/core/EventChannels.h"
+#include "app/mainwindow/StationPasswords.h"
 #include "client/UsersList.h"
 #include "client/VuskClientTables.h"
 #include "foundation/CryptedValue.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/MainWindowLink.h"
+#include "app/core/MainWindowLink.h"
 #include "platform/sys/MainForm.h"
 #include "tests/app/AppFixtures.h"
 

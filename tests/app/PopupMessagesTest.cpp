@@ -1,5 +1,5 @@
-#include "app/ModalHost.h"
-#include "app/PopupMessages.h"
+#include "app/core/ModalHost.h"
+#include "app/core/PopupMessages.h"
 #include "platform/sys/TestClock.h"
 #include "tests/app/PanelFixtures.h"
 

@@ -1,4 +1,4 @@
-#include "app/ProgressPanel.h"
+#include "app/core/ProgressPanel.h"
 #include "tests/app/PanelFixtures.h"
 #include "tests/support/EventPump.h"
 

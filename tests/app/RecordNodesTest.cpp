@@ -1,6 +1,6 @@
-#include "app/ExplorerSearches.h"
-#include "app/PendingRecords.h"
-#include "app/VuskCore.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/PendingRecords.h"
+#include "app/core/VuskCore.h"
 #include "gfx/ResourceImages.h"
 #include "tests/app/RecordFixtures.h"
 

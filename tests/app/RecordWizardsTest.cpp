@@ -1,7 +1,7 @@
-#include "app/MessageForm.h"
-#include "app/ViewPlaceholders.h"
-#include "app/ViewRegistry.h"
-#include "app/VuskCore.h"
+#include "app/core/MessageForm.h"
+#include "app/core/ViewPlaceholders.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
 #include "tests/app/RecordFixtures.h"
 
 #include <QApplication>

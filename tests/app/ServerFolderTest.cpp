@@ -1,4 +1,4 @@
-#include "app/NodeServerFolder.h"
+#include "app/explorer/NodeServerFolder.h"
 #include "gfx/ResourceImages.h"
 #include "tests/app/ServerFixtures.h"
 

@@ -1,7 +1,7 @@
-#include "app/EventChannels.h"
-#include "app/NewServerWizard.h"
-#include "app/NodeCanTerm.h"
-#include "app/UserSettings.h"
+#include "app/core/EventChannels.h"
+#include "app/core/NewServerWizard.h"
+#include "app/explorer/NodeCanTerm.h"
+#include "app/core/UserSettings.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/NodesList.h"
 #include "client/SitesList.h"
@@ -13,7 +13,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/app/ServerFixtures.h"
 
-#include "app/ServerList.h"
+#include "app/explorer/ServerList.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/ServerList.h"
+#include "app/explorer/ServerList.h"
 #include "platform/rtl/Utf8AnsiText.h"
 #include "protocol/LoginKeys.h"
 #include "tests/app/ServerFixtures.h"

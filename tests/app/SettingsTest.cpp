@@ -1,8 +1,8 @@
 #include "AppFixtures.h"
 
-#include "app/GridColumnWidths.h"
-#include "app/MainSessionHost.h"
-#include "app/SettingsRegistry.h"
+#include "app/core/GridColumnWidths.h"
+#include "app/mainwindow/MainSessionHost.h"
+#include "app/core/SettingsRegistry.h"
 
 #include <QtEndian>
 

@@ -1,10 +1,10 @@
 #include "MainWindowFixtures.h"
 
-#include "app/EventChannels.h"
-#include "app/MessageDialogs.h"
-#include "app/PaintBox.h"
-#include "app/StationPasswords.h"
-#include "app/UserSettings.h"
+#include "app/core/EventChannels.h"
+#include "app/core/MessageDialogs.h"
+#include "app/mainwindow/PaintBox.h"
+#include "app/mainwindow/StationPasswords.h"
+#include "app/core/UserSettings.h"
 #include "platform/sys/TestClock.h"
 
 #include <QApplication>

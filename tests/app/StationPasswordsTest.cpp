@@ -1,6 +1,6 @@
-#include "app/MessageDialogs.h"
-#include "app/SettingsRegistry.h"
-#include "app/StationPasswords.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/mainwindow/StationPasswords.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QDialog>

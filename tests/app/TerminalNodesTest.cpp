@@ -1,4 +1,4 @@
-#include "app/NodeCanTerm.h"
+#include "app/explorer/NodeCanTerm.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
 #include "client/TerminalDeviceData.h"

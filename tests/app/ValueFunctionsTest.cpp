@@ -1,7 +1,7 @@
 #include "AppFixtures.h"
 
-#include "app/CoreFormatting.h"
-#include "app/ValueUtilities.h"
+#include "app/core/CoreFormatting.h"
+#include "app/core/ValueUtilities.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/StringList.h"
 

@@ -1,6 +1,6 @@
-#include "app/FloatPanel.h"
-#include "app/ViewPlaceholders.h"
-#include "app/ViewRegistry.h"
+#include "app/core/FloatPanel.h"
+#include "app/core/ViewPlaceholders.h"
+#include "app/core/ViewRegistry.h"
 #include "tests/app/PanelFixtures.h"
 
 #include <QMdiSubWindow>

@@ -1,4 +1,4 @@
-#include "app/XmlSettings.h"
+#include "app/core/XmlSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

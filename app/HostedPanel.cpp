@@ -1,8 +1,0 @@
-#include "app/HostedPanel.h"
-
-void THostedPanel::resizeEvent(QResizeEvent* event)
-{
-    QFrame::resizeEvent(event);
-    if (OnResize)
-        OnResize(this);
-}

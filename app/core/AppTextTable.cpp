@@ -1,0 +1,41 @@
+#include "app/core/AppTextTable.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+
+void TAppTextTable::Open(std::int32_t langId)
+{
+    Close();
+    db::TQuery query(&database);
+    query.SQL = QStringLiteral("SELECT TextID, Text FROM AppTexts WHERE FK_LangID = ?");
+    query.Params = {db::TDbValue(langId)};
+    query.Open();
+    for (; !query.Eof(); query.Next())
+        texts.insert(query.Fields(0).AsInteger(), query.Fields(1).AsString());
+    language = langId;
+    active = true;
+}
+
+void TAppTextTable::Close()
+{
+    texts.clear();
+    active = false;
+}
+
+const QString* TAppTextTable::Find(std::int32_t textId) const
+{
+    const auto it = texts.constFind(textId);
+    return it == texts.constEnd() ? nullptr : &*it;
+}
+
+QString TAppTextTable::ReadInLanguage(std::int32_t textId, std::int32_t langId) const
+{
+    if (!database.Connected())
+        return QString();
+    db::TQuery query(&database);
+    query.SQL = QStringLiteral("SELECT Text FROM AppTexts WHERE TextID = ? AND FK_LangID = ?");
+    query.Params = {db::TDbValue(textId), db::TDbValue(langId)};
+    query.Open();
+    return query.Eof() ? QString() : query.Fields(0).AsString();
+}

@@ -1,0 +1,240 @@
+#include "app/core/PopupMessages.h"
+
+#include "app/core/MainWindowLink.h"
+#include "app/core/VuskCore.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+QPointer<TPopupMsgPanel> popupStrip;
+
+constexpr double CurveOffset = 0.001;
+constexpr double CurveSteepness = 1.3;
+constexpr int IconSize = 20;
+constexpr int MinimumWidth = 80;
+
+std::unique_ptr<EaseCurve> NewPopupCurve()
+{
+    return NewEaseCurve(CurveSteepness, CurveOffset);
+}
+
+const char* IconName(int kind)
+{
+    switch (kind) {
+    case 1: return "SPRITE_INFO_WHITE_ICON";
+    case 2: return "SPRITE_WARNING_WHITE_ICON";
+    case 3: return "SPRITE_ERROR_WHITE_ICON";
+    default: return nullptr;
+    }
+}
+
+std::uint32_t DisplayTime(int kind)
+{
+    return kind > 2 ? 7500 : 2500;
+}
+
+QWidget* ModalHostForm()
+{
+    QWidget* active = QApplication::activeModalWidget();
+    return active && active->objectName() == QLatin1String("frmModal") ? active : nullptr;
+}
+
+int Truncate(double value)
+{
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+TPopupMsgPanel::TPopupMsgPanel(QWidget* owner) : QWidget(owner)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(119, 114, 99));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    QFont strip(QStringLiteral("Arial"));
+    strip.setBold(true);
+    setFont(strip);
+}
+
+TPopupMsgPanel::~TPopupMsgPanel()
+{
+    TBrakvelTimers::StopTimers(Callback());
+}
+
+TPopupMsgItem* TPopupMsgPanel::FindMessage(const QString& text) const
+{
+    for (const auto& item : messages)
+        if (item->State != -1 && item->Text == text)
+            return item.get();
+    return nullptr;
+}
+
+void TPopupMsgPanel::AddMessage(const QString& text, int kind, const QString& detail)
+{
+    TPopupMsgItem* item = FindMessage(text);
+    if (!item) {
+        const QRect measured = QFontMetrics(font()).boundingRect(QRect(), Qt::TextExpandTabs, text);
+        auto added = std::make_unique<TPopupMsgItem>();
+        added->Kind = kind;
+        added->Text = text;
+        added->Detail = detail;
+        added->Curve = NewPopupCurve();
+        added->FullHeight = std::max(measured.height(), kind != 0 ? IconSize : 0) + 12;
+        added->Width = std::max(measured.width() + (kind == 0 ? 32 : 58), MinimumWidth);
+        added->TimerValue = nextTimerValue++;
+        item = added.get();
+        messages.push_back(std::move(added));
+        AnimateTo(std::max(targetWidth, item->Width));
+    }
+    item->DisplayTimer = TBrakvelTimers::StartTimer(DisplayTime(item->Kind), item->TimerValue, 0, Callback());
+}
+
+void TPopupMsgPanel::AnimateTo(int width)
+{
+    targetWidth = width;
+    QWidget* host = ModalHostForm();
+    modalFlag = host != nullptr;
+    if (!host)
+        host = MainFormWidget();
+    if (host && parentWidget() != host) {
+        setParent(host); // the parent is chosen here, never while painting
+        hide();
+    }
+    const QSize outer = host ? host->frameGeometry().size() : QSize();
+    targetLeft = (outer.width() - targetWidth) / 2;
+    targetTop = outer.height() - (modalFlag ? ModalGap : MainFormGap);
+    if (!isVisible())
+        setGeometry(targetLeft, targetTop, targetWidth, 0);
+    startBounds = geometry();
+    layoutCurve = NewPopupCurve();
+    TBrakvelTimers::StartTimer(AnimationInterval, AnimationValue, 0, Callback());
+    show();
+    raise();
+}
+
+void TPopupMsgPanel::TimerCallback(std::int32_t timerID, std::int32_t value, std::int32_t)
+{
+    if (value == AnimationValue)
+        AnimationTick();
+    else
+        DisplayTimeEnded(timerID, value);
+}
+
+void TPopupMsgPanel::DisplayTimeEnded(std::int32_t timerID, std::int32_t value)
+{
+    TBrakvelTimers::StopTimerByID(timerID);
+    for (const auto& item : messages) {
+        if (item->TimerValue != value)
+            continue;
+        item->State = -1;
+        item->Curve->Step = 0;
+        item->Curve->Value = 0;
+        TBrakvelTimers::StartTimer(AnimationInterval, AnimationValue, 0, Callback());
+        return;
+    }
+}
+
+void TPopupMsgPanel::AnimationTick()
+{
+    bool allFinished = true;
+    int total = 0;
+    for (std::size_t i = messages.size(); i-- > 0;) {
+        TPopupMsgItem& item = *messages[i];
+        if (item.State == 0) {
+            total += item.FullHeight;
+            continue;
+        }
+        allFinished = EaseStep(item.Curve.get()) && allFinished;
+        const double v = item.Curve->Value;
+        item.Height = item.State == 1 ? Truncate(item.FullHeight * v) : item.FullHeight - Truncate(item.FullHeight * v);
+        total += item.Height;
+        if (!allFinished)
+            continue;
+        if (item.State == 1)
+            item.State = 0;
+        else
+            messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    const bool layoutFinished = EaseStep(layoutCurve.get());
+    const double w = layoutCurve->Value;
+    setGeometry(startBounds.left() + Truncate((targetLeft - startBounds.left()) * w),
+                startBounds.top() + Truncate((targetTop - startBounds.top()) * w),
+                startBounds.width() + Truncate((targetWidth - startBounds.width()) * w), total);
+    update();
+    if (layoutFinished && allFinished)
+        TBrakvelTimers::StopTimer(AnimationValue, Callback());
+}
+
+void TPopupMsgPanel::ClearMessages()
+{
+    TBrakvelTimers::StopTimers(Callback());
+    messages.clear();
+    resize(width(), 0);
+    hide();
+}
+
+void TPopupMsgPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    ClearMessages();
+}
+
+void TPopupMsgPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    QRect row(0, 0, width(), height());
+    for (const auto& item : messages) {
+        if (item->State != -1) {
+            if (row.top() != 0) {
+                painter.setPen(Qt::white);
+                painter.drawLine(row.left() + 4, row.top(), row.right() - 4, row.top());
+            }
+            if (const char* icon = IconName(item->Kind); icon && VuskCore) {
+                if (QImage* picture = VuskCore->GetPngImage(QLatin1String(icon))) {
+                    painter.drawImage(QRect(row.left() + 16, row.top() + 6, IconSize, IconSize), *picture);
+                    row.setLeft(26);
+                }
+            }
+            const QRect text(row.left() + 16, row.top() + 6, row.right() - row.left() - 16,
+                             item->FullHeight - 12);
+            const int flags = item->Text.contains(QLatin1Char('\n')) ? Qt::AlignLeft | Qt::AlignTop
+                                                                     : Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+            painter.setPen(Qt::white);
+            painter.drawText(text, flags, item->Text);
+        }
+        row.setTop(row.top() + item->Height);
+        row.setLeft(0);
+    }
+}
+
+void ShowPopupMessage(const QString& text, int kind, const QString& detail)
+{
+    if (!popupStrip) {
+        QWidget* mainForm = MainFormWidget();
+        if (!mainForm)
+            return;
+        popupStrip = new TPopupMsgPanel(mainForm);
+        popupStrip->hide();
+    }
+    popupStrip->AddMessage(text, kind, detail);
+}
+
+TPopupMsgPanel* PopupStrip()
+{
+    return popupStrip;
+}
+
+void PopupStripBackToMainForm()
+{
+    if (popupStrip && MainFormWidget() && popupStrip->parentWidget() != MainFormWidget()) {
+        const bool visible = popupStrip->isVisible();
+        popupStrip->setParent(MainFormWidget());
+        popupStrip->setVisible(visible);
+    }
+}

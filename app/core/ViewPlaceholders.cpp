@@ -1,0 +1,298 @@
+#include "app/core/ViewPlaceholders.h"
+
+#include "app/core/FloatPanel.h"
+#include "app/core/MainWindowLink.h"
+#include "app/core/NewServerWizard.h"
+#include "app/core/VuskCore.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr std::int32_t NotBuiltTextID = 99001;
+constexpr std::int32_t DesktopID = 103;
+constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
+// A wizard host asks its page whether it may finish; a page not built never may.
+constexpr unsigned WM_PAGE_SELECTION = sys::WM_APP + 402;
+constexpr sys::WParam FinishCode = 7;
+constexpr sys::LResult PageCannotFinish = -1;
+
+enum class TKind { Form, Frame, Component };
+
+struct TViewDescription {
+    std::int32_t ID;
+    TKind Kind;
+    std::int32_t CaptionTextID = 0;
+    const char* Glyph = "";
+    std::int32_t TreeImageIndex = 0;
+    std::int32_t WizardNameTextID = 0;
+    std::int32_t WizardHintTextID = 0;
+    const char* WizardGlyph = "";
+    bool WizardPage = false;
+};
+
+const TViewDescription KnownViews[] = {
+    {2, TKind::Frame},
+    {3, TKind::Form},
+    {5, TKind::Form, 1800},
+    {6, TKind::Frame},
+    {10, TKind::Frame},
+    {11, TKind::Frame},
+    {12, TKind::Frame},
+    {17, TKind::Form},
+    {18, TKind::Form, 1500, "MENUGLYPH_SETUP"},
+    {21, TKind::Form, 1103, "MENUGLYPH_ALARMS"},
+    {22, TKind::Form, 1209, "MENUGLYPH_DATABASE"},
+    {24, TKind::Form, 3200, "MENUGLYPH_USERS"},
+    {25, TKind::Form, 1105, "MENUGLYPH_CHATMESSAGES"},
+    {40, TKind::Frame},
+    {103, TKind::Form, 3000, "MENUGLYPH_DESKTOP", 440, 3008, 3001, "TREEVIEW_DESKTOP"},
+    {110, TKind::Frame},
+    {111, TKind::Frame},
+    {112, TKind::Frame},
+    {114, TKind::Frame},
+    {115, TKind::Frame},
+    {116, TKind::Frame},
+    {200, TKind::Frame, 3000, "MENUGLYPH_DESKTOP", 0, 0, 3001},
+    {201, TKind::Frame, 2200, "", 220, 14100, 14101, "FORM_GRAPH", true},
+    {202, TKind::Frame, 2400, "", 200, 14050, 14051, "TREEVIEW_TABLE", true},
+    {203, TKind::Frame, 1103},
+    {204, TKind::Frame, 11006, "", 420, 2601, 15042, "FORM_VISUAL"},
+    {205, TKind::Frame},
+    {207, TKind::Frame, 2400},
+    {2004, TKind::Component},
+    {2006, TKind::Component},
+    {2008, TKind::Component},
+    {2009, TKind::Component},
+    {2010, TKind::Component},
+    {2013, TKind::Component},
+    {2017, TKind::Component},
+    {2032, TKind::Component},
+    {2035, TKind::Component},
+    {2041, TKind::Component},
+    {10000, TKind::Frame, 2403},
+    {10002, TKind::Frame, 2407},
+    {10010, TKind::Frame, 2228},
+};
+
+struct TSingletonDescription {
+    std::int32_t ID;
+    const char* Name;
+};
+
+const TSingletonDescription KnownSingletons[] = {
+    {1, "Climate-chamber application"}, {2, "Holiday application"}, {100, "Alarm application"},
+    {101, "Graph application"},         {102, "Floor-map application"},
+};
+
+QString Text(std::int32_t id)
+{
+    return VuskCore && id != 0 ? VuskCore->GetText(id) : QString();
+}
+
+QString CaptionOf(std::int32_t id)
+{
+    const TViewerObjectDef* entry = FindViewerObjectDef(id);
+    return entry ? Text(entry->CaptionTextID) : QString();
+}
+
+TViewClass PlaceholderClass(std::int32_t id, TKind kind)
+{
+    switch (kind) {
+    case TKind::Form:
+        if (id == DesktopID)
+            return {[](QObject* owner) -> QObject* { return new TPlaceholderDesktop(owner); }, true};
+        return {[id](QObject* owner) -> QObject* { return new TPlaceholderForm(owner, id, CaptionOf(id)); }, true};
+    case TKind::Frame:
+        return {[id](QObject* owner) -> QObject* { return new TPlaceholderFrame(owner, id, CaptionOf(id)); }, false};
+    case TKind::Component:
+        return {[](QObject* owner) -> QObject* { return new QObject(owner); }, false};
+    }
+    return {};
+}
+
+// A stand-in widget joins its owner as Qt parent when the owner is a widget.
+QWidget* ParentWidgetOf(QObject* owner)
+{
+    return qobject_cast<QWidget*>(owner);
+}
+
+void AddTexts(QWidget* view, const QString& caption, QLabel*& captionLabel, QLabel*& notBuiltLabel)
+{
+    auto* layout = new QVBoxLayout(view);
+    captionLabel = new QLabel(caption, view);
+    QFont bold = captionLabel->font();
+    bold.setBold(true);
+    captionLabel->setFont(bold);
+    notBuiltLabel = new QLabel(Text(NotBuiltTextID), view);
+    layout->addWidget(captionLabel);
+    layout->addWidget(notBuiltLabel);
+    layout->addStretch();
+}
+
+// Answers the view query with the view's id and its menu-bar entry shown.
+sys::LResult AnswerQuery(sys::WParam wParam, std::int32_t viewId)
+{
+    auto* info = reinterpret_cast<TViewQueryInfo*>(wParam);
+    if (!info)
+        return 0;
+    info->ViewID = viewId;
+    info->ShowMenuBarItem = true;
+    return 1;
+}
+
+} // namespace
+
+TPlaceholderForm::TPlaceholderForm(QObject* owner, std::int32_t viewId, const QString& caption)
+    : QWidget(nullptr), viewId(viewId),
+      messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
+{
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    AddTexts(this, caption, captionLabel, notBuiltLabel);
+    if (IMainWindowLink* link = MainWindowLink())
+        link->AddMdiChild(this);
+    else if (QWidget* parent = ParentWidgetOf(owner))
+        setParent(parent, Qt::Window);
+    if (owner && !parentWidget())
+        QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
+}
+
+sys::LResult TPlaceholderForm::WndProc(unsigned message, sys::WParam wParam, sys::LParam)
+{
+    if (message == WM_VIEW_QUERY)
+        return AnswerQuery(wParam, viewId);
+    return 0;
+}
+
+TPlaceholderFrame::TPlaceholderFrame(QObject* owner, std::int32_t viewId, const QString& caption)
+    : QFrame(ParentWidgetOf(owner)), viewId(viewId),
+      messages([this](unsigned m, sys::WParam w, sys::LParam) -> sys::LResult {
+          if (m == WM_PAGE_SELECTION && w == FinishCode)
+              return PageCannotFinish;
+          return m == WM_VIEW_QUERY ? AnswerQuery(w, this->viewId) : 0;
+      })
+{
+    if (!parent() && owner)
+        QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    QLabel* captionLabel = nullptr;
+    QLabel* notBuiltLabel = nullptr;
+    AddTexts(this, caption, captionLabel, notBuiltLabel);
+}
+
+TPlaceholderDesktop::TPlaceholderDesktop(QObject* owner) : TPlaceholderForm(owner, DesktopID, CaptionOf(DesktopID))
+{
+    log = new QListWidget(this);
+    log->setObjectName(QStringLiteral("ReceivedViews"));
+    log->setMaximumHeight(90);
+    area = new QWidget(this);
+    area->setObjectName(QStringLiteral("PanelArea"));
+    area->setMinimumSize(600, 400);
+    layout()->addWidget(log);
+    layout()->addWidget(area);
+}
+
+sys::LResult TPlaceholderDesktop::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    switch (message) {
+    case WM_VIEW_QUERY: {
+        if (!panels.empty())
+            SendFormMessage(panels.back()->HostedView(), message, wParam, lParam);
+        return AnswerQuery(wParam, DesktopID);
+    }
+    case WM_VIEW_RECORD:
+        received.push_back(QStringLiteral("WM_APP+505 node %1").arg(lParam));
+        log->addItem(received.back());
+        return 1;
+    case WM_VIEW_ID: {
+        const std::int32_t id = wParam ? *reinterpret_cast<const std::int32_t*>(wParam) : 0;
+        received.push_back(QStringLiteral("WM_APP+501 view %1 node %2").arg(id).arg(lParam));
+        log->addItem(received.back());
+        if (id != DesktopID && id != 0)
+            OpenFrame(id, lParam);
+        return 1;
+    }
+    case WM_PANEL_REQUEST:
+        if (lParam == 2)
+            ClosePanel(reinterpret_cast<TVuskFloatPanel*>(wParam));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void TPlaceholderDesktop::OpenFrame(std::int32_t id, sys::LParam nodeId)
+{
+    auto* panel = new TVuskFloatPanel(area);
+    const TViewerObjectDef* entry = FindViewerObjectDef(id);
+    QObject* view = CreateViewerForm(id, panel);
+    auto* frame = qobject_cast<QWidget*>(view);
+    if (!frame) {
+        delete view;
+        delete panel;
+        return;
+    }
+    panel->CloseAllowed = true;
+    const int offset = 30 * static_cast<int>(panels.size() % 8);
+    panel->setGeometry(10 + offset, 25 + offset, 320, 220);
+    panel->SetCaption(QStringLiteral("%1 %2").arg(entry ? Text(entry->CaptionTextID) : QString()).arg(nodeId).trimmed());
+    panel->SetHostedView(frame);
+    panel->show();
+    panels.push_back(panel);
+}
+
+void TPlaceholderDesktop::ClosePanel(TVuskFloatPanel* panel)
+{
+    auto at = std::find(panels.begin(), panels.end(), panel);
+    if (at == panels.end())
+        return;
+    panels.erase(at);
+    delete panel;
+}
+
+void TPlaceholderSingleton::ShowEditor()
+{
+    auto* form = new TPlaceholderForm(MainFormWidget(), 0, name);
+    form->show();
+}
+
+void RegisterViewDescriptions()
+{
+    for (const TViewDescription& view : KnownViews) {
+        TViewerObjectDef& entry = GetDefinitionsList().FindOrAdd(view.ID);
+        entry.CaptionTextID = view.CaptionTextID;
+        entry.Glyph = QLatin1String(view.Glyph);
+        entry.TreeImageIndex = view.TreeImageIndex;
+        entry.WizardNameTextID = view.WizardNameTextID;
+        entry.WizardHintTextID = view.WizardHintTextID;
+        entry.WizardGlyph = QLatin1String(view.WizardGlyph);
+        if (view.WizardPage)
+            entry.WizardPage = PlaceholderClass(view.ID, TKind::Frame);
+    }
+}
+
+void RegisterPlaceholderViews()
+{
+    for (const TViewDescription& view : KnownViews) {
+        TViewerObjectDef* entry = FindViewerObjectDef(view.ID);
+        if (!entry || !entry->ViewClass)
+            RegisterViewerObject(view.ID, PlaceholderClass(view.ID, view.Kind));
+    }
+    for (const TSingletonDescription& singleton : KnownSingletons) {
+        const TViewerObjectDef* entry = FindViewerObjectDef(singleton.ID + SingletonIdOffset);
+        if (!entry || !entry->SingletonClass) {
+            const QString name = QLatin1String(singleton.Name);
+            RegisterViewerSingleton(singleton.ID, [name] { return std::make_unique<TPlaceholderSingleton>(name); });
+        }
+    }
+}
+
+void RegisterAllViews()
+{
+    RegisterViewDescriptions();
+    // Each view unit's registration joins here as it is built.
+    RegisterNewServerWizardStandIns();
+    RegisterPlaceholderViews();
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include "app/core/MessageForm.h"
+#include "app/core/ViewRegistry.h"
+
+#include <QFrame>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class TVuskFloatPanel;
+
+// The registry's fields of every known view (captions, glyphs, tree images, wizard lines), set
+// once at start-up before the view units register their classes.
+void RegisterViewDescriptions();
+// Gives every known id still without a class a stand-in class that says the view is not built.
+void RegisterPlaceholderViews();
+// The start-up list: descriptions, then each view unit's registration, then the stand-ins.
+void RegisterAllViews();
+
+// Stand-in for a form: an MDI child showing its caption and that it is not built yet.
+class TPlaceholderForm : public QWidget, public IMessageForm {
+public:
+    TPlaceholderForm(QObject* owner, std::int32_t viewId, const QString& caption);
+    sys::MessageTarget& Messages() override { return messages; }
+    std::int32_t ViewID() const { return viewId; }
+
+protected:
+    virtual sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    std::int32_t viewId;
+    QLabel* captionLabel = nullptr;
+    QLabel* notBuiltLabel = nullptr;
+
+private:
+    sys::MessageTarget messages;
+};
+
+// Stand-in for a frame (desktop frames, pages, panels): its caption and that it is not built.
+class TPlaceholderFrame : public QFrame, public IMessageForm {
+public:
+    TPlaceholderFrame(QObject* owner, std::int32_t viewId, const QString& caption);
+    sys::MessageTarget& Messages() override { return messages; }
+    std::int32_t ViewID() const { return viewId; }
+
+private:
+    std::int32_t viewId;
+    sys::MessageTarget messages;
+};
+
+// Stand-in for the desktop (103): answers the view query as the desktop does, lists the view
+// records and ids it is handed and puts a frame into a floating panel for each other view id.
+class TPlaceholderDesktop : public TPlaceholderForm {
+public:
+    explicit TPlaceholderDesktop(QObject* owner);
+    const std::vector<QString>& Received() const { return received; }
+    const std::vector<TVuskFloatPanel*>& Panels() const { return panels; }
+
+protected:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override;
+
+private:
+    void OpenFrame(std::int32_t id, sys::LParam nodeId);
+    void ClosePanel(TVuskFloatPanel* panel);
+
+    QListWidget* log = nullptr;
+    QWidget* area = nullptr;
+    std::vector<QString> received;
+    std::vector<TVuskFloatPanel*> panels;
+};
+
+// Stand-in for a control application: its editor is a stand-in form.
+class TPlaceholderSingleton : public IViewerSingleton {
+public:
+    explicit TPlaceholderSingleton(QString name) : name(std::move(name)) {}
+    void ShowEditor() override;
+    const QString& Name() const { return name; }
+
+private:
+    QString name;
+};

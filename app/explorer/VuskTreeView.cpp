@@ -1,0 +1,565 @@
+#include "app/explorer/VuskTreeView.h"
+
+#include "app/explorer/ExplorerItemDelegate.h"
+#include "app/explorer/ExplorerStructure.h"
+#include "app/core/MenuOwnerDraw.h"
+#include "app/core/MessageForm.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/core/VuskCore.h"
+#include "platform/sys/Registry.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned WM_EXPLORER_REQUEST = sys::WM_APP + 402;
+constexpr int AnimationInterval = 50;
+constexpr std::int32_t TasksTextID = 2007;
+constexpr std::int32_t TasksGroupIndex = 99;
+
+const QString ExplorerKey = QStringLiteral("Explorer");
+const QString StructureValueName = QStringLiteral("TreeStructure");
+const QString OlderStructureValueName = QStringLiteral("Structure");
+
+const char* const GroupIndexProperty = "GroupIndex";
+const char* const TagProperty = "Tag";
+
+int GroupIndexOf(const QAction* action)
+{
+    return action->property(GroupIndexProperty).toInt();
+}
+
+} // namespace
+
+TVuskTreeView::TVuskTreeView(QWidget* owner) : QTreeWidget(owner)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIndentation(12);
+    setItemDelegate(new TExplorerItemDelegate(this));
+    visibleKinds.set(1);
+    visibleKinds.set(2);
+    root = new TRootNode(this);
+    popupMenu = new QMenu(this);
+    SetMenuOwnerDrawn(popupMenu, true);
+    tasksMenu = new QMenu(CoreText(TasksTextID), popupMenu);
+    tasksMenu->menuAction()->setProperty(TagProperty, TasksTextID);
+    tasksMenu->menuAction()->setProperty(GroupIndexProperty, TasksGroupIndex);
+    SetMenuOwnerDrawn(tasksMenu, true);
+    popupMenu->addMenu(tasksMenu);
+    BuildFixedItems();
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ItemExpandedChanged(item, true); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { ItemExpandedChanged(item, false); });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { CurrentChanged(current); });
+    ApplyItemSize(1);
+    ReadItemSize();
+    animationTimer = startTimer(AnimationInterval);
+}
+
+void TVuskTreeView::ApplyItemSize(std::int32_t size)
+{
+    itemSize = 2;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(size == 0 ? 8 : 9);
+    setFont(font);
+    const int glyph = size == 0 ? 16 : 20;
+    setIconSize(QSize(glyph, glyph));
+    itemSize = size;
+    imagesChanging = true;
+    RepaintVisibleItems();
+    imagesChanging = false;
+}
+
+void TVuskTreeView::ReadItemSize()
+{
+    TBrakvelRegistry* registry = GetSettingsRegistry();
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey, false))
+        return;
+    rtl::Variant value;
+    const QString* text = ReadRegistryValue(registry, QStringLiteral("ItemsSize"), value) ? value.TryGet<QString>() : nullptr;
+    if (text && *text == QStringLiteral("small") && itemSize == 1)
+        ApplyItemSize(0);
+    registry->CloseKey();
+}
+
+void TVuskTreeView::ToggleItemSize()
+{
+    ApplyItemSize(itemSize == 1 ? 0 : 1);
+    TBrakvelRegistry* registry = GetSettingsRegistry();
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey, true))
+        return;
+    try {
+        registry->WriteString(QStringLiteral("ItemsSize"), itemSize == 1 ? QStringLiteral("big") : QStringLiteral("small"));
+    } catch (const sys::ERegistryException&) {
+        // A key that takes no writes keeps the size it had.
+    }
+    registry->CloseKey();
+}
+
+void TVuskTreeView::RepaintVisibleItems()
+{
+    if (!IsUpdating())
+        viewport()->update();
+}
+
+void TVuskTreeView::SetShowAclId(bool show)
+{
+    showAclId = show;
+    RepaintVisibleItems();
+}
+
+void TVuskTreeView::SetAlarmSummaryFlag(bool flag)
+{
+    alarmSummary = flag;
+    RepaintVisibleItems();
+}
+
+TVuskTreeView::~TVuskTreeView()
+{
+    destroying = true;
+    StopAutoScroll();
+    if (animationTimer)
+        killTimer(animationTimer);
+    delete root;
+    root = nullptr;
+    FreeCommandItems();
+    // The built-in commands' actions go with the widget, after this list.
+    for (const auto& [item, update] : updateHandlers)
+        disconnect(item, &QObject::destroyed, this, nullptr);
+    updateHandlers.clear();
+}
+
+TBaseNode* TVuskTreeView::NodeOf(const QTreeWidgetItem* item)
+{
+    return item ? reinterpret_cast<TBaseNode*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+void TVuskTreeView::BeginUpdate()
+{
+    if (updateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TVuskTreeView::EndUpdate()
+{
+    if (--updateDepth == 0)
+        setUpdatesEnabled(true);
+}
+
+void TVuskTreeView::SetVisibleKinds(const TKindSet& kinds)
+{
+    if (kinds == visibleKinds)
+        return;
+    TBaseNode* selected = NodeOf(currentItem());
+    if (!selected || kinds.test(static_cast<std::size_t>(selected->Kind))) {
+        visibleKinds = kinds;
+        Rebuild();
+        return;
+    }
+    hiddenSelections.push_back(selected);
+    visibleKinds = kinds;
+    Rebuild();
+    TBaseNode* reshown = nullptr;
+    std::erase_if(hiddenSelections, [&](TBaseNode* node) {
+        if (!kinds.test(static_cast<std::size_t>(node->Kind)))
+            return false;
+        reshown = node;
+        return true;
+    });
+    if (reshown && reshown->Item)
+        setCurrentItem(reshown->Item);
+}
+
+void TVuskTreeView::Rebuild()
+{
+    TUpdateBracket bracket(this);
+    SyncItems(root->Children.get(), nullptr);
+    QTreeWidgetItem* top = itemAt(0, 0);
+    RestoreExpanded(top ? top : topLevelItem(0));
+}
+
+void TVuskTreeView::SyncItems(TVuskTreeNodes* nodes, QTreeWidgetItem* parentItem)
+{
+    auto childAt = [&](int index) -> QTreeWidgetItem* {
+        if (parentItem)
+            return index < parentItem->childCount() ? parentItem->child(index) : nullptr;
+        return index < topLevelItemCount() ? topLevelItem(index) : nullptr;
+    };
+    auto nextSibling = [&](QTreeWidgetItem* item) {
+        return childAt((parentItem ? parentItem->indexOfChild(item) : indexOfTopLevelItem(item)) + 1);
+    };
+    const TBaseNode* filter = root->Filter();
+    QTreeWidgetItem* cursor = childAt(0);
+    for (int i = 0; i < nodes->Count(); ++i) {
+        TBaseNode* node = nodes->GetNode(i);
+        const bool shown = visibleKinds.test(static_cast<std::size_t>(node->Kind)) && node->IsVisible() &&
+                           (!filter || filter == node || node->HasAncestor(filter) || filter->Parent == node);
+        if (shown) {
+            if (!node->Item)
+                node->SetTreeNode(MakeItem(node, parentItem, cursor));
+            if (node->Children->Count() > 0)
+                SyncItems(node->Children.get(), node->Item);
+            if (node->Item == cursor)
+                cursor = nextSibling(cursor);
+        } else if (node->Item) {
+            if (node->Item == cursor)
+                cursor = nextSibling(cursor);
+            node->SetTreeNode(nullptr);
+        }
+    }
+}
+
+void TVuskTreeView::RestoreExpanded(QTreeWidgetItem* first)
+{
+    if (!first)
+        return;
+    QTreeWidgetItem* parentItem = first->parent();
+    const int start = parentItem ? parentItem->indexOfChild(first) : indexOfTopLevelItem(first);
+    const int count = parentItem ? parentItem->childCount() : topLevelItemCount();
+    for (int i = start; i < count; ++i) {
+        QTreeWidgetItem* item = parentItem ? parentItem->child(i) : topLevelItem(i);
+        if (item->childCount() == 0)
+            continue;
+        RestoreExpanded(item->child(0));
+        if (TBaseNode* node = NodeOf(item))
+            item->setExpanded(node->Expanded);
+    }
+}
+
+void TVuskTreeView::SetExpandedRecursive(TBaseNode* node, bool expanded)
+{
+    if (node->Item)
+        node->Item->setExpanded(expanded);
+    for (int i = 0; i < node->Children->Count(); ++i)
+        SetExpandedRecursive(node->Children->GetNode(i), expanded);
+}
+
+namespace {
+
+TBaseNode* ForwardStep(TBaseNode* node)
+{
+    if (node->Children->Count() > 0)
+        return node->Children->GetNode(0);
+    for (TBaseNode* at = node; at->Parent; at = at->Parent) {
+        const TVuskTreeNodes* siblings = at->Parent->Children.get();
+        const int index = siblings->IndexOf(at);
+        if (index + 1 < siblings->Count())
+            return siblings->GetNode(index + 1);
+    }
+    return nullptr;
+}
+
+// Only A to Z: the callers lower their search text by the locale's rules.
+QString AsciiLowerCase(QString text)
+{
+    for (QChar& c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return text;
+}
+
+TBaseNode* BackwardStep(TBaseNode* node)
+{
+    TBaseNode* parent = node->Parent;
+    if (!parent)
+        return nullptr;
+    const int index = parent->Children->IndexOf(node);
+    if (index <= 0)
+        return parent->Parent ? parent : nullptr; // the root ends the walk
+    TBaseNode* last = parent->Children->GetNode(index - 1);
+    while (last->Children->Count() > 0)
+        last = last->Children->GetNode(last->Children->Count() - 1);
+    return last;
+}
+
+} // namespace
+
+TBaseNode* TVuskTreeView::FindNextNode(TBaseNode* start, bool forward, const QString& text) const
+{
+    if (!start)
+        return nullptr;
+    for (TBaseNode* node = forward ? ForwardStep(start) : BackwardStep(start); node;
+         node = forward ? ForwardStep(node) : BackwardStep(node)) {
+        if (visibleKinds.test(static_cast<std::size_t>(node->Kind)) && node->IsVisible() && !node->Caption.isEmpty() &&
+            AsciiLowerCase(node->Caption).contains(text))
+            return node;
+    }
+    return nullptr;
+}
+
+QTreeWidgetItem* TVuskTreeView::MakeItem(TBaseNode* node, QTreeWidgetItem* parentItem, QTreeWidgetItem* before)
+{
+    auto* item = new QTreeWidgetItem(QStringList{node->Caption});
+    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    if (parentItem) {
+        const int at = before ? parentItem->indexOfChild(before) : -1;
+        if (at >= 0)
+            parentItem->insertChild(at, item);
+        else
+            parentItem->addChild(item);
+    } else {
+        const int at = before ? indexOfTopLevelItem(before) : -1;
+        if (at >= 0)
+            insertTopLevelItem(at, item);
+        else
+            addTopLevelItem(item);
+    }
+    return item;
+}
+
+namespace {
+
+void TakeItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    if (QTreeWidgetItem* parent = item->parent())
+        parent->removeChild(item);
+    else
+        tree->takeTopLevelItem(tree->indexOfTopLevelItem(item));
+}
+
+// Expansion of an item and its subtree, which taking an item out of the control forgets.
+void RememberExpansion(QTreeWidgetItem* item, std::vector<std::pair<QTreeWidgetItem*, bool>>& states)
+{
+    states.emplace_back(item, item->isExpanded());
+    for (int i = 0; i < item->childCount(); ++i)
+        RememberExpansion(item->child(i), states);
+}
+
+} // namespace
+
+void TVuskTreeView::MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* target, std::int32_t attachMode)
+{
+    if (item == target || attachMode < amAddChild || attachMode > amInsert)
+        return;
+    std::vector<std::pair<QTreeWidgetItem*, bool>> states;
+    RememberExpansion(item, states);
+    const bool wasCurrent = currentItem() == item;
+    const QSignalBlocker quiet(this);
+    TakeItem(this, item);
+    if (attachMode == amInsert && target) {
+        if (QTreeWidgetItem* parent = target->parent())
+            parent->insertChild(parent->indexOfChild(target), item);
+        else
+            insertTopLevelItem(indexOfTopLevelItem(target), item);
+    } else if (attachMode == amAddChildFirst) {
+        if (target)
+            target->insertChild(0, item);
+        else
+            insertTopLevelItem(0, item);
+    } else if (target) {
+        target->addChild(item);
+    } else {
+        addTopLevelItem(item);
+    }
+    for (const auto& [moved, expanded] : states)
+        moved->setExpanded(expanded);
+    if (wasCurrent)
+        setCurrentItem(item);
+}
+
+QRect TVuskTreeView::TextRect(QTreeWidgetItem* item) const
+{
+    return visualItemRect(item).adjusted(GlyphSize() + 2, 0, 0, 0);
+}
+
+QRect TVuskTreeView::GlyphCell(QTreeWidgetItem* item) const
+{
+    const QRect text = TextRect(item);
+    const int size = GlyphSize();
+    return QRect(text.left() - size - 2, text.top(), size, size);
+}
+
+void TVuskTreeView::RepaintGlyph(QTreeWidgetItem* item)
+{
+    viewport()->update(GlyphCell(item));
+}
+
+void TVuskTreeView::RepaintItem(QTreeWidgetItem* item)
+{
+    viewport()->update(visualItemRect(item));
+}
+
+void TVuskTreeView::AddAnimated(TBaseNode* node)
+{
+    if (std::find(animatedNodes.begin(), animatedNodes.end(), node) == animatedNodes.end())
+        animatedNodes.push_back(node);
+}
+
+void TVuskTreeView::RemoveAnimated(TBaseNode* node)
+{
+    std::erase(animatedNodes, node);
+}
+
+void TVuskTreeView::AnimationStep()
+{
+    if (animatedNodes.empty())
+        return;
+    for (std::int32_t kind = 0; kind < 256; ++kind)
+        if (auto tick = NodeTypeEntry(kind).TickRoutine)
+            tick();
+    for (int i = static_cast<int>(animatedNodes.size()) - 1; i >= 0; --i)
+        if (i < static_cast<int>(animatedNodes.size()))
+            animatedNodes[static_cast<std::size_t>(i)]->AnimationTick(i);
+}
+
+void TVuskTreeView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == animationTimer)
+        AnimationStep();
+    else
+        QTreeWidget::timerEvent(event);
+}
+
+QAction* TVuskTreeView::MakeCommandItem(const TNodeCommand& command)
+{
+    QAction* item = nullptr;
+    if (!command.OnClick.IsEmpty() || !command.OnUpdate.IsEmpty()) {
+        item = new QAction(CoreText(command.CaptionTextID), this);
+        if (!command.OnClick.IsEmpty())
+            connect(item, &QAction::triggered, item, [item, click = command.OnClick] { click(item); });
+        if (!command.OnUpdate.IsEmpty())
+            SetActionUpdateHandler(item, command.OnUpdate);
+    } else {
+        item = new QAction(CoreText(command.CaptionTextID), popupMenu);
+    }
+    item->setProperty(TagProperty, command.CaptionTextID);
+    item->setProperty(GroupIndexProperty, command.CommandID % 256);
+    QMenu* menu = command.CommandID >= 400 && command.CommandID <= 499 ? tasksMenu : popupMenu;
+    const auto existing = menu->actions();
+    const auto after = std::find_if(existing.begin(), existing.end(),
+                                    [&](QAction* other) { return GroupIndexOf(other) > command.CommandID; });
+    menu->insertAction(after == existing.end() ? nullptr : *after, item);
+    return item;
+}
+
+void TVuskTreeView::SetActionUpdateHandler(QAction* item, const TCommandEvent& update)
+{
+    updateHandlers[item] = update;
+    connect(item, &QObject::destroyed, this, [this, item] { updateHandlers.erase(item); });
+}
+
+void TVuskTreeView::UpdateCommandItems()
+{
+    for (const auto& [item, update] : updateHandlers)
+        update(item);
+}
+
+std::int32_t TVuskTreeView::AppendCommandItem(QAction* item)
+{
+    commandItems.push_back(item);
+    return static_cast<std::int32_t>(commandItems.size()) - 1;
+}
+
+void TVuskTreeView::SaveStructure()
+{
+    if (root->Filter() || IsUpdating())
+        return;
+    const QByteArray value = StructureValue(root);
+    TBrakvelRegistry* registry = GetSettingsRegistry();
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey, true))
+        return;
+    try {
+        registry->WriteBinaryData(StructureValueName, value);
+    } catch (const sys::ERegistryException&) {
+        // A key that takes no writes keeps the arrangement it had.
+    }
+    registry->CloseKey();
+}
+
+void TVuskTreeView::LoadStructure()
+{
+    TBrakvelRegistry* registry = GetSettingsRegistry();
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey, true))
+        return;
+    struct TKeyCloser {
+        TBrakvelRegistry* registry;
+        ~TKeyCloser() { registry->CloseKey(); }
+    } closer{registry};
+    if (registry->ValueExists(StructureValueName)) {
+        const int size = registry->GetDataSize(StructureValueName);
+        if (size <= 2)
+            return;
+        const QByteArray value = registry->ReadBinaryData(StructureValueName);
+        if (value.size() != size)
+            return;
+        TUpdateBracket bracket(this);
+        RestoreStructure(root, value);
+        return;
+    }
+    if (!registry->ValueExists(OlderStructureValueName))
+        return;
+    const QByteArray older = registry->ReadBinaryData(OlderStructureValueName);
+    registry->CloseKey();
+    {
+        TUpdateBracket bracket(this);
+        RestoreOlderStructure(root, older);
+    }
+    SaveStructure();
+    if (OpenGeneralSettingsKey(registry, ExplorerKey, true))
+        registry->DeleteValue(OlderStructureValueName);
+}
+
+void TVuskTreeView::ForgetNode(TBaseNode* node)
+{
+    if (popupNode == node)
+        popupNode = nullptr;
+    std::erase(hiddenSelections, node);
+    std::erase(animatedNodes, node);
+    if (lastToggled == node)
+        lastToggled = nullptr;
+}
+
+void TVuskTreeView::ItemExpandedChanged(QTreeWidgetItem* item, bool expanded)
+{
+    TBaseNode* node = NodeOf(item);
+    if (!node)
+        return;
+    lastToggled = node;
+    node->Expanded = expanded;
+    if (!IsUpdating())
+        node->Notify(expanded ? TBaseNode::ncExpanded : TBaseNode::ncCollapsed, node, 0, TBaseNode::ndUp);
+}
+
+void TVuskTreeView::CurrentChanged(QTreeWidgetItem* item)
+{
+    TBaseNode* node = NodeOf(item);
+    if (destroying || IsUpdating() || !node)
+        return;
+    node->Notify(TBaseNode::ncSelected, node, 0, TBaseNode::ndUp);
+    for (QWidget* form : QApplication::topLevelWidgets())
+        SendFormMessage(form, WM_EXPLORER_REQUEST, SelectionChangedParam, reinterpret_cast<sys::LParam>(node));
+}
+
+void TVuskTreeView::ApplyAltToggle(QMouseEvent* event)
+{
+    if ((event->modifiers() & Qt::AltModifier) && lastToggled) {
+        TUpdateBracket bracket(this);
+        SetExpandedRecursive(lastToggled, lastToggled->Expanded);
+    }
+    lastToggled = nullptr;
+}
+
+void TVuskTreeView::mousePressEvent(QMouseEvent* event)
+{
+    lastToggled = nullptr;
+    QTreeWidget::mousePressEvent(event);
+    ApplyAltToggle(event);
+    StartDragOnPress(event);
+}
+
+void TVuskTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    ApplyAltToggle(event);
+}

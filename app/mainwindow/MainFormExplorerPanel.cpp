@@ -1,0 +1,298 @@
+// The explorer panel's slide and splitter, the tree's hint, the reaction to another active view,
+// the window menu's list of open views, the printer set-up and the data-age switch.
+#include "app/mainwindow/MainForm.h"
+
+#include "app/mainwindow/MainPanelEvents.h"
+#include "app/core/MessageForm.h"
+#include "app/explorer/NodeServer.h"
+#include "app/mainwindow/PanelSplitter.h"
+#include "app/core/PrintEngine.h"
+#include "app/core/UserSettings.h"
+#include "app/core/ViewRegistry.h"
+#include "app/explorer/VuskTreeView.h"
+#include "client/VuskClient.h"
+#include "controls/ControlColors.h"
+#include "controls/VuskStatusBar.h"
+#include "platform/sys/ErrorMessage.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QSlider>
+#include <QTimer>
+
+namespace {
+
+constexpr int SlideStep = 10;
+constexpr int SlideInterval = 10;
+constexpr int SearchControlsMinWidth = 50;
+constexpr rtl::TColor SplitterColour = 0xC7D6D8;
+constexpr int WindowEntryGroup = 10;
+constexpr int ShowDirectoryTextID = 108;
+constexpr int ShowDataAgeTextID = 135;
+constexpr int DataAgePanel = 4;
+constexpr std::uint32_t DataAgeInterval = 500;
+constexpr int WaitFrameLast = 27;
+
+// The kinds the tree shows for a view that names none.
+TKindSet DefaultViewKinds()
+{
+    TKindSet kinds;
+    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21})
+        kinds.set(static_cast<std::size_t>(kind));
+    return kinds;
+}
+
+} // namespace
+
+QWidget* TfrmMain::BuildExplorerSplitter()
+{
+    Splitter1 = new TPanelSplitter(PanelExplorer, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->OnMoved = [this] { Splitter1Moved(); };
+    Splitter1->OnPaint = [this](QPainter& canvas, const QRect& clip) { Splitter1Paint(canvas, clip); };
+    return Splitter1;
+}
+
+void TfrmMain::BuildPanelParts()
+{
+    panelEvents = new TMainPanelEvents(this);
+    for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp})
+        panelEvents->Watch(watched);
+
+    // Runs only while a slide does; idle it would wake the program a hundred times a second.
+    Timer10ms = new QTimer(this);
+    Timer10ms->setInterval(SlideInterval);
+    connect(Timer10ms, &QTimer::timeout, this, [this] { Timer10msTimer(); });
+    TimerAutoConnect = new QTimer(this);
+    TimerAutoConnect->setInterval(1);
+    connect(TimerAutoConnect, &QTimer::timeout, this, [this] { TimerAutoConnectTimer(); });
+
+    WindowShowDirectory = new QAction(this);
+    WindowShowDirectory->setObjectName(QStringLiteral("WindowShowDirectory"));
+    WindowShowDirectory->setProperty("Tag", ShowDirectoryTextID);
+    WindowShowDirectory->setCheckable(true);
+    connect(WindowShowDirectory, &QAction::triggered, this, [this] { WindowShowDirectoryExecute(); });
+    ShowDataAge = new QAction(this);
+    ShowDataAge->setObjectName(QStringLiteral("ShowDataAge"));
+    ShowDataAge->setProperty("Tag", ShowDataAgeTextID);
+    ShowDataAge->setCheckable(true);
+    connect(ShowDataAge, &QAction::triggered, this, [this] { ShowDataAgeExecute(); });
+    const QList<QAction*> designed = mnuWindow->actions();
+    mnuWindow->insertActions(designed.isEmpty() ? nullptr : designed.first(), {WindowShowDirectory, ShowDataAge});
+    // The one-line menu runs the entry's action before it copies the entries.
+    const auto openWindowMenu = [this] {
+        mnuWindowClick();
+        WindowShowDirectoryUpdate();
+        ShowDataAgeUpdate();
+    };
+    connect(mnuWindow, &QMenu::aboutToShow, this, openWindowMenu);
+    connect(mnuWindow->menuAction(), &QAction::triggered, this, openWindowMenu);
+
+    Printersetup2 = new QAction(QStringLiteral("Printerinstelling..."), this);
+    Printersetup2->setObjectName(QStringLiteral("Printersetup2"));
+    const QList<QAction*> fileItems = mnuFile->actions();
+    mnuFile->insertAction(fileItems.value(fileItems.indexOf(mnuFilePrintPreview) + 1), Printersetup2);
+    connect(Printersetup2, &QAction::triggered, this, [this] { Printersetup2Click(); });
+
+    // Looks at single frames of the wait animation; nothing moves it.
+    TrackBar1 = new QSlider(Qt::Horizontal, this);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setRange(0, WaitFrameLast);
+    TrackBar1->setValue(WaitFrameLast);
+    TrackBar1->hide();
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->hide();
+}
+
+void TfrmMain::WireExplorerTree()
+{
+    panelEvents->WatchTreeViewport(explorerTree->viewport());
+}
+
+void TfrmMain::StartExplorerSlide(int step)
+{
+    FExplorerStep = step;
+    FExplorerSliding = true;
+    Timer10ms->start();
+}
+
+void TfrmMain::WindowShowDirectoryExecute()
+{
+    if (FExplorerShown) {
+        FExplorerWidth = PanelExplorer->width();
+        StartExplorerSlide(-SlideStep);
+    } else {
+        StartExplorerSlide(SlideStep);
+    }
+}
+
+void TfrmMain::WindowShowDirectoryUpdate()
+{
+    WindowShowDirectory->setChecked(PanelExplorer->width() > 0);
+}
+
+void TfrmMain::Timer10msTimer()
+{
+    if (!FExplorerSliding) {
+        Timer10ms->stop();
+        return;
+    }
+    const int width = std::clamp(PanelExplorer->width() + FExplorerStep, 0, std::max(FExplorerWidth, 0));
+    PanelExplorer->setFixedWidth(width);
+    if (width != 0 && width != FExplorerWidth)
+        return;
+    FExplorerShown = width == FExplorerWidth;
+    FExplorerSliding = false;
+    Timer10ms->stop();
+    WindowShowDirectoryUpdate();
+}
+
+void TfrmMain::Splitter1Moved()
+{
+    FExplorerWidth = PanelExplorer->width();
+    CurrentUserSettings.TreeWidth = FExplorerWidth;
+    FormResize();
+}
+
+void TfrmMain::Splitter1Paint(QPainter& canvas, const QRect& clip)
+{
+    canvas.fillRect(clip, bkv::controls::OpaqueColor(SplitterColour));
+}
+
+void TfrmMain::PanelExplorerResize()
+{
+    if (explorerTree && !explorerTree->IsUpdating())
+        explorerTree->RepaintVisibleItems();
+    // The search row keeps to the panel's bottom, the edit stretching, the images at the right.
+    const int width = PanelExplorer->width();
+    const int height = PanelExplorer->height();
+    panMainContainer->setGeometry(4, 8, std::max(width - 16, 0), std::max(height - 36, 0));
+    edtTreeSearch->setGeometry(4, height - 24, std::max(width - 48, 0), edtTreeSearch->height());
+    imgSearchUp->move(width - 40, edtTreeSearch->y() + 3);
+    imgSearchDown->move(width - 22, imgSearchUp->y());
+    const bool room = width > SearchControlsMinWidth;
+    for (QWidget* control : std::initializer_list<QWidget*>{imgSearchUp, imgSearchDown, edtTreeSearch})
+        control->setVisible(room);
+}
+
+void TfrmMain::ExplorerTreeMouseMove(int x, int y)
+{
+    if (!explorerTree)
+        return;
+    TBaseNode* node = TVuskTreeView::NodeOf(explorerTree->itemAt(x, y));
+    if (!node)
+        return;
+    try {
+        QString hint;
+        if (auto* server = dynamic_cast<TNodeServer*>(node); server && server->Session())
+            if (const std::int32_t code = server->Session()->FailureCode.load(); code != 0)
+                hint = node->Caption + QStringLiteral(": ") + server->Session()->GetFailureText(code);
+        explorerTree->setToolTip(hint);
+    } catch (const std::exception&) {
+        // A hint that cannot be built keeps the previous one.
+    }
+}
+
+void TfrmMain::ActiveViewChanged()
+{
+    try {
+        if (QWidget* child = ActiveMdiChild())
+            AdoptActiveView(child);
+        UpdateSimpleMenu();
+    } catch (const std::exception& error) {
+        sys::ShowErrorMessage(QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmMain::AdoptActiveView(QWidget* child)
+{
+    TViewQueryInfo info;
+    if (SendFormMessage(child, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&info), 0) != 0)
+        SelectViewTab(info.ViewID);
+    if (explorerTree) {
+        // The tree shows again and its bracket closes even when a step fails.
+        struct TShowAgain {
+            TVuskTreeView* tree;
+            ~TShowAgain()
+            {
+                tree->show();
+                tree->EndUpdate();
+            }
+        };
+        explorerTree->BeginUpdate();
+        explorerTree->hide();
+        TShowAgain showAgain{explorerTree};
+        explorerTree->SetAlarmSummaryFlag(info.ExplorerFlag != 0);
+        explorerTree->SetVisibleKinds(info.ExplorerKinds.none() ? DefaultViewKinds() : info.ExplorerKinds);
+    }
+    SendFormMessage(child, sys::WM_APP + 402, 50, 0);
+    if (FConfigPanelOwnedByView && SendFormMessage(child, sys::WM_APP + 535, 0, 0) != 1)
+        CloseConfigPanel(false);
+}
+
+void TfrmMain::mnuWindowClick()
+{
+    for (QAction* entry : mnuWindow->actions())
+        if (entry->property("GroupIndex").toInt() == WindowEntryGroup) {
+            mnuWindow->removeAction(entry);
+            entry->deleteLater();
+        }
+    for (QMdiSubWindow* window : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* child = window->widget();
+        if (!child)
+            continue;
+        auto* entry = new QAction(child->windowTitle() + QStringLiteral(" (") +
+                                      QString::number(child->property("Tag").toLongLong()) + QStringLiteral(")"),
+                                  mnuWindow);
+        entry->setProperty("GroupIndex", WindowEntryGroup);
+        entry->setProperty("Tag", QVariant::fromValue<qintptr>(reinterpret_cast<qintptr>(child)));
+        connect(entry, &QAction::triggered, this, [this, entry] { WindowListItemClick(entry); });
+        mnuWindow->addAction(entry);
+    }
+}
+
+void TfrmMain::WindowEntryClick(QAction* sender)
+{
+    auto* form = reinterpret_cast<QWidget*>(sender->property("Tag").value<qintptr>());
+    for (QMdiSubWindow* window : MdiArea->subWindowList())
+        if (window->widget() == form) {
+            MdiArea->setActiveSubWindow(window);
+            window->showMaximized();
+        }
+}
+
+void TfrmMain::Printersetup2Click()
+{
+    IPrintEngine* printer = VuskPrinter();
+    if (!printer)
+        return;
+    try {
+        printer->SetupPrinter(this);
+    } catch (const std::exception& error) {
+        sys::ShowErrorMessage(QString::fromUtf8(error.what()));
+    }
+}
+
+void TfrmMain::ShowDataAgeExecute()
+{
+    FShowDataAge = !FShowDataAge;
+    if (FShowDataAge) {
+        SetWindowTimer(3, DataAgeInterval);
+    } else {
+        KillWindowTimer(3);
+        VuskStatusBar1->Panels().GetItem(DataAgePanel)->SetCaption(QString());
+    }
+    ShowDataAgeUpdate();
+}
+
+void TfrmMain::ShowDataAgeUpdate()
+{
+    ShowDataAge->setChecked(FShowDataAge);
+}

@@ -1,0 +1,212 @@
+// Locking the window: the lock state, the prepare-lock countdown with its pincode change, the
+// "locked" labels and the key that wakes the unlock panel.
+#include "app/mainwindow/MainForm.h"
+
+#include "app/core/CoreGlobals.h"
+#include "app/core/EventChannels.h"
+#include "app/core/LoginPanel.h"
+#include "app/core/MessageForm.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/core/UserSettings.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "client/VuskClient.h"
+#include "controls/VuskMenuBar.h"
+#include "foundation/CryptedValue.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/TickCount.h"
+#include "protocol/ScadaClientUsers.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+constexpr int CountdownTimer = 4;
+constexpr int SlideTimer = 2;
+constexpr int DashboardViewID = 5;
+constexpr unsigned DashboardLockMessage = sys::WM_APP + 418;
+constexpr int PincodeFeature = 3;
+constexpr int PincodeLength = 4;
+constexpr int ReopenedPanelNarrowerThan = 100;
+constexpr int ConfigPanelSlideStep = 20;
+constexpr std::int32_t MainFormSettings = 1;
+constexpr int LockLabelPixelSize = 49;
+constexpr int LockLabelMinPixelSize = 12;
+
+// The banner's 49-pixel face was chosen for a narrow system font; with a wider face the caption
+// would run out of its panel on both sides, so the size shrinks until the caption fits.
+void FitLockLabelFont(QLabel& label)
+{
+    QFont font = label.font();
+    font.setPixelSize(LockLabelPixelSize);
+    const int room = label.parentWidget() ? label.parentWidget()->width() : label.width();
+    while (font.pixelSize() > LockLabelMinPixelSize && QFontMetrics(font).horizontalAdvance(label.text()) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    label.setFont(font);
+}
+
+// Form height less the menu bar's bottom: the height the lock panels are centred in.
+int HeightBelowMenuBar(const QWidget& form, const QWidget& menuBar)
+{
+    return form.height() - menuBar.mapTo(&form, QPoint(0, 0)).y() - menuBar.height();
+}
+
+} // namespace
+
+void TfrmMain::SetLocked(bool locked, bool persist)
+{
+    if (FLocked == locked)
+        return;
+    FLocked = locked;
+    // The home entry never closes; alarms and messages get their buttons back when shown.
+    TVuskMenuBarItems& items = mnuBar->Items();
+    for (int i = locked ? 1 : 3; i < items.Count(); ++i)
+        items.GetItem(i)->SetShowCloseButton(!locked);
+    PanelExplorer->setVisible(!locked);
+    ArrangeLockLabels();
+
+    if (persist && StoredUserData &&
+        CurrentUserSettings.UserName.compare(StoredUserName, Qt::CaseInsensitive) == 0 &&
+        StoredUserData->IsStored() != locked) {
+        StoredUserData->SetStored(locked);
+        TBrakvelRegistry* registry = GetSettingsRegistry();
+        if (OpenFormSettingsKey(registry, MainFormSettings, true)) {
+            StoredUserData->Write(*registry, QStringLiteral("UserData"));
+            registry->CloseKey();
+        }
+    }
+
+    int tag = DashboardViewID;
+    if (!locked && FSavedMenuBarItem < items.Count()) {
+        ShowMenuBarView(FSavedMenuBarItem);
+        if (FSavedMenuBarItem >= 0)
+            tag = items.GetItem(FSavedMenuBarItem)->Tag;
+    }
+    for (QWidget* child : MdiChildren()) {
+        TViewQueryInfo query;
+        if (SendFormMessage(child, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) != 0 &&
+            query.ViewID == DashboardViewID) {
+            SendFormMessage(child, DashboardLockMessage, locked ? 1 : 0, tag);
+            break;
+        }
+    }
+
+    if (locked) {
+        NotifyEvent(0, 1, 9, 0);
+        mnuLock->setText(VuskCore->GetText(162));
+        FSavedMenuBarItem = mnuBar->ActiveItem();
+        ShowMenuBarView(0);
+        FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() >= 1;
+        if (FConfigPanelWasOpen)
+            CloseConfigPanel(false);
+        if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+        return;
+    }
+    mnuLock->setText(VuskCore->GetText(145));
+    panUnlock->hide();
+    if (FConfigPanelWasOpen && (PanelConfig->width() < ReopenedPanelNarrowerThan || FPanelStep < 0)) {
+        PanelConfig->setEnabled(true);
+        FPanelStep = ConfigPanelSlideStep;
+        SetWindowTimer(SlideTimer, 10);
+        FPanelTick = sys::GetTickCount();
+    }
+}
+
+void TfrmMain::mnuToggleLockClick()
+{
+    if (FLocked) {
+        ShowUnlockPanel(CurrentUserSettings.UserName);
+        return;
+    }
+    FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() > 0;
+    if (FConfigPanelWasOpen)
+        CloseConfigPanel(false);
+    PanelPrepLockVisible(1);
+    panPrepLock->show();
+    panPrepLock->raise();
+    btnPrepLockOk->setEnabled(FActiveConnection && FActiveConnection->ServerSupports(PincodeFeature));
+    panPrepLock->setGeometry(100, HeightBelowMenuBar(*this, *mnuBar) / 2, width() - 200, panPrepLock->height());
+    panPrepLockInner->move((panPrepLock->width() - panPrepLockInner->width()) / 2, panPrepLockInner->y());
+    ProgressPrepLock->setValue(0);
+    FPrepLockStart = rtl::Now();
+    SetWindowTimer(CountdownTimer, 100);
+}
+
+void TfrmMain::PanelPrepLockVisible(int mode)
+{
+    const bool changing = mode == 2;
+    ProgressPrepLock->setVisible(mode == 1);
+    for (QWidget* control : std::initializer_list<QWidget*>{labNewPincode, txtNewPincode, labOldPincode,
+                                                            txtOldPincode, labPrepLockMsg})
+        control->setVisible(changing);
+    int captionText = 177;
+    if (mode != 1) {
+        txtNewPincode->clear();
+        txtOldPincode->clear();
+        labPrepLockMsg->clear();
+        txtNewPincode->setFocus();
+        captionText = 23;
+    }
+    btnPrepLockOk->move(btnPrepLockOk->x(), mode * 36 + 16);
+    btnPrepLockOk->setText(VuskCore->GetText(captionText));
+}
+
+void TfrmMain::btnPrepLockOkClick()
+{
+    KillWindowTimer(CountdownTimer);
+    if (!ProgressPrepLock->isHidden()) {
+        PanelPrepLockVisible(2);
+        return;
+    }
+    // The server is asked only for a pincode of the right length, proved by a current pincode
+    // or password of at least that length.
+    if (txtNewPincode->text().size() == PincodeLength && txtOldPincode->text().size() >= PincodeLength &&
+        FActiveConnection && FActiveConnection->UsersClient &&
+        FActiveConnection->UsersClient->SetLockCode(txtNewPincode->text(), txtOldPincode->text())) {
+        panPrepLock->hide();
+        SetLocked(true, true);
+        return;
+    }
+    labPrepLockMsg->setText(VuskCore->GetText(2421));
+}
+
+void TfrmMain::ArrangeLockLabels()
+{
+    const int h = HeightBelowMenuBar(*this, *mnuBar);
+    for (QLabel* label : labIsLocked)
+        FitLockLabelFont(*label);
+    const int explorerWidth = PanelExplorer->width();
+    const int left = explorerWidth + 50;
+    const int right = width() - 100 - labIsLocked[1]->fontMetrics().horizontalAdvance(labIsLocked[1]->text());
+    panIsLocked[0]->move(left, h / 3);
+    panIsLocked[1]->move(right, h / 3);
+    panIsLocked[2]->move(left, h * 3 / 4);
+    panIsLocked[3]->move(right, h * 3 / 4);
+    const bool twoColumns =
+        explorerWidth + panIsLocked[0]->width() + panIsLocked[2]->width() + 150 < width();
+    for (std::size_t i = 0; i < panIsLocked.size(); ++i) {
+        const bool visible = FLocked && (i % 2 == 0 || twoColumns);
+        panIsLocked[i]->setVisible(visible);
+        if (visible)
+            panIsLocked[i]->raise();
+    }
+}
+
+bool TfrmMain::ApplicationMessage(QKeyEvent* key)
+{
+    // Ctrl+Tab goes on to the form's own key handling, which gives it to the active view.
+    if (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ControlModifier))
+        return false;
+    const TLoginPanel* loginPanel = LoginPanel();
+    if (!FLocked || panIsLocked[0]->isHidden() || !panUnlock->isHidden() || (loginPanel && loginPanel->Showing))
+        return false;
+    mnuToggleLockClick();
+    return true;
+}

@@ -1,0 +1,238 @@
+// The menu bar's view tabs (dashboard, alarms, messages) and the File menu: animation switch,
+// printing and print preview of the active view, and closing.
+#include "app/mainwindow/MainForm.h"
+
+#include "app/core/EnvironmentChecks.h"
+#include "app/explorer/ExplorerNode.h"
+#include "app/explorer/NodeServer.h"
+#include "app/core/PrintEngine.h"
+#include "app/core/UserSettings.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "app/explorer/VuskTreeView.h"
+#include "client/VuskClient.h"
+#include "controls/VuskMenuBar.h"
+#include "gfx/PngImages.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+constexpr std::int32_t AlarmsViewID = 21;
+constexpr std::int32_t MessagesViewID = 25;
+constexpr int AlarmRight = 0;
+constexpr unsigned ViewCoveredOrShown = sys::WM_APP + 516;
+constexpr unsigned SetFormClientMessage = sys::WM_APP + 407;
+
+bool IsSessionView(std::int32_t viewId)
+{
+    return viewId == AlarmsViewID || viewId == MessagesViewID;
+}
+
+// File menu entries have no text ids: they keep their design captions.
+QAction* MenuAction(QMenu* menu, const char* name, const QString& caption)
+{
+    auto* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+} // namespace
+
+void TfrmMain::BuildFileMenu()
+{
+    mnuFile = new QMenu(QStringLiteral("Bestand"), TntMainMenu1);
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    const QList<QAction*> topLevel = TntMainMenu1->actions();
+    TntMainMenu1->insertMenu(topLevel.isEmpty() ? nullptr : topLevel.first(), mnuFile);
+    mnuFile->addAction(Configuratie1211);
+    mnuAnimation->setText(QStringLiteral("Animatie"));
+    mnuFile->addAction(mnuAnimation);
+    mnuFile->addSeparator();
+    mnuFilePrint = MenuAction(mnuFile, "mnuFilePrint", QStringLiteral("Afdrukken..."));
+    mnuFilePrintPreview = MenuAction(mnuFile, "mnuFilePrintPreview", QStringLiteral("Afdrukvoorbeeld"));
+    mnuFile->addSeparator();
+    mnuClose = MenuAction(mnuFile, "mnuClose", QStringLiteral("Afsluiten"));
+    // Placed and handled with the user-level commands; the File menu only shows its state.
+    mnuManagementMode = new QAction(QStringLiteral("Management mode"), this);
+    mnuManagementMode->setObjectName(QStringLiteral("mnuManagementMode"));
+    mnuManagementMode->setProperty("Tag", 148);
+    mnuManagementMode->setCheckable(true);
+    connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
+    // The one-line menu runs the entry's action before it copies the entries.
+    connect(mnuFile->menuAction(), &QAction::triggered, this, [this] { mnuFileClick(); });
+    connect(mnuAnimation, &QAction::triggered, this, [this] { mnuAnimationClick(); });
+    connect(mnuFilePrint, &QAction::triggered, this, [this] { mnuFilePrintClick(); });
+    connect(mnuFilePrintPreview, &QAction::triggered, this, [this] { mnuFilePrintPreviewClick(); });
+    connect(mnuClose, &QAction::triggered, this, [this] { mnuCloseClick(); });
+    mnuFormlist = new QMenu(this);
+    mnuFormlist->setObjectName(QStringLiteral("mnuFormlist"));
+    mnuBar->OnAdvancedDrawItem = TVuskMenuBarDrawItemEvent(this, &TfrmMain::mnuBarAdvancedDrawItem);
+}
+
+void TfrmMain::mnuBarClickItem(QObject*, int index)
+{
+    TVuskMenuBarItems& items = mnuBar->Items();
+    if (index < 0 || index >= items.Count() || FLocked || !items.GetItem(index)->Visible())
+        return;
+    PanelExplorer->show();
+    ShowMenuBarView(index);
+}
+
+void TfrmMain::ShowMenuBarView(int index)
+{
+    TVuskMenuBarItems& items = mnuBar->Items();
+    if (items.Count() == 0)
+        return;
+    if (index >= items.Count() || index < 0)
+        index = 0;
+    TVuskMenuBarItem* item = items.GetItem(index);
+    const std::int32_t viewId = item->Tag;
+
+    mnuFormlist->clear();
+    TScadaConnection* boundSession = nullptr;
+    for (QWidget* child : MdiChildren()) {
+        TViewQueryInfo query;
+        if (SendFormMessage(child, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&query), 0) == 0)
+            continue;
+        boundSession = query.Session;
+        if (query.ViewID != viewId)
+            continue;
+        QAction* entry =
+            AddSubMenuItem(mnuFormlist, child->windowTitle(), {}, reinterpret_cast<std::intptr_t>(child), QString());
+        connect(entry, &QAction::triggered, this, [this, entry] { WindowEntryClick(entry); });
+        break;
+    }
+    if (viewId == AlarmsViewID) {
+        item->SetShowCloseButton(false);
+        if (!FActiveConnection || !FActiveConnection->HasRight(AlarmRight))
+            return;
+    } else if (viewId == MessagesViewID) {
+        item->SetShowCloseButton(false);
+        if (!FActiveConnection)
+            return;
+    }
+    if (QWidget* active = ActiveMdiChild())
+        SendFormMessage(active, ViewCoveredOrShown, 0, 0);
+    auto* form = qobject_cast<QWidget*>(ShowViewerForm(viewId));
+    FDataStamp = -1.0;
+    if (!form)
+        return;
+    if (IsSessionView(viewId) && FActiveConnection) {
+        SendFormMessage(form, SetFormClientMessage, reinterpret_cast<sys::WParam>(FActiveConnection), 0);
+        if (FActiveConnection != boundSession)
+            SelectServerOfSelectedNode();
+    }
+    form->raise();
+    for (QMdiSubWindow* window : MdiArea->subWindowList())
+        if (window->widget() == form) {
+            MdiArea->setActiveSubWindow(window);
+            if (!window->isMaximized())
+                window->showMaximized();
+        }
+    SendFormMessage(form, ViewCoveredOrShown, 1, 0);
+}
+
+void TfrmMain::SelectServerOfSelectedNode()
+{
+    TBaseNode* node = explorerTree ? GetSelectedNode(explorerTree) : nullptr;
+    while (node && !dynamic_cast<TNodeServer*>(node))
+        node = node->Parent;
+    if (node)
+        node->Select();
+}
+
+void TfrmMain::mnuBarCloseItem(QObject*, int index, bool& allow)
+{
+    if (FLocked)
+        return;
+    const TVuskMenuBarItem* item = mnuBar->Items().GetItem(index);
+    if (!item)
+        return;
+    if (auto* form = qobject_cast<QWidget*>(ShowViewerForm(item->Tag))) {
+        // The view's own close handling sees Tag 0 during this close.
+        const QVariant tag = form->property("Tag");
+        form->setProperty("Tag", 0);
+        const QPointer<QWidget> guard(form);
+        form->close();
+        if (guard)
+            guard->setProperty("Tag", tag);
+    }
+    if (IsSessionView(item->Tag)) {
+        for (int i : {1, 2})
+            if (TVuskMenuBarItem* other = mnuBar->Items().GetItem(i))
+                other->SetShowCloseButton(false);
+        allow = true;
+    }
+}
+
+void TfrmMain::mnuBarAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRect& rect, TCustomDrawStage stage,
+                                      bool&)
+{
+    const TVuskMenuBarItem* item = sender->Items().GetItem(index);
+    if (stage != cdPostPaint || !item || item->Tag != AlarmsViewID || !FAlarmBellOn)
+        return;
+    const TVuskMenuBarItem* alarms = sender->Items().GetItem(1);
+    const int right = rect.Right - (alarms && alarms->ShowCloseButton() ? 31 : 15);
+    QPainter painter(sender);
+    DrawPngImage(VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig")), 0, 0, painter,
+                 {right - 20, rect.Top + 7, right, rect.Top + 27}, 255);
+}
+
+void TfrmMain::mnuAnimationClick()
+{
+    // A checkable action has already switched its mark when it triggers.
+    AnimationEnabled = mnuAnimation->isChecked();
+    mnuBar->Animate = AnimationEnabled;
+}
+
+bool TfrmMain::QueryActivePrintJob(QWidget*& view, TPrintEvents& job)
+{
+    view = ActiveMdiChild();
+    if (!view)
+        return false;
+    TViewQueryInfo query;
+    query.PrintEvents = &job;
+    return SendFormMessage(view, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&query), 0) != 0 &&
+           static_cast<bool>(job.PrintPage);
+}
+
+void TfrmMain::mnuFileClick()
+{
+    QWidget* view = nullptr;
+    TPrintEvents job;
+    const bool printable = QueryActivePrintJob(view, job);
+    mnuFilePrint->setEnabled(printable);
+    mnuFilePrintPreview->setEnabled(printable);
+    mnuManagementMode->setChecked(CurrentUserSettings.DefaultMgmtMode);
+}
+
+void TfrmMain::mnuFilePrintClick()
+{
+    QWidget* view = nullptr;
+    TPrintEvents job;
+    IPrintEngine* engine = VuskPrinter();
+    if (!engine || !QueryActivePrintJob(view, job))
+        return;
+    if (engine->SetupPrinter(this))
+        engine->Print(view, job, false);
+}
+
+void TfrmMain::mnuFilePrintPreviewClick()
+{
+    QWidget* view = nullptr;
+    TPrintEvents job;
+    IPrintEngine* engine = VuskPrinter();
+    if (!engine || !QueryActivePrintJob(view, job))
+        return;
+    engine->Preview = true;
+    engine->Print(view, job, true);
+}
+
+void TfrmMain::mnuCloseClick()
+{
+    close();
+}

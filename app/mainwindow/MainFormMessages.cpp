@@ -1,0 +1,202 @@
+#include "app/mainwindow/MainForm.h"
+
+#include "app/explorer/ExplorerSearches.h"
+#include "app/core/LoginPanel.h"
+#include "app/explorer/NodeServer.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "app/explorer/VuskTreeView.h"
+#include "client/VuskClient.h"
+#include "platform/rtl/DateTime.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr unsigned App(unsigned n)
+{
+    return sys::WM_APP + n;
+}
+
+constexpr int PopupError = 3;
+constexpr std::int32_t SilentFailureCode = 100;
+constexpr std::int32_t DesktopViewID = 103;
+
+} // namespace
+
+sys::LResult TfrmMain::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    if (message < App(100)) {
+        if (message == WM_TIMER)
+            TimerTick(static_cast<int>(wParam));
+        else if (message == LoginPanelDone)
+            return 0;
+        else if (message == LoginPanelClose) {
+            if (TLoginPanel* panel = LoginPanel())
+                panel->Hide();
+            RefreshUserDisplay(true);
+            if (wParam == 1)
+                SetLocked(false, true);
+            return 0;
+        }
+        return Dispatch(message, wParam, lParam);
+    }
+    if (message > App(421)) {
+        if (message == App(422))
+            return ConfigPanelContent(wParam, lParam);
+        if (message == App(519))
+            ChangeUserPassword();
+        return Dispatch(message, wParam, lParam);
+    }
+    if (message == App(100)) {
+        if (lParam != SilentFailureCode)
+            ShowConnectionFailure(static_cast<std::uint32_t>(wParam), static_cast<std::int32_t>(lParam));
+        return Dispatch(message, wParam, lParam);
+    }
+    if (message == App(402)) {
+        bool passOn = true;
+        switch (wParam) {
+        case 51:
+            UpdateSimpleMenu();
+            break;
+        case 53:
+        case 54:
+            HandleUserNotice(wParam, lParam, passOn);
+            break;
+        case 55:
+            UpdateOnlinePanel();
+            for (QWidget* child : MdiChildren())
+                SendFormMessage(child, App(402), 55, 0);
+            break;
+        case 57:
+            SetLocked(false, true);
+            break;
+        case 300:
+            ActiveViewChanged();
+            break;
+        default:
+            break;
+        }
+        return passOn ? Dispatch(message, wParam, lParam) : 0;
+    }
+    return Dispatch(message, wParam, lParam);
+}
+
+sys::LResult TfrmMain::Dispatch(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    switch (message) {
+    case App(403):
+        OpenFormNode(static_cast<std::int32_t>(wParam));
+        return 0;
+    case App(410):
+        SetActiveConnection(message, wParam, lParam);
+        return 0;
+    case App(411):
+        ShowConnectionAlarms(wParam, lParam);
+        return 0;
+    case App(416):
+        return explorerTree ? reinterpret_cast<sys::LResult>(static_cast<TBaseNode*>(explorerTree->Root())) : 0;
+    case App(503):
+        SelectViewTab(static_cast<std::int32_t>(wParam));
+        return 0;
+    case App(504):
+        ViewClosed(static_cast<std::int32_t>(wParam), reinterpret_cast<QObject*>(lParam));
+        return 0;
+    case App(517):
+        FDataStamp = rtl::Now();
+        return 0;
+    case App(518):
+        FDataStamp = -1.0;
+        return 0;
+    case App(522):
+        CloseViewTab(static_cast<std::int32_t>(wParam));
+        return 0;
+    case App(525):
+        ForwardToActiveChild(App(525), 0, 0);
+        return 0;
+    case App(534):
+        if (wParam == 1) {
+            const bool show = lParam != 0;
+            if (PanelExplorer->isVisible() != show) {
+                PanelExplorer->setVisible(show);
+                if (show)
+                    PanelExplorer->update();
+            }
+            return 1;
+        }
+        return wParam == 0 && CloseConfigPanel(false) ? 1 : 0;
+    case App(536):
+        ShowDesktopItem(wParam, lParam);
+        return 0;
+    case App(538):
+        ToggleShowHints();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void TfrmMain::HandleUserNotice(sys::WParam code, sys::LParam lParam, bool& passOn)
+{
+    const auto* name = reinterpret_cast<const char16_t*>(lParam);
+    FMessageUser = name ? QString::fromUtf16(name) : QString();
+    const TScadaUserInfo* user = FActiveConnection ? FActiveConnection->Session : nullptr;
+    if (user && user->UserName == FMessageUser) {
+        ShowPopupMessage(VuskCore->GetText(code == 53 ? 192 : 156), PopupError);
+        SetWindowTimer(6, 5);
+        passOn = false;
+        return;
+    }
+    LogOffUser(FMessageUser);
+}
+
+sys::LResult TfrmMain::ConfigPanelContent(sys::WParam wParam, sys::LParam lParam)
+{
+    if (wParam >= 10000 && wParam <= 10999) {
+        const sys::LResult result = ShowConfigView(static_cast<std::int32_t>(wParam), lParam == 1);
+        if (lParam == 1)
+            ForwardToActiveChild(App(422), wParam, 0);
+        return result;
+    }
+    if (wParam == 0)
+        return 0;
+    ShowInConfigPanel(reinterpret_cast<QWidget*>(wParam));
+    ForwardToActiveChild(App(422), wParam, 0);
+    return 0;
+}
+
+void TfrmMain::ForwardToActiveChild(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    if (QWidget* child = ActiveMdiChild())
+        SendFormMessage(child, message, wParam, lParam);
+}
+
+void TfrmMain::ShowConnectionFailure(std::uint32_t serverNumber, std::int32_t code)
+{
+    if (!explorerTree)
+        return;
+    auto* node = static_cast<TNodeServer*>(
+        FindNodeByData<TNodeServer>(explorerTree->Root(), static_cast<std::int32_t>(serverNumber)));
+    if (!node || !node->Session())
+        return;
+    TVuskClient* session = node->Session();
+    const QString serverName = session->ServerInfo.ServerName.isEmpty() ? node->Caption : session->ServerInfo.ServerName;
+    ShowPopupMessage(serverName + QStringLiteral(":  ") + session->GetFailureText(code), PopupError);
+}
+
+void TfrmMain::ShowDesktopItem(sys::WParam wParam, sys::LParam lParam)
+{
+    if (!FActiveConnection || !FActiveConnection->IsReady())
+        return;
+    if (!PanelExplorer->isVisible()) {
+        PanelExplorer->show();
+        PanelExplorer->update();
+    }
+    QObject* desktop = ShowViewerForm(DesktopViewID);
+    if (!desktop)
+        return;
+    if (auto* form = qobject_cast<QWidget*>(desktop))
+        form->show();
+    SendFormMessage(desktop, App(536), wParam, lParam);
+}

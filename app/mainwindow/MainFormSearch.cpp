@@ -1,0 +1,69 @@
+// The explorer's search box: a grey placeholder while empty and unfocused; Enter, F3 and the
+// down image find the next node whose caption holds the text, the up image the previous one.
+#include "app/mainwindow/MainForm.h"
+
+#include "app/core/VuskCore.h"
+#include "app/explorer/VuskTreeView.h"
+#include "controls/ControlColors.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int PlaceholderTextID = 202;
+constexpr rtl::TColor PlaceholderColour = 0xC0C0C0;
+constexpr rtl::TColor TypingColour = 0x212828;
+
+} // namespace
+
+void TfrmMain::SetSearchPlaceholderColour(bool placeholder)
+{
+    QPalette palette = edtTreeSearch->palette();
+    palette.setColor(QPalette::Text, bkv::controls::OpaqueColor(placeholder ? PlaceholderColour : TypingColour));
+    edtTreeSearch->setPalette(palette);
+}
+
+void TfrmMain::edtTreeSearchEnter()
+{
+    if (edtTreeSearch->text().compare(VuskCore->GetText(PlaceholderTextID), Qt::CaseInsensitive) != 0)
+        return;
+    edtTreeSearch->clear();
+    SetSearchPlaceholderColour(false);
+}
+
+void TfrmMain::edtTreeSearchExit()
+{
+    if (!edtTreeSearch->text().isEmpty())
+        return;
+    edtTreeSearch->setText(VuskCore->GetText(PlaceholderTextID));
+    SetSearchPlaceholderColour(true);
+}
+
+void TfrmMain::edtTreeSearchKeyDown(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        imgSearchDownClick(imgSearchDown);
+}
+
+void TfrmMain::imgSearchDownClick(QObject* sender)
+{
+    const QString text = edtTreeSearch->text();
+    if (text.isEmpty() || !explorerTree)
+        return;
+    TBaseNode* start = TVuskTreeView::NodeOf(explorerTree->currentItem());
+    if (!start)
+        start = explorerTree->Root();
+    if (!start)
+        return;
+    TBaseNode* found = explorerTree->FindNextNode(start, sender == imgSearchDown, text.toLower());
+    if (!found)
+        return;
+    found->Select();
+    if (TBaseNode* parent = found->Parent) {
+        parent->Expanded = true;
+        if (parent->Item)
+            parent->Item->setExpanded(true);
+    }
+}

@@ -1,0 +1,209 @@
+#include "app/mainwindow/MainForm.h"
+
+#include "app/core/EventChannels.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeCanTerm.h"
+#include "app/explorer/NodeServer.h"
+#include "app/core/UserSettings.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "app/explorer/VuskTreeView.h"
+#include "client/VuskClient.h"
+#include "controls/VuskMenuBar.h"
+#include "gfx/ResourceImages.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+
+constexpr std::int32_t FormNodeKind = 10;
+constexpr std::int32_t AlarmsViewID = 21;
+constexpr std::int32_t MessagesViewID = 25;
+constexpr int AlarmsTab = 1;
+constexpr int MessagesTab = 2;
+constexpr int MessagesFeature = 2;
+constexpr std::uint8_t HintsSwitchedCode = 5;
+
+int TabOfView(TVuskMenuBar* bar, std::int32_t viewId)
+{
+    TVuskMenuBarItems& items = bar->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        if (items.GetItem(i)->Tag == viewId)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void TfrmMain::OpenFormNode(std::int32_t formId)
+{
+    if (!explorerTree)
+        return;
+    TNodeList forms;
+    FindNodesOfKind(explorerTree->Root(), forms, FormNodeKind, true);
+    for (TBaseNode* node : forms)
+        if (node->ID == formId) {
+            node->Open();
+            return;
+        }
+}
+
+void TfrmMain::SetActiveConnection(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    auto* connection = reinterpret_cast<TVuskClient*>(wParam);
+    // A session that goes is forgotten even while the window is being destroyed: the window
+    // still paints while the sessions shut down.
+    if (QCoreApplication::closingDown() || FDestroying) {
+        if (lParam == 1 && connection == FActiveConnection)
+            FActiveConnection = nullptr;
+        return;
+    }
+    if (lParam == 1) {
+        if (connection != FActiveConnection)
+            return;
+        FActiveConnection = nullptr;
+        wParam = 0;
+    } else {
+        if (connection == FActiveConnection)
+            return;
+        FActiveConnection = connection;
+    }
+    for (QWidget* form : QApplication::topLevelWidgets())
+        if (form != this)
+            SendFormMessage(form, message, wParam, lParam);
+    for (QWidget* form : MdiChildren())
+        SendFormMessage(form, message, wParam, lParam);
+    RefreshUserDisplay(true);
+}
+
+void TfrmMain::ShowConnectionAlarms(sys::WParam wParam, sys::LParam lParam)
+{
+    if (reinterpret_cast<TVuskClient*>(wParam) != FActiveConnection)
+        SetActiveConnection(sys::WM_APP + 411, wParam, lParam);
+    if (!FActiveConnection || !FActiveConnection->IsReady())
+        return;
+    QObject* alarms = ShowViewerForm(AlarmsViewID);
+    if (!alarms)
+        return;
+    if (auto* form = qobject_cast<QWidget*>(alarms))
+        form->show();
+    if (!PanelExplorer->isVisible()) {
+        PanelExplorer->show();
+        PanelExplorer->repaint();
+    }
+    SendFormMessage(alarms, sys::WM_APP + 411, wParam, lParam);
+}
+
+void TfrmMain::SelectViewTab(std::int32_t viewId)
+{
+    const int index = TabOfView(mnuBar, viewId);
+    if (index >= 0) {
+        TVuskMenuBarItem* item = mnuBar->Items().GetItem(index);
+        if (viewId == MessagesViewID || viewId == AlarmsViewID)
+            item->SetShowCloseButton(true);
+        item->SetVisible(true);
+        mnuBar->SetActiveItem(index);
+        mnuBar->update();
+        return;
+    }
+    const TViewerObjectDef* def = FindViewerObjectDef(viewId);
+    if (!def)
+        return;
+    TVuskMenuBarItem* item = mnuBar->Items().Add();
+    item->TextID = def->CaptionTextID;
+    item->Tag = viewId;
+    if (def->CaptionTextID != 0)
+        item->SetCaption(VuskCore->GetText(def->CaptionTextID).toUpper());
+    item->SetShowCloseButton(true);
+    if (!def->Glyph.isEmpty())
+        if (const QImage* glyph = GetResourceImage(def->Glyph, 0, 0)) {
+            item->Glyph = *glyph;
+            mnuBar->update();
+        }
+    mnuBar->SetActiveItem(item->Index());
+}
+
+void TfrmMain::ViewClosed(std::int32_t viewId, QObject* view)
+{
+    if (FLocked)
+        return;
+    if (viewId == MessagesViewID || viewId == AlarmsViewID) {
+        ShowMenuBarView(0);
+        return;
+    }
+    const int index = TabOfView(mnuBar, viewId);
+    if (index >= 0)
+        mnuBar->Items().Remove(index);
+    if (FLastMDIChild && FLastMDIChild.data() == view)
+        FLastMDIChild = nullptr;
+}
+
+void TfrmMain::CloseViewTab(std::int32_t viewId)
+{
+    const int index = TabOfView(mnuBar, viewId);
+    if (index < 0)
+        return;
+    mnuBar->CloseItemAndNotify(index);
+    CloseConfigPanel(false);
+}
+
+void TfrmMain::ToggleShowHints()
+{
+    CurrentUserSettings.ShowHints = !CurrentUserSettings.ShowHints;
+    WriteUserSetting(CurrentUserSettings.UserName, QStringLiteral("ShowHints"), rtl::Variant(CurrentUserSettings.ShowHints));
+    NotifyEvent(0, 1, HintsSwitchedCode, 0);
+}
+
+void TfrmMain::UpdateMenuBarVisibility()
+{
+    for (QWidget* child : MdiChildren()) {
+        TViewQueryInfo query;
+        if (SendFormMessage(child, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0) == 0)
+            continue;
+        if (const int index = TabOfView(mnuBar, query.ViewID); index >= 0)
+            mnuBar->Items().GetItem(index)->SetVisible(query.ShowMenuBarItem);
+    }
+    TVuskMenuBarItems& items = mnuBar->Items();
+    if (items.Count() > AlarmsTab)
+        items.GetItem(AlarmsTab)->SetVisible(!FActiveConnection || FActiveConnection->HasRight(0));
+    if (items.Count() > MessagesTab)
+        items.GetItem(MessagesTab)->SetVisible(FActiveConnection && FActiveConnection->Session &&
+                                               FActiveConnection->ServerSupports(MessagesFeature));
+    const int active = mnuBar->ActiveItem();
+    if (active < 0 || active >= items.Count() || !items.GetItem(active)->Visible())
+        ShowMenuBarView(0);
+    mnuBar->update();
+}
+
+void TfrmMain::UpdateAlarmTab()
+{
+    if (!explorerTree || explorerTree->IsUpdating())
+        return;
+    TVuskMenuBarItems& items = mnuBar->Items();
+    const int active = mnuBar->ActiveItem();
+    const bool alarmsInFront = active >= 0 && active < items.Count() && items.GetItem(active)->Tag == AlarmsViewID;
+    if (!alarmsInFront) {
+        TKindSet kinds;
+        kinds.set(TNodeServer::NodeKind);
+        kinds.set(TNodeCanTerm::NodeKind);
+        TNodeList nodes;
+        CollectNodesByKindSet(explorerTree->Root(), nodes, kinds, true);
+        for (TBaseNode* node : nodes) {
+            const auto* server = dynamic_cast<TNodeServer*>(node);
+            const auto* terminal = dynamic_cast<TNodeCanTerm*>(node);
+            if ((server && server->BlinkShown) || (terminal && terminal->IndicatorShown)) {
+                FAlarmBellOn = true;
+                if (items.Count() > AlarmsTab) {
+                    const rtl::TRect tab = items.GetItem(AlarmsTab)->ItemRect();
+                    mnuBar->update(tab.Left, tab.Top, tab.Width(), tab.Height());
+                }
+                return;
+            }
+        }
+    }
+    if (FAlarmBellOn) {
+        FAlarmBellOn = false;
+        mnuBar->update();
+    }
+}

@@ -1,0 +1,107 @@
+#include "app/mainwindow/ViewerStartup.h"
+
+#include "app/core/CoreGlobals.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainSessionHost.h"
+#include "app/explorer/ServerContent.h"
+#include "app/core/SplashForm.h"
+#include "app/core/ViewPlaceholders.h"
+#include "app/core/VuskCore.h"
+#include "app/explorer/VuskDirectory.h"
+#include "gfx/BrakvelGraphics.h"
+#include "platform/sys/ErrorMessage.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <memory>
+
+const QString SysDBMissingText = QStringLiteral("Fatal error, please reinstall. [SysDB not found]");
+
+namespace {
+
+// Starts and stops the process-wide units in the right order, also when start-up fails.
+class TUnitsGuard {
+public:
+    TUnitsGuard()
+    {
+        StartCoreUnit();
+        StartBrakvelGraphics();
+    }
+    ~TUnitsGuard()
+    {
+        StopBrakvelGraphics();
+        ShutdownCoreUnit();
+    }
+    TUnitsGuard(const TUnitsGuard&) = delete;
+    TUnitsGuard& operator=(const TUnitsGuard&) = delete;
+};
+
+// The explorer's node kinds and the builder of the servers' content, for the whole run.
+class TDirectoryGuard {
+public:
+    TDirectoryGuard()
+    {
+        RegisterDirectoryNodeKinds();
+        SetServerContentBuilder(&builder);
+    }
+    ~TDirectoryGuard()
+    {
+        SetServerContentBuilder(nullptr);
+        ShutdownDirectory();
+    }
+    TDirectoryGuard(const TDirectoryGuard&) = delete;
+    TDirectoryGuard& operator=(const TDirectoryGuard&) = delete;
+
+private:
+    TServerContentBuilder builder;
+};
+
+void RunStartedViewer(const TViewerStartOptions& options)
+{
+    SplashForm = new TSplashForm;
+    SplashForm->show();
+    SplashForm->repaint();
+    TVuskCoreSetup setup;
+    setup.UserDataFolder = options.UserDataFolder;
+    std::unique_ptr<TVuskCore> core = std::make_unique<TVuskCore>(setup);
+    QApplication::setApplicationDisplayName(QStringLiteral("Brakvel VOD Scada Viewer"));
+    RegisterAllViews();
+    TDirectoryGuard directory;
+    TMainSessionHost sessionHost;
+    auto mainForm = std::make_unique<TfrmMain>();
+    const auto quitLoop = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    if (options.WhenShown)
+        mainForm->OnFirstShown = [&options, form = mainForm.get()] {
+            QTimer::singleShot(0, form, [&options, form] { options.WhenShown(*form); });
+        };
+    mainForm->OnClosed = quitLoop;
+    mainForm->showMaximized();
+    if (SplashForm)
+        SplashForm->Timer1->start();
+    QApplication::exec();
+    // The splash may outlive a very short run; it goes before the core it draws with.
+    delete SplashForm;
+    mainForm.reset();
+    core.reset();
+}
+
+} // namespace
+
+int RunViewer(const TViewerStartOptions& options)
+{
+    // The file that is opened is the one checked, wherever the program was started from.
+    if (!QFileInfo::exists(TfrmMain::SysDBPath())) {
+        sys::ShowErrorMessage(SysDBMissingText);
+        return 0;
+    }
+    TUnitsGuard units;
+    try {
+        RunStartedViewer(options);
+    } catch (const std::exception& error) {
+        sys::ShowErrorMessage(QStringLiteral("Viewer version: ") + VersionText + QStringLiteral("\n\r") +
+                              QString::fromUtf8(error.what()));
+    }
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "sessionui/PanelCanServerHost.h"
+
+#include "app/core/EnvironmentChecks.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/UserSettings.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMessageBox>
+
+namespace {
+
+// "Text (*.csv)|*.csv|All (*.*)|*.*" as Qt writes it: the descriptions, which carry their patterns.
+QString QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << (parts[i].contains(parts[i + 1]) ? parts[i] : parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
+    return out.join(QStringLiteral(";;"));
+}
+
+class TProgramPanelHost : public IPanelCanServerHost {
+public:
+    bool IsUserAdmin() override
+    {
+        try {
+            return ::IsUserAdmin();
+        } catch (const std::exception&) {
+            return false; // membership unknown: no administrator
+        }
+    }
+    std::int32_t MainUserLevel() override { return EffectiveUserLevel; }
+    bool ChooseFile(FileDialog kind, const QString& filter, const QString& defaultExtension, QString& path) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), QString(), path, QtFilter(filter));
+        dialog.setAcceptMode(kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(kind == FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!defaultExtension.isEmpty())
+            dialog.setDefaultSuffix(defaultExtension.mid(defaultExtension.startsWith(QLatin1Char('.')) ? 1 : 0));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = dialog.selectedFiles().constFirst();
+        return true;
+    }
+    bool ChoosePicture(QString& path) override
+    {
+        QStringList patterns;
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+        return ChooseFile(FileDialog::Open, QStringLiteral("Images|") + patterns.join(QLatin1Char(' ')), {}, path);
+    }
+    bool AskYesNo(std::int16_t captionTextId, const QString& message) override
+    {
+        return ::AskYesNo(captionTextId, message) == mrYes;
+    }
+    void ShowMessage(const QString& text) override { QMessageBox::information(QApplication::activeWindow(), QString(), text); }
+    void ShowPopup(const QString& text, int kind) override { ShowPopupMessage(text, kind); }
+};
+
+} // namespace
+
+IPanelCanServerHost& DefaultPanelCanServerHost()
+{
+    static TProgramPanelHost host;
+    return host;
+}

@@ -1,0 +1,368 @@
+// The parameter memory pages of the server panel: backup, restore and erase of a terminal's
+// parameter memory, and the point-in-time restore from the server's logged values.
+// First: the session's headers take names that Qt's keyword macros would replace.
+#include "client/VuskClient.h"
+
+#include "sessionui/PanelCanServer.h"
+
+#include "app/core/VuskCore.h"
+#include "client/ExBaseDevice.h"
+#include "client/ScadaClientParameters.h"
+#include "client/TerminalDeviceData.h"
+#include "client/TerminalsList.h"
+#include "sessionui/PanelCanServerHost.h"
+#include "sessionui/PanelCanServerParts.h"
+#include "sessionui/PanelWidgets.h"
+#include "sessionui/TerminalDrawing.h"
+#include "sessionui/TerminalListBox.h"
+#include "foundation/TimeUtils.h"
+#include "platform/sys/AtomicFile.h"
+#include "protocol/PayloadBytes.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+
+using namespace panelparts;
+
+namespace {
+
+constexpr int DefaultPnLimit = 16383;
+constexpr int ProgressScale = 1000;
+// Restore and erase overwrite a terminal's memory: only users from this session level on.
+constexpr std::int32_t OverwriteLevel = 30;
+constexpr std::int32_t OverwriteRefusedText = 1643;
+constexpr mode_t BackupFileMode = 0644;
+
+QString DefaultExportFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("mem.buf"));
+}
+
+std::optional<int> DecimalOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QLabel* OutcomeMark(QWidget* parent, const QString& mark, const char* colour)
+{
+    auto* label = new QLabel(mark, parent);
+    QFont font = label->font();
+    font.setPixelSize(33);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+void TPanelCanServer::BuildExportPage()
+{
+    tabExport = new QWidget;
+    PropPages->addTab(tabExport, QString());
+    auto* grid = new QGridLayout(tabExport);
+    lstTerminals = new TTerminalListBox(tabExport);
+    lstTerminals->OnClick = [this] { lstTerminalsClick(); };
+    lab1602 = Caption(tabExport, 1602);
+    lab1603 = Caption(tabExport, 1603);
+    lab1604 = Caption(tabExport, 1604);
+    chkExport = Tagged(new QRadioButton(tabExport), 1608);
+    chkImport = Tagged(new QRadioButton(tabExport), 1609);
+    chkEmpty = Tagged(new QRadioButton(tabExport), 1612);
+    for (QRadioButton* choice : {chkExport, chkImport, chkEmpty})
+        connect(choice, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                chkExportClick();
+        });
+    imgDirection = new QLabel(tabExport);
+    imgDirection->setFixedSize(48, 48);
+    lab1613 = Caption(tabExport, 1613);
+    txtExportFile = new QLineEdit(DefaultExportFile(), tabExport);
+    cmdExplore = new QToolButton(tabExport);
+    cmdExplore->setText(QStringLiteral("..."));
+    connect(cmdExplore, &QToolButton::clicked, this, [this] { cmdExploreClick(); });
+    lab1618 = Caption(tabExport, 1618);
+    lab1610 = Caption(tabExport, 1610);
+    lab1611 = Caption(tabExport, 1611);
+    txtStartPN = new QLineEdit(QStringLiteral("0"), tabExport);
+    txtEndPN = new QLineEdit(QString::number(DefaultPnLimit), tabExport);
+    UpDownStartPN = new QSpinBox(tabExport);
+    UpDownEndPN = new QSpinBox(tabExport);
+    for (auto [edit, upDown, position] : {std::tuple{txtStartPN, UpDownStartPN, 0}, std::tuple{txtEndPN, UpDownEndPN, DefaultPnLimit}}) {
+        edit->setMaxLength(5);
+        upDown->setRange(0, DefaultPnLimit);
+        upDown->setValue(position);
+        upDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        upDown->setFixedWidth(18);
+        connect(upDown, &QSpinBox::valueChanged, edit, [edit](int value) { edit->setText(QString::number(value)); });
+    }
+    chkEmptyOnlyUsed = Tagged(new QCheckBox(tabExport), 1619);
+    chkEmptyOnlyUsed->setChecked(true);
+    cmdStart = Tagged(new QPushButton(tabExport), 10213);
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStartClick(); });
+    cmdStop = Tagged(new QPushButton(tabExport), 10214);
+    cmdStop->hide();
+    Button1 = new QPushButton(QStringLiteral("Wis geheugen!"), tabExport);
+    Button1->hide();
+    Animate1 = new TBusyAnimation(tabExport);
+    ProgressBar1 = new QProgressBar(tabExport);
+    ProgressBar1->setRange(0, ProgressScale);
+    ProgressBar1->setValue(0);
+    labPN = new QLabel(QStringLiteral("0"), tabExport);
+    labOK = OutcomeMark(tabExport, QStringLiteral("\u2713"), "green");
+    labError = OutcomeMark(tabExport, QStringLiteral("\u2717"), "maroon");
+    int r = 0;
+    grid->addWidget(lstTerminals, 0, 0, 12, 1);
+    grid->addWidget(lab1602, r++, 1, 1, 3);
+    grid->addWidget(chkExport, r, 1);
+    grid->addWidget(imgDirection, r++, 3, 3, 1);
+    grid->addWidget(chkImport, r++, 1);
+    grid->addWidget(chkEmpty, r++, 1);
+    grid->addWidget(lab1603, r++, 1, 1, 3);
+    grid->addWidget(lab1613, r, 1);
+    grid->addWidget(txtExportFile, r, 2);
+    grid->addWidget(cmdExplore, r++, 3);
+    grid->addWidget(lab1618, r++, 1, 1, 3);
+    grid->addWidget(lab1610, r, 1);
+    grid->addWidget(txtStartPN, r, 2);
+    grid->addWidget(UpDownStartPN, r++, 3);
+    grid->addWidget(lab1611, r, 1);
+    grid->addWidget(txtEndPN, r, 2);
+    grid->addWidget(UpDownEndPN, r++, 3);
+    grid->addWidget(chkEmptyOnlyUsed, r++, 1, 1, 3);
+    grid->addWidget(lab1604, r++, 1, 1, 3);
+    grid->addWidget(Animate1, r, 1);
+    grid->addWidget(labOK, r, 2);
+    grid->addWidget(labError, r, 3);
+    grid->addWidget(cmdStart, r++, 4);
+    grid->addWidget(ProgressBar1, r, 1, 1, 2);
+    grid->addWidget(labPN, r++, 3);
+    grid->addWidget(cmdStop, r, 1);
+    grid->addWidget(Button1, r++, 2);
+}
+
+void TPanelCanServer::BuildPitPage()
+{
+    tabPITRestore = new QWidget;
+    PropPages->addTab(tabPITRestore, QString());
+    auto* grid = new QGridLayout(tabPITRestore);
+    lstTerminals4 = new TTerminalListBox(tabPITRestore);
+    lstTerminals4->OnClick = [this] { lstTerminalsClick(); };
+    dtpPITDate = new QDateEdit(tabPITRestore);
+    dtpPITDate->setCalendarPopup(true);
+    dtpPITTime = new QTimeEdit(tabPITRestore);
+    dtpPITTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    labDateFrom = new QLabel(QStringLiteral("Datum & tijd:"), tabPITRestore);
+    TntLabel2 = Caption(tabPITRestore, 1602);
+    Label5 = new QLabel(
+        QStringLiteral("Let op! Point in Time herstel kan alleen gebruikt worden voor dezelfde software versie!"),
+        tabPITRestore);
+    Label5->setWordWrap(true);
+    Button5 = Tagged(new QPushButton(tabPITRestore), 10213);
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    grid->addWidget(lstTerminals4, 0, 0, 5, 1);
+    grid->addWidget(TntLabel2, 0, 1, 1, 2);
+    grid->addWidget(labDateFrom, 1, 1);
+    grid->addWidget(dtpPITDate, 1, 2);
+    grid->addWidget(dtpPITTime, 1, 3);
+    grid->addWidget(Label5, 2, 1, 1, 3);
+    grid->addWidget(Button5, 3, 3);
+    connect(PropPages, &QTabWidget::currentChanged, this, [this] {
+        if (PropPages->currentWidget() == tabPITRestore)
+            tabPITRestoreShow();
+        else if (PropPages->currentWidget() == tabDateTime)
+            OnTerminalSelected(tabDateTime);
+    });
+}
+
+void TPanelCanServer::PrepareMemoryPages()
+{
+    for (QWidget* caption : {lab1602, lab1603, lab1604})
+        SetBold(caption);
+    ShowPage(tabExport, true);
+    PropPages->setCurrentWidget(tabExport);
+    (PanelMode == 1 ? chkExport : chkImport)->setChecked(true);
+    chkExportClick();
+    FillTerminalControl(*Session->Terminals, *lstTerminals, ResourceGlyphs());
+    const bool mayOverwrite = Session->GetSessionLevel() >= OverwriteLevel;
+    chkImport->setEnabled(mayOverwrite);
+    chkEmpty->setEnabled(mayOverwrite);
+    OnTerminalSelected(tabExport);
+}
+
+void TPanelCanServer::chkExportClick()
+{
+    const char* picture = chkExport->isChecked() ? "EXPORT_CAN" : chkImport->isChecked() ? "IMPORT_CAN" : "ERASE_CAN";
+    if (const QImage* image = VuskCore ? VuskCore->GetPngImage(QString::fromLatin1(picture)) : nullptr)
+        imgDirection->setPixmap(QPixmap::fromImage(*image));
+    const bool erase = chkEmpty->isChecked();
+    if (!erase)
+        lab1613->setText(Text(chkExport->isChecked() ? 1613 : 1615));
+    for (QWidget* control : std::initializer_list<QWidget*>{lab1618, lab1610, lab1611, txtStartPN, txtEndPN,
+                                                            UpDownStartPN, UpDownEndPN, chkEmptyOnlyUsed})
+        control->setVisible(erase);
+    for (QWidget* control : std::initializer_list<QWidget*>{lab1603, lab1613, txtExportFile, cmdExplore})
+        control->setVisible(!erase);
+}
+
+void TPanelCanServer::SelectMemoryTerminal(const TTerminalDeviceData& terminal)
+{
+    cmdStart->setEnabled(terminal.ConnectionState == TTerminalDeviceData::StateOnline);
+    const int limit = terminal.Limit;
+    const bool endAtMaximum = UpDownEndPN->value() == UpDownEndPN->maximum();
+    UpDownStartPN->setMaximum(limit);
+    UpDownEndPN->setMaximum(limit);
+    if (endAtMaximum)
+        UpDownEndPN->setValue(limit);
+    UpDownStartPN->update();
+    UpDownEndPN->update();
+}
+
+void TPanelCanServer::cmdExploreClick()
+{
+    QString filter;
+    const TExTerminalDevice* entry = Session ? Session->Terminals->FindByID(static_cast<std::uint32_t>(SelectedTerminal)) : nullptr;
+    if (entry && entry->GetData() && entry->GetData()->FirmwareVersion >= KptFilterFirmware)
+        filter = QStringLiteral("Terminal data bestand (*.kpt)|*.kpt|");
+    filter += QStringLiteral("Can geheugen (*.buf)|*.buf|Alle bestanden (*.*)|*.*");
+    QString path = txtExportFile->text();
+    const auto kind = chkExport->isChecked() ? IPanelCanServerHost::FileDialog::Save : IPanelCanServerHost::FileDialog::Open;
+    if (Host->ChooseFile(kind, filter, QString(), path))
+        txtExportFile->setText(path);
+}
+
+void TPanelCanServer::cmdStartClick()
+{
+    labOK->hide();
+    labError->hide();
+    Animate1->Start();
+    ProgressBar1->setValue(0);
+    const auto finish = [this](bool success) {
+        labOK->setVisible(success);
+        labError->setVisible(!success);
+        Animate1->Stop();
+        ProgressBar1->setValue(ProgressScale);
+    };
+    bool success = false;
+    try {
+        const bool overwrites = chkImport->isChecked() || chkEmpty->isChecked();
+        if (overwrites && (!Session || Session->GetSessionLevel() < OverwriteLevel))
+            Host->ShowPopup(Text(OverwriteRefusedText), 2);
+        else if (chkExport->isChecked())
+            success = ExportMemory();
+        else if (chkImport->isChecked())
+            success = ImportMemory();
+        else if (chkEmpty->isChecked())
+            success = EraseMemory();
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+    finish(success);
+}
+
+bool TPanelCanServer::ExportMemory()
+{
+    QBuffer memory;
+    memory.open(QIODevice::ReadWrite);
+    if (!Session->ParametersClient->ExportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &memory))
+        return false;
+    if (!WriteWholeFile(txtExportFile->text(), memory.data()))
+        return false;
+    labPN->setText(QString::number(memory.size() / 4));
+    return true;
+}
+
+bool TPanelCanServer::WriteWholeFile(const QString& path, const QByteArray& content)
+{
+    QString error;
+    if (sys::WriteFileAtomically(path, content, BackupFileMode, &error))
+        return true;
+    // The old file stays as it was; the user learns why the new one is not there.
+    Host->ShowMessage(QStringLiteral("%1: %2").arg(path, error));
+    return false;
+}
+
+bool TPanelCanServer::ImportMemory()
+{
+    QFile file(txtExportFile->text());
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        Host->ShowMessage(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
+        return false;
+    }
+    ProgressTotal = static_cast<std::int32_t>(file.size() / 4);
+    return Session->ParametersClient->ImportTerminalMemory(static_cast<std::uint32_t>(SelectedTerminal), &file,
+                                                          [this](std::uint32_t n) { ShowTransferProgress(n); });
+}
+
+bool TPanelCanServer::EraseMemory()
+{
+    const int start = DecimalOf(txtStartPN->text()).value_or(0);
+    const int end = DecimalOf(txtEndPN->text()).value_or(UpDownEndPN->value());
+    if (!Host->AskYesNo(10113, Text(1620)))
+        return false;
+    return Session->ParametersClient->EraseTerminalMemory(
+        static_cast<std::uint32_t>(SelectedTerminal), chkEmptyOnlyUsed->isChecked(),
+        [this](std::uint32_t n) { ShowTransferProgress(n); }, static_cast<std::uint16_t>(end),
+        static_cast<std::uint16_t>(start));
+}
+
+void TPanelCanServer::ShowTransferProgress(std::uint32_t count)
+{
+    if (ProgressTotal != 0)
+        ProgressBar1->setValue(static_cast<int>(std::int64_t(count) * ProgressScale / ProgressTotal));
+    labPN->setText(QString::number(count));
+}
+
+void TPanelCanServer::tabPITRestoreShow()
+{
+    if (pitPageReady || !Session)
+        return;
+    pitPageReady = true;
+    FillTerminalControl(*Session->Terminals, *lstTerminals4, ResourceGlyphs());
+    QDate date;
+    QTime time;
+    if (rtl::ToDateAndTime(rtl::Now(), date, time)) {
+        dtpPITDate->setDate(date);
+        dtpPITTime->setTime(time);
+    }
+}
+
+void TPanelCanServer::Button5Click()
+{
+    if (!Session)
+        return;
+    const rtl::TDateTime moment = rtl::FromDateAndTime(dtpPITDate->date(), dtpPITTime->time());
+    TTerminalDeviceData* terminal = SelectedTerminalData(tabPITRestore);
+    if (!terminal)
+        return;
+    if (moment > rtl::Now()) {
+        Host->ShowMessage(QStringLiteral(
+            "Gekozen datum ligt in de toekomst, datum moet minimaal lager dan het moment nu zijn!"));
+        return;
+    }
+    if (!Host->AskYesNo(10113, QStringLiteral("Restore uit grafiekdata uitvoeren? TerminalID = %1").arg(terminal->GetTerminalID())))
+        return;
+    std::uint8_t message[22] = {'L', 22};
+    PutU32(message + 6, terminal->GetTerminalID());
+    PutF64(message + 14, LocalToUniversalTime(moment));
+    Session->Send(message, sizeof message);
+}
