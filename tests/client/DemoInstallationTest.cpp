@@ -9,6 +9,13 @@
 #include "client/VuskClientCanTerminals.h"
 #include "client/TerminalDeviceData.h"
 #include "client/ImplScadaGroupsList.h"
+#include "client/AlarmsList.h"
+#include "client/ClientAlarmsEx.h"
+#include "client/ClientLoggingEx.h"
+#include "client/ObjectsPerFormList.h"
+#include "client/RemoteBlobObject.h"
+#include "foundation/TimeUtils.h"
+#include "platform/rtl/DateTime.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
@@ -142,6 +149,74 @@ TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)
     ASSERT_NE(session->Session, nullptr);
     EXPECT_EQ(session->Session->Level, 30u);
     EXPECT_EQ(session->Session->UserName, QStringLiteral("service"));
+}
+
+// Takes the finished logged-data requests.
+struct LoggedValues {
+    std::vector<TLogDataRequest> results;
+    void Done(TScadaClientLogging* client, TLogRequestEntry* entry)
+    {
+        TLogDataRequest taken;
+        client->TakeRequest(entry->Key, taken);
+        results.push_back(std::move(taken));
+    }
+};
+
+TEST_F(DemoInstallationSession, AlarmsLoggedDataAndBlobs)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    TScadaClientAlarms& alarms = *session->AlarmsClient;
+    ASSERT_TRUE(PumpUntil([&] { return alarms.AlarmsReceived && alarms.Count() == 2; }, 4000)) << alarms.Count();
+
+    // Acknowledge the active alarm, reset the acknowledged one.
+    TAlarmItem* active = nullptr;
+    TAlarmItem* acknowledged = nullptr;
+    for (int i = 0; i < alarms.Count(); ++i)
+        (alarms.AlarmAt(i)->State == fake::DemoAlarms::StateActive ? active : acknowledged) = alarms.AlarmAt(i);
+    ASSERT_TRUE(active && acknowledged);
+    const std::uint32_t activeID = active->AlarmID();
+    ASSERT_TRUE(alarms.AcknowledgeAlarm(active));
+    ASSERT_TRUE(alarms.ResetAlarm(acknowledged));
+    ASSERT_TRUE(PumpUntil([&] { return alarms.Count() == 1 && alarms.AlarmAt(0)->State == 4; }, 3000));
+    EXPECT_EQ(alarms.AlarmAt(0)->AlarmID(), activeID);
+    EXPECT_EQ(plant.Alarms().Current().size(), 1u);
+
+    // The plant raises a new alarm on its own.
+    plant.AlarmIntervalMs = 50;
+    session->SetOnline(false);
+    session.reset();
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    TScadaClientAlarms& again = *session->AlarmsClient;
+    EXPECT_TRUE(PumpUntil([&] { return again.Count() >= 2; }, 3000)) << again.Count();
+
+    // A page of the stored alarms.
+    TAlarmsList history(session.get(), true);
+    history.Open();
+    ASSERT_TRUE(PumpUntil([&] { return history.Loaded; }, 3000));
+    EXPECT_EQ(history.Count(), 50);
+    EXPECT_EQ(history.Total, 168u);
+
+    // Logged values of yesterday: a room temperature every five minutes.
+    ASSERT_TRUE(PumpUntil([&] { return Group(1, 1) != nullptr; }, 3000));
+    TLogDataRequest request;
+    const double today = rtl::Date();
+    request.TimeRanges.push_back({today - 1, today});
+    TLogParItem item;
+    item.Terminal = 1;
+    item.ScadaGroupID = 1;
+    item.ParID = 9;
+    request.Parameters.push_back({item});
+    request.DefaultItem.Numbers[0] = 1.0;
+    LoggedValues logged;
+    ASSERT_NE(session->GetLoggingClient()->StartLogRequest(request, TLogRequestCallback(&logged, &LoggedValues::Done)), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return logged.results.size() == 1; }, 3000));
+    const TLogBlockResult& block = logged.results[0].Results.at(0).at(0);
+    EXPECT_EQ(block.Mark, TLogBlockResult::MarkReceived);
+    EXPECT_GE(block.Values.size(), 24u * 12 - 1);
+
+    // The logo the server-wide settings name.
+    ASSERT_TRUE(PumpUntil([&] { return session->ServerSettings && session->ServerSettings->Loaded; }, 3000));
+    ASSERT_NE(session->GetLogo(), nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // (operator, service or admin; the password is the user name) when no real server is at hand.
 #include "tests/fakeserver/plant/DemoInstallation.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -48,6 +49,8 @@ long Number(const char* text, long low, long high)
 
 int main(int argc, char** argv)
 {
+    // Qt's image and resource code expects an application object; no event loop runs.
+    QCoreApplication application(argc, argv);
     long port = DefaultPort;
     long protocol = fake::DemoInstallation::DefaultProtocol;
     std::vector<std::pair<QString, QString>> passwords;

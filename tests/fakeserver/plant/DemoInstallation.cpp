@@ -4,10 +4,13 @@
 #include "model/KPTObject.h"
 #include "protocol/LoginKeys.h"
 #include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/plant/DemoImages.h"
 #include "tests/fakeserver/plant/DemoPlantTables.h"
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -23,6 +26,21 @@ constexpr std::uint8_t SubRefresh = 8;
 constexpr std::uint8_t SubGroupTable = 10;
 constexpr std::uint8_t CodeAccepted = 13;
 constexpr std::uint8_t CodeRefused = 12;
+constexpr std::uint32_t RecordNotFound = 102;
+constexpr std::uint16_t AlarmsTable = 8;
+constexpr std::uint8_t AlarmDone = 2;
+constexpr std::uint8_t AlarmRefused = 1;
+constexpr std::uint8_t AlarmAcknowledge = 17;
+constexpr std::uint8_t AlarmReset = 18;
+constexpr double SampleStep = 5.0 / (24 * 60); // logged data: one sample every five minutes
+constexpr std::uint32_t SampleLimit = 34464;
+
+QByteArray F64(double value)
+{
+    QByteArray bytes(8, 0);
+    PutF64(reinterpret_cast<std::uint8_t*>(bytes.data()), value);
+    return bytes;
+}
 
 std::uint32_t WordAt(const QByteArray& bytes, int at)
 {
@@ -32,12 +50,33 @@ std::uint32_t WordAt(const QByteArray& bytes, int at)
     return value;
 }
 
-// Days since 1899-12-30 in local time, the time stamps of the wire and of the plant's curves.
+// Days since 1899-12-30: the time stamps of the wire (universal time for alarms and logged
+// data) and of the plant's curves (local time).
+double Days(const QDateTime& at)
+{
+    return static_cast<double>(at.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay()) +
+           at.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
 double Now()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return static_cast<double>(now.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay()) +
-           now.time().msecsSinceStartOfDay() / 86400000.0;
+    return Days(QDateTime::currentDateTime());
+}
+
+double NowUtc()
+{
+    return Days(QDateTime::currentDateTimeUtc());
+}
+
+// The wide short answer of 19 bytes: code, the command at byte 10 and a result word.
+QByteArray ShortAnswer(char letter, std::uint8_t code, std::uint32_t terminal, std::uint8_t command,
+                       std::uint32_t result)
+{
+    QByteArray p = Message(letter, code, QByteArray(17, 0));
+    p.replace(6, 4, U32(terminal));
+    p[10] = static_cast<char>(command);
+    p.replace(11, 4, U32(result));
+    return p;
 }
 
 // The answer that refuses with a result code (11 bytes).
@@ -57,13 +96,14 @@ struct DemoInstallation::State {
     // Per link: the level of the user logged in, the subscription and its packet count.
     std::uint8_t level = 0;
     std::uint64_t subscription = 0;
+    std::uint64_t alarmSubscription = 0;
     std::uint32_t packetNumber = 0;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> lastSent;
     bool alive = true;
 };
 
 DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
-    : server(s), tables(s), protocol(protocolVersion), state(std::make_unique<State>())
+    : server(s), tables(s), protocol(protocolVersion), alarms(plant, NowUtc()), state(std::make_unique<State>())
 {
     LoadDemoTables(tables, plant);
     server.OnConnect([this](FakeServer& link) { Greet(link); });
@@ -78,11 +118,20 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('P', 10, [this](FakeServer& l, const Frame& f) { Parameters(l, f); }, "parameters");
     Handle('P', 17, [this](FakeServer& l, const Frame& f) { WriteValues(l, f); }, "parameter write");
-    // Table requests are answered by the table service; they are logged here.
+    Handle('E', 10, [this](FakeServer& l, const Frame& f) { SubscribeAlarms(l, f); }, "alarm list");
+    Handle('E', AlarmAcknowledge, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "acknowledge alarm");
+    Handle('E', AlarmReset, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "reset alarm");
+    Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
+    Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
+    // Table requests are answered by the table service, the alarm history by the alarms; they
+    // are logged here.
     for (std::uint8_t code : {4, 6, 7, 41, 44}) {
         const FakeServer::Handler served = [this](FakeServer& l, const Frame& f) {
             Log(QStringLiteral("table %1: request '%2'%3").arg(WordAt(f.payload, 6) & 0xFFFF).arg('t').arg(f.code()));
-            tables.Serve(l, f);
+            if (f.is('t', 4))
+                Subscribe(l, f);
+            else
+                tables.Serve(l, f);
         };
         server.On('t', code, served);
     }
@@ -137,6 +186,7 @@ void DemoInstallation::Greet(FakeServer& s)
         std::lock_guard lock(state->guard);
         state->level = 0;
         ++state->subscription; // pushes of an earlier link end
+        ++state->alarmSubscription;
         state->packetNumber = 0;
         state->lastSent.clear();
     }
@@ -427,6 +477,123 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         plant.Write(*c.group, c.parID, c.raw);
     Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
+}
+
+// ---- alarms ----
+
+void DemoInstallation::Subscribe(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() == 28 && (WordAt(f.payload, 6) & 0xFFFF) == AlarmsTable)
+        AlarmHistory(s, f);
+    else
+        tables.Serve(s, f);
+}
+
+// A page of the stored alarms: the filter names the page size and the first record's number.
+void DemoInstallation::AlarmHistory(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t owner = WordAt(f.payload, 2);
+    const std::uint32_t pageSize = std::min<std::uint32_t>(WordAt(f.payload, 8), 1000);
+    const std::uint32_t first = WordAt(f.payload, 12);
+    std::uint32_t total = 0;
+    std::vector<TreeNode> records;
+    for (const QByteArray& record : alarms.HistoryPage(first, pageSize, NowUtc(), total))
+        records.push_back(TreeNode{1, record, {}});
+    s.Send(FakeTables::Content(owner, AlarmsTable, WordAt(f.payload, 8), total, records));
+}
+
+void DemoInstallation::SubscribeAlarms(FakeServer& s, const Frame& f)
+{
+    std::uint64_t subscription;
+    {
+        std::lock_guard lock(state->guard);
+        subscription = ++state->alarmSubscription;
+    }
+    s.Answer(f, ShortAnswer('E', AlarmDone, 0, 10, 0));
+    s.SendWithStream(Message('E', 13), alarms.ListTree());
+    s.Later(AlarmIntervalMs, [this, subscription] { AlarmTurn(subscription); });
+}
+
+void DemoInstallation::AlarmTurn(std::uint64_t subscription)
+{
+    {
+        std::lock_guard lock(state->guard);
+        if (!state->alive || subscription != state->alarmSubscription)
+            return;
+    }
+    alarms.Turn(NowUtc());
+    Log(QStringLiteral("alarms: %1 current").arg(alarms.Current().size()));
+    server.SendWithStream(Message('E', 13), alarms.ListTree());
+    server.Later(AlarmIntervalMs, [this, subscription] { AlarmTurn(subscription); });
+}
+
+// Acknowledge and reset, in the wide form: terminal at 6, position at 11.
+void DemoInstallation::AlarmCommand(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 19)
+        return;
+    const std::uint32_t terminal = WordAt(f.payload, 6);
+    const auto position = static_cast<std::uint16_t>(WordAt(f.payload, 11));
+    const std::uint8_t command = f.code();
+    const bool done = command == AlarmAcknowledge
+                          ? alarms.Acknowledge(static_cast<std::uint16_t>(terminal), position, NowUtc())
+                          : alarms.Reset(static_cast<std::uint16_t>(terminal), position);
+    s.Answer(f, done ? ShortAnswer('E', AlarmDone, terminal, command, 0)
+                     : ShortAnswer('E', AlarmRefused, terminal, command, RecordNotFound));
+    if (done)
+        s.SendWithStream(Message('E', 13), alarms.ListTree());
+}
+
+// ---- logged data ----
+
+// One block: a parameter of one group over a period, sampled every five minutes from the same
+// curves the live values follow. The answer carries the request's tag.
+void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() < 39)
+        return;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(f.payload.constData());
+    const std::uint32_t tag = GetU32(p + 2);
+    const std::uint32_t limit = std::min<std::uint32_t>(GetU16(p + 8), SampleLimit);
+    const double start = GetF64(p + 10);
+    const double end = GetF64(p + 18);
+    const DemoPlant::Group* group = plant.FindGroup(static_cast<std::uint16_t>(GetU32(p + 26)), GetU32(p + 30));
+    const std::uint32_t parID = GetU32(p + 34);
+    if (!group || !DemoPlant::FindParameter(group->definition, parID) || !(end >= start)) {
+        s.Send(Frame{0, 0, Message('L', 3, U32(tag) + QByteArray(9, 0)), false, {}});
+        return;
+    }
+    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+    const double nowUtc = NowUtc();
+    QByteArray samples;
+    std::uint32_t count = 0;
+    for (double t = std::ceil(start / SampleStep) * SampleStep; t <= end && t <= nowUtc && count < limit;
+         t += SampleStep, ++count) {
+        samples += F64(t);
+        samples += F64(plant.Value(*group, parID, t + toLocal));
+    }
+    QByteArray payload = Message('L', 15, U32(tag) + QByteArray(14, 0));
+    payload.replace(20, 2, U16(static_cast<std::uint16_t>(count)));
+    s.Send(Frame{0, 0, payload + samples, false, {}});
+}
+
+// ---- blobs ----
+
+void DemoInstallation::Blob(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 26)
+        return;
+    const std::uint32_t id = WordAt(f.payload, 10);
+    const QByteArray content = id == LogoBlobID ? DemoLogo() : id == BackgroundBlobID ? DemoBackground() : QByteArray();
+    if (content.isEmpty()) {
+        s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
+        return;
+    }
+    QByteArray payload = f.payload;
+    payload[1] = 27;
+    payload.replace(14, 4, U32(static_cast<std::uint32_t>(content.size())));
+    payload.replace(18, 8, F64(46000.5)); // the pictures never change
+    s.AnswerWithStream(f, payload, content);
 }
 
 } // namespace fake

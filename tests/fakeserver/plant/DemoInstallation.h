@@ -1,6 +1,7 @@
 #pragma once
 #include "tests/fakeserver/FakeServer.h"
 #include "tests/fakeserver/FakeTables.h"
+#include "tests/fakeserver/plant/DemoAlarms.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
 
 #include <QString>
@@ -15,8 +16,11 @@ namespace fake {
 // admin, levels 20, 30 and 40), serves the session tables, the CAN terminal list, the terminals'
 // group tables and their values (the whole set once subscribed, then what changed every
 // `PushIntervalMs`), stores parameter writes of users with the level for them and echoes them
-// as changed values. Protocol 146 unless told; 141 and 140 greet, answer the hello and list the
-// terminals as those servers do.
+// as changed values. It keeps the current alarms (raised and cleared every `AlarmIntervalMs`,
+// acknowledged and reset on request) and pages of alarm history, answers logged-data requests
+// with samples computed from the time stamps, and serves two blobs drawn for it: the logo and
+// the synoptic picture's background. Protocol 146 unless told; 141 and 140 greet, answer the
+// hello and list the terminals as those servers do.
 class DemoInstallation {
 public:
     static constexpr std::uint16_t DefaultProtocol = 146;
@@ -28,6 +32,8 @@ public:
     static constexpr std::uint32_t NorthFormsFolder = 3100;
     static constexpr std::uint32_t TableFormNode = 3101;
     static constexpr std::uint32_t SouthFormsFolder = 3200;
+    static constexpr std::uint32_t LogoBlobID = 1;
+    static constexpr std::uint32_t BackgroundBlobID = 2;
     static inline const QByteArray ServerBlob{"demo-installation"};
 
     explicit DemoInstallation(FakeServer& server, std::uint16_t protocol = DefaultProtocol);
@@ -36,6 +42,7 @@ public:
     DemoInstallation& operator=(const DemoInstallation&) = delete;
 
     DemoPlant& Plant() { return plant; }
+    DemoAlarms& Alarms() { return alarms; }
     FakeTables& Tables() { return tables; }
     std::uint16_t Protocol() const { return protocol; }
     void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
@@ -43,6 +50,7 @@ public:
     void SetLog(std::function<void(const QString&)> log);
 
     int PushIntervalMs = 1000;
+    int AlarmIntervalMs = 30000;
 
 private:
     struct State;
@@ -62,11 +70,19 @@ private:
     // Every value (full) or those that moved since the last packet.
     QByteArray ValuePacket(bool full);
     void Push(std::uint64_t subscription);
+    void Subscribe(FakeServer& s, const Frame& f);
+    void AlarmHistory(FakeServer& s, const Frame& f);
+    void SubscribeAlarms(FakeServer& s, const Frame& f);
+    void AlarmCommand(FakeServer& s, const Frame& f);
+    void AlarmTurn(std::uint64_t subscription);
+    void LoggedData(FakeServer& s, const Frame& f);
+    void Blob(FakeServer& s, const Frame& f);
 
     FakeServer& server;
     FakeTables tables;
     DemoPlant plant;
     const std::uint16_t protocol;
+    DemoAlarms alarms;
     std::unique_ptr<State> state;
 };
 

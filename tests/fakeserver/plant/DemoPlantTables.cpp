@@ -47,14 +47,21 @@ TreeNode Text(std::uint16_t id, const QString& text)
 }
 
 TreeNode NodeRecord(std::uint32_t id, std::uint32_t parent, std::uint16_t kind, const QString& name,
-                    std::uint32_t link = 0)
+                    std::uint32_t link = 0, const QString& properties = {})
 {
-    return TreeNode{1, U32(id) + U32(parent) + U16(kind) + U32(link) + U32(0), {Text(1, name)}};
+    TreeNode node{1, U32(id) + U32(parent) + U16(kind) + U32(link) + U32(0), {Text(1, name)}};
+    if (!properties.isEmpty())
+        node.children.push_back(Text(2, properties));
+    return node;
 }
 
-TreeNode FormRecord(std::uint32_t id, std::uint16_t type, const QString& caption)
+// Properties as comma text: "Caption=..." first.
+TreeNode FormRecord(std::uint32_t id, std::uint16_t type, const QString& caption, const QString& more = {})
 {
-    return TreeNode{1, U32(id) + U16(type), {Text(1, QStringLiteral("Caption=") + caption)}};
+    QString properties = QStringLiteral("Caption=") + caption;
+    if (!more.isEmpty())
+        properties += QLatin1Char(',') + more;
+    return TreeNode{1, U32(id) + U16(type), {Text(1, properties)}};
 }
 
 // Per-form tables carry the form in the word at offset 4; their subscriptions name it first.
@@ -77,7 +84,8 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
     nodes.push_back(NodeRecord(3102, I::NorthFormsFolder, FormKind, QStringLiteral("Temperaturen"), I::GraphFormID));
     nodes.push_back(NodeRecord(3103, I::NorthFormsFolder, FormKind, QStringLiteral("Overzicht kassen"), I::PictureFormID));
     nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
-    nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1));
+    nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
+                               QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
     nodes.push_back(NodeRecord(I::SouthFormsFolder, 3021, FolderKind, QStringLiteral("Techniek zuid")));
     nodes.push_back(NodeRecord(3201, I::SouthFormsFolder, FormKind, QStringLiteral("Ketelhuis"), I::SouthFormID));
     return nodes;
@@ -119,13 +127,18 @@ std::vector<TreeNode> GraphsPerForm()
             line(4, 1, 1, 33, 0, 100, 0x808000)};
 }
 
-std::vector<TreeNode> PictureObjects()
+// The picture's objects, and object 1 of form 99: the server-wide settings with the logo.
+std::vector<TreeNode> FormObjects()
 {
-    auto object = [](std::uint32_t id, std::uint16_t number, const QString& name, const QString& properties) {
-        return TreeNode{1, U32(id) + U32(DemoInstallation::PictureFormID) + U16(number), {Text(1, name), Text(2, properties)}};
+    auto object = [](std::uint32_t id, std::uint32_t form, std::uint16_t number, const QString& name,
+                     const QString& properties) {
+        return TreeNode{1, U32(id) + U32(form) + U16(number), {Text(1, name), Text(2, properties)}};
     };
-    return {object(1, 1, QStringLiteral("Kas 1"), QStringLiteral("Left=120,Top=140,Terminal=1,Group=1,Par=9")),
-            object(2, 2, QStringLiteral("Kas 2"), QStringLiteral("Left=420,Top=140,Terminal=2,Group=1,Par=9"))};
+    const std::uint32_t picture = DemoInstallation::PictureFormID;
+    return {object(1, picture, 1, QStringLiteral("Kas 1"), QStringLiteral("Left=120,Top=240,Terminal=1,Group=1,Par=9")),
+            object(2, picture, 2, QStringLiteral("Kas 2"), QStringLiteral("Left=560,Top=240,Terminal=2,Group=1,Par=9")),
+            object(3, 99, 1, QStringLiteral("Settings"),
+                   QStringLiteral("Latitude=52.0,Longitude=4.3,LogoBlobID=%1").arg(DemoInstallation::LogoBlobID))};
 }
 
 std::vector<TreeNode> Users(const DemoPlant& plant)
@@ -158,13 +171,15 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(SitesTable, std::move(sites));
     tables.SetRecords(NodesTable, Nodes(plant));
     tables.SetRecords(FormsTable, {FormRecord(I::TableFormID, 0, QStringLiteral("Klimaat kas 1")),
-                                   FormRecord(I::GraphFormID, 1, QStringLiteral("Temperaturen")),
-                                   FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen")),
+                                   FormRecord(I::GraphFormID, 1, QStringLiteral("Temperaturen"),
+                                              QStringLiteral("\"SortOrder=1,2,3,4,\"")),
+                                   FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen"),
+                                              QStringLiteral("BackgroundID=%1").arg(I::BackgroundBlobID)),
                                    FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis"))});
     tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
     tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
-    tables.SetRecords(ObjectsPerFormTable, PictureObjects(), OfForm);
+    tables.SetRecords(ObjectsPerFormTable, FormObjects(), OfForm);
     tables.SetRecords(UsersTable, Users(plant));
     tables.SetRecords(UserGroupsTable, {});
     tables.SetRecords(AclsTable, {});
