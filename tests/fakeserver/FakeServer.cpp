@@ -360,7 +360,10 @@ void FakeServer::Barrier()
         std::lock_guard lock(guard);
         seen = rounds;
     }
-    // Two new rounds of the loop: the one running now, if any, has ended.
+    // Two new rounds of the loop: the one running now, if any, has ended. Each is woken, so
+    // neither waits out the poll's time-out.
+    WakeLoop();
+    WaitUntil(5000, [&] { return rounds >= seen + 1 || stopping; });
     WakeLoop();
     WaitUntil(5000, [&] { return rounds >= seen + 2 || stopping; });
 }

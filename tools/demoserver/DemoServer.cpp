@@ -49,6 +49,13 @@ long Number(const char* text, long low, long high)
 
 int main(int argc, char** argv)
 {
+    // The signals wait for the main thread alone: every thread made later inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
     // Qt's image and resource code expects an application object; no event loop runs.
     QCoreApplication application(argc, argv);
     long port = DefaultPort;
@@ -82,13 +89,6 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-
-    // The signals wait for the main thread alone: the server's thread inherits the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::unique_ptr<fake::FakeServer> server;
     try {
