@@ -14,6 +14,7 @@
 #include "app/core/ViewRegistry.h"
 #include "client/FormsList.h"
 #include "client/ScadaClientParameters.h"
+#include "client/ImplScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
 #include "platform/rtl/DateTime.h"
@@ -188,8 +189,17 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
                 outline.contains("50:1") && outline.contains("50:4"))
         << outline.toStdString();
 
-    // The installation pushes the values of its terminals' groups.
+    // The installation pushes the values of its terminals' groups; the sample definitions know
+    // every group, so the room temperature reads in degrees.
     ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    TImplScadaGroupsList* groups = session->ParametersClient->TServerHandlerParameters::GetTerminalGroups(1);
+    TImplScadaGroupItem* general = groups ? groups->FindGroup(1) : nullptr;
+    ASSERT_NE(general, nullptr);
+    EXPECT_NE(general->DefParameters, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return general->GetParValue(9).content_type != 0; }, 3000));
+    const bkv::parvalue::TParValue3 roomValue = general->GetParValue(9);
+    const double room = bkv::parvalue::TParValue3::as_double(&roomValue);
+    EXPECT_TRUE(room > 5 && room < 40) << room;
 
     // Opening the table form makes the desktop, which gets the form's record and its view.
     auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);

@@ -151,6 +151,39 @@ TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)
     EXPECT_EQ(session->Session->UserName, QStringLiteral("service"));
 }
 
+// Older generations: the greeting, hello and terminal list differ; the session gets online.
+class DemoInstallationGenerations : public SessionFixture, public ::testing::WithParamInterface<std::uint16_t> {
+protected:
+    ScratchRegistry registry;
+    MainFormRecorder mainForm;
+    DemoInstallation plant{server, GetParam()};
+
+    void TearDown() override
+    {
+        if (session)
+            session->SetOnline(false);
+    }
+};
+
+TEST_P(DemoInstallationGenerations, LogsInListsTerminalsAndSendsValues)
+{
+    host.AppUser = QStringLiteral("service");
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("service"), QStringLiteral("service")));
+    session = NewSession(GetParam(), true);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 5000));
+    EXPECT_EQ(session->ServerInfo.ProtocolVersion, GetParam());
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->Level, 30u);
+    EXPECT_TRUE(PumpUntil([&] {
+        auto* terminals = TVuskClientCanTerminals::Of(session.get());
+        return session->Terminals->Valid && terminals && terminals->Count() == 4;
+    }, 4000));
+    EXPECT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 4000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, DemoInstallationGenerations, ::testing::Values(140, 141));
+
 // Takes the finished logged-data requests.
 struct LoggedValues {
     std::vector<TLogDataRequest> results;

@@ -251,7 +251,12 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
         tree.GetChildString(10, login);
     } catch (...) {
     }
-    const std::optional<DemoPlant::User> user = plant.Check(login, Secret(f.stream, 14));
+    // Clients of servers before protocol 141 send no password: those servers know the name only.
+    std::optional<DemoPlant::User> user = plant.Check(login, Secret(f.stream, 14));
+    if (!user && protocol < 141)
+        for (const DemoPlant::User& known : plant.Users())
+            if (known.login == login)
+                user = known;
     if (!user) {
         Log(QStringLiteral("login of \"%1\" refused").arg(login));
         s.Answer(f, RefusedAnswer(AccessDenied));

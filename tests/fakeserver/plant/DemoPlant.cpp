@@ -109,8 +109,8 @@ void DemoPlant::Write(const Group& group, std::uint32_t parID, double raw)
     written[{group.terminal, group.id, parID}] = raw;
 }
 
-// Raw values: the sample definitions scale day set temperature and valve position by 0.1, room
-// temperature and hysteresis by 0.01, supply pressure by 0.001.
+// Wire values: integers before the definition's factor (day set temperature and valve position
+// by 0.1, supply pressure by 0.001), temperatures (room temperature, hysteresis) in degrees.
 double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) const
 {
     const double shift = group.terminal * 0.4 + group.id * 0.3; // each compartment its own climate
@@ -131,13 +131,13 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     case 3: return std::round((12.5 + 3 * curve + shift) * 100) / 100;     // flow rate
     case 4: return std::floor(time * 24 * 60 * 2.5) - 150000000;          // energy counter
     case 5: return static_cast<std::int64_t>(minutes / 7) % 2;             // input 1
-    case 6: return Moving(group, 9, time) < 10 * Value(group, 1, time) ? 1 : 0; // pump on when cold
-    case 9: return std::round((1950 + 450 * curve + 60 * std::sin(time * 24 * 6 + shift)) + 100 * shift); // room
+    case 6: return Moving(group, 9, time) < Value(group, 1, time) / 10 ? 1 : 0; // pump on when cold
+    case 9: return std::round(1950 + 450 * curve + 60 * std::sin(time * 24 * 6 + shift) + 100 * shift) / 100; // room
     case 10: return static_cast<std::int64_t>(minutes / 11) % 9 == 0 ? 1 : 0; // alarm bits
     case 11: return std::round(500 + 200 * curve);
     case 12: return static_cast<std::int64_t>(minutes / 60) % 5 == 4 ? 1 : 0; // operating mode
     case 13: return group.terminal;                                        // CAN address
-    case 14: return 50;                                                    // hysteresis 0.5
+    case 14: return 0.5;                                                   // hysteresis
     case 31: return std::round(2500 + 150 * curve + 40 * std::sin(time * 24 * 12 + shift)); // supply pressure
     case 33: return std::round(std::clamp(450 - 420 * curve + 30 * shift, 0.0, 1000.0));     // valve
     default: return 0;
