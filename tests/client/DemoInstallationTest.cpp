@@ -96,6 +96,14 @@ TEST_F(DemoInstallationSession, AnswersEveryRequestOfTheSessionStart)
              return session->Terminals->Valid && terminals->Count() == 4 && kas && kas->DeviceType == 1 &&
                     kas->Word2 == 100 && kas->Tag8Value == 2 && kas->Online;
          }},
+        {"device lists",
+         [&] {
+             auto* terminals = TVuskClientCanTerminals::Of(session.get());
+             for (std::uint32_t n = 1; n <= 4; ++n)
+                 if (!terminals->FindTerminal(n) || !terminals->FindTerminal(n)->Devices->Valid)
+                     return false;
+             return true;
+         }},
         {"group tables", [&] { return Group(1, 1) && Group(1, 2) && Group(1, 3) && Group(3, 1) && !Group(3, 3); }},
         {"values", [&] { return session->ParametersClient->ValuesReceived && Received(4, 1, 9); }},
     };

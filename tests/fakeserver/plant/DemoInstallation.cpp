@@ -27,6 +27,7 @@ constexpr std::uint8_t SubGroupTable = 10;
 constexpr std::uint8_t CodeAccepted = 13;
 constexpr std::uint8_t CodeRefused = 12;
 constexpr std::uint32_t RecordNotFound = 102;
+constexpr std::uint32_t InvalidTerminal = 127;
 constexpr std::uint16_t AlarmsTable = 8;
 constexpr std::uint8_t AlarmDone = 2;
 constexpr std::uint8_t AlarmRefused = 1;
@@ -34,13 +35,6 @@ constexpr std::uint8_t AlarmAcknowledge = 17;
 constexpr std::uint8_t AlarmReset = 18;
 constexpr double SampleStep = 5.0 / (24 * 60); // logged data: one sample every five minutes
 constexpr std::uint32_t SampleLimit = 34464;
-
-QByteArray F64(double value)
-{
-    QByteArray bytes(8, 0);
-    PutF64(reinterpret_cast<std::uint8_t*>(bytes.data()), value);
-    return bytes;
-}
 
 std::uint32_t WordAt(const QByteArray& bytes, int at)
 {
@@ -117,6 +111,8 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('?', 3, [](FakeServer&, const Frame&) {}, "keep-alive");
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
+    Handle('B', 3, [this](FakeServer& l, const Frame& f) { ListDevices(l, f); }, "device list");
+    Handle('B', 14, [](FakeServer&, const Frame&) {}, "bus events");
     Handle('P', 10, [this](FakeServer& l, const Frame& f) { Parameters(l, f); }, "parameters");
     Handle('P', 17, [this](FakeServer& l, const Frame& f) { WriteValues(l, f); }, "parameter write");
     Handle('E', 10, [this](FakeServer& l, const Frame& f) { SubscribeAlarms(l, f); }, "alarm list");
@@ -317,6 +313,27 @@ void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
     s.AnswerWithStream(f, Message('c', 15, QByteArray(4, 0)), tree.SaveToBytes());
 }
 
+// The plant's terminals have no devices on their buses. A request for all terminals is refused
+// as servers do, so that the client asks terminal by terminal.
+void DemoInstallation::ListDevices(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 19)
+        return;
+    const std::uint32_t terminal = WordAt(f.payload, 6);
+    bool known = false;
+    for (const DemoPlant::Terminal& t : plant.Terminals())
+        known = known || t.number == terminal;
+    if (!known) {
+        s.Answer(f, ShortAnswer('B', 11, 0, 3, InvalidTerminal));
+        return;
+    }
+    TKPTObject tree;
+    std::uint8_t head[10] = {};
+    PutU16(head, static_cast<std::uint16_t>(terminal));
+    tree.AddData(1, head, sizeof head);
+    s.AnswerWithStream(f, Message('B', 4, QByteArray(8, 0)), tree.SaveToBytes());
+}
+
 // ---- parameters ----
 
 QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
@@ -373,14 +390,11 @@ QByteArray DemoInstallation::ValuePacket(bool full)
     return tree.SaveToBytes();
 }
 
-void DemoInstallation::Push(std::uint64_t subscription)
+void DemoInstallation::SendValues()
 {
-    QByteArray payload;
     bool full;
     {
         std::lock_guard lock(state->guard);
-        if (!state->alive || subscription != state->subscription)
-            return;
         full = state->packetNumber == 0;
     }
     const QByteArray values = ValuePacket(full);
@@ -390,6 +404,16 @@ void DemoInstallation::Push(std::uint64_t subscription)
         number = ++state->packetNumber;
     }
     server.SendWithStream(Message('P', 16, QByteArray(4, 0) + U32(number)), values);
+}
+
+void DemoInstallation::Push(std::uint64_t subscription)
+{
+    {
+        std::lock_guard lock(state->guard);
+        if (!state->alive || subscription != state->subscription)
+            return;
+    }
+    SendValues();
     server.Later(PushIntervalMs, [this, subscription] { Push(subscription); });
 }
 
@@ -483,6 +507,13 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         plant.Write(*c.group, c.parID, c.raw);
     Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
+    bool subscribed;
+    {
+        std::lock_guard lock(state->guard);
+        subscribed = state->packetNumber > 0;
+    }
+    if (subscribed)
+        SendValues(); // the new values go out as changes at once
 }
 
 // ---- alarms ----

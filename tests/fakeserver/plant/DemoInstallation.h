@@ -62,6 +62,7 @@ private:
     void Login(FakeServer& s, const Frame& f);
     void Verify(FakeServer& s, const Frame& f);
     void ListTerminals(FakeServer& s, const Frame& f);
+    void ListDevices(FakeServer& s, const Frame& f);
     void Parameters(FakeServer& s, const Frame& f);
     void WriteValues(FakeServer& s, const Frame& f);
     // Decrypts a secret node of a request tree; empty when missing.
@@ -69,6 +70,8 @@ private:
     QByteArray GroupTables(std::int32_t terminal) const;
     // Every value (full) or those that moved since the last packet.
     QByteArray ValuePacket(bool full);
+    // Sends a numbered value packet: every value first, then those that moved.
+    void SendValues();
     void Push(std::uint64_t subscription);
     void Subscribe(FakeServer& s, const Frame& f);
     void AlarmHistory(FakeServer& s, const Frame& f);

@@ -1,6 +1,5 @@
 #include "tests/fakeserver/plant/DemoPlantTables.h"
 
-#include "protocol/PayloadBytes.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 
 namespace fake {
@@ -33,13 +32,6 @@ constexpr std::uint32_t UserFormsHost = 100;
 constexpr std::uint32_t ReportsHost = 120;
 
 constexpr std::uint32_t ExportDefinitionID = 1;
-
-QByteArray F64(double value)
-{
-    QByteArray bytes(8, 0);
-    PutF64(reinterpret_cast<std::uint8_t*>(bytes.data()), value);
-    return bytes;
-}
 
 TreeNode Text(std::uint16_t id, const QString& text)
 {
@@ -188,6 +180,9 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
                                      TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(0), {}}});
     tables.SetRecords(HolidaysTable, Holidays());
     tables.SetRecords(NamedRefsTable, {});
+    // Tables that are not asked for by form keep what users write to them, as a server's do.
+    for (std::uint16_t table : {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable})
+        tables.KeepWrites(table);
 }
 
 } // namespace fake
