@@ -5,6 +5,7 @@
 #include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/FormOpenRecord.h"
 #include "app/mainwindow/KeypadKey.h"
+#include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
 #include "app/core/NewServerWizard.h"
@@ -150,6 +151,8 @@ protected:
         return nullptr;
     }
 
+    // The services the program installs at start-up, among them the users client of each session.
+    TViewerServices services;
     fake::FakeServer server;
     fake::FakeTables tables{server};
     TServerContentBuilder builder;
@@ -201,6 +204,10 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(loginShown);
     ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
     EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, Blob), "geheim");
+    // The operator who logged in has a settings record of his own, and it is the current one.
+    ASSERT_NE(FindUserSettings(QStringLiteral("piet")), nullptr);
+    EXPECT_EQ(FindUserSettings(QStringLiteral("piet"))->FullName, "Piet Operator");
+    EXPECT_EQ(CurrentUserSettings.UserName, "piet");
 
     // The explorer holds the sites with their groups, folders, forms and the site's terminal.
     ASSERT_TRUE(PumpUntil([&] {
@@ -288,8 +295,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_TRUE(server.WaitForLinkClosed());
     EXPECT_EQ(server.ReceivedWith('U', 60).size(), 1u);
     form.reset();
-    // The window's settings stay those of the nameless operator after a panel login.
-    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users"), "TreeWidth"));
+    // The window's settings are kept under the operator who logged in.
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\piet"), "TreeWidth"));
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
     EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
 }
