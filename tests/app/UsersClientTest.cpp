@@ -3,9 +3,15 @@
 #include "AppFixtures.h"
 
 #include "app/core/ScadaClientUsersEx.h"
+#include "app/mainwindow/MainSessionHost.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "client/VuskClient.h"
+#include "foundation/CryptedValue.h"
 #include "platform/sys/MainForm.h"
+#include "tests/client/ClientFixtures.h"
+#include "tests/fakeserver/FakeServer.h"
+#include "tests/protocol/LoginFixtures.h"
+#include "tests/support/EventPump.h"
 
 namespace {
 
@@ -113,6 +119,67 @@ TEST_F(UsersClientTest, ASecondEntryOfAKnownUserLeavesHisRecordAndSessionChanges
     session->UsersClient->UpdateLoggedInSession(1, 2, 9, QStringLiteral("anna"), true);
     EXPECT_FALSE(notices.empty());
     EXPECT_TRUE(std::all_of(notices.begin(), notices.end(), [](sys::WParam code) { return code == 55; }));
+}
+
+// A plant server that demands a login and accepts "piet", and the station's operator in charge is
+// piet, whose password the station remembers.
+class UsersClientLoginTest : public UsersClientTest {
+protected:
+    void SetUp() override
+    {
+        UsersClientTest::SetUp();
+        server.OnConnect([](fake::FakeServer& s) {
+            TKPTObject info;
+            info.LoadFromBytes(GreetingTree(147, 1, true, Blob));
+            QByteArray protocol = Zeros(12);
+            Poke(protocol, 0, fake::U16(10));
+            Poke(protocol, 6, fake::U16(146));
+            info.AddData(1, protocol.constData(), 12);
+            s.SendWithStream(fake::Message('?', 2), info.SaveToBytes());
+        });
+        server.On('U', 50, [](fake::FakeServer& s, const fake::Frame& f) {
+            s.Answer(f, HelloAnswerWithSession(0, 5, QByteArray(32, 'k')));
+        });
+        server.On('U', 51, [](fake::FakeServer& s, const fake::Frame& f) {
+            s.AnswerWithStream(f, LoginAccepted(40, 50, 50, 12), NamesTree("piet", "Piet Operator"));
+        });
+        session->Port = server.Port();
+        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+        session->ShutdownWaitMs = 1000;
+        ASSERT_TRUE(AddUserSettings(QStringLiteral("piet"), QStringLiteral("Piet Operator")));
+        SwitchUserSettings(QStringLiteral("piet"), true);
+        ASSERT_TRUE(session->StoredCredential->Encrypt(QStringLiteral("piet"), QStringLiteral("geheim")));
+    }
+    void TearDown() override
+    {
+        session->SetOnline(false);
+        session.reset();
+        host.reset();
+        UsersClientTest::TearDown();
+    }
+    bool OnlineAfterLogins(std::size_t logins)
+    {
+        return PumpUntil([&] {
+            return server.ReceivedWith('U', 51).size() == logins &&
+                   session->LoginState.load() == TScadaConnection::StateOnline;
+        }, 5000);
+    }
+
+    inline static const QByteArray Blob{"users-blob"};
+    std::unique_ptr<TMainSessionHost> host = std::make_unique<TMainSessionHost>();
+    fake::FakeServer server;
+};
+
+TEST_F(UsersClientLoginTest, TheAutomaticLoginWithTheRememberedPasswordKeepsTheStationLocked)
+{
+    session->SetOnline(true);
+    ASSERT_TRUE(OnlineAfterLogins(1)) << session->FailureCode.load();
+    EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, Blob), "geheim");
+    // The link is lost and the session logs in again by itself, with nobody at the station.
+    server.CloseLink();
+    ASSERT_TRUE(OnlineAfterLogins(2)) << session->FailureCode.load();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), 57), 0);
+    EXPECT_EQ(CurrentUserSettings.UserName, "piet");
 }
 
 } // namespace
