@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -119,17 +118,26 @@ TEST_F(WaitingFormTest, AWaitLeftByAnExceptionOrOutlivingItsFormLeavesNothingBeh
     EXPECT_TRUE(window.isNull());
 }
 
-// Its handler fails on every press.
+// Its handler fails on every command it is sent. (A command of its own: Qt's mouse handling does
+// not free what it holds when an exception passes through it, which the leak checker would
+// report; the guard is the same for every event.)
 class TBrokenWidget : public QWidget {
+public:
+    static constexpr QEvent::Type Command = QEvent::User;
+
 protected:
-    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("The handler broke"); }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == Command)
+            throw std::runtime_error("The handler broke");
+        return QWidget::event(event);
+    }
 };
 
-void Press(QWidget* widget)
+void SendCommand(QWidget* widget)
 {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
+    QEvent command(TBrokenWidget::Command);
+    QApplication::sendEvent(widget, &command);
 }
 
 TEST_F(CoreFixture, AnExceptionFromAHandlerIsShownOnceAndTheProgramGoesOn)
@@ -146,13 +154,13 @@ TEST_F(CoreFixture, AnExceptionFromAHandlerIsShownOnceAndTheProgramGoesOn)
         if (!box)
             return;
         shown << box->text();
-        Press(&broken); // fails again while its box shows: logged, no second box
+        SendCommand(&broken); // fails again while its box shows: logged, no second box
         box->button(QMessageBox::Ok)->click();
     });
     user.start(20);
-    Press(&broken);
+    SendCommand(&broken);
     EXPECT_EQ(shown, QStringList{"The handler broke"});
-    Press(&broken);
+    SendCommand(&broken);
     EXPECT_EQ(shown.size(), 2); // the next failure is shown again
     EXPECT_TRUE(broken.isVisible());
 }
