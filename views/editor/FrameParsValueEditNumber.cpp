@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -95,12 +96,18 @@ void TfrmParsValueEdit::SetupNumericEditor(const TParameterInfo& entry)
     const bool several = FParameters->Count() > 1;
     labIncr->move(labIncr->x(), labWaarde->y() + labWaarde->height() + 5);
     txtIncr->setGeometry(txtValue->x(), labIncr->y(), txtValue->width(), txtValue->height());
-    txtIncr->setText(QStringLiteral("0"));
+    {
+        const QSignalBlocker quiet(txtIncr); // filling in is no entry to check
+        txtIncr->setText(QStringLiteral("0"));
+    }
     labIncr->setVisible(several);
     txtIncr->setVisible(several);
     labMessage->move(labMessage->x(), labIncr->y() + 20);
 
-    txtValue->setText(valueText);
+    {
+        const QSignalBlocker quiet(txtValue);
+        txtValue->setText(valueText);
+    }
     txtValue->show();
     FInputControl = txtValue;
     if (IsTemperatureType(def->GetContentType()))
@@ -277,6 +284,8 @@ void TfrmParsValueEdit::ShowValueInTemperatureUnit(double value)
         converted = ConvertValue(false, unit->Bias, unit->Factor, 0.0, 1.0, value);
     ShowLimitsInUnit();
     // Every whole digit and two decimals: 105.3 must not come out as three significant digits.
-    if (!std::isnan(converted))
+    if (!std::isnan(converted)) {
+        const QSignalBlocker quiet(txtValue);
         txtValue->setText(rtl::FormatFloat(QStringLiteral("#,##0.00"), converted));
+    }
 }

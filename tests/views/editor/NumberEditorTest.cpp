@@ -1,0 +1,110 @@
+#include "tests/views/editor/EditorFixtures.h"
+
+#include "controls/VuskComboBox.h"
+
+#include <QLabel>
+
+namespace {
+
+class NumberEditor : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        StartSession();
+    }
+    std::unique_ptr<TParameterInfoList> selection = std::make_unique<TParameterInfoList>();
+    std::unique_ptr<TfrmParsValueEdit> frame;
+
+    TfrmParsValueEdit& Laid(std::vector<std::pair<TImplScadaGroupItem*, TDefParameter*>> entries)
+    {
+        for (const auto& [group, def] : entries)
+            selection->Add(group, def);
+        frame = std::make_unique<TfrmParsValueEdit>(nullptr, selection.get(), session.get());
+        EXPECT_EQ(frame->CheckSelection(selection.get()), (TSelectionCheck{0, 0}));
+        frame->LayoutEditor();
+        return *frame;
+    }
+    // A pressure in bar.
+    TDefParameter* Pressure(std::uint32_t parId) { return Def(parId, 0x000C, 0, 10, 1); }
+};
+
+TEST_F(NumberEditor, ValueUnitBoxAndLimitsInTheDisplayUnit)
+{
+    TDefParameter* def = Pressure(1);
+    SetValue(a, def, 2.5);
+    TfrmParsValueEdit& f = Laid({{a, def}});
+    EXPECT_EQ(f.FUnit, Unit(1));
+    EXPECT_EQ(f.FMinimum, 0);
+    EXPECT_EQ(f.FMaximum, 10);
+    EXPECT_EQ(f.labMinMaxValue->text(), QStringLiteral("0.00 bar\n10.00 bar"));
+    EXPECT_EQ(f.labMinMax->text(), QStringLiteral("#10313:\n#10315:"));
+    ASSERT_TRUE(f.cboQuantities->isVisibleTo(f.panValue));
+    EXPECT_EQ(f.cboQuantities->Items().Count(), 3); // bar, kPa, psi
+    EXPECT_EQ(f.cboQuantities->Items()[f.cboQuantities->GetItemIndex()], QStringLiteral("bar"));
+    EXPECT_FALSE(f.txtIncr->isVisibleTo(f.panValue));
+    EXPECT_EQ(f.FInputControl, f.txtValue);
+
+
+    // Another unit: the untouched value follows, and so do the limits.
+    f.cboQuantities->SetItemIndex(1);
+    f.cboQuantitiesClick();
+    EXPECT_EQ(f.FUnit, Unit(2));
+    EXPECT_EQ(f.labMinMaxValue->text(), QStringLiteral("0.0 kPa\n1000.0 kPa"));
+    EXPECT_EQ(f.txtValue->text(), QStringLiteral("250"));
+    // A typed number is taken in the newly chosen unit.
+    Type(f.txtValue, QStringLiteral("1"));
+    f.cboQuantities->SetItemIndex(0);
+    f.cboQuantitiesClick();
+    EXPECT_EQ(f.txtValue->text(), QStringLiteral("2501"));
+}
+
+TEST_F(NumberEditor, EntryCheckAndDecimalKey)
+{
+    rtl::DefaultFormatSettings().DecimalSeparator = ',';
+    rtl::DefaultFormatSettings().ThousandSeparator = '.';
+    TDefParameter* def = Def(1, 0x000C, 0, 100);
+    for (TImplScadaGroupItem* g : {a, b, c})
+        SetValue(g, def, 1);
+    TfrmParsValueEdit& f = Laid({{a, def}, {b, def}, {c, def}});
+    ASSERT_TRUE(f.txtIncr->isVisibleTo(f.panValue));
+    f.txtValue->clear();
+    Type(f.txtValue, QStringLiteral("9.5")); // the point types the user's decimal comma
+    EXPECT_EQ(f.txtValue->text(), QStringLiteral("9,5"));
+    QKeyEvent keypadDecimal(QEvent::KeyPress, Qt::Key_Period, Qt::KeypadModifier, QStringLiteral("."));
+    QApplication::sendEvent(f.txtValue, &keypadDecimal);
+    EXPECT_EQ(f.txtValue->text(), QStringLiteral("9,5,"));
+    Type(f.txtValue, QStringLiteral("n")); // a letter is a letter
+    EXPECT_EQ(f.labMessage->text(), QStringLiteral("#2425"));
+
+    struct Case {
+        const char* value;
+        const char* increment;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"90", "0", true}, {"90", "5", false}, // 90 + 3 x 5 passes the maximum
+        {"-1", "0", false}, {"1.000", "0", false}, {"12.5", "0", false}, {"100", "-50", true},
+    };
+    for (const Case& c : cases) {
+        f.txtIncr->setText(QString::fromLatin1(c.increment));
+        f.txtValue->setText(QString::fromLatin1(c.value)); // pasted: the text stands as it is
+        f.txtValue->setModified(true);
+        f.txtValueChange();
+        EXPECT_EQ(f.labMessage->text().isEmpty(), c.accepted) << c.value << " + " << c.increment;
+        EXPECT_EQ(f.txtValue->palette().color(QPalette::Base) == QColor(255, 128, 128), !c.accepted) << c.value;
+    }
+}
+
+TEST_F(NumberEditor, TemperatureTextKeepsEveryDigit)
+{
+    TDefParameter* def = Def(1, 0x0511, -50, 150, 6);
+    def->Factor = 0.01;
+    SetValue(a, def, 105.3);
+    TfrmParsValueEdit& f = Laid({{a, def}});
+    EXPECT_EQ(f.txtValue->text(), QStringLiteral("105.30"));
+    f.ShowValueInTemperatureUnit(1234.567);
+    EXPECT_EQ(f.txtValue->text(), QStringLiteral("1,234.57"));
+}
+
+} // namespace
