@@ -196,6 +196,7 @@ void TfrmParsValueEdit::SetupUserSelector()
         if (users->Sessions[i].get() == FSession->Session)
             current = static_cast<int>(n);
     cboUsers->SetItemIndex(current);
+    LabUser->adjustSize();
     panEditor->resize(panEditor->width(), panEditor->height() + panUserSelector->height());
     panUserSelector->move(8, panValue->height());
 }

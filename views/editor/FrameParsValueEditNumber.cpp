@@ -92,7 +92,9 @@ void TfrmParsValueEdit::SetupNumericEditor(const TParameterInfo& entry)
     else
         labMinMax->hide();
 
+    labWaarde->adjustSize();
     labWaarde->show();
+    labIncr->adjustSize();
     const bool several = FParameters->Count() > 1;
     labIncr->move(labIncr->x(), labWaarde->y() + labWaarde->height() + 5);
     txtIncr->setGeometry(txtValue->x(), labIncr->y(), txtValue->width(), txtValue->height());

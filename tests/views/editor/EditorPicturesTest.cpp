@@ -23,7 +23,6 @@ protected:
         StartCoreUnit();
         vuskCore = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, folder.filePath("userdata")});
         StartSession();
-        AddStationUser(8, QStringLiteral("bert"));
     }
     void TearDown() override
     {
@@ -46,6 +45,10 @@ TEST_F(EditorPictures, NumberEditorInBothLanguages)
     }
     for (const auto& [language, name, title] :
          {std::tuple{1, "nl", "Parameter(s) wijzigen"}, std::tuple{2, "en", "Edit parameter(s)"}}) {
+        // The session keeps only the users that logged in; a second one is offered for each run.
+        if (session->UsersClient->Sessions.size() < 2)
+            AddStationUser(8, QStringLiteral("bert"));
+        session->Session = session->UsersClient->Sessions.front().get();
         ASSERT_TRUE(vuskCore->SetLanguage(language));
         vuskCore->ReloadTexts();
         QString seenTitle;
@@ -55,6 +58,8 @@ TEST_F(EditorPictures, NumberEditorInBothLanguages)
             dialog.show();
             PumpFor(50);
             seenTitle = dialog.windowTitle();
+            auto* users = dialog.findChild<QWidget*>(QStringLiteral("panUserSelector"));
+            EXPECT_TRUE(users && users->isVisible());
             picture = dialog.grab().toImage();
             return mrCancel;
         };
