@@ -12,6 +12,8 @@
 #include "localdb/TableQuantities.h"
 
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace {
 constexpr std::uint8_t VariantClass = 17;
@@ -102,6 +104,15 @@ TSelectionCheck TfrmParsValueEdit::CheckSelection(TParameterInfoList* selection)
         start = 1;
     }
 
+    // The write right depends on the group and the definition only; a large selection repeats
+    // both, and each answer reads the meta-data table.
+    std::map<std::pair<const TImplScadaGroupItem*, const TDefParameter*>, bool> writable;
+    const auto mayWrite = [this, &writable](TImplScadaGroupItem* group, const TDefParameter* def) {
+        const auto [at, isNew] = writable.try_emplace({group, def}, false);
+        if (isNew)
+            at->second = FSession && FSession->CanWritePar(group, def, true);
+        return at->second;
+    };
     std::int64_t commonUnit = -1;
     std::int64_t commonEnum = -1;
     const auto sameAsCommon = [](std::int64_t& common, std::int64_t id) {
@@ -112,7 +123,7 @@ TSelectionCheck TfrmParsValueEdit::CheckSelection(TParameterInfoList* selection)
     for (std::int32_t i = start; i < selection->Count(); ++i) {
         const TParameterInfo& entry = selection->GetItem(i);
         const TDefParameter* def = entry.Definition;
-        if (!FSession || !FSession->CanWritePar(entry.Group, def, true))
+        if (!mayWrite(entry.Group, def))
             return NotAllowed;
         if (def->Typedef != typedefWord)
             return OtherType;

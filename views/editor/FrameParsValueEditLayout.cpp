@@ -116,7 +116,7 @@ void TfrmParsValueEdit::HookValueHint()
         if (!def || !first.Definition || def->ParID != first.Definition->ParID || def->Group != first.Definition->Group)
             return;
     }
-    if (!first.Definition)
+    if (!first.Definition || first.Definition->FK_MemoID == 0)
         return;
     const QString memo = first.Definition->GetMemoText();
     if (!memo.isEmpty() && CurrentUserSettings.ShowHints)
