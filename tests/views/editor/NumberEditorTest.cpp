@@ -108,3 +108,33 @@ TEST_F(NumberEditor, TemperatureTextKeepsEveryDigit)
 }
 
 } // namespace
+
+namespace {
+
+// Temperatures entered in a unit with a bias: a difference (class 10) converts with the factors
+// only, a temperature (class 5) with factors and biases.
+TEST_F(NumberEditor, DifferencesConvertWithoutTheBias)
+{
+    TDefUnit fahrenheit;
+    fahrenheit.FK_QuantityID = 43;
+    fahrenheit.Factor = 5.0 / 9.0;
+    fahrenheit.Bias = -160.0 / 9.0;
+    for (const auto& [typedefWord, expected] : {std::pair{0x0511, -17.22}, std::pair{0x0A11, 0.56}}) {
+        TDefParameter* def = Def(1, static_cast<std::uint16_t>(typedefWord), -50, 150, 6);
+        def->Factor = 0.01;
+        bkv::parvalue::TParValue3 given{};
+        TParameterInfoList one;
+        one.Add(a, def);
+        TfrmParsValueEdit f(nullptr, given, &one, session.get());
+        onDialog = [&f, &fahrenheit](QDialog&) {
+            f.FUnit = &fahrenheit;
+            f.txtValue->setText(QStringLiteral("1"));
+            f.txtValue->setModified(true);
+            return mrOk;
+        };
+        f.Execute();
+        EXPECT_NEAR(bkv::parvalue::TParValue3::as_double(&given), expected, 0.006) << typedefWord;
+    }
+}
+
+} // namespace
