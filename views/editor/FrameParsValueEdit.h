@@ -93,6 +93,19 @@ public:
     void ShowLimitsInUnit();
     void ShowValueInTemperatureUnit(double value);
 
+    // ---- the editors of the other typedef classes ----
+    // Built with those editors; until then their classes get an empty value panel and applying
+    // builds nothing for them, which the run reports (`SetupByTypedefClass`, `BuildNewValue`).
+    void SetupIOConfigEditor(const TParameterInfo& entry);
+    void SetupEnumEditor(const TParameterInfo& entry);
+    void SetupTimeDateEditor(const TParameterInfo& entry);
+    void SetupBitListEditor(const TParameterInfo& entry);
+    void SetupLinkEditor(const TParameterInfo& entry);
+    void SetupReferenceEditor(const TParameterInfo& entry);
+    void SetupRelTimeEditor(const TParameterInfo& entry);
+    void SetupVariantEditor(const TParameterInfo& entry);
+    void SetupColourEditor(const TParameterInfo& entry);
+
     // ---- the number editor ----
     void SetupNumericEditor(const TParameterInfo& entry);
     void FillUnitChoice(const TDefUnit* unit, const QString& unitText);

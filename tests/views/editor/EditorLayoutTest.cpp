@@ -15,6 +15,13 @@ protected:
     std::unique_ptr<TParameterInfoList> selection = std::make_unique<TParameterInfoList>();
     std::unique_ptr<TfrmParsValueEdit> frame;
 
+    // The frame goes before the session it was made for.
+    void TearDown() override
+    {
+        frame.reset();
+        EditorFixture::TearDown();
+    }
+
     TfrmParsValueEdit& Laid(std::uint16_t protocol, int parameters, bool reasonAndHistory = true,
                             std::uint16_t typedefWord = 0x000C)
     {

@@ -49,6 +49,8 @@ protected:
     ScriptedImpl* Implement(TImplScadaGroupItem* group, std::int32_t answer, bool takes, bool editor = false)
     {
         auto* impl = new ScriptedImpl(session.get(), group, answer, takes, editor);
+        if (group->Implementation)
+            GarbageRelease(group->Implementation);
         group->Implementation = impl;
         GarbageAddRef(impl);
         return impl;

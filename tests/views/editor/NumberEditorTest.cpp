@@ -16,6 +16,13 @@ protected:
     std::unique_ptr<TParameterInfoList> selection = std::make_unique<TParameterInfoList>();
     std::unique_ptr<TfrmParsValueEdit> frame;
 
+    // The frame goes before the session it was made for.
+    void TearDown() override
+    {
+        frame.reset();
+        EditorFixture::TearDown();
+    }
+
     TfrmParsValueEdit& Laid(std::vector<std::pair<TImplScadaGroupItem*, TDefParameter*>> entries)
     {
         for (const auto& [group, def] : entries)
