@@ -147,6 +147,9 @@ protected:
         session->RequestTimeoutMs = 500;
         session->AnswerWaitMs = 500;
         ASSERT_TRUE(Connect(*session));
+        // The login runs on its own: let it finish, then the test decides who is logged in.
+        PumpFor(200);
+        session->UsersClient->ClearSessions(true);
         session->ServerInfo.ProtocolVersion = protocol;
         session->Terminals->Valid = true;
         session->ParametersClient->ValuesReceived = true;

@@ -145,3 +145,40 @@ TEST_F(NumberEditor, DifferencesConvertWithoutTheBias)
 }
 
 } // namespace
+
+namespace {
+
+// A type with special values offers the enabled parameter codes the definition allows under the
+// value; the picked one is what the parameter gets when the text is left as it was.
+TEST_F(NumberEditor, SpecialValuesFromTheCodeList)
+{
+    TDefParameter* def = Def(1, 0x0011, 0, 100); // a short with special values
+    def->EnumSelection = {3, 255, 7};
+    SetValue(a, def, 12);
+    bkv::parvalue::TParValue3 given = a->GetParValue(1); // as a group implementation hands it over
+    TParameterInfoList one;
+    one.Add(a, def);
+    TfrmParsValueEdit f(nullptr, given, &one, session.get());
+    onDialog = [&f](QDialog&) {
+        EXPECT_TRUE(f.cboValue->isVisibleTo(f.panValue));
+        // Code 3, then every enabled code once (24 in the sample database), then nothing more.
+        EXPECT_EQ(f.cboValue->Items().Count(), 25);
+        EXPECT_EQ(f.cboValue->Items()[0], QStringLiteral("PC_SENSOR_OPEN"));
+        EXPECT_EQ(f.cboValue->Items()[1], QStringLiteral("PC_INVALID"));
+        // A listed name in other letters is accepted.
+        f.txtValue->setText(QStringLiteral("pc_sensor_open"));
+        f.txtValue->setModified(true);
+        f.txtValueChange();
+        EXPECT_TRUE(f.labMessage->text().isEmpty());
+        f.cboValue->SetItemIndex(0);
+        f.NumberChoiceChange();
+        EXPECT_EQ(f.txtValue->text(), QStringLiteral("PC_SENSOR_OPEN"));
+        EXPECT_FALSE(f.txtValue->isModified());
+        return mrOk;
+    };
+    EXPECT_EQ(f.Execute(), (TParsValueEditResult{0, 0}));
+    EXPECT_FALSE(bkv::parvalue::TParValue3::is_valid(&given));
+    EXPECT_EQ(bkv::parvalue::TParValue3::nan_code(&given), 31u);
+}
+
+} // namespace
