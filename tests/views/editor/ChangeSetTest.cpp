@@ -111,6 +111,13 @@ TEST_F(EditorChangeSet, RefusedUnreadableAndCancelledSetsReportAndSendNothingUsa
     EXPECT_EQ(core.Popups, std::vector<QString>{"#2421"});
     EXPECT_EQ(Sent().size(), 1u);
 
+    // The server does not answer: the same.
+    core.Popups.clear();
+    server.Ignore('P', 17);
+    TfrmParsValueEdit unanswered(nullptr, &selection, session.get());
+    EXPECT_EQ(unanswered.Execute().Applied, 0);
+    EXPECT_EQ(core.Popups, std::vector<QString>{"#2421"});
+
     // A text that is no number: nothing goes out, one popup counts what was not written.
     core.Popups.clear();
     server.ClearReceived();
