@@ -148,3 +148,41 @@ TEST_F(EditorLayout, UnknownTypedefClassesAreEditedAsNumbersWithAWarning)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorLayout, CaptionNamesTheParameterWhenAllAreTheSame)
+{
+    StartSession(141);
+    TDefParameter* setpoint = Def(1, 0x000C);
+    setpoint->Caption = QStringLiteral("Setpoint");
+    setpoint->CaptionCurrent = true;
+    TDefParameter* other = Def(2, 0x000C);
+    for (TDefParameter* def : {setpoint, other})
+        for (TImplScadaGroupItem* group : {a, b})
+            SetValue(group, def, 1);
+    QString title;
+    onDialog = [&title](QDialog& dialog) {
+        title = dialog.windowTitle();
+        return mrCancel;
+    };
+    struct Case {
+        std::vector<std::pair<TImplScadaGroupItem*, TDefParameter*>> entries;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{a, setpoint}}, "#2413    -    Setpoint"},
+        {{{a, setpoint}, {b, setpoint}}, "#2413    -    Setpoint"},
+        {{{a, setpoint}, {b, other}}, "#2413"},
+    };
+    for (const Case& c : cases) {
+        TParameterInfoList list;
+        for (const auto& [group, def] : c.entries)
+            list.Add(group, def);
+        TfrmParsValueEdit f(nullptr, &list, session.get());
+        EXPECT_EQ(f.Execute(), (TParsValueEditResult{0, 0}));
+        EXPECT_EQ(title.toStdString(), c.expected);
+    }
+}
+
+} // namespace
