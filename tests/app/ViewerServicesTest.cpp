@@ -140,7 +140,9 @@ void SendCommand(QWidget* widget)
     QApplication::sendEvent(widget, &command);
 }
 
-TEST_F(CoreFixture, AnExceptionFromAHandlerIsShownOnceAndTheProgramGoesOn)
+class EscapedErrorTest : public CoreFixture {};
+
+TEST_F(EscapedErrorTest, AnExceptionFromAHandlerIsShownOnceAndTheProgramGoesOn)
 {
     MakeCore();
     sys::SetErrorMessageHandler(&ShowErrorBox);
