@@ -194,9 +194,11 @@ void TAlarmCfgControl::BuildLayout()
     label(SignalBox, 1112, {11, 21, 43, 34}, false);
     label(SignalBox, 1113, {11, 43, 43, 56}, false);
     SignalSince = new TBrakvelTimeSelector(SignalBox, false);
-    SignalSince->SetBounds({104, 19, 184, 39});
+    SignalSince->SetLeft(104);
+    SignalSince->SetTop(19);
     SignalTill = new TBrakvelTimeSelector(SignalBox, false);
-    SignalTill->SetBounds({104, 41, 184, 61});
+    SignalTill->SetLeft(104);
+    SignalTill->SetTop(41);
     label(AutoRemoveBox, 1121, {0, 0, 400, 18}, true);
     label(AutoRemoveBox, 1125, {11, 20, 100, 33}, false);
     AutoRemoveMinutes = new TBrakvelLabel(AutoRemoveBox);
@@ -243,8 +245,11 @@ void TAlarmCfgControl::BuildGrid(std::int32_t userLevel)
     if (Grid)
         return;
     Grid = new TBrakvelListGrid(this);
-    Grid->SetVAlign(ui::alClient);
-    Grid->SetPaddingRight(8);
+    // Below the tab set, filling the rest of the control but 8 pixels on the right.
+    Grid->SetLeft(0);
+    Grid->SetTop(TabSet->GetHeight());
+    Grid->SetRight(8);
+    Grid->SetBottom(0);
     Grid->SetColCount(8);
     Grid->SetFixedCols(3);
     ui::TGridOptions options = Grid->GridOptions;

@@ -68,6 +68,7 @@ void TfrmAlarms::ShowAlarmSettings(TAlarmExItem* alarm)
     auto* panel = new THostedPanel;
     panel->setObjectName(QStringLiteral("panAlarmSettings"));
     auto* host = new BrakvelControls::TBrakvelUIHost(panel, control.get());
+    host->setObjectName(QStringLiteral("hostAlarmSettings"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(host);
