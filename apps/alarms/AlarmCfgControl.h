@@ -10,6 +10,7 @@
 #include <vector>
 
 class QMenu;
+class THostedPanel;
 class QAction;
 class QWidget;
 class TDefParameter;
@@ -141,5 +142,7 @@ private:
 void LoadAlarmConfiguration(TAlarmCfgControl* control, std::int32_t terminalId, bool hideTabs, std::uint16_t filter);
 // The modal alarm configuration window of one terminal; nothing for terminal -1.
 void ShowAlarmConfiguration(TVuskClient* session, std::int32_t terminalId, std::uint16_t filter);
+// A dialog panel holding the control in a UI host of its own (object name "hostAlarmSettings").
+THostedPanel* NewAlarmCfgPanel(TAlarmCfgControl& control);
 // Writes every line to a new workbook with one sheet "Alarmen", which the desktop opens.
 void ExportAlarmConfigToExcel(const TAlarmConfigItems& items);

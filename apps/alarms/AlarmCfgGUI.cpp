@@ -95,13 +95,7 @@ void ShowAlarmConfiguration(TVuskClient* session, std::int32_t terminalId, std::
     control.SelectTab(0);
     if (terminalId == -1)
         return;
-    auto* panel = new THostedPanel;
-    auto* host = new BrakvelControls::TBrakvelUIHost(panel, &control);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(host);
-    panel->resize(900, std::max(230, (MainFormWidget() ? MainFormWidget()->height() : 800) - 200) -
-                           TfrmModal::ButtonBarHeight - 2 * TfrmModal::Margin);
+    THostedPanel* panel = NewAlarmCfgPanel(control);
     {
         TfrmModal modal(MainFormWidget(), panel, CoreText(1117), CoreText(10111));
         control.Client = session;
@@ -114,6 +108,21 @@ void ShowAlarmConfiguration(TVuskClient* session, std::int32_t terminalId, std::
         control.HostForm = nullptr;
     }
     delete panel;
+}
+
+THostedPanel* NewAlarmCfgPanel(TAlarmCfgControl& control)
+{
+    auto* panel = new THostedPanel;
+    panel->setObjectName(QStringLiteral("panAlarmSettings"));
+    auto* host = new BrakvelControls::TBrakvelUIHost(panel, &control);
+    host->setObjectName(QStringLiteral("hostAlarmSettings"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(host);
+    // 900 wide; the dialog around it as high as the main window less 200, but at least 230.
+    const int dialogHeight = std::max(230, (MainFormWidget() ? MainFormWidget()->height() : 800) - 200);
+    panel->resize(900, dialogHeight - TfrmModal::ButtonBarHeight - 2 * TfrmModal::Margin);
+    return panel;
 }
 
 void TAlarmCfgControl::TabSetChanged(BrakvelControls::TBrakvelControl*, bool)

@@ -17,11 +17,9 @@
 #include "client/VuskClient.h"
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelTimeSelector.h"
-#include "gfx/BrakvelUIHost.h"
 #include "gfx/TabSet.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -65,13 +63,7 @@ void TfrmAlarms::ShowAlarmSettings(TAlarmExItem* alarm)
     if (!alarmMode && !node)
         return;
     auto control = std::make_unique<TAlarmCfgControl>();
-    auto* panel = new THostedPanel;
-    panel->setObjectName(QStringLiteral("panAlarmSettings"));
-    auto* host = new BrakvelControls::TBrakvelUIHost(panel, control.get());
-    host->setObjectName(QStringLiteral("hostAlarmSettings"));
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(host);
+    THostedPanel* panel = NewAlarmCfgPanel(*control);
     std::int32_t terminal = -1;
     TTerminalAlarmSettings* settings = nullptr;
     if (alarmMode) {
@@ -100,8 +92,6 @@ void TfrmAlarms::ShowAlarmSettings(TAlarmExItem* alarm)
         delete panel;
         return;
     }
-    panel->resize(900, std::max(230, (MainFormWidget() ? MainFormWidget()->height() : 800) - 200) -
-                           TfrmModal::ButtonBarHeight - 2 * TfrmModal::Margin);
     int result = 0;
     {
         TfrmModal modal(this, panel, CoreText(1117), CoreText(10111));

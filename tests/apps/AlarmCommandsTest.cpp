@@ -9,35 +9,20 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
-#include <cstring>
 
 namespace {
 
 using Answer = fake::FakeAlarmService::Answer;
 
-std::uint32_t WordAt(const QByteArray& payload, int offset)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, payload.constData() + offset, 4);
-    return value;
-}
-
-class AlarmCommands : public AlarmScreenFixture {
+class AlarmCommands : public AlarmFrameFixture {
 protected:
     void SetUp() override
     {
-        AlarmScreenFixture::SetUp();
+        AlarmFrameFixture::SetUp();
         if (HasFatalFailure())
             return;
-        frame = std::make_unique<TFrameAlarms>(nullptr);
-        frame->resize(900, 300);
         Deliver({Alarm(7, 4, 6, now)});
         frame->SetSource(session, 2, 4);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        AlarmScreenFixture::TearDown();
     }
 
     // Runs `step` once the next modal dialog is up.
@@ -53,8 +38,6 @@ protected:
         });
         timer->start(10);
     }
-
-    std::unique_ptr<TFrameAlarms> frame;
 };
 
 TEST_F(AlarmCommands, AcknowledgementTicksOnlyOnTheServersDone)

@@ -10,24 +10,7 @@
 
 namespace {
 
-class AlarmList : public AlarmScreenFixture {
-protected:
-    void SetUp() override
-    {
-        AlarmScreenFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        frame = std::make_unique<TFrameAlarms>(nullptr);
-        frame->resize(900, 300);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        AlarmScreenFixture::TearDown();
-    }
-
-    std::unique_ptr<TFrameAlarms> frame;
-};
+using AlarmList = AlarmFrameFixture;
 
 TEST_F(AlarmList, FiltersAndDisplayModesChooseTheRows)
 {
@@ -104,9 +87,11 @@ TEST_F(AlarmList, WithoutTheAlarmRightTheListHoldsNothingAndSaysWhy)
     EXPECT_EQ(frame->CurrentAlarm(), nullptr);
     EXPECT_EQ(frame->MessageText(), CoreText(TAlarmListTexts::NoAlarmRightTextID));
     frame->UpdateMenuItems(frame->PopupMenu);
-    for (QAction* item : frame->PopupMenu->actions())
-        if (item->property("Tag").toInt() == 1151)
+    for (QAction* item : frame->PopupMenu->actions()) {
+        if (item->property("Tag").toInt() == 1151) {
             EXPECT_FALSE(item->isEnabled());
+        }
+    }
 
     user.Rights = 0x01;
     NotifyEvent(0, 1, 2, 0);

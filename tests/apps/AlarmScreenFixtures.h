@@ -12,6 +12,7 @@
 #include "tests/fakeserver/FakeAlarms.h"
 
 #include <QImage>
+#include <cstring>
 
 // A main window whose active connection is linked to the fake server's alarm service, with the
 // online CAN terminals 4 ("Kas 4", site 2) and 5 ("Kas 5", site 3) and the alarm screens
@@ -108,3 +109,31 @@ protected:
     fake::FakeAlarmService alarmService{server};
     const double now = rtl::Now();
 };
+
+// The same with an alarm list of its own, not yet bound to the session.
+class AlarmFrameFixture : public AlarmScreenFixture {
+protected:
+    void SetUp() override
+    {
+        AlarmScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        frame = std::make_unique<TFrameAlarms>(nullptr);
+        frame->resize(900, 300);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        AlarmScreenFixture::TearDown();
+    }
+
+    std::unique_ptr<TFrameAlarms> frame;
+};
+
+// The 32-bit word of a message at a byte offset.
+inline std::uint32_t WordAt(const QByteArray& payload, int offset)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, payload.constData() + offset, 4);
+    return value;
+}

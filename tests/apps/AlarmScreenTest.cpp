@@ -21,19 +21,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <cstring>
 
 namespace {
 
 using Answer = fake::FakeAlarmService::Answer;
 constexpr int AlarmsTab = 1;
-
-std::uint32_t WordAt(const QByteArray& payload, int offset)
-{
-    std::uint32_t value = 0;
-    std::memcpy(&value, payload.constData() + offset, 4);
-    return value;
-}
 
 void SendMouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
 {
