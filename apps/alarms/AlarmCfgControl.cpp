@@ -289,6 +289,7 @@ void TAlarmCfgControl::BuildGrid(std::int32_t userLevel)
     Grid->OnDblClick = rtl::TNotifyEvent(this, &TAlarmCfgControl::GridDblClick);
     Grid->OnColumnSort = rtl::TNotifyEvent(this, &TAlarmCfgControl::GridColumnSort);
     Grid->OnKeyDown = BrakvelControls::TKeyEvent(this, &TAlarmCfgControl::GridKeyEvent);
+    Grid->OnShowHint = BrakvelControls::TShowHintEvent(this, &TAlarmCfgControl::GridShowHint);
 
     popupMenu = std::make_unique<QMenu>();
     RelevantOnlyItem = popupMenu->addAction(CoreText(1180));

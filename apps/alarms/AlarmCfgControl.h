@@ -13,6 +13,9 @@ class QMenu;
 class THostedPanel;
 class QAction;
 class QWidget;
+namespace ui {
+struct THintInfo;
+}
 class TDefParameter;
 class TExTerminalDevice;
 class TScadaGroupItem;
@@ -123,6 +126,7 @@ public:
     void GridDblClick(rtl::TObject* sender);
     void GridColumnSort(rtl::TObject* sender);
     void GridKeyDown(std::uint16_t key);
+    void GridShowHint(QString& hint, bool& canShow, ui::THintInfo& info);
     // The hint a cell gives and how long it stays; false when it gives none.
     bool CellHint(int col, int row, QString& text, int& hideAfterMs) const;
 

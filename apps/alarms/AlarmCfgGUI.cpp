@@ -21,6 +21,7 @@
 #include "gfx/ResourceImages.h"
 #include "gfx/TabSet.h"
 #include "localdb/DefParameter.h"
+#include "platform/ui/HintManager.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -35,7 +36,6 @@ using bkv::parvalue::TParValue3;
 namespace {
 
 constexpr int EditLevel = 11;
-constexpr int HintWidth = 500;
 constexpr int CaptionHintMs = 2500;
 constexpr int MemoHintMinMs = 2500;
 constexpr int MemoHintMaxMs = 10000;
@@ -157,6 +157,23 @@ bool TAlarmCfgControl::CellHint(int col, int row, QString& text, int& hideAfterM
     hideAfterMs = std::clamp(static_cast<int>(parameter->GetCaption().size() + memo.size()) * MemoHintMsPerChar,
                              MemoHintMinMs, MemoHintMaxMs);
     return true;
+}
+
+void TAlarmCfgControl::GridShowHint(QString& hint, bool& canShow, ui::THintInfo& info)
+{
+    canShow = false;
+    hint.clear();
+    if (!Grid)
+        return;
+    const QPoint at = QCursor::pos() - Grid->ClientOriginOnScreen(Grid);
+    const ui::TGridCoord cell = Grid->MouseCoord(at.x(), at.y());
+    int hideAfterMs = 0;
+    QString text;
+    if (!CellHint(cell.X, cell.Y, text, hideAfterMs))
+        return;
+    hint = text;
+    info.HideTimeout = hideAfterMs;
+    canShow = true;
 }
 
 void TAlarmCfgControl::EditSelectedCells()

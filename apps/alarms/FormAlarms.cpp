@@ -509,12 +509,13 @@ void TfrmAlarms::mnuAlarmsAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl:
     font.setBold(index == ActiveMenuItem());
     painter.setFont(font);
     const bool hot = index == ActiveMenuItem() || index == sender->HotItem();
-    painter.setPen(ui::ToQColor(hot ? ActiveTextColor : rtl::clBlack));
     QRect r(rect.Left, rect.Top, rect.Width(), rect.Height());
     if (index >= 1) {
+        painter.setPen(ui::ToQColor(rtl::clBlack));
         painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("|"));
         r.setLeft(r.left() + 5);
     }
+    painter.setPen(ui::ToQColor(hot ? ActiveTextColor : rtl::clBlack));
     const TVuskMenuBarItem* item = sender->Items().GetItem(index);
     painter.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, item->Caption());
     const TBadge badge = BadgeFor(index, rect);

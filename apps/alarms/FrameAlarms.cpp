@@ -20,7 +20,9 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -115,8 +117,6 @@ TFrameAlarms::TFrameAlarms(QObject* owner)
     : TVuskDrawGrid(qobject_cast<QWidget*>(owner)),
       messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
 {
-    if (owner && !qobject_cast<QWidget*>(owner))
-        setParent(nullptr);
     resize(800, height());
     SetFixedCols(0);
     SetDefaultRowHeight(30);
@@ -353,11 +353,36 @@ void TFrameAlarms::DoColumnSort()
     if (id == ColRead || id == ColActions || id == ColTerminal)
         return;
     const bool descending = Sorted() == bkv::controls::grids::csmDescending;
-    rows.Sort([&](void* a, void* b) {
-        const int result = CompareAlarms(id, static_cast<TAlarmExItem*>(static_cast<rtl::TObject*>(a)),
-                                         static_cast<TAlarmExItem*>(static_cast<rtl::TObject*>(b)));
-        return descending ? -result : result;
+    // The message column compares case-folded texts, folded once per row rather than per comparison.
+    struct Entry {
+        TAlarmExItem* item;
+        QString folded;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(rows.Count()));
+    for (int i = 0; i < rows.Count(); ++i) {
+        TAlarmExItem* item = RowAlarm(i);
+        entries.push_back({item, id == ColMessage ? item->AlarmText.toCaseFolded() : QString()});
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        int result = 0;
+        if (id == ColMessage) {
+            result = a.folded.compare(b.folded);
+            if (result == 0)
+                result = CompareAlarms(ColMessage, a.item, b.item);
+        } else {
+            result = CompareAlarms(id, a.item, b.item);
+        }
+        return descending ? result > 0 : result < 0;
     });
+    // The same items in the new order; each keeps a reference of its own meanwhile.
+    for (const Entry& entry : entries)
+        entry.item->AddRef();
+    rows.Clear();
+    for (const Entry& entry : entries)
+        rows.Add(static_cast<rtl::TObject*>(entry.item));
+    for (const Entry& entry : entries)
+        entry.item->Release();
     viewport()->update();
 }
 

@@ -2,16 +2,22 @@
 // workbook they are exported to.
 #include "AlarmScreenFixtures.h"
 
+#include "app/core/ModalHost.h"
 #include "apps/alarms/AlarmCfgControl.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/TabSet.h"
+#include "client/ParsValueEditHook.h"
 #include "platform/sys/DocumentOpener.h"
 #include "tests/client/WorkbookReader.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -175,6 +181,37 @@ TEST_F(AlarmConfig, SetupIsOfferedForAnAlarmWithALine)
     }
 }
 
+TEST_F(AlarmConfig, SetupOfAnAlarmOpensOnItsLineWithoutTheTerminalSettings)
+{
+    fake::ServerAlarm a = Alarm(21, 4, 6, now);
+    a.code = 5;
+    a.parList = (std::uint32_t(AlarmSF) << 16) | 2;
+    Deliver({a});
+    TfrmAlarms screen(nullptr);
+    screen.SetSelection(session, 2, 4);
+    bool seen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* modal = dynamic_cast<TfrmModal*>(QApplication::activeModalWidget());
+        if (!modal || seen)
+            return;
+        seen = true;
+        auto* host = modal->findChild<BrakvelControls::TBrakvelUIHost*>(QStringLiteral("hostAlarmSettings"));
+        auto* control = host ? dynamic_cast<TAlarmCfgControl*>(host->RootControl) : nullptr;
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->TabSet->Visible);
+        ASSERT_NE(control->Grid, nullptr);
+        EXPECT_EQ(static_cast<TAlarmConfigItem*>(control->Grid->GetRowObject(control->Grid->Row))->Code, 5);
+        EXPECT_TRUE(modal->cmdOK->isHidden()); // only "Exit"
+        modal->done(2);
+    });
+    user.start(10);
+    screen.ShowAlarmSettings(Item(21));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(server.ReceivedWith('E', 19).empty());
+    EXPECT_TRUE(server.ReceivedWith('E', 20).empty());
+}
+
 TEST_F(AlarmConfig, WorkbookHoldsEveryLine)
 {
     Opener opener;
@@ -198,6 +235,64 @@ TEST_F(AlarmConfig, WorkbookHoldsEveryLine)
     // Nothing to open the workbook with: the export says so.
     sys::SetDocumentOpener(nullptr);
     EXPECT_THROW(ExportAlarmConfigToExcel({}), rtl::Exception);
+}
+
+TEST_F(AlarmConfig, KeysHintsAndTheEditorOfTheGrid)
+{
+    int edits = 0;
+    SetParsValueEditRun([&](TParValue3&, TParameterInfoList&, TScadaConnection* connection, const TParsValueEditOptions&) {
+        EXPECT_EQ(connection, session);
+        ++edits;
+        return TParsValueEditResult{};
+    });
+    TAlarmCfgControl control;
+    BrakvelControls::TBrakvelUIHost host(nullptr, &control);
+    host.resize(900, 400);
+    host.show();
+    control.Client = session;
+    LoadAlarmConfiguration(&control, 4, false, 0);
+    ASSERT_NE(control.Grid, nullptr);
+
+    // A double click edits only from session level 11 and only on the current cell.
+    control.Grid->SetRow(control.Grid->FixedRows);
+    const rtl::TRect cell = control.Grid->CellRect(control.Grid->Col, control.Grid->Row);
+    QCursor::setPos(control.Grid->ClientOriginOnScreen(control.Grid) + QPoint(cell.Left + 2, cell.Top + 2));
+    for (const auto& [level, expected] : {std::pair{10, 0}, std::pair{11, 1}}) {
+        EffectiveUserLevel = user.Level = user.MaxLevel = level;
+        control.GridDblClick(nullptr);
+        EXPECT_EQ(edits, expected) << level;
+    }
+    control.GridKeyDown(13); // Enter leaves the level test to the editor
+    EXPECT_EQ(edits, 2);
+
+    // F1 shows the help picture; Esc ends the dialog the control is shown in.
+    bool helpShown = false;
+    QTimer::singleShot(50, [&] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            helpShown = window->objectName() == QStringLiteral("frmImage");
+            window->reject();
+        }
+    });
+    control.GridKeyDown(112);
+    EXPECT_TRUE(helpShown);
+    QDialog dialog;
+    control.HostForm = &dialog;
+    QTimer::singleShot(0, [&] { control.GridKeyDown(27); });
+    EXPECT_EQ(dialog.exec(), 2);
+    control.HostForm = nullptr;
+
+    // A caption wider than its column is its own hint; a parameter without memo gives none.
+    QString hint;
+    int hideAfter = 0;
+    const int captionColumn = 2;
+    control.Rows.Item(0)->CaptionWidth = control.Grid->Columns().GetItem(captionColumn)->Width() + 1;
+    ASSERT_TRUE(control.CellHint(captionColumn, control.Grid->FixedRows, hint, hideAfter));
+    EXPECT_EQ(hint, control.Rows.Item(0)->Caption);
+    EXPECT_EQ(hideAfter, 2500);
+    control.Rows.Item(0)->CaptionWidth = 1;
+    EXPECT_FALSE(control.CellHint(captionColumn, control.Grid->FixedRows, hint, hideAfter));
+    EXPECT_FALSE(control.CellHint(4, control.Grid->FixedRows, hint, hideAfter));
+    SetParsValueEditRun({});
 }
 
 } // namespace
