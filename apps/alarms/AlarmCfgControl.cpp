@@ -24,6 +24,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 using bkv::controls::TBrakvelLabel;
@@ -187,7 +188,7 @@ void TAlarmCfgControl::BuildLayout()
         translatedLabels.emplace_back(l, textId);
         l->SetBounds(bounds);
         if (heading)
-            l->Font = G_Font12Bold;
+            l->SetFont(*G_Font12Bold);
         return l;
     };
     label(SignalBox, 1120, {0, 0, 400, 18}, true);
@@ -276,9 +277,11 @@ void TAlarmCfgControl::BuildGrid(std::int32_t userLevel)
             column->SetWidth(specs[i].width);
     }
     Grid->Columns().GetItem(7)->SetVisible(userLevel >= RegisteredLevel);
-    Grid->RowHeights = {static_cast<int>(Grid->DefaultRowHeight * 1.5)};
     Grid->RowList = &Rows;
     Grid->ChangeSize(8, Grid->FixedRows + static_cast<int>(Rows.size()));
+    // The grid keeps one height per row once any row has its own; the header is half again as high.
+    Grid->RowHeights.assign(static_cast<std::size_t>(std::max(Grid->RowCount(), 1)), Grid->DefaultRowHeight);
+    Grid->RowHeights[0] = static_cast<int>(Grid->DefaultRowHeight * 1.5);
     Grid->SortBy(Grid->Columns().GetItem(0));
     Grid->SetSorted(bkv::controls::grids::csmAscending);
     Grid->OnBoundDrawCell = bkv::controls::grids::TBoundDrawCellEvent2(this, &TAlarmCfgControl::GridBoundDrawCell);

@@ -662,6 +662,9 @@ void TfrmAlarms::changeEvent(QEvent* event)
 void TfrmAlarms::FormDeactivate()
 {
     HideMemo();
+    // While the program ends the sessions may already be gone, and no event says so.
+    if (ApplicationTerminating())
+        return;
     if (CurrentServer && FilterKind == 2)
         MarkSelectionSeen(SelectedSession(), 2, ActiveMenuItem(), FilterKey);
 }

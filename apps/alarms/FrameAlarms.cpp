@@ -159,8 +159,10 @@ TFrameAlarms::TFrameAlarms(QObject* owner)
 TFrameAlarms::~TFrameAlarms()
 {
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TFrameAlarms::HideClearedTimer));
-    if (client && client->AlarmsClient)
+    if (SessionAlive())
         client->AlarmsClient->SetHideCleared(true);
+    else
+        client = nullptr;
     groupDragObject.reset();
     SetCurrentAlarm(nullptr);
     SetSource(nullptr, 0, 0);
@@ -247,17 +249,20 @@ void TFrameAlarms::SetTerminalColumnVisible()
 void TFrameAlarms::SetSource(TVuskClient* session, std::int32_t kind, std::int32_t key)
 {
     if (session != client) {
-        if (client && client->AlarmsClient)
+        if (SessionAlive())
             client->AlarmsClient->UnregisterNotify(AlarmsObserver());
         client = session;
+        replicaLife.reset();
         filterKind = kind;
         filterKey = key;
         if (client) {
             SetConnected(client->IsReady());
-            if (client->AlarmsClient)
+            if (client->AlarmsClient) {
+                replicaLife = client->AlarmsClient->LifeToken();
                 client->AlarmsClient->RegisterNotify(AlarmsObserver());
-            else
+            } else {
                 RefreshRows();
+            }
         }
     } else {
         filterKind = kind;

@@ -151,8 +151,13 @@ private:
     double SuspendTarget() const;
     void MessageCell(TAlarmExItem* alarm, ui::TCanvas& canvas, rtl::TRect& rect, bool& defaultDraw);
 
+    // Whether the bound session still exists: it can go while the program ends, when no event
+    // tells the frame.
+    bool SessionAlive() const { return client && !replicaLife.expired(); }
+
     sys::MessageTarget messages;
     TVuskClient* client = nullptr;
+    std::weak_ptr<TNotificationList* const> replicaLife;
     std::int32_t filterKind = 0;
     std::int32_t filterKey = 0;
     QString messageText;
