@@ -47,6 +47,15 @@ int ObjectOrder(const void* a, const void* b)
     return std::less<const void*>()(a, b) ? -1 : std::less<const void*>()(b, a) ? 1 : 0;
 }
 
+// Two alarms of the same message: by the whole code word, the info word, then a fixed order.
+int CompareMessageTies(const TAlarmExItem* a, const TAlarmExItem* b)
+{
+    int result = a->CodeWord() - b->CodeWord();
+    if (result == 0)
+        result = a->Info - b->Info;
+    return result != 0 ? result : ObjectOrder(a, b);
+}
+
 // The comparison of two alarms by a column id; 0 only for the same item.
 int CompareAlarms(int columnId, const TAlarmExItem* a, const TAlarmExItem* b)
 {
@@ -64,11 +73,7 @@ int CompareAlarms(int columnId, const TAlarmExItem* a, const TAlarmExItem* b)
         break;
     case TFrameAlarms::ColMessage:
         result = a->AlarmText.compare(b->AlarmText, Qt::CaseInsensitive);
-        if (result == 0)
-            result = a->CodeWord() - b->CodeWord();
-        if (result == 0)
-            result = a->Info - b->Info;
-        break;
+        return result != 0 ? result : CompareMessageTies(a, b);
     case TFrameAlarms::ColSince:
         result = Sign(a->StartTime - b->StartTime);
         if (result == 0)
@@ -374,7 +379,7 @@ void TFrameAlarms::DoColumnSort()
         if (id == ColMessage) {
             result = a.folded.compare(b.folded);
             if (result == 0)
-                result = CompareAlarms(ColMessage, a.item, b.item);
+                result = CompareMessageTies(a.item, b.item);
         } else {
             result = CompareAlarms(id, a.item, b.item);
         }
