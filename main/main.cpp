@@ -6,6 +6,7 @@
 #include "client/ZuzudEdirKernel.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "views/editor/ParsValueEditorInstall.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     RegisterKernelImpls();
     RegisterGenericImpls();
     RegisterPanelCanServer();
+    InstallParsValueEditor();
     RegisterAlarmViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
