@@ -97,7 +97,9 @@ void ExportAlarmConfigToExcel(const TAlarmConfigItems& items)
         throw rtl::Exception(reason.toStdString());
     }
     sys::IDocumentOpener* opener = sys::DocumentOpener();
-    if (!opener || !opener->Open(target))
-        throw rtl::Exception(
-            QStringLiteral("The workbook %1 could not be opened.").arg(QDir::toNativeSeparators(target)).toStdString());
+    if (!opener || !opener->Open(target)) {
+        // Nobody will look at it: the workbook goes with the message.
+        QFile::remove(target);
+        throw rtl::Exception("The workbook could not be opened: no program on this machine takes it.");
+    }
 }
