@@ -32,13 +32,6 @@ QByteArray U8(std::uint8_t value)
     return QByteArray(1, static_cast<char>(value));
 }
 
-QByteArray F64(double value)
-{
-    QByteArray out(8, 0);
-    std::memcpy(out.data(), &value, 8);
-    return out;
-}
-
 QByteArray TreeRecord(const ServerAlarm& a)
 {
     return U32(a.id) + U32(a.terminal) + U32(a.parList) + U32(a.group) + U16(a.code) + U16(a.info) + U16(a.pos) +

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/fakeserver/FakeFrames.h"
 #include "tests/fakeserver/FakeServer.h"
 
 #include <QByteArray>
@@ -26,7 +27,6 @@ struct ServerAlarm {
 };
 
 QByteArray U8(std::uint8_t value);
-QByteArray F64(double value);
 // The 44-byte node of the tree form.
 QByteArray TreeRecord(const ServerAlarm& a);
 // The 38-byte node of the tree form.
