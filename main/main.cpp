@@ -7,6 +7,7 @@
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
+#include "views/desktop/FormDesktop.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     RegisterKernelImpls();
     RegisterGenericImpls();
     RegisterPanelCanServer();
+    RegisterDesktopView();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

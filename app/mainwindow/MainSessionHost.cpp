@@ -349,3 +349,8 @@ void TMainSessionHost::WriteFormSetting(std::int32_t formId, const QString& name
 {
     ::WriteFormSetting(formId, name, value);
 }
+
+bool TMainSessionHost::RememberDesktopLocation() const
+{
+    return CurrentUserSettings.RememDesktopLoc;
+}

@@ -63,6 +63,7 @@ public:
     void DeleteRegistryValue(int root, const QString& keyPath, const QString& name) override;
     QByteArray ReadRegistryBinary(int root, const QString& keyPath, const QString& name) override;
     void WriteRegistryBinary(int root, const QString& keyPath, const QString& name, const QByteArray& value) override;
+    bool RememberDesktopLocation() const override;
     QString ReadXmlSetting(const QString& section, const QString& key) const override;
     void ShowUserNotice(int notice, const QString& userName) override;
 
