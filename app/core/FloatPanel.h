@@ -40,6 +40,7 @@ public:
     void SetHostedView(QWidget* view);
     QWidget* HostedView() const { return hostedView; }
     void SetCaption(const QString& text) { caption = text; }
+    const QString& Caption() const { return caption; }
     void SetViewActive(bool active);
     void SetEditMode(bool on);
     void SetFrozen(bool on);

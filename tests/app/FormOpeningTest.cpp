@@ -28,10 +28,13 @@ struct TSeen {
 std::vector<TSeen> seen;
 int desktopsMade = 0;
 
-// The desktop stand-in, noting the open records and view ids it receives.
-class TRecordingDesktop : public TPlaceholderDesktop {
+// A desktop noting the open records and view ids it receives.
+class TRecordingDesktop : public TPlaceholderForm {
 public:
-    explicit TRecordingDesktop(QObject* owner) : TPlaceholderDesktop(owner) { ++desktopsMade; }
+    explicit TRecordingDesktop(QObject* owner) : TPlaceholderForm(owner, DesktopViewID, QStringLiteral("Desktop"))
+    {
+        ++desktopsMade;
+    }
 
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override
@@ -42,7 +45,7 @@ protected:
         } else if (message == WM_VIEW_ID) {
             seen.push_back({message, *reinterpret_cast<const std::int32_t*>(wParam), nullptr, {}, nullptr, lParam});
         }
-        return TPlaceholderDesktop::WndProc(message, wParam, lParam);
+        return TPlaceholderForm::WndProc(message, wParam, lParam);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "MainWindowFixtures.h"
 
 #include "app/explorer/ExplorerSearches.h"
-#include "app/core/ViewOpenRecord.h"
+#include "app/core/FloatPanel.h"
 #include "app/mainwindow/KeypadKey.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
@@ -19,7 +19,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/TestClock.h"
 #include "protocol/ScadaClientUsers.h"
+#include "tests/fakeserver/FakeFormRecords.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "views/desktop/FormDesktop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,23 +36,8 @@ namespace {
 
 constexpr std::int32_t DesktopViewID = 103;
 constexpr std::int32_t TableFormID = 501;
+constexpr std::int32_t DesktopFormID = 502;
 const QByteArray Blob("road-blob");
-
-// The numbered messages the desktop stand-in was handed.
-std::vector<unsigned> desktopMessages;
-
-class TRoadDesktop : public TPlaceholderDesktop {
-public:
-    explicit TRoadDesktop(QObject* owner) : TPlaceholderDesktop(owner) {}
-
-protected:
-    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override
-    {
-        if (message == WM_VIEW_OPEN_RECORD || message == WM_VIEW_ID)
-            desktopMessages.push_back(message);
-        return TPlaceholderDesktop::WndProc(message, wParam, lParam);
-    }
-};
 
 // A plant server of two sites that demands a login, accepts "piet" and his pincode.
 class OperatorRoad : public MainWindowFixture {
@@ -58,11 +45,10 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        desktopMessages.clear();
         TViewerObjectDef* desktop = FindViewerObjectDef(DesktopViewID);
         ASSERT_NE(desktop, nullptr);
         placeholderDesktop = desktop->ViewClass;
-        desktop->ViewClass = {[](QObject* owner) -> QObject* { return new TRoadDesktop(owner); }, true};
+        RegisterDesktopView();
         SetServerContentBuilder(&builder);
 
         // Version 147.1 keeps sites; the protocol spoken is 146.10.
@@ -90,8 +76,16 @@ protected:
         tables.SetRecords(TAclsList::AclsTableID, {});
         tables.SetRecords(TSitesList::SitesTableID, {SitesRecord(2, 0, "North"), SitesRecord(3, 0, "South")});
         tables.SetRecords(TNodesList::NodesTableID,
-                          {NodesRecord(2001, 100, 10, "Overzicht"), NodesRecord(2002, 100, 12, "Kassen"),
+                          {NodesRecord(2001, 100, 10, "Overzicht", {}, DesktopFormID), NodesRecord(2002, 100, 12, "Kassen"),
                            NodesRecord(2003, 2002, 10, "Tabel", {}, TableFormID)});
+        // The table form, and a stored desktop that shows it at a place of its own.
+        tables.SetRecords(fake::FormsTable, {fake::FormsRecord(TableFormID, 0, QStringLiteral("Tabel")),
+                                             fake::FormsRecord(DesktopFormID, 6, QStringLiteral("Overzicht"))});
+        tables.SetRecords(fake::ObjectsPerFormTable,
+                          {fake::ObjectsRecord(7001, DesktopFormID, 202,
+                                               QStringLiteral("Left=300,Top=200,Width=420,Height=260,"
+                                                              "FormIDFrame=501,NodeID=2003"))},
+                          fake::PickObjectsOfForm);
     }
     void TearDown() override
     {
@@ -232,16 +226,39 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
         step->GetTreeNode()->setExpanded(true);
         PumpFor(20);
     }
-    auto* table = new TFormsRecord();
-    table->ID = TableFormID;
-    table->SetFormType(0);
-    table->Caption = QStringLiteral("Tabel");
-    session->Tables->Forms->Add(static_cast<rtl::TObject*>(table));
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Forms->FindByID(TableFormID) != nullptr; }, 5000));
     auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, 2003));
     ASSERT_NE(formNode, nullptr);
-    formNode->SetLink(TableFormID);
+    ASSERT_NE(formNode->FormRecord, nullptr);
     formNode->Open();
-    EXPECT_EQ(desktopMessages, (std::vector<unsigned>{WM_VIEW_ID, WM_VIEW_OPEN_RECORD, WM_VIEW_ID}));
+    TfrmDesktop* desktop = nullptr;
+    for (QWidget* child : form->MdiChildren())
+        desktop = desktop ? desktop : dynamic_cast<TfrmDesktop*>(child);
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_NE(desktop->Current(), nullptr);
+    EXPECT_EQ(desktop->Current()->Kind, TDTViewInfo::TemporaryKind);
+    ASSERT_EQ(desktop->Current()->Panels->size(), 1u);
+    TVuskFloatPanel* tablePanel = desktop->Current()->Panels->front();
+    EXPECT_TRUE(tablePanel->Temporary);
+    // Captioned with the name the server gives itself.
+    EXPECT_EQ(tablePanel->Caption(), QStringLiteral("[Plant server] Tabel"));
+    ASSERT_TRUE(PumpUntil([&] { return !tablePanel->Busy(); }, 3000));
+    Grab("desktop-temporary");
+
+    // The stored desktop opens as a view of its own with the panel its server record gives.
+    auto* desktopNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, 2001));
+    ASSERT_NE(desktopNode, nullptr);
+    desktopNode->Open();
+    ASSERT_TRUE(PumpUntil([&] { return desktop->Current() && desktop->Current()->Panels->size() == 1 &&
+                                       !desktop->Current()->Panels->front()->Busy(); }, 5000));
+    EXPECT_EQ(desktop->Current()->FormID, DesktopFormID);
+    EXPECT_EQ(desktop->Views().Count(), 2);
+    TVuskFloatPanel* storedPanel = desktop->Current()->Panels->front();
+    EXPECT_EQ(storedPanel->geometry(), QRect(300, 200, 420, 260));
+    EXPECT_FALSE(storedPanel->Temporary);
+    EXPECT_EQ(storedPanel->Caption(), QStringLiteral("[Plant server] Tabel"));
+    EXPECT_TRUE(tablePanel->isHidden());
+    Grab("desktop-stored");
 
     // The lock countdown runs out on the test's clock.
     clock = std::make_unique<sys::TestClock>(1000);

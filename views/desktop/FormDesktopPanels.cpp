@@ -143,7 +143,10 @@ void TfrmDesktop::OpenDesktopView(const TViewOpenRecord& record, std::int32_t no
         current->Objects->SetLocal(true);
     if (current->Kind == TDTViewInfo::TemporaryKind)
         RecaptionTemporaryViews();
-    if (!record.Caption.isEmpty())
+    // A form node's caption names the panel about to be built; a desktop's caption names the
+    // view only, never its first panel.
+    const bool desktopForm = record.FormRecord && record.FormRecord->ViewerID == DesktopViewID;
+    if (!record.Caption.isEmpty() && !desktopForm)
         FPendingCaption = record.Caption;
     if (record.FormRecord && record.FormRecord->ViewerID == DesktopViewID &&
         current->Kind == TDTViewInfo::HiddenPanelsKind) {
