@@ -2,6 +2,7 @@
 #include "tests/fakeserver/FakeTables.h"
 
 #include <QString>
+#include <QtEndian>
 
 // Records of the server's Forms table (3) and ObjectsPerForm table (12) as the server writes
 // them, and the pick that gives a subscription to one form's objects only those.
@@ -21,6 +22,14 @@ inline TreeNode ObjectsRecord(std::uint32_t id, std::uint32_t form, std::uint16_
 {
     return TreeNode{1, U32(id) + U32(form) + U16(view),
                     {TreeNode{1, QByteArray(), {}}, TreeNode{2, settings.toUtf8(), {}}}};
+}
+
+// The little-endian word at that offset of a record's payload (0 past its end).
+inline std::uint32_t PayloadWord(const TreeNode& record, int at)
+{
+    if (record.payload.size() < at + 4)
+        return 0;
+    return qFromLittleEndian<std::uint32_t>(record.payload.constData() + at);
 }
 
 // The objects whose form is the one the subscription's filter names.

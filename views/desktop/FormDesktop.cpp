@@ -256,9 +256,15 @@ sys::LResult TfrmDesktop::WndProc(unsigned message, sys::WParam wParam, sys::LPa
     case App(476):
         if (lParam != 0)
             StorePanelLayout(frame);
-        if (auto* widget = qobject_cast<QWidget*>(frame))
-            if (QWidget* next = widget->nextInFocusChain(); next && next != widget)
-                next->setFocus(Qt::TabFocusReason);
+        // The tab order runs from the focused frame into its own controls: the first of them
+        // takes the focus; a frame without one keeps what it has.
+        if (auto* widget = qobject_cast<QWidget*>(frame); widget && widget == FFocusFrame)
+            for (QWidget* next = widget->nextInFocusChain(); next && widget->isAncestorOf(next);
+                 next = next->nextInFocusChain())
+                if (next->focusPolicy() & Qt::TabFocus) {
+                    next->setFocus(Qt::TabFocusReason);
+                    break;
+                }
         return 0;
     case App(500):
         AnswerViewID(reinterpret_cast<TViewQueryInfo*>(wParam));
@@ -533,7 +539,7 @@ void TfrmDesktop::FormMouseMove()
 void TfrmDesktop::ActiveChanged(QWidget* now)
 {
     TDTViewInfo* current = FViews->Current;
-    if (!current || !now || !isAncestorOf(now))
+    if (arranging > 0 || !current || !now || !isAncestorOf(now))
         return;
     for (QWidget* step = now; step && step != this; step = step->parentWidget()) {
         auto* panel = dynamic_cast<TVuskFloatPanel*>(step);

@@ -21,6 +21,7 @@
 #include "controls/VuskSimpleMenu.h"
 
 #include <QFrame>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -163,6 +164,8 @@ void TfrmDesktop::ActivateView(TDTViewInfo* view)
     TDTViewInfo* old = FViews->Current;
     if (view == old)
         return;
+    ++arranging;
+    const auto done = qScopeGuard([this] { --arranging; });
     if (old) {
         FViews->KeepPanels = true;
         const std::vector<TVuskFloatPanel*> panels(old->Panels->begin(), old->Panels->end());
@@ -282,6 +285,8 @@ bool TfrmDesktop::EditableRule(const TDTViewInfo* view) const
 
 void TfrmDesktop::SyncPanels(TNotificationList* list)
 {
+    ++arranging;
+    const auto done = qScopeGuard([this] { --arranging; });
     const bool editable = EditableRule(FViews->Current);
     TDTViewInfo* view = FViews->FindByObjects(list);
     if (!view)

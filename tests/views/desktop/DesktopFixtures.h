@@ -1,5 +1,7 @@
 #pragma once
+#include "tests/app/ContentFixtures.h"
 #include "tests/app/ServerFixtures.h"
+#include "tests/fakeserver/FakeFormRecords.h"
 
 #include "app/core/FloatPanel.h"
 #include "app/core/UserSettings.h"
@@ -33,6 +35,8 @@ public:
               }
               if (m == sys::WM_APP + 505 && l == 1)
                   syncGroups.push_back(static_cast<std::int32_t>(w));
+              if (m == sys::WM_APP + 421 && w == 3)
+                  return OnStore ? OnStore() : 0;
               return 0;
           })
     {
@@ -44,6 +48,8 @@ public:
     std::vector<unsigned> received;
     std::vector<std::int32_t> syncGroups;
     TViewOpenRecord record;
+    // How the frame stores itself as a form when asked: the new form's ID, 0 when not stored.
+    std::function<sys::LResult()> OnStore;
 
 private:
     sys::MessageTarget messages;
@@ -63,8 +69,86 @@ public:
     bool Remember = true;
 };
 
-// A ready server with a user forms host, the desktop registered, frames of the table, graph and
-// alarm views that record what they get, and a main window that answers for the explorer's root.
+// What every desktop test needs around the desktop: the desktop registered, frames of the hosted
+// views that record what they get, a main window that answers for the explorer's root, the user
+// in charge nameless. Undone when it goes.
+class TDesktopTestBench {
+public:
+    explicit TDesktopTestBench(TVuskTreeView* tree)
+    {
+        RegisterDesktopView();
+        for (std::int32_t id : {200, 201, 202, 203, 204}) {
+            TViewerObjectDef* entry = FindViewerObjectDef(id);
+            saved.emplace_back(id, entry ? entry->ViewClass : TViewClass{});
+            RegisterViewerObject(id, {[](QObject* owner) -> QObject* { return new TRecordingFrame(owner); }, false});
+        }
+        previousTarget = sys::MainFormTarget();
+        mainTarget = std::make_unique<sys::MessageTarget>([this, tree](unsigned m, sys::WParam w, sys::LParam l) -> sys::LResult {
+            mainMessages.push_back({m, w, l});
+            if (m == sys::WM_APP + 416)
+                return reinterpret_cast<sys::LResult>(static_cast<TBaseNode*>(tree->Root()));
+            return previousTarget ? previousTarget->SendMessage(m, w, l) : 0;
+        });
+        sys::SetMainFormTarget(mainTarget.get());
+        savedSettings = CurrentUserSettings;
+        CurrentUserSettings.UserName.clear();
+    }
+    ~TDesktopTestBench()
+    {
+        sys::SetMainFormTarget(previousTarget);
+        for (auto& [id, viewClass] : saved)
+            if (TViewerObjectDef* entry = FindViewerObjectDef(id))
+                entry->ViewClass = viewClass;
+        CurrentUserSettings = savedSettings;
+    }
+    int MainCount(unsigned message) const
+    {
+        int n = 0;
+        for (const auto& m : mainMessages)
+            n += m.Message == message ? 1 : 0;
+        return n;
+    }
+
+    struct TMainMessage {
+        unsigned Message;
+        sys::WParam WParam;
+        sys::LParam LParam;
+    };
+    std::vector<TMainMessage> mainMessages;
+
+private:
+    sys::MessageTarget* previousTarget = nullptr;
+    std::unique_ptr<sys::MessageTarget> mainTarget;
+    std::vector<std::pair<std::int32_t, TViewClass>> saved;
+    TUserSettings savedSettings;
+};
+
+// The desktop as the tests find it once a form opened, and its current view's panels.
+struct TDesktopProbe {
+    QPointer<TfrmDesktop> desktop;
+
+    TfrmDesktop* Find()
+    {
+        if (!desktop)
+            desktop = dynamic_cast<TfrmDesktop*>(FindViewerObjectDef(103)->Instance.data());
+        return desktop;
+    }
+    std::vector<TVuskFloatPanel*> Panels() const
+    {
+        if (!desktop || !desktop->Current())
+            return {};
+        return {desktop->Current()->Panels->begin(), desktop->Current()->Panels->end()};
+    }
+    bool Settled() const
+    {
+        for (TVuskFloatPanel* panel : Panels())
+            if (panel->Busy())
+                return false;
+        return true;
+    }
+};
+
+// A ready server with a user forms host and the desktop's bench.
 class DesktopFixture : public ServerFixture {
 protected:
     void SetUp() override
@@ -72,21 +156,7 @@ protected:
         ServerFixture::SetUp();
         host.reset();
         host = std::make_unique<TDesktopTestHost>();
-        RegisterDesktopView();
-        for (std::int32_t id : {200, 201, 202, 203, 204}) {
-            TViewerObjectDef* entry = FindViewerObjectDef(id);
-            saved.emplace_back(id, entry ? entry->ViewClass : TViewClass{});
-            RegisterViewerObject(id, {[](QObject* owner) -> QObject* { return new TRecordingFrame(owner); }, false});
-        }
-        mainTarget = std::make_unique<sys::MessageTarget>([this](unsigned m, sys::WParam w, sys::LParam l) -> sys::LResult {
-            mainMessages.push_back({m, w, l});
-            if (m == sys::WM_APP + 416)
-                return reinterpret_cast<sys::LResult>(static_cast<TBaseNode*>(tree->Root()));
-            return 0;
-        });
-        sys::SetMainFormTarget(mainTarget.get());
-        savedSettings = CurrentUserSettings;
-        CurrentUserSettings.UserName.clear();
+        bench = std::make_unique<TDesktopTestBench>(tree.get());
         server = AddServerNode(0x10001);
         server->Caption = QStringLiteral("Kas Noord");
         Ready(server);
@@ -94,12 +164,8 @@ protected:
     }
     void TearDown() override
     {
-        delete desktop.data();
-        sys::SetMainFormTarget(nullptr);
-        for (auto& [id, viewClass] : saved)
-            if (TViewerObjectDef* entry = FindViewerObjectDef(id))
-                entry->ViewClass = viewClass;
-        CurrentUserSettings = savedSettings;
+        delete probe.desktop.data();
+        bench.reset();
         for (TNodeServer* node : TopServers())
             node->Session()->LinkUp = false;
         ServerFixture::TearDown();
@@ -140,43 +206,19 @@ protected:
     void Open(TNodeForm* node)
     {
         node->Open();
-        if (!desktop)
-            desktop = dynamic_cast<TfrmDesktop*>(FindViewerObjectDef(103)->Instance.data());
+        desktop = probe.Find();
         ASSERT_NE(desktop, nullptr);
         mainWindow->MainForm()->show();
         mainWindow->MaximizeMdiChild(desktop);
-        PumpUntil([&] {
-            for (TVuskFloatPanel* panel : Panels())
-                if (panel->Busy())
-                    return false;
-            return true;
-        }, 3000);
+        PumpUntil([&] { return probe.Settled(); }, 3000);
     }
-    std::vector<TVuskFloatPanel*> Panels() const
-    {
-        if (!desktop || !desktop->Current())
-            return {};
-        return {desktop->Current()->Panels->begin(), desktop->Current()->Panels->end()};
-    }
+    std::vector<TVuskFloatPanel*> Panels() const { return probe.Panels(); }
+    int MainCount(unsigned message) const { return bench->MainCount(message); }
     static TRecordingFrame* FrameOf(TVuskFloatPanel* panel) { return dynamic_cast<TRecordingFrame*>(panel->HostedView()); }
-    int MainCount(unsigned message) const
-    {
-        int n = 0;
-        for (const auto& m : mainMessages)
-            n += m.Message == message ? 1 : 0;
-        return n;
-    }
 
-    struct TMainMessage {
-        unsigned Message;
-        sys::WParam WParam;
-        sys::LParam LParam;
-    };
-    std::vector<TMainMessage> mainMessages;
-    std::unique_ptr<sys::MessageTarget> mainTarget;
-    std::vector<std::pair<std::int32_t, TViewClass>> saved;
-    TUserSettings savedSettings;
+    std::unique_ptr<TDesktopTestBench> bench;
+    TDesktopProbe probe;
     TNodeServer* server = nullptr;
     TNodeHost* forms = nullptr;
-    QPointer<TfrmDesktop> desktop;
+    TfrmDesktop* desktop = nullptr;
 };
