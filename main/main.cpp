@@ -8,6 +8,7 @@
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 #include "views/desktop/FormDesktop.h"
+#include "views/desktop/FrameConfigParSelector.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     RegisterGenericImpls();
     RegisterPanelCanServer();
     RegisterDesktopView();
+    RegisterParSelectorView();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))
