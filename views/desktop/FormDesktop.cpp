@@ -127,7 +127,7 @@ void TfrmDesktop::CreateComponents()
     ScrollBox->verticalScrollBar()->setSingleStep(46);
     Client = new TDesktopClient(this);
     ScrollBox->setWidget(Client);
-    ScrollBox->setWidgetResizable(false);
+    ScrollBox->setWidgetResizable(true);
     auto keepScroll = [this] {
         Client->setProperty("HorzScrollPosition", ScrollBox->horizontalScrollBar()->value());
         Client->setProperty("VertScrollPosition", ScrollBox->verticalScrollBar()->value());
@@ -409,13 +409,14 @@ void TfrmDesktop::resizeEvent(QResizeEvent* event)
 
 void TfrmDesktop::UpdateClientSize()
 {
-    QSize size = ScrollBox->maximumViewportSize();
+    // The client fills the visible area and grows past it only to hold the panels of the view.
+    QSize extent(0, 0);
     if (TDTViewInfo* current = FViews->Current)
         for (TVuskFloatPanel* panel : *current->Panels)
             if (!panel->isHidden())
-                size = size.expandedTo(QSize(panel->geometry().right() + 1, panel->geometry().bottom() + 1));
-    if (Client->size() != size)
-        Client->resize(size);
+                extent = extent.expandedTo(QSize(panel->geometry().right() + 1, panel->geometry().bottom() + 1));
+    if (Client->minimumSize() != extent)
+        Client->setMinimumSize(extent);
 }
 
 // ---- closing ----
