@@ -43,9 +43,8 @@ private:
 };
 
 // The server's content of the desktop's object records, as its table replica receives it.
-TKPTObject DesktopContent()
+void FillDesktopContent(TKPTObject& tree)
 {
-    TKPTObject tree;
     for (int i = 0; i < PanelCount; ++i) {
         std::uint8_t bytes[10];
         PutU32(bytes, static_cast<std::uint32_t>(7000 + i));
@@ -58,7 +57,6 @@ TKPTObject DesktopContent()
                                  .arg(40 + 30 * i)
                                  .arg(500 + i));
     }
-    return tree;
 }
 
 void OpenStoredDesktop(benchmark::State& state)
@@ -78,7 +76,8 @@ void OpenStoredDesktop(benchmark::State& state)
         table->ViewerID = 202;
         session.Tables->Forms->Add(static_cast<rtl::TObject*>(table));
     }
-    TKPTObject content = DesktopContent();
+    TKPTObject content;
+    FillDesktopContent(content);
     for (auto _ : state) {
         auto desktop = std::make_unique<TfrmDesktop>(nullptr);
         desktop->resize(1600, 1000);

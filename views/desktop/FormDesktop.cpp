@@ -83,11 +83,13 @@ TfrmDesktop::TfrmDesktop(QObject* owner)
     TranslateTexts();
     RecaptionTemporaryViews();
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ActiveChanged(now); });
+    focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ActiveChanged(now); });
 }
 
 TfrmDesktop::~TfrmDesktop()
 {
+    // The children go after this body: focus moves made by their going are no longer the form's.
+    disconnect(focusWatch);
     qApp->removeEventFilter(this);
     UnsubscribeEvents(this);
     StopFade();

@@ -183,6 +183,7 @@ private:
     int FPanelCounter = 0;
     QMenu* FWindowMenu = nullptr;
     std::uint32_t fadeTimerID = 0;
+    QMetaObject::Connection focusWatch;
     // Set while the desktop itself builds, shows or hides panels: focus moves then are its own.
     int arranging = 0;
     // Form records made here for a panel that its frame keeps; freed with the window.
