@@ -5,6 +5,7 @@
 #include "client/ZuzudEdirKernel.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "views/editor/ParsValueEditorInstall.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 #include "views/desktop/FormDesktop.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterParSelectorView();
+    InstallParsValueEditor();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))
