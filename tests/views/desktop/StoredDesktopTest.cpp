@@ -86,6 +86,12 @@ TEST_F(StoredDesktop, OpensWithItsPanelsAtTheirPlacesAndKeepsTheirOrder)
     EXPECT_FALSE(table->Temporary);
     EXPECT_TRUE(dynamic_cast<TRecordingFrame*>(table->HostedView())->record.OnStoredDesktop);
 
+    // Synchronised time axes reach the graph panel only, on and off.
+    desktop->mnuSyncXAxisGraph1Click();
+    desktop->mnuSyncXAxisGraph1Click();
+    EXPECT_EQ(dynamic_cast<TRecordingFrame*>(graph->HostedView())->syncGroups, (std::vector<std::int32_t>{DesktopForm, 0}));
+    EXPECT_TRUE(dynamic_cast<TRecordingFrame*>(table->HostedView())->syncGroups.empty());
+
     // The graph brought to the front; leaving the desktop stores the order for this workstation.
     desktop->FocusPanel(graph, nullptr, true);
     EXPECT_EQ(probe.Panels().back(), graph);
