@@ -3,6 +3,7 @@
 #include "app/core/MainWindowLink.h"
 #include "app/core/NewServerWizard.h"
 #include "app/core/VuskCore.h"
+#include "client/SessionUnitServices.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -181,9 +182,12 @@ TPlaceholderFrame::TPlaceholderFrame(QObject* owner, std::int32_t viewId, const 
     AddTexts(this, caption, captionLabel, notBuiltLabel);
 }
 
-void TPlaceholderSingleton::ShowEditor()
+void TPlaceholderSingleton::ShowEditor(TVuskClient* session)
 {
     auto* form = new TPlaceholderForm(MainFormWidget(), 0, name);
+    // The editor works on the server it was opened for, as a view is bound to its session.
+    if (session)
+        SetFormClient(session, &form->Messages());
     form->show();
 }
 

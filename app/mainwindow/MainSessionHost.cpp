@@ -291,6 +291,11 @@ void TMainSessionHost::WriteRegistryBinary(int root, const QString& keyPath, con
     WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) { registry.WriteBinaryData(name, value); });
 }
 
+bool TMainSessionHost::RememberDesktopLocation() const
+{
+    return CurrentUserSettings.RememDesktopLoc;
+}
+
 QString TMainSessionHost::ReadXmlSetting(const QString& section, const QString& key) const
 {
     return ::ReadXmlSetting(section, key);
@@ -331,6 +336,11 @@ void TMainSessionHost::ShowPopupMessage(const QString& text, int kind, const QSt
     ::ShowPopupMessage(text, kind, caption);
 }
 
+QString TMainSessionHost::RelativeDateTimeText(double dateTime) const
+{
+    return FormatRelativeDateTime(dateTime);
+}
+
 bool TMainSessionHost::ReadFormSetting(std::int32_t formId, const QString& name, QString& value) const
 {
     rtl::Variant read;
@@ -348,9 +358,4 @@ bool TMainSessionHost::ReadFormSetting(std::int32_t formId, const QString& name,
 void TMainSessionHost::WriteFormSetting(std::int32_t formId, const QString& name, const QString& value)
 {
     ::WriteFormSetting(formId, name, value);
-}
-
-bool TMainSessionHost::RememberDesktopLocation() const
-{
-    return CurrentUserSettings.RememDesktopLoc;
 }
