@@ -11,6 +11,8 @@
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 #include "platform/ui/GuardedApplication.h"
+#include "views/desktop/FormDesktop.h"
+#include "views/desktop/FrameConfigParSelector.h"
 
 int main(int argc, char** argv)
 {
@@ -26,6 +28,8 @@ int main(int argc, char** argv)
     RegisterKernelImpls();
     RegisterGenericImpls();
     RegisterPanelCanServer();
+    RegisterDesktopView();
+    RegisterParSelectorView();
     InstallParsValueEditor();
     RegisterAlarmViews();
     TViewerStartOptions options;

@@ -239,6 +239,10 @@ void TVuskFloatPanel::GrowTick()
     }
     if (w == TargetWidth && h == TargetHeight) {
         KillPanelTimer(GrowTimer);
+        // Grown before the veil has faded: the view shows now, so no still picture is left to
+        // paint from.
+        frozen = false;
+        VeilAlpha = 0;
         if (y() < MinimumTop)
             move(x(), MinimumTop);
         PlaceHostedView();
@@ -284,6 +288,15 @@ void TVuskFloatPanel::FocusPanel()
         hostedView->setFocus();
     else
         setFocus();
+}
+
+void TVuskFloatPanel::ResetHotButton()
+{
+    if (AnyResizeFlag() || cursor().shape() != Qt::ArrowCursor) {
+        ClearResizeFlags();
+        unsetCursor();
+        update();
+    }
 }
 
 void TVuskFloatPanel::resizeEvent(QResizeEvent* event)

@@ -1,20 +1,18 @@
 #include "app/core/ViewPlaceholders.h"
 
-#include "app/core/FloatPanel.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/NewServerWizard.h"
 #include "app/core/VuskCore.h"
 #include "client/SessionUnitServices.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr std::int32_t NotBuiltTextID = 99001;
-constexpr std::int32_t DesktopID = 103;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
+constexpr unsigned WM_VIEW_MADE = sys::WM_APP + 532;
 // A wizard host asks its page whether it may finish; a page not built never may.
 constexpr unsigned WM_PAGE_SELECTION = sys::WM_APP + 402;
 constexpr sys::WParam FinishCode = 7;
@@ -103,8 +101,6 @@ TViewClass PlaceholderClass(std::int32_t id, TKind kind)
 {
     switch (kind) {
     case TKind::Form:
-        if (id == DesktopID)
-            return {[](QObject* owner) -> QObject* { return new TPlaceholderDesktop(owner); }, true};
         return {[id](QObject* owner) -> QObject* { return new TPlaceholderForm(owner, id, CaptionOf(id)); }, true};
     case TKind::Frame:
         return {[id](QObject* owner) -> QObject* { return new TPlaceholderFrame(owner, id, CaptionOf(id)); }, false};
@@ -173,6 +169,9 @@ TPlaceholderFrame::TPlaceholderFrame(QObject* owner, std::int32_t viewId, const 
       messages([this](unsigned m, sys::WParam w, sys::LParam) -> sys::LResult {
           if (m == WM_PAGE_SELECTION && w == FinishCode)
               return PageCannotFinish;
+          // Handed its record, a stand-in is made at once: its desktop panel may end the opening.
+          if (m == WM_VIEW_RECORD)
+              SendFormMessage(parent(), WM_VIEW_MADE, reinterpret_cast<sys::WParam>(this), 0);
           return m == WM_VIEW_QUERY ? AnswerQuery(w, this->viewId) : 0;
       })
 {
@@ -181,76 +180,6 @@ TPlaceholderFrame::TPlaceholderFrame(QObject* owner, std::int32_t viewId, const 
     QLabel* captionLabel = nullptr;
     QLabel* notBuiltLabel = nullptr;
     AddTexts(this, caption, captionLabel, notBuiltLabel);
-}
-
-TPlaceholderDesktop::TPlaceholderDesktop(QObject* owner) : TPlaceholderForm(owner, DesktopID, CaptionOf(DesktopID))
-{
-    log = new QListWidget(this);
-    log->setObjectName(QStringLiteral("ReceivedViews"));
-    log->setMaximumHeight(90);
-    area = new QWidget(this);
-    area->setObjectName(QStringLiteral("PanelArea"));
-    area->setMinimumSize(600, 400);
-    layout()->addWidget(log);
-    layout()->addWidget(area);
-}
-
-sys::LResult TPlaceholderDesktop::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
-{
-    switch (message) {
-    case WM_VIEW_QUERY: {
-        if (!panels.empty())
-            SendFormMessage(panels.back()->HostedView(), message, wParam, lParam);
-        return AnswerQuery(wParam, DesktopID);
-    }
-    case WM_VIEW_RECORD:
-        received.push_back(QStringLiteral("WM_APP+505 node %1").arg(lParam));
-        log->addItem(received.back());
-        return 1;
-    case WM_VIEW_ID: {
-        const std::int32_t id = wParam ? *reinterpret_cast<const std::int32_t*>(wParam) : 0;
-        received.push_back(QStringLiteral("WM_APP+501 view %1 node %2").arg(id).arg(lParam));
-        log->addItem(received.back());
-        if (id != DesktopID && id != 0)
-            OpenFrame(id, lParam);
-        return 1;
-    }
-    case WM_PANEL_REQUEST:
-        if (lParam == 2)
-            ClosePanel(reinterpret_cast<TVuskFloatPanel*>(wParam));
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-void TPlaceholderDesktop::OpenFrame(std::int32_t id, sys::LParam nodeId)
-{
-    auto* panel = new TVuskFloatPanel(area);
-    const TViewerObjectDef* entry = FindViewerObjectDef(id);
-    QObject* view = CreateViewerForm(id, panel);
-    auto* frame = qobject_cast<QWidget*>(view);
-    if (!frame) {
-        delete view;
-        delete panel;
-        return;
-    }
-    panel->CloseAllowed = true;
-    const int offset = 30 * static_cast<int>(panels.size() % 8);
-    panel->setGeometry(10 + offset, 25 + offset, 320, 220);
-    panel->SetCaption(QStringLiteral("%1 %2").arg(entry ? Text(entry->CaptionTextID) : QString()).arg(nodeId).trimmed());
-    panel->SetHostedView(frame);
-    panel->show();
-    panels.push_back(panel);
-}
-
-void TPlaceholderDesktop::ClosePanel(TVuskFloatPanel* panel)
-{
-    auto at = std::find(panels.begin(), panels.end(), panel);
-    if (at == panels.end())
-        return;
-    panels.erase(at);
-    delete panel;
 }
 
 void TPlaceholderSingleton::ShowEditor(TVuskClient* session)

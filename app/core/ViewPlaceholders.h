@@ -8,8 +8,6 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
-class TVuskFloatPanel;
 
 // The registry's fields of every known view (captions, glyphs, tree images, wizard lines), set
 // once at start-up before the view units register their classes.
@@ -46,27 +44,6 @@ public:
 private:
     std::int32_t viewId;
     sys::MessageTarget messages;
-};
-
-// Stand-in for the desktop (103): answers the view query as the desktop does, lists the view
-// records and ids it is handed and puts a frame into a floating panel for each other view id.
-class TPlaceholderDesktop : public TPlaceholderForm {
-public:
-    explicit TPlaceholderDesktop(QObject* owner);
-    const std::vector<QString>& Received() const { return received; }
-    const std::vector<TVuskFloatPanel*>& Panels() const { return panels; }
-
-protected:
-    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override;
-
-private:
-    void OpenFrame(std::int32_t id, sys::LParam nodeId);
-    void ClosePanel(TVuskFloatPanel* panel);
-
-    QListWidget* log = nullptr;
-    QWidget* area = nullptr;
-    std::vector<QString> received;
-    std::vector<TVuskFloatPanel*> panels;
 };
 
 // Stand-in for a control application: its editor is a stand-in form.

@@ -3,7 +3,7 @@
 #include "MainWindowFixtures.h"
 
 #include "app/explorer/ExplorerSearches.h"
-#include "app/explorer/FormOpenRecord.h"
+#include "app/core/FloatPanel.h"
 #include "app/mainwindow/KeypadKey.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
@@ -23,6 +23,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "views/desktop/FormDesktop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,33 +40,16 @@ using fake::DemoInstallation;
 
 constexpr std::int32_t DesktopViewID = 103;
 
-// The numbered messages the desktop stand-in was handed.
-std::vector<unsigned> desktopMessages;
-
-class TRoadDesktop : public TPlaceholderDesktop {
-public:
-    explicit TRoadDesktop(QObject* owner) : TPlaceholderDesktop(owner) {}
-
-protected:
-    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override
-    {
-        if (message == WM_FORM_OPEN_RECORD || message == WM_VIEW_ID)
-            desktopMessages.push_back(message);
-        return TPlaceholderDesktop::WndProc(message, wParam, lParam);
-    }
-};
-
 // The demo installation: two sites with their forms and terminals, users that must log in.
 class OperatorRoad : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        desktopMessages.clear();
         TViewerObjectDef* desktop = FindViewerObjectDef(DesktopViewID);
         ASSERT_NE(desktop, nullptr);
         placeholderDesktop = desktop->ViewClass;
-        desktop->ViewClass = {[](QObject* owner) -> QObject* { return new TRoadDesktop(owner); }, true};
+        RegisterDesktopView();
         SetServerContentBuilder(&builder);
         plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
     }
@@ -222,8 +206,22 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_NE(session->Tables->Forms->FindByID(DemoInstallation::TableFormID), nullptr);
     auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
     ASSERT_NE(formNode, nullptr);
+    ASSERT_NE(formNode->FormRecord, nullptr);
     formNode->Open();
-    EXPECT_EQ(desktopMessages, (std::vector<unsigned>{WM_VIEW_ID, WM_FORM_OPEN_RECORD, WM_VIEW_ID}));
+    TfrmDesktop* desktop = nullptr;
+    for (QWidget* child : form->MdiChildren())
+        desktop = desktop ? desktop : dynamic_cast<TfrmDesktop*>(child);
+    ASSERT_NE(desktop, nullptr);
+    ASSERT_NE(desktop->Current(), nullptr);
+    EXPECT_EQ(desktop->Current()->Kind, TDTViewInfo::TemporaryKind);
+    ASSERT_EQ(desktop->Current()->Panels->size(), 1u);
+    TVuskFloatPanel* tablePanel = desktop->Current()->Panels->front();
+    EXPECT_TRUE(tablePanel->Temporary);
+    // Captioned with the name the server gives itself.
+    EXPECT_EQ(tablePanel->Caption(), QStringLiteral("[Demo installation] Klimaat kas 1"));
+    ASSERT_TRUE(PumpUntil([&] { return !tablePanel->Busy(); }, 3000));
+    Grab("desktop-temporary");
+
 
     // The lock countdown runs out on the test's clock.
     clock = std::make_unique<sys::TestClock>(1000);

@@ -140,10 +140,10 @@ protected:
         node->Item->setExpanded(true);
         return host;
     }
-    TPlaceholderDesktop* Desktop() const
+    TPlaceholderForm* Desktop() const
     {
         for (QWidget* child : serverMainWindow->MdiChildren())
-            if (auto* desktop = dynamic_cast<TPlaceholderDesktop*>(child))
+            if (auto* desktop = dynamic_cast<TPlaceholderForm*>(child); desktop && desktop->ViewID() == 103)
                 return desktop;
         return nullptr;
     }
@@ -184,7 +184,6 @@ TEST_F(RecordWizards, ANewFormIsStoredAndOpenedOnlyWhenFinished)
     AnswerWizards({finish});
     ASSERT_NE(New(host, TNodeForm::NodeKind), nullptr);
     ASSERT_NE(Desktop(), nullptr);
-    EXPECT_FALSE(Desktop()->Received().empty());
 
     AnswerWizards({CoreText(10111)});
     EXPECT_EQ(New(host, TNodeForm::NodeKind), nullptr) << "a cancelled wizard makes nothing";

@@ -52,9 +52,9 @@ TEST_F(ViewRegistry, ShowsFormsByNumberOnceAndNeverFramesOrUnknownIds)
 {
     QObject* desktop = ShowViewerForm(103);
     ASSERT_NE(desktop, nullptr);
-    auto* placeholder = dynamic_cast<TPlaceholderDesktop*>(desktop);
+    auto* placeholder = dynamic_cast<TPlaceholderForm*>(desktop);
     ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->Received(), std::vector<QString>{"WM_APP+501 view 103 node 0"});
+    EXPECT_EQ(placeholder->ViewID(), 103);
     EXPECT_TRUE(static_cast<QWidget*>(desktop)->parentWidget()->isMaximized());
     EXPECT_EQ(FindViewerObjectDef(103)->Instance, desktop);
 
@@ -127,26 +127,3 @@ TEST_F(ViewRegistry, TheWizardListsTheFourFormKindsInIdOrder)
     EXPECT_EQ(TreeImageGlyph(441), "");
 }
 
-TEST_F(ViewRegistry, TheStandInDesktopPutsEachViewItIsHandedIntoAFloatingPanel)
-{
-    auto* desktop = dynamic_cast<TPlaceholderDesktop*>(ShowViewerForm(103));
-    ASSERT_NE(desktop, nullptr);
-    SendFormMessage(desktop, sys::WM_APP + 505, 0, 77);
-    std::int32_t table = 202;
-    SendFormMessage(desktop, WM_VIEW_ID, reinterpret_cast<sys::WParam>(&table), 77);
-    ASSERT_EQ(desktop->Panels().size(), 1u);
-    TVuskFloatPanel* panel = desktop->Panels().front();
-    auto* frame = dynamic_cast<TPlaceholderFrame*>(panel->HostedView());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->ViewID(), 202);
-    EXPECT_EQ(desktop->Received(), (std::vector<QString>{"WM_APP+501 view 103 node 0", "WM_APP+505 node 77",
-                                                          "WM_APP+501 view 202 node 77"}));
-
-    // The desktop passes the query to its frame first, then answers as the desktop.
-    TViewQueryInfo info;
-    EXPECT_EQ(SendFormMessage(desktop, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&info), 0), 1);
-    EXPECT_EQ(info.ViewID, 103);
-
-    SendFormMessage(desktop, WM_PANEL_REQUEST, reinterpret_cast<sys::WParam>(panel), 2);
-    EXPECT_TRUE(desktop->Panels().empty());
-}
