@@ -4,7 +4,7 @@
 #include "app/core/MainWindowLink.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/ViewRegistry.h"
-#include "app/explorer/FormOpenRecord.h"
+#include "app/core/ViewOpenRecord.h"
 #include "app/core/VuskCore.h"
 #include "apps/alarms/AlarmListTexts.h"
 #include "client/BaseDeviceData.h"
@@ -539,9 +539,9 @@ sys::LResult TFrameAlarms::WndProc(unsigned message, sys::WParam wParam, sys::LP
     switch (message) {
     case WM_VIEW_QUERY:
         return 0;
-    case WM_FORM_OPEN_RECORD:
-        if (const auto* record = reinterpret_cast<const TFormOpenRecord*>(wParam)) {
-            SettingsFormID = record->LinkValue;
+    case WM_VIEW_OPEN_RECORD:
+        if (const auto* record = reinterpret_cast<const TViewOpenRecord*>(wParam)) {
+            SettingsFormID = record->FormID;
             SetSource(record->Session, 0, 0);
             if (client)
                 SetConnected(client->IsReady());

@@ -291,7 +291,7 @@ void TFrameAlarms::ShowScadaGroupClick()
     if (!currentAlarm || !currentAlarm->Group)
         return;
     groupDragObject = std::make_unique<TScadaGroupDragObject>(this);
-    groupDragObject->Groups.push_back(currentAlarm->Group.get());
+    groupDragObject->Groups.emplace_back(currentAlarm->Group.get());
     groupDragObject->Session = client;
     if (QWidget* main = MainFormWidget())
         SendFormMessage(main, TScadaGroupDragObject::ShowGroupsMessage,
