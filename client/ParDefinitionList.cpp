@@ -15,7 +15,7 @@ constexpr std::uint32_t EntryNodeSize = 34;
 void TParDefGroupRecord::AddItem(std::uint32_t entryID, TVersionRange versions, std::uint32_t parID, std::uint16_t pn,
                                  std::uint32_t mask, std::uint32_t typedefNumber, double factor, std::uint16_t flags)
 {
-    Entries.push_back({entryID, versions.Begin, versions.End, parID, pn, mask, typedefNumber, factor, flags});
+    Entries.push_back({entryID, versions.First, versions.Last, parID, pn, mask, typedefNumber, factor, flags});
 }
 
 TParDefinitionList::TParDefinitionList(TScadaConnection* connection) : TDBNotificationList(connection)

@@ -1,5 +1,6 @@
 #pragma once
 #include "client/DBNotificationList.h"
+#include "foundation/SmallValueHelpers.h"
 #include "platform/rtl/DateTime.h"
 
 #include <vector>
@@ -15,12 +16,6 @@ struct TParDefEntry {
     std::uint32_t Typedef = 0;
     double Factor = 0;
     std::uint16_t Flags = 0;
-};
-
-// A first and a last device version.
-struct TVersionRange {
-    std::uint32_t Begin = 0;
-    std::uint32_t End = 0;
 };
 
 // One definition group of server table 21: its stamp and its parameters.

@@ -1,3 +1,7 @@
+# In a batch every source is included from another file, so GCC would warn about each class that
+# derives from a type of an anonymous namespace (every fixture-based test) as if it sat in a header.
+set(ZUR_BATCH_WARNING_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+
 # One library per layout folder: every .cpp below the folder belongs to it, so adding a
 # source file needs no edit here (CMake re-globs on each build).
 function(zur_library name)
@@ -23,7 +27,7 @@ function(zur_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS})
   else()
     # A folder of headers only (or one not started yet) still gives its users the include root.
     add_library(${name} INTERFACE ${sources})
@@ -41,7 +45,13 @@ function(zur_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS})
+  # The test framework and Qt come precompiled from the test main the program links.
+  if("zur_test_core_main" IN_LIST ARG_LINK)
+    target_precompile_headers(${name} REUSE_FROM zur_test_core_main)
+  elseif(ARG_LINK MATCHES "zur_test_(guarded_)?gui_main")
+    target_precompile_headers(${name} REUSE_FROM zur_test_gui_main)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
