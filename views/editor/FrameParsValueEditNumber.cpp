@@ -187,8 +187,12 @@ void TfrmParsValueEdit::FillUnitChoice(const TDefUnit* unit, const QString& unit
 void TfrmParsValueEdit::cboQuantitiesClick()
 {
     const TParameterInfo& entry = FParameters->GetItem(0);
-    if (!entry.Definition || entry.Definition->TypeClass() == VariantClass)
-        return; // the variant editor's quantity choice is its own
+    if (!entry.Definition)
+        return;
+    if (entry.Definition->TypeClass() == VariantClass) {
+        VariantQuantitiesClick();
+        return;
+    }
     const int index = cboQuantities->GetItemIndex();
     const auto* unit = index >= 0 ? dynamic_cast<const TDefUnit*>(cboQuantities->Items().Objects(index)) : nullptr;
     if (!unit)
