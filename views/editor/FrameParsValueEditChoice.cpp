@@ -212,8 +212,11 @@ void TfrmParsValueEdit::RelTimeChoiceClick()
                                 TParValue3::KeepStamp, &FValue);
     }
     const int last = cboValue->Items().Count() - 1;
-    if (last >= 0 && ObjectOf(cboValue, last) == -1 && cboValue->GetItemIndex() != last)
+    const int selected = cboValue->GetItemIndex();
+    if (last >= 0 && ObjectOf(cboValue, last) == -1 && selected != last) {
         cboValue->Items().Delete(last);
+        cboValue->SetItemIndex(selected); // the list's refill forgets it
+    }
 }
 
 void TfrmParsValueEdit::VariantChoiceClick()

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -143,8 +144,9 @@ bool TfrmParsValueEdit::DateBoxEvent(QEvent* event)
 
 void TfrmParsValueEdit::cboDateDropDown()
 {
-    auto calendar = std::make_unique<TVuskCalendar>(this);
-    FDateCalendar = calendar.get();
+    // The pop-up frees the calendar with itself when it still hosts it; the pointer tells.
+    QPointer<TVuskCalendar> calendar = new TVuskCalendar(this);
+    FDateCalendar = calendar;
     QCoreApplication::processEvents();
     cboDate->hidePopup(); // the box never shows a list of its own
     {
@@ -157,13 +159,12 @@ void TfrmParsValueEdit::cboDateDropDown()
         popup.move(cboDate->mapToGlobal(QPoint(0, cboDate->height() + 1)));
         popup.SetShowOkButton(false);
         calendar->SetSelectedDate(FDateTime);
-        popup.SetHostedControl(calendar.get());
-        if (ShowDialogModal(popup) == mrOk)
+        popup.SetHostedControl(calendar);
+        if (ShowDialogModal(popup) == mrOk && calendar)
             FDateTime = calendar->SelectedDate();
-        popup.SetHostedControl(nullptr);
     }
     FDateCalendar = nullptr;
-    calendar.reset();
+    delete calendar.data();
     if (QWidget* parent = cboDate->parentWidget())
         parent->setFocus();
     cboDate->update();

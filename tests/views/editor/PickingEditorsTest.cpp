@@ -1,6 +1,8 @@
 #include "tests/views/editor/EditorFixtures.h"
 
 #include "client/BaseDeviceData.h"
+#include "app/core/HostedPanel.h"
+#include "controls/VuskCalendar.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
 #include "localdb/EnumRecords.h"
@@ -483,6 +485,127 @@ TEST_F(PickingEditors, IOAddressesStayInsideTheirPointField)
         if (!c.sent)
             EXPECT_EQ(core.Popups, std::vector<QString>{"1 not written"});
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickingEditors, DateCalendarPicksOrKeepsTheDate)
+{
+    TDefParameter* date = Def(50, 0x0400, 0, 65000);
+    SetValue(a, date, 0);
+    auto frame = Frame({{a, date}});
+    frame->show();
+    for (const auto& [answer, expected] : {std::pair{mrCancel, 36527.0}, std::pair{mrOk, 36600.0}}) {
+        QPoint shownAt;
+        onDialog = [&, answer = answer](QDialog& popup) {
+            auto* calendar = popup.findChild<TVuskCalendar*>();
+            EXPECT_TRUE(calendar && calendar->ShowWeekNumbers() && calendar->ShowTodayButton());
+            EXPECT_EQ(calendar->TodayCaption(), QStringLiteral("#2210"));
+            EXPECT_EQ(calendar->SelectedDate(), 36527.0);
+            calendar->SetSelectedDate(36600.0);
+            shownAt = popup.pos();
+            return answer;
+        };
+        frame->cboDateDropDown();
+        EXPECT_EQ(frame->FDateTime, expected);
+        EXPECT_EQ(shownAt, frame->cboDate->mapToGlobal(QPoint(0, frame->cboDate->height() + 1)));
+        EXPECT_EQ(frame->FDateCalendar, nullptr);
+    }
+    // A click on a day closes the pop-up with OK.
+    onDialog = [&](QDialog& popup) {
+        frame->DateCalendarClick(nullptr);
+        return popup.result();
+    };
+    frame->cboDateDropDown();
+}
+
+TEST_F(PickingEditors, VariantQuantityChoiceAndEnumerationChooser)
+{
+    Enum(QStringLiteral("PE_BOOL_T"), {{0, "off"}, {1, "on"}});
+    Enum(QStringLiteral("THREE"), {{0, "a"}, {1, "b"}, {2, "c"}});
+    TDefParameter* def = Def(51, 0x1100);
+    SetValue(a, def, 1);
+    auto frame = Frame({{a, def}});
+    frame->FEnumName = QStringLiteral("PE_BOOL_T");
+    frame->cboQuantities->Items().Clear();
+    frame->cboQuantities->Items().AddObject(QStringLiteral("number"), reinterpret_cast<rtl::TObject*>(590000));
+    frame->cboQuantities->Items().AddObject(QStringLiteral("two"), reinterpret_cast<rtl::TObject*>(590001));
+    frame->cboQuantities->Items().AddObject(QStringLiteral("any"), reinterpret_cast<rtl::TObject*>(590002));
+    frame->cboQuantities->Items().AddObject(QStringLiteral("W"), reinterpret_cast<rtl::TObject*>(76610));
+    frame->show();
+    const auto enumTexts = [&] { return Texts(frame->cboEnums); };
+
+    frame->cboQuantities->SetItemIndex(1);
+    frame->cboQuantitiesClick();
+    EXPECT_EQ(frame->FQuantity, 59);
+    EXPECT_EQ(frame->FUnitType, 1);
+    EXPECT_TRUE(frame->FMetaDataChanged);
+    EXPECT_TRUE(enumTexts().contains(QStringLiteral("off, on")));
+    EXPECT_FALSE(enumTexts().contains(QStringLiteral("a, b, c")));
+    EXPECT_TRUE(frame->cboEnums->isVisibleTo(frame->panEditor));
+    EXPECT_EQ(frame->cboEnums->Items()[frame->cboEnums->GetItemIndex()].toLower(), QStringLiteral("off, on"));
+    frame->cboEnums->SetDroppedDown(false);
+
+    frame->cboQuantities->SetItemIndex(2);
+    frame->cboQuantitiesClick();
+    EXPECT_EQ(frame->FUnitType, 2);
+    EXPECT_TRUE(enumTexts().contains(QStringLiteral("a, b, c")));
+    frame->cboEnums->SetItemIndex(static_cast<int>(enumTexts().indexOf(QStringLiteral("a, b, c"))));
+    frame->cboEnumsClick();
+    EXPECT_EQ(frame->FEnumName, QStringLiteral("THREE"));
+    EXPECT_FALSE(frame->cboEnums->isVisibleTo(frame->panEditor));
+    EXPECT_EQ(Texts(frame->cboValue), (QStringList{"a", "b", "c"}));
+
+    // Another quantity: the value takes it; below level 30 no enumeration chooser opens.
+    frame->cboQuantities->SetItemIndex(3);
+    frame->cboQuantitiesClick();
+    EXPECT_EQ(frame->FQuantity, 7);
+    EXPECT_EQ(frame->FValue.aux, 7);
+    host.LocalLevel = 20;
+    session->Session = nullptr;
+    frame->cboEnums->hide();
+    frame->cboQuantities->SetItemIndex(2);
+    frame->cboQuantitiesClick();
+    EXPECT_FALSE(frame->cboEnums->isVisibleTo(frame->panEditor));
+}
+
+TEST_F(PickingEditors, ChoiceListHandlers)
+{
+    TDefParameter* delay = Def(52, 0x0F02, 0, 1000000);
+    delay->EnumSelection = {255, 3};
+    TParValue3 value{};
+    TParValue3::create_numeric(31, 0, 1000, &value, 1.0, 0);
+    TParValue3::set_nan(&value, 33, 1000, &value); // a code the list may not hold
+    Store(a, delay, value);
+    auto frame = Frame({{a, delay}});
+    TVuskComboBox* list = frame->cboValue;
+    ASSERT_GT(list->Items().Count(), 1);
+    const int last = list->Items().Count() - 1;
+    const bool currentItem = reinterpret_cast<std::intptr_t>(list->Items().Objects(last)) == -1;
+    EXPECT_EQ(list->GetItemIndex(), currentItem ? last : list->GetItemIndex());
+    // Picking a code writes "0" into the fields and drops the current-state item.
+    list->SetItemIndex(0);
+    frame->RelTimeChoiceClick();
+    EXPECT_EQ(frame->txtValueSeconds->text(), QStringLiteral("0"));
+    EXPECT_EQ(list->GetItemIndex(), 0);
+    for (int i = 0; i < list->Items().Count(); ++i)
+        EXPECT_NE(reinterpret_cast<std::intptr_t>(list->Items().Objects(i)), -1);
+    // A valid entry clears the choice.
+    frame->txtValueSeconds->setText(QStringLiteral("5"));
+    EXPECT_EQ(frame->labMessage->text(), QString());
+    EXPECT_TRUE(list->isVisibleTo(frame->panValue));
+    EXPECT_EQ(list->GetItemIndex(), -1);
+
+    // The drop-down is widened once, to its widest item.
+    list->Items().Add(QString(60, QLatin1Char('W')));
+    frame->cboValueDropDown();
+    const int widened = list->DropDownWidth;
+    EXPECT_GT(widened, 145);
+    list->Items().Add(QString(120, QLatin1Char('W')));
+    frame->cboValueDropDown();
+    EXPECT_EQ(list->DropDownWidth, widened);
 }
 
 } // namespace
