@@ -57,6 +57,8 @@ void TfrmParsValueEdit::SetupColourEditor(const TParameterInfo&)
     labWaarde->adjustSize();
     labWaarde->show();
     cboValue->show();
+    // A list only: the closed box draws the chosen colour as the list does.
+    cboValue->SetStyle(ui::csDropDownList);
     FValueChange = [this] { ColourChoiceChange(); };
     cboValue->OnDrawItem = ui::TDrawItemEvent(this, &TfrmParsValueEdit::ColourChoiceDrawItem);
     FillColorList(TParValue3::is_valid(&FChoiceValue), ColourListCode(FChoiceValue));

@@ -188,6 +188,8 @@ void TfrmParsValueEdit::SetupRelTimeEditor(const TParameterInfo& entry)
     for (QWidget* control : std::initializer_list<QWidget*>{labMessage, txtValue, txtValueHours, txtValueMinutes,
                                                              labDay, labHour, labMinute})
         control->show();
+    for (QLabel* label : {labDay, labHour, labMinute, labSeconds})
+        label->adjustSize();
     txtValueSeconds->setVisible(inSeconds);
     labSeconds->setVisible(inSeconds);
     txtValue->setFrame(true);
@@ -300,6 +302,7 @@ void TfrmParsValueEdit::txtValueTimeRelChange()
         SetFieldColour(txtValue, true);
     if (!accepted || allEmpty || tooLong) {
         labMessage->setText(FOutOfRangeText);
+        labMessage->adjustSize();
         return;
     }
     SetFieldColour(txtValue, false);
