@@ -5,6 +5,7 @@
 #include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/FormOpenRecord.h"
 #include "app/mainwindow/KeypadKey.h"
+#include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
 #include "app/core/NewServerWizard.h"
@@ -78,8 +79,15 @@ protected:
         server.On('U', 50, [](fake::FakeServer& s, const fake::Frame& f) {
             s.Answer(f, HelloAnswerWithSession(0, 5, QByteArray(32, 'k')));
         });
+        // Piet and Klaas may log in; each is answered with his own names.
         server.On('U', 51, [](fake::FakeServer& s, const fake::Frame& f) {
-            s.AnswerWithStream(f, LoginAccepted(40, 50, 50, 12), NamesTree("piet", "Piet Operator"));
+            TKPTObject login;
+            login.LoadFromBytes(f.stream);
+            QString user;
+            login.GetChildString(10, user);
+            const bool klaas = user == QLatin1String("klaas");
+            s.AnswerWithStream(f, LoginAccepted(40, 50, 50, klaas ? 13 : 12),
+                               klaas ? NamesTree("klaas", "Klaas Operator") : NamesTree("piet", "Piet Operator"));
         });
         server.On('U', 52, [](fake::FakeServer& s, const fake::Frame& f) { s.Answer(f, fake::Message('U', 8)); });
         server.On('c', 21, [](fake::FakeServer& s, const fake::Frame& f) {
@@ -150,6 +158,8 @@ protected:
         return nullptr;
     }
 
+    // The services the program installs at start-up, among them the users client of each session.
+    TViewerServices services;
     fake::FakeServer server;
     fake::FakeTables tables{server};
     TServerContentBuilder builder;
@@ -201,6 +211,10 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(loginShown);
     ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
     EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, Blob), "geheim");
+    // The operator who logged in has a settings record of his own, and it is the current one.
+    ASSERT_NE(FindUserSettings(QStringLiteral("piet")), nullptr);
+    EXPECT_EQ(FindUserSettings(QStringLiteral("piet"))->FullName, "Piet Operator");
+    EXPECT_EQ(CurrentUserSettings.UserName, "piet");
 
     // The explorer holds the sites with their groups, folders, forms and the site's terminal.
     ASSERT_TRUE(PumpUntil([&] {
@@ -274,6 +288,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     english->trigger();
     EXPECT_EQ(CurrentUserSettings.LanguageID, 2);
     EXPECT_NE(form->mnuLock->text(), homeCaption);
+    const QString englishCaption = form->mnuLock->text();
     const QImage inEnglish = Grab("english");
     QAction* back = LanguageItem(home);
     ASSERT_NE(back, nullptr);
@@ -282,14 +297,38 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_EQ(form->mnuLock->text(), homeCaption);
     EXPECT_NE(Grab("home-language"), inEnglish);
 
+    // A second operator logs in at the station: his own settings, and with them his language.
+    WriteUserSetting(QStringLiteral("klaas"), QStringLiteral("LanguageID"), 2);
+    bool klaasTyped = false;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        TLoginPanel* panel = LoginPanel();
+        if (klaasTyped || !panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+            !panel->Controls().LoginButton->isVisible())
+            return;
+        klaasTyped = true;
+        panel->Controls().UserEdit->setText(QStringLiteral("klaas"));
+        panel->Controls().PasswordEdit->setText(QStringLiteral("wachtwoord"));
+        panel->Controls().LoginButton->click();
+    });
+    user.start(10);
+    form->mnuLoginAsClick();
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("klaas"); }, 5000))
+        << server.ReceivedWith('U', 51).size() << " typed " << klaasTyped;
+    user.stop();
+    ASSERT_NE(FindUserSettings(QStringLiteral("klaas")), nullptr);
+    EXPECT_EQ(CurrentUserSettings.LanguageID, 2);
+    EXPECT_EQ(form->mnuLock->text(), englishCaption);
+    EXPECT_EQ(FindUserSettings(QStringLiteral("piet"))->LanguageID, home); // his own stays his
+
     // Closing logs off at the server and keeps the explorer's arrangement.
     const QString expandedKey = session->GetRegistryPath(session->RegistryRoot, 0);
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
     EXPECT_EQ(server.ReceivedWith('U', 60).size(), 1u);
     form.reset();
-    // The window's settings stay those of the nameless operator after a panel login.
-    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users"), "TreeWidth"));
+    // The window's settings are kept under each operator who logged in.
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\piet"), "TreeWidth"));
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\klaas"), "TreeWidth"));
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
     EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
 }
