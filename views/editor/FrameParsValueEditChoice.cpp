@@ -8,11 +8,11 @@
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
 #include "foundation/ValueDisplayFormat.h"
-#include "localdb/DefParCode.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
+#include "views/editor/ChoiceListItems.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -22,7 +22,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 constexpr std::int32_t HighestNanCode = 34;
-constexpr std::uint16_t AllParCodes = 255;
 constexpr std::int32_t EnumItemBase = 65536;
 constexpr std::int32_t EnumChoiceLevel = 30;
 constexpr int EnumTextLimit = 30;
@@ -37,35 +36,6 @@ TEnumRecord* EnumByID(std::int32_t id)
 {
     TTableEnums* enums = Enums();
     return enums ? dynamic_cast<TEnumRecord*>(enums->FindByID(id)) : nullptr;
-}
-
-std::int32_t ObjectOf(const TVuskComboBox* box, int index)
-{
-    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(box->Items().Objects(index)));
-}
-
-rtl::TObject* AsObject(std::int32_t number)
-{
-    return reinterpret_cast<rtl::TObject*>(static_cast<std::intptr_t>(number));
-}
-
-// The enabled parameter codes the selection names, in its order: 255 (less the given base) names
-// every code and ends the list.
-void AddParCodes(TVuskComboBox* box, const std::vector<std::uint16_t>& selection, std::int32_t base)
-{
-    const TTableParCodes* codes = SysDB ? SysDB->ParCodes.get() : nullptr;
-    if (!codes)
-        return;
-    for (const std::uint16_t entry : selection) {
-        const std::int32_t wanted = static_cast<std::int32_t>(entry) - base;
-        for (int i = 0; i < codes->Count(); ++i) {
-            const auto* code = dynamic_cast<const TDefParCode*>(static_cast<rtl::TObject*>(codes->Get(i)));
-            if (code && code->Enabled && (wanted == AllParCodes || code->ID == wanted))
-                box->Items().AddObject(code->Name, AsObject(code->ID));
-        }
-        if (wanted == AllParCodes)
-            break;
-    }
 }
 
 // The quantity (code mod 1,000,000 div 10,000) and kind (code mod 10) of a quantity choice.
@@ -98,7 +68,7 @@ void TfrmParsValueEdit::SetupEnumEditor(const TParameterInfo& entry)
     cboValue->Items().Clear();
     int selected = 0;
     auto add = [&](const TEnumItemRecord* item) {
-        const int at = cboValue->Items().AddObject(item->Text, AsObject(item->ID));
+        const int at = cboValue->Items().AddObject(item->Text, ChoiceNumber(item->ID));
         if (item->ID == current)
             selected = at;
     };
@@ -173,14 +143,14 @@ void TfrmParsValueEdit::cboValueChange()
     if (index < 0)
         return;
     // An item that only shows the current value goes once another is chosen.
-    const std::int32_t chosen = ObjectOf(cboValue, index);
+    const std::int32_t chosen = ChoiceObject(cboValue, index);
     for (int i = cboValue->Items().Count() - 1; i >= 0; --i) {
-        const std::int32_t object = ObjectOf(cboValue, i);
+        const std::int32_t object = ChoiceObject(cboValue, i);
         if (object < 0 && object != chosen)
             cboValue->Items().Delete(i);
     }
     for (int i = 0; i < cboValue->Items().Count(); ++i)
-        if (ObjectOf(cboValue, i) == chosen) {
+        if (ChoiceObject(cboValue, i) == chosen) {
             cboValue->SetItemIndex(i);
             break;
         }
@@ -206,14 +176,14 @@ void TfrmParsValueEdit::RelTimeChoiceClick()
         for (QLineEdit* field : {txtValue, txtValueHours, txtValueMinutes, txtValueSeconds})
             field->setText(QStringLiteral("0"));
         cboValue->SetItemIndex(index); // the fields' check clears the selection
-        const std::int32_t code = ObjectOf(cboValue, index);
+        const std::int32_t code = ChoiceObject(cboValue, index);
         if (code != -1)
             TParValue3::set_nan(&FValue, static_cast<std::uint32_t>(HighestNanCode - std::min(code, HighestNanCode)),
                                 TParValue3::KeepStamp, &FValue);
     }
     const int last = cboValue->Items().Count() - 1;
     const int selected = cboValue->GetItemIndex();
-    if (last >= 0 && ObjectOf(cboValue, last) == -1 && selected != last) {
+    if (last >= 0 && ChoiceObject(cboValue, last) == -1 && selected != last) {
         cboValue->Items().Delete(last);
         cboValue->SetItemIndex(selected); // the list's refill forgets it
     }
@@ -224,7 +194,7 @@ void TfrmParsValueEdit::VariantChoiceClick()
     const int index = cboValue->GetItemIndex();
     if (index < 0)
         return;
-    const std::int32_t object = ObjectOf(cboValue, index);
+    const std::int32_t object = ChoiceObject(cboValue, index);
     if (object < EnumItemBase) {
         NumberChoiceChange();
     } else {
@@ -261,7 +231,7 @@ void TfrmParsValueEdit::FillEnumChoice(std::int32_t itemCount)
         }
         if (added < enumeration->Items.Count())
             text += QStringLiteral("...");
-        cboEnums->Items().AddObject(text, AsObject(enumeration->ID));
+        cboEnums->Items().AddObject(text, ChoiceNumber(enumeration->ID));
     }
 }
 
@@ -269,7 +239,7 @@ void TfrmParsValueEdit::cboEnumsClick()
 {
     const int index = cboEnums->GetItemIndex();
     if (index >= 0) {
-        if (const TEnumRecord* enumeration = EnumByID(ObjectOf(cboEnums, index))) {
+        if (const TEnumRecord* enumeration = EnumByID(ChoiceObject(cboEnums, index))) {
             if (enumeration->Name != FEnumName)
                 FMetaDataChanged = true;
             FEnumName = enumeration->Name;
@@ -286,18 +256,18 @@ void TfrmParsValueEdit::UpdateEnumChoice()
         return;
     std::int32_t quantity = 0;
     std::int32_t kind = 0;
-    SplitQuantityChoice(ObjectOf(cboQuantities, selected), quantity, kind);
+    SplitQuantityChoice(ChoiceObject(cboQuantities, selected), quantity, kind);
     const bool enumMode = quantity == EnumQuantity && kind != 0;
     const int count = cboValue->Items().Count();
-    const bool heldItems = count > 0 && ObjectOf(cboValue, 0) >= EnumItemBase;
-    const bool codesOffered = count > 0 && ObjectOf(cboValue, count - 1) < EnumItemBase;
+    const bool heldItems = count > 0 && ChoiceObject(cboValue, 0) >= EnumItemBase;
+    const bool codesOffered = count > 0 && ChoiceObject(cboValue, count - 1) < EnumItemBase;
     cboValue->setVisible(codesOffered || enumMode);
     txtValue->setVisible(!enumMode);
     txtValue->setFrame(!cboValue->isVisibleTo(panValue));
 
     auto selectObject = [this](std::int32_t object) {
         for (int i = 0; i < cboValue->Items().Count(); ++i)
-            if (ObjectOf(cboValue, i) == object) {
+            if (ChoiceObject(cboValue, i) == object) {
                 cboValue->SetItemIndex(i);
                 return true;
             }
@@ -306,7 +276,7 @@ void TfrmParsValueEdit::UpdateEnumChoice()
     };
     if (heldItems) {
         const int index = cboValue->GetItemIndex();
-        const std::int32_t previous = index >= 0 ? ObjectOf(cboValue, index) : -1;
+        const std::int32_t previous = index >= 0 ? ChoiceObject(cboValue, index) : -1;
         if (enumMode) {
             FillVariantChoices(FEnumName);
             selectObject(previous);
@@ -330,9 +300,9 @@ void TfrmParsValueEdit::FillVariantChoices(const QString& enumName)
     TTableEnums* enums = Enums();
     if (const TEnumRecord* enumeration = !enumName.isEmpty() && enums ? enums->FindByName(enumName) : nullptr)
         for (int i = 0; i < enumeration->Items.Count(); ++i)
-            cboValue->Items().AddObject(enumeration->Item(i)->Text, AsObject(EnumItemBase + enumeration->Item(i)->ID));
+            cboValue->Items().AddObject(enumeration->Item(i)->Text, ChoiceNumber(EnumItemBase + enumeration->Item(i)->ID));
     if (FParameters && FParameters->Count() > 0 && FParameters->GetItem(0).Definition)
-        AddParCodes(cboValue, FParameters->GetItem(0).Definition->EnumSelection, 1000);
+        AddEnabledParCodes(cboValue, FParameters->GetItem(0).Definition->EnumSelection, 1000);
 }
 
 void TfrmParsValueEdit::VariantQuantitiesClick()
@@ -345,7 +315,7 @@ void TfrmParsValueEdit::VariantQuantitiesClick()
         return;
     std::int32_t quantity = 0;
     std::int32_t kind = 0;
-    SplitQuantityChoice(ObjectOf(cboQuantities, index), quantity, kind);
+    SplitQuantityChoice(ChoiceObject(cboQuantities, index), quantity, kind);
     FQuantity = static_cast<std::uint16_t>(quantity);
     TParValue3::set_quantity(&FValue, FQuantity, &FValue);
     if (quantity == EnumQuantity) {
@@ -366,7 +336,7 @@ void TfrmParsValueEdit::VariantQuantitiesClick()
             if (const TEnumRecord* named = enums ? enums->FindByName(FEnumName) : nullptr) {
                 int at = -1;
                 for (int i = 0; i < cboEnums->Items().Count(); ++i)
-                    if (ObjectOf(cboEnums, i) == named->ID)
+                    if (ChoiceObject(cboEnums, i) == named->ID)
                         at = i;
                 cboEnums->SetItemIndex(at);
             }

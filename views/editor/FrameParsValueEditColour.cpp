@@ -11,6 +11,7 @@
 #include "localdb/DefColorValue.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
+#include "views/editor/ChoiceListItems.h"
 
 #include <QColorDialog>
 #include <QInputDialog>
@@ -25,11 +26,6 @@ constexpr std::int32_t HighestNanCode = 34;
 constexpr std::uint16_t WhiteBits = 0x7FFF;
 constexpr std::int32_t ShortestWaveLength = 301;
 constexpr std::int32_t LongestWaveLength = 1099;
-
-std::int32_t ObjectOf(const TVuskComboBox* box, int index)
-{
-    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(box->Items().Objects(index)));
-}
 
 // The number a colour list is built for: the value truncated when valid, else its NaN code.
 std::int32_t ColourListCode(const TParValue3& value)
@@ -82,7 +78,7 @@ void TfrmParsValueEdit::FillColorList(bool valid, std::int32_t code)
     for (int i = 0; i < colours->Count(); ++i)
         if (const auto* colour = dynamic_cast<const TDefColorValue*>(static_cast<rtl::TObject*>(colours->Get(i))))
             cboValue->Items().AddObject(colour->Text,
-                                        reinterpret_cast<rtl::TObject*>(static_cast<std::intptr_t>(colour->ColorValue)));
+                                        ChoiceNumber(colour->ColorValue));
 }
 
 void TfrmParsValueEdit::SelectColorItem()
@@ -94,7 +90,7 @@ void TfrmParsValueEdit::SelectColorItem()
     const std::uint16_t word = TParValue3::color_word(&FChoiceValue);
     int index = -1;
     for (int i = 0; i < cboValue->Items().Count() && index < 0; ++i)
-        if (ObjectOf(cboValue, i) == word)
+        if (ChoiceObject(cboValue, i) == word)
             index = i;
     cboValue->SetItemIndex(index < 0 ? 0 : index);
 }
@@ -108,7 +104,7 @@ void TfrmParsValueEdit::ColourChoiceChange()
         FChoiceValue = FValue;
     else if (index > 1)
         TParValue3::assign_double(&FChoiceValue, TParValue3::KeepStamp, &FChoiceValue, 1.0,
-                                  static_cast<double>(static_cast<std::uint32_t>(ObjectOf(cboValue, index))));
+                                  static_cast<double>(static_cast<std::uint32_t>(ChoiceObject(cboValue, index))));
 }
 
 void TfrmParsValueEdit::ColourChoiceDrawItem(QWidget*, int index, const rtl::TRect& rect, unsigned state)
@@ -129,7 +125,7 @@ void TfrmParsValueEdit::ColourChoiceDrawItem(QWidget*, int index, const rtl::TRe
                    ? static_cast<std::uint16_t>(TParValue3::as_int64(&FChoiceValue) & 0xFFFF)
                    : PackColor16(0xFFFFFF);
     else
-        word = static_cast<std::uint16_t>(ObjectOf(cboValue, index) & 0xFFFF);
+        word = static_cast<std::uint16_t>(ChoiceObject(cboValue, index) & 0xFFFF);
     canvas->FillRect(rect);
     canvas->TextOut(rect.Left + 18, rect.Top + 1, cboValue->Items()[index]);
     const rtl::TColor swatch = UnpackColor16(word);

@@ -13,10 +13,10 @@
 #include "controls/VuskCalendar.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskPopupHost.h"
-#include "localdb/DefParCode.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "platform/rtl/DateTimeFormat.h"
+#include "views/editor/ChoiceListItems.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +43,6 @@ constexpr double InvalidDate = 36526;      // 1 January 2000
 constexpr double LastDay = 49673;          // 2 January 2136
 constexpr std::int32_t TodayTextID = 2210;
 constexpr std::int32_t HighestNanCode = 34;
-constexpr std::uint16_t AllParCodes = 255;
 constexpr std::uint16_t WidthBits = 0x0E;
 
 void SetFieldColour(QLineEdit* field, bool rejected)
@@ -58,11 +57,6 @@ void SetFieldText(QLineEdit* field, const QString& text)
 {
     if (field->text() != text)
         field->setText(text);
-}
-
-std::int32_t ObjectOf(const TVuskComboBox* box, int index)
-{
-    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(box->Items().Objects(index)));
 }
 
 rtl::LCID InterfaceLocale()
@@ -225,23 +219,14 @@ void TfrmParsValueEdit::SetupRelTimeEditor(const TParameterInfo& entry)
         cboValue->show();
         FValueChoiceChange = [this] { RelTimeChoiceClick(); };
         cboValue->Items().Clear();
-        const TTableParCodes* codes = SysDB ? SysDB->ParCodes.get() : nullptr;
-        for (const std::uint16_t wanted : def->EnumSelection) {
-            for (int i = 0; codes && i < codes->Count(); ++i) {
-                const auto* code = dynamic_cast<const TDefParCode*>(static_cast<rtl::TObject*>(codes->Get(i)));
-                if (code && code->Enabled && (wanted == AllParCodes || code->ID == wanted))
-                    cboValue->Items().AddObject(code->Name, reinterpret_cast<rtl::TObject*>(static_cast<std::intptr_t>(code->ID)));
-            }
-            if (wanted == AllParCodes)
-                break;
-        }
+        AddEnabledParCodes(cboValue, def->EnumSelection, 0);
         const QString current = GetValueText(FValue, entry);
         int found = -1;
         for (int i = 0; i < cboValue->Items().Count() && found < 0; ++i)
             if (cboValue->Items()[i].compare(current, Qt::CaseInsensitive) == 0)
                 found = i;
         if (found < 0)
-            found = cboValue->Items().AddObject(current, reinterpret_cast<rtl::TObject*>(static_cast<std::intptr_t>(-1)));
+            found = cboValue->Items().AddObject(current, ChoiceNumber(-1));
         cboValue->SetItemIndex(found);
     }
     if (inSeconds && (def->Typedef & WidthBits) == 0) {
@@ -309,7 +294,7 @@ void TfrmParsValueEdit::txtValueTimeRelChange()
     if (cboValue->isVisibleTo(panValue) && cboValue->Items().Count() > 0) {
         cboValue->SetItemIndex(-1);
         const int last = cboValue->Items().Count() - 1;
-        if (ObjectOf(cboValue, last) == -1)
+        if (ChoiceObject(cboValue, last) == -1)
             cboValue->Items().Delete(last);
     }
     labMessage->setText(QString());

@@ -5,7 +5,10 @@
 #include "controls/VuskCalendar.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
+#include "app/core/UserSettings.h"
 #include "localdb/EnumRecords.h"
+#include "localdb/TableMemos.h"
+#include "platform/ui/HintManager.h"
 #include "model/ContentHandler.h"
 #include "model/KPTObject.h"
 #include "protocol/PayloadBytes.h"
@@ -606,6 +609,72 @@ TEST_F(PickingEditors, ChoiceListHandlers)
     list->Items().Add(QString(120, QLatin1Char('W')));
     frame->cboValueDropDown();
     EXPECT_EQ(list->DropDownWidth, widened);
+
+    // A numeric special value above the highest code stands for NaN code 0.
+    TDefParameter* number = Def(53, 0x000C);
+    SetValue(a, number, 1);
+    auto numeric = Frame({{a, number}});
+    numeric->cboValue->Items().AddObject(QStringLiteral("far"), reinterpret_cast<rtl::TObject*>(40));
+    numeric->cboValue->SetItemIndex(0);
+    numeric->NumberChoiceChange();
+    EXPECT_FALSE(TParValue3::is_valid(&numeric->FValue));
+    EXPECT_EQ(TParValue3::nan_code(&numeric->FValue), 0u);
+    EXPECT_EQ(numeric->txtValue->text(), QStringLiteral("far"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PickingEditors, MemoHintTimeOutFollowsCaptionAndMemo)
+{
+    const bool showHints = CurrentUserSettings.ShowHints;
+    CurrentUserSettings.ShowHints = true;
+    struct Case {
+        int captionLength;
+        int memoLength;
+        int timeout;
+    };
+    int memoID = 9000;
+    for (const Case& c : std::vector<Case>{{10, 20, 2500}, {40, 60, 8000}, {100, 100, 10000}}) {
+        auto* memo = new TMemoRecord();
+        memo->ID = ++memoID;
+        memo->Memo = QByteArray(c.memoLength, 'm');
+        sysdb->Memos->InsertSorted(memo);
+        TDefParameter* def = Def(70, 0x0300);
+        def->FK_MemoID = memoID;
+        def->Caption = QString(c.captionLength, QLatin1Char('c'));
+        def->CaptionCurrent = true;
+        SetValue(a, def, 1200);
+        auto frame = Frame({{a, def}});
+        ui::THintInfo info;
+        info.HintStr = frame->txtTime->toolTip();
+        frame->FillHintInfo(info);
+        EXPECT_EQ(info.HideTimeout, c.timeout);
+        EXPECT_EQ(info.HintMaxWidth, 500);
+        EXPECT_EQ(info.HintData, def);
+        EXPECT_TRUE(info.HintWindowClass);
+        EXPECT_EQ(info.HintStr, QString(c.memoLength, QLatin1Char('m')));
+
+        // Two parameters: the control's own hint, as the platform shows it.
+        auto two = Frame({{a, def}, {b, def}});
+        ui::THintInfo plain;
+        plain.HintStr = two->txtTime->toolTip();
+        two->FillHintInfo(plain);
+        EXPECT_EQ(plain.HintMaxWidth, 0);
+        EXPECT_FALSE(plain.HintWindowClass);
+    }
+    // Hints switched off: none at all.
+    CurrentUserSettings.ShowHints = false;
+    TDefParameter* def = Def(71, 0x0300);
+    def->FK_MemoID = memoID;
+    SetValue(a, def, 1200);
+    auto frame = Frame({{a, def}});
+    ui::THintInfo info;
+    info.HintStr = QStringLiteral("own");
+    frame->FillHintInfo(info);
+    EXPECT_TRUE(info.HintStr.isEmpty());
+    CurrentUserSettings.ShowHints = showHints;
 }
 
 } // namespace
