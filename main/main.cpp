@@ -1,5 +1,6 @@
 #include "app/core/MessageDialogs.h"
 #include "app/mainwindow/ViewerStartup.h"
+#include "apps/alarms/FormAlarms.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     RegisterGenericImpls();
     RegisterPanelCanServer();
     InstallParsValueEditor();
+    RegisterAlarmViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

@@ -2,6 +2,7 @@
 
 #include "app/explorer/ExplorerItemDelegate.h"
 #include "app/explorer/ExplorerStructure.h"
+#include "app/core/MainWindowLink.h"
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageForm.h"
 #include "app/core/SettingsRegistry.h"
@@ -539,6 +540,11 @@ void TVuskTreeView::CurrentChanged(QTreeWidgetItem* item)
     node->Notify(TBaseNode::ncSelected, node, 0, TBaseNode::ndUp);
     for (QWidget* form : QApplication::topLevelWidgets())
         SendFormMessage(form, WM_EXPLORER_REQUEST, SelectionChangedParam, reinterpret_cast<sys::LParam>(node));
+    // Every form of the screen follows the tree, the views inside the main window too.
+    if (IMainWindowLink* link = MainWindowLink())
+        for (QWidget* view : link->MdiChildren())
+            if (view->window() != view)
+                SendFormMessage(view, WM_EXPLORER_REQUEST, SelectionChangedParam, reinterpret_cast<sys::LParam>(node));
 }
 
 void TVuskTreeView::ApplyAltToggle(QMouseEvent* event)

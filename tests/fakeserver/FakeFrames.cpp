@@ -1,5 +1,7 @@
 #include "tests/fakeserver/FakeFrames.h"
 
+#include <cstring>
+
 namespace fake {
 
 QByteArray Message(char letter, std::uint8_t code, const QByteArray& rest)
@@ -32,6 +34,16 @@ QByteArray U32(std::uint32_t value)
     QByteArray out(4, 0);
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+QByteArray F64(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    QByteArray out(8, 0);
+    for (int i = 0; i < 8; ++i)
+        out[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
     return out;
 }
 

@@ -26,6 +26,8 @@ QByteArray Message(char letter, std::uint8_t code, std::initializer_list<std::ui
 // Little-endian words for building payloads.
 QByteArray U16(std::uint16_t value);
 QByteArray U32(std::uint32_t value);
+// An IEEE 754 double, little-endian.
+QByteArray F64(double value);
 
 struct EncodeOptions {
     bool corruptChecksum = false;
