@@ -1,6 +1,7 @@
 // The alarm list's popup menu and the commands it and the cell buttons send about one alarm. The
 // replica sends the server message and marks the alarm pending until the answer; the list only
 // decides when a command is offered and which one applies.
+#include "apps/alarms/AlarmCfgControl.h"
 #include "apps/alarms/FrameAlarms.h"
 
 #include "app/core/MainWindowLink.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int HideClearedWaitMs = 5000;
 constexpr int SetupLevel = 11;
 constexpr int ClipboardLevel = 9;
-constexpr std::uint16_t AlarmConfigSegmentFunction = 302;
 constexpr sys::LParam ParameterTableOfGroup = 0x000100CA;
 
 QAction* MenuItem(QMenu* menu, int tag, std::function<void()> click)

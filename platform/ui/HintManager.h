@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // The application's hint (tooltip) window: one hint at a time, shown through QToolTip, hidden
@@ -15,6 +17,11 @@ struct THintInfo {
     QRect CursorRect;  // screen rectangle the hint is placed beside (empty: at the point)
     QString HintStr;
     int HideTimeout = 0;
+    // Set by a hint-show answer that wants its own hint window: the widest the window may grow,
+    // what it shows (not owned) and how to make it.
+    int HintMaxWidth = 0;
+    void* HintData = nullptr;
+    std::function<QWidget*(QWidget* owner)> HintWindowClass;
 };
 
 // A widget that has a say before its hint shows (the platform's hint-show message): it may change

@@ -8,8 +8,11 @@
 #include "client/ParameterInfoList.h"
 #include "client/VuskClient.h"
 #include "controls/VuskCheckListBox.h"
+#include "controls/VuskComboBox.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -83,6 +86,13 @@ void TfrmParsValueEdit::ShowRefusalMessage(std::int32_t textID, bool show)
 
 bool TfrmParsValueEdit::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cboDate && cboDate->isVisible() && DateBoxEvent(event))
+        return true;
+    if (watched == cboEnums && event->type() == QEvent::FocusOut && cboEnums->isVisible() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        cboEnumsClick(); // leaving the chooser takes its choice as a pick does
+    if (watched == FHintedControl && event->type() == QEvent::ToolTip && ValueControlEvent(event))
+        return true;
     // The comma, the point and the keypad's decimal key all type the user's decimal separator.
     if ((watched == txtValue || watched == txtIncr) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -2,6 +2,7 @@
 #include "client/ListItemRef.h"
 #include "client/ParsValueEditHook.h"
 #include "model/ParValue3.h"
+#include "platform/rtl/Rect.h"
 
 #include <QString>
 #include <QWidget>
@@ -33,7 +34,11 @@ class TImplScadaGroupItem;
 class TNotificationList;
 class TParChangesList;
 class TParameterInfoList;
+class QPainter;
 struct TParameterInfo;
+namespace ui {
+struct THintInfo;
+}
 
 // The answer of the selection check: a refusal code (0 accepted) and the text id of its message.
 struct TSelectionCheck {
@@ -46,6 +51,9 @@ struct TSelectionCheck {
 // one entered value, lays out the controls of their typedef class, asks for confirmation with a
 // reason (and the user in whose name the change is made) and sends one new value per parameter
 // as one change set. Made, run once (`Execute`) and freed by whoever opens it. Main thread only.
+// The choice lists offer special values as NaN codes counted down from this one.
+constexpr std::int32_t HighestNanCode = 34;
+
 class TfrmParsValueEdit : public QWidget {
 public:
     static constexpr std::int32_t FrameWidth = 721;
@@ -94,8 +102,8 @@ public:
     void ShowValueInTemperatureUnit(double value);
 
     // ---- the editors of the other typedef classes ----
-    // Built with those editors; until then their classes get an empty value panel and applying
-    // builds nothing for them, which the run reports (`SetupByTypedefClass`, `BuildNewValue`).
+    // The IO, link, reference and variant set-ups come with their own editors; until then their
+    // classes get an empty value panel and applying builds nothing for them, which the run reports.
     void SetupIOConfigEditor(const TParameterInfo& entry);
     void SetupEnumEditor(const TParameterInfo& entry);
     void SetupTimeDateEditor(const TParameterInfo& entry);
@@ -106,12 +114,52 @@ public:
     void SetupVariantEditor(const TParameterInfo& entry);
     void SetupColourEditor(const TParameterInfo& entry);
 
+    // ---- enumerations, bit lists and the value choice ----
+    void lstBinairyClickCheck();
+    void cboValueChange();
+    void cboValueDropDown();
+    void RelTimeChoiceClick();
+    void VariantChoiceClick();
+    void FillEnumChoice(std::int32_t itemCount);
+    void cboEnumsClick();
+    void UpdateEnumChoice();
+    void FillVariantChoices(const QString& enumName);
+
+    // ---- colours ----
+    static constexpr std::int32_t OtherColourTextID = 2493;
+    static constexpr std::int32_t ColourTextID = 2494;
+    static constexpr std::int32_t ChooseColourTextID = 2495;
+    static constexpr std::int32_t WaveLengthPromptTextID = 2496;
+    void FillColorList(bool valid, std::int32_t code);
+    void SelectColorItem();
+    void ColourChoiceChange();
+    void ColourChoiceDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
+    void ChooseColorByDialog();
+    void ChooseColorByWaveLength();
+    void btnMoreClick();
+    void btnSelectWaveColorClick();
+
+    // ---- times of day, dates and durations ----
+    void txtTimeChange();
+    void cboDateDropDown();
+    void DateCalendarClick(QWidget* sender);
+    void DrawDateText(QPainter& painter, const QRect& itemRect) const;
+    void txtValueTimeRelChange();
+    bool CheckRelTimeField(QLineEdit* field, std::int64_t minimum, std::int64_t maximum);
+    std::int64_t GetRelTimeTotal(bool inSeconds) const;
+
+    // ---- the value control's hint ----
+    // Answers the value control's hint event: the memo hint window for one parameter with a memo.
+    void FillHintInfo(ui::THintInfo& info) const;
+
     // ---- the number editor ----
     void SetupNumericEditor(const TParameterInfo& entry);
     void FillUnitChoice(const TDefUnit* unit, const QString& unitText);
     void txtValueChange();
     void txtIncrChange();
     void cboQuantitiesClick();
+    // The quantity choice of a variant value: its quantity, its kind and the enumeration chooser.
+    void VariantQuantitiesClick();
     void NumberChoiceChange();
     void OnParChangesUpdate(TNotificationList* list);
 
@@ -226,6 +274,16 @@ private:
     void LayParCodeChoice(const TParameterInfo& entry);
     TPass BuildNewValue(std::int32_t index, const TParameterInfo& entry, const QString& valueText,
                         bkv::parvalue::TParValue3& value);
+    TPass BuildIOAddressValue(std::int32_t index, const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    TPass BuildEnumItemValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    TPass BuildBitListValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    TPass BuildRelTimeValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    void PlaceUnitLabel(const TParameterInfo& entry, QWidget* control);
+    void ShowColourChoice();
+    bool DateBoxEvent(QEvent* event);
+    void OnBitListCheck(QWidget*) { lstBinairyClickCheck(); }
+    void OnValueChoiceDropDown(QWidget*) { cboValueDropDown(); }
+    bool ValueControlEvent(QEvent* event);
     TPass BuildNumericValue(std::int32_t index, const TParameterInfo& entry, const QString& valueText,
                             bkv::parvalue::TParValue3& value);
     std::uint32_t ChosenUserID() const;
@@ -239,6 +297,14 @@ private:
     // starts.
     std::function<void()> FQuantitiesClick;
     std::function<void()> FValueChoiceChange;
+    // The change handler of the value choice: the colour editor's replaces the form's.
+    std::function<void()> FValueChange;
+    // Whether `txtValue` holds the days of a duration rather than a number.
+    bool FRelTimeEntry = false;
+    // Widening the value choice's list to its widest item is done at its first drop-down only.
+    bool FDropDownMeasured = false;
+    // The hint hook's control: the value control of the layout.
+    QWidget* FHintedControl = nullptr;
     // The user id of each entry of `cboUsers`.
     std::vector<std::uint32_t> FUserIDs;
 };

@@ -5,13 +5,16 @@
 #include "app/core/HostedPanel.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
+#include "client/BaseDeviceData.h"
 #include "client/ClientCore.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ParMetaDataList.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/VuskClient.h"
+#include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
+#include "foundation/ValueDisplayFormat.h"
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
@@ -20,6 +23,9 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimeEdit>
+
+#include <cmath>
 
 #include <exception>
 
@@ -30,6 +36,9 @@ constexpr std::int32_t TopUserLevel = 50;
 constexpr std::int32_t SaveFailedTextID = 2421;
 const QString UnitTypeName = QStringLiteral("UnitType");
 const QString EnumNameName = QStringLiteral("EnumName");
+constexpr double DayZero = 36527; // the date of day 0: 2 January 2000
+constexpr std::int64_t LastIO16Point = 31;
+constexpr std::int64_t LastIO32Point = 65535;
 
 bool IsNumericPathClass(std::uint8_t typedefClass)
 {
@@ -165,10 +174,124 @@ TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildNewValue(std::int32_t index, co
     if (!entry.Group || !entry.Parameter)
         return TPass::Failed;
     const auto typedefClass = static_cast<std::uint8_t>(entry.Parameter->Typedef >> 8);
-    // The value cases of the other classes are not part of this frame yet: they build nothing.
+    const TDefParameter* def = entry.Parameter;
+    const ParStamp stamp = bkv::parvalue::CurrentParStamp();
+    switch (typedefClass) {
+    case 1:
+        return BuildIOAddressValue(index, entry, value);
+    case 2:
+    case 8:
+        return BuildEnumItemValue(entry, value);
+    case 3: {
+        const QTime time = txtTime->time();
+        TParValue3::create_numeric(def->GetContentType(), def->ResolveUnitID(0), stamp, &value, def->Factor,
+                                   time.hour() * 100 + time.minute());
+        return TPass::Built;
+    }
+    case 4:
+        TParValue3::create_numeric(def->GetContentType(), def->ResolveUnitID(0), stamp, &value, def->Factor,
+                                   std::trunc(FDateTime) - DayZero);
+        return TPass::Built;
+    case 6:
+        return BuildBitListValue(entry, value);
+    case 15:
+    case 16:
+        return BuildRelTimeValue(entry, value);
+    case 18:
+        // An invalid colour (a special value) is left as it stands.
+        if (!TParValue3::is_valid(&FChoiceValue))
+            return TPass::Skipped;
+        value = FChoiceValue;
+        return TPass::Built;
+    default:
+        break;
+    }
+    // The IO, link, reference and variant cases are not part of this frame yet: they build nothing.
     if (!IsNumericPathClass(typedefClass))
         return TPass::Failed;
     return BuildNumericValue(index, entry, valueText, value);
+}
+
+TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildIOAddressValue(std::int32_t index, const TParameterInfo& entry,
+                                                               TParValue3& value)
+{
+    const TDefParameter* def = entry.Parameter;
+    const unsigned contentType = def->GetContentType();
+    std::int64_t number = 0;
+    const int board = cboIOBoard01->GetItemIndex();
+    const auto* device = board > 0 ? dynamic_cast<const TBaseDeviceData*>(cboIOBoard01->Items().Objects(board)) : nullptr;
+    if (device) {
+        const std::int64_t io = static_cast<std::int64_t>(index) * ReadWholeNumber(txtIncr->text()).value_or(0) +
+                                ReadWholeNumber(txtIOIndex->text()).value_or(0);
+        // A point beyond the field would run into the node or board bits and address another
+        // board's point: that parameter is dropped.
+        const bool wide = ((def->Typedef >> 1) & 0x07) != 0;
+        const bool wideField = contentType == bkv::parvalue::pvst_io32;
+        if (io < 0 || io > (wideField ? LastIO32Point : LastIO16Point))
+            return TPass::Failed;
+        number = wide ? io | (static_cast<std::int64_t>(device->Address) << 16)
+                      : io | (static_cast<std::int64_t>(device->Address & 0xFF) << 8);
+    }
+    TParValue3::create_numeric(contentType, def->ResolveUnitID(0), bkv::parvalue::CurrentParStamp(), &value,
+                               def->Factor, static_cast<double>(static_cast<std::int32_t>(number)));
+    return TPass::Built;
+}
+
+TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildEnumItemValue(const TParameterInfo& entry, TParValue3& value)
+{
+    const int index = cboValue->GetItemIndex();
+    if (index < 0 || index >= cboValue->Items().Count())
+        return TPass::Skipped; // no item chosen: nothing for this parameter, silently
+    const auto item = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(cboValue->Items().Objects(index)));
+    if (item < 0)
+        return TPass::Stopped;
+    const TParValue3 zero{};
+    TParValue3::assign_enum(&zero, static_cast<std::uint16_t>(entry.Parameter->FK_EnumID & 0xFFFF),
+                            bkv::parvalue::CurrentParStamp(), &value, item & 0xFFFF);
+    return TPass::Built;
+}
+
+TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildBitListValue(const TParameterInfo& entry, TParValue3& value)
+{
+    std::uint16_t unshown = 0xFFFF;
+    for (int i = 0; i < lstBinairy->ShownCount(); ++i)
+        unshown &= static_cast<std::uint16_t>(~lstBinairy->ItemData(i));
+    const TParValue3 current = entry.Group->GetParValue(entry.Parameter->ParID);
+    std::uint16_t bits = 0;
+    if (FGivenValue)
+        bits = static_cast<std::uint16_t>(static_cast<std::int64_t>(TParValue3::as_double(FGivenValue)) & unshown);
+    else if (TParValue3::is_valid(&current))
+        bits = static_cast<std::uint16_t>(static_cast<std::int64_t>(TParValue3::as_double(&current)) & unshown);
+    for (int i = 0; i < lstBinairy->ShownCount(); ++i)
+        if (lstBinairy->Checked(i))
+            bits |= static_cast<std::uint16_t>(lstBinairy->ItemData(i));
+    TParValue3::assign_binary(&current, static_cast<std::uint16_t>(entry.Parameter->FK_EnumID & 0xFFFF),
+                              bkv::parvalue::CurrentParStamp(), &value, bits);
+    return TPass::Built;
+}
+
+TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildRelTimeValue(const TParameterInfo& entry, TParValue3& value)
+{
+    const TDefParameter* def = entry.Parameter;
+    const int chosen = cboValue->isVisibleTo(panValue) ? cboValue->GetItemIndex() : -1;
+    if (chosen >= 0) {
+        // The current-state item leaves the parameter as it is; a code item sends its NaN code.
+        if (reinterpret_cast<std::intptr_t>(cboValue->Items().Objects(chosen)) == -1)
+            return TPass::Skipped;
+        value = FValue;
+        return TPass::Built;
+    }
+    const unsigned contentType = def->GetContentType();
+    std::int64_t number = RelTimeTextsToSeconds(txtValue->text(), txtValueHours->text(), txtValueMinutes->text(),
+                                                txtValueSeconds->text());
+    TValueDisplayFormat format;
+    def->GetDisplayFormatForUnit(0, format);
+    if (contentType == bkv::parvalue::pvst_dtime_min16 || contentType == bkv::parvalue::pvst_dtime_min32 ||
+        HasUnitScaling(format))
+        number /= 60;
+    TParValue3::create_numeric(contentType, def->ResolveUnitID(0), bkv::parvalue::CurrentParStamp(), &value,
+                               def->Factor, static_cast<double>(number));
+    return TPass::Built;
 }
 
 TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildNumericValue(std::int32_t index, const TParameterInfo& entry,

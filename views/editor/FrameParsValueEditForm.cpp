@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -152,6 +153,7 @@ void TfrmParsValueEdit::CreateValueControls()
         radioRow->addWidget(item);
     }
     txtTime = Make<QTimeEdit>(p, "txtTime", 66, 8, 89, 21);
+    txtTime->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
     cboValue = Make<TVuskComboBox>(p, "cboValue", 66, 8, 145, 22);
     cboValue->setFont(ArialFont(12));
     txtValue = Make<QLineEdit>(p, "txtValue", 66, 16, 81, 19, true);
@@ -177,7 +179,20 @@ void TfrmParsValueEdit::CreateValueControls()
 
 void TfrmParsValueEdit::ConnectHandlers()
 {
-    connect(txtValue, &QLineEdit::textChanged, this, [this] { txtValueChange(); });
+    connect(txtValue, &QLineEdit::textChanged, this, [this] {
+        if (FRelTimeEntry)
+            txtValueTimeRelChange();
+        else
+            txtValueChange();
+    });
+    for (QLineEdit* field : {txtValueHours, txtValueMinutes, txtValueSeconds})
+        connect(field, &QLineEdit::textChanged, this, [this] { txtValueTimeRelChange(); });
+    connect(txtTime, &QTimeEdit::timeChanged, this, [this] { txtTimeChange(); });
+    lstBinairy->OnClickCheck = ui::TControlNotifyEvent(this, &TfrmParsValueEdit::OnBitListCheck);
+    cboValue->OnDropDown = ui::TControlNotifyEvent(this, &TfrmParsValueEdit::OnValueChoiceDropDown);
+    connect(cboEnums, &QComboBox::activated, this, [this] { cboEnumsClick(); });
+    connect(btnMore, &QPushButton::clicked, this, [this] { btnMoreClick(); });
+    connect(btnSelectWaveColor, &QPushButton::clicked, this, [this] { btnSelectWaveColorClick(); });
     connect(txtIncr, &QLineEdit::textChanged, this, [this] { txtIncrChange(); });
     connect(txtIncr, &QLineEdit::editingFinished, this, [this] { txtValueChange(); });
     connect(cboQuantities, &QComboBox::activated, this, [this] {
@@ -185,10 +200,17 @@ void TfrmParsValueEdit::ConnectHandlers()
             FQuantitiesClick();
     });
     connect(cboValue, &QComboBox::activated, this, [this] {
+        if (FValueChange)
+            FValueChange();
+        else
+            cboValueChange();
         if (FValueChoiceChange)
             FValueChoiceChange();
     });
     // The decimal key is filtered before the edit takes it.
     txtValue->installEventFilter(this);
     txtIncr->installEventFilter(this);
+    // The date box paints its own face and opens the calendar instead of a list.
+    cboDate->installEventFilter(this);
+    cboEnums->installEventFilter(this);
 }

@@ -49,6 +49,7 @@ void TfrmParsValueEdit::LayoutEditor()
         VuskCore->TranslateComponents(this);
     FQuantitiesClick = nullptr;
     FValueChoiceChange = nullptr;
+    FRelTimeEntry = false;
     const TParameterInfo& entry = FParameters->GetItem(0);
     FInvalidValueText = ClientText(2425);
     FOutOfRangeText = ClientText(2428);
@@ -95,32 +96,37 @@ void TfrmParsValueEdit::LayoutEditor()
 
 void TfrmParsValueEdit::SetupByTypedefClass(const TParameterInfo& entry, std::uint8_t typedefClass)
 {
-    // The editors of the other classes are not part of this frame yet: their parameters get an
-    // empty value panel, and applying builds nothing for them (which the run reports).
+    // The IO, link, reference and variant editors are not part of this frame yet: their
+    // parameters get an empty value panel, and applying builds nothing for them (which the run
+    // reports).
+    switch (typedefClass) {
+    case 2:
+    case 8:
+        SetupEnumEditor(entry);
+        return;
+    case 3:
+    case 4:
+        SetupTimeDateEditor(entry);
+        return;
+    case 6:
+        SetupBitListEditor(entry);
+        return;
+    case 15:
+    case 16:
+        SetupRelTimeEditor(entry);
+        return;
+    case 18:
+        SetupColourEditor(entry);
+        return;
+    default:
+        break;
+    }
     if (IsNumberClass(typedefClass)) {
         SetupNumericEditor(entry);
     } else if (IsUnknownClass(typedefClass)) {
         labMessage->setText(ClientText(UnknownTypeTextID));
         SetupNumericEditor(entry);
     }
-}
-
-void TfrmParsValueEdit::HookValueHint()
-{
-    if (!FInputControl)
-        return;
-    FInputControl->setToolTip(QString());
-    const TParameterInfo& first = FParameters->GetItem(0);
-    for (std::int32_t i = 1; i < FParameters->Count(); ++i) {
-        const TDefParameter* def = FParameters->GetItem(i).Parameter;
-        if (!def || !first.Parameter || def->ParID != first.Parameter->ParID || def->Group != first.Parameter->Group)
-            return;
-    }
-    if (!first.Parameter || first.Parameter->FK_MemoID == 0)
-        return;
-    const QString memo = first.Parameter->GetMemoText();
-    if (!memo.isEmpty() && CurrentUserSettings.ShowHints)
-        FInputControl->setToolTip(memo);
 }
 
 void TfrmParsValueEdit::FitValuePanelHeight()

@@ -7,13 +7,13 @@
 #include "client/ParameterInfoList.h"
 #include "controls/VuskComboBox.h"
 #include "foundation/ValueDisplayFormat.h"
-#include "localdb/DefParCode.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableUnits.h"
 #include "model/ParValueText.h"
 #include "platform/rtl/FloatFormat.h"
+#include "views/editor/ChoiceListItems.h"
 #include "views/editor/ParEditLimits.h"
 #include "views/editor/ValueEntryHelpers.h"
 
@@ -29,8 +29,6 @@ using bkv::parvalue::TParValue3;
 namespace {
 constexpr std::uint16_t TemperatureQuantity = 43;
 constexpr std::uint16_t ParCodeTypedefBit = 0x10;
-constexpr std::uint16_t AllParCodes = 255;
-constexpr std::int32_t HighestNanCode = 34;
 constexpr std::uint8_t VariantClass = 17;
 
 template <class T>
@@ -142,29 +140,19 @@ void TfrmParsValueEdit::LayParCodeChoice(const TParameterInfo& entry)
     txtValue->setFrame(false);
     txtValue->raise();
     cboValue->Items().Clear();
-    const TTableParCodes* codes = SysDB ? SysDB->ParCodes.get() : nullptr;
-    if (!codes)
-        return;
-    for (const std::uint16_t wanted : entry.Parameter->EnumSelection) {
-        for (int i = 0; i < codes->Count(); ++i) {
-            const TDefParCode* code = ItemAt<TDefParCode>(*codes, i);
-            if (code && code->Enabled && (wanted == AllParCodes || code->ID == wanted))
-                cboValue->Items().AddObject(code->Name, const_cast<TDefParCode*>(code));
-        }
-        if (wanted == AllParCodes)
-            break;
-    }
+    AddEnabledParCodes(cboValue, entry.Parameter->EnumSelection, 0);
 }
 
 void TfrmParsValueEdit::NumberChoiceChange()
 {
     const int index = cboValue->GetItemIndex();
-    const auto* code = index >= 0 ? dynamic_cast<const TDefParCode*>(cboValue->Items().Objects(index)) : nullptr;
-    if (!code)
+    if (index < 0 || index >= cboValue->Items().Count())
         return;
     txtValue->setText(cboValue->Items()[index]);
-    const std::int32_t number = std::min(code->ID, HighestNanCode);
+    // A code above the highest stands for NaN code 0.
+    const std::int32_t number = std::clamp(ChoiceObject(cboValue, index), 0, HighestNanCode);
     TParValue3::set_nan(&FValue, static_cast<std::uint32_t>(HighestNanCode - number), FValue.stamp, &FValue);
+    txtValue->setFocus();
 }
 
 void TfrmParsValueEdit::FillUnitChoice(const TDefUnit* unit, const QString& unitText)
@@ -187,8 +175,12 @@ void TfrmParsValueEdit::FillUnitChoice(const TDefUnit* unit, const QString& unit
 void TfrmParsValueEdit::cboQuantitiesClick()
 {
     const TParameterInfo& entry = FParameters->GetItem(0);
-    if (!entry.Parameter || entry.Parameter->TypeClass() == VariantClass)
-        return; // the variant editor's quantity choice is its own
+    if (!entry.Parameter)
+        return;
+    if (entry.Parameter->TypeClass() == VariantClass) {
+        VariantQuantitiesClick();
+        return;
+    }
     const int index = cboQuantities->GetItemIndex();
     const auto* unit = index >= 0 ? dynamic_cast<const TDefUnit*>(cboQuantities->Items().Objects(index)) : nullptr;
     if (!unit)

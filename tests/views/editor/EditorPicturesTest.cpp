@@ -3,11 +3,17 @@
 #include "app/core/CoreGlobals.h"
 #include "app/core/HostedPanel.h"
 #include "app/core/ModalHost.h"
+#include "controls/VuskComboBox.h"
+#include "controls/VuskPopupHost.h"
+#include "localdb/EnumRecords.h"
 #include "platform/sys/Registry.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QPlainTextEdit>
+
+using bkv::parvalue::TParValue3;
 
 namespace {
 
@@ -70,6 +76,82 @@ TEST_F(EditorPictures, NumberEditorInBothLanguages)
         EXPECT_FALSE(frame.labWaarde->text().startsWith('*'));
         ASSERT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/number-editor-%1.png").arg(name)));
+    }
+}
+
+TEST_F(EditorPictures, PickingAndTimeEditorsInBothLanguages)
+{
+    QDir().mkpath(QStringLiteral(ZUR_PICTURE_FOLDER));
+    TEnumRecord* modes = sysdb->Enums->CreateEnum();
+    modes->Name = QStringLiteral("PICTURE_MODES");
+    TEnumRecord* bits = sysdb->Enums->CreateEnum();
+    bits->Name = QStringLiteral("PICTURE_BITS");
+    for (const auto& [enumeration, names] :
+         {std::pair{modes, QStringList{"Auto", "Manual", "Off"}}, std::pair{bits, QStringList{"None", "Pump", "Fan", "Valve"}}})
+        for (int i = 0; i < names.size(); ++i) {
+            auto* item = new TEnumItemRecord();
+            item->ID = i;
+            item->EnumID = enumeration->ID;
+            item->Text = names[i];
+            enumeration->Items.InsertSorted(item);
+        }
+    struct Editor {
+        const char* name;
+        std::uint16_t typedefWord;
+        std::function<void(TParValue3&)> value;
+        std::function<void(TfrmParsValueEdit&)> touch;
+    };
+    const std::vector<Editor> editors = {
+        {"list", 0x0200, [&](TParValue3& v) { TParValue3::assign_enum(&v, modes->ID, 1000, &v, 1); }, {}},
+        {"bits", 0x0600, [&](TParValue3& v) { TParValue3::create_binary(bits->ID, 1000, &v, 0x0005); }, {}},
+        {"colours", 0x1200, [](TParValue3& v) { TParValue3::create_numeric(46, 0, 1000, &v, 1.0, 0x03E0); }, {}},
+        {"time", 0x0300, [](TParValue3& v) { TParValue3::create_numeric(28, 0, 1000, &v, 1.0, 1345); }, {}},
+        {"date", 0x0400, [](TParValue3& v) { TParValue3::create_numeric(29, 0, 1000, &v, 1.0, 365); }, {}},
+        {"durations", 0x0F02, [](TParValue3& v) { TParValue3::create_numeric(31, 0, 1000, &v, 1.0, 90061); },
+         [](TfrmParsValueEdit& f) { f.txtValueHours->setText(QStringLiteral("24")); }},
+    };
+    for (const auto& [language, code] : {std::pair{1, "nl"}, std::pair{2, "en"}}) {
+        ASSERT_TRUE(vuskCore->SetLanguage(language));
+        vuskCore->ReloadTexts();
+        for (const Editor& editor : editors) {
+            TDefParameter* def = Def(60, editor.typedefWord, 0, 1000000);
+            def->FK_EnumID = editor.typedefWord == 0x0600 ? bits->ID : modes->ID;
+            TParValue3 value{};
+            editor.value(value);
+            StoreParValue(*a->Values, def->ParID, value, 45000.0 + ++valueMessages);
+            TParameterInfoList selection;
+            selection.Add(a, def);
+            TfrmParsValueEdit frame(nullptr, &selection, session.get());
+            QImage picture;
+            QImage extra;
+            onDialog = [&](QDialog& dialog) {
+                if (dynamic_cast<TfrmVuskPopupHost*>(&dialog)) {
+                    dialog.show();
+                    PumpFor(400); // the calendar slides to the edited month
+                    extra = dialog.grab().toImage();
+                    return mrCancel;
+                }
+                dialog.show();
+                if (editor.touch)
+                    editor.touch(frame);
+                PumpFor(50);
+                picture = dialog.grab().toImage();
+                if (editor.typedefWord == 0x1200) {
+                    frame.cboValue->SetDroppedDown(true);
+                    PumpFor(50);
+                    extra = frame.cboValue->view()->window()->grab().toImage();
+                    frame.cboValue->SetDroppedDown(false);
+                } else if (editor.typedefWord == 0x0400) {
+                    frame.cboDateDropDown();
+                }
+                return mrCancel;
+            };
+            frame.Execute();
+            ASSERT_FALSE(picture.isNull()) << editor.name;
+            EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-editor-%2.png").arg(editor.name, code)));
+            if (!extra.isNull())
+                EXPECT_TRUE(extra.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-open-%2.png").arg(editor.name, code)));
+        }
     }
 }
 

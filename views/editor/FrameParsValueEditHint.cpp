@@ -1,0 +1,93 @@
+// The value control's hint: the caption and memo of the one edited parameter in the memo hint
+// window, shown as long as they take to read.
+#include "views/editor/FrameParsValueEdit.h"
+
+#include "app/core/UserSettings.h"
+#include "client/ParameterInfoList.h"
+#include "definitionsui/ParMemoHintWindow.h"
+#include "localdb/DefParameter.h"
+#include "platform/ui/HintManager.h"
+
+#include <QHelpEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int MemoHintWidth = 500;
+constexpr int MillisecondsPerCharacter = 80;
+constexpr int ShortestHint = 2500;
+constexpr int LongestHint = 10000;
+
+// The one memo hint window of the editor; it lives until the next hint or the hint's owner goes.
+QPointer<TParMemoHintWindow>& MemoWindow()
+{
+    static QPointer<TParMemoHintWindow> window;
+    return window;
+}
+} // namespace
+
+void TfrmParsValueEdit::HookValueHint()
+{
+    FHintedControl = FInputControl;
+    if (!FInputControl)
+        return;
+    FInputControl->installEventFilter(this);
+    FInputControl->setToolTip(QString());
+    if (!FParameters || FParameters->Count() == 0)
+        return;
+    const TDefParameter* first = FParameters->GetItem(0).Parameter;
+    if (!AllSameDefinition() || !first || first->FK_MemoID == 0)
+        return;
+    const QString memo = first->GetMemoText();
+    if (!memo.isEmpty() && CurrentUserSettings.ShowHints)
+        FInputControl->setToolTip(memo);
+}
+
+void TfrmParsValueEdit::FillHintInfo(ui::THintInfo& info) const
+{
+    if (!FHintedControl || FHintedControl->toolTip().isEmpty()) {
+        info.HintStr.clear();
+        return;
+    }
+    if (!FParameters || FParameters->Count() != 1)
+        return;
+    // The definition's caption is read lazily, hence not through a const path.
+    auto* def = const_cast<TDefParameter*>(FParameters->GetItem(0).Parameter);
+    if (!def)
+        return;
+    const QString memo = def->GetMemoText();
+    if (memo.isEmpty() || !CurrentUserSettings.ShowHints)
+        return;
+    info.HintMaxWidth = MemoHintWidth;
+    info.HintWindowClass = [](QWidget* owner) -> QWidget* { return new TParMemoHintWindow(owner); };
+    info.HintData = def;
+    const auto characters = static_cast<int>(def->GetCaption().size() + memo.size());
+    info.HideTimeout = std::clamp(characters * MillisecondsPerCharacter, ShortestHint, LongestHint);
+}
+
+bool TfrmParsValueEdit::ValueControlEvent(QEvent* event)
+{
+    auto* help = static_cast<QHelpEvent*>(event);
+    ui::THintInfo info;
+    info.HintControl = FHintedControl;
+    info.CursorPos = help->globalPos();
+    info.HintStr = FHintedControl ? FHintedControl->toolTip() : QString();
+    info.HideTimeout = ui::HintManager::HideTimeout();
+    FillHintInfo(info);
+    if (info.HintStr.isEmpty())
+        return true; // no hint at all
+    if (!info.HintWindowClass)
+        return false; // the control's own hint, as the platform shows it
+    delete MemoWindow().data();
+    auto* window = static_cast<TParMemoHintWindow*>(info.HintWindowClass(this));
+    MemoWindow() = window;
+    auto* def = static_cast<TDefParameter*>(info.HintData);
+    QRect rect = window->CalcHintRect(info.HintMaxWidth, info.HintStr, def);
+    rect.moveTopLeft(info.CursorPos + QPoint(0, 20));
+    window->ActivateHintData(rect, info.HintStr, def);
+    ui::HintManager::SetHideTimeout(info.HideTimeout);
+    QTimer::singleShot(info.HideTimeout, window, [window] { window->hide(); });
+    return true;
+}
