@@ -11,17 +11,22 @@
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
+#include "controls/VuskMenuBar.h"
+#include "controls/VuskSimpleMenu.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "client/FormsList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/ModalWait.h"
 #include "platform/sys/TestClock.h"
 #include "protocol/ScadaClientUsers.h"
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +34,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +101,7 @@ protected:
     }
     void TearDown() override
     {
+        answering.stop();
         form.reset();
         clock.reset();
         SetServerContentBuilder(nullptr);
@@ -135,6 +142,52 @@ protected:
                window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+
+    // Answers the login band with `user` and `password` each time it asks.
+    void AnswerLogins(const QString& user, const QString& password)
+    {
+        answering.stop();
+        QObject::disconnect(&answering, nullptr, nullptr, nullptr);
+        QObject::connect(&answering, &QTimer::timeout, [user, password] {
+            TLoginPanel* panel = LoginPanel();
+            if (!panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+                !panel->Controls().LoginButton->isVisible() || !panel->Controls().LoginButton->isEnabled())
+                return;
+            panel->Controls().UserEdit->setText(user);
+            panel->Controls().PasswordEdit->setText(password);
+            panel->Controls().LoginButton->click();
+        });
+        answering.start(10);
+    }
+    // The window at the operator's screen size with the plant server configured; the server
+    // asks for a login, which "piet" answers through the login band.
+    TVuskClient* LoggedInWindow()
+    {
+        MakeForm();
+        form->resize(1280, 1024);
+        TNodeServer* node = AddServerNode(1);
+        TVuskClient* session = node->Session();
+        session->Port = server.Port();
+        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+        session->ShutdownWaitMs = 1000;
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        // The operator picks the server in the explorer, which makes its connection the active one.
+        form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
+        AnswerLogins(QStringLiteral("piet"), QStringLiteral("geheim"));
+        session->SetOnline(true);
+        EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000))
+            << session->LoginState.load() << " failure " << session->FailureCode.load();
+        answering.stop();
+        // The band hands the window back by a message posted while Qt sends posted events; Qt
+        // holds such an event back until the next post, which the running program makes at
+        // once (repaints) but this quiet loop may not.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(form->isEnabled());
+        // The fake server keeps no parameter values: the session counts them as received.
+        session->ParametersClient->ValuesReceived = true;
+        return session;
+    }
     static bool HasValue(const QString& key, const QString& name)
     {
         TBrakvelRegistry registry;
@@ -155,6 +208,7 @@ protected:
     TServerContentBuilder builder;
     TViewClass placeholderDesktop;
     std::unique_ptr<sys::TestClock> clock;
+    QTimer answering;
 };
 
 TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
@@ -292,6 +346,27 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users"), "TreeWidth"));
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
     EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
+}
+
+TEST_F(OperatorRoad, TheAlarmBellOfATerminalIsDrawnOnTheMenuBarsOwnPainter)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Valid && TVuskClientCanTerminals::Of(session)->Count() == 1; },
+                          5000));
+    const QRect tab = [&] {
+        const rtl::TRect r = form->mnuBar->Items().GetItem(1)->ItemRect();
+        return QRect(form->mnuBar->mapTo(form.get(), QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height()));
+    }();
+    const QImage quiet = Grab("bell-off").copy(tab);
+
+    // The server says the terminal has active alarms: the bell rings on the alarms tab.
+    fake::Frame flags;
+    flags.payload = fake::Message('E', 9, Zeros(4) + fake::U32(4) + QByteArray(1, 0x07));
+    server.Send(flags);
+    ASSERT_TRUE(PumpUntil([&] { return form->AlarmBellOn(); }, 5000));
+    PumpFor(600); // the bell's animation repaints the bar
+    form->mnuBar->repaint();
+    EXPECT_NE(Grab("bell-on").copy(tab), quiet);
 }
 
 } // namespace
