@@ -369,4 +369,61 @@ TEST_F(OperatorRoad, TheAlarmBellOfATerminalIsDrawnOnTheMenuBarsOwnPainter)
     EXPECT_NE(Grab("bell-on").copy(tab), quiet);
 }
 
+TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
+{
+    LoggedInWindow();
+    TVuskSimpleMenu* menu = form->VuskSimpleMenu1;
+    ASSERT_GE(menu->MenuItems().Count(), 3);
+    PumpFor(50);
+    EXPECT_GE(menu->width(), menu->sizeHint().width());
+    const QImage window = Grab("one-line-menu");
+    EXPECT_TRUE(Shows(window, menu));
+
+    // Each entry opens its menu under it; Help holds About, File the configuration panel.
+    const auto openEntry = [&](const QString& caption) -> QMenu* {
+        const int index = menu->MenuItems().IndexOf(caption);
+        if (index < 0)
+            return nullptr;
+        const rtl::TRect r = menu->GetItemRect(index);
+        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, menu->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &event);
+        }
+        PumpFor(50);
+        return form->mnuShortlist->isVisible() ? form->mnuShortlist : nullptr;
+    };
+    const auto itemOf = [](QMenu* popup, QAction* original) -> QAction* {
+        for (QAction* item : popup->actions())
+            if (item->text() == original->text())
+                return item;
+        return nullptr;
+    };
+
+    QMenu* help = openEntry(QStringLiteral("Help"));
+    ASSERT_NE(help, nullptr) << menu->MenuItems().CommaText().toStdString();
+    QAction* about = itemOf(help, form->mnuAbout);
+    ASSERT_NE(about, nullptr);
+    bool aboutShown = false;
+    SetDialogRunner([&](QDialog& dialog) {
+        aboutShown = dialog.isModal();
+        return 0;
+    });
+    help->hide();
+    about->trigger();
+    SetDialogRunner({});
+    EXPECT_TRUE(aboutShown);
+
+    QMenu* file = openEntry(form->mnuFile->title().remove(QLatin1Char('&')));
+    ASSERT_NE(file, nullptr);
+    QAction* panel = itemOf(file, form->Configuratie1211);
+    ASSERT_NE(panel, nullptr);
+    file->hide();
+    panel->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return form->PanelConfig->width() > 100; }, 3000));
+    Grab("configuration-panel");
+}
+
 } // namespace
