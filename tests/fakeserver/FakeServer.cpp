@@ -29,7 +29,10 @@ std::uint16_t Key(char letter, std::uint8_t code)
 
 } // namespace
 
-FakeServer::FakeServer()
+namespace {
+
+// A listening loopback socket on `port` (0: any free port).
+int ListenOnLoopback(std::uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -39,11 +42,20 @@ FakeServer::FakeServer()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anything but loopback
-    address.sin_port = 0;
+    address.sin_port = htons(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
         ::close(fd);
         throw std::runtime_error("fake server: cannot listen on 127.0.0.1");
     }
+    return fd;
+}
+
+} // namespace
+
+FakeServer::FakeServer()
+{
+    const int fd = ListenOnLoopback(0);
+    sockaddr_in address{};
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
@@ -355,6 +367,17 @@ void FakeServer::StopListening()
             if (listenFd >= 0)
                 ::close(listenFd);
             listenFd = -1;
+        },
+        false);
+}
+
+void FakeServer::Listen()
+{
+    Schedule(
+        0,
+        [this] {
+            if (listenFd < 0)
+                listenFd = ListenOnLoopback(port);
         },
         false);
 }
