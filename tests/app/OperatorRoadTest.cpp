@@ -426,4 +426,34 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     Grab("configuration-panel");
 }
 
+// Run in a child process of its own: a wait that outlives the window would keep the process alive.
+TEST_F(OperatorRoad, ClosingTheWindowWhileTheLoginBandWaitsEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(20); // a process that does not end is killed, and so fails the test
+            MakeForm();
+            form->OnClosed = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+            TVuskClient* session = AddServerNode(1)->Session();
+            session->Port = server.Port();
+            session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+            session->ShutdownWaitMs = 1000;
+            form->show();
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                TLoginPanel* panel = LoginPanel();
+                if (panel && panel->HostForm() && panel->HostForm()->isVisible() && sys::ModalWait::Depth() > 0) {
+                    closer.stop();
+                    form->close();
+                }
+            });
+            closer.start(10);
+            session->SetOnline(true);
+            QApplication::exec();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace
