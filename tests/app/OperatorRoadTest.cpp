@@ -426,6 +426,49 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     Grab("configuration-panel");
 }
 
+TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogsInAgain)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+
+    // The user label's menu offers the lock and the log-off to the operator of the band.
+    form->lblUsernameClick();
+    form->PopupMenuLogin->hide();
+    EXPECT_TRUE(form->mnuLock->isEnabled());
+    EXPECT_TRUE(form->mnuLogoff2->isEnabled());
+
+    // The countdown locks; the lock item then wakes the unlock band, which checks the pincode.
+    clock = std::make_unique<sys::TestClock>(1000);
+    form->mnuLock->trigger();
+    ASSERT_FALSE(form->panPrepLock->isHidden());
+    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    clock->Advance(1000);
+    ASSERT_TRUE(form->Locked());
+    form->mnuLock->trigger();
+
+    ASSERT_FALSE(form->panUnlock->isHidden());
+    EXPECT_TRUE(form->labByPassword->text().isEmpty()) << form->labByPassword->text().toStdString();
+    for (int digit : {0, 4, 2, 7})
+        Press(form->shapeNo[digit]);
+    ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 3000))
+        << form->labByPassword->text().toStdString() << " typed " << form->txtUnlockPassword->text().toStdString()
+        << " checks " << server.ReceivedWith('U', 52).size() << " for " << form->UnlockUserName().toStdString();
+    EXPECT_EQ(server.ReceivedWith('U', 52).size(), 1u);
+    clock.reset();
+
+    // Logging off leaves nobody at the station; connecting again asks for a login anew.
+    form->mnuLogoff2->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 3000));
+    EXPECT_FALSE(form->Locked());
+    AnswerLogins(QStringLiteral("piet"), QStringLiteral("geheim"));
+    session->SetOnline(true);
+    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000));
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+    form->lblUsernameClick();
+    form->PopupMenuLogin->hide();
+    EXPECT_TRUE(form->mnuLock->isEnabled());
+}
+
 // Run in a child process of its own: a wait that outlives the window would keep the process alive.
 TEST_F(OperatorRoad, ClosingTheWindowWhileTheLoginBandWaitsEndsTheProcess)
 {
