@@ -27,10 +27,6 @@ std::uint16_t Key(char letter, std::uint8_t code)
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(letter) | (code << 8));
 }
 
-} // namespace
-
-namespace {
-
 // A listening loopback socket on `port` (0: any free port).
 int ListenOnLoopback(std::uint16_t port)
 {
@@ -52,9 +48,11 @@ int ListenOnLoopback(std::uint16_t port)
 
 } // namespace
 
-FakeServer::FakeServer()
+FakeServer::FakeServer() : FakeServer(std::uint16_t(0)) {}
+
+FakeServer::FakeServer(std::uint16_t wantedPort)
 {
-    const int fd = ListenOnLoopback(0);
+    const int fd = ListenOnLoopback(wantedPort);
     sockaddr_in address{};
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -127,6 +125,8 @@ void FakeServer::Loop()
             std::lock_guard lock(guard);
             if (stopping)
                 return;
+            ++rounds;
+            changed.notify_all();
             const std::int64_t now = NowMs();
             std::stable_sort(actions.begin(), actions.end(), [](const Action& a, const Action& b) {
                 return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
@@ -352,6 +352,25 @@ void FakeServer::ResetLink(int delayMs)
         ::setsockopt(linkFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         DropLink();
     });
+}
+
+void FakeServer::Later(int delayMs, std::function<void()> run)
+{
+    Schedule(delayMs, std::move(run));
+}
+
+void FakeServer::Barrier()
+{
+    if (std::this_thread::get_id() == thread.get_id())
+        return;
+    std::uint64_t seen;
+    {
+        std::lock_guard lock(guard);
+        seen = rounds;
+    }
+    // Two new rounds of the loop: the one running now, if any, has ended.
+    WakeLoop();
+    WaitUntil(5000, [&] { return rounds >= seen + 2 || stopping; });
 }
 
 void FakeServer::StopReading()
