@@ -27,7 +27,9 @@
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +37,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -117,25 +120,35 @@ protected:
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
 
-    // Answers the login band with `user` and `password` each time it asks.
-    void AnswerLogins(const QString& user, const QString& password)
+    // What the operator does with the login band when it asks.
+    using TBandAnswer = std::function<void(TLoginPanel& panel)>;
+    static void TypeOperator(TLoginPanel& panel)
+    {
+        panel.Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("operator"));
+    }
+    static void TypeOperatorAndLogIn(TLoginPanel& panel)
+    {
+        TypeOperator(panel);
+        panel.Controls().LoginButton->click();
+    }
+    // Answers the login band each time it asks.
+    void AnswerLogins(TBandAnswer answer)
     {
         answering.stop();
         QObject::disconnect(&answering, nullptr, nullptr, nullptr);
-        QObject::connect(&answering, &QTimer::timeout, [user, password] {
+        QObject::connect(&answering, &QTimer::timeout, [answer] {
             TLoginPanel* panel = LoginPanel();
-            if (!panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
-                !panel->Controls().LoginButton->isVisible() || !panel->Controls().LoginButton->isEnabled())
-                return;
-            panel->Controls().UserEdit->setText(user);
-            panel->Controls().PasswordEdit->setText(password);
-            panel->Controls().LoginButton->click();
+            if (panel && panel->HostForm() && panel->HostForm()->isVisible() &&
+                panel->Controls().LoginButton->isVisible() && panel->Controls().LoginButton->isEnabled())
+                answer(*panel);
         });
         answering.start(10);
     }
-    // The window at the operator's screen size with the plant server configured; the server
-    // asks for a login, which the operator answers through the login band.
-    TVuskClient* LoggedInWindow()
+
+    // The window at the operator's screen size with the plant server configured, picked in the
+    // explorer (which makes its connection the active one) and connecting.
+    TVuskClient* StartWindow()
     {
         MakeForm();
         form->resize(1280, 1024);
@@ -146,11 +159,20 @@ protected:
         session->ShutdownWaitMs = 1000;
         form->show();
         QApplication::setActiveWindow(form.get());
-        // The operator picks the server in the explorer, which makes its connection the active one.
         form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
-        AnswerLogins(QStringLiteral("operator"), QStringLiteral("operator"));
         session->SetOnline(true);
-        EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000))
+        return session;
+    }
+    static bool Online(const TVuskClient* session)
+    {
+        return session->LoginState.load() == TScadaConnection::StateOnline;
+    }
+    // The started window once the server, which asks for a login, has the operator's answer.
+    TVuskClient* LoggedInWindow(const TBandAnswer& answer = TypeOperatorAndLogIn)
+    {
+        AnswerLogins(answer);
+        TVuskClient* session = StartWindow();
+        EXPECT_TRUE(PumpUntil([&] { return Online(session); }, 8000))
             << session->LoginState.load() << " failure " << session->FailureCode.load();
         answering.stop();
         // The band hands the window back by a message posted while Qt sends posted events; Qt
@@ -158,8 +180,6 @@ protected:
         // once (repaints) but this quiet loop may not.
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(form->isEnabled());
-        // The fake server keeps no parameter values: the session counts them as received.
-        session->ParametersClient->ValuesReceived = true;
         return session;
     }
     static bool HasValue(const QString& key, const QString& name)
@@ -396,6 +416,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
 TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogsInAgain)
 {
     TVuskClient* session = LoggedInWindow();
+    session->ParametersClient->ValuesReceived = true; // values of the whole plant may still be on their way
     ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
 
     // The user label's menu offers the lock and the log-off to the operator of the band.
@@ -427,9 +448,9 @@ TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogs
     form->mnuLogoff2->trigger();
     EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 3000));
     EXPECT_FALSE(form->Locked());
-    AnswerLogins(QStringLiteral("operator"), QStringLiteral("operator"));
+    AnswerLogins(TypeOperatorAndLogIn);
     session->SetOnline(true);
-    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000));
+    EXPECT_TRUE(PumpUntil([&] { return Online(session); }, 8000));
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
     form->lblUsernameClick();
     form->PopupMenuLogin->hide();
@@ -464,6 +485,38 @@ TEST_F(OperatorRoad, ClosingTheWindowWhileTheLoginBandWaitsEndsTheProcess)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
+{
+    // Enter on the ticked box submits the band.
+    LoggedInWindow([](TLoginPanel& panel) {
+        TypeOperator(panel);
+        panel.Controls().RememberBox->setChecked(true);
+        panel.Controls().RememberBox->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(panel.Controls().RememberBox, &enter);
+    });
+    form->close();
+    form.reset();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    FreeLoginPanel();
+
+    // The next start logs in with what was kept, and the band never shows.
+    bool bandShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (TLoginPanel* panel = LoginPanel(); panel && panel->HostForm() && panel->HostForm()->isVisible()) {
+            bandShown = true;
+            panel->CancelClick();
+        }
+    });
+    watch.start(5);
+    TVuskClient* session = StartWindow();
+    EXPECT_TRUE(PumpUntil([&] { return Online(session) || bandShown; }, 8000)) << session->FailureCode.load();
+    EXPECT_FALSE(bandShown);
+    EXPECT_TRUE(Online(session));
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
 }
 
 } // namespace
