@@ -122,6 +122,7 @@ bool TVuskClient::StoredPasswordFor(const QString& userName, QString& password)
 
 bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool tryStored, QString& password)
 {
+    LoginPasswordTyped = false;
     IVuskSessionHost* host = VuskSessionHost();
     if (!host)
         return false;
@@ -148,6 +149,7 @@ bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool
         return false;
     userName = panel->UserName();
     password = panel->TakePassword();
+    LoginPasswordTyped = true;
     WipeText(passwordToRemember);
     if (panel->RememberPassword())
         passwordToRemember = password;

@@ -63,6 +63,7 @@ public:
     void DeleteRegistryValue(int root, const QString& keyPath, const QString& name) override;
     QByteArray ReadRegistryBinary(int root, const QString& keyPath, const QString& name) override;
     void WriteRegistryBinary(int root, const QString& keyPath, const QString& name, const QByteArray& value) override;
+    bool RememberDesktopLocation() const override;
     QString ReadXmlSetting(const QString& section, const QString& key) const override;
     void ShowUserNotice(int notice, const QString& userName) override;
 
@@ -72,6 +73,7 @@ public:
     void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override;
     QString GetText(std::int32_t textId) const override;
     void ShowPopupMessage(const QString& text, int kind, const QString& caption) override;
+    QString RelativeDateTimeText(double dateTime) const override;
     bool ReadFormSetting(std::int32_t formId, const QString& name, QString& value) const override;
     void WriteFormSetting(std::int32_t formId, const QString& name, const QString& value) override;
 
