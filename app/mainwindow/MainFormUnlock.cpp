@@ -150,7 +150,7 @@ void TfrmMain::AfterUnlock()
 {
     if (FUnlockSession && FUnlockSession != FActiveConnection)
         messages.SendMessage(sys::WM_APP + 410, reinterpret_cast<sys::WParam>(FUnlockSession), 0);
-    if (FUnlockUserName.isEmpty() || FUnlockUserName == CurrentOperatorName())
+    if (FUnlockUserName.isEmpty() || FUnlockUserName == CurrentUserSettings.UserName)
         return;
     const QString unlockedUser = FUnlockUserName;
     SwitchUserSettings(unlockedUser, false);
