@@ -249,6 +249,9 @@ private:
     void OnDefinitionsChanged(TNotificationList* list);
     void OnTerminalsChanged(TNotificationList* list);
     bool StoredPasswordFor(const QString& userName, QString& password);
+    // The band's password of a login with "remember me" ticked, kept until the server has
+    // answered it: the band's edit is cleared once the login goes out.
+    QString passwordToRemember;
     void RaiseSessionEvent(std::uint8_t code, std::intptr_t argument);
     // Object `objectNo` of `ServerSettings` when the list holds it; with `create` a missing one
     // is made and stored first. Null when there is none or the server did not take it.

@@ -10,17 +10,13 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString UserNameSetting = QStringLiteral("Username");
 const QString FullNameSetting = QStringLiteral("Fullname");
 const QString UserDataSetting = QStringLiteral("UserData");
-
-QByteArray BlockBytes(const TCryptedValue& value)
-{
-    return QByteArray(reinterpret_cast<const char*>(value.Block.data()), TCryptedValue::BlockSize);
-}
 
 } // namespace
 
@@ -154,6 +150,9 @@ bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool
     userName = panel->UserName();
     password = panel->TakePassword();
     LoginPasswordTyped = true;
+    WipeText(passwordToRemember);
+    if (panel->RememberPassword())
+        passwordToRemember = password;
     return true;
 }
 
@@ -183,13 +182,15 @@ void TVuskClient::ShowLoginState()
 
 void TVuskClient::StoreLoginUser(const QString& fullName)
 {
+    QString password = std::exchange(passwordToRemember, QString());
     IVuskSessionHost* host = VuskSessionHost();
     ILoginPanel* panel = host ? host->LoginPanel(false) : nullptr;
-    if (!panel || !panel->Showing())
+    if (!panel || !panel->Showing()) {
+        WipeText(password);
         return;
+    }
     const QString userName = panel->UserName();
     if (panel->RememberPassword()) {
-        QString password = panel->TakePassword();
         StoreCredentials(userName, password);
         host->WriteLoginSetting(FullNameSetting, fullName);
         if (HasRight(4)) {
@@ -197,11 +198,11 @@ void TVuskClient::StoreLoginUser(const QString& fullName)
             host->SharedCredential().ValidDays = LongValidityDays;
             StoreCredentials(userName, password);
         }
-        WipeText(password);
     } else if (!host->SharedCredential().IsStored()) {
         host->WriteLoginSetting(UserNameSetting, userName);
         host->WriteLoginSetting(FullNameSetting, fullName);
     }
+    WipeText(password);
 }
 
 void TVuskClient::StoreCredentials(const QString& userName, const QString& password)
@@ -213,13 +214,13 @@ void TVuskClient::StoreCredentials(const QString& userName, const QString& passw
     if (!shared.Encrypt(userName, password))
         return;
     host->WriteLoginSetting(UserNameSetting, userName);
-    host->WriteLoginSettingBinary(UserDataSetting, BlockBytes(shared));
+    host->WriteLoginSettingBinary(UserDataSetting, shared.StoredBytes());
     host->DeleteLoginSetting(FullNameSetting);
     host->SetLastLogin(userName, QString());
     if (!StoredCredential->Encrypt(userName, password))
         return;
     StoredCredential->SetStored(false);
-    host->WriteServerLoginValue(RegistryRoot, ServerID(), UserDataSetting, BlockBytes(*StoredCredential));
+    host->WriteServerLoginValue(RegistryRoot, ServerID(), UserDataSetting, StoredCredential->StoredBytes());
 }
 
 QString TVuskClient::GetUsersStatusText()

@@ -13,7 +13,6 @@ namespace {
 constexpr rtl::TColor HotColor = rtl::RGBColor(102, 156, 36);
 constexpr rtl::TColor TextColor = rtl::RGBColor(40, 40, 33);
 constexpr rtl::TColor LineColor = rtl::RGBColor(216, 214, 199);
-constexpr int ArrowZone = 24;
 constexpr int ArrowWidth = 23;
 const QString CloseMark = QStringLiteral(" [x] ");
 
@@ -61,6 +60,7 @@ void TSimpleMenuStrip::Rebuild()
     bitmap = QImage(totalWidth, bitmapHeight, QImage::Format_RGB32);
     if (owner->AutoSize)
         owner->resize(totalWidth, owner->height());
+    owner->updateGeometry();
     UpdateScroll();
     RenderAll();
     owner->update();

@@ -24,6 +24,9 @@ public:
     static constexpr int NoItem = -99;
     static constexpr int ScrollTimerValue = 1;
 
+    // The width each scroll arrow takes at an end of the strip.
+    static constexpr int ArrowZone = 24;
+
     explicit TSimpleMenuStrip(TVuskSimpleMenu* owner);
     ~TSimpleMenuStrip();
     TSimpleMenuStrip(const TSimpleMenuStrip&) = delete;

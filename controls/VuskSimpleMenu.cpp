@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,6 +23,7 @@ void TVuskSimpleMenu::SetCaption(const QString& value)
     caption = value;
     update();
     LayoutStrip();
+    updateGeometry();
 }
 
 void TVuskSimpleMenu::SetMenuItems(const rtl::TStringList& items)
@@ -73,11 +75,30 @@ int TVuskSimpleMenu::TextWidth(const QString& text, bool bold) const
     return QFontMetrics(f, this).horizontalAdvance(text);
 }
 
+int TVuskSimpleMenu::CaptionWidth() const
+{
+    return parentWidget() && !caption.isEmpty() ? TextWidth(caption, font().bold()) + 8 : 0;
+}
+
+QSize TVuskSimpleMenu::sizeHint() const
+{
+    return {CaptionWidth() + strip.TotalWidth(), fontMetrics().height() + 4};
+}
+
+QSize TVuskSimpleMenu::minimumSizeHint() const
+{
+    // Squeezed, the entries scroll behind the two arrows: the first entry stays whole.
+    const QSize whole = sizeHint();
+    if (strip.Strings().Count() < 2)
+        return whole;
+    return {std::min(whole.width(), CaptionWidth() + strip.EntryWidth(0) + 2 * TSimpleMenuStrip::ArrowZone),
+            whole.height()};
+}
+
 void TVuskSimpleMenu::LayoutStrip()
 {
     rtl::TRect r{0, 0, width(), height()};
-    if (parentWidget() && !caption.isEmpty())
-        r.Left += TextWidth(caption, font().bold()) + 8;
+    r.Left += CaptionWidth();
     strip.SetBounds(r);
 }
 

@@ -51,6 +51,9 @@ public:
     TSimpleMenuStrip& Strip() { return strip; }
     // Width of a text in the widget's font, bold or not.
     int TextWidth(const QString& text, bool bold) const;
+    // A layout gives the menu the width of its caption and all its entries.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     TVuskNotifyEvent OnClick;
 
@@ -66,6 +69,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    int CaptionWidth() const;
     void LayoutStrip();
 
     QString caption;

@@ -158,12 +158,18 @@ bool TCryptedValue::Read(TBrakvelRegistry& registry, const QString& valueName)
     return Valid;
 }
 
+QByteArray TCryptedValue::StoredBytes() const
+{
+    QByteArray bytes(reinterpret_cast<const char*>(Block.data()), BlockSize);
+    qToLittleEndian<std::uint32_t>(Checksum(), bytes.data() + 266);
+    return bytes;
+}
+
 bool TCryptedValue::Write(TBrakvelRegistry& registry, const QString& valueName)
 {
     if (Valid) {
         qToLittleEndian<std::uint32_t>(Checksum(), Block.data() + 266);
-        registry.WriteBinaryData(valueName,
-                                 QByteArray(reinterpret_cast<const char*>(Block.data()), BlockSize));
+        registry.WriteBinaryData(valueName, StoredBytes());
     } else {
         registry.DeleteValue(valueName);
     }

@@ -36,6 +36,8 @@ public:
     bool IsStored() const { return Block[9] != 0; }
     void SetStored(bool stored) { Block[9] = stored ? 1 : 0; }
     std::uint32_t Checksum() const;
+    // The block as it is stored, its checksum filled in (what `Load` and `Read` take back).
+    QByteArray StoredBytes() const;
     // Takes a stored block: usable only with 270 bytes, marker 1 and an expiry still to come.
     void Load(const QByteArray& bytes);
 

@@ -17,7 +17,13 @@ namespace {
 
 constexpr int IdleWaitMs = 1000;    // longest sleep of a linked worker with nothing pending
 constexpr int PendingWaitMs = 250;  // longest sleep while requests wait for replies
-constexpr int UnlinkedWaitMs = 10;  // pause between connect attempts
+constexpr int UnlinkedWaitMs = 10;  // longest sleep of an unlinked worker between checks
+// While a server stays away the pause between connect attempts grows with the time it has been
+// away (a twentieth of it), so a plant network never sees a connect storm, yet a server back
+// after a short restart is found again within a second.
+constexpr std::uint32_t FirstConnectPauseMs = 500;
+constexpr std::uint32_t LongestConnectPauseMs = 30000;
+constexpr std::uint32_t OutageShareOfPause = 20;
 
 } // namespace
 
@@ -140,6 +146,31 @@ void TScadaConnection::ThreadMain()
     sys::ModalWait::Wake();
 }
 
+std::uint32_t TScadaConnection::ConnectDueInMs() const
+{
+    if (!InOutage)
+        return 0;
+    const auto left = std::int32_t(NextConnectTick - TickCount());
+    return left > 0 ? std::uint32_t(left) : 0;
+}
+
+void TScadaConnection::PauseAfterFailedConnect()
+{
+    const std::uint32_t now = TickCount();
+    if (!InOutage) {
+        InOutage = true;
+        OutageStartTick = now;
+    }
+    const std::uint32_t pause =
+        std::clamp((now - OutageStartTick) / OutageShareOfPause, FirstConnectPauseMs, LongestConnectPauseMs);
+    NextConnectTick = now + pause;
+}
+
+void TScadaConnection::EndOutage()
+{
+    InOutage = false;
+}
+
 void TScadaConnection::WaitForActivity(int milliseconds)
 {
     pollfd fds[2] = {{WakeFd, POLLIN, 0}, {WaitHandle(), POLLIN, 0}};
@@ -209,12 +240,17 @@ void TScadaConnection::Execute()
                         break;
                     SuspendSelf();
                     DisconnectRequested = false;
+                    EndOutage(); // a new run tries at once
                 }
-            } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0)) {
+            } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0) {
                 Open();
+                if (LinkUp)
+                    EndOutage();
+                else if (FailureCode != 0)
+                    PauseAfterFailedConnect();
             }
             if (!LinkUp) {
-                WaitForActivity(UnlinkedWaitMs);
+                WaitForActivity(std::clamp<int>(ConnectDueInMs(), UnlinkedWaitMs, IdleWaitMs));
                 continue;
             }
             while (!Terminated() && LinkUp) {

@@ -335,7 +335,16 @@ protected:
     int WakeFd = -1;
 
 private:
+    // Worker only: the server's current absence and when the next connect may go out.
+    bool InOutage = false;
+    std::uint32_t OutageStartTick = 0;
+    std::uint32_t NextConnectTick = 0;
+
     void RegisterLoginHandlers();
+    // Worker: the back-off between failed connect attempts (see the pause rule in the source).
+    std::uint32_t ConnectDueInMs() const;
+    void PauseAfterFailedConnect();
+    void EndOutage();
     // A hello that brought no usable answer: the run ends with `EC_CONNECTCODEWRONG`.
     void HelloFailed();
     void ThreadMain();

@@ -93,6 +93,28 @@ void OnClick(QWidget* widget, std::function<void()> onClick)
     widget->installEventFilter(new TClickFilter(widget, std::move(onClick)));
 }
 
+// Enter in a control that has no use for the key (the check box) submits, as it does in the edits.
+class TEnterFilter : public QObject {
+public:
+    TEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter(std::move(onEnter)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                onEnter();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onEnter;
+};
+
 bool IsUsableName(const QString& userName, const QString& fullName)
 {
     return !userName.isEmpty() && userName != QLatin1String(" ") && !fullName.isEmpty() && fullName != QLatin1String("-");
@@ -199,6 +221,7 @@ void TLoginPanel::BuildPanel()
     OnClick(controls.RememberCaption, [this] { RememberLabelClick(); });
     controls.RememberBox = new QCheckBox(inner);
     controls.RememberBox->setGeometry(188, 86, 10, 17);
+    controls.RememberBox->installEventFilter(new TEnterFilter(controls.RememberBox, [this] { LoginClick(); }));
     controls.ServerList = NewLabel(inner, {80, 108, 500, 22});
     controls.LoginButton = new QPushButton(CoreText(153), inner);
     controls.LoginButton->setGeometry(88, 130, 75, 25);

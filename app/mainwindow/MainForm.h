@@ -341,6 +341,9 @@ public:
     // The first ready server session in tree order that supports pincodes and has `userName`
     // logged in (exact name); fills `labUnlockFullname` and `FUnlockEntryID`. Null when none.
     TVuskClient* FindSessionOfUser(const QString& userName);
+    // The operator at the station: the owner of the current settings, or, while those are the
+    // nameless operator's, the user logged in on the active connection.
+    QString CurrentOperatorName() const;
     void ShowUnlockPanel(const QString& userName);
     // Once a minute: locks the window, or logs the user off, after the user's idle time.
     void IdleLockCheck(std::int32_t timerID, std::int32_t value, std::int32_t flags);

@@ -3,6 +3,7 @@
 #include "app/core/CoreGlobals.h"
 #include "app/core/EnvironmentChecks.h"
 #include "app/core/EventChannels.h"
+#include "app/core/LoginPanel.h"
 #include "app/core/MainSettings.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
@@ -391,6 +392,10 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::FormClose()
 {
+    // A login band still waiting for its answer would keep its nested wait, and with it the
+    // process, running after the window has gone.
+    if (TLoginPanel* panel = LoginPanel(); panel && panel->LoginState == TLoginPanel::StateWaiting)
+        panel->CancelClick();
     setEnabled(false);
     KillWindowTimer(1);
     KillWindowTimer(9);

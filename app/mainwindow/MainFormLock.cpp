@@ -122,7 +122,7 @@ void TfrmMain::SetLocked(bool locked, bool persist)
 void TfrmMain::mnuToggleLockClick()
 {
     if (FLocked) {
-        ShowUnlockPanel(CurrentUserSettings.UserName);
+        ShowUnlockPanel(CurrentOperatorName());
         return;
     }
     FConfigPanelWasOpen = PanelConfig->isEnabled() && PanelConfig->width() > 0;

@@ -53,7 +53,7 @@ void TfrmMain::mnuLoginAsClick()
 
 void TfrmMain::mnuLogoff2Click()
 {
-    LogOffUser(CurrentUserSettings.UserName);
+    LogOffUser(CurrentOperatorName());
     UpdateMenuBarVisibility();
     const std::vector<TVuskClient*> sessions = ServerSessions();
     bool operatorsRemain = false;

@@ -125,9 +125,9 @@ void TfrmMain::lblUsernameClick()
     mnuLoginAs->setEnabled(FActiveConnection && FActiveConnection->ServerSupports(ServerManagedLevels));
     mnuForgetPassword->setVisible(StoredUserData && StoredUserData->Valid);
     if (user)
-        FUnlockSession = FindSessionOfUser(CurrentUserSettings.UserName);
+        FUnlockSession = FindSessionOfUser(CurrentOperatorName());
     mnuLock->setEnabled(FLocked || FUnlockSession);
-    mnuLogoff2->setEnabled(!CurrentUserSettings.UserName.isEmpty());
+    mnuLogoff2->setEnabled(!CurrentOperatorName().isEmpty());
 
     const QList<QAction*> items = PopupMenuLogin->actions();
     for (int i = FixedItemCount; i < items.size(); ++i)
@@ -141,7 +141,7 @@ void TfrmMain::lblUsernameClick()
             const bool known = std::any_of(operators.begin(), operators.end(), [entry](const TScadaUserInfo* o) {
                 return o->UserName == entry->UserName;
             });
-            if (!known && entry->UserName != CurrentUserSettings.UserName && !entry->FullName.isEmpty())
+            if (!known && entry->UserName != CurrentOperatorName() && !entry->FullName.isEmpty())
                 operators.push_back(entry);
         }
     }

@@ -13,11 +13,11 @@
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "gfx/PngImages.h"
+#include "platform/ui/Canvas.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 
 namespace {
 
@@ -177,8 +177,11 @@ void TfrmMain::mnuBarAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRec
         return;
     const TVuskMenuBarItem* alarms = sender->Items().GetItem(1);
     const int right = rect.Right - (alarms && alarms->ShowCloseButton() ? 31 : 15);
-    QPainter painter(sender);
-    DrawPngImage(VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig")), 0, 0, painter,
+    // The bar is painting: a second painter on it would fail and take the bar's down with it.
+    ui::TCanvas* canvas = sender->Canvas();
+    if (!canvas)
+        return;
+    DrawPngImage(VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig")), 0, 0, canvas->Painter(),
                  {right - 20, rect.Top + 7, right, rect.Top + 27}, 255);
 }
 

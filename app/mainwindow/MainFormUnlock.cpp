@@ -26,6 +26,14 @@ constexpr std::uint16_t RestartingLoginProtocol = 145;
 
 } // namespace
 
+QString TfrmMain::CurrentOperatorName() const
+{
+    const QString& owner = CurrentUserSettings.UserName;
+    if (!owner.isEmpty() && owner != QLatin1String(" "))
+        return owner;
+    return FActiveConnection && FActiveConnection->Session ? FActiveConnection->Session->UserName : QString();
+}
+
 TVuskClient* TfrmMain::FindSessionOfUser(const QString& userName)
 {
     if (userName.isEmpty())
@@ -91,7 +99,7 @@ void TfrmMain::ShowUnlockPanel(const QString& userName)
 void TfrmMain::UnlockWithCode(const QString& code, bool isPin)
 {
     if (!FUnlockSession) {
-        QString name = FUnlockUserName.isEmpty() ? CurrentUserSettings.UserName : FUnlockUserName;
+        QString name = FUnlockUserName.isEmpty() ? CurrentOperatorName() : FUnlockUserName;
         FUnlockSession = FindUnlockSession(name);
         if (FUnlockSession) {
             FUnlockUserName = name;
@@ -167,7 +175,7 @@ void TfrmMain::IdleLockCheck(std::int32_t, std::int32_t, std::int32_t)
     if (!FAutoLockAllowed)
         return;
     if (!FUnlockSession)
-        FUnlockSession = FindSessionOfUser(CurrentUserSettings.UserName);
+        FUnlockSession = FindSessionOfUser(CurrentOperatorName());
     if (!FUnlockSession || !FUnlockSession->Session)
         return;
     const TScadaUserInfo& user = *FUnlockSession->Session;

@@ -22,6 +22,10 @@ const QString SysDBMissingText = QStringLiteral("Fatal error, please reinstall. 
 
 namespace {
 
+// The process's exit code when the definitions database is not installed: scripts and service
+// managers that start the program see that it did not run.
+constexpr int SysDBMissingExitCode = 1;
+
 // Starts and stops the process-wide units in the right order, also when start-up fails.
 class TUnitsGuard {
 public:
@@ -96,7 +100,7 @@ int RunViewer(const TViewerStartOptions& options)
     // The file that is opened is the one checked, wherever the program was started from.
     if (!QFileInfo::exists(TfrmMain::SysDBPath())) {
         sys::ShowErrorMessage(SysDBMissingText);
-        return 0;
+        return SysDBMissingExitCode;
     }
     TUnitsGuard units;
     try {

@@ -45,7 +45,7 @@ protected:
 TEST_F(ViewerStart, AMissingDefinitionsDatabaseEndsTheRunWithItsMessageAndMakesNothing)
 {
     TfrmMain::SetSysDBPath(folder.filePath("missing/sysDB.sqlite"));
-    EXPECT_EQ(RunViewer(options), 0);
+    EXPECT_NE(RunViewer(options), 0); // a failed start tells whoever started the program
     EXPECT_EQ(errors, QStringList{SysDBMissingText});
     EXPECT_FALSE(QFile::exists(sys::RegistryFile(sys::HKEY_CURRENT_USER)));
     EXPECT_FALSE(QDir(options.UserDataFolder).exists());

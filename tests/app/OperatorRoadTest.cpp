@@ -12,6 +12,9 @@
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
+#include "controls/VuskMenuBar.h"
+#include "controls/VuskSimpleMenu.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "client/FormsList.h"
 #include "client/ScadaClientParameters.h"
@@ -19,6 +22,7 @@
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/ModalWait.h"
 #include "platform/sys/TestClock.h"
 #include "protocol/ScadaClientUsers.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
@@ -26,6 +30,9 @@
 #include "views/desktop/FormDesktop.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +40,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +64,7 @@ protected:
     }
     void TearDown() override
     {
+        answering.stop();
         form.reset();
         clock.reset();
         SetServerContentBuilder(nullptr);
@@ -95,6 +105,69 @@ protected:
                window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+
+    // What the operator does with the login band when it asks.
+    using TBandAnswer = std::function<void(TLoginPanel& panel)>;
+    static void TypeOperator(TLoginPanel& panel)
+    {
+        panel.Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("operator"));
+    }
+    static void TypeOperatorAndLogIn(TLoginPanel& panel)
+    {
+        TypeOperator(panel);
+        panel.Controls().LoginButton->click();
+    }
+    // Answers the login band each time it asks.
+    void AnswerLogins(TBandAnswer answer)
+    {
+        answering.stop();
+        QObject::disconnect(&answering, nullptr, nullptr, nullptr);
+        QObject::connect(&answering, &QTimer::timeout, [answer] {
+            TLoginPanel* panel = LoginPanel();
+            if (panel && panel->HostForm() && panel->HostForm()->isVisible() &&
+                panel->Controls().LoginButton->isVisible() && panel->Controls().LoginButton->isEnabled())
+                answer(*panel);
+        });
+        answering.start(10);
+    }
+
+    // The window at the operator's screen size with the plant server configured, picked in the
+    // explorer (which makes its connection the active one) and connecting.
+    TVuskClient* StartWindow()
+    {
+        MakeForm();
+        form->resize(1280, 1024);
+        TNodeServer* node = AddServerNode(1);
+        TVuskClient* session = node->Session();
+        session->Port = server.Port();
+        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+        session->ShutdownWaitMs = 1000;
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
+        session->SetOnline(true);
+        return session;
+    }
+    static bool Online(const TVuskClient* session)
+    {
+        return session->LoginState.load() == TScadaConnection::StateOnline;
+    }
+    // The started window once the server, which asks for a login, has the operator's answer.
+    TVuskClient* LoggedInWindow(const TBandAnswer& answer = TypeOperatorAndLogIn)
+    {
+        AnswerLogins(answer);
+        TVuskClient* session = StartWindow();
+        EXPECT_TRUE(PumpUntil([&] { return Online(session); }, 8000))
+            << session->LoginState.load() << " failure " << session->FailureCode.load();
+        answering.stop();
+        // The band hands the window back by a message posted while Qt sends posted events; Qt
+        // holds such an event back until the next post, which the running program makes at
+        // once (repaints) but this quiet loop may not.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(form->isEnabled());
+        return session;
+    }
     static bool HasValue(const QString& key, const QString& name)
     {
         TBrakvelRegistry registry;
@@ -117,6 +190,7 @@ protected:
     TServerContentBuilder builder;
     TViewClass placeholderDesktop;
     std::unique_ptr<sys::TestClock> clock;
+    QTimer answering;
 };
 
 TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
@@ -297,6 +371,192 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\service"), "TreeWidth"));
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
     EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
+}
+
+TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
+{
+    LoggedInWindow();
+    // The server says a terminal of the plant has active alarms: the bell rings on the alarms tab.
+    fake::Frame flags;
+    flags.payload = fake::Message('E', 9, Zeros(4) + fake::U32(plant.Plant().Terminals().front().number) +
+                                              QByteArray(1, 0x07));
+    server.Send(flags);
+    ASSERT_TRUE(PumpUntil([&] { return form->AlarmBellOn(); }, 5000));
+    PumpFor(600); // the bell's animation repaints the bar
+    const rtl::TRect tab = form->mnuBar->Items().GetItem(1)->ItemRect();
+    const int right = tab.Right - 15;
+    const QPoint origin = form->mnuBar->mapTo(form.get(), QPoint(0, 0));
+    const QImage bell = Grab("bell").copy(QRect(origin + QPoint(right - 20, tab.Top + 7), QSize(20, 20)));
+    // Drawn, the bell is not one flat colour of the bar.
+    const QRgb first = bell.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < bell.height() && !drawn; ++y)
+        for (int x = 0; x < bell.width() && !drawn; ++x)
+            drawn = bell.pixel(x, y) != first;
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
+{
+    LoggedInWindow();
+    TVuskSimpleMenu* menu = form->VuskSimpleMenu1;
+    ASSERT_GE(menu->MenuItems().Count(), 3);
+    PumpFor(50);
+    EXPECT_GE(menu->width(), menu->sizeHint().width());
+    const QImage window = Grab("one-line-menu");
+    EXPECT_TRUE(Shows(window, menu));
+
+    // Each entry opens its menu under it; Help holds About, File the configuration panel.
+    const auto openEntry = [&](const QString& caption) -> QMenu* {
+        const int index = menu->MenuItems().IndexOf(caption);
+        if (index < 0)
+            return nullptr;
+        const rtl::TRect r = menu->GetItemRect(index);
+        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, menu->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(menu, &event);
+        }
+        PumpFor(50);
+        return form->mnuShortlist->isVisible() ? form->mnuShortlist : nullptr;
+    };
+    const auto itemOf = [](QMenu* popup, QAction* original) -> QAction* {
+        for (QAction* item : popup->actions())
+            if (item->text() == original->text())
+                return item;
+        return nullptr;
+    };
+
+    QMenu* help = openEntry(QStringLiteral("Help"));
+    ASSERT_NE(help, nullptr) << menu->MenuItems().CommaText().toStdString();
+    QAction* about = itemOf(help, form->mnuAbout);
+    ASSERT_NE(about, nullptr);
+    bool aboutShown = false;
+    SetDialogRunner([&](QDialog& dialog) {
+        aboutShown = dialog.isModal();
+        return 0;
+    });
+    help->hide();
+    about->trigger();
+    SetDialogRunner({});
+    EXPECT_TRUE(aboutShown);
+
+    QMenu* file = openEntry(form->mnuFile->title().remove(QLatin1Char('&')));
+    ASSERT_NE(file, nullptr);
+    QAction* panel = itemOf(file, form->Configuratie1211);
+    ASSERT_NE(panel, nullptr);
+    file->hide();
+    panel->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return form->PanelConfig->width() > 100; }, 3000));
+    Grab("configuration-panel");
+}
+
+TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogsInAgain)
+{
+    TVuskClient* session = LoggedInWindow();
+    session->ParametersClient->ValuesReceived = true; // values of the whole plant may still be on their way
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
+
+    // The user label's menu offers the lock and the log-off to the operator of the band.
+    form->lblUsernameClick();
+    form->PopupMenuLogin->hide();
+    EXPECT_TRUE(form->mnuLock->isEnabled());
+    EXPECT_TRUE(form->mnuLogoff2->isEnabled());
+
+    // The countdown locks; the lock item then wakes the unlock band, which checks the pincode.
+    clock = std::make_unique<sys::TestClock>(1000);
+    form->mnuLock->trigger();
+    ASSERT_FALSE(form->panPrepLock->isHidden());
+    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    clock->Advance(1000);
+    ASSERT_TRUE(form->Locked());
+    form->mnuLock->trigger();
+
+    ASSERT_FALSE(form->panUnlock->isHidden());
+    EXPECT_TRUE(form->labByPassword->text().isEmpty()) << form->labByPassword->text().toStdString();
+    for (int digit : {0, 4, 2, 7})
+        Press(form->shapeNo[digit]);
+    ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 3000))
+        << form->labByPassword->text().toStdString() << " typed " << form->txtUnlockPassword->text().toStdString()
+        << " checks " << server.ReceivedWith('U', 52).size() << " for " << form->UnlockUserName().toStdString();
+    EXPECT_EQ(server.ReceivedWith('U', 52).size(), 1u);
+    clock.reset();
+
+    // Logging off leaves nobody at the station; connecting again asks for a login anew.
+    form->mnuLogoff2->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 3000));
+    EXPECT_FALSE(form->Locked());
+    AnswerLogins(TypeOperatorAndLogIn);
+    session->SetOnline(true);
+    EXPECT_TRUE(PumpUntil([&] { return Online(session); }, 8000));
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+    form->lblUsernameClick();
+    form->PopupMenuLogin->hide();
+    EXPECT_TRUE(form->mnuLock->isEnabled());
+}
+
+// Run in a child process of its own: a wait that outlives the window would keep the process alive.
+TEST_F(OperatorRoad, ClosingTheWindowWhileTheLoginBandWaitsEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::alarm(20); // a process that does not end is killed, and so fails the test
+            MakeForm();
+            form->OnClosed = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+            TVuskClient* session = AddServerNode(1)->Session();
+            session->Port = server.Port();
+            session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+            session->ShutdownWaitMs = 1000;
+            form->show();
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                TLoginPanel* panel = LoginPanel();
+                if (panel && panel->HostForm() && panel->HostForm()->isVisible() && sys::ModalWait::Depth() > 0) {
+                    closer.stop();
+                    form->close();
+                }
+            });
+            closer.start(10);
+            session->SetOnline(true);
+            QApplication::exec();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
+{
+    // Enter on the ticked box submits the band.
+    LoggedInWindow([](TLoginPanel& panel) {
+        TypeOperator(panel);
+        panel.Controls().RememberBox->setChecked(true);
+        panel.Controls().RememberBox->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(panel.Controls().RememberBox, &enter);
+    });
+    form->close();
+    form.reset();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    FreeLoginPanel();
+
+    // The next start logs in with what was kept, and the band never shows.
+    bool bandShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (TLoginPanel* panel = LoginPanel(); panel && panel->HostForm() && panel->HostForm()->isVisible()) {
+            bandShown = true;
+            panel->CancelClick();
+        }
+    });
+    watch.start(5);
+    TVuskClient* session = StartWindow();
+    EXPECT_TRUE(PumpUntil([&] { return Online(session) || bandShown; }, 8000)) << session->FailureCode.load();
+    EXPECT_FALSE(bandShown);
+    EXPECT_TRUE(Online(session));
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
 }
 
 } // namespace

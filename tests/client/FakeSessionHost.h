@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The shared login panel: a test decides what the user types and when the panel closes.
@@ -44,7 +45,8 @@ public:
     int Result() const override { return ResultValue; }
     bool Showing() const override { return ShowingNow; }
     QString UserName() const override { return TypedUser; }
-    QString TakePassword() override { return TypedPassword; }
+    // Taking the password clears the band's edit, as the real band does.
+    QString TakePassword() override { return std::exchange(TypedPassword, QString()); }
     bool RememberPassword() const override { return Remember; }
     // The user confirms with that name and password.
     void Confirm(const QString& user, const QString& password)

@@ -219,8 +219,11 @@ TEST_F(SessionLogin, RememberedLoginsOfAUserWithRight4LastAlmostForever)
     FakeLoginPanel* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
     panel->ShowingNow = true;
     panel->Remember = true;
-    panel->TypedUser = QStringLiteral("ann");
-    panel->TypedPassword = QStringLiteral("pw");
+    // The band's answer goes out first, which empties its password edit.
+    panel->Confirm(QStringLiteral("ann"), QStringLiteral("pw"));
+    QString name, fullName, typed;
+    ASSERT_TRUE(session->GetLoginCredentials(name, fullName, false, typed));
+    EXPECT_EQ(typed, "pw");
     TScadaUserInfo user;
     user.Rights = 0x10;
     session->Session = &user;

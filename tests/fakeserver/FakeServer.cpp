@@ -27,11 +27,8 @@ std::uint16_t Key(char letter, std::uint8_t code)
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(letter) | (code << 8));
 }
 
-} // namespace
-
-FakeServer::FakeServer() : FakeServer(std::uint16_t(0)) {}
-
-FakeServer::FakeServer(std::uint16_t wantedPort)
+// A listening loopback socket on `port` (0: any free port).
+int ListenOnLoopback(std::uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -41,11 +38,22 @@ FakeServer::FakeServer(std::uint16_t wantedPort)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anything but loopback
-    address.sin_port = htons(wantedPort);
+    address.sin_port = htons(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
         ::close(fd);
         throw std::runtime_error("fake server: cannot listen on 127.0.0.1");
     }
+    return fd;
+}
+
+} // namespace
+
+FakeServer::FakeServer() : FakeServer(std::uint16_t(0)) {}
+
+FakeServer::FakeServer(std::uint16_t wantedPort)
+{
+    const int fd = ListenOnLoopback(wantedPort);
+    sockaddr_in address{};
     socklen_t length = sizeof address;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
@@ -381,6 +389,17 @@ void FakeServer::StopListening()
             if (listenFd >= 0)
                 ::close(listenFd);
             listenFd = -1;
+        },
+        false);
+}
+
+void FakeServer::Listen()
+{
+    Schedule(
+        0,
+        [this] {
+            if (listenFd < 0)
+                listenFd = ListenOnLoopback(port);
         },
         false);
 }

@@ -61,6 +61,8 @@ public:
     void ResetLink(int delayMs = 0);
     // Stops accepting: later connects are refused until Listen is called again.
     void StopListening();
+    // Listens again on the same port (a TCP server only), as a restarted server would.
+    void Listen();
     // Takes no more bytes from any link, as a server that hangs would: the client's writes
     // fill the socket buffers and then wait.
     void StopReading();

@@ -136,6 +136,30 @@ TEST(ScadaTCPConnection, AResetLinkFailsTheRunWith502)
     connection->SetOnline(false);
 }
 
+TEST(ScadaTCPConnection, ConnectAttemptsBackOffWhileTheServerIsAwayYetFindItWithinASecond)
+{
+    FakeServer server;
+    server.StopListening();
+    PumpFor(50);
+    auto connection = MakeTcpConnection(server);
+    // Each connect resolves the host name first: the resolver counts the attempts.
+    std::atomic<int> attempts{0};
+    connection->Hosts = {"plant-server"};
+    connection->Resolve = [&](const std::string&) {
+        ++attempts;
+        return std::optional<std::string>("127.0.0.1");
+    };
+    connection->LoginStateMachine(0);
+    PumpFor(10000);
+    EXPECT_GE(attempts.load(), 5);
+    EXPECT_LT(attempts.load(), 30);
+    EXPECT_FALSE(connection->LinkUp);
+
+    server.Listen();
+    EXPECT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }, 1000)) << attempts.load();
+    connection->SetOnline(false);
+}
+
 TEST(ScadaTCPConnection, ReadsAtMost8188BytesAtATime)
 {
     FakeServer server;
