@@ -5,6 +5,7 @@
 #include "client/ZuzudEdirKernel.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     RegisterKernelImpls();
     RegisterGenericImpls();
     RegisterPanelCanServer();
+    RegisterTableView();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

@@ -17,6 +17,8 @@ struct TFormOpenRecord {
     TVuskClient* Session = nullptr;
     QString Caption;
     std::int32_t Reserved2 = 0;
+    // Set by a desktop that is itself a stored form: its views offer no "close all but this".
+    bool DesktopMember = false;
     TFormsRecord* FormRecord = nullptr;
 };
 

@@ -182,6 +182,13 @@ std::int32_t TMainSessionHost::LevelSelection() const
     return CurrentUserSettings.DefaultUserLevel;
 }
 
+bool TMainSessionHost::RememberDesktopLocation() const
+{
+    rtl::Variant value;
+    ReadUserSetting(CurrentUserSettings.UserName, QStringLiteral("RememDesktopLoc"), value);
+    return value.AsBool();
+}
+
 std::int32_t TMainSessionHost::LocalUserLevel() const
 {
     return GetEffectiveUserLevel();

@@ -47,6 +47,7 @@ public:
     void GetLastLogin(QString& userName, QString& fullName) const override;
     void SetLastLogin(const QString& userName, const QString& fullName) override;
     std::int32_t LevelSelection() const override;
+    bool RememberDesktopLocation() const override;
     std::int32_t LocalUserLevel() const override;
     bool Terminating() const override;
     TCryptedValue& SharedCredential() override;
