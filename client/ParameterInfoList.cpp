@@ -1,13 +1,30 @@
 #include "client/ParameterInfoList.h"
 
+#include "foundation/NotificationList.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <string>
 
-TParameterInfo& TParameterInfoList::Add(TImplScadaGroupItem* group, const TDefParameter* definition,
-                                        std::int32_t position)
+bool IsGroupListed(const TImplScadaGroupItem* group)
 {
-    entries.push_back(std::make_unique<TParameterInfo>(TParameterInfo{group, definition, position}));
+    if (!group)
+        return false;
+    TNotificationList* list = group->Owner;
+    return list && list->IndexOf(group) >= 0;
+}
+
+bool TParameterInfo::GroupListed() const
+{
+    return IsGroupListed(Group.get());
+}
+
+TParameterInfo& TParameterInfoList::Add(TImplScadaGroupItem* group, const TDefParameter* parameter, std::int32_t order)
+{
+    auto entry = std::make_unique<TParameterInfo>();
+    entry->Group = TListItemRef<TImplScadaGroupItem>(group);
+    entry->Parameter = parameter;
+    entry->Order = order;
+    entries.push_back(std::move(entry));
     return *entries.back();
 }
 

@@ -1,5 +1,7 @@
 #include "client/ScadaGroupDragObject.h"
 
+#include "client/ScadaGroupsList.h"
+
 #include <typeinfo>
 
 TScadaGroupDragObject::TScadaGroupDragObject(QObject* control) : Control(control) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include "client/ListItemRef.h"
 #include "platform/sys/DragObject.h"
 #include "platform/sys/MessageTarget.h"
 
@@ -10,7 +11,8 @@ class TVuskClient;
 
 // Groups of one session carried from one place of the user interface to another: dragged onto
 // a table view, a synoptic view or the desktop, or handed to the main form to open a parameter
-// table view of them. Neither the groups nor the session belong to it.
+// table view of them. It holds the groups by counted reference (a group the session drops from
+// its list meanwhile stays alive but is skipped by receivers); the session does not belong to it.
 class TScadaGroupDragObject : public sys::TDragObject {
 public:
     // Asks the main form for a parameter table view of the carried groups: wParam the object,
@@ -25,7 +27,7 @@ public:
 
     QObject* const Control;
     // In the order the source added them.
-    std::vector<TScadaGroupItem*> Groups;
+    std::vector<TListItemRef<TScadaGroupItem>> Groups;
     TVuskClient* Session = nullptr;
     // The group under the pointer where a parameter table view started the drag.
     TScadaGroupItem* StartGroup = nullptr;

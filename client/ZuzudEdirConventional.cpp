@@ -102,12 +102,12 @@ std::int32_t TScadaGroupImplEx::CheckMultiEdit(TParameterInfoList& selection)
     bool same = true;
     for (std::int32_t i = 0; i < selection.Count(); ++i) {
         const TParameterInfo& entry = selection.GetItem(i);
-        if (!session || !session->CanWritePar(entry.Group, entry.Definition, true)) {
+        if (!session || !session->CanWritePar(entry.Group.get(), entry.Parameter, true)) {
             if (first == -1)
                 return EditNoOpinion;
             break; // fewer pair parameters than entries: refused below
         }
-        const std::int32_t parId = ParIdOf(entry.Definition);
+        const std::int32_t parId = ParIdOf(entry.Parameter);
         if (parId == LowParID || parId == HighParID) {
             if (first == -1)
                 first = parId;
@@ -138,7 +138,7 @@ bool TScadaGroupImplEx::EditParameters(TParameterInfoList& selection)
         return false;
     TParValue3 value{};
     std::int32_t oldQuantity = 0;
-    const std::int32_t edited = ParIdOf(selection.GetItem(0).Definition);
+    const std::int32_t edited = ParIdOf(selection.GetItem(0).Parameter);
     if ((edited == LowParID || edited == HighParID) && GetGroup()) {
         value = GetGroup()->GetParValue(static_cast<std::uint32_t>(edited));
         if (value.content_type != 0 && IsVariant(value))
@@ -178,8 +178,8 @@ std::int32_t TScadaGroupImplEx::SyncLinkedUnits(TParameterInfoList& selection, s
         return -1;
     QString enumName;
     QString unitType;
-    if (const TParameterInfo& first = selection.GetItem(0); first.Group && first.Definition) {
-        const auto parId = static_cast<std::uint32_t>(ParIdOf(first.Definition));
+    if (const TParameterInfo& first = selection.GetItem(0); first.Group && first.Parameter) {
+        const auto parId = static_cast<std::uint32_t>(ParIdOf(first.Parameter));
         enumName = meta->GetProperty(first.Group->Terminal, first.Group->GroupDefID, parId,
                                      first.Group->InstanceNumber, EnumNameProperty);
         unitType = meta->GetProperty(first.Group->Terminal, first.Group->GroupDefID, parId,
@@ -193,7 +193,7 @@ std::int32_t TScadaGroupImplEx::SyncLinkedUnits(TParameterInfoList& selection, s
 
     TImplScadaGroupsList* ownList = GetGroup() ? GetGroup()->GetOwnerList() : nullptr;
     for (std::int32_t i = 0; i < selection.Count(); ++i) {
-        TImplScadaGroupItem* group = selection.GetItem(i).Group;
+        TImplScadaGroupItem* group = selection.GetItem(i).Group.get();
         if (!group)
             continue;
         SetUnitMetaData(group->Terminal, group->GroupDefID, unitType, enumName, group->InstanceNumber, target);
@@ -223,7 +223,7 @@ void TScadaGroupImplEx::SendSyncQuantity(TParameterInfoList& selection, std::int
     const auto quantity = static_cast<std::uint16_t>(newQuantity);
     bool started = false;
     for (std::int32_t i = 0; i < selection.Count(); ++i) {
-        TImplScadaGroupItem* group = selection.GetItem(i).Group;
+        TImplScadaGroupItem* group = selection.GetItem(i).Group.get();
         if (!group)
             continue;
         QString comment = QStringLiteral("Sync Quantity");

@@ -8,6 +8,7 @@
 #include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
+#include "views/desktop/FormDesktop.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     RegisterKernelImpls();
     RegisterGenericImpls();
     RegisterPanelCanServer();
+    RegisterDesktopView();
     RegisterTableView();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.

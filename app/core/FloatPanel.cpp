@@ -286,6 +286,15 @@ void TVuskFloatPanel::FocusPanel()
         setFocus();
 }
 
+void TVuskFloatPanel::ResetHotButton()
+{
+    if (AnyResizeFlag() || cursor().shape() != Qt::ArrowCursor) {
+        ClearResizeFlags();
+        unsetCursor();
+        update();
+    }
+}
+
 void TVuskFloatPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+class TObjectPerFormRecord;
 class TScadaConnection;
 
 // Messages between a floating panel, its hosted view and the desktop that owns it.
@@ -49,6 +50,8 @@ public:
     void ClearResizeFlags() { resizeLeft = resizeTop = resizeRight = resizeBottom = false; }
     void RefitMaximized();
     void FocusPanel();
+    // Forgets the caption button and edge the pointer was last over.
+    void ResetHotButton();
 
     // Set by the owner.
     TScadaConnection* Session = nullptr;
@@ -63,6 +66,14 @@ public:
     int MinimumHeight = 137;
     int VeilAlpha = 255;
     int VeilStep = 0;
+    // What a desktop keeps of the panel: its object record (owned by the desktop view's list),
+    // the form it shows, its build number, whether the desktop built it and whether it belongs
+    // to a temporary desktop.
+    TObjectPerFormRecord* ObjectRecord = nullptr;
+    std::int32_t FormIDFrame = 0;
+    int SequenceNo = 0;
+    bool Built = false;
+    bool Temporary = false;
     // The owner's reference to the view being edited, cleared when edit mode ends.
     std::function<void()> ClearEditedView;
 

@@ -1,4 +1,4 @@
-#include "app/explorer/FormOpenRecord.h"
+#include "app/core/ViewOpenRecord.h"
 #include "app/core/MessageForm.h"
 #include "app/explorer/NodeHost.h"
 #include "app/explorer/NodeRecordClasses.h"
@@ -61,12 +61,12 @@ void TNodeForm::Open()
     if (!target)
         return;
     FormRecord->FormKind = Host() && Host()->ID == TNodeHost::SystemForms ? SystemFormKind : 0;
-    TFormOpenRecord record;
-    record.LinkValue = frame ? 0 : LinkValue;
+    TViewOpenRecord record;
+    record.FormID = frame ? 0 : LinkValue;
     record.Session = session;
     record.Caption = Caption;
     record.FormRecord = FormRecord;
-    SendFormMessage(target, WM_FORM_OPEN_RECORD, reinterpret_cast<sys::WParam>(&record), ID);
+    SendFormMessage(target, WM_VIEW_OPEN_RECORD, reinterpret_cast<sys::WParam>(&record), ID);
     if (frame) {
         std::int32_t id = viewId;
         SendFormMessage(target, WM_VIEW_ID, reinterpret_cast<sys::WParam>(&id), ID);

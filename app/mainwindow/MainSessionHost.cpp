@@ -182,13 +182,6 @@ std::int32_t TMainSessionHost::LevelSelection() const
     return CurrentUserSettings.DefaultUserLevel;
 }
 
-bool TMainSessionHost::RememberDesktopLocation() const
-{
-    rtl::Variant value;
-    ReadUserSetting(CurrentUserSettings.UserName, QStringLiteral("RememDesktopLoc"), value);
-    return value.AsBool();
-}
-
 std::int32_t TMainSessionHost::LocalUserLevel() const
 {
     return GetEffectiveUserLevel();
@@ -355,4 +348,9 @@ bool TMainSessionHost::ReadFormSetting(std::int32_t formId, const QString& name,
 void TMainSessionHost::WriteFormSetting(std::int32_t formId, const QString& name, const QString& value)
 {
     ::WriteFormSetting(formId, name, value);
+}
+
+bool TMainSessionHost::RememberDesktopLocation() const
+{
+    return CurrentUserSettings.RememDesktopLoc;
 }

@@ -47,7 +47,6 @@ public:
     void GetLastLogin(QString& userName, QString& fullName) const override;
     void SetLastLogin(const QString& userName, const QString& fullName) override;
     std::int32_t LevelSelection() const override;
-    bool RememberDesktopLocation() const override;
     std::int32_t LocalUserLevel() const override;
     bool Terminating() const override;
     TCryptedValue& SharedCredential() override;
@@ -64,6 +63,7 @@ public:
     void DeleteRegistryValue(int root, const QString& keyPath, const QString& name) override;
     QByteArray ReadRegistryBinary(int root, const QString& keyPath, const QString& name) override;
     void WriteRegistryBinary(int root, const QString& keyPath, const QString& name, const QByteArray& value) override;
+    bool RememberDesktopLocation() const override;
     QString ReadXmlSetting(const QString& section, const QString& key) const override;
     void ShowUserNotice(int notice, const QString& userName) override;
 

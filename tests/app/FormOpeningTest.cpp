@@ -1,6 +1,6 @@
 // Opening a saved form from the explorer: the view of its type gets the form's record.
 
-#include "app/explorer/FormOpenRecord.h"
+#include "app/core/ViewOpenRecord.h"
 #include "app/explorer/NodeHost.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
@@ -36,9 +36,9 @@ public:
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override
     {
-        if (message == WM_FORM_OPEN_RECORD) {
-            const auto* record = reinterpret_cast<const TFormOpenRecord*>(wParam);
-            seen.push_back({message, record->LinkValue, record->Session, record->Caption, record->FormRecord, lParam});
+        if (message == WM_VIEW_OPEN_RECORD) {
+            const auto* record = reinterpret_cast<const TViewOpenRecord*>(wParam);
+            seen.push_back({message, record->FormID, record->Session, record->Caption, record->FormRecord, lParam});
         } else if (message == WM_VIEW_ID) {
             seen.push_back({message, *reinterpret_cast<const std::int32_t*>(wParam), nullptr, {}, nullptr, lParam});
         }
@@ -148,7 +148,7 @@ TEST_F(FormOpening, FrameFormsGoToTheDesktopWhichIsMadeOnce)
         // A new desktop is first told its own id by the registry.
         const std::size_t first = c.type == 0 ? 1 : 0;
         ASSERT_EQ(seen.size(), first + 2);
-        EXPECT_EQ(seen[first].Message, WM_FORM_OPEN_RECORD);
+        EXPECT_EQ(seen[first].Message, WM_VIEW_OPEN_RECORD);
         EXPECT_EQ(seen[first].Value, 0);
         EXPECT_EQ(seen[first].Session, server->Session());
         EXPECT_EQ(seen[first].Caption, QStringLiteral("Vorm"));
@@ -167,7 +167,7 @@ TEST_F(FormOpening, DesktopFormIsTheDesktopAndGetsItsFormID)
     node->Open();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].Message, WM_VIEW_ID) << "the registry's own introduction";
-    EXPECT_EQ(seen[1].Message, WM_FORM_OPEN_RECORD);
+    EXPECT_EQ(seen[1].Message, WM_VIEW_OPEN_RECORD);
     EXPECT_EQ(seen[1].Value, 44);
     EXPECT_EQ(seen[1].Form, node->FormRecord);
 }

@@ -3,7 +3,7 @@
 #include "MainWindowFixtures.h"
 
 #include "app/explorer/ExplorerSearches.h"
-#include "app/explorer/FormOpenRecord.h"
+#include "app/core/ViewOpenRecord.h"
 #include "app/mainwindow/KeypadKey.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
@@ -46,7 +46,7 @@ public:
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override
     {
-        if (message == WM_FORM_OPEN_RECORD || message == WM_VIEW_ID)
+        if (message == WM_VIEW_OPEN_RECORD || message == WM_VIEW_ID)
             desktopMessages.push_back(message);
         return TPlaceholderDesktop::WndProc(message, wParam, lParam);
     }
@@ -241,7 +241,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_NE(formNode, nullptr);
     formNode->SetLink(TableFormID);
     formNode->Open();
-    EXPECT_EQ(desktopMessages, (std::vector<unsigned>{WM_VIEW_ID, WM_FORM_OPEN_RECORD, WM_VIEW_ID}));
+    EXPECT_EQ(desktopMessages, (std::vector<unsigned>{WM_VIEW_ID, WM_VIEW_OPEN_RECORD, WM_VIEW_ID}));
 
     // The lock countdown runs out on the test's clock.
     clock = std::make_unique<sys::TestClock>(1000);

@@ -120,7 +120,7 @@ TEST(ParameterInfoList, EntriesInOrderAndAnIndexErrorOutside)
     selection.Add(nullptr, nullptr, 4);
     selection.Add(nullptr, nullptr, 9);
     EXPECT_EQ(selection.Count(), 2);
-    EXPECT_EQ(selection.GetItem(1).Position, 9);
+    EXPECT_EQ(selection.GetItem(1).Order, 9);
     EXPECT_THROW(selection.GetItem(2), rtl::EListError);
     EXPECT_THROW(selection.GetItem(-1), rtl::EListError);
 }

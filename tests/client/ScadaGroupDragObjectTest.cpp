@@ -10,22 +10,21 @@ public:
     using TScadaGroupDragObject::TScadaGroupDragObject;
 };
 
-TEST(ScadaGroupDragObject, FreeingLeavesTheCarriedGroups)
+TEST(ScadaGroupDragObject, HoldsItsGroupsWhileItLivesAndGivesThemBackAfter)
 {
-    TScadaGroupItem first(nullptr);
-    TScadaGroupItem second(nullptr);
-    first.Name = QStringLiteral("first");
-    second.Name = QStringLiteral("second");
-    const std::int32_t held[] = {first.RefCount, second.RefCount};
+    // The list's own reference: the group outlives the drag only while someone counts it.
+    auto* group = new TScadaGroupItem(nullptr);
+    group->AddRef();
+    group->Name = QStringLiteral("first");
     {
         auto object = std::make_unique<TScadaGroupDragObject>(nullptr);
-        object->Groups = {&first, &second};
-        object->StartGroup = &second;
+        object->Groups.emplace_back(group);
+        object->StartGroup = group;
+        EXPECT_EQ(group->RefCount, 2);
     }
-    EXPECT_EQ(first.Name, QStringLiteral("first"));
-    EXPECT_EQ(second.Name, QStringLiteral("second"));
-    EXPECT_EQ(first.RefCount, held[0]);
-    EXPECT_EQ(second.RefCount, held[1]);
+    EXPECT_EQ(group->RefCount, 1);
+    EXPECT_EQ(group->Name, QStringLiteral("first"));
+    group->Release();
 }
 
 TEST(ScadaGroupDragObject, ReceiversTakeOnlyTheExactClass)

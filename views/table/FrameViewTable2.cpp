@@ -5,7 +5,7 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
-#include "app/explorer/FormOpenRecord.h"
+#include "app/core/ViewOpenRecord.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParsPerFormExList.h"
@@ -352,7 +352,7 @@ sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys
         return 1;
     }
     case WM_VIEW_RECORD:
-        if (const auto* record = reinterpret_cast<const TFormOpenRecord*>(wParam))
+        if (const auto* record = reinterpret_cast<const TViewOpenRecord*>(wParam))
             OpenViewRecord(*record);
         return 0;
     case WM_VIEW_CLOSING:
@@ -387,7 +387,7 @@ sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys
     }
 }
 
-void TFrameViewTable2::OpenViewRecord(const TFormOpenRecord& record)
+void TFrameViewTable2::OpenViewRecord(const TViewOpenRecord& record)
 {
     FPrintTitle = record.Caption;
     FNoCloseOthers = record.DesktopMember;

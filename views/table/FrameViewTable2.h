@@ -28,7 +28,7 @@ class TScadaGroupsList;
 class TTable2ViewInfoItem;
 class TTableSubGrid;
 class TVuskClient;
-struct TFormOpenRecord;
+struct TViewOpenRecord;
 
 namespace bkv::controls::grids {
 class TBrakvelListGrid;
@@ -167,7 +167,7 @@ private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void Loaded();
     void CreateComponents();
-    void OpenViewRecord(const TFormOpenRecord& record);
+    void OpenViewRecord(const TViewOpenRecord& record);
     void WatchGroupLists();
     int GroupIndexOfColumn(int gridColumn) const;
     TVuskClient* Session() const;
