@@ -1,4 +1,4 @@
-// An operator's whole road once, from fresh settings to shut-down, against the fake server.
+// An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "ContentFixtures.h"
 #include "MainWindowFixtures.h"
 
@@ -19,6 +19,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/TestClock.h"
 #include "protocol/ScadaClientUsers.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QApplication>
@@ -32,9 +33,9 @@
 
 namespace {
 
+using fake::DemoInstallation;
+
 constexpr std::int32_t DesktopViewID = 103;
-constexpr std::int32_t TableFormID = 501;
-const QByteArray Blob("road-blob");
 
 // The numbered messages the desktop stand-in was handed.
 std::vector<unsigned> desktopMessages;
@@ -52,7 +53,7 @@ protected:
     }
 };
 
-// A plant server of two sites that demands a login, accepts "piet" and his pincode.
+// The demo installation: two sites with their forms and terminals, users that must log in.
 class OperatorRoad : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -64,34 +65,7 @@ protected:
         placeholderDesktop = desktop->ViewClass;
         desktop->ViewClass = {[](QObject* owner) -> QObject* { return new TRoadDesktop(owner); }, true};
         SetServerContentBuilder(&builder);
-
-        // Version 147.1 keeps sites; the protocol spoken is 146.10.
-        server.OnConnect([](fake::FakeServer& s) {
-            TKPTObject info;
-            info.LoadFromBytes(GreetingTree(147, 1, true, Blob));
-            QByteArray protocol = Zeros(12);
-            Poke(protocol, 0, fake::U16(10));
-            Poke(protocol, 6, fake::U16(146));
-            info.AddData(1, protocol.constData(), 12);
-            s.SendWithStream(fake::Message('?', 2), info.SaveToBytes());
-        });
-        server.On('U', 50, [](fake::FakeServer& s, const fake::Frame& f) {
-            s.Answer(f, HelloAnswerWithSession(0, 5, QByteArray(32, 'k')));
-        });
-        server.On('U', 51, [](fake::FakeServer& s, const fake::Frame& f) {
-            s.AnswerWithStream(f, LoginAccepted(40, 50, 50, 12), NamesTree("piet", "Piet Operator"));
-        });
-        server.On('U', 52, [](fake::FakeServer& s, const fake::Frame& f) { s.Answer(f, fake::Message('U', 8)); });
-        server.On('c', 21, [](fake::FakeServer& s, const fake::Frame& f) {
-            TKPTObject tree;
-            tree.AddInt32(2, 4)->AddString(1, QStringLiteral("Kas 4"));
-            s.AnswerWithStream(f, fake::Message('c', 15, QByteArray(4, 0)), tree.SaveToBytes());
-        });
-        tables.SetRecords(TAclsList::AclsTableID, {});
-        tables.SetRecords(TSitesList::SitesTableID, {SitesRecord(2, 0, "North"), SitesRecord(3, 0, "South")});
-        tables.SetRecords(TNodesList::NodesTableID,
-                          {NodesRecord(2001, 100, 10, "Overzicht"), NodesRecord(2002, 100, 12, "Kassen"),
-                           NodesRecord(2003, 2002, 10, "Tabel", {}, TableFormID)});
+        plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
     }
     void TearDown() override
     {
@@ -151,7 +125,7 @@ protected:
     }
 
     fake::FakeServer server;
-    fake::FakeTables tables{server};
+    DemoInstallation plant{server};
     TServerContentBuilder builder;
     TViewClass placeholderDesktop;
     std::unique_ptr<sys::TestClock> clock;
@@ -178,8 +152,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
             !panel->Controls().LoginButton->isVisible())
             return;
         loginShown = true;
-        panel->Controls().UserEdit->setText(QStringLiteral("piet"));
-        panel->Controls().PasswordEdit->setText(QStringLiteral("geheim"));
+        panel->Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel->Controls().PasswordEdit->setText(QStringLiteral("operator"));
         panel->Controls().LoginButton->click();
     });
     user.start(10);
@@ -200,29 +174,25 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     user.stop();
     EXPECT_TRUE(loginShown);
     ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
-    EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, Blob), "geheim");
+    EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, DemoInstallation::ServerBlob), "operator");
 
-    // The explorer holds the sites with their groups, folders, forms and the site's terminal.
+    // The explorer holds both sites, each with its forms host, folder, forms and terminals.
     ASSERT_TRUE(PumpUntil([&] {
         return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
-               TVuskClientCanTerminals::Of(session)->Count() == 1;
+               TVuskClientCanTerminals::Of(session)->Count() == 4;
     }, 5000));
-    auto* terminal = static_cast<TTerminalDeviceData*>(
-        TVuskClientCanTerminals::Of(session)->FindByID(DeviceKey(4, TerminalAddress)));
-    ASSERT_NE(terminal, nullptr);
-    terminal->Tag8Value = 2;
-    terminal->Changed();
     PumpFor(50);
     const QString outline = Outline(node);
     EXPECT_TRUE(outline.startsWith("8:2(") && outline.contains(" 8:3(")) << outline.toStdString();
-    EXPECT_TRUE(outline.contains("12:2002(10:2003)") && outline.contains("10:2001") && outline.contains("50:4"))
+    EXPECT_TRUE(outline.contains("12:3100(10:3101 10:3102 10:3103)") && outline.contains("12:3200(10:3201)") &&
+                outline.contains("50:1") && outline.contains("50:4"))
         << outline.toStdString();
 
-    // The fake server keeps no parameter values: the session counts them as received.
-    session->ParametersClient->ValuesReceived = true;
+    // The installation pushes the values of its terminals' groups.
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
 
     // Opening the table form makes the desktop, which gets the form's record and its view.
-    auto* folder = FindNodeByData<TNodeNodeBase>(node, 2002);
+    auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
     ASSERT_NE(folder, nullptr);
     std::vector<TBaseNode*> path;
     for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
@@ -232,14 +202,9 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
         step->GetTreeNode()->setExpanded(true);
         PumpFor(20);
     }
-    auto* table = new TFormsRecord();
-    table->ID = TableFormID;
-    table->SetFormType(0);
-    table->Caption = QStringLiteral("Tabel");
-    session->Tables->Forms->Add(static_cast<rtl::TObject*>(table));
-    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, 2003));
+    ASSERT_NE(session->Tables->Forms->FindByID(DemoInstallation::TableFormID), nullptr);
+    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
     ASSERT_NE(formNode, nullptr);
-    formNode->SetLink(TableFormID);
     formNode->Open();
     EXPECT_EQ(desktopMessages, (std::vector<unsigned>{WM_VIEW_ID, WM_VIEW_OPEN_RECORD, WM_VIEW_ID}));
 
@@ -253,7 +218,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(form->panPrepLock->isHidden());
 
     // The unlock panel for the operator: the keypad's pincode unlocks through the server.
-    form->ShowUnlockPanel(QStringLiteral("piet"));
+    form->ShowUnlockPanel(QStringLiteral("operator"));
     ASSERT_FALSE(form->panUnlock->isHidden());
     EXPECT_TRUE(Shows(Grab("locked"), form->panUnlock));
     for (int digit : {0, 4, 2, 7})

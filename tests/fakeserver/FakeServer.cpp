@@ -29,7 +29,9 @@ std::uint16_t Key(char letter, std::uint8_t code)
 
 } // namespace
 
-FakeServer::FakeServer()
+FakeServer::FakeServer() : FakeServer(std::uint16_t(0)) {}
+
+FakeServer::FakeServer(std::uint16_t wantedPort)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -39,7 +41,7 @@ FakeServer::FakeServer()
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anything but loopback
-    address.sin_port = 0;
+    address.sin_port = htons(wantedPort);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) {
         ::close(fd);
         throw std::runtime_error("fake server: cannot listen on 127.0.0.1");
@@ -115,6 +117,8 @@ void FakeServer::Loop()
             std::lock_guard lock(guard);
             if (stopping)
                 return;
+            ++rounds;
+            changed.notify_all();
             const std::int64_t now = NowMs();
             std::stable_sort(actions.begin(), actions.end(), [](const Action& a, const Action& b) {
                 return a.dueMs != b.dueMs ? a.dueMs < b.dueMs : a.order < b.order;
@@ -340,6 +344,25 @@ void FakeServer::ResetLink(int delayMs)
         ::setsockopt(linkFd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         DropLink();
     });
+}
+
+void FakeServer::Later(int delayMs, std::function<void()> run)
+{
+    Schedule(delayMs, std::move(run));
+}
+
+void FakeServer::Barrier()
+{
+    if (std::this_thread::get_id() == thread.get_id())
+        return;
+    std::uint64_t seen;
+    {
+        std::lock_guard lock(guard);
+        seen = rounds;
+    }
+    // Two new rounds of the loop: the one running now, if any, has ended.
+    WakeLoop();
+    WaitUntil(5000, [&] { return rounds >= seen + 2 || stopping; });
 }
 
 void FakeServer::StopReading()

@@ -24,6 +24,8 @@ public:
     using Handler = std::function<void(FakeServer& server, const Frame& request)>;
 
     FakeServer();                                   // TCP on 127.0.0.1, ephemeral port
+    // TCP on 127.0.0.1 at `port` (0: ephemeral); for the demo server, never for a test.
+    explicit FakeServer(std::uint16_t port);
     explicit FakeServer(const QString& unixSocketPath);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
@@ -62,6 +64,11 @@ public:
     // Takes no more bytes from any link, as a server that hangs would: the client's writes
     // fill the socket buffers and then wait.
     void StopReading();
+    // Runs `run` on the server thread after `delayMs`, once a client is connected.
+    void Later(int delayMs, std::function<void()> run);
+    // Returns once everything the server thread was running or had due has run: handlers
+    // removed before it are not called after it.
+    void Barrier();
 
     // ---- records ----
     std::vector<Frame> Received() const;
@@ -109,6 +116,7 @@ private:
     int checksumErrors = 0;
     bool linkOpen = false;
     bool stopping = false;
+    std::uint64_t rounds = 0; // turns of the server loop, for Barrier
 
     // Owned by the server thread.
     Decoder decoder;

@@ -139,6 +139,14 @@ std::vector<TreeNode> FakeTables::Records(std::uint16_t table)
     return found == tables.end() ? std::vector<TreeNode>{} : found->second.first;
 }
 
+void FakeTables::Serve(FakeServer& server, const Frame& request)
+{
+    if (request.is('t', 4))
+        Subscribe(server, request);
+    else
+        Write(server, request);
+}
+
 Frame FakeTables::Content(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, std::uint32_t headerB,
                           const std::vector<TreeNode>& records)
 {

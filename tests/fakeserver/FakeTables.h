@@ -45,6 +45,9 @@ public:
     // they name out of that table.
     void KeepWrites(std::uint16_t table);
     std::vector<TreeNode> Records(std::uint16_t table);
+    // Answers a table request ('t'4, 6, 7, 41 or 44) as the handlers the constructor installs do,
+    // for a script that takes those ids over.
+    void Serve(FakeServer& server, const Frame& request);
 
     // A 't'20 with a tree, sent of the server's own accord.
     static Frame Content(std::uint32_t owner, std::uint16_t table, std::uint32_t headerA, std::uint32_t headerB,

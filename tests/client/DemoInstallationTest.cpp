@@ -1,0 +1,222 @@
+// The demo installation as the real session meets it: every request kind the session sends at
+// start-up is answered, values arrive and move on, writes follow the users' levels.
+#include "tests/client/SessionFixtures.h"
+
+#include "client/FormsList.h"
+#include "client/GroupsPerFormList.h"
+#include "client/SitesList.h"
+#include "client/UsersList.h"
+#include "client/VuskClientCanTerminals.h"
+#include "client/TerminalDeviceData.h"
+#include "client/ImplScadaGroupsList.h"
+#include "client/AlarmsList.h"
+#include "client/ClientAlarmsEx.h"
+#include "client/ClientLoggingEx.h"
+#include "client/ObjectsPerFormList.h"
+#include "client/RemoteBlobObject.h"
+#include "foundation/TimeUtils.h"
+#include "platform/rtl/DateTime.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/protocol/LoginFixtures.h"
+#include "tests/support/EventPump.h"
+
+#include <QTimer>
+
+#include <functional>
+
+using bkv::parvalue::TParValue3;
+using fake::DemoInstallation;
+
+namespace {
+
+class DemoInstallationSession : public SessionFixture {
+protected:
+    ScratchRegistry registry;
+    MainFormRecorder mainForm;
+    DemoInstallation plant{server};
+
+    void TearDown() override
+    {
+        if (session)
+            session->SetOnline(false);
+    }
+    // Logs in with the stored password of `user` and waits for the session to be online.
+    bool LogIn(const QString& user, const QString& password)
+    {
+        host.AppUser = user;
+        if (!host.Shared.Encrypt(user, password))
+            return false;
+        session = NewSession(DemoInstallation::DefaultProtocol, true);
+        session->SetOnline(true);
+        return PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 5000);
+    }
+    TImplScadaGroupItem* Group(std::uint32_t terminal, std::uint32_t id)
+    {
+        TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(terminal);
+        return list ? list->FindGroup(id) : nullptr;
+    }
+    // Whether a value of the parameter came.
+    bool Received(std::uint32_t terminal, std::uint32_t group, std::uint32_t parID)
+    {
+        TImplScadaGroupItem* item = Group(terminal, group);
+        TScadaParDataItem* data = item ? item->Values->FindItem(parID) : nullptr;
+        return data && data->LastTime > 0;
+    }
+    bool Write(std::uint32_t terminal, std::uint32_t group, std::uint32_t parID, double raw)
+    {
+        TParValue3 value{};
+        TParValue3::create_numeric(22, 0, 0, &value, 1.0, raw); // a double
+        return session->ParametersClient->AddParChange(Group(terminal, group), parID, 0, value);
+    }
+};
+
+TEST_F(DemoInstallationSession, AnswersEveryRequestOfTheSessionStart)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->Level, 20u);
+
+    struct Case {
+        const char* request;
+        std::function<bool()> answered;
+    };
+    const std::vector<Case> cases = {
+        {"sites",
+         [&] {
+             return session->Tables->Sites->Loaded && session->Tables->Sites->FindByID(2) &&
+                    session->Tables->Sites->FindByID(3);
+         }},
+        {"nodes", [&] { return session->Tables->Nodes->Loaded && session->Tables->Nodes->Count() >= 10; }},
+        {"forms", [&] { return session->Tables->Forms->FindByID(DemoInstallation::TableFormID) != nullptr; }},
+        {"users", [&] { return session->Tables->Users->Count() == 3; }},
+        {"terminal list",
+         [&] {
+             auto* terminals = TVuskClientCanTerminals::Of(session.get());
+             auto* kas = terminals ? terminals->FindTerminal(1) : nullptr;
+             return session->Terminals->Valid && terminals->Count() == 4 && kas && kas->DeviceType == 1 &&
+                    kas->Word2 == 100 && kas->Tag8Value == 2 && kas->Online;
+         }},
+        {"group tables", [&] { return Group(1, 1) && Group(1, 2) && Group(1, 3) && Group(3, 1) && !Group(3, 3); }},
+        {"values", [&] { return session->ParametersClient->ValuesReceived && Received(4, 1, 9); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(PumpUntil(c.answered, 4000)) << c.request;
+
+    // The groups of a form, asked for by form.
+    TGroupsPerFormList groups(session.get(), false, DemoInstallation::TableFormID);
+    groups.Open();
+    EXPECT_TRUE(PumpUntil([&] { return groups.Loaded && groups.Count() == 3; }, 3000)) << groups.Count();
+
+    // Values move on: further packets follow the first, each numbered on.
+    const std::size_t before = server.ReceivedWith('P', 10).size();
+    plant.PushIntervalMs = 100;
+    PumpFor(400);
+    EXPECT_EQ(server.ReceivedWith('P', 10).size(), before) << "a packet went missing and a refresh was asked for";
+}
+
+TEST_F(DemoInstallationSession, WritesFollowTheUsersLevel)
+{
+    plant.PushIntervalMs = 100;
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    ASSERT_TRUE(PumpUntil([&] { return Group(1, 3) && Received(1, 1, 1); }, 4000));
+
+    // The day set temperature is the operator's; the settings group needs a service engineer.
+    EXPECT_TRUE(Write(1, 1, 1, 215));
+    const fake::DemoPlant::Group* general = plant.Plant().FindGroup(1, 1);
+    EXPECT_EQ(plant.Plant().Value(*general, 1, 0), 215);
+    EXPECT_FALSE(Write(1, 3, 1, 45));
+    EXPECT_EQ(plant.Plant().Value(*plant.Plant().FindGroup(1, 3), 1, 0), 30);
+    // A parameter the plant does not have is refused too.
+    EXPECT_FALSE(Write(1, 1, 999, 1));
+}
+
+TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)
+{
+    plant.SetPassword(QStringLiteral("service"), QStringLiteral("kas-2685"));
+    // The stored password is the old one: refused, the panel asks, the user types the new one.
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        if (host.Panel && host.Panel->ShowingNow && host.Panel->ResultValue == 0)
+            host.Panel->Confirm(QStringLiteral("service"), QStringLiteral("kas-2685"));
+    });
+    typing.start(20);
+    ASSERT_TRUE(LogIn(QStringLiteral("service"), QStringLiteral("service")));
+    const auto logins = server.ReceivedWith('U', 51);
+    ASSERT_EQ(logins.size(), 2u);
+    EXPECT_EQ(DecipherNode(logins[0].stream, 14, DemoInstallation::ServerBlob), "service");
+    EXPECT_EQ(DecipherNode(logins[1].stream, 14, DemoInstallation::ServerBlob), "kas-2685");
+    EXPECT_EQ(host.Panel->Shows, 1);
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->Level, 30u);
+    EXPECT_EQ(session->Session->UserName, QStringLiteral("service"));
+}
+
+// Takes the finished logged-data requests.
+struct LoggedValues {
+    std::vector<TLogDataRequest> results;
+    void Done(TScadaClientLogging* client, TLogRequestEntry* entry)
+    {
+        TLogDataRequest taken;
+        client->TakeRequest(entry->Key, taken);
+        results.push_back(std::move(taken));
+    }
+};
+
+TEST_F(DemoInstallationSession, AlarmsLoggedDataAndBlobs)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    TScadaClientAlarms& alarms = *session->AlarmsClient;
+    ASSERT_TRUE(PumpUntil([&] { return alarms.AlarmsReceived && alarms.Count() == 2; }, 4000)) << alarms.Count();
+
+    // Acknowledge the active alarm, reset the acknowledged one.
+    TAlarmItem* active = nullptr;
+    TAlarmItem* acknowledged = nullptr;
+    for (int i = 0; i < alarms.Count(); ++i)
+        (alarms.AlarmAt(i)->State == fake::DemoAlarms::StateActive ? active : acknowledged) = alarms.AlarmAt(i);
+    ASSERT_TRUE(active && acknowledged);
+    const std::uint32_t activeID = active->AlarmID();
+    ASSERT_TRUE(alarms.AcknowledgeAlarm(active));
+    ASSERT_TRUE(alarms.ResetAlarm(acknowledged));
+    ASSERT_TRUE(PumpUntil([&] { return alarms.Count() == 1 && alarms.AlarmAt(0)->State == 4; }, 3000));
+    EXPECT_EQ(alarms.AlarmAt(0)->AlarmID(), activeID);
+    EXPECT_EQ(plant.Alarms().Current().size(), 1u);
+
+    // The plant raises a new alarm on its own.
+    plant.AlarmIntervalMs = 50;
+    session->SetOnline(false);
+    session.reset();
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    TScadaClientAlarms& again = *session->AlarmsClient;
+    EXPECT_TRUE(PumpUntil([&] { return again.Count() >= 2; }, 3000)) << again.Count();
+
+    // A page of the stored alarms.
+    TAlarmsList history(session.get(), true);
+    history.Open();
+    ASSERT_TRUE(PumpUntil([&] { return history.Loaded; }, 3000));
+    EXPECT_EQ(history.Count(), 50);
+    EXPECT_EQ(history.Total, 168u);
+
+    // Logged values of yesterday: a room temperature every five minutes.
+    ASSERT_TRUE(PumpUntil([&] { return Group(1, 1) != nullptr; }, 3000));
+    TLogDataRequest request;
+    const double today = rtl::Date();
+    request.TimeRanges.push_back({today - 1, today});
+    TLogParItem item;
+    item.Terminal = 1;
+    item.ScadaGroupID = 1;
+    item.ParID = 9;
+    request.Parameters.push_back({item});
+    request.DefaultItem.Numbers[0] = 1.0;
+    LoggedValues logged;
+    ASSERT_NE(session->GetLoggingClient()->StartLogRequest(request, TLogRequestCallback(&logged, &LoggedValues::Done)), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return logged.results.size() == 1; }, 3000));
+    const TLogBlockResult& block = logged.results[0].Results.at(0).at(0);
+    EXPECT_EQ(block.Mark, TLogBlockResult::MarkReceived);
+    EXPECT_GE(block.Values.size(), 24u * 12 - 1);
+
+    // The logo the server-wide settings name.
+    ASSERT_TRUE(PumpUntil([&] { return session->ServerSettings && session->ServerSettings->Loaded; }, 3000));
+    ASSERT_NE(session->GetLogo(), nullptr);
+}
+
+} // namespace

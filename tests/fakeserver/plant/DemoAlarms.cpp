@@ -1,0 +1,132 @@
+#include "tests/fakeserver/plant/DemoAlarms.h"
+
+#include "model/KPTObject.h"
+#include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/plant/DemoPlant.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fake {
+
+namespace {
+
+constexpr double Minute = 1.0 / (24 * 60);
+constexpr double HistoryStep = 2.0 / 24; // one stored event every two hours
+constexpr std::uint32_t HistoryDays = 14;
+
+// Codes of the sample definitions that every application of the plant knows: temperature too
+// high, too low, sensor fault.
+constexpr std::uint16_t Codes[] = {1, 2, 3};
+
+} // namespace
+
+DemoAlarms::DemoAlarms(const DemoPlant& p, double now) : plant(p)
+{
+    Raise(now - 95 * Minute);
+    Raise(now - 20 * Minute);
+    current.front().state = StateAcknowledged;
+    current.front().change = now - 80 * Minute;
+}
+
+std::vector<DemoAlarms::Alarm> DemoAlarms::Current() const
+{
+    std::lock_guard lock(guard);
+    return current;
+}
+
+void DemoAlarms::Raise(double now)
+{
+    const std::vector<DemoPlant::Terminal>& terminals = plant.Terminals();
+    const DemoPlant::Terminal& terminal = terminals[nextID % terminals.size()];
+    const std::uint16_t code = Codes[nextID % std::size(Codes)];
+    current.push_back({nextID, terminal.number, 1, code, nextPos, StateActive,
+                       code == 3 ? LevelWarning : LevelAlarm, now, now});
+    ++nextID;
+    nextPos = static_cast<std::uint16_t>(nextPos % 0xFFFE + 1);
+}
+
+void DemoAlarms::Turn(double now)
+{
+    std::lock_guard lock(guard);
+    if (turns++ % 2 == 0 || current.empty()) {
+        if (current.size() < 8)
+            Raise(now);
+        return;
+    }
+    const auto acknowledged = std::find_if(current.begin(), current.end(),
+                                           [](const Alarm& a) { return a.state == StateAcknowledged; });
+    current.erase(acknowledged != current.end() ? acknowledged : current.begin());
+}
+
+bool DemoAlarms::Acknowledge(std::uint16_t terminal, std::uint16_t posID, double now)
+{
+    std::lock_guard lock(guard);
+    for (Alarm& alarm : current)
+        if (alarm.terminal == terminal && alarm.posID == posID) {
+            alarm.state = StateAcknowledged;
+            alarm.change = now;
+            return true;
+        }
+    return false;
+}
+
+bool DemoAlarms::Reset(std::uint16_t terminal, std::uint16_t posID)
+{
+    std::lock_guard lock(guard);
+    const auto found = std::find_if(current.begin(), current.end(),
+                                    [&](const Alarm& a) { return a.terminal == terminal && a.posID == posID; });
+    if (found == current.end())
+        return false;
+    current.erase(found);
+    return true;
+}
+
+QByteArray DemoAlarms::ListTree() const
+{
+    TKPTObject tree;
+    std::lock_guard lock(guard);
+    for (const Alarm& alarm : current) {
+        std::uint8_t r[44] = {};
+        PutU32(r, alarm.id);
+        PutU32(r + 4, alarm.terminal);
+        PutU32(r + 12, alarm.group);
+        PutU16(r + 16, alarm.code);
+        PutU16(r + 20, alarm.posID);
+        r[22] = alarm.state;
+        r[23] = alarm.level;
+        PutU16(r + 24, 0xFFFF); // the terminal itself
+        PutF64(r + 28, alarm.start);
+        PutF64(r + 36, alarm.change);
+        tree.AddData(1, r, sizeof r);
+    }
+    return tree.SaveToBytes();
+}
+
+std::vector<QByteArray> DemoAlarms::HistoryPage(std::uint32_t first, std::uint32_t count, double now,
+                                                std::uint32_t& total) const
+{
+    total = static_cast<std::uint32_t>(HistoryDays / HistoryStep);
+    std::vector<QByteArray> page;
+    const double newest = std::floor(now / HistoryStep) * HistoryStep;
+    const std::vector<DemoPlant::Terminal>& terminals = plant.Terminals();
+    for (std::uint32_t n = std::max<std::uint32_t>(first, 1); n < first + count && n <= total; ++n) {
+        const std::uint32_t i = n - 1;
+        const double start = newest - i * HistoryStep + 7 * Minute * (i % 5);
+        const std::uint16_t code = Codes[i % std::size(Codes)];
+        std::uint8_t r[50] = {};
+        PutU32(r, 100000 - i);                           // record ID: older records have lower ones
+        PutU32(r + 4, terminals[i % terminals.size()].number);
+        PutU32(r + 8, 1);                                // the group
+        PutU16(r + 12, StateAcknowledged);
+        PutU16(r + 14, code);
+        PutU16(r + 18, code == 3 ? LevelWarning : LevelAlarm);
+        PutF64(r + 26, start);
+        PutF64(r + 34, start + 10 * Minute);             // acknowledged
+        PutF64(r + 42, start + (25 + 5 * (i % 7)) * Minute); // gone
+        page.emplace_back(reinterpret_cast<const char*>(r), static_cast<qsizetype>(sizeof r));
+    }
+    return page;
+}
+
+} // namespace fake

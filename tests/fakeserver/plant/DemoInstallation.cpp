@@ -1,0 +1,599 @@
+#include "tests/fakeserver/plant/DemoInstallation.h"
+
+#include "foundation/BufferCipher.h"
+#include "model/KPTObject.h"
+#include "protocol/LoginKeys.h"
+#include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/plant/DemoImages.h"
+#include "tests/fakeserver/plant/DemoPlantTables.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace fake {
+
+namespace {
+
+constexpr std::uint8_t Accepted = 8;
+constexpr std::uint8_t Refused = 9;
+constexpr std::uint32_t AccessDenied = 100;
+constexpr std::uint8_t SubSubscribe = 1;
+constexpr std::uint8_t SubRefresh = 8;
+constexpr std::uint8_t SubGroupTable = 10;
+constexpr std::uint8_t CodeAccepted = 13;
+constexpr std::uint8_t CodeRefused = 12;
+constexpr std::uint32_t RecordNotFound = 102;
+constexpr std::uint16_t AlarmsTable = 8;
+constexpr std::uint8_t AlarmDone = 2;
+constexpr std::uint8_t AlarmRefused = 1;
+constexpr std::uint8_t AlarmAcknowledge = 17;
+constexpr std::uint8_t AlarmReset = 18;
+constexpr double SampleStep = 5.0 / (24 * 60); // logged data: one sample every five minutes
+constexpr std::uint32_t SampleLimit = 34464;
+
+QByteArray F64(double value)
+{
+    QByteArray bytes(8, 0);
+    PutF64(reinterpret_cast<std::uint8_t*>(bytes.data()), value);
+    return bytes;
+}
+
+std::uint32_t WordAt(const QByteArray& bytes, int at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<std::uint8_t>(at + i < bytes.size() ? bytes[at + i] : 0);
+    return value;
+}
+
+// Days since 1899-12-30: the time stamps of the wire (universal time for alarms and logged
+// data) and of the plant's curves (local time).
+double Days(const QDateTime& at)
+{
+    return static_cast<double>(at.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay()) +
+           at.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+double Now()
+{
+    return Days(QDateTime::currentDateTime());
+}
+
+double NowUtc()
+{
+    return Days(QDateTime::currentDateTimeUtc());
+}
+
+// The wide short answer of 19 bytes: code, the command at byte 10 and a result word.
+QByteArray ShortAnswer(char letter, std::uint8_t code, std::uint32_t terminal, std::uint8_t command,
+                       std::uint32_t result)
+{
+    QByteArray p = Message(letter, code, QByteArray(17, 0));
+    p.replace(6, 4, U32(terminal));
+    p[10] = static_cast<char>(command);
+    p.replace(11, 4, U32(result));
+    return p;
+}
+
+// The answer that refuses with a result code (11 bytes).
+QByteArray RefusedAnswer(std::uint32_t result)
+{
+    QByteArray p = Message('U', Refused, QByteArray(9, 0));
+    p.replace(3, 4, U32(result));
+    return p;
+}
+
+} // namespace
+
+struct DemoInstallation::State {
+    std::mutex guard;
+    std::function<void(const QString&)> log;
+    std::vector<std::uint16_t> handled;
+    // Per link: the level of the user logged in, the subscription and its packet count.
+    std::uint8_t level = 0;
+    std::uint64_t subscription = 0;
+    std::uint64_t alarmSubscription = 0;
+    std::uint32_t packetNumber = 0;
+    std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> lastSent;
+    bool alive = true;
+};
+
+DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
+    : server(s), tables(s), protocol(protocolVersion), alarms(plant, NowUtc()), state(std::make_unique<State>())
+{
+    LoadDemoTables(tables, plant);
+    server.OnConnect([this](FakeServer& link) { Greet(link); });
+    server.OnOther([this](FakeServer&, const Frame& f) {
+        Log(QStringLiteral("request '%1'%2: not served").arg(QChar(f.letter())).arg(f.code()));
+    });
+    Handle('U', 50, [this](FakeServer& l, const Frame& f) { Hello(l, f); }, "hello");
+    Handle('U', 51, [this](FakeServer& l, const Frame& f) { Login(l, f); }, "login");
+    Handle('U', 52, [this](FakeServer& l, const Frame& f) { Verify(l, f); }, "verify user");
+    Handle('U', 60, [](FakeServer&, const Frame&) {}, "log off");
+    Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
+    Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
+    Handle('P', 10, [this](FakeServer& l, const Frame& f) { Parameters(l, f); }, "parameters");
+    Handle('P', 17, [this](FakeServer& l, const Frame& f) { WriteValues(l, f); }, "parameter write");
+    Handle('E', 10, [this](FakeServer& l, const Frame& f) { SubscribeAlarms(l, f); }, "alarm list");
+    Handle('E', AlarmAcknowledge, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "acknowledge alarm");
+    Handle('E', AlarmReset, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "reset alarm");
+    Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
+    Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
+    // Table requests are answered by the table service, the alarm history by the alarms; they
+    // are logged here.
+    for (std::uint8_t code : {4, 6, 7, 41, 44}) {
+        const FakeServer::Handler served = [this](FakeServer& l, const Frame& f) {
+            Log(QStringLiteral("table %1: request '%2'%3").arg(WordAt(f.payload, 6) & 0xFFFF).arg('t').arg(f.code()));
+            if (f.is('t', 4))
+                Subscribe(l, f);
+            else
+                tables.Serve(l, f);
+        };
+        server.On('t', code, served);
+    }
+}
+
+DemoInstallation::~DemoInstallation()
+{
+    {
+        std::lock_guard lock(state->guard);
+        state->alive = false;
+    }
+    for (std::uint16_t key : state->handled)
+        server.Ignore(static_cast<char>(key & 0xFF), static_cast<std::uint8_t>(key >> 8));
+    for (std::uint8_t code : {4, 6, 7, 41, 44})
+        server.Ignore('t', code);
+    server.OnConnect({});
+    server.OnOther({});
+    server.Barrier();
+}
+
+void DemoInstallation::SetLog(std::function<void(const QString&)> log)
+{
+    std::lock_guard lock(state->guard);
+    state->log = std::move(log);
+}
+
+void DemoInstallation::Log(const QString& line) const
+{
+    std::function<void(const QString&)> log;
+    {
+        std::lock_guard lock(state->guard);
+        log = state->log;
+    }
+    if (log)
+        log(line);
+}
+
+void DemoInstallation::Handle(char letter, std::uint8_t code, FakeServer::Handler handler, const char* what)
+{
+    state->handled.push_back(static_cast<std::uint16_t>(static_cast<std::uint8_t>(letter) | (code << 8)));
+    server.On(letter, code, [this, handler = std::move(handler), letter, code, what](FakeServer& l, const Frame& f) {
+        Log(QStringLiteral("request '%1'%2: %3").arg(QChar(letter)).arg(code).arg(QLatin1String(what)));
+        handler(l, f);
+    });
+}
+
+// ---- greeting and users ----
+
+void DemoInstallation::Greet(FakeServer& s)
+{
+    {
+        std::lock_guard lock(state->guard);
+        state->level = 0;
+        ++state->subscription; // pushes of an earlier link end
+        ++state->alarmSubscription;
+        state->packetNumber = 0;
+        state->lastSent.clear();
+    }
+    Log(QStringLiteral("connection %1 opened").arg(s.Connections()));
+    TKPTObject info;
+    QByteArray words(13, 0);
+    // The server's own version 147.1; servers before protocol 146 give their protocol instead.
+    words.replace(0, 2, U16(147));
+    words.replace(2, 2, U16(1));
+    words.replace(4, 2, U16(protocol >= 146 ? 147 : protocol));
+    words.replace(6, 2, U16(protocol >= 146 ? 1 : 30));
+    words[12] = 1; // a login is required
+    info.AddData(6, words.constData(), 13);
+    if (protocol >= 146) {
+        QByteArray packed(12, 0);
+        packed.replace(0, 2, U16(10));
+        packed.replace(6, 2, U16(protocol));
+        info.AddData(1, packed.constData(), 12);
+    }
+    info.AddString(2, QStringLiteral("Demo installation"));
+    info.AddString(4, QStringLiteral("Kwekerij De Kas"));
+    const QByteArray number = U32(4711) + U32(0);
+    info.AddData(3, number.constData(), 8);
+    info.AddData(5, ServerBlob.constData(), static_cast<std::uint32_t>(ServerBlob.size()));
+    s.SendWithStream(Message('?', 2), info.SaveToBytes());
+}
+
+void DemoInstallation::Hello(FakeServer& s, const Frame& f)
+{
+    QByteArray answer = Message('U', Accepted, QByteArray(9, 0));
+    if (protocol >= 146) {
+        answer += U32(1);               // session ID
+        answer += QByteArray(32, 'k');  // session key
+    }
+    s.Answer(f, answer);
+}
+
+QString DemoInstallation::Secret(const QByteArray& stream, std::uint16_t id)
+{
+    TKPTObject tree;
+    try {
+        tree.LoadFromBytes(stream);
+    } catch (...) {
+        return {};
+    }
+    const TKPTNode* node = tree.FindChild(id);
+    if (!node)
+        return {};
+    TByteBuffer data = TByteBuffer::FromBytes(node->Data(), static_cast<std::int32_t>(node->Size()));
+    EncryptBufferRC4(data, LoginPasswordKey(),
+                     TByteBuffer::FromBytes(ServerBlob.constData(), static_cast<std::int32_t>(ServerBlob.size())));
+    return QString::fromUtf8(reinterpret_cast<const char*>(data.Data()), data.Length());
+}
+
+void DemoInstallation::Login(FakeServer& s, const Frame& f)
+{
+    QString login;
+    try {
+        TKPTObject tree;
+        tree.LoadFromBytes(f.stream);
+        tree.GetChildString(10, login);
+    } catch (...) {
+    }
+    const std::optional<DemoPlant::User> user = plant.Check(login, Secret(f.stream, 14));
+    if (!user) {
+        Log(QStringLiteral("login of \"%1\" refused").arg(login));
+        s.Answer(f, RefusedAnswer(AccessDenied));
+        return;
+    }
+    {
+        std::lock_guard lock(state->guard);
+        state->level = user->level;
+    }
+    Log(QStringLiteral("login of \"%1\" at level %2").arg(login).arg(user->level));
+    QByteArray p = Message('U', Accepted, QByteArray(38, 0));
+    p[7] = static_cast<char>(user->level);
+    p[8] = static_cast<char>(user->level);
+    p.replace(9, 4, U32(user->id));
+    p.replace(13, 4, U32(0x1F));  // rights
+    p.replace(17, 4, U32(30));    // minutes before the station locks
+    p.replace(36, 4, U32(user->id));
+    TKPTObject names;
+    names.AddString(12, user->login);
+    names.AddString(10, user->fullName);
+    s.AnswerWithStream(f, p, names.SaveToBytes());
+}
+
+// The lock panel's check: the password or the lock code of the user the session names.
+void DemoInstallation::Verify(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t key = WordAt(f.payload, 6);
+    if (plant.Verify(key, Secret(f.stream, 14)) || plant.Verify(key, Secret(f.stream, 16))) {
+        s.Answer(f, Message('U', Accepted, QByteArray(32, 0)));
+        return;
+    }
+    Log(QStringLiteral("user check refused"));
+    s.Answer(f, RefusedAnswer(AccessDenied));
+}
+
+// ---- terminals ----
+
+void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
+{
+    TKPTObject tree;
+    for (const DemoPlant::Terminal& t : plant.Terminals()) {
+        TKPTNode* node = tree.AddInt32(2, t.number);
+        node->AddString(1, t.name);
+        node->AddString(7, QStringLiteral("T%1").arg(t.number));
+        node->AddInt32(8, static_cast<std::int32_t>(t.site));
+        std::uint8_t info[22] = {};
+        PutU16(info + 2, t.deviceType);
+        PutU16(info + 8, 3);               // firmware generation
+        PutU16(info + 12, t.deviceVersion);
+        PutU16(info + 16, t.application);
+        PutU16(info + 18, 100);            // application version 1.00
+        node->AddData(3, info, sizeof info);
+        std::uint8_t status[53] = {};
+        PutU32(status, t.number);
+        status[4] = 2; // online
+        node->AddData(5, status, sizeof status);
+    }
+    s.AnswerWithStream(f, Message('c', 15, QByteArray(4, 0)), tree.SaveToBytes());
+}
+
+// ---- parameters ----
+
+QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
+{
+    TKPTObject tree;
+    for (const DemoPlant::Terminal& t : plant.Terminals()) {
+        if (terminal >= 0 && terminal != t.number)
+            continue;
+        TKPTNode* node = tree.AddInt32(1, t.number);
+        for (const DemoPlant::Group& g : plant.Groups()) {
+            if (g.terminal != t.number)
+                continue;
+            std::uint8_t record[30] = {};
+            PutU32(record, g.id);
+            PutU32(record + 8, g.offset);
+            PutU32(record + 12, g.definition);
+            record[28] = 0;
+            TKPTNode* group = node->AddData(10, record, sizeof record);
+            group->AddString(1, g.label);
+            group->AddString(2, g.label);
+        }
+    }
+    return tree.SaveToBytes();
+}
+
+QByteArray DemoInstallation::ValuePacket(bool full)
+{
+    const double now = Now();
+    TKPTObject tree;
+    std::lock_guard lock(state->guard);
+    for (const DemoPlant::Terminal& t : plant.Terminals()) {
+        TKPTNode* terminal = nullptr;
+        for (const DemoPlant::Group& g : plant.Groups()) {
+            if (g.terminal != t.number)
+                continue;
+            TKPTNode* group = nullptr;
+            for (const DemoPlant::Parameter& p : DemoPlant::ParametersOf(g.definition)) {
+                const double value = plant.Value(g, p.parID, now);
+                auto& last = state->lastSent[{g.terminal, g.id, p.parID}];
+                if (!full && last == value)
+                    continue;
+                last = value;
+                if (!terminal)
+                    terminal = tree.AddInt32(1, t.number);
+                if (!group)
+                    group = terminal->AddInt32(11, static_cast<std::int32_t>(g.id));
+                std::uint8_t record[12];
+                PutU32(record, p.parID);
+                PutF64(record + 4, value);
+                group->AddData(1, record, sizeof record);
+            }
+        }
+    }
+    return tree.SaveToBytes();
+}
+
+void DemoInstallation::Push(std::uint64_t subscription)
+{
+    QByteArray payload;
+    bool full;
+    {
+        std::lock_guard lock(state->guard);
+        if (!state->alive || subscription != state->subscription)
+            return;
+        full = state->packetNumber == 0;
+    }
+    const QByteArray values = ValuePacket(full);
+    std::uint32_t number;
+    {
+        std::lock_guard lock(state->guard);
+        number = ++state->packetNumber;
+    }
+    server.SendWithStream(Message('P', 16, QByteArray(4, 0) + U32(number)), values);
+    server.Later(PushIntervalMs, [this, subscription] { Push(subscription); });
+}
+
+void DemoInstallation::Parameters(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() < 13)
+        return;
+    const std::uint8_t sub = static_cast<std::uint8_t>(f.payload[8]);
+    const auto argument = static_cast<std::int32_t>(WordAt(f.payload, 9));
+    if (sub == SubGroupTable) {
+        s.AnswerWithStream(f, Message('P', 14, QByteArray(4, 0)), GroupTables(argument));
+    } else if (sub == SubSubscribe) {
+        std::uint64_t subscription;
+        {
+            std::lock_guard lock(state->guard);
+            subscription = ++state->subscription;
+            state->packetNumber = 0;
+            state->lastSent.clear();
+        }
+        s.Answer(f, Message('P', CodeAccepted, QByteArray(17, 0)));
+        s.Later(50, [this, subscription] { Push(subscription); });
+    } else if (sub == SubRefresh) {
+        const QByteArray values = ValuePacket(true);
+        std::uint32_t number;
+        {
+            std::lock_guard lock(state->guard);
+            number = state->packetNumber;
+        }
+        s.AnswerWithStream(f, Message('P', 14, QByteArray(4, 0) + U32(number)), values);
+    }
+}
+
+// A change set is taken whole or not at all: every value must name a served parameter the
+// user may change. Taken values go out again as changes, as a server's do.
+void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
+{
+    std::uint8_t level;
+    {
+        std::lock_guard lock(state->guard);
+        level = state->level;
+    }
+    struct Change {
+        const DemoPlant::Group* group;
+        std::uint32_t parID;
+        double raw;
+    };
+    std::vector<Change> changes;
+    bool allowed = true;
+    try {
+        TKPTObject tree;
+        tree.LoadFromBytes(f.stream);
+        for (const TKPTNode* terminal : tree.Children()) {
+            if (terminal->ID != 1 || terminal->Size() != 4)
+                continue;
+            for (const TKPTNode* groupNode : terminal->Children()) {
+                if (groupNode->ID != 11 || groupNode->Size() != 4)
+                    continue;
+                const DemoPlant::Group* group =
+                    plant.FindGroup(static_cast<std::uint16_t>(terminal->AsPointer()), groupNode->AsPointer());
+                for (const TKPTNode* value : groupNode->Children()) {
+                    if (value->ID != 2 || value->Size() != 12)
+                        continue;
+                    const std::uint32_t parID = GetU32(value->Data());
+                    const DemoPlant::Parameter* par = group ? DemoPlant::FindParameter(group->definition, parID) : nullptr;
+                    if (!par || level < par->writeLevel) {
+                        allowed = false;
+                        continue;
+                    }
+                    const std::uint8_t* bytes = value->Data() + 4;
+                    double raw = 0;
+                    if (value->Type == 0)
+                        raw = GetF64(bytes);
+                    else if (value->Type == 1)
+                        raw = static_cast<double>(static_cast<std::int64_t>(
+                            std::uint64_t(GetU32(bytes)) | (std::uint64_t(GetU32(bytes + 4)) << 32)));
+                    else
+                        raw = GetU32(bytes);
+                    changes.push_back({group, parID, raw});
+                }
+            }
+        }
+    } catch (...) {
+        allowed = false;
+    }
+    if (!allowed || changes.empty()) {
+        Log(QStringLiteral("parameter write refused (level %1)").arg(level));
+        s.Answer(f, Message('P', CodeRefused, QByteArray(4, 0)));
+        return;
+    }
+    for (const Change& c : changes)
+        plant.Write(*c.group, c.parID, c.raw);
+    Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
+    s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
+}
+
+// ---- alarms ----
+
+void DemoInstallation::Subscribe(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() == 28 && (WordAt(f.payload, 6) & 0xFFFF) == AlarmsTable)
+        AlarmHistory(s, f);
+    else
+        tables.Serve(s, f);
+}
+
+// A page of the stored alarms: the filter names the page size and the first record's number.
+void DemoInstallation::AlarmHistory(FakeServer& s, const Frame& f)
+{
+    const std::uint32_t owner = WordAt(f.payload, 2);
+    const std::uint32_t pageSize = std::min<std::uint32_t>(WordAt(f.payload, 8), 1000);
+    const std::uint32_t first = WordAt(f.payload, 12);
+    std::uint32_t total = 0;
+    std::vector<TreeNode> records;
+    for (const QByteArray& record : alarms.HistoryPage(first, pageSize, NowUtc(), total))
+        records.push_back(TreeNode{1, record, {}});
+    s.Send(FakeTables::Content(owner, AlarmsTable, WordAt(f.payload, 8), total, records));
+}
+
+void DemoInstallation::SubscribeAlarms(FakeServer& s, const Frame& f)
+{
+    std::uint64_t subscription;
+    {
+        std::lock_guard lock(state->guard);
+        subscription = ++state->alarmSubscription;
+    }
+    s.Answer(f, ShortAnswer('E', AlarmDone, 0, 10, 0));
+    s.SendWithStream(Message('E', 13), alarms.ListTree());
+    s.Later(AlarmIntervalMs, [this, subscription] { AlarmTurn(subscription); });
+}
+
+void DemoInstallation::AlarmTurn(std::uint64_t subscription)
+{
+    {
+        std::lock_guard lock(state->guard);
+        if (!state->alive || subscription != state->alarmSubscription)
+            return;
+    }
+    alarms.Turn(NowUtc());
+    Log(QStringLiteral("alarms: %1 current").arg(alarms.Current().size()));
+    server.SendWithStream(Message('E', 13), alarms.ListTree());
+    server.Later(AlarmIntervalMs, [this, subscription] { AlarmTurn(subscription); });
+}
+
+// Acknowledge and reset, in the wide form: terminal at 6, position at 11.
+void DemoInstallation::AlarmCommand(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 19)
+        return;
+    const std::uint32_t terminal = WordAt(f.payload, 6);
+    const auto position = static_cast<std::uint16_t>(WordAt(f.payload, 11));
+    const std::uint8_t command = f.code();
+    const bool done = command == AlarmAcknowledge
+                          ? alarms.Acknowledge(static_cast<std::uint16_t>(terminal), position, NowUtc())
+                          : alarms.Reset(static_cast<std::uint16_t>(terminal), position);
+    s.Answer(f, done ? ShortAnswer('E', AlarmDone, terminal, command, 0)
+                     : ShortAnswer('E', AlarmRefused, terminal, command, RecordNotFound));
+    if (done)
+        s.SendWithStream(Message('E', 13), alarms.ListTree());
+}
+
+// ---- logged data ----
+
+// One block: a parameter of one group over a period, sampled every five minutes from the same
+// curves the live values follow. The answer carries the request's tag.
+void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() < 39)
+        return;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(f.payload.constData());
+    const std::uint32_t tag = GetU32(p + 2);
+    const std::uint32_t limit = std::min<std::uint32_t>(GetU16(p + 8), SampleLimit);
+    const double start = GetF64(p + 10);
+    const double end = GetF64(p + 18);
+    const DemoPlant::Group* group = plant.FindGroup(static_cast<std::uint16_t>(GetU32(p + 26)), GetU32(p + 30));
+    const std::uint32_t parID = GetU32(p + 34);
+    if (!group || !DemoPlant::FindParameter(group->definition, parID) || !(end >= start)) {
+        s.Send(Frame{0, 0, Message('L', 3, U32(tag) + QByteArray(9, 0)), false, {}});
+        return;
+    }
+    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+    const double nowUtc = NowUtc();
+    QByteArray samples;
+    std::uint32_t count = 0;
+    for (double t = std::ceil(start / SampleStep) * SampleStep; t <= end && t <= nowUtc && count < limit;
+         t += SampleStep, ++count) {
+        samples += F64(t);
+        samples += F64(plant.Value(*group, parID, t + toLocal));
+    }
+    QByteArray payload = Message('L', 15, U32(tag) + QByteArray(14, 0));
+    payload.replace(20, 2, U16(static_cast<std::uint16_t>(count)));
+    s.Send(Frame{0, 0, payload + samples, false, {}});
+}
+
+// ---- blobs ----
+
+void DemoInstallation::Blob(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 26)
+        return;
+    const std::uint32_t id = WordAt(f.payload, 10);
+    const QByteArray content = id == LogoBlobID ? DemoLogo() : id == BackgroundBlobID ? DemoBackground() : QByteArray();
+    if (content.isEmpty()) {
+        s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
+        return;
+    }
+    QByteArray payload = f.payload;
+    payload[1] = 27;
+    payload.replace(14, 4, U32(static_cast<std::uint32_t>(content.size())));
+    payload.replace(18, 8, F64(46000.5)); // the pictures never change
+    s.AnswerWithStream(f, payload, content);
+}
+
+} // namespace fake

@@ -1,0 +1,89 @@
+#pragma once
+#include "tests/fakeserver/FakeServer.h"
+#include "tests/fakeserver/FakeTables.h"
+#include "tests/fakeserver/plant/DemoAlarms.h"
+#include "tests/fakeserver/plant/DemoPlant.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace fake {
+
+// The demo installation: a scripted server that holds the small plant and serves it over the
+// real frame protocol through a FakeServer. It greets and logs users in (operator, service and
+// admin, levels 20, 30 and 40), serves the session tables, the CAN terminal list, the terminals'
+// group tables and their values (the whole set once subscribed, then what changed every
+// `PushIntervalMs`), stores parameter writes of users with the level for them and echoes them
+// as changed values. It keeps the current alarms (raised and cleared every `AlarmIntervalMs`,
+// acknowledged and reset on request) and pages of alarm history, answers logged-data requests
+// with samples computed from the time stamps, and serves two blobs drawn for it: the logo and
+// the synoptic picture's background. Protocol 146 unless told; 141 and 140 greet, answer the
+// hello and list the terminals as those servers do.
+class DemoInstallation {
+public:
+    static constexpr std::uint16_t DefaultProtocol = 146;
+    // Form, node and record numbers the road tests and the explorer's checks look for.
+    static constexpr std::uint32_t TableFormID = 501;
+    static constexpr std::uint32_t GraphFormID = 502;
+    static constexpr std::uint32_t PictureFormID = 503;
+    static constexpr std::uint32_t SouthFormID = 504;
+    static constexpr std::uint32_t NorthFormsFolder = 3100;
+    static constexpr std::uint32_t TableFormNode = 3101;
+    static constexpr std::uint32_t SouthFormsFolder = 3200;
+    static constexpr std::uint32_t LogoBlobID = 1;
+    static constexpr std::uint32_t BackgroundBlobID = 2;
+    static inline const QByteArray ServerBlob{"demo-installation"};
+
+    explicit DemoInstallation(FakeServer& server, std::uint16_t protocol = DefaultProtocol);
+    ~DemoInstallation();
+    DemoInstallation(const DemoInstallation&) = delete;
+    DemoInstallation& operator=(const DemoInstallation&) = delete;
+
+    DemoPlant& Plant() { return plant; }
+    DemoAlarms& Alarms() { return alarms; }
+    FakeTables& Tables() { return tables; }
+    std::uint16_t Protocol() const { return protocol; }
+    void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
+    // Receives one line per connection and per request (the demo server's log).
+    void SetLog(std::function<void(const QString&)> log);
+
+    int PushIntervalMs = 1000;
+    int AlarmIntervalMs = 30000;
+
+private:
+    struct State;
+
+    void Handle(char letter, std::uint8_t code, FakeServer::Handler handler, const char* what);
+    void Log(const QString& line) const;
+    void Greet(FakeServer& s);
+    void Hello(FakeServer& s, const Frame& f);
+    void Login(FakeServer& s, const Frame& f);
+    void Verify(FakeServer& s, const Frame& f);
+    void ListTerminals(FakeServer& s, const Frame& f);
+    void Parameters(FakeServer& s, const Frame& f);
+    void WriteValues(FakeServer& s, const Frame& f);
+    // Decrypts a secret node of a request tree; empty when missing.
+    static QString Secret(const QByteArray& stream, std::uint16_t id);
+    QByteArray GroupTables(std::int32_t terminal) const;
+    // Every value (full) or those that moved since the last packet.
+    QByteArray ValuePacket(bool full);
+    void Push(std::uint64_t subscription);
+    void Subscribe(FakeServer& s, const Frame& f);
+    void AlarmHistory(FakeServer& s, const Frame& f);
+    void SubscribeAlarms(FakeServer& s, const Frame& f);
+    void AlarmCommand(FakeServer& s, const Frame& f);
+    void AlarmTurn(std::uint64_t subscription);
+    void LoggedData(FakeServer& s, const Frame& f);
+    void Blob(FakeServer& s, const Frame& f);
+
+    FakeServer& server;
+    FakeTables tables;
+    DemoPlant plant;
+    const std::uint16_t protocol;
+    DemoAlarms alarms;
+    std::unique_ptr<State> state;
+};
+
+} // namespace fake

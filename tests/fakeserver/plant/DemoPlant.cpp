@@ -1,0 +1,180 @@
+#include "tests/fakeserver/plant/DemoPlant.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace fake {
+
+namespace {
+
+// Write levels: set-points for operators, settings for service engineers, measured and
+// counted values for nobody below the administrator.
+constexpr std::uint8_t Operator = 20;
+constexpr std::uint8_t Service = 30;
+constexpr std::uint8_t Admin = 40;
+
+std::vector<DemoPlant::Parameter> GeneralParameters()
+{
+    std::vector<DemoPlant::Parameter> list;
+    for (std::uint32_t id = 1; id <= 34; ++id) {
+        const bool setPoint = id == 1 || id == 6 || id == 12 || id == 14 || id == 29 || id == 30;
+        list.push_back({id, setPoint ? Operator : Admin});
+    }
+    return list;
+}
+
+double DayFraction(double time)
+{
+    return time - std::floor(time);
+}
+
+// A smooth day curve: lowest at 05:00, highest at 15:00.
+double DayCurve(double time)
+{
+    return -std::cos(2 * std::numbers::pi * (DayFraction(time) - 5.0 / 24));
+}
+
+} // namespace
+
+DemoPlant::DemoPlant()
+{
+    sites = {{2, QStringLiteral("Noord")}, {3, QStringLiteral("Zuid")}};
+    terminals = {
+        {1, QStringLiteral("Kas 1 klimaat"), 2, 1, 2, 100},
+        {2, QStringLiteral("Kas 2 klimaat"), 2, 1, 1, 100},
+        {3, QStringLiteral("Ventilatie zuid"), 3, 2, 2, 200},
+        {4, QStringLiteral("Ketelhuis"), 3, 3, 3, 100},
+    };
+    for (const Terminal& t : terminals) {
+        groups.push_back({t.number, 1, GeneralGroup, 0, QStringLiteral("Afdeling A")});
+        if (t.application == 100 && t.deviceType == 1)
+            groups.push_back({t.number, 2, GeneralGroup, 34, QStringLiteral("Afdeling B")});
+        if (t.application == 100)
+            groups.push_back({t.number, 3, SettingsGroup, 0, QStringLiteral("Instellingen")});
+    }
+    users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
+             {QStringLiteral("service"), QStringLiteral("Service engineer"), 12, 30},
+             {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
+    for (const User& user : users) {
+        passwords[user.login] = user.login;
+        lockCodes[user.login] = QStringLiteral("0000");
+    }
+}
+
+const DemoPlant::Group* DemoPlant::FindGroup(std::uint16_t terminal, std::uint32_t id) const
+{
+    const auto found = std::find_if(groups.begin(), groups.end(),
+                                    [&](const Group& g) { return g.terminal == terminal && g.id == id; });
+    return found == groups.end() ? nullptr : &*found;
+}
+
+const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t definition)
+{
+    static const std::vector<Parameter> general = GeneralParameters();
+    static const std::vector<Parameter> settings = {{1, Service}, {2, Service}, {3, Service}, {4, Service}};
+    static const std::vector<Parameter> none;
+    return definition == GeneralGroup ? general : definition == SettingsGroup ? settings : none;
+}
+
+const DemoPlant::Parameter* DemoPlant::FindParameter(std::uint32_t definition, std::uint32_t parID)
+{
+    const std::vector<Parameter>& list = ParametersOf(definition);
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Parameter& p) { return p.parID == parID; });
+    return found == list.end() ? nullptr : &*found;
+}
+
+std::size_t DemoPlant::ParameterCount() const
+{
+    std::size_t count = 0;
+    for (const Group& group : groups)
+        count += ParametersOf(group.definition).size();
+    return count;
+}
+
+double DemoPlant::Value(const Group& group, std::uint32_t parID, double time) const
+{
+    {
+        std::lock_guard lock(guard);
+        const auto found = written.find({group.terminal, group.id, parID});
+        if (found != written.end())
+            return found->second;
+    }
+    return Moving(group, parID, time);
+}
+
+void DemoPlant::Write(const Group& group, std::uint32_t parID, double raw)
+{
+    std::lock_guard lock(guard);
+    written[{group.terminal, group.id, parID}] = raw;
+}
+
+// Raw values: the sample definitions scale day set temperature and valve position by 0.1, room
+// temperature and hysteresis by 0.01, supply pressure by 0.001.
+double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) const
+{
+    const double shift = group.terminal * 0.4 + group.id * 0.3; // each compartment its own climate
+    const double curve = DayCurve(time);
+    const double minutes = std::floor(time * 24 * 60);
+    if (group.definition == SettingsGroup) {
+        switch (parID) {
+        case 1: return 30;  // night setback 3.0
+        case 2: return 15;
+        case 3: return 1;   // frost protection on
+        case 4: return 1;
+        default: return 0;
+        }
+    }
+    switch (parID) {
+    case 1: return 200 + 10 * group.id;                                   // day set temperature
+    case 2: return std::floor(time * 24) - 1050000 + 977 * group.terminal; // operating hours
+    case 3: return std::round((12.5 + 3 * curve + shift) * 100) / 100;     // flow rate
+    case 4: return std::floor(time * 24 * 60 * 2.5) - 150000000;          // energy counter
+    case 5: return static_cast<std::int64_t>(minutes / 7) % 2;             // input 1
+    case 6: return Moving(group, 9, time) < 10 * Value(group, 1, time) ? 1 : 0; // pump on when cold
+    case 9: return std::round((1950 + 450 * curve + 60 * std::sin(time * 24 * 6 + shift)) + 100 * shift); // room
+    case 10: return static_cast<std::int64_t>(minutes / 11) % 9 == 0 ? 1 : 0; // alarm bits
+    case 11: return std::round(500 + 200 * curve);
+    case 12: return static_cast<std::int64_t>(minutes / 60) % 5 == 4 ? 1 : 0; // operating mode
+    case 13: return group.terminal;                                        // CAN address
+    case 14: return 50;                                                    // hysteresis 0.5
+    case 31: return std::round(2500 + 150 * curve + 40 * std::sin(time * 24 * 12 + shift)); // supply pressure
+    case 33: return std::round(std::clamp(450 - 420 * curve + 30 * shift, 0.0, 1000.0));     // valve
+    default: return 0;
+    }
+}
+
+void DemoPlant::SetPassword(const QString& login, const QString& password)
+{
+    std::lock_guard lock(guard);
+    passwords[login] = password;
+}
+
+std::optional<DemoPlant::User> DemoPlant::Check(const QString& login, const QString& password) const
+{
+    std::lock_guard lock(guard);
+    const auto found = passwords.find(login);
+    if (found == passwords.end() || found->second != password)
+        return std::nullopt;
+    for (const User& user : users)
+        if (user.login == login)
+            return user;
+    return std::nullopt;
+}
+
+void DemoPlant::SetLockCode(const QString& login, const QString& code)
+{
+    std::lock_guard lock(guard);
+    lockCodes[login] = code;
+}
+
+bool DemoPlant::Verify(std::uint32_t userID, const QString& text) const
+{
+    std::lock_guard lock(guard);
+    for (const User& user : users)
+        if (user.id == userID && !text.isEmpty())
+            return passwords.at(user.login) == text || lockCodes.at(user.login) == text;
+    return false;
+}
+
+} // namespace fake

@@ -1,0 +1,92 @@
+#pragma once
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace fake {
+
+// The small greenhouse plant of the demo installation: two sites, four CAN terminals of the
+// sample definitions set's device types, their parameter groups and the values that move on
+// them. Values are a pure function of the time stamp (so live and logged values agree), unless
+// a write fixed one. Thread-safe: the server thread and a test may use it at once.
+class DemoPlant {
+public:
+    struct Site {
+        std::uint32_t id;
+        QString name;
+    };
+    struct Terminal {
+        std::uint16_t number;
+        QString name;
+        std::uint32_t site;
+        std::uint16_t deviceType;     // Devices.DeviceType of the sample set
+        std::uint16_t deviceVersion;  // DeviceVersions.Version of that type
+        std::uint16_t application;    // Applications.AT
+    };
+    struct Group {
+        std::uint16_t terminal;
+        std::uint32_t id;          // the server's group number on that terminal
+        std::uint32_t definition;  // Groups.GroupID of the sample set
+        std::uint32_t offset;      // its parameter list offset
+        QString label;
+    };
+    struct Parameter {
+        std::uint32_t parID;       // Pars.ParID of the group's definition
+        std::uint8_t writeLevel;   // the lowest user level that may change it
+    };
+    struct User {
+        QString login;
+        QString fullName;
+        std::uint32_t id;
+        std::uint8_t level;
+    };
+
+    static constexpr std::uint32_t GeneralGroup = 269;  // "ALGEMEEN", 34 parameters
+    static constexpr std::uint32_t SettingsGroup = 270; // "INSTELLINGEN", 4 parameters
+
+    DemoPlant();
+
+    const std::vector<Site>& Sites() const { return sites; }
+    const std::vector<Terminal>& Terminals() const { return terminals; }
+    const std::vector<Group>& Groups() const { return groups; }
+    const std::vector<User>& Users() const { return users; }
+    const Group* FindGroup(std::uint16_t terminal, std::uint32_t id) const;
+    // The parameters of a group definition, in the definition's order.
+    static const std::vector<Parameter>& ParametersOf(std::uint32_t definition);
+    static const Parameter* FindParameter(std::uint32_t definition, std::uint32_t parID);
+    // Parameters served over all groups.
+    std::size_t ParameterCount() const;
+
+    // The raw value (as the wire carries it, before the definition's factor) at `time` (days
+    // since 1899-12-30, local time), or the value a write fixed.
+    double Value(const Group& group, std::uint32_t parID, double time) const;
+    // Fixes a value; it stays until the plant is made again.
+    void Write(const Group& group, std::uint32_t parID, double raw);
+
+    // Passwords are the login name until set.
+    void SetPassword(const QString& login, const QString& password);
+    // The user whose password this is, or none.
+    std::optional<User> Check(const QString& login, const QString& password) const;
+    // Lock codes (the pincode that opens a locked station) are "0000" until set.
+    void SetLockCode(const QString& login, const QString& code);
+    // Whether the text is the password or the lock code of the user with that ID.
+    bool Verify(std::uint32_t userID, const QString& text) const;
+
+private:
+    double Moving(const Group& group, std::uint32_t parID, double time) const;
+
+    std::vector<Site> sites;
+    std::vector<Terminal> terminals;
+    std::vector<Group> groups;
+    std::vector<User> users;
+    mutable std::mutex guard;
+    std::map<QString, QString> passwords;
+    std::map<QString, QString> lockCodes;
+    std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> written;
+};
+
+} // namespace fake

@@ -1,0 +1,193 @@
+#include "tests/fakeserver/plant/DemoPlantTables.h"
+
+#include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+
+namespace fake {
+
+namespace {
+
+// Table numbers of the server.
+constexpr std::uint16_t FormsTable = 3;
+constexpr std::uint16_t UsersTable = 4;
+constexpr std::uint16_t GroupsPerFormTable = 10;
+constexpr std::uint16_t ParsPerFormTable = 11;
+constexpr std::uint16_t ObjectsPerFormTable = 12;
+constexpr std::uint16_t GraphsPerFormTable = 13;
+constexpr std::uint16_t NodesTable = 14;
+constexpr std::uint16_t UserGroupsTable = 17;
+constexpr std::uint16_t AclsTable = 18;
+constexpr std::uint16_t ChatTable = 19;
+constexpr std::uint16_t ExpDefsTable = 22;
+constexpr std::uint16_t SitesTable = 23;
+constexpr std::uint16_t HolidaysTable = 24;
+constexpr std::uint16_t NamedRefsTable = 25;
+
+// Explorer node kinds and the hosts they hang below.
+constexpr std::uint16_t HostKind = 9;
+constexpr std::uint16_t FormKind = 10;
+constexpr std::uint16_t FolderKind = 12;
+constexpr std::uint16_t ReportKind = 13;
+constexpr std::uint16_t ExportDefKind = 14;
+constexpr std::uint32_t UserFormsHost = 100;
+constexpr std::uint32_t ReportsHost = 120;
+
+constexpr std::uint32_t ExportDefinitionID = 1;
+
+QByteArray F64(double value)
+{
+    QByteArray bytes(8, 0);
+    PutF64(reinterpret_cast<std::uint8_t*>(bytes.data()), value);
+    return bytes;
+}
+
+TreeNode Text(std::uint16_t id, const QString& text)
+{
+    return TreeNode{id, text.toUtf8(), {}};
+}
+
+TreeNode NodeRecord(std::uint32_t id, std::uint32_t parent, std::uint16_t kind, const QString& name,
+                    std::uint32_t link = 0, const QString& properties = {})
+{
+    TreeNode node{1, U32(id) + U32(parent) + U16(kind) + U32(link) + U32(0), {Text(1, name)}};
+    if (!properties.isEmpty())
+        node.children.push_back(Text(2, properties));
+    return node;
+}
+
+// Properties as comma text: "Caption=..." first.
+TreeNode FormRecord(std::uint32_t id, std::uint16_t type, const QString& caption, const QString& more = {})
+{
+    QString properties = QStringLiteral("Caption=") + caption;
+    if (!more.isEmpty())
+        properties += QLatin1Char(',') + more;
+    return TreeNode{1, U32(id) + U16(type), {Text(1, properties)}};
+}
+
+// Per-form tables carry the form in the word at offset 4; their subscriptions name it first.
+bool OfForm(const TreeNode& record, const QByteArray& filter)
+{
+    return record.payload.mid(4, 4) == filter.left(4);
+}
+
+std::vector<TreeNode> Nodes(const DemoPlant& plant)
+{
+    using I = DemoInstallation;
+    std::vector<TreeNode> nodes;
+    for (const DemoPlant::Site& site : plant.Sites()) {
+        const std::uint32_t base = 3000 + 10 * (site.id - 1); // 3010 for the first site
+        nodes.push_back(NodeRecord(base + 1, site.id, HostKind, QStringLiteral("Formulieren"), UserFormsHost));
+        nodes.push_back(NodeRecord(base + 2, site.id, HostKind, QStringLiteral("Rapporten"), ReportsHost));
+    }
+    nodes.push_back(NodeRecord(I::NorthFormsFolder, 3011, FolderKind, QStringLiteral("Kassen noord")));
+    nodes.push_back(NodeRecord(I::TableFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Klimaat kas 1"), I::TableFormID));
+    nodes.push_back(NodeRecord(3102, I::NorthFormsFolder, FormKind, QStringLiteral("Temperaturen"), I::GraphFormID));
+    nodes.push_back(NodeRecord(3103, I::NorthFormsFolder, FormKind, QStringLiteral("Overzicht kassen"), I::PictureFormID));
+    nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
+    nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
+                               QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
+    nodes.push_back(NodeRecord(I::SouthFormsFolder, 3021, FolderKind, QStringLiteral("Techniek zuid")));
+    nodes.push_back(NodeRecord(3201, I::SouthFormsFolder, FormKind, QStringLiteral("Ketelhuis"), I::SouthFormID));
+    return nodes;
+}
+
+std::vector<TreeNode> GroupsPerForm()
+{
+    using I = DemoInstallation;
+    auto row = [](std::uint32_t id, std::uint32_t form, std::uint16_t terminal, std::uint32_t group,
+                  std::uint16_t sort, const QString& caption) {
+        return TreeNode{1, U32(id) + U32(form) + U16(terminal) + U32(group) + U16(sort) + U16(90), {Text(1, caption)}};
+    };
+    return {row(1, I::TableFormID, 1, 1, 0, QStringLiteral("Kas 1 A")), row(2, I::TableFormID, 1, 2, 1, QStringLiteral("Kas 1 B")),
+            row(3, I::TableFormID, 2, 1, 2, QStringLiteral("Kas 2 A")), row(4, I::SouthFormID, 4, 1, 0, QStringLiteral("Ketelhuis")),
+            row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie"))};
+}
+
+std::vector<TreeNode> ParsPerForm()
+{
+    using I = DemoInstallation;
+    std::vector<TreeNode> rows;
+    std::uint32_t id = 1;
+    for (std::uint32_t form : {I::TableFormID, I::SouthFormID}) {
+        std::uint16_t sort = 0;
+        for (std::uint32_t par : {9u, 1u, 14u, 6u, 12u, 31u, 33u, 3u, 2u})
+            rows.push_back(TreeNode{1, U32(id++) + U32(form) + U32(DemoPlant::GeneralGroup) + U32(par) + U16(sort++), {}});
+    }
+    return rows;
+}
+
+std::vector<TreeNode> GraphsPerForm()
+{
+    auto line = [](std::uint32_t id, std::uint16_t terminal, std::uint32_t group, std::uint32_t par, double min,
+                   double max, std::uint32_t colour) {
+        return TreeNode{1, U32(id) + U32(DemoInstallation::GraphFormID) + U16(terminal) + U32(group) + U32(par) +
+                               QByteArray(1, 1) + F64(min) + F64(max) + U32(colour) + U16(0) + U16(2), {}};
+    };
+    return {line(1, 1, 1, 9, 10, 30, 0x0000C0), line(2, 1, 2, 9, 10, 30, 0xC00000), line(3, 2, 1, 9, 10, 30, 0x008000),
+            line(4, 1, 1, 33, 0, 100, 0x808000)};
+}
+
+// The picture's objects, and object 1 of form 99: the server-wide settings with the logo.
+std::vector<TreeNode> FormObjects()
+{
+    auto object = [](std::uint32_t id, std::uint32_t form, std::uint16_t number, const QString& name,
+                     const QString& properties) {
+        return TreeNode{1, U32(id) + U32(form) + U16(number), {Text(1, name), Text(2, properties)}};
+    };
+    const std::uint32_t picture = DemoInstallation::PictureFormID;
+    return {object(1, picture, 1, QStringLiteral("Kas 1"), QStringLiteral("Left=120,Top=240,Terminal=1,Group=1,Par=9")),
+            object(2, picture, 2, QStringLiteral("Kas 2"), QStringLiteral("Left=560,Top=240,Terminal=2,Group=1,Par=9")),
+            object(3, 99, 1, QStringLiteral("Settings"),
+                   QStringLiteral("Latitude=52.0,Longitude=4.3,LogoBlobID=%1").arg(DemoInstallation::LogoBlobID))};
+}
+
+std::vector<TreeNode> Users(const DemoPlant& plant)
+{
+    std::vector<TreeNode> records;
+    for (const DemoPlant::User& user : plant.Users())
+        records.push_back(TreeNode{1, U32(user.id) + U32(0) + U32(0) + U16(user.level) + U16(user.level) +
+                                          QByteArray(2, 0) + F64(0) + U32(0),
+                                   {Text(1, user.login), Text(2, user.fullName)}});
+    return records;
+}
+
+std::vector<TreeNode> Holidays()
+{
+    auto day = [](std::uint32_t id, double date, const QString& name) {
+        return TreeNode{1, U32(id) + U32(1) + F64(date) + F64(date + 1) + QByteArray(1, 1), {Text(1, name)}};
+    };
+    // 2026-12-25 and 2027-01-01, kept every year.
+    return {day(1, 46381, QStringLiteral("Eerste kerstdag")), day(2, 46388, QStringLiteral("Nieuwjaarsdag"))};
+}
+
+} // namespace
+
+void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
+{
+    using I = DemoInstallation;
+    std::vector<TreeNode> sites;
+    for (const DemoPlant::Site& site : plant.Sites())
+        sites.push_back(TreeNode{1, U32(site.id) + U32(0), {Text(1, site.name)}});
+    tables.SetRecords(SitesTable, std::move(sites));
+    tables.SetRecords(NodesTable, Nodes(plant));
+    tables.SetRecords(FormsTable, {FormRecord(I::TableFormID, 0, QStringLiteral("Klimaat kas 1")),
+                                   FormRecord(I::GraphFormID, 1, QStringLiteral("Temperaturen"),
+                                              QStringLiteral("\"SortOrder=1,2,3,4,\"")),
+                                   FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen"),
+                                              QStringLiteral("BackgroundID=%1").arg(I::BackgroundBlobID)),
+                                   FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis"))});
+    tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
+    tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
+    tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
+    tables.SetRecords(ObjectsPerFormTable, FormObjects(), OfForm);
+    tables.SetRecords(UsersTable, Users(plant));
+    tables.SetRecords(UserGroupsTable, {});
+    tables.SetRecords(AclsTable, {});
+    tables.SetRecords(ChatTable, {});
+    tables.SetRecords(ExpDefsTable, {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(0), {}},
+                                     TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(0), {}}});
+    tables.SetRecords(HolidaysTable, Holidays());
+    tables.SetRecords(NamedRefsTable, {});
+}
+
+} // namespace fake

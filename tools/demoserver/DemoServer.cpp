@@ -1,0 +1,115 @@
+// The demo installation on a TCP port of this machine: a small greenhouse plant to log in to
+// (operator, service or admin; the password is the user name) when no real server is at hand.
+#include "tests/fakeserver/plant/DemoInstallation.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t DefaultPort = 2685;
+
+void Print(const QString& line)
+{
+    static std::mutex guard;
+    std::lock_guard lock(guard);
+    const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line;
+    std::fprintf(stdout, "%s\n", stamped.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void Usage(std::FILE* to)
+{
+    std::fprintf(to, "usage: demoserver [--port N] [--protocol 140|141|146] [--password USER=TEXT]...\n"
+                     "Serves the demo installation on 127.0.0.1 (port %u unless told) until SIGINT or SIGTERM.\n"
+                     "Users operator, service and admin; each one's password is the user name unless set.\n",
+                 DefaultPort);
+}
+
+// A number in [low, high], or -1.
+long Number(const char* text, long low, long high)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end && *end == 0 && end != text && value >= low && value <= high ? value : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Qt's image and resource code expects an application object; no event loop runs.
+    QCoreApplication application(argc, argv);
+    long port = DefaultPort;
+    long protocol = fake::DemoInstallation::DefaultProtocol;
+    std::vector<std::pair<QString, QString>> passwords;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
+            port = Number(argv[++i], 0, 65535);
+        } else if (std::strcmp(argv[i], "--protocol") == 0 && hasValue) {
+            protocol = Number(argv[++i], 140, 146);
+            if (protocol != 140 && protocol != 141 && protocol != 146)
+                protocol = -1;
+        } else if (std::strcmp(argv[i], "--password") == 0 && hasValue) {
+            const QString given = QString::fromLocal8Bit(argv[++i]);
+            const qsizetype at = given.indexOf(QLatin1Char('='));
+            if (at <= 0) {
+                Usage(stderr);
+                return 2;
+            }
+            passwords.emplace_back(given.left(at), given.mid(at + 1));
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            Usage(stdout);
+            return 0;
+        } else {
+            Usage(stderr);
+            return 2;
+        }
+        if (port < 0 || protocol < 0) {
+            Usage(stderr);
+            return 2;
+        }
+    }
+
+    // The signals wait for the main thread alone: the server's thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::unique_ptr<fake::FakeServer> server;
+    try {
+        server = std::make_unique<fake::FakeServer>(static_cast<std::uint16_t>(port));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "demoserver: cannot listen on 127.0.0.1:%ld (%s)\n", port, e.what());
+        return 1;
+    }
+    auto installation = std::make_unique<fake::DemoInstallation>(*server, static_cast<std::uint16_t>(protocol));
+    installation->SetLog(Print);
+    for (const auto& [user, password] : passwords)
+        installation->SetPassword(user, password);
+    Print(QStringLiteral("demo installation listening on 127.0.0.1:%1, protocol %2; users operator, service, "
+                         "admin")
+              .arg(server->Port())
+              .arg(protocol));
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    Print(QStringLiteral("stopping on %1").arg(QLatin1String(received == SIGINT ? "SIGINT" : "SIGTERM")));
+    installation.reset();
+    server.reset();
+    return 0;
+}
