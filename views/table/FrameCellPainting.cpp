@@ -49,18 +49,10 @@ QColor Opaque(rtl::TColor color)
     return QColor::fromRgba(GdipColorFromTColor(color, 255));
 }
 
-// The shared text format: one line, cut with an ellipsis.
-const StringFormat& TextFormat()
-{
-    static const StringFormat format{StringFormat::NoWrap, StringAlignment::Near, StringAlignment::Near,
-                                     StringTrimming::EllipsisCharacter};
-    return format;
-}
-
 void DrawText(QPainter& g, const QString& text, const QRectF& rect, const QColor& color)
 {
     if (G_Font8 && !text.isEmpty())
-        DrawString(g, text, *G_Font8, rect, &TextFormat(), QBrush(color));
+        DrawString(g, text, *G_Font8, rect, G_StringFormat, QBrush(color));
 }
 
 QRectF TextRect(const rtl::TRect& r, double width)

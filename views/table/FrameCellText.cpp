@@ -3,7 +3,7 @@
 #include "views/table/FrameViewTable2.h"
 
 #include "app/core/EventChannels.h"
-#include "app/core/MainWindowLink.h"
+#include "platform/sys/MainForm.h"
 #include "app/core/UserSettings.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParMetaDataList.h"
@@ -248,8 +248,8 @@ void TFrameViewTable2::ApplyUserSettings()
         options.Exclude(ui::goRowMoving);
         options.Exclude(ui::goColMoving);
         FGrid->SetOptions(options);
-        if (IMainWindowLink* link = MainWindowLink())
-            SendFormMessage(link->MainForm(), WM_SIDE_PANEL, 0, 0);
+        if (sys::MessageTarget* main = sys::MainFormTarget())
+            main->SendMessage(WM_SIDE_PANEL, 0, 0);
     } else {
         options.Include(ui::goColSizing);
         options.Exclude(ui::goRowMoving);

@@ -1,7 +1,7 @@
 // Live updates: the core's application and server events, and the terminal list's changes.
 #include "views/table/FrameViewTable2.h"
 
-#include "app/core/MainWindowLink.h"
+#include "platform/sys/MainForm.h"
 #include "app/core/UserSettings.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParsPerFormExList.h"
@@ -25,8 +25,8 @@ constexpr unsigned WM_CONNECTION_CLOSED = sys::WM_APP + 518;
 
 void AnnounceToMainWindow(unsigned message)
 {
-    if (IMainWindowLink* link = MainWindowLink())
-        SendFormMessage(link->MainForm(), message, 0, 0);
+    if (sys::MessageTarget* main = sys::MainFormTarget())
+        main->SendMessage(message, 0, 0);
 }
 
 // Keeps the grid in an update bracket for a scope, whatever ends it.

@@ -17,6 +17,7 @@
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableMainGrid.h"
 #include "views/table/TableSubGrid.h"
 
 #include <QAction>
@@ -123,7 +124,9 @@ TFrameViewTable2::TFrameViewTable2(QObject* owner)
     FScratchGroupRecord = std::make_unique<TGroupPerFormRecordEx>();
     FExpandedList = std::make_unique<TExpandedInfoList>();
     FRowList = std::make_unique<TGridRowInfoList>();
-    FGrid = new TBrakvelListGrid(nullptr);
+    auto* grid = new TTableMainGrid(nullptr);
+    grid->OnPaintStart = [this] { FCellCache = TCellInfo(); };
+    FGrid = grid;
     FUIHost = new TBrakvelUIHost(panClient, FGrid);
     panClient->layout()->addWidget(FUIHost);
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "controls/GridVariants.h"
 
+#include <functional>
+
 class TGroupsPerRowList;
 struct TGridRowInfo;
 
@@ -16,4 +18,13 @@ public:
     TGridRowInfo* OwnerRow = nullptr;
     TGroupsPerRowList* Groups = nullptr; // owned: one entry per instance
     std::int32_t RefCount = 1;
+    // Called when the grid starts to paint: cell descriptions cached before are stale.
+    std::function<void()> OnPaintStart;
+
+    void Paint(QPainter& g, const ui::Region& clip) override
+    {
+        if (OnPaintStart)
+            OnPaintStart();
+        TBrakvelDrawGrid::Paint(g, clip);
+    }
 };
