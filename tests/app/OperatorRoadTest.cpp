@@ -208,7 +208,10 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     // parameters as rows with the values the installation pushed.
     TFrameViewTable2* table = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
-        table = form->findChild<TFrameViewTable2*>();
+        table = nullptr;
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
+                table = found;
         return table && !table->InitialFill() && table->RowList().Count() == 9;
     }, 5000));
     auto* grid = table->Grid();
@@ -227,6 +230,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(cellText(3, 3).endsWith(QStringLiteral("°C"))) << cellText(3, 3).toStdString();
     const QString before = cellText(3, 2);
     EXPECT_FALSE(before.isEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return table->isVisible(); }, 5000));
+    const QString homeDescription = grid->GetColumn(2)->Caption();
     const QImage tableDutch = Grab("table-nl");
 
     // A value the installation pushes shows at once.
@@ -268,6 +273,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_NE(form->mnuLock->text(), homeCaption);
     const QImage inEnglish = Grab("english");
     EXPECT_EQ(table->Grid()->GetColumn(2)->Caption(), QStringLiteral("Description"));
+    EXPECT_NE(homeDescription, QStringLiteral("Description"));
     EXPECT_NE(Grab("table-en"), tableDutch);
     QAction* back = LanguageItem(home);
     ASSERT_NE(back, nullptr);

@@ -136,6 +136,11 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
         if (frame->FAnnounceValues)
             AnnounceToMainWindow(WM_CONNECTION_CLOSED);
         break;
+    case 4:
+        // The session goes before its views when the program shuts down: let go of everything
+        // that belongs to it while it still exists.
+        frame->ReleaseSession();
+        break;
     case 7:
         if (param == 1) {
             TGridUpdate update(*frame->FGrid);
@@ -149,5 +154,24 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
 
 void TFrameViewTable2::TerminalsChanged(TNotificationList*)
 {
+    RepaintGrid();
+}
+
+void TFrameViewTable2::ReleaseSession()
+{
+    for (TScadaGroupsList* list : FWatchedGroupLists) {
+        FIgnoreGroupNotify = true;
+        list->UnregisterNotify(TListNotifyMethod(this, &TFrameViewTable2::GroupsListChanged));
+    }
+    FIgnoreGroupNotify = false;
+    FWatchedGroupLists.clear();
+    FCurrentGroupsList = nullptr;
+    const bool closing = FClosing;
+    FClosing = true;
+    TTable2ViewInfoItem* kept = FViewInfo;
+    SetViewInfo(nullptr);
+    delete kept;
+    FClosing = closing;
+    FGrid->SetRowCount(FGrid->FixedRows + 1);
     RepaintGrid();
 }

@@ -168,15 +168,7 @@ TFrameViewTable2::~TFrameViewTable2()
 {
     FClosing = true;
     UnsubscribeEvents(this);
-    TTable2ViewInfoItem* kept = FViewInfo;
-    SetViewInfo(nullptr);
-    delete kept;
-    for (TScadaGroupsList* list : FWatchedGroupLists) {
-        FIgnoreGroupNotify = true;
-        list->UnregisterNotify(TListNotifyMethod(this, &TFrameViewTable2::GroupsListChanged));
-    }
-    FWatchedGroupLists.clear();
-    FCurrentGroupsList = nullptr;
+    ReleaseSession();
     FExpandedList.reset();
     FRowList.reset();
     // The host forgets its root before the grid goes.

@@ -76,6 +76,8 @@ public:
     static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                             std::intptr_t param);
     void TerminalsChanged(TNotificationList* list);
+    // Lets go of the session's lists and groups before the session is destroyed.
+    void ReleaseSession();
 
     // ---- rows ----
     bool BuildRows();
