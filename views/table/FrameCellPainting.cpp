@@ -14,7 +14,6 @@
 #include "controls/GridVariants.h"
 #include "foundation/ColorWord.h"
 #include "foundation/ComplementaryColor.h"
-#include "foundation/IOKindNames.h"
 #include "gfx/GdiText.h"
 #include "gfx/GdiUtils.h"
 #include "gfx/ResourceImages.h"
@@ -25,19 +24,20 @@
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
 #include "foundation/RawValueFormat.h"
+#include "model/ParValueHelpers.h"
 #include "model/ParValueText.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
 #include <QPainter>
 
 using namespace bkv::controls::grids;
 using namespace bkv::parvalue;
+using namespace table;
 
 namespace {
 
-constexpr std::uint8_t VariantClass = 0x11;
-constexpr std::uint8_t GroupReferenceClass = 13;
 constexpr rtl::TColor SubGridRowGreen = 0x1FC092;
 constexpr rtl::TColor GreyText = 0x808080;
 constexpr std::int32_t CustomColorTextID = 10036;
@@ -58,11 +58,6 @@ void DrawText(QPainter& g, const QString& text, const QRectF& rect, const QColor
 QRectF TextRect(const rtl::TRect& r, double width)
 {
     return QRectF(r.Left, r.Top + 2, width, r.Bottom - r.Top - 3);
-}
-
-bool IsUnknown(const TDefParameter* def)
-{
-    return !def || (SysDB && def == SysDB->UnknownParameter());
 }
 
 // The glyph of a link-button bit, in the order the buttons stand from the right edge.
@@ -321,7 +316,7 @@ void TFrameViewTable2::PaintLinkValue(QPainter& g, rtl::TRect& rect, QColor& bru
     rect.Bottom = entry.Bottom + FGrid->DefaultRowHeight;
     QString second;
     if (IsCalibratableType(deviceType))
-        second = GetIOKindName(TParValue3::ref_low_byte(&cell.Value)) + QStringLiteral(" - ") +
+        second = IOTypeName(TParValue3::ref_low_byte(&cell.Value)) + QStringLiteral(" - ") +
                  QString::number(TParValue3::ref_number(&cell.Value) + 1);
     else
         second = QStringLiteral("%1.%2.%3->%4")

@@ -20,6 +20,7 @@
 #include "model/ParValueText.h"
 #include "platform/rtl/Variant.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
 #include <QAction>
@@ -28,12 +29,12 @@
 
 using namespace bkv::controls::grids;
 using namespace bkv::parvalue;
+using namespace table;
 
 namespace {
 
 constexpr rtl::TColor BelowMinimumTint = 0xFFBC79;
 constexpr rtl::TColor AboveMaximumTint = 0x8080FF;
-constexpr std::uint8_t VariantClass = 0x11;
 constexpr std::uint16_t UnitTypeQuantity = 59;
 constexpr std::int32_t HintLevel = 50;
 constexpr std::int32_t ParIDColumnID = 2;
@@ -42,11 +43,6 @@ constexpr std::int32_t RowMovingLevel = 20;
 constexpr std::int32_t ManageParametersLevel = 19;
 constexpr std::int32_t DebugLevel = 29;
 constexpr unsigned WM_SIDE_PANEL = sys::WM_APP + 422;
-
-bool IsUnknown(const TDefParameter* def)
-{
-    return !def || (SysDB && def == SysDB->UnknownParameter());
-}
 
 void Tint(double value, const TDefParameter* def, rtl::TColor& gradient)
 {

@@ -17,37 +17,33 @@
 #include "foundation/RawValueFormat.h"
 #include "model/ParValueText.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
 using namespace bkv::controls::grids;
 using namespace bkv::parvalue;
+using namespace table;
 
 namespace {
 
 constexpr std::uint8_t GroupKind = 1;
-constexpr std::uint8_t GroupReferenceClass = 13;
 constexpr std::int32_t LinkLevel = 30;
-
-std::uint8_t TypeClass(const TDefParameter* def)
-{
-    return def ? static_cast<std::uint8_t>(def->Typedef >> 8) : 0;
-}
-
-bool InDefinition(const TDefParameter* def, const TImplScadaGroupItem* group)
-{
-    return def->FK == -1 || static_cast<std::uint32_t>(def->FK) == group->GroupDefID;
-}
-
-bool IsUnknown(const TDefParameter* def)
-{
-    return !def || (SysDB && def == SysDB->UnknownParameter());
-}
 
 } // namespace
 
 TImplScadaGroupItem* TFrameViewTable2::CellGroup(const TCellInfo& cell) const
 {
     return cell.GroupRecord ? cell.GroupRecord->GetGroup() : nullptr;
+}
+
+void TFrameViewTable2::SetCellGroupState(TCellInfo& cell, const TImplScadaGroupItem* group) const
+{
+    cell.InGroup = BelongsTo(cell.DefParameter, group);
+    TVuskClient* session = Session();
+    const TExTerminalDevice* terminal =
+        session && session->Terminals ? session->Terminals->FindByID(group->Terminal) : nullptr;
+    if (terminal && terminal->GetData())
+        cell.TerminalOnline = terminal->GetData()->Online;
 }
 
 TCellInfo& TFrameViewTable2::GetCellInfo(const void* grid, int col, int row, TCellInfo& cell)
@@ -87,14 +83,8 @@ TCellInfo& TFrameViewTable2::GetCellInfo(const void* grid, int col, int row, TCe
         }
     }
     TImplScadaGroupItem* group = CellGroup(cell);
-    if (cell.DefParameter && group) {
-        cell.InGroup = InDefinition(cell.DefParameter, group);
-        TVuskClient* session = Session();
-        const TExTerminalDevice* terminal =
-            session && session->Terminals ? session->Terminals->FindByID(group->Terminal) : nullptr;
-        if (terminal && terminal->GetData())
-            cell.TerminalOnline = terminal->GetData()->Online;
-    }
+    if (cell.DefParameter && group)
+        SetCellGroupState(cell, group);
     if (mainGrid && info && cell.InGroup) {
         if (info->Kind == rkPPF && cell.ParRecord && !cell.ParRecord->SingleDefinition && group)
             cell.DefParameter = group->GetDefParameter(cell.DefParameter->ParID);
@@ -125,12 +115,7 @@ void TFrameViewTable2::GetSubGridCellInfo(TTableSubGrid* subGrid, int col, int r
             static_cast<TScadaGroupItem*>(GetSubGridRowGroup(subGrid, info, instance->Terminal, col)));
     TImplScadaGroupItem* group = CellGroup(cell);
     if (cell.DefParameter && group) {
-        cell.InGroup = InDefinition(cell.DefParameter, group);
-        TVuskClient* session = Session();
-        const TExTerminalDevice* terminal =
-            session && session->Terminals ? session->Terminals->FindByID(group->Terminal) : nullptr;
-        if (terminal && terminal->GetData())
-            cell.TerminalOnline = terminal->GetData()->Online;
+        SetCellGroupState(cell, group);
         ResolveCellValue(cell);
     }
 }
@@ -333,12 +318,12 @@ void TFrameViewTable2::SubGridCanEdit(rtl::TObject* sender, int col, int row, bo
         canEdit = false;
         return;
     }
-    canEdit = terminal->GetData()->Online && InDefinition(def, group);
+    canEdit = terminal->GetData()->Online && BelongsTo(def, group);
 }
 
 void TFrameViewTable2::GetValueMinHeight(const TDefParameter* def, TImplScadaGroupItem* group, int& height)
 {
-    if (!group || !def || !InDefinition(def, group))
+    if (!group || !def || !BelongsTo(def, group))
         return;
     TParValue3 value = group->GetParValue(def->ParID);
     if (!TParValue3::is_valid(&value))

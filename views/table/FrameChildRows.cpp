@@ -15,34 +15,20 @@
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
 #include <algorithm>
 
 using namespace bkv::controls::grids;
 using namespace bkv::parvalue;
+using namespace table;
 
 namespace {
 
-constexpr std::uint8_t GroupReferenceClass = 13;
 constexpr std::uint8_t GroupKind = 1;
 constexpr int DeepestExpandedLevel = 9;
 constexpr int LevelIndent = 8;
-
-bool IsUnknown(const TDefParameter* def)
-{
-    return !def || (SysDB && def == SysDB->UnknownParameter());
-}
-
-bool IsGroupReference(const TDefParameter* def)
-{
-    return def && (def->Typedef >> 8) == GroupReferenceClass;
-}
-
-bool BelongsTo(const TDefParameter* def, const TImplScadaGroupItem* group)
-{
-    return def && group && (def->FK == -1 || static_cast<std::uint32_t>(def->FK) == group->GroupDefID);
-}
 
 int SubtreeEnd(const TGridRowInfoList& rows, int index)
 {

@@ -11,25 +11,16 @@
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
 using namespace bkv::controls::grids;
+using namespace table;
 using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint8_t GroupReferenceClass = 13;
 constexpr std::uint8_t GroupKind = 1;
-
-bool IsUnknown(const TDefParameter* def)
-{
-    return !def || (SysDB && def == SysDB->UnknownParameter());
-}
-
-bool IsGroupReference(const TDefParameter* def)
-{
-    return def && (def->Typedef >> 8) == GroupReferenceClass;
-}
 
 // A sub-group that may become a row: a group whose definition list is missing or not empty.
 bool RowCandidate(const TImplScadaGroupItem* child)

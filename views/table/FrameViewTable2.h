@@ -113,6 +113,8 @@ public:
     void GetValueMinHeight(const TDefParameter* def, TImplScadaGroupItem* group, int& height);
     const TCellInfo& CellCache() const { return FCellCache; }
     TImplScadaGroupItem* CellGroup(const TCellInfo& cell) const;
+    // The cell's membership of the group's definition and its terminal's online flag.
+    void SetCellGroupState(TCellInfo& cell, const TImplScadaGroupItem* group) const;
 
     // ---- texts and hints ----
     void GridGetBoundText(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* rowObject,
