@@ -306,13 +306,15 @@ TEST_F(PanelConnection, ANamedReadyServerConnects)
 TEST_F(PanelConnection, NoReplyWithinFiveSeconds)
 {
     Open(0);
+    // The test's own server, no longer listening: a port of the machine's (the default one among
+    // them) may have a real server behind it.
     server.StopListening();
-    panel->txtPort->setText("not a port");
+    panel->txtPort->setText(QString::number(server.Port()));
     const std::uint32_t start = clock->Now();
     EXPECT_FALSE(panel->TestConnection());
     EXPECT_EQ(panel->panStatus->text(), Text(15209));
     EXPECT_GE(clock->Now() - start, 5000u);
-    EXPECT_EQ(session->Port, 2685); // the test takes the default for a port that is no number
+    EXPECT_EQ(session->Port, server.Port());
 }
 
 TEST_F(Panel, StatusLineAndBinding)
