@@ -63,6 +63,26 @@ TEST_F(TableView, OpensTheFormIntoGroupColumnsAndParameterRows)
     EXPECT_EQ(table->RowList().Count(), 9);
 }
 
+TEST_F(TableView, AFormWithoutGroupsFitsItsFixedColumnsAndWaitsForGroups)
+{
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.FormRecord =
+        static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::GraphFormID));
+    ASSERT_NE(record.FormRecord, nullptr);
+    SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    ASSERT_TRUE(PumpUntil([&] { return panel.Count(WM_VIEW_HAS_CONTENT) == 1; }, 3000));
+    // The column count is left as it was; the panel is fitted to the fixed columns alone.
+    EXPECT_EQ(Grid()->ColCount(), 5);
+    EXPECT_EQ(panel.rects.back().Right - panel.rects.back().Left, (13 + 1) + (40 + 1) + (244 + 1));
+    EXPECT_TRUE(table->InitialFill());
+    EXPECT_EQ(table->RowList().Count(), 0);
+    EXPECT_EQ(Grid()->RowCount(), 2);
+    // The host's size question changes nothing while there is nothing to show.
+    SendFormMessage(table, sys::WM_APP + 520, 0, 0);
+    EXPECT_TRUE(table->InitialFill());
+}
+
 TEST_F(TableView, CellsShowValuesWithUnitsAndParIDsOrPNs)
 {
     OpenTableForm();
