@@ -19,6 +19,7 @@ struct TParsValueEditOptions {
 struct TParsValueEditResult {
     std::int32_t Refusal = 0;
     std::int32_t Applied = 0;
+    bool operator==(const TParsValueEditResult&) const = default;
 };
 
 // Prepares the frame for the selection, shows it modally and, when the user confirms, applies the

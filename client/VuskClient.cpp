@@ -15,6 +15,7 @@
 #include "client/ExBaseDevice.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
+#include "client/UsersClientFactory.h"
 #include "client/UserGroupsList.h"
 #include "client/VuskClientCanTerminals.h"
 #include "client/VuskClientTables.h"
@@ -37,7 +38,7 @@ TVuskClient::TVuskClient()
     AlarmsClient = std::make_unique<TScadaClientAlarmsEx>(this);
     LoggingClient = std::make_unique<TScadaClientLoggingEx>(this);
     Tables = std::make_unique<TVuskClientTables>(this);
-    UsersClient = std::make_unique<TScadaClientUsers>(this);
+    UsersClient = MakeUsersClient(*this);
     Logo = std::make_unique<TRemoteGraphicObject>(this);
     Logo->OwnerID = static_cast<std::uint32_t>(-1);
 

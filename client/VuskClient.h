@@ -87,6 +87,10 @@ public:
     std::unique_ptr<TCryptedValue> StoredCredential;
     // How long a login waits for the panel; negative: until it closes or the application ends.
     int LoginPanelWaitMs = -1;
+    // The last login's password was typed at this station, not a remembered one: only such a
+    // login speaks for someone at the station (it may unlock it). Set when the credentials are
+    // taken; the users client takes it when the login's user is known.
+    bool LoginPasswordTyped = false;
 
     std::int32_t ServerID() const { return ServerInfo.ServerNodeID; }
     void SetServerID(std::int32_t id) { ServerInfo.ServerNodeID = id; }

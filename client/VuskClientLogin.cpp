@@ -126,6 +126,7 @@ bool TVuskClient::StoredPasswordFor(const QString& userName, QString& password)
 
 bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool tryStored, QString& password)
 {
+    LoginPasswordTyped = false;
     IVuskSessionHost* host = VuskSessionHost();
     if (!host)
         return false;
@@ -152,6 +153,7 @@ bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool
         return false;
     userName = panel->UserName();
     password = panel->TakePassword();
+    LoginPasswordTyped = true;
     return true;
 }
 

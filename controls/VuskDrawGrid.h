@@ -27,6 +27,8 @@ using TVuskGridDrawState = rtl::TSet<TVuskGridDrawStateItem>;
 // row objects. It sorts by a header click, offers a click-here-for-a-new-line row, an edit-state
 // indicator, cell buttons, a fading hover highlight and cell hints.
 class TVuskDrawGrid : public ui::TCustomDrawGrid, public ui::HintClient, public ui::CancelModeClient {
+    Q_OBJECT
+
 public:
     using TColumnSortMode = bkv::controls::grids::TColumnSortMode;
     using TEditEvent2 = rtl::TMethod<void(QWidget* ASender, void* APtr)>;

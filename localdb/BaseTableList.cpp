@@ -126,6 +126,12 @@ bool TBaseTableList::DeleteItem(TBaseListItem* record)
         if (IndexOf(record) >= 0)
             Remove(record);
     });
+    // An outer savepoint that rolls back brings the rows back: the record is no longer leaving.
+    Database->WhenRolledBack([this, record] {
+        if (IndexOf(record) >= 0)
+            if (auto* kept = dynamic_cast<TBaseRecordItem*>(record))
+                kept->DeletePending = false;
+    });
     savepoint.Commit();
     return true;
 }

@@ -99,6 +99,7 @@ TSysDB::TSysDB(bool readOnly, const QString& fileName) : ReadOnly(readOnly)
         CreateLists();
         CreateFallbackRecords();
         SetDefinitionsServices(this);
+        SetDefinitionValueServices(this);
     } catch (...) {
         if (SysDB == this)
             SysDB = nullptr;
@@ -188,6 +189,8 @@ TSysDB::~TSysDB()
 {
     if (::DefinitionsServices() == this)
         SetDefinitionsServices(nullptr);
+    if (::DefinitionValueServices() == this)
+        SetDefinitionValueServices(nullptr);
     Database->Close();
     Query.reset();
     // Records that link others go before the records they link to.

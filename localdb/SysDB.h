@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/DefinitionsServices.h"
+#include "model/DefinitionValues.h"
 #include "platform/db/DbValue.h"
 #include "platform/rtl/DateTime.h"
 
@@ -50,7 +51,7 @@ struct TVersionEntry;
 // table lists that hold its rows in memory, the fallback records that lookups give for unknown
 // ids, the current language with its texts and memos, the shared images and the numbering of
 // new text and memo ids. Construct it once; the first `SetLanguage` loads everything.
-class TSysDB : public TDefinitionsServices {
+class TSysDB : public TDefinitionsServices, public TDefinitionValueServices {
 public:
     // Opens `fileName` exclusively (read-only when asked); a missing file shows
     // "sysDB niet gevonden!" and raises db::EDatabaseError.
@@ -144,6 +145,8 @@ public:
 
     // What the value model reads from the definitions (registered while this object lives).
     std::uint8_t TypedefToContentType(std::uint16_t typedefWord) const override;
+    // TDefinitionValueServices: the raw form the definition's Typedef gives the value.
+    std::int64_t ValueToRaw(const TDefParameter& def, const bkv::parvalue::TParValue3& value) const override;
     QString GetParCodeName(std::uint32_t n) const override;
     QString EnumItemText(std::uint16_t enumId, std::uint16_t item) const override;
     QString EnumTextByName(const QString& name, std::int32_t index) const override;

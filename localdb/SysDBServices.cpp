@@ -229,3 +229,8 @@ std::uint32_t TSysDB::DeviceVersionWord(const TDeviceVersionRecord& version) con
 {
     return version.Version;
 }
+
+std::int64_t TSysDB::ValueToRaw(const TDefParameter& def, const bkv::parvalue::TParValue3& value) const
+{
+    return static_cast<std::int64_t>(def.ValueToRaw(value));
+}

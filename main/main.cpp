@@ -1,3 +1,4 @@
+#include "app/core/MessageDialogs.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
@@ -5,20 +6,20 @@
 #include "client/ZuzudEdirKernel.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "views/editor/ParsValueEditorInstall.h"
 #include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
+#include "platform/ui/GuardedApplication.h"
 #include "views/desktop/FormDesktop.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Shows an exception that escapes a handler and carries on.
+    ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZurArovoViewer"));
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
-    sys::SetErrorMessageHandler([](const QString& text) { QMessageBox::warning(nullptr, QString(), text); });
+    sys::SetErrorMessageHandler(&ShowErrorBox);
     ui::InstallDesktopFileServices();
     RegisterCalibrationToolImpl();
     RegisterConventionalImpls();
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterTableView();
+    InstallParsValueEditor();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

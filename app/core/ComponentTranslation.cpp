@@ -4,6 +4,8 @@
 #include "app/core/UserSettings.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskCalendar.h"
+#include "controls/VuskColumn.h"
+#include "controls/VuskDrawGrid.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskStatusBar.h"
 #include "controls/VuskToolbar.h"
@@ -104,6 +106,15 @@ void TranslateCalendar(QObject* component, const TVuskCore& core)
     calendar->SetLocaleID(static_cast<rtl::LCID>(CurrentUserSettings.LocaleID));
 }
 
+// The data grid's columns carry their text ids; a column without one keeps its caption.
+void TranslateDrawGrid(QObject* component, const TVuskCore& core)
+{
+    TVuskGridColumns& columns = static_cast<TVuskDrawGrid*>(component)->Columns();
+    for (int i = 0; i < columns.Count(); ++i)
+        if (TVuskColumn* column = columns.GetItem(i); column->TextID != 0)
+            column->SetCaption(core.GetText(column->TextID));
+}
+
 TranslatorTable& Table()
 {
     static TranslatorTable table = [] {
@@ -128,6 +139,7 @@ TranslatorTable& Table()
         t.Exact.insert(&TVuskToolbar::staticMetaObject, &TranslateToolbar);
         t.Exact.insert(&TVuskCalendar::staticMetaObject, &TranslateCalendar);
         t.WithDescendants.push_back({&TVuskSimpleMenu::staticMetaObject, &TranslateSimpleMenu});
+        t.WithDescendants.push_back({&TVuskDrawGrid::staticMetaObject, &TranslateDrawGrid});
         return t;
     }();
     return table;

@@ -4,6 +4,7 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMessageBox>
@@ -57,6 +58,13 @@ TDialogRunner SetDialogRunner(TDialogRunner runner)
 int ShowDialogModal(QDialog& dialog)
 {
     return RunDialog(dialog);
+}
+
+void ShowErrorBox(const QString& text)
+{
+    QMessageBox dialog(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                       MainFormWidget());
+    RunDialog(dialog);
 }
 
 int AskYesNo(std::int16_t captionTextId, const QString& message)

@@ -20,6 +20,9 @@ TDialogRunner SetDialogRunner(TDialogRunner runner);
 
 // Runs any built dialog modally as the prompts here are run, so tests answer it the same way.
 int ShowDialogModal(QDialog& dialog);
+// The program's error box (the platform's error message is shown through it): the text with an
+// error sign and one OK button, modal over the main form.
+void ShowErrorBox(const QString& text);
 // 6 for Yes, 7 for No, 2 when closed otherwise.
 int AskYesNo(std::int16_t captionTextId, const QString& message);
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);

@@ -4,6 +4,7 @@
 #include "app/core/MainWindowLink.h"
 #include "app/core/NewServerWizard.h"
 #include "app/core/VuskCore.h"
+#include "client/SessionUnitServices.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -252,9 +253,12 @@ void TPlaceholderDesktop::ClosePanel(TVuskFloatPanel* panel)
     delete panel;
 }
 
-void TPlaceholderSingleton::ShowEditor()
+void TPlaceholderSingleton::ShowEditor(TVuskClient* session)
 {
     auto* form = new TPlaceholderForm(MainFormWidget(), 0, name);
+    // The editor works on the server it was opened for, as a view is bound to its session.
+    if (session)
+        SetFormClient(session, &form->Messages());
     form->show();
 }
 

@@ -73,7 +73,7 @@ private:
 class TPlaceholderSingleton : public IViewerSingleton {
 public:
     explicit TPlaceholderSingleton(QString name) : name(std::move(name)) {}
-    void ShowEditor() override;
+    void ShowEditor(TVuskClient* session) override;
     const QString& Name() const { return name; }
 
 private:

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class TVuskClient;
+
 class QObject;
 class QPainter;
 class TBaseListItem;
@@ -53,7 +55,8 @@ struct TViewClass {
 class IViewerSingleton {
 public:
     virtual ~IViewerSingleton() = default;
-    virtual void ShowEditor() = 0;
+    // Shows the application's editor for the server of that session (null: none chosen).
+    virtual void ShowEditor(TVuskClient* session) = 0;
 };
 using TSingletonClass = std::function<std::unique_ptr<IViewerSingleton>()>;
 

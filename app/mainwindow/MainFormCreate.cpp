@@ -380,6 +380,9 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     closing = true;
+    // From here no channel event reaches a window that is half closed, and a wait for a login
+    // or a session ends.
+    SetApplicationTerminating(true);
     FormClose();
     event->accept();
     if (OnClosed)

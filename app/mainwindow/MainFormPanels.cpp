@@ -21,6 +21,8 @@ namespace {
 
 constexpr int OnlinePanel = 6;
 constexpr std::int32_t DashboardViewID = 5;
+constexpr std::int32_t PasswordNotCheckedText = 15440;
+constexpr std::int32_t PasswordNotCheckedHint = 15441;
 
 // The wait animation: 26 frames running over the cells 0..12 and back, then a hold.
 constexpr int WaitCellSize = 48;
@@ -64,8 +66,16 @@ sys::LResult TfrmMain::ShowConfigView(std::int32_t viewId, bool show)
 
 void TfrmMain::UpdateOnlinePanel()
 {
-    VuskStatusBar1->Panels().GetItem(OnlinePanel)->SetCaption(FActiveConnection ? FActiveConnection->GetUsersStatusText()
-                                                                                  : QString());
+    QString text = FActiveConnection ? FActiveConnection->GetUsersStatusText() : QString();
+    // A server too old to take a password accepted the login without one: the operator is told
+    // for as long as that login stands.
+    const bool unchecked = FActiveConnection && FActiveConnection->Session && FActiveConnection->PasswordUnchecked;
+    if (unchecked) {
+        const QString notice = VuskCore->GetText(PasswordNotCheckedText);
+        text = text.isEmpty() ? notice : text + QStringLiteral(" - ") + notice;
+    }
+    VuskStatusBar1->Panels().GetItem(OnlinePanel)->SetCaption(text);
+    VuskStatusBar1->setToolTip(unchecked ? VuskCore->GetText(PasswordNotCheckedHint) : QString());
     VuskStatusBar1->update();
 }
 

@@ -291,6 +291,11 @@ void TMainSessionHost::WriteRegistryBinary(int root, const QString& keyPath, con
     WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) { registry.WriteBinaryData(name, value); });
 }
 
+bool TMainSessionHost::RememberDesktopLocation() const
+{
+    return CurrentUserSettings.RememDesktopLoc;
+}
+
 QString TMainSessionHost::ReadXmlSetting(const QString& section, const QString& key) const
 {
     return ::ReadXmlSetting(section, key);
@@ -329,6 +334,11 @@ QString TMainSessionHost::GetText(std::int32_t textId) const
 void TMainSessionHost::ShowPopupMessage(const QString& text, int kind, const QString& caption)
 {
     ::ShowPopupMessage(text, kind, caption);
+}
+
+QString TMainSessionHost::RelativeDateTimeText(double dateTime) const
+{
+    return FormatRelativeDateTime(dateTime);
 }
 
 bool TMainSessionHost::ReadFormSetting(std::int32_t formId, const QString& name, QString& value) const

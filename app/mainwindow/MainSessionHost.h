@@ -73,6 +73,7 @@ public:
     void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override;
     QString GetText(std::int32_t textId) const override;
     void ShowPopupMessage(const QString& text, int kind, const QString& caption) override;
+    QString RelativeDateTimeText(double dateTime) const override;
     bool ReadFormSetting(std::int32_t formId, const QString& name, QString& value) const override;
     void WriteFormSetting(std::int32_t formId, const QString& name, const QString& value) override;
 

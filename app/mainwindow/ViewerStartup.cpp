@@ -3,6 +3,7 @@
 #include "app/core/CoreGlobals.h"
 #include "app/mainwindow/MainForm.h"
 #include "app/mainwindow/MainSessionHost.h"
+#include "app/mainwindow/ViewerServices.h"
 #include "app/explorer/ServerContent.h"
 #include "app/core/SplashForm.h"
 #include "app/core/ViewPlaceholders.h"
@@ -70,6 +71,7 @@ void RunStartedViewer(const TViewerStartOptions& options)
     RegisterAllViews();
     TDirectoryGuard directory;
     TMainSessionHost sessionHost;
+    TViewerServices services;
     auto mainForm = std::make_unique<TfrmMain>();
     const auto quitLoop = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
     if (options.WhenShown)

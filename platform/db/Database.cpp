@@ -162,7 +162,13 @@ void TDatabase::WhenCommitted(std::function<void()> action)
     if (savepointDepth == 0 || pendingActions.empty())
         action();
     else
-        pendingActions.back().push_back(std::move(action));
+        pendingActions.back().Committed.push_back(std::move(action));
+}
+
+void TDatabase::WhenRolledBack(std::function<void()> action)
+{
+    if (savepointDepth != 0 && !pendingActions.empty())
+        pendingActions.back().RolledBack.push_back(std::move(action));
 }
 
 void TDatabase::ExecuteScript(const QString& sql)

@@ -65,6 +65,10 @@ public:
     // Runs `action` once the change made so far is durable: at once outside savepoints, else when
     // the outermost savepoint is committed; dropped when its savepoint rolls back.
     void WhenCommitted(std::function<void()> action);
+    // Runs `action` when the change made so far is undone: when the savepoint open now, or an
+    // outer one, rolls back; dropped once the outermost savepoint is committed (and at once
+    // outside savepoints, where nothing can be undone any more).
+    void WhenRolledBack(std::function<void()> action);
 
     // The open connection; raises EDatabaseError when the database is closed.
     sqlite3* Handle() const;
@@ -84,7 +88,12 @@ private:
     QString databaseName;
     sqlite3* connection = nullptr;
     int savepointDepth = 0;
-    std::vector<std::vector<std::function<void()>>> pendingActions; // one list per open savepoint
+    // The actions waiting on each open savepoint, the innermost last.
+    struct TSavepointActions {
+        std::vector<std::function<void()>> Committed;
+        std::vector<std::function<void()>> RolledBack;
+    };
+    std::vector<TSavepointActions> pendingActions;
 };
 
 // Makes the database file `path` from SQL scripts run in one transaction into a fresh file beside

@@ -37,18 +37,22 @@ void TSavepoint::Commit()
         return;
     open = false;
     database.savepointDepth = level - 1;
-    std::vector<std::function<void()>> actions;
+    TDatabase::TSavepointActions actions;
     if (!database.pendingActions.empty()) {
         actions = std::move(database.pendingActions.back());
         database.pendingActions.pop_back();
     }
     database.ExecuteScript("RELEASE " + SavepointName(level));
     if (!database.pendingActions.empty()) {
-        for (auto& action : actions)
-            database.pendingActions.back().push_back(std::move(action));
+        // An outer savepoint may still undo this one's work: both kinds wait on it.
+        auto& outer = database.pendingActions.back();
+        for (auto& action : actions.Committed)
+            outer.Committed.push_back(std::move(action));
+        for (auto& action : actions.RolledBack)
+            outer.RolledBack.push_back(std::move(action));
         return;
     }
-    for (auto& action : actions)
+    for (auto& action : actions.Committed)
         action();
 }
 
@@ -58,10 +62,16 @@ void TSavepoint::Rollback()
         return;
     open = false;
     database.savepointDepth = level - 1;
-    if (!database.pendingActions.empty())
+    TDatabase::TSavepointActions actions;
+    if (!database.pendingActions.empty()) {
+        actions = std::move(database.pendingActions.back());
         database.pendingActions.pop_back();
+    }
     if (database.Connected())
         database.ExecuteScript("ROLLBACK TO " + SavepointName(level) + "; RELEASE " + SavepointName(level));
+    // Told from the innermost change outward, as the changes are undone.
+    for (auto it = actions.RolledBack.rbegin(); it != actions.RolledBack.rend(); ++it)
+        (*it)();
 }
 
 } // namespace db

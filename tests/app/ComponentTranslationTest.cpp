@@ -3,6 +3,8 @@
 #include "app/core/ComponentTranslation.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskCalendar.h"
+#include "controls/VuskColumn.h"
+#include "controls/VuskDrawGrid.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskStatusBar.h"
 #include "controls/VuskToolbar.h"
@@ -188,8 +190,17 @@ TEST_F(ComponentTranslationTest, TheProgramsBarsAndButtonsTakeTheirTextIds)
     ASSERT_TRUE(VuskCore->SetLanguage(8));
     auto* calendar = new TVuskCalendar(&form);
     calendar->TodayTextID = 107;
+    // A view's grid is a class of its own below the data grid.
+    struct TViewGrid : TVuskDrawGrid {
+        using TVuskDrawGrid::TVuskDrawGrid;
+    };
+    auto* grid = new TViewGrid(&form);
+    grid->Columns().Add()->TextID = 108;
+    grid->Columns().Add()->SetCaption("design");
 
     VuskCore->TranslateComponents(&form);
+    EXPECT_EQ(grid->Columns().GetItem(0)->Caption(), "Column");
+    EXPECT_EQ(grid->Columns().GetItem(1)->Caption(), "design");
     EXPECT_EQ(button->Caption(), "Close");
     EXPECT_EQ(bar->Panels().GetItem(0)->Caption(), "Group");
     EXPECT_EQ(bar->Panels().GetItem(1)->Caption(), "design");

@@ -159,6 +159,37 @@ TEST_F(MainStatusBar, TheServerPanelShowsTheConnectionState)
     EXPECT_NE(none.copy(22, 3, none.width() - 22, 16), ready.copy(22, 3, ready.width() - 22, 16));
 }
 
+TEST_F(MainStatusBar, ALoginWithoutAPasswordCheckIsSaidInTheOnlinePanelInEitherLanguage)
+{
+    TVuskClient& active = Activate(141);
+    TScadaUserInfo user;
+    user.UserName = QStringLiteral("piet");
+    active.Session = &user;
+    active.PasswordUnchecked = true;
+    TVuskStatusBarPanel* online = bar->Panels().GetItem(6);
+    struct Case {
+        std::int32_t language;
+        const char* text;
+        const char* hintStart;
+    };
+    for (const Case& c : {Case{1, "Wachtwoord niet gecontroleerd", "Deze server"},
+                          Case{2, "Password not checked", "This server"}}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(c.language));
+        form->Messages().SendMessage(sys::WM_APP + 402, 55, 0);
+        EXPECT_EQ(online->Caption(), c.text);
+        EXPECT_TRUE(bar->toolTip().startsWith(c.hintStart)) << bar->toolTip().toStdString();
+    }
+    const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+    if (!folder.isEmpty())
+        Grab().save(folder + QStringLiteral("/status-password-not-checked.png"));
+
+    // The next login checks the password again: the notice goes.
+    active.PasswordUnchecked = false;
+    form->Messages().SendMessage(sys::WM_APP + 402, 55, 0);
+    EXPECT_EQ(online->Caption(), QString());
+    EXPECT_TRUE(bar->toolTip().isEmpty());
+}
+
 TEST_F(MainStatusBar, TheUnreadNoticeShowsOncePerIncrease)
 {
     Activate(146);

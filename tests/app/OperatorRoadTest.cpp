@@ -5,6 +5,7 @@
 #include "app/explorer/ExplorerSearches.h"
 #include "app/core/ViewOpenRecord.h"
 #include "app/mainwindow/KeypadKey.h"
+#include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
 #include "app/core/NewServerWizard.h"
@@ -121,6 +122,8 @@ protected:
         return nullptr;
     }
 
+    // The services the program installs at start-up, among them the users client of each session.
+    TViewerServices services;
     fake::FakeServer server;
     DemoInstallation plant{server};
     TServerContentBuilder builder;
@@ -172,6 +175,9 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(loginShown);
     ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
     EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, DemoInstallation::ServerBlob), "operator");
+    // The operator who logged in has a settings record of his own, and it is the current one.
+    ASSERT_NE(FindUserSettings(QStringLiteral("operator")), nullptr);
+    EXPECT_EQ(CurrentUserSettings.UserName, "operator");
 
     // The explorer holds both sites, each with its forms host, folder, forms and terminals.
     ASSERT_TRUE(PumpUntil([&] {
@@ -271,6 +277,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     english->trigger();
     EXPECT_EQ(CurrentUserSettings.LanguageID, 2);
     EXPECT_NE(form->mnuLock->text(), homeCaption);
+    const QString englishCaption = form->mnuLock->text();
     const QImage inEnglish = Grab("english");
     EXPECT_EQ(table->Grid()->GetColumn(2)->Caption(), QStringLiteral("Description"));
     EXPECT_NE(homeDescription, QStringLiteral("Description"));
@@ -282,14 +289,38 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_EQ(form->mnuLock->text(), homeCaption);
     EXPECT_NE(Grab("home-language"), inEnglish);
 
+    // A second operator logs in at the station: his own settings, and with them his language.
+    WriteUserSetting(QStringLiteral("klaas"), QStringLiteral("LanguageID"), 2);
+    bool klaasTyped = false;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        TLoginPanel* panel = LoginPanel();
+        if (klaasTyped || !panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+            !panel->Controls().LoginButton->isVisible())
+            return;
+        klaasTyped = true;
+        panel->Controls().UserEdit->setText(QStringLiteral("klaas"));
+        panel->Controls().PasswordEdit->setText(QStringLiteral("wachtwoord"));
+        panel->Controls().LoginButton->click();
+    });
+    user.start(10);
+    form->mnuLoginAsClick();
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("klaas"); }, 5000))
+        << server.ReceivedWith('U', 51).size() << " typed " << klaasTyped;
+    user.stop();
+    ASSERT_NE(FindUserSettings(QStringLiteral("klaas")), nullptr);
+    EXPECT_EQ(CurrentUserSettings.LanguageID, 2);
+    EXPECT_EQ(form->mnuLock->text(), englishCaption);
+    EXPECT_EQ(FindUserSettings(QStringLiteral("piet"))->LanguageID, home); // his own stays his
+
     // Closing logs off at the server and keeps the explorer's arrangement.
     const QString expandedKey = session->GetRegistryPath(session->RegistryRoot, 0);
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
     EXPECT_EQ(server.ReceivedWith('U', 60).size(), 1u);
     form.reset();
-    // The window's settings stay those of the nameless operator after a panel login.
-    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users"), "TreeWidth"));
+    // The window's settings are kept under each operator who logged in.
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\piet"), "TreeWidth"));
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\klaas"), "TreeWidth"));
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
     EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
 }

@@ -1,10 +1,20 @@
 #include "AppFixtures.h"
 
+#include "app/core/DrawGridColumnWidths.h"
 #include "app/core/GridColumnWidths.h"
 #include "app/mainwindow/MainSessionHost.h"
 #include "app/core/SettingsRegistry.h"
+#include "app/core/ValueUtilities.h"
+#include "client/ClientCore.h"
+#include "controls/VuskColumn.h"
+#include "controls/VuskDrawGrid.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
 
 #include <QtEndian>
+
+#include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -294,6 +304,33 @@ TEST_F(SettingsTest, GridColumnWidthsAreStoredByColumnIdentifier)
     EXPECT_EQ(untouched.Columns[0].second, 1);
 }
 
+TEST_F(SettingsTest, ADataGridKeepsItsColumnWidthsThroughItsAdapter)
+{
+    auto columns = [](TVuskDrawGrid& grid) {
+        std::vector<std::pair<int, int>> list;
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            list.emplace_back(grid.Columns().GetItem(i)->ColumnID, grid.Columns().GetItem(i)->Width());
+        return list;
+    };
+    TVuskDrawGrid stored;
+    for (auto [id, width, visible] : {std::tuple{7, 50, true}, std::tuple{12, 90, false}}) {
+        TVuskColumn* column = stored.Columns().Add();
+        column->ColumnID = id;
+        column->SetWidth(width);
+        column->SetVisible(visible); // a hidden column keeps its width too
+    }
+    SaveGridColumnWidths(4, 1, TDrawGridColumnWidths(stored));
+
+    TVuskDrawGrid restored;
+    for (int id : {12, 3, 7})
+        restored.Columns().Add()->ColumnID = id;
+    TDrawGridColumnWidths adapter(restored);
+    LoadGridColumnWidths(4, 1, adapter);
+    const int untouched = restored.Columns().GetItem(1)->Width();
+    EXPECT_EQ(columns(restored), (std::vector<std::pair<int, int>>{{12, 90}, {3, untouched}, {7, 50}}));
+    EXPECT_FALSE(adapter.SetColumnWidthByIdentifier(99, 10));
+}
+
 } // namespace
 
 // Sessions keep their per-server settings through the program's host: what they write under one
@@ -321,4 +358,21 @@ TEST_F(SettingsTest, SessionsReadAndWriteServerSettingsThroughTheHost)
     host.DeleteRegistryValue(user, key, "Name");
     EXPECT_FALSE(host.ReadRegistryValue(user, key, "Name", value));
     EXPECT_TRUE(host.ReadRegistryBinary(user, key, "Missing").isEmpty());
+}
+
+// What views ask of the sessions' host: whether desktops keep their place, by the current user's
+// "RememDesktopLoc", and dates in the core's relative words.
+TEST_F(SettingsTest, TheHostAnswersDesktopPlacesAndRelativeDatesForTheViews)
+{
+    MakeCore();
+    TMainSessionHost host;
+    for (bool remember : {true, false}) {
+        WriteUserSetting(QStringLiteral("anna"), QStringLiteral("RememDesktopLoc"), remember);
+        LoadUserSettings(CurrentUserSettings, QStringLiteral("anna"));
+        EXPECT_EQ(host.RememberDesktopLocation(), remember);
+    }
+    const double yesterdayNoon = std::floor(rtl::Now()) - 0.5;
+    EXPECT_EQ(ClientRelativeDateTimeText(yesterdayNoon), FormatRelativeDateTime(yesterdayNoon));
+    EXPECT_NE(ClientRelativeDateTimeText(yesterdayNoon), rtl::DateTimeToStr(yesterdayNoon));
+    CurrentUserSettings = TUserSettings();
 }

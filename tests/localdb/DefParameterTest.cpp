@@ -12,6 +12,7 @@
 #include "localdb/TableQuantities.h"
 #include "localdb/TableStrings.h"
 #include "localdb/TableUnits.h"
+#include "model/DefinitionValues.h"
 #include "model/ParValue3.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -381,6 +382,14 @@ TEST_F(DefParameterTest, TheValueModelReadsDefinitionsThroughTheRegisteredServic
     TDefParameter& parameter = Make(0x0013, 1);
     EXPECT_EQ(DefParameterContentType(parameter), 10);
     EXPECT_EQ(DefParameterFields(parameter).Typedef, 0x0013);
+
+    // The group model's raw values take the definition's Typedef, scale and mask.
+    ASSERT_EQ(DefinitionValueServices(), sysDB.get());
+    TDefParameter& scaled = Make(0x0001);
+    scaled.Factor = 0.1;
+    TParValue3 value{};
+    TParValue3::create_numeric(22, 0, 0, &value, 1.0, 2.25);
+    EXPECT_EQ(ValueToRaw(scaled, value), 23);
 }
 
 } // namespace

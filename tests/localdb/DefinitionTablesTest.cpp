@@ -8,6 +8,7 @@
 #include "localdb/ListParameters.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
+#include "model/DefinitionValues.h"
 #include "model/KPTObject.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
@@ -98,6 +99,7 @@ TEST_F(DefinitionTablesTest, TheSampleLoadsEveryTableAtStartUp)
     }
     sysDB.reset();
     EXPECT_EQ(DefinitionsServices(), nullptr);
+    EXPECT_EQ(DefinitionValueServices(), nullptr);
 
     // Older files: parameters with FK_UnitID only, applications with VersionsT.
     TSysDB& older = Load({FixtureSql("sysdb-older-layout.sql")});

@@ -3,6 +3,7 @@
 #include "localdb/BaseRecordItem.h"
 #include "localdb/BaseTableList.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Savepoint.h"
 #include "platform/db/Table.h"
 
 namespace {
@@ -170,6 +171,32 @@ TEST_F(TableListTest, RefusedOrFailedWritesLeaveListAndTableAlone)
     EXPECT_THROW(unloaded.DeleteItem(unloaded.FindByID(1)), db::EDatabaseError);
     EXPECT_EQ(unloaded.Count(), 1);
     EXPECT_EQ(RowCount(), 1);
+}
+
+TEST_F(TableListTest, AnOuterRollBackKeepsTheRecordAndEndsItsPendingDelete)
+{
+    TTableSamples& samples = OpenList();
+    samples.Load();
+    ASSERT_TRUE(samples.AddItem(NewRecord("shared")));
+    auto* record = static_cast<TSampleRecord*>(samples.FindByID(1));
+    {
+        db::TSavepoint outer(*sysDB->Database);
+        ASSERT_TRUE(samples.DeleteItem(record));
+        EXPECT_TRUE(record->DeletePending); // still in the list until the outer savepoint holds
+        EXPECT_EQ(samples.Count(), 1);
+    } // rolled back
+    EXPECT_EQ(RowCount(), 1);
+    ASSERT_EQ(samples.FindByID(1), record);
+    EXPECT_FALSE(record->DeletePending);
+
+    // Committed all the way out, the record leaves.
+    {
+        db::TSavepoint outer(*sysDB->Database);
+        ASSERT_TRUE(samples.DeleteItem(record));
+        outer.Commit();
+    }
+    EXPECT_EQ(samples.Count(), 0);
+    EXPECT_EQ(RowCount(), 0);
 }
 
 } // namespace

@@ -399,6 +399,36 @@ TEST_F(TableTest, SavepointsNestAndRollBack)
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(TableTest, RollBackNoticesReachTheirChangeAndOnlyIfItIsUndone)
+{
+    std::vector<std::string> told;
+    auto notice = [&told](const char* name) { return [&told, name] { told.emplace_back(name); }; };
+    database->WhenRolledBack(notice("outside")); // nothing left to undo
+    {
+        db::TSavepoint outer(*database);
+        database->WhenRolledBack(notice("outer"));
+        {
+            db::TSavepoint inner(*database);
+            database->WhenRolledBack(notice("inner kept"));
+            inner.Commit(); // the outer one may still undo it
+        }
+        {
+            db::TSavepoint inner(*database);
+            database->WhenRolledBack(notice("inner undone"));
+        }
+        EXPECT_EQ(told, (std::vector<std::string>{"inner undone"}));
+        outer.Rollback();
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"inner undone", "inner kept", "outer"}));
+    told.clear();
+    {
+        db::TSavepoint kept(*database);
+        database->WhenRolledBack(notice("committed"));
+        kept.Commit();
+    }
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(TableTest, BadFilesAndNamesRaiseClearErrors)
 {
     struct Case {

@@ -1,0 +1,14 @@
+#include "platform/ui/GuardedApplication.h"
+
+#include <gtest/gtest.h>
+
+// The program's own application object, for the tests of the program's start-up services: an
+// exception that escapes a handler is shown and the run goes on, as in the program.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::GuardedApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

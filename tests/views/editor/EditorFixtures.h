@@ -1,0 +1,213 @@
+#pragma once
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
+#include "client/ClientCore.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ImplScadaGroupsList.h"
+#include "client/ParameterInfoList.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ServerHandlerParameters.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "foundation/DefinitionsViews.h"
+#include "localdb/DefParameter.h"
+#include "localdb/DefUnit.h"
+#include "localdb/SysDB.h"
+#include "localdb/TableUnits.h"
+#include "platform/rtl/FormatSettings.h"
+#include "protocol/ScadaClientUsers.h"
+#include "tests/client/ClientFixtures.h"
+#include "tests/client/FakeSessionHost.h"
+#include "tests/fakeserver/OpenServer.h"
+#include "views/editor/FrameParsValueEdit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The application core as the editor sees it: texts (from the core when one is made, else the
+// ids the test gives) and the popups shown.
+class EditorCore : public IClientCore {
+public:
+    EditorCore() { SetClientCore(this); }
+    ~EditorCore() override { SetClientCore(nullptr); }
+
+    std::map<std::int32_t, QString> Texts;
+    std::vector<QString> Popups;
+
+    void SubscribeEvent(std::uint8_t, TEventCallback, void*) override {}
+    void UnsubscribeEvents(void*) override {}
+    void NotifyEvent(std::uint32_t, std::uint8_t, std::uint8_t, std::intptr_t) override {}
+    QString GetText(std::int32_t textId) const override
+    {
+        if (VuskCore)
+            return VuskCore->GetText(textId);
+        const auto found = Texts.find(textId);
+        return found != Texts.end() ? found->second : QStringLiteral("#%1").arg(textId);
+    }
+    void ShowPopupMessage(const QString& text, int, const QString&) override { Popups.push_back(text); }
+};
+
+// Types the text into the edit as the keyboard would.
+inline void Type(QWidget* edit, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+// A session of protocol 141 on the fake server with the sample definitions database, a terminal
+// (4) with three groups (10, 11, 12) and a logged-in station user; the test makes the parameter
+// definitions it needs and answers the editor's dialog.
+class EditorFixture : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t Terminal = 4;
+
+    EditorCore core;
+    FakeSessionHost host;
+    fake::FakeServer server;
+    QTemporaryDir folder;
+    std::unique_ptr<TSysDB> sysdb;
+    std::unique_ptr<TVuskClient> session;
+    TImplScadaGroupItem* a = nullptr;
+    TImplScadaGroupItem* b = nullptr;
+    TImplScadaGroupItem* c = nullptr;
+    std::vector<TDefParameter*> definitions;
+    // The definitions the groups are bound to: the last one made for each ParID.
+    class BoundDefinitions : public IParameterList {
+    public:
+        std::vector<TDefParameter*>* defs = nullptr;
+        void SetFilter(std::uint32_t, std::uint32_t) override {}
+        void Refresh() override {}
+        std::int32_t Count() const override { return static_cast<std::int32_t>(defs->size()); }
+        const TDefParameter* Item(std::int32_t index) const override { return (*defs)[static_cast<std::size_t>(index)]; }
+        const TDefParameter* FindByParID(std::uint32_t parId) const override
+        {
+            for (auto it = defs->rbegin(); it != defs->rend(); ++it)
+                if ((*it)->ParID == parId)
+                    return *it;
+            return nullptr;
+        }
+        const TDefParameter* FindByPN(std::uint16_t) const override { return nullptr; }
+    } boundDefinitions;
+    std::function<int(QDialog&)> onDialog;
+    int valueMessages = 0; // each value comes in a later message
+    TDialogRunner previousRunner;
+    rtl::FormatSettings previousFormats;
+
+    void SetUp() override
+    {
+        boundDefinitions.defs = &definitions;
+        core.Texts[2492] = QStringLiteral("%1 not written");
+        previousFormats = rtl::DefaultFormatSettings();
+        rtl::DefaultFormatSettings() = rtl::FormatSettings();
+        const QString copy = folder.filePath(QStringLiteral("sysDB.sqlite"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        sysdb = std::make_unique<TSysDB>(true, copy);
+        sysdb->SetLanguage(2);
+        previousRunner = SetDialogRunner([this](QDialog& dialog) { return onDialog ? onDialog(dialog) : mrCancel; });
+        host.LocalLevel = 40;
+    }
+
+    void TearDown() override
+    {
+        SetDialogRunner(previousRunner);
+        if (session)
+            session->Online = false;
+        session.reset();
+        for (TDefParameter* def : definitions)
+            def->Release();
+        sysdb.reset();
+        rtl::DefaultFormatSettings() = previousFormats;
+    }
+
+    void StartSession(std::uint16_t protocol = 141)
+    {
+        ServeOpenServer(server, {}, protocol);
+        session = std::make_unique<TVuskClient>();
+        session->Port = server.Port();
+        session->Hosts << QStringLiteral("127.0.0.1");
+        session->ServerInfo.ProtocolVersion = protocol;
+        session->ServerInfo.LoginRequired = false;
+        session->LoginPanelWaitMs = 0;
+        session->ShutdownWaitMs = 1000;
+        session->ConnectTimeoutMs = 2000;
+        session->RequestTimeoutMs = 500;
+        session->AnswerWaitMs = 500;
+        ASSERT_TRUE(Connect(*session));
+        // The login runs on its own: let it finish, then the test decides who is logged in.
+        PumpFor(200);
+        session->UsersClient->ClearSessions(true);
+        session->ServerInfo.ProtocolVersion = protocol;
+        session->Terminals->Valid = true;
+        session->ParametersClient->ValuesReceived = true;
+        AddStationUser(7, QStringLiteral("anna"));
+        session->Session = session->UsersClient->Sessions.front().get();
+        TImplScadaGroupsList* list = session->ParametersClient->GetOrCreateTerminalGroups(Terminal);
+        a = list->GetOrAddServerGroup(Terminal, 10, 0);
+        b = list->GetOrAddServerGroup(Terminal, 11, 0);
+        c = list->GetOrAddServerGroup(Terminal, 12, 0);
+        for (TImplScadaGroupItem* group : {a, b, c}) {
+            group->Kind = 1;
+            group->DefParameters = &boundDefinitions;
+        }
+    }
+
+    void AddStationUser(std::uint32_t id, const QString& name)
+    {
+        auto user = std::make_unique<TScadaUserInfo>();
+        user->UserID = id;
+        user->UserName = name;
+        user->Level = 50;
+        user->MaxLevel = 50;
+        session->UsersClient->Sessions.push_back(std::move(user));
+    }
+
+    TDefUnit* Unit(std::int32_t id) const { return static_cast<TDefUnit*>(sysdb->Units->FindByID(id)); }
+
+    // A parameter definition of its own, freed with the fixture.
+    TDefParameter* Def(std::uint32_t parId, std::uint16_t typedefWord, double min = 0, double max = 100,
+                       std::int32_t systemUnit = 0)
+    {
+        auto* def = new TDefParameter();
+        def->AddRef();
+        def->ParID = parId;
+        def->PN = static_cast<std::uint16_t>(parId);
+        def->Typedef = typedefWord;
+        def->Typed = true;
+        def->Min = min;
+        def->Max = max;
+        def->Factor = 1.0;
+        if (systemUnit) {
+            def->SetSystemUnit(Unit(systemUnit));
+            def->SystemUnitID = systemUnit;
+        }
+        definitions.push_back(def);
+        return def;
+    }
+
+    void SetValue(TImplScadaGroupItem* group, const TDefParameter* def, double x)
+    {
+        bkv::parvalue::TParValue3 value{};
+        bkv::parvalue::TParValue3::create_numeric(def->GetContentType(), 0, 1000, &value, def->Factor, x);
+        StoreParValue(*group->Values, def->ParID, value, 45000.0 + ++valueMessages);
+    }
+
+    // The server takes ('P'13) or refuses ('P'12) every change set.
+    void AnswerChangeSets(std::uint8_t code) { server.Reply('P', 17, fake::Message('P', code, QByteArray(4, 0))); }
+
+    // The value text the frame's entry shows inside a running dialog.
+    static QLineEdit* ValueBox(QDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("txtValue")); }
+};

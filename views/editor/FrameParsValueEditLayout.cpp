@@ -1,0 +1,224 @@
+// The editor's layout by typedef class: the value panel filled by the class's set-up, then the
+// reason panel, the user selector, the width, the change history and the configuration alert.
+#include "views/editor/FrameParsValueEdit.h"
+
+#include "app/core/HostedPanel.h"
+#include "app/core/UserSettings.h"
+#include "app/core/VuskCore.h"
+#include "client/BaseDeviceData.h"
+#include "client/ClientCore.h"
+#include "client/ExBaseDevice.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ParChangesList.h"
+#include "client/ParameterInfoList.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "controls/VuskCheckListBox.h"
+#include "controls/VuskComboBox.h"
+#include "localdb/DefParameter.h"
+#include "protocol/ScadaClientUsers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+namespace {
+constexpr std::uint16_t ReasonProtocol = 140;
+constexpr std::uint16_t HistoryProtocol = 141;
+constexpr std::int32_t AlertLevel = 30;
+constexpr std::uint16_t AlertClass = 16;
+
+bool IsNumberClass(std::uint8_t typedefClass)
+{
+    return typedefClass == 0 || typedefClass == 5 || typedefClass == 10;
+}
+
+// Classes without an editor of their own are edited as numbers, with a warning.
+bool IsUnknownClass(std::uint8_t typedefClass)
+{
+    return typedefClass == 7 || typedefClass > 18;
+}
+} // namespace
+
+void TfrmParsValueEdit::LayoutEditor()
+{
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    FQuantitiesClick = nullptr;
+    FValueChoiceChange = nullptr;
+    const TParameterInfo& entry = FParameters->GetItem(0);
+    FInvalidValueText = ClientText(2425);
+    FOutOfRangeText = ClientText(2428);
+    QWidget* const hidden[] = {
+             cboDate, cboIOBoard01, cboValue, cboQuantities, labMinMax, labMinMaxValue, labMessage, labUnit, labIncr,
+             txtValue, txtIncr, txtValueHours, txtValueMinutes, txtValueSeconds, txtTime, lstBinairy, radIOBoard01,
+             txtIOIndex, btnMaakStrategy};
+    for (QWidget* control : hidden)
+        control->hide();
+    labMessage->clear();
+    FEditorFlags = 0;
+    FInputControl = nullptr;
+    if (FGivenValue)
+        FValue = *FGivenValue;
+    else if (entry.Group && entry.Definition)
+        FValue = entry.Group->GetParValue(entry.Definition->ParID);
+    const std::uint8_t typedefClass = entry.Definition ? static_cast<std::uint8_t>(entry.Definition->Typedef >> 8) : 0;
+    if (typedefClass == 18)
+        FChoiceValue = FValue;
+    SetupByTypedefClass(entry, typedefClass);
+    HookValueHint();
+
+    FitValuePanelHeight();
+    panEditor->resize(panEditor->width(), panValue->height());
+    txtReason->clear();
+    const std::uint16_t protocol = FSession ? FSession->GetServerInfo().ProtocolVersion : 0;
+    panReason->setVisible(FShowReasonAndHistory && protocol >= ReasonProtocol);
+    if (panReason->isVisibleTo(panEditor)) {
+        panReason->resize(panReason->width(), ReasonHeight);
+        panEditor->resize(panEditor->width(), panEditor->height() + ReasonHeight);
+    }
+    panUserSelector->hide();
+    SetupUserSelector();
+    panEditor->resize(EditorWidth, panEditor->height());
+    const bool history = FShowReasonAndHistory && protocol >= HistoryProtocol && FParameters->Count() == 1;
+    panHistory->setVisible(history);
+    if (history) {
+        panEditor->resize(panEditor->width() + panHistory->width(), panEditor->height());
+        panHistory->setGeometry(352, 0, panHistory->width(), panEditor->height());
+        FParChanges->RegisterNotify(TListNotifyMethod(this, &TfrmParsValueEdit::OnParChangesUpdate));
+    }
+    PlaceBottomPanels();
+}
+
+void TfrmParsValueEdit::SetupByTypedefClass(const TParameterInfo& entry, std::uint8_t typedefClass)
+{
+    // The editors of the other classes are not part of this frame yet: their parameters get an
+    // empty value panel, and applying builds nothing for them (which the run reports).
+    if (IsNumberClass(typedefClass)) {
+        SetupNumericEditor(entry);
+    } else if (IsUnknownClass(typedefClass)) {
+        labMessage->setText(ClientText(UnknownTypeTextID));
+        SetupNumericEditor(entry);
+    }
+}
+
+void TfrmParsValueEdit::HookValueHint()
+{
+    if (!FInputControl)
+        return;
+    FInputControl->setToolTip(QString());
+    const TParameterInfo& first = FParameters->GetItem(0);
+    for (std::int32_t i = 1; i < FParameters->Count(); ++i) {
+        const TDefParameter* def = FParameters->GetItem(i).Definition;
+        if (!def || !first.Definition || def->ParID != first.Definition->ParID || def->Group != first.Definition->Group)
+            return;
+    }
+    if (!first.Definition || first.Definition->FK_MemoID == 0)
+        return;
+    const QString memo = first.Definition->GetMemoText();
+    if (!memo.isEmpty() && CurrentUserSettings.ShowHints)
+        FInputControl->setToolTip(memo);
+}
+
+void TfrmParsValueEdit::FitValuePanelHeight()
+{
+    int bottom = 0;
+    for (QWidget* child : panValue->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(panValue))
+            bottom = std::max(bottom, child->geometry().bottom() + 1);
+    const int old = panValue->height();
+    panValue->setGeometry(0, 0, panEditor->width(), bottom + 7);
+    panEditor->resize(panEditor->width(), panEditor->height() - old + panValue->height());
+    PlaceBottomPanels();
+}
+
+void TfrmParsValueEdit::PlaceBottomPanels()
+{
+    const int width = panEditor->width();
+    panValue->resize(width, panValue->height());
+    int bottom = panEditor->height();
+    if (panConfigAlert->isVisibleTo(panEditor)) {
+        bottom -= panConfigAlert->height();
+        panConfigAlert->setGeometry(0, bottom, width, panConfigAlert->height());
+    }
+    if (panReason->isVisibleTo(panEditor)) {
+        bottom -= panReason->height();
+        panReason->setGeometry(0, bottom, width, panReason->height());
+    }
+}
+
+void TfrmParsValueEdit::OpenChangeHistory()
+{
+    if (FParameters->Count() != 1)
+        return;
+    const TParameterInfo& entry = FParameters->GetItem(0);
+    if (entry.Group && entry.Definition)
+        FParChanges->Open(entry.Group->Terminal, entry.Group->GroupID(), entry.Definition->ParID);
+}
+
+void TfrmParsValueEdit::ShowConfigAlert()
+{
+    const TParameterInfo& entry = FParameters->GetItem(0);
+    const TExTerminalDevice* terminal =
+        FSession && FSession->Terminals && entry.Group ? FSession->Terminals->FindByID(entry.Group->Terminal) : nullptr;
+    const TBaseDeviceData* data = terminal ? terminal->GetData() : nullptr;
+    const bool alert = data && data->FlagBit2 && FSession->GetEffectiveUserLevel() >= AlertLevel &&
+                       entry.Definition && entry.Definition->Class == AlertClass;
+    panConfigAlert->setVisible(alert);
+    if (alert) {
+        panEditor->resize(panEditor->width(), panEditor->height() + panConfigAlert->height());
+        PlaceBottomPanels();
+    }
+}
+
+void TfrmParsValueEdit::SetupUserSelector()
+{
+    const TScadaClientUsers* users = FSession ? FSession->UsersClient.get() : nullptr;
+    if (!users)
+        return;
+    const int offered = static_cast<int>(users->Sessions.size()) + users->FirstSessionHidden;
+    panUserSelector->setVisible(offered > 1);
+    if (offered <= 1)
+        return;
+    cboUsers->Items().Clear();
+    FUserIDs.clear();
+    cboUsers->Items().BeginUpdate();
+    for (std::size_t i = users->FirstSessionHidden == -1 ? 1 : 0; i < users->Sessions.size(); ++i) {
+        cboUsers->Items().Add(users->Sessions[i]->UserName);
+        FUserIDs.push_back(users->Sessions[i]->UserID);
+    }
+    cboUsers->Items().EndUpdate();
+    int current = -1;
+    for (std::size_t i = users->FirstSessionHidden == -1 ? 1 : 0, n = 0; i < users->Sessions.size(); ++i, ++n)
+        if (users->Sessions[i].get() == FSession->Session)
+            current = static_cast<int>(n);
+    cboUsers->SetItemIndex(current);
+    LabUser->adjustSize();
+    panEditor->resize(panEditor->width(), panEditor->height() + panUserSelector->height());
+    panUserSelector->move(8, panValue->height());
+}
+
+bool TfrmParsValueEdit::AllSameDefinition() const
+{
+    if (!FParameters || FParameters->Count() < 2)
+        return true;
+    const TDefParameter* first = FParameters->GetItem(0).Definition;
+    for (std::int32_t i = 1; i < FParameters->Count(); ++i) {
+        const TDefParameter* def = FParameters->GetItem(i).Definition;
+        if (!first || !def || def->ParID != first->ParID || def->Group != first->Group)
+            return false;
+    }
+    return true;
+}
+
+void TfrmParsValueEdit::OnParChangesUpdate(TNotificationList* list)
+{
+    if (list != FParChanges.get()) {
+        list->UnregisterNotify(TListNotifyMethod(this, &TfrmParsValueEdit::OnParChangesUpdate));
+        return;
+    }
+    boxHistory->update();
+}
