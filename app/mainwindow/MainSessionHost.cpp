@@ -291,11 +291,6 @@ void TMainSessionHost::WriteRegistryBinary(int root, const QString& keyPath, con
     WithRegistryKey(root, keyPath, [&](TBrakvelRegistry& registry) { registry.WriteBinaryData(name, value); });
 }
 
-bool TMainSessionHost::RememberDesktopLocation() const
-{
-    return CurrentUserSettings.RememDesktopLoc;
-}
-
 QString TMainSessionHost::ReadXmlSetting(const QString& section, const QString& key) const
 {
     return ::ReadXmlSetting(section, key);

@@ -47,7 +47,7 @@ void TfrmParsValueEdit::HoldSelectedGroups()
     if (!FParameters)
         return;
     for (std::int32_t i = 0; i < FParameters->Count(); ++i)
-        FHeldGroups.emplace_back(FParameters->GetItem(i).Group);
+        FHeldGroups.emplace_back(FParameters->GetItem(i).Group.get());
 }
 
 bool TfrmParsValueEdit::GroupStillListed(std::int32_t index) const

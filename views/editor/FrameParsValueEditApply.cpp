@@ -50,7 +50,7 @@ std::int32_t TfrmParsValueEdit::ConfirmAndApply()
         TfrmModal host(this, panEditor, ClientText(1117), ClientText(10111));
         FModalHost = &host;
         QString caption = ClientText(2413);
-        const TDefParameter* first = FParameters && FParameters->Count() > 0 ? FParameters->GetItem(0).Definition
+        const TDefParameter* first = FParameters && FParameters->Count() > 0 ? FParameters->GetItem(0).Parameter
                                                                             : nullptr;
         if (FParameters && AllSameDefinition() && first)
             caption += QStringLiteral("    -    ") + DefParameterCaption(*first);
@@ -141,7 +141,7 @@ std::int32_t TfrmParsValueEdit::ApplyEnteredValue(const QString& valueText)
             handler->BeginParChanges();
             if (!txtReason->toPlainText().isEmpty())
                 handler->SetChangeComment(txtReason->toPlainText());
-            if (handler->AddParChange(info.Group, info.Definition->ParID, user, entry.Value))
+            if (handler->AddParChange(info.Group.get(), info.Parameter->ParID, user, entry.Value))
                 ++added;
             else
                 ShowClientPopup(ClientText(SaveFailedTextID), IClientCore::PopupError);
@@ -162,9 +162,9 @@ std::int32_t TfrmParsValueEdit::ApplyEnteredValue(const QString& valueText)
 TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildNewValue(std::int32_t index, const TParameterInfo& entry,
                                                          const QString& valueText, TParValue3& value)
 {
-    if (!entry.Group || !entry.Definition)
+    if (!entry.Group || !entry.Parameter)
         return TPass::Failed;
-    const auto typedefClass = static_cast<std::uint8_t>(entry.Definition->Typedef >> 8);
+    const auto typedefClass = static_cast<std::uint8_t>(entry.Parameter->Typedef >> 8);
     // The value cases of the other classes are not part of this frame yet: they build nothing.
     if (!IsNumericPathClass(typedefClass))
         return TPass::Failed;
@@ -174,7 +174,7 @@ TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildNewValue(std::int32_t index, co
 TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildNumericValue(std::int32_t index, const TParameterInfo& entry,
                                                              const QString& valueText, TParValue3& value)
 {
-    const TDefParameter* def = entry.Definition;
+    const TDefParameter* def = entry.Parameter;
     const bool incrementEdited = txtIncr->isVisibleTo(panValue) && txtIncr->isModified();
     if (!txtValue->isModified() && !incrementEdited) {
         value = FValue;

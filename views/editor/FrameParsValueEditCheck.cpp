@@ -87,16 +87,16 @@ TSelectionCheck TfrmParsValueEdit::CheckSelection(TParameterInfoList* selection)
     FMaximum = -std::numeric_limits<double>::max();
 
     const TParameterInfo& first = selection->GetItem(0);
-    const std::uint16_t typedefWord = first.Definition ? first.Definition->Typedef : 0;
+    const std::uint16_t typedefWord = first.Parameter ? first.Parameter->Typedef : 0;
     const auto typedefClass = static_cast<std::uint8_t>(typedefWord >> 8);
     TQuantitySet quantities;
     std::size_t quantityCount = 0;
     std::int32_t start = 0;
     if (typedefClass == VariantClass) {
-        if (!FSession || !FSession->CanWritePar(first.Group, first.Definition, true))
+        if (!FSession || !FSession->CanWritePar(first.Group.get(), first.Parameter, true))
             return NotAllowed;
-        quantities.Enter(first.Definition->EnumSelection);
-        quantityCount = first.Definition->EnumSelection.size();
+        quantities.Enter(first.Parameter->EnumSelection);
+        quantityCount = first.Parameter->EnumSelection.size();
         FUnitType = GetMetaDataInt(&first, UnitTypeName, 1);
         FEnumName = DefaultEnumName;
         if (FUnitType == 1 || FUnitType == 2)
@@ -122,8 +122,8 @@ TSelectionCheck TfrmParsValueEdit::CheckSelection(TParameterInfoList* selection)
     };
     for (std::int32_t i = start; i < selection->Count(); ++i) {
         const TParameterInfo& entry = selection->GetItem(i);
-        const TDefParameter* def = entry.Definition;
-        if (!mayWrite(entry.Group, def))
+        const TDefParameter* def = entry.Parameter;
+        if (!mayWrite(entry.Group.get(), def))
             return NotAllowed;
         if (def->Typedef != typedefWord)
             return OtherType;
@@ -157,9 +157,9 @@ QString TfrmParsValueEdit::GetMetaDataText(const TParameterInfo* entry, const QS
                                            const QString& defaultValue) const
 {
     const TParMetaDataList* meta = FSession ? FSession->ParMetaData.get() : nullptr;
-    if (!meta || !entry || !entry->Group || !entry->Definition)
+    if (!meta || !entry || !entry->Group || !entry->Parameter)
         return defaultValue;
-    const QString text = meta->GetProperty(entry->Group->Terminal, entry->Group->GroupDefID, entry->Definition->ParID,
+    const QString text = meta->GetProperty(entry->Group->Terminal, entry->Group->GroupDefID, entry->Parameter->ParID,
                                            entry->Group->InstanceNumber, name);
     return text.isEmpty() ? defaultValue : text;
 }

@@ -63,9 +63,9 @@ void TfrmParsValueEdit::LayoutEditor()
     FInputControl = nullptr;
     if (FGivenValue)
         FValue = *FGivenValue;
-    else if (entry.Group && entry.Definition)
-        FValue = entry.Group->GetParValue(entry.Definition->ParID);
-    const std::uint8_t typedefClass = entry.Definition ? static_cast<std::uint8_t>(entry.Definition->Typedef >> 8) : 0;
+    else if (entry.Group && entry.Parameter)
+        FValue = entry.Group->GetParValue(entry.Parameter->ParID);
+    const std::uint8_t typedefClass = entry.Parameter ? static_cast<std::uint8_t>(entry.Parameter->Typedef >> 8) : 0;
     if (typedefClass == 18)
         FChoiceValue = FValue;
     SetupByTypedefClass(entry, typedefClass);
@@ -112,13 +112,13 @@ void TfrmParsValueEdit::HookValueHint()
     FInputControl->setToolTip(QString());
     const TParameterInfo& first = FParameters->GetItem(0);
     for (std::int32_t i = 1; i < FParameters->Count(); ++i) {
-        const TDefParameter* def = FParameters->GetItem(i).Definition;
-        if (!def || !first.Definition || def->ParID != first.Definition->ParID || def->Group != first.Definition->Group)
+        const TDefParameter* def = FParameters->GetItem(i).Parameter;
+        if (!def || !first.Parameter || def->ParID != first.Parameter->ParID || def->Group != first.Parameter->Group)
             return;
     }
-    if (!first.Definition || first.Definition->FK_MemoID == 0)
+    if (!first.Parameter || first.Parameter->FK_MemoID == 0)
         return;
-    const QString memo = first.Definition->GetMemoText();
+    const QString memo = first.Parameter->GetMemoText();
     if (!memo.isEmpty() && CurrentUserSettings.ShowHints)
         FInputControl->setToolTip(memo);
 }
@@ -155,8 +155,8 @@ void TfrmParsValueEdit::OpenChangeHistory()
     if (FParameters->Count() != 1)
         return;
     const TParameterInfo& entry = FParameters->GetItem(0);
-    if (entry.Group && entry.Definition)
-        FParChanges->Open(entry.Group->Terminal, entry.Group->GroupID(), entry.Definition->ParID);
+    if (entry.Group && entry.Parameter)
+        FParChanges->Open(entry.Group->Terminal, entry.Group->GroupID(), entry.Parameter->ParID);
 }
 
 void TfrmParsValueEdit::ShowConfigAlert()
@@ -166,7 +166,7 @@ void TfrmParsValueEdit::ShowConfigAlert()
         FSession && FSession->Terminals && entry.Group ? FSession->Terminals->FindByID(entry.Group->Terminal) : nullptr;
     const TBaseDeviceData* data = terminal ? terminal->GetData() : nullptr;
     const bool alert = data && data->FlagBit2 && FSession->GetEffectiveUserLevel() >= AlertLevel &&
-                       entry.Definition && entry.Definition->Class == AlertClass;
+                       entry.Parameter && entry.Parameter->Class == AlertClass;
     panConfigAlert->setVisible(alert);
     if (alert) {
         panEditor->resize(panEditor->width(), panEditor->height() + panConfigAlert->height());
@@ -205,9 +205,9 @@ bool TfrmParsValueEdit::AllSameDefinition() const
 {
     if (!FParameters || FParameters->Count() < 2)
         return true;
-    const TDefParameter* first = FParameters->GetItem(0).Definition;
+    const TDefParameter* first = FParameters->GetItem(0).Parameter;
     for (std::int32_t i = 1; i < FParameters->Count(); ++i) {
-        const TDefParameter* def = FParameters->GetItem(i).Definition;
+        const TDefParameter* def = FParameters->GetItem(i).Parameter;
         if (!first || !def || def->ParID != first->ParID || def->Group != first->Group)
             return false;
     }

@@ -59,7 +59,7 @@ bool IsTemperatureType(unsigned contentType)
 
 void TfrmParsValueEdit::SetupNumericEditor(const TParameterInfo& entry)
 {
-    const TDefParameter* def = entry.Definition;
+    const TDefParameter* def = entry.Parameter;
     txtValue->move(txtValue->x(), labWaarde->y() - 2);
     labMessage->show();
     QString unitText;
@@ -71,7 +71,7 @@ void TfrmParsValueEdit::SetupNumericEditor(const TParameterInfo& entry)
         FillUnitChoice(unit, unitText);
         cboQuantities->show();
     }
-    GetParEditLimits(FSession, entry.Group, *def, nullptr, FMinimum, FMaximum);
+    GetParEditLimits(FSession, entry.Group.get(), *def, nullptr, FMinimum, FMaximum);
     FUnit = GetParDisplayUnit(*def, nullptr);
     FQuantitiesClick = [this] { cboQuantitiesClick(); };
     ShowLimitsInUnit();
@@ -145,7 +145,7 @@ void TfrmParsValueEdit::LayParCodeChoice(const TParameterInfo& entry)
     const TTableParCodes* codes = SysDB ? SysDB->ParCodes.get() : nullptr;
     if (!codes)
         return;
-    for (const std::uint16_t wanted : entry.Definition->EnumSelection) {
+    for (const std::uint16_t wanted : entry.Parameter->EnumSelection) {
         for (int i = 0; i < codes->Count(); ++i) {
             const TDefParCode* code = ItemAt<TDefParCode>(*codes, i);
             if (code && code->Enabled && (wanted == AllParCodes || code->ID == wanted))
@@ -187,7 +187,7 @@ void TfrmParsValueEdit::FillUnitChoice(const TDefUnit* unit, const QString& unit
 void TfrmParsValueEdit::cboQuantitiesClick()
 {
     const TParameterInfo& entry = FParameters->GetItem(0);
-    if (!entry.Definition || entry.Definition->TypeClass() == VariantClass)
+    if (!entry.Parameter || entry.Parameter->TypeClass() == VariantClass)
         return; // the variant editor's quantity choice is its own
     const int index = cboQuantities->GetItemIndex();
     const auto* unit = index >= 0 ? dynamic_cast<const TDefUnit*>(cboQuantities->Items().Objects(index)) : nullptr;
@@ -197,7 +197,7 @@ void TfrmParsValueEdit::cboQuantitiesClick()
         const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
         if (const std::optional<double> number = ReadEnteredNumber(txtValue->text(), fs))
             txtValue->setText(rtl::FloatToStr(
-                ConvertUnitValue(FUnit, unit, IsDifferenceClass(entry.Definition), *number), fs));
+                ConvertUnitValue(FUnit, unit, IsDifferenceClass(entry.Parameter), *number), fs));
     }
     FUnit = unit;
     ShowLimitsInUnit();
@@ -207,7 +207,7 @@ void TfrmParsValueEdit::txtValueChange()
 {
     if (!FParameters || FParameters->Count() == 0 || (FMinimum == 0 && FMaximum == 0))
         return;
-    const TDefParameter* def = FParameters->GetItem(0).Definition;
+    const TDefParameter* def = FParameters->GetItem(0).Parameter;
     const std::optional<double> read = ReadEnteredNumber(txtValue->text(), rtl::DefaultFormatSettings());
     bool readable = read.has_value();
     double number = 0;
@@ -249,10 +249,10 @@ QString TfrmParsValueEdit::GetValueAndUnitText(const TParValue3& value, const TP
                                                QString& unitText) const
 {
     unitText.clear();
-    if (!entry.Definition)
+    if (!entry.Parameter)
         return {};
     TValueDisplayFormat format;
-    entry.Definition->GetDisplayFormatForUnit(bkv::parvalue::QuantityOf(&value), format);
+    entry.Parameter->GetDisplayFormatForUnit(bkv::parvalue::QuantityOf(&value), format);
     const bkv::parvalue::ParValueParts parts = bkv::parvalue::FormatParValueParts(&value, format);
     unitText = parts.Unit;
     return parts.Value;
@@ -266,7 +266,7 @@ QString TfrmParsValueEdit::GetValueText(const TParValue3& value, const TParamete
 
 void TfrmParsValueEdit::ShowLimitsInUnit()
 {
-    const TDefParameter* def = FParameters->GetItem(0).Definition;
+    const TDefParameter* def = FParameters->GetItem(0).Parameter;
     const TDefUnit* system = def ? def->SystemUnit : nullptr;
     const bool difference = IsDifferenceClass(def);
     const QString low = TDefUnit::ValueToText(FUnit, QString(), ConvertUnitValue(system, FUnit, difference, FMinimum));

@@ -40,7 +40,7 @@ TRoad AskImplementations(TParameterInfoList& selection, bool& refused)
     refused = false;
     bool together = true;
     for (std::int32_t i = selection.Count() - 1; i >= 0; --i) {
-        TImplScadaGroupItem* group = selection.GetItem(i).Group;
+        TImplScadaGroupItem* group = selection.GetItem(i).Group.get();
         if (!group || !group->Implementation || group->GroupDefID == StrategyGroupDef)
             continue;
         const std::int32_t answer = group->Implementation->CheckMultiEdit(selection);
@@ -54,7 +54,7 @@ TRoad AskImplementations(TParameterInfoList& selection, bool& refused)
     if (together)
         return TRoad::Frame;
     for (std::int32_t i = 0; i < selection.Count(); ++i) {
-        TImplScadaGroupItem* group = selection.GetItem(i).Group;
+        TImplScadaGroupItem* group = selection.GetItem(i).Group.get();
         if (group && group->Implementation && group->Implementation->EditParameters(selection))
             return TRoad::Done;
     }
@@ -64,7 +64,7 @@ TRoad AskImplementations(TParameterInfoList& selection, bool& refused)
 TRoad TakeStrategyRoad(TVuskClient* session, TParameterInfoList& selection)
 {
     const TParameterInfo& first = selection.GetItem(0);
-    const TDefParameter* def = first.Definition;
+    const TDefParameter* def = first.Parameter;
     if (!def->IsStrategyParameter())
         return TRoad::Frame;
     const TParValue3 value = first.Group->GetParValue(def->ParID);
@@ -92,7 +92,7 @@ TRoad TakeLinkRoad(TParameterInfoList& selection)
     TImplScadaGroupsList* list = first.Group->GetOwnerList();
     if (!list)
         return TRoad::Frame;
-    std::uint16_t number = first.Definition->PN;
+    std::uint16_t number = first.Parameter->PN;
     if (first.Group->SegmentFunction() == 0)
         number = static_cast<std::uint16_t>(number + first.Group->ParListOffset);
     std::uint32_t keyAddress = first.Group->IndexWord;
@@ -128,8 +128,8 @@ void ShowParsValueEditor(TVuskClient* session, TParameterInfoList& selection)
         return;
     }
     const TParameterInfo& first = selection.GetItem(0);
-    if (first.Group && first.Definition) {
-        const TRoad road = (first.Definition->Class & StrategyClassBit) ? TakeStrategyRoad(session, selection)
+    if (first.Group && first.Parameter) {
+        const TRoad road = (first.Parameter->Class & StrategyClassBit) ? TakeStrategyRoad(session, selection)
                                                                         : TakeLinkRoad(selection);
         if (road == TRoad::Done)
             return;
