@@ -15,6 +15,7 @@
 #include "app/core/ViewRegistry.h"
 #include "client/FormsList.h"
 #include "client/ScadaClientParameters.h"
+#include "client/ImplScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
 #include "platform/rtl/DateTime.h"
@@ -25,10 +26,6 @@
 #include "views/desktop/FormDesktop.h"
 #include "views/table/FrameViewTable2.h"
 #include "controls/GridVariants.h"
-#include "client/ImplScadaGroupsList.h"
-#include "client/ScadaGroupsList.h"
-#include "localdb/DefParameter.h"
-#include "model/ParValueText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,6 +43,7 @@ using fake::DemoInstallation;
 constexpr std::int32_t DesktopViewID = 103;
 
 constexpr std::int32_t TableViewID = 202;
+
 
 // The demo installation: two sites with their forms and terminals, users that must log in.
 class OperatorRoad : public MainWindowFixture {
@@ -177,6 +175,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, DemoInstallation::ServerBlob), "operator");
     // The operator who logged in has a settings record of his own, and it is the current one.
     ASSERT_NE(FindUserSettings(QStringLiteral("operator")), nullptr);
+    EXPECT_EQ(FindUserSettings(QStringLiteral("operator"))->FullName, "Operator");
     EXPECT_EQ(CurrentUserSettings.UserName, "operator");
 
     // The explorer holds both sites, each with its forms host, folder, forms and terminals.
@@ -191,8 +190,17 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
                 outline.contains("50:1") && outline.contains("50:4"))
         << outline.toStdString();
 
-    // The installation pushes the values of its terminals' groups.
+    // The installation pushes the values of its terminals' groups; the sample definitions know
+    // every group, so the room temperature reads in degrees.
     ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    TImplScadaGroupsList* groups = session->ParametersClient->TServerHandlerParameters::GetTerminalGroups(1);
+    TImplScadaGroupItem* general = groups ? groups->FindGroup(1) : nullptr;
+    ASSERT_NE(general, nullptr);
+    EXPECT_NE(general->DefParameters, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return general->GetParValue(9).content_type != 0; }, 3000));
+    const bkv::parvalue::TParValue3 roomValue = general->GetParValue(9);
+    const double room = bkv::parvalue::TParValue3::as_double(&roomValue);
+    EXPECT_TRUE(room > 5 && room < 40) << room;
 
     // Opening the table form makes the desktop, which gets the form's record and its view.
     auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
@@ -246,6 +254,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     plant.Plant().Write(*kas, 1, 4321);
     ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
 
+
     // The lock countdown runs out on the test's clock.
     clock = std::make_unique<sys::TestClock>(1000);
     form->mnuToggleLockClick();
@@ -289,28 +298,28 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_EQ(form->mnuLock->text(), homeCaption);
     EXPECT_NE(Grab("home-language"), inEnglish);
 
-    // A second operator logs in at the station: his own settings, and with them his language.
-    WriteUserSetting(QStringLiteral("klaas"), QStringLiteral("LanguageID"), 2);
-    bool klaasTyped = false;
+    // A second user logs in at the station: his own settings, and with them his language.
+    WriteUserSetting(QStringLiteral("service"), QStringLiteral("LanguageID"), 2);
+    bool serviceTyped = false;
     QObject::connect(&user, &QTimer::timeout, [&] {
         TLoginPanel* panel = LoginPanel();
-        if (klaasTyped || !panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+        if (serviceTyped || !panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
             !panel->Controls().LoginButton->isVisible())
             return;
-        klaasTyped = true;
-        panel->Controls().UserEdit->setText(QStringLiteral("klaas"));
-        panel->Controls().PasswordEdit->setText(QStringLiteral("wachtwoord"));
+        serviceTyped = true;
+        panel->Controls().UserEdit->setText(QStringLiteral("service"));
+        panel->Controls().PasswordEdit->setText(QStringLiteral("service"));
         panel->Controls().LoginButton->click();
     });
     user.start(10);
     form->mnuLoginAsClick();
-    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("klaas"); }, 5000))
-        << server.ReceivedWith('U', 51).size() << " typed " << klaasTyped;
+    ASSERT_TRUE(PumpUntil([&] { return CurrentUserSettings.UserName == QLatin1String("service"); }, 5000))
+        << server.ReceivedWith('U', 51).size() << " typed " << serviceTyped;
     user.stop();
-    ASSERT_NE(FindUserSettings(QStringLiteral("klaas")), nullptr);
+    ASSERT_NE(FindUserSettings(QStringLiteral("service")), nullptr);
     EXPECT_EQ(CurrentUserSettings.LanguageID, 2);
     EXPECT_EQ(form->mnuLock->text(), englishCaption);
-    EXPECT_EQ(FindUserSettings(QStringLiteral("piet"))->LanguageID, home); // his own stays his
+    EXPECT_EQ(FindUserSettings(QStringLiteral("operator"))->LanguageID, home); // his own stays his
 
     // Closing logs off at the server and keeps the explorer's arrangement.
     const QString expandedKey = session->GetRegistryPath(session->RegistryRoot, 0);
@@ -318,9 +327,9 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_TRUE(server.WaitForLinkClosed());
     EXPECT_EQ(server.ReceivedWith('U', 60).size(), 1u);
     form.reset();
-    // The window's settings are kept under each operator who logged in.
-    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\piet"), "TreeWidth"));
-    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\klaas"), "TreeWidth"));
+    // The window's settings are kept under each user who logged in.
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\operator"), "TreeWidth"));
+    EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\service"), "TreeWidth"));
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
     EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
 }
