@@ -11,6 +11,8 @@ class TParPerFormRecordEx : public TParPerFormRecord {
 public:
     const TDefParameter* Definition = nullptr;
     bool SingleDefinition = false; // the only definition of its group with that ParID
+    // For a ParID with several definitions: the one of the version the form's groups have.
+    const TDefParameter* VersionDefinition = nullptr;
 };
 
 // The parameter rows of a form as the table view uses them: each bound to its definition, rows

@@ -8,6 +8,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "views/editor/ParsValueEditorInstall.h"
+#include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
 #include "platform/ui/GuardedApplication.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterParSelectorView();
+    RegisterTableView();
     InstallParsValueEditor();
     RegisterAlarmViews();
     TViewerStartOptions options;

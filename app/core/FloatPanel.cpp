@@ -390,8 +390,9 @@ void TVuskFloatPanel::PaintButtons(QPainter& painter)
 
 void TVuskFloatPanel::RenderSnapshot()
 {
+    // A panel still veiled when its growth ended has dropped its picture: paint a fresh one.
     if (!snapshot)
-        return;
+        snapshot = std::make_unique<QImage>();
     QImage picture(size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     {

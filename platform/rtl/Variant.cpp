@@ -84,4 +84,20 @@ TDateTime Variant::ToDateTime(const FormatSettings& fs) const
     CannotConvert(type, "Date");
 }
 
+bool Variant::AsBool() const
+{
+    if (const bool* flag = std::get_if<bool>(&data))
+        return *flag;
+    if (const std::int32_t* number = std::get_if<std::int32_t>(&data))
+        return *number != 0;
+    if (const double* real = std::get_if<double>(&data))
+        return *real != 0;
+    if (const QString* text = std::get_if<QString>(&data)) {
+        bool ok = false;
+        const double value = text->trimmed().toDouble(&ok);
+        return ok ? value != 0 : text->trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
 } // namespace rtl

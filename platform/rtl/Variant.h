@@ -43,6 +43,9 @@ public:
     // round half to even, a text is read as an integer or else as a number. Raises
     // `EVariantError` for a text that is not a number and for a value out of range.
     std::int32_t ToInt32() const;
+    // The value as a flag: empty is false, numbers are true when not 0, a text when it reads
+    // "true" or a number other than 0. Never raises.
+    bool AsBool() const;
 
     // The value as a date-time: empty gives 0, true gives -1, numbers are taken as date-times,
     // a text is read by `TryVariantTextToDateTime` with `fs`. Raises `EVariantError` for a text

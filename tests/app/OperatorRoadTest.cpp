@@ -28,6 +28,8 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
+#include "views/table/FrameViewTable2.h"
+#include "controls/GridVariants.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,16 +51,21 @@ using fake::DemoInstallation;
 
 constexpr std::int32_t DesktopViewID = 103;
 
+constexpr std::int32_t TableViewID = 202;
 // The demo installation: two sites with their forms and terminals, users that must log in.
 class OperatorRoad : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        TViewerObjectDef* desktop = FindViewerObjectDef(DesktopViewID);
-        ASSERT_NE(desktop, nullptr);
-        placeholderDesktop = desktop->ViewClass;
+        // The program's own desktop and table view, as its start registers them.
+        for (std::int32_t id : {DesktopViewID, TableViewID}) {
+            TViewerObjectDef* entry = FindViewerObjectDef(id);
+            ASSERT_NE(entry, nullptr);
+            standIns.emplace_back(id, entry->ViewClass);
+        }
         RegisterDesktopView();
+        RegisterTableView();
         SetServerContentBuilder(&builder);
         plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
     }
@@ -69,8 +76,9 @@ protected:
         clock.reset();
         SetServerContentBuilder(nullptr);
         FreeLoginPanel();
-        if (TViewerObjectDef* desktop = FindViewerObjectDef(DesktopViewID))
-            desktop->ViewClass = placeholderDesktop;
+        for (auto& [id, viewClass] : standIns)
+            if (TViewerObjectDef* entry = FindViewerObjectDef(id))
+                entry->ViewClass = viewClass;
         MainWindowFixture::TearDown();
     }
 
@@ -188,7 +196,7 @@ protected:
     fake::FakeServer server;
     DemoInstallation plant{server};
     TServerContentBuilder builder;
-    TViewClass placeholderDesktop;
+    std::vector<std::pair<std::int32_t, TViewClass>> standIns;
     std::unique_ptr<sys::TestClock> clock;
     QTimer answering;
 };
@@ -296,6 +304,42 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_TRUE(PumpUntil([&] { return !tablePanel->Busy(); }, 3000));
     Grab("desktop-temporary");
 
+    // The desktop hosts the table view, which shows the form's groups as columns and its
+    // parameters as rows with the values the installation pushed.
+    TFrameViewTable2* table = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        table = nullptr;
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
+                table = found;
+        return table && !table->InitialFill() && table->RowList().Count() == 9;
+    }, 5000));
+    auto* grid = table->Grid();
+    ASSERT_EQ(grid->ColCount(), 3 + 3);
+    EXPECT_EQ(grid->GetColumn(3)->Caption(), QStringLiteral("Kas 1 A"));
+    EXPECT_EQ(grid->GetColumn(5)->Caption(), QStringLiteral("Kas 2 A"));
+    EXPECT_FALSE(table->FirstFillPending());
+    // Row 1 is ParID 9; row 3 ParID 14, a temperature of group 1 of terminal 1, with its unit.
+    auto cellText = [&](int col, int row) {
+        QString text;
+        rtl::TColor gradient = 0;
+        table->GridGetBoundText(grid, grid->GetColumn(col), grid->GetRowObject(row), text, gradient);
+        return text;
+    };
+    EXPECT_EQ(cellText(1, 1), QStringLiteral("9"));
+    EXPECT_TRUE(cellText(3, 3).endsWith(QStringLiteral("°C"))) << cellText(3, 3).toStdString();
+    const QString before = cellText(3, 2);
+    EXPECT_FALSE(before.isEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return table->isVisible(); }, 5000));
+    const QString homeDescription = grid->GetColumn(2)->Caption();
+    const QImage tableDutch = Grab("table-nl");
+
+    // A value the installation pushes shows at once.
+    const fake::DemoPlant::Group* kas = plant.Plant().FindGroup(1, 1);
+    ASSERT_NE(kas, nullptr);
+    plant.Plant().Write(*kas, 1, 4321);
+    ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
+
 
     // The lock countdown runs out on the test's clock.
     clock = std::make_unique<sys::TestClock>(1000);
@@ -330,6 +374,9 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_NE(form->mnuLock->text(), homeCaption);
     const QString englishCaption = form->mnuLock->text();
     const QImage inEnglish = Grab("english");
+    EXPECT_EQ(table->Grid()->GetColumn(2)->Caption(), QStringLiteral("Description"));
+    EXPECT_NE(homeDescription, QStringLiteral("Description"));
+    EXPECT_NE(Grab("table-en"), tableDutch);
     QAction* back = LanguageItem(home);
     ASSERT_NE(back, nullptr);
     back->trigger();

@@ -1,0 +1,170 @@
+#pragma once
+#include "tests/app/ServerFixtures.h"
+
+#include "app/core/EventChannels.h"
+#include "app/core/ViewOpenRecord.h"
+#include "app/core/VuskCore.h"
+#include "client/ClientCore.h"
+#include "client/FormsList.h"
+#include "client/GroupsPerFormExList.h"
+#include "client/ImplScadaGroupsList.h"
+#include "client/ParsPerFormExList.h"
+#include "client/ScadaClientParameters.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
+#include "controls/GridVariants.h"
+#include "foundation/CryptedValue.h"
+#include "gfx/BrakvelUIHost.h"
+#include "gfx/SharedFonts.h"
+#include "localdb/SysDB.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "views/table/FrameViewTable2.h"
+#include "views/table/Table2ViewInfoItem.h"
+
+#include <QFile>
+
+// The session host of a station where the operator is logged in; the sessions' events reach
+// the core's channels as they do in the program.
+class TOperatorHost : public TServerTestHost, public IClientCore {
+public:
+    TOperatorHost()
+    {
+        credential.Encrypt(QStringLiteral("operator"), QStringLiteral("operator"));
+        SetClientCore(this);
+    }
+    ~TOperatorHost() override { SetClientCore(nullptr); }
+    QString AppUserName() const override { return QStringLiteral("operator"); }
+    TCryptedValue& SharedCredential() override { return credential; }
+    void SubscribeEvent(std::uint8_t channel, TEventCallback callback, void* data) override
+    {
+        ::SubscribeEvent(channel, callback, data, "session");
+    }
+    void UnsubscribeEvents(void* data) override { ::UnsubscribeEvents(data); }
+    void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override
+    {
+        ::NotifyEvent(source, channel, code, argument);
+    }
+    QString GetText(std::int32_t textId) const override { return VuskCore ? VuskCore->GetText(textId) : QString(); }
+    void ShowPopupMessage(const QString&, int, const QString&) override {}
+
+private:
+    TCryptedValue credential;
+};
+
+// The panel a table is hosted in: it records the numbered messages the table sends it.
+class TRecordingPanel : public QWidget, public IMessageForm {
+public:
+    TRecordingPanel()
+        : messages([this](unsigned m, sys::WParam w, sys::LParam) -> sys::LResult {
+              received.push_back(m);
+              if (m == sys::WM_APP + 520 || m == sys::WM_APP + 521)
+                  rects.push_back(*reinterpret_cast<const rtl::TRect*>(w));
+              return 0;
+          })
+    {
+        resize(1200, 800);
+    }
+    sys::MessageTarget& Messages() override { return messages; }
+    int Count(unsigned message) const { return static_cast<int>(std::count(received.begin(), received.end(), message)); }
+
+    std::vector<unsigned> received;
+    std::vector<rtl::TRect> rects;
+
+private:
+    sys::MessageTarget messages;
+};
+
+// The demo installation with an operator's session online on it, the sample definitions and a
+// table view in a recording panel.
+class TableFixture : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        // The shared fonts and the text line height, as the main window makes them.
+        CreateSharedFonts();
+        host.reset();
+        host = std::make_unique<TOperatorHost>();
+        const QString copy = folder.filePath("sysDB.sqlite");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        sysDB = std::make_unique<TSysDB>(true, copy);
+        sysDB->SetLanguage(2);
+        plant.PushIntervalMs = 100;
+        session = std::make_unique<TVuskClient>();
+        session->Port = server.Port();
+        session->Hosts << QStringLiteral("127.0.0.1");
+        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
+        session->ServerInfo.LoginRequired = true;
+        session->ShutdownWaitMs = 1000;
+        session->SetServerID(7);
+        session->SetOnline(true);
+        ASSERT_TRUE(PumpUntil([&] {
+            return session->LoginState.load() == TScadaConnection::StateOnline &&
+                   session->ParametersClient->ValuesReceived && session->Terminals->Valid &&
+                   session->Tables->Forms->FindByID(fake::DemoInstallation::TableFormID);
+        }, 8000));
+        // The first complete value packet has come.
+        ASSERT_TRUE(PumpUntil([&] {
+            TImplScadaGroupItem* kas = Group(1, 1);
+            const bkv::parvalue::TParValue3 value = kas ? kas->GetParValue(14) : bkv::parvalue::TParValue3{};
+            return bkv::parvalue::TParValue3::is_valid(&value);
+        }, 5000));
+        table = new TFrameViewTable2(&panel);
+    }
+    void TearDown() override
+    {
+        delete table;
+        if (session)
+            session->SetOnline(false);
+        session.reset();
+        sysDB.reset();
+        FreeSharedFonts();
+        ServerFixture::TearDown();
+    }
+
+    // Hands the table the demo's table form and waits for its first complete layout.
+    void OpenTableForm()
+    {
+        TViewOpenRecord record;
+        record.Session = session.get();
+        record.Caption = QStringLiteral("Klimaat kas 1");
+        record.FormRecord = static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::TableFormID));
+        SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+        ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == 9; }, 5000))
+            << table->RowList().Count() << " groups " << table->ViewInfo()->GroupsList->Count() << " pars "
+            << table->ViewInfo()->ParsList->Count() << " shown " << table->ViewInfo()->ParsList->GetFilteredCount()
+            << " changed " << table->ViewInfo()->GroupsChanged << table->ViewInfo()->ParsChanged << " loaded "
+            << table->ViewInfo()->ParsList->RowsLoaded << " initial " << table->InitialFill();
+    }
+    bkv::controls::grids::TBrakvelListGrid* Grid() const { return table->Grid(); }
+    QString CellText(int col, int row) const
+    {
+        QString text;
+        rtl::TColor gradient = 0;
+        table->GridGetBoundText(Grid(), Grid()->GetColumn(col), Grid()->GetRowObject(row), text, gradient);
+        return text;
+    }
+    TImplScadaGroupItem* Group(std::uint32_t terminal, std::uint32_t id) const
+    {
+        TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(terminal);
+        return list ? list->FindGroup(id) : nullptr;
+    }
+    QImage Picture(const char* name)
+    {
+        panel.show();
+        table->setGeometry(0, 0, 900, 300);
+        table->UIHost()->Repaint();
+        const QImage image = table->grab().toImage();
+        SavePicture(image, name);
+        return image;
+    }
+
+    fake::FakeServer server;
+    fake::DemoInstallation plant{server};
+    std::unique_ptr<TSysDB> sysDB;
+    std::unique_ptr<TVuskClient> session;
+    TRecordingPanel panel;
+    TFrameViewTable2* table = nullptr;
+};

@@ -1,0 +1,256 @@
+// The parameter table opened on the demo installation's table form: layout, texts, live values,
+// painting and the colour settings.
+#include "TableFixtures.h"
+
+#include "app/core/EventChannels.h"
+#include "app/core/XmlSettings.h"
+#include "localdb/DefParameter.h"
+#include "views/table/GridRowInfo.h"
+#include "views/table/TableSubGrid.h"
+
+#include <QDir>
+#include <QMenu>
+
+namespace {
+
+constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
+constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
+constexpr unsigned WM_VALUES_UPDATED = sys::WM_APP + 517;
+constexpr unsigned WM_CONNECTION_CLOSED = sys::WM_APP + 518;
+
+using TableView = TableFixture;
+
+TEST_F(TableView, OpensTheFormIntoGroupColumnsAndParameterRows)
+{
+    OpenTableForm();
+    // Three fixed columns, then one per group of the form in its order.
+    ASSERT_EQ(Grid()->ColCount(), 6);
+    EXPECT_EQ(Grid()->GetColumn(1)->Caption(), QStringLiteral("ParID"));
+    EXPECT_EQ(Grid()->GetColumn(2)->Caption(), QStringLiteral("Description"));
+    EXPECT_EQ(Grid()->GetColumn(3)->Caption(), QStringLiteral("Kas 1 A"));
+    EXPECT_EQ(Grid()->GetColumn(4)->Caption(), QStringLiteral("Kas 1 B"));
+    EXPECT_EQ(Grid()->GetColumn(5)->Caption(), QStringLiteral("Kas 2 A"));
+    EXPECT_EQ(Grid()->RowCount(), 1 + 9);
+    // The rows in the form's order, each a parameter row of the form.
+    const std::vector<std::uint32_t> order{9, 1, 14, 6, 12, 31, 33, 3, 2};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(table->RowList().GetRow(i)->Kind, rkPPF);
+        EXPECT_EQ(CellText(1, i + 1), QString::number(order[static_cast<std::size_t>(i)])) << i;
+    }
+    // The host was told once that the table has content, and asked for its size.
+    EXPECT_EQ(panel.Count(WM_VIEW_HAS_CONTENT), 1);
+    EXPECT_GE(panel.Count(WM_CONTENT_RECT), 1);
+    EXPECT_FALSE(table->FirstFillPending());
+    EXPECT_EQ(table->PrintTitle(), QStringLiteral("Klimaat kas 1"));
+    // The exact size: the columns and rows with their grid lines, two pixels of border.
+    const rtl::TRect wanted = panel.rects.back();
+    int width = 0;
+    for (int c = 0; c < Grid()->ColCount(); ++c)
+        width += Grid()->GetColWidth(c) + 1;
+    EXPECT_EQ(wanted.Right - wanted.Left, width);
+    // Each terminal's group list is watched once.
+    EXPECT_EQ(table->WatchedGroupLists().size(), 2u);
+
+    // The same record again keeps the lists and the layout.
+    TTable2ViewInfoItem* info = table->ViewInfo();
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.Caption = QStringLiteral("Again");
+    record.FormRecord = info->Form();
+    SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    EXPECT_EQ(table->ViewInfo(), info);
+    EXPECT_EQ(table->PrintTitle(), QStringLiteral("Again"));
+    EXPECT_EQ(table->RowList().Count(), 9);
+}
+
+TEST_F(TableView, AFormWithoutGroupsFitsItsFixedColumnsAndWaitsForGroups)
+{
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.FormRecord =
+        static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::GraphFormID));
+    ASSERT_NE(record.FormRecord, nullptr);
+    SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    ASSERT_TRUE(PumpUntil([&] { return panel.Count(WM_VIEW_HAS_CONTENT) == 1; }, 3000));
+    // The column count is left as it was; the panel is fitted to the fixed columns alone.
+    EXPECT_EQ(Grid()->ColCount(), 5);
+    EXPECT_EQ(panel.rects.back().Right - panel.rects.back().Left, (13 + 1) + (40 + 1) + (244 + 1));
+    EXPECT_TRUE(table->InitialFill());
+    EXPECT_EQ(table->RowList().Count(), 0);
+    EXPECT_EQ(Grid()->RowCount(), 2);
+    // The host's size question changes nothing while there is nothing to show.
+    SendFormMessage(table, sys::WM_APP + 520, 0, 0);
+    EXPECT_TRUE(table->InitialFill());
+}
+
+TEST_F(TableView, CellsShowValuesWithUnitsAndParIDsOrPNs)
+{
+    OpenTableForm();
+    // Row 3 is ParID 14 in group 1 of terminal 1: the cell shows that group's value with its
+    // unit, as the group formats it.
+    TImplScadaGroupItem* kas = Group(1, 1);
+    ASSERT_NE(kas, nullptr);
+    const TDefParameter* def = kas->GetDefParameter(14);
+    QString expected;
+    kas->FormatParValue(def, expected);
+    EXPECT_TRUE(expected.endsWith(QStringLiteral("°C"))) << expected.toStdString();
+    EXPECT_EQ(CellText(3, 3), expected);
+    // A value the installation sends as not a number shows the formatter's text for it.
+    EXPECT_FALSE(CellText(3, 1).isEmpty());
+    // The fixed description column gets no text of its own: the painter draws it.
+    EXPECT_TRUE(CellText(2, 1).isEmpty());
+
+    // PN instead of ParID: the column caption follows.
+    table->SetShowParID(false);
+    EXPECT_EQ(Grid()->GetColumn(1)->Caption(), QStringLiteral("PN"));
+    EXPECT_EQ(CellText(1, 3), QString::number(def->PN));
+    table->SetShowParID(true);
+    EXPECT_EQ(Grid()->GetColumn(1)->Caption(), QStringLiteral("ParID"));
+}
+
+TEST_F(TableView, ValuesOfItsSessionRepaintAndAnnounceOnlyWhileActive)
+{
+    OpenTableForm();
+    const QString before = CellText(3, 2);
+    const fake::DemoPlant::Group* kas = plant.Plant().FindGroup(1, 1);
+    ASSERT_NE(kas, nullptr);
+    plant.Plant().Write(*kas, 1, 4321);
+    TImplScadaGroupItem* group = Group(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return CellText(3, 2) != before; }, 3000)) << before.toStdString();
+    QString now;
+    group->FormatParValue(group->GetDefParameter(1), now);
+    EXPECT_EQ(CellText(3, 2), now);
+
+    // Announcements go to the main window only while the host reports the view active.
+    auto count = [&](unsigned message) {
+        int n = 0;
+        for (const auto& m : mainWindow->received)
+            n += m.Message == message ? 1 : 0;
+        return n;
+    };
+    const int quiet = count(WM_VALUES_UPDATED);
+    NotifyEvent(7, 2, 1, 1);
+    EXPECT_EQ(count(WM_VALUES_UPDATED), quiet);
+    SendFormMessage(table, sys::WM_APP + 516, 1, 0);
+    NotifyEvent(7, 2, 1, 1);
+    EXPECT_EQ(count(WM_VALUES_UPDATED), quiet + 1);
+    // Another session's events are ignored, whatever they say.
+    NotifyEvent(8, 2, 1, 1);
+    NotifyEvent(8, 2, 3, 0);
+    EXPECT_EQ(count(WM_VALUES_UPDATED), quiet + 1);
+    EXPECT_EQ(count(WM_CONNECTION_CLOSED), 0);
+    EXPECT_TRUE(table->ViewInfo()->SessionUsable);
+    // A closed connection of its own session clears the usable flag and is announced.
+    NotifyEvent(7, 2, 3, 0);
+    EXPECT_FALSE(table->ViewInfo()->SessionUsable);
+    EXPECT_EQ(count(WM_CONNECTION_CLOSED), 1);
+    SendFormMessage(table, sys::WM_APP + 516, 0, 0);
+    NotifyEvent(7, 2, 3, 0);
+    EXPECT_EQ(count(WM_CONNECTION_CLOSED), 1);
+}
+
+TEST_F(TableView, DisplayOptionsSwitchEveryOpenTable)
+{
+    OpenTableForm();
+    TFrameViewTable2 second(&panel);
+    NotifyEvent(0, 1, 14, 0);
+    EXPECT_FALSE(table->ShowParID());
+    EXPECT_FALSE(second.ShowParID());
+    EXPECT_EQ(Grid()->GetColumn(1)->Caption(), QStringLiteral("PN"));
+    NotifyEvent(0, 1, 14, 1);
+    EXPECT_TRUE(table->ShowParID());
+    EXPECT_TRUE(second.ShowParID());
+}
+
+TEST_F(TableView, PaintsCaptionsUnitsAndValues)
+{
+    OpenTableForm();
+    const QImage picture = Picture("table-view");
+    // The header row carries the grid's green; the value cells hold dark text.
+    auto ink = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
+        return n;
+    };
+    const rtl::TRect description = Grid()->CellRect(2, 1);
+    const rtl::TRect value = Grid()->CellRect(3, 3);
+    EXPECT_GT(ink(QRect(description.Left + 2, description.Top + 2, 120, description.Bottom - description.Top - 4)), 10);
+    EXPECT_GT(ink(QRect(value.Left + 2, value.Top + 2, value.Right - value.Left - 4, value.Bottom - value.Top - 4)), 10);
+}
+
+// A settings file with the "TableView" section given.
+class ColorSettings : public TableFixture {
+protected:
+    void Write(const QByteArray& section)
+    {
+        QDir().mkpath(folder.filePath("xml"));
+        QFile file(folder.filePath("xml/ZurArovoViewer.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<ZurArovoViewer><TableView>" + section + "</TableView></ZurArovoViewer>");
+    }
+};
+
+TEST_F(ColorSettings, ReadsHatchFillsAndClassColours)
+{
+    struct Case {
+        QByteArray xml;
+        std::uint16_t hatch;
+        bool solidWrite;
+        rtl::TColor measured;
+        rtl::TColor settings;
+    };
+    const std::vector<Case> cases = {
+        {"", 3, false, 0, 0},
+        {"<HatchStyle>52</HatchStyle><ColorMeasured>16711680</ColorMeasured>", 52, false, 0x0000FF, 0},
+        {"<HatchStyle>53</HatchStyle><ColorSettings>$00FF00</ColorSettings>", 3, false, 0, 0x00FF00},
+        {"<HatchStyle>70000</HatchStyle><SolidWrite> TRUE </SolidWrite>", 3, true, 0, 0},
+        {"<HatchStyle>-1</HatchStyle><SolidWrite>Waar</SolidWrite>", 3, true, 0, 0},
+        {"<HatchStyle>65546</HatchStyle><SolidWrite>yes</SolidWrite>", 10, false, 0, 0},
+        {"<ColorMeasured>-1</ColorMeasured>", 3, false, 0xFFFEFF, 0},
+    };
+    for (const Case& c : cases) {
+        Write(c.xml);
+        table->LoadColorSettings();
+        EXPECT_EQ(table->HatchStyle(), c.hatch) << c.xml.toStdString();
+        EXPECT_EQ(table->SolidWrite(), c.solidWrite) << c.xml.toStdString();
+        EXPECT_EQ(table->ClassColor(1), c.measured) << c.xml.toStdString();
+        EXPECT_EQ(table->ClassColor(0), c.settings) << c.xml.toStdString();
+    }
+    EXPECT_EQ(TFrameViewTable2::ClassColorSlot(0x20), -1);
+    EXPECT_EQ(TFrameViewTable2::ClassColorSlot(0x71), 2);
+    EXPECT_EQ(TFrameViewTable2::ClassColorSlot(0x92), 7);
+}
+
+TEST(TableRows, SharedGroupListsReleaseTheirSubGridsWithTheLastReference)
+{
+    auto* list = new TGroupsPerRowList;
+    auto* shared = new TTableSubGrid(nullptr);
+    shared->RefCount = 2;
+    auto* own = new TTableSubGrid(nullptr);
+    list->Add({});
+    list->Add(shared);
+    list->Add(own);
+    list->AddRef();
+    list->Release();
+    EXPECT_EQ(list->RefCount, 1);
+    TGridRowInfo row;
+    row.Kind = rkGroup;
+    row.Groups = list;
+    TSubGridIterator it;
+    it.Init(&row);
+    ASSERT_TRUE(it.Next());
+    EXPECT_EQ(it.Current(), shared);
+    EXPECT_EQ(it.Index(), 1);
+    ASSERT_TRUE(it.Next());
+    EXPECT_EQ(it.Current(), own);
+    EXPECT_FALSE(it.Next());
+    EXPECT_EQ(it.GetAt(0), nullptr);
+    list->Release();
+    // The shared sub-grid lost one reference; the other went with the list.
+    EXPECT_EQ(shared->RefCount, 1);
+    delete shared;
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#pragma once
+#include "app/core/MessageForm.h"
+#include "controls/BrakvelCustomGrid.h"
+#include "platform/ui/HintManager.h"
+#include "views/table/CellInfo.h"
+#include "views/table/ExpandedInfoList.h"
+#include "views/table/GridRowInfo.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPainter;
+class TDefParameter;
+class TFormsRecord;
+class TGroupPerFormRecordEx;
+class TImplScadaGroupItem;
+class TNotificationList;
+class TScadaGroupsList;
+class TTable2ViewInfoItem;
+class TTableSubGrid;
+class TVuskClient;
+struct TViewOpenRecord;
+
+namespace bkv::controls::grids {
+class TBrakvelListGrid;
+}
+namespace BrakvelControls {
+class TBrakvelUIHost;
+}
+
+// The parameter table view (view 202): a form's scada groups as columns and its parameters as
+// rows of one owner-drawn grid, with the values the groups hold, kept live.
+class TFrameViewTable2 : public QWidget, public IMessageForm {
+public:
+    static constexpr std::int32_t ViewID = 202;
+    static constexpr int DescriptionColumn = 2;
+
+    explicit TFrameViewTable2(QObject* owner);
+    ~TFrameViewTable2() override;
+
+    sys::MessageTarget& Messages() override { return messages; }
+
+    // ---- the frame (the view's skeleton) ----
+    void TranslateCaptions();
+    void SetViewInfo(TTable2ViewInfoItem* info);
+    TTable2ViewInfoItem* ViewInfo() const { return FViewInfo; }
+    void GroupsListChanged(TNotificationList* list);
+    void Invalidate();
+    bkv::controls::grids::TBrakvelListGrid* Grid() const { return FGrid; }
+    BrakvelControls::TBrakvelUIHost* UIHost() const { return FUIHost; }
+    TGridRowInfoList& RowList() { return *FRowList; }
+
+    // ---- opening and layout ----
+    void ListsChanged(TNotificationList* list);
+    void RebuildLayout();
+    void FillDefaultParameters();
+    void DropUnavailableParameters();
+    void FitHostPanel(bool exact);
+    bool InitialFill() const { return FInitialFill; }
+    bool FirstFillPending() const { return FFirstFillPending; }
+    bool AnnounceValues() const { return FAnnounceValues; }
+    bool NoCloseOthers() const { return FNoCloseOthers; }
+    const QString& PrintTitle() const { return FPrintTitle; }
+    const std::vector<TScadaGroupsList*>& WatchedGroupLists() const { return FWatchedGroupLists; }
+
+    // ---- live updates ----
+    static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                            std::intptr_t param);
+    void TerminalsChanged(TNotificationList* list);
+    // Lets go of the session's lists and groups before the session is destroyed.
+    void ReleaseSession();
+
+    // ---- rows ----
+    bool BuildRows();
+    std::unique_ptr<TRefGroupList> CollectReferencedGroups();
+    void AddReferencedGroup(TRefGroupList& list, TImplScadaGroupItem* group, std::uint32_t refGroupDefId,
+                            std::uint32_t parId);
+    bool CanExpandRow(int gridRow);
+    TTableSubGrid* GetRowSubGrid(const TGridRowInfo* row, int groupIndex) const;
+    void UpdateCaptionClipped();
+    void LayoutSubGrids();
+    void UpdateGroupColumnCaption(int groupIndex);
+    int GroupCount() const;
+    TGroupPerFormRecordEx* GroupRecord(int index) const;
+
+    // ---- child rows ----
+    void UpdateRowChildren(TGridRowInfo* row, bool final, bool expandAll);
+    int AddParameterRows(TImplScadaGroupItem* group, TGroupsPerRowList* list, int rowIndex, TGridRowInfo* parent);
+    void RebuildRows();
+    TImplScadaGroupItem* GetReferencedGroup(const TCellInfo& cell, bool followChain);
+    TImplScadaGroupItem* ResolveReferenceValue(TImplScadaGroupItem* group, const TDefParameter* def,
+                                               const bkv::parvalue::TParValue3& value);
+    static TImplScadaGroupItem* FindSubGroupByDefinition(TImplScadaGroupItem* group, std::uint32_t groupDefId);
+    bool MarkNewTableDefinition(std::uint32_t groupDefId);
+
+    // ---- cells ----
+    TCellInfo& GetCellInfo(const void* grid, int col, int row, TCellInfo& cell);
+    void GetSubGridCellInfo(TTableSubGrid* subGrid, int col, int row, TCellInfo& cell);
+    void ResolveCellValue(TCellInfo& cell);
+    TImplScadaGroupItem* GetRowGroup(const TGridRowInfo* row, int columnIndex);
+    TImplScadaGroupItem* GetSubGridRowGroup(const void* grid, const TGridRowInfo* row, std::uint32_t terminal,
+                                            int columnIndex);
+    void SubGridCanEdit(rtl::TObject* sender, int col, int row, bool& canEdit);
+    void GetValueMinHeight(const TDefParameter* def, TImplScadaGroupItem* group, int& height);
+    const TCellInfo& CellCache() const { return FCellCache; }
+    TImplScadaGroupItem* CellGroup(const TCellInfo& cell) const;
+    // The cell's membership of the group's definition and its terminal's online flag.
+    void SetCellGroupState(TCellInfo& cell, const TImplScadaGroupItem* group) const;
+
+    // ---- texts and hints ----
+    void GridGetBoundText(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* rowObject,
+                          QString& text, rtl::TColor& gradient);
+    void SubGridGetText(TTableSubGrid* subGrid, int col, int row, QString& text, rtl::TColor& gradient);
+    void GridGetHintText(rtl::TObject* sender, int col, int row, QString& text);
+    void GridShowHint(QString& hintText, bool& canShow, ui::THintInfo& info);
+    void SetShowParID(bool value);
+    bool ShowParID() const { return FShowParID; }
+    void ApplyUserSettings();
+    bool ShowColors() const;
+
+    // ---- painting ----
+    void GridBoundDrawCell(rtl::TObject* sender, QPainter& g, bkv::controls::grids::TBrakvelColumn* column,
+                           void* rowObject, rtl::TRect& rect, QColor& brushText,
+                           bkv::controls::grids::TGridDrawState2 state, bool& defaultDraw);
+    void SubGridDrawCell(rtl::TObject* sender, QPainter& g, int col, int row, rtl::TRect& rect, QColor& brushText,
+                         bkv::controls::grids::TGridDrawState2 state, bool& defaultDraw);
+    void GridDrawCellParameter(QPainter& g, TGridRowInfo* row, rtl::TRect& rect, QColor& brushText,
+                               bool& defaultDraw);
+    void PaintCell(rtl::TObject* sender, QPainter& g, TCellInfo& cell, TGridRowInfo* row, rtl::TRect& rect,
+                   QColor& brushText, bool& defaultDraw);
+    void PaintColorValue(QPainter& g, rtl::TRect& rect, QColor& brushText, const TCellInfo& cell);
+    void PaintLinkValue(QPainter& g, rtl::TRect& rect, QColor& brushText, const TCellInfo& cell);
+    bool PaintReferencedGroupState(QPainter& g, const rtl::TRect& rect, QColor& brushText, const TCellInfo& cell);
+
+    // ---- colours ----
+    void LoadColorSettings();
+    QString GetGroupCaption(TImplScadaGroupItem* group) const;
+    void GridGetHatchArguments(int col, int row, int& hatchStyle, QColor& foreground, QColor& background);
+    std::uint16_t HatchStyle() const { return FHatchStyle; }
+    bool SolidWrite() const { return FSolidWrite; }
+    bool SolidReadOnly() const { return FSolidReadOnly; }
+    rtl::TColor ClassColor(int slot) const { return FClassColors[static_cast<std::size_t>(slot)]; }
+    // The colour slot of a parameter class, -1 for a class without one.
+    static int ClassColorSlot(std::uint16_t parameterClass);
+
+    // ---- components of the form ----
+    QWidget* panClient = nullptr;
+    QMenu* MainMenu1 = nullptr;
+    QMenu* mnuGridPopup = nullptr;
+    QAction* mnuShowColors = nullptr;
+    QAction* mnuOpenSF_ALL = nullptr;
+    QAction* mnuParametersbeheer1 = nullptr;
+    QAction* mnuShowDebug = nullptr;
+    QWidget* pnlSaveTable = nullptr;
+    QWidget* panSetupGroup = nullptr;
+    QLabel* labOrgGroupName = nullptr;
+    QLineEdit* txtGroupTitle = nullptr;
+    QLineEdit* txtName = nullptr;
+    QCheckBox* chkAutoColWidth = nullptr;
+
+private:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    void Loaded();
+    void CreateComponents();
+    void OpenViewRecord(const TViewOpenRecord& record);
+    void WatchGroupLists();
+    int GroupIndexOfColumn(int gridColumn) const;
+    TVuskClient* Session() const;
+    TFormsRecord* FormRecord() const;
+    std::int32_t SessionLevel() const;
+    void RowHeights();
+    QString RowCaption(const TGridRowInfo* row) const;
+    const TDefParameter* ShownDefinition(const TGridRowInfo* row) const;
+    void RepaintGrid();
+
+    sys::MessageTarget messages;
+
+    bool FFirstFillPending = false;
+    bool FClosing = false;
+    std::int32_t FPopupCol = 0;
+    std::int32_t FPopupRow = 0;
+    double FPrintScale = -1.0;
+    TCellInfo FCellCache;
+    bool FIgnoreGroupNotify = false;
+    bool FSingleGroupView = false;
+    TTable2ViewInfoItem* FViewInfo = nullptr;
+    std::unique_ptr<TExpandedInfoList> FExpandedList;
+    bool FInitialFill = true;
+    const QImage* FGlyphClosed = nullptr;
+    const QImage* FGlyphClosedHot = nullptr;
+    const QImage* FGlyphCross = nullptr;
+    const QImage* FGlyphCrossHot = nullptr;
+    const QImage* FGlyphDisabled = nullptr;
+    const QImage* FGlyphOpen = nullptr;
+    const QImage* FGlyphOpenHot = nullptr;
+    const QImage* FGlyphEndOfLevel = nullptr;
+    const QImage* FGlyphLevelDots1 = nullptr;
+    const QImage* FGlyphLevelDots2 = nullptr;
+    bkv::controls::grids::TBrakvelListGrid* FGrid = nullptr;
+    std::unique_ptr<TGridRowInfoList> FRowList;
+    std::uint16_t FHatchStyle = 0;
+    bool FSolidWrite = false;
+    bool FSolidReadOnly = false;
+    std::array<rtl::TColor, 10> FClassColors{};
+    bool FAnnounceValues = false;
+    BrakvelControls::TBrakvelUIHost* FUIHost = nullptr;
+    std::int32_t FHotRow = -1;
+    bool FOpenedFromTree = false;
+    std::int32_t FMaxQuantityID = 60;
+    std::vector<TScadaGroupsList*> FWatchedGroupLists;
+    bool FNoCloseOthers = false;
+    std::unique_ptr<TGroupPerFormRecordEx> FScratchGroupRecord;
+    TScadaGroupsList* FCurrentGroupsList = nullptr;
+    std::int32_t FLastCol = -1;
+    QString FPrintTitle;
+    bool FShowParID = true;
+    bool FShowGroupNo = false;
+    std::vector<std::uint32_t> FNewTableDefs;
+    bool FShowHints = false;
+    bool FShowOrigGrpNames = false;
+    QStringList FScratchStrings;
+    bool FScrolledSinceMouseDown = false;
+};
+
+// Registers the table view (202) with the view registry; `main` calls it before the viewer runs.
+void RegisterTableView();

@@ -1,0 +1,8 @@
+#include "views/table/TableSubGrid.h"
+
+#include "views/table/GridRowInfo.h"
+
+TTableSubGrid::~TTableSubGrid()
+{
+    delete Groups;
+}
