@@ -1,5 +1,6 @@
 // The alarm list with 100,000 alarms on 200 terminals: rebuilding its rows in each filter and
 // display mode, sorted by start time and by message, and repainting it at 1280 x 1024.
+#include "bench/ExplorerBenchMain.h"
 #include "apps/alarms/FrameAlarms.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/TerminalDeviceData.h"
@@ -98,13 +99,5 @@ BENCHMARK(RepaintScreen)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    sys::SetRegistryFolders(folder.filePath("registry-user"), folder.filePath("registry-machine"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunExplorerBenchmarks(argc, argv);
 }

@@ -86,7 +86,6 @@ void TVuskDrawGrid::DrawCell(int col, int row, const rtl::TRect& rect, ui::TGrid
         drawState.Include(vgdFixed);
     if (hotCell == ui::TGridCoord{col, row})
         drawState.Include(vgdHot);
-    const bool rowSelect = Options().Contains(ui::goRowSelect);
     const QImage* editGlyphs = EditGlyphs();
     canvas.Brush.Style = ui::bsSolid;
 
