@@ -154,27 +154,33 @@ void TfrmDesktop::SavePanelAsForm(TVuskFloatPanel* panel)
     if (!current || !current->FormRecord || current->FormRecord->FormType != DesktopFormType || !panel ||
         !panel->HostedView() || !current->Session)
         return;
+    // Storing and sending wait for the server, and a table update meanwhile may free the records
+    // held: what is needed of them is read before each wait.
+    const auto desktopFormID = static_cast<std::uint32_t>(current->FormID);
     const sys::LResult stored = SendFormMessage(panel->HostedView(), WM_STORE_AS_FORM, StoreItself, 0);
     if (stored <= 0)
         return;
     TFormsRecord* form = current->Session->Tables->Forms->FindByID(static_cast<std::int32_t>(stored));
     if (!form)
         return;
-    form->SendProperty(QStringLiteral("Caption"), form->Caption);
-    panel->SetCaption(form->Caption);
+    const QString caption = form->Caption;
+    const std::int32_t formID = form->ID;
+    const auto viewerID = static_cast<std::uint16_t>(form->ViewerID);
+    form->SendProperty(QStringLiteral("Caption"), caption);
+    panel->SetCaption(caption);
     panel->Temporary = false;
     panel->SetEditMode(false);
     TObjectPerFormRecord* record = panel->ObjectRecord;
     if (record) {
         record->ID = 0;
-        record->FormID = static_cast<std::uint32_t>(current->FormRecord->ID);
-        record->ObjectNo = static_cast<std::uint16_t>(form->ViewerID);
-        record->SetPropertiesText(PanelSettingsText(panel, 0, form->ID));
+        record->FormID = desktopFormID;
+        record->ObjectNo = viewerID;
+        record->SetPropertiesText(PanelSettingsText(panel, 0, formID));
         // Posted as a new record of the desktop form, whatever mode the view's own list is in.
         TObjectsPerFormList poster(current->Session, record->FormID);
         poster.AddRecord(record);
     }
-    panel->FormIDFrame = form->ID;
+    panel->FormIDFrame = formID;
 }
 
 void TfrmDesktop::FrameReportsForm(std::int32_t formID, std::int32_t nodeID, QObject* frame)
@@ -252,16 +258,24 @@ void TfrmDesktop::SaveAsDesktop()
     form->ViewerID = DesktopViewID;
     form->SetFormType(DesktopFormType);
     form->FormKind = 0;
-    if (session->Tables->Forms->AddRecord(form) == 0) {
+    const std::int32_t formID = session->Tables->Forms->AddRecord(form);
+    if (formID == 0) {
         if (form != view->FormRecord)
             delete form;
         hidePanel();
         return;
     }
+    // The server's own copy of the new record may have reached the list during the wait and
+    // taken the place of the one posted: go on with the record the list holds.
+    form = session->Tables->Forms->FindByID(formID);
+    if (!form) {
+        hidePanel();
+        return;
+    }
     TListItemRef<TNodeRecord> node =
-        session->Tables->Nodes->AddNode(SavedFormsNode, FormNodeKind, name, static_cast<std::uint32_t>(form->ID));
+        session->Tables->Nodes->AddNode(SavedFormsNode, FormNodeKind, name, static_cast<std::uint32_t>(formID));
     // The stored panels go to the server under the new form; the list they come from stays as it is.
-    TObjectsPerFormList stored(session, static_cast<std::uint32_t>(form->ID));
+    TObjectsPerFormList stored(session, static_cast<std::uint32_t>(formID));
     stored.BeginRefresh();
     TObjectsPerFormList& objects = *view->Objects;
     for (int i = objects.Count() - 1; i >= 0; --i) {
@@ -273,18 +287,18 @@ void TfrmDesktop::SaveAsDesktop()
             panel->Temporary = false;
             const std::int32_t nodeID = PanelSetting(old, "NodeID");
             auto* record = new TObjectPerFormRecord();
-            record->FormID = static_cast<std::uint32_t>(form->ID);
+            record->FormID = static_cast<std::uint32_t>(formID);
             record->ObjectNo = old->ObjectNo;
             record->SetPropertiesText(PanelSettingsText(panel, nodeID, panel->FormIDFrame));
             if (stored.AddRecord(record) == 0) {
                 delete record;
                 continue;
             }
-            old->FormID = static_cast<std::uint32_t>(form->ID);
+            old->FormID = static_cast<std::uint32_t>(formID);
             old->ID = record->ID;
         } else {
-            view->FormRecord = form;
-            view->FormID = form->ID;
+            view->FormRecord = session->Tables->Forms->FindByID(formID);
+            view->FormID = formID;
             SavePanelAsForm(panel);
             if (panel->FormIDFrame != 0)
                 if (TFormsRecord* shown = session->Tables->Forms->FindByID(panel->FormIDFrame)) {
@@ -297,13 +311,13 @@ void TfrmDesktop::SaveAsDesktop()
     // The view's own list now shows the stored desktop: the server's records take the places of
     // the ones held in memory (same IDs).
     FViews->KeepPanels = true;
-    objects.SetFormID(static_cast<std::uint32_t>(form->ID));
+    objects.SetFormID(static_cast<std::uint32_t>(formID));
     objects.SetLocal(false);
     objects.Open();
-    view->FormRecord = form;
-    view->FormID = form->ID;
+    view->FormRecord = session->Tables->Forms->FindByID(formID);
+    view->FormID = formID;
     view->NodeID = node ? node->ID : 0;
-    view->Kind = form->FormKind;
+    view->Kind = view->FormRecord ? view->FormRecord->FormKind : 0;
     view->Caption = name;
     RebuildViewsMenu();
     hidePanel();
