@@ -185,7 +185,8 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
     if (freed)
         Background->Notify(0);
 
-    if (FirstLoadPending && list.Changed) {
+    // Only content the server sent counts: opening the list announces it empty before that.
+    if (FirstLoadPending && list.Changed && (list.Loaded || list.Local)) {
         FirstLoadPending = false;
         SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
     }

@@ -130,7 +130,7 @@ std::vector<TreeNode> FormObjects()
     // Each greenhouse's room temperature (ParID 9 of its terminal's group 1) in a value box.
     const QString value = QStringLiteral("Left=%1,Top=240,Width=96,Height=24,Parameter.CanID=%2,"
                                          "Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,Parameter.ParID=9,"
-                                         "Transparent=false,FontSize=11");
+                                         "Transparent=false,FontSize=11,Align=Center");
     return {object(1, picture, 1, QStringLiteral("Kas 1"), value.arg(132).arg(1)),
             object(2, picture, 1, QStringLiteral("Kas 2"), value.arg(572).arg(2)),
             object(3, 99, 1, QStringLiteral("Settings"),

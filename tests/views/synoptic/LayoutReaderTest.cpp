@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 const QString Value = QStringLiteral("Left=30,Top=40,Parameter.CanID=1,Parameter.ScadaGroupID=1,Parameter.ParID=9");
 
 using LayoutReader = SynopticOffline;

@@ -12,6 +12,9 @@
 
 #include <QPainter>
 
+// The host hears that the first layout is shown.
+inline constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
+
 // Whether a picture holds a colour near `wanted` at a point.
 inline bool NearColor(const QImage& image, QPoint at, QColor wanted, int tolerance = 12)
 {
@@ -129,7 +132,9 @@ protected:
         record.Session = session.get();
         record.FormRecord = form;
         SendFormMessage(visual, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
-        ASSERT_TRUE(PumpUntil([&] { return panel.Count(sys::WM_APP + 532) == 1; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return panel.Count(WM_VIEW_HAS_CONTENT) == 1; }, 5000))
+            << panel.Count(WM_VIEW_HAS_CONTENT) << " loaded " << visual->ViewInfo()->Objects->Loaded << " active "
+            << visual->ViewInfo()->Objects->Active << " objects " << visual->ViewInfo()->Objects->Count();
     }
     TFormsRecord* PictureForm() const
     {
