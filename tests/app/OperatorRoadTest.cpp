@@ -523,7 +523,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
 TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogsInAgain)
 {
     TVuskClient* session = LoggedInWindow();
-    session->ParametersClient->ValuesReceived = true; // values of the whole plant may still be on their way
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
 
     // The user label's menu offers the lock and the log-off to the operator of the band.

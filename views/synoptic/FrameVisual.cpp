@@ -346,8 +346,8 @@ void TFrameVisual::SetViewRecord(const TViewOpenRecord& record)
         ShowDebugInfo();
     }
     if (BackgroundID == 0) {
-        Background->SetWidth(FormKey(QStringLiteral("FormWidth"), 200) + 8);
-        Background->SetHeight(FormKey(QStringLiteral("FormHeight"), 200) + 8);
+        Background->SetWidth(std::min(FormKey(QStringLiteral("FormWidth"), 200), TVisuBase::MaxCoordinate) + 8);
+        Background->SetHeight(std::min(FormKey(QStringLiteral("FormHeight"), 200), TVisuBase::MaxCoordinate) + 8);
         ShowSizeEdits();
         ckbKeepRatio->setChecked(false);
         ckbKeepRatio->setEnabled(false);

@@ -3,6 +3,8 @@
 #include "app/core/VuskCore.h"
 #include "platform/rtl/StringList.h"
 
+#include <algorithm>
+
 namespace {
 
 const QStringList AlignNames{QStringLiteral("alNone"),  QStringLiteral("alTop"),    QStringLiteral("alBottom"),
@@ -153,6 +155,7 @@ bool TVisuBase::IsDesignMode() const
 
 void TVisuBase::SetWidth(std::int32_t w)
 {
+    w = std::clamp(w, 0, MaxCoordinate);
     const std::int32_t before = GetWidth();
     TBox::SetWidth(TBoxSize(w));
     if (Parent && w < before)
@@ -161,6 +164,7 @@ void TVisuBase::SetWidth(std::int32_t w)
 
 void TVisuBase::SetHeight(std::int32_t h)
 {
+    h = std::clamp(h, 0, MaxCoordinate);
     const std::int32_t before = GetHeight();
     TBox::SetHeight(TBoxSize(h));
     if (Parent && h < before)
@@ -169,16 +173,22 @@ void TVisuBase::SetHeight(std::int32_t h)
 
 void TVisuBase::SetLeftPx(std::int32_t v)
 {
-    TBox::SetLeft(TBoxSize(v));
+    TBox::SetLeft(TBoxSize(v == TBoxSize::AutoValue ? v : std::clamp(v, -MaxCoordinate, MaxCoordinate)));
 }
 
 void TVisuBase::SetTopPx(std::int32_t v)
 {
-    TBox::SetTop(TBoxSize(v));
+    TBox::SetTop(TBoxSize(v == TBoxSize::AutoValue ? v : std::clamp(v, -MaxCoordinate, MaxCoordinate)));
 }
 
 void TVisuBase::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height)
 {
+    width = std::clamp(width, 0, MaxCoordinate);
+    height = std::clamp(height, 0, MaxCoordinate);
+    if (left != TBoxSize::AutoValue)
+        left = std::clamp(left, -MaxCoordinate, MaxCoordinate);
+    if (top != TBoxSize::AutoValue)
+        top = std::clamp(top, -MaxCoordinate, MaxCoordinate);
     TBox::SetLayout(TBoxSize(left), TBoxSize(top), Right, Bottom, TBoxSize(width), TBoxSize(height), HAlign, VAlign);
     if (Parent)
         Parent->Notify(0);

@@ -34,6 +34,9 @@ public:
     using TBoundsChanged = std::function<void(TVisuBase* control)>;
     using TDropped = std::function<void(TVisuBase* sender, QObject* source, int X, int Y)>;
 
+    // Positions and sizes a picture keeps within: stored layouts may hold any number.
+    static constexpr std::int32_t MaxCoordinate = 8192;
+
     // Control kinds as the layout records store them.
     static constexpr std::uint8_t KindParameter = 1;
     static constexpr std::uint8_t KindColorBox = 2;

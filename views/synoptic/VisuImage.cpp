@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,9 +13,11 @@ namespace {
 constexpr std::int32_t SmallestSide = 41;
 const QColor CropShade(0x77, 0x72, 0x63, 150);
 
+// Cut toward zero, kept within what a picture's coordinates can be.
 std::int32_t Trunc(double v)
 {
-    return static_cast<std::int32_t>(std::trunc(v));
+    constexpr double limit = TVisuBase::MaxCoordinate;
+    return static_cast<std::int32_t>(std::trunc(std::clamp(v, -limit, limit)));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "SynopticFixtures.h"
 
 #include "app/core/PopupMessages.h"
+#include "views/synoptic/LayoutRecordKeys.h"
+#include "views/synoptic/VisuPropertyLines.h"
 
 namespace {
 
@@ -128,6 +130,33 @@ TEST_F(LayoutReader, AFormWithoutPictureTakesItsSizeKeys)
     // A new form (no background key) says at once that its layout is shown, and stores nothing.
     EXPECT_EQ(panel.Count(WM_VIEW_HAS_CONTENT), 1);
     EXPECT_EQ(form->Properties.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutReader, BindingKeysReadBackIntoTheControlTheyWereWrittenFor)
+{
+    OpenForm(QStringLiteral("BackgroundID=0"));
+    TObjectPerFormRecord record;
+    WriteParameterChoice(record, 4, 17, 33);
+    WriteFormLink(record, 12);
+    EXPECT_EQ(record.Properties.CommaText(),
+              QStringLiteral("Parameter.CanID=4,Parameter.ScadaGroupID=17,Parameter.SysGroupID=17,"
+                             "Parameter.ParID=33,FormID=12"));
+    TVisuParameter value;
+    ApplyPropertyLines(value, record.Properties.CommaText());
+    EXPECT_EQ(value.GetTerminalID(), 4);
+    EXPECT_EQ(value.GetScadaGroupID(), 17);
+    EXPECT_EQ(value.GetParID(), 33);
+
+    // A form key equal to its reference goes from the lines; any other value is set there.
+    rtl::TStringList lines;
+    lines.SetCommaText(QStringLiteral("ImgW=800,FormWidth=800"));
+    frame->WriteOrRemoveFormKey(lines, QStringLiteral("ImgW"), 800, 800);
+    frame->WriteOrRemoveFormKey(lines, QStringLiteral("ImgH"), 600, 500);
+    EXPECT_EQ(lines.CommaText(), QStringLiteral("FormWidth=800,ImgH=500"));
 }
 
 } // namespace
