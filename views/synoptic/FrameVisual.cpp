@@ -119,7 +119,7 @@ TFrameVisual::~TFrameVisual()
     Closing = true;
     UnsubscribeEvents(this);
     ReleaseViewInfo();
-    controlTypes.Clear();
+    FreePalette();
     // The host forgets its tree before the tree goes; the tree frees every control.
     delete UIHost;
     UIHost = nullptr;

@@ -66,6 +66,7 @@ public:
     TVisuBase* FindControl(std::int32_t objectID) const;
     const std::vector<std::int32_t>& BoundRecords() const { return boundRecords; }
     void BuildPalette();
+    void FreePalette();
     const rtl::TStringList& ControlTypes() const { return controlTypes; }
 
     // ---- the background ----

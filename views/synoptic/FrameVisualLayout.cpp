@@ -41,11 +41,16 @@ QString Text(std::int32_t id)
 
 } // namespace
 
-void TFrameVisual::BuildPalette()
+void TFrameVisual::FreePalette()
 {
     for (int i = 0; i < controlTypes.Count(); ++i)
         delete controlTypes.Objects(i);
     controlTypes.Clear();
+}
+
+void TFrameVisual::BuildPalette()
+{
+    FreePalette();
     for (const TPaletteSpec& spec : PaletteSpecs)
         controlTypes.AddObject(Text(spec.TextID), new TPaletteEntry(spec.TypeID, spec.TextID));
 }

@@ -183,8 +183,10 @@ TEST_F(SynopticView, TheSameFormAgainKeepsItsItemAnotherReplacesIt)
 TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayWrite)
 {
     Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
     TVisuParameter* value = Value(1);
     ASSERT_NE(value, nullptr);
+    Grab("synoptic-before-editor");
     int shown = 0;
     SetDialogRunner([&](QDialog&) {
         ++shown;
@@ -210,7 +212,18 @@ TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayW
     value->DoMouseDown(ui::mbLeft, doubleClick, 5, 5);
     EXPECT_EQ(shown, 0);
     visual->DesignMode = false;
-    value->DoMouseDown(ui::mbLeft, doubleClick, 5, 5);
+    // The operator's double click reaches the control through its host.
+    {
+        const QRect r = HostRect(value);
+        QWidget* host = visual->UIHost;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, QPointF(r.center()), host->mapToGlobal(QPointF(r.center())), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(host, &event);
+        }
+    }
     EXPECT_EQ(shown, 1);
     if (readOnly != -1) {
         value->SetParID(readOnly);
