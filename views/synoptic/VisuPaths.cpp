@@ -24,16 +24,23 @@ void ArcTo(QPainterPath& path, double x, double y, double start, double sweep)
     path.arcTo(QRectF(x, y, Corner, Corner), -start, -sweep);
 }
 
-} // namespace
-
-QPainterPath CreateRoundedPath(const QRectF& r)
+// The rounded upper corners with the top edge between them, from the left side's top.
+QPainterPath RoundedTop(const TEdges& e)
 {
-    const TEdges e = WholeEdges(r);
     QPainterPath path;
     path.arcMoveTo(QRectF(e.x, e.y, Corner, Corner), -180);
     ArcTo(path, e.x, e.y, 180, 90);
     path.lineTo(e.right - Corner, e.y);
     ArcTo(path, e.right - Corner, e.y, 270, 90);
+    return path;
+}
+
+} // namespace
+
+QPainterPath CreateRoundedPath(const QRectF& r)
+{
+    const TEdges e = WholeEdges(r);
+    QPainterPath path = RoundedTop(e);
     path.lineTo(e.right, e.bottom - Corner);
     ArcTo(path, e.right - Corner, e.bottom - Corner, 0, 90);
     path.lineTo(e.x + Corner, e.bottom);
@@ -46,11 +53,7 @@ QPainterPath CreateRoundedPath(const QRectF& r)
 QPainterPath CreateTopRoundedPath(const QRectF& r)
 {
     const TEdges e = WholeEdges(r);
-    QPainterPath path;
-    path.arcMoveTo(QRectF(e.x, e.y, Corner, Corner), -180);
-    ArcTo(path, e.x, e.y, 180, 90);
-    path.lineTo(e.right - Corner, e.y);
-    ArcTo(path, e.right - Corner, e.y, 270, 90);
+    QPainterPath path = RoundedTop(e);
     path.lineTo(e.right, e.bottom);
     path.lineTo(e.x, e.bottom);
     path.lineTo(e.x, e.y);
