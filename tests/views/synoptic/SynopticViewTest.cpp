@@ -4,6 +4,7 @@
 
 #include "app/core/PopupMessages.h"
 #include "localdb/DefParameter.h"
+#include "platform/rtl/StringList.h"
 
 #include <QDialog>
 #include <QPaintEvent>
@@ -101,6 +102,56 @@ TEST_F(SynopticView, APushedValueRepaintsItsOwnControlOnly)
         EXPECT_FALSE(watch.painted.intersects(second)) << transparent;
         EXPECT_LE(watch.painted.boundingRect().width(), first.width() + 2) << transparent;
     }
+}
+
+TEST_F(SynopticView, ABindingFindsItsGroupDefinitionValueAndEnumeration)
+{
+    struct TCase {
+        std::int32_t Terminal;
+        std::int32_t Group;
+        std::int32_t ParID;
+        bool Unit;
+        bool Resolved;
+        int EnumItems; // -1: none made
+    };
+    const TCase cases[] = {
+        {1, 1, 9, true, true, -1},   // with its unit
+        {1, 1, 9, false, true, -1},  // the bare value
+        {-1, 1, 9, true, true, -1},  // the terminal from the first list holding the group
+        {1, 1, 12, true, true, 3},   // every item of its enumeration
+        {1, 1, 6, true, true, 2},    // only the items its selection names
+        {1, 77, 9, true, false, -1}, // no such group
+        {1, 1, 5000, true, false, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ParID);
+        TVisuParameter value;
+        value.SetClient(session.get());
+        value.SetShowUnit(c.Unit);
+        value.SetTerminalID(c.Terminal);
+        value.SetScadaGroupID(c.Group);
+        value.SetParID(c.ParID);
+        TVisuCanPN& binding = value.Binding();
+        EXPECT_EQ(binding.Resolved, c.Resolved);
+        EXPECT_EQ(value.ShownText() == QStringLiteral(" -"), !c.Resolved);
+        if (c.Resolved) {
+            EXPECT_EQ(value.GetTerminalID(), 1);
+            EXPECT_EQ(binding.ValueText.endsWith(QStringLiteral("°C")), c.Unit && c.ParID == 9);
+            EXPECT_EQ(binding.EnumItems ? binding.EnumItems->Count() : -1, c.EnumItems);
+        }
+        if (c.ParID == 6 && binding.EnumItems) {
+            EXPECT_EQ(binding.EnumItems->Names(0), QStringLiteral("0"));
+        }
+    }
+    // The same number again leaves the binding alone.
+    TVisuParameter value;
+    value.SetClient(session.get());
+    value.SetTerminalID(1);
+    value.SetScadaGroupID(1);
+    value.SetParID(9);
+    value.Binding().Changed = false;
+    value.SetParID(9);
+    EXPECT_FALSE(value.Binding().Changed);
 }
 
 TEST_F(SynopticView, FormKeysSizeTheBackgroundAndChooseItsBlobs)
