@@ -48,21 +48,37 @@ void CheckOrder(TServerHandlerParameters& handler)
     }
 }
 
+// The definitions and the connection cost far more to build than an input costs to run, and no
+// input changes them: they are built once. The handler, which every input changes, is new each time.
+struct FixedState {
+    FakeParameterDefinitions Definitions;
+    TScadaConnection Connection;
+
+    FixedState()
+    {
+        Definitions.AddParameter(1, 1, 1, 22, 0.1);
+        Definitions.AddParameter(1, 2, 2, 19);
+        Definitions.AddParameter(1, 3, 3, 38).Fields.Typedef = 0x0D02;
+        Definitions.AddParameter(1, 4, 4, 23);
+        Definitions.AddParameter(1, 5, 5, 41).Fields.Typedef = 0x0B08;
+        Definitions.AddParameter(1, 6, 6, 9).Fields.Typedef = 0x0C00;
+        Connection.ServerInfo.ProtocolVersion = 146;
+    }
+};
+
+FixedState& State()
+{
+    static FixedState* state = new FixedState; // lives for the whole run, never torn down
+    return *state;
+}
+
 } // namespace
 
 int FuzzParameterMessages(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
-    FakeParameterDefinitions db;
-    db.AddParameter(1, 1, 1, 22, 0.1);
-    db.AddParameter(1, 2, 2, 19);
-    db.AddParameter(1, 3, 3, 38).Fields.Typedef = 0x0D02;
-    db.AddParameter(1, 4, 4, 23);
-    db.AddParameter(1, 5, 5, 41).Fields.Typedef = 0x0B08;
-    db.AddParameter(1, 6, 6, 9).Fields.Typedef = 0x0C00;
-    TScadaConnection connection;
-    connection.ServerInfo.ProtocolVersion = 146;
+    TScadaConnection& connection = State().Connection;
     TServerHandlerParameters handler(&connection);
     for (const std::uint32_t terminal : {3u, 0xFFFFFFFEu}) {
         TImplScadaGroupsList* list = handler.GetOrCreateTerminalGroups(terminal);
