@@ -1,5 +1,7 @@
 #include "client/HolidaysList.h"
 
+#include "foundation/CompareOrdered.h"
+
 #include <cmath>
 
 namespace {
@@ -14,8 +16,7 @@ std::int32_t CompareDates(THolidaysList*, void* a, void* b)
     // integer holds, or no number at all (those sort first).
     if (std::isnan(x->Date) || std::isnan(y->Date))
         return static_cast<std::int32_t>(std::isnan(y->Date)) - static_cast<std::int32_t>(std::isnan(x->Date));
-    const double days = std::trunc(x->Date - y->Date);
-    return days < 0 ? -1 : (days > 0 ? 1 : 0);
+    return CompareOrdered(std::trunc(x->Date - y->Date), 0.0);
 }
 
 } // namespace
