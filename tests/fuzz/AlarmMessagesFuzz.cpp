@@ -10,16 +10,6 @@
 // tree list its stream). Whatever the input, nothing crashes and the list stays in number order.
 namespace {
 
-struct FixedState {
-    TScadaConnection Connection;
-};
-
-FixedState& State()
-{
-    static FixedState* state = new FixedState; // lives for the whole run, never torn down
-    return *state;
-}
-
 constexpr std::uint16_t Protocols[] = {136, 138, 139, 140, 146};
 
 void CheckOrder(TScadaClientAlarms& alarms)
@@ -35,7 +25,7 @@ int FuzzAlarmMessages(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
-    TScadaConnection& connection = State().Connection;
+    TScadaConnection& connection = FuzzConnection();
     connection.ServerInfo.ProtocolVersion = Protocols[data[0] % std::size(Protocols)];
     connection.ServerInfo.ProtocolMinor = 70;
     TScadaClientAlarms alarms(&connection);

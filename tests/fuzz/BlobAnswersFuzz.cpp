@@ -12,29 +12,23 @@
 // signature, no request stays pending after its answer and a refusal's message says something.
 namespace {
 
-struct FixedState {
-    TScadaConnection Connection;
-
-    // A refusal is reported to the user: it must say something.
-    FixedState()
-    {
+// A refusal is reported to the user: it must say something.
+void RequireMessages()
+{
+    static const bool installed = [] {
         sys::SetErrorMessageHandler([](const QString& text) {
             if (text.trimmed().isEmpty())
                 std::abort();
         });
-    }
-};
-
-FixedState& State()
-{
-    static FixedState* state = new FixedState; // lives for the whole run, never torn down
-    return *state;
+        return true;
+    }();
+    (void)installed;
 }
 
 void Answer(TRemoteBlobObject& blob, std::uint8_t pick, const QByteArray& head, const std::uint8_t* content,
             std::size_t contentSize)
 {
-    TScadaConnection& connection = State().Connection;
+    TScadaConnection& connection = FuzzConnection();
     switch (pick % 3) {
     case 0: // the content, at its declared size or not
         blob.Pending = true;
@@ -62,7 +56,8 @@ int FuzzBlobAnswers(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
-    TScadaConnection& connection = State().Connection;
+    RequireMessages();
+    TScadaConnection& connection = FuzzConnection();
     connection.ServerInfo.ProtocolVersion = 146;
     const std::size_t headSize = std::min<std::size_t>(size - 1, 24);
     const QByteArray head(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(headSize));

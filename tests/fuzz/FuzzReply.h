@@ -1,4 +1,5 @@
 #pragma once
+#include "protocol/ScadaConnection.h"
 #include "protocol/ScadaReply.h"
 
 #include <QBuffer>
@@ -47,4 +48,12 @@ inline void PutFuzzU32(QByteArray& bytes, int at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// The connection the messages of a whole fuzzing run arrive on: building one costs far more than
+// an input does, and a handler made for each input leaves nothing on it.
+inline TScadaConnection& FuzzConnection()
+{
+    static auto* connection = new TScadaConnection; // lives for the whole run, never torn down
+    return *connection;
 }

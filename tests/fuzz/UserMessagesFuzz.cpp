@@ -12,16 +12,6 @@
 // no session record is left empty.
 namespace {
 
-struct FixedState {
-    TScadaConnection Connection;
-};
-
-FixedState& State()
-{
-    static FixedState* state = new FixedState; // lives for the whole run, never torn down
-    return *state;
-}
-
 constexpr std::uint8_t Codes[] = {11, 58, 60, 62};
 
 void AddSession(TScadaClientUsers& users, std::uint32_t userID, std::uint32_t key)
@@ -37,7 +27,7 @@ void AddSession(TScadaClientUsers& users, std::uint32_t userID, std::uint32_t ke
 
 int FuzzUserMessages(const std::uint8_t* data, std::size_t size)
 {
-    TScadaConnection& connection = State().Connection;
+    TScadaConnection& connection = FuzzConnection();
     connection.ServerInfo.ProtocolVersion = 146;
     TScadaClientUsers users(&connection);
     AddSession(users, 20, 1);
