@@ -22,6 +22,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+#ifdef ZUR_FUZZ_GUI
+// The font library keeps the caches it makes on first use until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     return ZUR_FUZZ_ENTRY(data, size);
