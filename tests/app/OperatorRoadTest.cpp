@@ -626,6 +626,10 @@ TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveV
         << value->ShownText().toStdString();
     PumpFor(100);
     EXPECT_NE(Grab("picture-form-pushed"), first);
+
+    // Closing the window closes the picture before its session goes.
+    form->close();
+    EXPECT_TRUE(this->server.WaitForLinkClosed());
 }
 
 // Run in a child process of its own: a wait that outlives the window would keep the process alive.

@@ -305,7 +305,8 @@ void TFrameVisual::LetGoOf(TVisualViewInfoItem* item)
     if (item->SecondBlob)
         item->SecondBlob->OnChange = nullptr;
     item->Objects->UnregisterNotify(TListNotifyMethod(this, &TFrameVisual::LayoutChanged));
-    if (!KeepListOpen)
+    // A closing frame sends nothing: when the program ends, the session may already be gone.
+    if (!KeepListOpen && !Closing)
         item->Objects->Unsubscribe();
 }
 
