@@ -73,21 +73,18 @@ bool TFrameViewTable2::BuildRows()
             if (refs->Find(d, g->InstanceNumber) || refs->Find(d, 0))
                 continue;
             refs->FindOrAdd(d, 0);
+            auto* row = new TGridRowInfo;
             auto* list = new TGroupsPerRowList;
             for (int k = 0; k < j; ++k)
                 list->Add({});
             for (int k = j; k < groups; ++k) {
                 TScadaGroupItem* group = GroupRecord(k) ? GroupRecord(k)->GetGroup() : nullptr;
-                std::vector<TImplScadaGroupItem*> instances;
-                if (group)
-                    for (TImplScadaGroupItem* child : group->Children)
-                        if (child && child->Kind == GroupKind && child->GroupDefID == d)
-                            instances.push_back(child);
-                // A column with several instances is shown by a sub-grid; until those exist the
-                // row shows nothing in that column.
-                list->Add(instances.size() == 1 ? TGroupsPerRowEntry(instances.front()) : TGroupsPerRowEntry());
+                const std::vector<TImplScadaGroupItem*> instances = InstancesOf(group, d);
+                if (instances.size() >= 2)
+                    list->Add(CreateSubGrid(row, k, d, instances, true));
+                else
+                    list->Add(instances.size() == 1 ? TGroupsPerRowEntry(instances.front()) : TGroupsPerRowEntry());
             }
-            auto* row = new TGridRowInfo;
             row->Kind = rkGroup;
             row->Groups = list;
             row->GroupDefID = d;
@@ -233,11 +230,6 @@ void TFrameViewTable2::RowHeights()
         if (FGrid->GetRowHeight(FGrid->FixedRows + r) != height)
             FGrid->SetRowHeight(FGrid->FixedRows + r, height);
     }
-}
-
-void TFrameViewTable2::LayoutSubGrids()
-{
-    RowHeights();
 }
 
 void TFrameViewTable2::UpdateGroupColumnCaption(int groupIndex)
