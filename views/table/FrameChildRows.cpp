@@ -14,6 +14,7 @@
 #include "gfx/GdiText.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
+#include "views/table/GridUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
@@ -323,7 +324,10 @@ void TFrameViewTable2::RebuildRows()
     const int col = FGrid->Col;
     const int gridRow = FGrid->Row;
     const bool gridFocused = FUIHost->FocusedControl == FGrid;
+    // The rows change inside an update bracket; a refresh that changes no row leaves the screen
+    // to the caller, which repainted the columns whose values came.
     if (structureChanged) {
+        TGridUpdate update(*FGrid);
         BuildRows();
         if (gridFocused && col < FGrid->ColCount() && gridRow < FGrid->RowCount()) {
             FGrid->Col = col;
@@ -352,6 +356,9 @@ void TFrameViewTable2::RebuildRows()
                 }
             }
         }
+        if (marked.empty())
+            return;
+        TGridUpdate update(*FGrid);
         for (auto at = marked.rbegin(); at != marked.rend(); ++at) {
             TGridRowInfo* row = *at;
             row->Expanded = false;
@@ -359,12 +366,10 @@ void TFrameViewTable2::RebuildRows()
             row->Expanded = CanExpandRow(FGrid->FixedRows + FRowList->IndexOf(row));
             UpdateRowChildren(row, false, false);
         }
-        if (!marked.empty()) {
-            // One final pass for the whole refresh.
-            FGrid->SetRowCount(FGrid->FixedRows + std::max(1, FRowList->Count()));
-            LayoutSubGrids();
-            UpdateCaptionClipped();
-        }
+        // One final pass for the whole refresh.
+        FGrid->SetRowCount(FGrid->FixedRows + std::max(1, FRowList->Count()));
+        LayoutSubGrids();
+        UpdateCaptionClipped();
     }
     FGrid->Invalidate();
 }

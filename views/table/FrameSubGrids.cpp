@@ -35,7 +35,10 @@ std::vector<TImplScadaGroupItem*> TFrameViewTable2::InstancesOf(TImplScadaGroupI
 TTableSubGrid* TFrameViewTable2::CreateSubGrid(TGridRowInfo* owner, int groupIndex, std::uint32_t groupDefId,
                                                const std::vector<TImplScadaGroupItem*>& instances, bool topLevel)
 {
-    auto* subGrid = new TTableSubGrid(FGrid);
+    // Hidden until the placement shows it: a child box that hides repaints its whole parent.
+    auto* subGrid = new TTableSubGrid(nullptr);
+    subGrid->SetVisible(false);
+    FGrid->AddChild(subGrid);
     subGrid->ColumnIndex = groupIndex;
     subGrid->GroupDefID = groupDefId;
     subGrid->OwnerRow = owner;
