@@ -214,6 +214,14 @@ void TFrameViewTable2::UpdateCaptionClipped()
     }
 }
 
+std::uint32_t TFrameViewTable2::OpenGroupDefinitionAbove(int index) const
+{
+    for (int r = index - 1; r >= 0; --r)
+        if (const TGridRowInfo* row = FRowList->GetRow(r); row->ExpandKind == 1 && row->Expanded)
+            return row->Kind == rkGroup ? row->GroupDefID : 0;
+    return 0;
+}
+
 void TFrameViewTable2::RowHeights()
 {
     const int base = FGrid->DefaultRowHeight;
@@ -224,9 +232,24 @@ void TFrameViewTable2::RowHeights()
         const std::uint8_t typeClass = def ? static_cast<std::uint8_t>(def->Typedef >> 8) : 0;
         const bool tall = def && (typeClass == 6 || ((typeClass == 11 || typeClass == 12) && (def->Typedef & 0x0E) == 0x0A));
         if (tall)
-            for (int c = 0; c < GroupCount(); ++c)
-                if (TImplScadaGroupItem* group = GetRowGroup(row, c))
-                    GetValueMinHeight(def, group, height);
+            for (int c = 0; c < GroupCount(); ++c) {
+                TTableSubGrid* subGrid = GetRowSubGrid(row, c);
+                if (!subGrid) {
+                    if (TImplScadaGroupItem* group = GetRowGroup(row, c))
+                        GetValueMinHeight(def, group, height);
+                    continue;
+                }
+                // Every instance the sub-grid shows; deeper rows show the instance's sub-group
+                // of the open group row above them.
+                const std::uint32_t subGroupDef = row->Level >= 2 ? OpenGroupDefinitionAbove(r) : 0;
+                for (int j = 0; subGrid->Groups && j < subGrid->Groups->Count(); ++j) {
+                    TImplScadaGroupItem* instance = subGrid->Groups->GetGroup(j);
+                    if (instance && subGroupDef != 0)
+                        instance = FindSubGroupByDefinition(instance, subGroupDef);
+                    if (instance)
+                        GetValueMinHeight(def, instance, height);
+                }
+            }
         if (FGrid->GetRowHeight(FGrid->FixedRows + r) != height)
             FGrid->SetRowHeight(FGrid->FixedRows + r, height);
     }

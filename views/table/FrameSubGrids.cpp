@@ -174,3 +174,15 @@ void TFrameViewTable2::ResizeSubGridRows(const TGridRowInfo* row, int delta, boo
         s->SetHeight((s->DefaultRowHeight + 1) * s->RowCount());
     }
 }
+
+void TFrameViewTable2::FrameResize()
+{
+    PlaceSubGrids();
+}
+
+void TFrameViewTable2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (FGrid)
+        FrameResize();
+}

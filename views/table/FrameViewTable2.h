@@ -148,6 +148,7 @@ public:
     void actShowOrigGrpNamesExecute();
     void actShowHintsExecute();
     void GridResize();
+    void FrameResize();
     void GridRealigned(rtl::TObject* sender);
     bool ShowGroupNo() const { return FShowGroupNo; }
     bool TitleTimerRunning() const { return FTitleTimer != 0; }
@@ -274,6 +275,9 @@ private:
     TFormsRecord* FormRecord() const;
     std::int32_t SessionLevel() const;
     void RowHeights();
+    // The group definition of the nearest open group row above a row, 0 when that row is none.
+    std::uint32_t OpenGroupDefinitionAbove(int index) const;
+    void resizeEvent(QResizeEvent* event) override;
     QString RowCaption(const TGridRowInfo* row) const;
     const TDefParameter* ShownDefinition(const TGridRowInfo* row) const;
     void RepaintGrid();

@@ -177,6 +177,40 @@ TEST_F(SubGroupTable, AltClickOpensTheWholeSubtreeAndStoresEveryKind)
     EXPECT_EQ(table->RowList().Count(), 10);
 }
 
+TEST_F(SubGroupTable, ArrowKeysCrossBetweenTheGridsOnTheSecondPressAtAnEdge)
+{
+    OpenWithSubGroups();
+    Toggle(groupRow);
+    auto press = [&](TBrakvelCustomGrid* grid, std::uint16_t key) { table->GridKeyDown(grid, key, {}); };
+    // Down from the group row's cell enters the sub-grid's first data row.
+    Grid()->SetCol(FirstGroupColumn);
+    Grid()->SetRow(10);
+    press(Grid(), ui::VK_DOWN);
+    EXPECT_EQ(subGrid->Row, 1);
+    EXPECT_EQ(table->UIHost()->FocusedControl, subGrid);
+    // Up in the first data row arms the edge, the second Up returns to the row above the owner.
+    press(subGrid, ui::VK_UP);
+    EXPECT_TRUE(table->AtTopEdge());
+    EXPECT_EQ(table->UIHost()->FocusedControl, subGrid);
+    press(subGrid, ui::VK_UP);
+    EXPECT_EQ(Grid()->Row, 9);
+    EXPECT_EQ(table->UIHost()->FocusedControl, Grid());
+    // Down in the last row arms the edge; the second press finds no row after the sub-grid.
+    subGrid->SetRow(subGrid->RowCount() - 1);
+    const int row = Grid()->Row;
+    press(subGrid, ui::VK_DOWN);
+    EXPECT_TRUE(table->AtBottomEdge());
+    press(subGrid, ui::VK_DOWN);
+    EXPECT_EQ(Grid()->Row, row);
+    // Right in the last column arms the edge, the second press moves to the next group column.
+    subGrid->SetCol(subGrid->ColCount() - 1);
+    press(subGrid, ui::VK_RIGHT);
+    EXPECT_EQ(Grid()->Col, FirstGroupColumn);
+    press(subGrid, ui::VK_RIGHT);
+    EXPECT_EQ(Grid()->Col, FirstGroupColumn + 1);
+    EXPECT_EQ(table->UIHost()->FocusedControl, Grid());
+}
+
 TEST_F(TableWork, StoredOpenRowsAreReadBackAsEntries)
 {
     const std::int32_t form = fake::DemoInstallation::TableFormID;
