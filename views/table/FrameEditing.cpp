@@ -19,7 +19,9 @@
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableSubGrid.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 
 using namespace bkv::controls::grids;
@@ -269,6 +271,18 @@ void TFrameViewTable2::actShowOrigGrpNamesExecute()
     FShowOrigGrpNames = !FShowOrigGrpNames;
     UpdateColumnCaptions();
     FGrid->InvalidateRow(0);
+}
+
+void TFrameViewTable2::UpdateViewToggles()
+{
+    auto check = [](QObject* owner, const char* name, bool value) {
+        if (auto* item = owner->findChild<QAction*>(QLatin1String(name)))
+            item->setChecked(value);
+    };
+    check(MainMenu1, "Toongroepnummers1", FShowGroupNo);
+    check(mnuGridPopup, "mnuShowGroupNo2", FShowGroupNo);
+    check(MainMenu1, "actShowOrigGrpNames1", FShowOrigGrpNames);
+    check(MainMenu1, "actShowHints1", FShowHints);
 }
 
 void TFrameViewTable2::actShowHintsExecute()

@@ -234,6 +234,10 @@ void TFrameViewTable2::CreateComponents()
     ConnectItem(view, "actShowOrigGrpNames1", [this] { actShowOrigGrpNamesExecute(); });
     ConnectItem(view, "actShowHints1", [this] { actShowHintsExecute(); });
     ConnectItem(edit, "Groepinstellen24121", [this] { actSetupGroupExecute(); });
+    // The view toggles show their state each time their menu opens.
+    for (const char* name : {"Toongroepnummers1", "actShowOrigGrpNames1", "actShowHints1"})
+        view->findChild<QAction*>(QLatin1String(name))->setCheckable(true);
+    QObject::connect(view, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
 
     mnuGridPopup = new QMenu(this);
     mnuGridPopup->setObjectName(QStringLiteral("mnuGridPopup"));
@@ -246,6 +250,8 @@ void TFrameViewTable2::CreateComponents()
     mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuScadaApp"))->setVisible(false);
     ConnectItem(mnuGridPopup, "mnuSetupGroup", [this] { actSetupGroupExecute(); });
     ConnectItem(mnuGridPopup, "mnuShowGroupNo2", [this] { actShowGroupNoExecute(); });
+    mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuShowGroupNo2"))->setCheckable(true);
+    QObject::connect(mnuGridPopup, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
     mnuOpenSF_ALL = new QAction(mnuGridPopup);
     mnuOpenSF_ALL->setObjectName(QStringLiteral("mnuOpenSF_ALL"));
 

@@ -147,6 +147,8 @@ public:
     void actShowGroupNoExecute();
     void actShowOrigGrpNamesExecute();
     void actShowHintsExecute();
+    // The Checked state of the group-number, original-name and hint toggles.
+    void UpdateViewToggles();
     void GridResize();
     void FrameResize();
     void GridRealigned(rtl::TObject* sender);

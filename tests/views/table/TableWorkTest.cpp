@@ -19,10 +19,14 @@
 #include "views/table/GridRowInfo.h"
 #include "views/table/TableSubGrid.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -175,6 +179,49 @@ TEST_F(SubGroupTable, AltClickOpensTheWholeSubtreeAndStoresEveryKind)
     Toggle(groupRow, alt);
     EXPECT_FALSE(groupRow->Expanded);
     EXPECT_EQ(table->RowList().Count(), 10);
+}
+
+TEST_F(SubGroupTable, TheExpandGlyphTurnsHotAndAClickOnItOpensTheRow)
+{
+    OpenWithSubGroups();
+    panel.show();
+    table->setGeometry(0, 0, 900, 300);
+    table->UIHost()->Repaint();
+    QWidget* host = table->UIHost();
+    const rtl::TRect cell = Grid()->CellRect(0, 10);
+    const QPointF glyph(cell.Left + 6, cell.Top + 8);
+    auto send = [&](QEvent::Type type, const QPointF& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, host->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(host, &event);
+    };
+    // Beside the glyph nothing is hot; on it the row is.
+    send(QEvent::MouseMove, QPointF(cell.Left + 6, cell.Top + 1), Qt::NoButton);
+    EXPECT_EQ(table->HotRow(), -1);
+    send(QEvent::MouseMove, glyph, Qt::NoButton);
+    EXPECT_EQ(table->HotRow(), 10);
+    send(QEvent::MouseButtonPress, glyph, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, glyph, Qt::NoButton);
+    EXPECT_TRUE(groupRow->Expanded);
+    EXPECT_GT(table->RowList().Count(), 10);
+    Picture("table_glyph_open");
+}
+
+TEST_F(SubGroupTable, GroupNumbersPrefixTheInstanceColumnsAndTheToggleShowsIt)
+{
+    OpenWithSubGroups();
+    table->actShowGroupNoExecute();
+    for (int j = 0; j < subGrid->ColCount(); ++j) {
+        TImplScadaGroupItem* instance = subGrid->Groups->GetGroup(j);
+        EXPECT_EQ(subGrid->GetColumn(j)->Caption(),
+                  QStringLiteral("[%1] %2").arg(instance->InstanceNumber).arg(instance->GetCaption()));
+    }
+    table->UpdateViewToggles();
+    EXPECT_TRUE(table->MainMenu1->findChild<QAction*>(QStringLiteral("Toongroepnummers1"))->isChecked());
+    table->actShowGroupNoExecute();
+    EXPECT_EQ(subGrid->GetColumn(0)->Caption(), subGrid->Groups->GetGroup(0)->GetCaption());
+    table->UpdateViewToggles();
+    EXPECT_FALSE(table->MainMenu1->findChild<QAction*>(QStringLiteral("Toongroepnummers1"))->isChecked());
 }
 
 TEST_F(SubGroupTable, ArrowKeysCrossBetweenTheGridsOnTheSecondPressAtAnEdge)
