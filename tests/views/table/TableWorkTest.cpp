@@ -113,6 +113,21 @@ TEST_F(SubGroupTable, SeveralInstancesShowSideBySideAndGrowWithTheirRow)
     table->SubGridGetText(subGrid, 1, 1, text, gradient);
     EXPECT_FALSE(text.isEmpty());
 
+    // The form opened again opens the row again.
+    {
+        TFrameViewTable2* first = table;
+        table = new TFrameViewTable2(&panel);
+        OpenTableForm(10 + added);
+        EXPECT_TRUE(table->RowList().GetRow(9)->Expanded);
+        delete table;
+        table = first;
+        // Both tables show one form: the first one rebuilt its rows when the second subscribed.
+        ASSERT_TRUE(PumpUntil([&] { return table->RowList().Count() == 10 + added; }, 3000));
+        groupRow = table->RowList().GetRow(9);
+        subGrid = groupRow->Groups->GetItem(0).SubGrid();
+        ASSERT_TRUE(groupRow->Expanded);
+    }
+
     // Closing it returns the sub-grid to its header row and forgets the stored value.
     Toggle(groupRow);
     EXPECT_EQ(table->RowList().Count(), 10);
