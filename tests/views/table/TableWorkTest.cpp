@@ -8,6 +8,8 @@
 #include "gfx/GdiText.h"
 #include "app/core/ParameterSelector.h"
 #include "app/core/SettingsRegistry.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "localdb/DefParameter.h"
@@ -112,6 +114,13 @@ TEST_F(SubGroupTable, SeveralInstancesShowSideBySideAndGrowWithTheirRow)
     rtl::TColor gradient = 0;
     table->SubGridGetText(subGrid, 1, 1, text, gradient);
     EXPECT_FALSE(text.isEmpty());
+    // Its header row is never edited; a value row as the instance's rights and terminal say.
+    bool editable = true;
+    table->SubGridCanEdit(subGrid, 1, 0, editable);
+    EXPECT_FALSE(editable);
+    table->SubGridCanEdit(subGrid, 1, 1, editable);
+    EXPECT_EQ(editable, session->CanWritePar(subGrid->Groups->GetGroup(1),
+                                             TGridRowInfoList::GetDefParameter(table->RowList().GetRow(10)), false));
 
     // The form opened again opens the row again.
     {
@@ -391,6 +400,16 @@ TEST_F(TableWork, EditabilityFollowsTheSessionTheListsAndTheRights)
     };
     const bool writable = session->CanWritePar(Group(1, 1), row->Record->Definition, false);
     EXPECT_EQ(ask(FirstGroupColumn), writable);
+    // The operator may write this parameter; a terminal that went offline takes the cell's
+    // editability with it.
+    ASSERT_TRUE(writable);
+    {
+        auto* device = session->Terminals->FindByID(1)->GetData();
+        device->Online = false;
+        EXPECT_FALSE(ask(FirstGroupColumn));
+        device->Online = true;
+        EXPECT_TRUE(ask(FirstGroupColumn));
+    }
     // The description column has no group: never editable.
     EXPECT_FALSE(ask(2));
     // Before the parameters have reported the grid's own answer stands.
@@ -476,6 +495,15 @@ TEST_F(TableWork, TypingSearchesTheDescriptionsAndF3FindsTheNext)
     QChar z('z');
     table->GridKeyPress(Grid(), z);
     EXPECT_EQ(table->SearchText(), QStringLiteral("z"));
+    // Ctrl+T switches the ParID column from user level 50.
+    ui::TShiftState ctrl;
+    ctrl.Include(ui::ssCtrl);
+    for (const auto& [level, showsParID] : {std::pair{49, true}, std::pair{50, false}}) {
+        session->Session->MaxLevel = level;
+        std::uint16_t t = 'T';
+        table->GridKeyDown(Grid(), t, ctrl);
+        EXPECT_EQ(table->ShowParID(), showsParID) << level;
+    }
     // Escape clears the text.
     QChar escape(ui::VK_ESCAPE);
     table->GridKeyPress(Grid(), escape);
