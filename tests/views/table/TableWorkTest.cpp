@@ -309,10 +309,13 @@ TEST_F(TableWork, AGroupColumnSpringsBackBelow24PixelsAndKeepsItsWidthFromThere)
         int width;
     };
     for (const Case& c : {Case{23, automatic}, Case{24, 24}, Case{90, 90}}) {
+        const int writes = TableWrites(server);
         Grid()->SetColWidth(FirstGroupColumn, c.dragged);
         table->GridAfterColSizing(Grid());
         EXPECT_EQ(Grid()->GetColWidth(FirstGroupColumn), c.width) << c.dragged;
         EXPECT_EQ(record->Width, c.width) << c.dragged;
+        // Each new width goes to the server with the column's record.
+        EXPECT_TRUE(PumpUntil([&] { return TableWrites(server) == writes + 1; }, 3000)) << c.dragged;
     }
     // With group numbers shown the number's room stays out of the stored width.
     table->actShowGroupNoExecute();
