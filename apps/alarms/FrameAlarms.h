@@ -16,6 +16,7 @@ class TAlarmExItem;
 class TDefAlarm;
 class TNotificationList;
 class TScadaGroupDragObject;
+class TScadaGroupItem;
 class TVuskClient;
 
 // The grid of the current alarms of one server session, optionally of one site or one CAN
@@ -100,6 +101,9 @@ public:
     void ClearReadClick();
     void CopyImageClick();
     void ShowScadaGroupClick();
+    // Hands the group to the main window, which shows it in the parameter table of the desktop;
+    // the drag object lives until the next one or the frame's end.
+    void ShowScadaGroup(TScadaGroupItem* group);
     // The wait after a reset or a confirmation before cleared alarms are hidden again.
     void HideClearedTimer(std::int32_t timerID, std::int32_t value, std::int32_t flags);
     static std::int64_t DateTimeToMinutes(double t);
