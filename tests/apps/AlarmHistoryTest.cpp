@@ -1,0 +1,201 @@
+// The alarm screen's history and events pages as the server pages them: the filter each request
+// carries, the paging buttons and their range text, the waiting animation and the grids' rows.
+#include "AlarmScreenFixtures.h"
+
+#include "apps/alarms/AlarmInfoList.h"
+#include "client/AlarmsListEx.h"
+#include "controls/VuskDrawGrid.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+
+namespace {
+
+class AlarmHistory : public AlarmScreenFixture {
+protected:
+    void SetUp() override
+    {
+        AlarmScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Lists subscribe only on a session that is on line; the flag alone, without the
+        // subscriptions going on line would send.
+        session->Online.store(true);
+        form->resize(1280, 1024);
+        form->show();
+        screen = new TfrmAlarms(nullptr);
+        if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+            window->showMaximized();
+        screen->show();
+    }
+    void TearDown() override
+    {
+        delete screen;
+        AlarmScreenFixture::TearDown();
+    }
+
+    // Waits for the answer to the page request just made and gives its filter bytes.
+    QByteArray AwaitPage(TAlarmsListEx* list, std::size_t requests)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return alarmService.HistoryFilters().size() == requests && !list->AwaitingContent; },
+                              3000));
+        const std::vector<QByteArray> filters = alarmService.HistoryFilters();
+        return filters.empty() ? QByteArray() : filters.back();
+    }
+
+    // Presses and releases a paging button of the info panel.
+    void PressButton(int button)
+    {
+        const rtl::TRect r = screen->PagingButtonRect(button);
+        const QPointF at((r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton which = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, at, screen->boxInfo->mapToGlobal(at), which, held, Qt::NoModifier);
+            QApplication::sendEvent(screen->boxInfo, &event);
+        }
+    }
+
+    TfrmAlarms* screen = nullptr;
+};
+
+TEST_F(AlarmHistory, PagesFollowTheServerFiftyRecordsAtATime)
+{
+    alarmService.ServeHistory(120, {4, 5, 9});
+    screen->SetSelection(session, 0, 0);
+    screen->mnuAlarmsClickItem(2);
+    TAlarmsListEx* list = screen->CurrentServer->HistoryList;
+    ASSERT_NE(list, nullptr);
+    QByteArray filter = AwaitPage(list, 1);
+    EXPECT_EQ(WordAt(filter, 0), 50u);
+    EXPECT_EQ(WordAt(filter, 4), 1u);
+    EXPECT_EQ(std::uint8_t(filter[8]), 0); // history of the whole server
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    EXPECT_TRUE(screen->grdHistory->isVisibleTo(screen));
+    EXPECT_EQ(list->Count(), 50);
+    // Records of terminal 9 (every third from record 2), which the session does not list, get no row.
+    EXPECT_EQ(screen->HistoryRows->Count(), 50 - 17);
+    EXPECT_FALSE(screen->PreviousEnabled);
+    EXPECT_TRUE(screen->NextEnabled);
+    EXPECT_EQ(screen->RangeText(), QStringLiteral("Alarmen 1 tot 50 van 120."));
+
+    // The third row of the second page is record 53.
+    PressButton(4);
+    filter = AwaitPage(list, 2);
+    EXPECT_EQ(WordAt(filter, 4), 51u);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    QString number;
+    screen->grdHistoryGetBoundText(screen->grdHistory, screen->grdHistory->FindColumnById(0),
+                                   screen->HistoryRows->GetRow(2), number);
+    EXPECT_EQ(number.toInt(), 51 + screen->HistoryRows->GetRow(2)->SourceIndex);
+    EXPECT_TRUE(screen->PreviousEnabled);
+
+    PressButton(5); // the last page of 120 starts at 101
+    filter = AwaitPage(list, 3);
+    EXPECT_EQ(WordAt(filter, 4), 101u);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    EXPECT_FALSE(screen->NextEnabled);
+    EXPECT_EQ(screen->RangeText(), QStringLiteral("Alarmen 101 tot 120 van 120."));
+    PressButton(2);
+    EXPECT_EQ(WordAt(AwaitPage(list, 4), 4), 51u);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    PressButton(2);
+    EXPECT_EQ(WordAt(AwaitPage(list, 5), 4), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    EXPECT_FALSE(screen->PreviousEnabled);
+
+    // The events of one terminal: a list of their own, filtered on the terminal.
+    // A new selection asks for the history page shown again, restarting at the first record.
+    screen->SetSelection(session, 2, 5);
+    filter = AwaitPage(list, 6);
+    EXPECT_EQ(WordAt(filter, 4), 1u);
+    EXPECT_EQ(std::uint8_t(filter[8]), 0x02);
+    screen->mnuAlarmsClickItem(3);
+    TAlarmsListEx* events = screen->CurrentServer->EventsList;
+    ASSERT_NE(events, nullptr);
+    filter = AwaitPage(events, 7);
+    EXPECT_EQ(std::uint8_t(filter[8]), 0x01 | 0x02);
+    EXPECT_EQ(WordAt(filter, 9), 5u);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageEvents; }, 1000));
+    EXPECT_FALSE(screen->grdEvents->FindColumnById(6)->Visible()); // one terminal: no terminal column
+    Save(screen, "events");
+}
+
+TEST_F(AlarmHistory, LastAndNextFollowTheTotal)
+{
+    struct Case {
+        std::uint32_t total;
+        std::uint32_t first;
+        int button;
+        std::uint32_t expected;
+        bool nextEnabled;
+    };
+    const Case cases[] = {
+        {120, 1, 5, 101, true},  // last of 120
+        {100, 1, 5, 51, true},   // last of 100
+        {100, 51, 1, 1, false},  // next off at 51 of 100 (51 + 50 is not below 100)
+        {100, 51, 2, 1, false},  // previous from 51
+    };
+    alarmService.ServeHistory(0, {4}, true);
+    screen->SetSelection(session, 0, 0);
+    screen->mnuAlarmsClickItem(2);
+    TAlarmsListEx* list = screen->CurrentServer->HistoryList;
+    ASSERT_NE(list, nullptr);
+    std::size_t requests = 1;
+    ASSERT_TRUE(PumpUntil([&] { return alarmService.HistoryFilters().size() == requests; }, 3000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total << " from " << c.first << " button " << c.button);
+        list->Total = c.total;
+        list->FirstNumber = c.first;
+        list->AwaitingContent = false;
+        screen->ShowPage(TfrmAlarms::PageHistory);
+        EXPECT_EQ(screen->NextEnabled, c.nextEnabled);
+        EXPECT_EQ(screen->PreviousEnabled, c.first > 1);
+        PressButton(c.button);
+        ++requests;
+        ASSERT_TRUE(PumpUntil([&] { return alarmService.HistoryFilters().size() == requests; }, 3000));
+        EXPECT_EQ(WordAt(alarmService.HistoryFilters().back(), 4), c.expected);
+        // The page is outstanding: the screen waits with its animation.
+        EXPECT_EQ(screen->Page, TfrmAlarms::PageWaiting);
+    }
+    screen->AnimationFrame = 0;
+    for (int tick = 0; tick < 28; ++tick)
+        screen->WMTimer(2);
+    EXPECT_EQ(screen->AnimationFrame, 0);
+    screen->WMTimer(2);
+    EXPECT_EQ(screen->AnimationFrame, 1);
+
+    // Below protocol 137 no page can be chosen, and the range counts what the list holds.
+    session->ServerInfo.ProtocolVersion = 136;
+    list->Total = 812;
+    list->FirstNumber = 801;
+    list->AwaitingContent = false;
+    screen->ShowPage(TfrmAlarms::PageHistory);
+    EXPECT_FALSE(screen->FirstEnabled || screen->PreviousEnabled || screen->NextEnabled || screen->LastEnabled);
+    EXPECT_EQ(screen->RangeText(), QStringLiteral("Alarmen 801 tot 0 van 812."));
+    session->ServerInfo.ProtocolVersion = 146;
+    screen->ShowPage(TfrmAlarms::PageHistory);
+    EXPECT_EQ(screen->RangeText(), QStringLiteral("Alarmen 801 tot 812 van 812."));
+}
+
+TEST_F(AlarmHistory, GridsKeepWholeRows)
+{
+    alarmService.ServeHistory(40, {4, 5});
+    screen->SetSelection(session, 0, 0);
+    screen->mnuAlarmsClickItem(2);
+    TAlarmsListEx* list = screen->CurrentServer->HistoryList;
+    ASSERT_NE(list, nullptr);
+    AwaitPage(list, 1);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    TVuskDrawGrid* grid = screen->grdHistory;
+    const int space = screen->panClient->height() - grid->y();
+    int whole = 1;
+    for (int i = 0; i < grid->RowCount() && whole + grid->RowHeights(i) + 1 <= space; ++i)
+        whole += grid->RowHeights(i) + 1;
+    EXPECT_EQ(grid->height(), whole - 2);
+    EXPECT_EQ(screen->boxInfo->y() + screen->boxInfo->height(), grid->y() + grid->height() + 1);
+    Save(screen, "history");
+}
+
+} // namespace
