@@ -1,5 +1,6 @@
 #include "apps/alarms/FormAlarms.h"
 
+#include "app/core/AlarmConfigMenuHook.h"
 #include "app/core/EventChannels.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/ViewRegistry.h"
@@ -7,6 +8,7 @@
 #include "app/explorer/NodeCanTerm.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/NodeSite.h"
+#include "apps/alarms/AlarmCfgApp.h"
 #include "apps/alarms/AlarmInfoList.h"
 #include "apps/alarms/AlarmListTexts.h"
 #include "apps/alarms/FrameAlarms.h"
@@ -769,4 +771,5 @@ void RegisterAlarmViews()
     RegisterViewerObject(TfrmAlarms::ViewID, {[](QObject* owner) -> QObject* { return new TfrmAlarms(owner); }, true});
     RegisterViewerObject(TFrameAlarms::FrameViewID,
                          {[](QObject* owner) -> QObject* { return new TFrameAlarms(owner); }, false});
+    SetAlarmConfigMenuHook(&TAlarmCfgApp::AddMenuItems);
 }

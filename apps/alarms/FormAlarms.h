@@ -186,5 +186,6 @@ private:
 // from 0 to 65535.
 std::uint16_t AutoRemoveMinutesOf(const QString& text);
 
-// Registers the alarm screen (21) and the alarm list frame (203) in the view registry.
+// Registers the alarm screen (21) and the alarm list frame (203) in the view registry, and the
+// alarm configuration's entry of the parameter table's group menu.
 void RegisterAlarmViews();

@@ -2,6 +2,7 @@
 // configuration file they travel in, and the copy from another terminal.
 #include "AlarmConfigFixtures.h"
 
+#include "app/core/AlarmConfigMenuHook.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "apps/alarms/AlarmCfgFile.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -378,6 +380,33 @@ TEST_F(AlarmSettings, CopyFromAnotherTerminalSendsWhatDiffers)
     QString comment;
     EXPECT_EQ(SentChanges(&comment), (std::vector<Change>{{10, 3, 8}, {10, 8, 60}}));
     EXPECT_EQ(comment, QStringLiteral("Gekopieerd van terminal Kas %s1 5"));
+}
+
+TEST_F(AlarmSettings, GroupMenuOffersTheConfigurationOfATargetedSegmentFunction)
+{
+    RegisterAlarmViews();
+    const auto entries = [&](TScadaGroupItem* group) {
+        QMenu menu;
+        AddAlarmConfigMenuItems(&menu, group);
+        std::vector<QString> captions;
+        for (QAction* action : menu.actions())
+            captions.push_back(action->text());
+        return captions;
+    };
+    // The terminal lists segment function 302; its lines target 302 twice (one entry) and 10.0.
+    groups->SegmentFunctions.Append(AlarmSF, 100, 0, 3);
+    TScadaGroupItem* alarmGroup = groups->GetGroup(0);
+    EXPECT_EQ(entries(alarmGroup), (std::vector<QString>{QStringLiteral("Configureer alarmen...")}));
+    auto* board = static_cast<TScadaGroupItem*>(groups->GetOrAddServerGroup(4, 40, 0));
+    board->Kind = 1;
+    board->IndexWord = (std::uint32_t(BoardSF) << 16) | 1;
+    EXPECT_EQ(entries(board).size(), 1u);
+    auto* other = static_cast<TScadaGroupItem*>(groups->GetOrAddServerGroup(4, 41, 0));
+    other->Kind = 1;
+    other->IndexWord = (std::uint32_t(0x0B00) << 16) | 1; // no line targets 11.0
+    EXPECT_TRUE(entries(other).empty());
+    EXPECT_TRUE(entries(nullptr).empty());
+    SetAlarmConfigMenuHook({});
 }
 
 } // namespace
