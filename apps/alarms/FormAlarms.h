@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/MessageForm.h"
+#include "app/core/ViewRegistry.h"
 #include "apps/alarms/ServersList.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskMenuBar.h"
@@ -142,6 +143,15 @@ public:
     void grdHistoryBtnClick(QWidget* sender, void* row, int kind);
     // The x of a history record's level glyph in the glyph strip.
     static int HistoryLevelGlyphX(int level);
+
+    // ---- printout ----
+    // The four hooks the view hands the print engine: end of job, one page, page count, prepare.
+    TPrintEvents PrintHooks();
+    int PrintPageCount() const;
+    void PrepareHistoryPrint();
+    void PrintShownPage(int page, QPainter& painter);
+    // The printout's own level glyphs, which differ from the grid's for levels 3 and 4.
+    static int PrintLevelGlyphX(int level);
     // The badge drawn over a menu item: its rectangle within the item and its text; empty when none.
     struct TBadge {
         rtl::TRect Rect;
@@ -177,6 +187,8 @@ private:
     void PaintTerminalHeader(QPainter& painter, const QRect& rect);
     void PaintButtonFace(QPainter& painter, rtl::TRect& rect);
     int HistoryGroupCaptionWidth(THistoryRow* row, bool bold) const;
+    void PrintHistoryPage(int page, QPainter& painter);
+    void PrintEventsPage(int page, QPainter& painter);
 
     sys::MessageTarget messages;
     bool destroying = false;

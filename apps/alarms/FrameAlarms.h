@@ -11,6 +11,7 @@
 class QDateEdit;
 class QLabel;
 class QMenu;
+class QPainter;
 class QTimeEdit;
 class TAlarmExItem;
 class TDefAlarm;
@@ -123,6 +124,14 @@ public:
     // The x of the state glyph in the glyph strip; -1 for none.
     static int StateGlyphX(const TAlarmExItem* alarm);
     void DetailHint();
+
+    // ---- printout ----
+    // The engine prints no cover page; its header names the server and the moment of printing.
+    void PreparePrint();
+    // Prints the alarms of one page (from 0); a page beyond the rows prints its header alone.
+    void PrintPage(int page, QPainter& painter);
+    // The x of an alarm's glyph in the glyph strip; 0 for none.
+    static int GetLevelGlyphX(const TAlarmExItem* alarm);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
