@@ -89,3 +89,16 @@ void TAlarmPrintPage::Separator(int y)
     print::MoveToTenthMm(canvas, content.Left, y);
     print::LineToTenthMm(canvas, content.Right, y);
 }
+
+void TAlarmPrintPage::PrintBands(int page, int count, const std::function<void(int index, int top, int bottom)>& printBand)
+{
+    int top = content.Top + HeaderHeight;
+    for (int i = RowsPerPage() * page; i < count; ++i) {
+        const int bottom = top + BandHeight;
+        printBand(i, top, bottom);
+        Separator(bottom);
+        top = bottom;
+        if (content.Bottom < top + BandHeight)
+            break;
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace ui {
 class TCanvas;
@@ -34,6 +35,9 @@ public:
     // padlock over it), printed 6 mm square.
     void Glyph(const QImage* strip, int glyphX, bool padlock, int left, int top);
     void Separator(int y);
+    // Prints the records of page `page` (from 0) out of `count`, band after band under the header,
+    // each followed by its separator, as long as whole bands fit.
+    void PrintBands(int page, int count, const std::function<void(int index, int top, int bottom)>& printBand);
 
 private:
     ui::TCanvas& canvas;

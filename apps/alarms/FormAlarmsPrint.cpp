@@ -114,11 +114,9 @@ void TfrmAlarms::PrintHistoryPage(int page, QPainter& painter)
         grdHistoryGetBoundText(grid, grid->FindColumnById(id), row, value);
         return value;
     };
-    int top = headerBottom;
-    for (int i = TAlarmPrintPage::RowsPerPage() * page; i < HistoryRows->Count(); ++i) {
+    sheet.PrintBands(page, HistoryRows->Count(), [&](int i, int top, int bottom) {
         THistoryRow* row = HistoryRows->GetRow(i);
         const TAlarmRecordFields fields{*row->Record};
-        const int bottom = top + TAlarmPrintPage::BandHeight;
         sheet.Line(text(0, row), L, L + 100, top, bottom, Right);
         sheet.Glyph(AlarmGlyphs, PrintLevelGlyphX(static_cast<std::int16_t>(fields.Level())), false, L + 120, top + 10);
         sheet.Line(text(2, row), L + 180, L + 280, top, bottom, Right);
@@ -130,11 +128,7 @@ void TfrmAlarms::PrintHistoryPage(int page, QPainter& painter)
         sheet.Line(text(3, row), X, R - 270, top + 40, bottom - 5, Left | ui::DT_END_ELLIPSIS);
         if (static_cast<std::int64_t>(fields.ResetTime()) != 0)
             sheet.Line(rtl::FormatDateTime(StampPattern, fields.ResetTime()), R - 250, R, top, bottom, Right);
-        sheet.Separator(bottom);
-        top = bottom;
-        if (c.Bottom < top + TAlarmPrintPage::BandHeight)
-            break;
-    }
+    });
 }
 
 void TfrmAlarms::PrintEventsPage(int page, QPainter& painter)
@@ -162,19 +156,13 @@ void TfrmAlarms::PrintEventsPage(int page, QPainter& painter)
         grdHistoryGetBoundText(grid, grid->FindColumnById(id), row, value);
         return value;
     };
-    int top = headerBottom;
-    for (int i = TAlarmPrintPage::RowsPerPage() * page; i < EventRows->Count(); ++i) {
+    sheet.PrintBands(page, EventRows->Count(), [&](int i, int top, int bottom) {
         THistoryRow* row = EventRows->GetRow(i);
-        const int bottom = top + TAlarmPrintPage::BandHeight;
         sheet.Line(text(0, row), L, L + 100, top, bottom, Right);
         sheet.Line(text(2, row), L + 120, L + 220, top, bottom, Right);
         if (terminal)
             sheet.Line(text(6, row), L + 240, L + 490, top, bottom, Left);
         sheet.Line(text(7, row), X, X + 250, top, bottom, Right);
         sheet.Line(text(3, row), X + 270, R, top, bottom, Left | ui::DT_END_ELLIPSIS);
-        sheet.Separator(bottom);
-        top = bottom;
-        if (c.Bottom < top + TAlarmPrintPage::BandHeight)
-            break;
-    }
+    });
 }

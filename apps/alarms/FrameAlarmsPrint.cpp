@@ -68,10 +68,8 @@ void TFrameAlarms::PrintPage(int page, QPainter& painter)
     sheet.Line(caption(ColMessage), X + 320, R, c.Top, headerBottom, Left);
 
     sheet.BeginRows();
-    int top = headerBottom;
-    for (int i = TAlarmPrintPage::RowsPerPage() * page; i < rows.Count(); ++i) {
+    sheet.PrintBands(page, rows.Count(), [&](int i, int top, int bottom) {
         TAlarmExItem* alarm = RowAlarm(i);
-        const int bottom = top + TAlarmPrintPage::BandHeight;
         if (const int x = GetLevelGlyphX(alarm))
             sheet.Glyph(alarmGlyphs, x, alarm->HasFlag(TAlarmItem::FlagFirstFormReset), L, top + 10);
         sheet.Line(text(ColCode, alarm), L + 60, L + 160, top, bottom, Right);
@@ -81,9 +79,5 @@ void TFrameAlarms::PrintPage(int page, QPainter& painter)
         // The duration also while the list shows its Till column.
         sheet.Line(text(ColDuration, alarm), X, X + 300, top + 40, bottom - 5, Right);
         sheet.Line(text(ColMessage, alarm), X + 320, R, top, bottom, Left | ui::DT_END_ELLIPSIS);
-        sheet.Separator(bottom);
-        top = bottom;
-        if (c.Bottom < top + TAlarmPrintPage::BandHeight)
-            break;
-    }
+    });
 }

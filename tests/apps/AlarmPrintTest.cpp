@@ -219,9 +219,10 @@ TEST_F(AlarmPrint, HistoryBandsPlaceTheirTextsAndGlyphs)
     HistoryPage({4}, 2, 4);
     RecordingEngine& one = Record(0);
     EXPECT_EQ(one.Find(QStringLiteral("Kas 4")), nullptr);
-    for (const auto& t : one.texts)
+    for (const auto& t : one.texts) {
         if (t.text.startsWith(screen->SinceText))
             EXPECT_NEAR(t.at.x(), 200 + 300, 5);
+    }
 
     // A page beyond the rows prints its header alone.
     RecordingEngine& beyond = Record(3);
