@@ -1,14 +1,21 @@
 // The alarm screen's history and events pages as the server pages them: the filter each request
 // carries, the paging buttons and their range text, the waiting animation and the grids' rows.
 #include "AlarmScreenFixtures.h"
+#include "RecordingPainter.h"
 
 #include "apps/alarms/AlarmInfoList.h"
 #include "client/AlarmsListEx.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
+#include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "platform/ui/Canvas.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -196,6 +203,122 @@ TEST_F(AlarmHistory, GridsKeepWholeRows)
     EXPECT_EQ(grid->height(), whole - 2);
     EXPECT_EQ(screen->boxInfo->y() + screen->boxInfo->height(), grid->y() + grid->height() + 1);
     Save(screen, "history");
+}
+
+TEST_F(AlarmHistory, GridCellsShowNumberCodeAddressResetAndGroup)
+{
+    alarmService.ServeHistory(0, {4}, true);
+    screen->SetSelection(session, 0, 0);
+    screen->RequestHistoryPage();
+    TAlarmsListEx* list = screen->CurrentServer->HistoryList;
+    list->FirstNumber = 51;
+    auto* group = static_cast<TScadaGroupItem*>(
+        session->ParametersClient->GetOrCreateTerminalGroups(4)->GetOrAddServerGroup(4, 77, 0));
+    group->Kind = 1;
+    struct Record {
+        std::uint16_t level, code, device;
+        std::uint32_t resetUser, scadaGroup;
+        double reset;
+    };
+    const Record records[] = {
+        {4, 0xC123, 0x0205, 17, 0, 46000.75},  // device 5.2, reset by an unknown user
+        {6, 0x0042, 0xFF05, 0, 0, 46000.75},   // device 5 (no sub-address), reset without a user
+        {2, 0x0043, 0xFFFF, 0, 77, 0},         // no device: the group's button; never reset
+    };
+    for (std::size_t i = 0; i < std::size(records); ++i) {
+        auto* record = static_cast<TAlarmRecordEx*>(list->CreateRecord());
+        record->ID = static_cast<std::int32_t>(i + 1);
+        record->TerminalID = 4;
+        record->State = records[i].level;
+        record->Word2 = records[i].code;
+        record->Word4 = records[i].device;
+        record->UserID = records[i].resetUser;
+        record->ScadaGroupID = records[i].scadaGroup;
+        record->Time1 = 46000.25;
+        record->Time2 = 46000.5;
+        record->Time3 = records[i].reset;
+        static_cast<rtl::TList&>(*list).Add(static_cast<rtl::TObject*>(record));
+    }
+    screen->HistoryRows->SetSourceList(nullptr);
+    screen->HistoryRows->SetSourceList(list);
+    ASSERT_EQ(screen->HistoryRows->Count(), 3);
+    TVuskDrawGrid* grid = screen->grdHistory;
+    const auto text = [&](int column, int row) {
+        QString value;
+        screen->grdHistoryGetBoundText(grid, grid->FindColumnById(column), screen->HistoryRows->GetRow(row), value);
+        return value;
+    };
+    EXPECT_EQ(text(0, 2), QStringLiteral("53"));
+    EXPECT_EQ(text(2, 0), QStringLiteral("291")); // 0xC123 & 0x3FFF
+    EXPECT_EQ(text(5, 0), QStringLiteral("dd-mm-yyyy"));
+    EXPECT_TRUE(text(5, 2).isEmpty());
+    // The drawn cells, recorded: address lines, reset lines, level glyphs.
+    const auto draw = [&](int column, int row) {
+        auto device = std::make_unique<RecordingDevice>();
+        QPainter painter(device.get());
+        ui::TCanvas canvas(painter);
+        rtl::TRect rect{0, 0, 400, 30};
+        bool defaultDraw = true;
+        screen->grdHistoryBoundDrawCell(grid, grid->FindColumnById(column), screen->HistoryRows->GetRow(row), canvas,
+                                        rect, {}, defaultDraw);
+        painter.end();
+        return device;
+    };
+    EXPECT_NE(draw(3, 0)->engine.Find(QStringLiteral("Adres: 5.2")), nullptr);
+    EXPECT_NE(draw(3, 1)->engine.Find(QStringLiteral("Adres: 5")), nullptr);
+    EXPECT_EQ(draw(3, 2)->engine.pictures.size(), 1u); // the group's arrow, no board
+    EXPECT_NE(draw(5, 0)->engine.Find(QStringLiteral("Gebruiker 17")), nullptr);
+    const auto resetTime = draw(5, 1);
+    ASSERT_EQ(resetTime->engine.texts.size(), 2u);
+    EXPECT_EQ(resetTime->engine.texts[1].text, QStringLiteral("18:00"));
+    EXPECT_TRUE(draw(5, 2)->engine.texts.empty());
+    EXPECT_EQ(TfrmAlarms::HistoryLevelGlyphX(4), 40);  // tools
+    EXPECT_EQ(TfrmAlarms::HistoryLevelGlyphX(6), 80);  // red bell
+    EXPECT_EQ(TfrmAlarms::HistoryLevelGlyphX(-3), 80);
+    EXPECT_EQ(TfrmAlarms::PrintLevelGlyphX(4), 80);    // the printout's own table
+
+    // The group's button hands the group to the main window for the parameter table.
+    screen->grdHistoryBtnClick(grid, screen->HistoryRows->GetRow(2), 4);
+    TScadaGroupDragObject* carried = screen->AlarmList->GroupDragObject();
+    ASSERT_NE(carried, nullptr);
+    ASSERT_EQ(carried->Groups.size(), 1u);
+    EXPECT_EQ(carried->Groups[0].get(), group);
+    EXPECT_EQ(carried->Session, session);
+    screen->grdHistoryBtnClick(grid, screen->HistoryRows->GetRow(0), 4); // no group: nothing
+    EXPECT_EQ(screen->AlarmList->GroupDragObject(), carried);
+}
+
+TEST_F(AlarmHistory, PagingButtonsHoverAndPress)
+{
+    alarmService.ServeHistory(120, {4});
+    screen->SetSelection(session, 0, 0);
+    screen->mnuAlarmsClickItem(2);
+    TAlarmsListEx* list = screen->CurrentServer->HistoryList;
+    AwaitPage(list, 1);
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    const rtl::TRect next = screen->PagingButtonRect(4);
+    const QRect area(next.Left, next.Top, next.Width(), next.Height());
+    const QImage plain = screen->boxInfo->grab().toImage().copy(area);
+    const QPointF at((next.Left + next.Right) / 2.0, (next.Top + next.Bottom) / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, screen->boxInfo->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(screen->boxInfo, &move);
+    EXPECT_EQ(screen->HoverButton, 4);
+    EXPECT_EQ(screen->HoverRect, next);
+    EXPECT_EQ(screen->boxInfo->toolTip(), QStringLiteral("Volgende 50 alarmen."));
+    const QImage hovered = screen->boxInfo->grab().toImage().copy(area);
+    EXPECT_NE(hovered, plain);
+    QMouseEvent press(QEvent::MouseButtonPress, at, screen->boxInfo->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(screen->boxInfo, &press);
+    EXPECT_EQ(screen->PressedRect, next);
+    const QImage pressed = screen->boxInfo->grab().toImage().copy(area);
+    EXPECT_NE(pressed, hovered); // the glyph sits a pixel lower and further right
+    Save(screen->boxInfo, "paging-pressed");
+    // The size box is no button: the hover ends there.
+    const QPointF box(110, (next.Top + next.Bottom) / 2.0);
+    QMouseEvent away(QEvent::MouseMove, box, screen->boxInfo->mapToGlobal(box), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(screen->boxInfo, &away);
+    EXPECT_TRUE(rtl::IsRectEmpty(screen->HoverRect));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // glyphs (on a painter that records what it is asked to draw, one device pixel per 0.1 mm), and the
 // whole job through the engine into a PDF file.
 #include "AlarmScreenFixtures.h"
+#include "RecordingPainter.h"
 
 #include "app/core/VuskPrinter.h"
 #include "apps/alarms/AlarmInfoList.h"
@@ -13,67 +14,10 @@
 
 #include <QFile>
 #include <QMdiSubWindow>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTextItem>
 
 namespace {
-
-// What a page asks to be drawn: texts with the left edge of their first glyph, and pictures.
-class RecordingEngine : public QPaintEngine {
-public:
-    struct Text {
-        QString text;
-        QPointF at;
-    };
-    struct Picture {
-        QRectF rect;
-        QImage image;
-    };
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF&) override { pictures.push_back({r, pm.toImage()}); }
-    void drawImage(const QRectF& r, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override
-    {
-        pictures.push_back({r, image.copy(source.toRect())});
-    }
-    void drawTextItem(const QPointF& p, const QTextItem& item) override { texts.push_back({item.text(), p}); }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    Type type() const override { return User; }
-
-    const Text* Find(const QString& text) const
-    {
-        for (const Text& t : texts)
-            if (t.text == text)
-                return &t;
-        return nullptr;
-    }
-    std::vector<Text> texts;
-    std::vector<Picture> pictures;
-};
-
-class RecordingDevice : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable RecordingEngine engine;
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return 2100;
-        case PdmHeight: return 2970;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 254; // one pixel per 0.1 mm
-        case PdmDepth: return 32;
-        default: return QPaintDevice::metric(metric);
-        }
-    }
-};
 
 // How far two pictures of one size lie apart: the sum of the differences of their channels.
 int Distance(const QImage& a, const QImage& b)
