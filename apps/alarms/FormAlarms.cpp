@@ -296,6 +296,8 @@ void TfrmAlarms::CoreEvent(void* data, std::uint32_t source, std::uint8_t channe
         }
         return;
     }
+    if (channel == 2 && code == TVuskClient::SessionDestroyedCode)
+        self->ForgetSession(source);
     TVuskClient* session = self->SelectedSession();
     if (channel != 2 || !session || source != static_cast<std::uint32_t>(session->ServerID()))
         return;
@@ -348,6 +350,29 @@ void TfrmAlarms::SetSelection(TVuskClient* session, std::int32_t kind, std::int3
     }
     boxInfo->update();
     mnuAlarms->update();
+}
+
+void TfrmAlarms::ForgetSession(std::uint32_t serverNumber)
+{
+    for (int i = 0; i < Servers.Count(); ++i) {
+        TServerEntry* entry = Servers.Get(i);
+        if (!entry->Session || static_cast<std::uint32_t>(entry->Session->ServerID()) != serverNumber)
+            continue;
+        // The page lists talk to the session's connection: they go with it, not with the form.
+        for (TAlarmsListEx* list : {entry->EventsList, entry->HistoryList}) {
+            if (!list)
+                continue;
+            for (TAlarmInfoList* rows : {EventRows.get(), HistoryRows.get()})
+                if (rows->SourceList() == list)
+                    rows->SetSourceList(nullptr);
+            list->UnregisterNotify(TListNotifyMethod(this, &TfrmAlarms::PageListChanged));
+            delete list;
+        }
+        entry->EventsList = entry->HistoryList = nullptr;
+        entry->Session = nullptr;
+        if (entry == CurrentServer)
+            CurrentServer = nullptr;
+    }
 }
 
 void TfrmAlarms::SelectNode(TBaseNode* node)

@@ -178,6 +178,8 @@ private:
     void FormDeactivate();
     TVuskClient* SelectedSession() const { return CurrentServer ? CurrentServer->Session : nullptr; }
     void BuildHistoryGrids();
+    // A session that ends takes its entry's page lists along; the entry stays, without a session.
+    void ForgetSession(std::uint32_t serverNumber);
     TAlarmsListEx* NewPageList(bool history);
     void RequestPage(bool history);
     // The page list a grid shows (the history list for grdHistory, the events list for grdEvents).

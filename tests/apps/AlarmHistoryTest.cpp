@@ -6,6 +6,7 @@
 #include "apps/alarms/AlarmInfoList.h"
 #include "client/AlarmsListEx.h"
 #include "client/ScadaClientParameters.h"
+#include "client/VuskClient.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
 #include "controls/VuskColumn.h"
@@ -34,6 +35,8 @@ protected:
         screen = new TfrmAlarms(nullptr);
         if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
             window->showMaximized();
+        // The main window lays its work area out once it is shown; the screen fills it then.
+        ASSERT_TRUE(PumpUntil([&] { return screen->height() > 500; }, 3000));
         screen->show();
     }
     void TearDown() override
@@ -195,6 +198,10 @@ TEST_F(AlarmHistory, GridsKeepWholeRows)
     ASSERT_NE(list, nullptr);
     AwaitPage(list, 1);
     ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
+    // Another window of the main form may have taken the work area meanwhile: fill it again.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+        window->showMaximized();
+    ASSERT_TRUE(PumpUntil([&] { return screen->height() > 500; }, 3000));
     TVuskDrawGrid* grid = screen->grdHistory;
     const int space = screen->panClient->height() - grid->y();
     int whole = 1;
@@ -319,6 +326,26 @@ TEST_F(AlarmHistory, PagingButtonsHoverAndPress)
     QMouseEvent away(QEvent::MouseMove, box, screen->boxInfo->mapToGlobal(box), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(screen->boxInfo, &away);
     EXPECT_TRUE(rtl::IsRectEmpty(screen->HoverRect));
+}
+
+TEST_F(AlarmHistory, ASessionThatEndsTakesItsPageListsAlong)
+{
+    auto other = std::make_unique<TVuskClient>();
+    other->SetServerID(0x10077);
+    screen->SetSelection(other.get(), 0, 0);
+    screen->RequestHistoryPage();
+    screen->mnuAlarmsClickItem(3);
+    ASSERT_NE(screen->CurrentServer->HistoryList, nullptr);
+    screen->ShowPage(TfrmAlarms::PageHistory);
+    TServerEntry* entry = screen->CurrentServer;
+    other.reset();
+    EXPECT_EQ(screen->CurrentServer, nullptr);
+    EXPECT_EQ(entry->HistoryList, nullptr);
+    EXPECT_EQ(entry->EventsList, nullptr);
+    EXPECT_EQ(screen->HistoryRows->SourceList(), nullptr);
+    // The form closes later without touching the session that went.
+    delete screen;
+    screen = nullptr;
 }
 
 } // namespace

@@ -51,6 +51,8 @@ protected:
         screen = new TfrmAlarms(nullptr);
         if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
             window->showMaximized();
+        // The main window lays its work area out once it is shown; the screen fills it then.
+        ASSERT_TRUE(PumpUntil([&] { return screen->height() > 500; }, 3000));
         session->Online.store(true);
     }
     void TearDown() override
