@@ -102,6 +102,11 @@ void TfrmAlarms::PageListChanged(TNotificationList* list)
     if (ActiveMenuItem() == 3)
         ShowPage(PageEvents);
     TVuskDrawGrid* grid = list == CurrentServer->EventsList ? grdEvents : grdHistory;
+    // The rows may still point at records the list has just dropped: they are rebuilt before the
+    // columns measure their texts (their own turn as observer may come later).
+    TAlarmInfoList* rows = grid == grdEvents ? EventRows.get() : HistoryRows.get();
+    if (rows->SourceList() == list)
+        rows->Reload(list);
     for (int i = 0; i < grid->Columns().Count(); ++i)
         if (TVuskColumn* column = grid->Columns().GetItem(i); column->AutoSize() && column->Visible())
             grid->AutoSizeColumn(column);
