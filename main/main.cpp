@@ -9,6 +9,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "views/editor/ParsValueEditorInstall.h"
+#include "views/synoptic/FrameVisual.h"
 #include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     RegisterDesktopView();
     RegisterParSelectorView();
     RegisterTableView();
+    RegisterSynopticView();
     InstallParsValueEditor();
     RegisterAlarmViews();
     TViewerStartOptions options;

@@ -37,6 +37,9 @@
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
 #include "gfx/BrakvelUIHost.h"
+#include "views/synoptic/FrameVisual.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuParameter.h"
 #include "views/table/FrameViewTable2.h"
 #include "controls/GridVariants.h"
 
@@ -61,20 +64,24 @@ using fake::DemoInstallation;
 constexpr std::int32_t DesktopViewID = 103;
 
 constexpr std::int32_t TableViewID = 202;
+constexpr std::int32_t SynopticViewID = 204;
 // The demo installation: two sites with their forms and terminals, users that must log in.
 class OperatorRoad : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // The program's own desktop, table view and alarm screens, as its start registers them.
-        for (std::int32_t id : {DesktopViewID, TableViewID, TfrmAlarms::ViewID, TFrameAlarms::FrameViewID}) {
+        // The program's own desktop, table and picture views and alarm screens, as its start
+        // registers them.
+        for (std::int32_t id :
+             {DesktopViewID, TableViewID, SynopticViewID, TfrmAlarms::ViewID, TFrameAlarms::FrameViewID}) {
             TViewerObjectDef* entry = FindViewerObjectDef(id);
             ASSERT_NE(entry, nullptr);
             standIns.emplace_back(id, entry->ViewClass);
         }
         RegisterDesktopView();
         RegisterTableView();
+        RegisterSynopticView();
         RegisterAlarmViews();
         SetServerContentBuilder(&builder);
         plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
@@ -124,6 +131,20 @@ protected:
                window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+    // Unfolds the explorer down to a node of the server's content.
+    static void ExpandTo(TNodeServer* server, std::uint32_t nodeID)
+    {
+        auto* target = FindNodeByData<TNodeNodeBase>(server, nodeID);
+        ASSERT_NE(target, nullptr) << nodeID;
+        std::vector<TBaseNode*> path;
+        for (TBaseNode* step = target; step && step != server->Parent; step = step->Parent)
+            path.insert(path.begin(), step);
+        for (TBaseNode* step : path) {
+            ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
+            step->GetTreeNode()->setExpanded(true);
+            PumpFor(20);
+        }
+    }
 
     // What the operator does with the login band when it asks.
     using TBandAnswer = std::function<void(TLoginPanel& panel)>;
@@ -594,7 +615,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
 TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogsInAgain)
 {
     TVuskClient* session = LoggedInWindow();
-    session->ParametersClient->ValuesReceived = true; // values of the whole plant may still be on their way
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
 
     // The user label's menu offers the lock and the log-off to the operator of the band.
@@ -633,6 +654,74 @@ TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogs
     form->lblUsernameClick();
     form->PopupMenuLogin->hide();
     EXPECT_TRUE(form->mnuLock->isEnabled());
+}
+
+TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveValues)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded &&
+               session->ParametersClient->ValuesReceived;
+    }, 5000));
+    TNodeServer* server = TopServer();
+    ASSERT_NE(server, nullptr);
+    const fake::DemoPlant::Group* kas = plant.Plant().FindGroup(1, 1);
+    ASSERT_NE(kas, nullptr);
+    plant.Plant().Write(*kas, 9, 17.5);
+    ExpandTo(server, DemoInstallation::NorthFormsFolder);
+    PumpFor(50);
+
+    // A double click on "Overzicht kassen" under "Kassen noord" opens the picture on a desktop.
+    auto* pictureNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(server, 3103));
+    ASSERT_NE(pictureNode, nullptr);
+    ASSERT_NE(pictureNode->FormRecord, nullptr);
+    QTreeWidgetItem* item = pictureNode->GetTreeNode();
+    TVuskTreeView* tree = form->ExplorerTree();
+    tree->scrollToItem(item);
+    const QRect at = tree->visualItemRect(item);
+    ASSERT_TRUE(at.isValid());
+    QWidget* viewport = tree->viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, QPointF(at.center()), viewport->mapToGlobal(QPointF(at.center())), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    TfrmDesktop* desktop = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QWidget* child : form->MdiChildren())
+            desktop = desktop ? desktop : dynamic_cast<TfrmDesktop*>(child);
+        return desktop && desktop->Current() && !desktop->Current()->Panels->empty();
+    }, 5000));
+    TVuskFloatPanel* panel = desktop->Current()->Panels->front();
+    // The frame says when its layout is shown: the panel stops its busy animation.
+    ASSERT_TRUE(PumpUntil([&] { return !panel->Busy(); }, 5000));
+    TFrameVisual* picture = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        picture = panel->findChild<TFrameVisual*>();
+        return picture && picture->BackgroundShown && picture->isVisible();
+    }, 5000));
+    EXPECT_EQ(picture->Background->GetWidth(), 800);
+    auto* value = dynamic_cast<TVisuParameter*>(picture->FindControl(1));
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return value->ShownText().contains(QStringLiteral("17.5")); }, 5000))
+        << value->ShownText().toStdString();
+    EXPECT_TRUE(value->ShownText().endsWith(QStringLiteral("°C")));
+    PumpFor(300);
+    const QImage first = Grab("picture-form");
+    EXPECT_TRUE(Shows(first, picture->UIHost));
+
+    // A value the plant pushes shows in its box.
+    plant.Plant().Write(*kas, 9, 24.5);
+    ASSERT_TRUE(PumpUntil([&] { return value->ShownText().contains(QStringLiteral("24.5")); }, 5000))
+        << value->ShownText().toStdString();
+    PumpFor(100);
+    EXPECT_NE(Grab("picture-form-pushed"), first);
+
+    // Closing the window closes the picture before its session goes.
+    form->close();
+    EXPECT_TRUE(this->server.WaitForLinkClosed());
 }
 
 // Run in a child process of its own: a wait that outlives the window would keep the process alive.

@@ -622,7 +622,10 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
     if (f.payload.size() != 26)
         return;
     const std::uint32_t id = WordAt(f.payload, 10);
-    const QByteArray content = id == LogoBlobID ? DemoLogo() : id == BackgroundBlobID ? DemoBackground() : QByteArray();
+    const QByteArray content = id == LogoBlobID         ? DemoLogo()
+                               : id == BackgroundBlobID ? DemoBackground()
+                               : id == MetafileBlobID   ? DemoMetafile()
+                                                        : QByteArray();
     if (content.isEmpty()) {
         s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
         return;
