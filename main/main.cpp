@@ -8,6 +8,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "views/editor/ParsValueEditorInstall.h"
+#include "views/graph/FrameGraph.h"
 #include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     RegisterDesktopView();
     RegisterParSelectorView();
     RegisterTableView();
+    RegisterGraphView();
     InstallParsValueEditor();
     RegisterAlarmViews();
     TViewerStartOptions options;
