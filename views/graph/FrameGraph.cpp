@@ -38,6 +38,7 @@ constexpr sys::WParam PanelAppliedCode = 0x10001;
 constexpr unsigned WM_STORE_AS_NEW = sys::WM_APP + 421;
 constexpr unsigned WM_CONFIG_PANEL = sys::WM_APP + 422;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
+constexpr unsigned WM_CLOSE_OTHERS = sys::WM_APP + 507;
 constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
 constexpr unsigned WM_VIEW_MENU = sys::WM_APP + 515;
 constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
@@ -51,6 +52,7 @@ constexpr std::int32_t NewFormTextID = 14100;
 constexpr std::int32_t DescriptionTextID = 14101;
 constexpr std::int32_t SetupTextID = 2228;
 constexpr std::int32_t CloseAllButThisTextID = 2476;
+constexpr std::int32_t ViewMenuTextID = 123;
 constexpr std::int32_t GraphTreeImage = 220;
 constexpr rtl::TColor PaletteEntry10 = 0xFF0080;
 constexpr int DesignedWidth = 800;
@@ -172,10 +174,16 @@ void TfrmGraph::CreateComponents()
 
     MainMenu1 = new QMenu(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    mnuCloseAllButThis = MainMenu1->addAction(QString());
+    QMenu* view = MainMenu1->addMenu(QString());
+    view->setObjectName(QStringLiteral("mnuView"));
+    view->menuAction()->setProperty("Tag", ViewMenuTextID);
+    mnuCloseAllButThis = view->addAction(QString());
     mnuCloseAllButThis->setObjectName(QStringLiteral("mnuCloseAllButThis"));
     mnuCloseAllButThis->setProperty("Tag", CloseAllButThisTextID);
-    mnuDebugVisible = MainMenu1->addAction(QStringLiteral("Debug"));
+    QObject::connect(mnuCloseAllButThis, &QAction::triggered, this, [this] {
+        SendFormMessage(parent(), WM_CLOSE_OTHERS, reinterpret_cast<sys::WParam>(this), 0);
+    });
+    mnuDebugVisible = view->addAction(QStringLiteral("Debug"));
     mnuDebugVisible->setObjectName(QStringLiteral("mnuDebugVisible"));
 
     for (int id : {LegendTimer, RequestTimer, PostTimer, FollowTimer}) {
