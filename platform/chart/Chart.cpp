@@ -127,9 +127,17 @@ void TChart::Layout(const QRect& target)
     int bottom = bottomAxis.Visible ? TickLength + LabelGap : 0;
     if (bottomAxis.Visible && bottomAxis.LabelsVisible) {
         int lines = 1;
-        for (double v : bottomAxis.TickValues())
-            lines = std::max(lines, static_cast<int>(bottomAxis.LabelText(v).count(QLatin1Char('\n'))) + 1);
+        int widest = 0;
+        for (double v : bottomAxis.TickValues()) {
+            const QStringList text = bottomAxis.LabelText(v).split(QLatin1Char('\n'));
+            lines = std::max(lines, static_cast<int>(text.size()));
+            for (const QString& line : text)
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
         bottom += lines * metrics.height();
+        // Labels at the ends of the axis stay inside the target.
+        left = std::max(left, widest / 2 + LabelGap);
+        right = std::max(right, widest / 2 + LabelGap);
     }
     chartRect = QRect(QPoint(target.left() + w * MarginLeft / 100 + left, target.top() + w * MarginTop / 100),
                       QPoint(target.right() - w * MarginRight / 100 - right,

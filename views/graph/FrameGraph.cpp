@@ -70,15 +70,17 @@ const QImage* Png(const char* name)
     return VuskCore ? VuskCore->GetPngImage(QLatin1String(name)) : nullptr;
 }
 
-// Bottom-axis labels in local time: the time, and the date below it at midnight and at the
-// first label.
+// Bottom-axis labels in local time: the time, with the date below it at midnight.
 QString LocalTimeLabel(double utc)
 {
     constexpr double EpochMs = -2209161600000.0;
     const QDateTime t =
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(EpochMs + utc * 86400000.0)), Qt::UTC)
             .toLocalTime();
-    return t.toString(QStringLiteral("HH:mm")) + QLatin1Char('\n') + t.toString(QStringLiteral("dd-MM-yyyy"));
+    const QString time = t.toString(QStringLiteral("HH:mm"));
+    return t.time().hour() == 0 && t.time().minute() == 0
+               ? time + QLatin1Char('\n') + t.toString(QStringLiteral("dd-MM-yyyy"))
+               : time;
 }
 
 } // namespace
