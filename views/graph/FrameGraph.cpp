@@ -116,7 +116,6 @@ TfrmGraph::TfrmGraph(QObject* owner)
                   sunrise.VarType() == rtl::Variant::Type::Integer && sunrise.ToInt32() != 0;
     SubscribeEvent(1, &TfrmGraph::HandleCoreEvent, this);
     SubscribeEvent(2, &TfrmGraph::HandleCoreEvent, this);
-    pnlGraph->setAttribute(Qt::WA_OpaquePaintEvent);
     resize(DesignedWidth, 400);
     mnuDebugVisible->setVisible(IsDebuggerPresent());
     MaxQuantityCode = SysDB && SysDB->Quantities ? SysDB->Quantities->MaxQuantityID : 0;
