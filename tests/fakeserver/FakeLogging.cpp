@@ -6,20 +6,6 @@ namespace fake {
 
 namespace {
 
-std::uint32_t U32At(const QByteArray& b, int at)
-{
-    std::uint32_t v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
-}
-
-std::uint16_t U16At(const QByteArray& b, int at)
-{
-    std::uint16_t v = 0;
-    std::memcpy(&v, b.constData() + at, 2);
-    return v;
-}
-
 QByteArray U64(std::uint64_t value)
 {
     return U32(static_cast<std::uint32_t>(value)) + U32(static_cast<std::uint32_t>(value >> 32));

@@ -76,6 +76,9 @@ public:
     void ResetAxisSide(bool right);
     // Adds one line record per parameter entry; `local` keeps them in this view only.
     void AddParameterList(const TParameterInfoList& entries, bool local);
+    // Adds the dropped parameters that are not lines yet and can be drawn.
+    void AddDroppedParameters(const TParameterInfoList& entries);
+    void RemoveLine(std::int32_t recordID);
     void DrawCursorLine(int x);
     int FindSampleIndex(int seriesIndex, double time) const;
     void ShowLineInParSelector();

@@ -218,6 +218,25 @@ void TfrmGraph::ResetAxisSide(bool right)
     }
 }
 
+namespace {
+
+// A new line record of a parameter entry: visible, in the chart's next free colour, solid, 1 wide.
+TGraphPerFormRecord* NewLineRecord(const TParameterInfo& entry, rtl::TColor colour)
+{
+    const TImplScadaGroupItem* group = entry.Group.get();
+    auto* record = new TGraphPerFormRecord;
+    record->TerminalID = static_cast<std::int32_t>(group->Terminal);
+    record->ScadaGroupID = group->GroupID();
+    record->ParID = entry.Parameter->ParID;
+    record->Visible = 1;
+    record->Color = colour;
+    record->LineStyle = 0;
+    record->LineWidth = 1;
+    return record;
+}
+
+} // namespace
+
 void TfrmGraph::AddParameterList(const TParameterInfoList& entries, bool local)
 {
     TGraphViewInfo* info = Sync.ViewInfo;
@@ -226,21 +245,58 @@ void TfrmGraph::AddParameterList(const TParameterInfoList& entries, bool local)
     info->LineRecords->SetLocal(local);
     for (int i = 0; i < entries.Count(); ++i) {
         const TParameterInfo& entry = entries.GetItem(i);
-        const TImplScadaGroupItem* group = entry.Group.get();
-        if (!group || !entry.Parameter)
+        if (!entry.Group.get() || !entry.Parameter)
             continue;
-        auto* record = new TGraphPerFormRecord;
-        record->TerminalID = static_cast<std::int32_t>(group->Terminal);
-        record->ScadaGroupID = group->GroupID();
-        record->ParID = entry.Parameter->ParID;
-        record->Visible = 1;
+        TGraphPerFormRecord* record = NewLineRecord(entry, Graph->GetFreeSeriesColor(true));
         record->Position = static_cast<std::uint16_t>(entry.Order);
-        record->Color = Graph->GetFreeSeriesColor(true);
-        record->LineStyle = 0;
-        record->LineWidth = 1;
         if (info->LineRecords->AddRecord(record) == 0)
             record->Release();
     }
+}
+
+void TfrmGraph::AddDroppedParameters(const TParameterInfoList& entries)
+{
+    TGraphViewInfo* info = Sync.ViewInfo;
+    if (!info)
+        return;
+    for (int i = 0; i < entries.Count(); ++i) {
+        const TParameterInfo& entry = entries.GetItem(i);
+        const TImplScadaGroupItem* group = entry.Group.get();
+        if (!group || !entry.Parameter || (entry.Parameter->Typedef & 0x0E) == 0x0A)
+            continue;
+        bool present = false;
+        for (int r = 0; r < info->LineRecords->Count() && !present; ++r) {
+            const TGraphPerFormRecord* line = info->LineRecords->LineAt(r);
+            present = static_cast<std::uint32_t>(line->TerminalID) == group->Terminal &&
+                      line->ScadaGroupID == group->GroupID() && line->ParID == entry.Parameter->ParID;
+        }
+        if (present)
+            continue;
+        TGraphPerFormRecord* record = NewLineRecord(entry, Graph->GetFreeSeriesColor(true));
+        if (info->LineRecords->AddRecord(record) == 0)
+            record->Release();
+    }
+    info->OnGraphsChanged();
+}
+
+void TfrmGraph::RemoveLine(std::int32_t recordID)
+{
+    TGraphViewInfo* info = Sync.ViewInfo;
+    TGraphItem* line = info ? TGraphViewInfo::FindLineByRecordID(info->Lines.get(), recordID) : nullptr;
+    if (!line || !line->Record)
+        return;
+    RemovingLine = true;
+    const bool shownLeft = info->LeftAxisLineID == recordID;
+    const bool shownRight = info->RightAxisLineID == recordID;
+    if (info->LineRecords->DeleteGraph(line->Record)) {
+        if (shownLeft)
+            ResetAxisSide(false);
+        if (shownRight)
+            ResetAxisSide(true);
+        if (info->CurrentLineID == recordID)
+            info->CurrentLineID = 0;
+    }
+    RemovingLine = false;
 }
 
 void TfrmGraph::DrawCursorLine(int x)

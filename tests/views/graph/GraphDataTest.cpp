@@ -10,6 +10,7 @@
 #include "protocol/PayloadBytes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupImpl.h"
@@ -18,24 +19,9 @@ namespace {
 
 using Sample = fake::FakeLogging::Sample;
 
-double F64At(const QByteArray& b, int at)
-{
-    double v = 0;
-    std::memcpy(&v, b.constData() + at, 8);
-    return v;
-}
-std::uint32_t U32At(const QByteArray& b, int at)
-{
-    std::uint32_t v = 0;
-    std::memcpy(&v, b.constData() + at, 4);
-    return v;
-}
-std::uint16_t U16At(const QByteArray& b, int at)
-{
-    std::uint16_t v = 0;
-    std::memcpy(&v, b.constData() + at, 2);
-    return v;
-}
+using fake::F64At;
+using fake::U16At;
+using fake::U32At;
 
 void Feed(TGraphViewInfo* info, const QByteArray& payload)
 {
@@ -314,6 +300,54 @@ TEST_F(GraphData, AReferenceLineAsksForTheSegmentsOfItsReferenceValue)
     EXPECT_EQ(Info()->ReferenceValue, 0);
     line->Implementation = nullptr;
     line->ReferenceIndex = 0;
+}
+
+TEST_F(GraphData, OlderServersAnswerInLocalTimeWithRawWords)
+{
+    OpenGraphForm();
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() == 4; }));
+    TGraphItem* line = Line(0);
+    line->Series->Clear();
+    logging.SetSamples({{46000.25, 2150}, {46000.5, 2200}});
+    session->ServerInfo.ProtocolVersion = 139;
+    Info()->RequestLineData(line, 300, 46000.0, 46001.0);
+    const bool answered = PumpUntil([&] { return line->Series->Count() >= 2; });
+    session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
+    ASSERT_TRUE(answered);
+    EXPECT_DOUBLE_EQ(line->Series->XValues[0], LocalToUniversalTime(46000.25));
+    EXPECT_DOUBLE_EQ(line->Series->XValues[1], LocalToUniversalTime(46000.5));
+    EXPECT_TRUE(std::isfinite(line->Series->YValues[0]));
+    EXPECT_LT(line->Series->YValues[0], line->Series->YValues[1]);
+}
+
+TEST_F(GraphData, ALiveValueOlderThanTheLastPointIsPlacedAtNow)
+{
+    OpenGraphForm();
+    TGraphItem* line = Line(0);
+    ASSERT_TRUE(PumpUntil([&] { return line->Group->HasParValue(9); }));
+    const double now = LocalToUniversalTime(rtl::Now());
+    line->Series->Clear();
+    line->Series->AddXY(now + 1, 20);
+    Info()->AppendCurrentValue(line);
+    ASSERT_EQ(line->Series->Count(), 2);
+    EXPECT_NEAR(line->Series->XValues[0], now, 1.0 / 1440);
+}
+
+TEST_F(GraphData, ServersBefore140GetTheFirstPointCopiedToThePeriodStart)
+{
+    OpenGraphForm();
+    TGraphItem* line = Line(0);
+    for (std::uint16_t protocol : {139, 140}) {
+        line->Series->Clear();
+        line->Series->AddXY(Info()->PeriodStart + 0.5, 21);
+        session->ServerInfo.ProtocolVersion = protocol;
+        Info()->OnLineTimer(0, 1, line->RecordID());
+        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
+        if (protocol == 139)
+            EXPECT_DOUBLE_EQ(line->Series->XValues.front(), Info()->PeriodStart);
+        else
+            EXPECT_DOUBLE_EQ(line->Series->XValues.front(), Info()->PeriodStart + 0.5);
+    }
 }
 
 } // namespace

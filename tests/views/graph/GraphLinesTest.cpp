@@ -3,6 +3,7 @@
 #include "GraphFixtures.h"
 
 #include "client/ParameterInfoList.h"
+#include "client/ScadaClientParameters.h"
 #include "foundation/DecimalWords.h"
 #include "localdb/DefParameter.h"
 
@@ -195,6 +196,39 @@ TEST_F(GraphLines, AParameterListAddsALinePerEntry)
     EXPECT_FALSE(Info()->LineRecords->Local);
     ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 6; }));
     EXPECT_NE(Line(5)->Series, nullptr);
+}
+
+TEST_F(GraphLines, RemovingTheLineWhoseAxisIsShownShowsAnotherLinesAxis)
+{
+    OpenGraphForm();
+    const std::int32_t shown = Line(0)->RecordID();
+    ASSERT_EQ(Info()->LeftAxisLineID, shown);
+    graph->RemoveLine(shown);
+    ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 3; }));
+    EXPECT_EQ(TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), shown), nullptr);
+    ASSERT_NE(Info()->LeftAxisLineID, 0);
+    EXPECT_NE(Info()->LeftAxisLineID, shown);
+    TGraphItem* now = TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), Info()->LeftAxisLineID);
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->Series->CustomVertAxis->Visible);
+    EXPECT_FALSE(graph->RemovingLine);
+}
+
+TEST_F(GraphLines, DroppingAParameterThatIsAlreadyALineAddsNothing)
+{
+    OpenGraphForm();
+    TParameterInfoList entries;
+    TImplScadaGroupItem* kas1 = session->ParametersClient->FindGroup(1, 1);
+    TImplScadaGroupItem* kas2 = session->ParametersClient->FindGroup(2, 1);
+    ASSERT_NE(kas1, nullptr);
+    ASSERT_NE(kas2, nullptr);
+    entries.Add(kas1, kas1->GetDefParameter(9), 0);
+    graph->AddDroppedParameters(entries);
+    PumpFor(100);
+    EXPECT_EQ(Info()->LineCount(), 4);
+    entries.Add(kas2, kas2->GetDefParameter(14), 1);
+    graph->AddDroppedParameters(entries);
+    ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 5; }));
 }
 
 } // namespace
