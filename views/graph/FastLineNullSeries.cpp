@@ -414,7 +414,8 @@ void TFastLineNullSeriesGDIPlus::DrawAllValues()
     CalcFirstLastVisibleIndex();
     const chart::TChart* owner = ParentChart();
     const int columns = owner ? std::max(1, owner->ChartRect().width()) : 1;
-    const bool dense = FirstValueIndex >= 0 && LastValueIndex - FirstValueIndex + 1 > DecimateAbove * columns;
+    const bool dense = FirstValueIndex >= 0 &&
+                       std::int64_t(LastValueIndex) - FirstValueIndex + 1 > std::int64_t(DecimateAbove) * columns;
     if (!dense || !OnScreen() || BandKind != KindLine || IsBinary) {
         TFastLineNullSeries::DrawAllValues();
         return;

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned WM_PANEL_APPLIED = sys::WM_APP + 402;
@@ -323,18 +325,20 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
         KillTimer(FollowTimer);
         if (!Closing && old->LineRecords && !old->IsLocalForm())
             old->LineRecords->Unsubscribe();
+        // The lines' series leave the chart, and with them the axes the chart made for them.
         for (int i = 0; i < old->LineCount(); ++i) {
             TFastLineNullSeriesGDIPlus* series = old->LineAt(i)->Series.get();
             if (!series)
                 continue;
-            series->SetParentChart(nullptr);
-            if (series->BandKind == TFastLineNullSeriesGDIPlus::KindBandOwner) {
-                if (series->BandEdge1)
-                    series->BandEdge1->SetParentChart(nullptr);
-                if (series->BandEdge2)
-                    series->BandEdge2->SetParentChart(nullptr);
+            for (TFastLineNullSeriesGDIPlus* s : {series, series->BandEdge1.get(), series->BandEdge2.get()}) {
+                if (!s)
+                    continue;
+                s->SetParentChart(nullptr);
+                if (chart::TChartAxis* axis = std::exchange(s->CustomVertAxis, nullptr))
+                    Graph->RemoveCustomAxis(axis);
             }
         }
+        old->Chart = nullptr;
         Graph->update();
     }
     Sync.ViewInfo = info;
