@@ -231,4 +231,33 @@ TEST_F(GraphLines, DroppingAParameterThatIsAlreadyALineAddsNothing)
     ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 5; }));
 }
 
+TEST_F(GraphLines, ReferenceAndStrategyLinesWithoutAnInstanceShowTheirOwnParameter)
+{
+    OpenGraphForm();
+    // Two more lines on the first greenhouse: a reference (ParID 18, type class 0x0D) and a
+    // strategy parameter (ParID 29, class 0x82), neither pointing at an implementation.
+    std::vector<fake::TreeNode> records = plant.Tables().Records(13);
+    for (std::uint32_t id : {5u, 6u})
+        records.push_back(fake::TreeNode{1, fake::U32(id) + fake::U32(fake::DemoInstallation::GraphFormID) +
+                                                fake::U16(1) + fake::U32(1) + fake::U32(id == 5 ? 18 : 29) +
+                                                QByteArray(1, 1) + fake::F64(0) + fake::F64(0) + fake::U32(0x808080) +
+                                                fake::U16(0) + fake::U16(1),
+                                            {}});
+    server.Send(fake::FakeTables::Content(fake::DemoInstallation::GraphFormID, 13, fake::DemoInstallation::GraphFormID,
+                                          0, records));
+    ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 6; })) << Info()->LineCount();
+    const TGraphItem* reference = TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), 5);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->Parameter->TypeClass(), 0x0D);
+    EXPECT_EQ(reference->Implementation, nullptr);
+    EXPECT_EQ(reference->ReferenceIndex, 0);
+    EXPECT_EQ(reference->DisplayParameter, reference->Parameter);
+    const TGraphItem* strategy = TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), 6);
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_TRUE(strategy->IsStrategyLine());
+    EXPECT_EQ(strategy->DisplayParameter, strategy->Parameter);
+    EXPECT_EQ(strategy->ResolvedParameter, strategy->Parameter);
+    EXPECT_NE(strategy->Series, nullptr);
+}
+
 } // namespace
