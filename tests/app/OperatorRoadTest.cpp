@@ -495,6 +495,11 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
     Grab("graph-en");
     EXPECT_GT(lineColourPixels(graph->grab().toImage()), 100);
     LanguageItem(home)->trigger();
+
+    // Closing the window closes the views before their sessions go.
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
 }
 
 TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)

@@ -386,7 +386,21 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
         frame->Graph->update();
     } else if (channel == 2 && code == 3 && ours) {
         frame->Graph->update();
+    } else if (channel == 2 && code == 4 && ours) {
+        frame->ReleaseSession();
     }
+}
+
+void TfrmGraph::ReleaseSession()
+{
+    // The session goes before its views when the program shuts down: the lines and their
+    // records let go of it while it still exists, without releasing anything at the server.
+    const bool closing = Closing;
+    Closing = true;
+    BindViewInfo(nullptr);
+    OwnedViewInfo.reset();
+    Closing = closing;
+    Graph->update();
 }
 
 void TfrmGraph::HandleTimer(int id)

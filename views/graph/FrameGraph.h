@@ -64,6 +64,8 @@ public:
     static void HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                 std::intptr_t parameter);
     void HandleTimer(int id);
+    // Lets go of the session's lines and records before the session is destroyed.
+    void ReleaseSession();
     bool TimerRunning(int id) const;
     void TranslateTexts();
     // The chart's width in points for a data request: its width while shown, else 800.

@@ -260,4 +260,16 @@ TEST_F(GraphLines, ReferenceAndStrategyLinesWithoutAnInstanceShowTheirOwnParamet
     EXPECT_NE(strategy->Series, nullptr);
 }
 
+TEST_F(GraphLines, TheViewLetsGoOfItsLinesWhenTheSessionIsDestroyed)
+{
+    OpenGraphForm();
+    server.ClearReceived();
+    NotifyEvent(static_cast<std::uint32_t>(session->ServerID()), 2, 4, 0);
+    EXPECT_EQ(graph->ViewInfo(), nullptr);
+    EXPECT_EQ(graph->Graph->SeriesCount(), 0);
+    EXPECT_TRUE(graph->Graph->CustomAxes().empty());
+    session.reset();
+    graph->Graph->repaint();
+}
+
 } // namespace
