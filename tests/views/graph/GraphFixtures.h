@@ -11,46 +11,24 @@
 
 // The demo installation with an operator's session online on it, a logging service that answers
 // with scripted samples, and a graph view in a recording panel.
-class GraphFixture : public ServerFixture {
+class GraphFixture : public OperatorSessionFixture {
 protected:
     void SetUp() override
     {
-        ServerFixture::SetUp();
-        CreateSharedFonts();
-        host.reset();
-        host = std::make_unique<TOperatorHost>();
-        const QString copy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        sysDB = std::make_unique<TSysDB>(true, copy);
-        sysDB->SetLanguage(2);
-        plant.PushIntervalMs = 100;
-        session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-        session->ServerInfo.LoginRequired = true;
-        session->ShutdownWaitMs = 1000;
-        session->SetServerID(7);
-        session->SetOnline(true);
-        ASSERT_TRUE(PumpUntil([&] {
-            return session->LoginState.load() == TScadaConnection::StateOnline &&
-                   session->ParametersClient->ValuesReceived && session->Terminals->Valid &&
-                   session->Tables->Forms->FindByID(fake::DemoInstallation::GraphFormID) &&
+        OperatorSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitOnline([&] {
+            return session->Tables->Forms->FindByID(fake::DemoInstallation::GraphFormID) &&
                    session->ParametersClient->GetTerminalGroups(2) != nullptr;
-        }, 8000));
+        }));
         graph = new TfrmGraph(&panel);
         graph->setGeometry(0, 0, 800, 400);
     }
     void TearDown() override
     {
         delete graph;
-        if (session)
-            session->SetOnline(false);
-        session.reset();
-        sysDB.reset();
-        FreeSharedFonts();
-        ServerFixture::TearDown();
+        OperatorSessionFixture::TearDown();
     }
 
     TFormsRecord* GraphForm() const
@@ -106,11 +84,7 @@ protected:
         return image;
     }
 
-    fake::FakeServer server;
-    fake::DemoInstallation plant{server};
     fake::FakeLogging logging{server};
-    std::unique_ptr<TSysDB> sysDB;
-    std::unique_ptr<TVuskClient> session;
     TRecordingPanel panel;
     TfrmGraph* graph = nullptr;
 };
