@@ -114,6 +114,9 @@ protected:
         ServerFixture::TearDown();
     }
 
+    // What a fixture adds to the plant before the session reads it.
+    virtual void PreparePlant() {}
+
     // Waits until the operator is online with the values and the terminals in, and `ready` holds.
     bool WaitOnline(const std::function<bool()>& ready)
     {
@@ -153,9 +156,6 @@ protected:
         delete table;
         OperatorSessionFixture::TearDown();
     }
-
-    // What a fixture adds to the plant before the session reads it.
-    virtual void PreparePlant() {}
 
     // Hands the table the demo's table form and waits for its first complete layout.
     void OpenTableForm(int rows = 9)
