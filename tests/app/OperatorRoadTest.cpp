@@ -1,5 +1,12 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "ContentFixtures.h"
+#include "app/core/AlarmConfigMenuHook.h"
+#include "apps/alarms/AlarmInfoList.h"
+#include "apps/alarms/FormAlarms.h"
+#include "apps/alarms/FrameAlarms.h"
+#include "client/AlarmsListEx.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
 
 #include "app/explorer/ExplorerSearches.h"
@@ -67,8 +74,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // The program's own desktop and table view, as its start registers them.
-        for (std::int32_t id : {DesktopViewID, TableViewID, GraphViewID}) {
+        // The program's own desktop, table and graph views and alarm screens, as its start registers them.
+        for (std::int32_t id : {DesktopViewID, TableViewID, GraphViewID, TfrmAlarms::ViewID, TFrameAlarms::FrameViewID}) {
             TViewerObjectDef* entry = FindViewerObjectDef(id);
             ASSERT_NE(entry, nullptr);
             standIns.emplace_back(id, entry->ViewClass);
@@ -76,6 +83,7 @@ protected:
         RegisterDesktopView();
         RegisterTableView();
         RegisterGraphView();
+        RegisterAlarmViews();
         SetServerContentBuilder(&builder);
         plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
     }
@@ -85,6 +93,7 @@ protected:
         form.reset();
         clock.reset();
         SetServerContentBuilder(nullptr);
+        SetAlarmConfigMenuHook({});
         FreeLoginPanel();
         for (auto& [id, viewClass] : standIns)
             if (TViewerObjectDef* entry = FindViewerObjectDef(id))
@@ -558,6 +567,53 @@ TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
         for (int x = 0; x < bell.width() && !drawn; ++x)
             drawn = bell.pixel(x, y) != first;
     EXPECT_TRUE(drawn);
+}
+
+TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_NE(session, nullptr);
+    // The operator starts once the installation has loaded (terminals, devices, values).
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    const auto click = [](QWidget* target, const QPoint& at) {
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    };
+    const auto centre = [](const rtl::TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+    click(form->mnuBar, centre(form->mnuBar->Items().GetItem(1)->ItemRect()));
+    TfrmAlarms* screen = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((screen = dynamic_cast<TfrmAlarms*>(window->widget())))
+                return screen->CurrentServer != nullptr;
+        return false;
+    }, 5000));
+    EXPECT_EQ(screen->AlarmList->Client(), session);
+
+    // "Historie": the server's stored alarms, 50 at a time.
+    click(screen->mnuAlarms, centre(screen->mnuAlarms->Items().GetItem(2)->ItemRect()));
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory && screen->HistoryRows->Count() > 0; },
+                          5000));
+    TAlarmsListEx* history = screen->CurrentServer->HistoryList;
+    EXPECT_EQ(history->Count(), 50);
+    EXPECT_TRUE(screen->RangeText().startsWith(QStringLiteral("Alarmen 1 tot 50 van ")));
+    EXPECT_TRUE(screen->grdHistory->isVisible());
+    PumpFor(600); // the tabs slide in
+    Grab("alarm-history");
+    const rtl::TRect next = screen->PagingButtonRect(4);
+    click(screen->boxInfo, centre(next));
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory && history->FirstNumber == 51 &&
+                                       !history->AwaitingContent; }, 5000));
+    EXPECT_TRUE(screen->RangeText().startsWith(QStringLiteral("Alarmen 51 tot 100 van ")));
+    QString number;
+    screen->grdHistoryGetBoundText(screen->grdHistory, screen->grdHistory->FindColumnById(0),
+                                   screen->HistoryRows->GetRow(0), number);
+    EXPECT_EQ(number.toInt(), 51 + screen->HistoryRows->GetRow(0)->SourceIndex);
+    Grab("alarm-history-next");
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
