@@ -9,6 +9,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "views/editor/ParsValueEditorInstall.h"
+#include "views/graph/FrameGraph.h"
 #include "views/synoptic/FrameVisual.h"
 #include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     RegisterDesktopView();
     RegisterParSelectorView();
     RegisterTableView();
+    RegisterGraphView();
     RegisterSynopticView();
     InstallParsValueEditor();
     RegisterAlarmViews();

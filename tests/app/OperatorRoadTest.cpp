@@ -36,6 +36,12 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
+#include "client/GraphsPerFormList.h"
+#include "platform/chart/ChartAxis.h"
+#include "views/graph/FastLineNullSeries.h"
+#include "views/graph/FrameGraph.h"
+#include "views/graph/GraphItem.h"
+#include "views/graph/GraphViewInfo.h"
 #include "gfx/BrakvelUIHost.h"
 #include "views/synoptic/FrameVisual.h"
 #include "views/synoptic/VisuImage.h"
@@ -64,6 +70,7 @@ using fake::DemoInstallation;
 constexpr std::int32_t DesktopViewID = 103;
 
 constexpr std::int32_t TableViewID = 202;
+constexpr std::int32_t GraphViewID = 201;
 constexpr std::int32_t SynopticViewID = 204;
 // The demo installation: two sites with their forms and terminals, users that must log in.
 class OperatorRoad : public MainWindowFixture {
@@ -71,16 +78,17 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // The program's own desktop, table and picture views and alarm screens, as its start
-        // registers them.
-        for (std::int32_t id :
-             {DesktopViewID, TableViewID, SynopticViewID, TfrmAlarms::ViewID, TFrameAlarms::FrameViewID}) {
+        // The program's own desktop, table, graph and picture views and alarm screens, as its
+        // start registers them.
+        for (std::int32_t id : {DesktopViewID, TableViewID, GraphViewID, SynopticViewID, TfrmAlarms::ViewID,
+                                TFrameAlarms::FrameViewID}) {
             TViewerObjectDef* entry = FindViewerObjectDef(id);
             ASSERT_NE(entry, nullptr);
             standIns.emplace_back(id, entry->ViewClass);
         }
         RegisterDesktopView();
         RegisterTableView();
+        RegisterGraphView();
         RegisterSynopticView();
         RegisterAlarmViews();
         SetServerContentBuilder(&builder);
@@ -483,6 +491,80 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\service"), "TreeWidth"));
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Explorer"), "TreeStructure"));
     EXPECT_TRUE(HasValue(expandedKey, "ExpandedNodes")) << expandedKey.toStdString();
+}
+
+TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
+{
+    TVuskClient* session = LoggedInWindow();
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+               session->ParametersClient->ValuesReceived;
+    }, 5000));
+    PumpFor(50);
+    auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
+    ASSERT_NE(folder, nullptr);
+    std::vector<TBaseNode*> path;
+    for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
+        path.insert(path.begin(), step);
+    for (TBaseNode* step : path) {
+        ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
+        step->GetTreeNode()->setExpanded(true);
+        PumpFor(20);
+    }
+    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::GraphFormNode));
+    ASSERT_NE(formNode, nullptr);
+    ASSERT_NE(formNode->FormRecord, nullptr);
+    formNode->Open();
+
+    // The desktop hosts the graph view, whose four lines hold the samples the server logged:
+    // one every five minutes up to now.
+    TfrmGraph* graph = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        graph = nullptr;
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TfrmGraph*>(widget))
+                graph = found;
+        if (!graph || !graph->ViewInfo() || graph->ViewInfo()->LineCount() != 4)
+            return false;
+        for (int i = 0; i < 4; ++i) {
+            const TGraphItem* line = graph->ViewInfo()->LineAt(i);
+            if (!line->Series || line->Series->Count() < 100)
+                return false;
+        }
+        return graph->isVisible();
+    }, 8000));
+    const TFastLineNullSeriesGDIPlus* room = graph->ViewInfo()->LineAt(0)->Series.get();
+    EXPECT_NEAR((room->XValues[2] - room->XValues[1]) * 24 * 60, 5.0, 0.01);
+    const double temperature = room->YValues[room->Count() / 2];
+    EXPECT_TRUE(temperature > 5 && temperature < 40) << temperature;
+    EXPECT_TRUE(room->CustomVertAxis->Visible);
+
+    // The drawn chart carries the room temperature's colour, in either language.
+    auto lineColourPixels = [&](const QImage& picture) {
+        const std::uint32_t c = graph->ViewInfo()->LineAt(0)->Record->Color;
+        const QRgb colour = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                n += picture.pixel(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    Grab("graph-nl");
+    EXPECT_GT(lineColourPixels(graph->grab().toImage()), 100);
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    Grab("graph-en");
+    EXPECT_GT(lineColourPixels(graph->grab().toImage()), 100);
+    LanguageItem(home)->trigger();
+
+    // Closing the window closes the views before their sessions go.
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
 }
 
 TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)

@@ -49,6 +49,38 @@ QByteArray F64(double value)
 
 namespace {
 
+std::uint64_t BytesAt(const QByteArray& bytes, int at, int count)
+{
+    std::uint64_t value = 0;
+    if (at < 0 || at + count > bytes.size())
+        return 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+} // namespace
+
+std::uint16_t U16At(const QByteArray& bytes, int at)
+{
+    return static_cast<std::uint16_t>(BytesAt(bytes, at, 2));
+}
+
+std::uint32_t U32At(const QByteArray& bytes, int at)
+{
+    return static_cast<std::uint32_t>(BytesAt(bytes, at, 4));
+}
+
+double F64At(const QByteArray& bytes, int at)
+{
+    const std::uint64_t bits = BytesAt(bytes, at, 8);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+namespace {
+
 // Data bytes that must not appear bare on the wire, and what stands for them after '/'.
 bool Special(std::uint8_t b)
 {

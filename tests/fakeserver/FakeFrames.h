@@ -28,6 +28,10 @@ QByteArray U16(std::uint16_t value);
 QByteArray U32(std::uint32_t value);
 // An IEEE 754 double, little-endian.
 QByteArray F64(double value);
+// Little-endian words and doubles read back from a payload at a byte offset (0 past its end).
+std::uint16_t U16At(const QByteArray& bytes, int at);
+std::uint32_t U32At(const QByteArray& bytes, int at);
+double F64At(const QByteArray& bytes, int at);
 
 struct EncodeOptions {
     bool corruptChecksum = false;

@@ -31,6 +31,7 @@ public:
     static constexpr std::uint32_t SouthFormID = 504;
     static constexpr std::uint32_t NorthFormsFolder = 3100;
     static constexpr std::uint32_t TableFormNode = 3101;
+    static constexpr std::uint32_t GraphFormNode = 3102;
     static constexpr std::uint32_t SouthFormsFolder = 3200;
     static constexpr std::uint32_t LogoBlobID = 1;
     static constexpr std::uint32_t BackgroundBlobID = 2;

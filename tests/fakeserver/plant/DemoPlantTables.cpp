@@ -73,7 +73,7 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
     }
     nodes.push_back(NodeRecord(I::NorthFormsFolder, 3011, FolderKind, QStringLiteral("Kassen noord")));
     nodes.push_back(NodeRecord(I::TableFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Klimaat kas 1"), I::TableFormID));
-    nodes.push_back(NodeRecord(3102, I::NorthFormsFolder, FormKind, QStringLiteral("Temperaturen"), I::GraphFormID));
+    nodes.push_back(NodeRecord(I::GraphFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Temperaturen"), I::GraphFormID));
     nodes.push_back(NodeRecord(3103, I::NorthFormsFolder, FormKind, QStringLiteral("Overzicht kassen"), I::PictureFormID));
     nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
     nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,

@@ -24,6 +24,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 // The session host of a station where the operator is logged in; the sessions' events reach
 // the core's channels as they do in the program.
 class TOperatorHost : public TServerTestHost, public IClientCore {
@@ -75,9 +77,9 @@ private:
     sys::MessageTarget messages;
 };
 
-// The demo installation with an operator's session online on it, the sample definitions and a
-// table view in a recording panel.
-class TableFixture : public ServerFixture {
+// The demo installation with an operator's session going online on it, and the sample
+// definitions.
+class OperatorSessionFixture : public ServerFixture {
 protected:
     void SetUp() override
     {
@@ -101,11 +103,46 @@ protected:
         session->ShutdownWaitMs = 1000;
         session->SetServerID(7);
         session->SetOnline(true);
-        ASSERT_TRUE(PumpUntil([&] {
+    }
+    void TearDown() override
+    {
+        if (session)
+            session->SetOnline(false);
+        session.reset();
+        sysDB.reset();
+        FreeSharedFonts();
+        ServerFixture::TearDown();
+    }
+
+    // What a fixture adds to the plant before the session reads it.
+    virtual void PreparePlant() {}
+
+    // Waits until the operator is online with the values and the terminals in, and `ready` holds.
+    bool WaitOnline(const std::function<bool()>& ready)
+    {
+        return PumpUntil([&] {
             return session->LoginState.load() == TScadaConnection::StateOnline &&
-                   session->ParametersClient->ValuesReceived && session->Terminals->Valid &&
-                   session->Tables->Forms->FindByID(fake::DemoInstallation::TableFormID);
-        }, 8000));
+                   session->ParametersClient->ValuesReceived && session->Terminals->Valid && ready();
+        }, 8000);
+    }
+
+    fake::FakeServer server;
+    fake::DemoInstallation plant{server};
+    std::unique_ptr<TSysDB> sysDB;
+    std::unique_ptr<TVuskClient> session;
+};
+
+// The operator's session with a table view in a recording panel.
+class TableFixture : public OperatorSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OperatorSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitOnline([&] {
+            return session->Tables->Forms->FindByID(fake::DemoInstallation::TableFormID) != nullptr;
+        }));
         // The first complete value packet has come.
         ASSERT_TRUE(PumpUntil([&] {
             TImplScadaGroupItem* kas = Group(1, 1);
@@ -117,16 +154,8 @@ protected:
     void TearDown() override
     {
         delete table;
-        if (session)
-            session->SetOnline(false);
-        session.reset();
-        sysDB.reset();
-        FreeSharedFonts();
-        ServerFixture::TearDown();
+        OperatorSessionFixture::TearDown();
     }
-
-    // What a fixture adds to the plant before the session reads it.
-    virtual void PreparePlant() {}
 
     // Hands the table the demo's table form and waits for its first complete layout.
     void OpenTableForm(int rows = 9)
@@ -165,10 +194,6 @@ protected:
         return image;
     }
 
-    fake::FakeServer server;
-    fake::DemoInstallation plant{server};
-    std::unique_ptr<TSysDB> sysDB;
-    std::unique_ptr<TVuskClient> session;
     TRecordingPanel panel;
     TFrameViewTable2* table = nullptr;
 };

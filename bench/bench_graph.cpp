@@ -1,0 +1,101 @@
+// Drawing one dense graph line: 1,000,000 samples of a noisy sine with a gap every 10,000
+// samples, as a step line into an 1800 x 600 chart, antialiased as on screen. The line's series
+// draws by pixel column; a plain QPainter polyline of the same points (ready-made, split at the
+// gaps) into the same chart is the bound it must beat.
+#include "GraphicsBenchMain.h"
+
+#include "localdb/DefParameter.h"
+#include "platform/chart/Chart.h"
+#include "views/graph/FastLineNullSeries.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int Samples = 1000000;
+constexpr int GapEvery = 10000;
+constexpr int Width = 1800;
+constexpr int Height = 600;
+
+struct DenseLine {
+    chart::TChart chart;
+    TDefParameter definition;
+    TFastLineNullSeriesGDIPlus series;
+    QImage image{Width, Height, QImage::Format_ARGB32_Premultiplied};
+
+    DenseLine()
+    {
+        chart.resize(Width, Height);
+        chart.BottomAxis().SetMinMax(0, 1);
+        chart.LeftAxis().SetMinMax(-1.5, 1.5);
+        definition.Typedef = 0x0000;
+        series.Definition = &definition;
+        series.SeriesColor = 0xC00000;
+        series.SetParentChart(&chart);
+        std::uint32_t noise = 12345;
+        for (int i = 0; i < Samples; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            const double y = std::sin(i * 6.283 / 200000.0) + ((noise >> 16) % 1000) / 5000.0;
+            series.AddXY(double(i) / Samples, y, i % GapEvery == GapEvery - 1 ? rtl::clNone : rtl::clDefault);
+        }
+    }
+    void Draw()
+    {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        chart.Draw(painter, image.rect());
+    }
+};
+
+DenseLine& Line()
+{
+    static DenseLine line;
+    return line;
+}
+
+void SeriesByPixelColumn(benchmark::State& state)
+{
+    DenseLine& line = Line();
+    line.series.Active = true;
+    for (auto _ : state)
+        line.Draw();
+}
+BENCHMARK(SeriesByPixelColumn)->Unit(benchmark::kMillisecond);
+
+void PlainPolylineBound(benchmark::State& state)
+{
+    DenseLine& line = Line();
+    line.series.Active = false;
+    line.Draw(); // lays the chart out
+    std::vector<std::vector<QPointF>> runs(1);
+    for (int i = 0; i < line.series.Count(); ++i) {
+        if (line.series.ValueColors[static_cast<std::size_t>(i)] == rtl::clNone) {
+            runs.emplace_back();
+            continue;
+        }
+        runs.back().emplace_back(line.series.CalcXPos(i), line.series.CalcYPos(i));
+    }
+    for (auto _ : state) {
+        line.image.fill(Qt::white);
+        QPainter painter(&line.image);
+        line.chart.Draw(painter, line.image.rect());
+        painter.setClipRect(line.chart.ChartRect());
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(QColor(0, 0, 0xC0), 1));
+        for (const std::vector<QPointF>& run : runs)
+            painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+    }
+    line.series.Active = true;
+}
+BENCHMARK(PlainPolylineBound)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunGraphicsBenchmarks(argc, argv);
+}

@@ -1,0 +1,114 @@
+#include "platform/chart/ChartAxis.h"
+
+#include "platform/chart/Chart.h"
+
+#include <QDateTime>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chart {
+
+namespace {
+
+// Pixel positions stay well inside what QPainter's integer paths take.
+constexpr double PixelLimit = 1.0e6;
+constexpr int MaxTicks = 200;
+constexpr double DateTimeEpochMs = -2209161600000.0; // 1899-12-30 00:00 UTC in ms since 1970
+constexpr double MsPerDay = 86400000.0;
+
+// 1, 2 or 5 times a power of ten, the smallest that gives at most `ticks` steps.
+TAxisTicks RoundTicks(int ticks, double max, double min)
+{
+    const double span = max - min;
+    if (!(span > 0) || !std::isfinite(span) || ticks < 1)
+        return {};
+    const double raw = span / ticks;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = power;
+    for (double factor : {1.0, 2.0, 5.0, 10.0})
+        if (factor * power >= raw) {
+            step = factor * power;
+            break;
+        }
+    const double first = std::ceil(min / step) * step;
+    const double last = std::floor(max / step) * step;
+    return {static_cast<int>(std::lround((last - first) / step)) + 1, first, last};
+}
+
+} // namespace
+
+TChartAxis::TChartAxis(TChart* chart, bool horizontal) : chart(chart), horizontal(horizontal)
+{
+    if (horizontal)
+        LabelStyle = talDateTime;
+}
+
+void TChartAxis::SetMinMax(double newMinimum, double newMaximum)
+{
+    minimum = newMinimum;
+    maximum = newMaximum;
+    if (chart)
+        chart->update();
+}
+
+int TChartAxis::CalcPosValue(double value) const
+{
+    const QRect r = chart ? chart->ChartRect() : QRect();
+    const double span = maximum - minimum;
+    if (!(span != 0) || !std::isfinite(value))
+        return horizontal ? r.left() : r.bottom();
+    const double fraction = (value - minimum) / span;
+    const double pixel = horizontal ? r.left() + fraction * (r.width() - 1) : r.bottom() - fraction * (r.height() - 1);
+    return static_cast<int>(std::lround(std::clamp(pixel, -PixelLimit, PixelLimit)));
+}
+
+double TChartAxis::CalcPosPoint(int pixel) const
+{
+    const QRect r = chart ? chart->ChartRect() : QRect();
+    const int extent = horizontal ? r.width() - 1 : r.height() - 1;
+    if (extent <= 0)
+        return minimum;
+    const double fraction = horizontal ? double(pixel - r.left()) / extent : double(r.bottom() - pixel) / extent;
+    return minimum + fraction * (maximum - minimum);
+}
+
+std::vector<double> TChartAxis::TickValues() const
+{
+    std::vector<double> ticks;
+    const double lo = std::min(minimum, maximum);
+    const double hi = std::max(minimum, maximum);
+    if (!(hi > lo) || !std::isfinite(hi - lo))
+        return ticks;
+    if (Increment > 0 && (hi - lo) / Increment <= MaxTicks) {
+        for (double v = std::ceil(lo / Increment) * Increment; v <= hi + Increment * 1e-9; v += Increment)
+            ticks.push_back(v);
+        return ticks;
+    }
+    const QRect r = chart ? chart->ChartRect() : QRect(0, 0, 400, 300);
+    const int room = horizontal ? std::max(1, r.width() / 90) : std::max(1, r.height() / 30);
+    const TAxisTicks scale = chart && chart->AutoTicks ? chart->AutoTicks(room, hi, lo) : RoundTicks(room, hi, lo);
+    if (scale.Count < 1 || scale.Count > MaxTicks)
+        return ticks;
+    const double step = scale.Count > 1 ? (scale.Last - scale.First) / (scale.Count - 1) : 0;
+    for (int i = 0; i < scale.Count; ++i)
+        ticks.push_back(scale.First + i * step);
+    return ticks;
+}
+
+QString TChartAxis::LabelText(double value) const
+{
+    if (OnGetLabel)
+        return OnGetLabel(value);
+    if (LabelStyle == talDateTime) {
+        const QDateTime t = QDateTime::fromMSecsSinceEpoch(
+            static_cast<qint64>(std::llround(DateTimeEpochMs + value * MsPerDay)), Qt::UTC);
+        return t.toString(QStringLiteral("dd-MM hh:mm"));
+    }
+    // Round away the noise of summed steps.
+    const double rounded = std::abs(value) < 1e-12 ? 0.0 : value;
+    return QString::number(rounded, 'g', 6);
+}
+
+} // namespace chart

@@ -1,0 +1,143 @@
+#pragma once
+#include "app/core/MessageForm.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QImage;
+class QLabel;
+class QMenu;
+class QPainter;
+class QPushButton;
+class QTimer;
+class TGraphItem;
+class TGraphViewInfo;
+class TNotificationList;
+class TParameterInfoList;
+class TVuskClient;
+struct TViewOpenRecord;
+
+namespace chart {
+class TChart;
+}
+
+// Graphs of one form exchange their period and cursor time through the address of this record.
+struct TGraphSyncRecord {
+    std::int32_t FormID = 0;
+    TGraphViewInfo* ViewInfo = nullptr;
+    double CursorTime = 0;
+};
+
+// One day's sun marks (sunrise and sunset as date-times).
+struct TSunMark {
+    double Day = 0;
+    double Sunrise = 0;
+    double Sunset = 0;
+};
+
+// The graph view (view 201): the lines of one graph form of one server as time graphs in a
+// chart, each drawn from the samples the server logged.
+class TfrmGraph : public QWidget, public IMessageForm {
+public:
+    static constexpr std::int32_t ViewID = 201;
+    static constexpr std::int32_t SetupPanelID = 10010;
+    static constexpr std::int32_t SelectorID = 10000;
+    // Window timers: legend animation, data request, posting changed lines, live following.
+    static constexpr int LegendTimer = 10;
+    static constexpr int RequestTimer = 11;
+    static constexpr int PostTimer = 12;
+    static constexpr int FollowTimer = 13;
+
+    explicit TfrmGraph(QObject* owner);
+    ~TfrmGraph() override;
+
+    sys::MessageTarget& Messages() override { return messages; }
+
+    // ---- frame ----
+    void BindViewInfo(TGraphViewInfo* info);
+    TGraphViewInfo* ViewInfo() const { return Sync.ViewInfo; }
+    static void HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                std::intptr_t parameter);
+    void HandleTimer(int id);
+    // Lets go of the session's lines and records before the session is destroyed.
+    void ReleaseSession();
+    bool TimerRunning(int id) const;
+    void TranslateTexts();
+    // The chart's width in points for a data request: its width while shown, else 800.
+    std::int32_t RequestPoints() const;
+
+    // ---- lines, series and axes ----
+    void LinesChanged(TNotificationList* list);
+    void CreateLineSeries(TGraphItem* line);
+    void SelectLine(TGraphItem* line);
+    void ResetAxisSide(bool right);
+    // Adds one line record per parameter entry; `local` keeps them in this view only.
+    void AddParameterList(const TParameterInfoList& entries, bool local);
+    // Adds the dropped parameters that are not lines yet and can be drawn.
+    void AddDroppedParameters(const TParameterInfoList& entries);
+    void RemoveLine(std::int32_t recordID);
+    void DrawCursorLine(int x);
+    int FindSampleIndex(int seriesIndex, double time) const;
+    void ShowLineInParSelector();
+    void FillLineSetupPanel(int index);
+    void ApplyLineSetupPanel();
+
+    // ---- components ----
+    chart::TChart* Graph = nullptr;
+    QWidget* pnlGraph = nullptr;
+    QPushButton* btnMoveNext = nullptr;
+    QPushButton* btnMoveBigNext = nullptr;
+    QPushButton* btnSave = nullptr;
+    QLabel* imgAshtray = nullptr;
+    QMenu* MainMenu1 = nullptr;
+    QAction* mnuDebugVisible = nullptr;
+    QAction* mnuCloseAllButThis = nullptr;
+
+    // ---- members ----
+    TGraphSyncRecord Sync;
+    std::unique_ptr<TGraphViewInfo> OwnedViewInfo;
+    QString ViewText;
+    std::uint8_t HostFlag = 0;
+    bool Closing = false;
+    int CursorX = -1;
+    int LegendTargetHeight = -1;
+    bool ShowSunrise = false;
+    std::array<TSunMark, 10> SunMarks{};
+    std::uint8_t MaxQuantityCode = 0;
+    bool FirstLoadPending = false;
+    bool RemovingLine = false;
+    const QImage* SunriseImage = nullptr;
+    const QImage* SunsetImage = nullptr;
+    const QImage* AshtrayImage = nullptr;
+    const QImage* AnalogImage = nullptr;
+    int UpdateCount = 0;
+    // The legend's selected line index (the legend itself is drawn elsewhere).
+    int SelectedLineIndex = -1;
+
+private:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    void TakeViewRecord(const TViewOpenRecord& record);
+    void CreateComponents();
+    void StartTimer(int id, int intervalMs, bool singleShot);
+    void KillTimer(int id);
+    void PostChangedLines();
+    void UpdateDebugMenu();
+    void ChartAfterDraw(QPainter& painter);
+    TVuskClient* Connection() const;
+    TGraphItem* SelectedLine() const;
+    QWidget* SetupPanel(bool show) const;
+
+    sys::MessageTarget messages;
+    std::array<QTimer*, 4> timers{};
+};
+
+// True when a debugger is attached to this process (its tracer, as procfs tells).
+bool IsDebuggerPresent();
+
+// Registers the graph view (201) with the view registry; `main` calls it before the viewer runs.
+void RegisterGraphView();

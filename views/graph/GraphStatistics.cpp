@@ -1,0 +1,318 @@
+// Statistics of the graph's lines and the shared automatic ranges of their vertical axes.
+#include "views/graph/GraphViewInfo.h"
+
+#include "client/GraphsPerFormList.h"
+#include "client/ImplScadaGroupItem.h"
+#include "foundation/DecimalWords.h"
+#include "foundation/IntegerConversion.h"
+#include "localdb/DefParameter.h"
+#include "localdb/DefUnit.h"
+#include "platform/chart/ChartAxis.h"
+#include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphItem.h"
+#include "views/graph/GraphNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+using bkv::parvalue::TParValue3;
+
+namespace {
+
+constexpr std::uint16_t BinaryClass = 0x06;
+constexpr double Sentinel = 2147483647.0;
+constexpr double LongInterval = 750.0;
+constexpr double EarliestX = 0.0;
+constexpr double LatestX = 60000.0;
+constexpr std::uint32_t IntervalOption = 0x02;
+constexpr std::uint8_t BinaryContent = 43;
+constexpr std::uint8_t EnumContent = 44;
+
+bool IsBinaryLine(const TGraphItem* line)
+{
+    return line->DisplayParameter && line->DisplayParameter->TypeClass() == BinaryClass;
+}
+
+bool OnRightSide(const TGraphItem* line)
+{
+    return line->Series && line->Series->CustomVertAxis && line->Series->CustomVertAxis->OtherSide;
+}
+
+bool HasAutomaticRange(const TGraphItem* line)
+{
+    return line->Record && line->Record->AxisMinimum == 0 && line->Record->AxisMaximum == 0;
+}
+
+bool IsVisible(const TGraphItem* line)
+{
+    return line->Record && line->Record->Visible != 0;
+}
+
+// The highest set bit among bits 15..0 of a binary maximum; 15 when none, 14.8 for no value.
+double HighestBit(double value)
+{
+    if (std::isnan(value))
+        return 14.8;
+    const std::int32_t bits = SaturatedInt32(value);
+    for (int k = 15; k >= 0; --k)
+        if (bits & (1 << k))
+            return k;
+    return 15.0;
+}
+
+void SetRange(TGraphItem* line, double low, double high)
+{
+    TFastLineNullSeriesGDIPlus* series = line->Series.get();
+    if (!series || !series->CustomVertAxis)
+        return;
+    series->CustomVertAxis->SetMinMax(low, high);
+    if (series->BandKind == TFastLineNullSeriesGDIPlus::KindBandOwner && series->BandEdge1 && series->BandEdge2)
+        for (auto* edge : {series->BandEdge1.get(), series->BandEdge2.get()})
+            if (edge->CustomVertAxis)
+                edge->CustomVertAxis->SetMinMax(low, high);
+}
+
+} // namespace
+
+double TGraphViewInfo::GetLineMin(TGraphItem* line)
+{
+    if (IsBinaryLine(line))
+        return 0;
+    TFastLineNullSeriesGDIPlus* series = line->Series.get();
+    if (series->BandEdge2) {
+        const double edge = series->BandEdge2->MinYValue();
+        if (!std::isnan(edge))
+            return edge;
+    }
+    return series->MinYValue();
+}
+
+double TGraphViewInfo::GetLineMax(TGraphItem* line)
+{
+    TFastLineNullSeriesGDIPlus* series = line->Series.get();
+    if (!series)
+        return GraphNoValue();
+    if (series->BandEdge1) {
+        const double edge = series->BandEdge1->MaxYValue();
+        if (!std::isnan(edge))
+            return edge;
+    }
+    const double maximum = series->MaxYValue();
+    return IsBinaryLine(line) ? HighestBit(maximum) : maximum;
+}
+
+void TGraphViewInfo::UpdateLineStatistics(TGraphItem* line)
+{
+    if (!line || !line->Series || !IsVisible(line) || !line->DisplayParameter)
+        return;
+    TFastLineNullSeriesGDIPlus* series = line->Series.get();
+    const double lineMin = GetLineMin(line);
+    const double lineMax = GetLineMax(line);
+    if (std::isnan(lineMin) || std::isnan(lineMax))
+        return;
+    const std::size_t slotCount = line->Minimum.size();
+    const int n = series->Count();
+    if (n > 0 && slotCount > 0) {
+        std::vector<double> sum(slotCount, 0.0);
+        std::vector<double> weight(slotCount, 0.0);
+        if (line->Variant) {
+            std::fill(line->Minimum.begin(), line->Minimum.end(), Sentinel);
+            std::fill(line->Maximum.begin(), line->Maximum.end(), -Sentinel);
+        } else if (IsBinaryLine(line)) {
+            line->Minimum[0] = series->MinYValue();
+            line->Maximum[0] = series->MaxYValue();
+        } else {
+            line->Minimum[0] = lineMin;
+            line->Maximum[0] = lineMax;
+        }
+        std::fill(line->Average.begin(), line->Average.end(), 0.0);
+        line->QuantitySeen = -1;
+        const bool interpolated = (line->DisplayParameter->Options & IntervalOption) != 0;
+        // The value of a point for the sums: NaN for a gap.
+        auto valueOf = [&](int i, std::size_t& slot) {
+            slot = 0;
+            if (series->ValueColors[static_cast<std::size_t>(i)] == rtl::clNone)
+                return std::nan("");
+            const double y = series->YValues[static_cast<std::size_t>(i)];
+            if (!line->Variant)
+                return y;
+            const auto word = static_cast<std::uint32_t>(TruncToUInt64Bits(y));
+            if (TVariant32::IsNaNWord(word))
+                return std::nan("");
+            const std::uint16_t q = TVariant32::QuantityOf(word);
+            slot = q < slotCount ? q : 0;
+            return TVariant32::ValueOf(word);
+        };
+        const auto& x = series->XValues;
+        for (int i = 0; i < n; ++i) {
+            if (n >= 5 && (x[i] < EarliestX || x[i] > LatestX))
+                continue;
+            std::size_t slot = 0;
+            const double v = valueOf(i, slot);
+            if (line->Variant && !std::isnan(v)) {
+                const std::int32_t q = TVariant32::QuantityOf(static_cast<std::uint32_t>(TruncToUInt64Bits(series->YValues[i])));
+                line->QuantitySeen = line->QuantitySeen == -1 ? q : (line->QuantitySeen == q ? q : -2);
+                line->Minimum[slot] = std::min(line->Minimum[slot], v);
+                line->Maximum[slot] = std::max(line->Maximum[slot], v);
+            }
+            if (i == 0 || std::isnan(v))
+                continue;
+            double dt = i == 1 ? x[1] - PeriodStart : (i == n - 1 && n > 2) ? PeriodEnd - x[n - 2] : x[i] - x[i - 1];
+            if (dt > LongInterval)
+                dt = PeriodEnd - PeriodStart;
+            if (!interpolated) {
+                sum[slot] += v * dt;
+            } else {
+                std::size_t previousSlot = 0;
+                const double p = valueOf(i - 1, previousSlot);
+                if (!std::isnan(p))
+                    sum[slot] += dt * std::min(v, p) + 0.5 * dt * (std::max(v, p) - std::min(v, p));
+            }
+            weight[slot] += dt;
+        }
+        if (line->Variant) {
+            for (std::size_t i = 0; i < slotCount; ++i) {
+                const auto q = static_cast<std::uint16_t>(i);
+                const double low = line->Minimum[i] == Sentinel ? 0.0 : line->Minimum[i];
+                const double high = line->Maximum[i] == -Sentinel ? 0.0 : line->Maximum[i];
+                line->Minimum[i] = TVariant32::Make(q, low);
+                line->Maximum[i] = TVariant32::Make(q, high);
+                const double average = weight[i] > 0 ? sum[i] / weight[i] : 0.0;
+                line->Average[i] = TVariant32::Make(q, average == Sentinel ? 0.0 : average);
+            }
+        } else if (weight[0] > 0) {
+            line->Average[0] = sum[0] / weight[0];
+        }
+    } else if (!line->Average.empty()) {
+        line->Average[0] = 0;
+    }
+
+    if (line->AxisSidePending)
+        SetAxisSide(line);
+
+    const std::int64_t group = GetAxisGroup(line);
+    const bool right = OnRightSide(line);
+    double low = lineMin;
+    double high = lineMax;
+    for (int i = 0; i < LineCount(); ++i) {
+        TGraphItem* other = LineAt(i);
+        if (!other->Series || !IsVisible(other) || !HasAutomaticRange(other) || OnRightSide(other) != right ||
+            other->Series->Count() == 0 || !other->DisplayParameter)
+            continue;
+        const double otherMin = GetLineMin(other);
+        const double otherMax = GetLineMax(other);
+        if (GetAxisGroup(other) == group) {
+            if (!std::isnan(otherMin) && !std::isnan(otherMax)) {
+                low = std::min(low, otherMin);
+                high = std::max(high, otherMax);
+            }
+        } else {
+            if (!std::isnan(otherMax) && high <= otherMax && otherMax < 2 * high)
+                high = otherMax;
+            if (!std::isnan(otherMin) && low >= otherMin && otherMin > 0.5 * low)
+                low = otherMin;
+        }
+    }
+    double labelSpan = 0;
+    double rangeLow = 0;
+    double rangeHigh = 0;
+    const double span = high - low;
+    if (span != 0) {
+        rangeLow = low - span / 1000;
+        rangeHigh = high + span / 1000;
+        labelSpan = span;
+    } else if (high > 20.0 || line->Variant) {
+        labelSpan = 0;
+        rangeLow = low == 0 ? -1 : 0.9 * low;
+        rangeHigh = low == 0 ? 1 : 1.1 * high;
+    } else if (low - 1 == low || high + 1 == high) {
+        rangeLow = 0.99 * (low - 1);
+        rangeHigh = (high + 1) + 0.01 * (low - 1);
+        labelSpan = 0.01 * (low - 1);
+    } else {
+        rangeLow = low - 1;
+        rangeHigh = high + 1;
+        labelSpan = 2.0;
+    }
+    for (int i = 0; i < LineCount(); ++i) {
+        TGraphItem* other = LineAt(i);
+        if (!other->Series || !other->Record)
+            continue;
+        if (!HasAutomaticRange(other)) {
+            if (other != line)
+                continue;
+            SetRange(other, other->Record->AxisMinimum, other->Record->AxisMaximum);
+        } else if (OnRightSide(other) == right && other->DisplayParameter && GetAxisGroup(other) == group) {
+            SetRange(other, rangeLow, rangeHigh);
+        } else {
+            continue;
+        }
+        SetAxisIncrement(other, labelSpan);
+    }
+    LegendChanged = true;
+}
+
+std::int64_t TGraphViewInfo::GetAxisGroup(TGraphItem* line)
+{
+    const TDefParameter* display = line->DisplayParameter;
+    if (!display)
+        return 0;
+    if (const TDefUnit* unit = display->SystemUnit)
+        return unit->FK_QuantityID != 0 ? unit->FK_QuantityID : std::int64_t(display->SystemUnitID) * 100;
+    if (!line->Variant) {
+        const std::uint16_t typeClass = display->TypeClass();
+        if (display->Typedef < 0x1100 && (typeClass == 2 || typeClass == 15 || typeClass == 16))
+            return std::int64_t(typeClass) * 100000;
+        return line->QuantitySeen;
+    }
+    if (line->QuantitySeen != 0 || (line->Series && line->Series->Count() > 0))
+        return line->QuantitySeen;
+    if (line->Group && line->Group->Values) {
+        const TScadaParDataItem* entry = line->Group->Values->FindItem(display->ParID);
+        if (entry && entry->State == 0 && TParValue3::is_valid(&entry->Value) &&
+            (entry->Value.flags & (bkv::parvalue::pvf_variant | bkv::parvalue::pvf_aux)) ==
+                (bkv::parvalue::pvf_variant | bkv::parvalue::pvf_aux) &&
+            entry->Value.content_type != BinaryContent && entry->Value.content_type != EnumContent)
+            return entry->Value.aux;
+    }
+    return 0;
+}
+
+void TGraphViewInfo::SetAxisIncrement(TGraphItem* line, double span)
+{
+    const TDefParameter* display = line->DisplayParameter;
+    if (!display || !line->Series || !line->Series->CustomVertAxis)
+        return;
+    double increment = 0;
+    if (display->TypeClass() == BinaryClass || (span < 8.0 && (display->Typedef & 0x0E) == 0))
+        increment = 1;
+    else if (span >= 1 && span < 2.0)
+        increment = 0.5;
+    line->Series->CustomVertAxis->Increment = increment;
+}
+
+void TGraphViewInfo::SetAxisSide(TGraphItem* line)
+{
+    line->AxisSidePending = false;
+    if (!line->Series || !line->Series->CustomVertAxis)
+        return;
+    for (int i = 0; i < LineCount(); ++i) {
+        TGraphItem* other = LineAt(i);
+        if (other != line && OnRightSide(other)) {
+            if (GetAxisGroup(other) == GetAxisGroup(line))
+                line->Series->CustomVertAxis->OtherSide = true;
+            return;
+        }
+    }
+    const std::int64_t group = GetAxisGroup(line);
+    for (int i = 0; i < LineCount(); ++i) {
+        TGraphItem* other = LineAt(i);
+        if (other == line || !other->DisplayParameter)
+            continue;
+        const bool sameUnit = line->DisplayParameter && line->DisplayParameter->SystemUnit &&
+                              other->DisplayParameter->SystemUnit == line->DisplayParameter->SystemUnit;
+        if ((group != 0 && GetAxisGroup(other) == group) || sameUnit)
+            return;
+    }
+    line->Series->CustomVertAxis->OtherSide = true;
+}
