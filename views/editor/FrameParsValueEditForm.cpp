@@ -10,7 +10,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -130,6 +129,8 @@ void TfrmParsValueEdit::CreateValueControls()
     mnuInputSelection->MenuItems().Add(QStringLiteral("Selection"));
     mnuInputSelection->MenuItems().Add(QStringLiteral("Input"));
     mnuInputSelection->SetSelectedIndex(-99);
+    mnuInputSelection->SetHoldSelected(true);
+    mnuInputSelection->AutoSize = true;
     labDevice = MakeLabel(p, "labDevice", QString(), 0, 0, 30, 32, 13);
     labLinkPN = MakeLabel(p, "labLinkPN", QString(), 0, 0, 80, 13, 13);
     labIncr = MakeLabel(p, "labIncr", QStringLiteral("*Increment:"), 2459, 0, 117, 59, 13);
@@ -141,16 +142,14 @@ void TfrmParsValueEdit::CreateValueControls()
     lstBinairy = Make<TVuskCheckListBox>(p, "lstBinairy", 66, 8, 265, 97);
     cboIOBoard01 = Make<TVuskComboBox>(p, "cboIOBoard01", 66, 8, 145, 22);
     cboIOBoard01->setFont(ArialFont(11));
+    // The position buttons: the numbers stand above the columns, the buttons carry no text.
     radIOBoard01 = Make<QWidget>(p, "radIOBoard01", 66, 31, 283, 34);
     radIOBoard01Items = new QButtonGroup(radIOBoard01);
-    auto* radioRow = new QHBoxLayout(radIOBoard01);
-    radioRow->setContentsMargins(0, 0, 0, 0);
-    radioRow->setSpacing(0);
-    for (int i = 1; i <= 16; ++i) {
-        auto* item = new QRadioButton(QString::number(i), radIOBoard01);
-        item->setFont(ArialFont(11));
-        radIOBoard01Items->addButton(item, i - 1);
-        radioRow->addWidget(item);
+    for (int column = 0; column < PositionColumns; ++column) {
+        auto* number = Make<QLabel>(radIOBoard01, "", column * PositionPitch, 0, PositionPitch, 13, true);
+        number->setText(QString::number(column + 1));
+        number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        number->setFont(ArialFont(11));
     }
     txtTime = Make<QTimeEdit>(p, "txtTime", 66, 8, 89, 21);
     txtTime->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
@@ -207,6 +206,17 @@ void TfrmParsValueEdit::ConnectHandlers()
         if (FValueChoiceChange)
             FValueChoiceChange();
     });
+    connect(cboIOBoard01, &QComboBox::activated, this, [this] { cboIOBoard01Change(); });
+    connect(radIOBoard01Items, &QButtonGroup::idClicked, this, [this] { radIOBoard01Click(); });
+    connect(txtIOIndex, &QLineEdit::textChanged, this, [this] { txtIOIndexChange(); });
+    connect(cboIOType, &QComboBox::activated, this, [this] { cboIOTypeClick(); });
+    connect(cboScadaGroups, &QComboBox::activated, this, [this] { cboScadaGroupsChange(); });
+    cboScadaGroups->OnDropDown = ui::TControlNotifyEvent(this, &TfrmParsValueEdit::OnGroupsDropDown);
+    connect(cboParameters, &QComboBox::activated, this, [this] { cboParametersChange(); });
+    mnuInputSelection->OnClick = TVuskNotifyEvent(this, &TfrmParsValueEdit::OnInputSelectionClick);
+    connect(txtPN, &QLineEdit::textChanged, this, [this] { txtPNChange(); });
+    // The index field takes digits only and is put back in its range when it is left.
+    txtIOIndex->installEventFilter(this);
     // The decimal key is filtered before the edit takes it.
     txtValue->installEventFilter(this);
     txtIncr->installEventFilter(this);

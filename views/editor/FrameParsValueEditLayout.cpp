@@ -96,10 +96,20 @@ void TfrmParsValueEdit::LayoutEditor()
 
 void TfrmParsValueEdit::SetupByTypedefClass(const TParameterInfo& entry, std::uint8_t typedefClass)
 {
-    // The IO, link, reference and variant editors are not part of this frame yet: their
-    // parameters get an empty value panel, and applying builds nothing for them (which the run
-    // reports).
+    // The variant editor is not part of this frame yet: its parameters get an empty value panel.
     switch (typedefClass) {
+    case 1:
+    case 9:
+        SetupIOConfigEditor(entry);
+        return;
+    case 11:
+    case 12:
+        SetupLinkEditor(entry);
+        return;
+    case 13:
+    case 14:
+        SetupReferenceEditor(entry);
+        return;
     case 2:
     case 8:
         SetupEnumEditor(entry);
