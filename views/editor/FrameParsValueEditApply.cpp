@@ -284,15 +284,16 @@ TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildRelTimeValue(const TParameterIn
         return TPass::Built;
     }
     const unsigned contentType = def->GetContentType();
-    std::int64_t number = RelTimeTextsToSeconds(txtValue->text(), txtValueHours->text(), txtValueMinutes->text(),
-                                                txtValueSeconds->text());
+    // The quotient stays a double: the value model rounds 90 seconds to 2 minutes, not 1.
+    double number = static_cast<double>(RelTimeTextsToSeconds(txtValue->text(), txtValueHours->text(),
+                                                              txtValueMinutes->text(), txtValueSeconds->text()));
     TValueDisplayFormat format;
     def->GetDisplayFormatForUnit(0, format);
     if (contentType == bkv::parvalue::pvst_dtime_min16 || contentType == bkv::parvalue::pvst_dtime_min32 ||
         HasUnitScaling(format))
-        number /= 60;
+        number /= 60.0;
     TParValue3::create_numeric(contentType, def->ResolveUnitID(0), bkv::parvalue::CurrentParStamp(), &value,
-                               def->Factor, static_cast<double>(number));
+                               def->Factor, number);
     return TPass::Built;
 }
 
