@@ -125,6 +125,11 @@ void TfrmParsValueEdit::CreateValueControls()
     labSeconds = MakeLabel(p, "labSeconds", QStringLiteral("*Sec."), 2432, 170, 0, 21, 13);
     labScadaGroup = MakeLabel(p, "labScadaGroup", QStringLiteral("*Scadagroep"), 2435, 0, 22, 58, 13);
     labParameter = MakeLabel(p, "labParameter", QStringLiteral("*Parameter"), 2434, 0, 48, 50, 13);
+    // The picker labels share the pickers' small font so that their texts end before the boxes.
+    for (QLabel* label : {labScadaGroup, labParameter}) {
+        label->setFont(ArialFont(11));
+        label->resize(64, label->height());
+    }
     mnuInputSelection = Make<TVuskSimpleMenu>(p, "mnuInputSelection", 0, 0, 330, 14);
     mnuInputSelection->MenuItems().Add(QStringLiteral("Selection"));
     mnuInputSelection->MenuItems().Add(QStringLiteral("Input"));

@@ -138,6 +138,7 @@ void TfrmParsValueEdit::SetupIOConfigEditor(const TParameterInfo& entry)
 void TfrmParsValueEdit::PlaceIncrementBesideIndex(bool shown)
 {
     labIncr->setVisible(shown);
+    labIncr->adjustSize();
     labIncr->move(txtIOIndex->geometry().right() + 1 + 5, labIOIndex->y());
     txtIncr->setVisible(shown);
     txtIncr->move(labIncr->geometry().right() + 1 + 5, labIOIndex->y());
@@ -240,6 +241,10 @@ void TfrmParsValueEdit::RebuildPositionButtons(int count)
         button->show();
         radIOBoard01Items->addButton(button, i);
     }
+    // The numbers above the columns stand only over columns that hold a button.
+    const QList<QLabel*> numbers = radIOBoard01->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (int column = 0; column < numbers.size(); ++column)
+        numbers[column]->setVisible(column < count);
     const int rows = (count + PositionColumns - 1) / PositionColumns;
     radIOBoard01->resize(radIOBoard01->width(), std::max(34, PositionTop + rows * PositionPitch + 3));
     SelectPosition(chosen);

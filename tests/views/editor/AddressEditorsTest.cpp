@@ -1,7 +1,5 @@
 #include "tests/views/editor/PickingFixture.h"
 
-#include "client/TerminalDeviceData.h"
-#include "client/VuskClientCanTerminals.h"
 #include "controls/VuskSimpleMenu.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DeviceRecords.h"
@@ -19,20 +17,10 @@ namespace {
 
 class AddressEditors : public PickingFixture {
 protected:
-    TTerminalDeviceData* terminal = nullptr;
-
     void SetUp() override
     {
         PickingFixture::SetUp();
-        terminal = AddTerminal(*TVuskClientCanTerminals::Of(session.get()), Terminal);
-        AddDevice(*terminal, 0xFF0C, 4);  // node 12
-        AddDevice(*terminal, 0x030C, 5);  // node 12, sub-device 3
-        AddDevice(*terminal, 0xFF07, 6);  // node 7
-        AddDevice(*terminal, 0x0107, 13); // node 7, sub-device 1
-        AddDevice(*terminal, 0xFF82, 8);  // node 130
-        // A terminal that arrives binds its groups to the database's lists: the test's stay.
-        for (TImplScadaGroupItem* group : {a, b, c})
-            group->DefParameters = &boundDefinitions;
+        AddBoards();
         core.Texts[2438] = QStringLiteral("(no group)");
         a->Name = QStringLiteral("Group A");
         b->Name = QStringLiteral("Group B");

@@ -5,6 +5,7 @@
 #include "app/core/ModalHost.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskPopupHost.h"
+#include "controls/VuskSimpleMenu.h"
 #include "localdb/EnumRecords.h"
 #include "platform/sys/Registry.h"
 
@@ -151,6 +152,67 @@ TEST_F(EditorPictures, PickingAndTimeEditorsInBothLanguages)
             EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-editor-%2.png").arg(editor.name, code)));
             if (!extra.isNull())
                 EXPECT_TRUE(extra.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-open-%2.png").arg(editor.name, code)));
+        }
+    }
+}
+
+TEST_F(EditorPictures, AddressEditorsInBothLanguages)
+{
+    QDir().mkpath(QStringLiteral(ZUR_PICTURE_FOLDER));
+    AddBoards();
+    a->Name = QStringLiteral("Kas 1 A");
+    b->Name = QStringLiteral("Kas 1 B");
+    c->Name = QStringLiteral("Ventilatie");
+    c->GroupDefID = 300;
+    c->InstanceNumber = 3;
+    const auto pageInput = [](TfrmParsValueEdit& f) {
+        f.mnuInputSelection->SetSelectedIndex(1);
+        f.mnuInputSelectionClick();
+    };
+    struct Editor {
+        const char* name;
+        std::uint16_t typedefWord;
+        std::function<void(TParValue3&)> value;
+        std::function<void(TfrmParsValueEdit&)> touch;
+        int parameters;
+    };
+    const std::vector<Editor> editors = {
+        {"io", 0x0102, [](TParValue3& v) { TParValue3::create_numeric(35, 0, 1000, &v, 1.0, 5 + 0xFF0C * 65536.0); },
+         {}, 3},
+        {"link-selection", 0x0B0A,
+         [](TParValue3& v) { TParValue3::set_link_parts(&v, 42, 1, 4, 2, 1, 12, 255, 1000); }, {}, 1},
+        {"link-input", 0x0B0A, [](TParValue3& v) { TParValue3::set_link_parts(&v, 42, 1, 4, 2, 1, 12, 255, 1000); },
+         pageInput, 1},
+        {"reference", 0x0D00, [](TParValue3& v) { TParValue3::set_reference_parts(&v, 38, 0, 0, 3, 255, 255, 1000); },
+         {}, 2},
+    };
+    for (const auto& [language, code] : {std::pair{1, "nl"}, std::pair{2, "en"}}) {
+        ASSERT_TRUE(vuskCore->SetLanguage(language));
+        vuskCore->ReloadTexts();
+        for (const Editor& editor : editors) {
+            TDefParameter* def = Def(70, editor.typedefWord, 0, 4294967295.0);
+            def->RefGroupDefID = 300;
+            TParValue3 value{};
+            editor.value(value);
+            TParameterInfoList selection;
+            TImplScadaGroupItem* groups[] = {a, b, c};
+            for (int i = 0; i < editor.parameters; ++i) {
+                StoreParValue(*groups[i]->Values, def->ParID, value, 45000.0 + ++valueMessages);
+                selection.Add(groups[i], def);
+            }
+            TfrmParsValueEdit frame(nullptr, &selection, session.get());
+            QImage picture;
+            onDialog = [&](QDialog& dialog) {
+                dialog.show();
+                if (editor.touch)
+                    editor.touch(frame);
+                PumpFor(50);
+                picture = dialog.grab().toImage();
+                return mrCancel;
+            };
+            frame.Execute();
+            ASSERT_FALSE(picture.isNull()) << editor.name;
+            EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-editor-%2.png").arg(editor.name, code)));
         }
     }
 }
