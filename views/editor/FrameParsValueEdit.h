@@ -116,8 +116,6 @@ public:
     void ShowValueInTemperatureUnit(double value);
 
     // ---- the editors of the other typedef classes ----
-    // The variant set-up comes with its own editor; until then its class gets an empty value
-    // panel.
     void SetupIOConfigEditor(const TParameterInfo& entry);
     void SetupEnumEditor(const TParameterInfo& entry);
     void SetupTimeDateEditor(const TParameterInfo& entry);
@@ -166,6 +164,12 @@ public:
     void cboEnumsClick();
     void UpdateEnumChoice();
     void FillVariantChoices(const QString& enumName);
+    // The units of the value's quantity and of the quantities the definition offers, each with
+    // the prefixes its unit allows; the entry of the value's own unit is chosen.
+    void FillQuantities(const TParameterInfo& entry, const QString& unitText);
+    // Appends the entries of one quantity; the entry of the parameter's own representation of
+    // quantity 59, or -1.
+    int AddQuantityItems(std::uint16_t quantity);
 
     // ---- colours ----
     static constexpr std::int32_t OtherColourTextID = 2493;

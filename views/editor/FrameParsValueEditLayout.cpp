@@ -96,7 +96,6 @@ void TfrmParsValueEdit::LayoutEditor()
 
 void TfrmParsValueEdit::SetupByTypedefClass(const TParameterInfo& entry, std::uint8_t typedefClass)
 {
-    // The variant editor is not part of this frame yet: its parameters get an empty value panel.
     switch (typedefClass) {
     case 1:
     case 9:
@@ -124,6 +123,9 @@ void TfrmParsValueEdit::SetupByTypedefClass(const TParameterInfo& entry, std::ui
     case 15:
     case 16:
         SetupRelTimeEditor(entry);
+        return;
+    case 17:
+        SetupVariantEditor(entry);
         return;
     case 18:
         SetupColourEditor(entry);

@@ -207,8 +207,9 @@ TEST_F(AddressEditors, IOTypesOfALinkBoard)
         EXPECT_EQ(frame->txtSegment->text(), c.segment);
         EXPECT_EQ(frame->txtFunction->text(), c.function);
         EXPECT_EQ(frame->txtPN->text(), c.pn);
-        if (!c.types.isEmpty())
+        if (!c.types.isEmpty()) {
             EXPECT_EQ(frame->radIOBoard01Items->buttons().size(), c.buttons);
+        }
         EXPECT_EQ(Shown(*frame, frame->cboIOType), !c.types.isEmpty());
     }
 }
@@ -437,10 +438,9 @@ TEST_F(AddressEditors, EachClassReachesTheServer)
         return [=](TfrmParsValueEdit& f) {
             f.FQuantity = quantity;
             f.txtValue->setText(text);
-            if (code >= 0) {
-                f.cboQuantities->Items().AddObject(QStringLiteral("unit"), ChoiceNumber(code));
-                f.cboQuantities->SetItemIndex(0);
-            }
+            f.cboQuantities->SetItemIndex(-1);
+            if (code >= 0)
+                f.cboQuantities->SetItemIndex(f.cboQuantities->Items().AddObject(QStringLiteral("unit"), ChoiceNumber(code)));
         };
     };
     const auto pageInput = [](TfrmParsValueEdit& f) {

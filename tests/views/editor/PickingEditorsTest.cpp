@@ -454,6 +454,7 @@ TEST_F(PickingEditors, VariantQuantityChoiceAndEnumerationChooser)
     SetValue(a, def, 1);
     auto frame = Frame({{a, def}});
     frame->FEnumName = QStringLiteral("PE_BOOL_T");
+    frame->FUnitType = 0; // shown as a plain number so far
     frame->cboQuantities->Items().Clear();
     frame->cboQuantities->Items().AddObject(QStringLiteral("number"), reinterpret_cast<rtl::TObject*>(590000));
     frame->cboQuantities->Items().AddObject(QStringLiteral("two"), reinterpret_cast<rtl::TObject*>(590001));
