@@ -3,6 +3,7 @@
 #include "client/ParsValueEditHook.h"
 #include "model/ParValue3.h"
 #include "platform/rtl/Rect.h"
+#include "views/editor/ParChangesItem.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class TPaintBox;
 class QTimeEdit;
 class QComboBox;
 class QKeyEvent;
@@ -207,7 +209,18 @@ public:
     // The quantity choice of a variant value: its quantity, its kind and the enumeration chooser.
     void VariantQuantitiesClick();
     void NumberChoiceChange();
+    // ---- the change history ----
+    static constexpr std::int32_t MaxHistoryEntries = 1000;
+    // Rebuilds the history from the change list: texts composed and measured once, the scroll
+    // range set, the box repainted.
     void OnParChangesUpdate(TNotificationList* list);
+    void boxHistoryPaint(QPainter& painter);
+    void ScrollBar1Change();
+    void boxHistoryDblClick() {}
+    // A value of the edited parameter as the history shows it; empty without a definition.
+    QString ParValueText(const TDefParameter* definition, const bkv::parvalue::TParValue3& value,
+                         bool withUnit) const;
+    const TParChangesItemsList& ChangeItems() const { return FChangeItems; }
 
     // ---- controls (the form's names) ----
     QWidget* panClient = nullptr;
@@ -224,7 +237,7 @@ public:
     QLabel* labReason = nullptr;
     QPlainTextEdit* txtReason = nullptr;
     QPushButton* btnMaakStrategy = nullptr;
-    QWidget* boxHistory = nullptr;
+    TPaintBox* boxHistory = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
     TVuskComboBox* cboEnums = nullptr;
     QLabel* labWaarde = nullptr;
@@ -294,6 +307,7 @@ public:
     double FMaximum = -1.0;
     double FRelTimeLimit = 0;
     std::unique_ptr<TParChangesList> FParChanges;
+    TParChangesItemsList FChangeItems;
     QString FInvalidValueText;
     QString FOutOfRangeText;
     bool FShowReasonAndHistory = true;

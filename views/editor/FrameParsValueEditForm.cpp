@@ -3,6 +3,7 @@
 #include "views/editor/FrameParsValueEdit.h"
 
 #include "app/core/HostedPanel.h"
+#include "app/mainwindow/PaintBox.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskSimpleMenu.h"
@@ -100,9 +101,12 @@ void TfrmParsValueEdit::CreateEditorPanels()
     btnMaakStrategy->setProperty("Tag", 2427);
 
     panHistory = Make<QWidget>(panEditor, "panHistory", 352, 0, 321, 241, true);
-    boxHistory = Make<QWidget>(panHistory, "boxHistory", 0, 0, 321, 241, true);
+    boxHistory = Make<TPaintBox>(panHistory, "boxHistory", 0, 0, 321, 241, true);
+    boxHistory->OnPaint = [this](QPainter& painter) { boxHistoryPaint(painter); };
     ScrollBar1 = Make<QScrollBar>(panHistory, "ScrollBar1", 303, 1, 17, 239, true);
     ScrollBar1->setOrientation(Qt::Vertical);
+    ScrollBar1->setPageStep(0);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
 
     cboEnums = Make<TVuskComboBox>(panEditor, "cboEnums", 296, 104, 75, 22);
     cboEnums->setFont(ArialFont(11));

@@ -173,6 +173,7 @@ void TfrmParsValueEdit::OpenChangeHistory()
     if (FParameters->Count() != 1)
         return;
     const TParameterInfo& entry = FParameters->GetItem(0);
+    FChangeItems.clear();
     if (entry.Group && entry.Parameter)
         FParChanges->Open(entry.Group->Terminal, entry.Group->GroupID(), entry.Parameter->ParID);
 }
@@ -230,13 +231,4 @@ bool TfrmParsValueEdit::AllSameDefinition() const
             return false;
     }
     return true;
-}
-
-void TfrmParsValueEdit::OnParChangesUpdate(TNotificationList* list)
-{
-    if (list != FParChanges.get()) {
-        list->UnregisterNotify(TListNotifyMethod(this, &TfrmParsValueEdit::OnParChangesUpdate));
-        return;
-    }
-    boxHistory->update();
 }
