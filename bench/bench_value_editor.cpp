@@ -5,11 +5,13 @@
 // paint of the box.
 #include "client/ImplScadaGroupItem.h"
 #include "client/ImplScadaGroupsList.h"
+#include "client/ParChangesList.h"
 #include "client/ParMetaDataList.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
+#include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "model/KPTObject.h"
@@ -47,6 +49,18 @@ bool PumpUntil(const std::function<bool()>& done, int limitMs)
     }
     return true;
 }
+
+// The one definition every group is bound to.
+class OneDefinition : public IParameterList {
+public:
+    const TDefParameter* definition = nullptr;
+    void SetFilter(std::uint32_t, std::uint32_t) override {}
+    void Refresh() override {}
+    std::int32_t Count() const override { return 1; }
+    const TDefParameter* Item(std::int32_t) const override { return definition; }
+    const TDefParameter* FindByParID(std::uint32_t) const override { return definition; }
+    const TDefParameter* FindByPN(std::uint16_t) const override { return definition; }
+};
 
 // A session of protocol 141 on the scripted server with the groups, values and meta-data.
 class Installation {
@@ -96,6 +110,8 @@ public:
         for (int i = 0; i < Parameters; ++i)
             selection.Add(groups[static_cast<std::size_t>(i % Groups)], definition);
         single.Add(groups.front(), definition);
+        bound.definition = definition;
+        groups.front()->DefParameters = &bound;
         firstGroup = groups.front()->GroupID();
         TKPTObject meta;
         for (int i = 0; i < MetaRecords; ++i) {
@@ -122,6 +138,7 @@ public:
     TDefParameter* definition = nullptr;
     TParameterInfoList selection;
     TParameterInfoList single;
+    OneDefinition bound;
     std::uint32_t firstGroup = 0;
 };
 
