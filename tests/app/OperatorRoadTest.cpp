@@ -187,6 +187,34 @@ protected:
         EXPECT_TRUE(form->isEnabled());
         return session;
     }
+    // The explorer opened down to the north folder; its table form's node.
+    TNodeForm* TableFormNode(TNodeServer* node)
+    {
+        auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
+        std::vector<TBaseNode*> path;
+        for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
+            path.insert(path.begin(), step);
+        for (TBaseNode* step : path) {
+            if (!step->GetTreeNode())
+                return nullptr;
+            step->GetTreeNode()->setExpanded(true);
+            PumpFor(20);
+        }
+        return dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
+    }
+    // The table view once it shows the form's nine rows; none when it does not come.
+    TFrameViewTable2* ShownTable()
+    {
+        TFrameViewTable2* table = nullptr;
+        PumpUntil([&] {
+            table = nullptr;
+            for (QWidget* widget : form->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
+                    table = found;
+            return table && !table->InitialFill() && table->RowList().Count() == 9;
+        }, 5000);
+        return table && table->RowList().Count() == 9 ? table : nullptr;
+    }
     static bool HasValue(const QString& key, const QString& name)
     {
         TBrakvelRegistry registry;
@@ -286,18 +314,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(room > 5 && room < 40) << room;
 
     // Opening the table form makes the desktop, which gets the form's record and its view.
-    auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
-    ASSERT_NE(folder, nullptr);
-    std::vector<TBaseNode*> path;
-    for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
-        path.insert(path.begin(), step);
-    for (TBaseNode* step : path) {
-        ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
-        step->GetTreeNode()->setExpanded(true);
-        PumpFor(20);
-    }
+    TNodeForm* formNode = TableFormNode(node);
     ASSERT_NE(session->Tables->Forms->FindByID(DemoInstallation::TableFormID), nullptr);
-    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
     ASSERT_NE(formNode, nullptr);
     ASSERT_NE(formNode->FormRecord, nullptr);
     formNode->Open();
@@ -317,14 +335,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
 
     // The desktop hosts the table view, which shows the form's groups as columns and its
     // parameters as rows with the values the installation pushed.
-    TFrameViewTable2* table = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        table = nullptr;
-        for (QWidget* widget : form->findChildren<QWidget*>())
-            if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
-                table = found;
-        return table && !table->InitialFill() && table->RowList().Count() == 9;
-    }, 5000));
+    TFrameViewTable2* table = ShownTable();
+    ASSERT_NE(table, nullptr);
     auto* grid = table->Grid();
     ASSERT_EQ(grid->ColCount(), 3 + 3);
     EXPECT_EQ(grid->GetColumn(3)->Caption(), QStringLiteral("Kas 1 A"));
@@ -630,27 +642,11 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
                session->ParametersClient->ValuesReceived;
     }, 8000));
     PumpFor(50);
-    auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
-    ASSERT_NE(folder, nullptr);
-    std::vector<TBaseNode*> path;
-    for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
-        path.insert(path.begin(), step);
-    for (TBaseNode* step : path) {
-        ASSERT_NE(step->GetTreeNode(), nullptr);
-        step->GetTreeNode()->setExpanded(true);
-        PumpFor(20);
-    }
-    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
+    TNodeForm* formNode = TableFormNode(node);
     ASSERT_NE(formNode, nullptr);
     formNode->Open();
-    TFrameViewTable2* table = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        table = nullptr;
-        for (QWidget* widget : form->findChildren<QWidget*>())
-            if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
-                table = found;
-        return table && !table->InitialFill() && table->RowList().Count() == 9;
-    }, 5000));
+    TFrameViewTable2* table = ShownTable();
+    ASSERT_NE(table, nullptr);
     auto* grid = table->Grid();
     auto cellText = [&](int col, int row) {
         QString text;
