@@ -5,6 +5,7 @@
 #include "localdb/DefQuantity.h"
 #include "localdb/TableQuantities.h"
 #include "views/editor/ChoiceListItems.h"
+#include "tests/fakeserver/FakeTables.h"
 
 using bkv::parvalue::TParValue3;
 
@@ -155,6 +156,40 @@ TEST_F(VariantEditor, KilowattsReachTheServerInWatts)
     frame.Execute();
     TParValue3 expected{};
     TParValue3::create_variant(7, 1000, &expected, 2000);
+    EXPECT_EQ(SentWords()[10], Wire(expected));
+}
+
+TEST_F(VariantEditor, AChangedRepresentationIsStoredInTheMetaDataTable)
+{
+    fake::FakeTables tables(server);
+    tables.SetRecords(TParMetaDataList::MetaDataTableID, {});
+    tables.KeepWrites(TParMetaDataList::MetaDataTableID);
+    session->ParMetaData->SetLocal(false);
+    a->GroupDefID = 300; // meta-data of group definition 0 are never written
+    AnswerChangeSets(13);
+    Enum(QStringLiteral("THREE"), {{0, "a"}, {1, "b"}, {2, "c"}});
+    TDefParameter* def = Variant(96, 59, 1);
+    selection = TParameterInfoList();
+    selection.Add(a, def);
+    TfrmParsValueEdit frame(nullptr, &selection, session.get());
+    onDialog = [&](QDialog&) {
+        frame.cboQuantities->SetItemIndex(2); // any enumeration
+        frame.cboQuantitiesClick();
+        frame.cboEnums->SetItemIndex(static_cast<int>(Texts(frame.cboEnums).indexOf(QStringLiteral("a, b, c"))));
+        frame.cboEnumsClick();
+        frame.cboValue->SetItemIndex(2);
+        frame.VariantChoiceClick();
+        return mrOk;
+    };
+    EXPECT_EQ(frame.Execute().Applied, 2);
+    QStringList stored;
+    for (const fake::Frame& write : server.ReceivedWith('t', 41))
+        stored << QString::fromUtf8(write.stream.isEmpty() ? write.payload : write.stream);
+    EXPECT_TRUE(stored.join('|').contains(QStringLiteral("UnitType=2"))) << stored.join('|').toStdString();
+    EXPECT_TRUE(core.Popups.empty());
+    EXPECT_TRUE(stored.join('|').contains(QStringLiteral("EnumName=THREE"))) << stored.join('|').toStdString();
+    TParValue3 expected{};
+    TParValue3::create_variant(59, 1, &expected, 2);
     EXPECT_EQ(SentWords()[10], Wire(expected));
 }
 
