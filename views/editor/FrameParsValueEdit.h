@@ -196,6 +196,12 @@ public:
     bool CheckRelTimeField(QLineEdit* field, std::int64_t minimum, std::int64_t maximum);
     std::int64_t GetRelTimeTotal(bool inSeconds) const;
 
+    // ---- a strategy from the editor ----
+    // The strategy editor for the selection, loaded with the first parameter's value; when it is
+    // confirmed the dialog closes as cancelled. The button that runs it stays hidden.
+    void MakeStrategy();
+    void btnMaakStrategyClick();
+
     // ---- the value control's hint ----
     // Answers the value control's hint event: the memo hint window for one parameter with a memo.
     void FillHintInfo(ui::THintInfo& info) const;

@@ -200,6 +200,7 @@ void TfrmParsValueEdit::ConnectHandlers()
     cboValue->OnDropDown = ui::TControlNotifyEvent(this, &TfrmParsValueEdit::OnValueChoiceDropDown);
     connect(cboEnums, &QComboBox::activated, this, [this] { cboEnumsClick(); });
     connect(btnMore, &QPushButton::clicked, this, [this] { btnMoreClick(); });
+    connect(btnMaakStrategy, &QPushButton::clicked, this, [this] { btnMaakStrategyClick(); });
     connect(btnSelectWaveColor, &QPushButton::clicked, this, [this] { btnSelectWaveColorClick(); });
     connect(txtIncr, &QLineEdit::textChanged, this, [this] { txtIncrChange(); });
     connect(txtIncr, &QLineEdit::editingFinished, this, [this] { txtValueChange(); });
