@@ -22,6 +22,7 @@
 #include "client/ImplScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
+#include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/ModalWait.h"
 #include "platform/sys/TestClock.h"
@@ -29,6 +30,7 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
+#include "gfx/BrakvelUIHost.h"
 #include "views/table/FrameViewTable2.h"
 #include "views/table/GridRowInfo.h"
 #include "views/editor/FrameParsValueEdit.h"
@@ -362,6 +364,39 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_NE(kas, nullptr);
     plant.Plant().Write(*kas, 1, 4321);
     ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
+
+    // The operator clicks the temperature of the first group and presses Enter: the value
+    // editor opens on that parameter.
+    {
+        QString editorTitle;
+        int editors = 0;
+        const TDialogRunner previousRunner = SetDialogRunner([&](QDialog& dialog) {
+            ++editors;
+            editorTitle = dialog.windowTitle();
+            return 2;
+        });
+        QWidget* host = table->UIHost();
+        const rtl::TRect cell = grid->CellRect(3, 3);
+        const QPointF at(cell.Left + 10, cell.Top + 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, host->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(host, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(host, &release);
+        EXPECT_EQ(grid->Col, 3);
+        EXPECT_EQ(grid->Row, 3);
+        QKeyEvent enterDown(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(host, &enterDown);
+        QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(host, &enterUp);
+        SetDialogRunner(previousRunner);
+        EXPECT_EQ(editors, 1);
+        TImplScadaGroupItem* kas1 = session->ParametersClient->GetTerminalGroups(1)->FindGroup(1);
+        const TDefParameter* temperature = kas1->GetDefParameter(14);
+        EXPECT_TRUE(editorTitle.endsWith(const_cast<TDefParameter*>(temperature)->GetCaption()))
+            << editorTitle.toStdString();
+    }
 
 
     // The lock countdown runs out on the test's clock.
