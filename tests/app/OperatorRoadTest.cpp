@@ -34,7 +34,7 @@
 #include "views/table/FrameViewTable2.h"
 #include "views/table/GridRowInfo.h"
 #include "views/editor/FrameParsValueEdit.h"
-#include "views/editor/ShowParsValueEditor.h"
+#include "platform/ui/KeyCodes.h"
 #include "client/ParChangesList.h"
 #include "client/ParsPerFormExList.h"
 #include "localdb/DefParameter.h"
@@ -664,7 +664,7 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
 }
 
-// The table form opened, a value cell's parameter edited with a reason: the change set reaches the
+// The table form opened, Enter on a value cell edits its parameter with a reason: the change set reaches the
 // installation, the cell shows what it pushes back, the editor's history shows the logged change;
 // a change the server refuses is reported and leaves the cell as it was.
 TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
@@ -730,9 +730,12 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
             dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtReason"))->setPlainText(reason);
             return static_cast<int>(mrOk);
         });
-        TParameterInfoList selection;
-        selection.Add(group, def);
-        ShowParsValueEditor(session, selection);
+        // Enter on the selected value cell opens the editor.
+        grid->SetCol(3);
+        grid->SetRow(2);
+        grid->Selections = {ui::TGridRect{3, 2, 3, 2}};
+        QChar enter(ui::VK_RETURN);
+        table->GridKeyPress(grid, enter);
         SetDialogRunner(previous);
         return seen;
     };
