@@ -1,13 +1,17 @@
 // The value editor on a large selection: 1,000 numeric parameters in 40 groups of a session
 // whose meta-data table holds 10,000 records. Checking and laying out the editor, and applying an
-// entered value with an increment as one change set that the scripted server takes.
+// entered value with an increment as one change set that the scripted server takes. The change
+// history of one parameter: rebuilding 1,000 entries, half with a reason of two lines, and one
+// paint of the box.
 #include "client/ImplScadaGroupItem.h"
 #include "client/ImplScadaGroupsList.h"
+#include "client/ParChangesList.h"
 #include "client/ParMetaDataList.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
+#include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "model/KPTObject.h"
@@ -17,6 +21,7 @@
 #include "views/editor/FrameParsValueEdit.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,6 +49,18 @@ bool PumpUntil(const std::function<bool()>& done, int limitMs)
     }
     return true;
 }
+
+// The one definition every group is bound to.
+class OneDefinition : public IParameterList {
+public:
+    const TDefParameter* definition = nullptr;
+    void SetFilter(std::uint32_t, std::uint32_t) override {}
+    void Refresh() override {}
+    std::int32_t Count() const override { return 1; }
+    const TDefParameter* Item(std::int32_t) const override { return definition; }
+    const TDefParameter* FindByParID(std::uint32_t) const override { return definition; }
+    const TDefParameter* FindByPN(std::uint16_t) const override { return definition; }
+};
 
 // A session of protocol 141 on the scripted server with the groups, values and meta-data.
 class Installation {
@@ -92,6 +109,10 @@ public:
         }
         for (int i = 0; i < Parameters; ++i)
             selection.Add(groups[static_cast<std::size_t>(i % Groups)], definition);
+        single.Add(groups.front(), definition);
+        bound.definition = definition;
+        groups.front()->DefParameters = &bound;
+        firstGroup = groups.front()->GroupID();
         TKPTObject meta;
         for (int i = 0; i < MetaRecords; ++i) {
             std::uint8_t record[18] = {};
@@ -116,7 +137,34 @@ public:
     std::unique_ptr<TVuskClient> session;
     TDefParameter* definition = nullptr;
     TParameterInfoList selection;
+    TParameterInfoList single;
+    OneDefinition bound;
+    std::uint32_t firstGroup = 0;
 };
+
+// A frame on one parameter whose change list holds 1,000 changes, every other with a reason.
+std::unique_ptr<TfrmParsValueEdit> HistoryFrame(Installation& site)
+{
+    auto frame = std::make_unique<TfrmParsValueEdit>(nullptr, &site.single, site.session.get());
+    TKPTObject changes;
+    for (int i = 0; i < TfrmParsValueEdit::MaxHistoryEntries; ++i) {
+        std::uint8_t record[36] = {};
+        PutU32(record, static_cast<std::uint32_t>(i + 1));
+        PutU32(record + 4, 7);
+        PutF64(record + 12, 46000.5 - i);
+        PutF64(record + 20, i);
+        PutF64(record + 28, i + 1);
+        TKPTNode* node = changes.AddData(1, record, sizeof record);
+        if (i % 2 == 0)
+            node->AddString(1, QStringLiteral("Seizoenswissel & teeltplan\nvoor de komende weken"));
+    }
+    frame->FParChanges->LoadFromKPT(changes, 0, 0);
+    auto* filter = reinterpret_cast<std::uint8_t*>(frame->FParChanges->Filter.data());
+    PutU32(filter, Terminal);
+    PutU32(filter + 4, site.firstGroup);
+    PutU32(filter + 8, site.definition->ParID);
+    return frame;
+}
 
 Installation& Shared()
 {
@@ -158,6 +206,32 @@ void BM_ApplyWithIncrement(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ApplyWithIncrement)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryRebuild(benchmark::State& state)
+{
+    Installation& site = Shared();
+    auto frame = HistoryFrame(site);
+    for (auto _ : state) {
+        frame->OnParChangesUpdate(frame->FParChanges.get());
+        if (frame->ChangeItems().size() != static_cast<std::size_t>(TfrmParsValueEdit::MaxHistoryEntries))
+            state.SkipWithError("the history was not built");
+    }
+}
+BENCHMARK(BM_HistoryRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryPaint(benchmark::State& state)
+{
+    Installation& site = Shared();
+    auto frame = HistoryFrame(site);
+    frame->OnParChangesUpdate(frame->FParChanges.get());
+    QWidget* box = frame->findChild<QWidget*>(QStringLiteral("boxHistory"));
+    QImage surface(box->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        box->render(&surface);
+        benchmark::DoNotOptimize(surface.bits());
+    }
+}
+BENCHMARK(BM_HistoryPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -252,10 +252,13 @@ void TServerHandlerParameters::ApplyChangesLocally(const TKPTObject& changes,
                     continue;
                 const std::uint32_t parId = GetU32(valueNode->Data());
                 const TWireValue wire = ReadWireValue(valueNode->Type, valueNode->Data() + 4);
+                // Without a definition the wire form cannot be read back into a value: the one
+                // held stays until the server pushes the new one.
                 const TDefParameter* def = GetDefParameter(group, parId);
-                const TParValue3 value =
-                    def ? BuildParValue(*def, wire, DateTimeToSeconds2000(CurrentDateTime())) : TParValue3{};
-                StoreParValue(*group->Values, parId, value, now);
+                if (!def)
+                    continue;
+                StoreParValue(*group->Values, parId, BuildParValue(*def, wire, DateTimeToSeconds2000(CurrentDateTime())),
+                              now);
             }
             group->NotifyValuesChanged();
         }

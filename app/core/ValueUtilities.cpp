@@ -157,6 +157,15 @@ QString GetSeparatorText(QChar separator)
     return QString();
 }
 
+QString GetQuantityFallbackName(std::int32_t quantity)
+{
+    if (quantity == 59)
+        return CoreText(2497);
+    if (quantity == 0)
+        return CoreText(2453);
+    return QString();
+}
+
 void ParseQuotedField(const QString& line, int& position, QString& field, bool& more)
 {
     const QChar quote = QLatin1Char('"');

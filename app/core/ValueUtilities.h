@@ -36,6 +36,9 @@ QString FormatRelativeDateTime(rtl::TDateTime value);
 QString GetDayName(int day);
 // The name of the separator ";" or of none (character 0); empty for others.
 QString GetSeparatorText(QChar separator);
+// The name of a quantity that has no unit: "Number" for the plain number of quantity 59, "None"
+// for quantity 0; empty for others.
+QString GetQuantityFallbackName(std::int32_t quantity);
 
 // Reads the next ";"-separated field of a line from `position`, without its enclosing double
 // quotes. `field` is only assigned, so callers pass an empty one each time; `more` is cleared

@@ -23,6 +23,7 @@
 #include "controls/VuskSimpleMenu.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ImplScadaGroupsList.h"
@@ -47,6 +48,15 @@
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuParameter.h"
 #include "views/table/FrameViewTable2.h"
+#include "views/table/GridRowInfo.h"
+#include "views/editor/FrameParsValueEdit.h"
+#include "platform/ui/KeyCodes.h"
+#include "client/ParChangesList.h"
+#include "client/ParsPerFormExList.h"
+#include "localdb/DefParameter.h"
+#include "client/ParameterInfoList.h"
+#include "model/KPTObject.h"
+#include "protocol/PayloadBytes.h"
 #include "controls/GridVariants.h"
 
 #include <QApplication>
@@ -56,6 +66,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QTimer>
@@ -216,6 +227,34 @@ protected:
         EXPECT_TRUE(form->isEnabled());
         return session;
     }
+    // The explorer opened down to the north folder; its table form's node.
+    TNodeForm* TableFormNode(TNodeServer* node)
+    {
+        auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
+        std::vector<TBaseNode*> path;
+        for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
+            path.insert(path.begin(), step);
+        for (TBaseNode* step : path) {
+            if (!step->GetTreeNode())
+                return nullptr;
+            step->GetTreeNode()->setExpanded(true);
+            PumpFor(20);
+        }
+        return dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
+    }
+    // The table view once it shows the form's nine rows; none when it does not come.
+    TFrameViewTable2* ShownTable()
+    {
+        TFrameViewTable2* table = nullptr;
+        PumpUntil([&] {
+            table = nullptr;
+            for (QWidget* widget : form->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
+                    table = found;
+            return table && !table->InitialFill() && table->RowList().Count() == 9;
+        }, 5000);
+        return table && table->RowList().Count() == 9 ? table : nullptr;
+    }
     static bool HasValue(const QString& key, const QString& name)
     {
         TBrakvelRegistry registry;
@@ -315,18 +354,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(room > 5 && room < 40) << room;
 
     // Opening the table form makes the desktop, which gets the form's record and its view.
-    auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
-    ASSERT_NE(folder, nullptr);
-    std::vector<TBaseNode*> path;
-    for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
-        path.insert(path.begin(), step);
-    for (TBaseNode* step : path) {
-        ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
-        step->GetTreeNode()->setExpanded(true);
-        PumpFor(20);
-    }
+    TNodeForm* formNode = TableFormNode(node);
     ASSERT_NE(session->Tables->Forms->FindByID(DemoInstallation::TableFormID), nullptr);
-    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
     ASSERT_NE(formNode, nullptr);
     ASSERT_NE(formNode->FormRecord, nullptr);
     formNode->Open();
@@ -346,14 +375,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
 
     // The desktop hosts the table view, which shows the form's groups as columns and its
     // parameters as rows with the values the installation pushed.
-    TFrameViewTable2* table = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        table = nullptr;
-        for (QWidget* widget : form->findChildren<QWidget*>())
-            if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
-                table = found;
-        return table && !table->InitialFill() && table->RowList().Count() == 9;
-    }, 5000));
+    TFrameViewTable2* table = ShownTable();
+    ASSERT_NE(table, nullptr);
     auto* grid = table->Grid();
     ASSERT_EQ(grid->ColCount(), 3 + 3);
     EXPECT_EQ(grid->GetColumn(3)->Caption(), QStringLiteral("Kas 1 A"));
@@ -866,6 +889,134 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
     EXPECT_FALSE(bandShown);
     EXPECT_TRUE(Online(session));
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+}
+
+// The table form opened, Enter on a value cell edits its parameter with a reason: the change set reaches the
+// installation, the cell shows what it pushes back, the editor's history shows the logged change;
+// a change the server refuses is reported and leaves the cell as it was.
+TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
+{
+    TVuskClient* session = LoggedInWindow();
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+               session->ParametersClient->ValuesReceived;
+    }, 8000));
+    PumpFor(50);
+    TNodeForm* formNode = TableFormNode(node);
+    ASSERT_NE(formNode, nullptr);
+    formNode->Open();
+    TFrameViewTable2* table = ShownTable();
+    ASSERT_NE(table, nullptr);
+    auto* grid = table->Grid();
+    auto cellText = [&](int col, int row) {
+        QString text;
+        rtl::TColor gradient = 0;
+        table->GridGetBoundText(grid, grid->GetColumn(col), grid->GetRowObject(row), text, gradient);
+        return text;
+    };
+    // The value cell of row 2 in the first group column.
+    const auto* row = static_cast<const TGridRowInfo*>(grid->GetRowObject(2));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->Record, nullptr);
+    TImplScadaGroupItem* group = table->GetRowGroup(row, 0);
+    ASSERT_NE(group, nullptr);
+    const TDefParameter* def = group->GetDefParameter(row->Record->ParID);
+    ASSERT_NE(def, nullptr);
+    const QString before = cellText(3, 2);
+
+    // The edit: a number with a reason.
+    struct Opened {
+        std::size_t history = 0;
+        QString firstEntry;
+        QImage picture;
+    };
+    const auto edit = [&](const QString& number, const QString& reason) {
+        Opened seen;
+        const TDialogRunner previous = SetDialogRunner([&](QDialog& dialog) {
+            // The editor frame stands apart from the dialog that hosts its panel.
+            TfrmParsValueEdit* frame = nullptr;
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* found = dynamic_cast<TfrmParsValueEdit*>(widget))
+                    frame = found;
+            if (frame) {
+                PumpUntil([&] { return frame->FParChanges->Loaded; }, 3000);
+                PumpFor(50);
+                seen.history = frame->ChangeItems().size();
+                seen.firstEntry = seen.history > 0 ? frame->ChangeItems().front().Text : QString();
+            }
+            dialog.show();
+            PumpFor(50);
+            seen.picture = dialog.grab().toImage();
+            if (number.isEmpty())
+                return static_cast<int>(mrCancel);
+            auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
+            value->setText(number);
+            value->setModified(true);
+            dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtReason"))->setPlainText(reason);
+            return static_cast<int>(mrOk);
+        });
+        // Enter on the selected value cell opens the editor.
+        grid->SetCol(3);
+        grid->SetRow(2);
+        grid->Selections = {ui::TGridRect{3, 2, 3, 2}};
+        QChar enter(ui::VK_RETURN);
+        table->GridKeyPress(grid, enter);
+        SetDialogRunner(previous);
+        return seen;
+    };
+    const Opened first = edit(QStringLiteral("21"), QStringLiteral("Teelt vraagt 21"));
+    ASSERT_EQ(server.ReceivedWith('P', 17).size(), 1u);
+    TKPTObject sent;
+    sent.LoadFromBytes(server.ReceivedWith('P', 17).front().stream);
+    ASSERT_NE(sent.FindChild(1), nullptr);
+    EXPECT_EQ(static_cast<std::uint32_t>(sent.FindChild(1)->AsInt32()), group->Terminal);
+    const TKPTNode* groupNode = sent.FindChild(1)->FindChild(11);
+    ASSERT_NE(groupNode, nullptr);
+    EXPECT_EQ(static_cast<std::uint32_t>(groupNode->AsInt32()), group->GroupID());
+    const TKPTNode* record = groupNode->FindChild(2);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->Size(), 12u);
+    EXPECT_EQ(GetU32(record->Data()), def->ParID);
+    EXPECT_EQ(record->Type, 0);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(record->Data() + 4), 8), fake::F64(21));
+    QString comment;
+    EXPECT_TRUE(sent.GetChildString(100, comment));
+    EXPECT_EQ(comment, QStringLiteral("Teelt vraagt 21"));
+    EXPECT_EQ(first.history, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
+    EXPECT_TRUE(cellText(3, 2).startsWith(QStringLiteral("21"))) << cellText(3, 2).toStdString();
+
+    // Opened again, in both languages, the editor shows the logged change with its reason.
+    const Opened dutch = edit(QString(), QString());
+    EXPECT_EQ(dutch.history, 1u);
+    EXPECT_TRUE(dutch.firstEntry.contains(QStringLiteral("Operator")) ||
+                dutch.firstEntry.contains(QStringLiteral("operator")))
+        << dutch.firstEntry.toStdString();
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    const Opened inEnglish = edit(QString(), QString());
+    EXPECT_EQ(inEnglish.history, 1u);
+    EXPECT_NE(inEnglish.picture, dutch.picture);
+    const QString folderPath = qEnvironmentVariable("ZUR_TEST_PICTURES");
+    if (!folderPath.isEmpty()) {
+        dutch.picture.save(folderPath + QStringLiteral("/operator-road-editor-nl.png"));
+        inEnglish.picture.save(folderPath + QStringLiteral("/operator-road-editor-en.png"));
+    }
+
+    // A change the server refuses: reported, and the cell keeps its value.
+    server.Reply('P', 17, fake::Message('P', 12, QByteArray(4, 0)));
+    const QString kept = cellText(3, 2);
+    edit(QStringLiteral("22"), QStringLiteral("Nog warmer"));
+    EXPECT_TRUE(PopupTexts().contains(CoreText(2421))) << PopupTexts().join('|').toStdString();
+    PumpFor(1500);
+    EXPECT_EQ(cellText(3, 2), kept);
+    // The window closes as the operator closes it: the desktop's views go before the session.
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
 }
 
 } // namespace

@@ -141,6 +141,24 @@ TEST_F(ChangeSets, AddersAndTheirFailures)
     EXPECT_EQ(Stored(b, 1), -1);
 }
 
+TEST_F(ChangeSets, AGroupWithoutDefinitionsKeepsItsValueUntilTheServerPushesOne)
+{
+    Start(146);
+    server.Reply('P', 17, Message('P', 13, Zeros(4)));
+    b->DefParameters = nullptr;
+    TParValue3 held{};
+    TParValue3::create_numeric(22, 0, 1000, &held, 1.0, 1.5);
+    StoreParValue(*b->Values, 1, held, 45000.0);
+    TParValue3 sent{};
+    TParValue3::create_numeric(22, 0, 1000, &sent, 1.0, 7.0);
+    ASSERT_TRUE(handler->BeginParChanges());
+    ASSERT_TRUE(handler->AddParChange(b, 1, 0, sent));
+    ASSERT_TRUE(handler->AddParChangeFloat(a, 1, 0, 2.5));
+    ASSERT_TRUE(handler->SendParChanges());
+    EXPECT_EQ(Stored(b, 1), 1.5);
+    EXPECT_EQ(Stored(a, 1), 2.5);
+}
+
 TEST_F(ChangeSets, OldServersWithoutLegacyEntriesApplyNothing)
 {
     Start(139);

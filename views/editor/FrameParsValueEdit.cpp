@@ -91,6 +91,11 @@ bool TfrmParsValueEdit::eventFilter(QObject* watched, QEvent* event)
     if (watched == cboEnums && event->type() == QEvent::FocusOut && cboEnums->isVisible() &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         cboEnumsClick(); // leaving the chooser takes its choice as a pick does
+    if (watched == txtIOIndex && event->type() == QEvent::KeyPress &&
+        !txtIOIndexKeyPress(static_cast<QKeyEvent*>(event)))
+        return true;
+    if (watched == txtIOIndex && event->type() == QEvent::FocusOut)
+        txtIOIndexExit();
     if (watched == FHintedControl && event->type() == QEvent::ToolTip && ValueControlEvent(event))
         return true;
     // The comma, the point and the keypad's decimal key all type the user's decimal separator.

@@ -3,6 +3,7 @@
 #include "client/ParsValueEditHook.h"
 #include "model/ParValue3.h"
 #include "platform/rtl/Rect.h"
+#include "views/editor/ParChangesItem.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,8 +18,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
+class TPaintBox;
 class QTimeEdit;
 class QComboBox;
+class QKeyEvent;
 class QButtonGroup;
 class QFrame;
 class THostedPanel;
@@ -31,6 +34,8 @@ class TVuskClient;
 class TDefParameter;
 class TDefUnit;
 class TImplScadaGroupItem;
+class TBaseDeviceData;
+class TBaseListItem;
 class TNotificationList;
 class TParChangesList;
 class TParameterInfoList;
@@ -64,6 +69,17 @@ public:
     static constexpr std::int32_t UnknownTypeTextID = 2490;
     static constexpr std::int32_t ConfigAlertTextID = 2491;
     static constexpr std::int32_t NotWrittenTextID = 2492;
+    // Bits of `FEditorFlags`: the group list leaves segment functions out, the board list leaves
+    // sub-devices out, the group list is the definition's target list.
+    static constexpr std::uint32_t PlainGroupsOnly = 0x01;
+    static constexpr std::uint32_t NoSubDevices = 0x02;
+    static constexpr std::uint32_t TargetGroupsOnly = 0x04;
+    // Segment 1 with function 34 addresses a plain parameter number: index = PN >> 8.
+    static constexpr std::uint8_t PlainParameterSegment = 1;
+    static constexpr std::uint8_t PlainParameterFunction = 34;
+    // The position buttons stand in a grid of 16 columns under their numbers.
+    static constexpr int PositionColumns = 16;
+    static constexpr int PositionPitch = 17;
 
     // The road of `ShowParsValueEditor`: the frame sends the change set itself.
     TfrmParsValueEdit(QWidget* owner, TParameterInfoList* selection, TVuskClient* session);
@@ -102,8 +118,6 @@ public:
     void ShowValueInTemperatureUnit(double value);
 
     // ---- the editors of the other typedef classes ----
-    // The IO, link, reference and variant set-ups come with their own editors; until then their
-    // classes get an empty value panel and applying builds nothing for them, which the run reports.
     void SetupIOConfigEditor(const TParameterInfo& entry);
     void SetupEnumEditor(const TParameterInfo& entry);
     void SetupTimeDateEditor(const TParameterInfo& entry);
@@ -113,6 +127,34 @@ public:
     void SetupRelTimeEditor(const TParameterInfo& entry);
     void SetupVariantEditor(const TParameterInfo& entry);
     void SetupColourEditor(const TParameterInfo& entry);
+
+    // ---- IO boards and their position buttons ----
+    void FillBoardList(std::uint32_t terminal, bool allowAll);
+    void SelectBoardByAddress(std::uint8_t node, std::uint8_t subAddress);
+    void SetSelectedBoard(const TBaseDeviceData* board);
+    void RebuildPositionButtons(int count);
+    void ShowIOTypeAddress();
+    void LayoutLinkControls();
+    void cboIOBoard01Change();
+    void radIOBoard01Click();
+    void txtIOIndexChange();
+    void txtIOIndexExit();
+    // False when the key is swallowed; a keypad letter is typed as its digit.
+    bool txtIOIndexKeyPress(QKeyEvent* event);
+    void cboIOTypeClick();
+    // The zero-based position of the chosen button; -1 when none is chosen.
+    int SelectedPosition() const;
+
+    // ---- links and references: the group and parameter pickers and the two pages ----
+    void FillGroupList();
+    void FillParameterList();
+    void cboScadaGroupsChange();
+    void cboParametersChange();
+    void cboScadaGroupsDropDown();
+    void LayoutReferenceControls();
+    void mnuInputSelectionClick();
+    void txtPNChange();
+    void ShowReferencePN(std::uint16_t pn);
 
     // ---- enumerations, bit lists and the value choice ----
     void lstBinairyClickCheck();
@@ -124,6 +166,12 @@ public:
     void cboEnumsClick();
     void UpdateEnumChoice();
     void FillVariantChoices(const QString& enumName);
+    // The units of the value's quantity and of the quantities the definition offers, each with
+    // the prefixes its unit allows; the entry of the value's own unit is chosen.
+    void FillQuantities(const TParameterInfo& entry, const QString& unitText);
+    // Appends the entries of one quantity; the entry of the parameter's own representation of
+    // quantity 59, or -1.
+    int AddQuantityItems(std::uint16_t quantity);
 
     // ---- colours ----
     static constexpr std::int32_t OtherColourTextID = 2493;
@@ -148,6 +196,12 @@ public:
     bool CheckRelTimeField(QLineEdit* field, std::int64_t minimum, std::int64_t maximum);
     std::int64_t GetRelTimeTotal(bool inSeconds) const;
 
+    // ---- a strategy from the editor ----
+    // The strategy editor for the selection, loaded with the first parameter's value; when it is
+    // confirmed the dialog closes as cancelled. The button that runs it stays hidden.
+    void MakeStrategy();
+    void btnMaakStrategyClick();
+
     // ---- the value control's hint ----
     // Answers the value control's hint event: the memo hint window for one parameter with a memo.
     void FillHintInfo(ui::THintInfo& info) const;
@@ -161,7 +215,18 @@ public:
     // The quantity choice of a variant value: its quantity, its kind and the enumeration chooser.
     void VariantQuantitiesClick();
     void NumberChoiceChange();
+    // ---- the change history ----
+    static constexpr std::int32_t MaxHistoryEntries = 1000;
+    // Rebuilds the history from the change list: texts composed and measured once, the scroll
+    // range set, the box repainted.
     void OnParChangesUpdate(TNotificationList* list);
+    void boxHistoryPaint(QPainter& painter);
+    void ScrollBar1Change();
+    void boxHistoryDblClick() {}
+    // A value of the edited parameter as the history shows it; empty without a definition.
+    QString ParValueText(const TDefParameter* definition, const bkv::parvalue::TParValue3& value,
+                         bool withUnit) const;
+    const TParChangesItemsList& ChangeItems() const { return FChangeItems; }
 
     // ---- controls (the form's names) ----
     QWidget* panClient = nullptr;
@@ -178,7 +243,7 @@ public:
     QLabel* labReason = nullptr;
     QPlainTextEdit* txtReason = nullptr;
     QPushButton* btnMaakStrategy = nullptr;
-    QWidget* boxHistory = nullptr;
+    TPaintBox* boxHistory = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
     TVuskComboBox* cboEnums = nullptr;
     QLabel* labWaarde = nullptr;
@@ -225,7 +290,7 @@ public:
     bool FSendChanges = true;
     TParameterInfoList* FParameters = nullptr;
     TVuskClient* FSession = nullptr;
-    const void* FSelectedBoard = nullptr;
+    const TBaseDeviceData* FSelectedBoard = nullptr;
     std::uint8_t FLinkEditFlags = 0;
     QString FEnumName;
     QWidget* FInputControl = nullptr;
@@ -248,6 +313,7 @@ public:
     double FMaximum = -1.0;
     double FRelTimeLimit = 0;
     std::unique_ptr<TParChangesList> FParChanges;
+    TParChangesItemsList FChangeItems;
     QString FInvalidValueText;
     QString FOutOfRangeText;
     bool FShowReasonAndHistory = true;
@@ -278,6 +344,17 @@ private:
     TPass BuildEnumItemValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
     TPass BuildBitListValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
     TPass BuildRelTimeValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    TPass BuildCanAddressValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    TPass BuildLinkValue(const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    TPass BuildReferenceValue(std::int32_t index, const TParameterInfo& entry, bkv::parvalue::TParValue3& value);
+    TPass BuildVariantValue(const TParameterInfo& entry, const QString& valueText, bkv::parvalue::TParValue3& value);
+    std::uint8_t FirstTypedefClass() const;
+    std::uint8_t FirstTypeSpecifier() const;
+    void SelectPosition(int position);
+    // The increment stands right of the index field, starting at 0.
+    void PlaceIncrementBesideIndex(bool shown);
+    void OnGroupsDropDown(QWidget*) { cboScadaGroupsDropDown(); }
+    void OnInputSelectionClick(QWidget*) { mnuInputSelectionClick(); }
     void PlaceUnitLabel(const TParameterInfo& entry, QWidget* control);
     void ShowColourChoice();
     bool DateBoxEvent(QEvent* event);
@@ -305,6 +382,9 @@ private:
     bool FDropDownMeasured = false;
     // The hint hook's control: the value control of the layout.
     QWidget* FHintedControl = nullptr;
+    // The boards and groups the pickers list, held while the frame lives so a replica update
+    // during the dialog cannot free an entry's object.
+    std::vector<TListItemRef<TBaseListItem>> FHeldEntries;
     // The user id of each entry of `cboUsers`.
     std::vector<std::uint32_t> FUserIDs;
 };

@@ -40,11 +40,6 @@ constexpr double DayZero = 36527; // the date of day 0: 2 January 2000
 constexpr std::int64_t LastIO16Point = 31;
 constexpr std::int64_t LastIO32Point = 65535;
 
-bool IsNumericPathClass(std::uint8_t typedefClass)
-{
-    return typedefClass == 0 || typedefClass == 5 || typedefClass == 7 || typedefClass == 10 || typedefClass > 18;
-}
-
 // One new value for each selected parameter, built before anything goes to the server.
 struct TBuiltValue {
     std::int32_t Index = 0;
@@ -194,6 +189,16 @@ TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildNewValue(std::int32_t index, co
         return TPass::Built;
     case 6:
         return BuildBitListValue(entry, value);
+    case 9:
+        return BuildCanAddressValue(entry, value);
+    case 11:
+    case 12:
+        return BuildLinkValue(entry, value);
+    case 13:
+    case 14:
+        return BuildReferenceValue(index, entry, value);
+    case 17:
+        return BuildVariantValue(entry, valueText, value);
     case 15:
     case 16:
         return BuildRelTimeValue(entry, value);
@@ -206,9 +211,6 @@ TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildNewValue(std::int32_t index, co
     default:
         break;
     }
-    // The IO, link, reference and variant cases are not part of this frame yet: they build nothing.
-    if (!IsNumericPathClass(typedefClass))
-        return TPass::Failed;
     return BuildNumericValue(index, entry, valueText, value);
 }
 
@@ -282,15 +284,16 @@ TfrmParsValueEdit::TPass TfrmParsValueEdit::BuildRelTimeValue(const TParameterIn
         return TPass::Built;
     }
     const unsigned contentType = def->GetContentType();
-    std::int64_t number = RelTimeTextsToSeconds(txtValue->text(), txtValueHours->text(), txtValueMinutes->text(),
-                                                txtValueSeconds->text());
+    // The quotient stays a double: the value model rounds 90 seconds to 2 minutes, not 1.
+    double number = static_cast<double>(RelTimeTextsToSeconds(txtValue->text(), txtValueHours->text(),
+                                                              txtValueMinutes->text(), txtValueSeconds->text()));
     TValueDisplayFormat format;
     def->GetDisplayFormatForUnit(0, format);
     if (contentType == bkv::parvalue::pvst_dtime_min16 || contentType == bkv::parvalue::pvst_dtime_min32 ||
         HasUnitScaling(format))
-        number /= 60;
+        number /= 60.0;
     TParValue3::create_numeric(contentType, def->ResolveUnitID(0), bkv::parvalue::CurrentParStamp(), &value,
-                               def->Factor, static_cast<double>(number));
+                               def->Factor, number);
     return TPass::Built;
 }
 

@@ -3,6 +3,7 @@
 #include "views/editor/FrameParsValueEdit.h"
 
 #include "app/core/HostedPanel.h"
+#include "app/mainwindow/PaintBox.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskSimpleMenu.h"
@@ -10,7 +11,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -101,9 +101,12 @@ void TfrmParsValueEdit::CreateEditorPanels()
     btnMaakStrategy->setProperty("Tag", 2427);
 
     panHistory = Make<QWidget>(panEditor, "panHistory", 352, 0, 321, 241, true);
-    boxHistory = Make<QWidget>(panHistory, "boxHistory", 0, 0, 321, 241, true);
+    boxHistory = Make<TPaintBox>(panHistory, "boxHistory", 0, 0, 321, 241, true);
+    boxHistory->OnPaint = [this](QPainter& painter) { boxHistoryPaint(painter); };
     ScrollBar1 = Make<QScrollBar>(panHistory, "ScrollBar1", 303, 1, 17, 239, true);
     ScrollBar1->setOrientation(Qt::Vertical);
+    ScrollBar1->setPageStep(0);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBar1Change(); });
 
     cboEnums = Make<TVuskComboBox>(panEditor, "cboEnums", 296, 104, 75, 22);
     cboEnums->setFont(ArialFont(11));
@@ -126,10 +129,17 @@ void TfrmParsValueEdit::CreateValueControls()
     labSeconds = MakeLabel(p, "labSeconds", QStringLiteral("*Sec."), 2432, 170, 0, 21, 13);
     labScadaGroup = MakeLabel(p, "labScadaGroup", QStringLiteral("*Scadagroep"), 2435, 0, 22, 58, 13);
     labParameter = MakeLabel(p, "labParameter", QStringLiteral("*Parameter"), 2434, 0, 48, 50, 13);
+    // The picker labels share the pickers' small font so that their texts end before the boxes.
+    for (QLabel* label : {labScadaGroup, labParameter}) {
+        label->setFont(ArialFont(11));
+        label->resize(64, label->height());
+    }
     mnuInputSelection = Make<TVuskSimpleMenu>(p, "mnuInputSelection", 0, 0, 330, 14);
     mnuInputSelection->MenuItems().Add(QStringLiteral("Selection"));
     mnuInputSelection->MenuItems().Add(QStringLiteral("Input"));
     mnuInputSelection->SetSelectedIndex(-99);
+    mnuInputSelection->SetHoldSelected(true);
+    mnuInputSelection->AutoSize = true;
     labDevice = MakeLabel(p, "labDevice", QString(), 0, 0, 30, 32, 13);
     labLinkPN = MakeLabel(p, "labLinkPN", QString(), 0, 0, 80, 13, 13);
     labIncr = MakeLabel(p, "labIncr", QStringLiteral("*Increment:"), 2459, 0, 117, 59, 13);
@@ -141,16 +151,14 @@ void TfrmParsValueEdit::CreateValueControls()
     lstBinairy = Make<TVuskCheckListBox>(p, "lstBinairy", 66, 8, 265, 97);
     cboIOBoard01 = Make<TVuskComboBox>(p, "cboIOBoard01", 66, 8, 145, 22);
     cboIOBoard01->setFont(ArialFont(11));
+    // The position buttons: the numbers stand above the columns, the buttons carry no text.
     radIOBoard01 = Make<QWidget>(p, "radIOBoard01", 66, 31, 283, 34);
     radIOBoard01Items = new QButtonGroup(radIOBoard01);
-    auto* radioRow = new QHBoxLayout(radIOBoard01);
-    radioRow->setContentsMargins(0, 0, 0, 0);
-    radioRow->setSpacing(0);
-    for (int i = 1; i <= 16; ++i) {
-        auto* item = new QRadioButton(QString::number(i), radIOBoard01);
-        item->setFont(ArialFont(11));
-        radIOBoard01Items->addButton(item, i - 1);
-        radioRow->addWidget(item);
+    for (int column = 0; column < PositionColumns; ++column) {
+        auto* number = Make<QLabel>(radIOBoard01, "", column * PositionPitch, 0, PositionPitch, 13, true);
+        number->setText(QString::number(column + 1));
+        number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        number->setFont(ArialFont(11));
     }
     txtTime = Make<QTimeEdit>(p, "txtTime", 66, 8, 89, 21);
     txtTime->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
@@ -192,6 +200,7 @@ void TfrmParsValueEdit::ConnectHandlers()
     cboValue->OnDropDown = ui::TControlNotifyEvent(this, &TfrmParsValueEdit::OnValueChoiceDropDown);
     connect(cboEnums, &QComboBox::activated, this, [this] { cboEnumsClick(); });
     connect(btnMore, &QPushButton::clicked, this, [this] { btnMoreClick(); });
+    connect(btnMaakStrategy, &QPushButton::clicked, this, [this] { btnMaakStrategyClick(); });
     connect(btnSelectWaveColor, &QPushButton::clicked, this, [this] { btnSelectWaveColorClick(); });
     connect(txtIncr, &QLineEdit::textChanged, this, [this] { txtIncrChange(); });
     connect(txtIncr, &QLineEdit::editingFinished, this, [this] { txtValueChange(); });
@@ -207,6 +216,17 @@ void TfrmParsValueEdit::ConnectHandlers()
         if (FValueChoiceChange)
             FValueChoiceChange();
     });
+    connect(cboIOBoard01, &QComboBox::activated, this, [this] { cboIOBoard01Change(); });
+    connect(radIOBoard01Items, &QButtonGroup::idClicked, this, [this] { radIOBoard01Click(); });
+    connect(txtIOIndex, &QLineEdit::textChanged, this, [this] { txtIOIndexChange(); });
+    connect(cboIOType, &QComboBox::activated, this, [this] { cboIOTypeClick(); });
+    connect(cboScadaGroups, &QComboBox::activated, this, [this] { cboScadaGroupsChange(); });
+    cboScadaGroups->OnDropDown = ui::TControlNotifyEvent(this, &TfrmParsValueEdit::OnGroupsDropDown);
+    connect(cboParameters, &QComboBox::activated, this, [this] { cboParametersChange(); });
+    mnuInputSelection->OnClick = TVuskNotifyEvent(this, &TfrmParsValueEdit::OnInputSelectionClick);
+    connect(txtPN, &QLineEdit::textChanged, this, [this] { txtPNChange(); });
+    // The index field takes digits only and is put back in its range when it is left.
+    txtIOIndex->installEventFilter(this);
     // The decimal key is filtered before the edit takes it.
     txtValue->installEventFilter(this);
     txtIncr->installEventFilter(this);

@@ -96,10 +96,19 @@ void TfrmParsValueEdit::LayoutEditor()
 
 void TfrmParsValueEdit::SetupByTypedefClass(const TParameterInfo& entry, std::uint8_t typedefClass)
 {
-    // The IO, link, reference and variant editors are not part of this frame yet: their
-    // parameters get an empty value panel, and applying builds nothing for them (which the run
-    // reports).
     switch (typedefClass) {
+    case 1:
+    case 9:
+        SetupIOConfigEditor(entry);
+        return;
+    case 11:
+    case 12:
+        SetupLinkEditor(entry);
+        return;
+    case 13:
+    case 14:
+        SetupReferenceEditor(entry);
+        return;
     case 2:
     case 8:
         SetupEnumEditor(entry);
@@ -114,6 +123,9 @@ void TfrmParsValueEdit::SetupByTypedefClass(const TParameterInfo& entry, std::ui
     case 15:
     case 16:
         SetupRelTimeEditor(entry);
+        return;
+    case 17:
+        SetupVariantEditor(entry);
         return;
     case 18:
         SetupColourEditor(entry);
@@ -161,6 +173,7 @@ void TfrmParsValueEdit::OpenChangeHistory()
     if (FParameters->Count() != 1)
         return;
     const TParameterInfo& entry = FParameters->GetItem(0);
+    FChangeItems.clear();
     if (entry.Group && entry.Parameter)
         FParChanges->Open(entry.Group->Terminal, entry.Group->GroupID(), entry.Parameter->ParID);
 }
@@ -218,13 +231,4 @@ bool TfrmParsValueEdit::AllSameDefinition() const
             return false;
     }
     return true;
-}
-
-void TfrmParsValueEdit::OnParChangesUpdate(TNotificationList* list)
-{
-    if (list != FParChanges.get()) {
-        list->UnregisterNotify(TListNotifyMethod(this, &TfrmParsValueEdit::OnParChangesUpdate));
-        return;
-    }
-    boxHistory->update();
 }

@@ -29,6 +29,7 @@ constexpr std::uint8_t CodeRefused = 12;
 constexpr std::uint32_t RecordNotFound = 102;
 constexpr std::uint32_t InvalidTerminal = 127;
 constexpr std::uint16_t AlarmsTable = 8;
+constexpr std::uint16_t ParChangesTable = 16;
 constexpr std::uint8_t AlarmDone = 2;
 constexpr std::uint8_t AlarmRefused = 1;
 constexpr std::uint8_t AlarmAcknowledge = 17;
@@ -89,6 +90,8 @@ struct DemoInstallation::State {
     std::vector<std::uint16_t> handled;
     // Per link: the level of the user logged in, the subscription and its packet count.
     std::uint8_t level = 0;
+    std::uint32_t userID = 0;
+    std::uint32_t nextChangeID = 1;
     std::uint64_t subscription = 0;
     std::uint64_t alarmSubscription = 0;
     std::uint32_t packetNumber = 0;
@@ -261,6 +264,7 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
     {
         std::lock_guard lock(state->guard);
         state->level = user->level;
+        state->userID = user->id;
     }
     Log(QStringLiteral("login of \"%1\" at level %2").arg(login).arg(user->level));
     QByteArray p = Message('U', Accepted, QByteArray(38, 0));
@@ -463,9 +467,11 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
     };
     std::vector<Change> changes;
     bool allowed = true;
+    QString reason;
     try {
         TKPTObject tree;
         tree.LoadFromBytes(f.stream);
+        tree.GetChildString(100, reason);
         for (const TKPTNode* terminal : tree.Children()) {
             if (terminal->ID != 1 || terminal->Size() != 4)
                 continue;
@@ -504,8 +510,10 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         s.Answer(f, Message('P', CodeRefused, QByteArray(4, 0)));
         return;
     }
-    for (const Change& c : changes)
+    for (const Change& c : changes) {
+        LogChange(s, *c.group, c.parID, plant.Value(*c.group, c.parID, Now()), c.raw, reason);
         plant.Write(*c.group, c.parID, c.raw);
+    }
     Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
     bool subscribed;
@@ -515,6 +523,50 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
     }
     if (subscribed)
         SendValues(); // the new values go out as changes at once
+}
+
+// ---- the change log (table 16) ----
+
+// The key a change record carries beside its fields (terminal, group, ParID), as a subscription's
+// filter names it; the viewer reads only child 1, the reason.
+constexpr std::uint16_t ChangeKeyNode = 99;
+
+QByteArray ChangeKey(const DemoPlant::Group& group, std::uint32_t parID)
+{
+    return U32(group.terminal) + U32(group.id) + U32(parID);
+}
+
+bool PickChange(const TreeNode& record, const QByteArray& filter)
+{
+    for (const TreeNode& child : record.children)
+        if (child.id == ChangeKeyNode)
+            return filter.left(12) == child.payload;
+    return false;
+}
+
+// Logs a change, newest first, and sends the parameter's history to the viewer that shows it.
+void DemoInstallation::LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before,
+                                 double after, const QString& reason)
+{
+    std::uint32_t id;
+    std::uint32_t user;
+    {
+        std::lock_guard lock(state->guard);
+        id = state->nextChangeID++;
+        user = state->userID;
+    }
+    TreeNode record{1, U32(id) + U32(user) + U32(0) + F64(NowUtc()) + F64(before) + F64(after), {}};
+    if (!reason.isEmpty())
+        record.children.push_back(TreeNode{1, reason.toUtf8(), {}});
+    record.children.push_back(TreeNode{ChangeKeyNode, ChangeKey(group, parID), {}});
+    std::vector<TreeNode> records = tables.Records(ParChangesTable);
+    records.insert(records.begin(), record);
+    tables.SetRecords(ParChangesTable, records, PickChange);
+    std::vector<TreeNode> history;
+    for (const TreeNode& logged : records)
+        if (PickChange(logged, ChangeKey(group, parID)))
+            history.push_back(logged);
+    s.Send(FakeTables::Content(0, ParChangesTable, 0, 0, history));
 }
 
 // ---- alarms ----

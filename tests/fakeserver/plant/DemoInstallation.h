@@ -68,6 +68,8 @@ private:
     void ListDevices(FakeServer& s, const Frame& f);
     void Parameters(FakeServer& s, const Frame& f);
     void WriteValues(FakeServer& s, const Frame& f);
+    void LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before, double after,
+                   const QString& reason);
     // Decrypts a secret node of a request tree; empty when missing.
     static QString Secret(const QByteArray& stream, std::uint16_t id);
     QByteArray GroupTables(std::int32_t terminal) const;

@@ -7,7 +7,9 @@
 #include "client/ParameterInfoList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ServerHandlerParameters.h"
+#include "client/TerminalDeviceData.h"
 #include "client/TerminalsList.h"
+#include "client/VuskClientCanTerminals.h"
 #include "client/VuskClient.h"
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
@@ -173,6 +175,21 @@ protected:
         user->Level = 50;
         user->MaxLevel = 50;
         session->UsersClient->Sessions.push_back(std::move(user));
+    }
+
+    // The terminal's boards: node 12 (device type 4) with sub-device 3 (type 5), node 7 (type 6)
+    // with sub-device 1 (type 13), node 130 (type 8).
+    void AddBoards()
+    {
+        TTerminalDeviceData* terminal = AddTerminal(*TVuskClientCanTerminals::Of(session.get()), Terminal);
+        AddDevice(*terminal, 0xFF0C, 4);
+        AddDevice(*terminal, 0x030C, 5);
+        AddDevice(*terminal, 0xFF07, 6);
+        AddDevice(*terminal, 0x0107, 13);
+        AddDevice(*terminal, 0xFF82, 8);
+        // A terminal that arrives binds its groups to the database's lists: the test's stay.
+        for (TImplScadaGroupItem* group : {a, b, c})
+            group->DefParameters = &boundDefinitions;
     }
 
     TDefUnit* Unit(std::int32_t id) const { return static_cast<TDefUnit*>(sysdb->Units->FindByID(id)); }

@@ -5,8 +5,16 @@
 #include "app/core/ModalHost.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskPopupHost.h"
+#include "controls/VuskSimpleMenu.h"
 #include "localdb/EnumRecords.h"
 #include "platform/sys/Registry.h"
+#include "client/ParChangesList.h"
+#include "client/ServerVersion.h"
+#include "client/UsersList.h"
+#include "client/VuskClientTables.h"
+#include "localdb/DefQuantity.h"
+#include "localdb/TableQuantities.h"
+#include "tests/fakeserver/FakeTables.h"
 
 #include <QDir>
 #include <QLabel>
@@ -151,6 +159,159 @@ TEST_F(EditorPictures, PickingAndTimeEditorsInBothLanguages)
             EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-editor-%2.png").arg(editor.name, code)));
             if (!extra.isNull())
                 EXPECT_TRUE(extra.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-open-%2.png").arg(editor.name, code)));
+        }
+    }
+}
+
+TEST_F(EditorPictures, AddressEditorsInBothLanguages)
+{
+    QDir().mkpath(QStringLiteral(ZUR_PICTURE_FOLDER));
+    AddBoards();
+    a->Name = QStringLiteral("Kas 1 A");
+    b->Name = QStringLiteral("Kas 1 B");
+    c->Name = QStringLiteral("Ventilatie");
+    c->GroupDefID = 300;
+    c->InstanceNumber = 3;
+    const auto pageInput = [](TfrmParsValueEdit& f) {
+        f.mnuInputSelection->SetSelectedIndex(1);
+        f.mnuInputSelectionClick();
+    };
+    struct Editor {
+        const char* name;
+        std::uint16_t typedefWord;
+        std::function<void(TParValue3&)> value;
+        std::function<void(TfrmParsValueEdit&)> touch;
+        int parameters;
+    };
+    const std::vector<Editor> editors = {
+        {"io", 0x0102, [](TParValue3& v) { TParValue3::create_numeric(35, 0, 1000, &v, 1.0, 5 + 0xFF0C * 65536.0); },
+         {}, 3},
+        {"link-selection", 0x0B0A,
+         [](TParValue3& v) { TParValue3::set_link_parts(&v, 42, 1, 4, 2, 1, 12, 255, 1000); }, {}, 1},
+        {"link-input", 0x0B0A, [](TParValue3& v) { TParValue3::set_link_parts(&v, 42, 1, 4, 2, 1, 12, 255, 1000); },
+         pageInput, 1},
+        {"reference", 0x0D00, [](TParValue3& v) { TParValue3::set_reference_parts(&v, 38, 0, 0, 3, 255, 255, 1000); },
+         {}, 2},
+    };
+    for (const auto& [language, code] : {std::pair{1, "nl"}, std::pair{2, "en"}}) {
+        ASSERT_TRUE(vuskCore->SetLanguage(language));
+        vuskCore->ReloadTexts();
+        for (const Editor& editor : editors) {
+            TDefParameter* def = Def(70, editor.typedefWord, 0, 4294967295.0);
+            def->RefGroupDefID = 300;
+            TParValue3 value{};
+            editor.value(value);
+            TParameterInfoList selection;
+            TImplScadaGroupItem* groups[] = {a, b, c};
+            for (int i = 0; i < editor.parameters; ++i) {
+                StoreParValue(*groups[i]->Values, def->ParID, value, 45000.0 + ++valueMessages);
+                selection.Add(groups[i], def);
+            }
+            TfrmParsValueEdit frame(nullptr, &selection, session.get());
+            QImage picture;
+            onDialog = [&](QDialog& dialog) {
+                dialog.show();
+                if (editor.touch)
+                    editor.touch(frame);
+                PumpFor(50);
+                picture = dialog.grab().toImage();
+                return mrCancel;
+            };
+            frame.Execute();
+            ASSERT_FALSE(picture.isNull()) << editor.name;
+            EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-editor-%2.png").arg(editor.name, code)));
+        }
+    }
+}
+
+TEST_F(EditorPictures, HistoryAndVariantEditorsInBothLanguages)
+{
+    QDir().mkpath(QStringLiteral(ZUR_PICTURE_FOLDER));
+    fake::FakeTables tables(server);
+    session->Tables->Users->SetLocal(true);
+    auto* bert = new TUserRecord();
+    bert->Name = QStringLiteral("bert");
+    session->Tables->Users->AddRecord(bert);
+    std::uint32_t id = 1;
+    const auto change = [&](double before, double after, const char* reason) {
+        fake::TreeNode record{1, fake::U32(id++) + fake::U32(1) + fake::U32(0) + fake::F64(46000.4 - id) +
+                                     fake::F64(before) + fake::F64(after), {}};
+        if (*reason)
+            record.children.push_back(fake::TreeNode{1, QByteArray(reason), {}});
+        return record;
+    };
+    // Changes are logged for the temperature (ParID 80) only.
+    tables.SetRecords(TParChangesList::ParChangesTableID,
+                      {change(18.5, 19, "Teelt vraagt warmer & vochtiger"), change(18, 18.5, ""),
+                       change(20, 18, "Nachtverlaging\nvoor de winter"), change(21, 20, ""), change(19, 21, "Proef")},
+                      [](const fake::TreeNode&, const QByteArray& filter) {
+                          return filter.size() >= 12 && filter.mid(8, 4) == fake::U32(80);
+                      });
+    // Power in W with the k prefix; a yes/no value of quantity 59.
+    auto* watt = new TDefUnit();
+    watt->ID = 70;
+    watt->Unit = QStringLiteral("W");
+    watt->Prefixes = 1u << 16 | 1u << 19;
+    watt->Factor = 1.0;
+    sysdb->Units->InsertSorted(static_cast<rtl::TObject*>(watt));
+    for (const auto& [quantityID, unit] : {std::pair{7, 70}, std::pair{59, -1}}) {
+        auto* quantity = new TDefQuantity();
+        quantity->ID = quantityID;
+        quantity->Dimension = quantityID == 7 ? 1 : 0;
+        quantity->FK_UnitID = quantity->FK_ViewUnitID = unit;
+        quantity->Visible = true;
+        sysdb->Quantities->InsertSorted(static_cast<rtl::TObject*>(quantity));
+    }
+    sysdb->Quantities->MaxQuantityID = 100;
+    session->ServerInfo.ServerVersion2 = MakeServerVersion(147, 0);
+
+    struct Editor {
+        const char* name;
+        std::uint16_t typedefWord;
+        std::uint16_t quantity;
+        double number;
+        std::function<void(TfrmParsValueEdit&)> touch;
+    };
+    const std::vector<Editor> editors = {
+        {"history", 0x000C, 0, 19, {}},
+        {"variant-kw", 0x1100, 7, 2500,
+         [](TfrmParsValueEdit& f) {
+             f.cboQuantities->SetItemIndex(1);
+             f.cboQuantitiesClick();
+             f.txtValue->setText(QStringLiteral("2,5"));
+         }},
+        {"variant-yes-no", 0x1100, 59, 1, {}},
+    };
+    for (const auto& [language, code] : {std::pair{1, "nl"}, std::pair{2, "en"}}) {
+        ASSERT_TRUE(vuskCore->SetLanguage(language));
+        vuskCore->ReloadTexts();
+        for (const Editor& editor : editors) {
+            TDefParameter* def = Def(editor.quantity ? 81 + editor.quantity : 80, editor.typedefWord, -1e6, 1e6,
+                                     editor.quantity ? 0 : 6);
+            TParValue3 value{};
+            if (editor.quantity)
+                TParValue3::create_variant(editor.quantity, 1000, &value, editor.number);
+            else
+                TParValue3::create_numeric(def->GetContentType(), 0, 1000, &value, 1.0, editor.number);
+            StoreParValue(*a->Values, def->ParID, value, 45000.0 + ++valueMessages);
+            TParameterInfoList selection;
+            selection.Add(a, def);
+            TfrmParsValueEdit frame(nullptr, &selection, session.get());
+            QImage picture;
+            onDialog = [&](QDialog& dialog) {
+                dialog.show();
+                PumpUntil([&] { return frame.FParChanges->Loaded; }, 2000);
+                if (editor.touch)
+                    editor.touch(frame);
+                PumpFor(50);
+                picture = dialog.grab().toImage();
+                return mrCancel;
+            };
+            frame.Execute();
+            if (editor.typedefWord == 0x000C)
+                EXPECT_EQ(frame.ChangeItems().size(), 5u);
+            ASSERT_FALSE(picture.isNull()) << editor.name;
+            EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-editor-%2.png").arg(editor.name, code)));
         }
     }
 }
