@@ -13,6 +13,9 @@
 #include "platform/ui/DesktopFileServices.h"
 #include "platform/ui/GuardedApplication.h"
 #include "views/desktop/FormDesktop.h"
+#include "views/desktop/FormDashBoard.h"
+#include "views/desktop/FormProperties.h"
+#include "views/desktop/FrameClock.h"
 #include "views/desktop/FrameConfigParSelector.h"
 
 int main(int argc, char** argv)
@@ -31,6 +34,9 @@ int main(int argc, char** argv)
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterParSelectorView();
+    RegisterClockView();
+    RegisterDashboardView();
+    RegisterPropertiesView();
     RegisterTableView();
     InstallParsValueEditor();
     RegisterAlarmViews();

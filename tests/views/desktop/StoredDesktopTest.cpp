@@ -2,6 +2,7 @@
 // kept per workstation, and a temporary desktop saved as a stored one.
 #include "DesktopFixtures.h"
 
+#include "app/core/EventChannels.h"
 #include "client/ParameterDragObject.h"
 #include "client/ScadaClientParameters.h"
 #include "app/explorer/ExplorerSearches.h"
@@ -185,6 +186,35 @@ TEST_F(StoredDesktop, ARefusedSaveStoresNothingAndKeepsTheTemporaryDesktop)
     EXPECT_EQ(desktop->Current()->FormRecord, nullptr);
     EXPECT_TRUE(desktop->Current()->Objects->Local);
     EXPECT_EQ(probe.Panels().size(), 1u);
+}
+
+TEST_F(StoredDesktop, RightsChangesFollowTheDesktopNodeAndKeepTemporaryPanelsInLayout)
+{
+    Open(2001, 2);
+    const std::vector<TVuskFloatPanel*> panels = probe.Panels();
+    ASSERT_EQ(panels.size(), 2u);
+    TVuskFloatPanel* own = panels[1];
+    own->Temporary = true;
+    own->SetEditMode(false);
+    // A server before node rights lets every user from level 20 write; without a login the
+    // session counts as level 50.
+    session->ServerInfo.ProtocolVersion = 140;
+    NotifyEvent(0, 1, 2, 0);
+    for (TVuskFloatPanel* panel : panels)
+        EXPECT_TRUE(panel->Editable);
+    EXPECT_TRUE(own->EditMode());
+
+    session->ServerInfo.ProtocolVersion = 146; // node rights again, and no user to hold them
+    own->SetEditMode(false);
+    NotifyEvent(0, 1, 2, 0);
+    for (TVuskFloatPanel* panel : panels)
+        EXPECT_FALSE(panel->Editable);
+    EXPECT_TRUE(own->EditMode());
+    EXPECT_FALSE(panels[0]->EditMode());
+
+    own->FormIDFrame = 0; // a panel that shows no form stays editable
+    NotifyEvent(0, 1, 2, 0);
+    EXPECT_TRUE(own->Editable);
 }
 
 } // namespace
