@@ -52,6 +52,16 @@ TfrmProperties::~TfrmProperties()
     UnsubscribeEvents(this);
 }
 
+QWidget* TfrmProperties::HostedView() const
+{
+    return hostedView;
+}
+
+QTabWidget* TfrmProperties::HostedPages() const
+{
+    return hostedPages;
+}
+
 int TfrmProperties::PagesPanelTop(int textHeight)
 {
     return static_cast<int>(std::trunc((textHeight + 4) * 4.5));

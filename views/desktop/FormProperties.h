@@ -37,8 +37,8 @@ public:
     TVuskButton* cmdClose = nullptr;
     QFrame* Shape1 = nullptr;
 
-    QWidget* HostedView() const { return hostedView; }
-    QTabWidget* HostedPages() const { return hostedPages; }
+    QWidget* HostedView() const;
+    QTabWidget* HostedPages() const;
 
     // ---- handlers ----
     void HostView(QWidget* panel, std::intptr_t mode);

@@ -16,6 +16,7 @@ namespace {
 constexpr std::int32_t TableForm = 501;
 constexpr std::int32_t DesktopForm = 502;
 constexpr std::int32_t GraphForm = 503;
+constexpr std::int32_t ClockDesktopForm = 504;
 
 class StoredDesktop : public ContentFixture {
 protected:
@@ -26,20 +27,23 @@ protected:
         host = std::make_unique<TDesktopTestHost>();
         tables.SetRecords(fake::FormsTable, {fake::FormsRecord(TableForm, 0, QStringLiteral("Tabel")),
                                              fake::FormsRecord(DesktopForm, 6, QStringLiteral("Overzicht")),
-                                             fake::FormsRecord(GraphForm, 1, QStringLiteral("Grafiek"))});
+                                             fake::FormsRecord(GraphForm, 1, QStringLiteral("Grafiek")),
+                                             fake::FormsRecord(ClockDesktopForm, 6, QStringLiteral("Klok"))});
         tables.SetRecords(
             fake::ObjectsPerFormTable,
             {fake::ObjectsRecord(7001, DesktopForm, 202, "Left=300,Top=200,Width=420,Height=260,FormIDFrame=501,NodeID=2003"),
-             fake::ObjectsRecord(7002, DesktopForm, 201, "Left=20,Top=60,Width=500,Height=300,FormIDFrame=503,NodeID=2004")},
+             fake::ObjectsRecord(7002, DesktopForm, 201, "Left=20,Top=60,Width=500,Height=300,FormIDFrame=503,NodeID=2004"),
+             fake::ObjectsRecord(7003, ClockDesktopForm, 200, "Left=30,Top=50,Width=150,Height=170")},
             fake::PickObjectsOfForm);
         ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")}, {NodesRecord(2001, 100, 10, "Overzicht", {}, DesktopForm),
                                                           NodesRecord(2003, 100, 10, "Tabel", {}, TableForm),
-                                                          NodesRecord(2004, 100, 10, "Grafiek", {}, GraphForm)},
+                                                          NodesRecord(2004, 100, 10, "Grafiek", {}, GraphForm),
+                                                          NodesRecord(2005, 100, 10, "Klok", {}, ClockDesktopForm)},
                             {{4, "Kas 4"}}));
         // The fake server keeps no parameter values: the session counts them as received.
         session->ParametersClient->ValuesReceived = true;
         bench = std::make_unique<TDesktopTestBench>(tree.get());
-        ASSERT_TRUE(PumpUntil([&] { return FormNode(2001) && FormNode(2003) && FormNode(2004); }, 4000));
+        ASSERT_TRUE(PumpUntil([&] { return FormNode(2001) && FormNode(2003) && FormNode(2004) && FormNode(2005); }, 4000));
         mainWindow->MainForm()->show();
     }
     void TearDown() override
@@ -215,6 +219,19 @@ TEST_F(StoredDesktop, RightsChangesFollowTheDesktopNodeAndKeepTemporaryPanelsInL
     own->FormIDFrame = 0; // a panel that shows no form stays editable
     NotifyEvent(0, 1, 2, 0);
     EXPECT_TRUE(own->Editable);
+}
+
+TEST_F(StoredDesktop, AStoredClockComesBackWithoutAFormOfItsOwn)
+{
+    Open(2005, 1);
+    const std::vector<TVuskFloatPanel*> panels = probe.Panels();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(RecordOf(panels[0]), 7003);
+    EXPECT_EQ(panels[0]->FormIDFrame, 0);
+    auto* clock = dynamic_cast<TRecordingFrame*>(panels[0]->HostedView());
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->record.FormID, 0);
+    EXPECT_NE(clock->record.FormRecord, nullptr);
 }
 
 } // namespace
