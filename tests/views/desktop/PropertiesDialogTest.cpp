@@ -1,15 +1,17 @@
 // The properties dialog around a hosted settings panel: its page menu, its layout and the three
 // ways it closes.
-#include "tests/app/PanelFixtures.h"
+#include "tests/app/ContentFixtures.h"
 
 #include "app/core/EventChannels.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskSimpleMenu.h"
+#include "sessionui/PanelCanServer.h"
 #include "views/desktop/FormProperties.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -139,6 +141,42 @@ TEST_F(PropertiesDialog, CloseAsksThePanelEscapeAndALockDoNot)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), 2);
     EXPECT_EQ(panel->Count(sys::WM_APP + 418, 0), 1);
+}
+
+// A server node's properties against the fake server: the real server panel in the real dialog.
+class ServerProperties : public ContentFixture {
+protected:
+    // Opens the node's properties and, once the dialog runs, reads its page menu and closes it.
+    QStringList ShowAndClose(const char* picture)
+    {
+        QStringList menu;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (int i = 0; i < dialog->mnuPages->MenuItems().Count(); ++i)
+                menu << dialog->mnuPages->MenuItems().Strings(i);
+            SavePicture(dialog->grab().toImage(), picture);
+            dialog->cmdClose->click();
+        });
+        server->ShowProperties();
+        return menu;
+    }
+};
+
+TEST_F(ServerProperties, TheServerPanelShowsItsPagesAsAMenuInBothLanguages)
+{
+    RegisterPropertiesView();
+    RegisterPanelCanServer();
+    ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")}, {}, {{4, "Kas 4"}}));
+    const QStringList english = ShowAndClose("server-properties-en");
+    ASSERT_GE(english.size(), 2);
+    EXPECT_EQ(english.mid(0, 2), (QStringList{"VOD SCADA Server", "Access codes"}));
+    core->SetLanguage(1);
+    const QStringList dutch = ShowAndClose("server-properties-nl");
+    ASSERT_GE(dutch.size(), 2);
+    EXPECT_EQ(dutch.mid(0, 2), (QStringList{"VOD SCADA Server", "Toegang codes"}));
+    core->SetLanguage(2);
 }
 
 } // namespace
