@@ -2,7 +2,10 @@
 // and the climate application's raster coming alive when a server comes online.
 #include "DesktopFixtures.h"
 
+#include "tests/app/ContentFixtures.h"
+
 #include "app/core/EventChannels.h"
+#include "client/ClientCore.h"
 #include "client/ScadaClientParameters.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelLabel.h"
@@ -232,6 +235,78 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     SendFormMessage(page, sys::WM_APP + 418, 1, 5);
     SendFormMessage(page, sys::WM_APP + 418, 0, 5);
     EXPECT_FALSE(page->WaitLabel->Visible);
+}
+
+// Passes the sessions' events on to the core's channels, as the program's session host does.
+class TChannelCore : public IClientCore {
+public:
+    TChannelCore() { SetClientCore(this); }
+    ~TChannelCore() override { SetClientCore(nullptr); }
+    void SubscribeEvent(std::uint8_t channel, TEventCallback callback, void* data) override
+    {
+        ::SubscribeEvent(channel, callback, data, "session");
+    }
+    void UnsubscribeEvents(void* data) override { ::UnsubscribeEvents(data); }
+    void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override
+    {
+        ::NotifyEvent(source, channel, code, argument);
+    }
+    QString GetText(std::int32_t textId) const override { return VuskCore ? VuskCore->GetText(textId) : QString(); }
+    void ShowPopupMessage(const QString&, int, const QString&) override {}
+};
+
+// The page against a server of the fake installation: the session's own events reach it.
+class DashBoardOnline : public ContentFixture {
+protected:
+    void SetUp() override
+    {
+        ContentFixture::SetUp();
+        channels = std::make_unique<TChannelCore>();
+        bench = std::make_unique<TDesktopTestBench>(tree.get());
+        page = dynamic_cast<TfrmDashBoard*>(ShowViewerForm(TfrmDashBoard::DashboardViewID));
+        ASSERT_NE(page.data(), nullptr);
+        mainWindow->MainForm()->show();
+        mainWindow->MaximizeMdiChild(page);
+    }
+    void TearDown() override
+    {
+        if (page) {
+            SendFormMessage(page, sys::WM_APP + 510, 1, 0);
+            delete page.data();
+        }
+        bench.reset();
+        ContentFixture::TearDown();
+        channels.reset();
+    }
+
+    std::unique_ptr<TChannelCore> channels;
+    TDashBoardBench dashboard;
+    std::unique_ptr<TDesktopTestBench> bench;
+    QPointer<TfrmDashBoard> page;
+};
+
+TEST_F(DashBoardOnline, ASessionComingOnlineAndClosingReachesTheClimateApplication)
+{
+    ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")}, {}, {{4, "Kas 4"}}));
+    session->ParametersClient->ValuesReceived = true;
+    session->CheckOnline(); // the session announces itself online
+    TTestClimate* climate = dashboard.Climate();
+    ASSERT_NE(climate, nullptr);
+    ASSERT_FALSE(climate->states.empty());
+    EXPECT_EQ(climate->states.back().Session, session);
+    EXPECT_TRUE(climate->states.back().Online);
+    EXPECT_FALSE(page->WaitLabel->Visible);
+    EXPECT_TRUE(page->Raster->Visible);
+    EXPECT_GE(dashboard.raster->arranged, 1);
+    EXPECT_FALSE(climate->refreshed.empty());
+    SavePicture(page->grab().toImage(), "dashboard-online");
+
+    const std::size_t told = climate->states.size();
+    session->SetOnline(false);
+    ASSERT_TRUE(PumpUntil([&] { return climate->states.size() > told; }, 3000));
+    EXPECT_FALSE(climate->states.back().Online);
+    EXPECT_FALSE(climate->states.back().Wanted);
+    EXPECT_TRUE(page->Raster->Visible) << "a closed session leaves the raster";
 }
 
 } // namespace
