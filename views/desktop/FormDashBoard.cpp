@@ -3,6 +3,7 @@
 #include "app/core/EnvironmentChecks.h"
 #include "app/core/EventChannels.h"
 #include "app/core/MainWindowLink.h"
+#include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/ExplorerSearches.h"
@@ -86,6 +87,7 @@ void TfrmDashBoard::FormCreate()
     UIHost = new TBrakvelUIHost(this, RootControl.get());
     UIHost->setObjectName(QStringLiteral("UIHost"));
     UIHost->setGeometry(rect());
+    UIHost->ShowHint = CurrentUserSettings.ShowHints;
 
     LogoImage = new bkv::controls::TBrakvelImage(RootControl.get());
     LogoImage->ImageNotOwned = true;

@@ -130,6 +130,7 @@ TEST_F(DashBoard, StartsWaitingWithTheExplorerShownAndTheArrowFoldsIt)
     ASSERT_NE(page->Raster, nullptr);
     EXPECT_FALSE(page->Raster->Visible);
     EXPECT_EQ(Arrow(), ArrowNamed("DASHB_ARROWLEFT"));
+    EXPECT_EQ(page->UIHost->ShowHint, CurrentUserSettings.ShowHints);
     SavePicture(page->grab().toImage(), "dashboard-waiting");
 
     SendFormMessage(page, sys::WM_APP + 402, 50, 1); // the auto-connect step set no server online
