@@ -341,5 +341,6 @@ sys::LResult TfrmDashBoard::WndProc(unsigned message, sys::WParam wParam, sys::L
 void RegisterDashboardView()
 {
     RegisterViewerObject(TfrmDashBoard::DashboardViewID,
-                         {[](QObject* owner) -> QObject* { return new TfrmDashBoard(owner); }, true});
+                         {[](QObject* owner) -> QObject* { return new TfrmDashBoard(owner); }, true})
+        .CaptionTextID = 1800;
 }
