@@ -18,10 +18,10 @@ TEST_F(SelectorSidePanel, TheMainWindowShowsTheOneSelectorAndTheDesktopEntersSel
     RegisterDesktopView();
     RegisterParSelectorView();
     TfrmMain& main = MakeForm();
+    AddServerNode(0x10001); // a station with a server: no new-server wizard at start
     main.show();
     auto* desktop = dynamic_cast<TfrmDesktop*>(ShowViewerForm(TfrmDesktop::DesktopViewID));
     ASSERT_NE(desktop, nullptr);
-    QApplication::processEvents();
 
     IParameterSelector* asked = GetParSelector();
     auto* selector = dynamic_cast<TfrmParSelector*>(asked);
