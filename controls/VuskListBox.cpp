@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -67,6 +68,10 @@ void TVuskListBox::SetFilterText(const QString& text)
 void TVuskListBox::ItemsChanged(rtl::TObject*)
 {
     filterText.clear();
+    if (multiSelect)
+        marks.assign(items.Count(), 0);
+    anchor = -1;
+    narrowOnRelease = -1;
     Refilter();
 }
 
@@ -79,6 +84,10 @@ void TVuskListBox::Refilter()
     for (int c = 0, p = 0; c < items.Count(); ++c)
         if (p < ShownCount() && ItemData(p) == c)
             indexMap[c] = p++;
+    // A hidden entry leaves the selection, so that nothing unseen is dragged or acted on.
+    for (int c = 0; c < static_cast<int>(marks.size()); ++c)
+        if (indexMap[c] < 0)
+            marks[c] = 0;
     SetItemIndex(remembered);
     hintItem = -1;
     hint.clear();
@@ -101,14 +110,94 @@ void TVuskListBox::SetItemIndex(int index)
 bool TVuskListBox::Selected(int index) const
 {
     const int position = ItemToShownIndex(index);
+    if (multiSelect)
+        return position >= 0 && marks[index] != 0;
     return position >= 0 && ItemSelected(position);
 }
 
 void TVuskListBox::SetSelected(int index, bool value)
 {
     const int position = ItemToShownIndex(index);
-    if (position >= 0)
+    if (position < 0)
+        return;
+    if (!multiSelect) {
         SetItemSelected(position, value);
+        return;
+    }
+    if ((marks[index] != 0) != value) {
+        marks[index] = value ? 1 : 0;
+        InvalidateItem(position);
+    }
+}
+
+void TVuskListBox::SetMultiSelect(bool value)
+{
+    if (value == multiSelect)
+        return;
+    multiSelect = value;
+    marks.assign(value ? items.Count() : 0, 0);
+    if (value && GetItemIndex() >= 0)
+        marks[GetItemIndex()] = 1;
+    anchor = GetItemIndex();
+    viewport()->update();
+}
+
+void TVuskListBox::SelectOnly(int index)
+{
+    for (int i = 0; i < items.Count(); ++i)
+        SetSelected(i, i == index);
+}
+
+// Only shown entries join a range; hidden ones keep their marks.
+void TVuskListBox::SelectRange(int from, int to)
+{
+    const int low = std::min(ItemToShownIndex(from), ItemToShownIndex(to));
+    const int high = std::max(ItemToShownIndex(from), ItemToShownIndex(to));
+    for (int p = 0; p < ShownCount(); ++p)
+        SetSelected(ShownToItemIndex(p), low >= 0 && p >= low && p <= high);
+}
+
+void TVuskListBox::MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
+{
+    ui::TListBox::MouseDown(button, shift, x, y);
+    narrowOnRelease = -1;
+    const int index = ObjectAtPos(QPoint(x, y), true);
+    if (!multiSelect || button != ui::mbLeft || index < 0)
+        return;
+    if (shift.Contains(ui::ssShift) && anchor >= 0 && ItemToShownIndex(anchor) >= 0) {
+        SelectRange(anchor, index);
+        return;
+    }
+    anchor = index;
+    if (shift.Contains(ui::ssCtrl))
+        SetSelected(index, !Selected(index));
+    else if (Selected(index))
+        narrowOnRelease = index;
+    else
+        SelectOnly(index);
+}
+
+void TVuskListBox::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
+{
+    if (narrowOnRelease >= 0 && button == ui::mbLeft && ObjectAtPos(QPoint(x, y), true) == narrowOnRelease)
+        SelectOnly(narrowOnRelease);
+    narrowOnRelease = -1;
+    ui::TListBox::MouseUp(button, shift, x, y);
+}
+
+void TVuskListBox::KeyDown(std::uint16_t& key, ui::TShiftState shift)
+{
+    const int before = GetItemIndex();
+    ui::TListBox::KeyDown(key, shift);
+    const int now = GetItemIndex();
+    if (!multiSelect || now < 0 || now == before)
+        return;
+    if (shift.Contains(ui::ssShift) && anchor >= 0 && ItemToShownIndex(anchor) >= 0) {
+        SelectRange(anchor, now);
+        return;
+    }
+    anchor = now;
+    SelectOnly(now);
 }
 
 void TVuskListBox::SetSorted(bool value)
@@ -176,6 +265,8 @@ void TVuskListBox::DrawItem(int position, const rtl::TRect& rect, unsigned state
     ui::TCanvas& canvas = *Canvas();
     canvas.Font = Font;
     canvas.Brush = ui::TBrush{Color, ui::bsSolid};
+    if (multiSelect)
+        state = (state & ~ui::odSelected) | (Selected(ShownToItemIndex(position)) ? ui::odSelected : 0u);
     const bool selected = position != -1 && (state & ui::odSelected);
     if (selected) {
         canvas.Brush.Color = highlight::SelectionBack;

@@ -11,6 +11,9 @@
 // (`Items`); the window shows the entries that pass the filter text, and every index the box
 // takes or gives is a complete-list index. A hovered entry fades to a green tint in four 50 ms
 // steps and back, and an entry too wide for the list offers its cut-off end as a hint.
+// With `MultiSelect` any number of entries are selected beside the current one: a click selects
+// one entry, Ctrl+click adds or removes one, Shift+click or Shift+arrow selects the range from the
+// last plainly clicked entry; setting the item index then only moves the current entry.
 class TVuskListBox : public ui::TListBox {
 public:
     explicit TVuskListBox(QWidget* parent = nullptr);
@@ -30,6 +33,8 @@ public:
     void SetItemIndex(int index) override;
     bool Selected(int index) const;
     void SetSelected(int index, bool value);
+    bool MultiSelect() const { return multiSelect; }
+    void SetMultiSelect(bool value);
     bool Sorted() const { return items.Sorted(); }
     void SetSorted(bool value);
     rtl::TDuplicates Duplicates() const { return items.Duplicates; }
@@ -57,8 +62,13 @@ protected:
     void DrawItem(int position, const rtl::TRect& rect, unsigned state) override;
     void MeasureItem(int position, int& height) override;
     void MouseMove(ui::TShiftState shift, int x, int y) override;
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+    void KeyDown(std::uint16_t& key, ui::TShiftState shift) override;
 
 private:
+    void SelectOnly(int index);
+    void SelectRange(int from, int to);
     void ItemsChanged(rtl::TObject* sender);
     void Refilter();
     void EnsureHighlightLevels();
@@ -77,4 +87,9 @@ private:
     QString hint;
     std::vector<int> levels;
     bool highlightTimerRunning = false;
+    bool multiSelect = false;
+    std::vector<char> marks; // by complete-list index, while `multiSelect`
+    int anchor = -1;
+    // A plain click on an entry of a larger selection narrows it only when no drag followed.
+    int narrowOnRelease = -1;
 };

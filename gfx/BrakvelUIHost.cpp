@@ -144,7 +144,7 @@ void TBrakvelUIHost::SetHoverControl(TBox* box)
     }
     const QString hint = MouseControl->GetHint();
     HintText = hint;
-    if (hint.isEmpty())
+    if (hint.isEmpty() || !ShowHint)
         ui::HintManager::CancelHint();
     else
         ui::HintManager::ActivateHint(this, ui::CursorPos(), hint);

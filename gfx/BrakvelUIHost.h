@@ -48,6 +48,8 @@ public:
     TBrakvelControl* ScrollCapture = nullptr;
     // The window's own hint text (shown for the control under the mouse).
     QString HintText;
+    // Off: the hints of the controls are not shown.
+    bool ShowHint = true;
     // The time stamp (milliseconds) of the input event being handled.
     quint64 MessageTime = 0;
 

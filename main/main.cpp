@@ -16,6 +16,9 @@
 #include "platform/ui/DesktopFileServices.h"
 #include "platform/ui/GuardedApplication.h"
 #include "views/desktop/FormDesktop.h"
+#include "views/desktop/FormDashBoard.h"
+#include "views/desktop/FormProperties.h"
+#include "views/desktop/FrameClock.h"
 #include "views/desktop/FrameConfigParSelector.h"
 
 int main(int argc, char** argv)
@@ -35,6 +38,9 @@ int main(int argc, char** argv)
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterParSelectorView();
+    RegisterClockView();
+    RegisterDashboardView();
+    RegisterPropertiesView();
     RegisterTableView();
     RegisterGraphView();
     RegisterSynopticView();

@@ -117,6 +117,15 @@ IViewerSingleton* GetViewerSingleton(std::int32_t id)
     return entry->singleton.get();
 }
 
+void FreeViewerSingleton(std::int32_t id)
+{
+    TViewerObjectDef* entry = FindViewerObjectDef(id + SingletonIdOffset);
+    if (!entry)
+        return;
+    // Forgotten before it goes: whatever its destructor reaches asks for a new one.
+    const std::unique_ptr<IViewerSingleton> gone = std::move(entry->singleton);
+}
+
 std::vector<TWizardListLine> WizardListLines()
 {
     std::vector<TWizardListLine> lines;

@@ -78,6 +78,9 @@ public:
 
 private:
     friend IViewerSingleton* GetViewerSingleton(std::int32_t id);
+    friend void FreeViewerSingleton(std::int32_t id);
+// Frees the singleton `id` when one was made; the next `GetViewerSingleton` makes a new one.
+void FreeViewerSingleton(std::int32_t id);
     std::unique_ptr<IViewerSingleton> singleton; // lives as long as the list
 };
 
@@ -109,6 +112,8 @@ QObject* CreateViewerForm(std::int32_t id, QObject* owner);
 QObject* ShowViewerForm(std::int32_t id);
 // The one instance of the singleton `id`, made on first use; null when none is registered.
 IViewerSingleton* GetViewerSingleton(std::int32_t id);
+// Frees the singleton `id` when one was made; the next `GetViewerSingleton` makes a new one.
+void FreeViewerSingleton(std::int32_t id);
 
 // One line of the wizard for new forms.
 struct TWizardListLine {

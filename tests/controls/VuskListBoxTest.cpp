@@ -101,6 +101,89 @@ TEST_F(ListBoxTest, SelectedEntryKeepsTheSelectionColoursWhenHovered)
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::white));
 }
 
+// Entries: 0 "pump one", 1 "valve", 2 "pump two", 3 "fan", 4 "pump three".
+class MultiSelectListBoxTest : public ListBoxTest {
+protected:
+    void SetUp() override
+    {
+        ListBoxTest::SetUp();
+        box.SetMultiSelect(true);
+    }
+    void Click(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QPoint at(5, box.ItemToShownIndex(index) * box.ItemHeight() + 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(box.viewport()->mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+            QApplication::sendEvent(box.viewport(), &event);
+        }
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(&box, &event);
+    }
+    std::vector<int> SelectedEntries() const
+    {
+        std::vector<int> result;
+        for (int i = 0; i < box.Items().Count(); ++i)
+            if (box.Selected(i))
+                result.push_back(i);
+        return result;
+    }
+};
+
+TEST_F(MultiSelectListBoxTest, ClicksWithCtrlAndShiftBuildTheSelection)
+{
+    Click(1);
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{1}));
+    Click(3, Qt::ControlModifier);
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(box.GetItemIndex(), 3);
+    Click(1, Qt::ControlModifier); // off again
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{3}));
+    Click(0, Qt::ShiftModifier); // the range from the last plain or Ctrl click
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{0, 1}));
+    Click(1); // a plain click on a selected entry narrows to it on release
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{1}));
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{1, 2, 3}));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{4}));
+
+    // Setting the item index only moves the current entry.
+    box.SetItemIndex(0);
+    EXPECT_EQ(box.GetItemIndex(), 0);
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{4}));
+}
+
+TEST_F(MultiSelectListBoxTest, FilterDropsHiddenEntriesAndRangesTakeOnlyShownOnes)
+{
+    box.SetSelected(1, true);
+    box.SetSelected(3, true);
+    box.SetFilterText(QStringLiteral("pump"));
+    box.SetFilterText(QString());
+    EXPECT_TRUE(SelectedEntries().empty());
+    box.SetFilterText(QStringLiteral("pump"));
+    box.SetSelected(1, true); // no effect on a hidden entry
+    Click(0);
+    Click(4, Qt::ShiftModifier);
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{0, 2, 4}));
+    box.SetFilterText(QString());
+    EXPECT_EQ(SelectedEntries(), (std::vector<int>{0, 2, 4}));
+
+    // Every selected entry is painted in the selection colour.
+    const QImage image = box.viewport()->grab().toImage();
+    for (int row : {0, 2, 4})
+        EXPECT_EQ(image.pixelColor(1, row * box.ItemHeight() + 1), QColor(119, 114, 99)) << row;
+    for (int row : {1, 3})
+        EXPECT_EQ(image.pixelColor(1, row * box.ItemHeight() + 1), QColor(Qt::white)) << row;
+
+    box.Items().Add(QStringLiteral("heater")); // a new complete list starts unselected
+    EXPECT_TRUE(SelectedEntries().empty());
+}
+
 TEST_F(ListBoxTest, HintShowsTheCutOffEndOfAWideEntry)
 {
     const QString text = QStringLiteral("Pressure sensor of the second pump stage"); // 40 characters

@@ -258,6 +258,12 @@ TEST(HostHints, HoverShowsTheControlHintUnlessTheFocusedControlRefuses)
     refuser.allow = false;
     f.Move({10, 10});
     EXPECT_FALSE(ui::HintManager::Showing());
+    // A host told to show no hints shows none.
+    refuser.allow = true;
+    f.host->ShowHint = false;
+    f.Move({100, 10});
+    f.Move({10, 10});
+    EXPECT_FALSE(ui::HintManager::Showing());
 }
 
 TEST(HostModes, PressesTellTheFocusedControlThatModesEnd)

@@ -1,5 +1,7 @@
 #include "views/desktop/FormDesktop.h"
 
+#include "platform/rtl/Rect.h"
+
 #include "views/desktop/DesktopIds.h"
 
 #include "app/core/EventChannels.h"
@@ -47,6 +49,13 @@ QAction* AddItem(QMenu* menu, const char* name, std::int32_t textID)
     item->setObjectName(QLatin1String(name));
     SetTag(item, textID);
     return item;
+}
+
+// A frame's content rectangle (left, top, right, bottom; right and bottom exclusive).
+QRect ContentRect(sys::WParam wParam)
+{
+    const auto& bounds = *reinterpret_cast<const rtl::TRect*>(wParam);
+    return QRect(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
 } // namespace
@@ -323,12 +332,14 @@ sys::LResult TfrmDesktop::WndProc(unsigned message, sys::WParam wParam, sys::LPa
         NotifyMain(App(402), 51, 0);
         return 0;
     case App(520):
-        return FitPanel(reinterpret_cast<QObject*>(lParam), *reinterpret_cast<const QRect*>(wParam)) ? 1 : 0;
+        return wParam && FitPanel(reinterpret_cast<QObject*>(lParam), ContentRect(wParam)) ? 1 : 0;
     case App(521): {
-        const auto& rect = *reinterpret_cast<const QRect*>(wParam);
-        if (width() < rect.right() || height() < rect.bottom())
-            resize(std::max(width(), rect.right()), std::max(height(), rect.bottom()));
-        return FitPanel(reinterpret_cast<QObject*>(lParam), rect) ? 1 : 0;
+        if (!wParam)
+            return 0;
+        const auto& bounds = *reinterpret_cast<const rtl::TRect*>(wParam);
+        if (width() < bounds.Right || height() < bounds.Bottom)
+            resize(std::max(width(), bounds.Right), std::max(height(), bounds.Bottom));
+        return FitPanel(reinterpret_cast<QObject*>(lParam), ContentRect(wParam)) ? 1 : 0;
     }
     case App(524):
         FSelectorMode = false;

@@ -386,7 +386,8 @@ bool TfrmDesktop::CreateViewPanel(TDTViewInfo* view, TVuskFloatPanel* panel, TOb
         layoutMode = true;
     } else if (FPendingFormRecord) {
         form = FPendingFormRecord;
-    } else if (formIDFrame == 0 && (viewID == GraphView || viewID == TableView)) {
+    } else if (formIDFrame == 0 && (viewID == GraphView || viewID == TableView || viewID == ClockView)) {
+        // A clock shows no form: stored on a desktop, it comes back with a record of its own.
         form = ownRecord(0);
     } else if (view->Session) {
         form = view->Session->Tables->Forms->FindByID(formIDFrame);

@@ -132,6 +132,7 @@ void TfrmParSelector::CreateComponents()
     lstScadaGroups->setObjectName(QStringLiteral("lstScadaGroups"));
     lstScadaGroups->setGeometry(8, 48, 185, 121);
     lstScadaGroups->SetItemHeight(15);
+    lstScadaGroups->SetMultiSelect(true);
     lstScadaGroups->OnClick = [this] { lstScadaGroupsClick(); };
     lstScadaGroups->OnStartDrag = [this] { return lstScadaGroupsStartDrag(); };
     lstScadaGroups->OnEndDrag = [this](QObject* target) { SharedEndDrag(target); };
@@ -146,6 +147,7 @@ void TfrmParSelector::CreateComponents()
     lstParameters->setObjectName(QStringLiteral("lstParameters"));
     lstParameters->setGeometry(8, 208, 185, 258);
     lstParameters->SetItemHeight(15);
+    lstParameters->SetMultiSelect(true);
     lstParameters->OnDblClick = [this] { lstParametersDblClick(); };
     lstParameters->OnStartDrag = [this] { return lstParametersStartDrag(); };
     lstParameters->OnEndDrag = [this](QObject* target) { SharedEndDrag(target); };

@@ -29,6 +29,9 @@ public:
     static constexpr std::uint32_t GraphFormID = 502;
     static constexpr std::uint32_t PictureFormID = 503;
     static constexpr std::uint32_t SouthFormID = 504;
+    // A stored desktop with a clock and the table form in its panels.
+    static constexpr std::uint32_t DesktopFormID = 505;
+    static constexpr std::uint32_t DesktopFormNode = 3106;
     static constexpr std::uint32_t NorthFormsFolder = 3100;
     static constexpr std::uint32_t TableFormNode = 3101;
     static constexpr std::uint32_t GraphFormNode = 3102;

@@ -75,6 +75,8 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
     nodes.push_back(NodeRecord(I::TableFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Klimaat kas 1"), I::TableFormID));
     nodes.push_back(NodeRecord(I::GraphFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Temperaturen"), I::GraphFormID));
     nodes.push_back(NodeRecord(3103, I::NorthFormsFolder, FormKind, QStringLiteral("Overzicht kassen"), I::PictureFormID));
+    nodes.push_back(NodeRecord(I::DesktopFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Bedieningsoverzicht"),
+                               I::DesktopFormID));
     nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
     nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
                                QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
@@ -119,20 +121,27 @@ std::vector<TreeNode> GraphsPerForm()
             line(4, 1, 1, 33, 0, 100, 0x808000)};
 }
 
-// The picture's objects, and object 1 of form 99: the server-wide settings with the logo.
+// The picture's objects, the stored desktop's panels (a clock and the table form), and object 1
+// of form 99: the server-wide settings with the logo.
 std::vector<TreeNode> FormObjects()
 {
     auto object = [](std::uint32_t id, std::uint32_t form, std::uint16_t number, const QString& name,
                      const QString& properties) {
         return TreeNode{1, U32(id) + U32(form) + U16(number), {Text(1, name), Text(2, properties)}};
     };
-    const std::uint32_t picture = DemoInstallation::PictureFormID;
+    using I = DemoInstallation;
+    const std::uint32_t picture = I::PictureFormID;
     // Each greenhouse's room temperature (ParID 9 of its terminal's group 1) in a value box.
     const QString value = QStringLiteral("Left=%1,Top=240,Width=96,Height=24,Parameter.CanID=%2,"
                                          "Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,Parameter.ParID=9,"
                                          "Transparent=false,FontSize=11,Align=Center");
     return {object(1, picture, 1, QStringLiteral("Kas 1"), value.arg(132).arg(1)),
             object(2, picture, 1, QStringLiteral("Kas 2"), value.arg(572).arg(2)),
+            object(4, I::DesktopFormID, 200, QStringLiteral("Klok"), QStringLiteral("Left=20,Top=40,Width=150,Height=170")),
+            object(5, I::DesktopFormID, 202, QStringLiteral("Klimaat kas 1"),
+                   QStringLiteral("Left=190,Top=40,Width=560,Height=330,FormIDFrame=%1,NodeID=%2")
+                       .arg(I::TableFormID)
+                       .arg(I::TableFormNode)),
             object(3, 99, 1, QStringLiteral("Settings"),
                    QStringLiteral("Latitude=52.0,Longitude=4.3,LogoBlobID=%1").arg(DemoInstallation::LogoBlobID))};
 }
@@ -171,7 +180,8 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
                                               QStringLiteral("\"SortOrder=1,2,3,4,\"")),
                                    FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen"),
                                               QStringLiteral("BackgroundID=%1").arg(I::BackgroundBlobID)),
-                                   FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis"))});
+                                   FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis")),
+                                   FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht"))});
     tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
     tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);

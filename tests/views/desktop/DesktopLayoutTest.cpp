@@ -2,12 +2,29 @@
 // desktop's answers to events.
 #include "DesktopFixtures.h"
 
+#include "app/core/DesktopViewFrame.h"
 #include "app/core/EventChannels.h"
+#include "client/ParameterDragObject.h"
+#include "controls/VuskSimpleMenu.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
 
 namespace {
+
+// A table frame that hands out the parameters it shows, as the desktop asks when it copies a
+// nameless desktop to the user who logs in.
+class TParameterFrame : public TRecordingFrame, public IDesktopViewFrame {
+public:
+    using TRecordingFrame::TRecordingFrame;
+    std::unique_ptr<TParameterDragObject> ParametersAsDragSource() override
+    {
+        auto carried = std::make_unique<TParameterDragObject>(this);
+        carried->Client = Client;
+        return carried;
+    }
+    static inline TVuskClient* Client = nullptr;
+};
 
 class DesktopLayout : public DesktopFixture {
 protected:
@@ -45,7 +62,8 @@ TEST_F(DesktopLayout, APlaceIsRememberedOnlyWhereTheRuleAllows)
     const Case cases[] = {{50, 20, false}, {0, 20, false}, {0, 27, true}, {130, 90, true}, {120, 90, false}};
     std::int32_t form = 600;
     for (const Case& c : cases) {
-        Open(AddForm(forms, ++form, 0, QStringLiteral("Form %1").arg(form)));
+        ++form;
+        Open(AddForm(forms, form, 0, QStringLiteral("Form %1").arg(form)));
         TVuskFloatPanel* panel = Panels().back();
         panel->move(c.left, c.top);
         desktop->StorePanelLayout(panel->HostedView());
@@ -138,6 +156,45 @@ TEST_F(DesktopLayout, AFormNodeDeletedClosesItsPanel)
     NotifyEvent(static_cast<std::uint32_t>(server->ID), 1, 6, gone->ID);
     ASSERT_EQ(Panels().size(), 1u);
     EXPECT_EQ(Panels().front()->FormIDFrame, 601);
+}
+
+TEST_F(DesktopLayout, AUserLoggingInTakesOverTheNamelessDesktopAndAnotherUserSeesNoneOfIt)
+{
+    CurrentUserSettings.UserName.clear();
+    TParameterFrame::Client = server->Session();
+    RegisterViewerObject(202, {[](QObject* owner) -> QObject* { return new TParameterFrame(owner); }, false});
+    Open(AddForm(forms, 601, 0, QStringLiteral("Noord")));
+    TParameterDragObject dragged(nullptr);
+    dragged.Client = server->Session();
+    desktop->AddViewFromDrag(&dragged, 202, false); // a table of its own, from no form node
+    PumpUntil([&] { return probe.Settled(); }, 3000);
+    ASSERT_EQ(Panels().size(), 2u);
+    Panels()[0]->setGeometry(40, 60, 320, 240);
+    Panels()[1]->setGeometry(400, 80, 300, 200);
+    const std::vector<QRect> places{Panels()[0]->geometry(), Panels()[1]->geometry()};
+    TDTViewInfo* nameless = desktop->Current();
+
+    CurrentUserSettings.UserName = QStringLiteral("piet");
+    NotifyEvent(0, 1, 8, 0);
+    PumpUntil([&] { return probe.Settled(); }, 3000);
+    TDTViewInfo* mine = desktop->Current();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_NE(mine, nameless);
+    EXPECT_EQ(mine->UserName, QStringLiteral("piet"));
+    EXPECT_EQ(desktop->mnuViews->MenuItems().Count(), 1);
+    ASSERT_EQ(Panels().size(), 2u);
+    EXPECT_EQ(Panels()[0]->FormIDFrame, 601);
+    // The own table is made again from the parameters its old frame shows.
+    EXPECT_EQ(FrameOf(Panels()[1])->Count(sys::WM_APP + 537), 1);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        EXPECT_EQ(Panels()[i]->geometry(), places[i]) << i;
+
+    // Another user finds nothing of piet's; piet's current view is marked for his return.
+    CurrentUserSettings.UserName = QStringLiteral("klaas");
+    NotifyEvent(0, 1, 8, 0);
+    EXPECT_EQ(desktop->Current(), nullptr);
+    EXPECT_EQ(desktop->mnuViews->MenuItems().Count(), 0);
+    EXPECT_TRUE(mine->Active);
 }
 
 } // namespace

@@ -69,6 +69,11 @@ TEST_F(DesktopPanels, FittingKeepsTheFloorAndTheClientAndAGraphStaysWide)
     EXPECT_TRUE(desktop->FitPanel(panel->HostedView(), QRect(0, 0, 5000, 5000)));
     const QSize client = desktop->ScrollBox->maximumViewportSize();
     EXPECT_EQ(panel->size(), QSize(client.width() - 1 - panel->x(), client.height() - 1 - panel->y()));
+    // A frame asks through its panel with left, top, right and bottom: the content is 300 x 200.
+    rtl::TRect content{10, 20, 310, 220};
+    SendFormMessage(panel, sys::WM_APP + 520, reinterpret_cast<sys::WParam>(&content),
+                    reinterpret_cast<sys::LParam>(panel->HostedView()));
+    EXPECT_EQ(panel->size(), QSize(304, 230));
 
     Open(AddForm(forms, 502, 1, QStringLiteral("Grafiek")));
     EXPECT_EQ(Panels().back()->MinimumWidth, 480);

@@ -5,6 +5,7 @@
 #include "app/core/EventChannels.h"
 #include "client/ParameterDragObject.h"
 #include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
@@ -17,10 +18,23 @@
 #include "views/desktop/FrameConfigParSelector.h"
 #include "views/desktop/SelectorListBox.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 
 namespace {
+
+// A press and release on a shown row of a selector list, with the modifiers held.
+void ClickRow(TSelectorListBox* list, int index, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at(5, list->ItemToShownIndex(index) * list->ItemHeight() + 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, modifiers);
+        QApplication::sendEvent(list->viewport(), &event);
+    }
+}
 
 // A group's definition parameters, in definition record order.
 class TFakeParameters : public IParameterList {
@@ -164,18 +178,36 @@ TEST_F(ParSelector, DragsCarryTheSelectionAndHoldTheirGroups)
     Bind();
     ASSERT_TRUE(selector->SelectScadaGroup(11));
     EXPECT_EQ(selector->lstParametersStartDrag(), nullptr); // no current parameter row
-    selector->lstParameters->SetItemIndex(1);
+    selector->show();
+    // The operator picks two rows: a click and a Ctrl+click.
+    ClickRow(selector->lstParameters, 2, Qt::NoModifier);
+    ClickRow(selector->lstParameters, 0, Qt::ControlModifier);
     std::unique_ptr<sys::TDragObject> dragged(selector->lstParametersStartDrag());
     TParameterDragObject* parameters = AsParameterDragObject(dragged.get());
     ASSERT_NE(parameters, nullptr);
     EXPECT_EQ(parameters->Client, session.get());
-    ASSERT_EQ(parameters->Parameters.Count(), 1);
-    EXPECT_EQ(parameters->Parameters.GetItem(0).Group.get(), climate);
-    EXPECT_EQ(parameters->Parameters.GetItem(0).Parameter, this->parameters.items[1].get());
-    EXPECT_EQ(parameters->Parameters.GetItem(0).Order, 0);
-    EXPECT_TRUE(parameters->Parameters.GetItem(0).GroupListed());
+    ASSERT_EQ(parameters->Parameters.Count(), 2);
+    for (int entry = 0; entry < 2; ++entry) {
+        EXPECT_EQ(parameters->Parameters.GetItem(entry).Group.get(), climate);
+        EXPECT_EQ(parameters->Parameters.GetItem(entry).Order, entry);
+        EXPECT_TRUE(parameters->Parameters.GetItem(entry).GroupListed());
+    }
+    // In row order, not in the order of the clicks.
+    EXPECT_EQ(parameters->Parameters.GetItem(0).Parameter, selector->lstParameters->Items().Objects(0));
+    EXPECT_EQ(parameters->Parameters.GetItem(1).Parameter, selector->lstParameters->Items().Objects(2));
     selector->SharedEndDrag(nullptr);
     EXPECT_EQ(selector->DragObject(), nullptr);
+
+    // Groups need only selected rows.
+    const int groupRows = selector->lstScadaGroups->Items().Count();
+    ASSERT_GE(groupRows, 2);
+    ClickRow(selector->lstScadaGroups, 0, Qt::NoModifier);
+    ClickRow(selector->lstScadaGroups, groupRows - 1, Qt::ShiftModifier);
+    std::unique_ptr<sys::TDragObject> groupDrag(selector->lstScadaGroupsStartDrag());
+    auto* carried = dynamic_cast<TScadaGroupDragObject*>(groupDrag.get());
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(static_cast<int>(carried->Groups.size()), groupRows);
+    selector->SharedEndDrag(nullptr);
 
     // A group the session drops while the drag holds it lives on, but no longer counts as listed.
     groups->Remove(static_cast<rtl::TObject*>(climate));

@@ -2,6 +2,7 @@
 // kept per workstation, and a temporary desktop saved as a stored one.
 #include "DesktopFixtures.h"
 
+#include "app/core/EventChannels.h"
 #include "client/ParameterDragObject.h"
 #include "client/ScadaClientParameters.h"
 #include "app/explorer/ExplorerSearches.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr std::int32_t TableForm = 501;
 constexpr std::int32_t DesktopForm = 502;
 constexpr std::int32_t GraphForm = 503;
+constexpr std::int32_t ClockDesktopForm = 504;
 
 class StoredDesktop : public ContentFixture {
 protected:
@@ -25,20 +27,23 @@ protected:
         host = std::make_unique<TDesktopTestHost>();
         tables.SetRecords(fake::FormsTable, {fake::FormsRecord(TableForm, 0, QStringLiteral("Tabel")),
                                              fake::FormsRecord(DesktopForm, 6, QStringLiteral("Overzicht")),
-                                             fake::FormsRecord(GraphForm, 1, QStringLiteral("Grafiek"))});
+                                             fake::FormsRecord(GraphForm, 1, QStringLiteral("Grafiek")),
+                                             fake::FormsRecord(ClockDesktopForm, 6, QStringLiteral("Klok"))});
         tables.SetRecords(
             fake::ObjectsPerFormTable,
             {fake::ObjectsRecord(7001, DesktopForm, 202, "Left=300,Top=200,Width=420,Height=260,FormIDFrame=501,NodeID=2003"),
-             fake::ObjectsRecord(7002, DesktopForm, 201, "Left=20,Top=60,Width=500,Height=300,FormIDFrame=503,NodeID=2004")},
+             fake::ObjectsRecord(7002, DesktopForm, 201, "Left=20,Top=60,Width=500,Height=300,FormIDFrame=503,NodeID=2004"),
+             fake::ObjectsRecord(7003, ClockDesktopForm, 200, "Left=30,Top=50,Width=150,Height=170")},
             fake::PickObjectsOfForm);
         ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")}, {NodesRecord(2001, 100, 10, "Overzicht", {}, DesktopForm),
                                                           NodesRecord(2003, 100, 10, "Tabel", {}, TableForm),
-                                                          NodesRecord(2004, 100, 10, "Grafiek", {}, GraphForm)},
+                                                          NodesRecord(2004, 100, 10, "Grafiek", {}, GraphForm),
+                                                          NodesRecord(2005, 100, 10, "Klok", {}, ClockDesktopForm)},
                             {{4, "Kas 4"}}));
         // The fake server keeps no parameter values: the session counts them as received.
         session->ParametersClient->ValuesReceived = true;
         bench = std::make_unique<TDesktopTestBench>(tree.get());
-        ASSERT_TRUE(PumpUntil([&] { return FormNode(2001) && FormNode(2003) && FormNode(2004); }, 4000));
+        ASSERT_TRUE(PumpUntil([&] { return FormNode(2001) && FormNode(2003) && FormNode(2004) && FormNode(2005); }, 4000));
         mainWindow->MainForm()->show();
     }
     void TearDown() override
@@ -185,6 +190,48 @@ TEST_F(StoredDesktop, ARefusedSaveStoresNothingAndKeepsTheTemporaryDesktop)
     EXPECT_EQ(desktop->Current()->FormRecord, nullptr);
     EXPECT_TRUE(desktop->Current()->Objects->Local);
     EXPECT_EQ(probe.Panels().size(), 1u);
+}
+
+TEST_F(StoredDesktop, RightsChangesFollowTheDesktopNodeAndKeepTemporaryPanelsInLayout)
+{
+    Open(2001, 2);
+    const std::vector<TVuskFloatPanel*> panels = probe.Panels();
+    ASSERT_EQ(panels.size(), 2u);
+    TVuskFloatPanel* own = panels[1];
+    own->Temporary = true;
+    own->SetEditMode(false);
+    // A server before node rights lets every user from level 20 write; without a login the
+    // session counts as level 50.
+    session->ServerInfo.ProtocolVersion = 140;
+    NotifyEvent(0, 1, 2, 0);
+    for (TVuskFloatPanel* panel : panels)
+        EXPECT_TRUE(panel->Editable);
+    EXPECT_TRUE(own->EditMode());
+
+    session->ServerInfo.ProtocolVersion = 146; // node rights again, and no user to hold them
+    own->SetEditMode(false);
+    NotifyEvent(0, 1, 2, 0);
+    for (TVuskFloatPanel* panel : panels)
+        EXPECT_FALSE(panel->Editable);
+    EXPECT_TRUE(own->EditMode());
+    EXPECT_FALSE(panels[0]->EditMode());
+
+    own->FormIDFrame = 0; // a panel that shows no form stays editable
+    NotifyEvent(0, 1, 2, 0);
+    EXPECT_TRUE(own->Editable);
+}
+
+TEST_F(StoredDesktop, AStoredClockComesBackWithoutAFormOfItsOwn)
+{
+    Open(2005, 1);
+    const std::vector<TVuskFloatPanel*> panels = probe.Panels();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(RecordOf(panels[0]), 7003);
+    EXPECT_EQ(panels[0]->FormIDFrame, 0);
+    auto* clock = dynamic_cast<TRecordingFrame*>(panels[0]->HostedView());
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->record.FormID, 0);
+    EXPECT_NE(clock->record.FormRecord, nullptr);
 }
 
 } // namespace
