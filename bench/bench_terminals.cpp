@@ -2,6 +2,7 @@
 // terminal list) and the explorer (one node per terminal), loading it again unchanged, and the
 // work the status bar repeats every second with such a list (the alarm indicator's walk).
 #include "ExplorerBenchMain.h"
+#include "ShownServerNode.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/ServerContent.h"
@@ -50,15 +51,7 @@ class TTerminalSetup {
 public:
     TTerminalSetup()
     {
-        tree.resize(300, 600);
-        TKindSet kinds;
-        for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21, 50, 51})
-            kinds.set(static_cast<std::size_t>(kind));
-        tree.SetVisibleKinds(kinds);
-        server = new TNodeServer(tree.Root());
-        server->TBaseNode::SetID(0x10001);
-        tree.AddNode(tree.GetTopLevelNodes(), server);
-        tree.show();
+        server = AddShownServerNode(tree);
         session = server->Session();
         session->ServerInfo.ProtocolVersion = 146;
         user.UserID = 12;
