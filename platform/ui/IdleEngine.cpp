@@ -21,7 +21,7 @@ void RunActionClients()
 {
     auto clients = actionClients; // an update may add or remove clients
     for (const auto& entry : clients) {
-        const void* client = entry.first; // a plain variable: clang before 16 cannot capture a binding
+        const void* client = entry.first;
         const bool stillThere = std::any_of(actionClients.begin(), actionClients.end(),
                                             [client](const auto& other) { return other.first == client; });
         if (!stillThere)
