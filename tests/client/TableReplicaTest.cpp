@@ -191,6 +191,7 @@ TEST_F(TableReplica, UnreadableContentIsToldOnceAndAskedForAgainAFewTimes)
 {
     Open(146);
     TValueTable& l = Loaded();
+    server.Ignore('t', 4); // what is asked again goes unanswered: only the test delivers
     const std::size_t subscriptions = server.ReceivedWith('t', 4).size();
     Frame unreadable = FakeTables::Content(0, TestTable, 0, 0, {ValueNode(5, 50)});
     unreadable.stream.chop(1);
