@@ -1,4 +1,5 @@
 #include "app/core/MessageDialogs.h"
+#include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
 #include "client/CalibrationToolImpl.h"
@@ -8,6 +9,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "views/editor/ParsValueEditorInstall.h"
+#include "views/synoptic/FrameVisual.h"
 #include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/ui/DesktopFileServices.h"
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
     sys::SetErrorMessageHandler(&ShowErrorBox);
     ui::InstallDesktopFileServices();
+    SetVuskPrinter(std::make_unique<TVuskPrinter>());
     RegisterCalibrationToolImpl();
     RegisterConventionalImpls();
     RegisterDidevoruImpl();
@@ -32,6 +35,7 @@ int main(int argc, char** argv)
     RegisterDesktopView();
     RegisterParSelectorView();
     RegisterTableView();
+    RegisterSynopticView();
     InstallParsValueEditor();
     RegisterAlarmViews();
     TViewerStartOptions options;

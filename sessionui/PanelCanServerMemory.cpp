@@ -110,7 +110,7 @@ void TPanelCanServer::BuildExportPage()
         upDown->setValue(position);
         upDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         upDown->setFixedWidth(18);
-        connect(upDown, &QSpinBox::valueChanged, edit, [edit](int value) { edit->setText(QString::number(value)); });
+        connect(upDown, &QSpinBox::valueChanged, edit, [target = edit](int value) { target->setText(QString::number(value)); });
     }
     chkEmptyOnlyUsed = Tagged(new QCheckBox(tabExport), 1619);
     chkEmptyOnlyUsed->setChecked(true);

@@ -38,6 +38,7 @@ public:
 
     bool Started() const { return started; }
     QWidget* SourceWidget() const { return source; }
+    TDragObject* Object() const { return dragObject.get(); }
 
     void Cancel()
     {
@@ -186,6 +187,11 @@ bool DragManager::Dragging()
 QWidget* DragManager::Source()
 {
     return current ? current->SourceWidget() : nullptr;
+}
+
+TDragObject* DragManager::Object()
+{
+    return current ? current->Object() : nullptr;
 }
 
 } // namespace ui

@@ -36,6 +36,8 @@ public:
     static void CancelDrag();
     static bool Dragging();   // started, not only pending
     static QWidget* Source(); // during a pending or running drag
+    // What the running drag carries; null before it starts and after it ends.
+    static TDragObject* Object();
 };
 
 } // namespace ui

@@ -1,5 +1,12 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "ContentFixtures.h"
+#include "app/core/AlarmConfigMenuHook.h"
+#include "apps/alarms/AlarmInfoList.h"
+#include "apps/alarms/FormAlarms.h"
+#include "apps/alarms/FrameAlarms.h"
+#include "client/AlarmsListEx.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
 
 #include "app/explorer/ExplorerSearches.h"
@@ -21,6 +28,7 @@
 #include "client/ImplScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
+#include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/ModalWait.h"
 #include "platform/sys/TestClock.h"
@@ -28,6 +36,10 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
+#include "gfx/BrakvelUIHost.h"
+#include "views/synoptic/FrameVisual.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuParameter.h"
 #include "views/table/FrameViewTable2.h"
 #include "controls/GridVariants.h"
 
@@ -52,20 +64,25 @@ using fake::DemoInstallation;
 constexpr std::int32_t DesktopViewID = 103;
 
 constexpr std::int32_t TableViewID = 202;
+constexpr std::int32_t SynopticViewID = 204;
 // The demo installation: two sites with their forms and terminals, users that must log in.
 class OperatorRoad : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // The program's own desktop and table view, as its start registers them.
-        for (std::int32_t id : {DesktopViewID, TableViewID}) {
+        // The program's own desktop, table and picture views and alarm screens, as its start
+        // registers them.
+        for (std::int32_t id :
+             {DesktopViewID, TableViewID, SynopticViewID, TfrmAlarms::ViewID, TFrameAlarms::FrameViewID}) {
             TViewerObjectDef* entry = FindViewerObjectDef(id);
             ASSERT_NE(entry, nullptr);
             standIns.emplace_back(id, entry->ViewClass);
         }
         RegisterDesktopView();
         RegisterTableView();
+        RegisterSynopticView();
+        RegisterAlarmViews();
         SetServerContentBuilder(&builder);
         plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
     }
@@ -75,6 +92,7 @@ protected:
         form.reset();
         clock.reset();
         SetServerContentBuilder(nullptr);
+        SetAlarmConfigMenuHook({});
         FreeLoginPanel();
         for (auto& [id, viewClass] : standIns)
             if (TViewerObjectDef* entry = FindViewerObjectDef(id))
@@ -113,6 +131,20 @@ protected:
                window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+    // Unfolds the explorer down to a node of the server's content.
+    static void ExpandTo(TNodeServer* server, std::uint32_t nodeID)
+    {
+        auto* target = FindNodeByData<TNodeNodeBase>(server, nodeID);
+        ASSERT_NE(target, nullptr) << nodeID;
+        std::vector<TBaseNode*> path;
+        for (TBaseNode* step = target; step && step != server->Parent; step = step->Parent)
+            path.insert(path.begin(), step);
+        for (TBaseNode* step : path) {
+            ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
+            step->GetTreeNode()->setExpanded(true);
+            PumpFor(20);
+        }
+    }
 
     // What the operator does with the login band when it asks.
     using TBandAnswer = std::function<void(TLoginPanel& panel)>;
@@ -340,6 +372,39 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     plant.Plant().Write(*kas, 1, 4321);
     ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
 
+    // The operator clicks the temperature of the first group and presses Enter: the value
+    // editor opens on that parameter.
+    {
+        QString editorTitle;
+        int editors = 0;
+        const TDialogRunner previousRunner = SetDialogRunner([&](QDialog& dialog) {
+            ++editors;
+            editorTitle = dialog.windowTitle();
+            return 2;
+        });
+        QWidget* host = table->UIHost();
+        const rtl::TRect cell = grid->CellRect(3, 3);
+        const QPointF at(cell.Left + 10, cell.Top + 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, host->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(host, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(host, &release);
+        EXPECT_EQ(grid->Col, 3);
+        EXPECT_EQ(grid->Row, 3);
+        QKeyEvent enterDown(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(host, &enterDown);
+        QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(host, &enterUp);
+        SetDialogRunner(previousRunner);
+        EXPECT_EQ(editors, 1);
+        TImplScadaGroupItem* kas1 = session->ParametersClient->GetTerminalGroups(1)->FindGroup(1);
+        const TDefParameter* temperature = kas1->GetDefParameter(14);
+        EXPECT_TRUE(editorTitle.endsWith(const_cast<TDefParameter*>(temperature)->GetCaption()))
+            << editorTitle.toStdString();
+    }
+
 
     // The lock countdown runs out on the test's clock.
     clock = std::make_unique<sys::TestClock>(1000);
@@ -443,6 +508,53 @@ TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
     EXPECT_TRUE(drawn);
 }
 
+TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_NE(session, nullptr);
+    // The operator starts once the installation has loaded (terminals, devices, values).
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    const auto click = [](QWidget* target, const QPoint& at) {
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    };
+    const auto centre = [](const rtl::TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+    click(form->mnuBar, centre(form->mnuBar->Items().GetItem(1)->ItemRect()));
+    TfrmAlarms* screen = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((screen = dynamic_cast<TfrmAlarms*>(window->widget())))
+                return screen->CurrentServer != nullptr;
+        return false;
+    }, 5000));
+    EXPECT_EQ(screen->AlarmList->Client(), session);
+
+    // "Historie": the server's stored alarms, 50 at a time.
+    click(screen->mnuAlarms, centre(screen->mnuAlarms->Items().GetItem(2)->ItemRect()));
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory && screen->HistoryRows->Count() > 0; },
+                          5000));
+    TAlarmsListEx* history = screen->CurrentServer->HistoryList;
+    EXPECT_EQ(history->Count(), 50);
+    EXPECT_TRUE(screen->RangeText().startsWith(QStringLiteral("Alarmen 1 tot 50 van ")));
+    EXPECT_TRUE(screen->grdHistory->isVisible());
+    PumpFor(600); // the tabs slide in
+    Grab("alarm-history");
+    const rtl::TRect next = screen->PagingButtonRect(4);
+    click(screen->boxInfo, centre(next));
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory && history->FirstNumber == 51 &&
+                                       !history->AwaitingContent; }, 5000));
+    EXPECT_TRUE(screen->RangeText().startsWith(QStringLiteral("Alarmen 51 tot 100 van ")));
+    QString number;
+    screen->grdHistoryGetBoundText(screen->grdHistory, screen->grdHistory->FindColumnById(0),
+                                   screen->HistoryRows->GetRow(0), number);
+    EXPECT_EQ(number.toInt(), 51 + screen->HistoryRows->GetRow(0)->SourceIndex);
+    Grab("alarm-history-next");
+}
+
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
 {
     LoggedInWindow();
@@ -503,7 +615,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
 TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogsInAgain)
 {
     TVuskClient* session = LoggedInWindow();
-    session->ParametersClient->ValuesReceived = true; // values of the whole plant may still be on their way
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 5000));
 
     // The user label's menu offers the lock and the log-off to the operator of the band.
@@ -542,6 +654,74 @@ TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogs
     form->lblUsernameClick();
     form->PopupMenuLogin->hide();
     EXPECT_TRUE(form->mnuLock->isEnabled());
+}
+
+TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveValues)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded &&
+               session->ParametersClient->ValuesReceived;
+    }, 5000));
+    TNodeServer* server = TopServer();
+    ASSERT_NE(server, nullptr);
+    const fake::DemoPlant::Group* kas = plant.Plant().FindGroup(1, 1);
+    ASSERT_NE(kas, nullptr);
+    plant.Plant().Write(*kas, 9, 17.5);
+    ExpandTo(server, DemoInstallation::NorthFormsFolder);
+    PumpFor(50);
+
+    // A double click on "Overzicht kassen" under "Kassen noord" opens the picture on a desktop.
+    auto* pictureNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(server, 3103));
+    ASSERT_NE(pictureNode, nullptr);
+    ASSERT_NE(pictureNode->FormRecord, nullptr);
+    QTreeWidgetItem* item = pictureNode->GetTreeNode();
+    TVuskTreeView* tree = form->ExplorerTree();
+    tree->scrollToItem(item);
+    const QRect at = tree->visualItemRect(item);
+    ASSERT_TRUE(at.isValid());
+    QWidget* viewport = tree->viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, QPointF(at.center()), viewport->mapToGlobal(QPointF(at.center())), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    TfrmDesktop* desktop = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QWidget* child : form->MdiChildren())
+            desktop = desktop ? desktop : dynamic_cast<TfrmDesktop*>(child);
+        return desktop && desktop->Current() && !desktop->Current()->Panels->empty();
+    }, 5000));
+    TVuskFloatPanel* panel = desktop->Current()->Panels->front();
+    // The frame says when its layout is shown: the panel stops its busy animation.
+    ASSERT_TRUE(PumpUntil([&] { return !panel->Busy(); }, 5000));
+    TFrameVisual* picture = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        picture = panel->findChild<TFrameVisual*>();
+        return picture && picture->BackgroundShown && picture->isVisible();
+    }, 5000));
+    EXPECT_EQ(picture->Background->GetWidth(), 800);
+    auto* value = dynamic_cast<TVisuParameter*>(picture->FindControl(1));
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return value->ShownText().contains(QStringLiteral("17.5")); }, 5000))
+        << value->ShownText().toStdString();
+    EXPECT_TRUE(value->ShownText().endsWith(QStringLiteral("°C")));
+    PumpFor(300);
+    const QImage first = Grab("picture-form");
+    EXPECT_TRUE(Shows(first, picture->UIHost));
+
+    // A value the plant pushes shows in its box.
+    plant.Plant().Write(*kas, 9, 24.5);
+    ASSERT_TRUE(PumpUntil([&] { return value->ShownText().contains(QStringLiteral("24.5")); }, 5000))
+        << value->ShownText().toStdString();
+    PumpFor(100);
+    EXPECT_NE(Grab("picture-form-pushed"), first);
+
+    // Closing the window closes the picture before its session goes.
+    form->close();
+    EXPECT_TRUE(this->server.WaitForLinkClosed());
 }
 
 // Run in a child process of its own: a wait that outlives the window would keep the process alive.

@@ -7,5 +7,7 @@ namespace fake {
 // images/: the plant's logo and the background of its synoptic picture.
 QByteArray DemoLogo();
 QByteArray DemoBackground();
+// A small placeable Windows metafile: a header and the end record, nothing drawn.
+QByteArray DemoMetafile();
 
 } // namespace fake

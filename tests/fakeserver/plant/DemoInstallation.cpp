@@ -348,9 +348,10 @@ QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
                 continue;
             std::uint8_t record[30] = {};
             PutU32(record, g.id);
+            PutU32(record + 4, g.parent);
             PutU32(record + 8, g.offset);
             PutU32(record + 12, g.definition);
-            record[28] = 0;
+            record[28] = g.kind;
             TKPTNode* group = node->AddData(10, record, sizeof record);
             group->AddString(1, g.label);
             group->AddString(2, g.label);
@@ -621,7 +622,10 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
     if (f.payload.size() != 26)
         return;
     const std::uint32_t id = WordAt(f.payload, 10);
-    const QByteArray content = id == LogoBlobID ? DemoLogo() : id == BackgroundBlobID ? DemoBackground() : QByteArray();
+    const QByteArray content = id == LogoBlobID         ? DemoLogo()
+                               : id == BackgroundBlobID ? DemoBackground()
+                               : id == MetafileBlobID   ? DemoMetafile()
+                                                        : QByteArray();
     if (content.isEmpty()) {
         s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
         return;

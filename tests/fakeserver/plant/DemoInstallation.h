@@ -18,8 +18,8 @@ namespace fake {
 // `PushIntervalMs`), stores parameter writes of users with the level for them and echoes them
 // as changed values. It keeps the current alarms (raised and cleared every `AlarmIntervalMs`,
 // acknowledged and reset on request) and pages of alarm history, answers logged-data requests
-// with samples computed from the time stamps, and serves two blobs drawn for it: the logo and
-// the synoptic picture's background. Protocol 146 unless told; 141 and 140 greet, answer the
+// with samples computed from the time stamps, and serves the blobs drawn for it: the logo, the
+// synoptic picture's background and a metafile. Protocol 146 unless told; 141 and 140 greet, answer the
 // hello and list the terminals as those servers do.
 class DemoInstallation {
 public:
@@ -34,6 +34,8 @@ public:
     static constexpr std::uint32_t SouthFormsFolder = 3200;
     static constexpr std::uint32_t LogoBlobID = 1;
     static constexpr std::uint32_t BackgroundBlobID = 2;
+    // A picture kept as a metafile, which the viewer cannot show.
+    static constexpr std::uint32_t MetafileBlobID = 3;
     static inline const QByteArray ServerBlob{"demo-installation"};
 
     explicit DemoInstallation(FakeServer& server, std::uint16_t protocol = DefaultProtocol);

@@ -127,8 +127,12 @@ std::vector<TreeNode> FormObjects()
         return TreeNode{1, U32(id) + U32(form) + U16(number), {Text(1, name), Text(2, properties)}};
     };
     const std::uint32_t picture = DemoInstallation::PictureFormID;
-    return {object(1, picture, 1, QStringLiteral("Kas 1"), QStringLiteral("Left=120,Top=240,Terminal=1,Group=1,Par=9")),
-            object(2, picture, 2, QStringLiteral("Kas 2"), QStringLiteral("Left=560,Top=240,Terminal=2,Group=1,Par=9")),
+    // Each greenhouse's room temperature (ParID 9 of its terminal's group 1) in a value box.
+    const QString value = QStringLiteral("Left=%1,Top=240,Width=96,Height=24,Parameter.CanID=%2,"
+                                         "Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,Parameter.ParID=9,"
+                                         "Transparent=false,FontSize=11,Align=Center");
+    return {object(1, picture, 1, QStringLiteral("Kas 1"), value.arg(132).arg(1)),
+            object(2, picture, 1, QStringLiteral("Kas 2"), value.arg(572).arg(2)),
             object(3, 99, 1, QStringLiteral("Settings"),
                    QStringLiteral("Latitude=52.0,Longitude=4.3,LogoBlobID=%1").arg(DemoInstallation::LogoBlobID))};
 }

@@ -1,0 +1,165 @@
+#pragma once
+#include "tests/views/table/TableFixtures.h"
+
+#include "app/core/MessageDialogs.h"
+#include "client/ObjectsPerFormExList.h"
+#include "gfx/BrakvelUIHost.h"
+#include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/FrameVisual.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuParameter.h"
+#include "views/synoptic/VisualViewInfoItem.h"
+
+#include <QPainter>
+
+// The host hears that the first layout is shown.
+inline constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
+
+// Whether a picture holds a colour near `wanted` at a point.
+inline bool NearColor(const QImage& image, QPoint at, QColor wanted, int tolerance = 12)
+{
+    const QColor c = image.pixelColor(at);
+    return std::abs(c.red() - wanted.red()) <= tolerance && std::abs(c.green() - wanted.green()) <= tolerance &&
+           std::abs(c.blue() - wanted.blue()) <= tolerance;
+}
+
+// A plain PNG-decoded image in one colour, as a blob object holds it.
+inline void FillBlob(TRemoteGdiImageObject& blob, int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(colour);
+    blob.Image = image;
+}
+
+// A form record the test holds one reference to, as the server's list would.
+struct TReleaseItem {
+    void operator()(TBaseListItem* item) const { item->Release(); }
+};
+using TFormRef = std::unique_ptr<TFormsRecord, TReleaseItem>;
+inline TFormRef NewForm(std::int32_t id, const QString& keys)
+{
+    auto* form = new TFormsRecord;
+    form->AddRef();
+    form->ID = id;
+    form->SetFormType(4);
+    form->SetPropertiesText(keys);
+    return TFormRef(form);
+}
+
+// Controls, the reader and a frame on a session that never connects: layouts come from a local
+// object list the test fills.
+class SynopticOffline : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        CreateSharedFonts();
+        session = std::make_unique<TVuskClient>();
+        session->SetServerID(7);
+    }
+    void TearDown() override
+    {
+        delete frame;
+        hosts.clear();
+        form.reset();
+        session.reset();
+        FreeSharedFonts();
+        ServerFixture::TearDown();
+    }
+
+    // A frame given a stored form with these keys; its object list is local.
+    void OpenForm(const QString& keys, std::int32_t formID = 42)
+    {
+        form = NewForm(formID, keys);
+        frame = new TFrameVisual(&panel);
+        TViewOpenRecord record;
+        record.Session = session.get();
+        record.FormRecord = form.get();
+        SendFormMessage(frame, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+        ASSERT_NE(frame->ViewInfo(), nullptr);
+        frame->ViewInfo()->Objects->SetLocal(true);
+    }
+    TObjectsPerFormExList& Objects() const { return *frame->ViewInfo()->Objects; }
+    // Adds an object record of that type; returns its id.
+    std::int32_t AddObject(std::uint16_t type, const QString& lines)
+    {
+        auto* record = new TObjectPerFormRecord;
+        record->FormID = static_cast<std::uint32_t>(form->ID);
+        record->ObjectNo = type;
+        record->SetPropertiesText(lines);
+        return Objects().AddRecord(record);
+    }
+    // The control tree under a host of its own, painted and grabbed.
+    QImage Render(BrakvelControls::TBrakvelControl* root, QSize size, const char* name)
+    {
+        auto host = std::make_unique<BrakvelControls::TBrakvelUIHost>(nullptr, root);
+        host->resize(size);
+        host->show();
+        host->Repaint();
+        const QImage image = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        SavePicture(image, name);
+        hosts.push_back(std::move(host));
+        return image;
+    }
+
+    std::unique_ptr<TVuskClient> session;
+    TFormRef form;
+    TRecordingPanel panel;
+    TFrameVisual* frame = nullptr;
+    std::vector<std::unique_ptr<BrakvelControls::TBrakvelUIHost>> hosts;
+};
+
+// The demo installation's picture form in a frame on the operator's live session.
+class SynopticView : public TableFixture {
+protected:
+    void SetUp() override
+    {
+        TableFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        visual = new TFrameVisual(&panel);
+    }
+    void TearDown() override
+    {
+        delete visual;
+        TableFixture::TearDown();
+    }
+
+    // Hands the frame a form record and waits until it says its layout is shown.
+    void Open(TFormsRecord* form)
+    {
+        TViewOpenRecord record;
+        record.Session = session.get();
+        record.FormRecord = form;
+        SendFormMessage(visual, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+        ASSERT_TRUE(PumpUntil([&] { return panel.Count(WM_VIEW_HAS_CONTENT) == 1; }, 5000))
+            << panel.Count(WM_VIEW_HAS_CONTENT) << " loaded " << visual->ViewInfo()->Objects->Loaded << " active "
+            << visual->ViewInfo()->Objects->Active << " objects " << visual->ViewInfo()->Objects->Count();
+    }
+    TFormsRecord* PictureForm() const
+    {
+        return static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::PictureFormID));
+    }
+    // A form of this session that the server does not list, with these keys and no objects.
+    TFormsRecord* LocalForm(const QString& keys)
+    {
+        localForms.push_back(NewForm(900 + static_cast<std::int32_t>(localForms.size()), keys));
+        return localForms.back().get();
+    }
+    TVisuParameter* Value(std::int32_t objectID) const
+    {
+        return dynamic_cast<TVisuParameter*>(visual->FindControl(objectID));
+    }
+    QImage Grab(const char* name)
+    {
+        panel.show();
+        visual->setGeometry(0, 0, 820, 520);
+        visual->UIHost->Repaint();
+        const QImage image = visual->UIHost->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        SavePicture(image, name);
+        return image;
+    }
+
+    TFrameVisual* visual = nullptr;
+    std::vector<TFormRef> localForms;
+};

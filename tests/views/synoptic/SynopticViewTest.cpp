@@ -1,0 +1,287 @@
+// The synoptic view on the demo installation: the picture form with its background and live
+// values, the form keys that size the background, the value editor, and what repaints.
+#include "SynopticFixtures.h"
+
+#include "app/core/PopupMessages.h"
+#include "localdb/DefParameter.h"
+#include "platform/rtl/StringList.h"
+
+#include <QDialog>
+#include <QPaintEvent>
+
+namespace {
+
+constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
+constexpr std::uint32_t RoomTemperature = 9;
+
+QRect HostRect(TVisuBase* control)
+{
+    rtl::TRect r;
+    BrakvelControls::TBrakvelControl::GetHostRect(control, r);
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+// Collects the areas a widget paints.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+TEST_F(SynopticView, ThePictureFormShowsItsBackgroundAndLiveValuesWithTheirUnits)
+{
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+    EXPECT_EQ(panel.Count(WM_VIEW_HAS_CONTENT), 1);
+    // The form has no size keys: the background takes the picture's own size, and the host is
+    // asked to fit it.
+    EXPECT_EQ(visual->Background->GetWidth(), 800);
+    EXPECT_EQ(visual->Background->GetHeight(), 500);
+    ASSERT_GE(panel.Count(WM_CONTENT_RECT), 1);
+    EXPECT_EQ(panel.rects.back().Width(), 802);
+    EXPECT_EQ(panel.rects.back().Height(), 512);
+
+    for (std::int32_t id : {1, 2}) {
+        TVisuParameter* value = Value(id);
+        ASSERT_NE(value, nullptr) << id;
+        EXPECT_TRUE(value->Binding().Resolved) << id;
+        EXPECT_TRUE(value->ShownText().endsWith(QStringLiteral("°C"))) << value->ShownText().toStdString();
+        EXPECT_EQ(value->GetWidth(), 96);
+        EXPECT_EQ(value->GetTerminalID(), id);
+        // The tooltip names the group and the parameter.
+        EXPECT_TRUE(value->GetHint().startsWith(value->GetScadaName() + QStringLiteral(" - "))) << id;
+        EXPECT_FALSE(value->GetParName().isEmpty());
+    }
+    EXPECT_EQ(Value(1)->GetLeft(), 132);
+    EXPECT_EQ(Value(1)->GetTerminalName().isEmpty(), false);
+
+    const QImage picture = Grab("synoptic-picture-form");
+    const QPoint origin(visual->Background->GetAbsoluteRect().Left, visual->Background->GetAbsoluteRect().Top);
+    // The sky of the drawing, the greenhouse's white wall, and the value box with dark text.
+    EXPECT_TRUE(NearColor(picture, origin + QPoint(20, 20), QColor(0xee, 0xf3, 0xf6)));
+    EXPECT_TRUE(NearColor(picture, origin + QPoint(100, 350), Qt::white));
+    const QRect box(origin + QPoint(132, 240), QSize(96, 24));
+    int dark = 0;
+    for (int x = box.left() + 2; x < box.right() - 2; ++x)
+        for (int y = box.top() + 2; y < box.bottom() - 2; ++y)
+            dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 20);
+}
+
+TEST_F(SynopticView, APushedValueRepaintsItsOwnControlOnly)
+{
+    const fake::DemoPlant::Group* kas1 = plant.Plant().FindGroup(1, 1);
+    const fake::DemoPlant::Group* kas2 = plant.Plant().FindGroup(2, 1);
+    ASSERT_TRUE(kas1 && kas2);
+    plant.Plant().Write(*kas1, RoomTemperature, 18.25);
+    plant.Plant().Write(*kas2, RoomTemperature, 19.25);
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] {
+        return visual->BackgroundShown && Value(1) && Value(1)->ShownText().contains(QStringLiteral("18")) &&
+               Value(2)->ShownText().contains(QStringLiteral("19"));
+    }, 5000));
+    // A transparent control asks for the picture under it, not for the whole picture.
+    for (bool transparent : {false, true}) {
+        Value(1)->SetTransparent(transparent);
+        Grab(transparent ? "synoptic-before-transparent" : "synoptic-before");
+        PumpFor(100);
+        TPaintWatch watch(visual->UIHost);
+        const QString before = Value(1)->ShownText();
+        plant.Plant().Write(*kas1, RoomTemperature, transparent ? 23.75 : 21.5);
+        ASSERT_TRUE(PumpUntil([&] { return Value(1)->ShownText() != before; }, 5000));
+        PumpFor(50);
+        const QRect first = HostRect(Value(1));
+        const QRect second = HostRect(Value(2));
+        EXPECT_TRUE(watch.painted.intersects(first)) << transparent;
+        EXPECT_FALSE(watch.painted.intersects(second)) << transparent;
+        EXPECT_LE(watch.painted.boundingRect().width(), first.width() + 2) << transparent;
+    }
+}
+
+TEST_F(SynopticView, ABindingFindsItsGroupDefinitionValueAndEnumeration)
+{
+    struct TCase {
+        std::int32_t Terminal;
+        std::int32_t Group;
+        std::int32_t ParID;
+        bool Unit;
+        bool Resolved;
+        int EnumItems; // -1: none made
+    };
+    const TCase cases[] = {
+        {1, 1, 9, true, true, -1},   // with its unit
+        {1, 1, 9, false, true, -1},  // the bare value
+        {-1, 1, 9, true, true, -1},  // the terminal from the first list holding the group
+        {1, 1, 12, true, true, 3},   // every item of its enumeration
+        {1, 1, 6, true, true, 2},    // only the items its selection names
+        {1, 77, 9, true, false, -1}, // no such group
+        {1, 1, 5000, true, false, -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ParID);
+        TVisuParameter value;
+        value.SetClient(session.get());
+        value.SetShowUnit(c.Unit);
+        value.SetTerminalID(c.Terminal);
+        value.SetScadaGroupID(c.Group);
+        value.SetParID(c.ParID);
+        TVisuCanPN& binding = value.Binding();
+        EXPECT_EQ(binding.Resolved, c.Resolved);
+        EXPECT_EQ(value.ShownText() == QStringLiteral(" -"), !c.Resolved);
+        if (c.Resolved) {
+            EXPECT_EQ(value.GetTerminalID(), 1);
+            EXPECT_EQ(binding.ValueText.endsWith(QStringLiteral("°C")), c.Unit && c.ParID == 9);
+            EXPECT_EQ(binding.EnumItems ? binding.EnumItems->Count() : -1, c.EnumItems);
+        }
+        if (c.ParID == 6 && binding.EnumItems) {
+            EXPECT_EQ(binding.EnumItems->Names(0), QStringLiteral("0"));
+        }
+    }
+    // The same number again leaves the binding alone.
+    TVisuParameter value;
+    value.SetClient(session.get());
+    value.SetTerminalID(1);
+    value.SetScadaGroupID(1);
+    value.SetParID(9);
+    value.Binding().Changed = false;
+    value.SetParID(9);
+    EXPECT_FALSE(value.Binding().Changed);
+}
+
+TEST_F(SynopticView, FormKeysSizeTheBackgroundAndChooseItsBlobs)
+{
+    struct TCase {
+        const char* Keys;
+        int Width, Height;
+        bool Shown;
+    };
+    const TCase cases[] = {
+        {"BackgroundID=2,ImgW=800,ImgH=600,FormWidth=1024,FormHeight=500", 1024, 600, true},
+        {"BackgroundID=2,FormWidth=640", 800, 500, true},
+        {"BackgroundID=0", 208, 208, false},
+    };
+    for (const TCase& c : cases) {
+        delete visual;
+        visual = new TFrameVisual(&panel);
+        panel.received.clear();
+        SCOPED_TRACE(c.Keys);
+        Open(LocalForm(QLatin1String(c.Keys)));
+        if (c.Shown) {
+            ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000)) << c.Keys;
+        }
+        EXPECT_EQ(visual->Background->GetWidth(), c.Width) << c.Keys;
+        EXPECT_EQ(visual->Background->GetHeight(), c.Height) << c.Keys;
+    }
+    EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+
+    // An original image: the first blob fetches it, the second the cut picture; the crop keys
+    // are read, a negative one as 0.
+    delete visual;
+    visual = new TFrameVisual(&panel);
+    panel.received.clear();
+    Open(LocalForm(QStringLiteral("BackgroundID=2,BGOrigID=1,FormWidth=300,FormHeight=200,CropFromX=10,"
+                                  "CropToX=90,CropFromY=-4,CropToY=50")));
+    EXPECT_EQ(visual->ViewInfo()->Blob->BlobID, 1u);
+    ASSERT_NE(visual->ViewInfo()->SecondBlob, nullptr);
+    EXPECT_EQ(visual->ViewInfo()->SecondBlob->BlobID, 2u);
+    EXPECT_EQ(visual->Background->GetCropFromX(), 10);
+    EXPECT_EQ(visual->Background->GetCropFromY(), 0);
+    EXPECT_EQ(visual->Background->GetCropToX(), 90);
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+    EXPECT_EQ(visual->Background->GetWidth(), 300);
+    EXPECT_EQ(visual->BGOrigID, 1);
+}
+
+TEST_F(SynopticView, AMetafileBackgroundShowsNoPictureAndSaysSo)
+{
+    if (TPopupMsgPanel* strip = PopupStrip())
+        strip->ClearMessages();
+    Open(LocalForm(QStringLiteral("BackgroundID=3,BGOrigID=-1,FormWidth=300")));
+    ASSERT_TRUE(PumpUntil([&] { return PopupStrip() && !PopupStrip()->Messages().empty(); }, 5000));
+    EXPECT_NE(PopupStrip()->FindMessage(
+                  QStringLiteral("The background of this form cannot be shown: it is no picture this program can read.")),
+              nullptr);
+    EXPECT_FALSE(visual->BackgroundShown);
+    EXPECT_EQ(visual->BGOrigID, -1);
+    EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+}
+
+TEST_F(SynopticView, TheSameFormAgainKeepsItsItemAnotherReplacesIt)
+{
+    Open(PictureForm());
+    TVisualViewInfoItem* item = visual->ViewInfo();
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.FormRecord = PictureForm();
+    SendFormMessage(visual, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    EXPECT_EQ(visual->ViewInfo(), item);
+    record.FormRecord = LocalForm(QStringLiteral("BackgroundID=0"));
+    SendFormMessage(visual, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    ASSERT_NE(visual->ViewInfo(), nullptr);
+    EXPECT_EQ(visual->ViewInfo()->Form(), record.FormRecord);
+    // The other form's own keys hold, and its objects replace the first form's.
+    EXPECT_EQ(visual->BackgroundID, 0);
+    EXPECT_EQ(visual->Background->GetPictureImage(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return visual->FindControl(1) == nullptr; }, 5000));
+}
+
+TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayWrite)
+{
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+    TVisuParameter* value = Value(1);
+    ASSERT_NE(value, nullptr);
+    Grab("synoptic-before-editor");
+    int shown = 0;
+    SetDialogRunner([&](QDialog&) {
+        ++shown;
+        return 0;
+    });
+    // The operator's rights decide; find one parameter he may write and one he may not.
+    TImplScadaGroupItem* group = value->Binding().GetGroup();
+    ASSERT_NE(group, nullptr);
+    std::int32_t writable = -1;
+    std::int32_t readOnly = -1;
+    for (std::uint32_t parID : {9u, 1u, 14u, 6u, 12u, 31u, 33u, 3u, 2u}) {
+        const TDefParameter* definition = group->DefParameters->FindByParID(parID);
+        if (!definition || definition == sysDB->UnknownParameter())
+            continue;
+        (session->CanWritePar(group, definition, true) ? writable : readOnly) = static_cast<std::int32_t>(parID);
+    }
+    ASSERT_NE(writable, -1);
+    value->SetParID(writable);
+    const ui::TShiftState doubleClick = ui::TShiftState().Include(ui::ssLeft).Include(ui::ssDouble);
+    value->DoMouseDown(ui::mbLeft, ui::TShiftState().Include(ui::ssLeft), 5, 5);
+    EXPECT_EQ(shown, 0);
+    visual->DesignMode = true;
+    value->DoMouseDown(ui::mbLeft, doubleClick, 5, 5);
+    EXPECT_EQ(shown, 0);
+    visual->DesignMode = false;
+    // The operator's double click reaches the control through its host.
+    {
+        const QRect r = HostRect(value);
+        QWidget* host = visual->UIHost;
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, QPointF(r.center()), host->mapToGlobal(QPointF(r.center())), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(host, &event);
+        }
+    }
+    EXPECT_EQ(shown, 1);
+    if (readOnly != -1) {
+        value->SetParID(readOnly);
+        value->DoMouseDown(ui::mbLeft, doubleClick, 5, 5);
+        EXPECT_EQ(shown, 1);
+    }
+    SetDialogRunner({});
+}
+
+} // namespace

@@ -1,0 +1,497 @@
+#include "views/synoptic/FrameVisual.h"
+
+#include "app/core/EventChannels.h"
+#include "app/core/UserSettings.h"
+#include "app/core/ViewOpenRecord.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "client/FormsList.h"
+#include "client/ObjectsPerFormExList.h"
+#include "client/VuskClient.h"
+#include "gfx/BrakvelUIHost.h"
+#include "gfx/ResourceImages.h"
+#include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuParControl.h"
+#include "views/synoptic/VisualControl.h"
+#include "views/synoptic/VisualViewInfoItem.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using BrakvelControls::TBrakvelUIHost;
+
+namespace {
+
+constexpr unsigned WM_VIEW_QUERY_MSG = sys::WM_APP + 500;
+constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
+constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
+constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
+constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
+constexpr unsigned WM_VIEW_CONTENT_QUERY = sys::WM_APP + 533;
+
+constexpr std::uint8_t ApplicationChannel = 1;
+constexpr std::uint8_t ServerChannel = 2;
+constexpr std::int32_t DebugLevel = 40;
+
+constexpr std::int32_t VisualTextID = 11006;
+constexpr std::int32_t NewFormTextID = 2601;
+constexpr std::int32_t DescriptionTextID = 15042;
+constexpr std::int32_t TreeImageIndex = 420;
+
+// The design panels' titles take the frame's title colour.
+const QString TitleStyle = QStringLiteral("color: rgb(119, 114, 99); font-weight: bold;");
+
+QLabel* Title(QWidget* parent, const char* name, std::int32_t textID)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setStyleSheet(TitleStyle);
+    if (textID != 0)
+        label->setProperty("Tag", textID);
+    return label;
+}
+
+QWidget* Panel(QWidget* parent, const char* name, std::int32_t textID = 0)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    if (textID != 0)
+        panel->setProperty("Tag", textID);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    return panel;
+}
+
+} // namespace
+
+rtl::TStringList& LastUsedPropertyValues()
+{
+    static rtl::TStringList values;
+    return values;
+}
+
+TFrameVisual::TFrameVisual(QObject* owner)
+    : QWidget(qobject_cast<QWidget*>(owner)),
+      messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
+{
+    if (owner && !parent())
+        QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    resize(773, 840);
+    CreateComponents();
+
+    RootControl = new TVisualControl(this);
+    RootControl->OnRealign = rtl::TNotifyEvent(this, &TFrameVisual::RootResized);
+    UIHost = new TBrakvelUIHost(panArea, RootControl);
+    UIHost->setObjectName(QStringLiteral("UIHost"));
+    panArea->setWidget(UIHost);
+    RootControl->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameVisual::HostMouseMove);
+
+    Background = new TVisuImage;
+    RootControl->AddChild(Background);
+    Background->SetScrollBars(ui::ssBoth);
+    Background->SetProportional(false);
+    Background->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
+    Background->SetOnBoundsChanged([this](TVisuBase* control) { ControlResized(control); });
+    Background->OnMouseDown = BrakvelControls::TMouseEvent(this, &TFrameVisual::ControlMouseDown);
+    Background->SetFocus();
+
+    BackgroundID = -1;
+    BGOrigID = -1;
+    LoadGlyphs();
+    panProp->hide();
+    TranslateFrame();
+    Loaded();
+}
+
+TFrameVisual::~TFrameVisual()
+{
+    Closing = true;
+    UnsubscribeEvents(this);
+    ReleaseViewInfo();
+    FreePalette();
+    // The host forgets its tree before the tree goes; the tree frees every control.
+    delete UIHost;
+    UIHost = nullptr;
+    delete RootControl;
+    RootControl = nullptr;
+    Background = nullptr;
+}
+
+void TFrameVisual::CreateComponents()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    panArea = new QScrollArea(this);
+    panArea->setObjectName(QStringLiteral("panArea"));
+    panArea->setWidgetResizable(true);
+    panArea->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(panArea, 1);
+
+    panConfigPanel = new QWidget(this);
+    panConfigPanel->setObjectName(QStringLiteral("panConfigPanel"));
+    panConfigPanel->setProperty("Tag", 2602);
+    panConfigPanel->setFixedWidth(200);
+    panConfigPanel->setStyleSheet(QStringLiteral("#panConfigPanel { background: #%1; }")
+                                      .arg(QColor::fromRgb(8519784 & 0xFF, (8519784 >> 8) & 0xFF,
+                                                           (8519784 >> 16) & 0xFF).name().mid(1)));
+    panConfigPanel->hide();
+    layout->addWidget(panConfigPanel);
+    auto* configLayout = new QVBoxLayout(panConfigPanel);
+    configLayout->setContentsMargins(0, 0, 0, 0);
+    ConfigSheets = new QTabWidget(panConfigPanel);
+    ConfigSheets->setObjectName(QStringLiteral("ConfigSheets"));
+    configLayout->addWidget(ConfigSheets);
+    tabBackground = new QWidget;
+    tabBackground->setObjectName(QStringLiteral("tabBackground"));
+    ConfigSheets->addTab(tabBackground, QString());
+    auto* stack = new QVBoxLayout(tabBackground);
+    stack->setContentsMargins(0, 0, 0, 0);
+
+    panBGProp = Panel(tabBackground, "panBGProp");
+    auto* tools = new QHBoxLayout;
+    for (QLabel** glyph : {&imgOpenFile, &imgCrop, &imgResize, &imgFromClipboard, &imgCanvas}) {
+        *glyph = new QLabel(panBGProp);
+        tools->addWidget(*glyph);
+    }
+    panBGProp->layout()->addItem(tools);
+    edtBlobOrigID = new QLineEdit(panBGProp);
+    edtBlobOrigID->setObjectName(QStringLiteral("edtBlobOrigID"));
+    edtCanvasWidth = new QLineEdit(panBGProp);
+    edtCanvasWidth->setObjectName(QStringLiteral("edtCanvasWidth"));
+    edtCanvasHeight = new QLineEdit(panBGProp);
+    edtCanvasHeight->setObjectName(QStringLiteral("edtCanvasHeight"));
+    ckbKeepRatio = new QCheckBox(panBGProp);
+    ckbKeepRatio->setObjectName(QStringLiteral("ckbKeepRatio"));
+    ckbKeepRatio->setProperty("Tag", 2615);
+    ckbSnapToGrid = new QCheckBox(panBGProp);
+    ckbSnapToGrid->setObjectName(QStringLiteral("ckbSnapToGrid"));
+    ckbSnapToGrid->setProperty("Tag", 2608);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtBlobOrigID, edtCanvasWidth, edtCanvasHeight, ckbKeepRatio,
+                                                      ckbSnapToGrid})
+        panBGProp->layout()->addWidget(w);
+
+    panParameters = Panel(tabBackground, "panParameters");
+    labParTitle = Title(panParameters, "labParTitle", 2403);
+    imgParArrow = new QLabel(panParameters);
+    panNew = Panel(tabBackground, "panNew");
+    labTitleNew = Title(panNew, "labTitleNew", 11003);
+    imgNewArrow = new QLabel(panNew);
+    lstVisuControls = new QListWidget(panNew);
+    lstVisuControls->setObjectName(QStringLiteral("lstVisuControls"));
+    panZOrder = Panel(tabBackground, "panZOrder");
+    labZorderTitle = Title(panZOrder, "labZorderTitle", 11028);
+    imgZOrderArrow = new QLabel(panZOrder);
+    for (QLabel** glyph : {&imgMoveTop, &imgMoveUp, &imgMoveDown, &imgMoveBottom})
+        *glyph = new QLabel(panZOrder);
+    panProp = Panel(tabBackground, "panProp");
+    labTitlePropElement = Title(panProp, "labTitlePropElement", 2616);
+    imgPropArrow = new QLabel(panProp);
+    labObjectType = new QLabel(panProp);
+    labObjectType->setObjectName(QStringLiteral("labObjectType"));
+    labObjectType->setProperty("Tag", 2617);
+    panDebugInfo = Panel(tabBackground, "panDebugInfo");
+    labTitleDebug = Title(panDebugInfo, "labTitleDebug", 0);
+    imgDebugArrow = new QLabel(panDebugInfo);
+    for (QWidget* panel : {panBGProp, panParameters, panNew, panZOrder, panProp, panDebugInfo})
+        stack->addWidget(panel);
+    stack->addStretch();
+
+    PopupMenuFrame = new QMenu(this);
+    PopupMenuFrame->setObjectName(QStringLiteral("PopupMenuFrame"));
+    mnuCloseAllButThis = PopupMenuFrame->addAction(QStringLiteral("mnuCloseAllButThis"));
+    mnuCloseAllButThis->setObjectName(QStringLiteral("mnuCloseAllButThis"));
+    mnuCloseAllButThis->setProperty("Tag", 2476);
+    mnuControl = new QMenu(this);
+    mnuControl->setObjectName(QStringLiteral("mnuControl"));
+}
+
+void TFrameVisual::LoadGlyphs()
+{
+    const std::pair<QLabel*, const char*> glyphs[] = {
+        {imgOpenFile, "VIS_OPENFILE"},        {imgCrop, "VIS_CROPOFF"},           {imgResize, "VIS_RESIZEOFF"},
+        {imgFromClipboard, "VIS_FROMCLIPBOARD"}, {imgCanvas, "VIS_CANVASOFF"},    {imgMoveTop, "VIS_MOVETOP"},
+        {imgMoveUp, "VIS_MOVEUP"},            {imgMoveDown, "VIS_MOVEDOWN"},      {imgMoveBottom, "VIS_MOVEBOTTOM"},
+        {imgParArrow, "VIS_PANARROWRIGHT"},   {imgZOrderArrow, "VIS_PANARROWRIGHT"}, {imgPropArrow, "VIS_PANARROWDOWN"},
+        {imgDebugArrow, "VIS_PANARROWDOWN"},  {imgNewArrow, "VIS_PANARROWDOWN"}};
+    for (const auto& [label, name] : glyphs)
+        if (const QImage* image = GetResourceImage(QLatin1String(name), 0, 0))
+            label->setPixmap(QPixmap::fromImage(*image));
+}
+
+void TFrameVisual::Loaded()
+{
+    SubscribeEvent(ApplicationChannel, &TFrameVisual::OnCoreEvent, this);
+    SubscribeEvent(ServerChannel, &TFrameVisual::OnCoreEvent, this);
+    FirstLoadPending = true;
+}
+
+void TFrameVisual::TranslateFrame()
+{
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    BuildPalette();
+    lstVisuControls->clear();
+    for (int i = 0; i < controlTypes.Count(); ++i)
+        lstVisuControls->addItem(controlTypes[i]);
+    const int rowHeight = std::max(lstVisuControls->sizeHintForRow(0), 1);
+    lstVisuControls->setFixedHeight((rowHeight + 1) * controlTypes.Count());
+}
+
+// ---- messages ----
+
+sys::LResult TFrameVisual::WndProc(unsigned message, sys::WParam wParam, sys::LParam)
+{
+    switch (message) {
+    case WM_VIEW_QUERY_MSG: {
+        auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
+        if (!query)
+            return 0;
+        query->ViewID = ViewID;
+        query->InfoItem = viewInfo;
+        return 1;
+    }
+    case WM_VIEW_RECORD:
+        if (const auto* record = reinterpret_cast<const TViewOpenRecord*>(wParam))
+            SetViewRecord(*record);
+        return 0;
+    case WM_VIEW_CLOSING:
+        KeepListOpen = true;
+        return 0;
+    case WM_CONTENT_RECT:
+        FirstSizeRequest();
+        return 0;
+    case WM_VIEW_CONTENT_QUERY:
+        if (!FirstLoadPending)
+            SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// ---- the view record ----
+
+TFormsRecord* TFrameVisual::FormRecord() const
+{
+    return viewInfo ? viewInfo->Form() : nullptr;
+}
+
+TVuskClient* TFrameVisual::Session() const
+{
+    return viewInfo ? viewInfo->Session : nullptr;
+}
+
+std::int32_t TFrameVisual::SessionLevel() const
+{
+    TVuskClient* session = Session();
+    return session ? session->GetSessionLevel() : 0;
+}
+
+void TFrameVisual::LetGoOf(TVisualViewInfoItem* item)
+{
+    item->Blob->OnChange = nullptr;
+    if (item->SecondBlob)
+        item->SecondBlob->OnChange = nullptr;
+    item->Objects->UnregisterNotify(TListNotifyMethod(this, &TFrameVisual::LayoutChanged));
+    // A closing frame sends nothing: when the program ends, the session may already be gone.
+    if (!KeepListOpen && !Closing)
+        item->Objects->Unsubscribe();
+}
+
+void TFrameVisual::ReleaseViewInfo()
+{
+    if (viewInfo)
+        LetGoOf(viewInfo);
+    viewInfo = nullptr;
+    // The picture and the controls' session belong to what is let go.
+    if (Background) {
+        Background->SetPictureObject(nullptr);
+        for (TBox* child : Background->Children)
+            if (auto* control = dynamic_cast<TVisuBase*>(child); control && control != Background->Picture)
+                control->SetClient(nullptr);
+    }
+    ownedViewInfo.reset();
+}
+
+void TFrameVisual::SetViewRecord(const TViewOpenRecord& record)
+{
+    mnuCloseAllButThis->setVisible(!record.Editable);
+    if (!record.FormRecord || !record.Session)
+        return;
+    if (viewInfo) {
+        if (viewInfo->Form() == record.FormRecord)
+            return;
+        ReleaseViewInfo();
+        // Another form: its own background keys hold.
+        BackgroundID = -1;
+        BGOrigID = -1;
+        BackgroundShown = false;
+    }
+    ownedViewInfo = std::make_unique<TVisualViewInfoItem>(this, record.Session, record.FormRecord);
+    SetViewInfo(ownedViewInfo.get());
+    if (BackgroundID == -1) {
+        BackgroundID = FormKey(QStringLiteral("BackgroundID"), -1);
+        BGOrigID = FormKey(QStringLiteral("BGOrigID"), -1);
+        ShowDebugInfo();
+    }
+    if (BackgroundID == 0) {
+        Background->SetWidth(std::min(FormKey(QStringLiteral("FormWidth"), 200), TVisuBase::MaxCoordinate) + 8);
+        Background->SetHeight(std::min(FormKey(QStringLiteral("FormHeight"), 200), TVisuBase::MaxCoordinate) + 8);
+        ShowSizeEdits();
+        ckbKeepRatio->setChecked(false);
+        ckbKeepRatio->setEnabled(false);
+    } else if (BackgroundID == -1) {
+        // A new form: a designer chooses its picture; anyone else sees it as a form without one.
+        OpenWithoutPicture();
+        if (SessionLevel() >= DesignLevel)
+            mnuLoadBackgroundClick();
+        RequestHostSize();
+        // Said once: the object list may have spoken already.
+        if (FirstLoadPending) {
+            FirstLoadPending = false;
+            SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
+        }
+    } else {
+        RequestBackground();
+    }
+    if (BGOrigID >= 0) {
+        edtBlobOrigID->setText(QString::number(BGOrigID));
+        edtBlobOrigID->setEnabled(SessionLevel() > DebugLevel - 1);
+        ShowSizeEdits();
+    }
+    ShowDebugInfo();
+}
+
+void TFrameVisual::OpenWithoutPicture()
+{
+    Background->SetWidth(200 + 8);
+    Background->SetHeight(200 + 8);
+    ShowSizeEdits();
+    ckbKeepRatio->setChecked(false);
+    ckbKeepRatio->setEnabled(false);
+}
+
+void TFrameVisual::SetViewInfo(TVisualViewInfoItem* item)
+{
+    if (item == viewInfo)
+        return;
+    if (viewInfo)
+        LetGoOf(viewInfo);
+    viewInfo = item;
+    if (!item)
+        return;
+    item->Blob->OnChange = [this](TRemoteBlobObject* blob) { BackgroundChanged(blob); };
+    item->Objects->RegisterNotify(TListNotifyMethod(this, &TFrameVisual::LayoutChanged));
+    item->Objects->Open();
+    ApplyUserLevel();
+}
+
+std::int32_t TFrameVisual::FormKey(const QString& name, std::int32_t fallback) const
+{
+    TFormsRecord* form = FormRecord();
+    if (!form || form->Properties.IndexOfName(name) < 0)
+        return fallback;
+    bool ok = false;
+    const std::int32_t value = form->Properties.Values(name).trimmed().toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+void TFrameVisual::ApplyUserLevel()
+{
+    // Design commands come with the editor; view mode needs nothing of the level.
+}
+
+void TFrameVisual::ShowDebugInfo()
+{
+    panDebugInfo->setVisible(DesignMode && SessionLevel() >= DebugLevel);
+}
+
+void TFrameVisual::mnuLoadBackgroundClick()
+{
+    // Choosing a picture belongs to the picture editor, which view mode does not offer.
+}
+
+// ---- events of the core and the controls ----
+
+void TFrameVisual::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                               std::intptr_t param)
+{
+    auto* frame = static_cast<TFrameVisual*>(data);
+    if (channel == ApplicationChannel) {
+        if (code == 1)
+            frame->TranslateFrame();
+        else if (code == 2)
+            frame->ApplyUserLevel();
+        return;
+    }
+    TVuskClient* session = frame->Session();
+    if (channel != ServerChannel || !session || source != static_cast<std::uint32_t>(session->ServerID()))
+        return;
+    if (code == 1)
+        frame->RefreshTerminal(static_cast<std::uint32_t>(param));
+    else if (code == 4)
+        // The session goes before its views when the program shuts down: let go of its lists.
+        frame->ReleaseViewInfo();
+}
+
+void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
+{
+    if (!Background)
+        return;
+    for (TBox* child : std::vector<TBox*>(Background->Children))
+        if (auto* control = dynamic_cast<TVisuParControl*>(child); control && control->Binding().TerminalID == terminal)
+            control->Binding().Resolve();
+}
+
+void TFrameVisual::ControlResized(TVisuBase*)
+{
+    // Moves and resizes are written back only while designing, with the selection frames.
+}
+
+void TFrameVisual::ControlMouseDown(rtl::TObject* sender, ui::TMouseButton, ui::TShiftState, int, int)
+{
+    if (!DesignMode)
+        PressedControl = dynamic_cast<TVisuParControl*>(sender);
+}
+
+void TFrameVisual::PictureDragDrop(TVisuBase*, QObject*, int, int)
+{
+    // Drops bind controls while designing; view mode takes none.
+}
+
+void TFrameVisual::RootResized(rtl::TObject*)
+{
+    if (Background)
+        Background->Notify(0);
+}
+
+void TFrameVisual::HostMouseMove(rtl::TObject*, ui::TShiftState shift, int x, int y)
+{
+    if (Background)
+        Background->DoMouseMove(shift, x, y);
+}
+
+void RegisterSynopticView()
+{
+    TViewerObjectDef& entry = RegisterViewerObject(TFrameVisual::ViewID, TViewClass{[](QObject* owner) -> QObject* {
+                                                       return new TFrameVisual(owner);
+                                                   },
+                                                                                    false});
+    entry.CaptionTextID = VisualTextID;
+    entry.TreeImageIndex = TreeImageIndex;
+    entry.WizardNameTextID = NewFormTextID;
+    entry.WizardHintTextID = DescriptionTextID;
+    entry.WizardGlyph = QStringLiteral("FORM_VISUAL");
+}

@@ -1,0 +1,180 @@
+#pragma once
+#include "app/core/MessageForm.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/VclTypes.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QScrollArea;
+class QTabWidget;
+class TFormsRecord;
+class TNotificationList;
+class TRemoteBlobObject;
+class TVisuBase;
+class TVisuImage;
+class TVisualControl;
+class TVisualViewInfoItem;
+class TVuskClient;
+struct TViewOpenRecord;
+namespace rtl {
+class TObject;
+}
+namespace BrakvelControls {
+class TBrakvelUIHost;
+}
+
+// The process-wide Name=Value list of the property values last chosen in the editor; new
+// controls start from it.
+rtl::TStringList& LastUsedPropertyValues();
+
+// The synoptic view (view 204): a background picture of an installation with live controls
+// placed on it, bound to parameters. It builds one control per object record of its form,
+// fetches the background as a server blob and tells its host when the first layout is shown.
+class TFrameVisual : public QWidget, public IMessageForm {
+public:
+    static constexpr std::int32_t ViewID = 204;
+    static constexpr std::int32_t DesignLevel = 20;
+
+    explicit TFrameVisual(QObject* owner);
+    ~TFrameVisual() override;
+
+    sys::MessageTarget& Messages() override { return messages; }
+
+    // ---- the view record and its information item ----
+    void SetViewRecord(const TViewOpenRecord& record);
+    void SetViewInfo(TVisualViewInfoItem* item);
+    TVisualViewInfoItem* ViewInfo() const { return viewInfo; }
+
+    // ---- the layout ----
+    // The object list's observer: makes, updates and frees the controls of its records.
+    void LayoutChanged(TNotificationList* list);
+    // A new control of a stored kind under the background, hidden, hooked to the frame; none for
+    // a kind without a control class.
+    TVisuBase* CreateVisuControl(std::int32_t type, std::int32_t left, std::int32_t top);
+    // The control of a record: over the background's children and their inner controls.
+    TVisuBase* FindControl(std::int32_t objectID) const;
+    const std::vector<std::int32_t>& BoundRecords() const { return boundRecords; }
+    void BuildPalette();
+    void FreePalette();
+    const rtl::TStringList& ControlTypes() const { return controlTypes; }
+
+    // ---- the background ----
+    void RequestBackground();
+    void BackgroundChanged(TRemoteBlobObject* blob);
+    // Sets the key in `lines` to the value, or removes it from the form record (on the server
+    // and here) when the value equals the reference.
+    void WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& name, std::int32_t reference,
+                              std::int32_t value);
+    void RequestHostSize();
+
+    // ---- frame services ----
+    void QueryDesignMode(bool& designMode) const { designMode = DesignMode; }
+    static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                            std::intptr_t param);
+    void TranslateFrame();
+
+    TVisualControl* RootControl = nullptr;
+    BrakvelControls::TBrakvelUIHost* UIHost = nullptr;
+    TVisuImage* Background = nullptr;
+    bool DesignMode = false;
+    bool Closing = false;
+    bool KeepListOpen = false;
+    bool FirstLoadPending = false;
+    std::int32_t BackgroundID = -1;
+    std::int32_t BGOrigID = -1;
+    bool BackgroundShown = false;
+    bool OrigRequested = false;
+    TVisuBase* PressedControl = nullptr;
+
+    // ---- components of the form ----
+    QScrollArea* panArea = nullptr;
+    QWidget* panConfigPanel = nullptr;
+    QTabWidget* ConfigSheets = nullptr;
+    QWidget* tabBackground = nullptr;
+    QWidget* panBGProp = nullptr;
+    QWidget* panParameters = nullptr;
+    QWidget* panNew = nullptr;
+    QWidget* panZOrder = nullptr;
+    QWidget* panProp = nullptr;
+    QWidget* panDebugInfo = nullptr;
+    QLabel* labParTitle = nullptr;
+    QLabel* labTitleNew = nullptr;
+    QLabel* labZorderTitle = nullptr;
+    QLabel* labTitlePropElement = nullptr;
+    QLabel* labTitleDebug = nullptr;
+    QLabel* labObjectType = nullptr;
+    QListWidget* lstVisuControls = nullptr;
+    QLineEdit* edtBlobOrigID = nullptr;
+    QLineEdit* edtCanvasWidth = nullptr;
+    QLineEdit* edtCanvasHeight = nullptr;
+    QCheckBox* ckbKeepRatio = nullptr;
+    QCheckBox* ckbSnapToGrid = nullptr;
+    QLabel* imgOpenFile = nullptr;
+    QLabel* imgCrop = nullptr;
+    QLabel* imgResize = nullptr;
+    QLabel* imgFromClipboard = nullptr;
+    QLabel* imgCanvas = nullptr;
+    QLabel* imgMoveTop = nullptr;
+    QLabel* imgMoveUp = nullptr;
+    QLabel* imgMoveDown = nullptr;
+    QLabel* imgMoveBottom = nullptr;
+    QLabel* imgParArrow = nullptr;
+    QLabel* imgZOrderArrow = nullptr;
+    QLabel* imgPropArrow = nullptr;
+    QLabel* imgDebugArrow = nullptr;
+    QLabel* imgNewArrow = nullptr;
+    QMenu* PopupMenuFrame = nullptr;
+    QMenu* mnuControl = nullptr;
+    QAction* mnuCloseAllButThis = nullptr;
+
+private:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    void CreateComponents();
+    void LoadGlyphs();
+    void Loaded();
+    void LetGoOf(TVisualViewInfoItem* item);
+    void ReleaseViewInfo();
+    TFormsRecord* FormRecord() const;
+    TVuskClient* Session() const;
+    std::int32_t SessionLevel() const;
+    // Reads a whole-number form key; the default when it is missing or no number.
+    std::int32_t FormKey(const QString& name, std::int32_t fallback) const;
+    void OpenWithoutPicture();
+    void ShowSizeEdits();
+    void ShowDebugInfo();
+    void ApplyUserLevel();
+    void FirstSizeRequest();
+    void RefreshTerminal(std::uint32_t terminal);
+    void ControlResized(TVisuBase* control);
+    void ControlMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void PictureDragDrop(TVisuBase* target, QObject* source, int x, int y);
+    void RootResized(rtl::TObject* sender);
+    void HostMouseMove(rtl::TObject* sender, ui::TShiftState shift, int x, int y);
+    void mnuLoadBackgroundClick();
+    // One record of a layout pass; `parent` is the record's parent control or none.
+    void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent);
+    void ReportBadValue(std::int32_t recordID, const QString& key);
+
+    sys::MessageTarget messages;
+    TVisualViewInfoItem* viewInfo = nullptr;
+    std::unique_ptr<TVisualViewInfoItem> ownedViewInfo;
+    std::vector<std::int32_t> boundRecords;
+    rtl::TStringList controlTypes;
+    bool firstSizeRequest = true;
+    // Records whose unreadable value was already reported.
+    std::set<std::int32_t> reportedRecords;
+};
+
+// Registers the synoptic view (204) in the view registry; `main` calls it before the viewer runs.
+void RegisterSynopticView();

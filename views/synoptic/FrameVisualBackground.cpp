@@ -1,0 +1,145 @@
+// The background picture: fetching its blob, applying it when it arrives, the form keys that
+// size it, and fitting the host to it.
+#include "views/synoptic/FrameVisual.h"
+
+#include "app/core/PopupMessages.h"
+#include "app/core/UserSettings.h"
+#include "app/core/VuskCore.h"
+#include "client/FormsList.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
+#include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisualControl.h"
+#include "views/synoptic/VisualViewInfoItem.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
+constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
+constexpr std::int32_t NoPictureTextID = 17401;
+constexpr std::int32_t SmallestStoredSide = 101;
+
+} // namespace
+
+void TFrameVisual::RequestBackground()
+{
+    if (!viewInfo)
+        return;
+    if (BGOrigID < 0) {
+        viewInfo->Blob->SetBlobID(0, static_cast<std::uint32_t>(BackgroundID));
+        return;
+    }
+    viewInfo->Blob->SetBlobID(0, static_cast<std::uint32_t>(BGOrigID));
+    TRemoteGdiImageObject& second = viewInfo->EnsureSecondBlob();
+    second.OnChange = [this](TRemoteBlobObject* blob) { BackgroundChanged(blob); };
+    second.SetBlobID(0, static_cast<std::uint32_t>(BackgroundID));
+    Background->SetWidth(FormKey(QStringLiteral("FormWidth"), 200));
+    Background->SetHeight(FormKey(QStringLiteral("FormHeight"), 200));
+    Background->SetCropFromX(FormKey(QStringLiteral("CropFromX"), 0));
+    Background->SetCropToX(FormKey(QStringLiteral("CropToX"), 0));
+    Background->SetCropFromY(FormKey(QStringLiteral("CropFromY"), 0));
+    Background->SetCropToY(FormKey(QStringLiteral("CropToY"), 0));
+}
+
+void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
+{
+    if (!viewInfo || blob != viewInfo->Blob.get())
+        return;
+    TRemoteGdiImageObject& picture = *viewInfo->Blob;
+    if (!picture.Image.isNull()) {
+        Background->SetPictureObject(&picture);
+        ckbKeepRatio->setChecked(true);
+        ckbKeepRatio->setEnabled(true);
+        if (FormRecord()) {
+            const std::int32_t w = FormKey(QStringLiteral("ImgW"), FormKey(QStringLiteral("DrawWidth"), -1));
+            const std::int32_t h = FormKey(QStringLiteral("ImgH"), FormKey(QStringLiteral("DrawHeight"), -1));
+            if (w != -1 && h != -1) {
+                Background->SetPictureHeight(h);
+                Background->SetPictureWidth(w);
+            }
+            const std::int32_t formWidth = FormKey(QStringLiteral("FormWidth"), -1);
+            const std::int32_t formHeight = FormKey(QStringLiteral("FormHeight"), -1);
+            if (formWidth == -1 || formHeight == -1) {
+                Background->SetWidth(picture.Image.width());
+                Background->SetHeight(picture.Image.height());
+            } else {
+                Background->SetWidth(std::max(w, formWidth));
+                Background->SetHeight(std::max(h, formHeight));
+            }
+        }
+        if (OrigRequested) {
+            BGOrigID = static_cast<std::int32_t>(picture.BlobID);
+            ShowDebugInfo();
+        }
+        RootControl->Notify(0);
+        BackgroundShown = true;
+        ShowSizeEdits();
+        if (!CurrentUserSettings.RememDesktopLoc)
+            RequestHostSize();
+    } else {
+        // A metafile, damaged bytes or no picture at all: the controls stay on an empty area.
+        BGOrigID = -1;
+        edtBlobOrigID->setStyleSheet(QStringLiteral("background: #FF8080;"));
+        if (VuskCore)
+            ShowPopupMessage(VuskCore->GetText(NoPictureTextID));
+    }
+    OrigRequested = false;
+}
+
+void TFrameVisual::WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& name, std::int32_t reference,
+                                        std::int32_t value)
+{
+    if (value != reference) {
+        lines.SetValue(name, QString::number(value));
+        return;
+    }
+    TVuskClient* session = Session();
+    TFormsRecord* form = FormRecord();
+    if (session && form && session->Tables && session->Tables->Forms)
+        session->Tables->Forms->RemoveRecordProperty(form->ID, name);
+    if (const int index = lines.IndexOfName(name); index >= 0)
+        lines.Delete(index);
+}
+
+void TFrameVisual::RequestHostSize()
+{
+    if (!viewInfo)
+        return;
+    const int w = Background ? Background->GetWidth() + 2 : 2;
+    const int h = Background ? Background->GetHeight() + 12 : 12;
+    rtl::TRect rect{x(), y(), x() + w, y() + h};
+    SendFormMessage(parent(), WM_CONTENT_RECT, reinterpret_cast<sys::WParam>(&rect),
+                    reinterpret_cast<sys::LParam>(this));
+}
+
+void TFrameVisual::FirstSizeRequest()
+{
+    if (!firstSizeRequest)
+        return;
+    firstSizeRequest = false;
+    QSize stored;
+    TFormsRecord* form = FormRecord();
+    TVuskClient* session = Session();
+    if (CurrentUserSettings.RememDesktopLoc && form && form->ID != 0 && session &&
+        session->GetDesktopSize(form->RecordID(), stored) && stored.width() >= SmallestStoredSide &&
+        stored.height() >= SmallestStoredSide) {
+        rtl::TRect rect{x(), y(), x() + stored.width(), y() + stored.height()};
+        SendFormMessage(parent(), WM_STORED_RECT, reinterpret_cast<sys::WParam>(&rect),
+                        reinterpret_cast<sys::LParam>(this));
+        return;
+    }
+    RequestHostSize();
+}
+
+void TFrameVisual::ShowSizeEdits()
+{
+    edtCanvasWidth->setText(QString::number(Background->GetWidth()));
+    edtCanvasHeight->setText(QString::number(Background->GetHeight()));
+}

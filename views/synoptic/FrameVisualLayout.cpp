@@ -1,0 +1,198 @@
+// The controls as a live image of the form's object records, and the palette of kinds.
+#include "views/synoptic/FrameVisual.h"
+
+#include "app/core/PopupMessages.h"
+#include "app/core/VuskCore.h"
+#include "client/ObjectsPerFormExList.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuParameter.h"
+#include "views/synoptic/VisuPropertyLines.h"
+#include "views/synoptic/VisualViewInfoItem.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
+constexpr std::int32_t BadValueTextID = 17402;
+const QString ParentKey = QStringLiteral("ParentObjID");
+
+// One kind of control the palette offers.
+class TPaletteEntry : public rtl::TObject {
+public:
+    TPaletteEntry(std::int32_t type, std::int32_t textID) : TypeID(type), TextID(textID) {}
+    const std::int32_t TypeID;
+    const std::int32_t TextID;
+};
+
+struct TPaletteSpec {
+    std::int32_t TypeID;
+    std::int32_t TextID;
+};
+
+// In the order the palette shows them.
+constexpr TPaletteSpec PaletteSpecs[] = {{2, 11001},  {12, 11027}, {129, 11002}, {11, 11009}, {10, 11008},
+                                         {121, 11037}, {1, 11000},  {122, 11044}, {123, 11045}};
+
+QString Text(std::int32_t id)
+{
+    return VuskCore ? VuskCore->GetText(id) : QString();
+}
+
+} // namespace
+
+void TFrameVisual::FreePalette()
+{
+    for (int i = 0; i < controlTypes.Count(); ++i)
+        delete controlTypes.Objects(i);
+    controlTypes.Clear();
+}
+
+void TFrameVisual::BuildPalette()
+{
+    FreePalette();
+    for (const TPaletteSpec& spec : PaletteSpecs)
+        controlTypes.AddObject(Text(spec.TextID), new TPaletteEntry(spec.TypeID, spec.TextID));
+}
+
+TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left, std::int32_t top)
+{
+    TVisuBase* control = nullptr;
+    switch (type) {
+    case TVisuBase::KindParameter:
+        control = new TVisuParameter;
+        break;
+    default:
+        // The other kinds of the palette come with their own control classes.
+        return nullptr;
+    }
+    Background->AddChild(control);
+    control->SetVisible(false);
+    control->SetLeftPx(left);
+    control->SetTopPx(top);
+    control->SetOnBoundsChanged([this](TVisuBase* c) { ControlResized(c); });
+    control->PopupMenu = mnuControl;
+    control->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
+    control->OnMouseDown = BrakvelControls::TMouseEvent(this, &TFrameVisual::ControlMouseDown);
+    if (dynamic_cast<TVisuParControl*>(control))
+        control->OnDropped = [this](TVisuBase* target, QObject* source, int x, int y) {
+            PictureDragDrop(target, source, x, y);
+        };
+    return control;
+}
+
+TVisuBase* TFrameVisual::FindControl(std::int32_t objectID) const
+{
+    if (!Background)
+        return nullptr;
+    for (TBox* child : Background->Children) {
+        auto* control = dynamic_cast<TVisuBase*>(child);
+        if (!control || control == Background->Picture)
+            continue;
+        if (control->ObjectID == objectID)
+            return control;
+        if (control->IsBalloon())
+            if (TVisuBase* inner = control->GetSelectedPart(); inner && inner->ObjectID == objectID)
+                return inner;
+    }
+    return nullptr;
+}
+
+void TFrameVisual::ReportBadValue(std::int32_t recordID, const QString& key)
+{
+    if (!reportedRecords.insert(recordID).second)
+        return;
+    ShowPopupMessage(Text(BadValueTextID).replace(QStringLiteral("%s1"), QString::number(recordID))
+                         .replace(QStringLiteral("%s2"), key));
+}
+
+void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent)
+{
+    TObjectPerFormRecord* record = viewInfo->Objects->ObjectAt(recordIndex);
+    if (!record)
+        return;
+    const std::int32_t id = record->ID;
+    TVisuBase* control = nullptr;
+    if (!asChild && std::find(boundRecords.begin(), boundRecords.end(), id) != boundRecords.end()) {
+        control = FindControl(id);
+    } else {
+        if (controlTypes.Count() == 0)
+            return;
+        if (asChild) {
+            control = (parent ? parent : Background)->AddChildObject(id, static_cast<std::uint8_t>(record->ObjectNo));
+        } else {
+            boundRecords.push_back(id);
+            control = CreateVisuControl(record->ObjectNo, 10, 10);
+        }
+        if (!control)
+            return;
+        control->SetClient(Session());
+        control->ObjectID = id;
+    }
+    if (!control)
+        return;
+    // A value that does not convert ends that record's lines; the other records still load.
+    try {
+        ApplyPropertyLines(*control, record->Properties.CommaText());
+    } catch (const EPropertyValueError& error) {
+        ReportBadValue(id, error.Property);
+    }
+    control->SetVisible(true);
+}
+
+void TFrameVisual::LayoutChanged(TNotificationList*)
+{
+    if (!viewInfo || Closing)
+        return;
+    TObjectsPerFormExList& list = *viewInfo->Objects;
+    for (int i = 0; i < list.Count(); ++i) {
+        TObjectPerFormRecord* record = list.ObjectAt(i);
+        if (!record)
+            continue;
+        if (record->Properties.IndexOfName(ParentKey) < 0) {
+            LoadRecord(i, false, nullptr);
+            continue;
+        }
+        bool ok = false;
+        std::int32_t parentID = record->Properties.Values(ParentKey).trimmed().toInt(&ok, 10);
+        if (!ok)
+            parentID = 0;
+        TVisuBase* parent = nullptr;
+        if (TObjectPerFormRecord* parentRecord = parentID >= 1 ? list.FindByID(parentID) : nullptr) {
+            parent = FindControl(parentID);
+            if (!parent) {
+                // The parent is made first, then the child inside it; a parent that makes no
+                // control leaves its child without one in this pass.
+                const int parentIndex = list.IndexOf(static_cast<rtl::TObject*>(parentRecord));
+                LoadRecord(parentIndex, false, nullptr);
+                if (parentRecord == record)
+                    continue;
+                parent = FindControl(parentID);
+                if (!parent)
+                    continue;
+            }
+        }
+        LoadRecord(i, true, parent);
+    }
+
+    bool freed = false;
+    for (auto it = boundRecords.end(); it != boundRecords.begin();) {
+        --it;
+        if (list.FindByID(*it))
+            continue;
+        TVisuBase* control = FindControl(*it);
+        if (control == PressedControl)
+            PressedControl = nullptr;
+        delete control;
+        it = boundRecords.erase(it);
+        freed = true;
+    }
+    if (freed)
+        Background->Notify(0);
+
+    // Only content the server sent counts: opening the list announces it empty before that.
+    if (FirstLoadPending && list.Changed && (list.Loaded || list.Local)) {
+        FirstLoadPending = false;
+        SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
+    }
+}

@@ -1,0 +1,290 @@
+#include "views/synoptic/VisuImage.h"
+
+#include "sessionui/RemoteGdiImageObject.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::int32_t SmallestSide = 41;
+const QColor CropShade(0x77, 0x72, 0x63, 150);
+
+// Cut toward zero, kept within what a picture's coordinates can be.
+std::int32_t Trunc(double v)
+{
+    constexpr double limit = TVisuBase::MaxCoordinate;
+    return static_cast<std::int32_t>(std::trunc(std::clamp(v, -limit, limit)));
+}
+
+} // namespace
+
+// ---- the picture ----
+
+TVisuImageImage::TVisuImageImage()
+{
+    Kind = KindImage;
+    KeepRatio = true;
+    // Presses on the picture reach the holder.
+    Options.Exclude(BrakvelControls::coEnabled);
+}
+
+const QImage* TVisuImageImage::Image() const
+{
+    if (!PictureObject || PictureObject->Image.isNull())
+        return nullptr;
+    return &PictureObject->Image;
+}
+
+bool TVisuImageImage::CropValid(std::int32_t w, std::int32_t h) const
+{
+    return CropFromX >= 0 && CropFromY >= 0 && CropToX <= w && CropToY <= h && CropToX > CropFromX &&
+           CropToY > CropFromY;
+}
+
+void TVisuImageImage::Realign()
+{
+    TVisuBase::Realign();
+    if (Parent)
+        Parent->Invalidate();
+}
+
+void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
+{
+    const QImage* image = Image();
+    if (!image)
+        return;
+    const std::int32_t w = image->width();
+    const std::int32_t h = image->height();
+    const QRectF source = CropValid(w, h) ? QRectF(CropFromX, CropFromY, CropToX - CropFromX, CropToY - CropFromY)
+                                          : QRectF(0, 0, w, h);
+    g.save();
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.drawImage(QRectF(0, 0, GetWidth(), GetHeight()), *image, source);
+    g.restore();
+}
+
+void TVisuImageImage::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height)
+{
+    const QImage* image = Image();
+    const std::int32_t w = image ? image->width() : 0;
+    const std::int32_t h = image ? image->height() : 0;
+    if (Cropping) {
+        std::int32_t l = std::max(left, 0);
+        std::int32_t t = std::max(top, 0);
+        if (ScaleX <= 0 || ScaleY <= 0)
+            return;
+        CropFromX = Trunc(l / ScaleX);
+        CropFromY = Trunc(t / ScaleY);
+        const std::int32_t x = Trunc((l + width) / ScaleX);
+        if (x < w) {
+            CropToX = x;
+        } else {
+            l = GetLeft();
+            width = GetWidth();
+        }
+        const std::int32_t y = Trunc((t + height) / ScaleY);
+        if (y < h) {
+            CropToY = y;
+        } else {
+            t = GetTop();
+            height = GetHeight();
+        }
+        left = l;
+        top = t;
+        TVisuBase::SetBounds(left, top, width, height);
+        return;
+    }
+    if (width < SmallestSide || height < SmallestSide)
+        return;
+    if (KeepRatio) {
+        const std::int32_t cw = CropToX > 0 ? CropToX - CropFromX : w;
+        const std::int32_t ch = CropToY > 0 ? CropToY - CropFromY : h;
+        // A picture without area keeps no ratio.
+        if (cw > 0 && ch > 0) {
+            if (width == GetWidth())
+                width = Trunc(static_cast<double>(height) * cw / ch);
+            else
+                height = Trunc(static_cast<double>(width) * ch / cw);
+        }
+    }
+    SetWidth(width);
+    SetHeight(height);
+    left = TBoxSize::AutoValue;
+    top = TBoxSize::AutoValue;
+    TVisuBase::SetBounds(left, top, width, height);
+}
+
+// ---- the holder ----
+
+TVisuImage::TVisuImage()
+{
+    Kind = KindImage;
+    Locked = true;
+    SetScrollBars(ui::ssBoth);
+    Picture = new TVisuImageImage;
+    Picture->OwnerControl = this;
+    AddChild(Picture);
+    OutlinePen = QPen(QColor(0, 0, 0, 255), 1);
+    OutlinePen.setDashPattern({1, 5});
+}
+
+TVisuImage::~TVisuImage() = default;
+
+void TVisuImage::SetCropFromX(std::int32_t v)
+{
+    if (Picture)
+        Picture->CropFromX = std::max(v, 0);
+}
+
+void TVisuImage::SetCropFromY(std::int32_t v)
+{
+    if (Picture)
+        Picture->CropFromY = std::max(v, 0);
+}
+
+void TVisuImage::SetCropToX(std::int32_t v)
+{
+    if (Picture)
+        Picture->CropToX = std::max(v, 0);
+}
+
+void TVisuImage::SetCropToY(std::int32_t v)
+{
+    if (Picture)
+        Picture->CropToY = std::max(v, 0);
+}
+
+std::int32_t TVisuImage::GetPictureWidth() const
+{
+    return Picture ? Picture->GetWidth() : 0;
+}
+
+std::int32_t TVisuImage::GetPictureHeight() const
+{
+    return Picture ? Picture->GetHeight() : 0;
+}
+
+void TVisuImage::SetPictureWidth(std::int32_t w)
+{
+    if (!Picture)
+        return;
+    Picture->SetWidth(w);
+    if (GetWidth() < w)
+        SetWidth(w);
+}
+
+void TVisuImage::SetPictureHeight(std::int32_t h)
+{
+    if (!Picture)
+        return;
+    Picture->SetHeight(h);
+    if (GetHeight() < h)
+        SetHeight(h);
+}
+
+const QImage* TVisuImage::GetPictureImage() const
+{
+    return Picture ? Picture->Image() : nullptr;
+}
+
+void TVisuImage::SetProportional(bool b)
+{
+    if (Picture)
+        Picture->Proportional = b;
+}
+
+void TVisuImage::SetPictureObject(TRemoteGdiImageObject* object)
+{
+    if (!Picture)
+        return;
+    Picture->PictureObject = object;
+    if (const QImage* image = Picture->Image()) {
+        Picture->SetWidth(image->width());
+        Picture->SetHeight(image->height());
+        Picture->Invalidate();
+    }
+    Invalidate();
+}
+
+void TVisuImage::SetCropMode(bool on)
+{
+    if (!Picture || Picture->Cropping == on)
+        return;
+    Picture->Cropping = on;
+    if (on) {
+        SavedPictureWidth = Picture->GetWidth();
+        SavedPictureHeight = Picture->GetHeight();
+        Picture->SetHAlign(ui::alLeft);
+        Picture->SetVAlign(ui::alTop);
+        const QImage* image = Picture->Image();
+        // A picture without area gives no scale: the crop rectangle stays where it is.
+        if (image && image->width() > 0 && image->height() > 0) {
+            Picture->ScaleX = static_cast<double>(GetWidth()) / image->width();
+            Picture->ScaleY = static_cast<double>(GetHeight()) / image->height();
+            const std::int32_t l = Trunc(Picture->ScaleX * Picture->CropFromX);
+            const std::int32_t t = Trunc(Picture->ScaleY * Picture->CropFromY);
+            Picture->TBox::SetBounds(rtl::TRect{l, t, Trunc(Picture->ScaleX * Picture->CropToX),
+                                                Trunc(Picture->ScaleY * Picture->CropToY)});
+        }
+    } else {
+        Picture->SetHAlign(ui::alNone);
+        Picture->SetVAlign(ui::alNone);
+        Picture->SetLeftPx(TBoxSize::AutoValue);
+        Picture->SetTopPx(TBoxSize::AutoValue);
+        Picture->SetRight(BoxSizeAuto);
+        Picture->SetBottom(BoxSizeAuto);
+        Picture->SetWidth(SavedPictureWidth);
+        Picture->SetHeight(SavedPictureHeight);
+    }
+    Picture->Invalidate();
+    Invalidate();
+}
+
+void TVisuImage::Realign()
+{
+    // The holder keeps its drawing surface; only the boxes move.
+    TBox::Realign();
+}
+
+void TVisuImage::PaintContent(QPainter& g, const rtl::TRect&)
+{
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    const QImage* image = GetPictureImage();
+    if (!image || Picture->GetWidth() < w || Picture->GetHeight() < h) {
+        g.save();
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.setPen(OutlinePen);
+        g.drawRect(0, 0, w - 1, h - 1);
+        g.restore();
+    }
+    if (image && Picture->Cropping && Picture->CropFromX >= 0 && Picture->CropFromY >= 0 &&
+        Picture->CropToX > Picture->CropFromX && Picture->CropToY > Picture->CropFromY) {
+        g.drawImage(QRectF(0, 0, w - 1, h - 1), *image, QRectF(0, 0, image->width(), image->height()));
+        g.fillRect(QRectF(0, 0, w - 1, h - 1), CropShade);
+    }
+}
+
+void TVisuImage::SetOnBoundsChanged(const TBoundsChanged& handler)
+{
+    OnBoundsChanged = handler;
+    if (Picture)
+        Picture->OnBoundsChanged = handler;
+}
+
+void TVisuImage::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height)
+{
+    if (width < SmallestSide || height < SmallestSide)
+        return;
+    const std::int32_t l = left;
+    const std::int32_t t = top;
+    if (Picture)
+        Picture->SetBounds(left, top, width, height);
+    left = l;
+    top = t;
+    TVisuBase::SetBounds(left, top, width, height);
+}

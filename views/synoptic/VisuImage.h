@@ -1,0 +1,72 @@
+#pragma once
+#include "views/synoptic/VisuBase.h"
+
+#include <QPen>
+
+class QImage;
+class TRemoteGdiImageObject;
+
+// The background picture of a synoptic view: draws the picture the frame loaded, or the part of
+// it a crop selects, stretched to its own size.
+class TVisuImageImage : public TVisuBase {
+public:
+    TVisuImageImage();
+
+    bool Proportional = false;
+    std::int32_t CropFromX = -1;
+    std::int32_t CropFromY = -1;
+    std::int32_t CropToX = 0;
+    std::int32_t CropToY = 0;
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    bool Cropping = false;
+    TRemoteGdiImageObject* PictureObject = nullptr; // not owned
+
+    // The picture, or none when there is no object or it holds no image.
+    const QImage* Image() const;
+    // Whether the crop selects a part of a picture of that size.
+    bool CropValid(std::int32_t w, std::int32_t h) const;
+
+    void Realign() override;
+    void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
+};
+
+// The holder of a synoptic picture: parent of the background picture and of every control placed
+// on it. It scrolls, outlines the area no picture covers, and offers the crop mode in which the
+// whole picture is shown shaded behind the part chosen.
+class TVisuImage : public TVisuBase {
+public:
+    TVisuImage();
+    ~TVisuImage() override;
+
+    TVisuImageImage* Picture = nullptr; // a child, freed with the holder
+    QPen OutlinePen;
+    std::int32_t SavedPictureWidth = 0;
+    std::int32_t SavedPictureHeight = 0;
+
+    std::int32_t GetCropFromX() const { return Picture ? Picture->CropFromX : -1; }
+    std::int32_t GetCropFromY() const { return Picture ? Picture->CropFromY : -1; }
+    std::int32_t GetCropToX() const { return Picture ? Picture->CropToX : -1; }
+    std::int32_t GetCropToY() const { return Picture ? Picture->CropToY : -1; }
+    void SetCropFromX(std::int32_t v);
+    void SetCropFromY(std::int32_t v);
+    void SetCropToX(std::int32_t v);
+    void SetCropToY(std::int32_t v);
+    std::int32_t GetPictureWidth() const;
+    std::int32_t GetPictureHeight() const;
+    void SetPictureWidth(std::int32_t w);
+    void SetPictureHeight(std::int32_t h);
+    const QImage* GetPictureImage() const;
+    TRemoteGdiImageObject* GetPictureObject() const { return Picture ? Picture->PictureObject : nullptr; }
+    bool IsCropping() const { return Picture && Picture->Cropping; }
+    void SetProportional(bool b);
+    // Shows the picture of the object (one that holds an image) at its pixel size.
+    void SetPictureObject(TRemoteGdiImageObject* object);
+    void SetCropMode(bool on);
+
+    void Realign() override;
+    void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    void SetOnBoundsChanged(const TBoundsChanged& handler) override;
+    void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
+};
