@@ -5,6 +5,7 @@
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/ServerContent.h"
 #include "ExplorerBenchMain.h"
+#include "ShownServerNode.h"
 #include "app/explorer/VuskTreeView.h"
 #include "client/NodesList.h"
 #include "client/ServerVersion.h"
@@ -96,15 +97,7 @@ class TContentSetup {
 public:
     explicit TContentSetup(bool storedOrder)
     {
-        tree.resize(300, 600);
-        TKindSet kinds;
-        for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21, 50, 51})
-            kinds.set(static_cast<std::size_t>(kind));
-        tree.SetVisibleKinds(kinds);
-        server = new TNodeServer(tree.Root());
-        server->TBaseNode::SetID(0x10001);
-        tree.AddNode(tree.GetTopLevelNodes(), server);
-        tree.show();
+        server = AddShownServerNode(tree);
         TVuskClient* session = server->Session();
         // Servers of this version let everybody read every record.
         session->ServerInfo.ProtocolVersion = 145;

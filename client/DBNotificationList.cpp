@@ -3,6 +3,7 @@
 #include "client/CommaText.h"
 #include "client/ServerVersion.h"
 #include "protocol/AttachedTree.h"
+#include "protocol/ResultCodes.h"
 #include "platform/sys/ErrorMessage.h"
 
 #include <QBuffer>
@@ -282,15 +283,17 @@ void TDBNotificationList::ApplyTableContent(TScadaReply* reply)
             LoadLegacy(Connection, reply);
         return;
     }
-    if (reply->PayloadLength != 16 || GetU16(p + 6) != TableID || (GetU32(p + 2) != OwnerWord && !AwaitingContent) ||
-        !reply->Stream)
+    if (reply->PayloadLength != 16 || GetU16(p + 6) != TableID || (GetU32(p + 2) != OwnerWord && !AwaitingContent))
         return;
     const std::uint32_t headerA = GetU32(p + 8);
     const std::uint32_t headerB = GetU32(p + 12);
     // The tree is read before anything changes: content that cannot be read is no content.
     TKPTObject tree;
-    if (!LoadStreamTree(reply, tree))
+    if (!reply->Stream || !LoadStreamTree(reply, tree)) {
+        ContentUnreadable();
         return;
+    }
+    UnreadableContents = 0;
     BeginUpdate();
     const std::int32_t depth = UpdateCount;
     try {
@@ -311,6 +314,16 @@ void TDBNotificationList::ApplyTableContent(TScadaReply* reply)
     Loaded = true;
     OnLoaded(headerA, headerB);
     EndUpdate();
+}
+
+void TDBNotificationList::ContentUnreadable()
+{
+    constexpr int MaxRequests = 2;
+    Connection->ReportFailure(EC_TABLECONTENTUNREADABLE);
+    if (UnreadableContents < MaxRequests) {
+        ++UnreadableContents;
+        SendSubscription();
+    }
 }
 
 void TDBNotificationList::OnPropertyChange(TScadaConnection*, TScadaReply* reply)

@@ -182,6 +182,9 @@ private:
     static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t value);
     bool SendPropertyText(std::uint8_t code, std::int32_t id, const QStringList& lines);
     void ApplyTableContent(TScadaReply* reply);
+    // Content of this table that cannot be read: told once and asked for again, a few times.
+    void ContentUnreadable();
+    int UnreadableContents = 0;
 
     int ownRefreshes = 0;
     std::unordered_set<void*> confirmed;

@@ -174,6 +174,12 @@ void TScadaClientAlarms::OnConnectionEvent(void* object, TScadaConnection*, std:
 void TScadaClientAlarms::OnTerminalsChanged(TNotificationList* list)
 {
     auto* terminals = static_cast<TVuskClientCanTerminals*>(list);
+    // Thousands of terminals get their alarm-state items here: their observers hear of it once.
+    TerminalAlarms->BeginUpdate();
+    struct CloseBracket {
+        TNotificationList& items;
+        ~CloseBracket() { items.EndUpdate(); }
+    } closeBracket{*TerminalAlarms};
     WithinUpdate([&] {
         if (terminals->Changed)
             for (int i = Count() - 1; i >= 0; --i)

@@ -5,6 +5,7 @@
 #include "client/ExBaseDevice.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/RemoteGraphicObject.h"
+#include "client/ScadaClientAlarms.h"
 #include "client/ScadaClientParameters.h"
 #include "client/SitesList.h"
 #include "client/TerminalDeviceData.h"
@@ -14,6 +15,8 @@
 #include "client/VuskClientTables.h"
 #include "client/VuskSessionHost.h"
 #include "model/KPTObject.h"
+
+#include <unordered_set>
 
 namespace {
 
@@ -110,14 +113,57 @@ TExTerminalDevice* TTerminalsList::EntryAt(int index) const
     return static_cast<TExTerminalDevice*>(static_cast<rtl::TObject*>(Get(index)));
 }
 
+void TTerminalsList::Notify(void* item, rtl::TListNotification action)
+{
+    if (item && !IndexStale) {
+        auto* entry = static_cast<TExTerminalDevice*>(static_cast<rtl::TObject*>(item));
+        if (action == rtl::lnAdded && entry->GetData() && Count() > 0 && EntryAt(Count() - 1) == entry)
+            ById.try_emplace(entry->GetData()->TerminalID, entry); // appended: an earlier entry wins
+        else
+            IndexStale = true;
+    }
+    TNotificationList::Notify(item, action);
+}
+
+void TTerminalsList::RebuildIndex() const
+{
+    ById.clear();
+    for (int i = 0; i < Count(); ++i)
+        if (TExTerminalDevice* entry = EntryAt(i); entry->GetData())
+            ById.try_emplace(entry->GetData()->TerminalID, entry);
+    IndexStale = false;
+}
+
 TExTerminalDevice* TTerminalsList::FindByID(std::uint32_t terminal) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        TExTerminalDevice* entry = EntryAt(i);
-        if (entry->GetData() && entry->GetData()->TerminalID == terminal)
-            return entry;
+    if (IndexStale)
+        RebuildIndex();
+    const auto found = ById.find(terminal);
+    if (found == ById.end())
+        return nullptr;
+    const TBaseDeviceData* data = found->second->GetData();
+    if (data && data->TerminalID == terminal)
+        return found->second;
+    // The entry's data changed under the index: look again from scratch.
+    RebuildIndex();
+    const auto again = ById.find(terminal);
+    return again == ById.end() ? nullptr : again->second;
+}
+
+bool TTerminalsList::AnyAllowedTerminalAlarmed(TScadaClientAlarms* alarms) const
+{
+    if (!alarms)
+        return false;
+    for (int i = Count() - 1; i >= 0; --i) {
+        const TBaseDeviceData* data = EntryAt(i)->GetData();
+        if (!data)
+            continue;
+        // The cheap question first: most terminals have no alarm item at all.
+        const TTerminalAlarmDataItem* item = alarms->FindTerminalAlarms(data->GetTerminalID());
+        if (item && item->HasAlarms && IsTerminalAllowed(data->GetTerminalID()))
+            return true;
     }
-    return nullptr;
+    return false;
 }
 
 TExTerminalDevice* TTerminalsList::FindAllowedByID(std::uint32_t terminal) const
@@ -189,24 +235,36 @@ void TTerminalsList::OnTerminalsChanged(TNotificationList* list)
         return;
     if (replica->Changed || !Valid) {
         // Entries of terminals the replica has dropped must not reach into their freed data.
+        std::unordered_set<const void*> present;
+        present.reserve(static_cast<std::size_t>(replica->Count()));
+        for (int i = 0; i < replica->Count(); ++i)
+            present.insert(replica->Get(i));
         for (int i = 0; i < Count(); ++i)
-            if (TExTerminalDevice* entry = EntryAt(i); entry->GetData() && replica->IndexOf(static_cast<rtl::TObject*>(entry->GetData())) < 0)
+            if (TExTerminalDevice* entry = EntryAt(i);
+                entry->GetData() && !present.contains(static_cast<rtl::TObject*>(entry->GetData()))) {
                 entry->DetachData();
+                IndexStale = true;
+            }
         BeginRefresh();
+        std::unordered_set<const void*> confirmed;
         for (int i = 0; i < replica->Count(); ++i) {
             auto* data = dynamic_cast<TTerminalDeviceData*>(static_cast<rtl::TObject*>(replica->Get(i)));
             if (!data)
                 continue;
             if (TExTerminalDevice* entry = FindByID(data->TerminalID)) {
-                RefreshList.Remove(static_cast<rtl::TObject*>(entry));
+                confirmed.insert(static_cast<rtl::TObject*>(entry));
                 entry->SetData(data);
                 continue;
             }
             auto* entry = new TExTerminalDevice(data);
             Add(static_cast<rtl::TObject*>(entry));
-            if (data->Devices)
+            if (data->Devices) {
+                DevicesOwner[data->Devices.get()] = data->TerminalID;
                 data->Devices->RegisterNotify(TListNotifyMethod(this, &TTerminalsList::OnDeviceListChanged));
+            }
         }
+        // One pass over what the refresh holds instead of a search per confirmed entry.
+        KeepUnconfirmed(confirmed);
         SubscribeParameterEvents();
         Valid = true;
         EndRefresh();
@@ -232,10 +290,18 @@ void TTerminalsList::OnDeviceListChanged(TNotificationList* list)
     rtl::TList flat;
     for (int i = 0; i < devices->Count(); ++i)
         flat.Add(devices->Get(i));
-    for (int i = 0; i < Count(); ++i) {
-        TExTerminalDevice* entry = EntryAt(i);
-        if (TTerminalDeviceData* data = TerminalData(entry); data && data->Devices.get() == devices)
-            entry->SyncSubDevices(flat);
+    auto ownsList = [devices](TExTerminalDevice* entry) {
+        const TTerminalDeviceData* data = entry ? TerminalData(entry) : nullptr;
+        return data && data->Devices.get() == devices;
+    };
+    // The terminal the list was registered for, found at once; a walk only when that fails.
+    const auto owner = DevicesOwner.find(devices);
+    if (TExTerminalDevice* entry = owner != DevicesOwner.end() ? FindByID(owner->second) : nullptr; ownsList(entry)) {
+        entry->SyncSubDevices(flat);
+    } else {
+        for (int i = 0; i < Count(); ++i)
+            if (ownsList(EntryAt(i)))
+                EntryAt(i)->SyncSubDevices(flat);
     }
     NotifyClientEvent(static_cast<std::uint32_t>(Session->ServerID()), TVuskClient::SessionChannel, 7, 1);
 }

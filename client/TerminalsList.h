@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class TExTerminalDevice;
 class TObjectsPerFormList;
 class TRemoteBlobObject;
 class TRemoteKPTObject;
+class TScadaClientAlarms;
 class TVuskClient;
 
 // The session's CAN terminals as terminal entries, each with its tree of device entries, kept in
@@ -26,10 +28,15 @@ public:
     bool ParameterEventsSubscribed = false;
 
     TExTerminalDevice* EntryAt(int index) const;
+    // By terminal number through an index kept with the list, so a walk over thousands of
+    // terminals that looks each one up stays linear.
     TExTerminalDevice* FindByID(std::uint32_t terminal) const;
     TExTerminalDevice* FindAllowedByID(std::uint32_t terminal) const;
     bool IsTerminalAllowed(std::uint32_t terminal) const;
     std::uint32_t GetTerminalSiteID(std::uint32_t terminal) const;
+    // The alarm indicator's question: is any terminal the user may see in alarm (the first alarm
+    // flag of its alarm state)? Walked from the last entry to the first.
+    bool AnyAllowedTerminalAlarmed(TScadaClientAlarms* alarms) const;
     int CountTerminalsOfSite(std::uint32_t siteID) const;
     void LoadDeviceDataBlobID();
     // Terminals whose data changed bind their parameter groups to their definitions again.
@@ -48,9 +55,19 @@ public:
     void SubscribeParameterEvents();
     void UpdateTerminalFromParameters(std::uint32_t terminal);
 
+protected:
+    void Notify(void* item, rtl::TListNotification action) override;
+
 private:
     static void OnParameterEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                  std::intptr_t argument);
+    void RebuildIndex() const;
+
+    // Terminal number to its first entry; rebuilt on the next look-up after a removal.
+    mutable std::unordered_map<std::uint32_t, TExTerminalDevice*> ById;
+    mutable bool IndexStale = true;
+    // The terminal each observed device list was registered for (compared, never followed).
+    std::unordered_map<const TNotificationList*, std::uint32_t> DevicesOwner;
 };
 
 // Puts a terminal into service mode for that many minutes through its parameters and tells the

@@ -114,6 +114,9 @@ public:
 
     // Delay before a terminal that came online is asked for its record again.
     int TerminalRecheckMs = 750;
+    // How often an unreadable terminal list is asked for again before the session goes on
+    // without terminals.
+    int TerminalTreeRetries = 2;
 
     // Fields.
     std::vector<std::unique_ptr<TBusRequestItem>> PendingBusRequests;
@@ -151,6 +154,11 @@ private:
     void ApplyTerminalNode(TTerminalDeviceData* terminal, const TKPTNode& node);
     void ApplyStatusRecord(TTerminalDeviceData* terminal, const std::uint8_t* record);
     void CompleteLoading();
+    // Asks for the terminal list in its tree form ('c'14 or 'c'21).
+    void RequestTerminalTree();
+    // A terminal list that cannot be read: told once, asked again a few times, and then the
+    // session goes on without terminals rather than waiting for ever.
+    void TerminalTreeUnreadable();
     // Ends a refresh the loading opened, keeping the items it had not confirmed.
     void AbandonLoading();
     void RemoveTableHandlers();
@@ -167,4 +175,5 @@ private:
     int TableHandlersToken = 0;
     // A refresh bracket that the loading opened and has not closed yet.
     bool LoadingRefresh = false;
+    int TreeRequestsLeft = 0;
 };

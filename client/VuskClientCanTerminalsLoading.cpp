@@ -5,6 +5,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "protocol/AttachedTree.h"
 #include "protocol/PayloadBytes.h"
+#include "protocol/ResultCodes.h"
 #include "protocol/ScadaConnection.h"
 
 
@@ -64,15 +65,8 @@ void TVuskClientCanTerminals::RequestTerminals()
         Connection->SendCallbackRequest('c', 40, 0, 0, 0,
                                         TScadaRequestCallback(this, &TVuskClientCanTerminals::OnTerminalCount), 0);
     } else {
-        std::vector<std::uint8_t> request = NewPayload('c', protocol == 140 ? 14 : 21, 17);
-        if (protocol == 140) {
-            request[8] = 11;
-            PutU32(&request[9], 1);
-        } else {
-            PutU32(&request[9], 6);
-        }
-        Connection->PostMessageCB(request.data(), static_cast<std::uint32_t>(request.size()), 0,
-                                  TScadaRequestCallback(this, &TVuskClientCanTerminals::OnTerminalTree));
+        TreeRequestsLeft = TerminalTreeRetries;
+        RequestTerminalTree();
     }
 
     Connection->RegisterMessageHandler('B', 13, TScadaMessageHandler(this, &TVuskClientCanTerminals::OnBusEvent), this);
@@ -94,6 +88,31 @@ void TVuskClientCanTerminals::RequestTerminals()
         const std::vector<std::uint8_t> start = NewPayload('B', 9, 17);
         Connection->Send(start.data(), static_cast<std::uint32_t>(start.size()));
     }
+}
+
+void TVuskClientCanTerminals::RequestTerminalTree()
+{
+    const std::uint16_t protocol = Protocol();
+    std::vector<std::uint8_t> request = NewPayload('c', protocol == 140 ? 14 : 21, 17);
+    if (protocol == 140) {
+        request[8] = 11;
+        PutU32(&request[9], 1);
+    } else {
+        PutU32(&request[9], 6);
+    }
+    Connection->PostMessageCB(request.data(), static_cast<std::uint32_t>(request.size()), 0,
+                              TScadaRequestCallback(this, &TVuskClientCanTerminals::OnTerminalTree));
+}
+
+void TVuskClientCanTerminals::TerminalTreeUnreadable()
+{
+    Connection->ReportFailure(EC_TERMINALLISTUNREADABLE);
+    if (TreeRequestsLeft-- > 0) {
+        RequestTerminalTree();
+        return;
+    }
+    AbandonLoading();
+    CompleteLoading(); // tables and values are still worth having
 }
 
 void TVuskClientCanTerminals::CompleteLoading()
@@ -358,18 +377,22 @@ void TVuskClientCanTerminals::ApplyTerminalNode(TTerminalDeviceData* item, const
 
 void TVuskClientCanTerminals::OnTerminalTree(TScadaConnection*, TScadaReply* reply, std::uint32_t)
 {
-    if (reply->Kind != TScadaReply::KindReceived || reply->PayloadLength < 6)
+    if (reply->Kind != TScadaReply::KindReceived)
+        return; // a lost or stalled link is told and mended by the connection
+    if (reply->PayloadLength < 6) {
+        TerminalTreeUnreadable();
         return;
+    }
     const std::uint8_t code = reply->Payload[1];
     if (code == 10) {
         Connection->Close(); // the server refuses this client
         return;
     }
-    if (code != 15 || !reply->Stream)
-        return;
     TKPTObject tree;
-    if (!LoadStreamTree(reply, tree))
+    if (code != 15 || !reply->Stream || !LoadStreamTree(reply, tree)) {
+        TerminalTreeUnreadable();
         return;
+    }
 
     if (tree.HasChild(2)) {
         AbandonLoading();

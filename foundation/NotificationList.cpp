@@ -41,10 +41,12 @@ TBaseListItem* TNotificationList::AsListItem(void* entry)
 
 void TNotificationList::RegisterNotify(const TListNotifyMethod& callback)
 {
-    for (const auto& entry : Observers)
-        if (entry && entry->Callback == callback)
+    const auto [first, last] = ObserversByObject.equal_range(callback.Object());
+    for (auto it = first; it != last; ++it)
+        if (it->second->Callback == callback)
             return;
-    Observers.push_back(std::make_unique<TObserverEntry>(TObserverEntry{callback}));
+    Observers.push_back(std::make_unique<TObserverEntry>(TObserverEntry{callback, Observers.size()}));
+    ObserversByObject.emplace(callback.Object(), Observers.back().get());
     if (UpdateCount == 0) {
         // The new observer takes its first state from a list that looks changed.
         Changed = true;
@@ -60,18 +62,38 @@ void TNotificationList::RegisterNotify(const TListNotifyMethod& callback)
 
 void TNotificationList::UnregisterNotify(const TListNotifyMethod& callback)
 {
-    for (auto& entry : Observers)
-        if (entry && entry->Callback == callback)
-            entry.reset();
-    std::erase(Observers, nullptr);
+    auto [it, last] = ObserversByObject.equal_range(callback.Object());
+    while (it != last) {
+        if (it->second->Callback == callback) {
+            Observers[it->second->Slot].reset();
+            ++DeadObservers;
+            it = ObserversByObject.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    CompactObservers();
 }
 
 void TNotificationList::UnregisterOwner(const void* object)
 {
-    for (auto& entry : Observers)
-        if (entry && entry->Callback.Object() == object)
-            entry.reset();
+    const auto [first, last] = ObserversByObject.equal_range(object);
+    for (auto it = first; it != last; ++it) {
+        Observers[it->second->Slot].reset();
+        ++DeadObservers;
+    }
+    ObserversByObject.erase(first, last);
+    CompactObservers();
+}
+
+void TNotificationList::CompactObservers()
+{
+    if (NotifyDepth > 0 || DeadObservers * 2 < Observers.size())
+        return;
     std::erase(Observers, nullptr);
+    for (std::size_t i = 0; i < Observers.size(); ++i)
+        Observers[i]->Slot = i;
+    DeadObservers = 0;
 }
 
 void TNotificationList::BeginUpdate()
@@ -90,6 +112,19 @@ void TNotificationList::BeginRefresh()
 {
     AssignTo(&RefreshList);
     BeginUpdate();
+}
+
+void TNotificationList::KeepUnconfirmed(const std::unordered_set<const void*>& confirmed)
+{
+    if (confirmed.empty())
+        return;
+    rtl::TList kept;
+    for (int i = 0; i < RefreshList.Count(); ++i)
+        if (void* item = RefreshList.Get(i); !confirmed.contains(item))
+            kept.Add(item);
+    RefreshList.Clear();
+    for (int i = 0; i < kept.Count(); ++i)
+        RefreshList.Add(kept.Get(i));
 }
 
 void TNotificationList::SetChanged(bool value)
@@ -174,6 +209,15 @@ void TNotificationList::DoUpdate()
 void TNotificationList::NotifyObservers()
 {
     // The walk reads the live list: observers added or removed by an observer count at once.
+    ++NotifyDepth;
+    struct Done {
+        TNotificationList& list;
+        ~Done()
+        {
+            --list.NotifyDepth;
+            list.CompactObservers();
+        }
+    } done{*this};
     for (std::size_t i = 0; i < Observers.size(); ++i) {
         if (!Observers[i])
             continue;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TNotificationList;
@@ -36,13 +38,16 @@ public:
     void RegisterNotify(const TListNotifyMethod& callback);
     void UnregisterNotify(const TListNotifyMethod& callback);
     void UnregisterOwner(const void* object);
-    int ObserverCount() const { return static_cast<int>(Observers.size()); }
+    int ObserverCount() const { return static_cast<int>(Observers.size() - DeadObservers); }
 
     void BeginUpdate();
     void EndUpdate();
     bool IsUpdating() const { return UpdateCount != 0; }
     void BeginRefresh();
     void EndRefresh() { EndUpdate(); }
+    // Takes every item of `confirmed` out of the refresh at once: a loader that confirms
+    // thousands of items one search at a time would take quadratic time.
+    void KeepUnconfirmed(const std::unordered_set<const void*>& confirmed);
 
     void SetChanged(bool value);
     void SetValid(bool value) { Valid = value; }
@@ -91,8 +96,17 @@ protected:
 private:
     struct TObserverEntry {
         TListNotifyMethod Callback;
+        std::size_t Slot = 0; // its place in Observers
     };
+    // Drops the emptied places once they are the larger part, never while observers are called.
+    void CompactObservers();
 
+    // A list may have thousands of observers (one per explorer node): they are found by their
+    // object, and a removed one leaves an empty place until the next compaction, so that adding
+    // and removing each stays cheap.
     std::vector<std::unique_ptr<TObserverEntry>> Observers;
+    std::unordered_multimap<const void*, TObserverEntry*> ObserversByObject;
+    std::size_t DeadObservers = 0;
+    int NotifyDepth = 0;
     std::shared_ptr<TNotificationList* const> lifeToken;
 };

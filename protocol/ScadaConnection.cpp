@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -171,6 +172,57 @@ void TScadaConnection::EndOutage()
     InOutage = false;
 }
 
+void TScadaConnection::StartRound()
+{
+    RoundAnswered = false;
+    LastReceiveTick = TickCount();
+    ReceivedSinceOpen = false;
+    StallSeen = false;
+    FailQueued();
+}
+
+void TScadaConnection::EndRound()
+{
+    FailQueued();
+    if (RoundAnswered.exchange(false)) {
+        FailedRounds = 0;
+        EndOutage();
+        return;
+    }
+    // A server that takes the connect and then ends the link before it answers the hello is
+    // asked again no sooner than one that refuses the connect.
+    PauseAfterFailedConnect();
+    if (++FailedRounds == FailedRoundsBeforeReport && HiddenWindow)
+        HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure, EC_LINKKEEPSDROPPING);
+}
+
+bool TScadaConnection::LinkStalled() const
+{
+    if (StallSeen)
+        return true;
+    if (SilenceLimitMs <= 0)
+        return false;
+    std::uint32_t quietSince = LastReceiveTick;
+    if (PendingRequests.empty()) {
+        if (ReceivedSinceOpen)
+            return false; // nothing is owed: a quiet server is an idle one
+    } else {
+        std::uint32_t oldest = PendingRequests.front()->SentTick;
+        for (const TScadaRequestItem* item : PendingRequests)
+            if (std::int32_t(item->SentTick - oldest) < 0)
+                oldest = item->SentTick;
+        if (std::int32_t(oldest - quietSince) > 0)
+            quietSince = oldest;
+    }
+    return std::int32_t(TickCount() - quietSince) >= SilenceLimitMs;
+}
+
+void TScadaConnection::FailQueued()
+{
+    while (auto* item = static_cast<TScadaRequestItem*>(SendQueue.Pop()))
+        WriteFailedQuietly(item, TScadaReply::FailureLinkDown);
+}
+
 void TScadaConnection::WaitForActivity(int milliseconds)
 {
     pollfd fds[2] = {{WakeFd, POLLIN, 0}, {WaitHandle(), POLLIN, 0}};
@@ -233,6 +285,7 @@ void TScadaConnection::Execute()
             if (DisconnectRequested) {
                 Close();
                 if (!LinkUp) {
+                    RoundRunning = false;
                     // What this link still owes ends now, so no request of a finished run
                     // times out into the next one.
                     TimeoutPass();
@@ -244,10 +297,12 @@ void TScadaConnection::Execute()
                 }
             } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0) {
                 Open();
-                if (LinkUp)
-                    EndOutage();
-                else if (FailureCode != 0)
+                if (LinkUp) {
+                    RoundRunning = true;
+                    StartRound();
+                } else if (FailureCode != 0) {
                     PauseAfterFailedConnect();
+                }
             }
             if (!LinkUp) {
                 WaitForActivity(std::clamp<int>(ConnectDueInMs(), UnlinkedWaitMs, IdleWaitMs));
@@ -257,8 +312,11 @@ void TScadaConnection::Execute()
                 if (!LinkedPass())
                     break;
             }
-            if (!LinkUp)
+            if (!LinkUp) {
                 Reader->Reset(); // a frame cut off by the link's end is not continued on the next
+                if (std::exchange(RoundRunning, false))
+                    EndRound();
+            }
         }
         Close();
         // Nobody will answer what is still pending: a synchronous waiter is released.
@@ -324,6 +382,13 @@ bool TScadaConnection::LinkedPass()
     if (LinkUp)
         ReadFrames();
     TimeoutPass();
+    if (LinkUp && LinkStalled()) {
+        // Half a reply and then silence with the link open: only closing it tells the session.
+        StallSeen = false;
+        HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure, EC_LINKSTALLED);
+        Close();
+        TimeoutPass();
+    }
     ReleaseReplies();
     if (!item)
         WaitForActivity(NextTimeoutMs());
@@ -348,6 +413,8 @@ void TScadaConnection::ReadFrames()
         const std::int32_t count = ReadData(ReadBuffer.data());
         if (count <= 0)
             return;
+        LastReceiveTick = TickCount();
+        ReceivedSinceOpen = true;
         BytesReceived += static_cast<std::uint32_t>(count);
         Reader->Feed(ReadBuffer.data(), static_cast<std::size_t>(count));
     }
@@ -359,12 +426,12 @@ void TScadaConnection::WriteFailed(TScadaRequestItem* item)
     Close();
 }
 
-void TScadaConnection::WriteFailedQuietly(TScadaRequestItem* item)
+void TScadaConnection::WriteFailedQuietly(TScadaRequestItem* item, std::int32_t failure)
 {
     if (ClaimAnswer(item->RequestID))
-        SetAnswerFailed(TScadaReply::FailureNotSent);
+        SetAnswerFailed(failure);
     if (!item->Callback.IsEmpty())
-        PushFailure(item, TScadaReply::FailureNotSent);
+        PushFailure(item, failure);
     DoneQueue.Push(item);
 }
 
@@ -385,6 +452,10 @@ void TScadaConnection::TimeoutPass()
             if (ClaimAnswer(item->RequestID))
                 SetAnswerFailed(linkUp ? TScadaReply::FailureTimedOut : TScadaReply::FailureLinkDown);
         }
+        // A frame begun and never finished by the time a request gives up: the link is dead,
+        // not the request.
+        if (linkUp && Reader->RxState != 0)
+            StallSeen = true;
         if (!item->Callback.IsEmpty())
             PushFailure(item, linkUp ? TScadaReply::FailureTimedOut : TScadaReply::FailureLinkDown);
         DoneQueue.Push(item);
@@ -534,6 +605,9 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
     case NotifyReceived:
         DrainReceived();
         break;
+    case NotifyFailure:
+        ReportFailure(static_cast<std::int32_t>(lParam));
+        break;
     case NotifyQueueFailed:
         sys::Beep(2500, 25);
         NotifyConnectionListeners(EventQueueFailed, lParam);
@@ -637,6 +711,7 @@ void TScadaConnection::SetOnline(bool online)
     if (online) {
         Online = true;
         FailureCode = 0;
+        FailureTold = false;
         LoggingIn = false;
         TryStoredLogin = true;
         LoginAttempts = 0;
@@ -670,8 +745,22 @@ void TScadaConnection::Fail(std::int32_t code)
     if (FailureCode == 0) {
         FailureCode = code;
         if (!Online)
-            if (sys::MessageTarget* mainForm = sys::MainFormTarget())
-                mainForm->PostMessage(ConnectionMessage, static_cast<sys::WParam>(ServerInfo.ServerNodeID), code);
+            TellMainForm(code);
     }
     Logout();
+}
+
+void TScadaConnection::ReportFailure(std::int32_t code)
+{
+    if (FailureTold)
+        return;
+    FailureCode = code;
+    TellMainForm(code);
+}
+
+void TScadaConnection::TellMainForm(std::int32_t code)
+{
+    FailureTold = true;
+    if (sys::MessageTarget* mainForm = sys::MainFormTarget())
+        mainForm->PostMessage(ConnectionMessage, static_cast<sys::WParam>(ServerInfo.ServerNodeID), code);
 }

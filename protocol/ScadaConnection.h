@@ -45,6 +45,8 @@ public:
     static constexpr sys::WParam NotifyReceived = 1;
     static constexpr sys::WParam NotifyQueueFailed = 2;
     static constexpr sys::WParam NotifyLinkClosed = 4;
+    // A failure the worker found (lParam: the code), for `ReportFailure` on the main thread.
+    static constexpr sys::WParam NotifyFailure = 8;
     static constexpr unsigned WM_TIMER = 0x0113;
     static constexpr unsigned KeepAliveTimer = 1;
     static constexpr unsigned BusyRetryTimer = 2;
@@ -146,6 +148,10 @@ public:
     void SetOnline(bool online);
     void Logout();
     void Fail(std::int32_t code);
+    // A failure the user must hear of whether or not the connection stays online (a stalled or
+    // dropping link, unreadable server data): it becomes `FailureCode`, which the server's node
+    // shows, and reaches the main form once, until a login completes again.
+    void ReportFailure(std::int32_t code);
     // Runs one step of the login when `LoginState` equals it, and the steps it hands over to.
     // Step 0 wakes the worker, which opens the link; the server's information runs step 1 (the
     // hello), its answer step 2 (the login) or step 10 (online: the terminal list is loaded).
@@ -257,6 +263,12 @@ public:
     int AnswerWaitMs = 5000;
     // How long a refused login to a server of protocol 145 waits for the link to end.
     int LoginRestartWaitMs = 1000;
+    // How long the link may bring nothing at all while requests wait for replies (or since it
+    // opened) before it counts as stalled and is closed.
+    int SilenceLimitMs = 30000;
+    // Links in a row that ended before the server answered the hello, after which the user is
+    // told.
+    int FailedRoundsBeforeReport = 3;
 
     // ---- state (fields of the connection) ----
     std::atomic<bool> DisconnectRequested{false};
@@ -300,6 +312,8 @@ public:
     std::uint32_t TestStartTick = 0;
     std::atomic<std::int32_t> LoginState{0};
     std::atomic<std::int32_t> FailureCode{0};
+    // The user was told of a failure since the last completed login (set on the main thread).
+    std::atomic<bool> FailureTold{false};
     const std::int32_t BufferSize = DefaultBufferSize;
     TScadaUserInfo* Session = nullptr; // an entry of the session layer's users client
     TByteBuffer PasswordKey;
@@ -339,12 +353,32 @@ private:
     bool InOutage = false;
     std::uint32_t OutageStartTick = 0;
     std::uint32_t NextConnectTick = 0;
+    // Worker only: when the current link last brought bytes (or opened); links in a row that
+    // ended before their login completed.
+    std::uint32_t LastReceiveTick = 0;
+    bool ReceivedSinceOpen = false;
+    bool StallSeen = false;
+    bool RoundRunning = false;
+    int FailedRounds = 0;
+    // Set by the main thread when the server answered the hello on the current link.
+    std::atomic<bool> RoundAnswered{false};
 
     void RegisterLoginHandlers();
     // Worker: the back-off between failed connect attempts (see the pause rule in the source).
     std::uint32_t ConnectDueInMs() const;
     void PauseAfterFailedConnect();
     void EndOutage();
+    // Worker: a link opened; what the main thread queued before it belongs to an earlier link.
+    void StartRound();
+    // Worker: the link is gone; a link whose hello the server never answered counts as a failed
+    // connect.
+    void EndRound();
+    // Worker: a link that brought nothing within the bound while it owes replies.
+    bool LinkStalled() const;
+    // Worker: every queued request fails unsent (a link ended or a new one began).
+    void FailQueued();
+    // Main thread: the failure reaches the main form, which shows it.
+    void TellMainForm(std::int32_t code);
     // A hello that brought no usable answer: the run ends with `EC_CONNECTCODEWRONG`.
     void HelloFailed();
     void ThreadMain();
@@ -356,7 +390,7 @@ private:
     int NextTimeoutMs() const;
     void WriteFailed(TScadaRequestItem* item);
     // The item's waiter and callback hear that it was not sent; the link stays as it is.
-    void WriteFailedQuietly(TScadaRequestItem* item);
+    void WriteFailedQuietly(TScadaRequestItem* item, std::int32_t failure = TScadaReply::FailureNotSent);
     // Worker: an exception ended the loop. The link closes as a lost link does, every pending and
     // queued request fails, and the next start brings a new worker.
     void EndAfterFailure(const char* text);

@@ -135,6 +135,9 @@ void TScadaConnection::LoginStateMachine(std::int32_t step)
             step = StateOnline;
             continue;
         case StateOnline:
+            FailureCode = 0;
+            FailureTold = false;
+            RoundAnswered = true;
             if (CanTerminals)
                 CanTerminals->RequestTerminals();
             Online = true;
@@ -169,7 +172,9 @@ void TScadaConnection::ServerInfoHandler(TScadaConnection*, TScadaReply* reply)
 {
     TKPTObject tree;
     if (reply->PayloadLength != 6 || !LoadAttachedTree(reply, tree)) {
-        Logout();
+        // Without it no hello can be sent: a link left open would idle on keep-alives for ever.
+        ReportFailure(EC_SERVERINFOUNREADABLE);
+        Close();
         return;
     }
     TScadaServerInfo& info = ServerInfo;
@@ -326,6 +331,11 @@ void TScadaConnection::HelloAnswer(TScadaConnection*, TScadaReply* reply, std::u
 {
     if (run != RunNumber)
         return; // the run that sent it has ended; its failure must not end a newer one
+    if (Online && reply->Kind == TScadaReply::KindFailed &&
+        (reply->Failure == TScadaReply::FailureLinkDown || reply->Failure == TScadaReply::FailureNotSent))
+        return; // the link's loss brings the reconnect, paced by the back-off
+    if (reply->Kind == TScadaReply::KindReceived)
+        RoundAnswered = true;
     const std::uint32_t length = reply->PayloadLength;
     if (reply->Kind != TScadaReply::KindReceived || (length != 11 && length != 47)) {
         HelloFailed();
@@ -523,6 +533,7 @@ void TScadaConnection::LegacySessionHandler(TScadaConnection*, TScadaReply* repl
         return;
     const std::uint8_t code = reply->Payload[1];
     const std::uint8_t value = reply->Payload[2];
+    RoundAnswered = true;
     if (code == 10) {
         WriteDenied = value != 0;
     } else if (code == 11) {

@@ -165,7 +165,8 @@ void TScadaTCPConnection::Open()
     }
     if (result == EC_OK) {
         LinkConnected();
-        FailureCode = 0;
+        if (!FailureTold)
+            FailureCode = 0; // a failure the user was told of stays on show until a login completes
     } else if (result == TSocketLink::Cancelled) {
         ConnectAttempted = false; // a shutdown or disconnect request interrupted the connect
     } else if (!DisconnectRequested) {

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -212,15 +214,30 @@ void TServerContentBuilder::SyncTerminalNodes(TNodeServer& server)
     SyncSiteNodes(server);
     TNodeList collected;
     FindNodesOfKind(&server, collected, TNodeCanTerm::NodeKind, true);
+    // By entry, so that thousands of terminals are matched to their nodes in one pass; the first
+    // node bound to an entry is the one kept, as a search in tree order would find.
+    std::unordered_map<const TExTerminalDevice*, TNodeCanTerm*> byEntry;
+    byEntry.reserve(collected.size());
+    for (TBaseNode* n : collected)
+        byEntry.try_emplace(static_cast<TNodeCanTerm*>(n)->TerminalEntry, static_cast<TNodeCanTerm*>(n));
+    std::unordered_set<const TBaseNode*> kept;
+    // The site nodes once: the server's children are mostly terminals, thousands of them.
+    std::unordered_map<std::int32_t, TNodeSite*> sites;
+    for (int i = 0; i < server.Children->Count(); ++i)
+        if (auto* site = dynamic_cast<TNodeSite*>(server.Children->GetNode(i)))
+            sites.try_emplace(site->ID, site);
     const TTerminalsList& terminals = *session->Terminals;
     for (int i = 0; i < terminals.Count(); ++i) {
         TExTerminalDevice* entry = terminals.EntryAt(i);
         const TBaseDeviceData* data = entry->GetData();
-        TBaseNode* parent = data ? SiteNodeOf(server, static_cast<std::int32_t>(data->Tag8Value)) : nullptr;
-        if (!parent)
-            parent = &server;
-        auto* node = static_cast<TNodeCanTerm*>(TakeCollected(
-            collected, [entry](TBaseNode* n) { return static_cast<TNodeCanTerm*>(n)->TerminalEntry == entry; }));
+        const auto site = data ? sites.find(static_cast<std::int32_t>(data->Tag8Value)) : sites.end();
+        TBaseNode* parent = site != sites.end() ? static_cast<TBaseNode*>(site->second) : &server;
+        TNodeCanTerm* node = nullptr;
+        if (const auto found = byEntry.find(entry); found != byEntry.end()) {
+            node = found->second;
+            byEntry.erase(found);
+            kept.insert(node);
+        }
         if (node) {
             // A terminal kept from before the server had sites moves under its site.
             if (node->Parent != parent)
@@ -234,6 +251,8 @@ void TServerContentBuilder::SyncTerminalNodes(TNodeServer& server)
         node->UpdateImage();
     }
     for (TBaseNode* gone : collected) {
+        if (kept.contains(gone))
+            continue;
         // The terminal list freed the entry of a terminal it dropped, and with it the entry's device
         // list and that list's observers: the node lets go of it without reaching into it.
         static_cast<TNodeCanTerm*>(gone)->TerminalEntry = nullptr;

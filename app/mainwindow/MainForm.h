@@ -415,6 +415,8 @@ private:
     void FormShow();
     void FormDestroy();
     void ReportDamagedSettings();
+    // Settings files that could not be written: each is told once, with where it is.
+    void ReportUnsavableSettings();
 
     static void ChannelEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                              std::intptr_t argument);

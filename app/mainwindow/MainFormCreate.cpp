@@ -28,6 +28,8 @@
 #include "platform/sys/Timers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -194,6 +196,12 @@ void TfrmMain::FormCreate()
     lblUsername->setText(QStringLiteral("-"));
     VuskStatusBar1->Panels().GetItem(6)->SetCaption(QString());
     ReportDamagedSettings();
+    // A save may fail on any thread and at any time: the message waits for the event loop.
+    sys::SetRegistrySaveFailureNotifier([self = QPointer<TfrmMain>(this)] {
+        QMetaObject::invokeMethod(
+            qApp, [self] { if (self) self->ReportUnsavableSettings(); }, Qt::QueuedConnection);
+    });
+    ReportUnsavableSettings();
 }
 
 void TfrmMain::LoadMainFormSettings()
@@ -346,6 +354,12 @@ void TfrmMain::ReportDamagedSettings()
         ShowPopupMessage(QStringLiteral("The settings file %1 was damaged; it is kept as %1.corrupt and the defaults apply.")
                              .arg(file),
                          2);
+}
+
+void TfrmMain::ReportUnsavableSettings()
+{
+    for (const QString& file : sys::TakeUnsavableRegistryFiles())
+        ShowPopupMessage(VuskCore->GetText(8705).arg(QDir::toNativeSeparators(file)), 2);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

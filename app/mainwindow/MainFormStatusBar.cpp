@@ -301,21 +301,7 @@ void TfrmMain::TimerDisplayTimer()
 {
     if (!FActiveConnection || !FActiveConnection->Terminals)
         return;
-    const TTerminalsList& terminals = *FActiveConnection->Terminals;
-    TScadaClientAlarms* alarms = FActiveConnection->AlarmsClient.get();
-    int state = 1;
-    for (int i = terminals.Count() - 1; i >= 0 && alarms; --i) {
-        const TExTerminalDevice* entry = terminals.EntryAt(i);
-        const TBaseDeviceData* data = entry ? entry->GetData() : nullptr;
-        if (!data || !terminals.IsTerminalAllowed(data->GetTerminalID()))
-            continue;
-        if (const TTerminalAlarmDataItem* item = alarms->FindTerminalAlarms(data->GetTerminalID());
-            item && item->HasAlarms) {
-            state = 4;
-            break;
-        }
-    }
-    FAlarmState = state;
+    FAlarmState = FActiveConnection->Terminals->AnyAllowedTerminalAlarmed(FActiveConnection->AlarmsClient.get()) ? 4 : 1;
     VuskStatusBar1->update();
 }
 

@@ -134,6 +134,26 @@ FileStamp StampOf(const QString& path)
 
 std::mutex damagedGuard;
 QStringList damagedFiles;
+// Under damagedGuard as well: files that could not be saved, the new ones and all of them.
+QStringList unsavableFiles;
+QStringList unsavableEver;
+std::function<void()> saveFailureNotifier;
+
+// A failed save is said once per file: every later change would fail the same way.
+void NoteUnsavable(const QString& file)
+{
+    std::function<void()> notify;
+    {
+        std::lock_guard lock(damagedGuard);
+        if (unsavableEver.contains(file))
+            return;
+        unsavableEver.append(file);
+        unsavableFiles.append(file);
+        notify = saveFailureNotifier;
+    }
+    if (notify)
+        notify();
+}
 
 struct Hive {
     QString file;
@@ -184,6 +204,7 @@ struct Hive {
         if (!WriteFileAtomically(file, data, mode, &error)) {
             qWarning("%s", qPrintable(error));
             loaded = false; // read the file again: memory must not claim what the disk lacks
+            NoteUnsavable(file);
             return false;
         }
         stamp = StampOf(file);
@@ -344,6 +365,18 @@ QStringList TakeDamagedRegistryFiles()
 {
     std::lock_guard lock(damagedGuard);
     return std::exchange(damagedFiles, {});
+}
+
+QStringList TakeUnsavableRegistryFiles()
+{
+    std::lock_guard lock(damagedGuard);
+    return std::exchange(unsavableFiles, {});
+}
+
+void SetRegistrySaveFailureNotifier(std::function<void()> notifier)
+{
+    std::lock_guard lock(damagedGuard);
+    saveFailureNotifier = std::move(notifier);
 }
 
 QString RegistryFile(HKEY root)

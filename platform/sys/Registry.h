@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 // The settings registry: two trees of keys (current user, local machine) holding typed values
 // (text, 32-bit integer, binary). Key and value names compare without regard to case and keep the
@@ -48,6 +49,11 @@ QString RegistryFile(HKEY root);
 // The settings files found damaged since the last call (each read as empty; the next change keeps
 // the damaged file beside it as "<file>.corrupt").
 QStringList TakeDamagedRegistryFiles();
+// The settings files a change could not be written to since the last call, each only the first
+// time it failed in this process (the change stays in memory until the file is read again).
+QStringList TakeUnsavableRegistryFiles();
+// Called, on the thread that saved, when a settings file joins that list; null to stop.
+void SetRegistrySaveFailureNotifier(std::function<void()> notifier);
 
 // Handle-level access. `parent` is a root or an open handle; handles belong to the caller and are
 // closed with RegCloseKey. Values need KEY_QUERY_VALUE to read and KEY_SET_VALUE to change, new

@@ -5,10 +5,12 @@
 #include "app/core/UserSettings.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
+#include "platform/sys/Registry.h"
 #include "platform/sys/TestClock.h"
 #include "platform/sys/Timers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -369,3 +371,26 @@ TEST_F(MainWindowKeys, CtrlTabIsSwallowedAndCtrlFGoesToTheSearchBoxOnlyWhenItSho
 }
 
 } // namespace
+
+TEST_F(MainWindowMessages, SettingsThatCannotBeSavedAreToldOnceWithWhereTheyAre)
+{
+    // A file where the settings folder should be: every save fails, whoever runs the test.
+    QFile blocker(folder.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    sys::SetRegistryFolders(folder.filePath("blocked"), folder.filePath("registry-machine"));
+    for (int value : {1, 2}) {
+        try {
+            sys::TRegistry registry;
+            if (registry.OpenKey("\\Probe", true))
+                registry.WriteInteger("v", value);
+        } catch (const sys::ERegistryException&) {
+            // each write fails; the user hears of it once
+        }
+    }
+    QCoreApplication::processEvents();
+    const QStringList texts = PopupTexts().filter(QStringLiteral("blocked"));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], VuskCore->GetText(8705).arg(QDir::toNativeSeparators(folder.filePath("blocked/registry.json"))));
+    EXPECT_FALSE(VuskCore->GetText(8705).startsWith(QStringLiteral("8705")));
+}

@@ -64,6 +64,8 @@ public:
 // A group session that also answers what the alarm texts, lists and exports ask.
 class ExtensionSession : public TGroupSession {
 public:
+    ~ExtensionSession() override { StopWorker(); }
+
     std::map<std::uint32_t, FakeDeviceEntry> TerminalEntries;
     // (terminal, kind) -> last seen.
     std::map<std::pair<std::uint32_t, int>, double> LastSeen;

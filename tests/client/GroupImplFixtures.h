@@ -15,6 +15,7 @@ class TGroupSession : public TFakeSession, public IVuskSessionServices {
 public:
     ~TGroupSession() override
     {
+        StopWorker(); // the worker calls virtuals of this class: it ends before this part does
         MetaData.reset();
         Parameters.reset();
     }

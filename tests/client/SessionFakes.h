@@ -32,7 +32,11 @@ public:
 // notifications and records the unread-counter calls of the replicas.
 class TFakeServerSession : public TFakeSession, public IVuskSessionServices {
 public:
-    ~TFakeServerSession() override { Tables.reset(); }
+    ~TFakeServerSession() override
+    {
+        StopWorker(); // the worker calls virtuals of this class: it ends before this part does
+        Tables.reset();
+    }
 
     TFakeGroups groups;
     std::unique_ptr<TVuskClientTables> Tables;

@@ -1,6 +1,8 @@
 #include "tests/client/SessionFixtures.h"
 #include "tests/protocol/LoginFixtures.h"
 
+#include "protocol/ResultCodes.h"
+
 #include <QTimer>
 
 using fake::FakeServer;
@@ -299,3 +301,25 @@ TEST_F(SessionLogin, RemovingAUserLogsOffOnlyTheFirstOfThatName)
 }
 
 } // namespace
+
+TEST_F(SessionLogin, AServerThatDropsAfterEveryHelloIsAskedAgainOnlyWithTheBackOffAndTheUserIsTold)
+{
+    server.OnConnect([](FakeServer& s) {
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(141, 0, false, Blob));
+    });
+    server.On('U', 50, [](FakeServer& s, const Frame&) { s.CloseLink(); });
+    session = NewSession(141);
+    session->FailedRoundsBeforeReport = 3;
+    session->SetOnline(true);
+
+    // The pause starts at half a second: in three seconds at most seven links.
+    PumpFor(3000);
+    EXPECT_GE(server.Connections(), 3);
+    EXPECT_LE(server.Connections(), 7);
+    const auto told = std::count_if(mainForm.Failures.begin(), mainForm.Failures.end(),
+                                    [](const auto& failure) { return failure.second == EC_LINKKEEPSDROPPING; });
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(mainForm.Failures.size(), 1u);
+    EXPECT_EQ(session->FailureCode.load(), EC_LINKKEEPSDROPPING); // the server's node shows it
+    EXPECT_TRUE(session->Online.load());                          // and it keeps trying
+}

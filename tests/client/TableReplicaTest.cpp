@@ -1,6 +1,7 @@
 #include "client/CommaText.h"
 #include "client/DBNotificationList.h"
 #include "platform/rtl/StringList.h"
+#include "protocol/ResultCodes.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>
@@ -171,10 +172,6 @@ TEST_F(TableReplica, ContentReplacesUpdatesOrIsIgnored)
     before = watcher.Calls;
     Deliver(FakeTables::Content(9, TestTable, 0, 0, {})); // foreign owner word
     Deliver(FakeTables::Content(0, TestTable + 1, 0, 0, {}));
-    Deliver(Frame{0, 0, Message('t', 20, U32(0) + U16(TestTable) + Zeros(8)), false, {}}); // no stream
-    Frame unreadable = FakeTables::Content(0, TestTable, 0, 0, {});
-    unreadable.stream.chop(1);
-    Deliver(unreadable);
     EXPECT_EQ(IDs(l), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(watcher.Calls, before);
     EXPECT_TRUE(l.IsUpdating() == false);
@@ -188,6 +185,30 @@ TEST_F(TableReplica, ContentReplacesUpdatesOrIsIgnored)
     Deliver(FakeTables::Content(0, TestTable, 0, 0, {}));
     EXPECT_EQ(l.Count(), 0);
     EXPECT_EQ(watcher.Calls, before + 1);
+}
+
+TEST_F(TableReplica, UnreadableContentIsToldOnceAndAskedForAgainAFewTimes)
+{
+    Open(146);
+    TValueTable& l = Loaded();
+    server.Ignore('t', 4); // what is asked again goes unanswered: only the test delivers
+    const std::size_t subscriptions = server.ReceivedWith('t', 4).size();
+    Frame unreadable = FakeTables::Content(0, TestTable, 0, 0, {ValueNode(5, 50)});
+    unreadable.stream.chop(1);
+    Deliver(Frame{0, 0, Message('t', 20, U32(0) + U16(TestTable) + Zeros(8)), false, {}}); // no stream
+    for (int i = 0; i < 2; ++i)
+        Deliver(unreadable);
+    EXPECT_TRUE(PumpUntil([&] { return server.ReceivedWith('t', 4).size() == subscriptions + 2; }));
+    PumpFor(50);
+    EXPECT_EQ(server.ReceivedWith('t', 4).size(), subscriptions + 2);
+    EXPECT_EQ(session->FailureCode.load(), EC_TABLECONTENTUNREADABLE);
+    EXPECT_EQ(IDs(l), (std::vector<std::int32_t>{1, 2})); // what was loaded stays
+
+    // Content that reads again counts afresh.
+    Deliver(FakeTables::Content(0, TestTable, 0, 0, {ValueNode(5, 50)}));
+    EXPECT_EQ(IDs(l), (std::vector<std::int32_t>{5}));
+    Deliver(unreadable);
+    EXPECT_TRUE(PumpUntil([&] { return server.ReceivedWith('t', 4).size() == subscriptions + 3; }));
 }
 
 TEST_F(TableReplica, ContentOfAnotherOwnerIsTakenOnlyWhileAwaiting)

@@ -1,5 +1,7 @@
 #include "tests/client/ClientFixtures.h"
 
+#include "protocol/ResultCodes.h"
+
 using fake::FakeServer;
 using fake::Frame;
 using fake::Message;
@@ -436,4 +438,35 @@ TEST(GoingOnline, TheLoginLeadsOnToTheLoadedTerminalList)
     ASSERT_NE(session->Terminals().FindTerminal(4), nullptr);
     EXPECT_EQ(session->Terminals().FindTerminal(4)->Name, "Four");
     session->SetOnline(false);
+}
+
+TEST_F(TerminalLoading, AnUnreadableTreeIsToldAskedAgainAndAtLastGoneOnWithout)
+{
+    struct Case {
+        const char* name;
+        int unreadableAnswers;
+        std::size_t requests;
+        int terminals;
+    };
+    for (const Case& c : {Case{"cut once", 1, 2, 1}, Case{"never readable", 99, 3, 0}}) {
+        SCOPED_TRACE(c.name);
+        Start(141);
+        server.ClearReceived();
+        auto answers = std::make_shared<std::atomic<int>>(0);
+        server.On('c', 21, [answers, c](FakeServer& s, const Frame& f) {
+            TKPTObject tree;
+            tree.AddInt32(2, 4)->AddString(1, "Four");
+            const QByteArray whole = tree.SaveToBytes();
+            const bool cut = ++*answers <= c.unreadableAnswers;
+            s.AnswerWithStream(f, Message('c', 15, Zeros(4)), cut ? whole.left(whole.size() - 3) : whole);
+        });
+        Terminals().RequestTerminals();
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(server.ReceivedWith('c', 21).size(), c.requests);
+        EXPECT_EQ(Terminals().Count(), c.terminals);
+        EXPECT_EQ(session->TerminalsLoadedCalls, 1);
+        EXPECT_EQ(session->FailureCode.load(), EC_TERMINALLISTUNREADABLE);
+        TearDown();
+        server.Ignore('c', 21);
+    }
 }

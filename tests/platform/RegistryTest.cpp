@@ -196,3 +196,28 @@ TEST_F(RegistryTest, ADamagedFileIsKeptAsideNotOverwritten)
     ASSERT_TRUE(fresh.OpenKey("\\K", false));
     EXPECT_EQ(fresh.ReadInteger("v"), 3);
 }
+
+TEST_F(RegistryTest, ASettingsFileThatCannotBeWrittenIsToldOnce)
+{
+    // A file where the folder should be: no save can succeed, whoever runs the test.
+    QFile blocker(dir.path() + "/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SetRegistryFolders(dir.path() + "/blocked", dir.path() + "/machine");
+    int notices = 0;
+    SetRegistrySaveFailureNotifier([&notices] { ++notices; });
+
+    TRegistry reg;
+    for (int value : {1, 2}) {
+        try {
+            if (reg.OpenKey("\\K", true))
+                reg.WriteInteger("v", value);
+        } catch (const ERegistryException&) {
+            // the caller hears of each failure; the user only once
+        }
+    }
+    SetRegistrySaveFailureNotifier(nullptr);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(TakeUnsavableRegistryFiles(), QStringList{dir.path() + "/blocked/registry.json"});
+    EXPECT_TRUE(TakeUnsavableRegistryFiles().isEmpty());
+}

@@ -1,0 +1,210 @@
+// A server that misbehaves on purpose: stalls, unreadable server information, drops after every
+// hello, a link lost with requests still queued. The session must notice, tell, and recover.
+#include "tests/protocol/LoginFixtures.h"
+
+#include "protocol/ResultCodes.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <mutex>
+
+using fake::FakeServer;
+using fake::Frame;
+using fake::Message;
+
+namespace {
+
+const QByteArray TroubleBlob("trouble-blob");
+
+class LinkTrouble : public ::testing::Test {
+protected:
+    ScratchRegistry registry;
+    MainFormRecorder mainForm;
+    FakeServer server;
+    std::unique_ptr<TLoginSession> session;
+    Recorder outcomes;
+
+    void SetUp() override
+    {
+        session = std::make_unique<TLoginSession>();
+        session->Port = server.Port();
+        session->Hosts << QStringLiteral("127.0.0.1");
+        session->ShutdownWaitMs = 1000;
+        session->ConnectTimeoutMs = 2000;
+        session->ServerInfo.ServerNodeID = 9;
+        session->RegisterInstance(&outcomes);
+    }
+    void TearDown() override
+    {
+        session->UnregisterInstance(&outcomes);
+        session->SetOnline(false);
+        session.reset();
+    }
+    // Every link is greeted with good server information; every hello is accepted.
+    void ServeNormally()
+    {
+        server.OnConnect([](FakeServer& s) {
+            s.SendWithStream(Message('?', 2), GreetingTree(141, 0, false, TroubleBlob));
+        });
+        server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    }
+    bool WaitOnline(int limitMs = 4000)
+    {
+        return PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, limitMs);
+    }
+    std::size_t FailuresWith(std::int32_t code) const
+    {
+        return std::count_if(mainForm.Failures.begin(), mainForm.Failures.end(),
+                             [code](const auto& failure) { return failure.second == code; });
+    }
+    void Ask(char letter, std::uint8_t code)
+    {
+        const QByteArray payload = Message(letter, code, QByteArray(6, 0));
+        session->PostMessageCB(payload.constData(), static_cast<std::uint32_t>(payload.size()), 0,
+                               TScadaRequestCallback(&outcomes, &Recorder::Answered));
+    }
+};
+
+} // namespace
+
+TEST_F(LinkTrouble, AStalledReplyClosesTheLinkWithinTheBoundIsToldOnceAndTheLinkComesBack)
+{
+    struct Case {
+        const char* name;
+        int silenceLimitMs;
+        std::uint32_t requestTimeoutMs;
+    };
+    // Silence while a reply is owed, and a request that times out with a frame begun and never
+    // finished: either way the link is dead, not the request.
+    for (const Case& c : {Case{"silence", 300, 60000}, Case{"time-out", 60000, 300}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        mainForm.Failures.clear();
+        outcomes.seen.clear();
+        SetUp();
+        ServeNormally();
+        session->SilenceLimitMs = c.silenceLimitMs;
+        session->RequestTimeoutMs = c.requestTimeoutMs;
+        // Half a reply, then silence with the link open.
+        server.On('c', 21, [](FakeServer& s, const Frame& f) {
+            Frame reply;
+            reply.requestId = f.requestId;
+            reply.payload = Message('c', 15, QByteArray(40, 7));
+            const QByteArray bytes = fake::Encode(reply);
+            s.SendRaw(bytes.left(bytes.size() / 2));
+        });
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitOnline());
+        const int connections = server.Connections();
+
+        QElapsedTimer clock;
+        clock.start();
+        Ask('c', 21);
+        ASSERT_TRUE(PumpUntil([&] { return FailuresWith(EC_LINKSTALLED) == 1; }, 3000));
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_TRUE(PumpUntil([&] { return outcomes.Count("callback") == 1; }));
+        EXPECT_EQ(outcomes.seen[0].second.kind, TScadaReply::KindFailed);
+
+        // The session links up again by itself and the failure clears once it is online.
+        server.Ignore('c', 21);
+        ASSERT_TRUE(server.WaitForConnections(connections + 1));
+        ASSERT_TRUE(PumpUntil([&] { return session->FailureCode.load() == 0 && session->IsStarting() == false &&
+                                           session->LoginState.load() == TScadaConnection::StateOnline; },
+                              4000));
+        EXPECT_EQ(FailuresWith(EC_LINKSTALLED), 1u);
+    }
+}
+
+TEST_F(LinkTrouble, AnIdleOnlineLinkWithNothingOwedIsNotTakenForStalled)
+{
+    ServeNormally();
+    session->SilenceLimitMs = 100;
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+    PumpFor(500);
+    EXPECT_TRUE(session->LinkUp.load());
+    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_TRUE(mainForm.Failures.empty());
+}
+
+TEST_F(LinkTrouble, UnreadableServerInformationClosesTheLinkSaysSoAndTriesAgain)
+{
+    std::atomic<int> links{0};
+    server.OnConnect([&links](FakeServer& s) {
+        if (++links == 1) {
+            // The stream is not the size the payload gives.
+            Frame frame;
+            frame.payload = Message('?', 2, {5, 0, 0, 0});
+            frame.hasStream = true;
+            frame.stream = GreetingTree(141, 0, false, TroubleBlob);
+            s.Send(frame);
+        } else {
+            s.SendWithStream(Message('?', 2), GreetingTree(141, 0, false, TroubleBlob));
+        }
+    });
+    server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    session->SetOnline(true);
+
+    ASSERT_TRUE(PumpUntil([&] { return FailuresWith(EC_SERVERINFOUNREADABLE) == 1; }));
+    EXPECT_EQ(mainForm.Failures[0].first, 9u); // the server's node
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    ASSERT_TRUE(WaitOnline());
+    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_EQ(server.ReceivedWith('U', 50).size(), 1u); // no hello went out on the unreadable link
+    EXPECT_EQ(session->FailureCode.load(), 0);
+    EXPECT_EQ(mainForm.Failures.size(), 1u);
+}
+
+TEST_F(LinkTrouble, AfterALinkLossTheFirstFrameOnTheNewLinkIsTheHelloAndQueuedRequestsAreDropped)
+{
+    // Frame ids as the server took them, "+" for each new link; shared with the server thread,
+    // which may still run a handler after the test's body has ended.
+    struct Order {
+        std::mutex guard;
+        std::vector<QByteArray> ids;
+        void Add(const QByteArray& id)
+        {
+            std::lock_guard lock(guard);
+            ids.push_back(id);
+        }
+    };
+    auto order = std::make_shared<Order>();
+    server.OnConnect([order](FakeServer& s) {
+        order->Add("+");
+        s.SendWithStream(Message('?', 2), GreetingTree(146, 10, false, TroubleBlob));
+    });
+    server.OnOther([order](FakeServer&, const Frame& f) { order->Add(f.payload.left(2)); });
+    server.On('U', 50, [order](FakeServer& s, const Frame& f) {
+        order->Add(f.payload.left(2));
+        s.Answer(f, HelloAnswerPayload(true, 0));
+    });
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+
+    // The server goes away; while it is away the session queues what an open view would ask.
+    server.StopListening();
+    server.CloseLink();
+    ASSERT_TRUE(PumpUntil([&] { return !session->LinkUp.load(); }));
+    for (const auto& [letter, code] : {std::pair{'c', 21}, {'B', 14}, {'t', 4}}) {
+        const QByteArray payload = Message(letter, static_cast<std::uint8_t>(code), QByteArray(6, 0));
+        session->SendMessage(payload.constData(), static_cast<std::uint32_t>(payload.size()));
+    }
+    server.Listen();
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('U', 50).size() == 2; }, 5000));
+    ASSERT_TRUE(WaitOnline());
+    PumpFor(100);
+
+    std::vector<QByteArray> taken;
+    {
+        std::lock_guard lock(order->guard);
+        taken = order->ids;
+    }
+    const auto second = std::find(std::next(std::find(taken.begin(), taken.end(), "+")), taken.end(), "+");
+    ASSERT_NE(second, taken.end());
+    ASSERT_NE(std::next(second), taken.end());
+    EXPECT_EQ(*std::next(second), Message('U', 50)) << "first frame on the new link";
+    EXPECT_TRUE(server.ReceivedWith('c', 21).empty());
+    EXPECT_TRUE(server.ReceivedWith('B', 14).empty());
+    EXPECT_TRUE(server.ReceivedWith('t', 4).empty());
+    EXPECT_EQ(session->PendingCount(), 0);
+}
