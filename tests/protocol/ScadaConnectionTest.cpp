@@ -514,10 +514,17 @@ TEST(ScadaConnectionWorker, AFailedOrThrowingWriteFailsTheRequestAndClosesTheLin
         EXPECT_EQ(pieces.load(), 2); // nothing after the failed piece
         EXPECT_TRUE(PumpUntil([&] { return !connection.LinkUp.load(); }));
 
-        // A synchronous wait on a failing write is released with failure 2.
-        pieces = 0;
+        // A synchronous wait on a failing write is released with failure 2. A request queued
+        // before the worker has taken the new link up is dropped as one of the old link's
+        // (failure 3, nothing written): then it is asked again, since the write is the point.
         ASSERT_TRUE(Connect(connection));
-        EXPECT_EQ(connection.SendAndWaitNoStream(big.constData(), big.size()), nullptr);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            pieces = 0;
+            EXPECT_EQ(connection.SendAndWaitNoStream(big.constData(), big.size()), nullptr);
+            if (connection.Answer.Failure.load() != TScadaReply::FailureLinkDown || pieces.load() != 0)
+                break;
+            PumpFor(20);
+        }
         EXPECT_EQ(connection.Answer.Failure.load(), TScadaReply::FailureNotSent);
         connection.SetOnline(false);
     }
