@@ -234,7 +234,9 @@ bool TNodeServer::IsAlarmBlinking()
 {
     if (!session || !session->IsReady() || !session->HasRight(0) || !Item || Item->isHidden())
         return false;
-    if (Item->isExpanded() && Tree && Tree->VisibleKinds().test(TerminalKind))
+    // Open with its terminals in view, the server leaves the signal to their rows, but only where
+    // those rows draw it (the alarm summary); otherwise a terminal's alarm would go unsignalled.
+    if (Item->isExpanded() && Tree && Tree->VisibleKinds().test(TerminalKind) && Tree->AlarmSummaryFlag())
         return false;
     return TerminalFlags != 0;
 }

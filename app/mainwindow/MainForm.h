@@ -414,7 +414,9 @@ private:
     void SetupMenuBar();
     void FormShow();
     void FormDestroy();
-    void ReportDamagedSettings();
+    void NoteDamagedSettings();
+    // Problems found while the window was made, each shown in a box the user dismisses.
+    void ShowStartNotices();
 
     static void ChannelEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                              std::intptr_t argument);
@@ -554,6 +556,7 @@ private:
     std::unique_ptr<TSysDB> sysDB;
     std::unique_ptr<QImage> closePanelGlyph;
     std::unique_ptr<QImage> closePanelGlyphHot;
+    QStringList startNotices;
     bool shownOnce = false;
     bool closing = false;
     std::uint32_t lastInputTick = 0;

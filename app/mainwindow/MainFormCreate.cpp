@@ -55,6 +55,8 @@ constexpr int MinimumTreeWidth = 64;
 constexpr int DefaultTreeWidth = 153;
 constexpr int SearchPlaceholderText = 202;
 constexpr int DashboardViewID = 5;
+constexpr std::int32_t DamagedSettingsText = 99500;
+constexpr std::int32_t DamagedDefinitionsText = 99501;
 constexpr std::uint32_t IdleCheckInterval = 60000;
 
 QString TextOf(const rtl::Variant& value)
@@ -193,7 +195,7 @@ void TfrmMain::FormCreate()
     setStyleSheet(QStringLiteral("QMainWindow { color: #212828; }"));
     lblUsername->setText(QStringLiteral("-"));
     VuskStatusBar1->Panels().GetItem(6)->SetCaption(QString());
-    ReportDamagedSettings();
+    NoteDamagedSettings();
 }
 
 void TfrmMain::LoadMainFormSettings()
@@ -237,9 +239,11 @@ void TfrmMain::OpenDefinitionsDatabase()
             if (unit)
                 unit->SetTemperatureScale(CurrentUserSettings.TemperatureScale);
     } catch (const std::exception& error) {
-        // The database reported itself; the window goes on without definitions.
+        // The window goes on without definitions, and the user is told why values lack them.
         sysDB.reset();
-        qWarning("The definitions database did not open: %s", error.what());
+        startNotices << VuskCore->GetText(DamagedDefinitionsText)
+                            .replace(QStringLiteral("%s1"), QDir::toNativeSeparators(SysDBPath()))
+                            .replace(QStringLiteral("%s2"), QString::fromUtf8(error.what()));
     }
 }
 
@@ -264,7 +268,8 @@ void TfrmMain::CreateExplorerTree()
     rootKinds.set(2);
     explorerTree->Root()->CreatableKinds = rootKinds;
     TKindSet visible = explorerTree->VisibleKinds();
-    for (int kind : {10, 12, 13, 14, 20, 21, 23})
+    // Sites and CAN terminals show from the start, before any view asks for its own kinds.
+    for (int kind : {8, 10, 12, 13, 14, 20, 21, 23, 50})
         visible.set(static_cast<std::size_t>(kind));
     explorerTree->SetVisibleKinds(visible);
     explorerTree->setVisible(true);
@@ -340,12 +345,16 @@ void TfrmMain::SetupMenuBar()
     mnuBar->OnCloseItem = TVuskCanCloseEvent(this, &TfrmMain::mnuBarCloseItem);
 }
 
-void TfrmMain::ReportDamagedSettings()
+void TfrmMain::NoteDamagedSettings()
 {
     for (const QString& file : sys::TakeDamagedRegistryFiles())
-        ShowPopupMessage(QStringLiteral("The settings file %1 was damaged; it is kept as %1.corrupt and the defaults apply.")
-                             .arg(file),
-                         2);
+        startNotices << VuskCore->GetText(DamagedSettingsText).replace(QStringLiteral("%s1"), file);
+}
+
+void TfrmMain::ShowStartNotices()
+{
+    for (const QString& notice : std::exchange(startNotices, {}))
+        ShowWarningBox(notice);
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -365,8 +374,18 @@ void TfrmMain::FormShow()
         form->raise();
     TimerDisplay->start();
     TimerDisplayTimer();
-    if (explorerTree && explorerTree->Root()->Children->Count() == 0)
-        SetWindowTimer(8, 10);
+    const bool firstConnection = explorerTree && explorerTree->Root()->Children->Count() == 0;
+    // The notices come first: the wizard of the first connection waits until they are read.
+    if (startNotices.isEmpty()) {
+        if (firstConnection)
+            SetWindowTimer(8, 10);
+    } else {
+        QTimer::singleShot(0, this, [this, firstConnection] {
+            ShowStartNotices();
+            if (firstConnection)
+                SetWindowTimer(8, 10);
+        });
+    }
     TimerAutoConnect->start();
 }
 

@@ -38,11 +38,12 @@ constexpr int DataAgePanel = 4;
 constexpr std::uint32_t DataAgeInterval = 500;
 constexpr int WaitFrameLast = 27;
 
-// The kinds the tree shows for a view that names none.
+// The kinds the tree shows for a view that names none: with the sites, the CAN terminals below
+// their server or site, as an operator looks for them.
 TKindSet DefaultViewKinds()
 {
     TKindSet kinds;
-    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21})
+    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21, 50})
         kinds.set(static_cast<std::size_t>(kind));
     return kinds;
 }

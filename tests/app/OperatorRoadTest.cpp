@@ -113,6 +113,14 @@ protected:
                window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+    // The texts of the lines below an item of the tree, depth first.
+    static QStringList ShownLines(QTreeWidgetItem* item)
+    {
+        QStringList lines;
+        for (int i = 0; i < item->childCount(); ++i)
+            lines << item->child(i)->text(0) << ShownLines(item->child(i));
+        return lines;
+    }
 
     // What the operator does with the login band when it asks.
     using TBandAnswer = std::function<void(TLoginPanel& panel)>;
@@ -261,6 +269,22 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(outline.contains("12:3100(10:3101 10:3102 10:3103)") && outline.contains("12:3200(10:3201)") &&
                 outline.contains("50:1") && outline.contains("50:4"))
         << outline.toStdString();
+    // On screen: with the server and its sites open, every site and terminal has its line by
+    // its name, and no line is a bare "-".
+    node->GetTreeNode()->setExpanded(true);
+    PumpFor(20);
+    for (int i = 0; i < node->GetTreeNode()->childCount(); ++i)
+        node->GetTreeNode()->child(i)->setExpanded(true);
+    PumpFor(50);
+    const QStringList lines = ShownLines(node->GetTreeNode());
+    for (const fake::DemoPlant::Site& site : plant.Plant().Sites())
+        EXPECT_TRUE(lines.contains(site.name)) << site.name.toStdString() << " in " << lines.join('|').toStdString();
+    for (const fake::DemoPlant::Terminal& terminal : plant.Plant().Terminals())
+        EXPECT_TRUE(lines.contains(terminal.name)) << terminal.name.toStdString() << " in "
+                                                   << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("-"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QString())) << lines.join('|').toStdString();
+    Grab("explorer-nl");
 
     // The installation pushes the values of its terminals' groups; the sample definitions know
     // every group, so the room temperature reads in degrees.
@@ -531,8 +555,20 @@ TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogs
     EXPECT_EQ(server.ReceivedWith('U', 52).size(), 1u);
     clock.reset();
 
-    // Logging off leaves nobody at the station; connecting again asks for a login anew.
+    // Logging off leaves nobody at the station and the window answering at once; connecting
+    // again asks for a login anew. A log-off that still waits after two seconds is let go by
+    // closing the link.
+    bool loggingOff = true;
+    bool waitingAfterLogOff = false;
+    QTimer::singleShot(2000, form.get(), [&] {
+        waitingAfterLogOff = loggingOff && sys::ModalWait::Depth() > 0;
+        if (waitingAfterLogOff)
+            server.CloseLink();
+    });
     form->mnuLogoff2->trigger();
+    loggingOff = false;
+    EXPECT_FALSE(waitingAfterLogOff);
+    EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 3000));
     EXPECT_FALSE(form->Locked());
     AnswerLogins(TypeOperatorAndLogIn);
