@@ -62,7 +62,8 @@ QWidget* TfrmMain::BuildExplorerSplitter()
 void TfrmMain::BuildPanelParts()
 {
     panelEvents = new TMainPanelEvents(this);
-    for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp})
+    for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp,
+                                                                   VuskStatusBar1})
         panelEvents->Watch(watched);
 
     // Runs only while a slide does; idle it would wake the program a hundred times a second.

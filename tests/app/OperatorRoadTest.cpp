@@ -14,6 +14,7 @@
 #include "controls/VuskEdit.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "client/FormsList.h"
@@ -465,6 +466,45 @@ TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
         for (int x = 0; x < bell.width() && !drawn; ++x)
             drawn = bell.pixel(x, y) != first;
     EXPECT_TRUE(drawn);
+}
+
+TEST_F(OperatorRoad, ALostConnectionEmptiesTheAlarmUserAndOnlinePanelsOfTheStatusBar)
+{
+    TVuskClient* session = LoggedInWindow();
+    TVuskStatusBar* bar = form->VuskStatusBar1;
+    const auto panelPicture = [&](int index) {
+        const rtl::TRect r = bar->PanelRect(index);
+        return bar->grab().toImage().copy(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    };
+    const auto flat = [](const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != picture.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    // A terminal with active alarms: the alarm panel says so, the user panel names the operator.
+    fake::Frame flags;
+    flags.payload = fake::Message('E', 9, Zeros(4) + fake::U32(plant.Plant().Terminals().front().number) +
+                                              QByteArray(1, 0x07));
+    server.Send(flags);
+    // The panels are laid out for the bar's width at the screen size, not for a bar not yet sized.
+    EXPECT_EQ(bar->Panels().GetItem(2)->Width(), 158);
+    EXPECT_GT(bar->PanelRect(8).Right, bar->width() - 30);
+    EXPECT_LE(bar->PanelRect(8).Right, bar->width());
+    ASSERT_TRUE(PumpUntil([&] { return !flat(panelPicture(2)); }, 5000));
+    Grab("connection-up");
+    const QImage userBefore = panelPicture(3);
+    const QString onlineBefore = bar->Panels().GetItem(6)->Caption();
+
+    server.StopListening();
+    server.CloseLink();
+    ASSERT_TRUE(PumpUntil([&] { return !session->IsReady(); }, 5000));
+    PumpFor(1100); // a round of the status bar's timer
+    EXPECT_TRUE(flat(panelPicture(2)));
+    EXPECT_NE(panelPicture(3), userBefore);
+    EXPECT_EQ(bar->Panels().GetItem(6)->Caption(), VuskCore->GetText(191)) << onlineBefore.toStdString();
+    Grab("connection-lost");
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
