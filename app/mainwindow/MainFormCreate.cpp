@@ -151,7 +151,9 @@ void TfrmMain::FormCreate()
     setFont(formFont);
     panMenu->show();
     panMainContainer->setGeometry(4, 8, PanelExplorer->width() - 16, PanelExplorer->height() - 36);
-    panMainContainer->setStyleSheet(QStringLiteral("background: white;"));
+    // For the panel alone: a bare rule would reach the tree's popup menus and whiten their
+    // highlighted item.
+    panMainContainer->setStyleSheet(QStringLiteral("#panMainContainer { background: white; }"));
     edtTreeSearch->move(4, PanelExplorer->height() - 24);
     edtTreeSearch->setText(VuskCore->GetText(SearchPlaceholderText));
     SetSearchPlaceholderColour(true);

@@ -507,6 +507,49 @@ TEST_F(OperatorRoad, ALostConnectionEmptiesTheAlarmUserAndOnlinePanelsOfTheStatu
     Grab("connection-lost");
 }
 
+TEST_F(OperatorRoad, TheItemUnderTheMouseInTheExplorersMenuKeepsItsTextReadable)
+{
+    LoggedInWindow();
+    TVuskTreeView* tree = form->ExplorerTree();
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    QImage picture;
+    QRect itemRect;
+    QString caption;
+    QTimer::singleShot(100, form.get(), [&] {
+        QMenu* menu = tree->PopupMenu();
+        for (QAction* item : menu->actions())
+            if (!menu->actionGeometry(item).isEmpty() && item->isVisible() && item->isEnabled() &&
+                !item->isSeparator() && caption.isEmpty()) {
+                caption = item->text();
+                itemRect = menu->actionGeometry(item);
+                const QPoint at = itemRect.center();
+                QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(menu, &move);
+                menu->setActiveAction(item);
+            }
+        picture = menu->grab().toImage();
+        menu->close();
+    });
+    tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
+    ASSERT_FALSE(caption.isEmpty());
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        picture.save(folder + QStringLiteral("/operator-road-explorer-menu.png"));
+    // The highlighted line holds pixels that stand out from its background: its text.
+    const QImage line = picture.copy(itemRect).convertToFormat(QImage::Format_RGB32);
+    const QColor background = line.pixelColor(1, 1);
+    int standOut = 0;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width(); ++x) {
+            const QColor c = line.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 200)
+                ++standOut;
+        }
+    EXPECT_GT(standOut, 20) << caption.toStdString();
+}
+
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
 {
     LoggedInWindow();
