@@ -550,6 +550,30 @@ TEST_F(OperatorRoad, TheItemUnderTheMouseInTheExplorersMenuKeepsItsTextReadable)
     EXPECT_GT(standOut, 20) << caption.toStdString();
 }
 
+TEST_F(OperatorRoad, ADeletedConnectionGoesAfterTheQuestionAndTheStatusBarForgetsIt)
+{
+    LoggedInWindow();
+    TVuskStatusBar* bar = form->VuskStatusBar1;
+    const auto serverPanel = [&] {
+        const rtl::TRect r = bar->PanelRect(0);
+        return bar->grab().toImage().copy(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    };
+    PumpFor(50);
+    const QImage named = serverPanel();
+    int questions = 0;
+    SetDialogRunner([&](QDialog&) {
+        ++questions;
+        return mrYes;
+    });
+    form->ExplorerTree()->DeleteNode(TopServer(), true);
+    SetDialogRunner({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(TopServer(), nullptr);
+    PumpFor(50);
+    EXPECT_EQ(form->ActiveConnection(), nullptr);
+    EXPECT_NE(serverPanel(), named);
+}
+
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
 {
     LoggedInWindow();

@@ -1,3 +1,4 @@
+#include "app/core/MessageDialogs.h"
 #include "app/core/EventChannels.h"
 #include "app/core/NewServerWizard.h"
 #include "app/explorer/NodeCanTerm.h"
@@ -15,6 +16,7 @@
 
 #include "app/explorer/ServerList.h"
 
+#include <QMessageBox>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -459,11 +461,27 @@ TEST_F(ServerNode, RenamingToEmptyTakesTheWizardsName)
     EXPECT_EQ(OpenServerKey(sys::HKEY_CURRENT_USER, "1")->ReadString(""), rtl::EncodeUtf8AsAnsi(QString::fromUtf8("Zoë")));
 }
 
-TEST_F(ServerNode, DeletingAnOwnConnectionRemovesItsKey)
+TEST_F(ServerNode, DeletingAnOwnConnectionAsksFirstAndRemovesItsKey)
 {
     WriteServerKey(sys::HKEY_CURRENT_USER, "1");
     TNodeServer* server = AddServerNode(0x10001);
+    QStringList questions;
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            questions << box->text();
+        return answer;
+    });
     tree->DeleteNode(server, true);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.front().contains(server->Caption)) << questions.front().toStdString();
+    EXPECT_EQ(TopServers().size(), 1u);
+    EXPECT_TRUE(KeyExists(sys::HKEY_CURRENT_USER, "1"));
+
+    answer = mrYes;
+    tree->DeleteNode(server, true);
+    SetDialogRunner({});
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_TRUE(TopServers().empty());
     EXPECT_FALSE(KeyExists(sys::HKEY_CURRENT_USER, "1"));
 }
@@ -475,7 +493,9 @@ TEST_F(ServerNode, DeletingAMachineConnectionHidesItForTheUser)
     user->WriteBool("AutoConnect", false);
     user->CloseKey();
     TNodeServer* server = AddServerNode(3);
+    SetDialogRunner([](QDialog&) { return mrYes; });
     tree->DeleteNode(server, true);
+    SetDialogRunner({});
     EXPECT_TRUE(TopServers().empty());
     EXPECT_FALSE(KeyExists(sys::HKEY_LOCAL_MACHINE, "3"));
     auto mark = OpenServerKey(sys::HKEY_CURRENT_USER, "LM3");
