@@ -257,9 +257,13 @@ void TfrmMain::VuskStatusBar1PanelClick(QObject*, int index)
     if (FLocked || index < 0 || index >= VuskStatusBar1->Panels().Count())
         return;
     switch (VuskStatusBar1->Panels().GetItem(index)->PanelID) {
-    case 1:
-        mnuLanguages->popup(QCursor::pos());
+    case 1: {
+        // Above its panel, so no entry covers the bar.
+        const rtl::TRect r = VuskStatusBar1->PanelRect(index);
+        mnuLanguages->popup(
+            VuskStatusBar1->mapToGlobal(QPoint(r.Left, 0) - QPoint(0, mnuLanguages->sizeHint().height())));
         break;
+    }
     case 3:
         mnuUserLevel->popup(QCursor::pos());
         break;

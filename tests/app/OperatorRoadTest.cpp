@@ -4,6 +4,7 @@
 
 #include "app/explorer/ExplorerSearches.h"
 #include "app/core/FloatPanel.h"
+#include "gfx/SharedFonts.h"
 #include "app/mainwindow/KeypadKey.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
@@ -572,6 +573,35 @@ TEST_F(OperatorRoad, ADeletedConnectionGoesAfterTheQuestionAndTheStatusBarForget
     PumpFor(50);
     EXPECT_EQ(form->ActiveConnection(), nullptr);
     EXPECT_NE(serverPanel(), named);
+}
+
+TEST_F(OperatorRoad, TheLanguageMenuOffersLanguagesWithTextsWholeAndAboveTheStatusBar)
+{
+    LoggedInWindow();
+    TVuskStatusBar* bar = form->VuskStatusBar1;
+    const rtl::TRect flag = bar->PanelRect(1);
+    const QPointF at(flag.Left + flag.Width() / 2.0, flag.Top + flag.Height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent click(type, at, bar->mapToGlobal(at), button,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &click);
+    }
+    QMenu* menu = form->mnuLanguages;
+    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 2000));
+    // The text database holds Dutch and English: in Dutch, English alone is offered.
+    QStringList offered;
+    for (QAction* item : menu->actions()) {
+        offered << item->text();
+        const QFontMetrics metrics(*G_Font8);
+        EXPECT_GE(menu->actionGeometry(item).width(), metrics.horizontalAdvance(item->text()) + 24)
+            << item->text().toStdString();
+    }
+    EXPECT_EQ(offered, QStringList{LanguageItem(2) ? LanguageItem(2)->text() : QString()});
+    EXPECT_LE(menu->geometry().bottom(), bar->mapToGlobal(QPoint(0, 0)).y());
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        menu->grab().save(folder + QStringLiteral("/operator-road-language-menu.png"));
+    menu->hide();
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
