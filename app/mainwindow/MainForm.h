@@ -411,6 +411,9 @@ private:
     void LoadServers();
     void ApplyTreeWidth();
     void NotifyInitialUserLevel();
+    // Widens the explorer to the captions it shows, up to a quarter of the window, while it has
+    // the default width.
+    void FitExplorerToCaptions();
     void SetupMenuBar();
     void FormShow();
     void FormDestroy();

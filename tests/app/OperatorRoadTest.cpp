@@ -44,6 +44,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <unistd.h>
 
@@ -286,6 +287,13 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
                                                    << lines.join('|').toStdString();
     EXPECT_FALSE(lines.contains(QStringLiteral("-"))) << lines.join('|').toStdString();
     EXPECT_FALSE(lines.contains(QString())) << lines.join('|').toStdString();
+    // The explorer opened wide enough for every caption it shows.
+    TVuskTreeView* tree = form->ExplorerTree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (const QRect row = tree->visualItemRect(*it); !row.isEmpty())
+            EXPECT_LE(row.left() + tree->GlyphSize() + tree->fontMetrics().horizontalAdvance((*it)->text(0)),
+                      tree->viewport()->width())
+                << (*it)->text(0).toStdString();
     Grab("explorer-nl");
 
     // The installation pushes the values of its terminals' groups; the sample definitions know
@@ -602,6 +610,35 @@ TEST_F(OperatorRoad, TheLanguageMenuOffersLanguagesWithTextsWholeAndAboveTheStat
     if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
         menu->grab().save(folder + QStringLiteral("/operator-road-language-menu.png"));
     menu->hide();
+}
+
+TEST_F(OperatorRoad, TheLockedNoticesStandApartAtEitherScreenSize)
+{
+    LoggedInWindow();
+    clock = std::make_unique<sys::TestClock>(1000);
+    form->mnuToggleLockClick();
+    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    clock->Advance(1000);
+    ASSERT_TRUE(form->Locked());
+    for (const QSize size : {QSize(1280, 1024), QSize(1920, 1080)}) {
+        form->resize(size);
+        PumpFor(50);
+        std::vector<QRect> shown;
+        for (QWidget* notice : form->panIsLocked)
+            if (notice->isVisible()) {
+                // Each shows its whole text.
+                const auto* label = notice->findChild<QLabel*>();
+                ASSERT_NE(label, nullptr);
+                EXPECT_GE(notice->width(), label->fontMetrics().horizontalAdvance(label->text())) << size.width();
+                shown.push_back(notice->geometry());
+            }
+        EXPECT_GE(shown.size(), 2u) << size.width();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].adjusted(-20, -20, 20, 20).intersects(shown[j]))
+                    << size.width() << ": " << i << " and " << j;
+        Grab(size.width() == 1280 ? "locked-1280" : "locked-1920");
+    }
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
