@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -71,6 +72,10 @@ TEST_F(ViewerStart, StartedFromAnotherFolderTheWindowShowsWithTheSplashAndTheRun
         EXPECT_EQ(SplashForm->Timer1->interval(), 2500);
         mainForm.resize(900, 600);
         picture = mainForm.grab().toImage();
+        // The program's own logo, not the toolkit's, on its windows and view frames.
+        EXPECT_FALSE(QApplication::windowIcon().isNull());
+        for (QMdiSubWindow* frame : mainForm.findChildren<QMdiSubWindow*>())
+            EXPECT_EQ(frame->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
         QTimer::singleShot(0, &mainForm, [&mainForm] { mainForm.close(); });
     };
     EXPECT_EQ(RunViewer(options), 0);
