@@ -3,6 +3,8 @@
 #include "app/core/NewServerWizard.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "app/core/UserSettings.h"
+#include "app/core/ViewPlaceholders.h"
+#include "app/core/ViewRegistry.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/NodesList.h"
 #include "client/SitesList.h"
@@ -536,11 +538,23 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
 
 namespace {
 
+TEST_F(ServerNode, PropertiesAreOfferedOnlyOnceTheirDialogIsBuilt)
+{
+    EXPECT_FALSE(IsViewBuilt(17));
+    EXPECT_FALSE(AddServerNode(0x10001)->CanDo(TBaseNode::actProperties));
+}
+
 TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
 {
     fake::FakeServer fake;
     ServeOpenServer(fake);
+    // A dialog of the test's own stands where the properties dialog goes.
+    TViewerObjectDef* entry = FindViewerObjectDef(17);
+    ASSERT_NE(entry, nullptr);
+    const TViewClass standIn = entry->ViewClass;
+    entry->ViewClass = {[](QObject* owner) -> QObject* { return new TPlaceholderForm(owner, 17, "Properties"); }, true};
     TNodeServer* server = AddServerNode(0x10001);
+    entry->ViewClass = standIn;
     TVuskClient* session = server->Session();
     session->Port = fake.Port();
     session->Hosts = QStringList{"127.0.0.1"};
@@ -548,7 +562,7 @@ TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
     session->AutoConnect = false;
     mainWindow->form.show();
     QTimer::singleShot(0, [&] {
-        // The properties dialog (a stand-in here) changes the setting and is closed.
+        // The properties dialog changes the setting and is closed.
         session->AutoConnect = true;
         for (QWidget* view : mainWindow->MdiChildren())
             view->close();
