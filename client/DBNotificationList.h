@@ -211,7 +211,9 @@ void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, T
         if (id == 0 && !keepZeroIDs)
             continue;
         TDBRecord* found = index.Find(id);
-        Record* record = found ? static_cast<Record*>(found) : create();
+        // A new record belongs to no one until the list takes it: a load that raises frees it.
+        std::unique_ptr<Record> created(found ? nullptr : create());
+        Record* record = found ? static_cast<Record*>(found) : created.get();
         if (found && complete)
             Confirm(found);
         load(*record, *node, !found);
@@ -220,7 +222,7 @@ void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, T
                 ItemChanged();
         } else {
             record->ID = id;
-            Append(record);
+            Append(created.release());
             index.Add(record);
         }
         record->Changed = false;

@@ -1,17 +1,22 @@
 #include "client/HolidaysList.h"
 
+#include "foundation/CompareOrdered.h"
+
 #include <cmath>
 
 namespace {
 
 constexpr std::uint32_t HolidayRecordSize = 25;
 
-
 std::int32_t CompareDates(THolidaysList*, void* a, void* b)
 {
     const auto* x = static_cast<THolidayRecord*>(static_cast<rtl::TObject*>(a));
     const auto* y = static_cast<THolidayRecord*>(static_cast<rtl::TObject*>(b));
-    return static_cast<std::int32_t>(std::trunc(x->Date - y->Date));
+    // By whole days apart, told by sign: a server's date may be any double, far past what an
+    // integer holds, or no number at all (those sort first).
+    if (std::isnan(x->Date) || std::isnan(y->Date))
+        return static_cast<std::int32_t>(std::isnan(y->Date)) - static_cast<std::int32_t>(std::isnan(x->Date));
+    return CompareOrdered(std::trunc(x->Date - y->Date), 0.0);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "client/ImplScadaGroupsList.h"
 
 #include "client/ServerHandlerParameters.h"
+#include "foundation/CompareOrdered.h"
 #include "foundation/DefinitionsServices.h"
 #include "foundation/DefinitionsViews.h"
 #include "model/KPTObject.h"
@@ -21,9 +22,10 @@ std::int32_t TImplScadaGroupsList::CompareItems(void* a, void* b)
 {
     const auto* x = static_cast<const TImplScadaGroupItem*>(static_cast<rtl::TObject*>(a));
     const auto* y = static_cast<const TImplScadaGroupItem*>(static_cast<rtl::TObject*>(b));
-    if (const std::int32_t r = static_cast<std::int32_t>(x->GroupID() - y->GroupID()))
+    // Group numbers come from the server and span the whole unsigned range.
+    if (const std::int32_t r = CompareOrdered(x->GroupID(), y->GroupID()))
         return r;
-    return static_cast<std::int32_t>(x->CreationKey - y->CreationKey);
+    return CompareOrdered(x->CreationKey, y->CreationKey);
 }
 
 TImplScadaGroupItem* TImplScadaGroupsList::CreateItem()

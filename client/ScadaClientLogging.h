@@ -87,6 +87,9 @@ protected:
                                   rtl::TDateTime start, rtl::TDateTime end);
     bool SendNextBlock(std::uint32_t key);
     bool RemoveRequest(std::size_t index);
+    // The values of one 'L'15 block; the reply's length has been checked against the header.
+    std::vector<bkv::parvalue::TParValue3> DecodeValues(const TScadaReply* reply, const IScadaGroupItem& group,
+                                                        std::uint32_t parID);
 
 private:
     static void ConnectionListener(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t value);
@@ -96,8 +99,6 @@ private:
     // The next block goes out, or the request is complete and ends.
     void Advance(std::uint32_t key);
     void Finish(std::uint32_t key);
-    std::vector<bkv::parvalue::TParValue3> DecodeValues(const TScadaReply* reply, const IScadaGroupItem& group,
-                                                        std::uint32_t parID);
     void CheckSilentRequests();
     void FailAllPending();
     void UpdateWatch();

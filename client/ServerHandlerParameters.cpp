@@ -4,6 +4,7 @@
 #include "client/GroupImplRegistry.h"
 #include "client/ScadaGroupImpl.h"
 #include "client/VuskClientCanTerminals.h"
+#include "foundation/CompareOrdered.h"
 #include "foundation/DefinitionsServices.h"
 #include "foundation/DefinitionsViews.h"
 #include "foundation/GarbageCollector.h"
@@ -71,7 +72,8 @@ std::int32_t TServerHandlerParameters::CompareItems(void* a, void* b)
         return entry ? static_cast<TImplScadaGroupsList*>(static_cast<rtl::TObject*>(entry))->Terminal
                      : SearchTerminalId;
     };
-    return static_cast<std::int32_t>(terminalOf(a) - terminalOf(b));
+    // Terminal numbers span the whole unsigned range.
+    return CompareOrdered(terminalOf(a), terminalOf(b));
 }
 
 const TDefParameter* TServerHandlerParameters::GetDefParameter(TImplScadaGroupItem* group, std::uint32_t parId)

@@ -5,6 +5,13 @@ namespace rtl {
 
 // The platform's rectangle: right and bottom lie just outside it.
 struct TRect {
+    // Spelled out so that parenthesised construction compiles with every supported compiler.
+    constexpr TRect() = default;
+    constexpr TRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+        : Left(left), Top(top), Right(right), Bottom(bottom)
+    {
+    }
+
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Right = 0;

@@ -20,13 +20,14 @@ bool running = false;
 void RunActionClients()
 {
     auto clients = actionClients; // an update may add or remove clients
-    for (const auto& [client, update] : clients) {
+    for (const auto& entry : clients) {
+        const void* client = entry.first;
         const bool stillThere = std::any_of(actionClients.begin(), actionClients.end(),
-                                            [client](const auto& entry) { return entry.first == client; });
+                                            [client](const auto& other) { return other.first == client; });
         if (!stillThere)
             continue;
         try {
-            update();
+            entry.second();
         } catch (...) {
             // An update that fails leaves the state it had; the next idle call tries again.
         }

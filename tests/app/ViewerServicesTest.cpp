@@ -173,8 +173,14 @@ TEST_F(ClosingTest, ClosingDuringALoginWaitEndsItAtOnceAndSilencesTheChannels)
 {
     MakeForm();
     TNodeServer* node = AddServerNode(0x10001); // before the showing, which offers a first server
-    form->show();
     TVuskClient* session = node->Session();
+    // A server of the test's own that no longer listens: the default port of the machine may
+    // have a real one behind it.
+    fake::FakeServer gone;
+    gone.StopListening();
+    session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+    session->Port = gone.Port();
+    form->show();
     session->LoginPanelWaitMs = 3000; // a bound for the test; closing must end the wait long before
     int heard = 0;
     SubscribeEvent(

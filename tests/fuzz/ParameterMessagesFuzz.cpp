@@ -2,10 +2,9 @@
 #include "model/KPTObject.h"
 #include "protocol/ScadaConnection.h"
 #include "tests/client/FakeParameterDefinitions.h"
+#include "tests/fuzz/FuzzReply.h"
 
-#include <QBuffer>
 #include <cstdlib>
-#include <cstring>
 
 // The first input byte chooses the message: 0 a value packet that follows on, 1 a full value
 // packet, 2 a group-table answer, 3 pushed group records; the rest is the attached stream. The
@@ -13,23 +12,13 @@
 // the input, nothing crashes and every list stays in order.
 namespace {
 
-std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> Message(char letter, std::uint8_t code, std::size_t length,
-                                                                 std::uint32_t number, const std::uint8_t* stream,
-                                                                 std::size_t streamSize)
+FuzzReplyPtr Message(char letter, std::uint8_t code, std::size_t length, std::uint32_t number,
+                     const std::uint8_t* stream, std::size_t streamSize)
 {
-    std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> reply(NewReply(), &DeleteReply);
-    reply->PayloadLength = static_cast<std::uint32_t>(length);
-    reply->Payload = std::make_unique<std::uint8_t[]>(length);
-    std::memset(reply->Payload.get(), 0, length);
-    reply->Payload[0] = static_cast<std::uint8_t>(letter);
-    reply->Payload[1] = code;
+    QByteArray payload = FuzzPayload(letter, code, length);
     if (length >= 10)
-        for (int i = 0; i < 4; ++i)
-            reply->Payload[6 + i] = static_cast<std::uint8_t>(number >> (8 * i));
-    reply->Stream = NewScadaStream();
-    reply->Stream->write(reinterpret_cast<const char*>(stream), static_cast<qint64>(streamSize));
-    reply->ReceivedAt = 45000.0;
-    return reply;
+        PutFuzzU32(payload, 6, number);
+    return FuzzReply(payload, stream, streamSize);
 }
 
 void CheckOrder(TServerHandlerParameters& handler)
@@ -48,21 +37,37 @@ void CheckOrder(TServerHandlerParameters& handler)
     }
 }
 
+// The definitions and the connection cost far more to build than an input costs to run, and no
+// input changes them: they are built once. The handler, which every input changes, is new each time.
+struct FixedState {
+    FakeParameterDefinitions Definitions;
+    TScadaConnection Connection;
+
+    FixedState()
+    {
+        Definitions.AddParameter(1, 1, 1, 22, 0.1);
+        Definitions.AddParameter(1, 2, 2, 19);
+        Definitions.AddParameter(1, 3, 3, 38).Fields.Typedef = 0x0D02;
+        Definitions.AddParameter(1, 4, 4, 23);
+        Definitions.AddParameter(1, 5, 5, 41).Fields.Typedef = 0x0B08;
+        Definitions.AddParameter(1, 6, 6, 9).Fields.Typedef = 0x0C00;
+        Connection.ServerInfo.ProtocolVersion = 146;
+    }
+};
+
+FixedState& State()
+{
+    static FixedState* state = new FixedState; // lives for the whole run, never torn down
+    return *state;
+}
+
 } // namespace
 
 int FuzzParameterMessages(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
-    FakeParameterDefinitions db;
-    db.AddParameter(1, 1, 1, 22, 0.1);
-    db.AddParameter(1, 2, 2, 19);
-    db.AddParameter(1, 3, 3, 38).Fields.Typedef = 0x0D02;
-    db.AddParameter(1, 4, 4, 23);
-    db.AddParameter(1, 5, 5, 41).Fields.Typedef = 0x0B08;
-    db.AddParameter(1, 6, 6, 9).Fields.Typedef = 0x0C00;
-    TScadaConnection connection;
-    connection.ServerInfo.ProtocolVersion = 146;
+    TScadaConnection& connection = State().Connection;
     TServerHandlerParameters handler(&connection);
     for (const std::uint32_t terminal : {3u, 0xFFFFFFFEu}) {
         TImplScadaGroupsList* list = handler.GetOrCreateTerminalGroups(terminal);
