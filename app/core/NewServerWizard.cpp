@@ -37,6 +37,7 @@ TWizardHostStandIn::TWizardHostStandIn(QObject* owner)
       messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
 {
     setObjectName(QStringLiteral("frmWizard2005"));
+    setMinimumWidth(MinimumWidth); // room for the page's title and its fields
     auto* layout = new QVBoxLayout(this);
     pageArea = new QVBoxLayout;
     layout->addLayout(pageArea);
@@ -65,7 +66,9 @@ sys::LResult TWizardHostStandIn::WndProc(unsigned message, sys::WParam wParam, s
         widget->setParent(this);
         pageArea->addWidget(widget);
     }
-    SendFormMessage(page, PageControlMessage, PageControlCode, 0);
+    // A page that is only a stand-in answers without a control: it has nothing to finish, so
+    // only Cancel is offered.
+    btnFinish->setVisible(SendFormMessage(page, PageControlMessage, PageControlCode, 0) != 0);
     SendFormMessage(page, PageControlMessage, StartPageCode, lParam);
     return 1;
 }
