@@ -1,5 +1,6 @@
 #include "app/core/NewServerWizard.h"
 
+#include "app/core/ViewPlaceholders.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/CommaText.h"
@@ -66,9 +67,9 @@ sys::LResult TWizardHostStandIn::WndProc(unsigned message, sys::WParam wParam, s
         widget->setParent(this);
         pageArea->addWidget(widget);
     }
-    // A page that is only a stand-in answers without a control: it has nothing to finish, so
-    // only Cancel is offered.
-    btnFinish->setVisible(SendFormMessage(page, PageControlMessage, PageControlCode, 0) != 0);
+    // A page that is only a stand-in has nothing to finish: only Cancel is offered.
+    btnFinish->setVisible(!dynamic_cast<TPlaceholderFrame*>(page));
+    SendFormMessage(page, PageControlMessage, PageControlCode, 0);
     SendFormMessage(page, PageControlMessage, StartPageCode, lParam);
     return 1;
 }

@@ -289,11 +289,13 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_FALSE(lines.contains(QString())) << lines.join('|').toStdString();
     // The explorer opened wide enough for every caption it shows.
     TVuskTreeView* tree = form->ExplorerTree();
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        if (const QRect row = tree->visualItemRect(*it); !row.isEmpty())
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (const QRect row = tree->visualItemRect(*it); !row.isEmpty()) {
             EXPECT_LE(row.left() + tree->GlyphSize() + tree->fontMetrics().horizontalAdvance((*it)->text(0)),
                       tree->viewport()->width())
                 << (*it)->text(0).toStdString();
+        }
+    }
     Grab("explorer-nl");
 
     // The installation pushes the values of its terminals' groups; the sample definitions know
