@@ -377,18 +377,20 @@ void TfrmMain::FormShow()
     TimerDisplay->start();
     TimerDisplayTimer();
     const bool firstConnection = explorerTree && explorerTree->Root()->Children->Count() == 0;
-    // The notices come first: the wizard of the first connection waits until they are read.
+    // The notices come first: the wizard of the first connection and the connections (with their
+    // login band on top) wait until they are read.
     if (startNotices.isEmpty()) {
         if (firstConnection)
             SetWindowTimer(8, 10);
+        TimerAutoConnect->start();
     } else {
         QTimer::singleShot(0, this, [this, firstConnection] {
             ShowStartNotices();
             if (firstConnection)
                 SetWindowTimer(8, 10);
+            TimerAutoConnect->start();
         });
     }
-    TimerAutoConnect->start();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

@@ -265,6 +265,8 @@ protected:
                 notices << box->text();
                 warnings = warnings && box->icon() == QMessageBox::Warning;
                 wizardBeforeNotice = wizardBeforeNotice || wizardShown;
+                // Connections, whose login band would cover the box, wait for it too.
+                connectingBeforeNotice = connectingBeforeNotice || (form && form->TimerAutoConnect->isActive());
             }
             return static_cast<int>(QMessageBox::Ok);
         });
@@ -292,6 +294,7 @@ protected:
     bool warnings = true;
     bool wizardShown = false;
     bool wizardBeforeNotice = false;
+    bool connectingBeforeNotice = false;
     QTimer watch;
 };
 
@@ -309,6 +312,7 @@ TEST_F(StartNotices, ADamagedSettingsFileIsNamedInTheProgramsLanguageUntilReadAn
     EXPECT_TRUE(notices.front().startsWith(QStringLiteral("Het instellingenbestand"))) << notices.front().toStdString();
     EXPECT_TRUE(warnings);
     EXPECT_FALSE(wizardBeforeNotice);
+    EXPECT_FALSE(connectingBeforeNotice);
     EXPECT_TRUE(PopupTexts().isEmpty());
     EXPECT_EQ(form->PanelExplorer->width(), 153);
     EXPECT_TRUE(errors.isEmpty());
