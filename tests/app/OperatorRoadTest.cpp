@@ -116,6 +116,17 @@ protected:
                window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+    // The mouse moves over the middle of the rectangle and clicks there.
+    static void ClickMiddleOf(QWidget* widget, const rtl::TRect& r)
+    {
+        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, widget->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
+    }
     // The texts of the lines below an item of the tree, depth first.
     static QStringList ShownLines(QTreeWidgetItem* item)
     {
@@ -589,14 +600,7 @@ TEST_F(OperatorRoad, TheLanguageMenuOffersLanguagesWithTextsWholeAndAboveTheStat
 {
     LoggedInWindow();
     TVuskStatusBar* bar = form->VuskStatusBar1;
-    const rtl::TRect flag = bar->PanelRect(1);
-    const QPointF at(flag.Left + flag.Width() / 2.0, flag.Top + flag.Height() / 2.0);
-    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent click(type, at, bar->mapToGlobal(at), button,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(bar, &click);
-    }
+    ClickMiddleOf(bar, bar->PanelRect(1));
     QMenu* menu = form->mnuLanguages;
     ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 2000));
     // The text database holds Dutch and English: in Dutch, English alone is offered.
@@ -658,14 +662,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
         const int index = menu->MenuItems().IndexOf(caption);
         if (index < 0)
             return nullptr;
-        const rtl::TRect r = menu->GetItemRect(index);
-        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
-        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, at, menu->mapToGlobal(at), button,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(menu, &event);
-        }
+        ClickMiddleOf(menu, menu->GetItemRect(index));
         PumpFor(50);
         return form->mnuShortlist->isVisible() ? form->mnuShortlist : nullptr;
     };
