@@ -422,6 +422,10 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     const QString englishCaption = form->mnuLock->text();
     const QImage inEnglish = Grab("english");
     EXPECT_EQ(table->Grid()->GetColumn(2)->Caption(), QStringLiteral("Description"));
+    // The explorer's lines in English: each named, none a bare "-".
+    const QStringList englishLines = ShownLines(node->GetTreeNode());
+    EXPECT_FALSE(englishLines.contains(QStringLiteral("-"))) << englishLines.join('|').toStdString();
+    EXPECT_TRUE(englishLines.contains(QStringLiteral("User forms"))) << englishLines.join('|').toStdString();
     EXPECT_NE(homeDescription, QStringLiteral("Description"));
     EXPECT_NE(Grab("table-en"), tableDutch);
     QAction* back = LanguageItem(home);
