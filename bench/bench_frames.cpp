@@ -107,6 +107,9 @@ void CopyBytes(benchmark::State& state, std::size_t size)
 void BM_WriteSmall(benchmark::State& state) { WriteFrames(state, SmallPayload, 0, SmallFramesPerBatch); }
 void BM_ReadSmall(benchmark::State& state) { ReadFrames(state, SmallPayload, 0, SmallFramesPerBatch); }
 void BM_MemcpySmall(benchmark::State& state) { CopyBytes(state, SmallPayload * SmallFramesPerBatch); }
+// The steady flow of a busy link: a thousand frames of a hundred bytes each.
+void BM_ReadHundredByteFrames(benchmark::State& state) { ReadFrames(state, 100, 0, 1000); }
+void BM_MemcpyHundredByteFrames(benchmark::State& state) { CopyBytes(state, 100 * 1000); }
 void BM_WriteLarge(benchmark::State& state) { WriteFrames(state, 6, LargeStream, 1); }
 void BM_ReadLarge(benchmark::State& state) { ReadFrames(state, 6, LargeStream, 1); }
 void BM_WriteLargeNoEscapes(benchmark::State& state) { WriteFrames(state, 6, LargeStream, 1, true); }
@@ -118,6 +121,8 @@ void BM_MemcpyLarge(benchmark::State& state) { CopyBytes(state, LargeStream); }
 BENCHMARK(BM_WriteSmall);
 BENCHMARK(BM_ReadSmall);
 BENCHMARK(BM_MemcpySmall);
+BENCHMARK(BM_ReadHundredByteFrames);
+BENCHMARK(BM_MemcpyHundredByteFrames);
 BENCHMARK(BM_WriteLarge);
 BENCHMARK(BM_ReadLarge);
 BENCHMARK(BM_WriteLargeNoEscapes);

@@ -13,6 +13,7 @@ public:
 
     QString GroupCaption;                    // copied when the group is resolved
     std::uint32_t HeaderHeight = NewHeaderHeight;
+    std::int32_t AutoWidth = 0; // the caption's bold width and its margin, as last measured
 
 private:
     TListItemRef<TScadaGroupItem> Group;

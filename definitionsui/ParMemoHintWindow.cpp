@@ -51,9 +51,14 @@ TParMemoHintWindow::TParMemoHintWindow(QWidget* parent) : QWidget(parent, Qt::To
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
-void TParMemoHintWindow::ActivateHintData(const QRect& rect, const QString&, TDefParameter* data)
+QWidget* TParMemoHintWindow::Create(QWidget* owner)
 {
-    Parameter = data;
+    return new TParMemoHintWindow(owner);
+}
+
+void TParMemoHintWindow::ActivateHintData(const QRect& rect, const QString&, void* data)
+{
+    Parameter = static_cast<TDefParameter*>(data);
     if (!data) {
         hide();
         return;
@@ -63,9 +68,10 @@ void TParMemoHintWindow::ActivateHintData(const QRect& rect, const QString&, TDe
     update();
 }
 
-QRect TParMemoHintWindow::CalcHintRect(int maxWidth, const QString&, TDefParameter* data) const
+QRect TParMemoHintWindow::CalcHintRect(int maxWidth, const QString&, void* hintData) const
 {
     QRect result(0, 0, maxWidth, 0);
+    auto* data = static_cast<TDefParameter*>(hintData);
     if (!data)
         return result;
     const QRect caption = Measure(QToolTip::font(), maxWidth, data->GetCaption());

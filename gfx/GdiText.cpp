@@ -69,3 +69,8 @@ void DrawStringEllipsis(QPainter& g, const QBrush& brush, const QFont& font, con
     StringFormat format;
     DrawStringEllipsis(g, brush, font, rect, text, format);
 }
+
+int MeasureTextHeight(QPainter& g, const QFont& font, const QString& text)
+{
+    return MeasureTextWidthCeil(g, font, text);
+}

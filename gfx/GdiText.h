@@ -14,6 +14,9 @@ int MeasureTextWidth(const QString& text, bool bold);
 int MeasureStringWidth(QPainter& g, const QString& text, bool bold);
 // Width of the text on one line without clipping, rounded up.
 int MeasureTextWidthCeil(QPainter& g, const QFont& font, const QString& text);
+// The width of the text's bounding box on one line, unclipped, rounded up: the platform's name
+// for what callers sizing a column by its caption ask.
+int MeasureTextHeight(QPainter& g, const QFont& font, const QString& text);
 
 // Draws the text vertically centred in the rectangle, shortened to its width with "..."; sets
 // the painter's rendering for crisp text and leaves it so, and sets the format's line alignment

@@ -1,4 +1,5 @@
 #include "app/core/MessageDialogs.h"
+#include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
 #include "client/CalibrationToolImpl.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
     sys::SetErrorMessageHandler(&ShowErrorBox);
     ui::InstallDesktopFileServices();
+    SetVuskPrinter(std::make_unique<TVuskPrinter>());
     RegisterCalibrationToolImpl();
     RegisterConventionalImpls();
     RegisterDidevoruImpl();

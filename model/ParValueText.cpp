@@ -30,7 +30,7 @@ QString FormatParValueText(const TParValue3* v, const TValueDisplayFormat& forma
     }
     if (!(code & tcb_integral)) {
         if ((code & tcb_interpolable) && (code & tcb_floating))
-            return format.FormatNumber(TParValue3::as_double(v), format.HasPrefixes() ? exponent : nullptr);
+            return format.FormatNumber(format.ToView(TParValue3::as_double(v)), format.HasPrefixes() ? exponent : nullptr);
         return {};
     }
     if (code & tcb_factor)

@@ -3,6 +3,7 @@
 #include "platform/sys/Beep.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <array>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -126,6 +128,13 @@ std::size_t OrdinaryRun(const std::uint8_t* bytes, std::size_t count, std::uint8
     return scanner(bytes, count, sum);
 }
 
+// Makes a reply that no one else holds new again, without the fences of the shared reset.
+void Renew(TScadaReply* reply)
+{
+    reply->~TScadaReply();
+    new (reply) TScadaReply;
+}
+
 void AppendLittleEndian(std::uint8_t* out, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -234,84 +243,68 @@ bool TScadaFrameWriter::WriteFrame(const TScadaRequestItem& item, const Sink& wr
 TScadaFrameReader::TScadaFrameReader(DispatchFn dispatch, std::int32_t bufferSize, std::size_t streamLimit)
     : Dispatch(std::move(dispatch)),
       PayloadArea(std::make_unique_for_overwrite<std::uint8_t[]>(PayloadAreaSize + 1)),
-      StreamStaging(static_cast<std::size_t>(bufferSize)),
+      FirstStreamSize(static_cast<std::size_t>(std::max(bufferSize, 16))),
       StreamLimit(streamLimit)
 {
-}
-
-bool TScadaFrameReader::TakeStreamBytes(std::size_t count)
-{
-    StreamLength += count;
-    if (StreamLength <= StreamLimit + 1) // the section's last byte is the checksum
-        return true;
-    Abandon();
-    return false;
-}
-
-void TScadaFrameReader::Stage(const std::uint8_t* bytes, std::size_t count)
-{
-    if (!CurrentReply->Stream)
-        CurrentReply->Stream = NewScadaStream();
-    while (count > 0) {
-        if (StagedCount == StreamStaging.size())
-            FlushStaging();
-        const std::size_t n = std::min(count, StreamStaging.size() - StagedCount);
-        std::memcpy(StreamStaging.data() + StagedCount, bytes, n);
-        StagedCount += n;
-        bytes += n;
-        count -= n;
-    }
-}
-
-void TScadaFrameReader::FlushStaging()
-{
-    if (StagedCount > 0 && CurrentReply && CurrentReply->Stream)
-        CurrentReply->Stream->buffer().append(reinterpret_cast<const char*>(StreamStaging.data()),
-                                              static_cast<qsizetype>(StagedCount));
-    StagedCount = 0;
 }
 
 TScadaFrameReader::~TScadaFrameReader()
 {
     DeleteReply(CurrentReply);
+    DeleteReply(SpareReply);
+}
+
+void TScadaFrameReader::Recycle(TScadaReply* reply, std::size_t payloadCapacity)
+{
+    if (reply->Payload && payloadCapacity > SparePayloadCapacity) {
+        SparePayload = std::move(reply->Payload);
+        SparePayloadCapacity = payloadCapacity;
+    }
+    if (SpareReply) {
+        DeleteReply(reply);
+        return;
+    }
+    Renew(reply);
+    SpareReply = reply;
 }
 
 void TScadaFrameReader::Reset()
 {
-    StagedCount = 0;
-    StreamLength = 0;
-    DeleteReply(CurrentReply);
+    // A dropped frame's stream may have grown to the limit: its room goes with it.
+    StreamBytes = QByteArray();
+    StreamUsed = 0;
+    if (CurrentReply)
+        Recycle(CurrentReply, 0);
     CurrentReply = nullptr;
     RxState = 0;
     RxSection = 0;
 }
 
+std::uint8_t* TScadaFrameReader::StreamRoom(std::size_t count)
+{
+    const std::size_t need = std::min(StreamUsed + count, StreamLimit + 1);
+    if (need > static_cast<std::size_t>(StreamBytes.size()))
+        // Grows geometrically, keeping what it holds.
+        StreamBytes.resize(static_cast<qsizetype>(std::max(need, FirstStreamSize)));
+    return reinterpret_cast<std::uint8_t*>(StreamBytes.data());
+}
+
 void TScadaFrameReader::Feed(const std::uint8_t* bytes, std::size_t count)
 {
     BytesReceived += static_cast<std::uint32_t>(count);
+    BlockTime = 0;
     std::size_t i = 0;
     while (i < count) {
-        while (RxState == 1 && (RxSection == 0 || RxSection == 1)) {
-            // A run ends at the end of the block or at a byte with a meaning of its own; an
-            // escaped data byte right after it is taken here too, without leaving the loop.
-            i += StoreRun(bytes + i, count - i);
-            if (i + 1 >= count || bytes[i] != Escape)
+        if (RxState == 1 && (RxSection == 0 || RxSection == 1)) {
+            i += DecodeData(bytes + i, count - i);
+            if (i >= count)
                 break;
-            const std::uint8_t next = bytes[i + 1];
-            if (EscapeTable[next] || next == StreamMarker || next == IdMarker || next == HandleMarker)
-                break;
-            StoreByte(static_cast<std::uint8_t>(next - 4));
-            i += 2;
         }
-        if (i >= count)
-            break;
         const std::uint8_t b = bytes[i++];
         if (EscapeTable[b])
             HandleSpecial(b);
         else if (RxState == 2) {
             RxState = 1;
-            if (b == StreamMarker || b == IdMarker || b == HandleMarker)
-                FlushStaging(); // staged stream bytes stay ahead of a later section's
             switch (b) {
             case StreamMarker:
                 RxSection = 1;
@@ -331,33 +324,52 @@ void TScadaFrameReader::Feed(const std::uint8_t* bytes, std::size_t count)
         } else if (RxState == 1)
             StoreByte(b);
     }
-    if (RxSection == 1)
-        FlushStaging();
 }
 
-// Stores the ordinary bytes at the start of `bytes` into the payload area or the stream; returns
-// how many it consumed.
-std::size_t TScadaFrameReader::StoreRun(const std::uint8_t* bytes, std::size_t count)
+std::size_t TScadaFrameReader::DecodeData(const std::uint8_t* bytes, std::size_t count)
 {
+    // What is decoded is never longer than what came in: room for all of it is made at once.
+    const bool payload = RxSection == 0;
+    std::uint8_t* out = payload ? PayloadArea.get() : StreamRoom(count);
+    std::size_t used = payload ? static_cast<std::size_t>(PayloadLength) : StreamUsed;
+    const std::size_t limit = payload ? static_cast<std::size_t>(PayloadAreaSize) + 1 : StreamLimit + 1;
     std::uint8_t sum = RxSum;
-    const std::size_t run = OrdinaryRun(bytes, count, sum);
-    if (run == 0)
-        return 0;
-    if (RxSection == 0) {
-        if (static_cast<std::size_t>(PayloadLength) + run > static_cast<std::size_t>(PayloadAreaSize) + 1) {
+    std::uint8_t last = RxLastByte;
+    std::size_t i = 0;
+    for (;;) {
+        // A run ends at the end of the block or at a byte with a meaning of its own; an escaped
+        // data byte right after it is taken here too.
+        const std::size_t run = OrdinaryRun(bytes + i, count - i, sum);
+        if (used + run > limit) {
             Abandon();
-            return run;
+            return i + run;
         }
-        std::memcpy(PayloadArea.get() + PayloadLength, bytes, run);
-        PayloadLength += static_cast<std::int32_t>(run);
-    } else {
-        if (!TakeStreamBytes(run))
-            return run;
-        Stage(bytes, run);
+        std::memcpy(out + used, bytes + i, run);
+        used += run;
+        i += run;
+        if (run > 0)
+            last = bytes[i - 1];
+        if (i + 1 >= count || bytes[i] != Escape)
+            break;
+        const std::uint8_t next = bytes[i + 1];
+        if (EscapeTable[next] || next == StreamMarker || next == IdMarker || next == HandleMarker)
+            break;
+        if (used + 1 > limit) {
+            Abandon();
+            return i;
+        }
+        last = static_cast<std::uint8_t>(next - 4);
+        out[used++] = last;
+        sum = static_cast<std::uint8_t>(sum + last);
+        i += 2;
     }
     RxSum = sum;
-    RxLastByte = bytes[run - 1];
-    return run;
+    RxLastByte = last;
+    if (payload)
+        PayloadLength = static_cast<std::int32_t>(used);
+    else
+        StreamUsed = used;
+    return i;
 }
 
 void TScadaFrameReader::StoreByte(std::uint8_t byte)
@@ -373,12 +385,11 @@ void TScadaFrameReader::StoreByte(std::uint8_t byte)
         PayloadArea[PayloadLength++] = byte;
         break;
     case 1:
-        if (!TakeStreamBytes(1))
+        if (StreamUsed >= StreamLimit + 1) {
+            Abandon();
             return;
-        if (StagedCount < StreamStaging.size() && CurrentReply->Stream)
-            StreamStaging[StagedCount++] = byte;
-        else
-            Stage(&byte, 1);
+        }
+        StreamRoom(1)[StreamUsed++] = byte;
         break;
     case 2:
     case 3: {
@@ -413,11 +424,17 @@ void TScadaFrameReader::HandleSpecial(std::uint8_t byte)
 
 void TScadaFrameReader::StartFrame()
 {
-    StagedCount = 0;
-    StreamLength = 0;
-    DeleteReply(CurrentReply);
-    CurrentReply = NewReply();
-    CurrentReply->ReceivedAt = CurrentDateTime();
+    StreamUsed = 0;
+    if (!CurrentReply) {
+        CurrentReply = SpareReply ? SpareReply : NewReply();
+        SpareReply = nullptr;
+    } else {
+        Renew(CurrentReply);
+    }
+    // Frames of one read arrived together: the clock is read once for all of them.
+    if (BlockTime == 0)
+        BlockTime = CurrentDateTime();
+    CurrentReply->ReceivedAt = BlockTime;
     PayloadLength = 0;
     RxSection = 0;
     RxState = 1;
@@ -445,42 +462,46 @@ void TScadaFrameReader::EndFrame()
         Abandon();
         return;
     }
-    TScadaReply* reply = CurrentReply;
-    CurrentReply = nullptr;
-    RxState = 0;
     const std::int32_t section = RxSection;
-    RxSection = 0;
-    if (section == 1 && !reply->Stream) { // a stream marker right before '}': no checksum there
-        ++FramesAbandoned;
-        DeleteReply(reply);
+    if (section == 1 && StreamUsed == 0) { // a stream marker right before '}': no checksum there
+        Abandon();
         return;
     }
-    if (section != 1)
-        FlushStaging();
-    if (section == 1) {
-        // The checksum is the last stream byte: still staged, or appended with the last block.
-        if (StagedCount > 0) {
-            reply->Stream->buffer().append(reinterpret_cast<const char*>(StreamStaging.data()),
-                                           static_cast<qsizetype>(StagedCount - 1));
-            StagedCount = 0;
-        } else {
-            reply->Stream->buffer().chop(1);
-        }
-    }
+    // The checksum is the last byte of the section the frame ended in.
+    if (section == 1)
+        --StreamUsed;
     else if (section == 0)
         --PayloadLength;
     if (PayloadLength > PayloadAreaSize) { // the checksum did not land in the payload
-        ++FramesAbandoned;
-        DeleteReply(reply);
+        Abandon();
         return;
     }
-    if (reply->Stream)
+    TScadaReply* reply = CurrentReply;
+    CurrentReply = nullptr;
+    RxState = 0;
+    RxSection = 0;
+    if (StreamUsed > 0 || section == 1) {
+        StreamBytes.resize(static_cast<qsizetype>(StreamUsed));
+        reply->Stream = NewScadaStream();
+        reply->Stream->buffer() = std::move(StreamBytes);
+        StreamBytes = QByteArray();
         reply->Stream->seek(0);
+    }
+    StreamUsed = 0;
     reply->PayloadLength = static_cast<std::uint32_t>(PayloadLength);
+    std::size_t payloadCapacity = 0;
     if (PayloadLength > 0) {
-        reply->Payload = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(PayloadLength));
-        std::memcpy(reply->Payload.get(), PayloadArea.get(), static_cast<std::size_t>(PayloadLength));
+        const auto length = static_cast<std::size_t>(PayloadLength);
+        if (SparePayload && SparePayloadCapacity >= length) {
+            reply->Payload = std::move(SparePayload);
+            payloadCapacity = SparePayloadCapacity;
+            SparePayloadCapacity = 0;
+        } else {
+            reply->Payload = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+            payloadCapacity = length;
+        }
+        std::memcpy(reply->Payload.get(), PayloadArea.get(), length);
     }
     if (!Dispatch(reply))
-        DeleteReply(reply);
+        Recycle(reply, payloadCapacity);
 }

@@ -2,6 +2,7 @@
 #include "protocol/ScadaReply.h"
 #include "protocol/ScadaRequestItem.h"
 
+#include <QByteArray>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,14 +81,17 @@ public:
 private:
     void HandleSpecial(std::uint8_t byte);
     void StoreByte(std::uint8_t byte);
-    // Counts `count` more stream bytes; false when that passes the limit and abandoned the frame.
-    bool TakeStreamBytes(std::size_t count);
-    void Stage(const std::uint8_t* bytes, std::size_t count);
-    void FlushStaging();
-    std::size_t StoreRun(const std::uint8_t* bytes, std::size_t count);
+    // Decodes the ordinary bytes and escaped data bytes at the start of `bytes` straight into the
+    // payload area or the stream; returns how many it took.
+    std::size_t DecodeData(const std::uint8_t* bytes, std::size_t count);
+    // Room for `count` more stream bytes (never past the limit).
+    std::uint8_t* StreamRoom(std::size_t count);
     void StartFrame();
     void EndFrame();
     void Abandon();
+    // A reply the dispatcher gave back is kept, emptied, for the next frame, with its payload
+    // buffer: a steady flow of frames then allocates nothing.
+    void Recycle(TScadaReply* reply, std::size_t payloadCapacity);
 
     DispatchFn Dispatch;
     std::uint8_t RxSum = 0;
@@ -96,10 +100,15 @@ private:
     std::int32_t PayloadLength = 0;
     // One byte beyond the area holds the checksum of a frame whose payload fills it exactly.
     std::unique_ptr<std::uint8_t[]> PayloadArea;
-    // Stream bytes are gathered here and appended to the stream once per block read.
-    std::vector<std::uint8_t> StreamStaging;
-    std::size_t StagedCount = 0;
+    // The stream of the frame being received, decoded in place: `StreamUsed` bytes of it are
+    // the stream so far, its checksum included once the frame ends.
+    QByteArray StreamBytes;
+    std::size_t StreamUsed = 0;
+    const std::size_t FirstStreamSize;
     const std::size_t StreamLimit;
-    std::size_t StreamLength = 0; // stream bytes of the current frame, its checksum included
     TScadaReply* CurrentReply = nullptr;
+    TScadaReply* SpareReply = nullptr;
+    double BlockTime = 0; // when the block being fed arrived; 0 until a frame starts in it
+    std::unique_ptr<std::uint8_t[]> SparePayload;
+    std::size_t SparePayloadCapacity = 0;
 };

@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/rtl/Rect.h"
+
+#include <QString>
 #include <memory>
 
 class QObject;
@@ -16,7 +19,22 @@ public:
     // flag is cleared at the end in every case.
     virtual void Print(QObject* view, TPrintEvents& job, bool preview) = 0;
 
+    // The page content in 0.1 mm: 20 mm from the sides, 35 mm from the top, 25 mm from the bottom
+    // of the page being printed.
+    rtl::TRect GetContentRect() const
+    {
+        return {200, 350, PageWidthTenthMm - 200, PageHeightTenthMm - 250};
+    }
+
     bool Preview = false;
+    // A cover page of the engine's own before the view's pages.
+    bool CoverPage = false;
+    // Printed on the left and in the centre of every page's header; views set them as they prepare.
+    QString PageCaption;
+    QString PageTitle;
+    // The size of the page being printed, in 0.1 mm (A4 until a job starts).
+    int PageWidthTenthMm = 2100;
+    int PageHeightTenthMm = 2970;
 };
 
 // The engine, or null while the printing subsystem has not provided one.

@@ -34,16 +34,10 @@ using bkv::parvalue::TParValue3;
 using BrakvelControls::TBrakvelTabSet;
 using BrakvelControls::TBrakvelTimeSelector;
 
+using namespace alarmcfgparameters;
+
 namespace {
 
-constexpr int TargetParameter = 1;
-constexpr int CodeParameter = 2;
-constexpr int LevelParameter = 3;
-constexpr int RegisteredParameter = 4;
-constexpr int ReferenceParameter = 5;
-constexpr int DelayParameter = 6;
-constexpr int CycleCountParameter = 7;
-constexpr int CyclePeriodParameter = 8;
 constexpr int RegisteredLevel = 50;
 constexpr rtl::TColor MinutesBorderColor = 0xBC9EA3;
 
@@ -306,10 +300,9 @@ void TAlarmCfgControl::BuildGrid(std::int32_t userLevel)
     remove->setEnabled(false);
     QObject::connect(remove, &QAction::triggered, popupMenu.get(), [this] { RemoveItemClick(); });
     popupMenu->addSeparator();
-    // The default alarm configuration file and the copy from another board come with their own
-    // parts of the program; until then they take no click.
-    for (int textId : {1172, 1173, 1174})
-        popupMenu->addAction(CoreText(textId))->setEnabled(false);
+    QObject::connect(popupMenu->addAction(CoreText(1172)), &QAction::triggered, popupMenu.get(), [this] { ExportToFile(); });
+    QObject::connect(popupMenu->addAction(CoreText(1173)), &QAction::triggered, popupMenu.get(), [this] { ImportFromFile(); });
+    QObject::connect(popupMenu->addAction(CoreText(1174)), &QAction::triggered, popupMenu.get(), [this] { CopyFromTerminal(); });
     popupMenu->addSeparator();
     QAction* exportItem = popupMenu->addAction(CoreText(1182));
     QObject::connect(exportItem, &QAction::triggered, popupMenu.get(), [this] { ExportExcelClick(); });

@@ -66,6 +66,18 @@ struct TAlarmCfgSelectedCell {
 
 constexpr std::uint16_t AlarmConfigSegmentFunction = 302;
 
+// The parameters of an alarm-configuration group by number.
+namespace alarmcfgparameters {
+constexpr int TargetParameter = 1;
+constexpr int CodeParameter = 2;
+constexpr int LevelParameter = 3;
+constexpr int RegisteredParameter = 4;
+constexpr int ReferenceParameter = 5;
+constexpr int DelayParameter = 6;
+constexpr int CycleCountParameter = 7;
+constexpr int CyclePeriodParameter = 8;
+} // namespace alarmcfgparameters
+
 // Rebuilds `items` from the terminal's alarm-configuration groups (filter 0: every target).
 void BuildAlarmConfigItems(TAlarmConfigItems& items, TScadaGroupsList* groups, std::uint16_t filter,
                            TExTerminalDevice* terminal, TVuskClient* client);
@@ -106,6 +118,13 @@ public:
     void RelevantOnlyClick();
     void RemoveItemClick();
     void ExportExcelClick();
+    // The default alarm configuration file and the copy from another terminal; each sends what
+    // differs as one change set, from session level 11 on.
+    void ExportToFile();
+    void ImportFromFile();
+    void CopyFromTerminal();
+    // Whether the session may change alarm settings; says why not when it may not.
+    bool SettingsWritable() const;
     // Refills `Rows` from `Items` by the relevant-only rule.
     void FillRows();
     const TDefParameter* GetCellParameter(int column, int row) const;
@@ -133,11 +152,15 @@ public:
     static constexpr std::int32_t AlarmCfgLevelTextID = 99303;
     static constexpr std::int32_t AlarmCfgRegisteredTextID = 99304;
     static constexpr std::int32_t AlarmCfgCloneTextID = 99305;
+    static constexpr std::int32_t SettingsLevelTextID = 99309;
+    static constexpr std::int32_t SettingsLevel = 11;
 
 private:
     void TabSetChanged(BrakvelControls::TBrakvelControl* sender, bool interactive);
     void GridKeyEvent(rtl::TObject* sender, std::uint16_t& key, ui::TShiftState shift);
     void EditSelectedCells();
+    // Sends the pending change set when something was added to it and repaints, else drops it.
+    void FinishChangeSet(bool changed);
     std::vector<std::pair<bkv::controls::TBrakvelLabel*, int>> translatedLabels;
     std::unique_ptr<QMenu> popupMenu;
 };

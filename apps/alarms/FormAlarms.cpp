@@ -1,5 +1,6 @@
 #include "apps/alarms/FormAlarms.h"
 
+#include "app/core/AlarmConfigMenuHook.h"
 #include "app/core/EventChannels.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/ViewRegistry.h"
@@ -7,6 +8,7 @@
 #include "app/explorer/NodeCanTerm.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/NodeSite.h"
+#include "apps/alarms/AlarmCfgApp.h"
 #include "apps/alarms/AlarmInfoList.h"
 #include "apps/alarms/AlarmListTexts.h"
 #include "apps/alarms/FrameAlarms.h"
@@ -16,6 +18,7 @@
 #include "client/ExBaseDevice.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
+#include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "localdb/DefAlarm.h"
 #include "platform/rtl/DateTime.h"
@@ -24,6 +27,8 @@
 #include "protocol/ScadaClientUsers.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -131,10 +136,22 @@ TfrmAlarms::TfrmAlarms(QObject* owner)
     grdEvents = new TVuskDrawGrid(panClient);
     grdEvents->setObjectName(QStringLiteral("grdEvents"));
     grdEvents->hide();
+    BuildHistoryGrids();
     grdEvents->SetDataList(EventRows.get());
     grdHistory->SetDataList(HistoryRows.get());
     grdHistory->SetRowHeights(0, 18);
     grdEvents->SetRowHeights(0, 18);
+    boxInfo->installEventFilter(this);
+    boxInfo->setMouseTracking(true);
+    if (VuskCore) {
+        AlarmGlyphs = VuskCore->GetPngImage(QStringLiteral("ALARM_GLYPS"));
+        FlameAnimation = VuskCore->GetPngImage(QStringLiteral("FLAME_ANIMATION_48"));
+        ButtonFace = VuskCore->GetPngImage(QStringLiteral("BUTTON_BG"));
+    }
+    AnimationTimer.setInterval(100);
+    HoverTimer.setInterval(100);
+    connect(&AnimationTimer, &QTimer::timeout, this, [this] { WMTimer(2); });
+    connect(&HoverTimer, &QTimer::timeout, this, [this] { WMTimer(3); });
 
     panShowMemo = new QWidget(this);
     panShowMemo->setObjectName(QStringLiteral("panShowMemo"));
@@ -155,8 +172,8 @@ TfrmAlarms::TfrmAlarms(QObject* owner)
     AlarmList->OnSetupAlarm = [this](TAlarmExItem* alarm) { ShowAlarmSettings(alarm); };
     AlarmList->OnCanSetupAlarm = [this](TAlarmExItem* alarm, bool& allowed) { CanSetupAlarm(alarm, allowed); };
     AlarmList->OnShowAlarmInfo = [this](const TDefAlarm* definition) { ShowMemo(definition); };
-    EventRows->OnChange = [this](TAlarmInfoList*) { AlarmRowsChanged(nullptr); };
-    HistoryRows->OnChange = [this](TAlarmInfoList*) { AlarmRowsChanged(nullptr); };
+    EventRows->OnChange = [this](TAlarmInfoList*) { AlarmRowsChanged(EventRows.get()); };
+    HistoryRows->OnChange = [this](TAlarmInfoList*) { AlarmRowsChanged(HistoryRows.get()); };
 
     SubscribeEvent(1, &TfrmAlarms::CoreEvent, this);
     SubscribeEvent(2, &TfrmAlarms::CoreEvent, this);
@@ -171,11 +188,22 @@ TfrmAlarms::TfrmAlarms(QObject* owner)
 TfrmAlarms::~TfrmAlarms()
 {
     destroying = true;
+    AnimationTimer.stop();
+    HoverTimer.stop();
     UnsubscribeEvents(this);
     EventRows->SetSourceList(nullptr);
     HistoryRows->SetSourceList(nullptr);
     grdEvents->SetDataList(nullptr);
     grdHistory->SetDataList(nullptr);
+    for (int i = 0; i < Servers.Count(); ++i) {
+        TServerEntry* entry = Servers.Get(i);
+        for (TAlarmsListEx* list : {entry->EventsList, entry->HistoryList})
+            if (list) {
+                list->UnregisterNotify(TListNotifyMethod(this, &TfrmAlarms::PageListChanged));
+                delete list;
+            }
+        entry->EventsList = entry->HistoryList = nullptr;
+    }
     delete AlarmList;
     AlarmList = nullptr;
 }
@@ -193,6 +221,10 @@ void TfrmAlarms::TranslateTexts()
     for (QAction* action : MainMenu1->actions())
         action->setText(CoreText(action->property("Tag").toInt()));
     mnuTranslate->setText(CoreText(1156));
+    for (TVuskDrawGrid* grid : {grdHistory, grdEvents})
+        for (int i = 0; i < grid->Columns().Count(); ++i)
+            if (TVuskColumn* column = grid->Columns().GetItem(i); column->TextID > 0)
+                column->SetCaption(CoreText(column->TextID));
     SinceText = CoreText(1112) + QStringLiteral(": ");
     TillText = CoreText(1113) + QStringLiteral(": ");
     AlarmListTexts().RebuildWhenLanguageChanged();
@@ -235,6 +267,8 @@ sys::LResult TfrmAlarms::WndProc(unsigned message, sys::WParam wParam, sys::LPar
         query->ViewID = ViewID;
         query->Session = AlarmList->Client();
         query->ShowMenuBarItem = AlarmList->Client() && AlarmList->Client()->HasRight(AlarmRight);
+        if (query->PrintEvents)
+            *query->PrintEvents = PrintHooks();
         return 1;
     }
     case WM_QUERY_535: return 0;
@@ -262,6 +296,8 @@ void TfrmAlarms::CoreEvent(void* data, std::uint32_t source, std::uint8_t channe
         }
         return;
     }
+    if (channel == 2 && code == TVuskClient::SessionDestroyedCode)
+        self->ForgetSession(source);
     TVuskClient* session = self->SelectedSession();
     if (channel != 2 || !session || source != static_cast<std::uint32_t>(session->ServerID()))
         return;
@@ -303,9 +339,40 @@ void TfrmAlarms::SetSelection(TVuskClient* session, std::int32_t kind, std::int3
     else if (kind == oldKind && key == oldKey)
         return;
     AlarmList->SetSource(session, FilterKind, FilterKey);
-    ShowPage(0);
+    if (grdHistory->isVisibleTo(this)) {
+        RequestHistoryPage();
+        ShowPage(CurrentServer->HistoryList->AwaitingContent ? PageWaiting : PageHistory);
+    } else if (grdEvents->isVisibleTo(this)) {
+        RequestEventsPage();
+        ShowPage(CurrentServer->EventsList->AwaitingContent ? PageWaiting : PageEvents);
+    } else {
+        ShowPage(0);
+    }
     boxInfo->update();
     mnuAlarms->update();
+}
+
+void TfrmAlarms::ForgetSession(std::uint32_t serverNumber)
+{
+    for (int i = 0; i < Servers.Count(); ++i) {
+        TServerEntry* entry = Servers.Get(i);
+        if (!entry->Session || static_cast<std::uint32_t>(entry->Session->ServerID()) != serverNumber)
+            continue;
+        // The page lists talk to the session's connection: they go with it, not with the form.
+        for (TAlarmsListEx* list : {entry->EventsList, entry->HistoryList}) {
+            if (!list)
+                continue;
+            for (TAlarmInfoList* rows : {EventRows.get(), HistoryRows.get()})
+                if (rows->SourceList() == list)
+                    rows->SetSourceList(nullptr);
+            list->UnregisterNotify(TListNotifyMethod(this, &TfrmAlarms::PageListChanged));
+            delete list;
+        }
+        entry->EventsList = entry->HistoryList = nullptr;
+        entry->Session = nullptr;
+        if (entry == CurrentServer)
+            CurrentServer = nullptr;
+    }
 }
 
 void TfrmAlarms::SelectNode(TBaseNode* node)
@@ -380,10 +447,6 @@ void TfrmAlarms::MenuBarClick(QObject*, int index)
 void TfrmAlarms::mnuAlarmsClickItem(int index)
 {
     HideMemo();
-    // History and events are paged from the server by the info panel, which is not built yet:
-    // their items take no click until then.
-    if (index == 2 || index == 3)
-        return;
     if (CurrentServer)
         MarkSelectionSeen(SelectedSession(), FilterKind, ActiveMenuItem(), FilterKey);
     mnuAlarms->SetActiveItem(index);
@@ -391,6 +454,15 @@ void TfrmAlarms::mnuAlarmsClickItem(int index)
         ShowPage(PageAlarms);
     else if (index == 1)
         ShowPage(PageNotifications);
+    else if ((index == 2 || index == 3) && CurrentServer) {
+        const bool history = index == 2;
+        TAlarmsListEx* list = history ? CurrentServer->HistoryList : CurrentServer->EventsList;
+        if (!list || list->SelectionKind != static_cast<std::uint32_t>(FilterKind) ||
+            list->SelectionID != static_cast<std::uint32_t>(FilterKey))
+            RequestPage(history);
+        list = history ? CurrentServer->HistoryList : CurrentServer->EventsList;
+        ShowPage(list->AwaitingContent ? PageWaiting : history ? PageHistory : PageEvents);
+    }
     mnuAlarms->update();
 }
 
@@ -414,18 +486,32 @@ void TfrmAlarms::ShowPage(int page)
         }
         FitGridHeight(AlarmList);
     }
-    grdHistory->setVisible(Page == PageHistory);
-    grdEvents->setVisible(Page == PageEvents);
+    for (TVuskDrawGrid* grid : {grdHistory, grdEvents}) {
+        const bool history = grid == grdHistory;
+        const bool shown = Page == (history ? PageHistory : PageEvents);
+        grid->setVisible(shown);
+        if (!shown || !CurrentServer)
+            continue;
+        TAlarmInfoList* rows = history ? HistoryRows.get() : EventRows.get();
+        TAlarmsListEx* list = GridPageList(grid);
+        if (rows->SourceList() != list)
+            rows->SetSourceList(list);
+        TVuskClient* session = SelectedSession();
+        grid->SetConnected(session && session->IsReady());
+        if (TVuskColumn* terminal = grid->FindColumnById(6))
+            terminal->SetVisible(FilterKind != 2 && session && session->Terminals && session->Terminals->Count() > 1);
+        FitGridHeight(grid);
+        UpdatePagingState(list);
+        boxInfo->update();
+        grid->viewport()->update();
+    }
+    if (Page == PageWaiting)
+        AnimationTimer.start();
+    else
+        AnimationTimer.stop();
 }
 
-void TfrmAlarms::FitGridHeight(QWidget* grid)
-{
-    if (!grid || !grid->isVisibleTo(this))
-        return;
-    grid->resize(panClient->width() - 2, std::max(60, panClient->height() - grid->y() - 2));
-}
-
-void TfrmAlarms::AlarmRowsChanged(QObject* sender)
+void TfrmAlarms::AlarmRowsChanged(const void* sender)
 {
     if (sender == AlarmList) {
         if (ActiveMenuItem() == 0)
@@ -433,11 +519,13 @@ void TfrmAlarms::AlarmRowsChanged(QObject* sender)
         if (ActiveMenuItem() == 1)
             ShowPage(PageNotifications);
         mnuAlarms->update();
-    } else if (Page == PageHistory) {
+    } else if (sender == HistoryRows.get() && Page == PageHistory) {
         FitGridHeight(grdHistory);
+        UpdatePagingState(GridPageList(grdHistory));
         boxInfo->update();
-    } else if (Page == PageEvents) {
+    } else if (sender == EventRows.get() && Page == PageEvents) {
         FitGridHeight(grdEvents);
+        UpdatePagingState(GridPageList(grdEvents));
         boxInfo->update();
     }
 }
@@ -648,6 +736,35 @@ void TfrmAlarms::resizeEvent(QResizeEvent* event)
     panClientResize();
 }
 
+bool TfrmAlarms::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == boxInfo) {
+        switch (event->type()) {
+        case QEvent::Paint: {
+            QPainter painter(boxInfo);
+            boxInfoPaint(painter);
+            return true;
+        }
+        case QEvent::MouseMove: boxInfoMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint()); break;
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            boxInfoMouseDown(mouse->button(), mouse->buttons(), mouse->position().toPoint());
+            break;
+        }
+        case QEvent::MouseButtonRelease: boxInfoMouseUp(static_cast<QMouseEvent*>(event)->position().toPoint()); break;
+        default: break;
+        }
+    } else if (watched == TntMemo1) {
+        if (event->type() == QEvent::FocusOut) {
+            HideMemo();
+        } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            HideMemo();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmAlarms::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
@@ -681,4 +798,5 @@ void RegisterAlarmViews()
     RegisterViewerObject(TfrmAlarms::ViewID, {[](QObject* owner) -> QObject* { return new TfrmAlarms(owner); }, true});
     RegisterViewerObject(TFrameAlarms::FrameViewID,
                          {[](QObject* owner) -> QObject* { return new TFrameAlarms(owner); }, false});
+    SetAlarmConfigMenuHook(&TAlarmCfgApp::AddMenuItems);
 }

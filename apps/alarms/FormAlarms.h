@@ -1,21 +1,33 @@
 #pragma once
 #include "app/core/MessageForm.h"
+#include "app/core/ViewRegistry.h"
 #include "apps/alarms/ServersList.h"
+#include "controls/VuskDrawGrid.h"
 #include "controls/VuskMenuBar.h"
 #include "platform/rtl/Rect.h"
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
 class QAction;
+class QImage;
 class QMenu;
+class QPainter;
 class QMenuBar;
 class QPlainTextEdit;
 class TAlarmExItem;
 class TAlarmInfoList;
+struct THistoryRow;
+class TAlarmsListEx;
 class TBaseNode;
+class TNotificationList;
+class TVuskColumn;
+namespace ui {
+class TCanvas;
+}
 class TDefAlarm;
 class TFrameAlarms;
 class TVuskClient;
@@ -35,6 +47,7 @@ public:
     static constexpr int PageEvents = 4;
     static constexpr int PageWaiting = 5;
     static constexpr std::int32_t AlarmExitTextID = 99302;
+    static constexpr std::int32_t OverflowTextID = 99306;
 
     explicit TfrmAlarms(QObject* owner);
     ~TfrmAlarms() override;
@@ -66,6 +79,21 @@ public:
     QString TillText;
     QString HistoryRangeText;
     QString EventsRangeText;
+    const QImage* AlarmGlyphs = nullptr;
+    const QImage* FlameAnimation = nullptr;
+    const QImage* ButtonFace = nullptr;
+    int AnimationFrame = 0;
+    bool FirstEnabled = false;
+    bool PreviousEnabled = false;
+    bool NextEnabled = false;
+    bool LastEnabled = false;
+    QWidget* HoverControl = nullptr;
+    rtl::TRect HoverRect;
+    int HoverButton = 0;
+    rtl::TRect PressedRect;
+    // Window timers 2 (the waiting animation) and 3 (the end of a paging button's hover).
+    QTimer AnimationTimer;
+    QTimer HoverTimer;
 
     // ---- operations ----
     void SetSelection(TVuskClient* session, std::int32_t kind, std::int32_t key);
@@ -89,6 +117,41 @@ public:
     void ClearReadCommandClick(QAction* sender);
     void FitGridHeight(QWidget* grid);
     int ActiveMenuItem() const;
+
+    // ---- info panel and paging ----
+    void RequestHistoryPage();
+    void RequestEventsPage();
+    void PageListChanged(TNotificationList* list);
+    void UpdatePagingState(TAlarmsListEx* list);
+    void WMTimer(int id);
+    void boxInfoPaint(QPainter& painter);
+    void boxInfoMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, const QPoint& pos);
+    void boxInfoMouseMove(const QPoint& pos);
+    void boxInfoMouseUp(const QPoint& pos);
+    // The rectangle of paging button 1..5 (first, previous, refresh, next, last) in the panel.
+    rtl::TRect PagingButtonRect(int button) const;
+    // The range text of the page shown ("Alarms 801 till 812 of 812.").
+    QString RangeText() const;
+    // The page list of the page shown (history on page 3, events on page 4), or null.
+    TAlarmsListEx* ShownPageList() const;
+
+    // ---- history and event grids ----
+    void grdHistoryGetBoundText(QWidget* sender, TVuskColumn* column, void* row, QString& text);
+    void grdHistoryBoundDrawCell(QWidget* sender, TVuskColumn* column, void* row, ui::TCanvas& canvas,
+                                 rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDrawing);
+    void grdHistoryMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
+    void grdHistoryBtnClick(QWidget* sender, void* row, int kind);
+    // The x of a history record's level glyph in the glyph strip.
+    static int HistoryLevelGlyphX(int level);
+
+    // ---- printout ----
+    // The four hooks the view hands the print engine: end of job, one page, page count, prepare.
+    TPrintEvents PrintHooks();
+    int PrintPageCount() const;
+    void PrepareHistoryPrint();
+    void PrintShownPage(int page, QPainter& painter);
+    // The printout's own level glyphs, which differ from the grid's for levels 3 and 4.
+    static int PrintLevelGlyphX(int level);
     // The badge drawn over a menu item: its rectangle within the item and its text; empty when none.
     struct TBadge {
         rtl::TRect Rect;
@@ -98,6 +161,7 @@ public:
     TBadge BadgeFor(int index, const rtl::TRect& itemRect) const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -106,13 +170,27 @@ private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     static void CoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                           std::intptr_t argument);
-    void AlarmRowsChanged(QObject* sender);
+    void AlarmRowsChanged(const void* sender);
     void mnuAlarmsAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRect& rect, TCustomDrawStage stage,
                                    bool& defaultDrawing);
     void panClientResize();
     void MenuBarClick(QObject* sender, int index);
     void FormDeactivate();
     TVuskClient* SelectedSession() const { return CurrentServer ? CurrentServer->Session : nullptr; }
+    void BuildHistoryGrids();
+    // A session that ends takes its entry's page lists along; the entry stays, without a session.
+    void ForgetSession(std::uint32_t serverNumber);
+    TAlarmsListEx* NewPageList(bool history);
+    void RequestPage(bool history);
+    // The page list a grid shows (the history list for grdHistory, the events list for grdEvents).
+    TAlarmsListEx* GridPageList(const QWidget* grid) const;
+    void SetHoverRect(const rtl::TRect& rect);
+    void SetInfoHint(const QString& text);
+    void PaintTerminalHeader(QPainter& painter, const QRect& rect);
+    void PaintButtonFace(QPainter& painter, rtl::TRect& rect);
+    int HistoryGroupCaptionWidth(THistoryRow* row, bool bold) const;
+    void PrintHistoryPage(int page, QPainter& painter);
+    void PrintEventsPage(int page, QPainter& painter);
 
     sys::MessageTarget messages;
     bool destroying = false;
@@ -122,5 +200,6 @@ private:
 // from 0 to 65535.
 std::uint16_t AutoRemoveMinutesOf(const QString& text);
 
-// Registers the alarm screen (21) and the alarm list frame (203) in the view registry.
+// Registers the alarm screen (21) and the alarm list frame (203) in the view registry, and the
+// alarm configuration's entry of the parameter table's group menu.
 void RegisterAlarmViews();

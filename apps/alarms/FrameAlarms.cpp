@@ -20,7 +20,10 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QHash>
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
 #include <functional>
 #include <vector>
 
@@ -96,6 +99,38 @@ int CompareAlarms(int columnId, const TAlarmExItem* a, const TAlarmExItem* b)
         return 0;
     }
     return result != 0 ? result : ObjectOrder(a, b);
+}
+
+// Gives every entry the rank of its message among the distinct messages of the rows, equal for
+// messages that differ only in case. Many alarms share few texts: each distinct text is folded and
+// compared once, and the rows then sort on whole numbers.
+template <typename Entries>
+void RankMessages(Entries& entries)
+{
+    QHash<QString, int> distinct;
+    distinct.reserve(1024);
+    std::vector<int> indexes(entries.size());
+    std::vector<QString> texts;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QString& text = entries[i].item->AlarmText;
+        auto at = distinct.constFind(text);
+        if (at == distinct.constEnd()) {
+            at = distinct.insert(text, static_cast<int>(texts.size()));
+            texts.push_back(text.toCaseFolded());
+        }
+        indexes[i] = at.value();
+    }
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return texts[a] < texts[b]; });
+    std::vector<int> ranks(texts.size());
+    for (std::size_t i = 0, rank = 0; i < order.size(); ++i) {
+        if (i > 0 && texts[order[i]] != texts[order[i - 1]])
+            ++rank;
+        ranks[order[i]] = static_cast<int>(rank);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].rank = ranks[indexes[i]];
 }
 
 } // namespace
@@ -302,18 +337,25 @@ void TFrameAlarms::RefreshRows()
     TScadaClientAlarmsEx* replica = client->AlarmsClient.get();
     TTerminalsList* terminals = client->Terminals.get();
     const std::int32_t userLevel = ViewerUserLevel();
+    // Whether a terminal's alarms pass the rights and the filter, looked up once per terminal:
+    // many alarms share few terminals.
+    std::unordered_map<std::uint32_t, bool> terminalPasses;
+    const auto passes = [&](std::uint32_t terminal) {
+        auto [at, added] = terminalPasses.try_emplace(terminal, false);
+        if (!added)
+            return at->second;
+        bool pass = !terminals || terminals->IsTerminalAllowed(terminal);
+        switch (filterKind) {
+        case 0: break;
+        case 1: pass = pass && terminals && static_cast<std::int32_t>(terminals->GetTerminalSiteID(terminal)) == filterKey; break;
+        case 2: pass = pass && static_cast<std::int32_t>(terminal) == filterKey; break;
+        default: pass = false; break;
+        }
+        return at->second = pass;
+    };
     for (int i = 0; replica && i < replica->Count(); ++i) {
         TAlarmExItem* item = replica->AlarmExAt(i);
-        if (!item || (terminals && !terminals->IsTerminalAllowed(item->TerminalID)))
-            continue;
-        bool passes = false;
-        switch (filterKind) {
-        case 0: passes = true; break;
-        case 1: passes = terminals && static_cast<std::int32_t>(terminals->GetTerminalSiteID(item->TerminalID)) == filterKey; break;
-        case 2: passes = static_cast<std::int32_t>(item->TerminalID) == filterKey; break;
-        default: break;
-        }
-        if (!passes)
+        if (!item || !passes(item->TerminalID))
             continue;
         if (DisplayMode == 1 && item->Level == NotificationLevel)
             continue;
@@ -363,21 +405,20 @@ void TFrameAlarms::DoColumnSort()
     if (id == ColRead || id == ColActions || id == ColTerminal)
         return;
     const bool descending = Sorted() == bkv::controls::grids::csmDescending;
-    // The message column compares case-folded texts, folded once per row rather than per comparison.
     struct Entry {
         TAlarmExItem* item;
-        QString folded;
+        int rank; // the message's place among the distinct messages, case-insensitively
     };
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(rows.Count()));
-    for (int i = 0; i < rows.Count(); ++i) {
-        TAlarmExItem* item = RowAlarm(i);
-        entries.push_back({item, id == ColMessage ? item->AlarmText.toCaseFolded() : QString()});
-    }
+    for (int i = 0; i < rows.Count(); ++i)
+        entries.push_back({RowAlarm(i), 0});
+    if (id == ColMessage)
+        RankMessages(entries);
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         int result = 0;
         if (id == ColMessage) {
-            result = a.folded.compare(b.folded);
+            result = a.rank - b.rank;
             if (result == 0)
                 result = CompareMessageTies(a.item, b.item);
         } else {

@@ -11,11 +11,13 @@
 class QDateEdit;
 class QLabel;
 class QMenu;
+class QPainter;
 class QTimeEdit;
 class TAlarmExItem;
 class TDefAlarm;
 class TNotificationList;
 class TScadaGroupDragObject;
+class TScadaGroupItem;
 class TVuskClient;
 
 // The grid of the current alarms of one server session, optionally of one site or one CAN
@@ -100,6 +102,9 @@ public:
     void ClearReadClick();
     void CopyImageClick();
     void ShowScadaGroupClick();
+    // Hands the group to the main window, which shows it in the parameter table of the desktop;
+    // the drag object lives until the next one or the frame's end.
+    void ShowScadaGroup(TScadaGroupItem* group);
     // The wait after a reset or a confirmation before cleared alarms are hidden again.
     void HideClearedTimer(std::int32_t timerID, std::int32_t value, std::int32_t flags);
     static std::int64_t DateTimeToMinutes(double t);
@@ -119,6 +124,14 @@ public:
     // The x of the state glyph in the glyph strip; -1 for none.
     static int StateGlyphX(const TAlarmExItem* alarm);
     void DetailHint();
+
+    // ---- printout ----
+    // The engine prints no cover page; its header names the server and the moment of printing.
+    void PreparePrint();
+    // Prints the alarms of one page (from 0); a page beyond the rows prints its header alone.
+    void PrintPage(int page, QPainter& painter);
+    // The x of an alarm's glyph in the glyph strip; 0 for none.
+    static int GetLevelGlyphX(const TAlarmExItem* alarm);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -288,10 +288,14 @@ void TFrameAlarms::CopyImageClick()
 
 void TFrameAlarms::ShowScadaGroupClick()
 {
-    if (!currentAlarm || !currentAlarm->Group)
-        return;
+    if (currentAlarm && currentAlarm->Group)
+        ShowScadaGroup(currentAlarm->Group.get());
+}
+
+void TFrameAlarms::ShowScadaGroup(TScadaGroupItem* group)
+{
     groupDragObject = std::make_unique<TScadaGroupDragObject>(this);
-    groupDragObject->Groups.emplace_back(currentAlarm->Group.get());
+    groupDragObject->Groups.emplace_back(group);
     groupDragObject->Session = client;
     if (QWidget* main = MainFormWidget())
         SendFormMessage(main, TScadaGroupDragObject::ShowGroupsMessage,

@@ -16,7 +16,11 @@ struct HintState {
     QString applicationHint;
     int hideTimeout = 2500;
     QPointer<QTimer> hideTimer;
+    QPointer<QWidget> window; // of the shown hint's own class
 };
+
+// Below the mouse pointer, where the platform puts a hint window.
+constexpr int CursorHeight = 20;
 
 HintState& State()
 {
@@ -24,7 +28,7 @@ HintState& State()
     return state;
 }
 
-void StartHideTimer()
+void StartHideTimer(int milliseconds)
 {
     HintState& state = State();
     if (!state.hideTimer) {
@@ -32,7 +36,7 @@ void StartHideTimer()
         state.hideTimer->setSingleShot(true);
         QObject::connect(state.hideTimer, &QTimer::timeout, [] { HintManager::HideHint(); });
     }
-    state.hideTimer->start(state.hideTimeout);
+    state.hideTimer->start(milliseconds);
 }
 
 void Show(QWidget* control, const QPoint& screenPos, const QRect& screenRect, const QString& text)
@@ -51,12 +55,25 @@ void Show(QWidget* control, const QPoint& screenPos, const QRect& screenRect, co
         HintManager::CancelHint();
         return;
     }
+    HintManager::ShowHintInfo(info);
+}
+
+// Makes the hint's own window and shows the hint in it; false when the class makes no hint window.
+bool ShowInOwnWindow(const THintInfo& info, const QPoint& at)
+{
     HintState& state = State();
-    state.shown = info;
-    state.showing = true;
-    const QPoint at = info.CursorRect.isEmpty() ? info.CursorPos : info.CursorRect.bottomLeft() + QPoint(0, 1);
-    QToolTip::showText(at, info.HintStr, control, QRect(), info.HideTimeout);
-    StartHideTimer();
+    delete state.window.data();
+    QWidget* window = info.HintWindowClass(info.HintControl);
+    auto* hintWindow = dynamic_cast<THintWindow*>(window);
+    if (!hintWindow) {
+        delete window;
+        return false;
+    }
+    state.window = window;
+    QRect rect = hintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
+    rect.moveTopLeft(at);
+    hintWindow->ActivateHintData(rect, info.HintStr, info.HintData);
+    return true;
 }
 
 } // namespace
@@ -69,6 +86,23 @@ void HintManager::ActivateHint(QWidget* control, const QPoint& screenPos, const 
 void HintManager::ActivateHintBeside(QWidget* control, const QRect& screenRect, const QString& text)
 {
     Show(control, screenRect.topLeft(), screenRect, text);
+}
+
+void HintManager::ShowHintInfo(const THintInfo& info)
+{
+    if (info.HintStr.isEmpty()) {
+        CancelHint();
+        return;
+    }
+    HideHint();
+    HintState& state = State();
+    state.shown = info;
+    state.showing = true;
+    const bool beside = !info.CursorRect.isEmpty();
+    const QPoint at = beside ? info.CursorRect.bottomLeft() + QPoint(0, 1) : info.CursorPos;
+    if (!info.HintWindowClass || !ShowInOwnWindow(info, beside ? at : at + QPoint(0, CursorHeight)))
+        QToolTip::showText(at, info.HintStr, info.HintControl, QRect(), info.HideTimeout);
+    StartHideTimer(info.HideTimeout > 0 ? info.HideTimeout : state.hideTimeout);
 }
 
 void HintManager::CancelHint()
@@ -84,6 +118,7 @@ void HintManager::HideHint()
         state.hideTimer->stop();
     if (state.showing)
         QToolTip::hideText();
+    delete state.window.data();
     state.showing = false;
 }
 
@@ -95,6 +130,11 @@ bool HintManager::Showing()
 const THintInfo& HintManager::Shown()
 {
     return State().shown;
+}
+
+QWidget* HintManager::HintWindow()
+{
+    return State().window.data();
 }
 
 QString HintManager::Hint()

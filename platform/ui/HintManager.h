@@ -24,6 +24,17 @@ struct THintInfo {
     std::function<QWidget*(QWidget* owner)> HintWindowClass;
 };
 
+// What a hint window of its own kind does for the hint manager: measure the hint it is given and
+// show it over a screen rectangle. `data` is the hint's HintData.
+class THintWindow {
+public:
+    virtual QRect CalcHintRect(int maxWidth, const QString& hint, void* data) const = 0;
+    virtual void ActivateHintData(const QRect& rect, const QString& hint, void* data) = 0;
+
+protected:
+    ~THintWindow() = default;
+};
+
 // A widget that has a say before its hint shows (the platform's hint-show message): it may change
 // the hint or answer false to show none.
 class HintClient {
@@ -40,6 +51,9 @@ public:
     static void ActivateHint(QWidget* control, const QPoint& screenPos, const QString& text);
     // The same, placed beside a screen rectangle.
     static void ActivateHintBeside(QWidget* control, const QRect& screenRect, const QString& text);
+    // Shows a hint whose client has had its say: in a window of the hint's own class when it
+    // names one, else as a plain tool tip; nothing for an empty text.
+    static void ShowHintInfo(const THintInfo& info);
     // Hides the hint and forgets it until the next activation.
     static void CancelHint();
     // Hides the hint window.
@@ -47,6 +61,8 @@ public:
 
     static bool Showing();
     static const THintInfo& Shown();
+    // The window of the hint's own class while one shows, else null.
+    static QWidget* HintWindow();
 
     // The application's current hint text (the status line's source).
     static QString Hint();

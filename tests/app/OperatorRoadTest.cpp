@@ -1,5 +1,12 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "ContentFixtures.h"
+#include "app/core/AlarmConfigMenuHook.h"
+#include "apps/alarms/AlarmInfoList.h"
+#include "apps/alarms/FormAlarms.h"
+#include "apps/alarms/FrameAlarms.h"
+#include "client/AlarmsListEx.h"
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
 
 #include "app/explorer/ExplorerSearches.h"
@@ -23,6 +30,7 @@
 #include "client/ImplScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
+#include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/ModalWait.h"
 #include "platform/sys/TestClock.h"
@@ -30,6 +38,7 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
+#include "gfx/BrakvelUIHost.h"
 #include "views/table/FrameViewTable2.h"
 #include "controls/GridVariants.h"
 
@@ -61,14 +70,15 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        // The program's own desktop and table view, as its start registers them.
-        for (std::int32_t id : {DesktopViewID, TableViewID}) {
+        // The program's own desktop, table view and alarm screens, as its start registers them.
+        for (std::int32_t id : {DesktopViewID, TableViewID, TfrmAlarms::ViewID, TFrameAlarms::FrameViewID}) {
             TViewerObjectDef* entry = FindViewerObjectDef(id);
             ASSERT_NE(entry, nullptr);
             standIns.emplace_back(id, entry->ViewClass);
         }
         RegisterDesktopView();
         RegisterTableView();
+        RegisterAlarmViews();
         SetServerContentBuilder(&builder);
         plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
     }
@@ -78,6 +88,7 @@ protected:
         form.reset();
         clock.reset();
         SetServerContentBuilder(nullptr);
+        SetAlarmConfigMenuHook({});
         FreeLoginPanel();
         for (auto& [id, viewClass] : standIns)
             if (TViewerObjectDef* entry = FindViewerObjectDef(id))
@@ -387,6 +398,39 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     plant.Plant().Write(*kas, 1, 4321);
     ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
 
+    // The operator clicks the temperature of the first group and presses Enter: the value
+    // editor opens on that parameter.
+    {
+        QString editorTitle;
+        int editors = 0;
+        const TDialogRunner previousRunner = SetDialogRunner([&](QDialog& dialog) {
+            ++editors;
+            editorTitle = dialog.windowTitle();
+            return 2;
+        });
+        QWidget* host = table->UIHost();
+        const rtl::TRect cell = grid->CellRect(3, 3);
+        const QPointF at(cell.Left + 10, cell.Top + 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, host->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(host, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, host->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(host, &release);
+        EXPECT_EQ(grid->Col, 3);
+        EXPECT_EQ(grid->Row, 3);
+        QKeyEvent enterDown(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(host, &enterDown);
+        QKeyEvent enterUp(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(host, &enterUp);
+        SetDialogRunner(previousRunner);
+        EXPECT_EQ(editors, 1);
+        TImplScadaGroupItem* kas1 = session->ParametersClient->GetTerminalGroups(1)->FindGroup(1);
+        const TDefParameter* temperature = kas1->GetDefParameter(14);
+        EXPECT_TRUE(editorTitle.endsWith(const_cast<TDefParameter*>(temperature)->GetCaption()))
+            << editorTitle.toStdString();
+    }
+
 
     // The lock countdown runs out on the test's clock.
     clock = std::make_unique<sys::TestClock>(1000);
@@ -649,6 +693,53 @@ TEST_F(OperatorRoad, TheLockedNoticesStandApartAtEitherScreenSize)
                     << size.width() << ": " << i << " and " << j;
         Grab(size.width() == 1280 ? "locked-1280" : "locked-1920");
     }
+}
+
+TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_NE(session, nullptr);
+    // The operator starts once the installation has loaded (terminals, devices, values).
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    const auto click = [](QWidget* target, const QPoint& at) {
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    };
+    const auto centre = [](const rtl::TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+    click(form->mnuBar, centre(form->mnuBar->Items().GetItem(1)->ItemRect()));
+    TfrmAlarms* screen = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((screen = dynamic_cast<TfrmAlarms*>(window->widget())))
+                return screen->CurrentServer != nullptr;
+        return false;
+    }, 5000));
+    EXPECT_EQ(screen->AlarmList->Client(), session);
+
+    // "Historie": the server's stored alarms, 50 at a time.
+    click(screen->mnuAlarms, centre(screen->mnuAlarms->Items().GetItem(2)->ItemRect()));
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory && screen->HistoryRows->Count() > 0; },
+                          5000));
+    TAlarmsListEx* history = screen->CurrentServer->HistoryList;
+    EXPECT_EQ(history->Count(), 50);
+    EXPECT_TRUE(screen->RangeText().startsWith(QStringLiteral("Alarmen 1 tot 50 van ")));
+    EXPECT_TRUE(screen->grdHistory->isVisible());
+    PumpFor(600); // the tabs slide in
+    Grab("alarm-history");
+    const rtl::TRect next = screen->PagingButtonRect(4);
+    click(screen->boxInfo, centre(next));
+    ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory && history->FirstNumber == 51 &&
+                                       !history->AwaitingContent; }, 5000));
+    EXPECT_TRUE(screen->RangeText().startsWith(QStringLiteral("Alarmen 51 tot 100 van ")));
+    QString number;
+    screen->grdHistoryGetBoundText(screen->grdHistory, screen->grdHistory->FindColumnById(0),
+                                   screen->HistoryRows->GetRow(0), number);
+    EXPECT_EQ(number.toInt(), 51 + screen->HistoryRows->GetRow(0)->SourceIndex);
+    Grab("alarm-history-next");
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)

@@ -1,6 +1,6 @@
 // A terminal's alarm configuration: which lines it lists, how they sort and are found, and the
 // workbook they are exported to.
-#include "AlarmScreenFixtures.h"
+#include "AlarmConfigFixtures.h"
 
 #include "app/core/ModalHost.h"
 #include "apps/alarms/AlarmCfgControl.h"
@@ -21,66 +21,7 @@
 
 namespace {
 
-using bkv::parvalue::TParValue3;
-
-constexpr std::uint16_t AlarmSF = 302; // 1.46
-constexpr std::uint16_t BoardSF = 0x0A00; // 10.0
-
-struct Opener : sys::IDocumentOpener {
-    bool Open(const QString& path) override
-    {
-        opened.push_back(path);
-        return true;
-    }
-    std::vector<QString> opened;
-};
-
-class AlarmConfig : public AlarmScreenFixture {
-protected:
-    void SetUp() override
-    {
-        AlarmScreenFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        groups = session->ParametersClient->GetOrCreateTerminalGroups(4);
-        // Lines: an alarm of the configuration group itself (instance 2), one of a board the
-        // terminal does not have, and one for every instance of the configuration groups.
-        Line(10, 1, AlarmSF, 2, 5);
-        Line(11, 2, BoardSF, 1, 7);
-        Line(12, 3, AlarmSF, 0, 3);
-    }
-    void TearDown() override
-    {
-        sys::SetDocumentOpener(nullptr);
-        AlarmScreenFixture::TearDown();
-    }
-
-    TScadaGroupItem* Line(std::uint32_t id, std::uint16_t instance, std::uint16_t targetSF,
-                          std::uint16_t targetInstance, int code)
-    {
-        auto* g = static_cast<TScadaGroupItem*>(groups->GetOrAddServerGroup(4, id, 0));
-        g->Kind = 1;
-        g->InstanceNumber = instance;
-        g->IndexWord = (std::uint32_t(AlarmSF) << 16) | instance;
-        TParValue3 target{};
-        TParValue3::set_reference_parts(&target, bkv::parvalue::pvst_ref_local, static_cast<std::uint8_t>(targetSF >> 8),
-                                        static_cast<std::uint8_t>(targetSF & 0xFF), targetInstance, 0, 0, 1000);
-        g->Values->GetOrAddItem(1)->Value = target;
-        TParValue3 number{};
-        TParValue3::create_numeric(22, 0, 1000, &number, 1.0, code);
-        g->Values->GetOrAddItem(2)->Value = number;
-        return g;
-    }
-    static std::vector<int> Codes(const TAlarmCfgControl& control)
-    {
-        std::vector<int> codes;
-        for (std::size_t i = 0; i < control.Rows.size(); ++i)
-            codes.push_back(control.Rows.Item(static_cast<int>(i))->Code);
-        return codes;
-    }
-
-    TScadaGroupsList* groups = nullptr;
-};
+using AlarmConfig = AlarmConfigFixture;
 
 TEST_F(AlarmConfig, LinesFollowTheFilterAndTheRelevantOnlyRule)
 {

@@ -1,6 +1,7 @@
 #include "tests/fakeserver/FakeAlarms.h"
 
 #include "model/KPTObject.h"
+#include "tests/fakeserver/FakeTables.h"
 
 #include <cstring>
 
@@ -24,6 +25,10 @@ std::uint32_t WordAt(const QByteArray& payload, int offset)
 constexpr std::uint8_t Done = 2;
 constexpr std::uint8_t Refused = 1;
 constexpr std::uint8_t ReadSettings = 19;
+constexpr std::uint16_t AlarmsTable = 8;
+constexpr std::uint8_t TableSubscribe = 4;
+constexpr int FilterOffset = 8;
+constexpr int FilterLength = 13;
 
 } // namespace
 
@@ -100,6 +105,52 @@ void FakeAlarmService::SetSettings(std::uint32_t terminal, const TerminalSetting
 {
     std::lock_guard lock(guard);
     settings[terminal] = value;
+}
+
+void FakeAlarmService::ServeHistory(std::uint32_t total, std::vector<std::uint32_t> terminals, bool hold)
+{
+    {
+        std::lock_guard lock(guard);
+        historyTotal = total;
+        historyTerminals = std::move(terminals);
+        historyHold = hold;
+    }
+    server.On('t', TableSubscribe, [this](FakeServer& s, const Frame& f) { HistoryPage(s, f); });
+}
+
+std::vector<QByteArray> FakeAlarmService::HistoryFilters()
+{
+    std::lock_guard lock(guard);
+    return historyFilters;
+}
+
+void FakeAlarmService::HistoryPage(FakeServer& s, const Frame& request)
+{
+    if ((WordAt(request.payload, 6) & 0xFFFF) != AlarmsTable || request.payload.size() < FilterOffset + FilterLength)
+        return;
+    const QByteArray filter = request.payload.mid(FilterOffset, FilterLength);
+    std::uint32_t total;
+    std::vector<std::uint32_t> terminals;
+    {
+        std::lock_guard lock(guard);
+        historyFilters.push_back(filter);
+        if (historyHold)
+            return;
+        total = historyTotal;
+        terminals = historyTerminals;
+    }
+    const std::uint32_t size = WordAt(filter, 0);
+    const std::uint32_t first = std::max<std::uint32_t>(WordAt(filter, 4), 1);
+    std::vector<TreeNode> records;
+    for (std::uint32_t n = first; n < first + size && n <= total && !terminals.empty(); ++n) {
+        const auto code = static_cast<std::uint16_t>(100 + n);
+        // The 50-byte record: id, terminal, group, state, then code, info, device word (none),
+        // group index, offset, a spare word and the start, end and reset times.
+        QByteArray r = U32(n) + U32(terminals[n % terminals.size()]) + U32(0) + U16(5) + U16(code) + U16(0) +
+                       U16(0xFFFF) + U16(0xFFFF) + U16(0) + U16(0) + F64(46000.5) + F64(46000.6) + F64(0);
+        records.push_back(TreeNode{1, r, {}});
+    }
+    s.Send(FakeTables::Content(WordAt(request.payload, 2), AlarmsTable, WordAt(filter, 0), total, records));
 }
 
 void FakeAlarmService::Handle(FakeServer& s, const Frame& request)

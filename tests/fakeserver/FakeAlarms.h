@@ -63,13 +63,26 @@ public:
     void Script(std::uint8_t command, Answer answer, std::uint32_t result = 0);
     void SetSettings(std::uint32_t terminal, const TerminalSettings& settings);
 
+    // Serves the stored alarms (table 8) as pages: each subscription ('t'4) gets the records its
+    // filter asks for (page size at byte 0, first number at 4) out of `total`, record n on
+    // terminal `terminals[n % size]` with code 100 + n, and `total` as header word B. While
+    // `hold` is set the subscriptions are recorded but not answered.
+    void ServeHistory(std::uint32_t total, std::vector<std::uint32_t> terminals, bool hold = false);
+    // The 13 filter bytes of every table-8 subscription so far, oldest first.
+    std::vector<QByteArray> HistoryFilters();
+
 private:
     void Handle(FakeServer& server, const Frame& request);
+    void HistoryPage(FakeServer& server, const Frame& request);
 
     FakeServer& server;
     std::mutex guard;
     std::map<std::uint8_t, std::pair<Answer, std::uint32_t>> scripts;
     std::map<std::uint32_t, TerminalSettings> settings;
+    std::uint32_t historyTotal = 0;
+    std::vector<std::uint32_t> historyTerminals;
+    bool historyHold = false;
+    std::vector<QByteArray> historyFilters;
 };
 
 } // namespace fake

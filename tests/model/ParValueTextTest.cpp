@@ -66,6 +66,8 @@ TEST_F(ValueTextTest, PartsInBothLocales)
     perMille.ViewFactor = 1000;
     TValueDisplayFormat noPrefixes = Watts();
     noPrefixes.PrefixMask = 0x10000;
+    TValueDisplayFormat plainKelvin = kelvin;
+    plainKelvin.PrefixMask = 0x10000;
 
     const TextCase cases[] = {
         {"int16 prefixed to kilo", Make(pvst_int16_std, Dbl(1500)), Watts(), "1,5", "1.5", "kW"},
@@ -77,6 +79,7 @@ TEST_F(ValueTextTest, PartsInBothLocales)
          "W"},
         {"view unit conversion", Make(pvst_uint16_std, Dbl(100)), perMille, "0,1", "0.1", ""},
         {"temperature in the view unit", Make(pvst_temp_val16, Dbl(20)), kelvin, "293,15", "293.15", "K"},
+        {"a double in the view unit", Make(pvst_double, Dbl(20)), plainKelvin, "293,15", "293.15", "K"},
         {"48-bit numbers with separators", Make(pvst_uint48_std, Int(1234567)), noPrefixes, "1.234.567", "1,234,567",
          "W"},
         {"64-bit negative numbers", Make(pvst_sint64_std, SInt(-9000000)), Watts(), "-9.000.000", "-9,000,000", "W"},

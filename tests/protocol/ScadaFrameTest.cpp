@@ -253,6 +253,51 @@ TEST(ScadaFrameReader, FreesARefusedReplyAndAnUnfinishedFrame)
     EXPECT_EQ(offered, 1); // the leak checker of the sanitizer build watches the rest
 }
 
+TEST(ScadaFrameReader, AReplyGivenBackCarriesNothingIntoTheNextFrame)
+{
+    struct Seen {
+        std::uint32_t id, handle;
+        QByteArray payload;
+        bool stream;
+        QByteArray streamBytes;
+    };
+    std::vector<Seen> seen;
+    TScadaFrameReader reader([&](TScadaReply* r) {
+        seen.push_back({r->RequestID.load(), r->HandleWord,
+                        QByteArray(reinterpret_cast<const char*>(r->Payload.get()), r->PayloadLength), bool(r->Stream),
+                        r->Stream ? r->Stream->buffer() : QByteArray()});
+        return false; // given back: the reader may use it again
+    });
+    fake::Frame big;
+    big.requestId = 7;
+    big.handleWord = 9;
+    big.payload = fake::Message('?', 3, QByteArray(300, 'b'));
+    big.hasStream = true;
+    big.stream = "abc";
+    fake::Frame plain;
+    plain.payload = fake::Message('?', 4, "p");
+    fake::Frame small;
+    small.requestId = 8;
+    small.payload = fake::Message('?', 5);
+    small.hasStream = true;
+    small.stream = "x/{}";
+    const QByteArray wire = fake::Encode(big) + fake::Encode(plain) + fake::Encode(small) + fake::Encode(plain);
+    reader.Feed(reinterpret_cast<const std::uint8_t*>(wire.constData()), wire.size());
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].payload, big.payload);
+    EXPECT_EQ(seen[0].streamBytes, "abc");
+    for (const int i : {1, 3}) {
+        EXPECT_EQ(seen[i].id, 0u) << i;
+        EXPECT_EQ(seen[i].handle, 0u) << i;
+        EXPECT_EQ(seen[i].payload, plain.payload) << i;
+        EXPECT_FALSE(seen[i].stream) << i;
+    }
+    EXPECT_EQ(seen[2].id, 8u);
+    EXPECT_EQ(seen[2].handle, 0u);
+    EXPECT_EQ(seen[2].payload, small.payload);
+    EXPECT_EQ(seen[2].streamBytes, "x/{}");
+}
+
 TEST(ScadaFrameReader, AbandonsAFrameWhoseStreamPassesTheLimit)
 {
     std::vector<std::unique_ptr<TScadaReply>> replies;

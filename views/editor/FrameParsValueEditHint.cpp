@@ -9,8 +9,6 @@
 #include "platform/ui/HintManager.h"
 
 #include <QHelpEvent>
-#include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -19,13 +17,6 @@ constexpr int MemoHintWidth = 500;
 constexpr int MillisecondsPerCharacter = 80;
 constexpr int ShortestHint = 2500;
 constexpr int LongestHint = 10000;
-
-// The one memo hint window of the editor; it lives until the next hint or the hint's owner goes.
-QPointer<TParMemoHintWindow>& MemoWindow()
-{
-    static QPointer<TParMemoHintWindow> window;
-    return window;
-}
 } // namespace
 
 void TfrmParsValueEdit::HookValueHint()
@@ -61,7 +52,7 @@ void TfrmParsValueEdit::FillHintInfo(ui::THintInfo& info) const
     if (memo.isEmpty() || !CurrentUserSettings.ShowHints)
         return;
     info.HintMaxWidth = MemoHintWidth;
-    info.HintWindowClass = [](QWidget* owner) -> QWidget* { return new TParMemoHintWindow(owner); };
+    info.HintWindowClass = &TParMemoHintWindow::Create;
     info.HintData = def;
     const auto characters = static_cast<int>(def->GetCaption().size() + memo.size());
     info.HideTimeout = std::clamp(characters * MillisecondsPerCharacter, ShortestHint, LongestHint);
@@ -80,14 +71,6 @@ bool TfrmParsValueEdit::ValueControlEvent(QEvent* event)
         return true; // no hint at all
     if (!info.HintWindowClass)
         return false; // the control's own hint, as the platform shows it
-    delete MemoWindow().data();
-    auto* window = static_cast<TParMemoHintWindow*>(info.HintWindowClass(this));
-    MemoWindow() = window;
-    auto* def = static_cast<TDefParameter*>(info.HintData);
-    QRect rect = window->CalcHintRect(info.HintMaxWidth, info.HintStr, def);
-    rect.moveTopLeft(info.CursorPos + QPoint(0, 20));
-    window->ActivateHintData(rect, info.HintStr, def);
-    ui::HintManager::SetHideTimeout(info.HideTimeout);
-    QTimer::singleShot(info.HideTimeout, window, [window] { window->hide(); });
+    ui::HintManager::ShowHintInfo(info);
     return true;
 }

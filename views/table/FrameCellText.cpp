@@ -11,6 +11,7 @@
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
+#include "definitionsui/ParMemoHintWindow.h"
 #include "foundation/DefinitionsViews.h"
 #include "gfx/BrakvelUIHost.h"
 #include "localdb/DefAppGroup.h"
@@ -37,6 +38,10 @@ constexpr rtl::TColor BelowMinimumTint = 0xFFBC79;
 constexpr rtl::TColor AboveMaximumTint = 0x8080FF;
 constexpr std::uint16_t UnitTypeQuantity = 59;
 constexpr std::int32_t HintLevel = 50;
+constexpr int HintMaxWidth = 500;
+constexpr int MemoMillisecondsPerCharacter = 80;
+constexpr int ShortestMemoHint = 2500;
+constexpr int LongestMemoHint = 10000;
 constexpr std::int32_t ParIDColumnID = 2;
 constexpr std::int32_t ColumnSizingLevel = 10;
 constexpr std::int32_t RowMovingLevel = 20;
@@ -193,8 +198,9 @@ void TFrameViewTable2::GridShowHint(QString& hintText, bool& canShow, ui::THintI
             def = ShownDefinition(row);
             if (cell.X == 1 && def && session && session->GetUserLevel() >= HintLevel) {
                 canShow = true;
+                info.HintMaxWidth = HintMaxWidth;
                 hintText = QStringLiteral("%1 (%2) %3").arg(def->PN).arg(def->ParID).arg(def->InternalName);
-                info.HideTimeout = 2500;
+                info.HideTimeout = ShortestMemoHint;
                 return;
             }
         } else if (row) {
@@ -208,7 +214,11 @@ void TFrameViewTable2::GridShowHint(QString& hintText, bool& canShow, ui::THintI
             if (!memo.isEmpty() || clipped) {
                 canShow = true;
                 hintText = memo.isEmpty() ? caption : caption + QLatin1Char('\n') + memo;
-                info.HideTimeout = std::clamp(80 * static_cast<int>(caption.size() + memo.size()), 2500, 10000);
+                info.HintMaxWidth = HintMaxWidth;
+                info.HintWindowClass = &TParMemoHintWindow::Create;
+                info.HintData = const_cast<TDefParameter*>(def);
+                info.HideTimeout = std::clamp(MemoMillisecondsPerCharacter * static_cast<int>(caption.size() + memo.size()),
+                                              ShortestMemoHint, LongestMemoHint);
             }
         }
     }
@@ -277,5 +287,11 @@ void TFrameViewTable2::ApplyUserSettings()
         RepaintGrid();
     }
     if (read)
-        NotifyEvent(0, 1, 14, (mnuShowColors->isChecked() ? 2 : 0) + (FShowParID ? 1 : 0));
+        AnnounceDisplaySettings();
+}
+
+void TFrameViewTable2::SubGridTextEvent(rtl::TObject* sender, int col, int row, QColor&, QString& text,
+                                        rtl::TColor& gradient)
+{
+    SubGridGetText(dynamic_cast<TTableSubGrid*>(sender), col, row, text, gradient);
 }

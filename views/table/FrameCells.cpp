@@ -350,3 +350,12 @@ void TFrameViewTable2::GetValueMinHeight(const TDefParameter* def, TImplScadaGro
         height = 2 * h - 3;
     }
 }
+
+void TFrameViewTable2::FreePrintResources()
+{
+    FPrint.ColWidths.clear();
+    FPrint.Blocks.reset();
+    FPrint.HeaderFont.reset();
+    FPrint.CaptionFont.reset();
+    FPrint.ValueFont.reset();
+}

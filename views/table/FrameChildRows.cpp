@@ -14,6 +14,7 @@
 #include "gfx/GdiText.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
+#include "views/table/GridUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
@@ -65,6 +66,7 @@ void TFrameViewTable2::UpdateRowChildren(TGridRowInfo* row, bool final, bool exp
             const int end = SubtreeEnd(*FRowList, i);
             for (int r = end - 1; r > i; --r)
                 FRowList->Delete(r);
+            ResizeSubGridRows(row, -(end - i - 1), row->Level == 0);
         } else {
             TImplScadaGroupItem* r = nullptr;
             if (row->Kind == rkPPF) {
@@ -108,6 +110,7 @@ void TFrameViewTable2::UpdateRowChildren(TGridRowInfo* row, bool final, bool exp
                     if (refs.Find(d, g->InstanceNumber) || refs.Find(d, 0))
                         continue;
                     refs.FindOrAdd(d, 0);
+                    auto* child = new TGridRowInfo;
                     TGroupsPerRowList* list = nullptr;
                     bool lastSingle = false;
                     if (GetRowSubGrid(row, -1)) {
@@ -125,21 +128,21 @@ void TFrameViewTable2::UpdateRowChildren(TGridRowInfo* row, bool final, bool exp
                                 GetCellInfo(FGrid, FGrid->FixedCols() + k, FGrid->FixedRows + i, cell);
                                 columnGroup = GetReferencedGroup(cell, false);
                             }
-                            std::vector<TImplScadaGroupItem*> instances;
-                            if (columnGroup)
-                                for (TImplScadaGroupItem* child : columnGroup->Children)
-                                    if (child && child->Kind == GroupKind && child->GroupDefID == d)
-                                        instances.push_back(child);
-                            list->Add(instances.size() == 1 ? TGroupsPerRowEntry(instances.front())
-                                                            : TGroupsPerRowEntry());
+                            const std::vector<TImplScadaGroupItem*> instances = InstancesOf(columnGroup, d);
+                            if (instances.size() >= 2)
+                                list->Add(CreateSubGrid(child, k, d, instances, false));
+                            else
+                                list->Add(instances.size() == 1 ? TGroupsPerRowEntry(instances.front())
+                                                                : TGroupsPerRowEntry());
                             lastSingle = instances.size() == 1;
                         }
                     }
                     if (!lastSingle && !foundThroughColumn) {
+                        // No row would hold the sub-grids made for it.
                         list->Release();
+                        delete child;
                         continue;
                     }
-                    auto* child = new TGridRowInfo;
                     child->Kind = rkGroup;
                     child->Level = row->Level + 1;
                     child->Parent = row;
@@ -207,9 +210,12 @@ void TFrameViewTable2::UpdateRowChildren(TGridRowInfo* row, bool final, bool exp
                     }
                 }
             }
+            if (row->Level == 0 || row->ExpandKind == 1)
+                ResizeSubGridRows(row, added, false);
             FGrid->SetRowCount(FGrid->FixedRows + std::max(1, FRowList->Count()));
             const int last = std::min(i + added, FRowList->Count() - 1);
             for (int r2 = last; r2 > i; --r2) {
+                PlaceNewSubGrids(r2);
                 TGridRowInfo* child = FRowList->GetRow(r2);
                 if (child && child->Expanded && child->Level <= DeepestExpandedLevel && child->Parent == row)
                     UpdateRowChildren(child, false, expandAll);
@@ -318,7 +324,10 @@ void TFrameViewTable2::RebuildRows()
     const int col = FGrid->Col;
     const int gridRow = FGrid->Row;
     const bool gridFocused = FUIHost->FocusedControl == FGrid;
+    // The rows change inside an update bracket; a refresh that changes no row leaves the screen
+    // to the caller, which repainted the columns whose values came.
     if (structureChanged) {
+        TGridUpdate update(*FGrid);
         BuildRows();
         if (gridFocused && col < FGrid->ColCount() && gridRow < FGrid->RowCount()) {
             FGrid->Col = col;
@@ -347,6 +356,9 @@ void TFrameViewTable2::RebuildRows()
                 }
             }
         }
+        if (marked.empty())
+            return;
+        TGridUpdate update(*FGrid);
         for (auto at = marked.rbegin(); at != marked.rend(); ++at) {
             TGridRowInfo* row = *at;
             row->Expanded = false;
@@ -354,12 +366,10 @@ void TFrameViewTable2::RebuildRows()
             row->Expanded = CanExpandRow(FGrid->FixedRows + FRowList->IndexOf(row));
             UpdateRowChildren(row, false, false);
         }
-        if (!marked.empty()) {
-            // One final pass for the whole refresh.
-            FGrid->SetRowCount(FGrid->FixedRows + std::max(1, FRowList->Count()));
-            LayoutSubGrids();
-            UpdateCaptionClipped();
-        }
+        // One final pass for the whole refresh.
+        FGrid->SetRowCount(FGrid->FixedRows + std::max(1, FRowList->Count()));
+        LayoutSubGrids();
+        UpdateCaptionClipped();
     }
     FGrid->Invalidate();
 }

@@ -11,6 +11,7 @@
 #include "gfx/BrakvelUIHost.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableQuantities.h"
+#include "views/table/GridUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableSubGrid.h"
 
@@ -29,17 +30,6 @@ void AnnounceToMainWindow(unsigned message)
         main->SendMessage(message, 0, 0);
 }
 
-// Keeps the grid in an update bracket for a scope, whatever ends it.
-class TGridUpdate {
-public:
-    explicit TGridUpdate(bkv::controls::grids::TBrakvelCustomGrid& grid) : grid(grid) { grid.BeginUpdate(); }
-    ~TGridUpdate() { grid.EndUpdate(); }
-    TGridUpdate(const TGridUpdate&) = delete;
-    TGridUpdate& operator=(const TGridUpdate&) = delete;
-
-private:
-    bkv::controls::grids::TBrakvelCustomGrid& grid;
-};
 
 } // namespace
 
@@ -114,7 +104,6 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
             // Values cached before this batch must not be shown again.
             frame->FCellCache = TCellInfo();
             try {
-                TGridUpdate update(*frame->FGrid);
                 frame->RebuildRows();
             } catch (...) {
                 frame->LayoutSubGrids();
@@ -143,8 +132,12 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
         break;
     case 7:
         if (param == 1) {
-            TGridUpdate update(*frame->FGrid);
-            frame->RebuildRows();
+            {
+                TGridUpdate update(*frame->FGrid);
+                frame->RebuildRows();
+            }
+            // Rebuilt terminal entries may bring other online flags, hence other editable cells.
+            frame->RepaintGrid();
         }
         break;
     default:

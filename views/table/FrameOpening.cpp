@@ -56,6 +56,7 @@ void TFrameViewTable2::ListsChanged(TNotificationList*)
             } else {
                 WatchGroupLists();
                 if (loaded) {
+                    GridAfterColSizing(FGrid);
                     FInitialFill = false;
                     QSize stored;
                     TFormsRecord* form = FormRecord();

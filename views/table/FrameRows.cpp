@@ -73,21 +73,18 @@ bool TFrameViewTable2::BuildRows()
             if (refs->Find(d, g->InstanceNumber) || refs->Find(d, 0))
                 continue;
             refs->FindOrAdd(d, 0);
+            auto* row = new TGridRowInfo;
             auto* list = new TGroupsPerRowList;
             for (int k = 0; k < j; ++k)
                 list->Add({});
             for (int k = j; k < groups; ++k) {
                 TScadaGroupItem* group = GroupRecord(k) ? GroupRecord(k)->GetGroup() : nullptr;
-                std::vector<TImplScadaGroupItem*> instances;
-                if (group)
-                    for (TImplScadaGroupItem* child : group->Children)
-                        if (child && child->Kind == GroupKind && child->GroupDefID == d)
-                            instances.push_back(child);
-                // A column with several instances is shown by a sub-grid; until those exist the
-                // row shows nothing in that column.
-                list->Add(instances.size() == 1 ? TGroupsPerRowEntry(instances.front()) : TGroupsPerRowEntry());
+                const std::vector<TImplScadaGroupItem*> instances = InstancesOf(group, d);
+                if (instances.size() >= 2)
+                    list->Add(CreateSubGrid(row, k, d, instances, true));
+                else
+                    list->Add(instances.size() == 1 ? TGroupsPerRowEntry(instances.front()) : TGroupsPerRowEntry());
             }
-            auto* row = new TGridRowInfo;
             row->Kind = rkGroup;
             row->Groups = list;
             row->GroupDefID = d;
@@ -217,6 +214,14 @@ void TFrameViewTable2::UpdateCaptionClipped()
     }
 }
 
+std::uint32_t TFrameViewTable2::OpenGroupDefinitionAbove(int index) const
+{
+    for (int r = index - 1; r >= 0; --r)
+        if (const TGridRowInfo* row = FRowList->GetRow(r); row->ExpandKind == 1 && row->Expanded)
+            return row->Kind == rkGroup ? row->GroupDefID : 0;
+    return 0;
+}
+
 void TFrameViewTable2::RowHeights()
 {
     const int base = FGrid->DefaultRowHeight;
@@ -227,17 +232,27 @@ void TFrameViewTable2::RowHeights()
         const std::uint8_t typeClass = def ? static_cast<std::uint8_t>(def->Typedef >> 8) : 0;
         const bool tall = def && (typeClass == 6 || ((typeClass == 11 || typeClass == 12) && (def->Typedef & 0x0E) == 0x0A));
         if (tall)
-            for (int c = 0; c < GroupCount(); ++c)
-                if (TImplScadaGroupItem* group = GetRowGroup(row, c))
-                    GetValueMinHeight(def, group, height);
+            for (int c = 0; c < GroupCount(); ++c) {
+                TTableSubGrid* subGrid = GetRowSubGrid(row, c);
+                if (!subGrid) {
+                    if (TImplScadaGroupItem* group = GetRowGroup(row, c))
+                        GetValueMinHeight(def, group, height);
+                    continue;
+                }
+                // Every instance the sub-grid shows; deeper rows show the instance's sub-group
+                // of the open group row above them.
+                const std::uint32_t subGroupDef = row->Level >= 2 ? OpenGroupDefinitionAbove(r) : 0;
+                for (int j = 0; subGrid->Groups && j < subGrid->Groups->Count(); ++j) {
+                    TImplScadaGroupItem* instance = subGrid->Groups->GetGroup(j);
+                    if (instance && subGroupDef != 0)
+                        instance = FindSubGroupByDefinition(instance, subGroupDef);
+                    if (instance)
+                        GetValueMinHeight(def, instance, height);
+                }
+            }
         if (FGrid->GetRowHeight(FGrid->FixedRows + r) != height)
             FGrid->SetRowHeight(FGrid->FixedRows + r, height);
     }
-}
-
-void TFrameViewTable2::LayoutSubGrids()
-{
-    RowHeights();
 }
 
 void TFrameViewTable2::UpdateGroupColumnCaption(int groupIndex)

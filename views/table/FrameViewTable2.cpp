@@ -2,6 +2,7 @@
 
 #include "app/core/EventChannels.h"
 #include "app/core/MainWindowLink.h"
+#include "app/core/ParameterSelector.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -16,6 +17,8 @@
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
+#include "platform/sys/MainForm.h"
+#include "platform/sys/Timers.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableMainGrid.h"
 #include "views/table/TableSubGrid.h"
@@ -90,6 +93,13 @@ void AddItems(QMenu* menu, const TItemSpec* items, std::size_t count)
     }
 }
 
+template <typename F>
+void ConnectItem(QMenu* menu, const char* name, F handler)
+{
+    if (QAction* item = menu->findChild<QAction*>(QLatin1String(name)))
+        QObject::connect(item, &QAction::triggered, menu, handler);
+}
+
 QString Text(std::int32_t id)
 {
     return VuskCore ? VuskCore->GetText(id) : QString();
@@ -159,6 +169,22 @@ TFrameViewTable2::TFrameViewTable2(QObject* owner)
     FGrid->OnGetHintText = TGetTextEvent(this, &TFrameViewTable2::GridGetHintText);
     FGrid->OnShowHint = BrakvelControls::TShowHintEvent(this, &TFrameViewTable2::GridShowHint);
     FGrid->OnGetHatchArguments = TGetHatchPropEvent(this, &TFrameViewTable2::GridGetHatchArguments);
+    FGrid->OnBtnClick = TBtnClickEvent2(this, &TFrameViewTable2::GridBtnClick);
+    FGrid->OnCanBoundEdit = TCanBoundEditEvent(this, &TFrameViewTable2::GridCanEdit);
+    FGrid->OnCanEditModify = TCanBoundEditEvent(this, &TFrameViewTable2::GridCanEditModify);
+    FGrid->OnGetColZeroImage = TGetColZeroImageEvent(this, &TFrameViewTable2::GridGetColZeroImage);
+    FGrid->OnAfterColSizing = rtl::TNotifyEvent(this, &TFrameViewTable2::GridAfterColSizing);
+    FGrid->OnColumnMoved = TCheckboxToggleEvent(this, &TFrameViewTable2::GridColumnMoved);
+    FGrid->OnMouseDown = BrakvelControls::TMouseEvent(this, &TFrameViewTable2::GridMouseDown);
+    FGrid->OnMouseUp = BrakvelControls::TMouseEvent(this, &TFrameViewTable2::GridMouseUp);
+    FGrid->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameViewTable2::GridMouseMove);
+    FGrid->OnMouseWheel = TGridMouseWheelEvent(this, &TFrameViewTable2::GridMouseWheel);
+    FGrid->OnDblClick = rtl::TNotifyEvent(this, &TFrameViewTable2::GridDblClick);
+    FGrid->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameViewTable2::GridKeyDown);
+    FGrid->OnKeyPress = BrakvelControls::TKeyPressEvent(this, &TFrameViewTable2::GridKeyPress);
+    FGrid->OnSelectCell = TCheckboxToggleEvent(this, &TFrameViewTable2::GridSelectCell);
+    FGrid->OnTopLeftChanged = rtl::TNotifyEvent(this, &TFrameViewTable2::GridTopLeftChanged);
+    FGrid->OnRealign = rtl::TNotifyEvent(this, &TFrameViewTable2::GridRealigned);
 
     FMaxQuantityID = 60;
     mnuShowColors->setChecked(false);
@@ -167,6 +193,8 @@ TFrameViewTable2::TFrameViewTable2(QObject* owner)
 TFrameViewTable2::~TFrameViewTable2()
 {
     FClosing = true;
+    if (FTitleTimer != 0)
+        sys::KillTimer(FTitleTimer);
     UnsubscribeEvents(this);
     ReleaseSession();
     FExpandedList.reset();
@@ -201,14 +229,29 @@ void TFrameViewTable2::CreateComponents()
     AddItems(view, ViewMenuItems, std::size(ViewMenuItems));
     mnuParametersbeheer1 = view->findChild<QAction*>(QStringLiteral("mnuParametersbeheer1"));
     mnuShowDebug = view->findChild<QAction*>(QStringLiteral("mnuShowDebug"));
+    QObject::connect(mnuParametersbeheer1, &QAction::triggered, this, [this] { mnuParametersbeheer1Click(); });
+    ConnectItem(view, "Toongroepnummers1", [this] { actShowGroupNoExecute(); });
+    ConnectItem(view, "actShowOrigGrpNames1", [this] { actShowOrigGrpNamesExecute(); });
+    ConnectItem(view, "actShowHints1", [this] { actShowHintsExecute(); });
+    ConnectItem(edit, "Groepinstellen24121", [this] { actSetupGroupExecute(); });
+    // The view toggles show their state each time their menu opens.
+    for (const char* name : {"Toongroepnummers1", "actShowOrigGrpNames1", "actShowHints1"})
+        view->findChild<QAction*>(QLatin1String(name))->setCheckable(true);
+    QObject::connect(view, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
 
     mnuGridPopup = new QMenu(this);
     mnuGridPopup->setObjectName(QStringLiteral("mnuGridPopup"));
     AddItems(mnuGridPopup, GridPopupItems, std::size(GridPopupItems));
     mnuShowColors = mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuShowColors"));
+    QObject::connect(mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuParameterbeheer1")), &QAction::triggered, this,
+                     [this] { mnuParametersbeheer1Click(); });
     mnuShowColors->setText(QStringLiteral("*Show Colors"));
     mnuShowColors->setCheckable(true);
     mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuScadaApp"))->setVisible(false);
+    ConnectItem(mnuGridPopup, "mnuSetupGroup", [this] { actSetupGroupExecute(); });
+    ConnectItem(mnuGridPopup, "mnuShowGroupNo2", [this] { actShowGroupNoExecute(); });
+    mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuShowGroupNo2"))->setCheckable(true);
+    QObject::connect(mnuGridPopup, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
     mnuOpenSF_ALL = new QAction(mnuGridPopup);
     mnuOpenSF_ALL->setObjectName(QStringLiteral("mnuOpenSF_ALL"));
 
@@ -231,6 +274,7 @@ void TFrameViewTable2::CreateComponents()
     lab10117->setProperty("Tag", 10117);
     txtGroupTitle = new QLineEdit(panSetupGroup);
     txtGroupTitle->setMaxLength(50);
+    QObject::connect(txtGroupTitle, &QLineEdit::textChanged, this, [this] { txtGroupTitleChange(); });
     chkAutoColWidth = new QCheckBox(panSetupGroup);
     chkAutoColWidth->setProperty("Tag", 10118);
 }
@@ -288,6 +332,7 @@ void TFrameViewTable2::SetViewInfo(TTable2ViewInfoItem* info)
     info->GroupsList->RegisterNotify(TListNotifyMethod(this, &TFrameViewTable2::ListsChanged));
     info->ParsList->RegisterNotify(TListNotifyMethod(this, &TFrameViewTable2::ListsChanged));
     ApplyUserSettings();
+    LoadExpandedState();
     FGrid->SetRowList(FRowList->Vector());
 }
 
@@ -372,9 +417,13 @@ sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys
             SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
         return 0;
     case WM_TOOL_WINDOW:
+        if (wParam != IParameterSelector::SelectorViewID)
+            return 0;
+        ShowColumnInParSelector(FGrid->FixedCols());
+        return 1;
     case WM_VIEW_NEW_TABLE:
     case WM_STORE_AS_NEW:
-        // The debug panel, the parameter selector, tables made from drops and storing a form
+        // The debug panel, tables made from drops and storing a form
         // are not part of this view yet: nothing handled.
         return 0;
     default:
@@ -399,6 +448,34 @@ void TFrameViewTable2::OpenViewRecord(const TViewOpenRecord& record)
     }
     SetViewInfo(new TTable2ViewInfoItem(this, record.Session, form));
     FViewInfo->SessionUsable = record.Session->IsReady() || record.Session->IsLoading();
+}
+
+void TFrameViewTable2::ShowColumnInParSelector(int column)
+{
+    IParameterSelector* selector = GetParSelector();
+    if (!selector || !FViewInfo)
+        return;
+    selector->SetClient(Session());
+    const int index = column - FGrid->FixedCols();
+    if (index < 0 || GroupCount() == 0)
+        return;
+    TGroupPerFormRecordEx* record = GroupRecord(index);
+    TScadaGroupItem* group = record ? record->GetGroup() : nullptr;
+    if (group && selector->SelectTerminal(static_cast<std::uint16_t>(group->Terminal)))
+        selector->SelectScadaGroup(static_cast<std::int32_t>(record->ScadaGroupID));
+}
+
+void TFrameViewTable2::mnuParametersbeheer1Click()
+{
+    ShowColumnInParSelector(FActiveGrid ? FActiveGrid->PopupCell.X : -1);
+    if (auto* selector = dynamic_cast<QObject*>(GetParSelector()))
+        SendToMainForm(sys::WM_APP + 422, reinterpret_cast<sys::WParam>(selector), 1);
+}
+
+sys::LResult TFrameViewTable2::SendToMainForm(unsigned message, sys::WParam wParam, sys::LParam lParam) const
+{
+    sys::MessageTarget* main = sys::MainFormTarget();
+    return main ? main->SendMessage(message, wParam, lParam) : 0;
 }
 
 TVuskClient* TFrameViewTable2::Session() const

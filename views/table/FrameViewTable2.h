@@ -1,10 +1,12 @@
 #pragma once
+#include "app/core/DesktopViewFrame.h"
 #include "app/core/MessageForm.h"
 #include "controls/BrakvelCustomGrid.h"
 #include "platform/ui/HintManager.h"
 #include "views/table/CellInfo.h"
 #include "views/table/ExpandedInfoList.h"
 #include "views/table/GridRowInfo.h"
+#include "views/table/TablePrintLayout.h"
 
 #include <QWidget>
 
@@ -19,10 +21,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPainter;
+class QRectF;
 class TDefParameter;
 class TFormsRecord;
 class TGroupPerFormRecordEx;
 class TImplScadaGroupItem;
+class TParameterDragObject;
+class TParameterInfoList;
 class TNotificationList;
 class TScadaGroupsList;
 class TTable2ViewInfoItem;
@@ -39,10 +44,12 @@ class TBrakvelUIHost;
 
 // The parameter table view (view 202): a form's scada groups as columns and its parameters as
 // rows of one owner-drawn grid, with the values the groups hold, kept live.
-class TFrameViewTable2 : public QWidget, public IMessageForm {
+class TFrameViewTable2 : public QWidget, public IMessageForm, public IDesktopViewFrame {
 public:
     static constexpr std::int32_t ViewID = 202;
     static constexpr int DescriptionColumn = 2;
+    static constexpr int ExpandButtonHit = 1;
+    static constexpr std::uint8_t SubGroupKind = 1;
 
     explicit TFrameViewTable2(QObject* owner);
     ~TFrameViewTable2() override;
@@ -72,6 +79,10 @@ public:
     const QString& PrintTitle() const { return FPrintTitle; }
     const std::vector<TScadaGroupsList*>& WatchedGroupLists() const { return FWatchedGroupLists; }
 
+    // Points the parameter selector at the group of a main-grid column.
+    void ShowColumnInParSelector(int column);
+    void mnuParametersbeheer1Click();
+
     // ---- live updates ----
     static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                             std::intptr_t param);
@@ -91,6 +102,74 @@ public:
     void UpdateGroupColumnCaption(int groupIndex);
     int GroupCount() const;
     TGroupPerFormRecordEx* GroupRecord(int index) const;
+
+    // ---- expansion ----
+    void ToggleRowExpanded(TGridRowInfo* row);
+    void CollapseDescendants(TGridRowInfo* row);
+    void SaveExpandedState(TGridRowKind kind, const QString& valueName);
+    void SaveAllExpandedState();
+    void LoadExpandedState();
+    const TExpandedInfoList& ExpandedList() const { return *FExpandedList; }
+    void GridBtnClick(rtl::TObject* sender, void* rowObject, int col, ui::TShiftState shift, int hitAction);
+
+    // ---- sub-grids ----
+    static std::vector<TImplScadaGroupItem*> InstancesOf(TImplScadaGroupItem* group, std::uint32_t groupDefId);
+    // A sub-grid over group column `groupIndex` of the row, one column per instance.
+    TTableSubGrid* CreateSubGrid(TGridRowInfo* owner, int groupIndex, std::uint32_t groupDefId,
+                                 const std::vector<TImplScadaGroupItem*>& instances, bool topLevel);
+    void PlaceSubGrids();
+    // First bounds of the sub-grids a new row owns, on a provisional row pitch.
+    void PlaceNewSubGrids(int rowIndex);
+    // Grows or shrinks the row's sub-grids by `delta` rows, or back to their header row.
+    void ResizeSubGridRows(const TGridRowInfo* row, int delta, bool toHeaderOnly);
+
+    // ---- columns ----
+    void GridAfterColSizing(rtl::TObject* sender);
+    void GridColumnMoved(rtl::TObject* sender, int from, int to);
+    void SubGridAfterColSizing(rtl::TObject* sender);
+    void GridGetColZeroImage(rtl::TObject* sender, int row, QRectF& rect, const QImage*& image);
+    void InitSubGrid(TTableSubGrid* subGrid, int col, int row, TGroupPerFormRecordEx* record, int width);
+    // The group column a sub-grid covers, -1 when its owner row does not hold it.
+    int SubGridColumnIndex(const TTableSubGrid* subGrid) const;
+    std::vector<TTableSubGrid*> SubGridsOfColumn(int groupIndex) const;
+
+    // ---- editing and selection ----
+    void GridCanEdit(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* rowObject, bool& allow);
+    void GridCanEditModify(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* rowObject,
+                           bool& allow);
+    void GridDblClick(rtl::TObject* sender);
+    void OpenValueEditor(bkv::controls::grids::TBrakvelCustomGrid* grid);
+    void GridSelectCell(rtl::TObject* sender, int col, int row);
+    void actSetupGroupExecute();
+    void txtGroupTitleChange();
+    void ApplyGroupTitle();
+    void UpdateColumnCaptions();
+    void actShowGroupNoExecute();
+    void actShowOrigGrpNamesExecute();
+    void actShowHintsExecute();
+    // The Checked state of the group-number, original-name and hint toggles.
+    void UpdateViewToggles();
+    void GridResize();
+    void FrameResize();
+    void GridRealigned(rtl::TObject* sender);
+    bool ShowGroupNo() const { return FShowGroupNo; }
+    bool TitleTimerRunning() const { return FTitleTimer != 0; }
+    bkv::controls::grids::TBrakvelCustomGrid* SetupGroupGrid() const { return FSetupGroupGrid; }
+
+    // ---- keys, mouse and search ----
+    void GridKeyDown(rtl::TObject* sender, std::uint16_t& key, ui::TShiftState shift);
+    void GridKeyPress(rtl::TObject* sender, QChar& key);
+    void GridMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void GridMouseUp(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void GridMouseMove(rtl::TObject* sender, ui::TShiftState shift, int x, int y);
+    void GridMouseWheel(rtl::TObject* sender, ui::TShiftState shift, int delta, QPoint& mousePos, bool& handled);
+    void GridTopLeftChanged(rtl::TObject* sender);
+    void SearchNextDescription(bool skipCurrent);
+    bool SearchNextDescription(int from, int to);
+    const QString& SearchText() const { return FSearchText; }
+    bool AtTopEdge() const { return FAtTopEdge; }
+    bool AtBottomEdge() const { return FAtBottomEdge; }
+    int HotRow() const { return FHotRow; }
 
     // ---- child rows ----
     void UpdateRowChildren(TGridRowInfo* row, bool final, bool expandAll);
@@ -112,14 +191,31 @@ public:
     void SubGridCanEdit(rtl::TObject* sender, int col, int row, bool& canEdit);
     void GetValueMinHeight(const TDefParameter* def, TImplScadaGroupItem* group, int& height);
     const TCellInfo& CellCache() const { return FCellCache; }
+    // Fills the group set-up panel for the cell's column of `grid`; nothing without either.
+    void UpdateGroupSetupPanel(const TCellInfo* cell, const void* grid);
+    // Lets go of the layout of the last print job.
+    void FreePrintResources();
+    TTablePrintLayout& PrintLayout() { return FPrint; }
     TImplScadaGroupItem* CellGroup(const TCellInfo& cell) const;
     // The cell's membership of the group's definition and its terminal's online flag.
     void SetCellGroupState(TCellInfo& cell, const TImplScadaGroupItem* group) const;
+
+    // ---- parameters handed on ----
+    // Appends the parameters of the selected cells of `grid`, or of its clicked cell alone when
+    // `clickedFirst` and that cell lies outside the selection.
+    void CollectSelectedParameters(bkv::controls::grids::TBrakvelCustomGrid* grid, TParameterInfoList& list,
+                                   bool clickedFirst);
+    // Every parameter cell of the table, for the desktop.
+    std::unique_ptr<TParameterDragObject> CreateDragObjectForDesktop();
+    std::unique_ptr<TParameterDragObject> ParametersAsDragSource() override;
 
     // ---- texts and hints ----
     void GridGetBoundText(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* rowObject,
                           QString& text, rtl::TColor& gradient);
     void SubGridGetText(TTableSubGrid* subGrid, int col, int row, QString& text, rtl::TColor& gradient);
+    // The sub-grids' text event.
+    void SubGridTextEvent(rtl::TObject* sender, int col, int row, QColor& brushText, QString& text,
+                          rtl::TColor& gradient);
     void GridGetHintText(rtl::TObject* sender, int col, int row, QString& text);
     void GridShowHint(QString& hintText, bool& canShow, ui::THintInfo& info);
     void SetShowParID(bool value);
@@ -175,12 +271,31 @@ private:
     void WatchGroupLists();
     int GroupIndexOfColumn(int gridColumn) const;
     TVuskClient* Session() const;
+    // The form id the per-form settings are stored under (0 for a form only this station has).
+    std::int32_t FormSettingsID() const;
+    sys::LResult SendToMainForm(unsigned message, sys::WParam wParam, sys::LParam lParam) const;
     TFormsRecord* FormRecord() const;
     std::int32_t SessionLevel() const;
     void RowHeights();
+    // The group definition of the nearest open group row above a row, 0 when that row is none.
+    std::uint32_t OpenGroupDefinitionAbove(int index) const;
+    void resizeEvent(QResizeEvent* event) override;
     QString RowCaption(const TGridRowInfo* row) const;
     const TDefParameter* ShownDefinition(const TGridRowInfo* row) const;
     void RepaintGrid();
+    void AnnounceDisplaySettings();
+    void TitleTimerFired();
+    int OwnerIndex(const TTableSubGrid* subGrid) const;
+    TTableSubGrid* SubGridAt(int rowIndex, int groupIndex) const;
+    void CrossSideways(bkv::controls::grids::TBrakvelCustomGrid* sender, TTableSubGrid* subGrid, bool left);
+    void CrossUp(TTableSubGrid* subGrid);
+    void CrossDown(TTableSubGrid* subGrid);
+    QString SearchText(const TGridRowInfo* row);
+    void ClickLinkButton(const TCellInfo& cell, int x, int y);
+    // Appends the cell's parameter when it has one in its group; true when the cell belongs to
+    // its group at all.
+    bool AppendCellParameter(bkv::controls::grids::TBrakvelCustomGrid* grid, int col, int row, std::int32_t order,
+                             TParameterInfoList& list);
 
     sys::MessageTarget messages;
 
@@ -193,6 +308,9 @@ private:
     bool FIgnoreGroupNotify = false;
     bool FSingleGroupView = false;
     TTable2ViewInfoItem* FViewInfo = nullptr;
+    bkv::controls::grids::TBrakvelCustomGrid* FActiveGrid = nullptr;
+    std::int32_t FSetupGroupCol = 0;
+    bkv::controls::grids::TBrakvelCustomGrid* FSetupGroupGrid = nullptr;
     std::unique_ptr<TExpandedInfoList> FExpandedList;
     bool FInitialFill = true;
     const QImage* FGlyphClosed = nullptr;
@@ -214,6 +332,15 @@ private:
     bool FAnnounceValues = false;
     BrakvelControls::TBrakvelUIHost* FUIHost = nullptr;
     std::int32_t FHotRow = -1;
+    bool FAtLeftEdge = false;
+    bool FAtTopEdge = false;
+    bool FAtRightEdge = false;
+    bool FAtBottomEdge = false;
+    bool FInDblClick = false;
+    std::uint32_t FTitleTimer = 0;
+    double FSearchTime = 0;
+    std::int32_t FSearchCol = 0;
+    QString FSearchText;
     bool FOpenedFromTree = false;
     std::int32_t FMaxQuantityID = 60;
     std::vector<TScadaGroupsList*> FWatchedGroupLists;
@@ -228,6 +355,7 @@ private:
     bool FShowHints = false;
     bool FShowOrigGrpNames = false;
     QStringList FScratchStrings;
+    TTablePrintLayout FPrint;
     bool FScrolledSinceMouseDown = false;
 };
 

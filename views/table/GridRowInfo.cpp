@@ -116,3 +116,12 @@ TTableSubGrid* TSubGridIterator::GetAt(int position) const
         return nullptr;
     return row->Groups->GetItem(position).SubGrid();
 }
+
+void TGroupsPerRowList::Move(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= Count() || to >= Count() || from == to)
+        return;
+    const TGroupsPerRowEntry entry = entries[static_cast<std::size_t>(from)];
+    entries.erase(entries.begin() + from);
+    entries.insert(entries.begin() + to, entry);
+}

@@ -41,6 +41,8 @@ public:
     }
     TImplScadaGroupItem* GetGroup(int index) const { return GetItem(index).Group(); }
     void SetItem(int index, TGroupsPerRowEntry entry) { entries[static_cast<std::size_t>(index)] = entry; }
+    // Moves the entry at `from` to `to`; nothing outside the list.
+    void Move(int from, int to);
     bool Contains(const TTableSubGrid* subGrid) const;
 
     void AddRef() { ++RefCount; }

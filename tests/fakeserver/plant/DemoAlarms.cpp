@@ -118,9 +118,12 @@ std::vector<QByteArray> DemoAlarms::HistoryPage(std::uint32_t first, std::uint32
         PutU32(r, 100000 - i);                           // record ID: older records have lower ones
         PutU32(r + 4, terminals[i % terminals.size()].number);
         PutU32(r + 8, 1);                                // the group
-        PutU16(r + 12, StateAcknowledged);
+        // The stored alarm's level goes in its state word; the device word 0xFFFF names the
+        // terminal itself.
+        PutU16(r + 12, code == 3 ? LevelWarning : LevelAlarm);
         PutU16(r + 14, code);
-        PutU16(r + 18, code == 3 ? LevelWarning : LevelAlarm);
+        PutU16(r + 18, 0xFFFF);
+        PutU16(r + 20, 0xFFFF); // no group index
         PutF64(r + 26, start);
         PutF64(r + 34, start + 10 * Minute);             // acknowledged
         PutF64(r + 42, start + (25 + 5 * (i % 7)) * Minute); // gone

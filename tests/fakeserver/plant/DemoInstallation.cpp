@@ -350,9 +350,10 @@ QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
                 continue;
             std::uint8_t record[30] = {};
             PutU32(record, g.id);
+            PutU32(record + 4, g.parent);
             PutU32(record + 8, g.offset);
             PutU32(record + 12, g.definition);
-            record[28] = 0;
+            record[28] = g.kind;
             TKPTNode* group = node->AddData(10, record, sizeof record);
             group->AddString(1, g.label);
             group->AddString(2, g.label);

@@ -34,6 +34,8 @@ public:
         std::uint32_t definition;  // Groups.GroupID of the sample set
         std::uint32_t offset;      // its parameter list offset
         QString label;
+        std::uint32_t parent = 0;  // the group it is a sub-group of, 0 for none
+        std::uint8_t kind = 0;     // 1 for a sub-group
     };
     struct Parameter {
         std::uint32_t parID;       // Pars.ParID of the group's definition
@@ -56,6 +58,9 @@ public:
     const std::vector<Group>& Groups() const { return groups; }
     const std::vector<User>& Users() const { return users; }
     const Group* FindGroup(std::uint16_t terminal, std::uint32_t id) const;
+    // Adds a group (a sub-group, say) before a session reads the plant; the plant serves it with
+    // the others.
+    void AddGroup(const Group& group) { groups.push_back(group); }
     // The parameters of a group definition, in the definition's order.
     static const std::vector<Parameter>& ParametersOf(std::uint32_t definition);
     static const Parameter* FindParameter(std::uint32_t definition, std::uint32_t parID);

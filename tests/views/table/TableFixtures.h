@@ -92,6 +92,7 @@ protected:
         sysDB = std::make_unique<TSysDB>(true, copy);
         sysDB->SetLanguage(2);
         plant.PushIntervalMs = 100;
+        PreparePlant();
         session = std::make_unique<TVuskClient>();
         session->Port = server.Port();
         session->Hosts << QStringLiteral("127.0.0.1");
@@ -124,15 +125,18 @@ protected:
         ServerFixture::TearDown();
     }
 
+    // What a fixture adds to the plant before the session reads it.
+    virtual void PreparePlant() {}
+
     // Hands the table the demo's table form and waits for its first complete layout.
-    void OpenTableForm()
+    void OpenTableForm(int rows = 9)
     {
         TViewOpenRecord record;
         record.Session = session.get();
         record.Caption = QStringLiteral("Klimaat kas 1");
         record.FormRecord = static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::TableFormID));
         SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
-        ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == 9; }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == rows; }, 5000))
             << table->RowList().Count() << " groups " << table->ViewInfo()->GroupsList->Count() << " pars "
             << table->ViewInfo()->ParsList->Count() << " shown " << table->ViewInfo()->ParsList->GetFilteredCount()
             << " changed " << table->ViewInfo()->GroupsChanged << table->ViewInfo()->ParsChanged << " loaded "

@@ -1,0 +1,216 @@
+// The parameter table on the demo installation, offscreen at 1920 x 1080, with the lists and
+// values already in the operator's session: opening a form of 2,000 rows and 20 group columns
+// up to its first painted screen, repainting a full screen (also with class colours), a page down
+// with the group row's sub-grids placed, and the live values of a 500-row form announced ten times
+// a second.
+#include "tests/views/table/TableFixtures.h"
+
+#include "protocol/ScadaUserInfo.h"
+#include "tests/fakeserver/FakeFormRecords.h"
+#include "views/table/TableSubGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+
+constexpr std::uint16_t GroupsPerFormTable = 10;
+constexpr std::uint16_t ParsPerFormTable = 11;
+constexpr int Columns = 20;
+constexpr int LargeRows = 2000;
+constexpr int LiveRows = 500;
+constexpr int AnnouncementsPerSecond = 10;
+constexpr int ScreenWidth = 1920;
+constexpr int ScreenHeight = 1080;
+
+fake::TreeNode GroupColumn(std::uint32_t id, std::uint32_t form, std::uint16_t terminal, std::uint32_t group,
+                           std::uint16_t sort)
+{
+    return fake::TreeNode{1, fake::U32(id) + fake::U32(form) + fake::U16(terminal) + fake::U32(group) + fake::U16(sort) +
+                                 fake::U16(90),
+                          {fake::TreeNode{1, QStringLiteral("T%1 G%2").arg(terminal).arg(group).toUtf8(), {}}}};
+}
+
+// The demo installation grown to 20 general groups over its four terminals, each with three
+// instances of the settings group, and the table form (2,000 rows) and the south form (500 rows)
+// over those 20 groups.
+class TBenchInstallation : public TableFixture {
+public:
+    void TestBody() override {}
+    void Start()
+    {
+        SetUp();
+        // Values are stored once a second, as the installation's terminals send them.
+        plant.PushIntervalMs = 1000;
+    }
+    void Stop() { TearDown(); }
+    TFrameViewTable2* Table() const { return table; }
+    TVuskClient* Session() const { return session.get(); }
+    TRecordingPanel& Panel() { return panel; }
+
+    // Opens a form in a fresh table at full-screen size and waits until it is laid out.
+    TFrameViewTable2* Open(std::uint32_t formID, int rows)
+    {
+        delete table;
+        panel.resize(ScreenWidth, ScreenHeight);
+        panel.show();
+        table = new TFrameViewTable2(&panel);
+        table->setGeometry(0, 0, ScreenWidth, ScreenHeight);
+        table->show();
+        TViewOpenRecord record;
+        record.Session = session.get();
+        record.FormRecord = static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(formID));
+        SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+        PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() >= rows; }, 20000);
+        return table;
+    }
+
+protected:
+    void PreparePlant() override
+    {
+        using G = fake::DemoPlant::Group;
+        fake::DemoPlant& demo = plant.Plant();
+        std::vector<std::pair<std::uint16_t, std::uint32_t>> columns;
+        for (std::uint16_t t = 1; t <= 4; ++t)
+            for (std::uint32_t k = 0; k < Columns / 4; ++k) {
+                const std::uint32_t id = 40 + k;
+                demo.AddGroup(G{t, id, fake::DemoPlant::GeneralGroup, 0, QStringLiteral("Afdeling %1").arg(id)});
+                for (std::uint32_t i = 0; i < 3; ++i)
+                    demo.AddGroup(G{t, 100 + 10 * k + i, fake::DemoPlant::SettingsGroup, 4 * i,
+                                    QStringLiteral("Sectie %1").arg(i + 1), id, 1});
+                columns.emplace_back(t, id);
+            }
+        std::vector<fake::TreeNode> groupRows;
+        std::uint32_t id = 1;
+        for (std::uint32_t form : {fake::DemoInstallation::TableFormID, fake::DemoInstallation::SouthFormID})
+            for (std::uint16_t c = 0; c < Columns; ++c)
+                groupRows.push_back(GroupColumn(id++, form, columns[c].first, columns[c].second, c));
+        std::vector<fake::TreeNode> parRows;
+        // Every parameter of the general group but its two references to the settings group,
+        // which would take the settings group's row away.
+        std::vector<std::uint32_t> parameters;
+        for (const fake::DemoPlant::Parameter& p : fake::DemoPlant::ParametersOf(fake::DemoPlant::GeneralGroup))
+            if (p.parID != 18 && p.parID != 19)
+                parameters.push_back(p.parID);
+        id = 1;
+        for (const auto& [form, count] : {std::pair{fake::DemoInstallation::TableFormID, LargeRows},
+                                          std::pair{fake::DemoInstallation::SouthFormID, LiveRows}})
+            for (int r = 0; r < count; ++r)
+                parRows.push_back(fake::TreeNode{1, fake::U32(id++) + fake::U32(form) +
+                                                        fake::U32(fake::DemoPlant::GeneralGroup) +
+                                                        fake::U32(parameters[static_cast<std::size_t>(r) % parameters.size()]) +
+                                                        fake::U16(static_cast<std::uint16_t>(r)),
+                                                 {}});
+        plant.Tables().SetRecords(GroupsPerFormTable, std::move(groupRows), fake::PickObjectsOfForm);
+        plant.Tables().SetRecords(ParsPerFormTable, std::move(parRows), fake::PickObjectsOfForm);
+    }
+};
+
+TBenchInstallation* Installation = nullptr;
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void OpenToFirstScreen(benchmark::State& state)
+{
+    int rows = 0;
+    for (auto _ : state) {
+        TFrameViewTable2* table = Installation->Open(fake::DemoInstallation::TableFormID, LargeRows);
+        table->UIHost()->Update();
+        rows = table->RowList().Count();
+    }
+    state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kDefaults, benchmark::Counter::kIs1000);
+    state.counters["columns"] = Installation->Table()->Grid()->ColCount() - 3;
+}
+
+void RepaintFullScreen(benchmark::State& state)
+{
+    TFrameViewTable2* table = Installation->Open(fake::DemoInstallation::TableFormID, LargeRows);
+    table->mnuShowColors->setChecked(state.range(0) != 0);
+    table->LoadColorSettings();
+    for (auto _ : state) {
+        table->Invalidate();
+        table->UIHost()->Update();
+    }
+    state.counters["rows"] = table->RowList().Count();
+}
+
+void PageDownWithSubGrids(benchmark::State& state)
+{
+    TFrameViewTable2* table = Installation->Open(fake::DemoInstallation::TableFormID, LargeRows);
+    // Open the group row so its sub-grids span their parameter rows.
+    TGridRowInfoList& rows = table->RowList();
+    for (int i = 0; i < rows.Count(); ++i)
+        if (TGridRowInfo* row = rows.GetRow(i); row->Kind == rkGroup && !row->Expanded)
+            table->GridBtnClick(table->Grid(), row, 0, {}, TFrameViewTable2::ExpandButtonHit);
+    int subGrids = 0;
+    for (int i = 0; i < rows.Count(); ++i) {
+        TSubGridIterator it;
+        it.Init(rows.GetRow(i));
+        while (it.Next())
+            subGrids += it.Current()->OwnerRow == rows.GetRow(i);
+    }
+    auto* grid = table->Grid();
+    const int page = grid->GetVisibleRowCount();
+    int top = grid->FixedRows;
+    for (auto _ : state) {
+        top = top + page < grid->RowCount() - page ? top + page : grid->FixedRows;
+        grid->SetTopRow(top);
+        table->PlaceSubGrids();
+        table->UIHost()->Update();
+    }
+    state.counters["sub-grids"] = subGrids;
+    state.counters["rows"] = rows.Count();
+}
+
+// One second of live values: every announcement repaints the columns of its terminal, and the
+// repaints run as the event loop would run them. The figure is the share of one core.
+void LiveValuesOneSecond(benchmark::State& state)
+{
+    TFrameViewTable2* table = Installation->Open(fake::DemoInstallation::SouthFormID, LiveRows);
+    SendFormMessage(table, sys::WM_APP + 516, 1, 0);
+    double cpu = 0;
+    int seconds = 0;
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        for (int n = 0; n < AnnouncementsPerSecond; ++n) {
+            NotifyEvent(static_cast<std::uint32_t>(Installation->Session()->ServerID()), 2, 1, n % 4 + 1);
+            if (state.range(0) != 0)
+                table->UIHost()->Update();
+        }
+        cpu += CpuSeconds() - start;
+        ++seconds;
+    }
+    state.counters["rows"] = table->RowList().Count();
+    state.counters["core_percent"] = seconds > 0 ? 100.0 * cpu / seconds : 0;
+}
+
+BENCHMARK(OpenToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RepaintFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageDownWithSubGrids)->Unit(benchmark::kMillisecond);
+BENCHMARK(LiveValuesOneSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TBenchInstallation installation;
+    installation.Start();
+    Installation = &installation;
+    benchmark::RunSpecifiedBenchmarks();
+    Installation = nullptr;
+    installation.Stop();
+    benchmark::Shutdown();
+    return 0;
+}
