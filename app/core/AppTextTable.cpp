@@ -39,3 +39,14 @@ QString TAppTextTable::ReadInLanguage(std::int32_t textId, std::int32_t langId) 
     query.Open();
     return query.Eof() ? QString() : query.Fields(0).AsString();
 }
+
+bool TAppTextTable::HasLanguage(std::int32_t langId) const
+{
+    if (!database.Connected())
+        return false;
+    db::TQuery query(&database);
+    query.SQL = QStringLiteral("SELECT 1 FROM AppTexts WHERE FK_LangID = ? LIMIT 1");
+    query.Params = {db::TDbValue(langId)};
+    query.Open();
+    return !query.Eof();
+}

@@ -25,6 +25,8 @@ public:
     // The text of an id in exactly that language, read from the database whether or not the table
     // is open; empty when there is none or the database is closed.
     QString ReadInLanguage(std::int32_t textId, std::int32_t langId) const;
+    // Whether the database holds any text in the language.
+    bool HasLanguage(std::int32_t langId) const;
 
 private:
     db::TDatabase& database;

@@ -67,6 +67,13 @@ void ShowErrorBox(const QString& text)
     RunDialog(dialog);
 }
 
+void ShowWarningBox(const QString& text)
+{
+    QMessageBox dialog(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                       MainFormWidget());
+    RunDialog(dialog);
+}
+
 int AskYesNo(std::int16_t captionTextId, const QString& message)
 {
     auto dialog = NewMessageDialog(message, QMessageBox::Yes, 20, QMessageBox::No, 21);

@@ -23,6 +23,8 @@ int ShowDialogModal(QDialog& dialog);
 // The program's error box (the platform's error message is shown through it): the text with an
 // error sign and one OK button, modal over the main form.
 void ShowErrorBox(const QString& text);
+// A notice the user must read before going on: the text with a warning sign and one OK button.
+void ShowWarningBox(const QString& text);
 // 6 for Yes, 7 for No, 2 when closed otherwise.
 int AskYesNo(std::int16_t captionTextId, const QString& message);
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);

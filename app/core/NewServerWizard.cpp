@@ -1,5 +1,6 @@
 #include "app/core/NewServerWizard.h"
 
+#include "app/core/ViewPlaceholders.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/CommaText.h"
@@ -37,6 +38,7 @@ TWizardHostStandIn::TWizardHostStandIn(QObject* owner)
       messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
 {
     setObjectName(QStringLiteral("frmWizard2005"));
+    setMinimumWidth(MinimumWidth); // room for the page's title and its fields
     auto* layout = new QVBoxLayout(this);
     pageArea = new QVBoxLayout;
     layout->addLayout(pageArea);
@@ -65,6 +67,8 @@ sys::LResult TWizardHostStandIn::WndProc(unsigned message, sys::WParam wParam, s
         widget->setParent(this);
         pageArea->addWidget(widget);
     }
+    // A page that is only a stand-in has nothing to finish: only Cancel is offered.
+    btnFinish->setVisible(!dynamic_cast<TPlaceholderFrame*>(page));
     SendFormMessage(page, PageControlMessage, PageControlCode, 0);
     SendFormMessage(page, PageControlMessage, StartPageCode, lParam);
     return 1;

@@ -19,6 +19,7 @@ class TVuskClient;
 // "finish" (answer 0 to WM_APP+402 code 7), 6 when it answers 3, and 2 on cancel.
 class TWizardHostStandIn : public QDialog, public IMessageForm {
 public:
+    static constexpr int MinimumWidth = 480;
     static constexpr int ResultFinished = 1;
     static constexpr int ResultStored = 6;
     static constexpr int ResultCancelled = 2;

@@ -101,11 +101,13 @@ TViewClass PlaceholderClass(std::int32_t id, TKind kind)
 {
     switch (kind) {
     case TKind::Form:
-        return {[id](QObject* owner) -> QObject* { return new TPlaceholderForm(owner, id, CaptionOf(id)); }, true};
+        return {[id](QObject* owner) -> QObject* { return new TPlaceholderForm(owner, id, CaptionOf(id)); }, true,
+                true};
     case TKind::Frame:
-        return {[id](QObject* owner) -> QObject* { return new TPlaceholderFrame(owner, id, CaptionOf(id)); }, false};
+        return {[id](QObject* owner) -> QObject* { return new TPlaceholderFrame(owner, id, CaptionOf(id)); }, false,
+                true};
     case TKind::Component:
-        return {[](QObject* owner) -> QObject* { return new QObject(owner); }, false};
+        return {[](QObject* owner) -> QObject* { return new QObject(owner); }, false, true};
     }
     return {};
 }
@@ -220,6 +222,12 @@ void RegisterPlaceholderViews()
             RegisterViewerSingleton(singleton.ID, [name] { return std::make_unique<TPlaceholderSingleton>(name); });
         }
     }
+}
+
+bool IsViewBuilt(std::int32_t viewId)
+{
+    const TViewerObjectDef* entry = FindViewerObjectDef(viewId);
+    return entry && entry->ViewClass && !entry->ViewClass.StandIn;
 }
 
 void RegisterAllViews()

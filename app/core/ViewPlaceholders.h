@@ -16,6 +16,8 @@ void RegisterViewDescriptions();
 void RegisterPlaceholderViews();
 // The start-up list: descriptions, then each view unit's registration, then the stand-ins.
 void RegisterAllViews();
+// Whether the view of the id is registered and more than its stand-in.
+bool IsViewBuilt(std::int32_t viewId);
 
 // Stand-in for a form: an MDI child showing its caption and that it is not built yet.
 class TPlaceholderForm : public QWidget, public IMessageForm {

@@ -48,6 +48,7 @@ struct TViewQueryInfo {
 struct TViewClass {
     std::function<QObject*(QObject* owner)> Create;
     bool IsForm = false;
+    bool StandIn = false; // says only that the view is not built yet
     explicit operator bool() const { return static_cast<bool>(Create); }
 };
 

@@ -1,4 +1,5 @@
 #include "app/explorer/NodeServer.h"
+#include "app/core/ViewPlaceholders.h"
 
 #include "app/core/ClientVersionWord.h"
 #include "app/core/EventChannels.h"
@@ -65,7 +66,9 @@ TNodeServer::TNodeServer(TBaseNode* parent) : TBaseNode(parent)
     SetCaption(CoreText(NewConnectionTextID));
     SetGlyph("TREEVIEW_CONNECTGRAY", 0);
     SetAnimated(true);
-    OnProperties = TNodeEvent(this, &TNodeServer::ShowProperties);
+    // Offered once the properties dialog is built: its stand-in would open an empty tab.
+    if (IsViewBuilt(PropertiesViewID))
+        OnProperties = TNodeEvent(this, &TNodeServer::ShowProperties);
     CreatableKinds.set(1);
     CreatableKinds.set(2);
     OnDelete = TNodeDeleteEvent(this, &TNodeServer::DeleteSettings);
@@ -234,7 +237,9 @@ bool TNodeServer::IsAlarmBlinking()
 {
     if (!session || !session->IsReady() || !session->HasRight(0) || !Item || Item->isHidden())
         return false;
-    if (Item->isExpanded() && Tree && Tree->VisibleKinds().test(TerminalKind))
+    // Open with its terminals in view, the server leaves the signal to their rows, but only where
+    // those rows draw it (the alarm summary); otherwise a terminal's alarm would go unsignalled.
+    if (Item->isExpanded() && Tree && Tree->VisibleKinds().test(TerminalKind) && Tree->AlarmSummaryFlag())
         return false;
     return TerminalFlags != 0;
 }

@@ -1,7 +1,10 @@
 #include "app/explorer/NodeServer.h"
 
 #include "app/explorer/ServerRegistryValues.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/SettingsRegistry.h"
+#include "app/core/VuskCore.h"
+#include "app/explorer/VuskTreeView.h"
 #include "client/CommaText.h"
 #include "client/VuskClient.h"
 #include "foundation/BrakvelRegistry.h"
@@ -13,6 +16,8 @@
 namespace {
 
 constexpr int KeyLength = 5;
+constexpr std::int16_t ConfirmDeleteCaption = 10113;
+constexpr std::int32_t DeleteConnectionText = 99502;
 
 // A connection that is not to be shown; its node goes as a stored node that refuses its number.
 class EConnectionAbort : public rtl::EAbort {
@@ -115,6 +120,12 @@ void TNodeServer::SaveSettings()
 
 void TNodeServer::DeleteSettings(TBaseNode*, bool& allow)
 {
+    allow = false;
+    // A connection's settings cannot be brought back: the user confirms, unless a folder that
+    // holds it was confirmed already.
+    if (!(Tree && Tree->DeleteConfirmed()) &&
+        AskYesNo(ConfirmDeleteCaption, CoreText(DeleteConnectionText).replace(QStringLiteral("%s1"), Caption)) != mrYes)
+        return;
     bool deleted = true;
     TBrakvelRegistry* registry = GetSettingsRegistry();
     const bool machineWide = session->RegistryRoot == IVuskSessionHost::RootLocalMachine;

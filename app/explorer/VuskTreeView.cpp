@@ -57,6 +57,7 @@ TVuskTreeView::TVuskTreeView(QWidget* owner) : QTreeWidget(owner)
     tasksMenu->menuAction()->setProperty(GroupIndexProperty, TasksGroupIndex);
     SetMenuOwnerDrawn(tasksMenu, true);
     popupMenu->addMenu(tasksMenu);
+    SetOwnerDrawHandlers(tasksMenu->menuAction());
     BuildFixedItems();
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { ItemExpandedChanged(item, true); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { ItemExpandedChanged(item, false); });
@@ -436,6 +437,7 @@ QAction* TVuskTreeView::MakeCommandItem(const TNodeCommand& command)
     }
     item->setProperty(TagProperty, command.CaptionTextID);
     item->setProperty(GroupIndexProperty, command.CommandID % 256);
+    SetOwnerDrawHandlers(item);
     QMenu* menu = command.CommandID >= 400 && command.CommandID <= 499 ? tasksMenu : popupMenu;
     const auto existing = menu->actions();
     const auto after = std::find_if(existing.begin(), existing.end(),

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QMenu;
+class QPainter;
 
 // The explorer's tree control: one item per shown node, the node in the item's user data.
 class TVuskTreeView : public QTreeWidget, public ui::DragClient {
@@ -95,6 +96,10 @@ public:
 
     // Popup menu and commands.
     void DoContextPopup(const QPoint& position);
+    // The owner drawing of every popup item: the plain menu item, with an arrow for a submenu.
+    static void MenuItemDraw(QAction* item, QPainter& canvas, const QRect& rect, bool selected);
+    static void MenuItemMeasure(QAction* item, int& width, int& height);
+    static void SetOwnerDrawHandlers(QAction* item);
     void FillNewMenu(const TKindSet& kinds);
     // Makes a node of the item's kind ("GroupIndex") below the popup node or the root.
     void NewNodeClick(QAction* item);

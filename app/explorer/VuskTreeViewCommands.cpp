@@ -6,10 +6,14 @@
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageForm.h"
 #include "app/core/VuskCore.h"
+#include "gfx/DrawFunctions.h"
+#include "platform/ui/Canvas.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
+#include <QPolygon>
 
 namespace {
 
@@ -26,6 +30,33 @@ QAction* Separator(QMenu* menu, int groupIndex)
 
 } // namespace
 
+void TVuskTreeView::MenuItemDraw(QAction* item, QPainter& canvas, const QRect& rect, bool selected)
+{
+    ui::TCanvas plain(canvas);
+    // The highlight is dark: its text is light, never the colour of the highlight.
+    plain.Font.Color = selected ? rtl::clWhite : rtl::clMenuText;
+    DrawMenuItemPlain(item, plain, rtl::TRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1),
+                      selected);
+    if (item && item->menu()) {
+        const int x = rect.right() - 8;
+        const int y = rect.center().y();
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(selected ? QColor(Qt::white) : QColor(Qt::black));
+        canvas.drawPolygon(QPolygon({QPoint(x, y - 4), QPoint(x + 4, y), QPoint(x, y + 4)}));
+    }
+}
+
+void TVuskTreeView::MenuItemMeasure(QAction* item, int& width, int& height)
+{
+    MeasureMenuItem(item, nullptr, width, height);
+}
+
+void TVuskTreeView::SetOwnerDrawHandlers(QAction* item)
+{
+    SetMenuItemDrawHandler(item, &TVuskTreeView::MenuItemDraw);
+    SetMenuItemMeasureHandler(item, &TVuskTreeView::MenuItemMeasure);
+}
+
 void TVuskTreeView::BuildFixedItems()
 {
     auto command = [this](std::int32_t id, std::int32_t textId, void (TVuskTreeView::*click)(QAction*),
@@ -39,6 +70,7 @@ void TVuskTreeView::BuildFixedItems()
     newMenu->menuAction()->setProperty("GroupIndex", 100);
     SetMenuOwnerDrawn(newMenu, true);
     popupMenu->addMenu(newMenu);
+    SetOwnerDrawHandlers(newMenu->menuAction());
     command(101, 2016, &TVuskTreeView::RenameClick, &TVuskTreeView::RenameUpdate);
     command(102, 2018, &TVuskTreeView::DeleteClick, &TVuskTreeView::DeleteUpdate);
     QAction* sort = command(102, 2028, &TVuskTreeView::SortByNameClick, &TVuskTreeView::SortUpdate);
@@ -185,6 +217,7 @@ void TVuskTreeView::FillNewMenu(const TKindSet& kinds)
         QAction* item = newMenu->addAction(CoreText(entry.CaptionTextID));
         item->setProperty("Tag", entry.CaptionTextID);
         item->setProperty("GroupIndex", kind);
+        SetOwnerDrawHandlers(item);
         connect(item, &QAction::triggered, this, [this, item] { NewNodeClick(item); });
     }
 }

@@ -411,10 +411,15 @@ private:
     void LoadServers();
     void ApplyTreeWidth();
     void NotifyInitialUserLevel();
+    // Widens the explorer to the captions it shows, up to a quarter of the window, while it has
+    // the default width.
+    void FitExplorerToCaptions();
     void SetupMenuBar();
     void FormShow();
     void FormDestroy();
-    void ReportDamagedSettings();
+    void NoteDamagedSettings();
+    // Problems found while the window was made, each shown in a box the user dismisses.
+    void ShowStartNotices();
     // Settings files that could not be written: each is told once, with where it is.
     void ReportUnsavableSettings();
 
@@ -556,6 +561,7 @@ private:
     std::unique_ptr<TSysDB> sysDB;
     std::unique_ptr<QImage> closePanelGlyph;
     std::unique_ptr<QImage> closePanelGlyphHot;
+    QStringList startNotices;
     bool shownOnce = false;
     bool closing = false;
     std::uint32_t lastInputTick = 0;

@@ -57,6 +57,8 @@ constexpr int MinimumTreeWidth = 64;
 constexpr int DefaultTreeWidth = 153;
 constexpr int SearchPlaceholderText = 202;
 constexpr int DashboardViewID = 5;
+constexpr std::int32_t DamagedSettingsText = 99500;
+constexpr std::int32_t DamagedDefinitionsText = 99501;
 constexpr std::uint32_t IdleCheckInterval = 60000;
 
 QString TextOf(const rtl::Variant& value)
@@ -151,7 +153,9 @@ void TfrmMain::FormCreate()
     setFont(formFont);
     panMenu->show();
     panMainContainer->setGeometry(4, 8, PanelExplorer->width() - 16, PanelExplorer->height() - 36);
-    panMainContainer->setStyleSheet(QStringLiteral("background: white;"));
+    // For the panel alone: a bare rule would reach the tree's popup menus and whiten their
+    // highlighted item.
+    panMainContainer->setStyleSheet(QStringLiteral("#panMainContainer { background: white; }"));
     edtTreeSearch->move(4, PanelExplorer->height() - 24);
     edtTreeSearch->setText(VuskCore->GetText(SearchPlaceholderText));
     SetSearchPlaceholderColour(true);
@@ -195,7 +199,7 @@ void TfrmMain::FormCreate()
     setStyleSheet(QStringLiteral("QMainWindow { color: #212828; }"));
     lblUsername->setText(QStringLiteral("-"));
     VuskStatusBar1->Panels().GetItem(6)->SetCaption(QString());
-    ReportDamagedSettings();
+    NoteDamagedSettings();
     // A save may fail on any thread and at any time: the message waits for the event loop.
     sys::SetRegistrySaveFailureNotifier([self = QPointer<TfrmMain>(this)] {
         QMetaObject::invokeMethod(
@@ -245,9 +249,11 @@ void TfrmMain::OpenDefinitionsDatabase()
             if (unit)
                 unit->SetTemperatureScale(CurrentUserSettings.TemperatureScale);
     } catch (const std::exception& error) {
-        // The database reported itself; the window goes on without definitions.
+        // The window goes on without definitions, and the user is told why values lack them.
         sysDB.reset();
-        qWarning("The definitions database did not open: %s", error.what());
+        startNotices << VuskCore->GetText(DamagedDefinitionsText)
+                            .replace(QStringLiteral("%s1"), QDir::toNativeSeparators(SysDBPath()))
+                            .replace(QStringLiteral("%s2"), QString::fromUtf8(error.what()));
     }
 }
 
@@ -272,7 +278,8 @@ void TfrmMain::CreateExplorerTree()
     rootKinds.set(2);
     explorerTree->Root()->CreatableKinds = rootKinds;
     TKindSet visible = explorerTree->VisibleKinds();
-    for (int kind : {10, 12, 13, 14, 20, 21, 23})
+    // Sites and CAN terminals show from the start, before any view asks for its own kinds.
+    for (int kind : {8, 10, 12, 13, 14, 20, 21, 23, 50})
         visible.set(static_cast<std::size_t>(kind));
     explorerTree->SetVisibleKinds(visible);
     explorerTree->setVisible(true);
@@ -348,12 +355,16 @@ void TfrmMain::SetupMenuBar()
     mnuBar->OnCloseItem = TVuskCanCloseEvent(this, &TfrmMain::mnuBarCloseItem);
 }
 
-void TfrmMain::ReportDamagedSettings()
+void TfrmMain::NoteDamagedSettings()
 {
     for (const QString& file : sys::TakeDamagedRegistryFiles())
-        ShowPopupMessage(QStringLiteral("The settings file %1 was damaged; it is kept as %1.corrupt and the defaults apply.")
-                             .arg(file),
-                         2);
+        startNotices << VuskCore->GetText(DamagedSettingsText).replace(QStringLiteral("%s1"), file);
+}
+
+void TfrmMain::ShowStartNotices()
+{
+    for (const QString& notice : std::exchange(startNotices, {}))
+        ShowWarningBox(notice);
 }
 
 void TfrmMain::ReportUnsavableSettings()
@@ -379,9 +390,21 @@ void TfrmMain::FormShow()
         form->raise();
     TimerDisplay->start();
     TimerDisplayTimer();
-    if (explorerTree && explorerTree->Root()->Children->Count() == 0)
-        SetWindowTimer(8, 10);
-    TimerAutoConnect->start();
+    const bool firstConnection = explorerTree && explorerTree->Root()->Children->Count() == 0;
+    // The notices come first: the wizard of the first connection and the connections (with their
+    // login band on top) wait until they are read.
+    if (startNotices.isEmpty()) {
+        if (firstConnection)
+            SetWindowTimer(8, 10);
+        TimerAutoConnect->start();
+    } else {
+        QTimer::singleShot(0, this, [this, firstConnection] {
+            ShowStartNotices();
+            if (firstConnection)
+                SetWindowTimer(8, 10);
+            TimerAutoConnect->start();
+        });
+    }
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event)

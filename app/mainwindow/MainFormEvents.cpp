@@ -7,6 +7,7 @@
 #include "app/explorer/VuskTreeView.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
+#include "controls/VuskStatusBar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -130,6 +131,10 @@ void TfrmMain::ServerDisconnected(std::uint32_t source, std::intptr_t argument)
             FUnlockSession = nullptr;
         if (explorerTree)
             explorerTree->viewport()->update();
+    }
+    if (FActiveConnection && static_cast<std::uint32_t>(FActiveConnection->ServerID()) == source) {
+        UpdateOnlinePanel();
+        VuskStatusBar1->update();
     }
     if (argument == 0 && source == CurrentUserSettings.DefaultFormServerID)
         FDefaultFormOpened = false;

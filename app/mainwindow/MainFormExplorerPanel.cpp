@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -37,12 +38,16 @@ constexpr int ShowDataAgeTextID = 135;
 constexpr int DataAgePanel = 4;
 constexpr std::uint32_t DataAgeInterval = 500;
 constexpr int WaitFrameLast = 27;
+constexpr int DefaultExplorerWidth = 153;
+constexpr int CaptionGap = 8;
+constexpr int BadgeRoom = 28;
 
-// The kinds the tree shows for a view that names none.
+// The kinds the tree shows for a view that names none: with the sites, the CAN terminals below
+// their server or site, as an operator looks for them.
 TKindSet DefaultViewKinds()
 {
     TKindSet kinds;
-    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21})
+    for (int kind : {1, 2, 8, 10, 12, 13, 14, 20, 21, 50})
         kinds.set(static_cast<std::size_t>(kind));
     return kinds;
 }
@@ -61,7 +66,8 @@ QWidget* TfrmMain::BuildExplorerSplitter()
 void TfrmMain::BuildPanelParts()
 {
     panelEvents = new TMainPanelEvents(this);
-    for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp})
+    for (QObject* watched : std::initializer_list<QObject*>{PanelExplorer, edtTreeSearch, imgSearchDown, imgSearchUp,
+                                                                   VuskStatusBar1})
         panelEvents->Watch(watched);
 
     // Runs only while a slide does; idle it would wake the program a hundred times a second.
@@ -114,6 +120,34 @@ void TfrmMain::BuildPanelParts()
 void TfrmMain::WireExplorerTree()
 {
     panelEvents->WatchTreeViewport(explorerTree->viewport());
+    connect(explorerTree, &QTreeWidget::itemExpanded, this, [this] {
+        QTimer::singleShot(0, this, [this] { FitExplorerToCaptions(); });
+    });
+}
+
+void TfrmMain::FitExplorerToCaptions()
+{
+    // A width the operator chose (any but the default) stays; a panel sliding or shut is left alone.
+    if (!explorerTree || CurrentUserSettings.TreeWidth != DefaultExplorerWidth || !FExplorerShown || FExplorerSliding)
+        return;
+    const QFontMetrics metrics(explorerTree->font());
+    int needed = 0;
+    for (QTreeWidgetItemIterator it(explorerTree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const QRect row = explorerTree->visualItemRect(item);
+        if (row.isEmpty())
+            continue;
+        // Indentation, glyph, caption and the room of an alarm badge.
+        needed = std::max(needed, row.left() + explorerTree->GlyphSize() + CaptionGap +
+                                      metrics.horizontalAdvance(item->text(0)) + BadgeRoom);
+    }
+    const int frame = PanelExplorer->width() - explorerTree->viewport()->width();
+    const int width = std::min(needed + frame, std::max(DefaultExplorerWidth, this->width() / 4));
+    if (width <= PanelExplorer->width())
+        return;
+    PanelExplorer->setFixedWidth(width);
+    FExplorerWidth = width;
+    FormResize();
 }
 
 void TfrmMain::StartExplorerSlide(int step)

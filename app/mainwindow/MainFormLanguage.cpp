@@ -31,6 +31,8 @@ namespace {
 
 constexpr int LanguageItemHeight = 19;
 constexpr int FlagSpace = 22;
+constexpr int NameLeft = 24;
+constexpr int NameRightMargin = 8;
 const QColor SelectedLanguageColor(0x77, 0x72, 0x63); // 0x637277 as blue-green-red
 
 TLanguageRec* LanguageOf(const QAction* item)
@@ -56,7 +58,8 @@ void TfrmMain::BuildLanguageMenu()
     const std::int32_t current = sysDB ? sysDB->LanguageID : VuskCore->tblAppTexts.LanguageID();
     for (int i = 0; i < languages->Count(); ++i) {
         TLanguageRec* language = languages->Items(i);
-        if (!language || language->ID == current)
+        // A language without texts of its own would show the fallback's without a word.
+        if (!language || language->ID == current || !VuskCore->tblAppTexts.HasLanguage(language->ID))
             continue;
         QAction* item = mnuLanguages->addAction(language->Name);
         item->setProperty("Language", QVariant::fromValue<void*>(language));
@@ -85,7 +88,10 @@ void TfrmMain::mnuSelectLanguageDrawItem(QAction* sender, QPainter& canvas, cons
     canvas.fillRect(rect, selected ? SelectedLanguageColor : QPalette().color(QPalette::Window));
     if (language->Flag)
         canvas.drawImage(rect.left() + 2, rect.top() + 4, *language->Flag);
-    const QRect text(rect.left() + 24, rect.top(), rect.width() - 24, rect.height());
+    const QRect text(rect.left() + NameLeft, rect.top(), rect.width() - NameLeft, rect.height());
+    // In the font the entry was measured with, so the name fits.
+    if (G_Font8)
+        canvas.setFont(*G_Font8);
     canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, language->Name);
 }
 
@@ -98,7 +104,9 @@ void TfrmMain::mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& he
         return;
     }
     const QFontMetricsF metrics(G_Font8 ? *G_Font8 : QFont());
-    width = std::max(width, static_cast<int>(std::ceil(metrics.horizontalAdvance(language->Name))) + FlagSpace);
+    // The name starts right of the flag and keeps a margin at the right, or its end is clipped.
+    width = std::max(width, static_cast<int>(std::ceil(metrics.horizontalAdvance(language->Name))) + NameLeft +
+                                NameRightMargin);
 }
 
 void TfrmMain::RetranslateMainForm()

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int OnlinePanel = 6;
 constexpr std::int32_t DashboardViewID = 5;
+constexpr std::int32_t OfflineText = 191;
 constexpr std::int32_t PasswordNotCheckedText = 15440;
 constexpr std::int32_t PasswordNotCheckedHint = 15441;
 
@@ -66,7 +67,9 @@ sys::LResult TfrmMain::ShowConfigView(std::int32_t viewId, bool show)
 
 void TfrmMain::UpdateOnlinePanel()
 {
-    QString text = FActiveConnection ? FActiveConnection->GetUsersStatusText() : QString();
+    QString text;
+    if (FActiveConnection)
+        text = FActiveConnection->IsReady() ? FActiveConnection->GetUsersStatusText() : VuskCore->GetText(OfflineText);
     // A server too old to take a password accepted the login without one: the operator is told
     // for as long as that login stands.
     const bool unchecked = FActiveConnection && FActiveConnection->Session && FActiveConnection->PasswordUnchecked;

@@ -173,7 +173,8 @@ void TfrmMain::DrawAlarmPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::
     text.Left += GlyphSpace;
     if (hot)
         canvas.Font.Color = HotTextColor;
-    if (!FActiveConnection || !FActiveConnection->HasRight(AlarmRight))
+    // While the link is down the server's alarms are unknown: nothing is claimed.
+    if (!FActiveConnection || !FActiveConnection->IsReady() || !FActiveConnection->HasRight(AlarmRight))
         return;
     const rtl::TRect glyph{rect.Left + 2, rect.Top + 2, rect.Left + 18, rect.Top + 18};
     switch (FAlarmState) {
@@ -201,8 +202,9 @@ void TfrmMain::DrawAlarmPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::
 void TfrmMain::DrawUserPanel(ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect text, bool hot)
 {
     const TScadaUserInfo* user = FActiveConnection ? FActiveConnection->Session : nullptr;
-    const bool named = FActiveConnection && (FActiveConnection->GetServerInfo().LoginRequired ||
-                                             (user && !user->UserName.isEmpty()));
+    // Nobody is logged in at a server whose link is down.
+    const bool named = FActiveConnection && FActiveConnection->IsReady() &&
+                       (FActiveConnection->GetServerInfo().LoginRequired || (user && !user->UserName.isEmpty()));
     if (!named) {
         text.Left += 2;
         if (hot)
@@ -255,9 +257,13 @@ void TfrmMain::VuskStatusBar1PanelClick(QObject*, int index)
     if (FLocked || index < 0 || index >= VuskStatusBar1->Panels().Count())
         return;
     switch (VuskStatusBar1->Panels().GetItem(index)->PanelID) {
-    case 1:
-        mnuLanguages->popup(QCursor::pos());
+    case 1: {
+        // Above its panel, so no entry covers the bar.
+        const rtl::TRect r = VuskStatusBar1->PanelRect(index);
+        mnuLanguages->popup(
+            VuskStatusBar1->mapToGlobal(QPoint(r.Left, 0) - QPoint(0, mnuLanguages->sizeHint().height())));
         break;
+    }
     case 3:
         mnuUserLevel->popup(QCursor::pos());
         break;

@@ -10,6 +10,7 @@
 #include "app/explorer/VuskTreeView.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
+#include "controls/VuskStatusBar.h"
 #include "gfx/ResourceImages.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ void TfrmMain::SetActiveConnection(unsigned message, sys::WParam wParam, sys::LP
     for (QWidget* form : MdiChildren())
         SendFormMessage(form, message, wParam, lParam);
     RefreshUserDisplay(true);
+    VuskStatusBar1->update(); // its server, alarm and user panels are the active connection's
 }
 
 void TfrmMain::ShowConnectionAlarms(sys::WParam wParam, sys::LParam lParam)

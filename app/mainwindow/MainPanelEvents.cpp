@@ -1,6 +1,7 @@
 #include "app/mainwindow/MainPanelEvents.h"
 
 #include "app/mainwindow/MainForm.h"
+#include "controls/VuskStatusBar.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -41,6 +42,11 @@ bool TMainPanelEvents::eventFilter(QObject* watched, QEvent* event)
     if (watched == form->PanelExplorer) {
         if (type == QEvent::Resize)
             form->PanelExplorerResize();
+    } else if (watched == form->VuskStatusBar1) {
+        // The window's own resize comes before its layout gives the bar its new width: the panels
+        // are laid out again once the bar has it.
+        if (type == QEvent::Resize)
+            form->FormResize();
     } else if (watched == form->edtTreeSearch) {
         if (type == QEvent::FocusIn)
             form->edtTreeSearchEnter();

@@ -10,10 +10,13 @@
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskDirectory.h"
 #include "gfx/BrakvelGraphics.h"
+#include "gfx/ResourceImages.h"
 #include "platform/sys/ErrorMessage.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 
 #include <memory>
@@ -72,6 +75,9 @@ void RunStartedViewer(const TViewerStartOptions& options)
     setup.UserDataFolder = options.UserDataFolder;
     std::unique_ptr<TVuskCore> core = std::make_unique<TVuskCore>(setup);
     QApplication::setApplicationDisplayName(QStringLiteral("Brakvel VOD Scada Viewer"));
+    // The program's own logo on its windows and every view's frame.
+    if (const QImage* logo = GetResourceImage(QStringLiteral("SPLASH_LOGO"), 64, 64))
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*logo)));
     RegisterAllViews();
     TDirectoryGuard directory;
     TMainSessionHost sessionHost;

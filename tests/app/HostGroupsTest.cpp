@@ -40,10 +40,10 @@ TEST_F(HostGroups, EachHostNumberHasItsSection)
     };
     const Case cases[] = {
         {80, 20, "System Forms", {}, 1000, 4999, "TREEVIEW_FOLDERGR_C", 20, 120, false},
-        {100, 20, "-", {10, 12, 14}, 1000, 14999, "TREEVIEW_FOLDERGR_C", 20, 120, false},
+        {100, 20, "User forms", {10, 12, 14}, 1000, 14999, "TREEVIEW_FOLDERGR_C", 20, 120, false},
         {105, 20, "Saved Forms", {}, 1000, 14999, "TREEVIEW_FOLDERGR_C", 20, 120, false},
         {120, 21, "Reports", {13}, 1000, 14999, "TREEVIEW_FOLDERGR_C", 20, 120, true},
-        {999, 20, "-", {}, 0, 0, "TREEVIEW_CONNECT_L", 20, 20, false},
+        {999, 20, "Unplaced", {}, 0, 0, "TREEVIEW_CONNECT_L", 20, 20, false},
         {300, 9, "", {}, 0, 0, "TREEVIEW_FOLDERGR_C", 20, 120, false},
     };
     SetTables({});

@@ -474,11 +474,15 @@ TEST_F(MainMenuBar, TheAnimationSwitchFollowsTheMark)
 
 using MainLanguage = MainStatusBar;
 
-TEST_F(MainLanguage, TheCurrentLanguageIsNotOffered)
+TEST_F(MainLanguage, TheCurrentLanguageAndLanguagesWithoutTextsAreNotOffered)
 {
     NotifyEvent(0, 1, 1, 0); // the language changed
     ASSERT_GT(VuskCore->Languages->Count(), 2);
-    EXPECT_EQ(form->mnuLanguages->actions().size(), VuskCore->Languages->Count() - 1);
+    int withTexts = 0;
+    for (int i = 0; i < VuskCore->Languages->Count(); ++i)
+        withTexts += VuskCore->tblAppTexts.HasLanguage(VuskCore->Languages->Items(i)->ID) ? 1 : 0;
+    EXPECT_EQ(withTexts, 2); // Dutch and English
+    EXPECT_EQ(form->mnuLanguages->actions().size(), withTexts - 1);
     const QString current = FindLanguageByID(VuskCore->Languages.get(), CurrentUserSettings.LanguageID)->Name;
     for (QAction* item : form->mnuLanguages->actions())
         EXPECT_NE(item->text(), current);

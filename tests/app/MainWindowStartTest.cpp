@@ -1,13 +1,18 @@
 #include "MainWindowFixtures.h"
 
 #include "app/core/MainSettings.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/NewServerWizard.h"
 #include "app/core/SplashForm.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "localdb/SysDB.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -67,6 +72,10 @@ TEST_F(ViewerStart, StartedFromAnotherFolderTheWindowShowsWithTheSplashAndTheRun
         EXPECT_EQ(SplashForm->Timer1->interval(), 2500);
         mainForm.resize(900, 600);
         picture = mainForm.grab().toImage();
+        // The program's own logo, not the toolkit's, on its windows and view frames.
+        EXPECT_FALSE(QApplication::windowIcon().isNull());
+        for (QMdiSubWindow* frame : mainForm.findChildren<QMdiSubWindow*>())
+            EXPECT_EQ(frame->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
         QTimer::singleShot(0, &mainForm, [&mainForm] { mainForm.close(); });
     };
     EXPECT_EQ(RunViewer(options), 0);
@@ -244,7 +253,52 @@ TEST_F(MainFormCreate, TheVersionTextAndTheAdditionalDisplayName)
     EXPECT_TRUE(mainForm.labInDebug->isVisibleTo(&mainForm));
 }
 
-TEST_F(MainFormCreate, ADamagedSettingsFileIsNamedOnceAndTheDefaultsApply)
+// What the user is told at start, box by box; the first connection's wizard, once it shows, is
+// cancelled and recorded.
+class StartNotices : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        SetDialogRunner([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                notices << box->text();
+                warnings = warnings && box->icon() == QMessageBox::Warning;
+                wizardBeforeNotice = wizardBeforeNotice || wizardShown;
+                // Connections, whose login band would cover the box, wait for it too.
+                connectingBeforeNotice = connectingBeforeNotice || (form && form->TimerAutoConnect->isActive());
+            }
+            return static_cast<int>(QMessageBox::Ok);
+        });
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (auto* wizard = dynamic_cast<TWizardHostStandIn*>(QApplication::activeModalWidget())) {
+                wizardShown = true;
+                wizard->reject();
+            }
+        });
+        watch.start(5);
+    }
+    void TearDown() override
+    {
+        watch.stop();
+        SetDialogRunner({});
+        MainWindowFixture::TearDown();
+    }
+    void ShowForm()
+    {
+        MakeForm().show();
+        ASSERT_TRUE(PumpUntil([&] { return wizardShown; }, 3000));
+    }
+
+    QStringList notices;
+    bool warnings = true;
+    bool wizardShown = false;
+    bool wizardBeforeNotice = false;
+    bool connectingBeforeNotice = false;
+    QTimer watch;
+};
+
+TEST_F(StartNotices, ADamagedSettingsFileIsNamedInTheProgramsLanguageUntilReadAndBeforeTheFirstConnectionsWizard)
 {
     const QString file = sys::RegistryFile(sys::HKEY_CURRENT_USER);
     QDir().mkpath(QFileInfo(file).path());
@@ -252,12 +306,31 @@ TEST_F(MainFormCreate, ADamagedSettingsFileIsNamedOnceAndTheDefaultsApply)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("{ not a settings file");
     damaged.close();
-    TfrmMain& mainForm = MakeForm();
-    const QStringList texts = PopupTexts();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts.front().contains(file));
-    EXPECT_EQ(mainForm.PanelExplorer->width(), 153);
+    ShowForm();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.front(), VuskCore->GetText(99500).replace(QStringLiteral("%s1"), file));
+    EXPECT_TRUE(notices.front().startsWith(QStringLiteral("Het instellingenbestand"))) << notices.front().toStdString();
+    EXPECT_TRUE(warnings);
+    EXPECT_FALSE(wizardBeforeNotice);
+    EXPECT_FALSE(connectingBeforeNotice);
+    EXPECT_TRUE(PopupTexts().isEmpty());
+    EXPECT_EQ(form->PanelExplorer->width(), 153);
     EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(StartNotices, ADamagedDefinitionsDatabaseIsNamedWithItsErrorAndTheWindowGoesOnWithoutDefinitions)
+{
+    QFile damaged(sysDBCopy);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, '\x5a'));
+    damaged.close();
+    ShowForm();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.front().contains(QDir::toNativeSeparators(sysDBCopy))) << notices.front().toStdString();
+    EXPECT_TRUE(notices.front().startsWith(QStringLiteral("De definitiedatabase"))) << notices.front().toStdString();
+    EXPECT_FALSE(notices.front().contains(QStringLiteral("%s2")));
+    EXPECT_TRUE(warnings);
+    EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(MainFormCreate, ServersOfTheRegistryBecomeNodesAndTheSettingsFileServesWhenThereAreNone)

@@ -11,6 +11,7 @@
 
 #include "app/explorer/ExplorerSearches.h"
 #include "app/core/FloatPanel.h"
+#include "gfx/SharedFonts.h"
 #include "app/mainwindow/KeypadKey.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
@@ -21,6 +22,7 @@
 #include "controls/VuskEdit.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -71,6 +73,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 #include <unistd.h>
 
@@ -163,6 +166,25 @@ protected:
             step->GetTreeNode()->setExpanded(true);
             PumpFor(20);
         }
+    }
+    // The mouse moves over the middle of the rectangle and clicks there.
+    static void ClickMiddleOf(QWidget* widget, const rtl::TRect& r)
+    {
+        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, widget->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
+    }
+    // The texts of the lines below an item of the tree, depth first.
+    static QStringList ShownLines(QTreeWidgetItem* item)
+    {
+        QStringList lines;
+        for (int i = 0; i < item->childCount(); ++i)
+            lines << item->child(i)->text(0) << ShownLines(item->child(i));
+        return lines;
     }
 
     // What the operator does with the login band when it asks.
@@ -340,6 +362,31 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(outline.contains("12:3100(10:3101 10:3102 10:3103 10:3106)") && outline.contains("12:3200(10:3201)") &&
                 outline.contains("50:1") && outline.contains("50:4"))
         << outline.toStdString();
+    // On screen: with the server and its sites open, every site and terminal has its line by
+    // its name, and no line is a bare "-".
+    node->GetTreeNode()->setExpanded(true);
+    PumpFor(20);
+    for (int i = 0; i < node->GetTreeNode()->childCount(); ++i)
+        node->GetTreeNode()->child(i)->setExpanded(true);
+    PumpFor(50);
+    const QStringList lines = ShownLines(node->GetTreeNode());
+    for (const fake::DemoPlant::Site& site : plant.Plant().Sites())
+        EXPECT_TRUE(lines.contains(site.name)) << site.name.toStdString() << " in " << lines.join('|').toStdString();
+    for (const fake::DemoPlant::Terminal& terminal : plant.Plant().Terminals())
+        EXPECT_TRUE(lines.contains(terminal.name)) << terminal.name.toStdString() << " in "
+                                                   << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("-"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QString())) << lines.join('|').toStdString();
+    // The explorer opened wide enough for every caption it shows.
+    TVuskTreeView* tree = form->ExplorerTree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (const QRect row = tree->visualItemRect(*it); !row.isEmpty()) {
+            EXPECT_LE(row.left() + tree->GlyphSize() + tree->fontMetrics().horizontalAdvance((*it)->text(0)),
+                      tree->viewport()->width())
+                << (*it)->text(0).toStdString();
+        }
+    }
+    Grab("explorer-nl");
 
     // The installation pushes the values of its terminals' groups; the sample definitions know
     // every group, so the room temperature reads in degrees.
@@ -471,6 +518,10 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     const QString englishCaption = form->mnuLock->text();
     const QImage inEnglish = Grab("english");
     EXPECT_EQ(table->Grid()->GetColumn(2)->Caption(), QStringLiteral("Description"));
+    // The explorer's lines in English: each named, none a bare "-".
+    const QStringList englishLines = ShownLines(node->GetTreeNode());
+    EXPECT_FALSE(englishLines.contains(QStringLiteral("-"))) << englishLines.join('|').toStdString();
+    EXPECT_TRUE(englishLines.contains(QStringLiteral("User forms"))) << englishLines.join('|').toStdString();
     EXPECT_NE(homeDescription, QStringLiteral("Description"));
     EXPECT_NE(Grab("table-en"), tableDutch);
     QAction* back = LanguageItem(home);
@@ -613,6 +664,163 @@ TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
     EXPECT_TRUE(drawn);
 }
 
+TEST_F(OperatorRoad, ALostConnectionEmptiesTheAlarmUserAndOnlinePanelsOfTheStatusBar)
+{
+    TVuskClient* session = LoggedInWindow();
+    TVuskStatusBar* bar = form->VuskStatusBar1;
+    const auto panelPicture = [&](int index) {
+        const rtl::TRect r = bar->PanelRect(index);
+        return bar->grab().toImage().copy(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    };
+    const auto flat = [](const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != picture.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    // A terminal with active alarms: the alarm panel says so, the user panel names the operator.
+    fake::Frame flags;
+    flags.payload = fake::Message('E', 9, Zeros(4) + fake::U32(plant.Plant().Terminals().front().number) +
+                                              QByteArray(1, 0x07));
+    server.Send(flags);
+    // The panels are laid out for the bar's width at the screen size, not for a bar not yet sized.
+    EXPECT_EQ(bar->Panels().GetItem(2)->Width(), 158);
+    EXPECT_GT(bar->PanelRect(8).Right, bar->width() - 30);
+    EXPECT_LE(bar->PanelRect(8).Right, bar->width());
+    ASSERT_TRUE(PumpUntil([&] { return !flat(panelPicture(2)); }, 5000));
+    Grab("connection-up");
+    const QImage userBefore = panelPicture(3);
+    const QString onlineBefore = bar->Panels().GetItem(6)->Caption();
+
+    server.StopListening();
+    server.CloseLink();
+    ASSERT_TRUE(PumpUntil([&] { return !session->IsReady(); }, 5000));
+    PumpFor(1100); // a round of the status bar's timer
+    EXPECT_TRUE(flat(panelPicture(2)));
+    EXPECT_NE(panelPicture(3), userBefore);
+    EXPECT_EQ(bar->Panels().GetItem(6)->Caption(), VuskCore->GetText(191)) << onlineBefore.toStdString();
+    Grab("connection-lost");
+}
+
+TEST_F(OperatorRoad, TheItemUnderTheMouseInTheExplorersMenuKeepsItsTextReadable)
+{
+    LoggedInWindow();
+    TVuskTreeView* tree = form->ExplorerTree();
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    QImage picture;
+    QRect itemRect;
+    QString caption;
+    QTimer::singleShot(100, form.get(), [&] {
+        QMenu* menu = tree->PopupMenu();
+        for (QAction* item : menu->actions())
+            if (!menu->actionGeometry(item).isEmpty() && item->isVisible() && item->isEnabled() &&
+                !item->isSeparator() && caption.isEmpty()) {
+                caption = item->text();
+                itemRect = menu->actionGeometry(item);
+                const QPoint at = itemRect.center();
+                QMouseEvent move(QEvent::MouseMove, at, menu->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(menu, &move);
+                menu->setActiveAction(item);
+            }
+        picture = menu->grab().toImage();
+        menu->close();
+    });
+    tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
+    ASSERT_FALSE(caption.isEmpty());
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        picture.save(folder + QStringLiteral("/operator-road-explorer-menu.png"));
+    // The highlighted line holds pixels that stand out from its background: its text.
+    const QImage line = picture.copy(itemRect).convertToFormat(QImage::Format_RGB32);
+    const QColor background = line.pixelColor(1, 1);
+    int standOut = 0;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width(); ++x) {
+            const QColor c = line.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                    std::abs(c.blue() - background.blue()) > 200)
+                ++standOut;
+        }
+    EXPECT_GT(standOut, 20) << caption.toStdString();
+}
+
+TEST_F(OperatorRoad, ADeletedConnectionGoesAfterTheQuestionAndTheStatusBarForgetsIt)
+{
+    LoggedInWindow();
+    TVuskStatusBar* bar = form->VuskStatusBar1;
+    const auto serverPanel = [&] {
+        const rtl::TRect r = bar->PanelRect(0);
+        return bar->grab().toImage().copy(QRect(r.Left, r.Top, r.Width(), r.Height()));
+    };
+    PumpFor(50);
+    const QImage named = serverPanel();
+    int questions = 0;
+    SetDialogRunner([&](QDialog&) {
+        ++questions;
+        return mrYes;
+    });
+    form->ExplorerTree()->DeleteNode(TopServer(), true);
+    SetDialogRunner({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(TopServer(), nullptr);
+    PumpFor(50);
+    EXPECT_EQ(form->ActiveConnection(), nullptr);
+    EXPECT_NE(serverPanel(), named);
+}
+
+TEST_F(OperatorRoad, TheLanguageMenuOffersLanguagesWithTextsWholeAndAboveTheStatusBar)
+{
+    LoggedInWindow();
+    TVuskStatusBar* bar = form->VuskStatusBar1;
+    ClickMiddleOf(bar, bar->PanelRect(1));
+    QMenu* menu = form->mnuLanguages;
+    ASSERT_TRUE(PumpUntil([&] { return menu->isVisible(); }, 2000));
+    // The text database holds Dutch and English: in Dutch, English alone is offered.
+    QStringList offered;
+    for (QAction* item : menu->actions()) {
+        offered << item->text();
+        const QFontMetrics metrics(*G_Font8);
+        EXPECT_GE(menu->actionGeometry(item).width(), metrics.horizontalAdvance(item->text()) + 24)
+            << item->text().toStdString();
+    }
+    EXPECT_EQ(offered, QStringList{LanguageItem(2) ? LanguageItem(2)->text() : QString()});
+    EXPECT_LE(menu->geometry().bottom(), bar->mapToGlobal(QPoint(0, 0)).y());
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        menu->grab().save(folder + QStringLiteral("/operator-road-language-menu.png"));
+    menu->hide();
+}
+
+TEST_F(OperatorRoad, TheLockedNoticesStandApartAtEitherScreenSize)
+{
+    LoggedInWindow();
+    clock = std::make_unique<sys::TestClock>(1000);
+    form->mnuToggleLockClick();
+    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    clock->Advance(1000);
+    ASSERT_TRUE(form->Locked());
+    for (const QSize size : {QSize(1280, 1024), QSize(1920, 1080)}) {
+        form->resize(size);
+        PumpFor(50);
+        std::vector<QRect> shown;
+        for (QWidget* notice : form->panIsLocked)
+            if (notice->isVisible()) {
+                // Each shows its whole text.
+                const auto* label = notice->findChild<QLabel*>();
+                ASSERT_NE(label, nullptr);
+                EXPECT_GE(notice->width(), label->fontMetrics().horizontalAdvance(label->text())) << size.width();
+                shown.push_back(notice->geometry());
+            }
+        EXPECT_GE(shown.size(), 2u) << size.width();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].adjusted(-20, -20, 20, 20).intersects(shown[j]))
+                    << size.width() << ": " << i << " and " << j;
+        Grab(size.width() == 1280 ? "locked-1280" : "locked-1920");
+    }
+}
+
 TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
 {
     TVuskClient* session = LoggedInWindow();
@@ -675,14 +883,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
         const int index = menu->MenuItems().IndexOf(caption);
         if (index < 0)
             return nullptr;
-        const rtl::TRect r = menu->GetItemRect(index);
-        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
-        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent event(type, at, menu->mapToGlobal(at), button,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(menu, &event);
-        }
+        ClickMiddleOf(menu, menu->GetItemRect(index));
         PumpFor(50);
         return form->mnuShortlist->isVisible() ? form->mnuShortlist : nullptr;
     };
@@ -748,8 +949,20 @@ TEST_F(OperatorRoad, TheOperatorLoggedInThroughTheBandLocksUnlocksLogsOffAndLogs
     EXPECT_EQ(server.ReceivedWith('U', 52).size(), 1u);
     clock.reset();
 
-    // Logging off leaves nobody at the station; connecting again asks for a login anew.
+    // Logging off leaves nobody at the station and the window answering at once; connecting
+    // again asks for a login anew. A log-off that still waits after two seconds is let go by
+    // closing the link.
+    bool loggingOff = true;
+    bool waitingAfterLogOff = false;
+    QTimer::singleShot(2000, form.get(), [&] {
+        waitingAfterLogOff = loggingOff && sys::ModalWait::Depth() > 0;
+        if (waitingAfterLogOff)
+            server.CloseLink();
+    });
     form->mnuLogoff2->trigger();
+    loggingOff = false;
+    EXPECT_FALSE(waitingAfterLogOff);
+    EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 3000));
     EXPECT_FALSE(form->Locked());
     AnswerLogins(TypeOperatorAndLogIn);

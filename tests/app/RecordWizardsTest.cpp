@@ -92,6 +92,7 @@ protected:
     }
     // Each wizard that shows is answered by the next button caption (Finish or Cancel); a
     // Finish that does not end the wizard is followed by Cancel.
+    QStringList offered; // the buttons the last wizard showed
     void AnswerWizards(std::deque<QString> buttons)
     {
         delete driver;
@@ -107,8 +108,13 @@ protected:
             if (!buttons.empty())
                 buttons.pop_front();
             wizardsSeen << caption;
+            offered.clear();
             for (QPushButton* button : modal->findChildren<QPushButton*>())
-                if (button->text() == caption)
+                if (button->isVisible())
+                    offered << button->text();
+            // Only what the user sees can be clicked.
+            for (QPushButton* button : modal->findChildren<QPushButton*>())
+                if (button->text() == caption && button->isVisible())
                     button->click();
             if (modal->isVisible())
                 static_cast<QDialog*>(modal)->reject();
@@ -194,9 +200,10 @@ TEST_F(RecordWizards, APageNotBuiltCanOnlyBeCancelled)
 {
     TNodeHost* host = Start(TNodeHost::UserForms);
     const std::size_t writes = server.ReceivedWith('t', 6).size();
-    AnswerWizards({CoreText(99041)}); // Finish changes nothing; the driver then cancels
+    AnswerWizards({CoreText(99041)}); // Finish is not offered; the driver then cancels
     EXPECT_EQ(New(host, TNodeExportDef::NodeKind), nullptr);
     EXPECT_EQ(wizardsSeen, (QStringList{CoreText(99041)}));
+    EXPECT_EQ(offered, QStringList{CoreText(10111)});
     EXPECT_EQ(host->Children->Count(), 0);
     EXPECT_EQ(server.ReceivedWith('t', 6).size(), writes);
 }

@@ -1,7 +1,10 @@
+#include "app/core/MessageDialogs.h"
 #include "app/core/EventChannels.h"
 #include "app/core/NewServerWizard.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "app/core/UserSettings.h"
+#include "app/core/ViewPlaceholders.h"
+#include "app/core/ViewRegistry.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/NodesList.h"
 #include "client/SitesList.h"
@@ -15,6 +18,7 @@
 
 #include "app/explorer/ServerList.h"
 
+#include <QMessageBox>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -459,11 +463,27 @@ TEST_F(ServerNode, RenamingToEmptyTakesTheWizardsName)
     EXPECT_EQ(OpenServerKey(sys::HKEY_CURRENT_USER, "1")->ReadString(""), rtl::EncodeUtf8AsAnsi(QString::fromUtf8("Zoë")));
 }
 
-TEST_F(ServerNode, DeletingAnOwnConnectionRemovesItsKey)
+TEST_F(ServerNode, DeletingAnOwnConnectionAsksFirstAndRemovesItsKey)
 {
     WriteServerKey(sys::HKEY_CURRENT_USER, "1");
     TNodeServer* server = AddServerNode(0x10001);
+    QStringList questions;
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            questions << box->text();
+        return answer;
+    });
     tree->DeleteNode(server, true);
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.front().contains(server->Caption)) << questions.front().toStdString();
+    EXPECT_EQ(TopServers().size(), 1u);
+    EXPECT_TRUE(KeyExists(sys::HKEY_CURRENT_USER, "1"));
+
+    answer = mrYes;
+    tree->DeleteNode(server, true);
+    SetDialogRunner({});
+    EXPECT_EQ(questions.size(), 2);
     EXPECT_TRUE(TopServers().empty());
     EXPECT_FALSE(KeyExists(sys::HKEY_CURRENT_USER, "1"));
 }
@@ -475,7 +495,9 @@ TEST_F(ServerNode, DeletingAMachineConnectionHidesItForTheUser)
     user->WriteBool("AutoConnect", false);
     user->CloseKey();
     TNodeServer* server = AddServerNode(3);
+    SetDialogRunner([](QDialog&) { return mrYes; });
     tree->DeleteNode(server, true);
+    SetDialogRunner({});
     EXPECT_TRUE(TopServers().empty());
     EXPECT_FALSE(KeyExists(sys::HKEY_LOCAL_MACHINE, "3"));
     auto mark = OpenServerKey(sys::HKEY_CURRENT_USER, "LM3");
@@ -516,11 +538,23 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
 
 namespace {
 
+TEST_F(ServerNode, PropertiesAreOfferedOnlyOnceTheirDialogIsBuilt)
+{
+    EXPECT_FALSE(IsViewBuilt(17));
+    EXPECT_FALSE(AddServerNode(0x10001)->CanDo(TBaseNode::actProperties));
+}
+
 TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
 {
     fake::FakeServer fake;
     ServeOpenServer(fake);
+    // A dialog of the test's own stands where the properties dialog goes.
+    TViewerObjectDef* entry = FindViewerObjectDef(17);
+    ASSERT_NE(entry, nullptr);
+    const TViewClass standIn = entry->ViewClass;
+    entry->ViewClass = {[](QObject* owner) -> QObject* { return new TPlaceholderForm(owner, 17, "Properties"); }, true};
     TNodeServer* server = AddServerNode(0x10001);
+    entry->ViewClass = standIn;
     TVuskClient* session = server->Session();
     session->Port = fake.Port();
     session->Hosts = QStringList{"127.0.0.1"};
@@ -528,7 +562,7 @@ TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
     session->AutoConnect = false;
     mainWindow->form.show();
     QTimer::singleShot(0, [&] {
-        // The properties dialog (a stand-in here) changes the setting and is closed.
+        // The properties dialog changes the setting and is closed.
         session->AutoConnect = true;
         for (QWidget* view : mainWindow->MdiChildren())
             view->close();

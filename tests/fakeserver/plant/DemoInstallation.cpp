@@ -110,6 +110,8 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('U', 50, [this](FakeServer& l, const Frame& f) { Hello(l, f); }, "hello");
     Handle('U', 51, [this](FakeServer& l, const Frame& f) { Login(l, f); }, "login");
     Handle('U', 52, [this](FakeServer& l, const Frame& f) { Verify(l, f); }, "verify user");
+    // A station ends the session of an operator who logs off and waits for the word.
+    Handle('U', 59, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); }, "end a session");
     Handle('U', 60, [](FakeServer&, const Frame&) {}, "log off");
     Handle('?', 3, [](FakeServer&, const Frame&) {}, "keep-alive");
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
