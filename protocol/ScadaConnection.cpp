@@ -178,7 +178,6 @@ void TScadaConnection::StartRound()
     LastReceiveTick = TickCount();
     ReceivedSinceOpen = false;
     StallSeen = false;
-    FailQueued();
 }
 
 void TScadaConnection::EndRound()
@@ -296,6 +295,9 @@ void TScadaConnection::Execute()
                     EndOutage(); // a new run tries at once
                 }
             } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0) {
+                // Nothing queued for an earlier link goes out on this one. Done before the link
+                // is up: what is queued once it is up (the hello first) belongs to it.
+                FailQueued();
                 Open();
                 if (LinkUp) {
                     RoundRunning = true;

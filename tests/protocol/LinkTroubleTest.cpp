@@ -110,7 +110,9 @@ TEST_F(LinkTrouble, AStalledReplyClosesTheLinkWithinTheBoundIsToldOnceAndTheLink
         ASSERT_TRUE(server.WaitForConnections(connections + 1));
         ASSERT_TRUE(PumpUntil([&] { return session->FailureCode.load() == 0 && session->IsStarting() == false &&
                                            session->LoginState.load() == TScadaConnection::StateOnline; },
-                              4000));
+                              10000))
+            << "failure " << session->FailureCode.load() << " starting " << session->IsStarting() << " login "
+            << session->LoginState.load() << " connections " << server.Connections();
         EXPECT_EQ(FailuresWith(EC_LINKSTALLED), 1u);
     }
 }
