@@ -456,6 +456,10 @@ void TfrmMain::FormDestroy()
         if (id != 0)
             sys::KillTimer(std::exchange(id, 0));
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TfrmMain::IdleLockCheck));
+    // Views hold their servers' sessions, which the explorer's server nodes own: a window freed
+    // without being closed first lets its views go before the sessions do.
+    if (MdiArea)
+        qDeleteAll(MdiArea->subWindowList());
     // The sessions pump events while they shut down: nothing may walk the tree that is going.
     delete std::exchange(explorerTree, nullptr);
     closePanelGlyphHot.reset();
