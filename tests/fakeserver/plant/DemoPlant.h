@@ -35,7 +35,7 @@ public:
         std::uint32_t offset;      // its parameter list offset
         QString label;
         std::uint32_t parent = 0;  // the group it is a sub-group of, 0 for none
-        std::uint8_t kind = 0;     // 1 for a sub-group
+        std::uint8_t kind = 1;     // 1: a group the terminal keeps (every group of the plant)
     };
     struct Parameter {
         std::uint32_t parID;       // Pars.ParID of the group's definition
