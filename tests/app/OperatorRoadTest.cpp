@@ -199,6 +199,19 @@ protected:
         TypeOperator(panel);
         panel.Controls().LoginButton->click();
     }
+    // Types the user (whose password is his name) into the band and logs in, when the band
+    // shows its login button; false while it does not.
+    static bool LogInOnTheBand(const QString& user)
+    {
+        TLoginPanel* panel = LoginPanel();
+        if (!panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+            !panel->Controls().LoginButton->isVisible())
+            return false;
+        panel->Controls().UserEdit->setText(user);
+        panel->Controls().PasswordEdit->setText(user);
+        panel->Controls().LoginButton->click();
+        return true;
+    }
     // Answers the login band each time it asks.
     void AnswerLogins(TBandAnswer answer)
     {
@@ -318,14 +331,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
             page->txtPort->setText(QString::number(server.Port()));
             wizard->btnFinish->click();
         }
-        TLoginPanel* panel = LoginPanel();
-        if (loginShown || !panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
-            !panel->Controls().LoginButton->isVisible())
-            return;
-        loginShown = true;
-        panel->Controls().UserEdit->setText(QStringLiteral("operator"));
-        panel->Controls().PasswordEdit->setText(QStringLiteral("operator"));
-        panel->Controls().LoginButton->click();
+        if (!loginShown)
+            loginShown = LogInOnTheBand(QStringLiteral("operator"));
     });
     user.start(10);
     MakeForm();
@@ -535,14 +542,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     WriteUserSetting(QStringLiteral("service"), QStringLiteral("LanguageID"), 2);
     bool serviceTyped = false;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        TLoginPanel* panel = LoginPanel();
-        if (serviceTyped || !panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
-            !panel->Controls().LoginButton->isVisible())
-            return;
-        serviceTyped = true;
-        panel->Controls().UserEdit->setText(QStringLiteral("service"));
-        panel->Controls().PasswordEdit->setText(QStringLiteral("service"));
-        panel->Controls().LoginButton->click();
+        if (!serviceTyped)
+            serviceTyped = LogInOnTheBand(QStringLiteral("service"));
     });
     user.start(10);
     form->mnuLoginAsClick();
