@@ -19,6 +19,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "protocol/ScadaUserInfo.h"
 #include "users/FrameShowImage.h"
+#include "users/FrameSystemTables.h"
 #include "users/MessagesInfoList.h"
 
 #include <QCheckBox>
@@ -594,4 +595,6 @@ void RegisterUsersViews()
 {
     RegisterViewerObject(TfrmChatMessages::ViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmChatMessages(owner); }, true});
+    RegisterViewerObject(TfrmSystemTables::FrameViewID,
+                         {[](QObject* owner) -> QObject* { return new TfrmSystemTables(owner); }, false});
 }

@@ -147,5 +147,6 @@ private:
     sys::MessageTarget messages;
 };
 
-// Registers the views of the users library: the chat messages window (25).
+// Registers the views of the users library: the chat messages window (25) and the system
+// tables page (116).
 void RegisterUsersViews();
