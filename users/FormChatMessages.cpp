@@ -1,6 +1,7 @@
 #include "users/FormChatMessages.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/ImageDialogHook.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -595,6 +596,7 @@ void RegisterUsersViews()
 {
     RegisterViewerObject(TfrmChatMessages::ViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmChatMessages(owner); }, true});
+    SetShowImageDialogHook(&ShowImageDialog);
     RegisterViewerObject(TfrmSystemTables::FrameViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmSystemTables(owner); }, false});
 }

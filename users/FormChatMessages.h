@@ -126,6 +126,8 @@ public:
     // Selects the first recipient of that kind and ID; none when there is none.
     void SelectRecipient(char kind, std::uint32_t id);
     void ClearRecipients();
+    // Opens the panel to answer: the recipient of that kind and ID selected (none for kind 0).
+    void BeginReply(char kind, std::uint32_t id);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -147,6 +149,6 @@ private:
     sys::MessageTarget messages;
 };
 
-// Registers the views of the users library: the chat messages window (25) and the system
-// tables page (116).
+// Registers the views of the users library, the chat messages window (25) and the system
+// tables page (116), and installs the image view for the layers below.
 void RegisterUsersViews();

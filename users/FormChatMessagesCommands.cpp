@@ -135,40 +135,32 @@ void TfrmChatMessages::mnuMessageCreateClick()
         cboTo->setFocus();
 }
 
-void TfrmChatMessages::mnuMessageReplyClick()
+void TfrmChatMessages::BeginReply(char kind, std::uint32_t id)
 {
-    TChatMessageRecord* message = CurrentMessage();
-    if (!message)
-        return;
     ShowPanel();
     txtMessage->clear();
     txtMessage->setFocus();
     FillRecipients();
-    if (message->SenderUserID != 0)
-        SelectRecipient('U', message->SenderUserID);
-    else
-        SelectRecipient('S', message->SenderSessionID);
-    btnSend->setEnabled(false);
-    if (HasUser())
-        MarkRead();
-}
-
-void TfrmChatMessages::mnuMessageReplyAllClick()
-{
-    TChatMessageRecord* message = CurrentMessage();
-    if (!message)
-        return;
-    ShowPanel();
-    txtMessage->clear();
-    txtMessage->setFocus();
-    FillRecipients();
-    if (message->RecipientKind == 'G')
-        SelectRecipient('G', message->RecipientID);
+    if (kind != 0)
+        SelectRecipient(kind, id);
     else
         cboTo->SetItemIndex(-1);
     btnSend->setEnabled(false);
     if (HasUser())
         MarkRead();
+}
+
+void TfrmChatMessages::mnuMessageReplyClick()
+{
+    if (TChatMessageRecord* message = CurrentMessage())
+        BeginReply(message->SenderUserID != 0 ? 'U' : 'S',
+                   message->SenderUserID != 0 ? message->SenderUserID : message->SenderSessionID);
+}
+
+void TfrmChatMessages::mnuMessageReplyAllClick()
+{
+    if (TChatMessageRecord* message = CurrentMessage())
+        BeginReply(message->RecipientKind == 'G' ? 'G' : 0, message->RecipientID);
 }
 
 void TfrmChatMessages::mnuMessageEditClick()
