@@ -229,8 +229,17 @@ TEST_F(UserRowsFixture, AnEditIsPostedWithItsGroupChangesAndARefusalRollsBack)
             EXPECT_EQ(session->Tables->Users->FindByID(13)->Name, QStringLiteral("Kees de Vries"));
             // Each changed group goes by itself.
             EXPECT_EQ(Posts(17).size(), 2u);
-            EXPECT_TRUE(session->Tables->UserGroups->FindByID(5)->HasMember('U', 13));
-            EXPECT_FALSE(session->Tables->UserGroups->FindByID(6)->HasMember('U', 13));
+            // What the server keeps: kees joined Kas and left Service.
+            auto members = [&](std::uint32_t group) {
+                for (const fake::TreeNode& record : tables.Records(17))
+                    if (fake::U32At(record.payload, 0) == group)
+                        for (const fake::TreeNode& child : record.children)
+                            if (child.id == 3)
+                                return QString::fromUtf8(child.payload);
+                return QString();
+            };
+            EXPECT_TRUE(members(5).contains(QStringLiteral("U13,")));
+            EXPECT_FALSE(members(6).contains(QStringLiteral("U13,")));
         }
     }
 }
