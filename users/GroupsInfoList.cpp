@@ -106,6 +106,9 @@ void TGroupsInfoList::Refresh()
     if (!FRefreshEnabled || !FGroupsList)
         return;
     missedRefresh = false;
+    TCandidatePool shared;
+    FillPool(shared);
+    pool = &shared;
     BeginUpdate();
     ClearRows();
     for (int i = 0; i < FGroupsList->Count(); ++i) {
@@ -118,30 +121,82 @@ void TGroupsInfoList::Refresh()
         BuildCandidates(row);
         Add(row);
     }
+    pool = nullptr;
     EndUpdate();
+}
+
+void TGroupsInfoList::FillPool(TCandidatePool& pool) const
+{
+    for (int i = 0; FGroupsList && i < FGroupsList->Count(); ++i) {
+        TUserGroupRecord* group = FGroupsList->GroupAt(i);
+        if (!group || group->Deleted)
+            continue;
+        pool.Sorted.push_back(
+            {group->ID, group->BuiltIn ? 'L' : 'G', false, group->IsSystemGroup(), false, group->Name});
+        for (const TUserGroupMember& member : group->Members)
+            if (member.Kind == 'G')
+                pool.Holders.emplace_back(member.MemberID, group->RecordID());
+    }
+    for (int i = 0; FUsersList && i < FUsersList->Count(); ++i) {
+        TUserRecord* user = FUsersList->UserAt(i);
+        if (user && !user->Deleted)
+            pool.Sorted.push_back({user->ID, 'U', user->Locked || Expired(*user), user->IsOEMUser(), false, user->Name});
+    }
+    std::stable_sort(pool.Sorted.begin(), pool.Sorted.end(),
+                     [](const TMemberCandidate& a, const TMemberCandidate& b) { return CompareMemberCandidates(a, b) < 0; });
+    std::sort(pool.Holders.begin(), pool.Holders.end());
+}
+
+std::vector<std::uint32_t> TGroupsInfoList::HoldersOf(const TCandidatePool& pool, std::uint32_t group)
+{
+    std::vector<std::uint32_t> found;
+    std::vector<std::uint32_t> next{group};
+    // As deep as the groups list looks for nested groups.
+    for (int depth = 0; depth <= TUserGroupsList::MaxDepth && !next.empty(); ++depth) {
+        std::vector<std::uint32_t> level;
+        for (std::uint32_t held : next) {
+            auto it = std::lower_bound(pool.Holders.begin(), pool.Holders.end(), std::pair{held, 0u});
+            for (; it != pool.Holders.end() && it->first == held; ++it)
+                if (std::find(found.begin(), found.end(), it->second) == found.end()) {
+                    found.push_back(it->second);
+                    level.push_back(it->second);
+                }
+        }
+        next = std::move(level);
+    }
+    return found;
+}
+
+void TGroupsInfoList::PickCandidates(TGroupRow* row, const TCandidatePool& from) const
+{
+    const std::uint32_t own = row->Group->RecordID();
+    // A group that holds the row's group could never be its member: that would close a cycle.
+    std::vector<std::uint32_t> holders = own != 0 ? HoldersOf(from, own) : std::vector<std::uint32_t>{};
+    std::sort(holders.begin(), holders.end());
+    row->Candidates.clear();
+    row->Candidates.reserve(from.Sorted.size());
+    for (const TMemberCandidate& c : from.Sorted) {
+        if (row->IsOEM && !c.IsOEM)
+            continue;
+        if (c.Kind != 'U') {
+            const auto id = static_cast<std::uint32_t>(c.ID);
+            if (id == own || std::binary_search(holders.begin(), holders.end(), id))
+                continue;
+        }
+        row->Candidates.push_back(c);
+    }
+    MarkMembers(row);
 }
 
 void TGroupsInfoList::BuildCandidates(TGroupRow* row)
 {
-    row->Candidates.clear();
-    const std::uint32_t own = row->Group->RecordID();
-    for (int i = 0; FGroupsList && i < FGroupsList->Count(); ++i) {
-        TUserGroupRecord* group = FGroupsList->GroupAt(i);
-        if (!group || (row->IsOEM && !group->IsSystemGroup()) || group->RecordID() == own || group->Deleted ||
-            (own != 0 && FGroupsList->ContainsGroup(group->RecordID(), own, 0)))
-            continue;
-        row->Candidates.push_back(
-            {group->ID, group->BuiltIn ? 'L' : 'G', false, group->IsSystemGroup(), false, group->Name});
+    if (pool) {
+        PickCandidates(row, *pool);
+        return;
     }
-    for (int i = 0; FUsersList && i < FUsersList->Count(); ++i) {
-        TUserRecord* user = FUsersList->UserAt(i);
-        if (!user || (row->IsOEM && !user->IsOEMUser()) || user->Deleted)
-            continue;
-        row->Candidates.push_back({user->ID, 'U', user->Locked || Expired(*user), user->IsOEMUser(), false, user->Name});
-    }
-    MarkMembers(row);
-    std::sort(row->Candidates.begin(), row->Candidates.end(),
-              [](const TMemberCandidate& a, const TMemberCandidate& b) { return CompareMemberCandidates(a, b) < 0; });
+    TCandidatePool own;
+    FillPool(own);
+    PickCandidates(row, own);
 }
 
 void TGroupsInfoList::MarkMembers(TGroupRow* row)

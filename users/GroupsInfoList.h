@@ -85,4 +85,15 @@ private:
     void AfterEditPost(QWidget* sender, void* row);
     // The table changed while the list's own write was in flight.
     bool missedRefresh = false;
+    // Every possible candidate (deleted ones left out) in candidate order, and which groups hold
+    // each group directly, made once per rebuild: rows only pick from them.
+    struct TCandidatePool {
+        std::vector<TMemberCandidate> Sorted;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> Holders; // (group, holder), sorted
+    };
+    void FillPool(TCandidatePool& pool) const;
+    // The groups that hold `group`, directly or nested.
+    static std::vector<std::uint32_t> HoldersOf(const TCandidatePool& pool, std::uint32_t group);
+    void PickCandidates(TGroupRow* row, const TCandidatePool& pool) const;
+    const TCandidatePool* pool = nullptr;
 };
