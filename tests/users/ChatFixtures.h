@@ -4,6 +4,8 @@
 #include "client/ChatMessagesList.h"
 #include "client/UserGroupsList.h"
 #include "client/UsersList.h"
+#include "controls/VuskColumn.h"
+#include "controls/VuskDrawGridList.h"
 #include "controls/VuskSimpleMenu.h"
 #include "client/VuskClientTables.h"
 #include "foundation/TimeUtils.h"
@@ -133,6 +135,25 @@ protected:
         if (!folder.isEmpty())
             image.save(QStringLiteral("%1/chat-%2.png").arg(folder, name));
         return image;
+    }
+
+    // An editable grid of columns 1 to 3, sorted by column 1, fed by `rows`.
+    static std::unique_ptr<TVuskDrawGrid> EditingGrid(TVuskDrawGridList& rows)
+    {
+        auto grid = std::make_unique<TVuskDrawGrid>();
+        grid->BeginColumnsUpdate();
+        for (int id : {1, 2, 3})
+            grid->Columns().Add()->ColumnID = id;
+        grid->EndColumnsUpdate();
+        grid->Loaded();
+        ui::TGridOptions options;
+        options.Include(ui::goEditing);
+        grid->SetOptions(options);
+        grid->SetSortColumn(grid->FindColumnById(1));
+        grid->SetSorted(bkv::controls::grids::csmAscending);
+        rows.Grid = grid.get();
+        grid->SetDataList(&rows);
+        return grid;
     }
 
     fake::FakeTables tables{server};

@@ -28,21 +28,7 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return session->Tables->UserGroups->FindByID(8) != nullptr; }, 3000));
         session->Tables->UserGroups->FindByID(8)->Deleted = true;
         session->Tables->Users->FindByID(15)->LastValidDate = rtl::Now() - 2; // joop expired
-        grid = std::make_unique<TVuskDrawGrid>();
-        grid->BeginColumnsUpdate();
-        for (int id : {1, 2, 3}) {
-            TVuskColumn* column = grid->Columns().Add();
-            column->ColumnID = id;
-        }
-        grid->EndColumnsUpdate();
-        grid->Loaded();
-        ui::TGridOptions options;
-        options.Include(ui::goEditing);
-        grid->SetOptions(options);
-        grid->SetSortColumn(grid->FindColumnById(1));
-        grid->SetSorted(bkv::controls::grids::csmAscending);
-        rows.Grid = grid.get();
-        grid->SetDataList(&rows);
+        grid = EditingGrid(rows);
         rows.FUsersList = session->Tables->Users.get();
         rows.SetGroupsList(session->Tables->UserGroups.get());
     }

@@ -16,21 +16,7 @@ protected:
             return;
         tables.KeepWrites(4);
         tables.KeepWrites(17);
-        grid = std::make_unique<TVuskDrawGrid>();
-        grid->BeginColumnsUpdate();
-        for (int id : {1, 2, 3}) {
-            TVuskColumn* column = grid->Columns().Add();
-            column->ColumnID = id;
-        }
-        grid->EndColumnsUpdate();
-        grid->Loaded();
-        ui::TGridOptions options;
-        options.Include(ui::goEditing);
-        grid->SetOptions(options);
-        grid->SetSortColumn(grid->FindColumnById(1));
-        grid->SetSorted(bkv::controls::grids::csmAscending);
-        rows.Grid = grid.get();
-        grid->SetDataList(&rows);
+        grid = EditingGrid(rows);
         rows.FGroupsList = session->Tables->UserGroups.get();
         rows.FLevelLimit = 40;
         rows.SetUsersList(session->Tables->Users.get());
