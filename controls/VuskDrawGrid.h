@@ -122,6 +122,8 @@ public:
     int EditState() const { return editState; }
     int EditRow() const { return editRow; }
     bool RowModified() const { return rowModified; }
+    // Marks the row changed where the grid would not notice, so leaving it posts it.
+    void SetRowModified(bool value) { rowModified = value; }
     void SetEditState(int newState);
     bool Post();
     bool PostRow(int row);

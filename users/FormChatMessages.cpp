@@ -19,6 +19,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 #include "protocol/ScadaClientUsers.h"
 #include "protocol/ScadaUserInfo.h"
+#include "users/FormUserMgr.h"
 #include "users/FrameShowImage.h"
 #include "users/FrameSystemTables.h"
 #include "users/MessagesInfoList.h"
@@ -594,6 +595,7 @@ void TfrmChatMessages::closeEvent(QCloseEvent* event)
 
 void RegisterUsersViews()
 {
+    RegisterViewerObject(TfrmUserMgr::ViewID, {[](QObject* owner) -> QObject* { return new TfrmUserMgr(owner); }, true});
     RegisterViewerObject(TfrmChatMessages::ViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmChatMessages(owner); }, true});
     SetShowImageDialogHook(&ShowImageDialog);

@@ -149,6 +149,6 @@ private:
     sys::MessageTarget messages;
 };
 
-// Registers the views of the users library, the chat messages window (25) and the system
+// Registers the views of the users library, the user manager (24), the chat messages window (25) and the system
 // tables page (116), and installs the image view for the layers below.
 void RegisterUsersViews();
