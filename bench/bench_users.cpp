@@ -1,5 +1,6 @@
 // The user manager's rows: 10,000 users rebuilt and sorted by name, and 200 groups over 2,000
-// users rebuilt with the member candidates of every group.
+// users rebuilt with the member candidates of every group; the users grid of 10,000 users, their
+// memberships among 200 groups, repainted at 1280 x 1024.
 #include "bench/ExplorerBenchMain.h"
 #include "client/UserGroupsList.h"
 #include "client/UsersList.h"
@@ -7,8 +8,11 @@
 #include "client/VuskClientTables.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "users/FormUserMgr.h"
 #include "users/GroupsInfoList.h"
 #include "users/UsersInfoList.h"
+
+#include <QImage>
 
 namespace {
 
@@ -87,6 +91,23 @@ void RebuildGroupsWithCandidates(benchmark::State& state)
     rows.FGroupsList = nullptr;
 }
 BENCHMARK(RebuildGroupsWithCandidates)->Unit(benchmark::kMillisecond);
+
+void RepaintUsersGrid(benchmark::State& state)
+{
+    static TAccounts accounts(10000, 200);
+    accounts.session.ServerInfo.ProtocolVersion = 146; // rights and member-of columns shown
+    TfrmUserMgr window(nullptr);
+    window.SetSession(&accounts.session);
+    window.grdUsers->SetConnected(true);
+    window.resize(1300, 1100);
+    window.grdUsers->resize(1280, 1024);
+    QImage screen(window.grdUsers->size(), QImage::Format_RGB32);
+    for (auto _ : state)
+        window.grdUsers->render(&screen);
+    state.counters["rows"] = window.FUsersInfo->Count();
+    window.SetSession(nullptr);
+}
+BENCHMARK(RepaintUsersGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
