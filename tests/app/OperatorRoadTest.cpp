@@ -5,6 +5,10 @@
 #include "apps/alarms/FormAlarms.h"
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
+#include "users/FormUserMgr.h"
+#include "users/UsersInfoList.h"
+#include "controls/VuskGridInplaceEdit.h"
+#include "client/UsersList.h"
 #include "users/MessagesInfoList.h"
 #include "client/ChatMessagesList.h"
 #include "client/VuskClientTables.h"
@@ -1322,4 +1326,65 @@ TEST_F(OperatorRoad, TheMessagesTabOpensTheChatAndALogbookEntryReachesTheServer)
     EXPECT_EQ(fake::U32At(marks.back().payload, 2), session->Session->UserID);
     EXPECT_EQ(session->Session->LastReadMessageID, fake::U32At(marks.back().payload, 6));
     Grab("chat-sent");
+}
+
+TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServer)
+{
+    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
+        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
+        panel.Controls().LoginButton->click();
+    });
+    ASSERT_NE(session, nullptr);
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    node->ShowUserManager(nullptr);
+    TfrmUserMgr* manager = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((manager = dynamic_cast<TfrmUserMgr*>(window->widget())))
+                return manager->FSession == session && manager->FUsersInfo->Count() == 3;
+        return false;
+    }, 5000));
+    PumpFor(100);
+    Grab("user-manager-dutch");
+    LanguageItem(2)->trigger();
+    PumpFor(100);
+    EXPECT_EQ(manager->windowTitle(), QStringLiteral("User management"));
+    Grab("user-manager-english");
+
+    // The operator's full name, edited in the grid and posted when the row is left.
+    TVuskDrawGrid* grid = manager->grdUsers;
+    int row = -1;
+    for (int i = 0; i < manager->FUsersInfo->Count(); ++i)
+        if (manager->FUsersInfo->GetRow(i)->User->UserName == QStringLiteral("operator"))
+            row = i + 1;
+    ASSERT_GT(row, 0);
+    grid->SetRow(row);
+    grid->SetCol(grid->IndexOfVisibleColumnId(2));
+    grid->setFocus();
+    grid->ShowEditor();
+    TVuskGridInplaceEdit* editor = grid->GetInplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto key = [&](int code, const QString& text) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, code, Qt::NoModifier, text);
+            QApplication::sendEvent(editor, &event);
+        }
+    };
+    key(Qt::Key_End, QString());
+    for (const QChar c : QStringLiteral(" kas 2"))
+        key(0, QString(c));
+    key(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_TRUE(grid->Post());
+    ASSERT_TRUE(PumpUntil([&] {
+        TUserRecord* stored = session->Tables->Users->FindByID(11);
+        return stored && stored->Name == QStringLiteral("Operator kas 2");
+    }, 5000));
+    bool kept = false;
+    for (const fake::TreeNode& record : plant.Tables().Records(4))
+        for (const fake::TreeNode& text : record.children)
+            kept = kept || (text.id == 2 && text.payload == QByteArray("Operator kas 2"));
+    EXPECT_TRUE(kept);
+    Grab("user-manager-edited");
 }

@@ -225,7 +225,7 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(NamedRefsTable, {});
     // Tables that are not asked for by form keep what users write to them, as a server's do.
     for (std::uint16_t table :
-         {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable})
+         {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable, UsersTable, UserGroupsTable})
         tables.KeepWrites(table);
 }
 
