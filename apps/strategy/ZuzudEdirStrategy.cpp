@@ -40,7 +40,7 @@ enum : std::uint32_t {
     ParOldTargetFlag2 = 11,
     ParOldTargetAddress = 12,
     ParValueType = 13,
-    ParMask = 14,
+    ParTargetMask = 14,
     ParGroupNumber = 17,
     ParDays = 40,
     ParOutputLink = 90,
@@ -162,7 +162,7 @@ void TZuzudEdirStrategy::ValuesChanged()
         ValueMode = 5;
     else if (contentType == BinaryValueType && ValueMode == 1)
         ValueMode = 4;
-    ParMask = static_cast<std::uint16_t>(GetParInt(group, ParMask, ParMask));
+    ParMask = static_cast<std::uint16_t>(GetParInt(group, ParTargetMask, ParMask));
     ReadOutputLink(*group, version);
     RunMode = static_cast<std::uint16_t>(GetParInt(group, ParRunMode, RunMode));
     if (State == 0)
