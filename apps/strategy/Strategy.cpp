@@ -115,52 +115,25 @@ bool TStrategy::HasSunBoundPoints() const
 
 TStrategyPoint* TStrategy::FindNextSwitch(int& day, int& minute, int cycleDays) const
 {
-    constexpr int LastDay = 65535;
-    const int g = day;
-    const int h = minute;
-    int bestDay = g;
-    int bestMinute = h;
-    TStrategyPoint* best = nullptr;
-    if (Type < OneDay || Type > DaysFromStart)
-        return nullptr;
-    for (const auto& point : Points) {
-        if (point->DayTo < point->DayFrom)
-            continue;
-        const int c = SwitchMinuteOfDay(point->Minutes);
-        for (int l = point->DayFrom; l <= point->DayTo; ++l) {
-            int d = l;
-            if (Type == OneDay) {
-                d = g;
-            } else if (Type == Week) {
-                // The next occurrence of weekday l at or after day g.
-                const int m = ((l - g) % 7 + 7) % 7;
-                if (g + m > LastDay)
-                    continue;
-                d = g + m;
-            }
-            if (!(d > g || (d == g && h < c))) {
-                if (d + cycleDays > LastDay)
-                    continue;
-                d += cycleDays;
-                if (!(d > g || (d == g && h < c)))
-                    continue;
-            }
-            if (!best || d < bestDay || (d == bestDay && c < bestMinute)) {
-                best = point.get();
-                bestDay = d;
-                bestMinute = c;
-            }
-        }
-    }
-    day = bestDay;
-    minute = bestMinute;
-    return best;
+    return FindSwitch(day, minute, cycleDays, true);
 }
 
 TStrategyPoint* TStrategy::FindPreviousSwitch(int& day, int& minute, int cycleDays) const
 {
+    return FindSwitch(day, minute, cycleDays, false);
+}
+
+TStrategyPoint* TStrategy::FindSwitch(int& day, int& minute, int cycleDays, bool forward) const
+{
+    constexpr int LastDay = 65535;
     const int g = day;
     const int h = minute;
+    // Whether (d, c) lies after the start (before it, searching backwards), and whether it comes
+    // closer to the start than the best so far.
+    auto ahead = [&](int d, int c) { return forward ? d > g || (d == g && h < c) : d < g || (d == g && c < h); };
+    auto closer = [&](int d, int c, int bestDay, int bestMinute) {
+        return forward ? d < bestDay || (d == bestDay && c < bestMinute) : d > bestDay || (d == bestDay && c > bestMinute);
+    };
     int bestDay = g;
     int bestMinute = h;
     TStrategyPoint* best = nullptr;
@@ -175,18 +148,21 @@ TStrategyPoint* TStrategy::FindPreviousSwitch(int& day, int& minute, int cycleDa
             if (Type == OneDay) {
                 d = g;
             } else if (Type == Week) {
-                // The last occurrence of weekday l at or before day g.
-                const int m = ((g - l) % 7 + 7) % 7;
-                if (g >= 0 && m > g)
+                // The nearest occurrence of weekday l at or after (before) day g.
+                const int m = ((forward ? l - g : g - l) % 7 + 7) % 7;
+                if (forward ? g + m > LastDay : g >= 0 && m > g)
                     continue;
-                d = g - m;
+                d = forward ? g + m : g - m;
             }
-            if (!(d < g || (d == g && c < h))) {
-                d -= cycleDays;
-                if (!(d < g || (d == g && c < h)))
+            if (!ahead(d, c)) {
+                // The same point one cycle on (back).
+                if (forward && d + cycleDays > LastDay)
+                    continue;
+                d += forward ? cycleDays : -cycleDays;
+                if (!ahead(d, c))
                     continue;
             }
-            if (!best || d > bestDay || (d == bestDay && c > bestMinute)) {
+            if (!best || closer(d, c, bestDay, bestMinute)) {
                 best = point.get();
                 bestDay = d;
                 bestMinute = c;

@@ -134,6 +134,7 @@ public:
 
 private:
     const TStrategyQuantityRange* FindRange(std::uint8_t key) const;
+    TStrategyPoint* FindSwitch(int& day, int& minute, int cycleDays, bool forward) const;
     void AppendPoint(const TStrategyPoint& point, bool asLoaded);
 
     std::vector<std::unique_ptr<TStrategyPoint>> Points;

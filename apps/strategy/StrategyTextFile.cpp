@@ -403,30 +403,27 @@ bool TStrategyTextFile::CheckPointRange(int i, double low, double high)
 
 double TStrategyTextFile::GetMinPointValue() const
 {
-    bool any = false;
-    double lowest = 0;
-    for (int i = 0; i < GetPointCount(); ++i) {
-        if (GetPoint(i).ParCode)
-            continue;
-        const double value = GetPointValue(i);
-        lowest = any ? std::min(lowest, value) : value;
-        any = true;
-    }
-    return lowest;
+    return ExtremePointValue(false);
 }
 
 double TStrategyTextFile::GetMaxPointValue() const
 {
+    return ExtremePointValue(true);
+}
+
+double TStrategyTextFile::ExtremePointValue(bool highest) const
+{
     bool any = false;
-    double highest = 0;
+    double extreme = 0;
     for (int i = 0; i < GetPointCount(); ++i) {
         if (GetPoint(i).ParCode)
             continue;
         const double value = GetPointValue(i);
-        highest = any ? std::max(highest, value) : value;
+        if (!any || (highest ? value > extreme : value < extreme))
+            extreme = value;
         any = true;
     }
-    return highest;
+    return extreme;
 }
 
 bool TStrategyTextFile::MarkNoStrategy()

@@ -118,6 +118,8 @@ private:
     bool ParseStrategyData(const QStringList& fields, TLineRecord& line);
     bool ParsePoint(const QStringList& fields, TLineRecord& line, const rtl::FormatSettings& settings);
     TLineRecord* PointLineRecord(int i);
+    // The lowest or highest value of the points that hold no parameter code; 0 without any.
+    double ExtremePointValue(bool highest) const;
 
     int LineKind = 0;
     std::vector<TLineRecord> Lines;
