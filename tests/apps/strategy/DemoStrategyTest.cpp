@@ -8,6 +8,8 @@
 #include "apps/strategy/ZuzudEdirStrategy.h"
 #include "client/GroupImplRegistry.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class DemoStrategy : public OperatorSessionFixture {
@@ -87,6 +89,53 @@ TEST_F(DemoStrategy, TheLightsStrategyIsReadFromItsGroups)
     ASSERT_NE(clock, nullptr);
     EXPECT_TRUE(PumpUntil([&] { return clock->GetDayLength() == 1440 && clock->GetCount() > 0; }, 3000));
     EXPECT_EQ(clock->HoursPerDay(), 24);
+}
+
+} // namespace
+
+namespace {
+
+// The lights' table form: the strategy, its user group and its clock in columns.
+class DemoStrategyTable : public TableFixture {
+protected:
+    void SetUp() override
+    {
+        ClearGroupImplRegistry();
+        RegisterStrategyImpls();
+        RegisterAlternativeClockImpl();
+        TableFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        TableFixture::TearDown();
+        ClearGroupImplRegistry();
+    }
+};
+
+TEST_F(DemoStrategyTable, TheLightsFormShowsTheStrategyGroup)
+{
+    ASSERT_TRUE(PumpUntil([&] {
+        TImplScadaGroupItem* group = Group(1, 20);
+        auto* lights = group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
+        return lights && lights->PointCount == 6;
+    }, 5000));
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.Caption = QStringLiteral("Belichting kas 1");
+    record.FormRecord = static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::LightsFormID));
+    ASSERT_NE(record.FormRecord, nullptr);
+    SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == 9; }, 5000))
+        << table->RowList().Count();
+    EXPECT_EQ(Grid()->GetColumn(3)->Caption(), QStringLiteral("Belichting"));
+    Picture("strategy-lights-form");
+    // Eight parameter rows and the user strategy as the strategy's sub-group: the strategy's number,
+    // state, type and point count, the user group's number, the clock's day.
+    EXPECT_EQ(CellText(3, 1), QStringLiteral("1"));
+    EXPECT_EQ(CellText(3, 3), QStringLiteral("1"));
+    EXPECT_EQ(CellText(3, 4), QStringLiteral("6"));
+    EXPECT_EQ(CellText(4, 6), QStringLiteral("1"));
+    EXPECT_EQ(CellText(5, 8).remove(QRegularExpression(QStringLiteral("[,.]"))), QStringLiteral("1440"));
 }
 
 } // namespace
