@@ -148,8 +148,9 @@ TEST(SunTimesTest, AgreesWithPublishedTables)
         SCOPED_TRACE(testing::Message() << r.place.name << " " << r.year << "-" << r.month << "-" << r.day);
         const TSunTimes t = Sun(r.place, r.year, r.month, r.day);
         EXPECT_NEAR(Minutes(t.sunrise), r.sunrise, r.tolerance);
-        if (r.sunset != -2)
+        if (r.sunset != -2) {
             EXPECT_NEAR(Minutes(t.sunset), r.sunset, r.tolerance);
+        }
     }
 }
 
@@ -193,5 +194,17 @@ TEST(SunTimesTest, ADateOutsideTheCalendarHasNoTimes)
         TSunTimes t{date, 52, 4};
         CalcSunTimes(t);
         EXPECT_TRUE(IsPolar(t));
+    }
+}
+
+TEST(SunTimesTest, RefractionLengthensTheDayInBothHemispheres)
+{
+    // At the equinox the sun's own motion hardly counts: only the 49.9' below the horizon does, so
+    // the day is longer than twelve hours north and south alike.
+    for (double latitude : {50.0, -50.0}) {
+        double half = 0, correction = 0;
+        CalcSunHalfDay(2022, 20, 3, 0, latitude, half, correction);
+        EXPECT_GT(half, 6.0) << latitude;
+        EXPECT_LT(half, 6.2) << latitude;
     }
 }
