@@ -125,17 +125,23 @@ TEST_F(DemoStrategyTable, TheLightsFormShowsTheStrategyGroup)
     record.FormRecord = static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::LightsFormID));
     ASSERT_NE(record.FormRecord, nullptr);
     SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == 9; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == 10; }, 5000))
         << table->RowList().Count();
     EXPECT_EQ(Grid()->GetColumn(3)->Caption(), QStringLiteral("Belichting"));
-    Picture("strategy-lights-form");
-    // Eight parameter rows and the user strategy as the strategy's sub-group: the strategy's number,
-    // state, type and point count, the user group's number, the clock's day.
+    const QImage picture = Picture("strategy-lights-form");
+    // Nine parameter rows and the user strategy as the strategy's sub-group: the strategy's number,
+    // state, type and point count, the user group's number and its strategy, the clock's day.
     EXPECT_EQ(CellText(3, 1), QStringLiteral("1"));
     EXPECT_EQ(CellText(3, 3), QStringLiteral("1"));
     EXPECT_EQ(CellText(3, 4), QStringLiteral("6"));
     EXPECT_EQ(CellText(4, 6), QStringLiteral("1"));
-    EXPECT_EQ(CellText(5, 8).remove(QRegularExpression(QStringLiteral("[,.]"))), QStringLiteral("1440"));
+    EXPECT_EQ(CellText(5, 9).remove(QRegularExpression(QStringLiteral("[,.]"))), QStringLiteral("1440"));
+    // The user group's reference to its strategy carries the strategy's glyph (its frame colour).
+    bool glyph = false;
+    for (int y = 0; y < picture.height() && !glyph; ++y)
+        for (int x = 0; x < picture.width() && !glyph; ++x)
+            glyph = QColor(picture.pixel(x, y)).name() == QStringLiteral("#3a6ea5");
+    EXPECT_TRUE(glyph);
 }
 
 } // namespace

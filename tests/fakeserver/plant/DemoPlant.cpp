@@ -135,7 +135,7 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> strategy =
         ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
     static const std::vector<Parameter> points = PointsParameters();
-    static const std::vector<Parameter> user = ParametersWithIds({1, 4, 11});
+    static const std::vector<Parameter> user = ParametersWithIds({1, 2, 4, 11});
     static const std::vector<Parameter> clock = ParametersWithIds({1, 2, 3, 9, 10, 11, 12, 13});
     static const std::vector<Parameter> none;
     switch (definition) {
@@ -215,7 +215,7 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     case PointsGroup:
         return PointsValue(static_cast<std::uint16_t>(group.offset), parID);
     case UserStrategyGroup:
-        return parID == 4 ? 1 : 0;
+        return parID == 2 || parID == 4 ? 1 : 0; // the strategy it follows, its own number
     case ClockGroup:
         switch (parID) {
         case 9: return 24;

@@ -116,6 +116,7 @@ std::vector<TreeNode> ParsPerForm()
     const std::pair<std::uint32_t, std::uint32_t> lights[] = {
         {DemoPlant::StrategyGroup, 17}, {DemoPlant::StrategyGroup, 1},  {DemoPlant::StrategyGroup, 2},
         {DemoPlant::StrategyGroup, 3},  {DemoPlant::StrategyGroup, 40}, {DemoPlant::UserStrategyGroup, 4},
+        {DemoPlant::UserStrategyGroup, 2},
         {DemoPlant::ClockGroup, 13},    {DemoPlant::ClockGroup, 11}};
     for (const auto& [definition, par] : lights)
         rows.push_back(TreeNode{1, U32(id++) + U32(I::LightsFormID) + U32(definition) + U32(par) + U16(sort++), {}});
