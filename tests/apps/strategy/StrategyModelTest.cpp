@@ -13,14 +13,14 @@ constexpr std::uint16_t Before = 0x0800;
 constexpr int HM(int h, int m) { return h * 60 + m; }
 
 // A strategy of that type whose points are (DayFrom, DayTo, minutes word).
-struct PointSpec {
+struct PointRow {
     std::uint16_t from, to, minutes;
 };
-std::unique_ptr<TStrategy> MakeStrategy(int type, std::initializer_list<PointSpec> points)
+std::unique_ptr<TStrategy> MakeStrategy(int type, std::initializer_list<PointRow> points)
 {
     auto s = std::make_unique<TStrategy>();
     s->Type = type;
-    for (const PointSpec& p : points)
+    for (const PointRow& p : points)
         s->AddPointWithDays(p.from, p.to, true, Number(p.minutes), p.minutes);
     s->SortPoints();
     return s;
@@ -88,7 +88,7 @@ TEST(StrategyPointTest, NextAndPreviousSwitches)
     struct Case {
         const char* what;
         int type;
-        std::vector<PointSpec> points;
+        std::vector<PointRow> points;
         int cycle;
         bool next;
         int day, minute;
@@ -110,7 +110,7 @@ TEST(StrategyPointTest, NextAndPreviousSwitches)
         SCOPED_TRACE(c.what);
         auto s = std::make_unique<TStrategy>();
         s->Type = c.type;
-        for (const PointSpec& p : c.points)
+        for (const PointRow& p : c.points)
             s->AddPointWithDays(p.from, p.to, false, Number(1), p.minutes);
         int day = c.day;
         int minute = c.minute;
