@@ -1,7 +1,7 @@
 -- The day strategies of the sample set, after sample.sql: the strategy application with its
 -- version table (4.25 to 4.28), its groups (the clock 257, the strategy 258, the points groups 259,
 -- 725 and 798, the user strategy 762) with their parameters, and those groups as segment functions
--- 284, 285, 287, 288, 300 and 289 of the climate application the terminals of type 100 run.
+-- 286, 287, 288, 300, 289 and 285 (the clocks) of the climate application the terminals of type 100 run.
 
 INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (140, 1, 45100.25, 'Strategie'),
@@ -79,12 +79,12 @@ INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextI
   (762, 45000.5, 45100.25, 'STRATGEBRUIKER', 5, 145, 0, 11, NULL);
 
 INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, AppVersionStart, AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID, "Offset", ParCount, MaxCount, DefaultLabelTextID, KPT, Changed) VALUES
-  (6, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 258, 1, 1, 142, 285, 17, 8, 0, NULL, 0),
+  (6, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 258, 1, 1, 142, 286, 17, 8, 0, NULL, 0),
   (7, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 259, 1, 1, 143, 287, 17, 8, 0, NULL, 0),
   (8, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 725, 1, 1, 143, 288, 17, 8, 0, NULL, 0),
   (9, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 798, 1, 1, 143, 300, 17, 8, 0, NULL, 0),
   (10, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 762, 1, 1, 145, 289, 17, 8, 0, NULL, 0),
-  (11, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 257, 1, 1, 141, 284, 17, 8, 0, NULL, 0);
+  (11, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 257, 1, 1, 141, 285, 17, 8, 0, NULL, 0);
 
 INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, Options, SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, InternalName, UserPrivilege, Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, DefUserMin, DefUserMax, Class, EnumSelection, KPT, Changed) VALUES
   (39, 45000.5, 45100.25, 45100.25, 258, 1, 1, 1, 0, 0, 0, NULL, NULL, 0, 0, -1, 150, 'STRAT_1', 10, 1.0, 0.0, 65535.0, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),

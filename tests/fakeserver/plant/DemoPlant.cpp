@@ -25,8 +25,8 @@ std::vector<DemoPlant::Parameter> GeneralParameters()
 }
 
 // The segment functions of the strategy groups on terminal 1, all of function version 4.26.
-constexpr std::uint32_t ClockFunction = 284;
-constexpr std::uint32_t StrategyFunction = 285;
+constexpr std::uint32_t ClockFunction = 285; // the segment function of alternative clocks
+constexpr std::uint32_t StrategyFunction = 286;
 constexpr std::uint32_t PointsFunction = 287;
 constexpr std::uint32_t UserFunction = 289;
 constexpr std::uint16_t StrategyFunctionVersion = 426;
