@@ -80,6 +80,8 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
     nodes.push_back(NodeRecord(3103, I::NorthFormsFolder, FormKind, QStringLiteral("Overzicht kassen"), I::PictureFormID));
     nodes.push_back(NodeRecord(I::DesktopFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Bedieningsoverzicht"),
                                I::DesktopFormID));
+    nodes.push_back(NodeRecord(I::LightsFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Belichting kas 1"),
+                               I::LightsFormID));
     nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
     nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
                                QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
@@ -97,7 +99,10 @@ std::vector<TreeNode> GroupsPerForm()
     };
     return {row(1, I::TableFormID, 1, 1, 0, QStringLiteral("Kas 1 A")), row(2, I::TableFormID, 1, 2, 1, QStringLiteral("Kas 1 B")),
             row(3, I::TableFormID, 2, 1, 2, QStringLiteral("Kas 2 A")), row(4, I::SouthFormID, 4, 1, 0, QStringLiteral("Ketelhuis")),
-            row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie"))};
+            row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie")),
+            row(6, I::LightsFormID, 1, 20, 0, QStringLiteral("Belichting")),
+            row(7, I::LightsFormID, 1, 23, 1, QStringLiteral("Belichting gebruiker")),
+            row(8, I::LightsFormID, 1, 24, 2, QStringLiteral("Teeltklok"))};
 }
 
 std::vector<TreeNode> ParsPerForm()
@@ -110,6 +115,14 @@ std::vector<TreeNode> ParsPerForm()
         for (std::uint32_t par : {9u, 1u, 14u, 6u, 12u, 31u, 33u, 3u, 2u})
             rows.push_back(TreeNode{1, U32(id++) + U32(form) + U32(DemoPlant::GeneralGroup) + U32(par) + U16(sort++), {}});
     }
+    std::uint16_t sort = 0;
+    const std::pair<std::uint32_t, std::uint32_t> lights[] = {
+        {DemoPlant::StrategyGroup, 17}, {DemoPlant::StrategyGroup, 1},  {DemoPlant::StrategyGroup, 2},
+        {DemoPlant::StrategyGroup, 3},  {DemoPlant::StrategyGroup, 40}, {DemoPlant::UserStrategyGroup, 4},
+        {DemoPlant::UserStrategyGroup, 2},
+        {DemoPlant::ClockGroup, 13},    {DemoPlant::ClockGroup, 11}};
+    for (const auto& [definition, par] : lights)
+        rows.push_back(TreeNode{1, U32(id++) + U32(I::LightsFormID) + U32(definition) + U32(par) + U16(sort++), {}});
     return rows;
 }
 
@@ -209,7 +222,8 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
                                    FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen"),
                                               QStringLiteral("BackgroundID=%1").arg(I::BackgroundBlobID)),
                                    FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis")),
-                                   FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht"))});
+                                   FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht")),
+                                   FormRecord(I::LightsFormID, 0, QStringLiteral("Belichting kas 1"))});
     tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
     tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
