@@ -16,7 +16,9 @@
 #include "users/FormUserMgr.h"
 #include "users/UsersInfoList.h"
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <cmath>
 
 class UserManagerFixture : public ChatFixture {
@@ -352,4 +354,23 @@ TEST_F(UserManagerFixture, WithoutTheRightOrBelowLevelTenNothingChanges)
         manager = nullptr;
         delete PopupStrip();
     }
+}
+
+TEST_F(UserManagerFixture, AHeaderClickSortsByItsColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TVuskDrawGrid* grid = manager->grdUsers;
+    const rtl::TRect header = grid->CellRect(grid->IndexOfVisibleColumnId(2), 0);
+    const QPoint at((header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), grid->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &event);
+    }
+    EXPECT_EQ(manager->FUsersInfo->FSortColumn, 3);
+    manager->FUsersInfo->Sort();
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < manager->FUsersInfo->Count(); ++i)
+        ids.push_back(manager->FUsersInfo->GetRow(i)->User->ID);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{15, 13, 12})); // joop, kees, piet
 }
