@@ -294,7 +294,8 @@ void TScadaConnection::Execute()
                     DisconnectRequested = false;
                     EndOutage(); // a new run tries at once
                 }
-            } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0) {
+            } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0 &&
+                       LinkEndsSettled()) {
                 // Nothing queued for an earlier link goes out on this one. Done before the link
                 // is up: what is queued once it is up (the hello first) belongs to it.
                 FailQueued();
@@ -533,8 +534,10 @@ void TScadaConnection::LinkDisconnected()
         DisconnectRequested = true;
     LinkLostInRun = RunNumber.load();
     // The rest (login state, session) belongs to the main thread: done there on this message.
-    if (HiddenWindow)
+    if (HiddenWindow) {
+        ++LinkEndsPosted;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyLinkClosed, 0);
+    }
     Wake();
 }
 
@@ -615,24 +618,38 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
         NotifyConnectionListeners(EventQueueFailed, lParam);
         break;
     case NotifyLinkClosed:
-        if (LinkLostInRun == RunNumber) {
-            TestingConnection = false;
-            LoginState = StateIdle;
-            DropSessionUnlessKept();
-            if (Online)
-                Reconnect();
-            else
-                ConnectionClosed();
-        }
-        NotifyConnectionListeners(EventLinkClosed, lParam);
-        if (StartKept && LoginState == StateIdle) {
-            StartKept = false;
-            LoginStateMachine(StateIdle);
-        }
+        HandleLinkClosed(lParam);
         break;
     default:
         NotifyConnectionListeners(static_cast<std::int32_t>(wParam), lParam);
         break;
+    }
+}
+
+void TScadaConnection::HandleLinkClosed(sys::LParam lParam)
+{
+    // Handled, also when a handler raises: the worker waits for it before it links again.
+    struct Settle {
+        TScadaConnection& connection;
+        ~Settle()
+        {
+            ++connection.LinkEndsHandled;
+            connection.Wake();
+        }
+    } settle{*this};
+    if (LinkLostInRun == RunNumber) {
+        TestingConnection = false;
+        LoginState = StateIdle;
+        DropSessionUnlessKept();
+        if (Online)
+            Reconnect();
+        else
+            ConnectionClosed();
+    }
+    NotifyConnectionListeners(EventLinkClosed, lParam);
+    if (StartKept && LoginState == StateIdle) {
+        StartKept = false;
+        LoginStateMachine(StateIdle);
     }
 }
 
