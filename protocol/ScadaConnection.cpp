@@ -740,6 +740,7 @@ void TScadaConnection::SetOnline(bool online)
     Online = false;
     ++RunNumber; // answers still due to this run are not acted on
     StartKept = false;
+    DropHeldLogin();
     if (!Suspended())
         RequestDisconnect();
     TestingConnection = false;

@@ -383,6 +383,8 @@ private:
     void HandleLinkClosed(sys::LParam lParam);
     // Main thread: the failure reaches the main form, which shows it.
     void TellMainForm(std::int32_t code);
+    // Wipes the held credentials.
+    void DropHeldLogin();
     // A hello that brought no usable answer: the run ends with `EC_CONNECTCODEWRONG`.
     void HelloFailed();
     void ThreadMain();
@@ -451,6 +453,13 @@ private:
     // queue, so a late notice would otherwise undo the login the new link had already made.
     std::atomic<std::uint32_t> LinkEndsPosted{0};
     std::atomic<std::uint32_t> LinkEndsHandled{0};
+    // Credentials the user gave for a run that ended while the login band waited: the newer run
+    // sends them after its own hello instead of asking again. `LoginSentInRun`: the run of the
+    // last login sent.
+    QString HeldLoginUser;
+    QString HeldLoginPassword;
+    bool LoginHeld = false;
+    std::uint32_t LoginSentInRun = 0;
     // A start (login step 0) that came while the link was going down and its notice was still on
     // the way: the notice would undo it, so it is acted on once the notice is handled.
     bool StartKept = false;
