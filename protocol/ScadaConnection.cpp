@@ -129,6 +129,7 @@ void TScadaConnection::SuspendSelf()
 {
     std::unique_lock lock(SuspendGuard);
     SuspendedFlag = true;
+    sys::ModalWait::Wake(); // a shut-down may wait for this rest
     SuspendSignal.wait(lock, [this] { return ResumeRequested || TerminatedFlag.load(); });
     ResumeRequested = false;
     SuspendedFlag = false;
@@ -242,15 +243,10 @@ void TScadaConnection::StopWorker()
     Logout();
     UnregisterInstance(this);
     if (Worker.joinable()) {
-        const std::uint32_t begin = TickCount();
-        auto elapsed = [begin] { return std::int32_t(TickCount() - begin); };
-        sys::ModalWait::Run([&] { return !IsConnected() || elapsed() >= ShutdownWaitMs; });
+        sys::ModalWait::Run([&] { return !IsConnected(); }, ShutdownWaitMs);
         if (LinkUp)
             Close(); // the link did not go down by itself
-        const std::uint32_t linkDown = TickCount();
-        sys::ModalWait::Run([&] {
-            return Suspended() || WorkerEnded || std::int32_t(TickCount() - linkDown) >= ShutdownWaitMs;
-        });
+        sys::ModalWait::Run([&] { return Suspended() || WorkerEnded; }, ShutdownWaitMs);
         Terminate();
         Worker.join();
     }

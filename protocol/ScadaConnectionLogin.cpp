@@ -521,10 +521,7 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
             // alone must not cut the pause short, or a server that refuses at once is asked again
             // within milliseconds. Only a run ended meanwhile (offline, shut down) does, and then
             // no new run starts.
-            const std::uint32_t begin = TickCount();
-            sys::ModalWait::Run([&] {
-                return run != RunNumber || Terminated() || std::int32_t(TickCount() - begin) >= LoginRestartWaitMs;
-            });
+            sys::ModalWait::Run([&] { return run != RunNumber || Terminated(); }, LoginRestartWaitMs);
             if (run != RunNumber || Terminated())
                 return;
             LoginState = StateIdle;
