@@ -241,6 +241,7 @@ void TEditMetaDataControl::AddInformationRows()
     const auto information = [this](std::int32_t rowTextID) {
         auto* label = new TBrakvelLabel(this);
         label->SetCaption(ClientText(NotKnownTextID));
+        label->SetNoWrap(true);
         label->SetWidth(DialogWidth - CaptionWidth - 16);
         label->SetHeight(LabelHeight);
         AddRow(ClientText(rowTextID), label);
@@ -384,6 +385,7 @@ TBrakvelLabel* TEditMetaDataControl::AddLimitLabel(int rowTextID, double value, 
     label->SetHeight(LabelHeight);
     label->Editable = true;
     label->SetBorderWidth(1);
+    label->SetLineAlignment(1);
     label->TabOrder = tabOrder;
     label->SetCaption(LimitText(value));
     label->OnChange = rtl::TNotifyEvent(this, &TEditMetaDataControl::labLimitChange);
