@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,27 @@ TEST_F(MainStatusBar, PanelsFollowTheDesign)
         EXPECT_EQ(bar->Panels().GetItem(i)->Style() == psOwnerDraw, drawn[i]);
     }
     EXPECT_EQ(bar->height(), 22);
+}
+
+TEST_F(MainStatusBar, EveryPanelThatShowsSomethingSaysWhatInTheChosenLanguage)
+{
+    for (std::int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        NotifyEvent(0, 1, 1, 0); // the language changed
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(bar->Panels().GetItem(i)->Hint.isEmpty(), i == 7) << i;
+        EXPECT_EQ(bar->Panels().GetItem(4)->Hint, VuskCore->GetText(99515));
+        EXPECT_EQ(bar->Panels().GetItem(8)->Hint, VuskCore->GetText(99518));
+    }
+    // Resting the mouse on the version panel shows its hint.
+    form->show();
+    const rtl::TRect version = bar->PanelRect(8);
+    const QPoint at(version.Left + 5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), VuskCore->GetText(99518));
+    QToolTip::hideText();
 }
 
 TEST_F(MainStatusBar, TheServerPanelShowsTheConnectionState)
