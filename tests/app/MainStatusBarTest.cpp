@@ -405,6 +405,35 @@ protected:
     TRecordingPrinter* printer = nullptr;
 };
 
+// Each tab shows its caption in either language, and a tab's glyph stands in its own tab: the part
+// the bar draws over the tab before it (14 pixels) stays clear.
+TEST_F(MainMenuBar, EveryTabHasItsCaptionAndItsGlyphStaysInItsOwnTab)
+{
+    for (std::int32_t language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        NotifyEvent(0, 1, 1, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(Item(i)->Caption().trimmed().isEmpty()) << language << " " << i;
+    }
+    for (int i : {1, 2}) {
+        const QImage& glyph = Item(i)->Glyph;
+        ASSERT_FALSE(glyph.isNull()) << i;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < 14; ++x)
+                ASSERT_EQ(qAlpha(glyph.pixel(x, y)), 0) << "tab " << i << " at " << x << "," << y;
+        EXPECT_LE(glyph.height(), form->mnuBar->height());
+    }
+    // Without a session user the messages tab is not offered from the start.
+    EXPECT_FALSE(Item(2)->Visible());
+    const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+    if (!folder.isEmpty()) {
+        Item(2)->SetVisible(true);
+        form->show();
+        QCoreApplication::processEvents();
+        form->mnuBar->grab().save(folder + QStringLiteral("/tab-bar.png"));
+    }
+}
+
 TEST_F(MainMenuBar, TheAlarmsTabWithoutServerOpensNothingAndLosesItsCross)
 {
     Item(1)->SetShowCloseButton(true);
