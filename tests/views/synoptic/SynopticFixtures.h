@@ -10,6 +10,7 @@
 #include "views/synoptic/VisuParameter.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 // The host hears that the first layout is shown.
