@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -184,18 +185,30 @@ void TVisuLabel::PaintContent(QPainter& g, const rtl::TRect&)
 void TVisuLabel::MeasureCaption()
 {
     NeedsMeasure = false;
-    if (GetHeight() <= 19) {
+    std::int32_t height = GetHeight();
+    if (height <= 19) {
         NeedsMeasure = true;
         if (!CaptionChanged)
             AutoSize = false;
-        SetHeight(20);
+        height = grownHeight = 20;
     }
-    const QRectF measured = MeasureString(Caption, Font, QRectF(1, 1, 5000, GetHeight()), nullptr, nullptr);
+    const QRectF measured = MeasureString(Caption, Font, QRectF(1, 1, 5000, height), nullptr, nullptr);
     const auto needed = static_cast<std::int32_t>(std::trunc(measured.width() + 6.0));
     if (GetWidth() < needed) {
         NeedsMeasure = true;
         if (!CaptionChanged)
             AutoSize = false;
-        SetWidth(needed);
+        grownWidth = needed;
     }
+}
+
+void TVisuLabel::PaintTo(QPainter& target, const ui::Region& clip)
+{
+    TVisuBase::PaintTo(target, clip);
+    const std::int32_t w = std::exchange(grownWidth, 0);
+    const std::int32_t h = std::exchange(grownHeight, 0);
+    if (h > 0)
+        SetHeight(h);
+    if (w > 0)
+        SetWidth(w);
 }

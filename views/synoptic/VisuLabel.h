@@ -17,6 +17,9 @@ public:
     static const TVisuPropList& ClassProperties();
     void GetPropertyList(rtl::TStringList* list) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    // Paints, then takes the size the text asked for: the back buffer cannot change size while
+    // it is being painted.
+    void PaintTo(QPainter& target, const ui::Region& clip) override;
     // Ignored for the inner label of a balloon, which its balloon places.
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
 
@@ -60,4 +63,7 @@ private:
     void RecreateFont(const QString& family, std::int32_t size, std::int32_t style);
     // Grows the label to its text after a paint that asked for it.
     void MeasureCaption();
+
+    std::int32_t grownWidth = 0;
+    std::int32_t grownHeight = 0;
 };
