@@ -11,6 +11,7 @@
 #include "client/VuskClientTables.h"
 #include "gfx/BrakvelUIHost.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/MainForm.h"
 #include "platform/ui/DragManager.h"
 #include "views/synoptic/VisuCanPN.h"
 #include "views/synoptic/VisuFonts.h"
@@ -163,8 +164,8 @@ void TVisuClickRegion::DoMouseUp(ui::TMouseButton Button, ui::TShiftState Shift,
     if (std::abs(X - MouseDownPoint.x()) > ClickSlack || std::abs(Y - MouseDownPoint.y()) > ClickSlack)
         return;
     if (FormID > 0) {
-        if (QWidget* main = MainFormWidget())
-            SendFormMessage(main, WM_OPEN_FORM_NODE, static_cast<sys::WParam>(FormID), 0);
+        if (sys::MessageTarget* main = sys::MainFormTarget())
+            main->SendMessage(WM_OPEN_FORM_NODE, static_cast<sys::WParam>(FormID), 0);
         return;
     }
     OpenGroup();
