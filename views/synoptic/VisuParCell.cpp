@@ -20,6 +20,9 @@ constexpr std::uint16_t SwitchTypeClass = 5;
 constexpr std::uint16_t NoUnitTypeClass = 0x0F;
 constexpr std::int32_t UnitAfterValue = 3;
 constexpr int GlyphIndent = 25;
+// Measured widths here carry no padding around the text, so the unit keeps a small gap of its
+// own after the value.
+constexpr double UnitGap = 2;
 
 const TDefUnit* UnitOf(const TDefParameter* definition)
 {
@@ -190,7 +193,7 @@ void TVisuParCell::PaintContent(QPainter& g, const rtl::TRect&)
     }
     DrawString(g, value, ValueFont, rect, &format, text);
     if (unitBeside) {
-        rect.translate(valueWidth - 5, 8.0);
+        rect.translate(valueWidth + UnitGap, 8.0);
         DrawString(g, unitText, CaptionFont, rect, &format, text);
     }
 }

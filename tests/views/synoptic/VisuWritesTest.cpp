@@ -13,6 +13,8 @@
 #include "model/KPTObject.h"
 #include "tests/fakeserver/FakeFrames.h"
 #include "views/synoptic/VisuClickRegion.h"
+#include "views/synoptic/VisuColorBox.h"
+#include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuPushButton.h"
 #include "views/synoptic/VisuSwitch.h"
@@ -270,6 +272,50 @@ TEST_F(SynopticWrites, ATileShowsItsParametersCaptionUnitAndQuantityGlyph)
         return right;
     };
     EXPECT_GT(rightmostInk(with), rightmostInk(without));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SynopticView, ThePictureShowsEveryKindInEitherLanguage)
+{
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return visual->PictureTimer == 0; }, 2000));
+    auto* label = dynamic_cast<TVisuLabel*>(visual->FindControl(6));
+    auto* cell = dynamic_cast<TVisuParCell*>(visual->FindControl(8));
+    auto* button = dynamic_cast<TVisuPushButton*>(visual->FindControl(9));
+    auto* sw = dynamic_cast<TVisuSwitch*>(visual->FindControl(10));
+    auto* area = dynamic_cast<TVisuColorBox*>(visual->FindControl(11));
+    auto* region = dynamic_cast<TVisuClickRegion*>(visual->FindControl(12));
+    ASSERT_TRUE(label && cell && button && sw && area && region);
+    EXPECT_EQ(label->Caption, QStringLiteral("Kas 1"));
+    EXPECT_EQ(region->FormName, QStringLiteral("Klimaat kas 1"));
+    EXPECT_EQ(area->ColorThreshold[3], 10);
+    EXPECT_TRUE(area->RoundedCorners);
+    ASSERT_TRUE(PumpUntil([&] { return cell->Binding().Resolved && sw->Binding().Resolved; }, 3000));
+    const QImage english = Grab("synoptic-every-kind-en");
+
+    // The same picture opened by a Dutch operator.
+    core->SetLanguage(1);
+    sysDB->SetLanguage(1);
+    delete visual;
+    visual = new TFrameVisual(&panel);
+    panel.received.clear();
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return visual->PictureTimer == 0; }, 2000));
+    auto* dutchSwitch = dynamic_cast<TVisuSwitch*>(visual->FindControl(10));
+    ASSERT_NE(dutchSwitch, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dutchSwitch->Binding().Resolved; }, 3000));
+    const QImage dutch = Grab("synoptic-every-kind-nl");
+    EXPECT_EQ(dutchSwitch->Caption, QStringLiteral("Nieuwe schakelaar"));
+    // The stored captions stay as the designer wrote them.
+    EXPECT_EQ(dynamic_cast<TVisuLabel*>(visual->FindControl(6))->Caption, QStringLiteral("Kas 1"));
+    EXPECT_NE(english, dutch);
+    core->SetLanguage(2);
+    sysDB->SetLanguage(2);
 }
 
 } // namespace
