@@ -2,6 +2,7 @@
 // parameters of 30 groups of one terminal in a session filled without network: loading the
 // object list into controls, repainting the whole picture, and one value packet that changes 100
 // shown values, from the parameter handler through the refresh to the repaint.
+#include "ValuePacket.h"
 #include "app/core/EventChannels.h"
 #include "app/core/ViewOpenRecord.h"
 #include "client/ClientCore.h"
@@ -130,28 +131,9 @@ QByteArray PacketTree(const std::vector<Placement>& changed, double base)
     TKPTNode* terminal = tree.AddInt32(1, static_cast<std::int32_t>(Terminal));
     for (const Placement& p : changed) {
         TKPTNode* group = terminal->AddInt32(11, static_cast<std::int32_t>(p.Group));
-        std::uint8_t payload[12];
-        const double x = base + p.ParID + p.Group * 0.25;
-        std::memcpy(payload, &p.ParID, 4);
-        std::memcpy(payload + 4, &x, 8);
-        group->AddData(1, payload, sizeof payload);
+        AddValueRecord(*group, p.ParID, base + p.ParID + p.Group * 0.25);
     }
     return tree.SaveToBytes();
-}
-
-std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> Packet(const QByteArray& tree, std::uint32_t number, double at)
-{
-    std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> reply(NewReply(), &DeleteReply);
-    reply->PayloadLength = 10;
-    reply->Payload = std::make_unique<std::uint8_t[]>(10);
-    std::memset(reply->Payload.get(), 0, 10);
-    reply->Payload[0] = 'P';
-    reply->Payload[1] = 16;
-    std::memcpy(reply->Payload.get() + 6, &number, 4);
-    reply->Stream = NewScadaStream();
-    reply->Stream->write(tree);
-    reply->ReceivedAt = at;
-    return reply;
 }
 
 // The session, its groups with a value for every parameter, and the background picture.
@@ -193,7 +175,7 @@ public:
 
     void Send(const QByteArray& tree)
     {
-        auto reply = Packet(tree, session->ParametersClient->LastPacketNumber + 1, at += 1e-5);
+        auto reply = ValuePacket(tree, session->ParametersClient->LastPacketNumber + 1, at += 1e-5);
         session->ParametersClient->OnParValues(session.get(), reply.get());
     }
     // A frame on a form of this session, its object list local and empty.
