@@ -2,6 +2,7 @@
 #include "model/KPTObject.h"
 #include "protocol/ScadaReply.h"
 
+#include <QBuffer>
 #include <QByteArray>
 
 #include <cstdint>
