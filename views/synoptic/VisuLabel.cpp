@@ -113,10 +113,12 @@ void TVisuLabel::SetCaption(const QString& text)
 void TVisuLabel::SetDrawBorder(bool value)
 {
     NoBorder = !value;
-    // The border lay outside what the box now covers: the parent draws that strip again.
-    if (!value && Parent)
-        Parent->Notify(0);
     Invalidate();
+    // The border lay outside what the box now covers: the parent draws the area under the
+    // label again, not every control on it.
+    if (!value)
+        if (auto* parent = dynamic_cast<BrakvelControls::TBrakvelControl*>(Parent))
+            parent->InvalidateRect(parent, GetBoundsRect());
 }
 
 void TVisuLabel::SetFontColor(std::int32_t value)
