@@ -37,6 +37,8 @@ TVisuClickRegion::TVisuClickRegion()
 {
     Kind = KindClickRegion;
     KindTextID = RegionKindTextID;
+    // A hot spot shows the picture under it; only its border or design grid is drawn.
+    Options.Include(BrakvelControls::coTransparent);
     DesignPen = QPen(Qt::black, 3.0);
     BorderPen = QPen(Qt::black, 1.0);
     BorderPen.setDashPattern({1.0, 5.0});

@@ -296,6 +296,9 @@ TEST_F(SynopticView, ThePictureShowsEveryKindInEitherLanguage)
     EXPECT_TRUE(area->RoundedCorners);
     ASSERT_TRUE(PumpUntil([&] { return cell->Binding().Resolved && sw->Binding().Resolved; }, 3000));
     const QImage english = Grab("synoptic-every-kind-en");
+    // The hot spot over the boiler house lets its drawing show: the burner's yellow disc.
+    const QPoint origin(visual->Background->GetAbsoluteRect().Left, visual->Background->GetAbsoluteRect().Top);
+    EXPECT_TRUE(NearColor(english, origin + QPoint(400, 360), QColor(0xf2, 0xc1, 0x4e), 40));
 
     // The same picture opened by a Dutch operator.
     core->SetLanguage(1);
