@@ -28,6 +28,7 @@ using bkv::parvalue::TParValue3;
 constexpr std::uint32_t OnOff = 6;   // an operator's set-point, items 0 and 1
 constexpr std::uint32_t Mode = 12;   // an operator's set-point, items 0, 1 and 2
 constexpr std::uint32_t Measured = 9; // only the administrator writes it
+constexpr std::uint32_t ScaledSetPoint = 1; // an operator's set-point with a factor of 0.1
 
 class SynopticWrites : public SynopticView {
 protected:
@@ -111,6 +112,21 @@ TEST_F(SynopticWrites, APushButtonWritesTheOtherValueOnlyWithTheRightOnAnActiveT
     button->Click();
     ASSERT_TRUE(WaitFor([&] { return Written().size() == 1; }));
     EXPECT_EQ(Written()[0].second, Number(0));
+
+    // A set-point with a factor of 0.1: the 1 written goes out as 1, scaled back by the factor.
+    server.ClearReceived();
+    auto* scaled = Place<TVisuPushButton>(TVisuBase::KindPushButton, ScaledSetPoint, 110);
+    ASSERT_TRUE(scaled->Binding().Resolved);
+    ASSERT_DOUBLE_EQ(scaled->Binding().Definition->GetFactor(), 0.1);
+    TParValue3 zero{};
+    TParValue3::assign_double(&scaled->Binding().Value, TParValue3::KeepStamp, &zero, 0.1, 0);
+    scaled->Binding().Value = zero;
+    ASSERT_TRUE(SetAsBinaryOrEnumeration(*scaled));
+    scaled->Click();
+    ASSERT_TRUE(WaitFor([&] { return Written().size() == 1; }));
+    EXPECT_EQ(Written()[0].first, ScaledSetPoint);
+    EXPECT_EQ(Written()[0].second, Number(1));
+    EXPECT_DOUBLE_EQ(TParValue3::as_double(&scaled->Binding().Value), 1);
 
     // Designing, an inactive terminal and a parameter the operator may not write send nothing.
     server.ClearReceived();
