@@ -2,6 +2,8 @@
 #include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
     RegisterDidevoruImpl();
     RegisterKernelImpls();
     RegisterGenericImpls();
+    RegisterStrategyImpls();
+    RegisterAlternativeClockImpl();
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterParSelectorView();
