@@ -50,7 +50,7 @@ void TChartAxis::SetMinMax(double newMinimum, double newMaximum)
     minimum = newMinimum;
     maximum = newMaximum;
     if (chart)
-        chart->update();
+        chart->Invalidate();
 }
 
 int TChartAxis::CalcPosValue(double value) const
@@ -91,9 +91,15 @@ std::vector<double> TChartAxis::TickValues() const
     const TAxisTicks scale = chart && chart->AutoTicks ? chart->AutoTicks(room, hi, lo) : RoundTicks(room, hi, lo);
     if (scale.Count < 1 || scale.Count > MaxTicks)
         return ticks;
+    // A nice scale may round outwards past the axis' ends: such ticks would be drawn beside the
+    // chart, their labels cut by its edge.
     const double step = scale.Count > 1 ? (scale.Last - scale.First) / (scale.Count - 1) : 0;
-    for (int i = 0; i < scale.Count; ++i)
-        ticks.push_back(scale.First + i * step);
+    const double slack = (hi - lo) * 1e-9;
+    for (int i = 0; i < scale.Count; ++i) {
+        const double v = scale.First + i * step;
+        if (v >= lo - slack && v <= hi + slack)
+            ticks.push_back(v);
+    }
     return ticks;
 }
 

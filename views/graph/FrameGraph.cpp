@@ -7,6 +7,7 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
+#include "client/ParameterInfoList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/VuskClient.h"
 #include "foundation/AxisSteps.h"
@@ -16,9 +17,11 @@
 #include "localdb/TableQuantities.h"
 #include "platform/chart/Chart.h"
 #include "platform/rtl/Variant.h"
+#include "views/graph/AmountUpDown.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
+#include "views/graph/ResolutionCombo.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -121,6 +124,7 @@ TfrmGraph::TfrmGraph(QObject* owner)
     resize(DesignedWidth, 400);
     mnuDebugVisible->setVisible(IsDebuggerPresent());
     MaxQuantityCode = SysDB && SysDB->Quantities ? SysDB->Quantities->MaxQuantityID : 0;
+    ParameterList = std::make_unique<TParameterInfoList>();
     Graph->BottomAxis().GridPen.setStyle(Qt::DotLine);
     TranslateTexts();
 }
@@ -150,6 +154,7 @@ void TfrmGraph::CreateComponents()
     Graph->LeftAxis().Visible = false;
     Graph->OnAfterDraw = [this](chart::TChart*, QPainter& painter) { ChartAfterDraw(painter); };
     layout->addWidget(Graph, 1);
+    ConnectChartPointer();
 
     pnlGraph = new QWidget(this);
     pnlGraph->setObjectName(QStringLiteral("pnlGraph"));
@@ -158,21 +163,13 @@ void TfrmGraph::CreateComponents()
     imgAshtray = new QLabel(pnlGraph);
     imgAshtray->setObjectName(QStringLiteral("imgAshtray"));
     bar->addWidget(imgAshtray);
+    CreatePeriodBar(bar);
     bar->addStretch();
     btnSave = new QPushButton(pnlGraph);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setProperty("Tag", 14006);
     btnSave->hide();
     bar->addWidget(btnSave);
-    btnMoveNext = new QPushButton(QStringLiteral(">"), pnlGraph);
-    btnMoveNext->setObjectName(QStringLiteral("btnMoveNext"));
-    btnMoveBigNext = new QPushButton(QStringLiteral(">>"), pnlGraph);
-    btnMoveBigNext->setObjectName(QStringLiteral("btnMoveBigNext"));
-    for (QPushButton* button : {btnMoveNext, btnMoveBigNext}) {
-        button->setEnabled(false);
-        button->setFixedWidth(28);
-        bar->addWidget(button);
-    }
     layout->addWidget(pnlGraph);
 
     MainMenu1 = new QMenu(this);
@@ -200,6 +197,7 @@ void TfrmGraph::TranslateTexts()
 {
     if (VuskCore)
         VuskCore->TranslateComponents(this);
+    TranslateResolutions();
 }
 
 void TfrmGraph::StartTimer(int id, int intervalMs, bool singleShot)
@@ -312,8 +310,10 @@ void TfrmGraph::TakeViewRecord(const TViewOpenRecord& record)
     OwnedViewInfo->HighestQuantity = MaxQuantityCode;
     OwnedViewInfo->Chart = Graph;
     BindViewInfo(OwnedViewInfo.get());
-    if (record.Session->IsReady() || record.Session->IsLoading())
+    if (record.Session->IsReady() || record.Session->IsLoading()) {
+        LegendConnected = true;
         UpdateDebugMenu();
+    }
 }
 
 void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
@@ -339,7 +339,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
             }
         }
         old->Chart = nullptr;
-        Graph->update();
+        Graph->Invalidate();
     }
     Sync.ViewInfo = info;
     if (!info)
@@ -347,7 +347,10 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     info->Lines->RegisterNotify(TListNotifyMethod(this, &TfrmGraph::LinesChanged));
     btnMoveNext->setEnabled(false);
     btnMoveBigNext->setEnabled(false);
-    Graph->BottomAxis().SetMinMax(info->PeriodStart, info->PeriodEnd);
+    LegendConnected = info->Connection && info->Connection->IsReady();
+    KillTimer(FollowTimer);
+    StartTimer(FollowTimer, FollowInterval(), false);
+    SetPeriodRange(info->PeriodStart, info->PeriodEnd);
     TFormsRecord* form = info->Form();
     btnSave->setVisible(form && form->ID == 0);
     btnSave->setEnabled(info->Connection && info->Connection->HasRight(2));
@@ -355,7 +358,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
 }
 
 void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
-                                std::intptr_t)
+                                std::intptr_t parameter)
 {
     auto* frame = static_cast<TfrmGraph*>(data);
     TGraphViewInfo* info = frame->Sync.ViewInfo;
@@ -383,9 +386,19 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
             info->RequestLineData(line, frame->RequestPoints(), info->PeriodStart, info->PeriodEnd);
         }
     } else if (channel == 1 && code == 4) {
-        frame->Graph->update();
+        frame->UpdateSunMarks();
+        frame->Graph->Invalidate();
+    } else if (channel == 1 && (code == 12 || code == 13) && ours && parameter) {
+        const auto& other = *reinterpret_cast<const TGraphSyncRecord*>(parameter);
+        if (code == 12)
+            frame->OtherGraphCursor(other);
+        else
+            frame->OtherGraphPeriod(other);
+    } else if (channel == 2 && code == 2 && ours) {
+        frame->LegendConnected = true;
     } else if (channel == 2 && code == 3 && ours) {
-        frame->Graph->update();
+        frame->LegendConnected = false;
+        frame->Graph->Invalidate();
     } else if (channel == 2 && code == 4 && ours) {
         frame->ReleaseSession();
     }
@@ -400,15 +413,21 @@ void TfrmGraph::ReleaseSession()
     BindViewInfo(nullptr);
     OwnedViewInfo.reset();
     Closing = closing;
-    Graph->update();
+    Graph->Invalidate();
 }
 
 void TfrmGraph::HandleTimer(int id)
 {
     switch (id) {
     case LegendTimer:
+        KillTimer(id);
+        break;
     case RequestTimer:
         KillTimer(id);
+        RequestVisibleLines();
+        break;
+    case FollowTimer:
+        FollowNowStep();
         break;
     case PostTimer:
         KillTimer(PostTimer);
@@ -435,23 +454,6 @@ void TfrmGraph::PostChangedLines()
     }
     if (posted)
         info->SaveAxisRight();
-}
-
-void TfrmGraph::ChartAfterDraw(QPainter& painter)
-{
-    if (Sync.ViewInfo)
-        for (int i = 0; i < Sync.ViewInfo->LineCount(); ++i)
-            if (TFastLineNullSeriesGDIPlus* series = Sync.ViewInfo->LineAt(i)->Series.get())
-                series->FillBand();
-    if (CursorX < 0)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(QColor(0x77, 0x72, 0x63), 1, Qt::SolidLine));
-    const QRect r = Graph->ChartRect();
-    painter.drawLine(CursorX, r.top(), CursorX, r.bottom());
-    painter.restore();
 }
 
 void RegisterGraphView()

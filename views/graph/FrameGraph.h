@@ -1,6 +1,8 @@
 #pragma once
 #include "app/core/MessageForm.h"
+#include "model/ParValue3.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -9,9 +11,12 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QHBoxLayout;
 class QImage;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QPainter;
 class QPushButton;
 class QTimer;
@@ -24,7 +29,11 @@ struct TViewOpenRecord;
 
 namespace chart {
 class TChart;
+class TChartSeries;
 }
+class TDefParameter;
+class TAmountUpDown;
+class TResolutionCombo;
 
 // Graphs of one form exchange their period and cursor time through the address of this record.
 struct TGraphSyncRecord {
@@ -33,12 +42,22 @@ struct TGraphSyncRecord {
     double CursorTime = 0;
 };
 
-// One day's sun marks (sunrise and sunset as date-times).
+// One shown day's sun marks: sunrise and sunset as local date-times and as fractions of the
+// (universal) day; a NaN sunrise fraction means the sun neither rises nor sets.
 struct TSunMark {
-    double Day = 0;
-    double Sunrise = 0;
-    double Sunset = 0;
+    double SunriseTime = 0;
+    double SunsetTime = 0;
+    double SunriseFraction = 0;
+    double SunsetFraction = 0;
 };
+
+// The period one graph remembered for all graphs of the process (never stored).
+struct TRememberedPeriod {
+    bool Set = false;
+    double End = 0;
+    double Start = 0;
+};
+TRememberedPeriod& RememberedPeriod();
 
 // The graph view (view 201): the lines of one graph form of one server as time graphs in a
 // chart, each drawn from the samples the server logged.
@@ -87,16 +106,60 @@ public:
     void FillLineSetupPanel(int index);
     void ApplyLineSetupPanel();
 
+    // ---- period and live following ----
+    void ApplyResolution(bool force);
+    void SetPeriodRange(double start, double end);
+    void PeriodChanged(bool notify);
+    void RequestVisibleLines();
+    void FollowNowStep();
+    void UpdateSunMarks();
+    void OtherGraphPeriod(const TGraphSyncRecord& other);
+    void OtherGraphCursor(const TGraphSyncRecord& other);
+    // 600 ms while at most about an hour is shown, else 6000 ms.
+    int FollowInterval() const;
+    int TimerInterval(int id) const;
+
+    // ---- pointer ----
+    void UpdateLineCursorValue(TGraphItem* line, int seriesIndex, chart::TChartSeries* series, double time);
+    static bkv::parvalue::TParValue3 MakeVariantValue(const TDefParameter* definition, double x, double y);
+    void GraphMouseDown(const QMouseEvent& event);
+    void GraphMouseMove(const QPoint& pos, Qt::MouseButtons buttons);
+    void GraphMouseUp(const QMouseEvent& event);
+    void GraphClickSeries(chart::TChartSeries* series);
+    void GraphUndoZoom();
+    void GraphContextPopup(const QPoint& pos, bool& handled);
+
+    // ---- period navigation ----
+    void StartFollowNow();
+    void actGraphTodayExecute(bool fromAction = true);
+    void actMoveBackExecute();
+    void actMoveNextExecute();
+    void actMoveBigBackExecute();
+    void actMoveBigNextExecute();
+    void cboResolutionChange();
+    void udAmountChangingEx(bool& allowChange, int newValue);
+    void mnuSavePeriodClick();
+    void mnuLoadPeriodClick();
+
     // ---- components ----
     chart::TChart* Graph = nullptr;
     QWidget* pnlGraph = nullptr;
+    QPushButton* btnMoveBigBack = nullptr;
+    QPushButton* btnMoveBack = nullptr;
     QPushButton* btnMoveNext = nullptr;
     QPushButton* btnMoveBigNext = nullptr;
+    QPushButton* VuskButton1 = nullptr; // today
+    QLabel* labSampleDateTime = nullptr;
+    TResolutionCombo* cboResolution = nullptr;
+    TAmountUpDown* udAmount = nullptr;
     QPushButton* btnSave = nullptr;
     QLabel* imgAshtray = nullptr;
     QMenu* MainMenu1 = nullptr;
     QAction* mnuDebugVisible = nullptr;
     QAction* mnuCloseAllButThis = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* mnuSavePeriod = nullptr;
+    QAction* mnuLoadPeriod = nullptr;
 
     // ---- members ----
     TGraphSyncRecord Sync;
@@ -109,6 +172,10 @@ public:
     bool ShowSunrise = false;
     std::array<TSunMark, 10> SunMarks{};
     std::uint8_t MaxQuantityCode = 0;
+    std::unique_ptr<TParameterInfoList> ParameterList;
+    QStringList CaptionList;
+    // Whether the legend shows the connection as connected.
+    bool LegendConnected = false;
     bool FirstLoadPending = false;
     bool RemovingLine = false;
     const QImage* SunriseImage = nullptr;
@@ -116,6 +183,11 @@ public:
     const QImage* AshtrayImage = nullptr;
     const QImage* AnalogImage = nullptr;
     int UpdateCount = 0;
+    int MouseDownX = 0;
+    int MouseDownY = 0;
+    bool SeriesHit = false;
+    bool MovedSinceDown = false;
+    bool Scrolled = false;
     // The legend's selected line index (the legend itself is drawn elsewhere).
     int SelectedLineIndex = -1;
 
@@ -128,6 +200,14 @@ private:
     void PostChangedLines();
     void UpdateDebugMenu();
     void ChartAfterDraw(QPainter& painter);
+    void DrawSunMarks(QPainter& painter);
+    void ConnectChartPointer();
+    void CreatePeriodBar(QHBoxLayout* bar);
+    void TranslateResolutions();
+    // Moves both ends by the back/next table of the resolution; +1 forward, -1 back.
+    void ShiftPeriod(int direction);
+    // Keeps a period that ends beyond now + margin ending a step after now, its span kept.
+    static bool CapAtNow(double& start, double& end, double margin);
     TVuskClient* Connection() const;
     TGraphItem* SelectedLine() const;
     QWidget* SetupPanel(bool show) const;

@@ -100,7 +100,7 @@ void TfrmGraph::LinesChanged(TNotificationList*)
         FirstLoadPending = false;
         SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
     }
-    Graph->update();
+    Graph->Invalidate();
 }
 
 void TfrmGraph::CreateLineSeries(TGraphItem* line)
@@ -197,7 +197,7 @@ void TfrmGraph::SelectLine(TGraphItem* line)
         TGraphItem* other = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), otherShown);
         if (other && other != line && other->Series && other->Series->CustomVertAxis)
             other->Series->CustomVertAxis->GridVisible = false;
-        Graph->update();
+        Graph->Invalidate();
     }
     FillLineSetupPanel(-1);
 }
@@ -301,10 +301,9 @@ void TfrmGraph::RemoveLine(std::int32_t recordID)
 
 void TfrmGraph::DrawCursorLine(int x)
 {
-    // The cursor is drawn over the chart at its next painting; drawing the same column again
-    // takes it away.
-    CursorX = CursorX == x ? -1 : x;
-    Graph->update();
+    // An XOR column over the chart's picture: drawing the same column again takes it away, and
+    // neither redraws a series.
+    Graph->ToggleOverlayColumn(x);
 }
 
 int TfrmGraph::FindSampleIndex(int seriesIndex, double time) const
@@ -428,5 +427,5 @@ void TfrmGraph::ApplyLineSetupPanel()
     line->LineChanged = true;
     if (info->Form() && info->Form()->ID != 0)
         StartTimer(PostTimer, PostDelayMs, true);
-    Graph->update();
+    Graph->Invalidate();
 }
