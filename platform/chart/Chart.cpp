@@ -129,9 +129,10 @@ void TChart::Layout(const QRect& target)
         axesRight = std::max(axesRight, AxisLabelWidth(*a) + static_cast<int>(a->PositionPercent * w / 100));
     // The bottom axis' ticks depend on the width they get, and the labels at its ends must fit
     // beside it: lay out again until the end labels fit the room they were given.
-    for (int pass = 0; pass < 4; ++pass) {
-        int left = axesLeft;
-        int right = axesRight;
+    // The room only grows from pass to pass, so the passes settle.
+    int left = axesLeft;
+    int right = axesRight;
+    for (int pass = 0; pass < 8; ++pass) {
         int bottom = bottomAxis.Visible ? TickLength + LabelGap : 0;
         if (bottomAxis.Visible && bottomAxis.LabelsVisible) {
             int lines = 1;

@@ -51,12 +51,13 @@ protected:
     QPoint OnSeries() const
     {
         const auto* series = Line(0)->Series.get();
-        const int i = series->Count() - 30;
+        const int i = series->Count() / 2;
         return {series->CalcXPos(i) + 1, series->CalcYPos(i)};
     }
     void Drag(QPoint from, QPoint to)
     {
         Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, from + QPoint(to.x() > from.x() ? 1 : -1, 0), Qt::NoButton, Qt::LeftButton);
         Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
@@ -116,10 +117,9 @@ TEST_F(GraphPointer, UndoingAZoomEndsTheResolutionsPeriodAtTheZoomsDay)
     graph->Graph->ZoomRect(QRect(QPoint(axis.CalcPosValue(yesterday + 10 * OneHour), 50),
                                  QPoint(axis.CalcPosValue(yesterday + 12 * OneHour), 80)));
     EXPECT_NEAR(Info()->PeriodStart, yesterday + 10 * OneHour, 0.01);
-    const QPoint from = OnSeries();
-    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Send(QEvent::MouseMove, from - QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
-    Send(QEvent::MouseButtonRelease, from - QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+    // Dragged to the left over the plot, away from every line.
+    const QRect plot = graph->Graph->ChartRect();
+    Drag(QPoint(plot.center().x(), plot.top() + 1), QPoint(plot.center().x() - 40, plot.top() + 1));
     const double end = yesterday + 1 - 1.0 / 86400000;
     EXPECT_NEAR(Info()->PeriodEnd, end, 1e-8);
     EXPECT_NEAR(Info()->PeriodStart, end - 7, 1e-8);
@@ -153,6 +153,9 @@ TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithou
     record.FormID = fake::DemoInstallation::GraphFormID;
     record.FormRecord = GraphForm();
     SendFormMessage(&other, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        return other.ViewInfo()->LineCount() == 4 && other.ViewInfo()->LineAt(0)->Series;
+    }, 5000));
     other.Sync.FormID = 0; // another form: cursors are followed all the same
     graph->SetPeriodRange(now - 2, now);
     graph->PeriodChanged(false);
