@@ -53,6 +53,9 @@ public:
     bool Antialiased = true;
     // Auto ticks of axes whose `Increment` is 0.
     TAutoTicks AutoTicks;
+    // Rewrites the chart's own text of an axis label: a date-time as DateTimeToStr gives it, a
+    // number with thousands separators, both in the program's format settings.
+    std::function<void(TChartAxis* sender, QString& text)> OnGetAxisLabel;
     // Runs after the series are drawn, inside the same painting.
     std::function<void(TChart* chart, QPainter& painter)> OnAfterDraw;
 

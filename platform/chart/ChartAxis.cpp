@@ -2,7 +2,9 @@
 
 #include "platform/chart/Chart.h"
 
-#include <QDateTime>
+#include "platform/rtl/DateTimeFormat.h"
+#include "platform/rtl/FloatFormat.h"
+
 #include <QRect>
 
 #include <algorithm>
@@ -15,8 +17,9 @@ namespace {
 // Pixel positions stay well inside what QPainter's integer paths take.
 constexpr double PixelLimit = 1.0e6;
 constexpr int MaxTicks = 200;
-constexpr double DateTimeEpochMs = -2209161600000.0; // 1899-12-30 00:00 UTC in ms since 1970
-constexpr double MsPerDay = 86400000.0;
+// Days of years 1 to 9999 on the date-time scale.
+constexpr double FirstDay = -693593;
+constexpr double LastDay = 2958466;
 
 // 1, 2 or 5 times a power of ten, the smallest that gives at most `ticks` steps.
 TAxisTicks RoundTicks(int ticks, double max, double min)
@@ -107,14 +110,20 @@ QString TChartAxis::LabelText(double value) const
 {
     if (OnGetLabel)
         return OnGetLabel(value);
+    QString text;
     if (LabelStyle == talDateTime) {
-        const QDateTime t = QDateTime::fromMSecsSinceEpoch(
-            static_cast<qint64>(std::llround(DateTimeEpochMs + value * MsPerDay)), Qt::UTC);
-        return t.toString(QStringLiteral("dd-MM hh:mm"));
+        if (value > FirstDay && value < LastDay)
+            text = rtl::DateTimeToStr(value);
+    } else {
+        // Round away the noise of summed steps.
+        const double rounded = std::abs(value) < 1e-12 ? 0.0 : value;
+        text = rtl::FormatFloat(QStringLiteral("#,##0.######"), rounded);
     }
-    // Round away the noise of summed steps.
-    const double rounded = std::abs(value) < 1e-12 ? 0.0 : value;
-    return QString::number(rounded, 'g', 6);
+    if (chart && chart->OnGetAxisLabel)
+        chart->OnGetAxisLabel(const_cast<TChartAxis*>(this), text);
+    if (LabelsMultiLine)
+        text.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    return text;
 }
 
 } // namespace chart

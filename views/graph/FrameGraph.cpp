@@ -75,19 +75,6 @@ const QImage* Png(const char* name)
     return VuskCore ? VuskCore->GetPngImage(QLatin1String(name)) : nullptr;
 }
 
-// Bottom-axis labels in local time: the time, with the date below it at midnight.
-QString LocalTimeLabel(double utc)
-{
-    constexpr double EpochMs = -2209161600000.0;
-    const QDateTime t =
-        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(EpochMs + utc * 86400000.0)), Qt::UTC)
-            .toLocalTime();
-    const QString time = t.toString(QStringLiteral("HH:mm"));
-    return t.time().hour() == 0 && t.time().minute() == 0
-               ? time + QLatin1Char('\n') + t.toString(QStringLiteral("dd-MM-yyyy"))
-               : time;
-}
-
 } // namespace
 
 bool IsDebuggerPresent()
@@ -150,7 +137,7 @@ void TfrmGraph::CreateComponents()
         const TAxisScale s = NiceScale(ticks, max, min);
         return chart::TAxisTicks{s.Count, s.First, s.Last};
     };
-    Graph->BottomAxis().OnGetLabel = LocalTimeLabel;
+    Graph->OnGetAxisLabel = [this](chart::TChartAxis* sender, QString& text) { GraphGetAxisLabel(sender, text); };
     Graph->LeftAxis().Visible = false;
     Graph->OnAfterDraw = [this](chart::TChart*, QPainter& painter) { ChartAfterDraw(painter); };
     layout->addWidget(Graph, 1);

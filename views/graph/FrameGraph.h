@@ -29,6 +29,7 @@ struct TViewOpenRecord;
 
 namespace chart {
 class TChart;
+class TChartAxis;
 class TChartSeries;
 }
 class TDefParameter;
@@ -128,6 +129,9 @@ public:
     void GraphClickSeries(chart::TChartSeries* series);
     void GraphUndoZoom();
     void GraphContextPopup(const QPoint& pos, bool& handled);
+    void GraphGetAxisLabel(chart::TChartAxis* sender, QString& text);
+    // Long value labels break at one ordinary space near their middle and nowhere else.
+    static void SpaceLongLabel(chart::TChartAxis* axis, QString& text);
 
     // ---- period navigation ----
     void StartFollowNow();
@@ -202,6 +206,7 @@ private:
     void ChartAfterDraw(QPainter& painter);
     void DrawSunMarks(QPainter& painter);
     void ConnectChartPointer();
+    void ValueAxisLabel(chart::TChartAxis* sender, double value, QString& text);
     void CreatePeriodBar(QHBoxLayout* bar);
     void TranslateResolutions();
     // Moves both ends by the back/next table of the resolution; +1 forward, -1 back.

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTimeZone>
 
+#include "tests/platform/FormatTestSettings.h"
+
 #include <cmath>
 
 namespace {
@@ -203,6 +205,102 @@ TEST_F(GraphPointer, BottomLabelsStayWholeInsideTheChart)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class AxisLabels : public GraphPointer {
+protected:
+    void TearDown() override
+    {
+        rtl::DefaultFormatSettings() = saved;
+        GraphPointer::TearDown();
+    }
+    rtl::FormatSettings saved = rtl::DefaultFormatSettings();
+};
+
+TEST_F(AxisLabels, TheBottomAxisShowsLocalDateAndTimeWithoutMonthNamesOrMarkers)
+{
+    struct Case {
+        const char* ShortDate;
+        const char* ShortTime;
+        const char* Want;
+    };
+    const Case cases[] = {
+        {"dd-mm-yyyy", "hh:nn", "15-3-2022 22:30"},
+        {"dd-mmm-yyyy", "hh:nn", "15-3-2022 22:30"},
+        {"dd-mm-yyyy", "h:nn AMPM", "15-3-2022 10:30"},
+    };
+    const double value = rtl::EncodeDate(2022, 3, 15) + 22.5 * OneHour;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ShortDate + std::string(" ") + c.ShortTime);
+        rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
+        fs.DateSeparator = '-';
+        fs.ShortDateFormat = QString::fromLatin1(c.ShortDate);
+        fs.ShortTimeFormat = QString::fromLatin1(c.ShortTime);
+        EXPECT_EQ(graph->Graph->BottomAxis().LabelText(value).toStdString(), c.Want);
+    }
+}
+
+TEST_F(AxisLabels, ABinaryAxisNamesTheBitOfEachLevel)
+{
+    TGraphItem* line = Line(0);
+    TDefParameter* display = line->DisplayParameter;
+    const auto typedefWas = display->Typedef;
+    const auto enumWas = display->FK_EnumID;
+    display->Typedef = 0x0600;
+    display->FK_EnumID = 0;
+    chart::TChartAxis* axis = line->Series->CustomVertAxis;
+    ASSERT_NE(axis, nullptr);
+    struct Case {
+        std::int32_t Mask;
+        double Value;
+        QString Want;
+    };
+    // A label of 8 characters or more breaks once near its middle, and from then on the axis
+    // keeps the words of shorter labels together.
+    const QChar nb(0x00A0);
+    const Case cases[] = {
+        {0, 2, QStringLiteral("bit 3")},
+        {0x4, 2, QStringLiteral("bit") + nb + QStringLiteral("327\n71")},
+        {0x4, 0, QStringLiteral("bit") + nb + QStringLiteral("1")},
+        {-1, 40, QStringLiteral("bit") + nb + QStringLiteral("41")},
+    };
+    for (const Case& c : cases) {
+        line->Series->BitXorMask = c.Mask;
+        EXPECT_EQ(axis->LabelText(c.Value), c.Want) << c.Mask << " " << c.Value;
+    }
+    display->Typedef = typedefWas;
+    display->FK_EnumID = enumWas;
+}
+
+TEST(AxisLabelSpaces, LongLabelsBreakAtOneSpaceNearTheirMiddle)
+{
+    const QChar nb(0x00A0);
+    struct Case {
+        QString Text, Want;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1234,5 kWh"), QStringLiteral("1234,5 kWh")},
+        {QStringLiteral("12,5 m3/h x"), QStringLiteral("12,5") + nb + QStringLiteral("m3 /h") + nb + QStringLiteral("x")},
+        {QStringLiteral("123456789012345678 %"), QStringLiteral("1234567 890123456")},
+        {QStringLiteral("12 34 56 78"), QStringLiteral("12") + nb + QStringLiteral("34 56") + nb + QStringLiteral("78")},
+    };
+    for (const Case& c : cases) {
+        chart::TChartAxis axis(nullptr, false);
+        QString text = c.Text;
+        TfrmGraph::SpaceLongLabel(&axis, text);
+        EXPECT_EQ(text, c.Want) << c.Text.toStdString();
+        EXPECT_TRUE(axis.LabelsMultiLine);
+    }
+    // Once the axis breaks its labels, a short one does not break: its spaces hold.
+    chart::TChartAxis axis(nullptr, false);
+    axis.LabelsMultiLine = true;
+    QString text = QStringLiteral("1 2 C");
+    TfrmGraph::SpaceLongLabel(&axis, text);
+    EXPECT_EQ(text, QStringLiteral("1") + nb + QStringLiteral("2") + nb + QStringLiteral("C"));
 }
 
 } // namespace
