@@ -141,6 +141,9 @@ void TChart::Layout(const QRect& target)
                 lines = std::max(lines, static_cast<int>(text.size()));
                 const int x = bottomAxis.CalcPosValue(v);
                 for (const QString& line : text) {
+                    // Labels side by side keep a gap: fewer ticks when they would touch.
+                    bottomAxis.LabelRoom =
+                        std::max(bottomAxis.LabelRoom, metrics.horizontalAdvance(line) + 4 * LabelGap);
                     const int half = metrics.horizontalAdvance(line) / 2 + 1;
                     left = std::max(left, half - (x - chartRect.left()) + LabelGap);
                     right = std::max(right, half - (chartRect.right() - x) + LabelGap);

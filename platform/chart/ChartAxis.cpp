@@ -90,7 +90,8 @@ std::vector<double> TChartAxis::TickValues() const
         return ticks;
     }
     const QRect r = chart ? chart->ChartRect() : QRect(0, 0, 400, 300);
-    const int room = horizontal ? std::max(1, r.width() / 90) : std::max(1, r.height() / 30);
+    const int room = horizontal ? std::max(1, r.width() / std::max(90, LabelRoom))
+                                : std::max(1, r.height() / std::max(30, LabelRoom));
     const TAxisTicks scale = chart && chart->AutoTicks ? chart->AutoTicks(room, hi, lo) : RoundTicks(room, hi, lo);
     if (scale.Count < 1 || scale.Count > MaxTicks)
         return ticks;

@@ -60,6 +60,8 @@ public:
     std::function<QString(double value)> OnGetLabel;
     // Labels break into lines at their ordinary spaces.
     bool LabelsMultiLine = false;
+    // Pixels the automatic ticks leave for each label; the chart widens it to fit its labels.
+    int LabelRoom = 0;
 
 private:
     TChart* chart;

@@ -52,17 +52,16 @@ void TfrmGraph::GraphGetAxisLabel(chart::TChartAxis* sender, QString& text)
     const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
     if (sender == &Graph->BottomAxis()) {
         double value = 0;
+        QString number = text;
+        RemoveFirst(number, QString(fs.ThousandSeparator));
+        // A short date format with a month name, or without the date separator, gives a text
+        // only the lenient reading takes.
+        const bool read = text.contains(fs.DateSeparator) || !rtl::TryStrToFloat(number, value, fs)
+                              ? rtl::TryStrToDateTime(text, value, fs) || rtl::TryVariantTextToDateTime(text, value, fs)
+                              : true;
+        if (!read)
+            return;
         try {
-            if (text.contains(fs.DateSeparator)) {
-                // A short date format with a month name gives a text only the lenient reading takes.
-                if (!rtl::TryStrToDateTime(text, value, fs) && !rtl::TryVariantTextToDateTime(text, value, fs))
-                    return;
-            } else {
-                QString number = text;
-                RemoveFirst(number, QString(fs.ThousandSeparator));
-                if (!rtl::TryStrToFloat(number, value, fs))
-                    return;
-            }
             text = rtl::FormatDateTime(BottomLabelFormat(fs), UniversalToLocalTime(value), fs).toUpper();
         } catch (const std::exception&) {
             return;

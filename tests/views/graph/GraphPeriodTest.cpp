@@ -319,7 +319,7 @@ TEST_F(GraphPeriod, SunMarksForAtMostTenShownDays)
         EXPECT_LT(mark.SunriseFraction, 4 * Hour);
         EXPECT_NEAR(mark.SunriseTime - std::trunc(mark.SunriseTime), mark.SunriseFraction, 1e-8);
     }
-    const QImage picture = Picture("graph-sun-marks.png");
+    const QImage picture = Picture("sun-marks");
     EXPECT_FALSE(picture.isNull());
 }
 
