@@ -144,6 +144,7 @@ public:
     void udAmountChangingEx(bool& allowChange, int newValue);
     void mnuSavePeriodClick();
     void mnuLoadPeriodClick();
+    void btnDateRangeClick();
 
     // ---- components ----
     chart::TChart* Graph = nullptr;
@@ -153,6 +154,7 @@ public:
     QPushButton* btnMoveNext = nullptr;
     QPushButton* btnMoveBigNext = nullptr;
     QPushButton* VuskButton1 = nullptr; // today
+    QPushButton* btnDateRange = nullptr;
     QLabel* labSampleDateTime = nullptr;
     TResolutionCombo* cboResolution = nullptr;
     TAmountUpDown* udAmount = nullptr;

@@ -1,6 +1,8 @@
 #include "views/graph/FrameGraph.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/ModalHost.h"
 #include "app/core/VuskCore.h"
 #include "client/GraphsPerFormList.h"
 #include "client/VuskClient.h"
@@ -10,11 +12,14 @@
 #include "platform/chart/Chart.h"
 #include "platform/rtl/DateTime.h"
 #include "views/graph/AmountUpDown.h"
+#include "views/graph/PanelSetDateRange.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 #include "views/graph/ResolutionCombo.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -493,6 +498,12 @@ void TfrmGraph::CreatePeriodBar(QHBoxLayout* bar)
     btnMoveNext->setEnabled(false);
     btnMoveBigNext->setEnabled(false);
 
+    btnDateRange = new QPushButton(pnlGraph);
+    btnDateRange->setObjectName(QStringLiteral("btnDateRange"));
+    btnDateRange->setProperty("Tag", 2222);
+    QObject::connect(btnDateRange, &QPushButton::clicked, this, [this] { btnDateRangeClick(); });
+    bar->addWidget(btnDateRange);
+
     cboResolution = new TResolutionCombo(pnlGraph);
     cboResolution->setObjectName(QStringLiteral("cboResolution"));
     for (int id : {10036, 10057, 10058, 10059, 10060})
@@ -521,4 +532,37 @@ void TfrmGraph::TranslateResolutions()
         const int id = cboResolution->itemData(i).toInt();
         cboResolution->setItemText(i, VuskCore ? VuskCore->GetText(id) : QString::number(id));
     }
+}
+
+void TfrmGraph::btnDateRangeClick()
+{
+    TGraphViewInfo* info = Sync.ViewInfo;
+    if (!info)
+        return;
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (CursorX != -1) {
+        DrawCursorLine(CursorX);
+        CursorX = -1;
+    }
+    auto* panel = new TPanelSetDateRange(this);
+    panel->SetStartDate(UniversalToLocalTime(info->PeriodStart));
+    panel->SetEndDate(UniversalToLocalTime(info->PeriodEnd));
+    {
+        TfrmModal host(this, panel, VuskCore ? VuskCore->GetText(1117) : QString(),
+                       VuskCore ? VuskCore->GetText(10111) : QString());
+        host.FFocusControl = panel->edtStartDate;
+        host.setWindowTitle(VuskCore ? VuskCore->GetText(2211) : QString());
+        if (ShowDialogModal(host) == TfrmModal::mrOk && panel->DatesChanged) {
+            KillTimer(FollowTimer);
+            btnMoveNext->setEnabled(true);
+            info->PeriodStart = LocalToUniversalTime(panel->StartDate);
+            info->PeriodEnd = LocalToUniversalTime(panel->EndDate + rtl::EncodeTime(23, 59, 59, 999));
+            SetPeriodRange(info->PeriodStart, info->PeriodEnd);
+            PeriodChanged(true);
+        }
+    }
+    delete panel;
+    Graph->Invalidate();
+    if (focused)
+        focused->setFocus();
 }
