@@ -7,6 +7,7 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
+#include "client/LogExportDataExTask.h"
 #include "client/ParameterInfoList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/VuskClient.h"
@@ -27,6 +28,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -142,6 +145,12 @@ void TfrmGraph::CreateComponents()
     Graph->OnAfterDraw = [this](chart::TChart*, QPainter& painter) { ChartAfterDraw(painter); };
     layout->addWidget(Graph, 1);
     ConnectChartPointer();
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFixedHeight(140);
+    ListBox1->hide();
+    ListBox1->installEventFilter(this);
+    layout->addWidget(ListBox1);
 
     pnlGraph = new QWidget(this);
     pnlGraph->setObjectName(QStringLiteral("pnlGraph"));
@@ -170,7 +179,10 @@ void TfrmGraph::CreateComponents()
     QObject::connect(mnuCloseAllButThis, &QAction::triggered, this, [this] {
         SendFormMessage(parent(), WM_CLOSE_OTHERS, reinterpret_cast<sys::WParam>(this), 0);
     });
-    mnuDebugVisible = view->addAction(QStringLiteral("Debug"));
+    mnuMainExport = view->addAction(QString(), this, [this] { ExportGraphData(); });
+    mnuMainExport->setObjectName(QStringLiteral("mnuMainExport"));
+    mnuMainExport->setProperty("Tag", 2920);
+    mnuDebugVisible = view->addAction(QStringLiteral("Debug visible"), this, [this] { mnuDebugVisibleClick(); });
     mnuDebugVisible->setObjectName(QStringLiteral("mnuDebugVisible"));
 
     for (int id : {LegendTimer, RequestTimer, PostTimer, FollowTimer}) {
@@ -178,6 +190,15 @@ void TfrmGraph::CreateComponents()
         QObject::connect(timer, &QTimer::timeout, this, [this, id] { HandleTimer(id); });
         timers[static_cast<std::size_t>(id - LegendTimer)] = timer;
     }
+}
+
+bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        ListBox1KeyDown(key->key(), key->modifiers());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmGraph::TranslateTexts()
@@ -393,6 +414,7 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
 
 void TfrmGraph::ReleaseSession()
 {
+    ExportTask.reset();
     // The session goes before its views when the program shuts down: the lines and their
     // records let go of it while it still exists, without releasing anything at the server.
     const bool closing = Closing;

@@ -15,12 +15,14 @@ class QComboBox;
 class QHBoxLayout;
 class QImage;
 class QLabel;
+class QListWidget;
 class QMenu;
 class QMouseEvent;
 class QPainter;
 class QPushButton;
 class QTimer;
 class TGraphItem;
+class TLogExportDataExTask;
 class TGraphViewInfo;
 class TNotificationList;
 class TParameterInfoList;
@@ -146,6 +148,12 @@ public:
     void mnuLoadPeriodClick();
     void btnDateRangeClick();
 
+    // ---- export and debug list ----
+    void ExportGraphData();
+    void RefreshDebugList(TGraphItem* line);
+    void ListBox1KeyDown(int key, Qt::KeyboardModifiers shift);
+    void mnuDebugVisibleClick();
+
     // ---- components ----
     chart::TChart* Graph = nullptr;
     QWidget* pnlGraph = nullptr;
@@ -163,6 +171,8 @@ public:
     QMenu* MainMenu1 = nullptr;
     QAction* mnuDebugVisible = nullptr;
     QAction* mnuCloseAllButThis = nullptr;
+    QAction* mnuMainExport = nullptr;
+    QListWidget* ListBox1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
     QAction* mnuSavePeriod = nullptr;
     QAction* mnuLoadPeriod = nullptr;
@@ -179,6 +189,8 @@ public:
     std::array<TSunMark, 10> SunMarks{};
     std::uint8_t MaxQuantityCode = 0;
     std::unique_ptr<TParameterInfoList> ParameterList;
+    // The last export started; it runs until the server has sent its data.
+    std::unique_ptr<TLogExportDataExTask> ExportTask;
     QStringList CaptionList;
     // Whether the legend shows the connection as connected.
     bool LegendConnected = false;
@@ -196,6 +208,9 @@ public:
     bool Scrolled = false;
     // The legend's selected line index (the legend itself is drawn elsewhere).
     int SelectedLineIndex = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);

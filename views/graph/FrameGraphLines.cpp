@@ -181,6 +181,7 @@ void TfrmGraph::SelectLine(TGraphItem* line)
     info->CurrentLineID = line->RecordID();
     TFastLineNullSeriesGDIPlus* series = line->Series.get();
     if (series && series->Active && series->CustomVertAxis) {
+        RefreshDebugList(line);
         chart::TChartAxis* axis = series->CustomVertAxis;
         axis->GridVisible = true;
         axis->GridPen.setStyle(Qt::DotLine);
@@ -191,6 +192,7 @@ void TfrmGraph::SelectLine(TGraphItem* line)
             TGraphItem* previous = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), shown);
             if (previous && previous != line && previous->Series && previous->Series->CustomVertAxis)
                 previous->Series->CustomVertAxis->Visible = false;
+            RefreshDebugList(line);
             shown = line->RecordID();
         }
         const std::int32_t otherShown = right ? info->LeftAxisLineID : info->RightAxisLineID;
