@@ -132,6 +132,8 @@ public:
     void GraphUndoZoom();
     void GraphContextPopup(const QPoint& pos, bool& handled);
     void GraphGetAxisLabel(chart::TChartAxis* sender, QString& text);
+    // Every 500 ms: the age of the data and the device clock of the selected line's terminal.
+    void Timer1Timer();
     // Long value labels break at one ordinary space near their middle and nowhere else.
     static void SpaceLongLabel(chart::TChartAxis* axis, QString& text);
 
@@ -164,6 +166,9 @@ public:
     QPushButton* VuskButton1 = nullptr; // today
     QPushButton* btnDateRange = nullptr;
     QLabel* labSampleDateTime = nullptr;
+    QLabel* labAge = nullptr;
+    QLabel* Label2 = nullptr; // device clock
+    QTimer* Timer1 = nullptr;
     TResolutionCombo* cboResolution = nullptr;
     TAmountUpDown* udAmount = nullptr;
     QPushButton* btnSave = nullptr;

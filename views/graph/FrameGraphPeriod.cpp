@@ -521,9 +521,12 @@ void TfrmGraph::CreatePeriodBar(QHBoxLayout* bar)
     --UpdateCount;
     QObject::connect(cboResolution, &QComboBox::currentIndexChanged, this, [this] { cboResolutionChange(); });
 
-    labSampleDateTime = new QLabel(pnlGraph);
-    labSampleDateTime->setObjectName(QStringLiteral("labSampleDateTime"));
-    bar->addWidget(labSampleDateTime);
+    for (auto [label, name] : {std::pair{&labSampleDateTime, "labSampleDateTime"}, std::pair{&Label2, "Label2"},
+                               std::pair{&labAge, "labAge"}}) {
+        *label = new QLabel(pnlGraph);
+        (*label)->setObjectName(QLatin1String(name));
+        bar->addWidget(*label);
+    }
 }
 
 void TfrmGraph::TranslateResolutions()

@@ -3,7 +3,9 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageForm.h"
 #include "client/GraphsPerFormList.h"
+#include "client/TerminalDeviceData.h"
 #include "client/VuskClient.h"
+#include "client/VuskClientCanTerminals.h"
 #include "foundation/DecimalWords.h"
 #include "foundation/NaNCodes.h"
 #include "foundation/ParStamp.h"
@@ -23,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cmath>
 
@@ -54,6 +57,11 @@ void TfrmGraph::ConnectChartPointer()
         PeriodChanged(true);
     };
     Graph->OnContextPopup = [this](const QPoint& pos, bool& handled) { GraphContextPopup(pos, handled); };
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    QObject::connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start(500);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -286,4 +294,23 @@ void TfrmGraph::DrawSunMarks(QPainter& painter)
         draw(mark.SunsetFraction, mark.SunsetTime, SunsetImage);
     }
     painter.restore();
+}
+
+void TfrmGraph::Timer1Timer()
+{
+    TGraphViewInfo* info = Sync.ViewInfo;
+    if (!info) {
+        labAge->clear();
+        return;
+    }
+    labAge->setText(rtl::TimeToStr(info->Now() - info->LastUpdate));
+    // The legend repaints itself when the view marks it changed.
+    info->LegendChanged = false;
+    QString clock = QStringLiteral("-");
+    const TGraphItem* line = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), info->CurrentLineID);
+    TVuskClientCanTerminals* terminals = info->Connection ? TVuskClientCanTerminals::Of(info->Connection) : nullptr;
+    if (line && line->Record && terminals)
+        if (TTerminalDeviceData* device = terminals->FindTerminal(static_cast<std::uint32_t>(line->Record->TerminalID)))
+            clock = rtl::DateTimeToStr(device->GetDeviceTime());
+    Label2->setText(clock);
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
 #include "views/graph/ResolutionCombo.h"
 
 #include <QApplication>
@@ -301,6 +302,28 @@ TEST(AxisLabelSpaces, LongLabelsBreakAtOneSpaceNearTheirMiddle)
     QString text = QStringLiteral("1 2 C");
     TfrmGraph::SpaceLongLabel(&axis, text);
     EXPECT_EQ(text, QStringLiteral("1") + nb + QStringLiteral("2") + nb + QStringLiteral("C"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphPointer, TheTimerShowsTheAgeOfTheDataAndTheClockOfTheSelectedLinesTerminal)
+{
+    Info()->LastUpdate = now - 90.0 / 86400;
+    Info()->CurrentLineID = 0;
+    graph->Timer1Timer();
+    EXPECT_EQ(graph->labAge->text(), rtl::TimeToStr(90.0 / 86400));
+    EXPECT_EQ(graph->Label2->text(), QStringLiteral("-"));
+
+    Info()->CurrentLineID = Line(0)->RecordID();
+    graph->Timer1Timer();
+    EXPECT_NE(graph->Label2->text(), QStringLiteral("-"));
+
+    TfrmGraph unbound(&panel);
+    unbound.labAge->setText(QStringLiteral("x"));
+    unbound.Timer1Timer();
+    EXPECT_TRUE(unbound.labAge->text().isEmpty());
 }
 
 } // namespace
