@@ -35,6 +35,12 @@ class TChartAxis;
 class TChartSeries;
 }
 class TDefParameter;
+namespace rtl {
+struct TRect;
+}
+namespace ui {
+class TCanvas;
+}
 class TAmountUpDown;
 class TResolutionCombo;
 
@@ -155,6 +161,17 @@ public:
     void RefreshDebugList(TGraphItem* line);
     void ListBox1KeyDown(int key, Qt::KeyboardModifiers shift);
     void mnuDebugVisibleClick();
+
+    // ---- legend value cells ----
+    void DrawLegendValueCell(ui::TCanvas& canvas, const TGraphItem& line, const bkv::parvalue::TParValue3& value,
+                             const rtl::TRect& rect);
+    // The name of an enumerated variant value, as the server's metadata describe its unit.
+    bool GetVariantEnumText(QString& text, std::uint32_t terminal, const bkv::parvalue::TParValue3& value,
+                            const TDefParameter& parameter, std::uint16_t instance, std::uint32_t groupDefinition);
+    // Raises a row to what a value needs: bit boxes one line each, references two lines.
+    bool MeasureValueCell(const TDefParameter& parameter, int& rowHeight, const bkv::parvalue::TParValue3& value) const;
+    // The legend's row height for one line of text.
+    int LegendRowHeight = 16;
 
     // ---- components ----
     chart::TChart* Graph = nullptr;

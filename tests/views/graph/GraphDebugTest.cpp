@@ -4,10 +4,15 @@
 #include "app/core/PopupMessages.h"
 #include "client/LogExportDataExTask.h"
 #include "foundation/TimeUtils.h"
+#include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
+#include "platform/rtl/Rect.h"
+#include "platform/ui/Canvas.h"
+#include "views/graph/ValueCellText.h"
 #include "platform/sys/SaveFileDialog.h"
 
 #include <QListWidget>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace {
@@ -107,6 +112,67 @@ TEST_F(GraphDebug, ExportStartsWithTheVisibleLinesAndReportsARefusedStart)
     ASSERT_NE(PopupStrip(), nullptr);
     EXPECT_NE(PopupStrip()->FindMessage(VuskCore->GetText(14102)), nullptr);
     sys::SetSaveFileDialog(was);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphDebug, RowsGrowForBitBoxesAndReferencesOnly)
+{
+    using bkv::parvalue::TParValue3;
+    const TDefParameter& parameter = *Line(0)->DisplayParameter;
+    TParValue3 reference{}, local{}, bits{}, number{};
+    TParValue3::create_reference(12, 0, &reference, false);
+    TParValue3::create_local_link(46, 1, 2, 3, 4, 0, &local);
+    TParValue3::create_binary(0, 0, &bits, 0x0B);
+    TParValue3::create_from_double(22, 0, 0, &number, 0, 1.0, 21.5);
+    TValueDisplayFormat format;
+    parameter.GetDisplayFormatForUnit(0, format);
+    const int bitLines = TParValue3::text_line_count(&bits, format);
+
+    struct Case {
+        const char* Name;
+        const TParValue3* Value;
+        int Height, WantHeight;
+        bool Grows;
+    };
+    const Case cases[] = {
+        {"a reference takes two lines", &reference, 17, 29, true},
+        {"a taller row stays", &reference, 30, 30, false},
+        {"a local link is one line", &local, 17, 17, false},
+        {"bit boxes, one line each", &bits, 1, bitLines * 12 + 2, true},
+        {"a number", &number, 17, 17, false},
+    };
+    for (const Case& c : cases) {
+        int height = c.Height;
+        EXPECT_EQ(graph->MeasureValueCell(parameter, height, *c.Value), c.Grows) << c.Name;
+        EXPECT_EQ(height, c.WantHeight) << c.Name;
+    }
+}
+
+TEST_F(GraphDebug, EnumeratedVariantsWithoutTheirMetadataShowTheCommonValueText)
+{
+    using bkv::parvalue::TParValue3;
+    TGraphItem* line = Line(0);
+    const bool wasVariant = line->Variant;
+    line->Variant = true;
+    for (std::uint16_t quantity : {58, 59}) {
+        TParValue3 value{};
+        TParValue3::create_variant(quantity, 0, &value, 3);
+        QImage drawn(90, 20, QImage::Format_RGB32), common(90, 20, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        common.fill(Qt::white);
+        {
+            QPainter a(&drawn), b(&common);
+            ui::TCanvas canvasA(a), canvasB(b);
+            graph->DrawLegendValueCell(canvasA, *line, value, rtl::TRect(0, 0, 90, 20));
+            const rtl::TRect rect(0, 0, 90, 20);
+            DrawParValueCell(canvasB, *line->DisplayParameter, &rect, value);
+        }
+        EXPECT_EQ(drawn, common) << quantity;
+    }
+    line->Variant = wasVariant;
 }
 
 } // namespace
