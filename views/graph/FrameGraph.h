@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/MessageForm.h"
 #include "model/ParValue3.h"
+#include "platform/ui/DragManager.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -25,6 +26,7 @@ class TGraphItem;
 class TLogExportDataExTask;
 class TGraphViewInfo;
 class TNotificationList;
+class TParameterDragObject;
 class TParameterInfoList;
 class TVuskClient;
 struct TViewOpenRecord;
@@ -70,7 +72,7 @@ TRememberedPeriod& RememberedPeriod();
 
 // The graph view (view 201): the lines of one graph form of one server as time graphs in a
 // chart, each drawn from the samples the server logged.
-class TfrmGraph : public QWidget, public IMessageForm {
+class TfrmGraph : public QWidget, public IMessageForm, public ui::DragClient {
 public:
     static constexpr std::int32_t ViewID = 201;
     static constexpr std::int32_t SetupPanelID = 10010;
@@ -161,6 +163,17 @@ public:
     void RefreshDebugList(TGraphItem* line);
     void ListBox1KeyDown(int key, Qt::KeyboardModifiers shift);
     void mnuDebugVisibleClick();
+
+    // ---- drops: parameters dragged onto the chart, the bar or the legend ----
+    void DragStart(ui::TDragObject*& dragObject) override { dragObject = nullptr; }
+    void DragOverWidget(QObject* source, const QPoint& pos, ui::TDragState state, bool& accept) override;
+    void DragDropWidget(QObject* source, const QPoint& pos) override;
+    void DragEnd(QObject*, const QPoint&) override {}
+    // Parameters are welcome when one of them is no line yet and can be drawn.
+    void GraphDragOver(const TParameterDragObject* drag, const QPoint& pos, ui::TDragState state, bool& accept);
+    void GraphDragDrop(const TParameterDragObject* drag);
+    int LastDragOverX = 0;
+    int LastDragOverY = 0;
 
     // ---- legend value cells ----
     void DrawLegendValueCell(ui::TCanvas& canvas, const TGraphItem& line, const bkv::parvalue::TParValue3& value,

@@ -3,10 +3,12 @@
 #include "views/graph/FrameGraph.h"
 
 #include "app/core/MainWindowLink.h"
+#include "app/core/MessageForm.h"
 #include "app/core/ParameterSelector.h"
 #include "client/FormsList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/ImplScadaGroupItem.h"
+#include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/VuskClient.h"
 #include "localdb/DefParameter.h"
@@ -430,4 +432,55 @@ void TfrmGraph::ApplyLineSetupPanel()
     if (info->Form() && info->Form()->ID != 0)
         StartTimer(PostTimer, PostDelayMs, true);
     Graph->Invalidate();
+}
+
+void TfrmGraph::DragOverWidget(QObject*, const QPoint& pos, ui::TDragState state, bool& accept)
+{
+    GraphDragOver(AsParameterDragObject(ui::DragManager::Object()), pos, state, accept);
+}
+
+void TfrmGraph::DragDropWidget(QObject*, const QPoint&)
+{
+    GraphDragDrop(AsParameterDragObject(ui::DragManager::Object()));
+}
+
+void TfrmGraph::GraphDragOver(const TParameterDragObject* drag, const QPoint& pos, ui::TDragState state, bool& accept)
+{
+    accept = false;
+    TGraphViewInfo* info = Sync.ViewInfo;
+    if (!drag || !info)
+        return;
+    for (int i = 0; i < drag->Parameters.Count() && !accept; ++i) {
+        const TParameterInfo& entry = drag->Parameters.GetItem(i);
+        if (!entry.Parameter)
+            continue;
+        bool shown = false;
+        for (int k = 0; k < info->LineCount() && !shown; ++k) {
+            const TGraphItem* line = info->LineAt(k);
+            shown = line->Group == entry.Group.get() && line->DisplayParameter == entry.Parameter;
+        }
+        if (!shown && (entry.Parameter->Typedef & 0x0E) != 0x0A)
+            accept = true;
+    }
+    if (!accept)
+        return;
+    if (state == ui::dsDragMove) {
+        // A parameter held still over the graph: the host may bring the graph to the front.
+        if (std::abs(LastDragOverX - pos.x()) <= 4 && std::abs(LastDragOverY - pos.y()) <= 4)
+            SendFormMessage(parent(), sys::WM_APP + 528, 0, reinterpret_cast<sys::LParam>(this));
+        LastDragOverX = pos.x();
+        LastDragOverY = pos.y();
+    } else if (state == ui::dsDragEnter) {
+        LastDragOverX = -1;
+        LastDragOverY = -1;
+    }
+}
+
+void TfrmGraph::GraphDragDrop(const TParameterDragObject* drag)
+{
+    if (!drag)
+        return;
+    AddDroppedParameters(drag->Parameters);
+    Graph->Invalidate();
+    setFocus();
 }
