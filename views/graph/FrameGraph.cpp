@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QLabel>
 #include <QMenu>
@@ -156,6 +157,8 @@ void TfrmGraph::CreateComponents()
     pnlGraph->setObjectName(QStringLiteral("pnlGraph"));
     auto* bar = new QHBoxLayout(pnlGraph);
     bar->setContentsMargins(2, 2, 2, 2);
+    // The bar must fit a narrow desktop panel.
+    bar->setSpacing(2);
     imgAshtray = new QLabel(pnlGraph);
     imgAshtray->setObjectName(QStringLiteral("imgAshtray"));
     bar->addWidget(imgAshtray);
@@ -167,6 +170,12 @@ void TfrmGraph::CreateComponents()
     btnSave->hide();
     bar->addWidget(btnSave);
     layout->addWidget(pnlGraph);
+    pnlGraph->setMouseTracking(true);
+    pnlGraph->installEventFilter(this);
+    for (QWidget* part : pnlGraph->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        part->setMouseTracking(true);
+        part->installEventFilter(this);
+    }
 
     MainMenu1 = new QMenu(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -197,6 +206,13 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         ListBox1KeyDown(key->key(), key->modifiers());
+    } else if (watched == pnlGraph ||
+               (watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == pnlGraph)) {
+        // The bar and what lies on it report the pointer as the chart does.
+        if (event->type() == QEvent::MouseButtonPress)
+            GeneralMouseDown(*static_cast<QMouseEvent*>(event));
+        else if (event->type() == QEvent::MouseMove)
+            GeneralMouseMove();
     }
     return QWidget::eventFilter(watched, event);
 }

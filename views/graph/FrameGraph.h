@@ -134,6 +134,9 @@ public:
     void UpdateLineCursorValue(TGraphItem* line, int seriesIndex, chart::TChartSeries* series, double time);
     static bkv::parvalue::TParValue3 MakeVariantValue(const TDefParameter* definition, double x, double y);
     void GraphMouseDown(const QMouseEvent& event);
+    // A press or a move on the chart, the bar or what lies on the bar.
+    void GeneralMouseDown(const QMouseEvent& event);
+    void GeneralMouseMove();
     void GraphMouseMove(const QPoint& pos, Qt::MouseButtons buttons);
     void GraphMouseUp(const QMouseEvent& event);
     void GraphClickSeries(chart::TChartSeries* series);

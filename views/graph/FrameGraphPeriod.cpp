@@ -482,7 +482,7 @@ void TfrmGraph::CreatePeriodBar(QHBoxLayout* bar)
     auto button = [&](QPushButton*& target, const char* name, const QString& text, auto handler) {
         target = new QPushButton(text, pnlGraph);
         target->setObjectName(QLatin1String(name));
-        target->setFixedWidth(28);
+        target->setFixedWidth(24);
         QObject::connect(target, &QPushButton::clicked, this, handler);
         bar->addWidget(target);
     };
@@ -525,6 +525,8 @@ void TfrmGraph::CreatePeriodBar(QHBoxLayout* bar)
                                std::pair{&labAge, "labAge"}}) {
         *label = new QLabel(pnlGraph);
         (*label)->setObjectName(QLatin1String(name));
+        // Texts of the moment: they take the room the bar has left, not more.
+        (*label)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         bar->addWidget(*label);
     }
 }
@@ -535,6 +537,10 @@ void TfrmGraph::TranslateResolutions()
         const int id = cboResolution->itemData(i).toInt();
         cboResolution->setItemText(i, VuskCore ? VuskCore->GetText(id) : QString::number(id));
     }
+    cboResolution->updateGeometry();
+    // The text buttons are as wide as their captions.
+    for (QPushButton* button : {VuskButton1, btnDateRange})
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 14);
 }
 
 void TfrmGraph::btnDateRangeClick()

@@ -85,6 +85,11 @@ void TfrmGraph::ConnectChartPointer()
 void TfrmGraph::GraphMouseDown(const QMouseEvent& event)
 {
     MovedSinceDown = false;
+    GeneralMouseDown(event);
+}
+
+void TfrmGraph::GeneralMouseDown(const QMouseEvent& event)
+{
     const QPoint pos = event.position().toPoint();
     MouseDownX = pos.x();
     MouseDownY = pos.y();
@@ -140,6 +145,11 @@ void TfrmGraph::GraphMouseMove(const QPoint& pos, Qt::MouseButtons buttons)
         Sync.CursorTime = 0;
         NotifyEvent(source, 1, CursorCode, reinterpret_cast<std::intptr_t>(&Sync));
     }
+    GeneralMouseMove();
+}
+
+void TfrmGraph::GeneralMouseMove()
+{
     SendFormMessage(parent(), WM_VIEW_ACTIVITY, reinterpret_cast<sys::WParam>(this), 0);
 }
 

@@ -4,6 +4,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int AmountBoxWidth = 18;
@@ -14,6 +16,18 @@ const QColor AmountBoxColor(0x92, 0xC0, 0x1F);
 TResolutionCombo::TResolutionCombo(QWidget* parent) : QComboBox(parent)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TResolutionCombo::sizeHint() const
+{
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(itemText(i)));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize text(AmountBoxWidth + 4 + widest + 4, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).expandedTo(QComboBox::sizeHint());
 }
 
 void TResolutionCombo::paintEvent(QPaintEvent*)

@@ -12,6 +12,10 @@ public:
     // The amount drawn on the face; none while unset.
     std::function<int()> Amount;
 
+    // Room for the amount's box beside the longest name.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

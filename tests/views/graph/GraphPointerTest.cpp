@@ -327,3 +327,25 @@ TEST_F(GraphPointer, TheTimerShowsTheAgeOfTheDataAndTheClockOfTheSelectedLinesTe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphPointer, TheBarReportsThePointerToTheHostAsTheChartDoes)
+{
+    const int moves = panel.Count(sys::WM_APP + 511);
+    const int clicks = panel.Count(sys::WM_APP + 514);
+    for (QWidget* target : {static_cast<QWidget*>(graph->pnlGraph), static_cast<QWidget*>(graph->labAge)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), target->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(graph->MouseDownX, 3);
+        EXPECT_EQ(graph->MouseDownY, 4);
+    }
+    EXPECT_EQ(panel.Count(sys::WM_APP + 511), moves + 2);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 514), clicks + 2);
+}
+
+} // namespace
