@@ -170,12 +170,11 @@ void TfrmGraph::CreateComponents()
     btnSave->hide();
     bar->addWidget(btnSave);
     layout->addWidget(pnlGraph);
+    for (QWidget* part : pnlGraph->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        part->setMouseTracking(true);
     pnlGraph->setMouseTracking(true);
     pnlGraph->installEventFilter(this);
-    for (QWidget* part : pnlGraph->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        part->setMouseTracking(true);
-        part->installEventFilter(this);
-    }
+    udAmount->installEventFilter(this);
 
     MainMenu1 = new QMenu(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -206,12 +205,12 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         ListBox1KeyDown(key->key(), key->modifiers());
-    } else if (watched == pnlGraph ||
-               (watched->isWidgetType() && static_cast<QWidget*>(watched)->parentWidget() == pnlGraph)) {
-        // The bar and what lies on it report the pointer as the chart does.
+    } else if (watched == pnlGraph || watched == udAmount) {
+        // The bar, its labels (whose pointer events reach the bar) and the arrows report the
+        // pointer as the chart does; the arrows keep only their presses from the bar.
         if (event->type() == QEvent::MouseButtonPress)
             GeneralMouseDown(*static_cast<QMouseEvent*>(event));
-        else if (event->type() == QEvent::MouseMove)
+        else if (event->type() == QEvent::MouseMove && watched == pnlGraph)
             GeneralMouseMove();
     }
     return QWidget::eventFilter(watched, event);

@@ -266,6 +266,8 @@ private:
     void TranslateResolutions();
     // Moves both ends by the back/next table of the resolution; +1 forward, -1 back.
     void ShiftPeriod(int direction);
+    // Moves the period by a whole period of the resolution; +1 forward, -1 back.
+    void MoveWholePeriod(int direction);
     // Keeps a period that ends beyond now + margin ending a step after now, its span kept.
     static bool CapAtNow(double& start, double& end, double margin);
     TVuskClient* Connection() const;

@@ -344,37 +344,56 @@ void TfrmGraph::actMoveNextExecute()
     PeriodChanged(true);
 }
 
+void TfrmGraph::MoveWholePeriod(int direction)
+{
+    TGraphViewInfo* info = Sync.ViewInfo;
+    const double span = info->PeriodEnd - info->PeriodStart;
+    double shift = 0;
+    switch (info->Resolution) {
+    case resCustom:
+        shift = span;
+        break;
+    case resHours:
+        shift = info->Amount * Hour;
+        break;
+    case resDays:
+        shift = info->Amount;
+        break;
+    case resWeeks:
+        shift = 7.0 * info->Amount;
+        break;
+    case resMonths:
+        info->PeriodStart = rtl::IncMonth(info->PeriodStart, direction * info->Amount);
+        if (direction < 0) {
+            info->PeriodEnd = rtl::IncMonth(info->PeriodStart, info->Amount);
+        } else {
+            // The months that follow the new start, to their last millisecond but 900.
+            double running = info->PeriodStart;
+            double sum = 0;
+            for (int i = 0; i < info->Amount; ++i) {
+                int year = 0, month = 0, day = 0;
+                rtl::DecodeDate(running, year, month, day);
+                const int days = rtl::MonthDays(year, month);
+                sum += days;
+                running += days;
+            }
+            info->PeriodEnd = info->PeriodStart + sum - 1 + rtl::EncodeTime(23, 59, 59, 99);
+        }
+        return;
+    default:
+        return;
+    }
+    info->PeriodStart += direction * shift;
+    info->PeriodEnd += direction * shift;
+}
+
 void TfrmGraph::actMoveBigBackExecute()
 {
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!info)
         return;
     KillTimer(FollowTimer);
-    const double span = info->PeriodEnd - info->PeriodStart;
-    switch (info->Resolution) {
-    case resCustom:
-        info->PeriodStart -= span;
-        info->PeriodEnd -= span;
-        break;
-    case resHours:
-        info->PeriodStart -= info->Amount * Hour;
-        info->PeriodEnd -= info->Amount * Hour;
-        break;
-    case resDays:
-        info->PeriodStart -= info->Amount;
-        info->PeriodEnd -= info->Amount;
-        break;
-    case resWeeks:
-        info->PeriodStart -= 7.0 * info->Amount;
-        info->PeriodEnd -= 7.0 * info->Amount;
-        break;
-    case resMonths:
-        info->PeriodStart = rtl::IncMonth(info->PeriodStart, -info->Amount);
-        info->PeriodEnd = rtl::IncMonth(info->PeriodStart, info->Amount);
-        break;
-    default:
-        break;
-    }
+    MoveWholePeriod(-1);
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);
     btnMoveNext->setEnabled(true);
     PeriodChanged(true);
@@ -385,43 +404,8 @@ void TfrmGraph::actMoveBigNextExecute()
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!info)
         return;
-    double margin = 2 * Hour;
-    const double span = info->PeriodEnd - info->PeriodStart;
-    switch (info->Resolution) {
-    case resCustom:
-        info->PeriodStart += span;
-        info->PeriodEnd += span;
-        break;
-    case resHours:
-        info->PeriodStart += info->Amount * Hour;
-        info->PeriodEnd += info->Amount * Hour;
-        margin = 15 * Minute;
-        break;
-    case resDays:
-        info->PeriodStart += info->Amount;
-        info->PeriodEnd += info->Amount;
-        break;
-    case resWeeks:
-        info->PeriodStart += 7.0 * info->Amount;
-        info->PeriodEnd += 7.0 * info->Amount;
-        break;
-    case resMonths: {
-        info->PeriodStart = rtl::IncMonth(info->PeriodStart, info->Amount);
-        double running = info->PeriodStart;
-        double sum = 0;
-        for (int i = 0; i < info->Amount; ++i) {
-            int year = 0, month = 0, day = 0;
-            rtl::DecodeDate(running, year, month, day);
-            const int days = rtl::MonthDays(year, month);
-            sum += days;
-            running += days;
-        }
-        info->PeriodEnd = info->PeriodStart + sum - 1 + rtl::EncodeTime(23, 59, 59, 99);
-        break;
-    }
-    default:
-        break;
-    }
+    const double margin = info->Resolution == resHours ? 15 * Minute : 2 * Hour;
+    MoveWholePeriod(+1);
     if (CapAtNow(info->PeriodStart, info->PeriodEnd, margin))
         StartFollowNow();
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);

@@ -249,11 +249,7 @@ TEST_F(GraphPeriod, ARememberedPeriodIsSharedByAllGraphsAndRestoredOnlyWhenSet)
 
     graph->mnuSavePeriodClick();
     TfrmGraph other(&panel);
-    TViewOpenRecord record;
-    record.Session = session.get();
-    record.FormID = fake::DemoInstallation::GraphFormID;
-    record.FormRecord = GraphForm();
-    SendFormMessage(&other, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    SendGraphForm(other);
     ASSERT_NE(other.ViewInfo(), nullptr);
     other.mnuLoadPeriodClick();
     EXPECT_DOUBLE_EQ(other.ViewInfo()->PeriodStart, clock - 3);
@@ -285,11 +281,7 @@ TEST_F(GraphPeriod, OneRequestPerVisibleLineAfterABurstOfChanges)
 TEST_F(GraphPeriod, GraphsOfOneFormFollowEachOthersPeriod)
 {
     TfrmGraph other(&panel);
-    TViewOpenRecord record;
-    record.Session = session.get();
-    record.FormID = fake::DemoInstallation::GraphFormID;
-    record.FormRecord = GraphForm();
-    SendFormMessage(&other, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    SendGraphForm(other);
     ASSERT_NE(other.ViewInfo(), nullptr);
 
     SetPeriod(Days, 1, clock - 3, clock - 2);

@@ -151,11 +151,7 @@ TEST_F(GraphPointer, APanMovesThePeriodAndSwallowsTheNextContextMenuOnly)
 TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithoutRedrawingSeries)
 {
     TfrmGraph other(&panel);
-    TViewOpenRecord record;
-    record.Session = session.get();
-    record.FormID = fake::DemoInstallation::GraphFormID;
-    record.FormRecord = GraphForm();
-    SendFormMessage(&other, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    SendGraphForm(other);
     ASSERT_TRUE(PumpUntil([&] {
         return other.ViewInfo()->LineCount() == 4 && other.ViewInfo()->LineAt(0)->Series;
     }, 5000));
@@ -334,7 +330,7 @@ TEST_F(GraphPointer, TheBarReportsThePointerToTheHostAsTheChartDoes)
 {
     const int moves = panel.Count(sys::WM_APP + 511);
     const int clicks = panel.Count(sys::WM_APP + 514);
-    for (QWidget* target : {static_cast<QWidget*>(graph->pnlGraph), static_cast<QWidget*>(graph->labAge)}) {
+    for (QWidget* target : {static_cast<QWidget*>(graph->pnlGraph), static_cast<QWidget*>(graph->udAmount)}) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(target, &move);
@@ -344,7 +340,11 @@ TEST_F(GraphPointer, TheBarReportsThePointerToTheHostAsTheChartDoes)
         EXPECT_EQ(graph->MouseDownX, 3);
         EXPECT_EQ(graph->MouseDownY, 4);
     }
-    EXPECT_EQ(panel.Count(sys::WM_APP + 511), moves + 2);
+    // A label's events reach the bar.
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), graph->labAge->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graph->labAge, &move);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 511), moves + 3);
     EXPECT_EQ(panel.Count(sys::WM_APP + 514), clicks + 2);
 }
 
