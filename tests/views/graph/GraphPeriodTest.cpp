@@ -33,6 +33,12 @@ std::string Show(double t)
                                               : std::to_string(t);
 }
 
+// The move buttons' handlers, as plain functions for the tables.
+void Back(TfrmGraph& g) { g.actMoveBackExecute(); }
+void Next(TfrmGraph& g) { g.actMoveNextExecute(); }
+void BigBack(TfrmGraph& g) { g.actMoveBigBackExecute(); }
+void BigNext(TfrmGraph& g) { g.actMoveBigNextExecute(); }
+
 class GraphPeriod : public GraphFixture {
 protected:
     void SetUp() override
@@ -153,35 +159,35 @@ TEST_F(GraphPeriod, MovesShiftByResolutionAndAmountAndStopShortOfThePresent)
     struct Case {
         const char* Name;
         int Resolution, Amount;
-        void (TfrmGraph::*Move)();
+        void (*Move)(TfrmGraph&);
         double Start, End, WantStart, WantEnd;
     };
     const double d = At(2022, 1, 10);
     const double almost = rtl::EncodeTime(23, 59, 59, 99);
     const Case cases[] = {
-        {"back hours x1", Hours, 1, &TfrmGraph::actMoveBackExecute, d, d + Hour, d - 15 * Minute, d + 45 * Minute},
-        {"back hours x3", Hours, 3, &TfrmGraph::actMoveBackExecute, d, d + 3 * Hour, d - Hour, d + 2 * Hour},
-        {"back days x1", Days, 1, &TfrmGraph::actMoveBackExecute, d, d + 1, d - 4 * Hour, d + 1 - 4 * Hour},
-        {"back days x2", Days, 2, &TfrmGraph::actMoveBackExecute, d, d + 2, d - 1, d + 1},
-        {"back weeks x1", Weeks, 1, &TfrmGraph::actMoveBackExecute, d, d + 7, d - 1, d + 6},
-        {"back months x1", Months, 1, &TfrmGraph::actMoveBackExecute, d, d + 31, d - 7, d + 24},
-        {"back months x2 from 1 March", Months, 2, &TfrmGraph::actMoveBackExecute, At(2022, 3, 1), At(2022, 5, 1),
+        {"back hours x1", Hours, 1, Back, d, d + Hour, d - 15 * Minute, d + 45 * Minute},
+        {"back hours x3", Hours, 3, Back, d, d + 3 * Hour, d - Hour, d + 2 * Hour},
+        {"back days x1", Days, 1, Back, d, d + 1, d - 4 * Hour, d + 1 - 4 * Hour},
+        {"back days x2", Days, 2, Back, d, d + 2, d - 1, d + 1},
+        {"back weeks x1", Weeks, 1, Back, d, d + 7, d - 1, d + 6},
+        {"back months x1", Months, 1, Back, d, d + 31, d - 7, d + 24},
+        {"back months x2 from 1 March", Months, 2, Back, At(2022, 3, 1), At(2022, 5, 1),
          At(2022, 3, 1) - 31, At(2022, 5, 1) - 30 - almost},
-        {"back custom", Custom, 1, &TfrmGraph::actMoveBackExecute, d, d + 2, d - 0.5, d + 1.5},
-        {"next days x1", Days, 1, &TfrmGraph::actMoveNextExecute, d, d + 1, d + 4 * Hour, d + 1 + 4 * Hour},
-        {"next months x2", Months, 2, &TfrmGraph::actMoveNextExecute, At(2021, 2, 1), At(2021, 4, 1),
+        {"back custom", Custom, 1, Back, d, d + 2, d - 0.5, d + 1.5},
+        {"next days x1", Days, 1, Next, d, d + 1, d + 4 * Hour, d + 1 + 4 * Hour},
+        {"next months x2", Months, 2, Next, At(2021, 2, 1), At(2021, 4, 1),
          At(2021, 3, 1), At(2021, 4, 28) + almost},
-        {"big back months x1", Months, 1, &TfrmGraph::actMoveBigBackExecute, At(2022, 4, 1), At(2022, 5, 1),
+        {"big back months x1", Months, 1, BigBack, At(2022, 4, 1), At(2022, 5, 1),
          At(2022, 3, 1), At(2022, 4, 1)},
-        {"big back custom", Custom, 9, &TfrmGraph::actMoveBigBackExecute, d, d + 3, d - 3, d},
-        {"big next weeks x2", Weeks, 2, &TfrmGraph::actMoveBigNextExecute, d - 20, d - 6, d - 6, d + 8},
-        {"big next months x2", Months, 2, &TfrmGraph::actMoveBigNextExecute, At(2021, 11, 1), At(2022, 1, 1),
+        {"big back custom", Custom, 9, BigBack, d, d + 3, d - 3, d},
+        {"big next weeks x2", Weeks, 2, BigNext, d - 20, d - 6, d - 6, d + 8},
+        {"big next months x2", Months, 2, BigNext, At(2021, 11, 1), At(2022, 1, 1),
          At(2022, 1, 1), At(2022, 2, 28) + almost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         SetPeriod(c.Resolution, c.Amount, c.Start, c.End);
-        (graph->*c.Move)();
+        c.Move(*graph);
         ExpectPeriod(c.WantStart, c.WantEnd);
     }
 }
@@ -191,22 +197,22 @@ TEST_F(GraphPeriod, MovingOnNeverPassesThePresentByMoreThanTheMargin)
     struct Case {
         const char* Name;
         int Resolution, Amount;
-        void (TfrmGraph::*Move)();
+        void (*Move)(TfrmGraph&);
         double Span, WantEndAhead;
         bool Follows;
     };
     const Case cases[] = {
-        {"next, one hour shown", Custom, 1, &TfrmGraph::actMoveNextExecute, Hour, 12 * Minute, false},
-        {"next, days x1", Days, 1, &TfrmGraph::actMoveNextExecute, 1, 2 * Hour, true},
-        {"next, hours", Hours, 2, &TfrmGraph::actMoveNextExecute, 2 * Hour, 15 * Minute, false},
-        {"big next, weeks", Weeks, 1, &TfrmGraph::actMoveBigNextExecute, 7, 2 * Hour, true},
-        {"big next, hours", Hours, 1, &TfrmGraph::actMoveBigNextExecute, Hour, 12 * Minute, true},
+        {"next, one hour shown", Custom, 1, Next, Hour, 12 * Minute, false},
+        {"next, days x1", Days, 1, Next, 1, 2 * Hour, true},
+        {"next, hours", Hours, 2, Next, 2 * Hour, 15 * Minute, false},
+        {"big next, weeks", Weeks, 1, BigNext, 7, 2 * Hour, true},
+        {"big next, hours", Hours, 1, BigNext, Hour, 12 * Minute, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         graph->actMoveBackExecute(); // stops following
         SetPeriod(c.Resolution, c.Amount, clock - c.Span + 2 * Hour, clock + 2 * Hour);
-        (graph->*c.Move)();
+        c.Move(*graph);
         ExpectPeriod(clock + c.WantEndAhead - c.Span, clock + c.WantEndAhead);
         EXPECT_EQ(graph->TimerRunning(TfrmGraph::FollowTimer), c.Follows);
     }

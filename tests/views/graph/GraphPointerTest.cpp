@@ -36,7 +36,13 @@ protected:
         OpenGraphForm();
         panel.show();
         graph->show();
-        ASSERT_TRUE(AllLinesHold(200));
+        // The served samples, and perhaps a live value pushed meanwhile.
+        ASSERT_TRUE(PumpUntil([&] {
+            for (int i = 0; i < Info()->LineCount(); ++i)
+                if (!Line(i)->Series || Line(i)->Series->Count() < 200)
+                    return false;
+            return true;
+        }, 10000));
         PumpFor(50);
     }
     void TearDown() override
