@@ -170,6 +170,8 @@ TEST_F(PeriodDialog, ConfirmedDatesBecomeWholeLocalDaysAndACancelChangesNothing)
     SetDialogRunner([](QDialog& dialog) {
         auto* panel = static_cast<TPanelSetDateRange*>(dialog.findChild<QWidget*>(QStringLiteral("PanelSetDateRange")));
         EXPECT_NE(panel, nullptr);
+        dialog.show();
+        SavePicture(dialog.grab().toImage(), "period-dialog");
         panel->edtStartDate->setText(QStringLiteral("01-03-2022"));
         panel->EditExit(panel->edtStartDate);
         panel->edtEndDate->setText(QStringLiteral("03-03-2022"));
