@@ -212,20 +212,20 @@ void TfrmGraph::UpdateSunMarks()
         return;
     const TVuskClient* session = Connection();
     TSunTimes sun;
-    sun.Latitude = session ? session->Latitude : 52.02;
-    sun.Longitude = session ? session->Longitude : 4.14;
+    sun.latitude = session ? session->Latitude : TVuskClient::DefaultLatitude;
+    sun.longitude = session ? session->Longitude : TVuskClient::DefaultLongitude;
     for (double d = first; d <= maximum; d += 1) {
         const auto k = static_cast<std::size_t>(d - first);
         if (k >= SunMarks.size())
             break;
-        sun.Date = d;
+        sun.date = d;
         CalcSunTimes(sun);
         TSunMark& mark = SunMarks[k];
-        mark.SunriseFraction = sun.Sunrise;
-        mark.SunsetFraction = sun.Sunset;
-        if (!IsNaN(sun.Sunrise)) {
-            mark.SunriseTime = UniversalToLocalTime(d + sun.Sunrise);
-            mark.SunsetTime = UniversalToLocalTime(d + sun.Sunset);
+        mark.SunriseFraction = sun.sunrise;
+        mark.SunsetFraction = sun.sunset;
+        if (!IsNaN(sun.sunrise)) {
+            mark.SunriseTime = UniversalToLocalTime(d + sun.sunrise);
+            mark.SunsetTime = UniversalToLocalTime(d + sun.sunset);
         }
     }
 }
