@@ -1,5 +1,6 @@
-#include "apps/strategy/StrategyParCodes.h"
+#include "apps/strategy/StrategyValuePicks.h"
 
+#include "apps/strategy/Strategy.h"
 #include "localdb/DefParCode.h"
 
 #include <algorithm>
@@ -47,4 +48,35 @@ std::optional<std::int32_t> FindParCodeByName(const std::vector<std::uint16_t>& 
         if (Allowed(selection, offset, code.Code) && code.Name.compare(text, Qt::CaseInsensitive) == 0)
             return code.Code;
     return std::nullopt;
+}
+
+TValuePickKind ValuePickKind(std::uint32_t tag)
+{
+    switch (tag >> 29) {
+    case 1:
+        return TValuePickKind::EnumItem;
+    case 2:
+        return (tag & 0xFFFFFF) != 0 ? TValuePickKind::ParCode : TValuePickKind::Other;
+    case 3:
+    case 4:
+        return TValuePickKind::Quantity;
+    default:
+        return TValuePickKind::Other;
+    }
+}
+
+void FillEnumPickList(std::vector<TStrategyPickItem>& items, const std::vector<TEnumChoice>& enumeration,
+                      const std::vector<std::uint16_t>& selection, const TStrategy& strategy, std::int32_t current,
+                      int& selected)
+{
+    for (const TEnumChoice& item : enumeration) {
+        if (!selection.empty() && !Holds(selection, item.Id))
+            continue;
+        double id = item.Id;
+        if (!strategy.ClampToRange(0, id))
+            continue;
+        if (item.Id == current)
+            selected = static_cast<int>(items.size());
+        items.push_back({item.Text, strategy_pick::EnumItemTag + static_cast<std::uint32_t>(item.Id)});
+    }
 }
