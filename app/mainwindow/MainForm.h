@@ -443,6 +443,10 @@ private:
     void SetWindowTimer(int id, std::uint32_t interval);
     void KillWindowTimer(int id);
     void AnimateAlarmBell();
+    // Timer 1 runs while what it animates shows: a ticking explorer, the alarm bell, an alarmed
+    // status bar, the wait animation.
+    bool AnimationsShown() const;
+    void StartAnimationsWhenShown();
     void SlideConfigPanel();
     void UpdateDataAgePanel();
     void PrepareLockTick();
@@ -616,6 +620,8 @@ private:
     // What the newly active view asks of the tab, the tree and the configuration panel.
     void AdoptActiveView(QWidget* child);
     void SetSearchPlaceholderColour(bool placeholder);
+    // A search that found nothing marks the box and says so; typing takes the mark away.
+    void MarkSearchNotFound(bool notFound);
 
     TMainPanelEvents* panelEvents = nullptr;
     bool FExplorerShown = true;
