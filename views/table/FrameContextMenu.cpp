@@ -79,6 +79,16 @@ bool Shown(const QAction* item)
     return item->isVisible();
 }
 
+bool InDataColumns(const TBrakvelCustomGrid* grid, int col)
+{
+    return col >= grid->FixedCols() && col < grid->ColCount();
+}
+
+bool InDataRows(const TBrakvelCustomGrid* grid, int row)
+{
+    return row >= grid->FixedRows && row < grid->RowCount();
+}
+
 } // namespace
 
 void TFrameViewTable2::CreateGridPopup()
@@ -228,10 +238,12 @@ void TFrameViewTable2::GridContextPopup(rtl::TObject* sender, QPoint& mousePos, 
     Show(mnuSaveTable, level >= ChangeLevel && form && form->ID == 0);
     Show(mnuChangeFormCaption, false);
     if (level >= ChangeLevel && form) {
-        FScratchStrings = SplitCommaText(form->Properties.Values(QStringLiteral("Caption")));
+        const QString caption = form->Properties.Values(QStringLiteral("Caption"));
+        FScratchStrings = SplitCommaText(caption);
         if (!FScratchStrings.isEmpty()) {
-            // The name itself: its comma text would quote a name with blanks once more at every rename.
-            txtName->setText(FScratchStrings.first());
+            // The name itself: a quoted caption holds it as its one item, a plain one is the name
+            // (its comma text would split a name at its blanks and quote it again at every rename).
+            txtName->setText(caption.startsWith(QLatin1Char('"')) ? FScratchStrings.first() : caption);
             Show(mnuChangeFormCaption, true);
         }
     }
@@ -258,9 +270,10 @@ void TFrameViewTable2::GridContextPopup(rtl::TObject* sender, QPoint& mousePos, 
              return cells;
          }())
         grid->InvalidateCell(at.X, at.Y);
-    if ((flags & caRowHeader) && grid->Col >= 0)
+    // The current cell moves only between data cells (a sub-grid without value rows has none).
+    if ((flags & caRowHeader) && InDataColumns(grid, grid->Col) && InDataRows(grid, row))
         grid->SetRow(row);
-    if ((flags & caColumnHeader) && grid->Row >= 0)
+    if ((flags & caColumnHeader) && InDataRows(grid, grid->Row) && InDataColumns(grid, col))
         grid->SetCol(col);
 
     mnuSetupGroup->setEnabled(col >= grid->FixedCols() && level > ChangeLevel);
@@ -294,9 +307,9 @@ void TFrameViewTable2::GridContextPopup(rtl::TObject* sender, QPoint& mousePos, 
     if (grid != FGrid && FActiveGrid != grid)
         return;
 
-    if (grid->Col < grid->FixedCols() && FPopupCol < grid->ColCount())
+    if (grid->Col < grid->FixedCols() && InDataColumns(grid, FPopupCol) && InDataRows(grid, grid->Row))
         grid->SetCol(FPopupCol);
-    if (grid->Row < grid->FixedRows && FPopupRow < grid->RowCount())
+    if (grid->Row < grid->FixedRows && InDataRows(grid, FPopupRow) && InDataColumns(grid, grid->Col))
         grid->SetRow(FPopupRow);
 }
 

@@ -121,8 +121,13 @@ void TFrameViewTable2::GridStartDrag(rtl::TObject* sender, ui::TDragObject*& dra
 void TFrameViewTable2::GridDragOver(rtl::TObject*, QObject*, int x, int y, int col, int row, ui::TDragState state,
                                     bool& accept, TGridDropType& dropType)
 {
+    DragOverObject(ui::DragManager::Object(), x, y, col, row, state, accept, dropType);
+}
+
+void TFrameViewTable2::DragOverObject(sys::TDragObject* object, int x, int y, int col, int row, ui::TDragState state,
+                                      bool& accept, TGridDropType& dropType)
+{
     accept = false;
-    sys::TDragObject* object = ui::DragManager::Object();
     const bool own = object && object == FDragObject;
     if (own && FScrolledSinceMouseDown)
         return;

@@ -256,6 +256,10 @@ public:
     void GridEndDrag(rtl::TObject* sender, QObject* target, int x, int y);
     void GridCanRowDrop(rtl::TObject* sender, int fromRow, int toRow, bool& allow);
     void GridRowMoved(rtl::TObject* sender, int fromRow, int toRow);
+    // What the drag-over and drop handlers do with the running drag's object.
+    void DragOverObject(sys::TDragObject* object, int x, int y, int col, int row, ui::TDragState state, bool& accept,
+                        bkv::controls::grids::TGridDropType& dropType);
+    void DropObject(sys::TDragObject* object, int col, int row);
     void MoveSelection(int columnPosition, int rowPosition);
     void StoreParameterOrder(TGridRowInfo* first);
     void ApplyStoredGroupOrder(std::vector<TImplScadaGroupItem*>& instances, TGroupPerFormRecordEx* record);
@@ -388,8 +392,6 @@ private:
     // false when it was there already or the list refused it.
     bool AddGroupColumn(TScadaGroupItem* group, int position);
     TGridRowInfo* DragRowRecord(int gridRow) const;
-    // Drops a drag object at a cell as a drag from elsewhere or the table's own would.
-    void DropObject(sys::TDragObject* object, int col, int row);
     // A new table made from dropped groups or parameters (`local`: its form exists here only).
     void OpenDroppedObject(sys::TDragObject* object, bool local);
     sys::LResult SendToParent(unsigned message, sys::WParam wParam, sys::LParam lParam);

@@ -1,0 +1,437 @@
+// Building and changing a table: the context menu by level and cell, its commands against the
+// demo installation, drag and drop with row moves, and storing or renaming the form.
+#include "TableFixtures.h"
+
+#include "app/core/AlarmConfigMenuHook.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
+#include "client/CommaText.h"
+#include "client/ImplMenuItem.h"
+#include "client/NodesList.h"
+#include "client/ParameterDragObject.h"
+#include "client/ParameterInfoList.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupImpl.h"
+#include "client/ScadaGroupsList.h"
+#include "localdb/DefParameter.h"
+#include "protocol/ScadaUserInfo.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+using bkv::controls::grids::TGridDropType;
+
+constexpr unsigned WM_OPEN_CONTENT = sys::WM_APP + 536;
+constexpr unsigned WM_CLOSE_OTHERS = sys::WM_APP + 507;
+constexpr unsigned WM_RAISE_PANEL = sys::WM_APP + 528;
+constexpr unsigned WM_FORM_STORED = sys::WM_APP + 539;
+
+// The visible items of a menu by name, "-" after a disabled one.
+QStringList VisibleItems(const QMenu* menu)
+{
+    QStringList names;
+    for (QAction* item : menu->actions())
+        if (item->isVisible() && !item->isSeparator())
+            names << item->objectName() + (item->isEnabled() ? QString() : QStringLiteral("-"));
+    return names;
+}
+
+// The table's popups, run for real: `inside` sees the open menu (and may trigger an item), then it
+// closes. The answer: whether it showed.
+class MenuTable : public SubGroupTable {
+protected:
+    // Sectie 1 gets a sub-group of its own: a group with a parent and a child.
+    void PreparePlant() override
+    {
+        SubGroupTable::PreparePlant();
+        plant.Plant().AddGroup(fake::DemoPlant::Group{1, 15, fake::DemoPlant::SettingsGroup, 12,
+                                                      QStringLiteral("Sectie 1a"), 11, 1});
+    }
+    void SetLevel(std::int32_t level)
+    {
+        session->Session->Level = level;
+        session->Session->MaxLevel = level;
+    }
+    bool Popup(bkv::controls::grids::TBrakvelCustomGrid* grid, int col, int row, const std::function<void(QMenu*)>& inside = {})
+    {
+        bool shown = false;
+        QTimer::singleShot(0, table, [&] {
+            if (!table->mnuGridPopup->isVisible())
+                return;
+            shown = true;
+            if (inside)
+                inside(table->mnuGridPopup);
+            table->mnuGridPopup->close();
+        });
+        grid->PopupCell = {col, row};
+        QPoint at(10, 10);
+        bool handled = false;
+        table->GridContextPopup(grid, at, col, row, handled);
+        EXPECT_TRUE(handled);
+        if (!shown)
+            QCoreApplication::processEvents(); // the pending closer has nothing to close
+        return shown;
+    }
+    QStringList Items(bkv::controls::grids::TBrakvelCustomGrid* grid, int col, int row)
+    {
+        QStringList items;
+        Popup(grid, col, row, [&](QMenu* menu) { items = VisibleItems(menu); });
+        return items;
+    }
+    // Picks an item of the popup on that cell.
+    void Choose(bkv::controls::grids::TBrakvelCustomGrid* grid, int col, int row, QAction* item)
+    {
+        ASSERT_TRUE(Popup(grid, col, row, [&](QMenu*) {
+            ASSERT_TRUE(item->isVisible());
+            item->trigger();
+        }));
+    }
+    TFormsRecord* Form() const { return table->ViewInfo()->Form(); }
+    std::vector<std::string> PropertyWrites(const QString& name) const
+    {
+        std::vector<std::string> lines;
+        for (const fake::Frame& frame : server.ReceivedWith('t', 41))
+            if (const int at = frame.payload.indexOf(name.toUtf8()); at >= 0)
+                lines.push_back(frame.payload.mid(at).constData());
+        return lines;
+    }
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        SubGroupTable::TearDown();
+    }
+};
+
+TEST_F(MenuTable, OffersEachLevelTheItemsOfTheClickedArea)
+{
+    OpenWithSubGroups();
+    Grid()->FocusCell(4, 3, true, true); // (4, 3) is selected, (4, 5) is not
+    // Always there on this form: "Close all but this" (not a desktop member), "Expand all" (the
+    // group row is closed) and the picture copy; column 4's group has a sub-group.
+    struct Case {
+        std::int32_t level;
+        int col;
+        int row;
+        const char* items;
+    };
+    const Case cases[] = {
+        {9, 0, 0, "CloseAllButThis ExpandAll SaveAsImageToClipboard"},
+        {9, 4, 0, "ShowGroupNo2 CloseAllButThis ExpandAll SaveAsImageToClipboard"},
+        {10, 4, 0, "SetupGroup- DeleteGroup2 ShowGroupNo2 CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption"},
+        {11, 4, 0, "SetupGroup DeleteGroup2 ShowGroupNo2 CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption"},
+        {9, 2, 3, "CloseAllButThis ExpandAll SaveAsImageToClipboard"},
+        {29, 2, 3, "DeleteParameter2 CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption"},
+        {30, 2, 3,
+         "DeleteParameter2 DeleteAllParameters CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption ShowDebugPanel"},
+        {9, 4, 5, "ToChildSG1 CloseAllButThis ExpandAll SaveAsImageToClipboard GenGraph1"},
+        {29, 4, 5,
+         "ToChildSG1 EditParams Parameterbeheer1 CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption GenGraph1"},
+        {30, 4, 5,
+         "ToChildSG1 EditParams Parameterbeheer1 ChangeParLevel CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption "
+         "ShowDebugPanel GenGraph1"},
+        {49, 4, 3,
+         "ToChildSG1 EditParams Parameterbeheer1 ChangeParLevel CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption "
+         "ShowDebugPanel GenGraph1"},
+        {50, 4, 3,
+         "ToChildSG1 EditParams Parameterbeheer1 ChangeParLevel CloseAllButThis ExpandAll SaveAsImageToClipboard ChangeFormCaption "
+         "ShowColors ShowDebugPanel GenGraph1"},
+    };
+    for (const Case& c : cases) {
+        SetLevel(c.level);
+        const QString items = Items(Grid(), c.col, c.row).join(QLatin1Char(' ')).remove(QStringLiteral("mnu"));
+        EXPECT_EQ(items.toStdString(), c.items) << "level " << c.level << " at " << c.col << "," << c.row;
+    }
+    // The column header moved the current column to it; the row header the current row.
+    EXPECT_EQ(Grid()->Col, 4);
+    EXPECT_EQ(Grid()->Row, 3);
+    // The form's name waits in the save panel's field.
+    EXPECT_EQ(table->txtName->text(), QStringLiteral("Klimaat kas 1"));
+}
+
+TEST_F(MenuTable, NoGroupsNoMenuAndASubGridShowsItsOwnWithoutDeletingAColumn)
+{
+    // A form without group columns offers nothing.
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.FormRecord =
+        static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::GraphFormID));
+    SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    ASSERT_TRUE(PumpUntil([&] { return panel.Count(sys::WM_APP + 532) == 1; }, 3000));
+    EXPECT_FALSE(Popup(Grid(), 2, 0));
+
+    delete table;
+    table = new TFrameViewTable2(&panel);
+    OpenWithSubGroups();
+    SetLevel(20);
+    // The main grid's cell under the sub-grid leaves the menu to the sub-grid.
+    Grid()->FocusCell(FirstGroupColumn, 10, true, false);
+    ASSERT_EQ(Grid()->Col, FirstGroupColumn);
+    EXPECT_FALSE(Popup(Grid(), FirstGroupColumn, 10));
+    // The sub-grid's header: its instance column can be set up, but it is no column of the form.
+    const QStringList header = Items(subGrid, 1, 0);
+    EXPECT_TRUE(header.contains(QStringLiteral("mnuSetupGroup"))) << header.join(' ').toStdString();
+    EXPECT_FALSE(header.contains(QStringLiteral("mnuDeleteGroup2")));
+    EXPECT_EQ(table->ActiveGrid(), subGrid);
+    // Setting up the clicked instance column works on the sub-grid.
+    Choose(subGrid, 1, 0, table->mnuSetupGroup);
+    EXPECT_EQ(table->SetupGroupGrid(), subGrid);
+    // A rebuild that frees the sub-grid leaves no pointer to it behind.
+    table->BuildRows();
+    EXPECT_EQ(table->ActiveGrid(), nullptr);
+    EXPECT_EQ(table->SetupGroupGrid(), nullptr);
+}
+
+TEST_F(MenuTable, OpenItemsGoIntoTheSubmenuWhenAGroupHasAParentAndAChild)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    Toggle(groupRow);
+    ASSERT_GE(subGrid->RowCount(), 2);
+    // Sectie 1 (parent Kas 1 A, child Sectie 1a): both open items move into "Open...".
+    QStringList top;
+    QStringList open;
+    QString parentCaption;
+    ASSERT_TRUE(Popup(subGrid, 0, 1, [&](QMenu* menu) {
+        top = VisibleItems(menu);
+        open = VisibleItems(table->mnuSubOpen);
+        parentCaption = table->mnuToParentSG2->text();
+    }));
+    EXPECT_TRUE(top.contains(QStringLiteral("mnuSubOpen"))) << top.join(' ').toStdString();
+    EXPECT_FALSE(top.contains(QStringLiteral("mnuToParentSG1")));
+    EXPECT_FALSE(top.contains(QStringLiteral("mnuToChildSG1")));
+    EXPECT_EQ(open, (QStringList{"mnuToParentSG2", "mnuToChildSG2"}));
+    EXPECT_TRUE(parentCaption.startsWith(QStringLiteral("Open: \""))) << parentCaption.toStdString();
+    // Sectie 2 has only its parent: the item stays at the top.
+    ASSERT_TRUE(Popup(subGrid, 1, 1, [&](QMenu* menu) { top = VisibleItems(menu); }));
+    EXPECT_TRUE(top.contains(QStringLiteral("mnuToParentSG1")));
+    EXPECT_FALSE(top.contains(QStringLiteral("mnuSubOpen")));
+}
+
+TEST_F(MenuTable, HiddenParametersAreListedFromTheFormAndComeBack)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    const QString key = QStringLiteral("PnPF%1").arg(fake::DemoPlant::SettingsGroup);
+    Form()->Properties.SetValue(key, QStringLiteral("5,abc,7"));
+    QStringList captions;
+    ASSERT_TRUE(Popup(Grid(), 2, 10, [&](QMenu*) {
+        for (QAction* item : table->mnuShowDeletedPar->actions())
+            captions << item->text();
+        EXPECT_TRUE(table->mnuShowDeletedPar->menuAction()->isVisible());
+    }));
+    ASSERT_EQ(captions.size(), 2);
+    EXPECT_TRUE(captions[0].contains(QStringLiteral("(5) "))) << captions[0].toStdString();
+    EXPECT_TRUE(captions[1].contains(QStringLiteral("(7) ")));
+    // The items made for the popup are gone again.
+    EXPECT_TRUE(table->mnuShowDeletedPar->actions().isEmpty());
+
+    // Restoring 5 keeps the rest; restoring the last one removes the key on the server too.
+    ASSERT_TRUE(Popup(Grid(), 2, 10, [&](QMenu*) { table->mnuShowDeletedPar->actions().first()->trigger(); }));
+    EXPECT_EQ(Form()->Properties.Values(key), QStringLiteral("abc,7"));
+    Form()->Properties.SetValue(key, QStringLiteral("7"));
+    ASSERT_TRUE(Popup(Grid(), 2, 10, [&](QMenu*) { table->mnuShowDeletedPar->actions().first()->trigger(); }));
+    EXPECT_EQ(Form()->Properties.IndexOfName(key), -1);
+    ASSERT_FALSE(PropertyWrites(key).empty());
+    EXPECT_EQ(PropertyWrites(key).back(), key.toStdString() + "=");
+}
+
+TEST_F(MenuTable, DeletingAParameterRowHidesItOnceAndTakesTheRowAtOnce)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    Toggle(groupRow);
+    const int rows = table->RowList().Count();
+    const TGridRowInfo* row = table->RowList().GetRow(10);
+    ASSERT_EQ(row->Kind, rkParameter);
+    const QString parId = QString::number(row->Parameter->ParID);
+    const QString key = QStringLiteral("PnPF%1").arg(fake::DemoPlant::SettingsGroup);
+    // Already hidden once (another row of the definition was deleted before a rebuild).
+    Form()->Properties.SetValue(key, parId);
+    Choose(Grid(), 2, 11, table->mnuDeleteParameter2);
+    EXPECT_EQ(table->RowList().Count(), rows - 1);
+    EXPECT_EQ(Grid()->RowCount(), 1 + rows - 1);
+    EXPECT_EQ(Form()->Properties.Values(key), parId);
+    ASSERT_FALSE(PropertyWrites(key).empty());
+    EXPECT_EQ(PropertyWrites(key).back(), (key + QLatin1Char('=') + parId).toStdString());
+    // A group row offers no deletion.
+    EXPECT_FALSE(Items(Grid(), 2, 10).contains(QStringLiteral("mnuDeleteParameter2")));
+}
+
+TEST_F(MenuTable, GroupColumnsAndFormRowsAreDeletedOnTheServer)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    server.ClearReceived();
+    Choose(Grid(), 2, 1, table->mnuDeleteParameter2);
+    EXPECT_EQ(table->ViewInfo()->ParsList->GetFilteredCount(), 8);
+    EXPECT_FALSE(server.ReceivedWith('t', 7).empty() && server.ReceivedWith('t', 6).empty());
+    const std::size_t before = server.Received().size();
+    Choose(Grid(), FirstGroupColumn + 1, 0, table->mnuDeleteGroup2);
+    EXPECT_EQ(table->ViewInfo()->GroupsList->Count(), 2);
+    EXPECT_GT(server.Received().size(), before);
+    ASSERT_TRUE(PumpUntil([&] { return Grid()->ColCount() == FirstGroupColumn + 2; }, 3000));
+}
+
+TEST_F(MenuTable, AnAutomaticListAsksBeforeADeletionAndNoChangesNothing)
+{
+    OpenWithSubGroups();
+    SetLevel(30);
+    int asked = 0;
+    int answer = mrYes;
+    SetDialogRunner([&](QDialog&) {
+        ++asked;
+        return answer;
+    });
+    // "Reset parameters shown": every definition parameter of the groups, automatically.
+    Choose(Grid(), 2, 1, table->mnuDeleteAllParameters);
+    TParsPerFormExList& pars = *table->ViewInfo()->ParsList;
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(pars.Detached);
+    const int shown = pars.GetFilteredCount();
+    EXPECT_GT(shown, 9);
+    // No: nothing changes and nothing is sent.
+    answer = mrNo;
+    server.ClearReceived();
+    Choose(Grid(), 2, 1, table->mnuDeleteParameter2);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(pars.Detached);
+    EXPECT_EQ(pars.GetFilteredCount(), shown);
+    EXPECT_TRUE(server.ReceivedWith('t', 6).empty());
+    // Yes: every shown parameter is stored, then the one goes.
+    answer = mrYes;
+    Choose(Grid(), 2, 1, table->mnuDeleteParameter2);
+    EXPECT_FALSE(pars.Detached);
+    EXPECT_GE(static_cast<int>(server.ReceivedWith('t', 6).size()), shown);
+    EXPECT_EQ(pars.GetFilteredCount(), shown - 1);
+    // "Reset parameters shown" is not offered while the list is automatic, "Set default sort" is
+    // when the form has a custom order.
+    Choose(Grid(), 2, 1, table->mnuDeleteAllParameters);
+    Form()->Properties.SetValue(QStringLiteral("SortOrderParOnID"), QStringLiteral("3,1,2,"));
+    const QStringList items = Items(Grid(), 2, 1);
+    EXPECT_FALSE(items.contains(QStringLiteral("mnuDeleteAllParameters")));
+    EXPECT_TRUE(items.contains(QStringLiteral("mnuDefaultSort")));
+    Choose(Grid(), 4, 1, table->mnuDefaultSort);
+    EXPECT_EQ(Form()->Properties.IndexOfName(QStringLiteral("SortOrderParOnID")), -1);
+    ASSERT_FALSE(PropertyWrites(QStringLiteral("SortOrderParOnID")).empty());
+    EXPECT_EQ(PropertyWrites(QStringLiteral("SortOrderParOnID")).back(), "SortOrderParOnID=");
+}
+
+TEST_F(MenuTable, CommandsHandTheSelectionOnAndOpenEveryRow)
+{
+    OpenWithSubGroups();
+    SetLevel(50);
+    // A graph of the clicked parameter, in a new panel of the desktop.
+    Choose(Grid(), FirstGroupColumn, 2, table->mnuGenGraph1);
+    EXPECT_EQ(panel.Count(WM_OPEN_CONTENT), 1);
+    ASSERT_NE(table->ParameterList(), nullptr);
+    EXPECT_EQ(table->ParameterList()->Count(), 1);
+    // A parameter of typedef 10 has no graph: a warning instead.
+    auto* def = const_cast<TDefParameter*>(table->ParameterList()->GetItem(0).Parameter);
+    const std::uint16_t typedefBefore = def->Typedef;
+    def->Typedef = 10;
+    Choose(Grid(), FirstGroupColumn, 2, table->mnuGenGraph1);
+    def->Typedef = typedefBefore;
+    EXPECT_EQ(panel.Count(WM_OPEN_CONTENT), 1);
+    ASSERT_NE(PopupStrip(), nullptr);
+    EXPECT_NE(PopupStrip()->FindMessage(QStringLiteral("No valid parameter selected")), nullptr);
+    // Close the others.
+    Choose(Grid(), FirstGroupColumn, 2, table->mnuCloseAllButThis);
+    EXPECT_EQ(panel.Count(WM_CLOSE_OTHERS), 1);
+    // Expand all opens every row that can open, nested ones included.
+    Choose(Grid(), FirstGroupColumn, 2, table->mnuExpandAll);
+    int open = 0;
+    for (int i = 0; i < table->RowList().Count(); ++i) {
+        const TGridRowInfo* row = table->RowList().GetRow(i);
+        if (row->ExpandKind == 1 && table->CanExpandRow(1 + i)) {
+            EXPECT_TRUE(row->Expanded) << i;
+            ++open;
+        }
+    }
+    EXPECT_GE(open, 1);
+    EXPECT_FALSE(Items(Grid(), FirstGroupColumn, 2).contains(QStringLiteral("mnuExpandAll")));
+}
+
+TEST_F(MenuTable, ShowColoursReachesEveryTable)
+{
+    OpenWithSubGroups();
+    SetLevel(50);
+    TRecordingPanel otherPanel;
+    auto* other = new TFrameViewTable2(&otherPanel);
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.FormRecord = Form();
+    SendFormMessage(other, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    ASSERT_FALSE(other->ShowColors());
+    Choose(Grid(), FirstGroupColumn, 2, table->mnuShowColors);
+    EXPECT_TRUE(table->ShowColors());
+    EXPECT_TRUE(other->ShowColors());
+    delete other;
+}
+
+// A group implementation that offers one command in the table's menu.
+class TCommandImpl : public TScadaGroupImpl {
+public:
+    TCommandImpl(TScadaConnection* connection, TImplScadaGroupItem* group) : TScadaGroupImpl(connection, group)
+    {
+        auto action = std::make_unique<QAction>();
+        action->setProperty("Tag", 2462);
+        QObject::connect(action.get(), &QAction::triggered, [this] { ++runs; });
+        Own(std::make_unique<TImplMenuItem>(std::move(action)));
+    }
+    int runs = 0;
+};
+
+TEST_F(MenuTable, TheGroupsImplementationAndTheAlarmConfigurationAddTheirItems)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    TImplScadaGroupItem* group = Group(1, 1);
+    TCommandImpl impl(session.get(), group);
+    TScadaGroupImpl* before = group->Implementation;
+    group->Implementation = &impl;
+    SetAlarmConfigMenuHook([](QMenu* parent, TScadaGroupItem* g) {
+        parent->addAction(QStringLiteral("Configureer alarmen..."))->setProperty("Tag", static_cast<int>(g->GroupID()));
+    });
+    QStringList injected;
+    QStringList alarms;
+    QString title;
+    ASSERT_TRUE(Popup(Grid(), FirstGroupColumn, 2, [&](QMenu*) {
+        injected = VisibleItems(table->mnuSubInjection1).isEmpty() ? QStringList() : QStringList();
+        for (QAction* item : table->mnuSubInjection1->actions())
+            injected << item->text();
+        for (QAction* item : table->mnuScadaApp->actions())
+            alarms << item->text();
+        title = table->mnuSubInjection1->title();
+        EXPECT_TRUE(table->mnuSubInjection1->menuAction()->isVisible());
+        EXPECT_TRUE(table->mnuScadaApp->menuAction()->isVisible());
+        table->mnuSubInjection1->actions().first()->trigger();
+    }));
+    group->Implementation = before;
+    SetAlarmConfigMenuHook({});
+    EXPECT_EQ(injected, QStringList{QStringLiteral("Expand all")});
+    EXPECT_EQ(title, QStringLiteral("Climate settings..."));
+    EXPECT_EQ(alarms, QStringList{QStringLiteral("Configureer alarmen...")});
+    EXPECT_EQ(impl.runs, 1);
+    // The implementation keeps its item; the alarm items went with the popup.
+    EXPECT_TRUE(table->mnuSubInjection1->actions().isEmpty());
+    EXPECT_TRUE(table->mnuScadaApp->actions().isEmpty());
+    EXPECT_EQ(impl.MenuItems().size(), 1u);
+}
+
+TEST_F(MenuTable, APictureOfTheMenu)
+{
+    OpenWithSubGroups();
+    SetLevel(50);
+    panel.show();
+    QImage image;
+    ASSERT_TRUE(Popup(Grid(), FirstGroupColumn, 2, [&](QMenu* menu) { image = menu->grab().toImage(); }));
+    SavePicture(image, "table_context_menu");
+    EXPECT_GT(image.height(), 200);
+}
+
+} // namespace
