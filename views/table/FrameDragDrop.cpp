@@ -218,16 +218,6 @@ void TFrameViewTable2::DropObject(sys::TDragObject* object, int col, int row)
         MoveSelection(cp, rp);
     } else {
         TFormsRecord* form = FormRecord();
-        if (pars.Detached) {
-            if (pars.ProtocolVersion() <= LastDeferredLoadProtocol)
-                pars.StopLegacyLoad();
-            // The dropped parameters take the place of the ones the groups brought by default.
-            if (form && form->ID != 0) {
-                pars.SetLocal(true);
-                pars.Detach();
-                pars.SetLocal(false);
-            }
-        }
         const TImplScadaGroupItem* previous = nullptr;
         for (int i = parameters->Parameters.Count() - 1; i >= 0; --i) {
             TImplScadaGroupItem* group = parameters->Parameters.GetItem(i).Group.get();
@@ -236,22 +226,32 @@ void TFrameViewTable2::DropObject(sys::TDragObject* object, int col, int row)
             previous = group;
             AddGroupColumn(static_cast<TScadaGroupItem*>(group), cp);
         }
-        {
-            TListHold hold(pars);
-            int n = 0;
-            for (int i = 0; i < parameters->Parameters.Count(); ++i) {
-                const TParameterInfo& entry = parameters->Parameters.GetItem(i);
-                const TDefParameter* def = entry.Parameter;
-                if (!def || !entry.Group)
-                    continue;
-                const auto groupDefId = static_cast<std::uint32_t>(def->FK);
-                // A parameter the table holds already stays where it is.
-                if (pars.FindByDefParameter(groupDefId, def->ParID))
-                    continue;
-                pars.AddParameter(groupDefId, def->ParID);
-                pars.MoveItem(pars.GetFilteredCount(), rp + n);
-                ++n;
+        // One notification for the whole drop: an emptied automatic list is not refilled between.
+        TListHold hold(pars);
+        if (pars.Detached) {
+            if (pars.ProtocolVersion() <= LastDeferredLoadProtocol)
+                pars.StopLegacyLoad();
+            // The dropped parameters take the place of the ones the groups brought by default.
+            if (form && form->ID != 0) {
+                pars.SetLocal(true);
+                pars.Detach();
+                pars.SetLocal(false);
+                pars.RebuildFiltered();
             }
+        }
+        int n = 0;
+        for (int i = 0; i < parameters->Parameters.Count(); ++i) {
+            const TParameterInfo& entry = parameters->Parameters.GetItem(i);
+            const TDefParameter* def = entry.Parameter;
+            if (!def || !entry.Group)
+                continue;
+            const auto groupDefId = static_cast<std::uint32_t>(def->FK);
+            // A parameter the table holds already stays where it is.
+            if (pars.FindByDefParameter(groupDefId, def->ParID))
+                continue;
+            pars.AddParameter(groupDefId, def->ParID);
+            pars.MoveItem(pars.GetFilteredCount(), rp + n);
+            ++n;
         }
         pars.RebuildFiltered();
     }

@@ -92,12 +92,17 @@ protected:
         }));
     }
     TFormsRecord* Form() const { return table->ViewInfo()->Form(); }
+    // The Name=Value lines of the property changes ('t'41) sent for that name, in order.
     std::vector<std::string> PropertyWrites(const QString& name) const
     {
         std::vector<std::string> lines;
         for (const fake::Frame& frame : server.ReceivedWith('t', 41))
-            if (const int at = frame.payload.indexOf(name.toUtf8()); at >= 0)
-                lines.push_back(frame.payload.mid(at).constData());
+            if (int at = frame.payload.indexOf(name.toUtf8()); at >= 0) {
+                if (at > 0 && frame.payload[at - 1] == '"')
+                    --at; // a line with commas or blanks travels quoted
+                const QString text = QString::fromUtf8(frame.payload.mid(at).constData());
+                lines.push_back(SplitCommaText(text).value(0).toStdString());
+            }
         return lines;
     }
     void TearDown() override
@@ -432,6 +437,194 @@ TEST_F(MenuTable, APictureOfTheMenu)
     ASSERT_TRUE(Popup(Grid(), FirstGroupColumn, 2, [&](QMenu* menu) { image = menu->grab().toImage(); }));
     SavePicture(image, "table_context_menu");
     EXPECT_GT(image.height(), 200);
+}
+
+using DragTable = MenuTable;
+
+// The ParIDs of the form rows in the order shown.
+std::vector<std::uint32_t> FormRowParIDs(TFrameViewTable2* table)
+{
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < table->RowList().Count(); ++i)
+        if (const TGridRowInfo* row = table->RowList().GetRow(i); row->Kind == rkPPF && row->Record)
+            ids.push_back(row->Record->ParID);
+    return ids;
+}
+
+std::vector<std::uint32_t> ColumnGroups(TFrameViewTable2* table)
+{
+    std::vector<std::uint32_t> ids;
+    for (int i = 0; i < table->GroupCount(); ++i)
+        ids.push_back(table->GroupRecord(i)->ScadaGroupID);
+    return ids;
+}
+
+TEST_F(DragTable, DroppedGroupsBecomeColumnsInTheirOrderOnce)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    const std::vector<std::uint32_t> before = ColumnGroups(table);
+    TScadaGroupDragObject groups(nullptr);
+    for (std::uint32_t id : {13u, 11u, 1u, 14u})
+        groups.Groups.emplace_back(static_cast<TScadaGroupItem*>(Group(1, id)));
+    bool accept = false;
+    TGridDropType marks;
+    table->DragOverObject(&groups, 50, 10, TFrameViewTable2::DescriptionColumn, 0, ui::dsDragMove, accept, marks);
+    EXPECT_TRUE(accept);
+    EXPECT_TRUE(marks.Contains(bkv::controls::grids::gdtDropAfterCol));
+    // On the description column: first, in the dropped order; the group the table shows already
+    // (Kas 1 A, 1) is not added again.
+    table->DropObject(&groups, TFrameViewTable2::DescriptionColumn, 0);
+    std::vector<std::uint32_t> wanted{13, 11, 14};
+    wanted.insert(wanted.end(), before.begin(), before.end());
+    EXPECT_EQ(ColumnGroups(table), wanted);
+    ASSERT_TRUE(PumpUntil([&] { return Grid()->ColCount() == FirstGroupColumn + 6; }, 3000));
+}
+
+TEST_F(DragTable, DroppedParametersComeAfterTheRowAndKeepTheirOrder)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    TImplScadaGroupItem* kas = Group(1, 1);
+    TParameterDragObject parameters(nullptr);
+    // 9 is on the form already: it stays where it is and takes no place.
+    for (std::uint32_t parId : {4u, 9u, 5u})
+        parameters.Parameters.Add(kas, kas->GetDefParameter(parId));
+    auto accepts = [&](int col, int row) {
+        bool accept = false;
+        TGridDropType marks;
+        table->DragOverObject(&parameters, 10, 10, col, row, ui::dsDragMove, accept, marks);
+        return accept;
+    };
+    EXPECT_TRUE(accepts(FirstGroupColumn, 1));
+    EXPECT_TRUE(accepts(TFrameViewTable2::DescriptionColumn, 2));
+    EXPECT_FALSE(accepts(FirstGroupColumn, 0)) << "the header row";
+    EXPECT_FALSE(accepts(0, 1)) << "the expand column";
+    EXPECT_FALSE(accepts(FirstGroupColumn, 10)) << "a group row that is not the first row";
+    table->DropObject(&parameters, FirstGroupColumn, 1);
+    EXPECT_EQ(FormRowParIDs(table), (std::vector<std::uint32_t>{9, 4, 5, 1, 14, 6, 12, 31, 33, 3, 2}));
+    EXPECT_EQ(table->ViewInfo()->ParsList->GetFilteredCount(), 11);
+}
+
+TEST_F(DragTable, AnAutomaticListOfAStoredFormIsReplacedByTheDrop)
+{
+    OpenWithSubGroups();
+    SetLevel(30);
+    SetDialogRunner([](QDialog&) { return mrYes; });
+    Choose(Grid(), 2, 1, table->mnuDeleteAllParameters);
+    TParsPerFormExList& pars = *table->ViewInfo()->ParsList;
+    ASSERT_TRUE(pars.Detached);
+    ASSERT_GT(pars.GetFilteredCount(), 2);
+    TImplScadaGroupItem* kas = Group(1, 1);
+    TParameterDragObject parameters(nullptr);
+    for (std::uint32_t parId : {4u, 5u})
+        parameters.Parameters.Add(kas, kas->GetDefParameter(parId));
+    table->DropObject(&parameters, FirstGroupColumn, 1);
+    EXPECT_EQ(FormRowParIDs(table), (std::vector<std::uint32_t>{4, 5}));
+}
+
+TEST_F(DragTable, TheTablesOwnSelectionMovesAndMixedLevelsDoNotStart)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    // Rows 2 and 3 (ParIDs 1 and 14) of the first column, dragged below row 6 (ParID 31).
+    Grid()->FocusCell(FirstGroupColumn, 2, true, false);
+    Grid()->FocusCell(FirstGroupColumn, 3, false, false);
+    Grid()->PopupCell = {FirstGroupColumn, 2};
+    panel.received.clear();
+    ui::TDragObject* started = nullptr;
+    table->GridStartDrag(Grid(), started);
+    ASSERT_NE(started, nullptr);
+    std::unique_ptr<ui::TDragObject> owned(started); // as the drag manager would hold it
+    EXPECT_EQ(table->DragObject(), started);
+    EXPECT_EQ(table->DragObject()->Parameters.Count(), 2);
+    // Its own selected cell refuses the drop; a row of its block takes it.
+    bool accept = true;
+    TGridDropType marks;
+    table->DragOverObject(started, 10, 10, FirstGroupColumn, 3, ui::dsDragMove, accept, marks);
+    EXPECT_FALSE(accept);
+    table->DragOverObject(started, 10, 10, FirstGroupColumn, 6, ui::dsDragMove, accept, marks);
+    EXPECT_TRUE(accept);
+    table->DropObject(started, FirstGroupColumn, 6);
+    EXPECT_EQ(FormRowParIDs(table), (std::vector<std::uint32_t>{9, 6, 12, 31, 1, 14, 33, 3, 2}));
+    // The selection went along.
+    EXPECT_TRUE(Grid()->IsCellSelected(FirstGroupColumn, 5));
+    EXPECT_TRUE(Grid()->IsCellSelected(FirstGroupColumn, 6));
+    table->GridEndDrag(Grid(), Grid()->GetUIHost(), 0, 0);
+    EXPECT_EQ(table->DragObject(), nullptr);
+    EXPECT_EQ(panel.Count(WM_RAISE_PANEL), 0);
+
+    // A selection over a form row and a parameter row of an open group does not start.
+    Toggle(table->RowList().GetRow(9)); // the rows were built anew
+    Grid()->FocusCell(FirstGroupColumn + 1, 9, true, false);
+    Grid()->FocusCell(FirstGroupColumn + 1, 12, false, false);
+    Grid()->PopupCell = {FirstGroupColumn + 1, 9};
+    ui::TDragObject* refused = nullptr;
+    table->GridStartDrag(Grid(), refused);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(table->DragObject(), nullptr);
+}
+
+TEST_F(DragTable, ARestingDragRaisesThePanelAndADragEndingNowhereToo)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    TImplScadaGroupItem* kas = Group(1, 1);
+    TParameterDragObject parameters(nullptr);
+    parameters.Parameters.Add(kas, kas->GetDefParameter(4));
+    bool accept = false;
+    TGridDropType marks;
+    panel.received.clear();
+    table->DragOverObject(&parameters, 100, 100, FirstGroupColumn, 1, ui::dsDragEnter, accept, marks);
+    table->DragOverObject(&parameters, 100, 100, FirstGroupColumn, 1, ui::dsDragMove, accept, marks);
+    EXPECT_EQ(panel.Count(WM_RAISE_PANEL), 0) << "the first move has nothing to compare with";
+    table->DragOverObject(&parameters, 102, 98, FirstGroupColumn, 1, ui::dsDragMove, accept, marks);
+    EXPECT_EQ(panel.Count(WM_RAISE_PANEL), 1);
+    table->DragOverObject(&parameters, 106, 98, FirstGroupColumn, 1, ui::dsDragMove, accept, marks);
+    EXPECT_EQ(panel.Count(WM_RAISE_PANEL), 1);
+    table->GridEndDrag(Grid(), nullptr, 0, 0);
+    EXPECT_EQ(panel.Count(WM_RAISE_PANEL), 2);
+}
+
+TEST_F(DragTable, MovedParameterRowsStoreTheirOrderWithTheForm)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    Toggle(groupRow);
+    // The open group's parameter rows, then the rows of its own sub-groups.
+    std::vector<std::uint32_t> order;
+    for (int i = 10; i < table->RowList().Count() && table->RowList().GetRow(i)->Kind == rkParameter; ++i)
+        order.push_back(table->RowList().GetRow(i)->Parameter->ParID);
+    ASSERT_GE(order.size(), 3u);
+    // Sibling rows may swap; a form row may not go among them.
+    bool allow = false;
+    table->GridCanRowDrop(Grid(), 1 + 12, 1 + 10, allow);
+    EXPECT_TRUE(allow);
+    table->GridCanRowDrop(Grid(), 1 + 12, 1 + 2, allow);
+    EXPECT_FALSE(allow);
+    table->GridRowMoved(Grid(), 1 + 12, 1 + 10);
+    std::rotate(order.begin(), order.begin() + 2, order.begin() + 3);
+    QStringList ids;
+    for (std::uint32_t id : order)
+        ids << QString::number(id);
+    const QString key = QStringLiteral("SrtPar%1").arg(fake::DemoPlant::SettingsGroup);
+    EXPECT_EQ(Form()->Properties.Values(key), ids.join(QLatin1Char(',')));
+    ASSERT_FALSE(PropertyWrites(key).empty());
+    EXPECT_EQ(PropertyWrites(key).back(), (key + QLatin1Char('=') + ids.join(QLatin1Char(','))).toStdString());
+}
+
+TEST_F(DragTable, SubGridsShowTheirInstancesInTheStoredOrder)
+{
+    OpenWithSubGroups();
+    const QString key = QStringLiteral("SrtGrp%1").arg(Group(1, 1)->GroupDefID);
+    table->GroupRecord(0)->Properties.SetValue(key, QStringLiteral("13,x,11"));
+    table->BuildRows();
+    TTableSubGrid* rebuilt = table->RowList().GetRow(9)->Groups->GetItem(0).SubGrid();
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_EQ(rebuilt->Groups->Count(), 3);
+    EXPECT_EQ(rebuilt->Groups->GetGroup(0)->GroupID(), 13u);
+    EXPECT_EQ(rebuilt->Groups->GetGroup(1)->GroupID(), 12u);
+    EXPECT_EQ(rebuilt->Groups->GetGroup(2)->GroupID(), 11u);
 }
 
 } // namespace
