@@ -245,7 +245,10 @@ void TFrameViewTable2::StoreLocalForm(std::int32_t storageKind)
     for (TDBOldNotificationList* list : {static_cast<TDBOldNotificationList*>(&groups),
                                          static_cast<TDBOldNotificationList*>(&pars)}) {
         list->BeginBatch();
-        list->PostAllRecords();
+        list->PostAllRecordsAsNew();
         list->CommitBatch();
     }
+    // From now on the form's rows come from the server, with the IDs it gave them.
+    groups.Open();
+    pars.Open();
 }

@@ -3,10 +3,12 @@
 #include "TableFixtures.h"
 
 #include "app/core/AlarmConfigMenuHook.h"
+#include "app/core/HostedPanel.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "client/CommaText.h"
 #include "client/ImplMenuItem.h"
+#include "client/FormsList.h"
 #include "client/NodesList.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
@@ -625,6 +627,202 @@ TEST_F(DragTable, SubGridsShowTheirInstancesInTheStoredOrder)
     EXPECT_EQ(rebuilt->Groups->GetGroup(0)->GroupID(), 13u);
     EXPECT_EQ(rebuilt->Groups->GetGroup(1)->GroupID(), 12u);
     EXPECT_EQ(rebuilt->Groups->GetGroup(2)->GroupID(), 11u);
+}
+
+// Storing the table as a form: the dialog answered by the runner with the name it types.
+class StoreTable : public MenuTable {
+protected:
+    void AnswerSaveDialog(const QString& name, int result = mrOk)
+    {
+        SetDialogRunner([this, name, result](QDialog&) {
+            EXPECT_NE(table->ModalHost(), nullptr);
+            EXPECT_TRUE(table->pnlSaveTable->isVisibleTo(table->ModalHost()));
+            table->txtName->setText(name);
+            return result;
+        });
+    }
+    TFormsRecord* FormNamed(const QString& name) const
+    {
+        TFormsList& forms = *session->Tables->Forms;
+        for (int i = 0; i < forms.Count(); ++i)
+            if (forms.FormAt(i) && forms.FormAt(i)->Caption == name)
+                return forms.FormAt(i);
+        return nullptr;
+    }
+    TNodeRecord* NodeOf(std::uint32_t formId) const
+    {
+        TNodesList& nodes = *session->Tables->Nodes;
+        for (int i = 0; i < nodes.Count(); ++i)
+            if (auto* node = static_cast<TNodeRecord*>(nodes.RecordAt(i)); node && node->Kind == 10 && node->RefID == formId)
+                return node;
+        return nullptr;
+    }
+    static int Numbers(const std::string& line)
+    {
+        const auto equals = line.find('=');
+        return equals == std::string::npos ? 0 : static_cast<int>(std::count(line.begin() + equals, line.end(), ','));
+    }
+};
+
+TEST_F(StoreTable, AnEmptyNameStoresNothing)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    const std::size_t posts = server.ReceivedWith('t', 6).size();
+    AnswerSaveDialog(QString());
+    EXPECT_EQ(table->SaveTableAs(true), 0);
+    EXPECT_EQ(table->ModalHost(), nullptr);
+    EXPECT_FALSE(table->pnlSaveTable->isVisible());
+    ASSERT_NE(PopupStrip(), nullptr);
+    EXPECT_NE(PopupStrip()->FindMessage(QStringLiteral("Table not saved due to missing name")), nullptr);
+    // Cancel stores nothing either.
+    AnswerSaveDialog(QStringLiteral("Kas"), mrCancel);
+    EXPECT_EQ(table->SaveTableAs(true), 0);
+    EXPECT_EQ(server.ReceivedWith('t', 6).size(), posts);
+    EXPECT_EQ(panel.Count(WM_FORM_STORED), 0);
+}
+
+TEST_F(StoreTable, SavingStoresACopyWithItsNodeRowsAndOrders)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    TFormsRecord* original = Form();
+    AnswerSaveDialog(QStringLiteral("Nieuwe tabel"));
+    const std::int32_t id = table->SaveTableAs(true);
+    ASSERT_GT(id, 0);
+    // The stored form stays as it was; the table shows the new one, which the forms list holds once.
+    EXPECT_EQ(original->ID, static_cast<std::int32_t>(fake::DemoInstallation::TableFormID));
+    EXPECT_EQ(original->Caption, QStringLiteral("Klimaat kas 1"));
+    TFormsRecord* stored = FormNamed(QStringLiteral("Nieuwe tabel"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored, Form());
+    EXPECT_EQ(stored->ID, id);
+    EXPECT_EQ(stored->ViewerID, 202);
+    EXPECT_EQ(stored->FormKind, 0);
+    TNodeRecord* node = NodeOf(static_cast<std::uint32_t>(id));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->ParentID, 105u);
+    EXPECT_EQ(node->Name, QStringLiteral("Nieuwe tabel"));
+    EXPECT_EQ(panel.Count(WM_FORM_STORED), 1);
+    // One order number and a comma per copied record.
+    ASSERT_FALSE(PropertyWrites(QStringLiteral("SortOrderGroups")).empty());
+    EXPECT_EQ(Numbers(PropertyWrites(QStringLiteral("SortOrderGroups")).back()), 3);
+    ASSERT_FALSE(PropertyWrites(QStringLiteral("SortOrderParOnID")).empty());
+    EXPECT_EQ(Numbers(PropertyWrites(QStringLiteral("SortOrderParOnID")).back()), 9);
+    // The table keeps showing the copied selection.
+    EXPECT_EQ(table->ViewInfo()->GroupsList->Count(), 3);
+    EXPECT_EQ(FormRowParIDs(table), (std::vector<std::uint32_t>{9, 1, 14, 6, 12, 31, 33, 3, 2}));
+    EXPECT_FALSE(table->pnlSaveTable->isVisible());
+}
+
+TEST_F(StoreTable, AnAutomaticListIsSavedWithoutParameters)
+{
+    OpenWithSubGroups();
+    SetLevel(30);
+    SetDialogRunner([](QDialog&) { return mrYes; });
+    Choose(Grid(), 2, 1, table->mnuDeleteAllParameters);
+    const int defaults = table->ViewInfo()->ParsList->GetFilteredCount();
+    AnswerSaveDialog(QStringLiteral("Automatisch"));
+    ASSERT_GT(table->SaveTableAs(true), 0);
+    EXPECT_TRUE(PropertyWrites(QStringLiteral("SortOrderParOnID")).empty());
+    // The new form shows what its groups bring.
+    EXPECT_TRUE(table->ViewInfo()->ParsList->Detached);
+    EXPECT_EQ(table->ViewInfo()->ParsList->GetFilteredCount(), defaults);
+}
+
+TEST_F(StoreTable, TheMainWindowsRequestStoresUnderTheFormsNameAndAnswersTheID)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    table->txtName->setText(QStringLiteral("stale"));
+    EXPECT_EQ(SendFormMessage(table, sys::WM_APP + 421, 2, 0), 0);
+    const auto id = static_cast<std::int32_t>(SendFormMessage(table, sys::WM_APP + 421, 3, 0));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Form()->ID, id);
+    EXPECT_EQ(Form()->Caption, QStringLiteral("Klimaat kas 1"));
+    // The forms list holds the stored form and its copy, each once.
+    TFormsList& forms = *session->Tables->Forms;
+    int original = 0;
+    int copies = 0;
+    for (int i = 0; i < forms.Count(); ++i) {
+        original += forms.FormAt(i)->ID == static_cast<std::int32_t>(fake::DemoInstallation::TableFormID);
+        copies += forms.FormAt(i) == Form();
+    }
+    EXPECT_EQ(original, 1);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(NodeOf(static_cast<std::uint32_t>(id)), nullptr);
+    // A refusal of the server answers 0 and keeps the table on its form.
+    plant.Tables().Refuse(5);
+    EXPECT_EQ(SendFormMessage(table, sys::WM_APP + 421, 3, 0), 0);
+    EXPECT_EQ(Form()->ID, id);
+}
+
+TEST_F(StoreTable, RenamingQuotesTheCaptionAndAnEmptyNameIsRefused)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    AnswerSaveDialog(QStringLiteral("Kas een"));
+    Choose(Grid(), 2, 0, table->mnuChangeFormCaption);
+    EXPECT_EQ(Form()->Caption, QStringLiteral("Kas een"));
+    EXPECT_EQ(Form()->Properties.Values(QStringLiteral("Caption")), QStringLiteral("\"Kas een\""));
+    EXPECT_EQ(panel.Count(WM_FORM_STORED), 1);
+    // The next popup hands the name back unquoted.
+    EXPECT_TRUE(Popup(Grid(), 2, 0));
+    EXPECT_EQ(table->txtName->text(), QStringLiteral("Kas een"));
+    AnswerSaveDialog(QString());
+    Choose(Grid(), 2, 0, table->mnuChangeFormCaption);
+    EXPECT_EQ(Form()->Caption, QStringLiteral("Kas een"));
+    EXPECT_EQ(panel.Count(WM_FORM_STORED), 1);
+    EXPECT_NE(PopupStrip()->FindMessage(QStringLiteral("Table not saved due to missing name")), nullptr);
+}
+
+TEST_F(StoreTable, ALocalFormIsStoredWhenItsDesktopAsks)
+{
+    SetLevel(20);
+    TListItemRef<TFormsRecord> local(new TFormsRecord);
+    local->SetFormType(0);
+    local->FormKind = 2;
+    local->Caption = QStringLiteral("Lokaal");
+    TViewOpenRecord record;
+    record.Session = session.get();
+    record.FormRecord = local.get();
+    SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    // Made from a dropped group: its column and the group's parameters.
+    TScadaGroupDragObject groups(nullptr);
+    groups.Groups.emplace_back(static_cast<TScadaGroupItem*>(Group(1, 1)));
+    SendFormMessage(table, sys::WM_APP + 537, reinterpret_cast<sys::WParam>(&groups), 1);
+    ASSERT_EQ(table->GroupCount(), 1);
+    EXPECT_TRUE(table->ViewInfo()->GroupsList->Local);
+    const int parameters = table->ViewInfo()->ParsList->Count();
+
+    const std::size_t posts = server.ReceivedWith('t', 6).size();
+    // Another storage kind is only recorded.
+    SendFormMessage(table, sys::WM_APP + 523, 1, 0);
+    EXPECT_EQ(local->FormKind, 1);
+    EXPECT_EQ(server.ReceivedWith('t', 6).size(), posts);
+    // Kind 0: the form gets its server ID and both lists post every record, the groups first.
+    SendFormMessage(table, sys::WM_APP + 523, 0, 0);
+    EXPECT_EQ(local->FormKind, 0);
+    ASSERT_GT(local->ID, 0);
+    // The form, then one batch per list that has records.
+    EXPECT_GT(parameters, 0) << "the group brought its parameters";
+    // The rows went to the server as new rows; the table keeps showing them and asks the server
+    // for the form's rows from now on.
+    EXPECT_EQ(table->GroupCount(), 1);
+    EXPECT_EQ(table->RowList().Count(), parameters);
+    EXPECT_EQ(table->ViewInfo()->ParsList->GetItem(0)->ID, 0);
+    const auto subscriptions = [&] {
+        int count = 0;
+        for (const fake::Frame& frame : server.ReceivedWith('t', 4))
+            count += frame.payload.mid(8, 4) == fake::U32(static_cast<std::uint32_t>(local->ID));
+        return count;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return subscriptions() == 2; }, 3000)) << subscriptions();
+    EXPECT_EQ(table->GroupRecord(0)->GetGroup(), Group(1, 1));
+    EXPECT_EQ(server.ReceivedWith('t', 6).size(), posts + 2 + (parameters > 0 ? 1 : 0)) << parameters;
+    EXPECT_FALSE(table->ViewInfo()->GroupsList->Local);
+    EXPECT_EQ(table->ViewInfo()->GroupsList->FormID, static_cast<std::uint32_t>(local->ID));
+    EXPECT_EQ(table->ViewInfo()->ParsList->FormID, static_cast<std::uint32_t>(local->ID));
 }
 
 } // namespace
