@@ -219,6 +219,33 @@ TEST_F(MenuTable, OpenItemsGoIntoTheSubmenuWhenAGroupHasAParentAndAChild)
     EXPECT_FALSE(top.contains(QStringLiteral("mnuSubOpen")));
 }
 
+TEST_F(MenuTable, RelatedGroupsAreOfferedPerSegmentFunction)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    // Sectie 1 and Sectie 2 select Kas 1 A through a relation; Sectie 1 has segment function
+    // 0x102, which the definitions do not name, Sectie 2 none.
+    TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(1);
+    TImplScadaGroupItem* first = Group(1, 11);
+    TImplScadaGroupItem* second = Group(1, 12);
+    first->IndexWord = (0x102u << 16) | (first->IndexWord & 0xFFFF);
+    list->SetRelation(first->GroupID(), 1, 1);
+    list->SetRelation(second->GroupID(), 1, 1);
+    QStringList perFunction;
+    QStringList top;
+    ASSERT_TRUE(Popup(Grid(), FirstGroupColumn, 2, [&](QMenu* menu) {
+        top = VisibleItems(menu);
+        for (QAction* item : table->mnuToGrpsWithThisGeneric1PerSF->actions())
+            perFunction << item->text();
+    }));
+    EXPECT_EQ(perFunction, (QStringList{"All segment functions", "SF: 1.2", "SF: 0.0"}));
+    EXPECT_TRUE(top.contains(QStringLiteral("mnuToGrpsWithThisGeneric1PerSF")));
+    // After the full scan the plain item has nothing left to show.
+    EXPECT_FALSE(top.contains(QStringLiteral("mnuToGrpsWithThisGeneric1")));
+    // Only "All segment functions" stays for the next popup.
+    EXPECT_EQ(table->mnuToGrpsWithThisGeneric1PerSF->actions().size(), 1);
+}
+
 TEST_F(MenuTable, HiddenParametersAreListedFromTheFormAndComeBack)
 {
     OpenWithSubGroups();
