@@ -20,6 +20,7 @@
 #include "localdb/DefParameter.h"
 #include "views/editor/ShowParsValueEditor.h"
 #include "views/table/GridUpdate.h"
+#include "views/table/ListUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableSubGrid.h"
 
@@ -46,17 +47,6 @@ QString HiddenKey(std::uint32_t groupDefId)
     return QStringLiteral("PnPF%1").arg(groupDefId);
 }
 
-// Holds a list's notifications for a scope, whatever ends it.
-class TNotifyHold {
-public:
-    explicit TNotifyHold(TNotificationList& list) : list(list) { list.BeginUpdate(); }
-    ~TNotifyHold() { list.EndUpdate(); }
-    TNotifyHold(const TNotifyHold&) = delete;
-    TNotifyHold& operator=(const TNotifyHold&) = delete;
-
-private:
-    TNotificationList& list;
-};
 
 } // namespace
 
@@ -162,7 +152,7 @@ void TFrameViewTable2::mnuDeleteAllParametersClick()
         return;
     TParsPerFormExList& pars = *FViewInfo->ParsList;
     {
-        TNotifyHold hold(pars);
+        TListUpdate hold(pars);
         for (int i = pars.GetFilteredCount() - 1; i >= 0; --i)
             if (TParPerFormRecordEx* record = pars.GetFilteredItem(i))
                 pars.DeleteParameter(record);

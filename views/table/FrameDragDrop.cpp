@@ -15,6 +15,7 @@
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/GdiText.h"
 #include "localdb/DefParameter.h"
+#include "views/table/ListUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableSubGrid.h"
 
@@ -31,17 +32,6 @@ constexpr std::int32_t RowMoveLevel = 10;
 constexpr std::uint16_t LastDeferredLoadProtocol = 140;
 constexpr int RestingDistance = 2;
 
-// Holds a list's notifications for a scope, whatever ends it.
-class TListHold {
-public:
-    explicit TListHold(TNotificationList& list) : list(list) { list.BeginUpdate(); }
-    ~TListHold() { list.EndUpdate(); }
-    TListHold(const TListHold&) = delete;
-    TListHold& operator=(const TListHold&) = delete;
-
-private:
-    TNotificationList& list;
-};
 
 // The index of the nearest row above `index` on another level: the parent of its block; -1 for
 // none.
@@ -227,7 +217,7 @@ void TFrameViewTable2::DropObject(sys::TDragObject* object, int col, int row)
             AddGroupColumn(static_cast<TScadaGroupItem*>(group), cp);
         }
         // One notification for the whole drop: an emptied automatic list is not refilled between.
-        TListHold hold(pars);
+        TListUpdate hold(pars);
         if (pars.Detached) {
             if (pars.ProtocolVersion() <= LastDeferredLoadProtocol)
                 pars.StopLegacyLoad();
@@ -294,8 +284,8 @@ void TFrameViewTable2::MoveSelection(int columnPosition, int rowPosition)
     int columnShift = 0;
     int rowShift = 0;
     {
-        TListHold holdGroups(groups);
-        TListHold holdPars(pars);
+        TListUpdate holdGroups(groups);
+        TListUpdate holdPars(pars);
         const ui::TGridCoord c0r0 = FGrid->GetSelectionCell(0);
         const ui::TGridCoord c1r1 = FGrid->GetSelectionCell(FGrid->SelectionCellCount() - 1);
         const int first = c0r0.X - FGrid->FixedCols();
