@@ -155,6 +155,7 @@ void TFrameViewTable2::CreateGridPopup()
     on(mnuChangeFormCaption, [this] { ChangeFormName(); });
     on(mnuShowColors, [this] { mnuShowColorsClick(); });
     on(mnuGenGraph1, [this] { actGenGraphExecute(); });
+    on(mnuSaveAsImageToClipboard, [this] { actSaveAsImageToClipboardExecute(); });
     QObject::connect(mnuGridPopup, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
 }
 

@@ -223,6 +223,11 @@ public:
     void GridContextPopup(rtl::TObject* sender, QPoint& mousePos, int col, int row, bool& handled);
     bkv::controls::grids::TBrakvelCustomGrid* ActiveGrid() const { return FActiveGrid; }
 
+    // ---- copy as image ----
+    // The table under a title band, as the picture copy puts it on the clipboard.
+    QImage TableImage() const;
+    void actSaveAsImageToClipboardExecute();
+
     // ---- table commands ----
     void actDeleteGroupUpdate();
     void actDeleteGroupExecute();

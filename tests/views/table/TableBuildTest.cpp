@@ -3,6 +3,7 @@
 #include "TableFixtures.h"
 
 #include "app/core/AlarmConfigMenuHook.h"
+#include "app/core/CoreGlobals.h"
 #include "app/core/HostedPanel.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
@@ -19,6 +20,8 @@
 #include "protocol/ScadaUserInfo.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -455,6 +458,47 @@ TEST_F(MenuTable, TheGroupsImplementationAndTheAlarmConfigurationAddTheirItems)
     EXPECT_TRUE(table->mnuSubInjection1->actions().isEmpty());
     EXPECT_TRUE(table->mnuScadaApp->actions().isEmpty());
     EXPECT_EQ(impl.MenuItems().size(), 1u);
+}
+
+TEST_F(MenuTable, TheCopiedPictureHasATitleBandAboveTheGridAsShown)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    VersionText = QStringLiteral("9.8.7");
+    Toggle(groupRow); // the sub-grid spans value rows
+    const QImage shown = Picture("table_before_copy");
+    Choose(Grid(), 2, 0, table->mnuSaveAsImageToClipboard);
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    SavePicture(copied, "table_copied");
+    ASSERT_EQ(copied.size(), QSize(table->width(), table->height() + 20));
+    EXPECT_EQ(copied.pixel(1, 18), qRgb(146, 192, 31));
+    EXPECT_EQ(copied.pixel(table->width() / 2, 20), qRgb(192, 192, 192));
+    // White writing at the left (the title) and at the right (the version) of the band.
+    auto whiteIn = [&](int from, int to) {
+        int white = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < 20; ++y)
+                white += qBlue(copied.pixel(x, y)) > 200; // the band's blue is 31
+        return white;
+    };
+    EXPECT_GT(whiteIn(0, 100), 20);
+    EXPECT_GT(whiteIn(table->width() - 40, table->width()), 5);
+    EXPECT_EQ(whiteIn(table->width() / 2, table->width() / 2 + 100), 0);
+    // Below the band: the grid as the user sees it, the sub-grid over its column included.
+    const rtl::TRect area = Grid()->GetAbsoluteRect();
+    const QRect inGrid(0, 0, std::min(area.Right - area.Left, table->width()),
+                       std::min(area.Bottom - area.Top, table->height() - 1));
+    const QImage painted = table->UIHost()->GetBackBuffer().copy(inGrid.translated(area.Left, area.Top));
+    EXPECT_EQ(copied.copy(inGrid.translated(0, 21)), painted.convertToFormat(QImage::Format_RGB32));
+    const rtl::TRect sub = subGrid->GetAbsoluteRect();
+    EXPECT_EQ(copied.pixel(sub.Left + 5 - area.Left, sub.Top + 5 - area.Top + 21),
+              shown.pixel(sub.Left + 5, sub.Top + 5));
+    // A form without a name is the own table; the second copy replaces the first.
+    Form()->Caption.clear();
+    Choose(Grid(), 2, 0, table->mnuSaveAsImageToClipboard);
+    const QImage second = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(second.copy(0, 0, 200, 20), copied.copy(0, 0, 200, 20));
+    VersionText.clear();
 }
 
 TEST_F(MenuTable, APictureOfTheMenu)
