@@ -129,6 +129,8 @@ std::int32_t TFrameViewTable2::StoreAsNewForm(bool addTreeNode)
     }
     TFormsRecord* form = copy ? copy.get() : shown;
     form->Caption = name;
+    // The forms list names a form after this property when the server sends it back.
+    form->Properties.SetValue(QStringLiteral("Caption"), name);
     form->SetFormType(TableFormType);
     form->FormKind = StoredKind;
     TFormsList& forms = *session->Tables->Forms;

@@ -250,7 +250,9 @@ void TFrameViewTable2::CreateComponents()
     auto* labName = new QLabel(pnlSaveTable);
     labName->setProperty("Tag", 14007);
     labName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labName->setGeometry(8, 26, 120, 21);
     txtName = new QLineEdit(pnlSaveTable);
+    txtName->setGeometry(136, 26, 321, 21);
 
     panSetupGroup = new QWidget(this);
     panSetupGroup->setObjectName(QStringLiteral("panSetupGroup"));

@@ -758,7 +758,13 @@ TEST_F(StoreTable, SavingStoresACopyWithItsNodeRowsAndOrders)
     OpenWithSubGroups();
     SetLevel(20);
     TFormsRecord* original = Form();
-    AnswerSaveDialog(QStringLiteral("Nieuwe tabel"));
+    SetDialogRunner([this](QDialog& dialog) {
+        table->txtName->setText(QStringLiteral("Nieuwe tabel"));
+        dialog.show();
+        SavePicture(dialog.grab().toImage(), "table_save_dialog");
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save table"));
+        return mrOk;
+    });
     const std::int32_t id = table->SaveTableAs(true);
     ASSERT_GT(id, 0);
     // The stored form stays as it was; the table shows the new one, which the forms list holds once.
