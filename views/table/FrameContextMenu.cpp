@@ -264,13 +264,10 @@ void TFrameViewTable2::GridContextPopup(rtl::TObject* sender, QPoint& mousePos, 
     Show(mnuDefaultSort, form && !form->Properties.Values(QStringLiteral("SortOrderParOnID")).isEmpty() &&
                              level >= ChangeLevel && pars.Detached);
 
-    for (const ui::TGridCoord& at : [&] {
-             std::vector<ui::TGridCoord> cells;
-             for (int i = 0; i < grid->SelectionCellCount(); ++i)
-                 cells.push_back(grid->GetSelectionCell(i));
-             return cells;
-         }())
+    for (int i = 0; i < grid->SelectionCellCount(); ++i) {
+        const ui::TGridCoord at = grid->GetSelectionCell(i);
         grid->InvalidateCell(at.X, at.Y);
+    }
     // The current cell moves only between data cells (a sub-grid without value rows has none).
     if ((flags & caRowHeader) && InDataColumns(grid, grid->Col) && InDataRows(grid, row))
         grid->SetRow(row);

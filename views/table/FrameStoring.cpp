@@ -236,21 +236,20 @@ void TFrameViewTable2::StoreLocalForm(std::int32_t storageKind)
     const std::int32_t formId = session->Tables->Forms->AddRecord(form);
     if (formId == 0)
         return;
-    TGroupsPerFormExList& groups = *FViewInfo->GroupsList;
-    TParsPerFormExList& pars = *FViewInfo->ParsList;
-    for (TDBOldNotificationList* list : {static_cast<TDBOldNotificationList*>(&groups),
-                                         static_cast<TDBOldNotificationList*>(&pars)}) {
+    // The groups first, each list in a batch of its own.
+    for (TDBOldNotificationList* list : {static_cast<TDBOldNotificationList*>(FViewInfo->GroupsList.get()),
+                                         static_cast<TDBOldNotificationList*>(FViewInfo->ParsList.get())}) {
         list->SetLocal(false);
     }
-    groups.SetFormID(static_cast<std::uint32_t>(formId));
-    pars.SetFormID(static_cast<std::uint32_t>(formId));
-    for (TDBOldNotificationList* list : {static_cast<TDBOldNotificationList*>(&groups),
-                                         static_cast<TDBOldNotificationList*>(&pars)}) {
+    FViewInfo->GroupsList->SetFormID(static_cast<std::uint32_t>(formId));
+    FViewInfo->ParsList->SetFormID(static_cast<std::uint32_t>(formId));
+    for (TDBOldNotificationList* list : {static_cast<TDBOldNotificationList*>(FViewInfo->GroupsList.get()),
+                                         static_cast<TDBOldNotificationList*>(FViewInfo->ParsList.get())}) {
         list->BeginBatch();
         list->PostAllRecordsAsNew();
         list->CommitBatch();
     }
     // From now on the form's rows come from the server, with the IDs it gave them.
-    groups.Open();
-    pars.Open();
+    FViewInfo->GroupsList->Open();
+    FViewInfo->ParsList->Open();
 }
