@@ -20,8 +20,10 @@
 #include "protocol/ScadaUserInfo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -751,6 +753,23 @@ TEST_F(StoreTable, AnEmptyNameStoresNothing)
     EXPECT_EQ(table->SaveTableAs(true), 0);
     EXPECT_EQ(server.ReceivedWith('t', 6).size(), posts);
     EXPECT_EQ(panel.Count(WM_FORM_STORED), 0);
+}
+
+TEST_F(StoreTable, EnterInTheNameConfirmsAndEscapeCancels)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    int key = Qt::Key_Return;
+    SetDialogRunner([&](QDialog& dialog) {
+        table->txtName->setText(QStringLiteral("Met Enter"));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(table->txtName, &press);
+        return dialog.result();
+    });
+    EXPECT_GT(table->SaveTableAs(true), 0);
+    EXPECT_EQ(Form()->Caption, QStringLiteral("Met Enter"));
+    key = Qt::Key_Escape;
+    EXPECT_EQ(table->SaveTableAs(true), 0);
 }
 
 TEST_F(StoreTable, SavingStoresACopyWithItsNodeRowsAndOrders)
