@@ -156,6 +156,13 @@ void TFrameViewTable2::CreateGridPopup()
     on(mnuShowColors, [this] { mnuShowColorsClick(); });
     on(mnuGenGraph1, [this] { actGenGraphExecute(); });
     on(mnuSaveAsImageToClipboard, [this] { actSaveAsImageToClipboardExecute(); });
+    for (QAction* item : {mnuToParentSG1, mnuToParentSG2})
+        on(item, [this] { mnuToParentSG1Click(); });
+    for (QAction* item : {mnuToChildSG1, mnuToChildSG2})
+        on(item, [this] { ShowNewTableChildSG(ClickedGroup()); });
+    for (QAction* item : {mnuToGrpsWithThisGeneric1, mnuToGrpsWithThisGeneric2})
+        on(item, [this] { ShowNewTableSGWithThisSG(ClickedGroup(), 0); });
+    on(mnuOpenSF_ALL, [this] { mnuOpenPerSFClick(mnuOpenSF_ALL); });
     QObject::connect(mnuGridPopup, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
 }
 
@@ -418,7 +425,8 @@ void TFrameViewTable2::AddSegmentFunctionItems(TImplScadaGroupItem* group, std::
         if (auto* defined = dynamic_cast<TDefAppGroup*>(appGroup))
             name = defined->Caption;
         const QString caption = QStringLiteral("%1 %2.%3").arg(name).arg(number / 256).arg(number % 256);
-        AddRuntimeItem(mnuToGrpsWithThisGeneric1PerSF, caption, number);
+        QAction* item = AddRuntimeItem(mnuToGrpsWithThisGeneric1PerSF, caption, number);
+        QObject::connect(item, &QAction::triggered, this, [this, item] { mnuOpenPerSFClick(item); });
     }
 }
 

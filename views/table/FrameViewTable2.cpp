@@ -11,6 +11,7 @@
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParameterInfoList.h"
+#include "client/ScadaGroupDragObject.h"
 #include "client/ParsPerFormExList.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"

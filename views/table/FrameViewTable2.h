@@ -36,6 +36,7 @@ class TTableSubGrid;
 class TVuskClient;
 class THostedPanel;
 class TScadaGroupItem;
+class TScadaGroupDragObject;
 struct TViewOpenRecord;
 
 namespace bkv::controls::grids {
@@ -228,6 +229,16 @@ public:
     QImage TableImage() const;
     void actSaveAsImageToClipboardExecute();
 
+    // ---- related tables ----
+    void OpenNewView(sys::TDragObject* content, sys::LParam viewId);
+    void ShowNewTableWithScadaGroup(TImplScadaGroupItem* group);
+    void ShowNewTableChildSG(TImplScadaGroupItem* group);
+    // The groups related to `group`; those of one segment function unless it is 0.
+    void ShowNewTableSGWithThisSG(TImplScadaGroupItem* group, std::uint16_t segmentFunction);
+    void mnuToParentSG1Click();
+    void mnuOpenPerSFClick(QAction* sender);
+    TScadaGroupDragObject* GroupDragObject() const { return FGroupDragObject.get(); }
+
     // ---- table commands ----
     void actDeleteGroupUpdate();
     void actDeleteGroupExecute();
@@ -400,6 +411,10 @@ private:
     // A new table made from dropped groups or parameters (`local`: its form exists here only).
     void OpenDroppedObject(sys::TDragObject* object, bool local);
     sys::LResult SendToParent(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    // A new group drag object for the view's session, in place of the last one.
+    TScadaGroupDragObject& NewGroupDragObject();
+    // The group of the active grid's clicked cell.
+    TImplScadaGroupItem* ClickedGroup();
     void AnnounceDisplaySettings();
     void TitleTimerFired();
     int OwnerIndex(const TTableSubGrid* subGrid) const;
@@ -480,6 +495,7 @@ private:
     std::int32_t FDragOverX = -1;
     std::int32_t FDragOverY = -1;
     QWidget* FModalHost = nullptr;
+    std::unique_ptr<TScadaGroupDragObject> FGroupDragObject;
 };
 
 // Registers the table view (202) with the view registry; `main` calls it before the viewer runs.

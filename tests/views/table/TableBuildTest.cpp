@@ -251,6 +251,47 @@ TEST_F(MenuTable, RelatedGroupsAreOfferedPerSegmentFunction)
     EXPECT_EQ(table->mnuToGrpsWithThisGeneric1PerSF->actions().size(), 1);
 }
 
+TEST_F(MenuTable, ParentChildAndRelatedGroupsOpenInNewTables)
+{
+    OpenWithSubGroups();
+    SetLevel(20);
+    Toggle(groupRow);
+    auto groupsOpened = [&] {
+        std::vector<std::uint32_t> ids;
+        if (const TScadaGroupDragObject* object = table->GroupDragObject())
+            for (const TListItemRef<TScadaGroupItem>& group : object->Groups)
+                ids.push_back(group->GroupID());
+        return ids;
+    };
+    // Sectie 1: its parent, Kas 1 A, and its child, Sectie 1a.
+    Choose(subGrid, 0, 1, table->mnuToParentSG2);
+    EXPECT_EQ(panel.Count(WM_OPEN_CONTENT), 1);
+    EXPECT_EQ(groupsOpened(), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(table->GroupDragObject()->Session, session.get());
+    Choose(subGrid, 0, 1, table->mnuToChildSG2);
+    EXPECT_EQ(groupsOpened(), std::vector<std::uint32_t>{15});
+    // Kas 1 A's related groups: all, or those of segment function 0x102.
+    TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(1);
+    Group(1, 11)->IndexWord = (0x102u << 16) | (Group(1, 11)->IndexWord & 0xFFFF);
+    list->SetRelation(11, 1, 1);
+    list->SetRelation(12, 1, 1);
+    Choose(Grid(), FirstGroupColumn, 2, table->mnuOpenSF_ALL);
+    std::vector<std::uint32_t> all = groupsOpened();
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::uint32_t>{11, 12}));
+    ASSERT_TRUE(Popup(Grid(), FirstGroupColumn, 2, [&](QMenu*) {
+        for (QAction* item : table->mnuToGrpsWithThisGeneric1PerSF->actions())
+            if (item->text() == QStringLiteral("SF: 1.2"))
+                item->trigger();
+    }));
+    EXPECT_EQ(groupsOpened(), std::vector<std::uint32_t>{11});
+    // A group whose parent is not loaded opens nothing.
+    const int before = panel.Count(WM_OPEN_CONTENT);
+    Group(1, 12)->ParentGroupID = 999;
+    Choose(subGrid, 1, 1, table->mnuToParentSG1);
+    EXPECT_EQ(panel.Count(WM_OPEN_CONTENT), before);
+}
+
 TEST_F(MenuTable, HiddenParametersAreListedFromTheFormAndComeBack)
 {
     OpenWithSubGroups();
