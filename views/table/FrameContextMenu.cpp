@@ -163,6 +163,8 @@ void TFrameViewTable2::CreateGridPopup()
     for (QAction* item : {mnuToGrpsWithThisGeneric1, mnuToGrpsWithThisGeneric2})
         on(item, [this] { ShowNewTableSGWithThisSG(ClickedGroup(), 0); });
     on(mnuOpenSF_ALL, [this] { mnuOpenPerSFClick(mnuOpenSF_ALL); });
+    for (QAction* item : {mnuToZuzudEdirDetails1, mnuToZuzudEdirDetails2})
+        on(item, [this] { mnuToZuzudEdirDetails1Click(); });
     QObject::connect(mnuGridPopup, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
 }
 

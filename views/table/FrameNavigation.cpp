@@ -1,11 +1,14 @@
-// Opening related tables from a cell: the parent group, the child groups and the groups a generic
-// group is related to (all, or those of one segment function), each in a new table view that the
-// host makes from a group drag object.
+// Opening related tables from a cell: the parent group, the child groups, the groups a generic
+// group is related to (all, or those of one segment function) and the group behind a strategy,
+// each in a new table view that the host makes from a group drag object.
 #include "views/table/FrameViewTable2.h"
 
 #include "client/GroupsPerFormExList.h"
+#include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupImpl.h"
 #include "client/ScadaGroupsList.h"
+#include "client/StrategyGroupImpl.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
 #include "gfx/BrakvelUIHost.h"
@@ -88,4 +91,28 @@ void TFrameViewTable2::ShowNewTableSGWithThisSG(TImplScadaGroupItem* group, std:
 void TFrameViewTable2::mnuOpenPerSFClick(QAction* sender)
 {
     ShowNewTableSGWithThisSG(ClickedGroup(), sender ? static_cast<std::uint16_t>(sender->property("Tag").toUInt()) : 0);
+}
+
+void TFrameViewTable2::mnuToZuzudEdirDetails1Click()
+{
+    if (!FActiveGrid)
+        return;
+    TCellInfo cell;
+    GetCellInfo(FActiveGrid, FActiveGrid->PopupCell.X, FActiveGrid->PopupCell.Y, cell);
+    if (!cell.HasButton || !(cell.LinkFlags & lfStrategy) || !cell.LinkImpl)
+        return;
+    TScadaGroupDragObject& object = NewGroupDragObject();
+    // The strategy group: that of the strategy a strategy-user belongs to, or the strategy's own.
+    const TImplScadaGroupItem* strategyGroup = nullptr;
+    if (IStrategyGroupImpl* strategy = AsStrategyImpl(cell.LinkImpl)) {
+        IStrategyGroupImpl* own = strategy->IsStrategyUser() ? strategy->FindStrategyImpl() : strategy;
+        if (auto* impl = dynamic_cast<TScadaGroupImpl*>(own))
+            strategyGroup = impl->GetGroup();
+    }
+    TVuskClient* session = Session();
+    if (strategyGroup && session && session->ParametersClient)
+        if (TScadaGroupItem* found =
+                session->ParametersClient->FindGroupByIndex(strategyGroup->Terminal, strategyGroup->IndexWord))
+            object.Groups.emplace_back(found);
+    OpenNewView(&object, TableViewID);
 }

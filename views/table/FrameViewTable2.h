@@ -237,6 +237,7 @@ public:
     void ShowNewTableSGWithThisSG(TImplScadaGroupItem* group, std::uint16_t segmentFunction);
     void mnuToParentSG1Click();
     void mnuOpenPerSFClick(QAction* sender);
+    void mnuToZuzudEdirDetails1Click();
     TScadaGroupDragObject* GroupDragObject() const { return FGroupDragObject.get(); }
 
     // ---- table commands ----
