@@ -2,12 +2,15 @@
 #include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "users/FormChatMessages.h"
 #include "views/editor/ParsValueEditorInstall.h"
 #include "views/graph/FrameGraph.h"
 #include "views/synoptic/FrameVisual.h"
@@ -35,6 +38,8 @@ int main(int argc, char** argv)
     RegisterDidevoruImpl();
     RegisterKernelImpls();
     RegisterGenericImpls();
+    RegisterStrategyImpls();
+    RegisterAlternativeClockImpl();
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterParSelectorView();
@@ -46,6 +51,7 @@ int main(int argc, char** argv)
     RegisterSynopticView();
     InstallParsValueEditor();
     RegisterAlarmViews();
+    RegisterUsersViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

@@ -113,6 +113,8 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     // A station ends the session of an operator who logs off and waits for the word.
     Handle('U', 59, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); }, "end a session");
     Handle('U', 60, [](FakeServer&, const Frame&) {}, "log off");
+    Handle('U', 61, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); },
+           "last read message");
     Handle('?', 3, [](FakeServer&, const Frame&) {}, "keep-alive");
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
@@ -349,6 +351,17 @@ QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
         if (terminal >= 0 && terminal != t.number)
             continue;
         TKPTNode* node = tree.AddInt32(1, t.number);
+        const std::vector<DemoPlant::SegmentFunction> functions = DemoPlant::SegmentFunctionsOf(t);
+        if (!functions.empty()) {
+            TKPTNode* list = node->AddInt32(12, static_cast<std::int32_t>(functions.size()));
+            for (const DemoPlant::SegmentFunction& sf : functions) {
+                std::uint8_t record[8] = {};
+                PutU16(record, sf.number);
+                PutU16(record + 2, sf.version);
+                PutU16(record + 6, 3);
+                list->AddData(1, record, sizeof record);
+            }
+        }
         for (const DemoPlant::Group& g : plant.Groups()) {
             if (g.terminal != t.number)
                 continue;

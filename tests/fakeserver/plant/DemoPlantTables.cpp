@@ -1,6 +1,9 @@
 #include "tests/fakeserver/plant/DemoPlantTables.h"
 
+#include "tests/fakeserver/FakeChat.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
+
+#include <QDateTime>
 
 namespace fake {
 
@@ -80,6 +83,8 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
     nodes.push_back(NodeRecord(3103, I::NorthFormsFolder, FormKind, QStringLiteral("Overzicht kassen"), I::PictureFormID));
     nodes.push_back(NodeRecord(I::DesktopFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Bedieningsoverzicht"),
                                I::DesktopFormID));
+    nodes.push_back(NodeRecord(I::LightsFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Belichting kas 1"),
+                               I::LightsFormID));
     nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
     nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
                                QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
@@ -97,7 +102,10 @@ std::vector<TreeNode> GroupsPerForm()
     };
     return {row(1, I::TableFormID, 1, 1, 0, QStringLiteral("Kas 1 A")), row(2, I::TableFormID, 1, 2, 1, QStringLiteral("Kas 1 B")),
             row(3, I::TableFormID, 2, 1, 2, QStringLiteral("Kas 2 A")), row(4, I::SouthFormID, 4, 1, 0, QStringLiteral("Ketelhuis")),
-            row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie"))};
+            row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie")),
+            row(6, I::LightsFormID, 1, 20, 0, QStringLiteral("Belichting")),
+            row(7, I::LightsFormID, 1, 23, 1, QStringLiteral("Belichting gebruiker")),
+            row(8, I::LightsFormID, 1, 24, 2, QStringLiteral("Teeltklok"))};
 }
 
 std::vector<TreeNode> ParsPerForm()
@@ -110,6 +118,14 @@ std::vector<TreeNode> ParsPerForm()
         for (std::uint32_t par : {9u, 1u, 14u, 6u, 12u, 31u, 33u, 3u, 2u})
             rows.push_back(TreeNode{1, U32(id++) + U32(form) + U32(DemoPlant::GeneralGroup) + U32(par) + U16(sort++), {}});
     }
+    std::uint16_t sort = 0;
+    const std::pair<std::uint32_t, std::uint32_t> lights[] = {
+        {DemoPlant::StrategyGroup, 17}, {DemoPlant::StrategyGroup, 1},  {DemoPlant::StrategyGroup, 2},
+        {DemoPlant::StrategyGroup, 3},  {DemoPlant::StrategyGroup, 40}, {DemoPlant::UserStrategyGroup, 4},
+        {DemoPlant::UserStrategyGroup, 2},
+        {DemoPlant::ClockGroup, 13},    {DemoPlant::ClockGroup, 11}};
+    for (const auto& [definition, par] : lights)
+        rows.push_back(TreeNode{1, U32(id++) + U32(I::LightsFormID) + U32(definition) + U32(par) + U16(sort++), {}});
     return rows;
 }
 
@@ -159,6 +175,31 @@ std::vector<TreeNode> Users(const DemoPlant& plant)
     return records;
 }
 
+// A logbook entry, a message to the operator and one between two others, written this morning.
+std::vector<TreeNode> ChatMessages()
+{
+    const QDate today = QDate::currentDate();
+    auto at = [&](int hour, int minute) {
+        const QDateTime local(today, QTime(hour, minute));
+        return local.toUTC().toMSecsSinceEpoch() / 86400000.0 + 25569.0;
+    };
+    auto message = [](std::uint32_t id, std::uint32_t sender, char kind, std::uint32_t recipient, double time,
+                      const QString& text) {
+        ChatMessage m;
+        m.id = id;
+        m.senderUser = sender;
+        m.recipientKind = kind;
+        m.recipient = recipient;
+        m.utcTime = time;
+        m.text = text;
+        return ChatRecord(m);
+    };
+    return {message(1, 13, 'G', 0, at(6, 30), QStringLiteral("Ketel 2 staat in onderhoud tot vrijdag.")),
+            message(2, 12, 'U', 11, at(7, 5),
+                    QStringLiteral("Wil je de luchtramen van kas 2 vanmiddag controleren? De motor maakte geluid.")),
+            message(3, 13, 'U', 12, at(7, 40), QStringLiteral("Nieuwe filters liggen in het magazijn."))};
+}
+
 std::vector<TreeNode> Holidays()
 {
     auto day = [](std::uint32_t id, double date, const QString& name) {
@@ -184,7 +225,8 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
                                    FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen"),
                                               QStringLiteral("BackgroundID=%1").arg(I::BackgroundBlobID)),
                                    FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis")),
-                                   FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht"))});
+                                   FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht")),
+                                   FormRecord(I::LightsFormID, 0, QStringLiteral("Belichting kas 1"))});
     tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
     tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
@@ -192,13 +234,15 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(UsersTable, Users(plant));
     tables.SetRecords(UserGroupsTable, {});
     tables.SetRecords(AclsTable, {});
-    tables.SetRecords(ChatTable, {});
+    tables.SetRecords(ChatTable, ChatMessages(), PickChatWindow);
+    tables.AnswerAsChatWindows(ChatTable);
     tables.SetRecords(ExpDefsTable, {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(0), {}},
                                      TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(0), {}}});
     tables.SetRecords(HolidaysTable, Holidays());
     tables.SetRecords(NamedRefsTable, {});
     // Tables that are not asked for by form keep what users write to them, as a server's do.
-    for (std::uint16_t table : {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable})
+    for (std::uint16_t table :
+         {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable})
         tables.KeepWrites(table);
 }
 
