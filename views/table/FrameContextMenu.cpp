@@ -14,7 +14,6 @@
 #include "client/ParsPerFormExList.h"
 #include "client/ScadaGroupImpl.h"
 #include "client/ScadaGroupsList.h"
-#include "client/StrategyGroupImpl.h"
 #include "client/VuskClient.h"
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefAppGroup.h"
@@ -288,7 +287,7 @@ void TFrameViewTable2::GridContextPopup(rtl::TObject* sender, QPoint& mousePos, 
         Show(item, false);
     FCellCache.InGroup = false;
     if (!fixedCell && level >= ChangeLevel) {
-        const bool strategy = AsStrategyImpl(FCellCache.LinkImpl) != nullptr && access >= DebugAccessLevel;
+        const bool strategy = table::IsStrategyImpl(FCellCache.LinkImpl) && access >= DebugAccessLevel;
         Show(mnuToZuzudEdirDetails1, strategy);
         Show(mnuToZuzudEdirDetails2, strategy);
         if (strategy)
@@ -440,7 +439,7 @@ void TFrameViewTable2::ApplyImplementationRules(int col, int row, const TDefPara
     TScadaGroupImpl* impl = group && group->GetImplementation() ? group->GetImplementation() : FCellCache.LinkImpl;
     if (!impl)
         return;
-    if (AsStrategyImpl(impl)) {
+    if (table::IsStrategyImpl(impl)) {
         TVuskClient* session = Session();
         const bool writable = definition && group && session && session->CanWritePar(group, definition, false);
         Show(writable ? mnuEditStrategy : mnuShowStrategy, true);

@@ -8,10 +8,11 @@
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupImpl.h"
 #include "client/ScadaGroupsList.h"
-#include "client/StrategyGroupImpl.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
 #include "gfx/BrakvelUIHost.h"
+#include "views/editor/StrategyImplFinder.h"
+#include "views/table/TableDefinitions.h"
 
 #include <QAction>
 
@@ -103,12 +104,12 @@ void TFrameViewTable2::mnuToZuzudEdirDetails1Click()
         return;
     TScadaGroupDragObject& object = NewGroupDragObject();
     // The strategy group: that of the strategy a strategy-user belongs to, or the strategy's own.
-    const TImplScadaGroupItem* strategyGroup = nullptr;
-    if (IStrategyGroupImpl* strategy = AsStrategyImpl(cell.LinkImpl)) {
-        IStrategyGroupImpl* own = strategy->IsStrategyUser() ? strategy->FindStrategyImpl() : strategy;
-        if (auto* impl = dynamic_cast<TScadaGroupImpl*>(own))
-            strategyGroup = impl->GetGroup();
-    }
+    const TScadaGroupImpl* strategy = nullptr;
+    if (table::IsStrategyUserImpl(cell.LinkImpl))
+        strategy = FindStrategyImpl(cell.LinkImpl);
+    else if (table::IsStrategyImpl(cell.LinkImpl))
+        strategy = cell.LinkImpl;
+    const TImplScadaGroupItem* strategyGroup = strategy ? strategy->GetGroup() : nullptr;
     TVuskClient* session = Session();
     if (strategyGroup && session && session->ParametersClient)
         if (TScadaGroupItem* found =
