@@ -154,8 +154,27 @@ std::vector<TreeNode> FormObjects()
     const QString value = QStringLiteral("Left=%1,Top=240,Width=96,Height=24,Parameter.CanID=%2,"
                                          "Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,Parameter.ParID=9,"
                                          "Transparent=false,FontSize=11,Align=Center");
+    // Terminal 1's group 1, for the other kinds on the picture.
+    const QString kas1 = QStringLiteral("Parameter.CanID=1,Parameter.ScadaGroupID=1,Parameter.ParID=%1,");
     return {object(1, picture, 1, QStringLiteral("Kas 1"), value.arg(132).arg(1)),
             object(2, picture, 1, QStringLiteral("Kas 2"), value.arg(572).arg(2)),
+            object(6, picture, 11, QStringLiteral("Naam kas 1"),
+                   QStringLiteral("Left=132,Top=200,Width=96,Height=24,\"Caption=Kas 1\",FontSize=10")),
+            object(7, picture, 11, QStringLiteral("Naam kas 2"),
+                   QStringLiteral("Left=572,Top=200,Width=96,Height=24,\"Caption=Kas 2\",FontSize=10")),
+            object(8, picture, 122, QStringLiteral("Verwarming kas 1"),
+                   kas1.arg(14) + QStringLiteral("Left=200,Top=296,Width=100,Height=110")),
+            object(9, picture, 12, QStringLiteral("Aan/uit kas 1"),
+                   kas1.arg(6) + QStringLiteral("Left=100,Top=360,Width=40,Height=40")),
+            object(10, picture, 10, QStringLiteral("Bedrijf kas 1"), kas1.arg(12) + QStringLiteral("Left=280,Top=8")),
+            object(11, picture, 2, QStringLiteral("Verwarming"),
+                   kas1.arg(14) + QStringLiteral("Left=560,Top=300,Width=120,Height=24,ColorValue0=12632256,"
+                                                 "ColorValue1=65535,ColorThreshold1=1,ColorValue2=33023,"
+                                                 "ColorThreshold2=5,ColorValue3=255,ColorThreshold3=10,"
+                                                 "RoundedCorners=true")),
+            object(12, picture, 129, QStringLiteral("Naar de tabel"),
+                   QStringLiteral("Left=357,Top=308,Width=103,Height=120,FormID=%1,DrawBorder=true")
+                       .arg(I::TableFormNode)),
             object(4, I::DesktopFormID, 200, QStringLiteral("Klok"), QStringLiteral("Left=20,Top=40,Width=150,Height=170")),
             object(5, I::DesktopFormID, 202, QStringLiteral("Klimaat kas 1"),
                    QStringLiteral("Left=190,Top=40,Width=560,Height=330,FormIDFrame=%1,NodeID=%2")
