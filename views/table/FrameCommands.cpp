@@ -5,7 +5,6 @@
 
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
-#include "app/core/ParMetaDataEditHook.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "app/core/UserSettings.h"
@@ -18,6 +17,7 @@
 #include "client/VuskClient.h"
 #include "gfx/BrakvelUIHost.h"
 #include "localdb/DefParameter.h"
+#include "views/editor/ShowMetaDataEditor.h"
 #include "views/editor/ShowParsValueEditor.h"
 #include "views/table/GridUpdate.h"
 #include "views/table/ListUpdate.h"
@@ -206,7 +206,7 @@ void TFrameViewTable2::mnuChangeParLevelClick()
 {
     TParameterInfoList list;
     CollectSelectedParameters(FActiveGrid, list, true);
-    EditParMetaData(Session(), list);
+    ShowMetaDataEditor(Session(), list);
 }
 
 void TFrameViewTable2::mnuCloseAllButThisClick()
