@@ -2,9 +2,10 @@
 // values already in the operator's session: opening a form of 2,000 rows and 20 group columns
 // up to its first painted screen, repainting a full screen (also with class colours), a page down
 // with the group row's sub-grids placed, and the live values of a 500-row form announced ten times
-// a second.
+// a second, and "Expand all" on a form of 200 reference rows that open to 2,000 rows.
 #include "tests/views/table/TableFixtures.h"
 
+#include "localdb/DefParameter.h"
 #include "protocol/ScadaUserInfo.h"
 #include "tests/fakeserver/FakeFormRecords.h"
 #include "views/table/TableSubGrid.h"
@@ -13,7 +14,9 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <map>
 
 namespace {
 
@@ -22,6 +25,10 @@ constexpr std::uint16_t ParsPerFormTable = 11;
 constexpr int Columns = 20;
 constexpr int LargeRows = 2000;
 constexpr int LiveRows = 500;
+constexpr int ReferenceRows = 200;
+constexpr int ChildrenPerReference = 9;
+// A reference of the general group that opens on a general group.
+constexpr std::uint32_t ReferenceParID = 18;
 constexpr int AnnouncementsPerSecond = 10;
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
@@ -77,7 +84,10 @@ protected:
         for (std::uint16_t t = 1; t <= 4; ++t)
             for (std::uint32_t k = 0; k < Columns / 4; ++k) {
                 const std::uint32_t id = 40 + k;
-                demo.AddGroup(G{t, id, fake::DemoPlant::GeneralGroup, 0, QStringLiteral("Afdeling %1").arg(id)});
+                const G afdeling{t, id, fake::DemoPlant::GeneralGroup, 0, QStringLiteral("Afdeling %1").arg(id)};
+                demo.AddGroup(afdeling);
+                // Its reference names a group, so that a row of it opens.
+                demo.Write(afdeling, ReferenceParID, 1);
                 for (std::uint32_t i = 0; i < 3; ++i)
                     demo.AddGroup(G{t, 100 + 10 * k + i, fake::DemoPlant::SettingsGroup, 4 * i,
                                     QStringLiteral("Sectie %1").arg(i + 1), id, 1});
@@ -85,7 +95,8 @@ protected:
             }
         std::vector<fake::TreeNode> groupRows;
         std::uint32_t id = 1;
-        for (std::uint32_t form : {fake::DemoInstallation::TableFormID, fake::DemoInstallation::SouthFormID})
+        for (std::uint32_t form : {fake::DemoInstallation::TableFormID, fake::DemoInstallation::SouthFormID,
+                                   fake::DemoInstallation::GraphFormID})
             for (std::uint16_t c = 0; c < Columns; ++c)
                 groupRows.push_back(GroupColumn(id++, form, columns[c].first, columns[c].second, c));
         std::vector<fake::TreeNode> parRows;
@@ -104,6 +115,13 @@ protected:
                                                         fake::U32(parameters[static_cast<std::size_t>(r) % parameters.size()]) +
                                                         fake::U16(static_cast<std::uint16_t>(r)),
                                                  {}});
+        // The graph form, shown as a table: rows that each open on the group they refer to.
+        for (int r = 0; r < ReferenceRows; ++r)
+            parRows.push_back(fake::TreeNode{1, fake::U32(id++) + fake::U32(fake::DemoInstallation::GraphFormID) +
+                                                    fake::U32(fake::DemoPlant::GeneralGroup) +
+                                                    fake::U32(ReferenceParID) +
+                                                    fake::U16(static_cast<std::uint16_t>(r)),
+                                             {}});
         plant.Tables().SetRecords(GroupsPerFormTable, std::move(groupRows), fake::PickObjectsOfForm);
         plant.Tables().SetRecords(ParsPerFormTable, std::move(parRows), fake::PickObjectsOfForm);
     }
@@ -192,10 +210,56 @@ void LiveValuesOneSecond(benchmark::State& state)
     state.counters["core_percent"] = seconds > 0 ? 100.0 * cpu / seconds : 0;
 }
 
+// Hides all but `shown` parameters of each definition the open reference rows show (the form's
+// "PnPF" lists), so that every reference row opens to that many rows.
+void HideAllBut(TFrameViewTable2* table, int shown)
+{
+    table->mnuExpandAllClick();
+    std::map<std::uint32_t, std::vector<std::uint32_t>> parameters;
+    TGridRowInfoList& rows = table->RowList();
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TGridRowInfo* row = rows.GetRow(i);
+        TImplScadaGroupItem* group = row->Kind == rkParameter ? table->GetRowGroup(row, -1) : nullptr;
+        if (!group || !row->Parameter)
+            continue;
+        std::vector<std::uint32_t>& ids = parameters[group->GroupDefID];
+        if (std::find(ids.begin(), ids.end(), row->Parameter->ParID) == ids.end())
+            ids.push_back(row->Parameter->ParID);
+    }
+    TFormsRecord* form = table->ViewInfo()->Form();
+    for (const auto& [definition, ids] : parameters) {
+        QStringList hidden;
+        for (std::size_t k = static_cast<std::size_t>(shown); k < ids.size(); ++k)
+            hidden << QString::number(ids[k]);
+        form->Properties.SetValue(QStringLiteral("PnPF%1").arg(definition), hidden.join(QLatin1Char(',')));
+    }
+}
+
+// "Expand all" from the context menu's command: every row that can open, with the rows, the
+// sub-grids and the panel laid out again.
+void ExpandAll(benchmark::State& state)
+{
+    HideAllBut(Installation->Open(fake::DemoInstallation::GraphFormID, ReferenceRows), ChildrenPerReference);
+    int before = 0;
+    int after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TFrameViewTable2* table = Installation->Open(fake::DemoInstallation::GraphFormID, ReferenceRows);
+        before = table->RowList().Count();
+        state.ResumeTiming();
+        table->mnuExpandAllClick();
+        table->UIHost()->Update();
+        after = table->RowList().Count();
+    }
+    state.counters["rows_before"] = before;
+    state.counters["rows_after"] = after;
+}
+
 BENCHMARK(OpenToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RepaintFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageDownWithSubGrids)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiveValuesOneSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ExpandAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

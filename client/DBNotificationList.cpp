@@ -503,6 +503,10 @@ std::int32_t TDBNotificationList::AddRecord(TDBRecord* record)
     }
     if (!CanWrite() || !PostRecord(record))
         return 0;
+    // Content the server sent while the post was being answered may hold the record already:
+    // the list keeps it once, as the caller's record.
+    if (TDBRecord* delivered = FindByID(record->ID); delivered && delivered != record)
+        RemoveRecord(delivered);
     Append(record);
     return record->ID;
 }

@@ -267,4 +267,14 @@ void TDBOldNotificationList::PostAllRecords()
         PostRecord(RecordAt(i));
 }
 
+void TDBOldNotificationList::PostAllRecordsAsNew()
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        TDBRecord* record = RecordAt(i);
+        Confirm(record);
+        record->ID = 0;
+        PostRecord(record);
+    }
+}
+
 void TDBOldNotificationList::RecordMovedLegacy(TDBRecord*, std::uint32_t) {}

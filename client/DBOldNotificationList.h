@@ -29,6 +29,10 @@ public:
     bool SendLegacyRecord(const std::uint8_t* message, std::uint32_t length, std::int32_t& newID);
     // `PostRecord` of every record, last to first.
     void PostAllRecords();
+    // The rows of a list that was local stored on the server: every record, last to first, posted
+    // as a new record (its local number would name another row there) and kept through the
+    // batch's refresh until the server's content brings it back with its ID.
+    void PostAllRecordsAsNew();
 
     virtual void RecordMovedLegacy(TDBRecord* record, std::uint32_t position);
     virtual void LoadLegacyField(std::int16_t tableID, std::uint8_t field, const QByteArray& text) = 0;

@@ -33,6 +33,8 @@ public:
     ~TGroupsPerFormList() override;
 
     std::uint32_t FormID = 0;
+    // The form the rows belong to (and are posted for); the subscription filter follows.
+    void SetFormID(std::uint32_t formID);
 
     TGroupPerFormRecord* FindByID(std::int32_t id) const
     {
@@ -58,8 +60,6 @@ protected:
     void BeforeNotify() override { ApplySortOrder(); }
 
 private:
-    void SetFormID(std::uint32_t formID);
-
     TGroupPerFormRecord Template;
     TFormsRecord* form = nullptr;
 };

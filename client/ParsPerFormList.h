@@ -32,6 +32,8 @@ public:
     ~TParsPerFormList() override;
 
     std::uint32_t FormID = 0;
+    // The form the rows belong to (and are posted for); the subscription filter follows.
+    void SetFormID(std::uint32_t formID);
     bool LegacySort = false;
     bool Detached = false;
     bool RowsLoaded = false;
@@ -67,8 +69,6 @@ protected:
     void BeforeNotify() override { ApplySortOrder(); }
 
 private:
-    void SetFormID(std::uint32_t formID);
-
     TParPerFormRecord Template;
     TFormsRecord* form = nullptr;
 };

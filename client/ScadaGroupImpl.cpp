@@ -1,5 +1,6 @@
 #include "client/ScadaGroupImpl.h"
 
+#include "client/ImplMenuItem.h"
 #include "client/ImplScadaGroupItem.h"
 #include "platform/sys/Beep.h"
 
@@ -33,4 +34,13 @@ TScadaGroupImpl::~TScadaGroupImpl()
     for (auto& object : OwnedItems)
         object.reset();
     OwnedItems.clear();
+}
+
+std::vector<TImplMenuItem*> TScadaGroupImpl::MenuItems() const
+{
+    std::vector<TImplMenuItem*> items;
+    for (const auto& object : OwnedItems)
+        if (auto* item = dynamic_cast<TImplMenuItem*>(object.get()))
+            items.push_back(item);
+    return items;
 }

@@ -9,6 +9,7 @@ class QPainter;
 class QRect;
 class TScadaConnection;
 class TImplScadaGroupItem;
+class TImplMenuItem;
 class TParameterInfoList;
 
 // The client-side behaviour of one SCADA group: the root of every implementation. It lists the
@@ -63,6 +64,8 @@ public:
 
     // Hands an object to the implementation for its lifetime.
     void Own(std::unique_ptr<rtl::TObject> object) { OwnedItems.push_back(std::move(object)); }
+    // The owned objects that carry a menu command, in the order they were handed over.
+    std::vector<TImplMenuItem*> MenuItems() const;
 
     std::uint32_t Mark = ValidMark;
 

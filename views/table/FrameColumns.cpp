@@ -195,6 +195,10 @@ void TFrameViewTable2::InitSubGrid(TTableSubGrid* subGrid, int col, int row, TGr
     subGrid->OnMouseWheel = TGridMouseWheelEvent(this, &TFrameViewTable2::GridMouseWheel);
     subGrid->OnColumnMoved = TCheckboxToggleEvent(this, &TFrameViewTable2::GridColumnMoved);
     subGrid->OnPaintStart = [this] { FCellCache = TCellInfo(); };
+    subGrid->OnFree = [this](TTableSubGrid* freed) { SubGridFreed(freed); };
+    subGrid->OnContextPopup = TContextPopupEvent(this, &TFrameViewTable2::GridContextPopup);
+    subGrid->OnStartDrag = TStartDragEvent(this, &TFrameViewTable2::GridStartDrag);
+    subGrid->OnEndDrag = TEndDragEvent(this, &TFrameViewTable2::GridEndDrag);
     subGrid->SetScrollBars(ui::ssHorizontal);
     ui::TGridOptions options = subGrid->GridOptions;
     for (ui::TGridOption o : {ui::goRangeSelect, ui::goColSizing, ui::goTabs, ui::goThumbTracking, ui::goFixedColClick})

@@ -12,6 +12,7 @@
 #include "localdb/ListParameters.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableParameters.h"
+#include "views/table/ListUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
 
 #include <QSize>
@@ -28,17 +29,6 @@ constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr int ScrollBarRoom = 9;
 constexpr int StoredSizeMinimum = 100;
 
-// Ends a list update however the work inside it ends.
-class TListUpdate {
-public:
-    explicit TListUpdate(TNotificationList& list) : list(list) { list.BeginUpdate(); }
-    ~TListUpdate() { list.EndUpdate(); }
-    TListUpdate(const TListUpdate&) = delete;
-    TListUpdate& operator=(const TListUpdate&) = delete;
-
-private:
-    TNotificationList& list;
-};
 
 } // namespace
 

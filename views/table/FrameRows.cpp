@@ -79,11 +79,13 @@ bool TFrameViewTable2::BuildRows()
                 list->Add({});
             for (int k = j; k < groups; ++k) {
                 TScadaGroupItem* group = GroupRecord(k) ? GroupRecord(k)->GetGroup() : nullptr;
-                const std::vector<TImplScadaGroupItem*> instances = InstancesOf(group, d);
-                if (instances.size() >= 2)
+                std::vector<TImplScadaGroupItem*> instances = InstancesOf(group, d);
+                if (instances.size() >= 2) {
+                    ApplyStoredGroupOrder(instances, GroupRecord(k));
                     list->Add(CreateSubGrid(row, k, d, instances, true));
-                else
+                } else {
                     list->Add(instances.size() == 1 ? TGroupsPerRowEntry(instances.front()) : TGroupsPerRowEntry());
+                }
             }
             row->Kind = rkGroup;
             row->Groups = list;

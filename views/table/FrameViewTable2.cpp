@@ -1,6 +1,7 @@
 #include "views/table/FrameViewTable2.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/HostedPanel.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/ParameterSelector.h"
 #include "app/core/UserSettings.h"
@@ -9,6 +10,8 @@
 #include "app/core/ViewOpenRecord.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
+#include "client/ParameterInfoList.h"
+#include "client/ScadaGroupDragObject.h"
 #include "client/ParsPerFormExList.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"
@@ -47,6 +50,8 @@ constexpr unsigned WM_VIEW_CONTENT_QUERY = sys::WM_APP + 533;
 constexpr unsigned WM_TOOL_WINDOW = sys::WM_APP + 535;
 constexpr unsigned WM_VIEW_NEW_TABLE = sys::WM_APP + 537;
 constexpr unsigned WM_STORE_AS_NEW = sys::WM_APP + 421;
+constexpr unsigned WM_STORE_LOCAL_FORM = sys::WM_APP + 523;
+constexpr sys::WParam StoreAsNewRequest = 3;
 
 constexpr std::int32_t TablesTextID = 2400;
 constexpr std::int32_t DescriptionTextID = 2409;
@@ -57,21 +62,6 @@ constexpr int DesignedWidth = 150;
 struct TItemSpec {
     const char* Name;
     std::int32_t Tag;
-};
-
-// The context menu, in menu order; separators are named "N1".."N6".
-const TItemSpec GridPopupItems[] = {
-    {"mnuSetupGroup", 2412},       {"mnuSubOpen", 2457},           {"mnuToGrpsWithThisGeneric1PerSF", 2452},
-    {"mnuToParentSG1", 2451},      {"mnuToGrpsWithThisGeneric1", 2452}, {"mnuToChildSG1", 2458},
-    {"mnuToZuzudEdirDetails1", 2442}, {"mnuEditParams", 2413},     {"mnuEditStrategy", 2447},
-    {"mnuShowStrategy", 2477},     {"N5", 0},                      {"mnuDeleteParameter2", 2406},
-    {"mnuShowDeletedPar", 2464},   {"mnuDeleteAllParameters", 2439}, {"mnuDeleteGroup2", 2405},
-    {"N1", 0},                     {"mnuParameterbeheer1", 2404},  {"mnuChangeParLevel", 2473},
-    {"mnuDefaultSort", 2456},      {"mnuShowGroupNo2", 2411},      {"mnuCloseAllButThis", 2476},
-    {"mnuExpandAll", 2462},        {"mnuSaveTable", 2461},         {"mnuSaveAsImageToClipboard", 24},
-    {"N3", 0},                     {"mnuChangeFormCaption", 2466}, {"mnuSubInjection1", 0},
-    {"mnuScadaApp", 0},            {"mnuShowColors", 0},           {"mnuShowDebugPanel", 2408},
-    {"mnuGenGraph1", 2418},        {"N4", 0},
 };
 
 const TItemSpec EditMenuItems[] = {{"Groepinstellen24121", 2412}, {"N2", 0}, {"mnuDeleteGroup1", 2405},
@@ -185,6 +175,13 @@ TFrameViewTable2::TFrameViewTable2(QObject* owner)
     FGrid->OnSelectCell = TCheckboxToggleEvent(this, &TFrameViewTable2::GridSelectCell);
     FGrid->OnTopLeftChanged = rtl::TNotifyEvent(this, &TFrameViewTable2::GridTopLeftChanged);
     FGrid->OnRealign = rtl::TNotifyEvent(this, &TFrameViewTable2::GridRealigned);
+    FGrid->OnContextPopup = TContextPopupEvent(this, &TFrameViewTable2::GridContextPopup);
+    FGrid->OnStartDrag = TStartDragEvent(this, &TFrameViewTable2::GridStartDrag);
+    FGrid->OnDragOver = TGridDragOverEvent(this, &TFrameViewTable2::GridDragOver);
+    FGrid->OnDragDrop = TDragDropEvent(this, &TFrameViewTable2::GridDragDrop);
+    FGrid->OnEndDrag = TEndDragEvent(this, &TFrameViewTable2::GridEndDrag);
+    FGrid->OnCanRowDrop = TCanEditEvent(this, &TFrameViewTable2::GridCanRowDrop);
+    FGrid->OnRowMoved = TCheckboxToggleEvent(this, &TFrameViewTable2::GridRowMoved);
 
     FMaxQuantityID = 60;
     mnuShowColors->setChecked(false);
@@ -239,30 +236,24 @@ void TFrameViewTable2::CreateComponents()
         view->findChild<QAction*>(QLatin1String(name))->setCheckable(true);
     QObject::connect(view, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
 
-    mnuGridPopup = new QMenu(this);
-    mnuGridPopup->setObjectName(QStringLiteral("mnuGridPopup"));
-    AddItems(mnuGridPopup, GridPopupItems, std::size(GridPopupItems));
-    mnuShowColors = mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuShowColors"));
-    QObject::connect(mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuParameterbeheer1")), &QAction::triggered, this,
-                     [this] { mnuParametersbeheer1Click(); });
-    mnuShowColors->setText(QStringLiteral("*Show Colors"));
-    mnuShowColors->setCheckable(true);
-    mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuScadaApp"))->setVisible(false);
-    ConnectItem(mnuGridPopup, "mnuSetupGroup", [this] { actSetupGroupExecute(); });
-    ConnectItem(mnuGridPopup, "mnuShowGroupNo2", [this] { actShowGroupNoExecute(); });
-    mnuGridPopup->findChild<QAction*>(QStringLiteral("mnuShowGroupNo2"))->setCheckable(true);
-    QObject::connect(mnuGridPopup, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
-    mnuOpenSF_ALL = new QAction(mnuGridPopup);
-    mnuOpenSF_ALL->setObjectName(QStringLiteral("mnuOpenSF_ALL"));
+    mnuEditMenu = edit;
+    mnuDeleteGroup1 = edit->findChild<QAction*>(QStringLiteral("mnuDeleteGroup1"));
+    mnuDeleteParameter1 = edit->findChild<QAction*>(QStringLiteral("mnuDeleteParameter1"));
+    QObject::connect(mnuDeleteGroup1, &QAction::triggered, this, [this] { actDeleteGroupExecute(); });
+    QObject::connect(mnuDeleteParameter1, &QAction::triggered, this, [this] { actDeleteParameterExecute(); });
+    QObject::connect(edit, &QMenu::aboutToShow, this, [this] { actDeleteGroupUpdate(); });
+    CreateGridPopup();
 
-    pnlSaveTable = new QWidget(panClient);
+    pnlSaveTable = new THostedPanel(panClient);
     pnlSaveTable->setObjectName(QStringLiteral("pnlSaveTable"));
     pnlSaveTable->resize(473, 73);
     pnlSaveTable->hide();
     auto* labName = new QLabel(pnlSaveTable);
     labName->setProperty("Tag", 14007);
     labName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labName->setGeometry(8, 26, 120, 21);
     txtName = new QLineEdit(pnlSaveTable);
+    txtName->setGeometry(136, 26, 321, 21);
 
     panSetupGroup = new QWidget(this);
     panSetupGroup->setObjectName(QStringLiteral("panSetupGroup"));
@@ -380,7 +371,7 @@ void TFrameViewTable2::RepaintGrid()
     FGrid->Invalidate();
 }
 
-sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys::LParam)
+sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
 {
     switch (message) {
     case WM_VIEW_QUERY: {
@@ -422,9 +413,12 @@ sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys
         ShowColumnInParSelector(FGrid->FixedCols());
         return 1;
     case WM_VIEW_NEW_TABLE:
+        OpenDroppedObject(reinterpret_cast<sys::TDragObject*>(wParam), lParam == 1);
+        return 0;
     case WM_STORE_AS_NEW:
-        // The debug panel, tables made from drops and storing a form
-        // are not part of this view yet: nothing handled.
+        return wParam == StoreAsNewRequest ? StoreAsNewForm(false) : 0;
+    case WM_STORE_LOCAL_FORM:
+        StoreLocalForm(static_cast<std::int32_t>(wParam));
         return 0;
     default:
         return 0;

@@ -2,6 +2,7 @@
 #include "app/core/DesktopViewFrame.h"
 #include "app/core/MessageForm.h"
 #include "controls/BrakvelCustomGrid.h"
+#include "platform/ui/DragManager.h"
 #include "platform/ui/HintManager.h"
 #include "views/table/CellInfo.h"
 #include "views/table/ExpandedInfoList.h"
@@ -33,6 +34,9 @@ class TScadaGroupsList;
 class TTable2ViewInfoItem;
 class TTableSubGrid;
 class TVuskClient;
+class THostedPanel;
+class TScadaGroupItem;
+class TScadaGroupDragObject;
 struct TViewOpenRecord;
 
 namespace bkv::controls::grids {
@@ -209,6 +213,75 @@ public:
     std::unique_ptr<TParameterDragObject> CreateDragObjectForDesktop();
     std::unique_ptr<TParameterDragObject> ParametersAsDragSource() override;
 
+    // ---- context menu ----
+    // Cell area flags of `ClassifyCell`.
+    static constexpr int caCorner = 0x01;
+    static constexpr int caColumnHeader = 0x02;
+    static constexpr int caRowHeader = 0x04;
+    static constexpr int caData = 0x08;
+    static constexpr int caSelected = 0x20;
+    int ClassifyCell(const bkv::controls::grids::TBrakvelCustomGrid* grid, int col, int row) const;
+    void GridContextPopup(rtl::TObject* sender, QPoint& mousePos, int col, int row, bool& handled);
+    bkv::controls::grids::TBrakvelCustomGrid* ActiveGrid() const { return FActiveGrid; }
+
+    // ---- copy as image ----
+    // The table under a title band, as the picture copy puts it on the clipboard.
+    QImage TableImage() const;
+    void actSaveAsImageToClipboardExecute();
+
+    // ---- related tables ----
+    void OpenNewView(sys::TDragObject* content, sys::LParam viewId);
+    void ShowNewTableWithScadaGroup(TImplScadaGroupItem* group);
+    void ShowNewTableChildSG(TImplScadaGroupItem* group);
+    // The groups related to `group`; those of one segment function unless it is 0.
+    void ShowNewTableSGWithThisSG(TImplScadaGroupItem* group, std::uint16_t segmentFunction);
+    void mnuToParentSG1Click();
+    void mnuOpenPerSFClick(QAction* sender);
+    void mnuToZuzudEdirDetails1Click();
+    TScadaGroupDragObject* GroupDragObject() const { return FGroupDragObject.get(); }
+
+    // ---- table commands ----
+    void actDeleteGroupUpdate();
+    void actDeleteGroupExecute();
+    void mnuDeleteGroup2Click();
+    void actDeleteParameterExecute();
+    void mnuDeleteParameter2Click();
+    void DeleteParameterRow(int gridRow);
+    void mnuShowDeletedParClick(QAction* sender);
+    void mnuDeleteAllParametersClick();
+    void mnuDefaultSortClick();
+    void actEditParameterExecute();
+    void actGenGraphExecute();
+    void mnuChangeParLevelClick();
+    void mnuCloseAllButThisClick();
+    void mnuExpandAllClick();
+    void mnuShowColorsClick();
+    TParameterInfoList* ParameterList() const { return FParameterList.get(); }
+
+    // ---- storing the form ----
+    std::int32_t SaveTableAs(bool ask);
+    std::int32_t StoreAsNewForm(bool addTreeNode);
+    void ChangeFormName();
+    void StoreLocalForm(std::int32_t storageKind);
+    QWidget* ModalHost() const { return FModalHost; }
+
+    // ---- drag and drop ----
+    void GridStartDrag(rtl::TObject* sender, ui::TDragObject*& dragObject);
+    void GridDragOver(rtl::TObject* sender, QObject* source, int x, int y, int col, int row, ui::TDragState state,
+                      bool& accept, bkv::controls::grids::TGridDropType& dropType);
+    void GridDragDrop(rtl::TObject* sender, QObject* source, int col, int row);
+    void GridEndDrag(rtl::TObject* sender, QObject* target, int x, int y);
+    void GridCanRowDrop(rtl::TObject* sender, int fromRow, int toRow, bool& allow);
+    void GridRowMoved(rtl::TObject* sender, int fromRow, int toRow);
+    // What the drag-over and drop handlers do with the running drag's object.
+    void DragOverObject(sys::TDragObject* object, int x, int y, int col, int row, ui::TDragState state, bool& accept,
+                        bkv::controls::grids::TGridDropType& dropType);
+    void DropObject(sys::TDragObject* object, int col, int row);
+    void MoveSelection(int columnPosition, int rowPosition);
+    void StoreParameterOrder(TGridRowInfo* first);
+    void ApplyStoredGroupOrder(std::vector<TImplScadaGroupItem*>& instances, TGroupPerFormRecordEx* record);
+    TParameterDragObject* DragObject() const { return FDragObject; }
+
     // ---- texts and hints ----
     void GridGetBoundText(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* rowObject,
                           QString& text, rtl::TColor& gradient);
@@ -256,7 +329,41 @@ public:
     QAction* mnuOpenSF_ALL = nullptr;
     QAction* mnuParametersbeheer1 = nullptr;
     QAction* mnuShowDebug = nullptr;
-    QWidget* pnlSaveTable = nullptr;
+    QMenu* mnuEditMenu = nullptr;
+    QAction* mnuDeleteGroup1 = nullptr;
+    QAction* mnuDeleteParameter1 = nullptr;
+    QAction* mnuSetupGroup = nullptr;
+    QMenu* mnuSubOpen = nullptr;
+    QAction* mnuToParentSG2 = nullptr;
+    QAction* mnuToGrpsWithThisGeneric2 = nullptr;
+    QAction* mnuToChildSG2 = nullptr;
+    QAction* mnuToZuzudEdirDetails2 = nullptr;
+    QMenu* mnuToGrpsWithThisGeneric1PerSF = nullptr;
+    QAction* mnuToParentSG1 = nullptr;
+    QAction* mnuToGrpsWithThisGeneric1 = nullptr;
+    QAction* mnuToChildSG1 = nullptr;
+    QAction* mnuToZuzudEdirDetails1 = nullptr;
+    QAction* mnuEditParams = nullptr;
+    QAction* mnuEditStrategy = nullptr;
+    QAction* mnuShowStrategy = nullptr;
+    QAction* mnuDeleteParameter2 = nullptr;
+    QMenu* mnuShowDeletedPar = nullptr;
+    QAction* mnuDeleteAllParameters = nullptr;
+    QAction* mnuDeleteGroup2 = nullptr;
+    QAction* mnuParameterbeheer1 = nullptr;
+    QAction* mnuChangeParLevel = nullptr;
+    QAction* mnuDefaultSort = nullptr;
+    QAction* mnuShowGroupNo2 = nullptr;
+    QAction* mnuCloseAllButThis = nullptr;
+    QAction* mnuExpandAll = nullptr;
+    QAction* mnuSaveTable = nullptr;
+    QAction* mnuSaveAsImageToClipboard = nullptr;
+    QAction* mnuChangeFormCaption = nullptr;
+    QMenu* mnuSubInjection1 = nullptr;
+    QMenu* mnuScadaApp = nullptr;
+    QAction* mnuShowDebugPanel = nullptr;
+    QAction* mnuGenGraph1 = nullptr;
+    THostedPanel* pnlSaveTable = nullptr;
     QWidget* panSetupGroup = nullptr;
     QLabel* labOrgGroupName = nullptr;
     QLineEdit* txtGroupTitle = nullptr;
@@ -283,6 +390,32 @@ private:
     QString RowCaption(const TGridRowInfo* row) const;
     const TDefParameter* ShownDefinition(const TGridRowInfo* row) const;
     void RepaintGrid();
+    void CreateGridPopup();
+    // The row record a popup on `grid` at `row` refers to: the main grid's row, or a sub-grid's
+    // owner row plus the sub-grid row.
+    TGridRowInfo* PopupRowRecord(const bkv::controls::grids::TBrakvelCustomGrid* grid, int row) const;
+    void AddHiddenParameterItems(const TGridRowInfo* row);
+    void AddSegmentFunctionItems(TImplScadaGroupItem* group, std::int32_t& cursor);
+    // The rules that depend on the clicked group; the number of open items they showed.
+    int ApplyGroupRules(const TGridRowInfo* row, std::int32_t level, const TDefParameter*& definition);
+    void ApplyImplementationRules(int col, int row, const TDefParameter* definition);
+    void RemoveRuntimeItems();
+    QAction* AddRuntimeItem(QMenu* menu, const QString& caption, std::int32_t tag);
+    void SubGridFreed(TTableSubGrid* subGrid);
+    // Runs pnlSaveTable in a modal dialog captioned by `captionTextId`; true on OK.
+    bool RunSaveDialog(std::int32_t captionTextId);
+    void DeleteGroupColumn(int index);
+    // Adds the group as the last column when no column shows it, then moves it to `position`;
+    // false when it was there already or the list refused it.
+    bool AddGroupColumn(TScadaGroupItem* group, int position);
+    TGridRowInfo* DragRowRecord(int gridRow) const;
+    // A new table made from dropped groups or parameters (`local`: its form exists here only).
+    void OpenDroppedObject(sys::TDragObject* object, bool local);
+    sys::LResult SendToParent(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    // A new group drag object for the view's session, in place of the last one.
+    TScadaGroupDragObject& NewGroupDragObject();
+    // The group of the active grid's clicked cell.
+    TImplScadaGroupItem* ClickedGroup();
     void AnnounceDisplaySettings();
     void TitleTimerFired();
     int OwnerIndex(const TTableSubGrid* subGrid) const;
@@ -357,6 +490,13 @@ private:
     QStringList FScratchStrings;
     TTablePrintLayout FPrint;
     bool FScrolledSinceMouseDown = false;
+    std::unique_ptr<TParameterInfoList> FParameterList;
+    TParameterDragObject* FDragObject = nullptr; // the running drag's object: the drag manager owns it
+    std::int32_t FDragShowViewID = 0;
+    std::int32_t FDragOverX = -1;
+    std::int32_t FDragOverY = -1;
+    QWidget* FModalHost = nullptr;
+    std::unique_ptr<TScadaGroupDragObject> FGroupDragObject;
 };
 
 // Registers the table view (202) with the view registry; `main` calls it before the viewer runs.

@@ -28,16 +28,14 @@ TTable2ViewInfoItem::TTable2ViewInfoItem(QObject* owner, TVuskClient* session, T
             ParsList->Open();
         }
     }
-    GroupsList->RegisterNotify(TListNotifyMethod(this, &TTable2ViewInfoItem::ListChanged));
-    ParsList->RegisterNotify(TListNotifyMethod(this, &TTable2ViewInfoItem::ListChanged));
+    Watch(true);
     GroupsChanged = false;
     ParsChanged = false;
 }
 
 TTable2ViewInfoItem::~TTable2ViewInfoItem()
 {
-    GroupsList->UnregisterNotify(TListNotifyMethod(this, &TTable2ViewInfoItem::ListChanged));
-    ParsList->UnregisterNotify(TListNotifyMethod(this, &TTable2ViewInfoItem::ListChanged));
+    Watch(false);
     ParsList->SetGroupRows(nullptr);
     ParsList.reset();
     GroupsList.reset();
@@ -59,6 +57,31 @@ void TTable2ViewInfoItem::ListChanged(TNotificationList* list)
     }
     if (list == ParsList.get())
         ParsChanged = true;
+}
+
+void TTable2ViewInfoItem::Watch(bool on)
+{
+    for (TNotificationList* list : {static_cast<TNotificationList*>(GroupsList.get()),
+                                    static_cast<TNotificationList*>(ParsList.get())}) {
+        if (on)
+            list->RegisterNotify(TListNotifyMethod(this, &TTable2ViewInfoItem::ListChanged));
+        else
+            list->UnregisterNotify(TListNotifyMethod(this, &TTable2ViewInfoItem::ListChanged));
+    }
+}
+
+void TTable2ViewInfoItem::ReplaceLists(TFormsRecord* form, std::unique_ptr<TGroupsPerFormExList> groups,
+                                       std::unique_ptr<TParsPerFormExList> pars)
+{
+    Watch(false);
+    ParsList->SetGroupRows(nullptr);
+    ParsList = std::move(pars);
+    GroupsList = std::move(groups);
+    SetItem(form);
+    CollectGroupRows();
+    ParsList->SetGroupRows(&groupRows);
+    filtersByGroups = true;
+    Watch(true);
 }
 
 void TTable2ViewInfoItem::CollectGroupRows()

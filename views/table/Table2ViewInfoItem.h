@@ -27,10 +27,14 @@ public:
     bool ParsChanged = false;
 
     void ListChanged(TNotificationList* list);
+    // Puts the lists of another form record in place of the current ones, which are freed.
+    void ReplaceLists(TFormsRecord* form, std::unique_ptr<TGroupsPerFormExList> groups,
+                      std::unique_ptr<TParsPerFormExList> pars);
 
 private:
     // The group columns whose rights decide which parameter rows the filtered view keeps.
     std::vector<TGroupPerFormRecordEx*> groupRows;
     bool filtersByGroups = false;
     void CollectGroupRows();
+    void Watch(bool on);
 };

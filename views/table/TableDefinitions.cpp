@@ -1,6 +1,7 @@
 #include "views/table/TableDefinitions.h"
 
 #include "client/ImplScadaGroupItem.h"
+#include "client/ScadaGroupImpl.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 
@@ -24,6 +25,16 @@ bool IsGroupReference(const TDefParameter* def)
 bool BelongsTo(const TDefParameter* def, const TImplScadaGroupItem* group)
 {
     return def && group && (def->FK == -1 || static_cast<std::uint32_t>(def->FK) == group->GroupDefID);
+}
+
+bool IsStrategyImpl(const TScadaGroupImpl* impl)
+{
+    return impl && impl->GetGroup() && impl->GetGroup()->IsStrategyOrUserGroup();
+}
+
+bool IsStrategyUserImpl(const TScadaGroupImpl* impl)
+{
+    return impl && impl->GetGroup() && impl->GetGroup()->IsStrategyUserGroup();
 }
 
 } // namespace table

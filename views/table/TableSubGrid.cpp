@@ -4,5 +4,7 @@
 
 TTableSubGrid::~TTableSubGrid()
 {
+    if (OnFree)
+        OnFree(this);
     delete Groups;
 }

@@ -20,6 +20,8 @@ public:
     std::int32_t RefCount = 1;
     // Called when the grid starts to paint: cell descriptions cached before are stale.
     std::function<void()> OnPaintStart;
+    // Called as the grid is freed, so that nothing keeps pointing at it.
+    std::function<void(TTableSubGrid*)> OnFree;
 
     void Paint(QPainter& g, const ui::Region& clip) override
     {

@@ -53,7 +53,10 @@ TreeNode NodeRecord(std::uint32_t id, std::uint32_t parent, std::uint16_t kind, 
 // Properties as comma text: "Caption=..." first.
 TreeNode FormRecord(std::uint32_t id, std::uint16_t type, const QString& caption, const QString& more = {})
 {
+    // A line with blanks is quoted, as comma text has it.
     QString properties = QStringLiteral("Caption=") + caption;
+    if (properties.contains(QLatin1Char(' ')))
+        properties = QLatin1Char('"') + properties + QLatin1Char('"');
     if (!more.isEmpty())
         properties += QLatin1Char(',') + more;
     return TreeNode{1, U32(id) + U16(type), {Text(1, properties)}};

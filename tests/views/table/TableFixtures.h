@@ -20,11 +20,16 @@
 #include "localdb/SysDB.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "views/table/FrameViewTable2.h"
+#include "views/table/GridRowInfo.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableSubGrid.h"
 
 #include <QFile>
 
 #include <functional>
+
+// The first group column of the main grid.
+constexpr int FirstGroupColumn = 3;
 
 // The session host of a station where the operator is logged in; the sessions' events reach
 // the core's channels as they do in the program.
@@ -196,4 +201,33 @@ protected:
 
     TRecordingPanel panel;
     TFrameViewTable2* table = nullptr;
+};
+
+// Terminal 1 gets three instances of the settings group under its first group and one under its
+// second: the form's third column (terminal 2) has none.
+class SubGroupTable : public TableFixture {
+protected:
+    void PreparePlant() override
+    {
+        using G = fake::DemoPlant::Group;
+        for (std::uint32_t i = 0; i < 3; ++i)
+            plant.Plant().AddGroup(G{1, 11 + i, fake::DemoPlant::SettingsGroup, 4 * i,
+                                     QStringLiteral("Sectie %1").arg(i + 1), 1, 1});
+        plant.Plant().AddGroup(G{1, 14, fake::DemoPlant::SettingsGroup, 0, QStringLiteral("Sectie B"), 2, 1});
+    }
+    void OpenWithSubGroups()
+    {
+        OpenTableForm(10);
+        groupRow = table->RowList().GetRow(9);
+        ASSERT_EQ(groupRow->Kind, rkGroup);
+        subGrid = groupRow->Groups->GetItem(0).SubGrid();
+        ASSERT_NE(subGrid, nullptr);
+    }
+    void Toggle(TGridRowInfo* row, ui::TShiftState shift = {})
+    {
+        table->GridBtnClick(Grid(), row, 0, shift, TFrameViewTable2::ExpandButtonHit);
+    }
+
+    TGridRowInfo* groupRow = nullptr;
+    TTableSubGrid* subGrid = nullptr;
 };

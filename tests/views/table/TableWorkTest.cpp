@@ -35,7 +35,6 @@ namespace {
 using TableWork = TableFixture;
 using bkv::controls::grids::TBrakvelCustomGrid;
 
-constexpr int FirstGroupColumn = 3;
 
 // Table writes the fake server received ('t'6 batches and posts).
 int TableWrites(const fake::FakeServer& server)
@@ -51,35 +50,6 @@ QString StoredFormValue(const QString& name)
     const QString* text = value.TryGet<QString>();
     return text ? *text : QString();
 }
-
-// Terminal 1 gets three instances of the settings group under its first group and one under its
-// second: the form's third column (terminal 2) has none.
-class SubGroupTable : public TableFixture {
-protected:
-    void PreparePlant() override
-    {
-        using G = fake::DemoPlant::Group;
-        for (std::uint32_t i = 0; i < 3; ++i)
-            plant.Plant().AddGroup(G{1, 11 + i, fake::DemoPlant::SettingsGroup, 4 * i,
-                                     QStringLiteral("Sectie %1").arg(i + 1), 1, 1});
-        plant.Plant().AddGroup(G{1, 14, fake::DemoPlant::SettingsGroup, 0, QStringLiteral("Sectie B"), 2, 1});
-    }
-    void OpenWithSubGroups()
-    {
-        OpenTableForm(10);
-        groupRow = table->RowList().GetRow(9);
-        ASSERT_EQ(groupRow->Kind, rkGroup);
-        subGrid = groupRow->Groups->GetItem(0).SubGrid();
-        ASSERT_NE(subGrid, nullptr);
-    }
-    void Toggle(TGridRowInfo* row, ui::TShiftState shift = {})
-    {
-        table->GridBtnClick(Grid(), row, 0, shift, TFrameViewTable2::ExpandButtonHit);
-    }
-
-    TGridRowInfo* groupRow = nullptr;
-    TTableSubGrid* subGrid = nullptr;
-};
 
 TEST_F(SubGroupTable, SeveralInstancesShowSideBySideAndGrowWithTheirRow)
 {
