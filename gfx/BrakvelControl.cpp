@@ -233,6 +233,9 @@ void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
 {
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
+    // Without smoothing a whole-pixel fill stays a plain memory fill; smoothed, it would go
+    // through the rasteriser line by line (and onto Qt's drawing threads for tall buffers).
+    g.setRenderHint(QPainter::Antialiasing, false);
     g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()),
                Options.Contains(coTransparent) ? QColor(255, 255, 255, 1) : QColor(Qt::white));
     g.restore();
