@@ -224,7 +224,24 @@ void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
     PaintScrollBars(g, copy);
     g.end();
     BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
-    const QRect destination = DestinationOf(*this);
+    ComposeOnto(target, clip, DestinationOf(*this));
+}
+
+void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, const QRect& destination) const
+{
+    // Unzoomed, only the rectangles still to paint are copied, each as one block: through a clip
+    // region Qt blends line by line (handing many lines to its drawing threads), and an enclosing
+    // control that sets no clip of its own would take the whole buffer again. The clip handed
+    // down is the target's own, so leaving it off for the blocks changes no pixel.
+    if (Zoom == 1.0 && !clip.IsInfinite() && !clip.IsPath()) {
+        const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
+        const bool clipped = target.hasClipping();
+        target.setClipping(false);
+        for (const QRect& part : clip.Rects() & destination)
+            target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin));
+        target.setClipping(clipped);
+        return;
+    }
     target.drawImage(QRectF(destination), BackBuffer,
                      QRectF(ScrollX, ScrollY, destination.width() * Zoom, destination.height() * Zoom));
 }
@@ -233,6 +250,9 @@ void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
 {
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
+    // Without smoothing a whole-pixel fill stays a plain memory fill; smoothed, it would go
+    // through the rasteriser line by line (and onto Qt's drawing threads for tall buffers).
+    g.setRenderHint(QPainter::Antialiasing, false);
     g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()),
                Options.Contains(coTransparent) ? QColor(255, 255, 255, 1) : QColor(Qt::white));
     g.restore();

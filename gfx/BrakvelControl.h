@@ -133,6 +133,8 @@ public:
     virtual void DragOver(QObject* source, int X, int Y, ui::TDragState state, bool& accept);
     // Paints the control into the target surface; the clip is in the target's coordinates.
     virtual void PaintTo(QPainter& target, const ui::Region& clip);
+    // Copies the back buffer onto the enclosing surface, within the region still to paint.
+    void ComposeOnto(QPainter& target, const ui::Region& clip, const QRect& destination) const;
     virtual void DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
     virtual void DoMouseMove(ui::TShiftState Shift, int X, int Y);
     virtual void DoMouseUp(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);

@@ -10,6 +10,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -165,7 +166,15 @@ void TVisuParCell::PaintContent(QPainter& g, const rtl::TRect&)
                                                                 : QColor(Qt::black);
         g.setRenderHint(QPainter::TextAntialiasing, false);
     }
-    g.fillRect(rect, back);
+    // A whole-pixel fill needs no smoothing. The see-through colour is blended line by line, and
+    // Qt hands a blend of more than about 96 lines to its drawing threads, whose wake-ups cost
+    // more than such a small cell: bands of 64 lines keep it on this thread.
+    const bool smooth = g.testRenderHint(QPainter::Antialiasing);
+    g.setRenderHint(QPainter::Antialiasing, false);
+    constexpr int Band = 64;
+    for (QRectF band = rect; band.height() > 0; band.setTop(band.top() + Band))
+        g.fillRect(QRectF(band.x(), band.y(), band.width(), std::min<qreal>(Band, band.height())), back);
+    g.setRenderHint(QPainter::Antialiasing, smooth);
     if (UnitImage && GlyphBox->Visible) {
         g.drawImage(QPointF(GlyphBox->GetLeft(), GlyphBox->GetTop()), *UnitImage);
         rect.setX(rect.x() + GlyphIndent);
