@@ -2,6 +2,7 @@
 #include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
+#include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     RegisterSynopticView();
     InstallParsValueEditor();
     RegisterAlarmViews();
+    RegisterClimateChamberApp();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

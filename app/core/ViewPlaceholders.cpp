@@ -184,7 +184,7 @@ TPlaceholderFrame::TPlaceholderFrame(QObject* owner, std::int32_t viewId, const 
     AddTexts(this, caption, captionLabel, notBuiltLabel);
 }
 
-void TPlaceholderSingleton::ShowEditor(TVuskClient* session)
+void TPlaceholderSingleton::Execute(TVuskClient* session)
 {
     auto* form = new TPlaceholderForm(MainFormWidget(), 0, name);
     // The editor works on the server it was opened for, as a view is bound to its session.

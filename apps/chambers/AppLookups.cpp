@@ -1,0 +1,401 @@
+#include "apps/chambers/AppLookups.h"
+
+#include "app/core/VuskCore.h"
+#include "client/BaseDeviceData.h"
+#include "client/ClientAlarmsEx.h"
+#include "client/ExBaseDevice.h"
+#include "client/ImplScadaGroupsList.h"
+#include "client/ObjectsPerFormList.h"
+#include "client/ParameterInfoList.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupImpl.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "foundation/DefinitionsServices.h"
+#include "foundation/TimeUtils.h"
+#include "localdb/DefParameter.h"
+#include "model/ParValueText.h"
+#include "platform/rtl/DateTimeFormat.h"
+#include "platform/rtl/FloatFormat.h"
+#include "platform/sys/MainForm.h"
+#include "views/editor/ShowParsValueEditor.h"
+
+#include <algorithm>
+
+using bkv::parvalue::TParValue3;
+
+namespace {
+
+constexpr unsigned WM_SHOW_TERMINAL_ALARMS = sys::WM_APP + 411;
+constexpr std::uint8_t RealGroupKind = 1;
+constexpr std::uint8_t HiddenAlarmKind = 3;
+constexpr std::uint8_t CheckClearFlag = 0x40;
+constexpr std::uint32_t WeekendDays = 65;
+
+// Only the session class itself answers the lookups that test for it.
+bool IsExactlySession(TVuskClient* session)
+{
+    return session && typeid(*session) == typeid(TVuskClient);
+}
+
+TBaseDeviceData* TerminalData(TVuskClient* session, std::uint32_t terminalId)
+{
+    if (!session || !session->Terminals)
+        return nullptr;
+    TExTerminalDevice* entry = session->Terminals->FindByID(terminalId);
+    return entry ? entry->GetData() : nullptr;
+}
+
+std::int32_t LevelAtLeast(TVuskClient* session, std::int32_t level)
+{
+    return session && !session->IsInaccessible() && session->GetEffectiveUserLevel() >= level;
+}
+
+std::uint32_t LevelCount(const TTerminalAlarmDataItem* item, int kind)
+{
+    return item->LevelCounts[kind];
+}
+
+} // namespace
+
+TGroupRef::TGroupRef(TScadaGroupImpl* implementation) : Group(implementation ? implementation->GetGroup() : nullptr) {}
+
+TImplScadaGroupItem* GroupOf(TScadaAppBaseTR*, TGroupRef obj)
+{
+    return obj.Group;
+}
+
+TImplScadaGroupItem* FindTerminalGroup(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId,
+                                       std::int32_t instance, std::uint32_t groupDefID)
+{
+    if (!session || !session->ParametersClient || instance < 0)
+        return nullptr;
+    return session->ParametersClient->FindGroupByDefinition(terminalId, groupDefID,
+                                                            static_cast<std::uint16_t>(instance));
+}
+
+TImplScadaGroupItem* FindRelatedGroup(TScadaAppBaseTR*, TGroupRef obj, std::uint32_t groupDefID, std::int32_t instance)
+{
+    TImplScadaGroupItem* group = obj.Group;
+    if (!group)
+        return nullptr;
+    TImplScadaGroupsList* list = group->GetOwnerList();
+    if (group->GroupDefID == groupDefID || !list)
+        return group;
+    if (instance == 0)
+        return nullptr;
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        TImplScadaGroupItem* other = list->GetGroup(i);
+        if (other && other->GroupDefID == groupDefID && other->Kind == RealGroupKind && other->InstanceNumber == instance)
+            return other;
+    }
+    return nullptr;
+}
+
+std::int32_t FindInstanceByParValue(TScadaAppBaseTR*, TGroupRef obj, std::uint32_t groupDefID, std::int64_t value,
+                                    std::uint32_t pn)
+{
+    TImplScadaGroupsList* list = obj.Group ? obj.Group->GetOwnerList() : nullptr;
+    if (!list)
+        return -1;
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        TImplScadaGroupItem* other = list->GetGroup(i);
+        if (!other || other->GroupDefID != groupDefID || other->Kind != RealGroupKind)
+            continue;
+        const TParValue3 v = other->GetParValue(pn);
+        if (TParValue3::as_int64(&v) == value)
+            return other->InstanceNumber;
+    }
+    return -1;
+}
+
+void GetGroupCaption(TScadaAppBaseTR*, TGroupRef obj, QString& text)
+{
+    if (obj.Group)
+        text = obj.Group->GetCaption();
+}
+
+std::int32_t GetGroupInstance(TScadaAppBaseTR*, TGroupRef obj)
+{
+    return obj.Group ? obj.Group->InstanceNumber : -1;
+}
+
+std::int32_t GetGroupScadaID(TScadaAppBaseTR*, TGroupRef obj)
+{
+    return obj.Group ? static_cast<std::int32_t>(obj.Group->GroupID()) : -1;
+}
+
+bool GetGroupParValue(TScadaAppBaseTR*, TGroupRef obj, std::uint32_t pn, double& time, TParValue3& value)
+{
+    TScadaParDataItem* item = obj.Group && obj.Group->Values ? obj.Group->Values->FindItem(pn) : nullptr;
+    if (!item)
+        return false;
+    value = item->Value;
+    time = LocalToUniversalTime(item->LastTime);
+    return item->State == 0;
+}
+
+TParValue3 GetRelatedGroupParValue(TScadaAppBaseTR* app, TGroupRef obj, std::uint32_t groupDefID, std::uint32_t pn,
+                                   std::int32_t instance)
+{
+    TImplScadaGroupItem* group = FindRelatedGroup(app, obj, groupDefID, instance);
+    return group ? group->GetParValue(pn) : TParValue3{};
+}
+
+void FormatGroupParValue(TScadaAppBaseTR*, TGroupRef obj, const TDefParameter* definition, QString& text,
+                         bool withUnit, const TParValue3& value)
+{
+    text.clear();
+    if (!obj.Group || !definition)
+        return;
+    TValueDisplayFormat format;
+    definition->GetDisplayFormatForUnit(definition->ResolveUnitID(0), format);
+    text = withUnit ? bkv::parvalue::FormatParValueWithUnit(&value, format)
+                    : bkv::parvalue::FormatParValue(&value, format);
+}
+
+const TDefParameter* FindDefParameterOrNull(TScadaAppBaseTR*, std::uint32_t groupDefID, std::uint32_t parID)
+{
+    const TDefinitionsServices* services = DefinitionsServices();
+    if (!services)
+        return nullptr;
+    std::int32_t count = 0;
+    const TDefParameter* found = services->FindDefParameter(groupDefID, parID, count);
+    return found == services->UnknownParameter() ? nullptr : found;
+}
+
+const TDefParameter* GetGroupDefParameter(TScadaAppBaseTR*, TGroupRef group, std::uint32_t parID)
+{
+    if (!group.Group)
+        return nullptr;
+    const TDefParameter* found = group.Group->GetDefParameter(parID);
+    const TDefinitionsServices* services = DefinitionsServices();
+    return services && found == services->UnknownParameter() ? nullptr : found;
+}
+
+std::int32_t GetSessionID(TScadaAppBaseTR*, TVuskClient* session)
+{
+    return session ? session->ServerID() : 0;
+}
+
+bool IsSessionReady(TScadaAppBaseTR*, TVuskClient* session)
+{
+    return IsExactlySession(session) && session->IsReady();
+}
+
+bool IsTerminalOnline(TScadaAppBaseTR* app, TVuskClient* session, std::uint32_t terminalId)
+{
+    if (!IsSessionReady(app, session))
+        return false;
+    const TBaseDeviceData* data = TerminalData(session, terminalId);
+    return data && data->Online;
+}
+
+bool IsTerminalAllowed(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId)
+{
+    return session && session->Terminals && session->Terminals->IsTerminalAllowed(terminalId);
+}
+
+std::int32_t GetTerminalSiteID(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId)
+{
+    if (!IsExactlySession(session) || !TerminalData(session, terminalId))
+        return 0;
+    return static_cast<std::int32_t>(session->Terminals->GetTerminalSiteID(terminalId));
+}
+
+void GetTerminalName(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId, QString& text)
+{
+    if (!IsExactlySession(session))
+        return;
+    if (const TBaseDeviceData* data = TerminalData(session, terminalId))
+        text = data->ShortName.isEmpty() ? data->Name : data->ShortName;
+}
+
+bool HasUserLevel10(TScadaAppBaseTR*, TVuskClient* session)
+{
+    return LevelAtLeast(session, 10);
+}
+
+bool HasUserLevel20(TScadaAppBaseTR*, TVuskClient* session)
+{
+    return LevelAtLeast(session, 20);
+}
+
+bool HasUserLevel30(TScadaAppBaseTR*, TVuskClient* session)
+{
+    return LevelAtLeast(session, 30);
+}
+
+std::uint32_t GetWeekendDays(TScadaAppBaseTR*, TVuskClient*)
+{
+    return WeekendDays;
+}
+
+TTerminalAlarmCounts GetTerminalAlarmCounts(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId)
+{
+    TTerminalAlarmCounts counts;
+    const TTerminalAlarmDataItem* item =
+        session && session->AlarmsClient ? session->AlarmsClient->FindTerminalAlarms(terminalId) : nullptr;
+    if (!item)
+        return counts;
+    const auto kind = [item](int k) { return static_cast<std::int32_t>(LevelCount(item, k)); };
+    counts.C4 = kind(5);
+    if (session->Session && session->GetEffectiveUserLevel() >= 20)
+        counts.C4 += kind(3) + kind(4);
+    counts.C3 = kind(0) + kind(1);
+    counts.C5 = kind(6) + kind(7) + kind(8);
+    counts.NoKind5 = kind(5) == 0;
+    return counts;
+}
+
+bool TerminalHasAlarms(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId)
+{
+    const TTerminalAlarmDataItem* item =
+        session && session->AlarmsClient ? session->AlarmsClient->FindTerminalAlarms(terminalId) : nullptr;
+    return item && LevelCount(item, 6) + LevelCount(item, 7) + LevelCount(item, 8) != 0;
+}
+
+std::vector<TAlarmItem*> CollectTerminalAlarms(TScadaAppBaseTR* app, const std::vector<TVuskClient*>& sessions,
+                                               const std::vector<std::uint32_t>& terminalIds)
+{
+    std::vector<TAlarmItem*> list;
+    if (sessions.size() != terminalIds.size())
+        return list;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        TVuskClient* session = sessions[i];
+        if (!IsSessionReady(app, session) || !IsTerminalAllowed(app, session, terminalIds[i]) || !session->AlarmsClient)
+            continue;
+        TScadaClientAlarms& alarms = *session->AlarmsClient;
+        for (int a = 0; a < alarms.Count(); ++a) {
+            TAlarmItem* alarm = alarms.AlarmAt(a);
+            if (alarm && alarm->TerminalID == terminalIds[i] && alarm->Level != HiddenAlarmKind)
+                list.push_back(alarm);
+        }
+    }
+    std::sort(list.begin(), list.end(), [](const TAlarmItem* a, const TAlarmItem* b) { return a->StartTime > b->StartTime; });
+    return list;
+}
+
+bool GetAlarmRowFields(TScadaAppBaseTR*, const std::vector<TVuskClient*>& sessions, const TAlarmItem* alarm,
+                       TAlarmRowFields& fields)
+{
+    fields = {};
+    if (!alarm)
+        return false;
+    for (TVuskClient* session : sessions) {
+        if (!session || !session->AlarmsClient || session->AlarmsClient->FindAlarm(alarm->AlarmID()) != alarm)
+            continue;
+        if (const TBaseDeviceData* data = TerminalData(session, alarm->TerminalID))
+            fields.Terminal = data->Name.isEmpty() ? data->ShortName : data->Name;
+        if (const auto* described = dynamic_cast<const TAlarmExItem*>(alarm))
+            fields.Text = described->AlarmText;
+        fields.Time = rtl::TimeToStr(alarm->StartTime);
+        fields.Checked = (alarm->Flags & CheckClearFlag) == 0;
+        return true;
+    }
+    return false;
+}
+
+void FormatAlarmRow(TScadaAppBaseTR* app, const std::vector<TVuskClient*>& sessions, const TAlarmItem* alarm,
+                    QString& text)
+{
+    TAlarmRowFields fields;
+    if (!GetAlarmRowFields(app, sessions, alarm, fields))
+        return;
+    const QChar separator(QLatin1Char(';'));
+    text = fields.Terminal + separator + fields.Text + separator + fields.Time + separator +
+           (fields.Checked ? QLatin1Char('1') : QLatin1Char('0')) + separator;
+}
+
+void ShowTerminalAlarms(TScadaAppBaseTR*, TVuskClient* session, std::int32_t terminalId, std::int32_t flag)
+{
+    struct {
+        std::int32_t TerminalID;
+        std::int32_t Flag;
+    } record{terminalId, flag};
+    if (sys::MessageTarget* main = sys::MainFormTarget())
+        main->SendMessage(WM_SHOW_TERMINAL_ALARMS, reinterpret_cast<sys::WParam>(session),
+                          reinterpret_cast<sys::LParam>(&record));
+}
+
+void GetSettingText(TScadaAppBaseTR*, TVuskClient* session, std::uint16_t objectNo, QString& text,
+                    const QString& name)
+{
+    if (name.isEmpty() || !session || !session->ServerSettings)
+        return;
+    if (const TObjectPerFormRecord* object = session->ServerSettings->GetObject(objectNo, false))
+        text = object->Properties.Values(name);
+}
+
+double GetSettingNumber(TScadaAppBaseTR*, TVuskClient* session, std::uint16_t objectNo, const QString& name)
+{
+    double value = 0;
+    if (!IsExactlySession(session) || name.isEmpty())
+        return 0;
+    return session->GetServerSettingFloat(objectNo, name, value) ? value : 0;
+}
+
+bool SetSettingText(TScadaAppBaseTR* app, TVuskClient* session, std::uint16_t objectNo, const QString& value,
+                    const QString& name)
+{
+    // The server refuses writes below level 10: nothing goes out that it would turn down.
+    if (name.isEmpty() || !session || !session->ServerSettings || !HasUserLevel10(app, session))
+        return false;
+    TObjectsPerFormList& list = *session->ServerSettings;
+    TObjectPerFormRecord* object = list.GetObject(objectNo, true);
+    if (object && list.GetObject(objectNo, false) != object) {
+        // The server did not take the new object: it belongs to no list.
+        object->Release();
+        return false;
+    }
+    if (!object)
+        return false;
+    if (value.isEmpty())
+        return list.RemoveRecordProperty(object->ID, name);
+    return list.SendPropertiesChanged(object->ID, {name + QLatin1Char('=') + value});
+}
+
+bool SetSettingNumber(TScadaAppBaseTR* app, TVuskClient* session, std::uint16_t objectNo, double number,
+                      const QString& name)
+{
+    if (!IsExactlySession(session))
+        return false;
+    return SetSettingText(app, session, objectNo, rtl::FloatToStr(number, rtl::DefaultFormatSettings()), name);
+}
+
+void RegisterSessionNotify(TScadaAppBaseTR*, TVuskClient* session, int which,
+                           const rtl::TMethod<void(TNotificationList*)>& callback)
+{
+    if (!session)
+        return;
+    if (which == 0 && session->AlarmsClient)
+        session->AlarmsClient->RegisterNotify(callback);
+    else if (which == 1 && session->ServerSettings)
+        session->ServerSettings->RegisterNotify(callback);
+}
+
+void UnregisterSessionNotify(TScadaAppBaseTR*, TVuskClient* session, int which,
+                             const rtl::TMethod<void(TNotificationList*)>& callback)
+{
+    if (!session)
+        return;
+    if (which == 0 && session->AlarmsClient)
+        session->AlarmsClient->UnregisterNotify(callback);
+    else if (which == 1 && session->ServerSettings)
+        session->ServerSettings->UnregisterNotify(callback);
+}
+
+void GetAppText(TScadaAppBaseTR*, std::int32_t textID, QString& text)
+{
+    if (VuskCore)
+        text = VuskCore->GetText(textID);
+}
+
+void EditGroupParameter(TScadaAppBaseTR* app, TVuskClient* session, TGroupRef obj, std::uint32_t parID)
+{
+    if (!session || !obj.Group)
+        return;
+    TParameterInfoList selection;
+    selection.Add(obj.Group, GetGroupDefParameter(app, obj, parID));
+    ShowParsValueEditor(session, selection);
+}
