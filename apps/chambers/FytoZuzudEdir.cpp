@@ -39,7 +39,6 @@ constexpr std::int32_t OfflineText = 3605;
 constexpr std::uint32_t ChamberNumberPar = 51;
 constexpr std::uint32_t LinkNumberPar = 0;
 constexpr std::uint32_t StatePar = 30;
-constexpr std::uint8_t EnumeratedFlag = 0x01;
 
 QString Text(TScadaAppBaseTR* app, std::int32_t id)
 {
@@ -391,7 +390,8 @@ rtl::TColor TFytoZuzudEdir::GetStateColor()
     if (!IsTerminalOnline(App, Session, static_cast<std::uint32_t>(TerminalID)))
         return Silver;
     const TParValue3 v = RelatedValue(ChamberDefinition, StatePar, Instance);
-    if (v.content_type != 0 && (v.flags & EnumeratedFlag)) {
+    const unsigned type = TParValue3::type_of(&v);
+    if (type == bkv::parvalue::pvst_enum || type == bkv::parvalue::pvst_binary) {
         const double state = TParValue3::as_double(&v);
         if (state == 2)
             return Orange;

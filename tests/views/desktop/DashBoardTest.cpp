@@ -210,6 +210,8 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     EXPECT_TRUE(dashboard.Climate()->states.empty());
 
     session->Online = true;
+    // Showing the raster realigns it, which arranges too: the count tells arranging happened.
+    int arranged = dashboard.raster->arranged;
     NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 2, 0);
     TTestClimate* climate = dashboard.Climate();
     ASSERT_EQ(climate->states.size(), 1u);
@@ -220,11 +222,12 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     EXPECT_FALSE(page->WaitLabel->Visible);
     EXPECT_TRUE(page->Raster->Visible);
     EXPECT_EQ(dashboard.raster->App(), climate);
-    EXPECT_EQ(dashboard.raster->arranged, 1);
+    EXPECT_GT(dashboard.raster->arranged, arranged);
     EXPECT_EQ(climate->refreshed, (std::vector<TVuskClient*>{session}));
 
+    arranged = dashboard.raster->arranged;
     NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 2, 0); // a second session online
-    EXPECT_EQ(dashboard.raster->arranged, 2);
+    EXPECT_EQ(dashboard.raster->arranged, arranged + 1);
     EXPECT_FALSE(page->WaitLabel->Visible);
 
     session->Online = false;
@@ -232,7 +235,7 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     ASSERT_EQ(climate->states.size(), 3u);
     EXPECT_FALSE(climate->states[2].Online);
     EXPECT_TRUE(page->Raster->Visible);
-    EXPECT_EQ(dashboard.raster->arranged, 2);
+    EXPECT_EQ(dashboard.raster->arranged, arranged + 1);
 
     // Locked and unlocked with an application on the raster, the wait text stays away.
     SendFormMessage(page, sys::WM_APP + 418, 1, 5);
