@@ -148,8 +148,10 @@ void FormatGroupParValue(TScadaAppBaseTR*, TGroupRef obj, const TDefParameter* d
     text.clear();
     if (!obj.Group || !definition)
         return;
+    // A value that carries its quantity shows in that quantity's unit; others in the definition's.
+    const std::uint16_t quantity = bkv::parvalue::QuantityOf(&value);
     TValueDisplayFormat format;
-    definition->GetDisplayFormatForUnit(definition->ResolveUnitID(0), format);
+    definition->GetDisplayFormatForUnit(quantity, format);
     text = withUnit ? bkv::parvalue::FormatParValueWithUnit(&value, format)
                     : bkv::parvalue::FormatParValue(&value, format);
 }

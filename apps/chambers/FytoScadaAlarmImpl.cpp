@@ -199,7 +199,11 @@ void TFytoScadaAlarmImpl::AlarmDrawCell(rtl::TObject*, QPainter& g, TBrakvelColu
     if (G_Font8)
         g.setFont(*G_Font8);
     const QFontMetricsF metrics(g.font());
+    // Each field keeps to its own room, as a clipped layout rectangle would.
+    g.save();
+    g.setClipRect(QRectF(2, top, 45, 20), Qt::IntersectClip);
     g.drawText(QRectF(2, top, 45, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fields.Terminal);
+    g.restore();
     g.drawText(QRectF(47, top, w - 113, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                metrics.elidedText(fields.Text, Qt::ElideRight, w - 113));
     g.drawText(QRectF(w - 66, top, 48, 20), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, fields.Time);

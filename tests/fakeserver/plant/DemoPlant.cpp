@@ -176,11 +176,11 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
         }
     }
     if (group.definition == WaterGroup)
-        return parID == 45 ? 1 : std::round(21 + 4 * curve);                // EC by 0.1
+        return parID == 45 ? 1 : std::round(350 + 120 * curve);           // water given today
     switch (parID) {
     case 0: return instance;
     case 1: return std::round((21.5 + 2 * curve + shift) * 10) / 10;        // chamber temperature
-    case 3: return std::round(780 + 60 * curve);                           // humidity by 0.1 percent
+    case 3: return std::round(78 + 6 * curve);                             // humidity, percent
     case 30: return group.terminal == 2 ? 2 : 0;                           // the second terminal's is off
     case 51: return group.terminal == 2 ? 3 : instance;                    // chamber number
     default: return 0;
