@@ -21,6 +21,7 @@
 #include "views/editor/ShowParsValueEditor.h"
 
 #include <algorithm>
+#include <array>
 
 using bkv::parvalue::TParValue3;
 
@@ -51,9 +52,18 @@ std::int32_t LevelAtLeast(TVuskClient* session, std::int32_t level)
     return session && !session->IsInaccessible() && session->GetEffectiveUserLevel() >= level;
 }
 
-std::uint32_t LevelCount(const TTerminalAlarmDataItem* item, int kind)
+// The terminal's alarms per kind, counted from the replica's items: its summary counts are
+// recomputed only after the replica's observers ran, so an observer would read the last round's.
+std::array<std::int32_t, 9> KindCounts(TVuskClient* session, std::uint32_t terminalId)
 {
-    return item->LevelCounts[kind];
+    std::array<std::int32_t, 9> counts{};
+    if (!session || !session->AlarmsClient)
+        return counts;
+    const TScadaClientAlarms& alarms = *session->AlarmsClient;
+    for (int i = 0; i < alarms.Count(); ++i)
+        if (const TAlarmItem* alarm = alarms.AlarmAt(i); alarm && alarm->TerminalID == terminalId && alarm->Level <= 8)
+            ++counts[alarm->Level];
+    return counts;
 }
 
 } // namespace
@@ -236,25 +246,20 @@ std::uint32_t GetWeekendDays(TScadaAppBaseTR*, TVuskClient*)
 TTerminalAlarmCounts GetTerminalAlarmCounts(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId)
 {
     TTerminalAlarmCounts counts;
-    const TTerminalAlarmDataItem* item =
-        session && session->AlarmsClient ? session->AlarmsClient->FindTerminalAlarms(terminalId) : nullptr;
-    if (!item)
-        return counts;
-    const auto kind = [item](int k) { return static_cast<std::int32_t>(LevelCount(item, k)); };
-    counts.C4 = kind(5);
-    if (session->Session && session->GetEffectiveUserLevel() >= 20)
-        counts.C4 += kind(3) + kind(4);
-    counts.C3 = kind(0) + kind(1);
-    counts.C5 = kind(6) + kind(7) + kind(8);
-    counts.NoKind5 = kind(5) == 0;
+    const std::array<std::int32_t, 9> kind = KindCounts(session, terminalId);
+    counts.C4 = kind[5];
+    if (session && session->Session && session->GetEffectiveUserLevel() >= 20)
+        counts.C4 += kind[3] + kind[4];
+    counts.C3 = kind[0] + kind[1];
+    counts.C5 = kind[6] + kind[7] + kind[8];
+    counts.NoKind5 = kind[5] == 0;
     return counts;
 }
 
 bool TerminalHasAlarms(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t terminalId)
 {
-    const TTerminalAlarmDataItem* item =
-        session && session->AlarmsClient ? session->AlarmsClient->FindTerminalAlarms(terminalId) : nullptr;
-    return item && LevelCount(item, 6) + LevelCount(item, 7) + LevelCount(item, 8) != 0;
+    const std::array<std::int32_t, 9> kind = KindCounts(session, terminalId);
+    return kind[6] + kind[7] + kind[8] != 0;
 }
 
 std::vector<TAlarmItem*> CollectTerminalAlarms(TScadaAppBaseTR* app, const std::vector<TVuskClient*>& sessions,

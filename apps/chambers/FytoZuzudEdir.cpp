@@ -147,11 +147,29 @@ void TFytoZuzudEdir::AddSpacer(std::int32_t height)
     spacer->SetHeight(height);
 }
 
+bool TFytoZuzudEdir::ValuesArrived() const
+{
+    const TImplScadaGroupItem* own = OwnGroup();
+    if (!own || !own->Values)
+        return false;
+    for (int i = 0; i < own->Values->Count(); ++i)
+        if (own->Values->GetItem(i)->IsSet())
+            return true;
+    return false;
+}
+
 void TFytoZuzudEdir::Build(TBrakvelControl* parent)
 {
     SetParent(parent);
     if (!Session || Built())
         return;
+    // A session may come online before its first values: the chamber and link numbers that
+    // order the tile and pick its lamps and irrigation are read once, so the tile waits for them.
+    if (!ValuesArrived()) {
+        HasContent = false;
+        SetVisible(false);
+        return;
+    }
     TParValue3 value{};
     double time = 0;
     TImplScadaGroupItem* own = OwnGroup();

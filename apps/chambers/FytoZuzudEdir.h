@@ -77,6 +77,8 @@ public:
     void ReloadSettings() override;
     void Refresh() override;
 
+    // Whether `Build` made the children; it waits while the chamber's values have not come in.
+    bool IsBuilt() const { return FirstValue != nullptr; }
     QString GetChamberKey() const;
     // The site of the chamber's terminal, looked up once it is known.
     std::int32_t SiteID();
@@ -110,6 +112,7 @@ private:
     void ApplyHidden(bool hidden);
     void ApplyNoteColor();
     void CreateImageControl(std::int32_t id);
-    bool Built() const { return FirstValue != nullptr; }
+    bool Built() const { return IsBuilt(); }
+    bool ValuesArrived() const;
     bool observing = false;
 };

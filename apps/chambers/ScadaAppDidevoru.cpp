@@ -299,6 +299,29 @@ void TScadaAppDidevoru::RefreshShowingChambers()
     }
 }
 
+void TScadaAppDidevoru::BuildWaitingTiles()
+{
+    if (!Host)
+        return;
+    bool built = false;
+    for (int i = 0; i < Components->Count(); ++i) {
+        auto* chamber = dynamic_cast<TFytoZuzudEdir*>(Components->GetItem(i)->Control);
+        if (!chamber || chamber->IsBuilt() || !IsSessionReady(this, chamber->Session))
+            continue;
+        chamber->Build(Host);
+        if (!chamber->IsBuilt())
+            continue;
+        chamber->SetShown(TileVisible(chamber, DetailOpen == 0, false));
+        if (TFytoScadaAlarmImpl* alarms = AlarmTile())
+            alarms->SetShown(TileVisible(alarms, DetailOpen == 0, false));
+        built = true;
+    }
+    if (!built)
+        return;
+    SortTiles();
+    Host->Arrange();
+}
+
 void TScadaAppDidevoru::OnRightsChanged()
 {
     for (int i = 0; i < Components->Count(); ++i)
@@ -325,6 +348,7 @@ void TScadaAppDidevoru::OnCoreEvent(void* data, std::uint32_t source, std::uint8
         if (TFytoScadaAlarmImpl* alarms = app->AlarmTile())
             alarms->Invalidate();
     } else if (channel == SessionChannel && code == ValuesCode) {
+        app->BuildWaitingTiles();
         app->RefreshShowingChambers();
     } else if (channel == SessionChannel && code == TVuskClient::SessionDestroyedCode) {
         app->ForgetSession(source);

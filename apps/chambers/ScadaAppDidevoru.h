@@ -63,6 +63,8 @@ private:
     TTimerCallback HideCallback() { return TTimerCallback(this, &TScadaAppDidevoru::HideOfflineTimer); }
     void OnRightsChanged();
     void RefreshShowingChambers();
+    // Builds the tiles of ready sessions that waited for their values, and places them.
+    void BuildWaitingTiles();
     void ForgetSession(std::uint32_t serverID);
     void SortTiles();
 };
