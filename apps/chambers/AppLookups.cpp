@@ -1,6 +1,15 @@
 #include "apps/chambers/AppLookups.h"
 
+#include "app/core/CoreGlobals.h"
 #include "app/core/VuskCore.h"
+#include "apps/chambers/ScadaAppBase.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
+#include "controls/BrakvelImage.h"
+#include "gfx/BrakvelUIHost.h"
+#include "gfx/GdiUtils.h"
+#include "gfx/SharedFonts.h"
+#include "sessionui/RemoteGdiImageObject.h"
 #include "client/BaseDeviceData.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
@@ -11,6 +20,10 @@
 #include "client/ScadaGroupImpl.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
+#include "client/VuskClientCanTerminals.h"
+#include "client/TerminalDeviceData.h"
+#include "localdb/DefUnit.h"
+#include "localdb/EnumRecords.h"
 #include "foundation/DefinitionsServices.h"
 #include "foundation/TimeUtils.h"
 #include "localdb/DefParameter.h"
@@ -20,8 +33,10 @@
 #include "platform/sys/MainForm.h"
 #include "views/editor/ShowParsValueEditor.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 using bkv::parvalue::TParValue3;
 
@@ -32,6 +47,11 @@ constexpr std::uint8_t RealGroupKind = 1;
 constexpr std::uint8_t HiddenAlarmKind = 3;
 constexpr std::uint8_t CheckClearFlag = 0x40;
 constexpr std::uint32_t WeekendDays = 65;
+constexpr std::uint16_t ReferenceClass = 13;
+constexpr unsigned WM_CURRENT_SOURCE = sys::WM_APP + 410;
+constexpr rtl::TColor HeaderColour = 0x1FC092;
+constexpr rtl::TColor HeaderLineColour = 0xC0C0C0;
+constexpr std::uint32_t InterpolatedOption = 0x02;
 
 // Only the session class itself answers the lookups that test for it.
 bool IsExactlySession(TVuskClient* session)
@@ -125,6 +145,31 @@ void GetGroupCaption(TScadaAppBaseTR*, TGroupRef obj, QString& text)
         text = obj.Group->GetCaption();
 }
 
+std::vector<TImplScadaGroupItem*> GetTerminalGroupsOfDefinition(TScadaAppBaseTR*, TVuskClient* session,
+                                                                std::uint32_t terminalId, std::uint32_t groupDefID)
+{
+    std::vector<TImplScadaGroupItem*> groups;
+    TImplScadaGroupsList* list = session && session->ParametersClient
+                                     ? session->ParametersClient->TServerHandlerParameters::GetTerminalGroups(terminalId)
+                                     : nullptr;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i)
+        if (TImplScadaGroupItem* group = list->GetGroup(i); group->GroupDefID == groupDefID && group->Kind == RealGroupKind)
+            groups.push_back(group);
+    return groups;
+}
+
+std::vector<TImplScadaGroupItem*> GetGroupsOfDefinition(TScadaAppBaseTR*, TGroupRef obj, std::uint32_t groupDefID,
+                                                        std::uint32_t flags)
+{
+    std::vector<TImplScadaGroupItem*> groups;
+    TImplScadaGroupsList* list = obj.Group ? obj.Group->GetOwnerList() : nullptr;
+    for (std::int32_t i = 0; list && i < list->Count(); ++i)
+        if (TImplScadaGroupItem* group = list->GetGroup(i);
+            group->GroupDefID == groupDefID && ((flags & 2) != 0 || group->Kind == RealGroupKind))
+            groups.push_back(group);
+    return groups;
+}
+
 std::int32_t GetGroupInstance(TScadaAppBaseTR*, TGroupRef obj)
 {
     return obj.Group ? obj.Group->InstanceNumber : -1;
@@ -143,6 +188,13 @@ bool GetGroupParValue(TScadaAppBaseTR*, TGroupRef obj, std::uint32_t pn, double&
     value = item->Value;
     time = LocalToUniversalTime(item->LastTime);
     return item->State == 0;
+}
+
+bool GetTerminalGroupParValue(TScadaAppBaseTR* app, TVuskClient* session, std::uint32_t terminalId, double& time,
+                              TParValue3& value, std::uint32_t pn, std::int32_t instance, std::uint32_t groupDefID)
+{
+    TImplScadaGroupItem* group = FindTerminalGroup(app, session, terminalId, instance, groupDefID);
+    return group && GetGroupParValue(app, group, pn, time, value);
 }
 
 TParValue3 GetRelatedGroupParValue(TScadaAppBaseTR* app, TGroupRef obj, std::uint32_t groupDefID, std::uint32_t pn,
@@ -166,6 +218,18 @@ void FormatGroupParValue(TScadaAppBaseTR*, TGroupRef obj, const TDefParameter* d
                     : bkv::parvalue::FormatParValue(&value, format);
 }
 
+void FormatRelatedGroupParText(TScadaAppBaseTR* app, TGroupRef impl, std::uint32_t groupDefID, QString& text,
+                               std::uint32_t p, std::int32_t instance)
+{
+    text.clear();
+    TImplScadaGroupItem* group = impl.Group;
+    if (group && group->GroupDefID != groupDefID)
+        group = FindRelatedGroup(app, group, groupDefID, instance);
+    const TDefParameter* definition = group && group->DefParameters ? group->DefParameters->FindByParID(p) : nullptr;
+    if (definition)
+        FormatGroupParValue(app, group, definition, text, true, group->GetParValue(p));
+}
+
 const TDefParameter* FindDefParameterOrNull(TScadaAppBaseTR*, std::uint32_t groupDefID, std::uint32_t parID)
 {
     const TDefinitionsServices* services = DefinitionsServices();
@@ -183,6 +247,85 @@ const TDefParameter* GetGroupDefParameter(TScadaAppBaseTR*, TGroupRef group, std
     const TDefParameter* found = group.Group->GetDefParameter(parID);
     const TDefinitionsServices* services = DefinitionsServices();
     return services && found == services->UnknownParameter() ? nullptr : found;
+}
+
+void GetDefCaption(TScadaAppBaseTR*, const TDefParameter* definition, QString& text)
+{
+    if (definition)
+        text = const_cast<TDefParameter*>(definition)->GetCaption();
+}
+
+double GetDefMaximum(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    if (!definition)
+        return std::numeric_limits<double>::max();
+    const TEnumRecord* items = definition->HasEnum() ? definition->FindEnum() : nullptr;
+    return items && items->Items.Count() > 0 ? std::min(definition->DefUserMax, double(items->GetMaxItemID()))
+                                             : definition->DefUserMax;
+}
+
+double GetDefMinimum(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    if (!definition)
+        return -std::numeric_limits<double>::max();
+    const TEnumRecord* items = definition->HasEnum() ? definition->FindEnum() : nullptr;
+    return items && items->Items.Count() > 0 ? std::max(definition->DefUserMin, double(items->GetMinItemID()))
+                                             : definition->DefUserMin;
+}
+
+std::int32_t GetDefTypedefClass(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    return definition ? definition->TypeClass() : -1;
+}
+
+std::int32_t GetDefReferredGroupDef(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    return definition && definition->TypeClass() == ReferenceClass ? definition->FK_EnumID : -1;
+}
+
+std::int16_t DecimalsFromFormat(const QString& format)
+{
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    std::int16_t decimals = 0;
+    for (qsizetype i = point + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
+        ++decimals;
+    return decimals;
+}
+
+std::int16_t GetDefDecimals(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    if (!definition)
+        return 0;
+    switch (definition->TypeClass()) {
+    case 0:
+        if (!definition->Format.isEmpty())
+            return DecimalsFromFormat(definition->Format);
+        return definition->SystemUnit ? DecimalsFromFormat(definition->SystemUnit->Format) : 0;
+    case 5:
+    case 10:
+        return 1;
+    case 17:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+bool IsInterpolated(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    return !definition || (definition->Options & InterpolatedOption) != 0;
+}
+
+std::int32_t GetDefUnitID(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    return definition && definition->SystemUnit ? static_cast<std::int32_t>(definition->SystemUnit->ID) : -1;
+}
+
+std::int32_t GetDefQuantityID(TScadaAppBaseTR*, const TDefParameter* definition)
+{
+    return definition && definition->SystemUnit ? definition->SystemUnit->FK_QuantityID : -1;
 }
 
 std::int32_t GetSessionID(TScadaAppBaseTR*, TVuskClient* session)
@@ -221,6 +364,27 @@ void GetTerminalName(TScadaAppBaseTR*, TVuskClient* session, std::uint32_t termi
         return;
     if (const TBaseDeviceData* data = TerminalData(session, terminalId))
         text = data->ShortName.isEmpty() ? data->Name : data->ShortName;
+}
+
+std::vector<std::uint32_t> GetTerminalsOfDeviceType(TScadaAppBaseTR*, TVuskClient* session, std::uint16_t deviceType)
+{
+    std::vector<std::uint32_t> terminals;
+    TVuskClientCanTerminals* replica = session ? TVuskClientCanTerminals::Of(session) : nullptr;
+    for (int i = 0; replica && i < replica->Count(); ++i) {
+        const TTerminalDeviceData* terminal = replica->TerminalAt(i);
+        if (terminal && terminal->DeviceType == deviceType && session->Terminals &&
+            session->Terminals->IsTerminalAllowed(terminal->TerminalID))
+            terminals.push_back(terminal->TerminalID);
+    }
+    return terminals;
+}
+
+bool CanWriteGroupPar(TScadaAppBaseTR*, TVuskClient* session, TGroupRef obj, bool level50Passes,
+                      const TDefParameter* definition)
+{
+    if (!obj.Group || !definition || !session || session->IsInaccessible())
+        return false;
+    return session->CanWritePar(obj.Group, definition, level50Passes);
 }
 
 bool HasUserLevel10(TScadaAppBaseTR*, TVuskClient* session)
@@ -390,6 +554,116 @@ void UnregisterSessionNotify(TScadaAppBaseTR*, TVuskClient* session, int which,
         session->AlarmsClient->UnregisterNotify(callback);
     else if (which == 1 && session->ServerSettings)
         session->ServerSettings->UnregisterNotify(callback);
+}
+
+namespace {
+
+void ArrivedHandler(TScadaAppBaseTR* app, TRemoteGdiImageObject* object)
+{
+    object->OnChange = [app, object](TRemoteBlobObject*) { ImageArrived(app, object); };
+}
+
+void AddPending(TScadaAppBaseTR* app, bkv::controls::TBrakvelImage* target, TRemoteGdiImageObject* object,
+                std::function<void(TRemoteBlobObject*)> onLoaded)
+{
+    auto record = std::make_unique<TPendingImage>();
+    record->Target = target;
+    record->Source = object;
+    record->SavedHandler = std::move(onLoaded);
+    app->PendingImages.push_back(std::move(record));
+}
+
+} // namespace
+
+TRemoteGdiImageObject* RequestRemoteImage(TScadaAppBaseTR* app, TVuskClient* session, std::uint32_t blobID,
+                                          std::function<void(TRemoteBlobObject*)> onLoaded,
+                                          bkv::controls::TBrakvelImage* target)
+{
+    if (!app || !session)
+        return nullptr;
+    auto* object = new TRemoteGdiImageObject(session);
+    AddPending(app, target, object, std::move(onLoaded));
+    ArrivedHandler(app, object);
+    object->SetBlobID(0, blobID);
+    return object;
+}
+
+TRemoteGdiImageObject* UploadRemoteImage(TScadaAppBaseTR* app, TVuskClient* session, const QString& fileName,
+                                         std::function<void(TRemoteBlobObject*)> onLoaded,
+                                         TRemoteGdiImageObject* object, bkv::controls::TBrakvelImage* target,
+                                         std::uint32_t& blobID)
+{
+    // The server refuses uploads below level 10: nothing goes out that it would turn down.
+    if (!app || !session || fileName.isEmpty() || !HasUserLevel10(app, session))
+        return object;
+    if (!object)
+        object = new TRemoteGdiImageObject(session);
+    if (blobID > 0)
+        object->SetBlobID(0, blobID);
+    ArrivedHandler(app, object);
+    AddPending(app, target, object, std::move(onLoaded));
+    if (object->LoadFromFile(fileName))
+        blobID = object->BlobID;
+    return object;
+}
+
+void ImageArrived(TScadaAppBaseTR* app, TRemoteGdiImageObject* object)
+{
+    if (!app)
+        return;
+    for (auto record = app->PendingImages.rbegin(); record != app->PendingImages.rend(); ++record) {
+        if ((*record)->Source != object)
+            continue;
+        if ((*record)->Target) {
+            (*record)->Target->ImageNotOwned = true;
+            (*record)->Target->SetImage(&object->Image);
+        }
+        object->OnChange = (*record)->SavedHandler;
+        app->PendingImages.erase(std::next(record).base());
+        break;
+    }
+    app->ReloadSettings();
+}
+
+void FreeRemoteObject(TScadaAppBaseTR* app, TRemoteGdiImageObject* object)
+{
+    if (app)
+        std::erase_if(app->PendingImages, [object](const auto& record) { return record->Source == object; });
+    delete object;
+}
+
+void OpenGroupInDesktop(TScadaAppBaseTR* app, TVuskClient* session, TGroupRef impl)
+{
+    sys::MessageTarget* main = sys::MainFormTarget();
+    if (!app || !session || !impl.Group || !app->Host || !main)
+        return;
+    main->SendMessage(WM_CURRENT_SOURCE, reinterpret_cast<sys::WParam>(session), 0);
+    QObject* host = app->Host->GetUIHost();
+    app->GroupDragObject = std::make_unique<TScadaGroupDragObject>(host);
+    app->GroupDragObject->Groups.emplace_back(static_cast<TScadaGroupItem*>(impl.Group));
+    app->GroupDragObject->Session = session;
+    main->SendMessage(TScadaGroupDragObject::ShowGroupsMessage, reinterpret_cast<sys::WParam>(app->GroupDragObject.get()),
+                      TScadaGroupDragObject::ParameterTableView);
+}
+
+void PaintAppHeader(TScadaAppBaseTR* app, QPainter& g, std::int32_t width, TVuskClient* session, TGroupRef obj,
+                    std::int32_t height)
+{
+    g.save();
+    g.fillRect(QRect(0, 0, width, height), QColor::fromRgba(GdipColorFromTColor(HeaderColour, 255)));
+    g.setPen(Qt::white);
+    if (G_Font8)
+        g.setFont(*G_Font8);
+    if (session)
+        g.drawText(QPointF(5, 1 + g.fontMetrics().ascent()), QLatin1Char('[') + session->ServerInfo.ConnectionName + QLatin1Char(']'));
+    QString caption;
+    GetGroupCaption(app, obj, caption);
+    const QRectF band(0, 0, width, 20);
+    g.drawText(band, Qt::AlignHCenter | Qt::AlignTop, caption + QLatin1Char(' ') + rtl::DateToStr(rtl::Now()));
+    g.drawText(band, Qt::AlignRight | Qt::AlignTop, VersionText);
+    g.setPen(QColor::fromRgb(GdipColorFromTColor(HeaderLineColour, 255)));
+    g.drawLine(QPointF(0, 20), QPointF(width, 20));
+    g.restore();
 }
 
 void GetAppText(TScadaAppBaseTR*, std::int32_t textID, QString& text)

@@ -1,6 +1,7 @@
 #include "apps/chambers/ScadaAppBase.h"
 
 #include "apps/chambers/BaseComponentList.h"
+#include "client/ScadaGroupDragObject.h"
 
 #include <algorithm>
 
@@ -9,6 +10,10 @@ TScadaAppBaseTR::TScadaAppBaseTR() : Components(std::make_unique<TBaseComponentL
 TScadaAppBaseTR::~TScadaAppBaseTR()
 {
     Components.reset();
+    // The remote image objects are their owners' to free.
+    while (!PendingImages.empty())
+        PendingImages.pop_back();
+    GroupDragObject.reset();
     if (Host && Host->App() == this)
         Host->SetApp(nullptr);
 }

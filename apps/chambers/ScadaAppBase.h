@@ -2,9 +2,25 @@
 #include "views/desktop/BrakvelRaster.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class TBaseComponentList;
+class TRemoteBlobObject;
+class TRemoteGdiImageObject;
+class TScadaGroupDragObject;
+namespace bkv::controls {
+class TBrakvelImage;
+}
+
+// A remote image requested or uploaded for an image control and not yet arrived, with the change
+// handler to give its object back once it has.
+struct TPendingImage {
+    bkv::controls::TBrakvelImage* Target = nullptr;
+    TRemoteGdiImageObject* Source = nullptr;
+    std::function<void(TRemoteBlobObject*)> SavedHandler;
+};
 
 // The common part of the non-visual control applications (climate chambers, holidays): one
 // instance per application type from the view registry, the tiles it shows on a host raster, and
@@ -17,6 +33,9 @@ public:
     TScadaAppBaseTR(const TScadaAppBaseTR&) = delete;
     TScadaAppBaseTR& operator=(const TScadaAppBaseTR&) = delete;
 
+    // The drag object of the last group opened in the desktop.
+    std::unique_ptr<TScadaGroupDragObject> GroupDragObject;
+    std::vector<std::unique_ptr<TPendingImage>> PendingImages;
     bool Shown = false;
     std::unique_ptr<TBaseComponentList> Components;
     // 1 while a detail view covers the raster.
