@@ -5,6 +5,7 @@
 
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "apps/chambers/AppLookups.h"
 #include "apps/chambers/BaseComponentList.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
@@ -273,6 +274,30 @@ TEST_F(ChamberTiles, ADeletedServerTakesItsTilesAndItsAlarmWatchAlong)
     app->RefreshSession(nullptr);
     raster->Arrange();
     PumpFor(50);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChamberTiles, ChamberSettingsGoToTheServerAsPropertiesOfObjectTwo)
+{
+    server.ClearReceived();
+    ASSERT_TRUE(SetSettingText(app, session.get(), TFytoZuzudEdir::SettingsObject, QStringLiteral("Grüne Zone, 2"),
+                               QStringLiteral("Msg1F1")));
+    std::vector<fake::Frame> sent = server.ReceivedWith('t', 41);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload.mid(15), QByteArray("\"Msg1F1=Grüne Zone, 2\"") + QByteArray(1, 0));
+    QString note;
+    GetSettingText(app, session.get(), TFytoZuzudEdir::SettingsObject, note, QStringLiteral("Msg1F1"));
+    EXPECT_EQ(note, QStringLiteral("Grüne Zone, 2"));
+
+    ASSERT_TRUE(SetSettingText(app, session.get(), TFytoZuzudEdir::SettingsObject, QString(), QStringLiteral("Msg1F1")));
+    sent = server.ReceivedWith('t', 44);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload.mid(15), QByteArray("Msg1F1") + QByteArray(1, 0));
+    EXPECT_TRUE(SetSettingNumber(app, session.get(), TFytoZuzudEdir::SettingsObject, 1, QStringLiteral("Hide1F1")));
+    EXPECT_EQ(GetSettingNumber(app, session.get(), TFytoZuzudEdir::SettingsObject, QStringLiteral("Hide1F1")), 1);
 }
 
 } // namespace
