@@ -10,13 +10,22 @@
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelParLabel.h"
 #include "foundation/NotificationList.h"
+#include "app/core/MenuOwnerDraw.h"
+#include "client/CommaText.h"
+#include "gfx/DrawFunctions.h"
+#include "gfx/GdiMenu.h"
 #include "gfx/GdiUtils.h"
+#include "platform/sys/OpenFileDialog.h"
+#include "platform/ui/Canvas.h"
+#include "sessionui/RemoteGdiImageObject.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 using BrakvelControls::TBrakvelControl;
@@ -39,6 +48,30 @@ constexpr std::int32_t OfflineText = 3605;
 constexpr std::uint32_t ChamberNumberPar = 51;
 constexpr std::uint32_t LinkNumberPar = 0;
 constexpr std::uint32_t StatePar = 30;
+constexpr std::int32_t ChooseImageText = 3600;
+constexpr std::int32_t ImageNamesText = 3601;
+constexpr std::int32_t OpenCellText = 3602;
+constexpr std::int32_t OtherImageText = 3608;
+constexpr std::int32_t SelectImageText = 3609;
+constexpr std::int32_t OpenInDesktopText = 3610;
+constexpr std::int32_t OpenInDesktopTag = 3610;
+constexpr std::int32_t HideCellText = 3615;
+constexpr std::int32_t HideCellTag = 3615;
+constexpr std::int32_t UnhideCellText = 3616;
+constexpr std::int32_t ShowAllCellsText = 3617;
+constexpr std::int32_t ShowAllCellsTag = 3617;
+constexpr std::int32_t ShowUnhideCellsText = 3618;
+
+void DrawChamberMenuItem(QAction* item, QPainter& canvas, const QRect& rect, bool selected)
+{
+    ui::TCanvas plain(canvas);
+    DrawMenuItem(item, plain, rtl::TRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1), selected);
+}
+
+void MeasureChamberMenuItem(QAction* item, int& width, int& height)
+{
+    MeasureMenuItem(item, nullptr, width, height);
+}
 
 QString Text(TScadaAppBaseTR* app, std::int32_t id)
 {
@@ -73,6 +106,7 @@ TFytoZuzudEdir::~TFytoZuzudEdir()
         UnregisterSessionNotify(App, Session, 1, TListNotifyMethod(this, &TFytoZuzudEdir::OnSettingsChanged));
     }
     delete Menu;
+    FreeRemoteObject(App, RemoteImage);
 }
 
 TImplScadaGroupItem* TFytoZuzudEdir::OwnGroup() const
@@ -182,6 +216,8 @@ void TFytoZuzudEdir::Build(TBrakvelControl* parent)
     SetHeight(TileHeight);
     SetHAlign(ui::alNone);
     Options.Include(BrakvelControls::coTransparent);
+
+    BuildMenu();
 
     AddSpacer(2);
     Header = new TBrakvelControl(this);
@@ -446,6 +482,153 @@ void TFytoZuzudEdir::UpdateRights()
         return;
     SetVisible(HasUserLevel10(App, Session) && HasContent);
     NoteLabel->Editable = HasUserLevel20(App, Session);
+    // Both level-30 commands follow the level, so a level that falls takes them away.
+    const bool service = HasUserLevel30(App, Session);
+    QAction* desktop = FindMenuItem(OpenInDesktopTag);
+    if (!desktop && service)
+        Menu->addAction(MakeOpenInDesktopItem());
+    else if (desktop && !service)
+        delete desktop;
+    QAction* hide = FindMenuItem(HideCellTag);
+    if (!hide && service)
+        Menu->insertAction(FindMenuItem(ShowAllCellsTag), AddMenuItem(nullptr, HideCellText, HideCellTag, [this] { HideCellClick(); }));
+    else if (hide && !service)
+        delete hide;
+}
+
+QAction* TFytoZuzudEdir::AddMenuItem(QMenu* menu, std::int32_t textID, std::int32_t tag, std::function<void()> click)
+{
+    auto* item = new QAction(Text(App, textID), Menu);
+    item->setProperty("Tag", tag);
+    item->setProperty("TextID", textID);
+    QObject::connect(item, &QAction::triggered, Menu, [click = std::move(click)] { click(); });
+    SetMenuItemDrawHandler(item, &DrawChamberMenuItem);
+    SetMenuItemMeasureHandler(item, &MeasureChamberMenuItem);
+    if (menu)
+        menu->addAction(item);
+    return item;
+}
+
+QAction* TFytoZuzudEdir::MakeOpenInDesktopItem()
+{
+    return AddMenuItem(nullptr, OpenInDesktopText, OpenInDesktopTag, [this] { OpenInDesktopClick(); });
+}
+
+void TFytoZuzudEdir::BuildMenu()
+{
+    Menu = new QMenu;
+    SetMenuOwnerDrawn(Menu, true);
+    AddMenuItem(Menu, OpenCellText, 0, [this] { OpenCellClick(); });
+    if (HasUserLevel30(App, Session)) {
+        Menu->addAction(MakeOpenInDesktopItem());
+        AddMenuItem(Menu, HideCellText, HideCellTag, [this] { HideCellClick(); });
+    }
+    AddMenuItem(Menu, ShowAllCellsText, ShowAllCellsTag, [this] { ShowAllCellsClick(); });
+    auto* images = new QMenu(Text(App, ChooseImageText), Menu);
+    SetMenuOwnerDrawn(images, true);
+    images->menuAction()->setProperty("TextID", ChooseImageText);
+    SetMenuItemDrawHandler(images->menuAction(), &DrawChamberMenuItem);
+    SetMenuItemMeasureHandler(images->menuAction(), &MeasureChamberMenuItem);
+    Menu->addMenu(images);
+    const QStringList names = SplitCommaText(Text(App, ImageNamesText));
+    for (int i = 0; i < names.size(); ++i) {
+        QAction* item = AddMenuItem(images, 0, -i, [this, i] { ImageItemClick(-i); });
+        item->setText(names[i]);
+        if (i == 0)
+            AddMenuItem(images, OtherImageText, OtherImageText, [this] { OtherImageClick(); });
+    }
+    QObject::connect(Menu, &QMenu::aboutToShow, Menu, [this] { PopupMenuPopup(); });
+    PopupMenu = Menu;
+}
+
+QAction* TFytoZuzudEdir::FindMenuItem(std::int32_t tag) const
+{
+    if (!Menu)
+        return nullptr;
+    for (QAction* item : Menu->actions())
+        if (item->property("Tag").toInt() == tag && !item->menu())
+            return item;
+    return nullptr;
+}
+
+void TFytoZuzudEdir::PopupMenuPopup()
+{
+    if (QAction* hide = FindMenuItem(HideCellTag))
+        hide->setText(Text(App, HiddenByUser ? UnhideCellText : HideCellText));
+    TBrakvelRaster* host = App ? App->Host : nullptr;
+    if (QAction* all = FindMenuItem(ShowAllCellsTag); all && host)
+        all->setText(Text(App, host->ShowHidden ? ShowUnhideCellsText : ShowAllCellsText));
+}
+
+void TFytoZuzudEdir::OpenInDesktopClick()
+{
+    if (HasUserLevel30(App, Session))
+        OpenGroupInDesktop(App, Session, OwnGroup());
+}
+
+void TFytoZuzudEdir::HideCellClick()
+{
+    // The level may have fallen since the menu was built.
+    if (!HasUserLevel30(App, Session))
+        return;
+    QString key;
+    GetSettingKey(3, key);
+    const bool wasHidden = HiddenByUser;
+    if (wasHidden ? !SetSettingText(App, Session, SettingsObject, QString(), key)
+                  : !SetSettingNumber(App, Session, SettingsObject, 1, key))
+        return;
+    ApplyHidden(!wasHidden);
+}
+
+void TFytoZuzudEdir::ShowAllCellsClick()
+{
+    if (App && App->Host)
+        App->Host->ToggleShowHidden();
+}
+
+void TFytoZuzudEdir::ImageItemClick(std::int32_t tag)
+{
+    if (tag > 0)
+        return;
+    // Written first: the settings list tells the tile of the change while it is under way.
+    QString key;
+    GetSettingKey(0, key);
+    SetSettingNumber(App, Session, SettingsObject, tag, key);
+    SetLogo(tag);
+    SettingsRetries = 0;
+}
+
+void TFytoZuzudEdir::OtherImageClick()
+{
+    sys::IOpenFileDialog* dialog = sys::OpenFileDialog();
+    sys::OpenFileRequest request;
+    request.Title = Text(App, SelectImageText);
+    request.Filter = QStringLiteral("Images|*.png;*.jpg;*.jpeg;*.bmp;*.gif");
+    QString file;
+    if (!dialog || !dialog->Execute(request, file))
+        return;
+    const std::int32_t oldLogo = LogoID;
+    if (!ImageControl)
+        CreateImageControl(0);
+    auto blob = static_cast<std::uint32_t>(std::max(LogoID, 0));
+    const std::uint32_t before = blob;
+    RemoteImage = UploadRemoteImage(App, Session, file, [this](TRemoteBlobObject*) { InvalidateImage(); }, RemoteImage,
+                                    ImageControl, blob);
+    ImageControl->SetMetafile(nullptr);
+    if (blob == 0 || (before > 0 && blob == before && oldLogo > 0))
+        return; // failed, or the same server image replaced in place
+    LogoID = static_cast<std::int32_t>(blob);
+    if (oldLogo <= 0) {
+        QString key;
+        GetSettingKey(0, key);
+        SetSettingNumber(App, Session, SettingsObject, LogoID, key);
+    }
+}
+
+void TFytoZuzudEdir::InvalidateImage()
+{
+    if (ImageControl)
+        ImageControl->Invalidate();
 }
 
 void TFytoZuzudEdir::GetSettingKey(int kind, QString& key) const
@@ -532,6 +715,10 @@ void TFytoZuzudEdir::SetLogo(std::int32_t id)
 {
     if (id == LogoID)
         return;
+    if (LogoID > 0 && id <= 0 && ImageControl) {
+        FreeRemoteObject(App, RemoteImage);
+        RemoteImage = nullptr;
+    }
     LogoID = id;
     if (id == 0) {
         delete ImageControl;
@@ -546,6 +733,10 @@ void TFytoZuzudEdir::SetLogo(std::int32_t id)
         ImageControl->SetMetafile(GetResourceMetafile(QStringLiteral("VECTOR_LOGO%1").arg(-id)));
         return;
     }
-    // Pictures kept on the server come with the chamber's commands; until then none shows.
     ImageControl->SetMetafile(nullptr);
+    FreeRemoteObject(App, RemoteImage);
+    RemoteImage = RequestRemoteImage(App, Session, static_cast<std::uint32_t>(id),
+                                     [this](TRemoteBlobObject*) { InvalidateImage(); }, ImageControl);
+    if (ImageControl->Image)
+        ImageControl->Invalidate();
 }

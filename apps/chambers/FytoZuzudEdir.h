@@ -4,9 +4,12 @@
 #include "platform/rtl/Color.h"
 
 #include <QString>
+#include <functional>
 #include <cstdint>
 
+class QAction;
 class QMenu;
+class TRemoteGdiImageObject;
 class TImplScadaGroupItem;
 class TNotificationList;
 class TZuzudEdirDidevoru;
@@ -67,6 +70,7 @@ public:
     std::int32_t LinkNumber = 0;
     TZuzudEdirDidevoru* Implementation = nullptr;
     std::int32_t OrderingCache = 0;
+    TRemoteGdiImageObject* RemoteImage = nullptr; // owned
 
     // ---- framework and tile operations ----
     void Realign() override;
@@ -93,6 +97,17 @@ public:
     void GetSettingKey(int kind, QString& key) const;
     void SetLogo(std::int32_t id);
     void OpenCellClick(rtl::TObject* sender = nullptr);
+    // ---- menu commands ----
+    void PopupMenuPopup();
+    void OpenInDesktopClick();
+    void HideCellClick();
+    void ShowAllCellsClick();
+    // Logo id `tag` (0 or below) chosen from the built-in pictures.
+    void ImageItemClick(std::int32_t tag);
+    // A picture file chosen and uploaded as the chamber's server image.
+    void OtherImageClick();
+    QAction* FindMenuItem(std::int32_t tag) const;
+    void InvalidateImage();
 
     // ---- observers and handlers ----
     void OnAlarmsChanged(TNotificationList* list);
@@ -112,6 +127,9 @@ private:
     void ApplyHidden(bool hidden);
     void ApplyNoteColor();
     void CreateImageControl(std::int32_t id);
+    void BuildMenu();
+    QAction* AddMenuItem(QMenu* menu, std::int32_t textID, std::int32_t tag, std::function<void()> click);
+    QAction* MakeOpenInDesktopItem();
     bool Built() const { return IsBuilt(); }
     bool ValuesArrived() const;
     bool observing = false;

@@ -15,10 +15,15 @@
 #include "client/ClientCore.h"
 #include "client/ExBaseDevice.h"
 #include "client/ImplScadaGroupsList.h"
+#include "client/ObjectsPerFormList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/BrakvelButton.h"
+#include "controls/BrakvelImage.h"
+#include "gfx/ResourceImages.h"
+#include <QAction>
+#include <QMenu>
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelParLabel.h"
 #include "foundation/CryptedValue.h"
@@ -298,6 +303,72 @@ TEST_F(ChamberTiles, ChamberSettingsGoToTheServerAsPropertiesOfObjectTwo)
     EXPECT_EQ(sent[0].payload.mid(15), QByteArray("Msg1F1") + QByteArray(1, 0));
     EXPECT_TRUE(SetSettingNumber(app, session.get(), TFytoZuzudEdir::SettingsObject, 1, QStringLiteral("Hide1F1")));
     EXPECT_EQ(GetSettingNumber(app, session.get(), TFytoZuzudEdir::SettingsObject, QStringLiteral("Hide1F1")), 1);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<int> MenuTags(const TFytoZuzudEdir& tile)
+{
+    std::vector<int> tags;
+    for (QAction* item : tile.Menu->actions())
+        tags.push_back(item->menu() ? -1000 : item->property("Tag").toInt());
+    return tags;
+}
+
+TEST_F(ChamberTiles, TheMenuFollowsTheUsersLevelBothWays)
+{
+    GoOnline();
+    TFytoZuzudEdir* first = Chamber(1);
+    ASSERT_NE(first->Menu, nullptr);
+    EXPECT_EQ(MenuTags(*first), (std::vector<int>{0, 3617, -1000})) << "an operator: no desktop, no hiding";
+    EXPECT_TRUE(first->NoteLabel->Editable);
+    session->Session->Level = session->Session->MaxLevel = 30;
+    first->UpdateRights();
+    EXPECT_EQ(MenuTags(*first), (std::vector<int>{0, 3615, 3617, -1000, 3610}));
+    session->Session->Level = session->Session->MaxLevel = 20;
+    first->UpdateRights();
+    EXPECT_EQ(MenuTags(*first), (std::vector<int>{0, 3617, -1000})) << "a level that falls takes both away";
+    first->HideCellClick();
+    EXPECT_FALSE(first->HiddenByUser) << "the command checks the level when used";
+}
+
+TEST_F(ChamberTiles, ChosenPicturesAndTheHiddenFlagAreSharedThroughTheServer)
+{
+    GoOnline();
+    TFytoZuzudEdir* first = Chamber(1);
+    server.ClearReceived();
+    first->ImageItemClick(-2); // "Tomato"
+    ASSERT_NE(first->ImageControl, nullptr);
+    EXPECT_EQ(first->ImageControl->Metafile, GetResourceMetafile(QStringLiteral("VECTOR_LOGO2")));
+    EXPECT_NE(first->ImageControl->Metafile, nullptr);
+    first->ImageItemClick(0); // "None" writes 0, it removes nothing
+    EXPECT_EQ(first->ImageControl, nullptr);
+    std::vector<fake::Frame> sent = server.ReceivedWith('t', 41);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].payload.mid(15), QByteArray("ImgID1F1=-2") + QByteArray(1, 0));
+    EXPECT_EQ(sent[1].payload.mid(15), QByteArray("ImgID1F1=0") + QByteArray(1, 0));
+
+    // Another viewer hides the chamber: the server's change reaches the tile through the list.
+    const TObjectPerFormRecord* settings = session->ServerSettings->GetObject(TFytoZuzudEdir::SettingsObject, false);
+    ASSERT_NE(settings, nullptr);
+    const QByteArray text("Hide1F1=1");
+    fake::Frame change;
+    change.payload = fake::Message('t', 41, QByteArray(4, 0) + fake::U16(session->ServerSettings->TableID) +
+                                                fake::U32(static_cast<std::uint32_t>(settings->ID)) + QByteArray(1, 0) +
+                                                fake::U16(static_cast<std::uint16_t>(text.size() + 1)) + text +
+                                                QByteArray(1, 0));
+    server.Send(change);
+    ASSERT_TRUE(PumpUntil([&] { return first->HiddenByUser; }, 3000));
+    EXPECT_TRUE(first->HiddenByUser);
+    EXPECT_FALSE(first->Visible);
+    raster->ToggleShowHidden();
+    EXPECT_TRUE(first->Visible) << "shown while the raster shows hidden tiles";
+
+    for (int i = 0; i < 12; ++i)
+        first->ReloadSettings();
+    EXPECT_EQ(first->SettingsRetries, 10);
 }
 
 } // namespace
