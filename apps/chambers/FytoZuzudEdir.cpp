@@ -701,6 +701,8 @@ void TFytoZuzudEdir::ReloadSettings()
 void TFytoZuzudEdir::CreateImageControl(std::int32_t id)
 {
     ImageControl = new TBrakvelImage(this);
+    // Its pictures are the resource cache's or the remote image object's, never its own.
+    ImageControl->ImageNotOwned = true;
     ImageControl->SetTransparent(true);
     ImageControl->Proportional = true;
     ImageControl->SetHAlign(ui::alNone);

@@ -5,6 +5,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// Clears the window the control and its child controls found through their owners.
+void ForgetHost(BrakvelControls::TBrakvelControl* control)
+{
+    control->UIHost = nullptr;
+    for (BrakvelControls::TBrakvelControl* child : control->Controls)
+        ForgetHost(child);
+}
+
+} // namespace
+
 TScadaAppBaseTR::TScadaAppBaseTR() : Components(std::make_unique<TBaseComponentList>()) {}
 
 TScadaAppBaseTR::~TScadaAppBaseTR()
@@ -14,8 +26,22 @@ TScadaAppBaseTR::~TScadaAppBaseTR()
     while (!PendingImages.empty())
         PendingImages.pop_back();
     GroupDragObject.reset();
-    if (Host && Host->App() == this)
-        Host->SetApp(nullptr);
+    if (Host) {
+        Host->Unwatch(this);
+        if (Host->App() == this)
+            Host->SetApp(nullptr);
+    }
+}
+
+void TScadaAppBaseTR::SetHost(TBrakvelRaster* host)
+{
+    if (host == Host)
+        return;
+    if (Host)
+        Host->Unwatch(this);
+    Host = host;
+    if (Host)
+        Host->Watch(this);
 }
 
 void TScadaAppBaseTR::SetShown(bool shown)
@@ -72,7 +98,12 @@ void TScadaAppBaseTR::HostGone(TBrakvelRaster* host)
     if (host != Host)
         return;
     for (int i = 0; i < Components->Count(); ++i)
-        if (BrakvelControls::TBrakvelControl* control = Components->GetItem(i)->Control)
+        if (BrakvelControls::TBrakvelControl* control = Components->GetItem(i)->Control) {
             control->SetParent(nullptr);
+            // Nothing of the tile may reach the raster or its window once they are gone.
+            control->OwnerControl = nullptr;
+            ForgetHost(control);
+        }
+    Host->Unwatch(this);
     Host = nullptr;
 }

@@ -55,4 +55,6 @@ public:
     bool AnyTileShowing() const override;
     // The raster goes: its tiles leave it before it frees its children, as the application owns them.
     void HostGone(TBrakvelRaster* host) override;
+    // Keeps the raster as the tiles' host and hears when it goes.
+    void SetHost(TBrakvelRaster* host);
 };

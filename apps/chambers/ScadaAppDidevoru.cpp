@@ -186,7 +186,7 @@ void TScadaAppDidevoru::UpdateVisibility()
 
 void TScadaAppDidevoru::ServerStateChanged(TBrakvelRaster* host, TVuskClient* session, bool online, bool onlineWanted)
 {
-    Host = host;
+    SetHost(host);
     if (online) {
         // A session closed more than once before it returned is listed as often: all entries go.
         std::erase(PendingSessions, session);

@@ -1288,5 +1288,8 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
     english->trigger();
     PumpFor(100);
     EXPECT_NE(Grab("dashboard-en"), home);
+    // The application and its tiles go while the program's fonts are there, as the dashboard's
+    // close has them go.
+    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
     SetClimateChamberHooks({});
 }

@@ -1,7 +1,7 @@
 // The climate chambers of the demo installation on a raster, as the dashboard drives them: the
 // tiles come when the server comes online, show their values and state, follow pushes and go
 // with the server.
-#include "ServerFixtures.h"
+#include "OperatorHost.h"
 
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -36,34 +36,6 @@
 
 namespace {
 
-// The session host of a station where the operator (level 20) is logged in; the sessions'
-// events reach the core's channels as they do in the program.
-class TOperatorStation : public TServerTestHost, public IClientCore {
-public:
-    TOperatorStation()
-    {
-        credential.Encrypt(QStringLiteral("operator"), QStringLiteral("operator"));
-        SetClientCore(this);
-    }
-    ~TOperatorStation() override { SetClientCore(nullptr); }
-    QString AppUserName() const override { return QStringLiteral("operator"); }
-    TCryptedValue& SharedCredential() override { return credential; }
-    void SubscribeEvent(std::uint8_t channel, TEventCallback callback, void* data) override
-    {
-        ::SubscribeEvent(channel, callback, data, "session");
-    }
-    void UnsubscribeEvents(void* data) override { ::UnsubscribeEvents(data); }
-    void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override
-    {
-        ::NotifyEvent(source, channel, code, argument);
-    }
-    QString GetText(std::int32_t textId) const override { return VuskCore ? VuskCore->GetText(textId) : QString(); }
-    void ShowPopupMessage(const QString&, int, const QString&) override {}
-
-private:
-    TCryptedValue credential;
-};
-
 class ChamberTiles : public ServerFixture {
 protected:
     void SetUp() override
@@ -71,7 +43,7 @@ protected:
         ServerFixture::SetUp();
         CreateSharedFonts();
         host.reset();
-        host = std::make_unique<TOperatorStation>();
+        host = std::make_unique<TOperatorHost>();
         const QString copy = folder.filePath("sysDB.sqlite");
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);

@@ -22,6 +22,20 @@ TBrakvelRaster::~TBrakvelRaster()
 {
     if (application)
         application->HostGone(this);
+    for (IRasterApp* watcher : std::vector<IRasterApp*>(watchers))
+        if (watcher != application)
+            watcher->HostGone(this);
+}
+
+void TBrakvelRaster::Watch(IRasterApp* app)
+{
+    if (app && std::find(watchers.begin(), watchers.end(), app) == watchers.end())
+        watchers.push_back(app);
+}
+
+void TBrakvelRaster::Unwatch(IRasterApp* app)
+{
+    std::erase(watchers, app);
 }
 
 void TBrakvelRaster::Realign()

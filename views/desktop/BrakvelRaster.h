@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TBrakvelRaster;
 class TVuskClient;
@@ -63,6 +64,10 @@ public:
     bool Arranging = false;
 
     void SetApp(IRasterApp* app) { application = app; }
+    // An application that keeps this raster as its host before the raster shows it hears when
+    // the raster goes, as the shown application does.
+    void Watch(IRasterApp* app);
+    void Unwatch(IRasterApp* app);
     // Null while no application is attached.
     IRasterApp* App() const { return application; }
     void Realign() override;
@@ -75,6 +80,7 @@ public:
 
 private:
     IRasterApp* application = nullptr;
+    std::vector<IRasterApp*> watchers;
 };
 
 // Makes the dashboard's raster under that parent; tests install their own. Without a factory the
