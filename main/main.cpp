@@ -9,6 +9,7 @@
 #include "client/ZuzudEdirKernel.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "users/FormChatMessages.h"
 #include "views/editor/ParsValueEditorInstall.h"
 #include "views/graph/FrameGraph.h"
 #include "views/synoptic/FrameVisual.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     InstallParsValueEditor();
     RegisterAlarmViews();
     RegisterClimateChamberApp();
+    RegisterUsersViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -72,6 +73,25 @@ void ShowWarningBox(const QString& text)
     QMessageBox dialog(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
                        MainFormWidget());
     RunDialog(dialog);
+}
+
+void ShowMessageText(const QString& text)
+{
+    QMessageBox dialog(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                       MainFormWidget());
+    RunDialog(dialog);
+}
+
+bool InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    QInputDialog dialog(MainFormWidget());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 int AskYesNo(std::int16_t captionTextId, const QString& message)

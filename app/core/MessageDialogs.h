@@ -25,6 +25,10 @@ int ShowDialogModal(QDialog& dialog);
 void ShowErrorBox(const QString& text);
 // A notice the user must read before going on: the text with a warning sign and one OK button.
 void ShowWarningBox(const QString& text);
+// A plain message box with the text and one OK button.
+void ShowMessageText(const QString& text);
+// Asks for one line of text (shown first in `value`); true, with `value` the typed text, on OK.
+bool InputQuery(const QString& caption, const QString& prompt, QString& value);
 // 6 for Yes, 7 for No, 2 when closed otherwise.
 int AskYesNo(std::int16_t captionTextId, const QString& message);
 int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId);

@@ -4,6 +4,7 @@
 #include "apps/alarms/AlarmCfgControl.h"
 
 #include "app/core/HostedPanel.h"
+#include "app/core/ImageDialogHook.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/ModalHost.h"
 #include "app/core/VuskCore.h"
@@ -25,7 +26,6 @@
 
 #include <QCursor>
 #include <QDialog>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -41,20 +41,9 @@ constexpr int MemoHintMinMs = 2500;
 constexpr int MemoHintMaxMs = 10000;
 constexpr int MemoHintMsPerChar = 80;
 constexpr std::uint16_t KeyF1 = 112;
+constexpr std::uint16_t HelpCaptionTextID = 105;
 constexpr std::uint16_t KeyEsc = 27;
 constexpr std::uint16_t KeyEnter = 13;
-
-// The help picture in a small window of its own.
-void ShowHelpPicture(const QImage& picture)
-{
-    QDialog window(MainFormWidget());
-    window.setObjectName(QStringLiteral("frmImage"));
-    auto* layout = new QVBoxLayout(&window);
-    auto* label = new QLabel(&window);
-    label->setPixmap(QPixmap::fromImage(picture));
-    layout->addWidget(label);
-    window.exec();
-}
 
 int CompareNumbers(double a, double b)
 {
@@ -209,7 +198,7 @@ void TAlarmCfgControl::GridKeyDown(std::uint16_t key)
     switch (key) {
     case KeyF1:
         if (const QImage* picture = GetResourceImage(QStringLiteral("HELP_ALARM_CONFIG"), 800, 247))
-            ShowHelpPicture(*picture);
+            ShowImageDialogHook(nullptr, HelpCaptionTextID, 0, picture);
         break;
     case KeyEsc:
         if (auto* form = qobject_cast<QDialog*>(HostForm))

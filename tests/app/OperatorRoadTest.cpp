@@ -4,6 +4,12 @@
 #include "apps/alarms/AlarmInfoList.h"
 #include "apps/alarms/FormAlarms.h"
 #include "apps/alarms/FrameAlarms.h"
+#include "users/FormChatMessages.h"
+#include "users/MessagesInfoList.h"
+#include "client/ChatMessagesList.h"
+#include "client/VuskClientTables.h"
+#include "tests/fakeserver/FakeChat.h"
+#include "controls/VuskComboBox.h"
 #include "client/AlarmsListEx.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -103,7 +109,7 @@ protected:
         // The program's own desktop, table, graph and picture views and alarm screens, as its
         // start registers them.
         for (std::int32_t id : {DesktopViewID, TableViewID, GraphViewID, SynopticViewID, TfrmAlarms::ViewID,
-                                TFrameAlarms::FrameViewID}) {
+                                TFrameAlarms::FrameViewID, TfrmChatMessages::ViewID}) {
             TViewerObjectDef* entry = FindViewerObjectDef(id);
             ASSERT_NE(entry, nullptr);
             standIns.emplace_back(id, entry->ViewClass);
@@ -113,6 +119,7 @@ protected:
         RegisterGraphView();
         RegisterSynopticView();
         RegisterAlarmViews();
+        RegisterUsersViews();
         SetServerContentBuilder(&builder);
         plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
     }
@@ -1292,4 +1299,84 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
     // close has them go.
     FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
     SetClimateChamberHooks({});
+TEST_F(OperatorRoad, TheMessagesTabOpensTheChatAndALogbookEntryReachesTheServer)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    // The installation holds a logbook entry, a message to the operator and one between others.
+    const auto held = [&] {
+        std::vector<fake::ChatMessage> messages;
+        for (const fake::TreeNode& record : plant.Tables().Records(fake::ChatTableID))
+            messages.push_back(fake::ChatMessageOf(record));
+        return messages;
+    }();
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0].recipient, 0u);
+    EXPECT_EQ(held[1].recipient, session->Session->UserID);
+    EXPECT_NE(held[2].recipient, session->Session->UserID);
+
+    const auto click = [](QWidget* target, const QPoint& at) {
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            const Qt::MouseButtons down = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, down, Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+        }
+    };
+    const rtl::TRect tab = form->mnuBar->Items().GetItem(2)->ItemRect();
+    click(form->mnuBar, QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    TfrmChatMessages* chat = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((chat = dynamic_cast<TfrmChatMessages*>(window->widget())))
+                return chat->FClient == session && session->Tables->ChatMessages->Count() == 3;
+        return false;
+    }, 5000));
+    PumpFor(100);
+    // The session counted no unread message before the window loaded the chat, so the window
+    // opened on the logbook; the operator turns to the new messages: his and the logbook entry.
+    chat->mnuMessages->SetSelectedIndex(TMessagesInfoList::ModeNew);
+    chat->mnuMessagesClick();
+    PumpFor(50);
+    ASSERT_EQ(chat->FInfoList->Count(), 2);
+    EXPECT_EQ(chat->FInfoList->RowAt(0)->Record->RecipientID, session->Session->UserID);
+    Grab("chat-dutch");
+    LanguageItem(2)->trigger();
+    PumpFor(100);
+    EXPECT_EQ(chat->windowTitle(), QStringLiteral("Messages"));
+    Grab("chat-english");
+
+    // The logbook tab, a new entry, sent.
+    chat->mnuMessages->SetSelectedIndex(TMessagesInfoList::ModeLogbook);
+    chat->mnuMessagesClick();
+    PumpFor(50);
+    server.ClearReceived();
+    chat->mnuMessageCreateClick();
+    ASSERT_FALSE(chat->panNewMessage->isHidden());
+    chat->txtMessage->setPlainText(QStringLiteral("Kas 2: luchtramen nagekeken — motor vervangen"));
+    EXPECT_TRUE(chat->btnSend->isEnabled());
+    Grab("chat-composing");
+    chat->btnSend->click();
+    const auto posts = server.ReceivedWith('t', 6);
+    ASSERT_EQ(posts.size(), 1u);
+    TKPTObject tree;
+    tree.LoadFromBytes(posts[0].stream);
+    ASSERT_EQ(tree.Children().Count(), 1);
+    TKPTNode* record = tree.Children()[0];
+    ASSERT_EQ(record->Size(), 36u);
+    const QByteArray header(reinterpret_cast<const char*>(record->Data()), 36);
+    EXPECT_EQ(fake::U32At(header, 8), session->Session->UserID);
+    EXPECT_EQ(fake::U32At(header, 16), static_cast<std::uint32_t>('G'));
+    EXPECT_EQ(fake::U32At(header, 20), 0u);
+    QString text;
+    ASSERT_TRUE(record->GetChildString(1, text));
+    EXPECT_EQ(text, QStringLiteral("Kas 2: luchtramen nagekeken — motor vervangen"));
+    EXPECT_TRUE(chat->panNewMessage->isHidden());
+    // Reading marks the newest message read at the server.
+    const auto marks = server.ReceivedWith('U', 61);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(fake::U32At(marks.back().payload, 2), session->Session->UserID);
+    EXPECT_EQ(session->Session->LastReadMessageID, fake::U32At(marks.back().payload, 6));
+    Grab("chat-sent");
 }

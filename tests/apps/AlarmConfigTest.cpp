@@ -1,5 +1,7 @@
 // A terminal's alarm configuration: which lines it lists, how they sort and are found, and the
 // workbook they are exported to.
+#include "app/core/ImageDialogHook.h"
+#include "users/FrameShowImage.h"
 #include "AlarmConfigFixtures.h"
 
 #include "app/core/ModalHost.h"
@@ -206,15 +208,18 @@ TEST_F(AlarmConfig, KeysHintsAndTheEditorOfTheGrid)
     control.GridKeyDown(13); // Enter leaves the level test to the editor
     EXPECT_EQ(edits, 2);
 
-    // F1 shows the help picture; Esc ends the dialog the control is shown in.
+    // F1 shows the help picture in the image view; Esc ends the dialog the control is shown in.
     bool helpShown = false;
+    SetShowImageDialogHook(&ShowImageDialog);
     QTimer::singleShot(50, [&] {
         if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            helpShown = window->objectName() == QStringLiteral("frmImage");
+            const QWidget* picture = window->findChild<QWidget*>(QStringLiteral("panEditor"));
+            helpShown = picture && picture->size() == QSize(800, 247) && window->windowTitle() == CoreText(105);
             window->reject();
         }
     });
     control.GridKeyDown(112);
+    SetShowImageDialogHook({});
     EXPECT_TRUE(helpShown);
     QDialog dialog;
     control.HostForm = &dialog;

@@ -102,6 +102,12 @@ FakeTables::FakeTables(FakeServer& server)
         server.On('t', code, [this](FakeServer& s, const Frame& f) { Write(s, f); });
 }
 
+void FakeTables::AnswerAsChatWindows(std::uint16_t table)
+{
+    std::lock_guard lock(guard);
+    chatWindows[table] = true;
+}
+
 void FakeTables::SetRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick)
 {
     std::lock_guard lock(guard);
@@ -172,8 +178,14 @@ void FakeTables::Subscribe(FakeServer& server, const Frame& request)
     const auto table = static_cast<std::uint16_t>(Word(request.payload, 6) & 0xFFFF);
     const QByteArray filter = request.payload.mid(8, 20);
     std::vector<TreeNode> picked;
+    std::uint32_t headerA = Word(filter, 0);
+    std::uint32_t headerB = 0;
     {
         std::lock_guard lock(guard);
+        if (chatWindows[table]) {
+            headerA = 0;
+            headerB = Word(filter, 8) == 0 ? 0 : 1;
+        }
         if (holdContent)
             return;
         const auto found = tables.find(table);
@@ -182,7 +194,7 @@ void FakeTables::Subscribe(FakeServer& server, const Frame& request)
                 if (!found->second.second || found->second.second(record, filter))
                     picked.push_back(record);
     }
-    server.Send(Content(owner, table, Word(filter, 0), 0, picked));
+    server.Send(Content(owner, table, headerA, headerB, picked));
 }
 
 void FakeTables::Write(FakeServer& server, const Frame& request)

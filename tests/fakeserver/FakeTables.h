@@ -45,6 +45,10 @@ public:
     // they name out of that table.
     void KeepWrites(std::uint16_t table);
     std::vector<TreeNode> Records(std::uint16_t table);
+    // Content of that table answers as the chat table's windows do: header word A 0 (a word A
+    // there names a replaced message), word B 0 for the first window (kind 0, the whole set)
+    // and 1 for a further page (kinds 1 to 3), which the client adds to what it holds.
+    void AnswerAsChatWindows(std::uint16_t table);
     // Answers a table request ('t'4, 6, 7, 41 or 44) as the handlers the constructor installs do,
     // for a script that takes those ids over.
     void Serve(FakeServer& server, const Frame& request);
@@ -72,6 +76,7 @@ private:
     bool silent = false;
     bool holdContent = false;
     std::map<std::uint16_t, bool> keptTables;
+    std::map<std::uint16_t, bool> chatWindows;
 };
 
 } // namespace fake

@@ -113,6 +113,8 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     // A station ends the session of an operator who logs off and waits for the word.
     Handle('U', 59, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); }, "end a session");
     Handle('U', 60, [](FakeServer&, const Frame&) {}, "log off");
+    Handle('U', 61, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); },
+           "last read message");
     Handle('?', 3, [](FakeServer&, const Frame&) {}, "keep-alive");
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");

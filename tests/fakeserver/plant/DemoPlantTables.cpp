@@ -1,6 +1,9 @@
 #include "tests/fakeserver/plant/DemoPlantTables.h"
 
+#include "tests/fakeserver/FakeChat.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
+
+#include <QDateTime>
 
 namespace fake {
 
@@ -156,6 +159,31 @@ std::vector<TreeNode> Users(const DemoPlant& plant)
     return records;
 }
 
+// A logbook entry, a message to the operator and one between two others, written this morning.
+std::vector<TreeNode> ChatMessages()
+{
+    const QDate today = QDate::currentDate();
+    auto at = [&](int hour, int minute) {
+        const QDateTime local(today, QTime(hour, minute));
+        return local.toUTC().toMSecsSinceEpoch() / 86400000.0 + 25569.0;
+    };
+    auto message = [](std::uint32_t id, std::uint32_t sender, char kind, std::uint32_t recipient, double time,
+                      const QString& text) {
+        ChatMessage m;
+        m.id = id;
+        m.senderUser = sender;
+        m.recipientKind = kind;
+        m.recipient = recipient;
+        m.utcTime = time;
+        m.text = text;
+        return ChatRecord(m);
+    };
+    return {message(1, 13, 'G', 0, at(6, 30), QStringLiteral("Ketel 2 staat in onderhoud tot vrijdag.")),
+            message(2, 12, 'U', 11, at(7, 5),
+                    QStringLiteral("Wil je de luchtramen van kas 2 vanmiddag controleren? De motor maakte geluid.")),
+            message(3, 13, 'U', 12, at(7, 40), QStringLiteral("Nieuwe filters liggen in het magazijn."))};
+}
+
 std::vector<TreeNode> Holidays()
 {
     auto day = [](std::uint32_t id, double date, const QString& name) {
@@ -189,13 +217,15 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(UsersTable, Users(plant));
     tables.SetRecords(UserGroupsTable, {});
     tables.SetRecords(AclsTable, {});
-    tables.SetRecords(ChatTable, {});
+    tables.SetRecords(ChatTable, ChatMessages(), PickChatWindow);
+    tables.AnswerAsChatWindows(ChatTable);
     tables.SetRecords(ExpDefsTable, {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(0), {}},
                                      TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(0), {}}});
     tables.SetRecords(HolidaysTable, Holidays());
     tables.SetRecords(NamedRefsTable, {});
     // Tables that are not asked for by form keep what users write to them, as a server's do.
-    for (std::uint16_t table : {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable})
+    for (std::uint16_t table :
+         {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable})
         tables.KeepWrites(table);
 }
 

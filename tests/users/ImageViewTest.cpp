@@ -1,0 +1,170 @@
+// The image view: a picture fitted to the dialog or drawn at its own size, closed by Escape or
+// its one button, and saved as PNG in the folder of the last save.
+#include "ChatFixtures.h"
+
+#include "app/core/ModalHost.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/core/VuskCore.h"
+#include "controls/VuskButton.h"
+#include "platform/rtl/Variant.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "users/FrameShowImage.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+// Answers the save dialog with a file in a folder of the test and remembers what it was asked.
+class ChosenFile : public sys::ISaveFileDialog {
+public:
+    QString file;
+    sys::SaveFileRequest asked;
+    bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
+    {
+        asked = request;
+        chosen = file;
+        return true;
+    }
+};
+
+QImage Picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    return image;
+}
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(ImageView, APictureFitsThePanelByWidthOrHeightKeepingItsAspect)
+{
+    const struct {
+        QSize image;
+        QSize drawn;
+    } cases[] = {{{400, 300}, {933, 700}}, {{1600, 300}, {1200, 225}}, {{1200, 700}, {1200, 700}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TfrmShowImage::FittedSize(c.image, {1200, 700}), c.drawn) << c.image.width();
+}
+
+class ImageViewFixture : public ChatFixture {
+protected:
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        sys::SetSaveFileDialog(nullptr);
+        delete PopupStrip();
+        ChatFixture::TearDown();
+    }
+};
+
+TEST_F(ImageViewFixture, AHelpPictureShowsUnscaledAndEscapeOrCloseEndTheDialog)
+{
+    const QImage help = Picture(800, 247);
+    for (bool escape : {true, false}) {
+        QSize area;
+        QImage shown;
+        int result = -1;
+        SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            auto* panel = dialog.findChild<QWidget*>(QStringLiteral("panEditor"));
+            area = panel ? panel->size() : QSize();
+            if (auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage")))
+                shown = box->grab().toImage();
+            if (escape) {
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(&dialog, &key);
+                }
+            } else {
+                auto buttons = dialog.findChildren<TVuskButton*>();
+                EXPECT_EQ(buttons.size(), 1);
+                if (!buttons.isEmpty()) {
+                    EXPECT_EQ(buttons[0]->text(), CoreText(1404));
+                    buttons[0]->click();
+                }
+            }
+            result = dialog.result();
+            return result;
+        });
+        ShowImageDialog(nullptr, 105, 0, &help);
+        EXPECT_EQ(area, QSize(800, 247));
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.pixelColor(799 - 2, 246 - 2), QColor(40, 120, 200));
+        EXPECT_EQ(result, escape ? TfrmModal::mrCancel : TfrmModal::mrOk) << escape;
+    }
+}
+
+TEST_F(ImageViewFixture, ABlobPictureIsFetchedFittedAndSavedWhereTheLastSaveWent)
+{
+    const QImage blob = Picture(400, 300);
+    server.On('t', 27, [bytes = Png(blob)](fake::FakeServer& s, const fake::Frame& request) {
+        s.Send(fake::Frame{request.requestId, 0,
+                           fake::Message('t', 27, QByteArray(12, 0) + fake::U32(static_cast<std::uint32_t>(bytes.size())) +
+                                                      fake::F64(46000)),
+                           true, bytes});
+    });
+    QTemporaryDir folder;
+    ChosenFile chooser;
+    chooser.file = folder.filePath(QStringLiteral("bijlage.png"));
+    sys::SetSaveFileDialog(&chooser);
+    WriteFormSetting(TfrmShowImage::SettingsViewID, QStringLiteral("ImportExportDevicesPath"),
+                     rtl::Variant(QStringLiteral("/tmp/vorige")));
+    QImage drawn;
+    SetDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        EXPECT_TRUE(PumpUntil([&] {
+            auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage"));
+            drawn = box->grab().toImage();
+            return drawn.pixelColor(5, 5) == QColor(40, 120, 200);
+        }, 3000));
+        // The picture fills the panel's height, keeping its aspect: white beside it.
+        const QSize panel = dialog.findChild<QWidget*>(QStringLiteral("panEditor"))->size();
+        const QSize fitted = TfrmShowImage::FittedSize(blob.size(), panel);
+        EXPECT_EQ(fitted.height(), panel.height());
+        EXPECT_EQ(drawn.pixelColor(fitted.width() - 3, fitted.height() - 3), QColor(40, 120, 200));
+        EXPECT_NE(drawn.pixelColor(fitted.width() + 3, 5), QColor(40, 120, 200));
+        Save(&dialog, QStringLiteral("attachment"));
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* view = dynamic_cast<TfrmShowImage*>(widget))
+                view->mnuSaveToFile->trigger();
+        return TfrmModal::mrOk;
+    });
+    ShowImageDialog(session, 1714, 55, nullptr);
+    EXPECT_EQ(chooser.asked.InitialFolder, QStringLiteral("/tmp/vorige"));
+    EXPECT_EQ(chooser.asked.Filter, QStringLiteral("Pictures |*.png"));
+    const QImage saved(chooser.file, "PNG");
+    EXPECT_EQ(saved.size(), blob.size());
+    rtl::Variant remembered;
+    ASSERT_TRUE(ReadFormSetting(TfrmShowImage::SettingsViewID, QStringLiteral("ImportExportDevicesPath"), remembered));
+    ASSERT_NE(remembered.TryGet<QString>(), nullptr);
+    EXPECT_EQ(*remembered.TryGet<QString>(), QDir(folder.path()).absolutePath());
+}
+
+TEST_F(ImageViewFixture, WithNeitherBlobNorImageAnErrorPopupAndNoDialog)
+{
+    bool shown = false;
+    SetDialogRunner([&](QDialog&) {
+        shown = true;
+        return 0;
+    });
+    ShowImageDialog(session, 1714, 0, nullptr);
+    EXPECT_FALSE(shown);
+    ASSERT_NE(PopupStrip(), nullptr);
+    const TPopupMsgItem* message = PopupStrip()->FindMessage(CoreText(2420));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->Kind, 3);
+}

@@ -1,0 +1,185 @@
+#include "users/FrameShowImage.h"
+
+#include "app/core/HostedPanel.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/ModalHost.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/core/VuskCore.h"
+#include "client/RemoteGraphicObject.h"
+#include "client/VuskClient.h"
+#include "platform/rtl/Variant.h"
+#include "platform/sys/SaveFileDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int ErrorPopup = 3;
+constexpr std::int32_t NeitherPictureTextID = 2420;
+constexpr std::int32_t CloseTextID = 1404;
+constexpr std::int32_t SaveFailedTextID = 28701;
+const QString FolderSetting = QStringLiteral("ImportExportDevicesPath");
+
+// Restores the cursor however saving ends.
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+} // namespace
+
+TfrmShowImage::TfrmShowImage(QObject*, std::uint32_t blobID, TVuskClient* session, std::uint16_t captionTextID)
+    : PictureBlobID(blobID), CaptionTextID(captionTextID), BlobSession(session)
+{
+    FormCreate();
+    PictureBlob = std::make_unique<TRemoteGraphicObject>(session);
+    PictureBlob->OnChange = [this](TRemoteBlobObject*) { pbxImage->update(); };
+}
+
+TfrmShowImage::TfrmShowImage(QObject*, const QImage* image, std::uint16_t captionTextID)
+    : CaptionTextID(captionTextID), PictureImage(image)
+{
+    FormCreate();
+}
+
+TfrmShowImage::~TfrmShowImage()
+{
+    if (PictureBlob)
+        PictureBlob->OnChange = nullptr;
+}
+
+void TfrmShowImage::FormCreate()
+{
+    setObjectName(QStringLiteral("frmShowImage"));
+    resize(1231, 701);
+    panEditor = new THostedPanel(this);
+    panEditor->setObjectName(QStringLiteral("panEditor"));
+    panEditor->setFrameShape(QFrame::Box);
+    panEditor->setGeometry(0, 0, 1231, 701);
+    pbxImage = new QWidget(panEditor);
+    pbxImage->setObjectName(QStringLiteral("pbxImage"));
+    pbxImage->setGeometry(1, 1, 1229, 699);
+    pbxImage->installEventFilter(this);
+    panEditor->OnResize = [this](QWidget*) { pbxImage->setGeometry(panEditor->contentsRect()); };
+    TntPopupMenuLogin = new QMenu(this);
+    TntPopupMenuLogin->setObjectName(QStringLiteral("TntPopupMenuLogin"));
+    mnuSaveToFile = TntPopupMenuLogin->addAction(QStringLiteral("*Save to file"));
+    mnuSaveToFile->setObjectName(QStringLiteral("mnuSaveToFile"));
+    mnuSaveToFile->setProperty("Tag", 1715);
+    connect(mnuSaveToFile, &QAction::triggered, this, [this] { mnuSaveToFileClick(); });
+    for (QWidget* widget : {static_cast<QWidget*>(panEditor), pbxImage}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint& at) { TntPopupMenuLogin->popup(widget->mapToGlobal(at)); });
+    }
+}
+
+QSize TfrmShowImage::FittedSize(QSize image, QSize panel)
+{
+    if (image.width() <= 0 || image.height() <= 0)
+        return {};
+    const double iw = image.width();
+    const double ih = image.height();
+    if (panel.height() > ih / iw * panel.width())
+        return {panel.width(), static_cast<int>(ih * panel.width() / iw)};
+    return {static_cast<int>(iw * panel.height() / ih), panel.height()};
+}
+
+QImage TfrmShowImage::ShownImage() const
+{
+    if (PictureImage)
+        return *PictureImage;
+    if (PictureBlob && PictureBlob->Graphic)
+        return QImage::fromData(PictureBlob->Graphic->Bytes);
+    return {};
+}
+
+void TfrmShowImage::pbxImagePaint(QPainter& painter)
+{
+    if (PictureImage) {
+        painter.drawImage(QPoint(0, 0), *PictureImage);
+        return;
+    }
+    const QImage picture = ShownImage();
+    if (picture.isNull())
+        return;
+    const QSize size = FittedSize(picture.size(), panEditor->size());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+}
+
+bool TfrmShowImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pbxImage && event->type() == QEvent::Paint) {
+        QPainter painter(pbxImage);
+        pbxImagePaint(painter);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmShowImage::ShowModalHost()
+{
+    if (PictureImage)
+        panEditor->resize(PictureImage->size());
+    TfrmModal host(this, panEditor, CoreText(1117), CoreText(10111));
+    ModalHost = &host;
+    host.setWindowTitle(CoreText(CaptionTextID));
+    host.AddResultButton(CoreText(CloseTextID), TfrmModal::mrOk);
+    host.setWindowFlags((host.windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint) | Qt::WindowMaximizeButtonHint);
+    host.setSizeGripEnabled(true);
+    host.FCloseOnEscape = true;
+    ShowDialogModal(host);
+    ModalHost = nullptr;
+}
+
+void TfrmShowImage::mnuSaveToFileClick()
+{
+    sys::SaveFileRequest request;
+    request.Filter = QStringLiteral("Pictures |*.png");
+    request.DefaultExtension = QStringLiteral(".png");
+    rtl::Variant folder;
+    if (ReadFormSetting(SettingsViewID, FolderSetting, folder))
+        if (const QString* text = folder.TryGet<QString>())
+            request.InitialFolder = *text;
+    sys::ISaveFileDialog* dialog = sys::SaveFileDialog();
+    QString chosen;
+    if (!dialog || !dialog->Execute(request, chosen))
+        return;
+    TWaitCursor wait;
+    WriteFormSetting(SettingsViewID, FolderSetting,
+                     rtl::Variant(QDir::toNativeSeparators(QFileInfo(chosen).absolutePath())));
+    // A picture given as an image has no received bytes: it is saved by encoding it as PNG.
+    QImage picture;
+    if (PictureImage)
+        picture = *PictureImage;
+    else if (PictureBlob && PictureBlob->Graphic)
+        picture.loadFromData(PictureBlob->Graphic->Bytes, "PNG");
+    if (picture.isNull() || !picture.save(chosen, "PNG"))
+        ShowErrorBox(QStringLiteral("%1: %2").arg(CoreText(SaveFailedTextID), QDir::toNativeSeparators(chosen)));
+}
+
+void ShowImageDialog(TVuskClient* session, std::uint16_t captionTextID, std::uint32_t blobID, const QImage* image)
+{
+    if (blobID == 0 && !image) {
+        ShowPopupMessage(CoreText(NeitherPictureTextID), ErrorPopup);
+        return;
+    }
+    std::unique_ptr<TfrmShowImage> view = image ? std::make_unique<TfrmShowImage>(nullptr, image, captionTextID)
+                                                : std::make_unique<TfrmShowImage>(nullptr, blobID, session,
+                                                                                  captionTextID);
+    if (view->PictureBlob)
+        view->PictureBlob->SetBlobID(0, blobID);
+    if (VuskCore)
+        VuskCore->TranslateComponents(view.get());
+    view->ShowModalHost();
+}

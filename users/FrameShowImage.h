@@ -1,0 +1,58 @@
+#pragma once
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QImage;
+class QMenu;
+class TfrmModal;
+class THostedPanel;
+class TRemoteGraphicObject;
+class TVuskClient;
+
+// One picture in a modal, resizable dialog that can save it as a PNG file: a picture the server
+// keeps as a blob (a chat attachment), drawn to fit the dialog, or a ready image (a help
+// picture), drawn at its own size. The frame lends its picture panel to the modal host while the
+// dialog is shown.
+class TfrmShowImage : public QWidget {
+public:
+    static constexpr std::int32_t SettingsViewID = 25;
+
+    TfrmShowImage(QObject* owner, std::uint32_t blobID, TVuskClient* session, std::uint16_t captionTextID);
+    TfrmShowImage(QObject* owner, const QImage* image, std::uint16_t captionTextID);
+    ~TfrmShowImage() override;
+
+    // ---- components ----
+    THostedPanel* panEditor = nullptr;
+    QWidget* pbxImage = nullptr;
+    QMenu* TntPopupMenuLogin = nullptr;
+    QAction* mnuSaveToFile = nullptr;
+
+    // ---- state ----
+    std::unique_ptr<TRemoteGraphicObject> PictureBlob;
+    std::uint32_t PictureBlobID = 0;
+    std::uint16_t CaptionTextID = 0;
+    const QImage* PictureImage = nullptr;
+    TVuskClient* BlobSession = nullptr;
+    TfrmModal* ModalHost = nullptr;
+
+    void ShowModalHost();
+    void pbxImagePaint(QPainter& painter);
+    void mnuSaveToFileClick();
+    // The size a picture of `image` pixels is drawn at in a panel of `panel` pixels.
+    static QSize FittedSize(QSize image, QSize panel);
+    // The picture as drawn now: the image, or the blob's decoded picture (null until it came).
+    QImage ShownImage() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+};
+
+// Shows the picture modally until the dialog is closed: a blob of the session, or the image
+// when one is given. With neither it says so in an error popup and shows nothing.
+void ShowImageDialog(TVuskClient* session, std::uint16_t captionTextID, std::uint32_t blobID, const QImage* image);

@@ -1,0 +1,99 @@
+#pragma once
+#include "controls/VuskDrawGridList.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TNotificationList;
+class TUserGroupRecord;
+class TUserGroupsList;
+class TUsersList;
+
+// A user or group that could be a member of a row's group, and whether it is (or, while the
+// row is edited, is to be) a direct member.
+struct TMemberCandidate {
+    std::int32_t ID = 0;
+    char Kind = 'U'; // 'G' group, 'L' built-in level group, 'U' user
+    bool Inactive = false;
+    bool IsOEM = false;
+    bool Member = false;
+    QString Name;
+};
+
+// One row of the groups grid: the group (the working copy while edited), whether it is an OEM
+// group, and its member candidates.
+struct TGroupRow {
+    TUserGroupRecord* Group = nullptr;
+    bool IsOEM = false;
+    std::vector<TMemberCandidate> Candidates;
+};
+
+// Order of member candidates: groups by name, then users by name (both ignoring case), then the
+// level groups by ID.
+int CompareMemberCandidates(const TMemberCandidate& a, const TMemberCandidate& b);
+
+// The rows of the groups grid: one per ordinary user group of the session's groups table, each
+// with its member candidates; edits go through a working copy posted through the table list.
+class TGroupsInfoList : public TVuskDrawGridList {
+public:
+    static constexpr int EditExisting = 1;
+    static constexpr int InsertNew = 2;
+
+    TGroupsInfoList();
+    ~TGroupsInfoList() override;
+
+    bool FRefreshEnabled = true;
+    TUserGroupRecord* FKeptRecord = nullptr;
+    TUserGroupsList* FGroupsList = nullptr;
+    bool FShowOEM = false;
+    int FSortMode = 2;
+    std::unique_ptr<TUserGroupRecord> FWorkCopy;
+    bool FKeptOEM = false;
+    TUsersList* FUsersList = nullptr;
+    // Whether the operator may change anything now; asked before every change starts. Without
+    // it every change is allowed.
+    std::function<bool()> CanChange;
+
+    void SetGroupsList(TUserGroupsList* list);
+    void GroupsChanged(TNotificationList* list);
+    void Refresh();
+    void ClearRows();
+    void BuildCandidates(TGroupRow* row);
+    static void MarkMembers(TGroupRow* row);
+    void EnsureGroupName(TGroupRow* row, bool apply) const;
+    void CopyGroup(TGroupRow* source);
+    TGroupRow* GetRow(int index) const { return static_cast<TGroupRow*>(Get(index)); }
+    int CompareRows(void* a, void* b);
+
+    void CancelItem(void* item) override;
+    bool DeleteItem(void* item) override;
+    bool NewItem(bool append, int index) override;
+    bool PostItem(void* item) override;
+    bool EditItem(void* item) override;
+
+protected:
+    void Notify(void* item, rtl::TListNotification action) override;
+
+private:
+    bool MayChange() const { return !CanChange || CanChange(); }
+    void EndOpenEdit();
+    // Every post rebuilds the rows.
+    void AfterEditPost(QWidget* sender, void* row);
+    // The table changed while the list's own write was in flight.
+    bool missedRefresh = false;
+    // Every possible candidate (deleted ones left out) in candidate order, and which groups hold
+    // each group directly, made once per rebuild: rows only pick from them.
+    struct TCandidatePool {
+        std::vector<TMemberCandidate> Sorted;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> Holders; // (group, holder), sorted
+    };
+    void FillPool(TCandidatePool& pool) const;
+    // The groups that hold `group`, directly or nested.
+    static std::vector<std::uint32_t> HoldersOf(const TCandidatePool& pool, std::uint32_t group);
+    void PickCandidates(TGroupRow* row, const TCandidatePool& pool) const;
+    const TCandidatePool* pool = nullptr;
+};

@@ -1,0 +1,360 @@
+#include "users/SystemTableInfoList.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
+#include "client/ConnectionsList.h"
+#include "client/NamedRefsList.h"
+#include "client/ParMetaDataList.h"
+#include "client/SitesList.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
+#include "controls/VuskColumn.h"
+#include "controls/VuskDrawGrid.h"
+#include "platform/rtl/CompareText.h"
+
+namespace {
+
+constexpr int EditState = 1;
+constexpr int InsertState = 2;
+constexpr std::int32_t PropertyNamePrompt = 28707;
+constexpr std::int32_t PropertyValuePrompt = 28708;
+constexpr std::int32_t GetPropertyCaption = 28709;
+constexpr std::int32_t SetPropertyCaption = 28710;
+
+int CompareNumbers(std::uint32_t a, std::uint32_t b)
+{
+    // The 32-bit difference, as the grid's own sorting expects.
+    return static_cast<std::int32_t>(a - b);
+}
+
+// The first non-zero comparison of a chain.
+int FirstOf(std::initializer_list<int> results)
+{
+    for (int result : results)
+        if (result != 0)
+            return result;
+    return 0;
+}
+
+} // namespace
+
+TSystemTableInfoList::TSystemTableInfoList(TVuskDrawGrid* grid)
+{
+    Grid = grid;
+    OnCompare = {this, &TSystemTableInfoList::CompareRows};
+}
+
+TSystemTableInfoList::~TSystemTableInfoList()
+{
+    // Derived lists have unbound themselves; the rows only free their cells here.
+    Grid = nullptr;
+    Clear();
+}
+
+void TSystemTableInfoList::Bind(TVuskClient* session)
+{
+    if (session == Session)
+        return;
+    if (TDBNotificationList* old = TableList())
+        old->UnregisterNotify({this, &TSystemTableInfoList::OnTableChanged});
+    Session = session;
+    if (TDBNotificationList* table = TableList())
+        table->RegisterNotify({this, &TSystemTableInfoList::OnTableChanged});
+    Reload();
+}
+
+void TSystemTableInfoList::Reload()
+{
+    BeginUpdate();
+    Clear();
+    if (TDBNotificationList* table = TableList())
+        for (int i = 0; i < table->Count(); ++i)
+            if (TDBRecord* record = table->RecordAt(i))
+                Add(new TSystemTableCell{record, false});
+    EndUpdate();
+    ShowInviteLine();
+}
+
+void TSystemTableInfoList::ShowInviteLine()
+{
+    if (Grid)
+        Grid->SetShowClickNewLine(Count() == 0);
+}
+
+void TSystemTableInfoList::OnTableChanged(TNotificationList* list)
+{
+    if (Busy)
+        return;
+    if (list && list->Changed)
+        Reload();
+    else if (Grid)
+        Grid->InvalidateGrid();
+}
+
+void TSystemTableInfoList::Notify(void* item, rtl::TListNotification action)
+{
+    TVuskDrawGridList::Notify(item, action);
+    if (action == rtl::lnDeleted && item) {
+        auto* cell = static_cast<TSystemTableCell*>(item);
+        if (cell->Owned)
+            delete cell->Record;
+        delete cell;
+    }
+    if (!IsUpdating())
+        ShowInviteLine();
+}
+
+int TSystemTableInfoList::CompareRows(void* a, void* b)
+{
+    TVuskColumn* column = Grid ? Grid->SortColumn() : nullptr;
+    if (!column)
+        return 0;
+    return CompareRecords(*static_cast<TSystemTableCell*>(a)->Record, *static_cast<TSystemTableCell*>(b)->Record,
+                          column->ColumnID);
+}
+
+bool TSystemTableInfoList::NewItem(bool append, int index)
+{
+    TDBRecord* record = NewRecord();
+    if (!record)
+        return false;
+    auto* cell = new TSystemTableCell{record, true};
+    BeginUpdate();
+    if (append || index < 0 || index > Count())
+        rtl::TList::Add(cell);
+    else
+        Insert(index, cell);
+    EndUpdate();
+    return true;
+}
+
+bool TSystemTableInfoList::EditItem(void* item)
+{
+    auto* cell = static_cast<TSystemTableCell*>(item);
+    if (!Session || !cell)
+        return false;
+    editCopy.reset(NewRecord());
+    CopyRecord(*cell->Record, *editCopy);
+    return true;
+}
+
+void TSystemTableInfoList::CancelItem(void* item)
+{
+    auto* cell = static_cast<TSystemTableCell*>(item);
+    if (!cell || !Grid)
+        return;
+    if (Grid->EditState() == EditState && editCopy) {
+        CopyRecord(*editCopy, *cell->Record);
+    } else if (Grid->EditState() == InsertState && cell->Owned) {
+        // The grid takes the row away itself when the count stays; the cell goes with it.
+        Remove(cell);
+    }
+}
+
+bool TSystemTableInfoList::PostItem(void* item)
+{
+    auto* cell = static_cast<TSystemTableCell*>(item);
+    TDBNotificationList* table = TableList();
+    if (!cell || !table)
+        return false;
+    Busy = true;
+    bool stored = false;
+    if (Grid && Grid->EditState() == InsertState && cell->Owned) {
+        stored = table->AddRecord(cell->Record) != 0;
+        if (stored)
+            cell->Owned = false; // the table list holds it now
+    } else {
+        stored = table->UpdateRecord(cell->Record);
+    }
+    if (stored) {
+        const int current = IndexOf(cell);
+        int target = FindInsertIndex(cell);
+        if (target == current || target == current + 1) {
+            if (Grid)
+                Grid->InvalidateGrid();
+        } else {
+            if (target > current)
+                --target;
+            Move(current, target);
+            if (Grid) {
+                Grid->InvalidateGrid();
+                Grid->SetRow(Grid->FixedRows() + target);
+            }
+        }
+    }
+    Busy = false;
+    return stored;
+}
+
+bool TSystemTableInfoList::DeleteItem(void* item)
+{
+    auto* cell = static_cast<TSystemTableCell*>(item);
+    if (!cell)
+        return false;
+    Busy = true;
+    const bool deleted = Session && DeleteOnServer(cell->Record);
+    if (deleted)
+        Remove(cell);
+    Busy = false;
+    return deleted;
+}
+
+// ---- connections ----
+
+TDBNotificationList* TConnectionsInfoList::TableList() const
+{
+    return Session ? Session->Connections.get() : nullptr;
+}
+
+TDBRecord* TConnectionsInfoList::NewRecord() const
+{
+    return new TConnectionRecord;
+}
+
+void TConnectionsInfoList::CopyRecord(const TDBRecord& source, TDBRecord& target) const
+{
+    static_cast<const TConnectionRecord&>(source).AssignTo(static_cast<TConnectionRecord&>(target));
+}
+
+bool TConnectionsInfoList::DeleteOnServer(TDBRecord* record)
+{
+    return Session->Connections->DeleteConnection(static_cast<TConnectionRecord*>(record));
+}
+
+int TConnectionsInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int) const
+{
+    return CompareNumbers(a.RecordID(), b.RecordID());
+}
+
+// ---- parameter metadata ----
+
+TDBNotificationList* TParMetaDataInfoList::TableList() const
+{
+    return Session ? Session->ParMetaData.get() : nullptr;
+}
+
+TDBRecord* TParMetaDataInfoList::NewRecord() const
+{
+    return new TParMetaDataRecord;
+}
+
+void TParMetaDataInfoList::CopyRecord(const TDBRecord& source, TDBRecord& target) const
+{
+    const auto& from = static_cast<const TParMetaDataRecord&>(source);
+    auto& to = static_cast<TParMetaDataRecord&>(target);
+    to.Assign(from);
+    to.SubKey = from.SubKey;
+}
+
+bool TParMetaDataInfoList::DeleteOnServer(TDBRecord* record)
+{
+    return Session->ParMetaData->DeleteMetaData(static_cast<TParMetaDataRecord*>(record));
+}
+
+int TParMetaDataInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const
+{
+    const auto& x = static_cast<const TParMetaDataRecord&>(a);
+    const auto& y = static_cast<const TParMetaDataRecord&>(b);
+    const int board = CompareNumbers(x.ObjectKind, y.ObjectKind);
+    const int group = CompareNumbers(x.ObjectID, y.ObjectID);
+    const int index = CompareNumbers(x.SubKey, y.SubKey);
+    const int par = CompareNumbers(x.Key, y.Key);
+    const int id = CompareNumbers(x.RecordID(), y.RecordID());
+    switch (column) {
+    case 2: return FirstOf({board, group, index, par, id});
+    case 3: return FirstOf({group, board, index, par, id});
+    default: return id;
+    }
+}
+
+void TParMetaDataInfoList::TestGetProperty(TSystemTableCell* row)
+{
+    if (!row || !Session)
+        return;
+    if (Grid && Grid->EditorMode())
+        Grid->SetEditorMode(false);
+    QString name;
+    if (!InputQuery(CoreText(GetPropertyCaption), CoreText(PropertyNamePrompt), name))
+        return;
+    const auto& record = *static_cast<TParMetaDataRecord*>(row->Record);
+    ShowMessageText(
+        Session->ParMetaData->GetProperty(record.ObjectKind, record.ObjectID, record.Key, record.SubKey, name));
+}
+
+void TParMetaDataInfoList::TestSetProperty(TSystemTableCell* row)
+{
+    if (!row || !Session)
+        return;
+    if (Grid && Grid->EditorMode())
+        Grid->SetEditorMode(false);
+    QString name;
+    QString value;
+    if (!InputQuery(CoreText(SetPropertyCaption), CoreText(PropertyNamePrompt), name) ||
+        !InputQuery(CoreText(SetPropertyCaption), CoreText(PropertyValuePrompt), value))
+        return;
+    const auto& record = *static_cast<TParMetaDataRecord*>(row->Record);
+    if (Session->ParMetaData->SetProperty(record.ObjectKind, record.ObjectID, record.Key, record.SubKey, name, value) &&
+        Grid)
+        Grid->InvalidateRow(Grid->Row());
+}
+
+// ---- sites ----
+
+TDBNotificationList* TSitesInfoList::TableList() const
+{
+    return Session && Session->Tables ? Session->Tables->Sites.get() : nullptr;
+}
+
+TDBRecord* TSitesInfoList::NewRecord() const
+{
+    return new TSiteRecord;
+}
+
+void TSitesInfoList::CopyRecord(const TDBRecord& source, TDBRecord& target) const
+{
+    static_cast<TSiteRecord&>(target).Assign(static_cast<const TSiteRecord&>(source));
+}
+
+bool TSitesInfoList::DeleteOnServer(TDBRecord* record)
+{
+    return Session->Tables->Sites->DeleteRecord(record);
+}
+
+int TSitesInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int) const
+{
+    return CompareNumbers(a.RecordID(), b.RecordID());
+}
+
+// ---- named references ----
+
+TDBNotificationList* TSrvNamedRefsInfoList::TableList() const
+{
+    return Session ? Session->NamedRefs.get() : nullptr;
+}
+
+TDBRecord* TSrvNamedRefsInfoList::NewRecord() const
+{
+    return new TNamedRefRecord;
+}
+
+void TSrvNamedRefsInfoList::CopyRecord(const TDBRecord& source, TDBRecord& target) const
+{
+    static_cast<TNamedRefRecord&>(target).Assign(static_cast<const TNamedRefRecord&>(source));
+}
+
+bool TSrvNamedRefsInfoList::DeleteOnServer(TDBRecord* record)
+{
+    return Session->NamedRefs->DeleteRecord(record);
+}
+
+int TSrvNamedRefsInfoList::CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const
+{
+    const auto& x = static_cast<const TNamedRefRecord&>(a);
+    const auto& y = static_cast<const TNamedRefRecord&>(b);
+    const int id = CompareNumbers(x.RecordID(), y.RecordID());
+    switch (column) {
+    case 3: return FirstOf({rtl::CompareText(x.Name, y.Name), CompareNumbers(x.Index, y.Index), id});
+    case 5: return FirstOf({rtl::CompareText(x.Text, y.Text), id});
+    default: return id;
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include "controls/VuskDrawGridList.h"
+
+#include <cstdint>
+#include <memory>
+
+class TDBNotificationList;
+class TDBRecord;
+class TNotificationList;
+class TVuskClient;
+
+// One row of a system table grid: the table list's record, owned by the row only while it is
+// being inserted.
+struct TSystemTableCell {
+    TDBRecord* Record = nullptr;
+    bool Owned = false;
+};
+
+// The rows of one raw server table for the service engineer: one cell per record of the
+// session's table list, in sorted order; rows are added, edited and deleted in place through the
+// grid's edit protocol, every change going to the server through the table list.
+class TSystemTableInfoList : public TVuskDrawGridList {
+public:
+    explicit TSystemTableInfoList(TVuskDrawGrid* grid);
+    ~TSystemTableInfoList() override;
+
+    TVuskClient* Session = nullptr;
+    bool Busy = false;
+
+    // The session's table list this grid shows, null while unbound.
+    virtual TDBNotificationList* TableList() const = 0;
+    // Unregisters from the old session's table, takes the session and registers (which reloads).
+    void Bind(TVuskClient* session);
+    void Reload();
+    void OnTableChanged(TNotificationList* list);
+    TSystemTableCell* CellAt(int index) const { return static_cast<TSystemTableCell*>(Get(index)); }
+
+    void CancelItem(void* item) override;
+    bool DeleteItem(void* item) override;
+    bool NewItem(bool append, int index) override;
+    bool PostItem(void* item) override;
+    bool EditItem(void* item) override;
+
+protected:
+    void Notify(void* item, rtl::TListNotification action) override;
+    // The record kind of the table: a new one, a copy of one into the edit copy and back.
+    virtual TDBRecord* NewRecord() const = 0;
+    virtual void CopyRecord(const TDBRecord& source, TDBRecord& target) const = 0;
+    virtual bool DeleteOnServer(TDBRecord* record) = 0;
+    // Order of two records by the grid's sort column (0 without one).
+    virtual int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const = 0;
+    int CompareRows(void* a, void* b);
+    void ShowInviteLine();
+
+    std::unique_ptr<TDBRecord> editCopy;
+};
+
+class TConnectionsInfoList : public TSystemTableInfoList {
+public:
+    using TSystemTableInfoList::TSystemTableInfoList;
+    TDBNotificationList* TableList() const override;
+
+protected:
+    TDBRecord* NewRecord() const override;
+    void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
+    bool DeleteOnServer(TDBRecord* record) override;
+    int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
+};
+
+class TParMetaDataInfoList : public TSystemTableInfoList {
+public:
+    using TSystemTableInfoList::TSystemTableInfoList;
+    TDBNotificationList* TableList() const override;
+    void TestGetProperty(TSystemTableCell* row);
+    void TestSetProperty(TSystemTableCell* row);
+
+protected:
+    TDBRecord* NewRecord() const override;
+    void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
+    bool DeleteOnServer(TDBRecord* record) override;
+    int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
+};
+
+class TSitesInfoList : public TSystemTableInfoList {
+public:
+    using TSystemTableInfoList::TSystemTableInfoList;
+    TDBNotificationList* TableList() const override;
+
+protected:
+    TDBRecord* NewRecord() const override;
+    void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
+    bool DeleteOnServer(TDBRecord* record) override;
+    int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
+};
+
+class TSrvNamedRefsInfoList : public TSystemTableInfoList {
+public:
+    using TSystemTableInfoList::TSystemTableInfoList;
+    TDBNotificationList* TableList() const override;
+
+protected:
+    TDBRecord* NewRecord() const override;
+    void CopyRecord(const TDBRecord& source, TDBRecord& target) const override;
+    bool DeleteOnServer(TDBRecord* record) override;
+    int CompareRecords(const TDBRecord& a, const TDBRecord& b, int column) const override;
+};

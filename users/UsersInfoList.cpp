@@ -1,0 +1,298 @@
+#include "users/UsersInfoList.h"
+
+#include "app/core/PopupMessages.h"
+#include "app/core/VuskCore.h"
+#include "client/UserGroupsList.h"
+#include "client/UsersList.h"
+#include "controls/VuskColumn.h"
+#include "controls/VuskDrawGrid.h"
+#include "foundation/BaseListItem.h"
+
+namespace {
+
+constexpr int RowErrorPopup = 3;
+constexpr std::int32_t NameNotUniqueTextID = 3259;
+constexpr int DeleteState = 4;
+constexpr std::uint32_t AlarmsRight = 1;
+constexpr int UserNameColumnID = 1;
+constexpr int MaxEmailLength = 999;
+
+int CompareUserIDs(const TUserRecord& a, const TUserRecord& b)
+{
+    return static_cast<std::int32_t>(a.RecordID() - b.RecordID());
+}
+
+} // namespace
+
+TUsersInfoList::TUsersInfoList() : FWorkCopy(std::make_unique<TUserRecord>())
+{
+    OnCompare = {this, &TUsersInfoList::CompareRows};
+}
+
+TUsersInfoList::~TUsersInfoList()
+{
+    SetUsersList(nullptr);
+    for (int i = Count() - 1; i >= 0; --i)
+        FreeChanges(GetRow(i));
+    Grid = nullptr;
+    Clear();
+}
+
+void TUsersInfoList::SetUsersList(TUsersList* list)
+{
+    if (list == FUsersList)
+        return;
+    if (FUsersList) {
+        FUsersList->UnregisterNotify({this, &TUsersInfoList::UsersChanged});
+        EndOpenEdit();
+        Clear();
+    }
+    FUsersList = list;
+    if (FUsersList)
+        FUsersList->RegisterNotify({this, &TUsersInfoList::UsersChanged});
+}
+
+void TUsersInfoList::EndOpenEdit()
+{
+    if (Grid && Grid->EditState() != 0 && Grid->EditState() != DeleteState)
+        Grid->CancelEdit();
+}
+
+void TUsersInfoList::UsersChanged(TNotificationList* list)
+{
+    if (list != FUsersList || (Grid && Grid->EditState() == DeleteState))
+        return;
+    if (!FRefreshEnabled) {
+        missedRefresh = true;
+        return;
+    }
+    // Another client changed the table under an open edit: the edit ends as a cancel, so the
+    // working copy is never shown by a row that the rebuild frees.
+    EndOpenEdit();
+    Refresh();
+}
+
+void TUsersInfoList::Refresh()
+{
+    if (!FRefreshEnabled || !FUsersList)
+        return;
+    missedRefresh = false;
+    BeginUpdate();
+    for (int i = Count() - 1; i >= 0; --i)
+        FreeChanges(GetRow(i));
+    Clear();
+    for (int i = 0; i < FUsersList->Count(); ++i) {
+        TUserRecord* user = FUsersList->UserAt(i);
+        if (!user || user->Deleted || (user->IsOEMUser() && !FShowOEM))
+            continue;
+        auto* row = new TUserRow;
+        AssignListItem(row->User, user);
+        row->IsOEM = user->IsOEMUser();
+        Add(row);
+    }
+    EndUpdate();
+}
+
+int TUsersInfoList::CompareRows(void* a, void* b)
+{
+    const TUserRecord& x = *static_cast<TUserRow*>(a)->User;
+    const TUserRecord& y = *static_cast<TUserRow*>(b)->User;
+    switch (FSortColumn) {
+    case 2: return x.UserName.compare(y.UserName, Qt::CaseInsensitive);
+    case 3: return x.Name.compare(y.Name, Qt::CaseInsensitive);
+    case 5: return x.Level - y.Level;
+    case 6: return x.MaxLevel - y.MaxLevel;
+    case 7: {
+        const auto oem = static_cast<std::int32_t>(x.OEMID - y.OEMID);
+        return oem != 0 ? oem : CompareUserIDs(x, y);
+    }
+    default: return CompareUserIDs(x, y);
+    }
+}
+
+bool TUsersInfoList::ValidateRow(TUserRow* row, bool report)
+{
+    if (!row || !row->User)
+        return false;
+    TUserRecord& user = *row->User;
+    if (user.MaxLevel > FLevelLimit)
+        user.MaxLevel = FLevelLimit;
+    if (user.Level > user.MaxLevel)
+        user.Level = user.MaxLevel;
+    bool unique = true;
+    for (int i = 0; FUsersList && i < FUsersList->Count(); ++i) {
+        TUserRecord* other = FUsersList->UserAt(i);
+        if (!other || other == &user || other->UserName != user.UserName)
+            continue;
+        if (FEditMode == InsertNew || other != FKeptRecord)
+            unique = false;
+    }
+    if (unique && !(report && user.UserName.isEmpty()))
+        return true;
+    ShowPopupMessage(CoreText(NameNotUniqueTextID), RowErrorPopup);
+    return false;
+}
+
+void TUsersInfoList::ApplyGroupChanges(TUserRow* row)
+{
+    if (!row || !row->GroupChanges || !FGroupsList)
+        return;
+    for (const TUserGroupChange& change : *row->GroupChanges) {
+        TUserGroupRecord* group = FGroupsList->FindByID(static_cast<std::int32_t>(change.GroupID));
+        if (!group)
+            continue;
+        if (change.Member)
+            group->AddMember('U', row->User->RecordID());
+        else
+            group->RemoveMember('U', row->User->RecordID());
+        FGroupsList->UpdateRecord(group);
+    }
+}
+
+void TUsersInfoList::CopyUser(TUserRow* source)
+{
+    if (!source || !source->User || !Grid)
+        return;
+    const std::uint16_t level = source->User->Level;
+    const std::uint16_t maxLevel = source->User->MaxLevel;
+    const std::uint32_t rights = source->User->Authorization;
+    const QString email = source->User->Email;
+    Grid->NewRow(true);
+    if (Grid->EditState() != InsertNew)
+        return;
+    TUserRow* row = static_cast<TUserRow*>(Grid->GetRowObject(Grid->Row()));
+    if (!row)
+        return;
+    row->User->Level = level;
+    row->User->MaxLevel = maxLevel;
+    row->User->Authorization = rights;
+    if (const qsizetype at = email.indexOf(QLatin1Char('@')); at >= 0)
+        row->User->SetEmail(email.mid(at, MaxEmailLength));
+    ValidateRow(row, false);
+    Grid->InvalidateRow(Grid->Row());
+    if (TVuskColumn* name = Grid->FindColumnById(UserNameColumnID))
+        name->MakeCurrent();
+}
+
+void TUsersInfoList::FreeChanges(TUserRow* row)
+{
+    if (row)
+        row->GroupChanges.reset();
+}
+
+bool TUsersInfoList::EditItem(void* item)
+{
+    auto* row = static_cast<TUserRow*>(item);
+    if (!row || !row->User || !MayChange())
+        return false;
+    FWorkCopy->Assign(*row->User);
+    FWorkCopy->Deleted = row->User->Deleted;
+    FKeptOEM = row->IsOEM;
+    FKeptRecord = row->User;
+    row->GroupChanges = std::make_unique<std::vector<TUserGroupChange>>();
+    row->User = FWorkCopy.get();
+    FEditMode = EditExisting;
+    return true;
+}
+
+bool TUsersInfoList::NewItem(bool append, int index)
+{
+    if (!MayChange())
+        return false;
+    auto* row = new TUserRow;
+    auto* user = new TUserRecord;
+    user->Authorization |= AlarmsRight;
+    AssignListItem(row->User, user);
+    BeginUpdate();
+    if (append || index < 0 || index > Count())
+        rtl::TList::Add(row);
+    else
+        Insert(index, row);
+    EndUpdate();
+    ApplyGroupChanges(row);
+    FEditMode = InsertNew;
+    return true;
+}
+
+bool TUsersInfoList::PostItem(void* item)
+{
+    auto* row = static_cast<TUserRow*>(item);
+    if (!row || !FUsersList || !MayChange() || !ValidateRow(row, true)) {
+        FreeChanges(row);
+        return false;
+    }
+    // The table's answers to the list's own writes must not rebuild the row being posted.
+    FRefreshEnabled = false;
+    bool stored = false;
+    if (Grid && Grid->EditState() == InsertNew)
+        stored = FUsersList->AddRecord(row->User) != 0;
+    else
+        stored = FUsersList->UpdateRecord(row->User);
+    if (stored) {
+        if (Grid && Grid->EditState() == EditExisting) {
+            ApplyGroupChanges(row);
+            FreeChanges(row);
+            row->User = FKeptRecord;
+            FKeptRecord->Assign(*FWorkCopy);
+            row->IsOEM = FKeptOEM;
+        }
+    }
+    FreeChanges(row);
+    FRefreshEnabled = true;
+    if (stored) {
+        if (missedRefresh)
+            Refresh();
+        else
+            Sort();
+    } else if (Grid) {
+        Grid->CancelEdit();
+    }
+    missedRefresh = false;
+    return stored;
+}
+
+void TUsersInfoList::CancelItem(void* item)
+{
+    auto* row = static_cast<TUserRow*>(item);
+    if (!Grid || !row)
+        return;
+    if (Grid->EditState() == EditExisting) {
+        FreeChanges(row);
+        if (FKeptRecord && row->User == FWorkCopy.get())
+            row->User = FKeptRecord;
+    } else if (Grid->EditState() == InsertNew) {
+        FreeChanges(row);
+        Remove(row);
+    }
+}
+
+bool TUsersInfoList::DeleteItem(void* item)
+{
+    auto* row = static_cast<TUserRow*>(item);
+    if (!row || row->IsOEM || !FUsersList || !MayChange())
+        return false;
+    FRefreshEnabled = false;
+    const bool deleted = FUsersList->DeleteUser(row->User);
+    if (deleted)
+        Remove(row);
+    FRefreshEnabled = true;
+    missedRefresh = false;
+    Refresh();
+    if (Grid)
+        Grid->setFocus();
+    return deleted;
+}
+
+void TUsersInfoList::Notify(void* item, rtl::TListNotification action)
+{
+    TVuskDrawGridList::Notify(item, action);
+    if (action == rtl::lnDeleted && item) {
+        auto* row = static_cast<TUserRow*>(item);
+        // The working copy belongs to the list; only a counted user is released.
+        if (row->User != FWorkCopy.get())
+            AssignListItem(row->User, static_cast<TUserRecord*>(nullptr));
+        delete row;
+    }
+    if (Grid && !IsUpdating())
+        Grid->SetShowClickNewLine(Count() == 0);
+}

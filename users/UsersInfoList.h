@@ -1,0 +1,79 @@
+#pragma once
+#include "controls/VuskDrawGridList.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TNotificationList;
+class TUserGroupsList;
+class TUserRecord;
+class TUsersList;
+
+// A membership the users grid's group editor changed while the user was edited.
+struct TUserGroupChange {
+    std::uint32_t GroupID = 0;
+    bool Member = false;
+};
+
+// One row of the users grid: the user (the working copy while edited), whether it is an OEM
+// user, and the group changes made while an existing user is edited.
+struct TUserRow {
+    TUserRecord* User = nullptr;
+    bool IsOEM = false;
+    std::unique_ptr<std::vector<TUserGroupChange>> GroupChanges;
+};
+
+// The rows of the users grid: one per user of the session's users table, sorted by a grid
+// column; edits go through a working copy that is checked and posted through the table list,
+// and the memberships changed in the row are posted group by group afterwards.
+class TUsersInfoList : public TVuskDrawGridList {
+public:
+    static constexpr int EditExisting = 1;
+    static constexpr int InsertNew = 2;
+
+    TUsersInfoList();
+    ~TUsersInfoList() override;
+
+    bool FRefreshEnabled = true;
+    TUserRecord* FKeptRecord = nullptr;
+    int FEditMode = 0;
+    TUsersList* FUsersList = nullptr;
+    TUserGroupsList* FGroupsList = nullptr;
+    std::uint16_t FLevelLimit = 0;
+    bool FShowOEM = false;
+    std::unique_ptr<TUserRecord> FWorkCopy;
+    bool FKeptOEM = false;
+    std::int16_t FSortColumn = 1;
+    // Whether the operator may change anything now; asked before every change starts. Without
+    // it every change is allowed.
+    std::function<bool()> CanChange;
+
+    // Stops observing the held users list, clears the rows and observes `list` (which fills them).
+    void SetUsersList(TUsersList* list);
+    void UsersChanged(TNotificationList* list);
+    void Refresh();
+    TUserRow* GetRow(int index) const { return static_cast<TUserRow*>(Get(index)); }
+    bool ValidateRow(TUserRow* row, bool report);
+    void ApplyGroupChanges(TUserRow* row);
+    void CopyUser(TUserRow* source);
+    static void FreeChanges(TUserRow* row);
+    int CompareRows(void* a, void* b);
+
+    void CancelItem(void* item) override;
+    bool DeleteItem(void* item) override;
+    bool NewItem(bool append, int index) override;
+    bool PostItem(void* item) override;
+    bool EditItem(void* item) override;
+
+protected:
+    void Notify(void* item, rtl::TListNotification action) override;
+
+private:
+    bool MayChange() const { return !CanChange || CanChange(); }
+    // The table changed while the list's own write was in flight.
+    bool missedRefresh = false;
+    // Ends an open edit as a cancel before the rows it shows are rebuilt.
+    void EndOpenEdit();
+};
