@@ -1299,6 +1299,8 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
     // close has them go.
     FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
     SetClimateChamberHooks({});
+}
+
 TEST_F(OperatorRoad, TheMessagesTabOpensTheChatAndALogbookEntryReachesTheServer)
 {
     TVuskClient* session = LoggedInWindow();
