@@ -1,6 +1,7 @@
 // One value packet of 10,000 parameter values (10 terminals x 100 groups x 10 values) through the
 // parameter handler from its serialised tree, with every value changed and with every value
 // unchanged; and the state memory each live parameter costs.
+#include "ValuePacket.h"
 #include "client/ServerHandlerParameters.h"
 #include "model/KPTObject.h"
 #include "protocol/ScadaConnection.h"
@@ -46,30 +47,11 @@ QByteArray PacketTree(double base)
         for (std::uint32_t g = 1; g <= Groups; ++g) {
             TKPTNode* group = terminal->AddInt32(11, static_cast<std::int32_t>(g));
             for (std::uint32_t p = 1; p <= ValuesPerGroup; ++p) {
-                std::uint8_t payload[12];
-                const double x = base + p;
-                std::memcpy(payload, &p, 4);
-                std::memcpy(payload + 4, &x, 8);
-                group->AddData(1, payload, sizeof payload);
+                AddValueRecord(*group, p, base + p);
             }
         }
     }
     return tree.SaveToBytes();
-}
-
-std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> Packet(const QByteArray& tree, std::uint32_t number, double at)
-{
-    std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> reply(NewReply(), &DeleteReply);
-    reply->PayloadLength = 10;
-    reply->Payload = std::make_unique<std::uint8_t[]>(10);
-    std::memset(reply->Payload.get(), 0, 10);
-    reply->Payload[0] = 'P';
-    reply->Payload[1] = 16;
-    std::memcpy(reply->Payload.get() + 6, &number, 4);
-    reply->Stream = NewScadaStream();
-    reply->Stream->write(tree);
-    reply->ReceivedAt = at;
-    return reply;
 }
 
 void RunPackets(benchmark::State& state, bool changing)
@@ -79,7 +61,7 @@ void RunPackets(benchmark::State& state, bool changing)
     double at = 45000;
     std::uint32_t n = 0;
     for (auto _ : state) {
-        auto reply = Packet(trees[n & 1], setup.handler->LastPacketNumber + 1, at += 1e-5);
+        auto reply = ValuePacket(trees[n & 1], setup.handler->LastPacketNumber + 1, at += 1e-5);
         setup.handler->OnParValues(&setup.connection, reply.get());
         ++n;
     }

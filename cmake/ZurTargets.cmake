@@ -4,11 +4,11 @@ set(ZUR_BATCH_WARNING_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
 # One library per layout folder: every .cpp below the folder belongs to it, so adding a
 # source file needs no edit here (CMake re-globs on each build).
-function(zur_library name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  # A sub-folder with a CMakeLists.txt of its own is a library of its own.
+# The files below the current folder that match the patterns, without those of a sub-folder that
+# has a CMakeLists.txt of its own (a library or test program of its own).
+function(zur_own_sources out)
+  list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(nested_list ${nested})
     get_filename_component(nested_dir ${nested_list} DIRECTORY)
@@ -21,6 +21,12 @@ function(zur_library name)
     endforeach()
     set(sources ${kept})
   endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(zur_library name)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  zur_own_sources(sources *.cpp *.h)
   set(compiled ${sources})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(compiled)
@@ -39,7 +45,7 @@ endfunction()
 # One test program per library folder, discovered by CTest case by case.
 function(zur_test name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  zur_own_sources(sources *.cpp)
   if(NOT sources)
     return()
   endif()

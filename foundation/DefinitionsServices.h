@@ -168,6 +168,12 @@ public:
         return nullptr;
     }
     virtual std::uint32_t VersionWord(const TDefAppVersion& /*entry*/) const { return 0; }
+    // A kernel version word through the application's version table; 1.00 when the table has no
+    // entry for it.
+    virtual std::uint32_t MapAppVersion(const TDefApplication& /*app*/, std::uint32_t /*version*/) const
+    {
+        return 0x00640000;
+    }
 
     // What the server's copy of the definitions is made from. The application of that type (the
     // last with that AT, else the fallback) with its selected groups of all versions, those that

@@ -61,6 +61,13 @@ constexpr double MakeNaNDouble(std::uint32_t code, bool quiet = true)
     const std::uint64_t low = (code & 0x0FFFFFFFu) | 0x10000000u;
     return std::bit_cast<double>((high << 32) | low);
 }
+// The tagged NaN of the value helpers and the views: the double pattern of `code`.
+constexpr double MakeTaggedNaN(std::uint32_t code, bool quiet) { return MakeNaNDouble(code, quiet); }
+// The code of a tagged NaN; 0 for every other value.
+constexpr std::int32_t GetNaNTag(double value)
+{
+    return IsNaN(value) ? static_cast<std::int32_t>(NaNCodeOfDouble(value)) : 0;
+}
 // The float form is always quiet; returned as raw bits so that no conversion can touch the payload.
 constexpr std::uint32_t MakeNaNFloat(std::uint32_t code) { return 0x7FC00000u | (code & 0x3FFFFFu); }
 

@@ -25,3 +25,7 @@ struct TVersionRange {
 };
 
 bool VersionInRange(const TVersionRange& range, std::uint32_t version);
+
+// The index after `index` in a cycle of 49 (0..48): index + 1, or 0 past the end. Turns a stored
+// value type code into its content type.
+constexpr std::int32_t NextCyclicIndex(std::int32_t index) { return index + 1 > 48 ? 0 : index + 1; }

@@ -208,8 +208,9 @@ void TBrakvelUIHost::paintEvent(QPaintEvent* event)
         RootControl->PaintTo(g, InvalidRegion);
     }
     QPainter window(this);
-    const QRect exposed = event->region().boundingRect();
-    window.drawImage(exposed.topLeft(), buffer, exposed);
+    // Rect by rect: scattered changes must not copy the whole area between them.
+    for (const QRect& exposed : event->region())
+        window.drawImage(exposed.topLeft(), buffer, exposed);
     InvalidRegion.MakeEmpty();
 }
 

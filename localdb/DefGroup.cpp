@@ -59,8 +59,7 @@ void TDefGroup::UpdateLastUpdate(rtl::TDateTime time)
 
 std::uint32_t TDefGroup::GetMappedVersion(std::uint32_t version)
 {
-    const TVersionEntry* entry = Versions.Find(version);
-    return entry ? entry->MappedVersion : 0x00640000;
+    return Versions.MapVersion(version);
 }
 
 void TDefGroup::RebuildVersions()

@@ -191,6 +191,7 @@ public:
     QString ApplicationText(const TDefApplication& app) const override;
     const TDefAppVersion* FindVersion(const TDefApplication& app, std::uint32_t version) const override;
     std::uint32_t VersionWord(const TDefAppVersion& entry) const override;
+    std::uint32_t MapAppVersion(const TDefApplication& app, std::uint32_t version) const override;
     const TDefApplication* UnknownApplication() const override { return InvalidApplication; }
     std::unique_ptr<IParameterList> CreateListParameters() const override;
     std::unique_ptr<IAppGroupList> CreateListAppGroups() const override;

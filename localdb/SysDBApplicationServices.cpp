@@ -59,6 +59,11 @@ std::uint32_t TSysDB::VersionWord(const TDefAppVersion& entry) const
     return AsVersionEntry(&entry)->Version;
 }
 
+std::uint32_t TSysDB::MapAppVersion(const TDefApplication& app, std::uint32_t version) const
+{
+    return app.Versions.MapVersion(version);
+}
+
 std::unique_ptr<IParameterList> TSysDB::CreateListParameters() const
 {
     return std::make_unique<TParameterListView>(Parameters.get());

@@ -47,6 +47,14 @@ bool TVersionsList::NamesMemo(std::int32_t memoID) const
     return false;
 }
 
+std::uint32_t TVersionsList::MapVersion(std::uint32_t version) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Entry(i)->Version == version)
+            return Entry(i)->MappedVersion;
+    return 0x00640000;
+}
+
 TVersionEntry* TVersionsList::FindAtMost(std::uint32_t version) const
 {
     TVersionEntry* found = nullptr;

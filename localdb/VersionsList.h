@@ -35,6 +35,8 @@ public:
     TVersionEntry* Find(std::uint32_t version);
     // The last entry whose version is at most `version`, or null.
     TVersionEntry* FindAtMost(std::uint32_t version) const;
+    // The version an entry of exactly this version maps to; 1.00 without one.
+    std::uint32_t MapVersion(std::uint32_t version) const;
     // A new entry (mapped to itself, stamped now); null when the version is listed already.
     TVersionEntry* AddVersion(std::uint32_t version);
 

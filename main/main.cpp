@@ -2,7 +2,12 @@
 #include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
+<<<<<<< HEAD
 #include "apps/chambers/ScadaAppDidevoru.h"
+=======
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
+>>>>>>> main
 #include "client/CalibrationToolImpl.h"
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
@@ -37,6 +42,8 @@ int main(int argc, char** argv)
     RegisterDidevoruImpl();
     RegisterKernelImpls();
     RegisterGenericImpls();
+    RegisterStrategyImpls();
+    RegisterAlternativeClockImpl();
     RegisterPanelCanServer();
     RegisterDesktopView();
     RegisterParSelectorView();

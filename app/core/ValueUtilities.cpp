@@ -7,15 +7,9 @@
 #include "platform/rtl/FloatFormat.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace {
-
-constexpr std::uint64_t NaNExponent = 0x7FFull << 52;
-constexpr std::uint64_t QuietBit = 1ull << 51;
-constexpr std::uint64_t TagBit = 1ull << 28;
-constexpr std::uint32_t CodeMask = 0x0FFFFFFF;
 
 struct DurationUnit {
     QChar Letter;
@@ -50,18 +44,6 @@ std::int32_t ParseDuration(const QString& input, std::initializer_list<DurationU
 }
 
 } // namespace
-
-double MakeTaggedNaN(std::uint32_t code, bool quiet)
-{
-    return std::bit_cast<double>(NaNExponent | (quiet ? QuietBit : 0) | TagBit | (code & CodeMask));
-}
-
-std::int32_t GetNaNTag(double value)
-{
-    if (!std::isnan(value))
-        return 0;
-    return static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(value) & CodeMask);
-}
 
 int CompareDouble(double x, double y)
 {

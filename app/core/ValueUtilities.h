@@ -9,10 +9,6 @@
 
 // Free value and text functions shared by many parts.
 
-// A quiet or signalling NaN carrying the low 28 bits of `code` (bit 28 set, so it is a NaN either
-// way); the code of such a value, 0 for every other value.
-double MakeTaggedNaN(std::uint32_t code, bool quiet);
-std::int32_t GetNaNTag(double value);
 // 1, -1 or 0 (equal, or either a NaN), for ascending sorts.
 int CompareDouble(double x, double y);
 

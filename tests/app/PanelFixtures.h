@@ -49,6 +49,10 @@ public:
             window->showMaximized();
     }
     const QFont* SharedCaptionFont() override { return captionFont.get(); }
+    QWidget* ActiveMdiChild() override { return activeChild; }
+
+    // The view a test makes the active MDI child.
+    QWidget* activeChild = nullptr;
 
     struct TMessage {
         unsigned Message;

@@ -2,6 +2,7 @@
 
 #include "app/core/CoreFormatting.h"
 #include "app/core/ValueUtilities.h"
+#include "foundation/NaNCodes.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/StringList.h"
 

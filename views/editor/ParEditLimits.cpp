@@ -14,10 +14,9 @@ std::uint16_t QuantityOfValue(const bkv::parvalue::TParValue3* value)
 }
 } // namespace
 
-void GetParEditLimits(TVuskClient* session, TImplScadaGroupItem* group, const TDefParameter& definition,
-                      const bkv::parvalue::TParValue3* value, double& minimum, double& maximum)
+void GetParLimitsForQuantity(TVuskClient* session, TImplScadaGroupItem* group, const TDefParameter& definition,
+                             std::uint16_t quantity, double& minimum, double& maximum)
 {
-    const std::uint16_t quantity = QuantityOfValue(value);
     definition.GetLimitsForQuantity(quantity, minimum, maximum);
     if (!session)
         return;
@@ -29,7 +28,18 @@ void GetParEditLimits(TVuskClient* session, TImplScadaGroupItem* group, const TD
     }
 }
 
+void GetParEditLimits(TVuskClient* session, TImplScadaGroupItem* group, const TDefParameter& definition,
+                      const bkv::parvalue::TParValue3* value, double& minimum, double& maximum)
+{
+    GetParLimitsForQuantity(session, group, definition, QuantityOfValue(value), minimum, maximum);
+}
+
+const TDefUnit* GetParViewUnit(const TDefParameter& definition, std::uint16_t quantity)
+{
+    return definition.GetViewUnitForQuantity(quantity);
+}
+
 const TDefUnit* GetParDisplayUnit(const TDefParameter& definition, const bkv::parvalue::TParValue3* value)
 {
-    return definition.GetViewUnitForQuantity(QuantityOfValue(value));
+    return GetParViewUnit(definition, QuantityOfValue(value));
 }

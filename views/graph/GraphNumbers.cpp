@@ -1,6 +1,6 @@
 #include "views/graph/GraphNumbers.h"
 
-#include "app/core/ValueUtilities.h"
+#include "foundation/NaNCodes.h"
 
 #include <cmath>
 #include <limits>

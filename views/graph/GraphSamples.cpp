@@ -2,7 +2,7 @@
 // bins with a band of minima and maxima, and extending the lines with the pushed live values.
 #include "views/graph/GraphViewInfo.h"
 
-#include "app/core/ValueUtilities.h"
+#include "foundation/NaNCodes.h"
 #include "client/GraphsPerFormList.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ScadaGroupImpl.h"

@@ -8,6 +8,7 @@
 #include "client/FormsList.h"
 #include "client/ObjectsPerFormExList.h"
 #include "client/VuskClient.h"
+#include "foundation/BrakvelTimers.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "sessionui/RemoteGdiImageObject.h"
@@ -118,6 +119,7 @@ TFrameVisual::~TFrameVisual()
 {
     Closing = true;
     UnsubscribeEvents(this);
+    TBrakvelTimers::StopTimers(TTimerCallback(this, &TFrameVisual::FrameTimer));
     ReleaseViewInfo();
     FreePalette();
     // The host forgets its tree before the tree goes; the tree frees every control.
@@ -172,14 +174,18 @@ void TFrameVisual::CreateComponents()
     edtCanvasWidth->setObjectName(QStringLiteral("edtCanvasWidth"));
     edtCanvasHeight = new QLineEdit(panBGProp);
     edtCanvasHeight->setObjectName(QStringLiteral("edtCanvasHeight"));
+    edtImgWidth = new QLineEdit(panBGProp);
+    edtImgWidth->setObjectName(QStringLiteral("edtImgWidth"));
+    edtImgHeight = new QLineEdit(panBGProp);
+    edtImgHeight->setObjectName(QStringLiteral("edtImgHeight"));
     ckbKeepRatio = new QCheckBox(panBGProp);
     ckbKeepRatio->setObjectName(QStringLiteral("ckbKeepRatio"));
     ckbKeepRatio->setProperty("Tag", 2615);
     ckbSnapToGrid = new QCheckBox(panBGProp);
     ckbSnapToGrid->setObjectName(QStringLiteral("ckbSnapToGrid"));
     ckbSnapToGrid->setProperty("Tag", 2608);
-    for (QWidget* w : std::initializer_list<QWidget*>{edtBlobOrigID, edtCanvasWidth, edtCanvasHeight, ckbKeepRatio,
-                                                      ckbSnapToGrid})
+    for (QWidget* w : std::initializer_list<QWidget*>{edtBlobOrigID, edtCanvasWidth, edtCanvasHeight, edtImgWidth,
+                                                      edtImgHeight, ckbKeepRatio, ckbSnapToGrid})
         panBGProp->layout()->addWidget(w);
 
     panParameters = Panel(tabBackground, "panParameters");

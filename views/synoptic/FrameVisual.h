@@ -77,6 +77,15 @@ public:
     void WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& name, std::int32_t reference,
                               std::int32_t value);
     void RequestHostSize();
+    // Renders the loaded picture, cropped and drawn at the picture box's size on the canvas, into
+    // the rendered-background blob; a stored picture becomes the form's background.
+    void RenderBackground();
+    // Writes the canvas size, drawn size, crop and blob ids into the form record's lines and sends
+    // them to the server.
+    void SaveFormProperties(TVisuImage* canvas);
+    void ShowImageSize();
+    // The frame's one-shot timers: 1 repaints the picture after a new background arrived.
+    void FrameTimer(std::int32_t timerID, std::int32_t value, std::int32_t flags);
 
     // ---- frame services ----
     void QueryDesignMode(bool& designMode) const { designMode = DesignMode; }
@@ -96,6 +105,8 @@ public:
     bool BackgroundShown = false;
     bool OrigRequested = false;
     TVisuBase* PressedControl = nullptr;
+    rtl::TStringList FormProperties;
+    std::int32_t PictureTimer = 0;
 
     // ---- components of the form ----
     QScrollArea* panArea = nullptr;
@@ -118,6 +129,8 @@ public:
     QLineEdit* edtBlobOrigID = nullptr;
     QLineEdit* edtCanvasWidth = nullptr;
     QLineEdit* edtCanvasHeight = nullptr;
+    QLineEdit* edtImgWidth = nullptr;
+    QLineEdit* edtImgHeight = nullptr;
     QCheckBox* ckbKeepRatio = nullptr;
     QCheckBox* ckbSnapToGrid = nullptr;
     QLabel* imgOpenFile = nullptr;

@@ -8,6 +8,7 @@
 #include "client/FormsList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
+#include "foundation/BrakvelTimers.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisualControl.h"
@@ -25,6 +26,8 @@ constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
 constexpr std::int32_t NoPictureTextID = 17401;
 constexpr std::int32_t SmallestStoredSide = 101;
+constexpr std::uint32_t PictureTimerMs = 500;
+constexpr std::int32_t PictureTimerValue = 1;
 
 } // namespace
 
@@ -76,8 +79,12 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
         }
         if (OrigRequested) {
             BGOrigID = static_cast<std::int32_t>(picture.BlobID);
+            // Rendered first, so the lines saved name the new background blob.
+            RenderBackground();
+            SaveFormProperties(Background);
             ShowDebugInfo();
         }
+        ShowImageSize();
         RootControl->Notify(0);
         BackgroundShown = true;
         ShowSizeEdits();
@@ -91,6 +98,8 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
             ShowPopupMessage(VuskCore->GetText(NoPictureTextID));
     }
     OrigRequested = false;
+    PictureTimer = TBrakvelTimers::StartTimer(PictureTimerMs, PictureTimerValue, 0,
+                                              TTimerCallback(this, &TFrameVisual::FrameTimer));
 }
 
 void TFrameVisual::WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& name, std::int32_t reference,
@@ -106,6 +115,17 @@ void TFrameVisual::WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& 
         session->Tables->Forms->RemoveRecordProperty(form->ID, name);
     if (const int index = lines.IndexOfName(name); index >= 0)
         lines.Delete(index);
+}
+
+void TFrameVisual::FrameTimer(std::int32_t timerID, std::int32_t value, std::int32_t)
+{
+    TBrakvelTimers::StopTimerByID(timerID);
+    if (value != PictureTimerValue || !Background)
+        return;
+    PictureTimer = 0;
+    Background->Invalidate();
+    if (Background->Picture)
+        Background->Picture->Invalidate();
 }
 
 void TFrameVisual::RequestHostSize()

@@ -4,9 +4,14 @@
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ObjectsPerFormExList.h"
+#include "views/synoptic/VisuClickRegion.h"
+#include "views/synoptic/VisuColorBox.h"
 #include "views/synoptic/VisuImage.h"
-#include "views/synoptic/VisuParameter.h"
+#include "views/synoptic/VisuLabel.h"
+#include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuPropertyLines.h"
+#include "views/synoptic/VisuPushButton.h"
+#include "views/synoptic/VisuSwitch.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
 #include <algorithm>
@@ -62,8 +67,26 @@ TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left,
     case TVisuBase::KindParameter:
         control = new TVisuParameter;
         break;
+    case TVisuBase::KindColorBox:
+        control = new TVisuColorBox;
+        break;
+    case TVisuBase::KindSwitch:
+        control = new TVisuSwitch;
+        break;
+    case TVisuBase::KindLabel:
+        control = new TVisuLabel;
+        break;
+    case TVisuBase::KindPushButton:
+        control = new TVisuPushButton;
+        break;
+    case TVisuBase::KindParCell:
+        control = new TVisuParCell;
+        break;
+    case TVisuBase::KindClickRegion:
+        control = new TVisuClickRegion;
+        break;
     default:
-        // The other kinds of the palette come with their own control classes.
+        // Balloons and parameter lists come with their own control classes.
         return nullptr;
     }
     Background->AddChild(control);

@@ -74,7 +74,7 @@ void TVisuCanPN::Resolve()
     Definition = definition;
     FillEnumItems(*definition);
     Value = group->GetParValue(definition->ParID);
-    ValueText = FormatValue();
+    UpdateValueText();
     Resolved = true;
     if (!resolvedBefore || ValueText != shownBefore)
         RepaintOwner();
@@ -108,6 +108,18 @@ QString TVisuCanPN::FormatValue() const
     return context.Text(!Options.Contains(vcoUnit));
 }
 
+void TVisuCanPN::UpdateValueText()
+{
+    const bkv::parvalue::TParValue3& last = formatted.Value;
+    // The text does not show the time stamp.
+    if (formatted.Valid && formatted.Definition == Definition && formatted.Options == Options &&
+        last.content_type == Value.content_type && last.flags == Value.flags && last.aux == Value.aux &&
+        last.payload == Value.payload)
+        return;
+    ValueText = FormatValue();
+    formatted = {Value, Definition, Options, true};
+}
+
 void TVisuCanPN::SetValue(const bkv::parvalue::TParValue3& value)
 {
     TImplScadaGroupItem* group = GetGroup();
@@ -115,7 +127,7 @@ void TVisuCanPN::SetValue(const bkv::parvalue::TParValue3& value)
         return;
     Definition = FindDefinition(group);
     Value = value;
-    ValueText = FormatValue();
+    UpdateValueText();
     Resolved = true;
     RepaintOwner();
 }

@@ -58,6 +58,16 @@ private:
     const TDefParameter* FindDefinition(TImplScadaGroupItem* group) const;
     void FillEnumItems(const TDefParameter& definition);
     QString FormatValue() const;
+    // Formats the value unless the text of that very value, definition and options is shown:
+    // a value packet resolves every bound control, and most of them keep their value.
+    void UpdateValueText();
     // Repaints the owner; a transparent owner also asks for the picture under it.
     void RepaintOwner();
+
+    struct TFormatted {
+        bkv::parvalue::TParValue3 Value{};
+        const TDefParameter* Definition = nullptr;
+        TVisuCanPNOptions Options;
+        bool Valid = false;
+    } formatted;
 };

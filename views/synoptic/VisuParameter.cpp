@@ -10,6 +10,7 @@
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "views/editor/ShowParsValueEditor.h"
+#include "views/synoptic/VisuFonts.h"
 #include "views/synoptic/VisuPaths.h"
 
 #include <QPainter>
@@ -23,13 +24,6 @@ constexpr std::int32_t AlignRightTextID = 2928;
 constexpr std::int32_t AlignTopTextID = 2625;
 constexpr std::int32_t AlignBottomTextID = 2626;
 constexpr std::int32_t EnglishLanguage = 2;
-constexpr rtl::TColor DropTargetColor = 0x249C66;
-const QString VisuFontName = QStringLiteral("Arial");
-
-QColor ColorOf(rtl::TColor color)
-{
-    return QColor::fromRgba(GdipColorFromTColor(color, 255));
-}
 
 QString English(std::int32_t id)
 {
@@ -39,16 +33,6 @@ QString English(std::int32_t id)
 QString Current(std::int32_t id)
 {
     return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
-QFont MakeFont(const QString& family, std::int32_t size, std::int32_t style)
-{
-    QFont font(family);
-    font.setPointSize(std::max(1, size));
-    font.setBold(style & 1);
-    font.setItalic(style & 2);
-    font.setUnderline(style & 4);
-    return font;
 }
 
 } // namespace
@@ -87,7 +71,7 @@ TVisuParameter::TVisuParameter()
     KindTextID = ParameterKindTextID;
     SetWidth(40);
     SetTransparent(true);
-    font = MakeFont(VisuFontName, FontSize, FontStyle);
+    font = MakeVisuFont(VisuFontName(), FontSize, FontStyle);
     format.Flags = StringFormat::NoWrap;
     format.Trimming = StringTrimming::EllipsisCharacter;
     format.Alignment = StringAlignment::Near;
@@ -166,7 +150,7 @@ void TVisuParameter::SetFontColor(std::int32_t value)
 
 void TVisuParameter::RecreateFont(const QString& family, std::int32_t size, std::int32_t style)
 {
-    font = MakeFont(family, size, style);
+    font = MakeVisuFont(family, size, style);
     Invalidate();
 }
 
@@ -231,7 +215,7 @@ void TVisuParameter::PaintContent(QPainter& g, const rtl::TRect&)
     const QPainterPath path = CreateRoundedPath(rect);
     const BrakvelControls::TBrakvelUIHost* host = UIHost;
     if (IsDesignMode() && host && host->SelectedControl == this) {
-        g.fillPath(path, ColorOf(DropTargetColor));
+        g.fillPath(path, VisuColor(DropTargetColor));
     } else if (IsTransparent()) {
         // Matches the local colour of the picture under the box's corner.
         QColor under(Qt::black);
@@ -240,11 +224,11 @@ void TVisuParameter::PaintContent(QPainter& g, const rtl::TRect&)
         g.fillPath(path, under);
         g.setRenderHint(QPainter::TextAntialiasing, false);
     } else if (RoundedCorners) {
-        g.fillPath(path, ColorOf(BackgroundColor));
+        g.fillPath(path, VisuColor(BackgroundColor));
     } else {
-        g.fillRect(QRectF(-1, -1, GetWidth() + 2.0, GetHeight() + 2.0), ColorOf(BackgroundColor));
+        g.fillRect(QRectF(-1, -1, GetWidth() + 2.0, GetHeight() + 2.0), VisuColor(BackgroundColor));
     }
-    DrawString(g, ShownText(), font, rect, &format, QBrush(ColorOf(FontColor)));
+    DrawString(g, ShownText(), font, rect, &format, QBrush(VisuColor(FontColor)));
 }
 
 void TVisuParameter::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)

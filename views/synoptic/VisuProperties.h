@@ -110,9 +110,38 @@ public:
         return *this;
     }
 
+    // A property a derived class declares again: same name, kind and type, its own accessors.
+    template <typename T>
+    TVisuPropList& Replace(const QString& name, std::int32_t (T::*get)() const, void (T::*set)(std::int32_t))
+    {
+        TVisuPropInfo& info = Existing(name);
+        info.GetOrd = [get](const TVisuBase& o) { return (static_cast<const T&>(o).*get)(); };
+        info.SetOrd = [set](TVisuBase& o, std::int32_t v) { (static_cast<T&>(o).*set)(v); };
+        return *this;
+    }
+    template <typename T>
+    TVisuPropList& Replace(const QString& name, bool (T::*get)() const, void (T::*set)(bool))
+    {
+        TVisuPropInfo& info = Existing(name);
+        info.GetOrd = [get](const TVisuBase& o) { return (static_cast<const T&>(o).*get)() ? 1 : 0; };
+        info.SetOrd = [set](TVisuBase& o, std::int32_t v) { (static_cast<T&>(o).*set)(v != 0); };
+        return *this;
+    }
+    template <typename T>
+    TVisuPropList& Replace(const QString& name, QString (T::*get)() const, void (T::*set)(const QString&))
+    {
+        TVisuPropInfo& info = Existing(name);
+        info.GetStr = [get](const TVisuBase& o) { return (static_cast<const T&>(o).*get)(); };
+        info.SetStr = [set](TVisuBase& o, const QString& v) { (static_cast<T&>(o).*set)(v); };
+        return *this;
+    }
+
     static const QStringList& BooleanNames();
 
 private:
+    // The entry of that name; declaring again a property the base does not publish is a slip.
+    TVisuPropInfo& Existing(const QString& name);
+
     template <typename T>
     TVisuPropList& AddOrdinal(const QString& name, TTypeKind kind, const QString& typeName, const QStringList& names,
                               std::int32_t (T::*get)() const, void (T::*set)(std::int32_t))

@@ -351,6 +351,17 @@ QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
         if (terminal >= 0 && terminal != t.number)
             continue;
         TKPTNode* node = tree.AddInt32(1, t.number);
+        const std::vector<DemoPlant::SegmentFunction> functions = DemoPlant::SegmentFunctionsOf(t);
+        if (!functions.empty()) {
+            TKPTNode* list = node->AddInt32(12, static_cast<std::int32_t>(functions.size()));
+            for (const DemoPlant::SegmentFunction& sf : functions) {
+                std::uint8_t record[8] = {};
+                PutU16(record, sf.number);
+                PutU16(record + 2, sf.version);
+                PutU16(record + 6, 3);
+                list->AddData(1, record, sizeof record);
+            }
+        }
         for (const DemoPlant::Group& g : plant.Groups()) {
             if (g.terminal != t.number)
                 continue;

@@ -36,6 +36,9 @@ public:
     static constexpr std::uint32_t TableFormNode = 3101;
     static constexpr std::uint32_t GraphFormNode = 3102;
     static constexpr std::uint32_t SouthFormsFolder = 3200;
+    // The lights' day strategy of terminal 1 with its user group and clock, as a table form.
+    static constexpr std::uint32_t LightsFormID = 506;
+    static constexpr std::uint32_t LightsFormNode = 3107;
     static constexpr std::uint32_t LogoBlobID = 1;
     static constexpr std::uint32_t BackgroundBlobID = 2;
     // A picture kept as a metafile, which the viewer cannot show.

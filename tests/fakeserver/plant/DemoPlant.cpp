@@ -24,6 +24,60 @@ std::vector<DemoPlant::Parameter> GeneralParameters()
     return list;
 }
 
+// The segment functions of the strategy groups on terminal 1, all of function version 4.26.
+constexpr std::uint32_t ClockFunction = 285; // the segment function of alternative clocks
+constexpr std::uint32_t StrategyFunction = 286;
+constexpr std::uint32_t PointsFunction = 287;
+constexpr std::uint32_t UserFunction = 289;
+constexpr std::uint16_t StrategyFunctionVersion = 426;
+
+std::vector<DemoPlant::Parameter> ParametersWithIds(std::initializer_list<std::uint32_t> ids)
+{
+    std::vector<DemoPlant::Parameter> list;
+    for (std::uint32_t id : ids)
+        list.push_back({id, Service});
+    return list;
+}
+
+std::vector<DemoPlant::Parameter> PointsParameters()
+{
+    std::vector<DemoPlant::Parameter> list;
+    for (std::uint32_t id = 1; id <= 17; ++id)
+        list.push_back({id, Operator});
+    return list;
+}
+
+// The lights' week strategy: (stored DayFrom, DayTo, minutes word, value), Monday to Friday
+// stored as 2 to 6. Sun-bound words: top bit, bits 12-14 the reference (1 sunset), bit 11 before.
+struct DemoPoint {
+    double from, to, minutes, value;
+};
+constexpr DemoPoint LightPoints[] = {
+    {2, 6, 360, 80},                      // 06:00 on, working days
+    {2, 6, 0x8000 + 120, 40},              // sunrise + 2:00
+    {2, 6, 0x9000 + 0x0800 + 30, 80},      // sunset - 0:30
+    {2, 6, 1320, 0},                       // 22:00 off
+    {7, 7, 480, 60},                       // Saturday 08:00
+    {7, 7, 1200, 0},                       // Saturday 20:00
+};
+constexpr int LightPointCount = 6;
+
+double PointsValue(std::uint16_t index, std::uint32_t parID)
+{
+    if (parID == 1)
+        return index == 0 ? 2 : 0; // the chain: group 1, then group 2
+    const int k = index * 4 + static_cast<int>(parID - 2) / 4;
+    if (k >= LightPointCount)
+        return 0;
+    const DemoPoint& p = LightPoints[k];
+    switch ((parID - 2) % 4) {
+    case 0: return p.from;
+    case 1: return p.to;
+    case 2: return p.minutes;
+    default: return p.value;
+    }
+}
+
 double DayFraction(double time)
 {
     return time - std::floor(time);
@@ -53,6 +107,7 @@ DemoPlant::DemoPlant()
         if (t.application == 100)
             groups.push_back({t.number, 3, SettingsGroup, 0, QStringLiteral("Instellingen")});
     }
+<<<<<<< HEAD
     // Two chambers on the first greenhouse terminal, the first with its lamps and irrigation, and
     // one on the second, switched off.
     groups.push_back({1, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 1")});
@@ -60,6 +115,13 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 12, LightGroup, LightParOffset, QStringLiteral("Belichting")});
     groups.push_back({1, 13, WaterGroup, WaterParOffset, QStringLiteral("Watergift")});
     groups.push_back({2, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 3")});
+=======
+    groups.push_back({1, 20, StrategyGroup, StrategyFunction << 16, QStringLiteral("Belichting")});
+    groups.push_back({1, 21, PointsGroup, PointsFunction << 16, QStringLiteral("Belichting punten 1-4")});
+    groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
+    groups.push_back({1, 23, UserStrategyGroup, UserFunction << 16, QStringLiteral("Belichting gebruiker"), 20});
+    groups.push_back({1, 24, ClockGroup, ClockFunction << 16, QStringLiteral("Teeltklok")});
+>>>>>>> main
     users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
              {QStringLiteral("service"), QStringLiteral("Service engineer"), 12, 30},
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
@@ -80,19 +142,46 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
 {
     static const std::vector<Parameter> general = GeneralParameters();
     static const std::vector<Parameter> settings = {{1, Service}, {2, Service}, {3, Service}, {4, Service}};
+<<<<<<< HEAD
     static const std::vector<Parameter> chamber = {{0, Admin},  {1, Operator}, {3, Admin}, {11, Admin},
                                                    {12, Admin}, {30, Admin},    {51, Admin}};
     static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
     static const std::vector<Parameter> water = {{45, Admin}, {142, Operator}};
+=======
+    static const std::vector<Parameter> strategy =
+        ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
+    static const std::vector<Parameter> points = PointsParameters();
+    static const std::vector<Parameter> user = ParametersWithIds({1, 2, 4, 11});
+    static const std::vector<Parameter> clock = ParametersWithIds({1, 2, 3, 9, 10, 11, 12, 13});
+>>>>>>> main
     static const std::vector<Parameter> none;
     switch (definition) {
     case GeneralGroup: return general;
     case SettingsGroup: return settings;
+<<<<<<< HEAD
     case ChamberGroup: return chamber;
     case LightGroup: return light;
     case WaterGroup: return water;
     default: return none;
     }
+=======
+    case StrategyGroup: return strategy;
+    case PointsGroup: return points;
+    case UserStrategyGroup: return user;
+    case ClockGroup: return clock;
+    default: return none;
+    }
+}
+
+std::vector<DemoPlant::SegmentFunction> DemoPlant::SegmentFunctionsOf(const Terminal& terminal)
+{
+    if (terminal.number != 1)
+        return {};
+    return {{ClockFunction, StrategyFunctionVersion},
+            {StrategyFunction, StrategyFunctionVersion},
+            {PointsFunction, StrategyFunctionVersion},
+            {UserFunction, StrategyFunctionVersion}};
+>>>>>>> main
 }
 
 const DemoPlant::Parameter* DemoPlant::FindParameter(std::uint32_t definition, std::uint32_t parID)
@@ -134,8 +223,40 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     const double shift = group.terminal * 0.4 + group.id * 0.3; // each compartment its own climate
     const double curve = DayCurve(time);
     const double minutes = std::floor(time * 24 * 60);
+<<<<<<< HEAD
     if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
         return ChamberValue(group, parID, curve, shift);
+=======
+    switch (group.definition) {
+    case StrategyGroup:
+        switch (parID) {
+        case 1: return 1;          // on
+        case 2: return 1;          // a week strategy
+        case 3: return LightPointCount;
+        case 6: return 1;          // clock 1
+        case 7: return 1;          // first points group
+        case 13: return 21;        // values are doubles
+        case 14: return 0xFFFF;
+        case 17: return 1;         // strategy number
+        case 40: return 7;
+        default: return 0;         // output by link (91 = 0), run mode 0
+        }
+    case PointsGroup:
+        return PointsValue(static_cast<std::uint16_t>(group.offset), parID);
+    case UserStrategyGroup:
+        return parID == 2 || parID == 4 ? 1 : 0; // the strategy it follows, its own number
+    case ClockGroup:
+        switch (parID) {
+        case 9: return 24;
+        case 10: return 60;
+        case 11: return 1440;
+        case 13: return minutes; // one count a minute since 1899
+        default: return 0;
+        }
+    default:
+        break;
+    }
+>>>>>>> main
     if (group.definition == SettingsGroup) {
         switch (parID) {
         case 1: return 30;  // night setback 3.0

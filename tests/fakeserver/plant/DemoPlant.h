@@ -32,7 +32,8 @@ public:
         std::uint16_t terminal;
         std::uint32_t id;          // the server's group number on that terminal
         std::uint32_t definition;  // Groups.GroupID of the sample set
-        std::uint32_t offset;      // its parameter list offset
+        std::uint32_t offset;      // its parameter list offset; a segment function's number in the
+                                   // high half and the group's index in the low half
         QString label;
         std::uint32_t parent = 0;  // the group it is a sub-group of, 0 for none
         std::uint8_t kind = 1;     // 1: a group the terminal keeps (every group of the plant)
@@ -50,6 +51,7 @@ public:
 
     static constexpr std::uint32_t GeneralGroup = 269;  // "ALGEMEEN", 34 parameters
     static constexpr std::uint32_t SettingsGroup = 270; // "INSTELLINGEN", 4 parameters
+<<<<<<< HEAD
     // The climate chambers of the greenhouse terminals with their lighting and irrigation.
     static constexpr std::uint32_t ChamberGroup = 462;
     static constexpr std::uint32_t LightGroup = 941;
@@ -57,6 +59,18 @@ public:
     static constexpr std::uint32_t ChamberParOffset = 1000; // 60 parameters an instance
     static constexpr std::uint32_t LightParOffset = 2000;
     static constexpr std::uint32_t WaterParOffset = 3000;
+=======
+    // The day strategy of the lights on terminal 1, its chain of points groups, its user group and
+    // the alternative clock, each a segment function of the climate application.
+    static constexpr std::uint32_t ClockGroup = 257;
+    static constexpr std::uint32_t StrategyGroup = 258;
+    static constexpr std::uint32_t PointsGroup = 259;
+    static constexpr std::uint32_t UserStrategyGroup = 762;
+    struct SegmentFunction {
+        std::uint16_t number;
+        std::uint16_t version; // times 100
+    };
+>>>>>>> main
 
     DemoPlant();
 
@@ -64,6 +78,8 @@ public:
     const std::vector<Terminal>& Terminals() const { return terminals; }
     const std::vector<Group>& Groups() const { return groups; }
     const std::vector<User>& Users() const { return users; }
+    // The segment functions the terminal reports with its groups.
+    static std::vector<SegmentFunction> SegmentFunctionsOf(const Terminal& terminal);
     const Group* FindGroup(std::uint16_t terminal, std::uint32_t id) const;
     // Adds a group (a sub-group, say) before a session reads the plant; the plant serves it with
     // the others.

@@ -80,6 +80,8 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
     nodes.push_back(NodeRecord(3103, I::NorthFormsFolder, FormKind, QStringLiteral("Overzicht kassen"), I::PictureFormID));
     nodes.push_back(NodeRecord(I::DesktopFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Bedieningsoverzicht"),
                                I::DesktopFormID));
+    nodes.push_back(NodeRecord(I::LightsFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Belichting kas 1"),
+                               I::LightsFormID));
     nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
     nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
                                QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
@@ -97,7 +99,10 @@ std::vector<TreeNode> GroupsPerForm()
     };
     return {row(1, I::TableFormID, 1, 1, 0, QStringLiteral("Kas 1 A")), row(2, I::TableFormID, 1, 2, 1, QStringLiteral("Kas 1 B")),
             row(3, I::TableFormID, 2, 1, 2, QStringLiteral("Kas 2 A")), row(4, I::SouthFormID, 4, 1, 0, QStringLiteral("Ketelhuis")),
-            row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie"))};
+            row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie")),
+            row(6, I::LightsFormID, 1, 20, 0, QStringLiteral("Belichting")),
+            row(7, I::LightsFormID, 1, 23, 1, QStringLiteral("Belichting gebruiker")),
+            row(8, I::LightsFormID, 1, 24, 2, QStringLiteral("Teeltklok"))};
 }
 
 std::vector<TreeNode> ParsPerForm()
@@ -110,6 +115,14 @@ std::vector<TreeNode> ParsPerForm()
         for (std::uint32_t par : {9u, 1u, 14u, 6u, 12u, 31u, 33u, 3u, 2u})
             rows.push_back(TreeNode{1, U32(id++) + U32(form) + U32(DemoPlant::GeneralGroup) + U32(par) + U16(sort++), {}});
     }
+    std::uint16_t sort = 0;
+    const std::pair<std::uint32_t, std::uint32_t> lights[] = {
+        {DemoPlant::StrategyGroup, 17}, {DemoPlant::StrategyGroup, 1},  {DemoPlant::StrategyGroup, 2},
+        {DemoPlant::StrategyGroup, 3},  {DemoPlant::StrategyGroup, 40}, {DemoPlant::UserStrategyGroup, 4},
+        {DemoPlant::UserStrategyGroup, 2},
+        {DemoPlant::ClockGroup, 13},    {DemoPlant::ClockGroup, 11}};
+    for (const auto& [definition, par] : lights)
+        rows.push_back(TreeNode{1, U32(id++) + U32(I::LightsFormID) + U32(definition) + U32(par) + U16(sort++), {}});
     return rows;
 }
 
@@ -138,8 +151,27 @@ std::vector<TreeNode> FormObjects()
     const QString value = QStringLiteral("Left=%1,Top=240,Width=96,Height=24,Parameter.CanID=%2,"
                                          "Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,Parameter.ParID=9,"
                                          "Transparent=false,FontSize=11,Align=Center");
+    // Terminal 1's group 1, for the other kinds on the picture.
+    const QString kas1 = QStringLiteral("Parameter.CanID=1,Parameter.ScadaGroupID=1,Parameter.ParID=%1,");
     return {object(1, picture, 1, QStringLiteral("Kas 1"), value.arg(132).arg(1)),
             object(2, picture, 1, QStringLiteral("Kas 2"), value.arg(572).arg(2)),
+            object(6, picture, 11, QStringLiteral("Naam kas 1"),
+                   QStringLiteral("Left=132,Top=200,Width=96,Height=24,\"Caption=Kas 1\",FontSize=10")),
+            object(7, picture, 11, QStringLiteral("Naam kas 2"),
+                   QStringLiteral("Left=572,Top=200,Width=96,Height=24,\"Caption=Kas 2\",FontSize=10")),
+            object(8, picture, 122, QStringLiteral("Verwarming kas 1"),
+                   kas1.arg(14) + QStringLiteral("Left=200,Top=296,Width=100,Height=110")),
+            object(9, picture, 12, QStringLiteral("Aan/uit kas 1"),
+                   kas1.arg(6) + QStringLiteral("Left=100,Top=360,Width=40,Height=40")),
+            object(10, picture, 10, QStringLiteral("Bedrijf kas 1"), kas1.arg(12) + QStringLiteral("Left=280,Top=8")),
+            object(11, picture, 2, QStringLiteral("Verwarming"),
+                   kas1.arg(14) + QStringLiteral("Left=560,Top=300,Width=120,Height=24,ColorValue0=12632256,"
+                                                 "ColorValue1=65535,ColorThreshold1=1,ColorValue2=33023,"
+                                                 "ColorThreshold2=5,ColorValue3=255,ColorThreshold3=10,"
+                                                 "RoundedCorners=true")),
+            object(12, picture, 129, QStringLiteral("Naar de tabel"),
+                   QStringLiteral("Left=357,Top=308,Width=103,Height=120,FormID=%1,DrawBorder=true")
+                       .arg(I::TableFormNode)),
             object(4, I::DesktopFormID, 200, QStringLiteral("Klok"), QStringLiteral("Left=20,Top=40,Width=150,Height=170")),
             object(5, I::DesktopFormID, 202, QStringLiteral("Klimaat kas 1"),
                    QStringLiteral("Left=190,Top=40,Width=560,Height=330,FormIDFrame=%1,NodeID=%2")
@@ -209,7 +241,8 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
                                    FormRecord(I::PictureFormID, 4, QStringLiteral("Overzicht kassen"),
                                               QStringLiteral("BackgroundID=%1").arg(I::BackgroundBlobID)),
                                    FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis")),
-                                   FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht"))});
+                                   FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht")),
+                                   FormRecord(I::LightsFormID, 0, QStringLiteral("Belichting kas 1"))});
     tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
     tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);

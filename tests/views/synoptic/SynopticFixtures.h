@@ -4,12 +4,14 @@
 #include "app/core/MessageDialogs.h"
 #include "client/ObjectsPerFormExList.h"
 #include "gfx/BrakvelUIHost.h"
+#include "platform/rtl/StringList.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/FrameVisual.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuParameter.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 // The host hears that the first layout is shown.
@@ -29,6 +31,24 @@ inline void FillBlob(TRemoteGdiImageObject& blob, int w, int h, QColor colour)
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(colour);
     blob.Image = image;
+}
+
+// The captions of a control's editor lines, each naming a published property.
+inline QStringList Captions(TVisuBase& control, std::vector<bool>* editable = nullptr)
+{
+    rtl::TStringList lines;
+    control.GetPropertyList(&lines);
+    QStringList captions;
+    for (int i = 0; i < lines.Count(); ++i) {
+        captions << lines[i];
+        auto* item = static_cast<TVisuPropItem*>(lines.Objects(i));
+        EXPECT_NE(item->PropInfo, nullptr) << lines[i].toStdString();
+        EXPECT_TRUE(item->SameValue);
+        if (editable)
+            editable->push_back(item->Editable);
+    }
+    FreePropertyItems(lines);
+    return captions;
 }
 
 // A form record the test holds one reference to, as the server's list would.

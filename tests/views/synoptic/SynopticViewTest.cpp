@@ -86,6 +86,8 @@ TEST_F(SynopticView, APushedValueRepaintsItsOwnControlOnly)
         return visual->BackgroundShown && Value(1) && Value(1)->ShownText().contains(QStringLiteral("18")) &&
                Value(2)->ShownText().contains(QStringLiteral("19"));
     }, 5000));
+    // The whole picture is drawn once more half a second after the background came.
+    ASSERT_TRUE(PumpUntil([&] { return visual->PictureTimer == 0; }, 2000));
     // A transparent control asks for the picture under it, not for the whole picture.
     for (bool transparent : {false, true}) {
         Value(1)->SetTransparent(transparent);

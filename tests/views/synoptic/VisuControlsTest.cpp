@@ -18,23 +18,6 @@ int DarkPixels(const QImage& image, int row)
     return dark;
 }
 
-QStringList Captions(TVisuBase& control, std::vector<bool>* editable = nullptr)
-{
-    rtl::TStringList lines;
-    control.GetPropertyList(&lines);
-    QStringList captions;
-    for (int i = 0; i < lines.Count(); ++i) {
-        captions << lines[i];
-        auto* item = static_cast<TVisuPropItem*>(lines.Objects(i));
-        EXPECT_NE(item->PropInfo, nullptr) << lines[i].toStdString();
-        EXPECT_TRUE(item->SameValue);
-        if (editable)
-            editable->push_back(item->Editable);
-    }
-    FreePropertyItems(lines);
-    return captions;
-}
-
 TEST_F(SynopticControls, NewControlsStartAsTheirKindsSay)
 {
     TVisuBase base;
