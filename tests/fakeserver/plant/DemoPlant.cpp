@@ -107,7 +107,6 @@ DemoPlant::DemoPlant()
         if (t.application == 100)
             groups.push_back({t.number, 3, SettingsGroup, 0, QStringLiteral("Instellingen")});
     }
-<<<<<<< HEAD
     // Two chambers on the first greenhouse terminal, the first with its lamps and irrigation, and
     // one on the second, switched off.
     groups.push_back({1, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 1")});
@@ -115,13 +114,11 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 12, LightGroup, LightParOffset, QStringLiteral("Belichting")});
     groups.push_back({1, 13, WaterGroup, WaterParOffset, QStringLiteral("Watergift")});
     groups.push_back({2, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 3")});
-=======
     groups.push_back({1, 20, StrategyGroup, StrategyFunction << 16, QStringLiteral("Belichting")});
     groups.push_back({1, 21, PointsGroup, PointsFunction << 16, QStringLiteral("Belichting punten 1-4")});
     groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
     groups.push_back({1, 23, UserStrategyGroup, UserFunction << 16, QStringLiteral("Belichting gebruiker"), 20});
     groups.push_back({1, 24, ClockGroup, ClockFunction << 16, QStringLiteral("Teeltklok")});
->>>>>>> main
     users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
              {QStringLiteral("service"), QStringLiteral("Service engineer"), 12, 30},
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
@@ -142,29 +139,22 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
 {
     static const std::vector<Parameter> general = GeneralParameters();
     static const std::vector<Parameter> settings = {{1, Service}, {2, Service}, {3, Service}, {4, Service}};
-<<<<<<< HEAD
     static const std::vector<Parameter> chamber = {{0, Admin},  {1, Operator}, {3, Admin}, {11, Admin},
                                                    {12, Admin}, {30, Admin},    {51, Admin}};
     static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
     static const std::vector<Parameter> water = {{45, Admin}, {142, Operator}};
-=======
     static const std::vector<Parameter> strategy =
         ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
     static const std::vector<Parameter> points = PointsParameters();
     static const std::vector<Parameter> user = ParametersWithIds({1, 2, 4, 11});
     static const std::vector<Parameter> clock = ParametersWithIds({1, 2, 3, 9, 10, 11, 12, 13});
->>>>>>> main
     static const std::vector<Parameter> none;
     switch (definition) {
     case GeneralGroup: return general;
     case SettingsGroup: return settings;
-<<<<<<< HEAD
     case ChamberGroup: return chamber;
     case LightGroup: return light;
     case WaterGroup: return water;
-    default: return none;
-    }
-=======
     case StrategyGroup: return strategy;
     case PointsGroup: return points;
     case UserStrategyGroup: return user;
@@ -181,7 +171,6 @@ std::vector<DemoPlant::SegmentFunction> DemoPlant::SegmentFunctionsOf(const Term
             {StrategyFunction, StrategyFunctionVersion},
             {PointsFunction, StrategyFunctionVersion},
             {UserFunction, StrategyFunctionVersion}};
->>>>>>> main
 }
 
 const DemoPlant::Parameter* DemoPlant::FindParameter(std::uint32_t definition, std::uint32_t parID)
@@ -223,10 +212,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     const double shift = group.terminal * 0.4 + group.id * 0.3; // each compartment its own climate
     const double curve = DayCurve(time);
     const double minutes = std::floor(time * 24 * 60);
-<<<<<<< HEAD
     if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
         return ChamberValue(group, parID, curve, shift);
-=======
     switch (group.definition) {
     case StrategyGroup:
         switch (parID) {
@@ -256,7 +243,6 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     default:
         break;
     }
->>>>>>> main
     if (group.definition == SettingsGroup) {
         switch (parID) {
         case 1: return 30;  // night setback 3.0

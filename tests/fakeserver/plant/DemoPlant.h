@@ -51,7 +51,6 @@ public:
 
     static constexpr std::uint32_t GeneralGroup = 269;  // "ALGEMEEN", 34 parameters
     static constexpr std::uint32_t SettingsGroup = 270; // "INSTELLINGEN", 4 parameters
-<<<<<<< HEAD
     // The climate chambers of the greenhouse terminals with their lighting and irrigation.
     static constexpr std::uint32_t ChamberGroup = 462;
     static constexpr std::uint32_t LightGroup = 941;
@@ -59,7 +58,6 @@ public:
     static constexpr std::uint32_t ChamberParOffset = 1000; // 60 parameters an instance
     static constexpr std::uint32_t LightParOffset = 2000;
     static constexpr std::uint32_t WaterParOffset = 3000;
-=======
     // The day strategy of the lights on terminal 1, its chain of points groups, its user group and
     // the alternative clock, each a segment function of the climate application.
     static constexpr std::uint32_t ClockGroup = 257;
@@ -70,7 +68,6 @@ public:
         std::uint16_t number;
         std::uint16_t version; // times 100
     };
->>>>>>> main
 
     DemoPlant();
 
