@@ -617,12 +617,14 @@ void TFytoZuzudEdir::OtherImageClick()
     ImageControl->SetMetafile(nullptr);
     if (blob == 0 || (before > 0 && blob == before && oldLogo > 0))
         return; // failed, or the same server image replaced in place
-    LogoID = static_cast<std::int32_t>(blob);
+    // Written before the tile takes the id: the settings list tells the tile of the change while
+    // it is under way, and the old id must still be the tile's then.
     if (oldLogo <= 0) {
         QString key;
         GetSettingKey(0, key);
-        SetSettingNumber(App, Session, SettingsObject, LogoID, key);
+        SetSettingNumber(App, Session, SettingsObject, static_cast<std::int32_t>(blob), key);
     }
+    LogoID = static_cast<std::int32_t>(blob);
 }
 
 void TFytoZuzudEdir::InvalidateImage()

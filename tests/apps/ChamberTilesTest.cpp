@@ -33,6 +33,9 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QImage>
+#include "platform/sys/ErrorMessage.h"
+#include "platform/sys/OpenFileDialog.h"
 
 namespace {
 
@@ -341,6 +344,86 @@ TEST_F(ChamberTiles, ChosenPicturesAndTheHiddenFlagAreSharedThroughTheServer)
     for (int i = 0; i < 12; ++i)
         first->ReloadSettings();
     EXPECT_EQ(first->SettingsRetries, 10);
+}
+
+} // namespace
+
+namespace {
+
+// The file the operator "picks": the test's own picture.
+class TChosenFile : public sys::IOpenFileDialog {
+public:
+    explicit TChosenFile(QString path) : path(std::move(path)) {}
+    bool Execute(const sys::OpenFileRequest&, QString& chosen) override
+    {
+        chosen = path;
+        return !path.isEmpty();
+    }
+    QString path;
+};
+
+TEST_F(ChamberTiles, AnUploadedPictureIsStoredAsABlobAndItsIdSharedOnce)
+{
+    GoOnline();
+    TFytoZuzudEdir* first = Chamber(1);
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = folder.filePath("crop.png");
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    TChosenFile dialog(path);
+    sys::SetOpenFileDialog(&dialog);
+    QStringList errors;
+    sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&](const QString& text) { errors << text; });
+    std::uint32_t answeredID = 4321;
+    server.On('t', 24, [&](fake::FakeServer& s, const fake::Frame& request) {
+        if (answeredID == 0)
+            s.Answer(request, fake::Message('t', 11, QByteArray(6, 0) + fake::U32(5) + fake::U32(0)));
+        else
+            s.Answer(request, fake::Message('t', 12, QByteArray(6, 0) + fake::U32(answeredID) + fake::U32(0)));
+    });
+
+    server.ClearReceived();
+    first->OtherImageClick();
+    std::vector<fake::Frame> saves = server.ReceivedWith('t', 24);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].stream, bytes) << "the file goes out as it stands";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(first->LogoID, 4321);
+    ASSERT_NE(first->ImageControl, nullptr);
+    ASSERT_NE(first->ImageControl->Image, nullptr);
+    EXPECT_EQ(first->ImageControl->Image->size(), picture.size());
+    std::vector<fake::Frame> sent = server.ReceivedWith('t', 41);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload.mid(15), QByteArray("ImgID1F1=4321") + QByteArray(1, 0));
+
+    // A second picture replaces the server image in place: the same blob, no new setting.
+    server.ClearReceived();
+    first->OtherImageClick();
+    saves = server.ReceivedWith('t', 24);
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(fake::U32At(saves[0].payload, 6), 4321u) << "the upload names the blob it replaces";
+    EXPECT_TRUE(server.ReceivedWith('t', 41).empty());
+    EXPECT_EQ(first->LogoID, 4321);
+
+    // The server refuses: the error is said and the tile keeps its picture's id.
+    answeredID = 0;
+    server.ClearReceived();
+    first->OtherImageClick();
+    EXPECT_EQ(server.ReceivedWith('t', 24).size(), 1u);
+    EXPECT_TRUE(server.ReceivedWith('t', 41).empty());
+    EXPECT_EQ(first->LogoID, 4321);
+    EXPECT_EQ(errors.size(), 1);
+
+    // Cancelling the dialog sends nothing.
+    dialog.path.clear();
+    server.ClearReceived();
+    first->OtherImageClick();
+    EXPECT_TRUE(server.ReceivedWith('t', 24).empty());
+    sys::SetErrorMessageHandler(previous);
+    sys::SetOpenFileDialog(nullptr);
 }
 
 } // namespace
