@@ -1,6 +1,8 @@
 #include "apps/holidays/HolidayRows.h"
 
+#include "apps/holidays/HolidayClipboard.h"
 #include "client/HolidaysListEx.h"
+#include "client/SitesList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,6 +146,17 @@ void THolidayRows::Append(const THolidayRecord& record)
     row->Copy = CopyOf(record);
     row->Copy->ID = 0;
     rows.push_back(std::move(row));
+}
+
+THolidayPasteTarget THolidayRows::PasteTarget(const TSitesList* sites) const
+{
+    THolidayPasteTarget target;
+    for (int i = 0; sites && i < sites->Count(); ++i)
+        target.SiteIDs.push_back(static_cast<std::uint32_t>(sites->RecordAt(i)->ID));
+    for (const auto& row : rows)
+        if (const THolidayRecord* record = ListRecord(*row))
+            target.LoadedFirstDays.push_back(record->Date);
+    return target;
 }
 
 void THolidayRows::BeginEdit(int row)

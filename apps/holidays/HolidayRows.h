@@ -10,6 +10,8 @@
 class THolidayRecord;
 class THolidaysList;
 class THolidaysListEx;
+class TSitesList;
+struct THolidayPasteTarget;
 
 // The rows of the holiday editor: each shows a record of the session's holiday list (by its ID,
 // looked up when read, so a record the list drops is never read) or a record added here, with a
@@ -46,6 +48,9 @@ public:
     int Insert(int at, rtl::TDateTime now);
     // A pasted or otherwise made record as a new row at the end.
     void Append(const THolidayRecord& record);
+    // What a paste into these rows must meet: the sites of the list given, and no first day of a
+    // row shown from the server (rows added here are not compared).
+    THolidayPasteTarget PasteTarget(const TSitesList* sites) const;
     // Keeps the row's values so `CancelEdit` can return to them.
     void BeginEdit(int row);
     // Back to the values at `BeginEdit`; a new row is dropped.

@@ -2,7 +2,9 @@
 // which only a level above 19 may make, and a row the server refuses keeps its edit.
 #include "apps/holidays/HolidayRows.h"
 
+#include "apps/holidays/HolidayClipboard.h"
 #include "client/HolidaysListEx.h"
+#include "client/SitesList.h"
 #include "tests/client/TableFixtures.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,15 @@ TEST_F(HolidayRowsFixture, EditsFollowTheDayRulesAndStayInTheEditor)
     rows->SetName(1, QStringLiteral("Kerstmis"));
     rows->CancelEdit(1, false);
     EXPECT_EQ(rows->Values(1)->Name, QStringLiteral("Kerst")) << "a cancelled edit is undone";
+
+    // A paste compares with the rows from the server only, and knows the session's sites.
+    TSitesList sites(nullptr);
+    const THolidayPasteTarget target = rows->PasteTarget(&sites);
+    EXPECT_EQ(target.LoadedFirstDays, (std::vector<rtl::TDateTime>{45300, 45285}));
+    EXPECT_EQ(target.SiteIDs, (std::vector<std::uint32_t>{1})) << "the default site";
+    rows->Append(THolidayRecord());
+    EXPECT_EQ(rows->PasteTarget(&sites).LoadedFirstDays.size(), 2u);
+    rows->CancelEdit(rows->Count() - 1, true);
 
     rows->SortByFirstDay();
     EXPECT_EQ(Names(), (std::vector<QString>{QStringLiteral("Kerst"), QStringLiteral("Onderhoud")}));
