@@ -3,8 +3,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScreenSources.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -25,6 +27,7 @@ void TVuskStatusBarPanel::Assign(const rtl::TCollectionItem& source)
     HotTracking = panel->HotTracking;
     PanelID = panel->PanelID;
     TextID = panel->TextID;
+    Hint = panel->Hint;
     alignment = panel->alignment;
     caption = panel->caption;
     style = panel->style;
@@ -234,4 +237,19 @@ void TVuskStatusBar::leaveEvent(QEvent* event)
 {
     SetHotPanel(-1);
     QWidget::leaveEvent(event);
+}
+
+bool TVuskStatusBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = PanelIndexAt(help->pos().x(), help->pos().y());
+        const TVuskStatusBarPanel* panel = index >= 0 ? panels.GetItem(index) : nullptr;
+        if (panel && !panel->Hint.isEmpty()) {
+            const rtl::TRect r = PanelRect(index);
+            QToolTip::showText(help->globalPos(), panel->Hint, this, QRect(r.Left, r.Top, r.Width(), r.Height()));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }

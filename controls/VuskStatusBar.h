@@ -34,6 +34,8 @@ public:
     bool HotTracking = false;
     int PanelID = 0;
     int TextID = 0;
+    // Shown when the mouse rests on the panel; the bar's own tool tip when empty.
+    QString Hint;
 
 private:
     ui::TAlignment alignment = ui::taLeftJustify;
@@ -97,6 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void SetHotPanel(int index);

@@ -4,11 +4,9 @@
 #include "platform/ui/Canvas.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionMenuItem>
+#include <QPen>
 
 QImage* GridButtonCorners = nullptr;
 
@@ -17,15 +15,16 @@ namespace {
 constexpr rtl::TColor SelectedMenuColor = 0x637277;
 constexpr rtl::TColor GridButtonOutline = 0x1FC092;
 
-void DrawCheckMark(QPainter& painter, int x, int y)
+// A tick in the colour of the item's text, two pixels wide, in the 13-pixel square at (x, y): the
+// style's own mark took the palette's light colour and hardly showed on the menu.
+void DrawCheckMark(QPainter& painter, int x, int y, const QColor& colour)
 {
-    const QStyle* style = QApplication::style();
-    QStyleOptionMenuItem option;
-    option.rect = QRect(x, y, style->pixelMetric(QStyle::PM_IndicatorWidth), style->pixelMetric(QStyle::PM_IndicatorHeight));
-    option.state = QStyle::State_Enabled | QStyle::State_On;
-    option.checkType = QStyleOptionMenuItem::NonExclusive;
-    option.checked = true;
-    style->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &option, &painter);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF tick[] = {{x + 2.5, y + 6.5}, {x + 5.5, y + 9.5}, {x + 11.0, y + 3.0}};
+    painter.drawPolyline(tick, 3);
+    painter.restore();
 }
 
 void Segment(ui::TCanvas& canvas, int x1, int y1, int x2, int y2)
@@ -51,7 +50,7 @@ void DrawMenuItemPlain(const QAction* item, ui::TCanvas& canvas, const rtl::TRec
         canvas.Font.Color = rtl::clGrayText;
     canvas.FillRect(rect);
     if (item->isChecked())
-        DrawCheckMark(canvas.Painter(), rect.Left + 3, rect.Top + 3);
+        DrawCheckMark(canvas.Painter(), rect.Left + 3, rect.Top + 3, ui::ToQColor(canvas.Font.Color));
     rtl::TRect textRect = rect;
     textRect.Left += 19;
     canvas.DrawText(item->text(), textRect, ui::DT_SINGLELINE | ui::DT_VCENTER);

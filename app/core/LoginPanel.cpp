@@ -220,7 +220,10 @@ void TLoginPanel::BuildPanel()
     controls.RememberCaption = NewLabel(inner, {80, 86, 150, 33}, CoreText(157));
     OnClick(controls.RememberCaption, [this] { RememberLabelClick(); });
     controls.RememberBox = new QCheckBox(inner);
-    controls.RememberBox->setGeometry(188, 86, 10, 17);
+    // As wide as the style's box, or its mark is cut; level with its caption's text.
+    const int boxWidth = controls.RememberBox->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr,
+                                                                    controls.RememberBox);
+    controls.RememberBox->setGeometry(188, 86 + (33 - 17) / 2, std::max(boxWidth + 1, 10), 17);
     controls.RememberBox->installEventFilter(new TEnterFilter(controls.RememberBox, [this] { LoginClick(); }));
     controls.ServerList = NewLabel(inner, {80, 108, 500, 22});
     controls.LoginButton = new QPushButton(CoreText(153), inner);

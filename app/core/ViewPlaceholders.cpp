@@ -3,6 +3,7 @@
 #include "app/core/MainWindowLink.h"
 #include "app/core/NewServerWizard.h"
 #include "app/core/VuskCore.h"
+#include "client/NodesList.h"
 #include "client/SessionUnitServices.h"
 
 #include <QLabel>
@@ -13,6 +14,9 @@ namespace {
 constexpr std::int32_t NotBuiltTextID = 99001;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
 constexpr unsigned WM_VIEW_MADE = sys::WM_APP + 532;
+// A wizard page is handed the stored record it edits (word 0) or told to make a new one (1).
+constexpr unsigned WM_WIZARD_PAGE = sys::WM_APP + 414;
+constexpr sys::WParam EditRecord = 0;
 // A wizard host asks its page whether it may finish; a page not built never may.
 constexpr unsigned WM_PAGE_SELECTION = sys::WM_APP + 402;
 constexpr sys::WParam FinishCode = 7;
@@ -168,20 +172,29 @@ sys::LResult TPlaceholderForm::WndProc(unsigned message, sys::WParam wParam, sys
 
 TPlaceholderFrame::TPlaceholderFrame(QObject* owner, std::int32_t viewId, const QString& caption)
     : QFrame(ParentWidgetOf(owner)), viewId(viewId),
-      messages([this](unsigned m, sys::WParam w, sys::LParam) -> sys::LResult {
+      messages([this](unsigned m, sys::WParam w, sys::LParam l) -> sys::LResult {
           if (m == WM_PAGE_SELECTION && w == FinishCode)
               return PageCannotFinish;
           // Handed its record, a stand-in is made at once: its desktop panel may end the opening.
           if (m == WM_VIEW_RECORD)
               SendFormMessage(parent(), WM_VIEW_MADE, reinterpret_cast<sys::WParam>(this), 0);
+          if (m == WM_WIZARD_PAGE && w == EditRecord && l != 0)
+              ShowRecordName(*reinterpret_cast<const TNodeRecord*>(l));
           return m == WM_VIEW_QUERY ? AnswerQuery(w, this->viewId) : 0;
       })
 {
     if (!parent() && owner)
         QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
-    QLabel* captionLabel = nullptr;
     QLabel* notBuiltLabel = nullptr;
     AddTexts(this, caption, captionLabel, notBuiltLabel);
+}
+
+void TPlaceholderFrame::ShowRecordName(const TNodeRecord& record)
+{
+    // The operator sees which definition the page that is not built would have shown.
+    captionLabel->setText(record.Name);
+    if (QWidget* host = window(); host && host != this)
+        host->setWindowTitle(record.Name);
 }
 
 void TPlaceholderSingleton::Execute(TVuskClient* session)

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QLabel;
+class TNodeRecord;
 
 // The registry's fields of every known view (captions, glyphs, tree images, wizard lines), set
 // once at start-up before the view units register their classes.
@@ -36,7 +37,8 @@ private:
     sys::MessageTarget messages;
 };
 
-// Stand-in for a frame (desktop frames, pages, panels): its caption and that it is not built.
+// Stand-in for a frame (desktop frames, pages, panels): its caption and that it is not built; a
+// wizard page handed a stored record shows that record's name instead of its caption.
 class TPlaceholderFrame : public QFrame, public IMessageForm {
 public:
     TPlaceholderFrame(QObject* owner, std::int32_t viewId, const QString& caption);
@@ -44,7 +46,10 @@ public:
     std::int32_t ViewID() const { return viewId; }
 
 private:
+    void ShowRecordName(const TNodeRecord& record);
+
     std::int32_t viewId;
+    QLabel* captionLabel = nullptr;
     sys::MessageTarget messages;
 };
 

@@ -160,6 +160,7 @@ QWidget* TfrmMain::BuildExplorerPanel()
     treeLayout->setContentsMargins(0, 0, 0, 0);
     edtTreeSearch = new QLineEdit(PanelExplorer);
     edtTreeSearch->setObjectName(QStringLiteral("edtTreeSearch"));
+    connect(edtTreeSearch, &QLineEdit::textEdited, this, [this] { MarkSearchNotFound(false); });
     imgSearchDown = new QLabel(PanelExplorer);
     imgSearchDown->setObjectName(QStringLiteral("imgSearchDown"));
     imgSearchUp = new QLabel(PanelExplorer);

@@ -616,6 +616,8 @@ private:
     // What the newly active view asks of the tab, the tree and the configuration panel.
     void AdoptActiveView(QWidget* child);
     void SetSearchPlaceholderColour(bool placeholder);
+    // A search that found nothing marks the box and says so; typing takes the mark away.
+    void MarkSearchNotFound(bool notFound);
 
     TMainPanelEvents* panelEvents = nullptr;
     bool FExplorerShown = true;

@@ -85,6 +85,10 @@ void TfrmMain::BuildAccountPage()
     NewTaggedLabel(panSettings, "labPincode", 172, layout);
     txtPincode = NewEdit(panSettings, "txtPincode", false, layout);
     labMsg = NewTaggedLabel(panSettings, "labMsg", 0, layout);
+    // Room for two lines at all times: a message that comes and goes moves no field under the
+    // mouse.
+    labMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labMsg->setFixedHeight(2 * labMsg->fontMetrics().lineSpacing() + 2);
     NewTaggedLabel(panSettings, "labOldPincode2", 179, layout);
     txtSettingsOldPincode = NewEdit(panSettings, "txtSettingsOldPincode", true, layout);
     btnSaveUserSettings = new QPushButton(panSettings);

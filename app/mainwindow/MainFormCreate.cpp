@@ -353,6 +353,8 @@ void TfrmMain::SetupMenuBar()
     }
     mnuBar->OnClickItem = TVuskPanelClickEvent(this, &TfrmMain::mnuBarClickItem);
     mnuBar->OnCloseItem = TVuskCanCloseEvent(this, &TfrmMain::mnuBarCloseItem);
+    // The tabs follow the session from the start, not only after its first change.
+    UpdateMenuBarVisibility();
 }
 
 void TfrmMain::NoteDamagedSettings()

@@ -119,8 +119,10 @@ void TfrmMain::BuildLockPanels()
     labUnlockTitle = PlacedLabel(panKeyBoard, "labUnlockTitle", 167, 8, 6);
     labUnlockFullname = PlacedLabel(panKeyBoard, "labUnlockFullname", 0, 8, 26);
     labUnlockFullname->setFixedWidth(209);
-    labByPassword = PlacedLabel(panKeyBoard, "labByPassword", 168, 8, 280);
-    labByPassword->setFixedWidth(209);
+    labByPassword = PlacedLabel(panKeyBoard, "labByPassword", 168, 8, 266);
+    // Between the keys and the edit: room for the server's refusal in three lines.
+    labByPassword->setFixedSize(209, 46);
+    labByPassword->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     labByPassword->setWordWrap(true);
     txtUnlockPassword = PlacedEdit(panKeyBoard, "txtUnlockPassword", 8, 314, 209, true);
     panUnlock->hide();

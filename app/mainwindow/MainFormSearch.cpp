@@ -6,7 +6,9 @@
 #include "app/explorer/VuskTreeView.h"
 #include "controls/ControlColors.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -15,6 +17,8 @@ namespace {
 constexpr int PlaceholderTextID = 202;
 constexpr rtl::TColor PlaceholderColour = 0xC0C0C0;
 constexpr rtl::TColor TypingColour = 0x212828;
+constexpr rtl::TColor NotFoundColour = 0x8080FF;
+constexpr int NotFoundTextID = 99510;
 
 } // namespace
 
@@ -58,6 +62,7 @@ void TfrmMain::imgSearchDownClick(QObject* sender)
     if (!start)
         return;
     TBaseNode* found = explorerTree->FindNextNode(start, sender == imgSearchDown, text.toLower());
+    MarkSearchNotFound(!found);
     if (!found)
         return;
     found->Select();
@@ -66,4 +71,18 @@ void TfrmMain::imgSearchDownClick(QObject* sender)
         if (parent->Item)
             parent->Item->setExpanded(true);
     }
+}
+
+void TfrmMain::MarkSearchNotFound(bool notFound)
+{
+    QPalette palette = edtTreeSearch->palette();
+    palette.setColor(QPalette::Base, notFound ? bkv::controls::OpaqueColor(NotFoundColour)
+                                              : QApplication::palette(edtTreeSearch).color(QPalette::Base));
+    edtTreeSearch->setPalette(palette);
+    const QString hint = notFound ? VuskCore->GetText(NotFoundTextID) : QString();
+    edtTreeSearch->setToolTip(hint);
+    if (notFound && edtTreeSearch->isVisible())
+        QToolTip::showText(edtTreeSearch->mapToGlobal(QPoint(0, -edtTreeSearch->height())), hint, edtTreeSearch);
+    else
+        QToolTip::hideText();
 }

@@ -123,6 +123,14 @@ void TfrmMain::LoadStatusTexts()
     static constexpr std::array<int, 6> ids{100, 101, 102, 181, 182, 183};
     for (std::size_t i = 0; i < ids.size(); ++i)
         FStatusTexts[i] = VuskCore ? VuskCore->GetText(ids[i]) : QString();
+    // What each panel shows, for whoever rests the mouse on it (by panel id; 0: no hint).
+    static constexpr std::array<int, 9> hints{99511, 99512, 99513, 99514, 99515, 99516, 99517, 0, 99518};
+    TVuskStatusBarItems& panels = VuskStatusBar1->Panels();
+    for (int i = 0; i < panels.Count(); ++i) {
+        TVuskStatusBarPanel* panel = panels.GetItem(i);
+        const int hint = panel->PanelID >= 0 && panel->PanelID < static_cast<int>(hints.size()) ? hints[panel->PanelID] : 0;
+        panel->Hint = hint != 0 && VuskCore ? VuskCore->GetText(hint) : QString();
+    }
 }
 
 void TfrmMain::VuskStatusBar1PanelDraw(QObject*, ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect rect,

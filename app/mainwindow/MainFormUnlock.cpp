@@ -90,7 +90,8 @@ void TfrmMain::ShowUnlockPanel(const QString& userName)
     labUnlockTitle->setToolTip(hint);
 
     const int top = mnuBar->mapTo(this, QPoint(0, 0)).y();
-    panUnlock->setGeometry(0, (height() - top - mnuBar->height()) / 2, mnuBar->width(), panUnlock->height());
+    // The band crosses the whole window, not only the tab bar beside the menus.
+    panUnlock->setGeometry(0, (height() - top - mnuBar->height()) / 2, width(), panUnlock->height());
     panKeyBoard->move((width() - panKeyBoard->width()) / 2, (panUnlock->height() - panKeyBoard->height()) / 2);
     imgLogoAnim->move((width() - imgLogoAnim->width()) / 2, (panUnlock->height() - imgLogoAnim->height()) / 2);
     txtUnlockPassword->setFocus();

@@ -109,9 +109,16 @@ TEST_F(AccountPanel, InvalidInputIsMarkedAndNothingIsSent)
     PumpFor(50);
     EXPECT_TRUE(Sent().empty());
 
-    // While typing, an out-of-range time is named; an empty one is not yet wrong.
+    // While typing, an out-of-range time is named, in its own room: no field moves under the
+    // mouse; an empty one is not yet wrong.
+    const QRect before = form->txtSettingsOldPincode->geometry();
     form->txtValueMinutes->setText("60");
     EXPECT_EQ(form->labMsg->text(), VuskCore->GetText(174));
+    form->txtPincode->setText("12");
+    PumpFor(20);
+    EXPECT_EQ(form->txtSettingsOldPincode->geometry(), before);
+    EXPECT_GE(form->labMsg->height(), form->labMsg->heightForWidth(form->labMsg->width())) << "shown whole";
+    form->txtPincode->clear();
     form->txtValueMinutes->setText("");
     EXPECT_TRUE(form->labMsg->text().isEmpty());
     EXPECT_NE(Colour(form->txtValueMinutes), LightRed);

@@ -77,6 +77,32 @@ TEST_F(Keypad, FourDigitsAreCheckedOnceWithTheirLeadingZerosAndCStartsAgain)
     EXPECT_TRUE(form->panUnlock->isHidden());
 }
 
+// The band crosses the whole window with the keypad in its middle, and a refusal is shown whole
+// between the keys and the edit, in either language.
+TEST_F(Keypad, TheBandSpansTheWindowAndARefusalShowsWhole)
+{
+    form->resize(1280, 1024);
+    form->show();
+    form->SetLocked(true, false);
+    form->ShowUnlockPanel(QStringLiteral("piet"));
+    EXPECT_EQ(form->panUnlock->width(), form->width());
+    EXPECT_NEAR(form->panKeyBoard->x() + form->panKeyBoard->width() / 2.0, form->width() / 2.0, 1.0);
+    int keysBottom = 0;
+    for (QWidget* key : form->panKeyBoard->findChildren<QWidget*>())
+        if (key != form->labByPassword && key != form->txtUnlockPassword && key->y() < form->labByPassword->y())
+            keysBottom = std::max(keysBottom, key->geometry().bottom());
+    for (std::int32_t language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        for (const std::int32_t text : {206, 168}) {
+            QLabel* label = form->labByPassword;
+            label->setText(VuskCore->GetText(text));
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << language << " " << text;
+            EXPECT_GT(label->y(), keysBottom);
+            EXPECT_LE(label->geometry().bottom(), form->txtUnlockPassword->y());
+        }
+    }
+}
+
 TEST_F(Keypad, WithoutASessionForTheUserNothingIsCheckedAndEscapeLeavesItLocked)
 {
     session->UsersClient->Sessions.clear();

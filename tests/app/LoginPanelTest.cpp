@@ -7,6 +7,7 @@
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QCheckBox>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -311,6 +312,10 @@ TEST_F(LoginPanelTest, AProposedUserShowsByFullNameOnlyWhenBothNamesAreReal)
             EXPECT_TRUE(panel.Controls().UserEdit->isVisible());
         }
         EXPECT_EQ(panel.Controls().ServerList->text(), "Server: plant-a");
+        // The "remember me" box shows its whole mark, level with its caption.
+        const QCheckBox* remember = panel.Controls().RememberBox;
+        EXPECT_GE(remember->width(), remember->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, remember));
+        EXPECT_NEAR(remember->geometry().center().y(), panel.Controls().RememberCaption->geometry().center().y(), 1);
         panel.Hide();
     }
 }

@@ -467,6 +467,17 @@ TEST_F(MainSearch, FindsCaptionsHoldingTheTextInBothDirectionsWithoutWrapping)
     Search(QStringLiteral("kas"), form->imgSearchUp);
     EXPECT_EQ(Selected(), nodes[0]);
 
+    // A search without a match marks the box and names it; typing takes the mark away.
+    const QColor normal = form->edtTreeSearch->palette().color(QPalette::Base);
+    Search(QStringLiteral("nergens"), form->imgSearchDown);
+    EXPECT_EQ(Selected(), nodes[0]);
+    EXPECT_EQ(form->edtTreeSearch->palette().color(QPalette::Base), QColor(255, 128, 128));
+    EXPECT_EQ(form->edtTreeSearch->toolTip(), VuskCore->GetText(99510));
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(form->edtTreeSearch, &backspace);
+    EXPECT_EQ(form->edtTreeSearch->palette().color(QPalette::Base), normal);
+    EXPECT_TRUE(form->edtTreeSearch->toolTip().isEmpty());
+
     // Kinds the tree does not show are skipped.
     TKindSet kinds;
     kinds.set(10);

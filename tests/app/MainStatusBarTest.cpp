@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,27 @@ TEST_F(MainStatusBar, PanelsFollowTheDesign)
         EXPECT_EQ(bar->Panels().GetItem(i)->Style() == psOwnerDraw, drawn[i]);
     }
     EXPECT_EQ(bar->height(), 22);
+}
+
+TEST_F(MainStatusBar, EveryPanelThatShowsSomethingSaysWhatInTheChosenLanguage)
+{
+    for (std::int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        NotifyEvent(0, 1, 1, 0); // the language changed
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(bar->Panels().GetItem(i)->Hint.isEmpty(), i == 7) << i;
+        EXPECT_EQ(bar->Panels().GetItem(4)->Hint, VuskCore->GetText(99515));
+        EXPECT_EQ(bar->Panels().GetItem(8)->Hint, VuskCore->GetText(99518));
+    }
+    // Resting the mouse on the version panel shows its hint.
+    form->show();
+    const rtl::TRect version = bar->PanelRect(8);
+    const QPoint at(version.Left + 5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), VuskCore->GetText(99518));
+    QToolTip::hideText();
 }
 
 TEST_F(MainStatusBar, TheServerPanelShowsTheConnectionState)
@@ -381,6 +404,35 @@ protected:
 
     TRecordingPrinter* printer = nullptr;
 };
+
+// Each tab shows its caption in either language, and a tab's glyph stands in its own tab: the part
+// the bar draws over the tab before it (14 pixels) stays clear.
+TEST_F(MainMenuBar, EveryTabHasItsCaptionAndItsGlyphStaysInItsOwnTab)
+{
+    for (std::int32_t language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        NotifyEvent(0, 1, 1, 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(Item(i)->Caption().trimmed().isEmpty()) << language << " " << i;
+    }
+    for (int i : {1, 2}) {
+        const QImage& glyph = Item(i)->Glyph;
+        ASSERT_FALSE(glyph.isNull()) << i;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < 14; ++x)
+                ASSERT_EQ(qAlpha(glyph.pixel(x, y)), 0) << "tab " << i << " at " << x << "," << y;
+        EXPECT_LE(glyph.height(), form->mnuBar->height());
+    }
+    // Without a session user the messages tab is not offered from the start.
+    EXPECT_FALSE(Item(2)->Visible());
+    const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+    if (!folder.isEmpty()) {
+        Item(2)->SetVisible(true);
+        form->show();
+        QCoreApplication::processEvents();
+        form->mnuBar->grab().save(folder + QStringLiteral("/tab-bar.png"));
+    }
+}
 
 TEST_F(MainMenuBar, TheAlarmsTabWithoutServerOpensNothingAndLosesItsCross)
 {

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPointer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -108,6 +109,10 @@ protected:
             if (!buttons.empty())
                 buttons.pop_front();
             wizardsSeen << caption;
+            titlesSeen << modal->windowTitle();
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                if (label->isVisible())
+                    textsSeen << label->text();
             offered.clear();
             for (QPushButton* button : modal->findChildren<QPushButton*>())
                 if (button->isVisible())
@@ -157,6 +162,8 @@ protected:
     TTestPage::TScript script;
     std::vector<std::int32_t> replaced;
     QStringList wizardsSeen;
+    QStringList titlesSeen;
+    QStringList textsSeen;
     QPointer<QTimer> driver;
     TNodeServer* node = nullptr;
 };
@@ -231,6 +238,19 @@ TEST_F(RecordWizards, ANewDefinitionStaysOnlyWhenThePageTakesItsRecord)
     EXPECT_EQ(made->Caption, "Exports");
     EXPECT_EQ(wizardsSeen.size(), 2);
     EXPECT_EQ(script.editRecord, reinterpret_cast<sys::LParam>(script.record));
+}
+
+TEST_F(RecordWizards, ADefinitionWhosePageIsNotBuiltShowsItsNameAndSaysSo)
+{
+    TNodeHost* host = Start(TNodeHost::Reports);
+    AnswerWizards({CoreText(10111)});
+    TBaseNode* report = FindNodeByData<TNodeReport>(host, 5001);
+    ASSERT_NE(report, nullptr);
+    report->Open();
+    ASSERT_EQ(titlesSeen.size(), 1);
+    EXPECT_EQ(titlesSeen.front(), "Node 5001");
+    EXPECT_TRUE(textsSeen.contains("Node 5001")) << textsSeen.join('|').toStdString();
+    EXPECT_TRUE(textsSeen.contains(CoreText(99001))) << textsSeen.join('|').toStdString();
 }
 
 TEST_F(RecordWizards, AReportOpensInItsPage)

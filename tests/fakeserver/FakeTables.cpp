@@ -1,5 +1,7 @@
 #include "tests/fakeserver/FakeTables.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace fake {
@@ -227,6 +229,11 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         Delete(tables[tableID].first, request.payload);
         return;
     }
+    if ((request.is('t', 41) || request.is('t', 44)) && keptTables[tableID]) {
+        ChangeProperties(tables[tableID].first, request);
+        server.Send(Content(0, tableID, 0, 0, tables[tableID].first));
+        return;
+    }
     if (!decoded || !keptTables[tableID])
         return;
     std::vector<TreeNode>& records = tables[tableID].first;
@@ -243,6 +250,32 @@ void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& reques
                                      [id](const TreeNode& r) { return Word(r.payload, 0) == id; }),
                       records.end());
     }
+}
+
+void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& request)
+{
+    // Header: id, owner, table, record ID, a byte, the text's length; then "Name=Value" lines
+    // separated by commas (no quoting: the tests' values need none).
+    constexpr int HeaderSize = 15;
+    if (request.payload.size() < HeaderSize)
+        return;
+    const std::uint32_t id = Word(request.payload, 8);
+    const auto found = std::find_if(records.begin(), records.end(), [id](const TreeNode& r) { return Word(r.payload, 0) == id; });
+    if (found == records.end())
+        return;
+    if (found->children.empty())
+        found->children.push_back(TreeNode{1, {}, {}});
+    QStringList properties = QString::fromUtf8(found->children.front().payload).split(',', Qt::SkipEmptyParts);
+    const QByteArray text = request.payload.mid(HeaderSize).split('\0').front();
+    for (const QString& line : QString::fromUtf8(text).split(',', Qt::SkipEmptyParts)) {
+        const QString name = line.section('=', 0, 0);
+        properties.erase(std::remove_if(properties.begin(), properties.end(),
+                                        [&name](const QString& p) { return p.section('=', 0, 0).compare(name, Qt::CaseInsensitive) == 0; }),
+                         properties.end());
+        if (request.is('t', 41) && !line.section('=', 1).isEmpty())
+            properties << line;
+    }
+    found->children.front().payload = properties.join(',').toUtf8();
 }
 
 void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID)

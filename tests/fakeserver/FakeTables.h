@@ -42,7 +42,8 @@ public:
     // a new ID, one with another ID replaces the record of that ID (or is stored under it), a
     // node 2 deletes the record it names; then the whole table goes out as content (owner 0).
     // The post of one stored record is answered with its ID; deletes ('t'7) take the records
-    // they name out of that table.
+    // they name out of that table; property sets ('t'41) and removals ('t'44) change the record
+    // they name, and the whole table goes out again.
     void KeepWrites(std::uint16_t table);
     std::vector<TreeNode> Records(std::uint16_t table);
     // Content of that table answers as the chat table's windows do: header word A 0 (a word A
@@ -66,6 +67,8 @@ private:
     void Write(FakeServer& server, const Frame& request);
     // Takes the records a delete request names out of a kept table.
     static void Delete(std::vector<TreeNode>& records, const QByteArray& request);
+    // Sets or removes the properties a 't'41 or 't'44 names on the record it names.
+    static void ChangeProperties(std::vector<TreeNode>& records, const Frame& request);
     // Applies a batch to a kept table; the first new record takes `firstID`.
     void Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID);
 

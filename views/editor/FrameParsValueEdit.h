@@ -60,6 +60,8 @@ struct TSelectionCheck {
 constexpr std::int32_t HighestNanCode = 34;
 
 class TfrmParsValueEdit : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr std::int32_t FrameWidth = 721;
     static constexpr std::int32_t FrameHeight = 386;

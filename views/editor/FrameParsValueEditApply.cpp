@@ -96,9 +96,9 @@ std::uint32_t TfrmParsValueEdit::ChosenUserID() const
 
 std::int32_t TfrmParsValueEdit::ApplyEnteredValue(const QString& valueText)
 {
-    // Every value is built before the set is opened: an entry that cannot be read, a case that
-    // builds nothing, or a group that left its list while the dialog showed, leaves the whole set
-    // unsent, so the server never gets part of what the operator asked for.
+    // Every value is built before the set is opened. A parameter whose entry cannot be read, whose
+    // case builds nothing or whose group left its list while the dialog showed is left out and the
+    // others are sent; the operator is told how many were left out, never shown a plain success.
     std::vector<TBuiltValue> built;
     std::int32_t notWritten = 0;
     const std::int32_t count = FParameters ? FParameters->Count() : 0;
@@ -123,10 +123,10 @@ std::int32_t TfrmParsValueEdit::ApplyEnteredValue(const QString& valueText)
         else if (pass == TPass::Built)
             built.push_back({i, value});
     }
-    if (notWritten > 0) {
+    if (notWritten > 0)
         ShowClientPopup(ClientText(NotWrittenTextID).arg(notWritten), IClientCore::PopupError);
+    if (notWritten > 0 && built.empty())
         return 0;
-    }
 
     const std::uint32_t user = ChosenUserID();
     if (FGivenValue && !built.empty())

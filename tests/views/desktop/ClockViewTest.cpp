@@ -3,6 +3,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/TestClock.h"
+#include "gfx/ResourceImages.h"
 #include "views/desktop/FrameClock.h"
 
 #include <QImage>
@@ -137,6 +138,21 @@ TEST_F(ClockOnDesktop, AddedFromTheDesktopItTicksInAPanelAndGoesWithIt)
     desktop->ClosePanel(panel);
     PumpUntil([&] { return Panels().size() == 1; }, 3000);
     EXPECT_EQ(Panels().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The tab bar draws a view's glyph 14 pixels left of its tab; the desktop's keeps those clear, so
+// it stands in its own tab and not over the tab before it.
+TEST(DesktopGlyph, LeavesTheStripOverThePreviousTabClear)
+{
+    const QImage* glyph = GetResourceImage(QStringLiteral("MENUGLYPH_DESKTOP"), 0, 0);
+    ASSERT_NE(glyph, nullptr);
+    for (int y = 0; y < glyph->height(); ++y)
+        for (int x = 0; x < 14; ++x)
+            ASSERT_EQ(qAlpha(glyph->pixel(x, y)), 0) << x << "," << y;
 }
 
 } // namespace

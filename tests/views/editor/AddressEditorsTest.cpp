@@ -505,7 +505,7 @@ TEST_F(AddressEditors, EachClassReachesTheServer)
              pageInput(f);
              fields({"-", "-", "65535", "-", "1"})(f);
          },
-         {},
+         {ref(reference, 65535)},
          2,
          {"1 not written"}},
         {"segment 258", local, Link(local, 2, 5, 0, 0), fields({"258", "5", "1", "3"}), {}, 1, {"1 not written"}},

@@ -139,7 +139,7 @@ TEST_F(EditorChangeSet, RefusedUnreadableAndCancelledSetsReportAndSendNothingUsa
     EXPECT_TRUE(core.Popups.empty());
 }
 
-TEST_F(EditorChangeSet, AGroupThatLeftItsListIsNotWrittenThrough)
+TEST_F(EditorChangeSet, AGroupThatLeftItsListIsNotWrittenThroughAndTheOthersAreSent)
 {
     AnswerChangeSets(13);
     onDialog = [this](QDialog& dialog) {
@@ -151,9 +151,15 @@ TEST_F(EditorChangeSet, AGroupThatLeftItsListIsNotWrittenThrough)
         return mrOk;
     };
     TfrmParsValueEdit frame(nullptr, &selection, session.get());
-    EXPECT_EQ(frame.Execute().Applied, 0);
+    EXPECT_EQ(frame.Execute().Applied, 1);
     EXPECT_EQ(core.Popups, std::vector<QString>{"1 not written"});
-    EXPECT_TRUE(Sent().empty());
+    ASSERT_EQ(Sent().size(), 1u);
+    TKPTObject set;
+    set.LoadFromBytes(Sent()[0].stream);
+    std::vector<std::int32_t> groups;
+    for (TKPTNode* group : set.FindChild(1)->Children())
+        groups.push_back(group->AsInt32());
+    EXPECT_EQ(groups, (std::vector<std::int32_t>{10, 12}));
 }
 
 TEST_F(EditorChangeSet, WideIntegersKeepEveryDigit)

@@ -15,6 +15,7 @@
 #include "localdb/DefQuantity.h"
 #include "localdb/TableQuantities.h"
 #include "tests/fakeserver/FakeTables.h"
+#include "views/editor/ShowMetaDataEditor.h"
 
 #include <QDir>
 #include <QLabel>
@@ -312,6 +313,47 @@ TEST_F(EditorPictures, HistoryAndVariantEditorsInBothLanguages)
                 EXPECT_EQ(frame.ChangeItems().size(), 5u);
             ASSERT_FALSE(picture.isNull()) << editor.name;
             EXPECT_TRUE(picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1-editor-%2.png").arg(editor.name, code)));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The meta-data dialog as the operator sees it: a pressure parameter with its simple limits, and a
+// variant parameter with its quantity grid, in each language.
+TEST_F(EditorPictures, MetaDataDialogInBothLanguages)
+{
+    QDir().mkpath(QStringLiteral(ZUR_PICTURE_FOLDER));
+    a->GroupDefID = 300;
+    a->InstanceNumber = 1;
+    TDefParameter* pressure = Def(1, 0x000C, 0, 10, 1);
+    pressure->Caption = QStringLiteral("Toevoerdruk");
+    pressure->CaptionCurrent = true;
+    pressure->UserPrivilege = 0x1E0A;
+    TDefParameter* variant = Def(2, 0x1100, -1000, 1000);
+    variant->EnumSelection = {255};
+    for (const auto& [language, code] : {std::pair{1, "nl"}, std::pair{2, "en"}}) {
+        ASSERT_TRUE(vuskCore->SetLanguage(language));
+        vuskCore->ReloadTexts();
+        for (const auto& [def, kind] : {std::pair{pressure, "simple"}, std::pair{variant, "quantities"}}) {
+            QImage picture;
+            QString seenTitle;
+            onDialog = [&](QDialog& dialog) {
+                dialog.show();
+                PumpFor(50);
+                seenTitle = dialog.windowTitle();
+                picture = dialog.grab().toImage();
+                return mrCancel;
+            };
+            TParameterInfoList selection;
+            selection.Add(a, def);
+            ShowMetaDataEditor(session.get(), selection);
+            EXPECT_TRUE(seenTitle.startsWith(vuskCore->GetText(2471))) << seenTitle.toStdString();
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_TRUE(
+                picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/metadata-%1-%2.png").arg(QLatin1String(kind), QLatin1String(code))));
         }
     }
 }

@@ -371,13 +371,13 @@ TEST_F(PickingEditors, IOAddressesStayInsideTheirPointField)
         std::uint16_t typedefWord;
         QString index;
         QString increment;
-        std::vector<double> numbers; // one per group; NaN: not sent
-        bool sent;
+        std::vector<double> numbers; // those sent, in group order
+        bool leftOut;
     };
     const std::vector<Case> cases = {
-        {0x0100, "5", "4", {0x0305, 0x0309, 0x030D}, true},
-        {0x0102, "7", "0", {0x0203 * 65536.0 + 7, 0x0203 * 65536.0 + 7, 0x0203 * 65536.0 + 7}, true},
-        {0x0100, "20", "6", {}, false}, // the third, 32, runs past the last point: nothing sent
+        {0x0100, "5", "4", {0x0305, 0x0309, 0x030D}, false},
+        {0x0102, "7", "0", {0x0203 * 65536.0 + 7, 0x0203 * 65536.0 + 7, 0x0203 * 65536.0 + 7}, false},
+        {0x0100, "20", "6", {0x0314, 0x031A}, true}, // the third, 32, runs past the last point
     };
     for (const Case& c : cases) {
         server.ClearReceived();
@@ -401,14 +401,13 @@ TEST_F(PickingEditors, IOAddressesStayInsideTheirPointField)
         ShowParsValueEditor(session.get(), selection);
         PumpFor(50);
         const auto words = SentWords();
-        EXPECT_EQ(!words.empty(), c.sent);
+        EXPECT_EQ(words.size(), c.numbers.size());
         for (std::size_t i = 0; i < c.numbers.size(); ++i) {
             TParValue3 expected{};
             TParValue3::create_numeric(def->GetContentType(), def->ResolveUnitID(0), 1, &expected, 1.0, c.numbers[i]);
             EXPECT_EQ(words.at(static_cast<int>(10 + i)), Wire(expected));
         }
-        if (!c.sent)
-            EXPECT_EQ(core.Popups, std::vector<QString>{"1 not written"});
+        EXPECT_EQ(core.Popups, c.leftOut ? std::vector<QString>{"1 not written"} : std::vector<QString>{});
     }
 }
 
