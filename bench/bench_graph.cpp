@@ -1,14 +1,18 @@
 // Drawing one dense graph line: 1,000,000 samples of a noisy sine with a gap every 10,000
 // samples, as a step line into an 1800 x 600 chart, antialiased as on screen. The line's series
 // draws by pixel column; a plain QPainter polyline of the same points (ready-made, split at the
-// gaps) into the same chart is the bound it must beat.
+// gaps) into the same chart is the bound it must beat. Then, with 100,000 samples in view, a zoom
+// by the left button's drag rectangle and a pan by the right button, each with the redraw that
+// follows it.
 #include "GraphicsBenchMain.h"
 
 #include "localdb/DefParameter.h"
 #include "platform/chart/Chart.h"
 #include "views/graph/FastLineNullSeries.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -92,6 +96,60 @@ void PlainPolylineBound(benchmark::State& state)
     line.series.Active = true;
 }
 BENCHMARK(PlainPolylineBound)->Unit(benchmark::kMillisecond);
+
+void Mouse(chart::TChart& chart, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, QPointF(pos), chart.mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &event);
+}
+
+// 100,000 of the samples in view, the chart laid out for them.
+void ShowTenthOfTheLine(DenseLine& line)
+{
+    line.chart.BottomAxis().SetMinMax(0.45, 0.55);
+    line.Draw();
+}
+
+void ZoomByDragRectangle(benchmark::State& state)
+{
+    DenseLine& line = Line();
+    line.series.Active = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShowTenthOfTheLine(line);
+        const QRect plot = line.chart.ChartRect();
+        const QPoint from(plot.left() + plot.width() / 4, plot.top() + 20);
+        const QPoint to(plot.left() + plot.width() * 3 / 4, plot.bottom() - 20);
+        state.ResumeTiming();
+        Mouse(line.chart, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        line.chart.StartZoom(from);
+        Mouse(line.chart, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(line.chart, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        line.Draw();
+    }
+    if (line.chart.BottomAxis().Maximum() - line.chart.BottomAxis().Minimum() > 0.06)
+        state.SkipWithError("the drag did not zoom");
+}
+BENCHMARK(ZoomByDragRectangle)->Unit(benchmark::kMillisecond);
+
+void PanByRightButton(benchmark::State& state)
+{
+    DenseLine& line = Line();
+    line.series.Active = true;
+    ShowTenthOfTheLine(line);
+    const QRect plot = line.chart.ChartRect();
+    const QPoint from = plot.center();
+    bool back = false;
+    for (auto _ : state) {
+        const QPoint to = from + QPoint(back ? 120 : -120, 0);
+        back = !back;
+        Mouse(line.chart, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+        Mouse(line.chart, QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
+        Mouse(line.chart, QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+        line.Draw();
+    }
+}
+BENCHMARK(PanByRightButton)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

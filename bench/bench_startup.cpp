@@ -5,7 +5,8 @@
 //
 // Then the idle phase: the program with one ready server (a scripted server in this process) and
 // no alarm, left alone once the server is ready and the splash is gone; its processor time over a
-// quiet spell, in percent of one core. Aim: under 1 %.
+// quiet spell, in percent of one core, and how often its main thread woke. Aim: under 0.1 %, and
+// wake-ups only for the program's own timers.
 #include "tests/fakeserver/OpenServer.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstring>
 
@@ -104,18 +104,35 @@ bool WriteOneConnection(const QTemporaryDir& home, std::uint16_t port)
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson()) > 0;
 }
 
-// User plus system processor time of a process so far, in seconds; negative when unknown.
+// Processor time of a process so far (all its threads), in seconds, to the nanosecond the
+// scheduler counts; negative when unknown.
 double ProcessorSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (threads.isEmpty())
         return -1;
-    const QByteArray line = stat.readAll();
-    // The fields after the command name, which is in parentheses: utime and stime are 12th and 13th.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
+    double seconds = 0;
+    for (const QString& thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/schedstat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // a thread that ended meanwhile
+        seconds += static_cast<double>(stat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+    }
+    return seconds;
+}
+
+// Times the process's main thread was woken so far (its voluntary context switches: each one is
+// a sleep in the event loop that something ended); negative when unknown.
+long long MainThreadWakeUps(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/task/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
         return -1;
-    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    return -1;
 }
 
 constexpr int SettleMs = 4000; // the splash goes 2.5 s after the loop starts
@@ -148,16 +165,19 @@ void BM_IdleMainWindowCpu(benchmark::State& state)
         }
         QThread::msleep(SettleMs);
         const double before = ProcessorSeconds(process.processId());
+        const long long wakeUpsBefore = MainThreadWakeUps(process.processId());
         QThread::msleep(QuietMs);
         const double after = ProcessorSeconds(process.processId());
+        const long long wakeUpsAfter = MainThreadWakeUps(process.processId());
         process.kill();
         process.waitForFinished();
-        if (before < 0 || after < 0) {
+        if (before < 0 || after < 0 || wakeUpsBefore < 0 || wakeUpsAfter < 0) {
             state.SkipWithError("the program ended before the quiet spell was over");
             return;
         }
         state.SetIterationTime(QuietMs / 1000.0);
         state.counters["cpu_percent_of_one_core"] = (after - before) * 100000.0 / QuietMs;
+        state.counters["main_thread_wakeups_per_s"] = double(wakeUpsAfter - wakeUpsBefore) * 1000.0 / QuietMs;
     }
 }
 BENCHMARK(BM_IdleMainWindowCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,7 @@
 // Table content from the encoded frame to one notification of the replica: 100,000 parameter
 // rows and 100,000 forms (three short properties each), first load and complete reload, beside
-// the frame reader alone on the same bytes. Memory per row is counted from the heap.
+// the frame reader alone on the same bytes, and the first load of a fresh process beside its
+// second. Memory per row is counted from the heap.
 #include "client/FormsList.h"
 #include "client/ParsPerFormList.h"
 #include "model/KPTObject.h"
@@ -8,8 +9,15 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -144,6 +152,65 @@ std::unique_ptr<TFormsList> MakeForms(TScadaConnection* connection)
     return std::make_unique<TFormsList>(connection);
 }
 
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Child side: the first load of this process and the second, each into a new list, of the wire
+// in `path`; both in milliseconds of processor time on standard output.
+int FirstLoadChild(const char* path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray wire = file.readAll();
+    Fixture fixture;
+    double took[2] = {};
+    for (double& t : took) {
+        auto list = MakeForms(fixture.connection.get());
+        const double start = ThreadCpuMs();
+        ReadWire(wire, [&](TScadaReply* reply) { list->OnTableContent(fixture.connection.get(), reply); });
+        t = ThreadCpuMs() - start;
+        if (list->Count() != Rows)
+            return 1;
+    }
+    std::printf("%f %f\n", took[0], took[1]);
+    return 0;
+}
+
+// The first load of a fresh process beside its second: this program started again for each
+// iteration, so nothing an earlier load made ready (allocator growth, lazy initialisation, page
+// faults) is there yet. The counters give both in milliseconds of processor time and their ratio.
+void BM_FormsFirstLoadOfAProcess(benchmark::State& state)
+{
+    QTemporaryFile wireFile;
+    if (!wireFile.open() || wireFile.write(FormsWire()) <= 0 || !wireFile.flush()) {
+        state.SkipWithError("the wire could not be written");
+        return;
+    }
+    double first = 0, second = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-load"), wireFile.fileName()});
+        const QList<QByteArray> figures =
+            child.waitForFinished(60000) ? child.readAllStandardOutput().trimmed().split(' ') : QList<QByteArray>();
+        if (child.exitCode() != 0 || figures.size() != 2) {
+            state.SkipWithError("the child process did not report");
+            return;
+        }
+        first += figures[0].toDouble();
+        second += figures[1].toDouble();
+        state.SetIterationTime(figures[0].toDouble() / 1e3);
+    }
+    const auto n = double(state.iterations());
+    state.counters["first_ms"] = first / n;
+    state.counters["second_ms"] = second / n;
+    state.counters["first_to_second"] = first / second;
+}
+
 void BM_FrameReaderParRows(benchmark::State& state)
 {
     const QByteArray wire = ParRowsWire();
@@ -171,3 +238,15 @@ BENCHMARK(BM_ParRowsReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameReaderForms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormsFirstLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormsReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormsFirstLoadOfAProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--first-load") == 0)
+        return FirstLoadChild(argv[2]);
+    EnsureApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

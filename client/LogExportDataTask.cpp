@@ -15,6 +15,9 @@ namespace {
 // Probes ask for this moment: the server's text for it tells how it writes dates.
 const double ProbeTime = rtl::EncodeDate(2000, 12, 31);
 
+// A step that must not run inside a nested wait is looked at again after this pause.
+constexpr std::uint32_t DeferMs = 20;
+
 template <typename T>
 void Put(std::uint8_t* destination, T value)
 {
@@ -215,7 +218,7 @@ void TLogExportDataTask::Defer()
 {
     if (DeferTimer != 0)
         return;
-    DeferTimer = sys::SetTimer(sys::ModalWait::PollIntervalMs, [this](std::uint32_t id) {
+    DeferTimer = sys::SetTimer(DeferMs, [this](std::uint32_t id) {
         sys::KillTimer(id);
         DeferTimer = 0;
         Advance();

@@ -39,7 +39,7 @@ void AppendFields(std::string& line, const QStringList& fields, bool quoted)
 // `FloatToStr` writes it. In plain decimal range the shortest decimal that reads back as the
 // value is that form whenever it has 15 significant digits or fewer: the value lies within half
 // a unit of its last digit, so rounding to 15 digits gives the same digits. Logged values mostly
-// have few decimals, so that decimal is looked for directly first.
+// have few decimals, so that decimal is tried first.
 class NumberTexts {
 public:
     explicit NumberTexts(const rtl::FormatSettings& formats)
@@ -51,14 +51,17 @@ public:
     {
         const double magnitude = std::fabs(x);
         if (magnitude >= 1e-4 && magnitude < 1e15) {
-            if (AppendShortDecimal(out, x, magnitude))
+            if (AppendFewDecimals(out, x, magnitude))
                 return;
             char buffer[48];
-            const std::to_chars_result made =
-                std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
+            std::to_chars_result made = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
+            if (made.ec == std::errc() && SignificantDigits(buffer, made.ptr) <= 15) {
+                AppendDecimal(out, buffer, made.ptr);
+                return;
+            }
+            made = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
             if (made.ec == std::errc() && std::find(buffer, made.ptr, 'e') == made.ptr) {
-                for (const char* c = buffer; c != made.ptr; ++c)
-                    out += *c == '.' ? decimalSeparator : *c;
+                AppendDecimal(out, buffer, made.ptr);
                 return;
             }
         }
@@ -66,36 +69,65 @@ public:
     }
 
 private:
-    // The fewest decimals (at most six, and 15 significant digits) that give back `x` exactly.
-    bool AppendShortDecimal(std::string& out, double x, double magnitude) const
+    // A value below 10^9 that is a decimal of at most six places is that decimal: no other
+    // decimal of six places reads back as the same value there, so it is the shortest one. Found
+    // with one multiplication and written as a whole number, as most logged values are.
+    bool AppendFewDecimals(std::string& out, double x, double magnitude) const
     {
-        static constexpr double scales[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-        const int integerDigits = magnitude < 1 ? 0 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-        for (int decimals = 0; decimals < 7 && integerDigits + decimals <= 15; ++decimals) {
-            const double scaled = std::nearbyint(magnitude * scales[decimals]);
-            if (scaled / scales[decimals] != magnitude || scaled >= 1e15)
-                continue;
-            char digits[24];
-            const std::to_chars_result made =
-                std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(scaled));
-            const int count = static_cast<int>(made.ptr - digits);
-            if (x < 0)
-                out += '-';
-            if (count <= decimals) {
-                out += '0';
-                out += decimalSeparator;
-                out.append(static_cast<std::size_t>(decimals - count), '0');
-                out.append(digits, made.ptr);
-            } else {
-                out.append(digits, made.ptr - decimals);
-                if (decimals > 0) {
-                    out += decimalSeparator;
-                    out.append(made.ptr - decimals, made.ptr);
-                }
-            }
-            return true;
+        if (magnitude >= 1e9)
+            return false;
+        const double scaled = std::nearbyint(magnitude * 1e6);
+        if (scaled / 1e6 != magnitude)
+            return false;
+        auto units = static_cast<std::uint64_t>(scaled);
+        int decimals = 6;
+        while (decimals > 0 && units % 10 == 0) {
+            units /= 10;
+            --decimals;
         }
-        return false;
+        char buffer[24];
+        const char* digits = buffer;
+        const char* end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
+        const int count = static_cast<int>(end - digits);
+        if (x < 0)
+            out += '-';
+        if (count <= decimals) {
+            out += '0';
+            out += decimalSeparator;
+            out.append(static_cast<std::size_t>(decimals - count), '0');
+            out.append(digits, end);
+        } else {
+            out.append(digits, end - decimals);
+            if (decimals > 0) {
+                out += decimalSeparator;
+                out.append(end - decimals, end);
+            }
+        }
+        return true;
+    }
+
+    // Digits from the first that is not zero, the point not counted.
+    static int SignificantDigits(const char* first, const char* last)
+    {
+        int count = 0;
+        bool leading = true;
+        for (const char* c = first; c != last; ++c) {
+            if (*c < '0' || *c > '9')
+                continue;
+            if (leading && *c == '0')
+                continue;
+            leading = false;
+            ++count;
+        }
+        return count;
+    }
+
+    void AppendDecimal(std::string& out, const char* first, const char* last) const
+    {
+        const std::size_t at = out.size();
+        out.append(first, last);
+        if (decimalSeparator != '.')
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', decimalSeparator);
     }
 
     const rtl::FormatSettings& formats;

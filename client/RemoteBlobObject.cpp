@@ -7,7 +7,6 @@
 #include "protocol/PayloadBytes.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <atomic>
 
 namespace {
@@ -291,10 +290,10 @@ void TRemoteBlobObject::WaitForContent(int timeoutMs)
     if (timeoutMs <= 0 || !Pending)
         return;
     sys::ModalWait::FormLock formLock;
-    QElapsedTimer clock;
-    clock.start();
-    sys::ModalWait::Run([&] {
-        Connection->DrainReceived();
-        return !Pending || clock.elapsed() >= timeoutMs;
-    });
+    sys::ModalWait::Run(
+        [&] {
+            Connection->DrainReceived();
+            return !Pending;
+        },
+        timeoutMs);
 }

@@ -7,7 +7,6 @@
 #include "platform/sys/ModalWait.h"
 #include "protocol/ScadaClientUsers.h"
 
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <utility>
@@ -164,13 +163,12 @@ void TVuskClient::ShowLoginPanel(const QString& userName, const QString& fullNam
         return;
     if (panel->AddNeedsLogin(this, ServerInfo.ServerName, fullName, userName) == 1)
         panel->Show();
-    QElapsedTimer waited;
-    waited.start();
-    sys::ModalWait::Run([&] {
-        ILoginPanel* current = host->LoginPanel(false);
-        return !current || current->Result() != 0 || host->Terminating() ||
-               (LoginPanelWaitMs >= 0 && waited.elapsed() >= LoginPanelWaitMs);
-    });
+    sys::ModalWait::Run(
+        [&] {
+            ILoginPanel* current = host->LoginPanel(false);
+            return !current || current->Result() != 0 || host->Terminating();
+        },
+        LoginPanelWaitMs);
 }
 
 void TVuskClient::ShowLoginState()

@@ -140,6 +140,9 @@ rtl::TDateTime TransitionDate(const TSystemTime& rule, int year)
 
 QString FormatDuration(double d)
 {
+    // The format is chosen on the value as it is shown (to the millisecond): a hair under an
+    // hour shows as a whole hour, not as "00:00".
+    d = std::round(d * rtl::MSecsPerDay) / rtl::MSecsPerDay;
     if (d < 1) {
         const double hours = d * 24;
         const char* format = hours >= 1 ? "hh:nn:ss" : hours * 60 < 1 ? "n:ss" : "nn:ss";

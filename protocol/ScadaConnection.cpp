@@ -129,6 +129,7 @@ void TScadaConnection::SuspendSelf()
 {
     std::unique_lock lock(SuspendGuard);
     SuspendedFlag = true;
+    sys::ModalWait::Wake(); // a shut-down may wait for this rest
     SuspendSignal.wait(lock, [this] { return ResumeRequested || TerminatedFlag.load(); });
     ResumeRequested = false;
     SuspendedFlag = false;
@@ -242,15 +243,10 @@ void TScadaConnection::StopWorker()
     Logout();
     UnregisterInstance(this);
     if (Worker.joinable()) {
-        const std::uint32_t begin = TickCount();
-        auto elapsed = [begin] { return std::int32_t(TickCount() - begin); };
-        sys::ModalWait::Run([&] { return !IsConnected() || elapsed() >= ShutdownWaitMs; });
+        sys::ModalWait::Run([&] { return !IsConnected(); }, ShutdownWaitMs);
         if (LinkUp)
             Close(); // the link did not go down by itself
-        const std::uint32_t linkDown = TickCount();
-        sys::ModalWait::Run([&] {
-            return Suspended() || WorkerEnded || std::int32_t(TickCount() - linkDown) >= ShutdownWaitMs;
-        });
+        sys::ModalWait::Run([&] { return Suspended() || WorkerEnded; }, ShutdownWaitMs);
         Terminate();
         Worker.join();
     }
@@ -294,7 +290,8 @@ void TScadaConnection::Execute()
                     DisconnectRequested = false;
                     EndOutage(); // a new run tries at once
                 }
-            } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0) {
+            } else if (!LinkUp && (!ConnectAttempted || FailureCode != 0) && ConnectDueInMs() == 0 &&
+                       LinkEndsSettled()) {
                 // Nothing queued for an earlier link goes out on this one. Done before the link
                 // is up: what is queued once it is up (the hello first) belongs to it.
                 FailQueued();
@@ -533,8 +530,10 @@ void TScadaConnection::LinkDisconnected()
         DisconnectRequested = true;
     LinkLostInRun = RunNumber.load();
     // The rest (login state, session) belongs to the main thread: done there on this message.
-    if (HiddenWindow)
+    if (HiddenWindow) {
+        ++LinkEndsPosted;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyLinkClosed, 0);
+    }
     Wake();
 }
 
@@ -615,24 +614,38 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
         NotifyConnectionListeners(EventQueueFailed, lParam);
         break;
     case NotifyLinkClosed:
-        if (LinkLostInRun == RunNumber) {
-            TestingConnection = false;
-            LoginState = StateIdle;
-            DropSessionUnlessKept();
-            if (Online)
-                Reconnect();
-            else
-                ConnectionClosed();
-        }
-        NotifyConnectionListeners(EventLinkClosed, lParam);
-        if (StartKept && LoginState == StateIdle) {
-            StartKept = false;
-            LoginStateMachine(StateIdle);
-        }
+        HandleLinkClosed(lParam);
         break;
     default:
         NotifyConnectionListeners(static_cast<std::int32_t>(wParam), lParam);
         break;
+    }
+}
+
+void TScadaConnection::HandleLinkClosed(sys::LParam lParam)
+{
+    // Handled, also when a handler raises: the worker waits for it before it links again.
+    struct Settle {
+        TScadaConnection& connection;
+        ~Settle()
+        {
+            ++connection.LinkEndsHandled;
+            connection.Wake();
+        }
+    } settle{*this};
+    if (LinkLostInRun == RunNumber) {
+        TestingConnection = false;
+        LoginState = StateIdle;
+        DropSessionUnlessKept();
+        if (Online)
+            Reconnect();
+        else
+            ConnectionClosed();
+    }
+    NotifyConnectionListeners(EventLinkClosed, lParam);
+    if (StartKept && LoginState == StateIdle) {
+        StartKept = false;
+        LoginStateMachine(StateIdle);
     }
 }
 
@@ -723,6 +736,7 @@ void TScadaConnection::SetOnline(bool online)
     Online = false;
     ++RunNumber; // answers still due to this run are not acted on
     StartKept = false;
+    DropHeldLogin();
     if (!Suspended())
         RequestDisconnect();
     TestingConnection = false;

@@ -377,8 +377,14 @@ private:
     bool LinkStalled() const;
     // Worker: every queued request fails unsent (a link ended or a new one began).
     void FailQueued();
+    // Worker: the main thread has handled the closing of every earlier link.
+    bool LinkEndsSettled() const { return LinkEndsHandled.load() == LinkEndsPosted.load(); }
+    // Main thread: what a link's closing changes in the login state and the session.
+    void HandleLinkClosed(sys::LParam lParam);
     // Main thread: the failure reaches the main form, which shows it.
     void TellMainForm(std::int32_t code);
+    // Wipes the held credentials.
+    void DropHeldLogin();
     // A hello that brought no usable answer: the run ends with `EC_CONNECTCODEWRONG`.
     void HelloFailed();
     void ThreadMain();
@@ -442,6 +448,18 @@ private:
     // loss reported after a newer run began does not reset that run's login state.
     std::atomic<std::uint32_t> RunNumber{0};
     std::atomic<std::uint32_t> LinkLostInRun{0};
+    // Link-closed notices posted to the hidden window and handled there. A new link opens only
+    // once every earlier closing is handled: the frames of the new link are drained by the same
+    // queue, so a late notice would otherwise undo the login the new link had already made.
+    std::atomic<std::uint32_t> LinkEndsPosted{0};
+    std::atomic<std::uint32_t> LinkEndsHandled{0};
+    // Credentials the user gave for a run that ended while the login band waited: the newer run
+    // sends them after its own hello instead of asking again. `LoginSentInRun`: the run of the
+    // last login sent.
+    QString HeldLoginUser;
+    QString HeldLoginPassword;
+    bool LoginHeld = false;
+    std::uint32_t LoginSentInRun = 0;
     // A start (login step 0) that came while the link was going down and its notice was still on
     // the way: the notice would undo it, so it is acted on once the notice is handled.
     bool StartKept = false;

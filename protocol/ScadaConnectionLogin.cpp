@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -401,12 +402,41 @@ void TScadaConnection::HelloAnswer(TScadaConnection*, TScadaReply* reply, std::u
 
 bool TScadaConnection::RequestLogin()
 {
+    const std::uint32_t run = RunNumber;
     QString user, fullName, password;
+    if (LoginHeld) {
+        user = std::exchange(HeldLoginUser, QString());
+        password = std::exchange(HeldLoginPassword, QString());
+        LoginHeld = false;
+        SendLogin(user, password);
+        return true;
+    }
     const bool given = GetLoginCredentials(user, fullName, TryStoredLogin && LoginAttempts == 1, password);
+    if (given && run != RunNumber) {
+        // The link the user was asked for ended while the band waited (a restarted server). A
+        // login now would reach the new link before its hello and be refused: the newer run
+        // sends it after its hello, unless it has sent one of its own meanwhile.
+        if (LoginSentInRun != RunNumber) {
+            DropHeldLogin();
+            HeldLoginUser = user;
+            HeldLoginPassword = password;
+            LoginHeld = true;
+        }
+        WipeText(password);
+        return true;
+    }
     if (given)
         SendLogin(user, password);
     WipeText(password);
     return given;
+}
+
+void TScadaConnection::DropHeldLogin()
+{
+    WipeText(HeldLoginPassword);
+    HeldLoginPassword.clear();
+    HeldLoginUser.clear();
+    LoginHeld = false;
 }
 
 void TScadaConnection::SendLogin(const QString& user, QString& password)
@@ -425,6 +455,7 @@ void TScadaConnection::SendLogin(const QString& user, QString& password)
     }
     WipeText(password);
     const std::vector<std::uint8_t> login = NewPayload('U', 51, 13);
+    LoginSentInRun = RunNumber;
     SendObjectWithCallback(login.data(), static_cast<std::uint32_t>(login.size()),
                            TScadaRequestCallback(this, &TScadaConnection::LoginAnswer), tree, RunNumber);
 }
@@ -490,10 +521,7 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
             // alone must not cut the pause short, or a server that refuses at once is asked again
             // within milliseconds. Only a run ended meanwhile (offline, shut down) does, and then
             // no new run starts.
-            const std::uint32_t begin = TickCount();
-            sys::ModalWait::Run([&] {
-                return run != RunNumber || Terminated() || std::int32_t(TickCount() - begin) >= LoginRestartWaitMs;
-            });
+            sys::ModalWait::Run([&] { return run != RunNumber || Terminated(); }, LoginRestartWaitMs);
             if (run != RunNumber || Terminated())
                 return;
             LoginState = StateIdle;

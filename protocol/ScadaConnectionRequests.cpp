@@ -221,25 +221,24 @@ void TScadaConnection::WaitForAnswerTimeout(std::int32_t milliseconds)
         AnswerFlag = 3;
         return;
     }
-    std::uint32_t start = TickCount();
-    bool timedOut = false;
-    sys::ModalWait::Run([&] {
-        DrainReceived();
-        const std::int32_t flag = AnswerFlag.load();
-        if (flag == 4) {
-            start = TickCount();
-            AnswerFlag = 0;
-        } else if (flag != 0) {
-            return true;
-        }
-        if (std::int32_t(TickCount() - start) >= milliseconds) {
-            timedOut = true;
-            return true;
-        }
-        return false;
-    });
-    if (timedOut)
-        AnswerFlag = 3;
+    // An answer of 4 asks for the whole time again.
+    bool restarted = true;
+    while (restarted) {
+        restarted = false;
+        const bool answered = sys::ModalWait::Run(
+            [&] {
+                DrainReceived();
+                const std::int32_t flag = AnswerFlag.load();
+                if (flag == 4) {
+                    AnswerFlag = 0;
+                    restarted = true;
+                }
+                return flag != 0;
+            },
+            milliseconds);
+        if (!answered)
+            AnswerFlag = 3;
+    }
 }
 
 std::uint32_t TScadaConnection::SendCallbackRequest(char letter, std::uint8_t code, std::uint32_t wordA,

@@ -575,6 +575,17 @@ void TPanelCanServer::SetStatus(const QString& text)
     panStatus->repaint();
 }
 
+void TPanelCanServer::WaitOnPlatformClock(std::uint32_t milliseconds, const std::function<bool()>& done)
+{
+    bool timedOut = false;
+    const std::uint32_t limit = sys::SetTimer(milliseconds, [&timedOut](std::uint32_t id) {
+        sys::KillTimer(id);
+        timedOut = true;
+    });
+    sys::ModalWait::Run([&] { return timedOut || done(); });
+    sys::KillTimer(limit);
+}
+
 bool TPanelCanServer::TestConnection()
 {
     SetStatus(Text(15206));
@@ -582,28 +593,20 @@ bool TPanelCanServer::TestConnection()
     Session->Port = static_cast<std::uint16_t>(PortOf(txtPort->text()));
     Session->RestartLogin();
     SetStatus(Text(15208));
-    const std::uint32_t start = sys::GetTickCount();
-    std::uint32_t mark = start;
+    // A dot a second shows the test goes on; the link is looked at with each dot.
     bool connected = false;
-    sys::ModalWait::Run([&] {
-        const std::uint32_t now = sys::GetTickCount();
-        if (now - mark > 1000) {
-            SetStatus(panStatus->text() + QLatin1Char('.'));
-            mark = now;
-            if (!Session->GetServerInfo().ServerName.isEmpty() && Session->IsReady()) {
-                connected = true;
-                return true;
-            }
-        }
-        return now - start >= ConnectionTestMs;
+    const std::uint32_t dots = sys::SetTimer(1000, [&](std::uint32_t) {
+        SetStatus(panStatus->text() + QLatin1Char('.'));
+        connected = !Session->GetServerInfo().ServerName.isEmpty() && Session->IsReady();
     });
+    WaitOnPlatformClock(ConnectionTestMs, [&] { return connected; });
+    sys::KillTimer(dots);
     if (!connected) {
         SetStatus(Text(15209));
         return false;
     }
     SetStatus(Text(15210).replace(QStringLiteral("%s"), Session->GetServerInfo().ServerName));
-    const std::uint32_t pause = sys::GetTickCount();
-    sys::ModalWait::Run([pause] { return sys::GetTickCount() - pause >= 1000; });
+    WaitOnPlatformClock(1000, [] { return false; }); // the result stays in view a moment
     return true;
 }
 

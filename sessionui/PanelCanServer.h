@@ -149,6 +149,8 @@ public:
     void cmdSetClientClick();
     // True when a named, ready server answered within the test's time.
     bool TestConnection();
+    // A nested wait until `done` holds or `milliseconds` of the platform's clock have passed.
+    static void WaitOnPlatformClock(std::uint32_t milliseconds, const std::function<bool()>& done);
     void chkReadOnlyClick();
     void chkAutoDefUpdateClick();
     void cmdSetServerNameClick();

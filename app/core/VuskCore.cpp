@@ -150,6 +150,12 @@ bool TVuskCore::SetLanguage(std::int32_t langId)
     return true;
 }
 
+std::uint32_t TVuskCore::CurrentLCID() const
+{
+    const TLanguageRec* language = Languages ? Languages->FindLanguage(CurrentUserSettings.LanguageID) : nullptr;
+    return language ? static_cast<std::uint32_t>(language->LCID) : 0;
+}
+
 void TVuskCore::ReloadTexts()
 {
     if (Languages)

@@ -59,6 +59,8 @@ public:
     // any other id. The caller stores the choice, reloads texts and announces the change.
     bool SetLanguage(std::int32_t langId);
     void ReloadTexts();
+    // The locale id of the user's language; 0 when it has none.
+    std::uint32_t CurrentLCID() const;
     // Captions of `root` and its parts from their text ids.
     void TranslateComponents(QObject* root) const;
     void TranslateComponent(QObject* component) const;

@@ -100,6 +100,9 @@ public:
     virtual void SetParent(TBaseNode* parent);
     virtual void SetVisible(bool visible) { Visible = visible; }
     virtual void AnimationTick(std::int32_t /*position*/) {}
+    // Whether the next ticks would change what the node shows; the tree stops ticking once no
+    // animated node does.
+    virtual bool IsAnimating() { return true; }
     virtual void ExpandedChanged() {}
     virtual bool CreateNew() { return false; }
     virtual void DrawExtras(QPainter& /*canvas*/, QRect& /*glyph*/, QRect& /*row*/) {}

@@ -223,6 +223,14 @@ void TNodeCanTerm::AnimationTick(std::int32_t)
     }
 }
 
+bool TNodeCanTerm::IsAnimating()
+{
+    if (!Session || !Item || !IsVisible())
+        return false;
+    const bool blinking = Tree && Tree->AlarmSummaryFlag() && (BlinkFlag || IndicatorShown);
+    return blinking || (StatusFlags() & FlameFlag) || FlameFrame != -1;
+}
+
 void TNodeCanTerm::DrawExtras(QPainter& canvas, QRect& glyph, QRect& row)
 {
     if (!Item || Item->isHidden() || !Tree || Tree->IsUpdating() || !Session || !Session->IsReady() || !Online())

@@ -30,6 +30,7 @@ public:
     std::int32_t ShowAclId() override;
     bool IsVisible() override;
     void AnimationTick(std::int32_t position) override;
+    bool IsAnimating() override;
     void DrawExtras(QPainter& canvas, QRect& glyph, QRect& row) override;
 
     void OnDevicesChanged(TNotificationList* list);

@@ -141,30 +141,31 @@ void TNodeServer::SetGlyph(const char* name, std::int32_t state)
     SetState(state);
 }
 
+std::pair<const char*, std::int32_t> TNodeServer::WantedGlyph() const
+{
+    if (session->IsReady())
+        return session->IsRestricted() ? std::pair{"TREEVIEW_CONNECTLOCKED", 460} : std::pair{"TREEVIEW_CONNECTGREEN", 60};
+    if (session->IsStarting())
+        return StateNumber == 540 ? std::pair{"TREEVIEW_CONNECTORANGE_R", 520} : std::pair{"TREEVIEW_CONNECTORANGE_L", 540};
+    if (session->IsLoading())
+        return StateNumber == 40 ? std::pair{"TREEVIEW_CONNECT_L", 20} : std::pair{"TREEVIEW_CONNECT_R", 40};
+    if (const std::int32_t failure = session->FailureCode.load(); failure != 0 && failure != 100)
+        return {"TREEVIEW_CONNECTRED", 500};
+    return {"TREEVIEW_CONNECTGRAY", 0};
+}
+
 void TNodeServer::UpdateImage()
 {
     if (!session)
         return;
-    if (session->IsReady()) {
-        if (session->IsRestricted())
-            SetGlyph("TREEVIEW_CONNECTLOCKED", 460);
-        else
-            SetGlyph("TREEVIEW_CONNECTGREEN", 60);
-    } else if (session->IsStarting()) {
-        if (StateNumber == 540)
-            SetGlyph("TREEVIEW_CONNECTORANGE_R", 520);
-        else
-            SetGlyph("TREEVIEW_CONNECTORANGE_L", 540);
-    } else if (session->IsLoading()) {
-        if (StateNumber == 40)
-            SetGlyph("TREEVIEW_CONNECT_L", 20);
-        else
-            SetGlyph("TREEVIEW_CONNECT_R", 40);
-    } else if (const std::int32_t failure = session->FailureCode.load(); failure != 0 && failure != 100) {
-        SetGlyph("TREEVIEW_CONNECTRED", 500);
-    } else {
-        SetGlyph("TREEVIEW_CONNECTGRAY", 0);
-    }
+    const auto [glyph, state] = WantedGlyph();
+    SetGlyph(glyph, state);
+}
+
+bool TNodeServer::IsAnimating()
+{
+    // A glyph still to change (the connecting and loading glyphs change every time) or a blink.
+    return session && (WantedGlyph().second != StateNumber || IsAlarmBlinking() || BlinkShown);
 }
 
 bool TNodeServer::CanDo(std::int32_t action)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class QAction;
 class TNodeHost;
@@ -40,6 +41,7 @@ public:
     // be shown: its key is missing, the user removed it, or it could not be read (reported).
     void SetID(std::int32_t id) override;
     void AnimationTick(std::int32_t position) override;
+    bool IsAnimating() override;
     bool CreateNew() override;
     void DrawExtras(QPainter& canvas, QRect& glyph, QRect& row) override;
     std::int32_t Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction) override;
@@ -48,6 +50,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     bool IsAlarmBlinking();
+    // The glyph and state number the session's state calls for.
+    std::pair<const char*, std::int32_t> WantedGlyph() const;
     // Blink flags of the terminal nodes (also those below sites) from the alarm summaries.
     void UpdateTerminalAlarmFlags();
     // Removes below `node` the form, folder and report nodes whose record left the Nodes table.

@@ -65,7 +65,6 @@ TVuskTreeView::TVuskTreeView(QWidget* owner) : QTreeWidget(owner)
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { CurrentChanged(current); });
     ApplyItemSize(1);
     ReadItemSize();
-    animationTimer = startTimer(AnimationInterval);
 }
 
 void TVuskTreeView::ApplyItemSize(std::int32_t size)
@@ -130,8 +129,8 @@ TVuskTreeView::~TVuskTreeView()
 {
     destroying = true;
     StopAutoScroll();
-    if (animationTimer)
-        killTimer(animationTimer);
+    animatedNodes.clear();
+    UpdateAnimationTimer();
     delete root;
     root = nullptr;
     FreeCommandItems();
@@ -396,11 +395,35 @@ void TVuskTreeView::AddAnimated(TBaseNode* node)
 {
     if (std::find(animatedNodes.begin(), animatedNodes.end(), node) == animatedNodes.end())
         animatedNodes.push_back(node);
+    UpdateAnimationTimer();
 }
 
 void TVuskTreeView::RemoveAnimated(TBaseNode* node)
 {
     std::erase(animatedNodes, node);
+    UpdateAnimationTimer();
+}
+
+void TVuskTreeView::UpdateAnimationTimer()
+{
+    // The tree ticks only while a node animates: an idle station is not woken 20 times a second.
+    if (!animatedNodes.empty() && animationTimer == 0) {
+        animationTimer = startTimer(AnimationInterval);
+    } else if (animatedNodes.empty() && animationTimer != 0) {
+        killTimer(animationTimer);
+        animationTimer = 0;
+    }
+}
+
+bool TVuskTreeView::AnyNodeAnimating() const
+{
+    return std::any_of(animatedNodes.begin(), animatedNodes.end(), [](TBaseNode* node) { return node->IsAnimating(); });
+}
+
+void TVuskTreeView::WakeAnimation()
+{
+    if (animationTimer == 0 && AnyNodeAnimating())
+        animationTimer = startTimer(AnimationInterval);
 }
 
 void TVuskTreeView::AnimationStep()
@@ -413,6 +436,10 @@ void TVuskTreeView::AnimationStep()
     for (int i = static_cast<int>(animatedNodes.size()) - 1; i >= 0; --i)
         if (i < static_cast<int>(animatedNodes.size()))
             animatedNodes[static_cast<std::size_t>(i)]->AnimationTick(i);
+    if (animationTimer != 0 && !AnyNodeAnimating()) {
+        killTimer(animationTimer);
+        animationTimer = 0;
+    }
 }
 
 void TVuskTreeView::timerEvent(QTimerEvent* event)
@@ -519,6 +546,7 @@ void TVuskTreeView::ForgetNode(TBaseNode* node)
         popupNode = nullptr;
     std::erase(hiddenSelections, node);
     std::erase(animatedNodes, node);
+    UpdateAnimationTimer();
     if (lastToggled == node)
         lastToggled = nullptr;
 }

@@ -82,6 +82,10 @@ public:
     // Animation.
     void AddAnimated(TBaseNode* node);
     void RemoveAnimated(TBaseNode* node);
+    bool AnimationRunning() const { return animationTimer != 0; }
+    // Starts the animation again when a node has something to animate; the main window asks
+    // once a second, so a blink or a connecting glyph starts within that time.
+    void WakeAnimation();
     const std::vector<TBaseNode*>& AnimatedNodes() const { return animatedNodes; }
     void AnimationStep();
 
@@ -142,6 +146,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Runs the animation timer exactly while a node animates.
+    void UpdateAnimationTimer();
+    bool AnyNodeAnimating() const;
     void ItemExpandedChanged(QTreeWidgetItem* item, bool expanded);
     void CurrentChanged(QTreeWidgetItem* item);
     void ApplyAltToggle(QMouseEvent* event);

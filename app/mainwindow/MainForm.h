@@ -443,6 +443,10 @@ private:
     void SetWindowTimer(int id, std::uint32_t interval);
     void KillWindowTimer(int id);
     void AnimateAlarmBell();
+    // Timer 1 runs while what it animates shows: a ticking explorer, the alarm bell, an alarmed
+    // status bar, the wait animation.
+    bool AnimationsShown() const;
+    void StartAnimationsWhenShown();
     void SlideConfigPanel();
     void UpdateDataAgePanel();
     void PrepareLockTick();

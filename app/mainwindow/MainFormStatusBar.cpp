@@ -1,6 +1,7 @@
 // The main window's status bar (server, language, alarms, user, data age, messages, users online,
 // version), the chat notice above it and the one-line menu's click.
 #include "app/mainwindow/MainForm.h"
+#include "app/explorer/VuskTreeView.h"
 
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
@@ -313,10 +314,15 @@ void TfrmMain::VuskStatusBar1DblClick(QWidget*)
 
 void TfrmMain::TimerDisplayTimer()
 {
-    if (!FActiveConnection || !FActiveConnection->Terminals)
+    if (explorerTree)
+        explorerTree->WakeAnimation();
+    if (!FActiveConnection || !FActiveConnection->Terminals) {
+        StartAnimationsWhenShown();
         return;
+    }
     FAlarmState = FActiveConnection->Terminals->AnyAllowedTerminalAlarmed(FActiveConnection->AlarmsClient.get()) ? 4 : 1;
     VuskStatusBar1->update();
+    StartAnimationsWhenShown();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event)

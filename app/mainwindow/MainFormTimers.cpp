@@ -53,6 +53,8 @@ void TfrmMain::TimerTick(int id)
     switch (id) {
     case 1:
         AnimateAlarmBell();
+        if (!AnimationsShown())
+            KillWindowTimer(1); // the display timer starts it again once a bell or a wait shows
         break;
     case 2:
         SlideConfigPanel();
@@ -87,6 +89,18 @@ void TfrmMain::TimerTick(int id)
     default:
         break;
     }
+}
+
+bool TfrmMain::AnimationsShown() const
+{
+    return (explorerTree && explorerTree->AnimationRunning()) || FAlarmBellOn || FAlarmState == 4 ||
+           (imgLogoAnim && imgLogoAnim->isVisible());
+}
+
+void TfrmMain::StartAnimationsWhenShown()
+{
+    if (!WindowTimerRunning(1) && AnimationsShown())
+        SetWindowTimer(1, 100);
 }
 
 void TfrmMain::AnimateAlarmBell()

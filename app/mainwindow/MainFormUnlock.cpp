@@ -141,8 +141,10 @@ void TfrmMain::ShowWaitAnimation(bool show)
     }
     imgLogoAnim->setVisible(show);
     panKeyBoard->setVisible(!show);
-    if (show)
+    if (show) {
         SetWindowTimer(WaitAnimationTimer, 50);
+        StartAnimationsWhenShown();
+    }
     else
         KillWindowTimer(WaitAnimationTimer);
 }

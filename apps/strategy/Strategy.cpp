@@ -67,6 +67,18 @@ void TStrategy::DeletePoint(TStrategyPoint* point)
     std::erase_if(Points, [point](const auto& p) { return p.get() == point; });
 }
 
+bool TStrategy::RemovePoint(TStrategyPoint* point)
+{
+    if (IndexOfPoint(point) < 0)
+        return false;
+    const bkv::parvalue::TParValue3 value = point->Value;
+    DeletePoint(point);
+    Modified = 1;
+    if (Points.empty())
+        DefaultValue = value;
+    return true;
+}
+
 void TStrategy::ClearPoints()
 {
     while (!Points.empty())

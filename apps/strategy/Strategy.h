@@ -102,6 +102,9 @@ public:
     TStrategyPoint* AddPointWithDays(std::uint16_t dayFrom, std::uint16_t dayTo, bool asLoaded,
                                      const bkv::parvalue::TParValue3& value, std::uint16_t minutes);
     void DeletePoint(TStrategyPoint* point);
+    // Deletes a point the user took away, marking the strategy modified; the last point's value
+    // stays as the default value. False, changing nothing, for a point of another strategy.
+    bool RemovePoint(TStrategyPoint* point);
     void ClearPoints();
     // The points as loaded, marked modified.
     void RevertPoints();

@@ -1,6 +1,8 @@
 #include "apps/strategy/StrategyClipboard.h"
 
+#include "app/core/MessageDialogs.h"
 #include "apps/strategy/Strategy.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
 #include "foundation/DefinitionsServices.h"
 #include "model/KPTObject.h"
 
@@ -105,4 +107,64 @@ void ReadStrategyTreePoints(const TKPTObject& tree, TStrategy& target)
         else
             target.AddPointWithDays(static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to), false, value, word);
     }
+}
+
+namespace {
+// The question whether a pasted strategy's settings are taken over too.
+constexpr std::int16_t ConfirmCaption = 27;
+constexpr std::int32_t SettingsDifferText = 3491;
+
+bool SettingsDiffer(const TStrategyTreeHeader& header, const TStrategy& target)
+{
+    return header.Type != target.Type || header.ClockIdx != target.ClockIdx || header.Days != target.DayCount ||
+           header.RunMode != target.RunMode;
+}
+
+void TakeSettings(const TStrategyTreeHeader& header, TStrategy& target)
+{
+    target.Type = header.Type;
+    target.ClockIdx = header.ClockIdx;
+    target.DayCount = static_cast<std::uint16_t>(header.Days);
+    target.RunMode = header.RunMode;
+    if (TZuzudEdirStrategy* group = target.Implementation) {
+        group->Type = header.Type;
+        group->ClockIdx = static_cast<std::uint16_t>(header.ClockIdx);
+        group->DayCount = static_cast<std::uint16_t>(header.Days);
+        group->RunMode = static_cast<std::uint16_t>(header.RunMode);
+    }
+}
+} // namespace
+
+TStrategyPaste PasteStrategyTree(const TKPTObject& tree, const std::vector<TStrategy*>& strategies,
+                                 const std::function<const TDefParameterFields*(const TStrategy&)>& parameterOf)
+{
+    TStrategyPaste paste;
+    TStrategyTreeHeader header;
+    if (!ReadStrategyTreeHeader(tree, header))
+        return paste;
+    for (TStrategy* strategy : strategies) {
+        const TDefParameterFields* parameter = strategy ? parameterOf(*strategy) : nullptr;
+        if (!parameter)
+            continue;
+        if (StrategyTreeFits(header, *parameter, strategy->ParDataType)) {
+            paste.Target = strategy;
+            break;
+        }
+    }
+    if (!paste.Target)
+        return paste;
+    // Read before the question, so settings the tree lacks stay the target's.
+    TStrategyTreeHeader settings;
+    settings.Type = paste.Target->Type;
+    settings.ClockIdx = paste.Target->ClockIdx;
+    settings.Days = paste.Target->DayCount;
+    settings.RunMode = paste.Target->RunMode;
+    ReadStrategyTreeHeader(tree, settings);
+    if (SettingsDiffer(settings, *paste.Target) && AskYesNoText(ConfirmCaption, SettingsDifferText) == mrYes) {
+        TakeSettings(settings, *paste.Target);
+        paste.SettingsTaken = true;
+    }
+    ReadStrategyTreePoints(tree, *paste.Target);
+    paste.Target->Modified = 1;
+    return paste;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class TKPTObject;
 class TStrategy;
@@ -36,3 +38,14 @@ bool StrategyTreeFits(const TStrategyTreeHeader& header, const TDefParameterFiel
 // Replaces the target's points by the tree's, not as loaded: a one-day target takes them on day 0,
 // a point without its 16-byte value is left out.
 void ReadStrategyTreePoints(const TKPTObject& tree, TStrategy& target);
+
+struct TStrategyPaste {
+    TStrategy* Target = nullptr; // null: nothing was pasted
+    bool SettingsTaken = false;  // the tree's type, clock, days and end behaviour were taken over
+};
+
+// Pastes a tree into the first of `strategies` whose parameter (`parameterOf`; none skips the
+// strategy) and value type it names. When the tree's settings differ from the target's, the user
+// is asked whether to take them over too; the points are replaced either way.
+TStrategyPaste PasteStrategyTree(const TKPTObject& tree, const std::vector<TStrategy*>& strategies,
+                                 const std::function<const TDefParameterFields*(const TStrategy&)>& parameterOf);

@@ -4,12 +4,6 @@
 
 using namespace minutes_word;
 
-namespace {
-// Where the switch search places the sun when no real times are at hand.
-constexpr int AssumedSunrise = 300;
-constexpr int AssumedSunset = 1140;
-} // namespace
-
 int SwitchOffsetMinutes(std::uint16_t word)
 {
     if (!IsSunBound(word))

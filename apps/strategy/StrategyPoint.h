@@ -23,6 +23,9 @@ constexpr int ReferenceShift = 12;
 constexpr int Sunrise = 0;
 constexpr int Sunset = 1;
 constexpr int DayMinutes = 1440;
+// Where the sun is taken to rise and set when no real times are at hand.
+constexpr int AssumedSunrise = 300;
+constexpr int AssumedSunset = 1140;
 } // namespace minutes_word
 
 constexpr bool IsSunBound(std::uint16_t word) { return (word & minutes_word::SunBound) != 0; }

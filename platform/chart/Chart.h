@@ -2,12 +2,16 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/rtl/Color.h"
 
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QContextMenuEvent;
+class QMouseEvent;
 class QPainter;
 
 namespace chart {
@@ -49,6 +53,9 @@ public:
     bool Antialiased = true;
     // Auto ticks of axes whose `Increment` is 0.
     TAutoTicks AutoTicks;
+    // Rewrites the chart's own text of an axis label: a date-time as DateTimeToStr gives it, a
+    // number with thousands separators, both in the program's format settings.
+    std::function<void(TChartAxis* sender, QString& text)> OnGetAxisLabel;
     // Runs after the series are drawn, inside the same painting.
     std::function<void(TChart* chart, QPainter& painter)> OnAfterDraw;
 
@@ -63,8 +70,44 @@ public:
     // Draws the whole chart into a painter's rectangle as on screen.
     void Draw(QPainter& painter, const QRect& target);
 
+    // Draws everything again at the next painting (a plain update() may only refresh the overlay).
+    void Invalidate();
+    // XOR columns over the last picture: toggling a column twice takes it away again, and
+    // repainting them redraws no series.
+    void ToggleOverlayColumn(int x);
+    QColor OverlayColor{0x77, 0x72, 0x63};
+    // How often the series were drawn (the overlay does not count).
+    int FullDraws() const { return fullDraws; }
+
+    // ---- pointer ----
+    std::function<void(QMouseEvent* event)> OnMouseDown;
+    std::function<void(QMouseEvent* event)> OnMouseMove;
+    std::function<void(QMouseEvent* event)> OnMouseUp;
+    std::function<void(const QPoint& pos, bool& handled)> OnContextPopup;
+    // The zoom rectangle of a left-button drag: started by `StartZoom`, finished on release. A
+    // drag to the right of at least `ZoomMinimumPixels` zooms the bottom axis, one to the left
+    // undoes every zoom.
+    bool ZoomActive() const { return zoomActive; }
+    QPoint ZoomOrigin() const { return zoomOrigin; }
+    int ZoomMinimumPixels = 16;
+    void StartZoom(const QPoint& origin);
+    void ZoomRect(const QRect& rect);
+    void UndoZoom();
+    std::function<void()> OnZoom;
+    std::function<void()> OnUndoZoom;
+    // The right button drags the bottom axis (OnScroll after each step).
+    bool AllowPanning = true;
+    std::function<void()> OnScroll;
+    // The series with a drawn point within a few pixels of `pos`, topmost first; null when none.
+    TChartSeries* SeriesAt(const QPoint& pos, int* valueIndex = nullptr) const;
+    std::function<void(TChartSeries* series, int valueIndex, QMouseEvent* event)> OnClickSeries;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class TChartSeries;
@@ -83,6 +126,21 @@ private:
     QRect outerRect;
     bool printing = false;
     QPainter* canvas = nullptr;
+    QImage picture;
+    QRegion overlayDirty;
+    bool contentDirty = true;
+    std::vector<int> overlayColumns;
+    int fullDraws = 0;
+    bool zoomActive = false;
+    QPoint zoomOrigin;
+    QPoint zoomCorner;
+    bool zoomed = false;
+    double unzoomedMin = 0;
+    double unzoomedMax = 0;
+    bool panning = false;
+    int panLastX = 0;
+    void DrawOverlay(QPainter& painter);
+    void KeepUnzoomedRange();
 };
 
 } // namespace chart

@@ -2,7 +2,9 @@
 
 #include "platform/chart/Chart.h"
 
-#include <QDateTime>
+#include "platform/rtl/DateTimeFormat.h"
+#include "platform/rtl/FloatFormat.h"
+
 #include <QRect>
 
 #include <algorithm>
@@ -15,8 +17,9 @@ namespace {
 // Pixel positions stay well inside what QPainter's integer paths take.
 constexpr double PixelLimit = 1.0e6;
 constexpr int MaxTicks = 200;
-constexpr double DateTimeEpochMs = -2209161600000.0; // 1899-12-30 00:00 UTC in ms since 1970
-constexpr double MsPerDay = 86400000.0;
+// Days of years 1 to 9999 on the date-time scale.
+constexpr double FirstDay = -693593;
+constexpr double LastDay = 2958466;
 
 // 1, 2 or 5 times a power of ten, the smallest that gives at most `ticks` steps.
 TAxisTicks RoundTicks(int ticks, double max, double min)
@@ -50,7 +53,7 @@ void TChartAxis::SetMinMax(double newMinimum, double newMaximum)
     minimum = newMinimum;
     maximum = newMaximum;
     if (chart)
-        chart->update();
+        chart->Invalidate();
 }
 
 int TChartAxis::CalcPosValue(double value) const
@@ -87,13 +90,20 @@ std::vector<double> TChartAxis::TickValues() const
         return ticks;
     }
     const QRect r = chart ? chart->ChartRect() : QRect(0, 0, 400, 300);
-    const int room = horizontal ? std::max(1, r.width() / 90) : std::max(1, r.height() / 30);
+    const int room = horizontal ? std::max(1, r.width() / std::max(90, LabelRoom))
+                                : std::max(1, r.height() / std::max(30, LabelRoom));
     const TAxisTicks scale = chart && chart->AutoTicks ? chart->AutoTicks(room, hi, lo) : RoundTicks(room, hi, lo);
     if (scale.Count < 1 || scale.Count > MaxTicks)
         return ticks;
+    // A nice scale may round outwards past the axis' ends: such ticks would be drawn beside the
+    // chart, their labels cut by its edge.
     const double step = scale.Count > 1 ? (scale.Last - scale.First) / (scale.Count - 1) : 0;
-    for (int i = 0; i < scale.Count; ++i)
-        ticks.push_back(scale.First + i * step);
+    const double slack = (hi - lo) * 1e-9;
+    for (int i = 0; i < scale.Count; ++i) {
+        const double v = scale.First + i * step;
+        if (v >= lo - slack && v <= hi + slack)
+            ticks.push_back(v);
+    }
     return ticks;
 }
 
@@ -101,14 +111,20 @@ QString TChartAxis::LabelText(double value) const
 {
     if (OnGetLabel)
         return OnGetLabel(value);
+    QString text;
     if (LabelStyle == talDateTime) {
-        const QDateTime t = QDateTime::fromMSecsSinceEpoch(
-            static_cast<qint64>(std::llround(DateTimeEpochMs + value * MsPerDay)), Qt::UTC);
-        return t.toString(QStringLiteral("dd-MM hh:mm"));
+        if (value > FirstDay && value < LastDay)
+            text = rtl::DateTimeToStr(value);
+    } else {
+        // Round away the noise of summed steps.
+        const double rounded = std::abs(value) < 1e-12 ? 0.0 : value;
+        text = rtl::FormatFloat(QStringLiteral("#,##0.######"), rounded);
     }
-    // Round away the noise of summed steps.
-    const double rounded = std::abs(value) < 1e-12 ? 0.0 : value;
-    return QString::number(rounded, 'g', 6);
+    if (chart && chart->OnGetAxisLabel)
+        chart->OnGetAxisLabel(const_cast<TChartAxis*>(this), text);
+    if (LabelsMultiLine)
+        text.replace(QLatin1Char(' '), QLatin1Char('\n'));
+    return text;
 }
 
 } // namespace chart

@@ -55,8 +55,13 @@ public:
     QPen AxisPen{Qt::black};
     QPen GridPen{QColor(0xC0, 0xC0, 0xC0), 1, Qt::DotLine};
     bool GridVisible = true;
-    // Turns a value into its label; unset: numbers as they come, date-times as "dd-MM hh:mm".
+    // Turns a value into its label; unset: the chart's own text, which the chart's
+    // OnGetAxisLabel may rewrite.
     std::function<QString(double value)> OnGetLabel;
+    // Labels break into lines at their ordinary spaces.
+    bool LabelsMultiLine = false;
+    // Pixels the automatic ticks leave for each label; the chart widens it to fit its labels.
+    int LabelRoom = 0;
 
 private:
     TChart* chart;

@@ -154,7 +154,7 @@ void TChartSeries::DoAfterDrawValues()
 void TChartSeries::Repaint()
 {
     if (chart)
-        chart->update();
+        chart->Invalidate();
 }
 
 QPainter* TChartSeries::Canvas() const

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -99,6 +100,19 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
 void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
     CivilFromDays(Split(value).day, year, month, day);
+}
+
+TDateTime IncMonth(TDateTime value, int months)
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(value, year, month, day);
+    const int total = year * 12 + (month - 1) + months;
+    year = total / 12;
+    month = total % 12 + 1;
+    day = std::min(day, MonthDays(year, month));
+    const TDateTime date = EncodeDate(year, month, day);
+    const double time = std::abs(value - std::trunc(value));
+    return date >= 0 ? date + time : date - time;
 }
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond)

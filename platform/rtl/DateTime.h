@@ -49,6 +49,9 @@ void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour,
                     int& millisecond);
 // Sunday 1 .. Saturday 7.
 int DayOfWeek(TDateTime value);
+// The same day `months` calendar months later (earlier when negative), clamped to the last day of
+// the target month, with the time of day kept. Raises EConvertError as DecodeDate and EncodeDate.
+TDateTime IncMonth(TDateTime value, int months);
 
 // Between the platform's scale and Qt's calendar fields (no time zone involved).
 TDateTime FromDateAndTime(const QDate& date, const QTime& time);

@@ -4,9 +4,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 
 namespace sys {
@@ -54,30 +56,41 @@ void ModalWait::Wake()
             dispatcher->wakeUp();
 }
 
-void ModalWait::Run(const std::function<bool()>& finished)
+bool ModalWait::Run(const std::function<bool()>& finished, int limitMs)
 {
     if (finished())
-        return;
+        return true;
     ++depth;
     struct DepthGuard {
         ~DepthGuard() { --depth; }
     } guard;
-    // The timer bounds each sleep, so a condition that changes without any event (a flag set by
-    // another thread that forgot to wake us) is still seen within one interval.
-    QTimer heartbeat;
-    heartbeat.start(PollIntervalMs);
-    while (!finished()) {
+    const QDeadlineTimer deadline = limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs);
+    // One timer at the limit ends the last sleep; nothing else wakes the wait but events and Wake.
+    // It is armed again before each sleep while it is not running: a timer may come a little
+    // early, and a sleep with the limit not yet reached and no timer left would never end.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    for (;;) {
         Guarded([] {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if (idleHook)
                 idleHook();
         });
         if (finished())
-            break;
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        if (limitMs >= 0 && !limit.isActive())
+            limit.start(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
         Guarded([] {
             if (auto* dispatcher = QAbstractEventDispatcher::instance())
                 dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         });
+        if (finished())
+            return true;
+        if (deadline.hasExpired())
+            return false;
     }
 }
 

@@ -5,11 +5,11 @@ namespace sys {
 
 // The one service behind every nested wait of the main thread (a request that waits for its
 // answer, a login panel, a connection test): it keeps handling events until the waiter's
-// condition holds, never spinning: between rounds it sleeps until an event arrives, `Wake` is
-// called from another thread, or `PollIntervalMs` passes.
+// condition holds, never spinning and never polling: between rounds it sleeps until an event
+// arrives, `Wake` is called from another thread, or the wait's time limit passes. A condition
+// that another thread changes must therefore be followed by `Wake` (or a posted event).
 class ModalWait {
 public:
-    static constexpr int PollIntervalMs = 20;
 
     // Disables the window a wait blocks (the active form, or the main form when that is an MDI
     // child) and returns the action that restores its former state. GUI builds install it;
@@ -21,10 +21,11 @@ public:
     static FormHook SetFormHook(FormHook hook);
     static IdleHook SetIdleHook(IdleHook hook);
 
-    // Runs rounds until `finished` returns true; checks it before the first round. An exception
-    // that an event handler or the idle hook lets out is shown as an error and the wait goes on;
-    // one from `finished` leaves the wait.
-    static void Run(const std::function<bool()>& finished);
+    // Runs rounds until `finished` returns true, or until `limitMs` have passed when it is not
+    // negative; checks it before the first round. True when `finished` ended the wait. An
+    // exception that an event handler or the idle hook lets out is shown as an error and the
+    // wait goes on; one from `finished` leaves the wait.
+    static bool Run(const std::function<bool()>& finished, int limitMs = -1);
     // Any thread: makes a running wait look at its condition again at once.
     static void Wake();
     // Number of waits running on the main thread (nested waits count each).

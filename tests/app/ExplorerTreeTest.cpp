@@ -234,14 +234,20 @@ TEST_F(ExplorerTree, AnimationTicksReachTheAnimatedNodesOnly)
 {
     TTestNode* still = Add(tree->Root(), 1, "still");
     TTestNode* moving = Add(tree->Root(), 1, "moving");
+    EXPECT_FALSE(tree->AnimationRunning()); // an idle tree is not woken
     moving->SetAnimated(true);
+    EXPECT_TRUE(tree->AnimationRunning());
     tree->AnimationStep();
     tree->AnimationStep();
     EXPECT_EQ(moving->ticks, 2);
     EXPECT_EQ(still->ticks, 0);
     moving->SetAnimated(false);
+    EXPECT_FALSE(tree->AnimationRunning());
     tree->AnimationStep();
     EXPECT_EQ(moving->ticks, 2);
+    moving->SetAnimated(true);
+    delete moving;
+    EXPECT_FALSE(tree->AnimationRunning());
 }
 
 TEST_F(ExplorerTree, InsertNodeMakesItemsOnlyBelowShownParents)

@@ -103,8 +103,10 @@ TEST(MainTasksEngineTest, TheEventLoopRunsTasksWhenIdleAlsoInsideANestedWait)
     engine.Remove(TMainTaskEvent(&idle, &Worker::Step));
     Worker waiting{"waiting", &log};
     engine.Add(TMainTaskEvent(&waiting, &Worker::Step));
-    sys::ModalWait::Run([&] { return log.contains("waiting"); });
-    EXPECT_TRUE(log.contains("waiting"));
+    // A nested wait sleeps on events; the application's own (here a timer's) keep coming.
+    QTimer events;
+    events.start(10);
+    EXPECT_TRUE(sys::ModalWait::Run([&] { return log.contains("waiting"); }, 2000));
 }
 
 } // namespace

@@ -678,6 +678,15 @@ TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
         for (int x = 0; x < bell.width() && !drawn; ++x)
             drawn = bell.pixel(x, y) != first;
     EXPECT_TRUE(drawn);
+    EXPECT_TRUE(form->WindowTimerRunning(1));
+
+    // Once the alarms are gone the animations stop waking the window.
+    flags.payload = fake::Message('E', 9, Zeros(4) + fake::U32(plant.Plant().Terminals().front().number) +
+                                              QByteArray(1, 0x00));
+    server.Send(flags);
+    EXPECT_TRUE(PumpUntil([&] { return !form->WindowTimerRunning(1) && !form->ExplorerTree()->AnimationRunning(); },
+                          5000))
+        << "bell " << form->AlarmBellOn();
 }
 
 TEST_F(OperatorRoad, ALostConnectionEmptiesTheAlarmUserAndOnlinePanelsOfTheStatusBar)

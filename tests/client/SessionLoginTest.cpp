@@ -4,6 +4,7 @@
 #include "protocol/ResultCodes.h"
 
 #include <QTimer>
+#include <atomic>
 
 using fake::FakeServer;
 using fake::Frame;
@@ -98,6 +99,55 @@ TEST_F(SessionLogin, WithoutAStoredPasswordAnOpenServerGetsNoLoginAndAClosedOneT
     sent.GetChildString(10, user);
     EXPECT_EQ(user, "bob");
     session->SetOnline(false);
+}
+
+TEST_F(SessionLogin, APasswordTypedWhileTheServerRestartedGoesOutAfterTheNewLinksHello)
+{
+    // The server refuses a login that comes before the hello of its link, and accepts "right".
+    std::atomic<bool> helloSeen{false};
+    server.OnConnect([&helloSeen](FakeServer& s) {
+        helloSeen = false;
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(146, 10, true, Blob));
+    });
+    server.On('U', 50, [&helloSeen](FakeServer& s, const Frame& f) {
+        helloSeen = true;
+        s.Answer(f, HelloAnswerPayload(true, 0));
+    });
+    server.On('U', 51, [&helloSeen](FakeServer& s, const Frame& f) {
+        if (!helloSeen || DecipherNode(f.stream, 14, Blob) != "right")
+            s.Answer(f, HelloAnswerPayload(false, EC_ACCESSDENIED));
+        else
+            s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("ann", "Ann Operator"));
+    });
+    session = NewSession(146, true);
+
+    // The band waits; the server restarts; once the new link is up the user types the password.
+    enum { Asked, Restarting, Back, Typed } step = Asked;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (step == Asked && host.Panel && !host.Panel->Queue.empty()) {
+            server.StopListening();
+            server.CloseLink();
+            step = Restarting;
+        } else if (step == Restarting && !session->LinkUp.load()) {
+            server.Listen();
+            step = Back;
+        } else if (step == Back && server.Connections() == 2 && session->LinkUp.load()) {
+            host.Panel->Confirm(QStringLiteral("ann"), QStringLiteral("right"));
+            step = Typed;
+        }
+    });
+    driver.start(10);
+    session->SetOnline(true);
+
+    ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 5000))
+        << "step " << step << " logins " << server.ReceivedWith('U', 51).size();
+    driver.stop();
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 1u); // once, after the hello
+    EXPECT_EQ(server.ReceivedWith('U', 50).size(), 2u);
+    EXPECT_TRUE(host.Panel->Queue.empty()); // the band let go
+    ASSERT_NE(session->Session, nullptr);
+    EXPECT_EQ(session->Session->UserID, 12u);
 }
 
 TEST_F(SessionLogin, ABlankApplicationUserTakesTheLastRememberedLogin)

@@ -12,6 +12,7 @@ namespace fake {
 // A logging service on a fake server: every 'L'12 gets one 'L'15 carrying the request's tag and
 // the scripted samples. A 40-byte request is answered in the UTC layout, narrow (time, value) or
 // wide (time, value, minimum, maximum); a 32-byte one in the older layout (local time, raw word).
+// An export request ('L'21) is taken and left waiting for data.
 class FakeLogging {
 public:
     struct Sample {

@@ -99,6 +99,9 @@ TEST(TimeUtils, DurationsRoundingAndMonths)
     EXPECT_EQ(FormatDuration(90 / 86400.0), "01:30");
     EXPECT_EQ(FormatDuration(2 / 24.0), "02:00:00");
     EXPECT_EQ(FormatDuration(1.5), "1d 12:00:00");
+    EXPECT_EQ(FormatDuration(1 / 24.0 - 1e-12), "01:00:00");
+    EXPECT_EQ(FormatDuration(1 / 1440.0 - 1e-12), "01:00");
+    EXPECT_EQ(FormatDuration(1 - 1e-12), "1d 00:00:00");
     fs.TimeSeparator = '.';
     EXPECT_EQ(FormatDuration(90 / 86400.0), "01.30");
     fs = saved;

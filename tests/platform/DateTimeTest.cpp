@@ -76,3 +76,23 @@ TEST(DateTime, ClockCanBeReplaced)
     SetClock({});
     EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
 }
+
+TEST(DateTime, IncMonthClampsTheDayAndKeepsTheTime)
+{
+    struct Case {
+        int Year, Month, Day, Months, WantYear, WantMonth, WantDay;
+    };
+    const Case cases[] = {
+        {2022, 3, 31, -1, 2022, 2, 28}, {2024, 3, 31, -1, 2024, 2, 29}, {2022, 1, 31, 1, 2022, 2, 28},
+        {2022, 12, 15, 1, 2023, 1, 15}, {2022, 1, 15, -1, 2021, 12, 15}, {2022, 4, 1, -2, 2022, 2, 1},
+        {2022, 5, 31, 14, 2023, 7, 31},
+    };
+    const rtl::TDateTime time = rtl::EncodeTime(10, 20, 30, 400);
+    for (const Case& c : cases) {
+        const rtl::TDateTime got = rtl::IncMonth(rtl::EncodeDate(c.Year, c.Month, c.Day) + time, c.Months);
+        EXPECT_DOUBLE_EQ(got, rtl::EncodeDate(c.WantYear, c.WantMonth, c.WantDay) + time)
+            << c.Year << "-" << c.Month << "-" << c.Day << " + " << c.Months;
+    }
+    // Before the epoch the time of day stays in the absolute fraction.
+    EXPECT_DOUBLE_EQ(rtl::IncMonth(rtl::EncodeDate(1899, 11, 30) - 0.25, 1), rtl::EncodeDate(1899, 12, 30) + 0.25);
+}

@@ -3,7 +3,12 @@
 #include "platform/sys/Timers.h"
 #include "tests/support/CapturedErrors.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 TEST(ModalWait, HandlersThatRaiseInsideAWaitAreShownAndTheWaitGoesOn)
 {
@@ -36,5 +41,45 @@ TEST(ModalWait, TheWaitersOwnConditionMayEndItByRaising)
         return false;
     }),
                  rtl::Exception);
+    EXPECT_EQ(sys::ModalWait::Depth(), 0);
+}
+
+TEST(ModalWait, AWaitSleepsUntilItsConditionIsToldAndThenEndsAtOnce)
+{
+    // Another thread (a connection's worker, say) sets the condition after a quiet spell.
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> setAt{0};
+    std::thread worker([&] {
+        while (sys::ModalWait::Depth() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        setAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        done = true;
+        sys::ModalWait::Wake();
+    });
+    int checks = 0;
+    EXPECT_TRUE(sys::ModalWait::Run([&] {
+        ++checks;
+        return done.load();
+    }));
+    const auto late = std::chrono::steady_clock::now().time_since_epoch().count() - setAt.load();
+    worker.join();
+    EXPECT_LE(checks, 5); // a wait that polled every 20 ms would have looked about 15 times
+    EXPECT_LT(std::chrono::nanoseconds(late), std::chrono::milliseconds(100));
+}
+
+TEST(ModalWait, ATimeLimitEndsAWaitWhoseConditionNeverHolds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int checks = 0;
+    EXPECT_FALSE(sys::ModalWait::Run(
+        [&] {
+            ++checks;
+            return false;
+        },
+        80));
+    EXPECT_GE(clock.elapsed(), 80);
+    EXPECT_LE(checks, 6);
     EXPECT_EQ(sys::ModalWait::Depth(), 0);
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <mutex>
+#include <thread>
 
 using fake::FakeServer;
 using fake::Frame;
@@ -107,7 +108,7 @@ TEST_F(LinkTrouble, AStalledReplyClosesTheLinkWithinTheBoundIsToldOnceAndTheLink
 
         // The session links up again by itself and the failure clears once it is online.
         server.Ignore('c', 21);
-        ASSERT_TRUE(server.WaitForConnections(connections + 1));
+        ASSERT_TRUE(PumpUntil([&] { return server.Connections() > connections; }, 5000));
         ASSERT_TRUE(PumpUntil([&] { return session->FailureCode.load() == 0 && session->IsStarting() == false &&
                                            session->LoginState.load() == TScadaConnection::StateOnline; },
                               10000))
@@ -115,6 +116,37 @@ TEST_F(LinkTrouble, AStalledReplyClosesTheLinkWithinTheBoundIsToldOnceAndTheLink
             << session->LoginState.load() << " connections " << server.Connections();
         EXPECT_EQ(FailuresWith(EC_LINKSTALLED), 1u);
     }
+}
+
+TEST_F(LinkTrouble, ALinkLostWhileTheWindowIsBusyComesBackOnline)
+{
+    // A handler that takes its time, as a slow view's would.
+    struct SlowHandler {
+        void Handle(TScadaConnection*, TScadaReply*) { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+    } slow;
+    std::atomic<int> links{0};
+    server.OnConnect([&links](FakeServer& s) {
+        s.SendWithStream(Message('?', 2), GreetingTree(141, 0, false, TroubleBlob));
+        if (++links > 1)
+            s.Send(Unsolicited(Message('E', 6, {1})));
+    });
+    server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+    session->RegisterMessageHandler('E', 6, TScadaMessageHandler(&slow, &SlowHandler::Handle), &slow);
+    session->SetOnline(true);
+    ASSERT_TRUE(WaitOnline());
+
+    // A message and then the link's end while the main thread is busy elsewhere; the server is
+    // back at once. The new link's login must survive the old link's notices coming in late.
+    server.Send(Unsolicited(Message('E', 5, {1})));
+    server.CloseLink(20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('U', 50).size() == 2; }, 5000));
+    PumpFor(800);
+    EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateOnline);
+    EXPECT_TRUE(session->Online.load());
+    EXPECT_TRUE(session->LinkUp.load());
+    session->UnregisterMessageHandlers(&slow);
 }
 
 TEST_F(LinkTrouble, AnIdleOnlineLinkWithNothingOwedIsNotTakenForStalled)

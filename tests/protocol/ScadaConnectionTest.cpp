@@ -272,7 +272,7 @@ TEST_F(ScadaConnection, ALinkThatDropsMidFrameLosesOnlyThatFrame)
     const QByteArray wire = fake::Encode(frame);
     server.SendRaw(wire.left(3));
     server.CloseLink(50);
-    ASSERT_TRUE(server.WaitForConnections(2));
+    ASSERT_TRUE(PumpUntil([&] { return server.Connections() == 2; }));
     ASSERT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }));
     server.SendRaw(wire.mid(3)); // the rest alone is no frame
     frame.payload = Message('E', 5, {2});

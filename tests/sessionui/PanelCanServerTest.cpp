@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -279,16 +280,18 @@ protected:
     {
         PanelFixture::SetUp();
         clock = std::make_unique<sys::TestClock>(1000);
-        previousIdle = sys::ModalWait::SetIdleHook([this] { clock->Advance(100); });
+        // The platform's clock runs five times as fast as the real one.
+        QObject::connect(&ticker, &QTimer::timeout, [this] { clock->Advance(100); });
+        ticker.start(20);
     }
     void TearDown() override
     {
-        sys::ModalWait::SetIdleHook(previousIdle);
+        ticker.stop();
         clock.reset();
         PanelFixture::TearDown();
     }
     std::unique_ptr<sys::TestClock> clock;
-    sys::ModalWait::IdleHook previousIdle;
+    QTimer ticker;
 };
 
 TEST_F(PanelConnection, ANamedReadyServerConnects)

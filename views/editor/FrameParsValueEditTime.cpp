@@ -60,10 +60,7 @@ void SetFieldText(QLineEdit* field, const QString& text)
 
 rtl::LCID InterfaceLocale()
 {
-    const TLanguagesList* languages = VuskCore ? VuskCore->Languages.get() : nullptr;
-    const TLanguageRec* language =
-        languages ? const_cast<TLanguagesList*>(languages)->FindLanguage(CurrentUserSettings.LanguageID) : nullptr;
-    return language ? static_cast<rtl::LCID>(language->LCID) : 0;
+    return VuskCore ? static_cast<rtl::LCID>(VuskCore->CurrentLCID()) : 0;
 }
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
+#include "client/LogExportDataExTask.h"
+#include "client/ParameterInfoList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/VuskClient.h"
 #include "foundation/AxisSteps.h"
@@ -16,14 +18,19 @@
 #include "localdb/TableQuantities.h"
 #include "platform/chart/Chart.h"
 #include "platform/rtl/Variant.h"
+#include "views/graph/AmountUpDown.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
+#include "views/graph/ResolutionCombo.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -72,19 +79,6 @@ const QImage* Png(const char* name)
     return VuskCore ? VuskCore->GetPngImage(QLatin1String(name)) : nullptr;
 }
 
-// Bottom-axis labels in local time: the time, with the date below it at midnight.
-QString LocalTimeLabel(double utc)
-{
-    constexpr double EpochMs = -2209161600000.0;
-    const QDateTime t =
-        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(EpochMs + utc * 86400000.0)), Qt::UTC)
-            .toLocalTime();
-    const QString time = t.toString(QStringLiteral("HH:mm"));
-    return t.time().hour() == 0 && t.time().minute() == 0
-               ? time + QLatin1Char('\n') + t.toString(QStringLiteral("dd-MM-yyyy"))
-               : time;
-}
-
 } // namespace
 
 bool IsDebuggerPresent()
@@ -121,6 +115,7 @@ TfrmGraph::TfrmGraph(QObject* owner)
     resize(DesignedWidth, 400);
     mnuDebugVisible->setVisible(IsDebuggerPresent());
     MaxQuantityCode = SysDB && SysDB->Quantities ? SysDB->Quantities->MaxQuantityID : 0;
+    ParameterList = std::make_unique<TParameterInfoList>();
     Graph->BottomAxis().GridPen.setStyle(Qt::DotLine);
     TranslateTexts();
 }
@@ -146,34 +141,40 @@ void TfrmGraph::CreateComponents()
         const TAxisScale s = NiceScale(ticks, max, min);
         return chart::TAxisTicks{s.Count, s.First, s.Last};
     };
-    Graph->BottomAxis().OnGetLabel = LocalTimeLabel;
+    Graph->OnGetAxisLabel = [this](chart::TChartAxis* sender, QString& text) { GraphGetAxisLabel(sender, text); };
     Graph->LeftAxis().Visible = false;
     Graph->OnAfterDraw = [this](chart::TChart*, QPainter& painter) { ChartAfterDraw(painter); };
     layout->addWidget(Graph, 1);
+    ConnectChartPointer();
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setFixedHeight(140);
+    ListBox1->hide();
+    ListBox1->installEventFilter(this);
+    layout->addWidget(ListBox1);
 
     pnlGraph = new QWidget(this);
     pnlGraph->setObjectName(QStringLiteral("pnlGraph"));
     auto* bar = new QHBoxLayout(pnlGraph);
     bar->setContentsMargins(2, 2, 2, 2);
+    // The bar must fit a narrow desktop panel.
+    bar->setSpacing(2);
     imgAshtray = new QLabel(pnlGraph);
     imgAshtray->setObjectName(QStringLiteral("imgAshtray"));
     bar->addWidget(imgAshtray);
+    CreatePeriodBar(bar);
     bar->addStretch();
     btnSave = new QPushButton(pnlGraph);
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnSave->setProperty("Tag", 14006);
     btnSave->hide();
     bar->addWidget(btnSave);
-    btnMoveNext = new QPushButton(QStringLiteral(">"), pnlGraph);
-    btnMoveNext->setObjectName(QStringLiteral("btnMoveNext"));
-    btnMoveBigNext = new QPushButton(QStringLiteral(">>"), pnlGraph);
-    btnMoveBigNext->setObjectName(QStringLiteral("btnMoveBigNext"));
-    for (QPushButton* button : {btnMoveNext, btnMoveBigNext}) {
-        button->setEnabled(false);
-        button->setFixedWidth(28);
-        bar->addWidget(button);
-    }
     layout->addWidget(pnlGraph);
+    for (QWidget* part : pnlGraph->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        part->setMouseTracking(true);
+    pnlGraph->setMouseTracking(true);
+    pnlGraph->installEventFilter(this);
+    udAmount->installEventFilter(this);
 
     MainMenu1 = new QMenu(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -186,7 +187,10 @@ void TfrmGraph::CreateComponents()
     QObject::connect(mnuCloseAllButThis, &QAction::triggered, this, [this] {
         SendFormMessage(parent(), WM_CLOSE_OTHERS, reinterpret_cast<sys::WParam>(this), 0);
     });
-    mnuDebugVisible = view->addAction(QStringLiteral("Debug"));
+    mnuMainExport = view->addAction(QString(), this, [this] { ExportGraphData(); });
+    mnuMainExport->setObjectName(QStringLiteral("mnuMainExport"));
+    mnuMainExport->setProperty("Tag", 2920);
+    mnuDebugVisible = view->addAction(QStringLiteral("Debug visible"), this, [this] { mnuDebugVisibleClick(); });
     mnuDebugVisible->setObjectName(QStringLiteral("mnuDebugVisible"));
 
     for (int id : {LegendTimer, RequestTimer, PostTimer, FollowTimer}) {
@@ -196,10 +200,27 @@ void TfrmGraph::CreateComponents()
     }
 }
 
+bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        ListBox1KeyDown(key->key(), key->modifiers());
+    } else if (watched == pnlGraph || watched == udAmount) {
+        // The bar, its labels (whose pointer events reach the bar) and the arrows report the
+        // pointer as the chart does; the arrows keep only their presses from the bar.
+        if (event->type() == QEvent::MouseButtonPress)
+            GeneralMouseDown(*static_cast<QMouseEvent*>(event));
+        else if (event->type() == QEvent::MouseMove && watched == pnlGraph)
+            GeneralMouseMove();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmGraph::TranslateTexts()
 {
     if (VuskCore)
         VuskCore->TranslateComponents(this);
+    TranslateResolutions();
 }
 
 void TfrmGraph::StartTimer(int id, int intervalMs, bool singleShot)
@@ -312,8 +333,10 @@ void TfrmGraph::TakeViewRecord(const TViewOpenRecord& record)
     OwnedViewInfo->HighestQuantity = MaxQuantityCode;
     OwnedViewInfo->Chart = Graph;
     BindViewInfo(OwnedViewInfo.get());
-    if (record.Session->IsReady() || record.Session->IsLoading())
+    if (record.Session->IsReady() || record.Session->IsLoading()) {
+        LegendConnected = true;
         UpdateDebugMenu();
+    }
 }
 
 void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
@@ -339,7 +362,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
             }
         }
         old->Chart = nullptr;
-        Graph->update();
+        Graph->Invalidate();
     }
     Sync.ViewInfo = info;
     if (!info)
@@ -347,7 +370,10 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     info->Lines->RegisterNotify(TListNotifyMethod(this, &TfrmGraph::LinesChanged));
     btnMoveNext->setEnabled(false);
     btnMoveBigNext->setEnabled(false);
-    Graph->BottomAxis().SetMinMax(info->PeriodStart, info->PeriodEnd);
+    LegendConnected = info->Connection && info->Connection->IsReady();
+    KillTimer(FollowTimer);
+    StartTimer(FollowTimer, FollowInterval(), false);
+    SetPeriodRange(info->PeriodStart, info->PeriodEnd);
     TFormsRecord* form = info->Form();
     btnSave->setVisible(form && form->ID == 0);
     btnSave->setEnabled(info->Connection && info->Connection->HasRight(2));
@@ -355,7 +381,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
 }
 
 void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
-                                std::intptr_t)
+                                std::intptr_t parameter)
 {
     auto* frame = static_cast<TfrmGraph*>(data);
     TGraphViewInfo* info = frame->Sync.ViewInfo;
@@ -383,9 +409,19 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
             info->RequestLineData(line, frame->RequestPoints(), info->PeriodStart, info->PeriodEnd);
         }
     } else if (channel == 1 && code == 4) {
-        frame->Graph->update();
+        frame->UpdateSunMarks();
+        frame->Graph->Invalidate();
+    } else if (channel == 1 && (code == 12 || code == 13) && ours && parameter) {
+        const auto& other = *reinterpret_cast<const TGraphSyncRecord*>(parameter);
+        if (code == 12)
+            frame->OtherGraphCursor(other);
+        else
+            frame->OtherGraphPeriod(other);
+    } else if (channel == 2 && code == 2 && ours) {
+        frame->LegendConnected = true;
     } else if (channel == 2 && code == 3 && ours) {
-        frame->Graph->update();
+        frame->LegendConnected = false;
+        frame->Graph->Invalidate();
     } else if (channel == 2 && code == 4 && ours) {
         frame->ReleaseSession();
     }
@@ -393,6 +429,7 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
 
 void TfrmGraph::ReleaseSession()
 {
+    ExportTask.reset();
     // The session goes before its views when the program shuts down: the lines and their
     // records let go of it while it still exists, without releasing anything at the server.
     const bool closing = Closing;
@@ -400,15 +437,21 @@ void TfrmGraph::ReleaseSession()
     BindViewInfo(nullptr);
     OwnedViewInfo.reset();
     Closing = closing;
-    Graph->update();
+    Graph->Invalidate();
 }
 
 void TfrmGraph::HandleTimer(int id)
 {
     switch (id) {
     case LegendTimer:
+        KillTimer(id);
+        break;
     case RequestTimer:
         KillTimer(id);
+        RequestVisibleLines();
+        break;
+    case FollowTimer:
+        FollowNowStep();
         break;
     case PostTimer:
         KillTimer(PostTimer);
@@ -435,23 +478,6 @@ void TfrmGraph::PostChangedLines()
     }
     if (posted)
         info->SaveAxisRight();
-}
-
-void TfrmGraph::ChartAfterDraw(QPainter& painter)
-{
-    if (Sync.ViewInfo)
-        for (int i = 0; i < Sync.ViewInfo->LineCount(); ++i)
-            if (TFastLineNullSeriesGDIPlus* series = Sync.ViewInfo->LineAt(i)->Series.get())
-                series->FillBand();
-    if (CursorX < 0)
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.setPen(QPen(QColor(0x77, 0x72, 0x63), 1, Qt::SolidLine));
-    const QRect r = Graph->ChartRect();
-    painter.drawLine(CursorX, r.top(), CursorX, r.bottom());
-    painter.restore();
 }
 
 void RegisterGraphView()

@@ -3,10 +3,12 @@
 #include "views/graph/FrameGraph.h"
 
 #include "app/core/MainWindowLink.h"
+#include "app/core/MessageForm.h"
 #include "app/core/ParameterSelector.h"
 #include "client/FormsList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/ImplScadaGroupItem.h"
+#include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/VuskClient.h"
 #include "localdb/DefParameter.h"
@@ -100,7 +102,7 @@ void TfrmGraph::LinesChanged(TNotificationList*)
         FirstLoadPending = false;
         SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
     }
-    Graph->update();
+    Graph->Invalidate();
 }
 
 void TfrmGraph::CreateLineSeries(TGraphItem* line)
@@ -181,6 +183,7 @@ void TfrmGraph::SelectLine(TGraphItem* line)
     info->CurrentLineID = line->RecordID();
     TFastLineNullSeriesGDIPlus* series = line->Series.get();
     if (series && series->Active && series->CustomVertAxis) {
+        RefreshDebugList(line);
         chart::TChartAxis* axis = series->CustomVertAxis;
         axis->GridVisible = true;
         axis->GridPen.setStyle(Qt::DotLine);
@@ -191,13 +194,14 @@ void TfrmGraph::SelectLine(TGraphItem* line)
             TGraphItem* previous = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), shown);
             if (previous && previous != line && previous->Series && previous->Series->CustomVertAxis)
                 previous->Series->CustomVertAxis->Visible = false;
+            RefreshDebugList(line);
             shown = line->RecordID();
         }
         const std::int32_t otherShown = right ? info->LeftAxisLineID : info->RightAxisLineID;
         TGraphItem* other = TGraphViewInfo::FindLineByRecordID(info->Lines.get(), otherShown);
         if (other && other != line && other->Series && other->Series->CustomVertAxis)
             other->Series->CustomVertAxis->GridVisible = false;
-        Graph->update();
+        Graph->Invalidate();
     }
     FillLineSetupPanel(-1);
 }
@@ -301,10 +305,9 @@ void TfrmGraph::RemoveLine(std::int32_t recordID)
 
 void TfrmGraph::DrawCursorLine(int x)
 {
-    // The cursor is drawn over the chart at its next painting; drawing the same column again
-    // takes it away.
-    CursorX = CursorX == x ? -1 : x;
-    Graph->update();
+    // An XOR column over the chart's picture: drawing the same column again takes it away, and
+    // neither redraws a series.
+    Graph->ToggleOverlayColumn(x);
 }
 
 int TfrmGraph::FindSampleIndex(int seriesIndex, double time) const
@@ -428,5 +431,56 @@ void TfrmGraph::ApplyLineSetupPanel()
     line->LineChanged = true;
     if (info->Form() && info->Form()->ID != 0)
         StartTimer(PostTimer, PostDelayMs, true);
-    Graph->update();
+    Graph->Invalidate();
+}
+
+void TfrmGraph::DragOverWidget(QObject*, const QPoint& pos, ui::TDragState state, bool& accept)
+{
+    GraphDragOver(AsParameterDragObject(ui::DragManager::Object()), pos, state, accept);
+}
+
+void TfrmGraph::DragDropWidget(QObject*, const QPoint&)
+{
+    GraphDragDrop(AsParameterDragObject(ui::DragManager::Object()));
+}
+
+void TfrmGraph::GraphDragOver(const TParameterDragObject* drag, const QPoint& pos, ui::TDragState state, bool& accept)
+{
+    accept = false;
+    TGraphViewInfo* info = Sync.ViewInfo;
+    if (!drag || !info)
+        return;
+    for (int i = 0; i < drag->Parameters.Count() && !accept; ++i) {
+        const TParameterInfo& entry = drag->Parameters.GetItem(i);
+        if (!entry.Parameter)
+            continue;
+        bool shown = false;
+        for (int k = 0; k < info->LineCount() && !shown; ++k) {
+            const TGraphItem* line = info->LineAt(k);
+            shown = line->Group == entry.Group.get() && line->DisplayParameter == entry.Parameter;
+        }
+        if (!shown && (entry.Parameter->Typedef & 0x0E) != 0x0A)
+            accept = true;
+    }
+    if (!accept)
+        return;
+    if (state == ui::dsDragMove) {
+        // A parameter held still over the graph: the host may bring the graph to the front.
+        if (std::abs(LastDragOverX - pos.x()) <= 4 && std::abs(LastDragOverY - pos.y()) <= 4)
+            SendFormMessage(parent(), sys::WM_APP + 528, 0, reinterpret_cast<sys::LParam>(this));
+        LastDragOverX = pos.x();
+        LastDragOverY = pos.y();
+    } else if (state == ui::dsDragEnter) {
+        LastDragOverX = -1;
+        LastDragOverY = -1;
+    }
+}
+
+void TfrmGraph::GraphDragDrop(const TParameterDragObject* drag)
+{
+    if (!drag)
+        return;
+    AddDroppedParameters(drag->Parameters);
+    Graph->Invalidate();
+    setFocus();
 }

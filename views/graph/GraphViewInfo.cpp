@@ -270,5 +270,5 @@ void TGraphViewInfo::ReorderChartSeries()
         }
     }
     owner->ReorderSeries(order);
-    owner->update();
+    owner->Invalidate();
 }

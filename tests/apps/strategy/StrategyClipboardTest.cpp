@@ -1,3 +1,4 @@
+#include "app/core/MessageDialogs.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyClipboard.h"
 #include "foundation/DefinitionsServices.h"
@@ -146,4 +147,59 @@ TEST(StrategyClipboardTest, DamagedTreesPasteNothingOrSkipThePoint)
     block.truncate(block.size() - 20);
     TKPTObject back;
     EXPECT_THROW(ReadKPTClipboardBlock(block, StrategyClipboardName, back), EKPTError);
+}
+
+TEST(StrategyClipboardTest, PastingAsksBeforeTakingOtherSettings)
+{
+    const auto source = WeekStrategy();
+    const TDefParameterFields parameter = Parameter(269, 9);
+    const TDefParameterFields other = Parameter(269, 10);
+    TKPTObject tree;
+    WriteStrategyTree(*source, &parameter, tree);
+
+    TStrategy elsewhere; // another parameter's strategy comes first and is passed by
+    elsewhere.ParDataType = 21;
+    TStrategy target;
+    target.ParDataType = 21;
+    target.Type = TStrategy::DaysFromStart;
+    target.DayCount = 3;
+    target.AddPointWithDays(0, 0, true, Number(1), 100);
+    const auto parameterOf = [&](const TStrategy& s) -> const TDefParameterFields* {
+        return &s == &target ? &parameter : &s == &elsewhere ? &other : nullptr;
+    };
+    TStrategy none;
+
+    int asked = 0;
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog&) {
+        ++asked;
+        return answer;
+    });
+
+    // No keeps the settings but replaces the points.
+    TStrategyPaste paste = PasteStrategyTree(tree, {&none, &elsewhere, &target}, parameterOf);
+    EXPECT_EQ(paste.Target, &target);
+    EXPECT_FALSE(paste.SettingsTaken);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(target.Type, TStrategy::DaysFromStart);
+    EXPECT_EQ(target.DayCount, 3);
+    EXPECT_EQ(target.GetPointCount(), 2);
+    EXPECT_EQ(target.Modified, 1);
+    EXPECT_EQ(elsewhere.GetPointCount(), 0);
+
+    answer = mrYes;
+    paste = PasteStrategyTree(tree, {&target}, parameterOf);
+    EXPECT_TRUE(paste.SettingsTaken);
+    EXPECT_EQ(target.Type, TStrategy::Week);
+    EXPECT_EQ(target.ClockIdx, 2);
+    EXPECT_EQ(target.DayCount, 7);
+    EXPECT_EQ(target.RunMode, 1);
+
+    // Equal settings ask nothing; a strategy of another parameter takes nothing.
+    asked = 0;
+    EXPECT_EQ(PasteStrategyTree(tree, {&target}, parameterOf).Target, &target);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(PasteStrategyTree(tree, {&elsewhere}, parameterOf).Target, nullptr);
+    EXPECT_EQ(elsewhere.GetPointCount(), 0);
+    SetDialogRunner({});
 }

@@ -195,3 +195,25 @@ TEST(StrategyScaleTest, ChangesAreKeptInOrder)
     EXPECT_EQ(s.Changes.Get(1).Code, 4);
     EXPECT_EQ(s.Changes.Get(1).Value, 2.5);
 }
+
+TEST(StrategyPointTest, RemovingPoints)
+{
+    auto a = MakeStrategy(TStrategy::Week, {{0, 0, 360}, {0, 0, 480}});
+    auto b = MakeStrategy(TStrategy::Week, {{1, 1, 600}});
+    a->Modified = 0;
+
+    // A point of another strategy is left alone.
+    EXPECT_FALSE(a->RemovePoint(b->GetPoint(0)));
+    EXPECT_FALSE(a->RemovePoint(nullptr));
+    EXPECT_EQ(a->GetPointCount(), 2);
+    EXPECT_EQ(b->GetPointCount(), 1);
+    EXPECT_EQ(a->Modified, 0);
+
+    EXPECT_TRUE(a->RemovePoint(a->GetPoint(0)));
+    EXPECT_EQ(a->Modified, 1);
+    TStrategyPoint* last = a->GetPoint(0);
+    EXPECT_EQ(last->Minutes, 480);
+    EXPECT_TRUE(a->RemovePoint(last));
+    EXPECT_EQ(a->GetPointCount(), 0);
+    EXPECT_DOUBLE_EQ(TParValue3::as_double(&a->DefaultValue), 480.0); // the last point's value
+}

@@ -35,15 +35,20 @@ protected:
     {
         return static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::GraphFormID));
     }
-    // Hands the graph the demo's graph form and waits until its four lines have their series.
-    void OpenGraphForm()
+    // Hands a graph the demo's graph form.
+    void SendGraphForm(TfrmGraph& target)
     {
         TViewOpenRecord record;
         record.Session = session.get();
         record.FormID = fake::DemoInstallation::GraphFormID;
         record.Caption = QStringLiteral("Temperaturen");
         record.FormRecord = GraphForm();
-        SendFormMessage(graph, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+        SendFormMessage(&target, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
+    }
+    // Hands the graph the demo's graph form and waits until its four lines have their series.
+    void OpenGraphForm()
+    {
+        SendGraphForm(*graph);
         ASSERT_NE(Info(), nullptr);
         ASSERT_TRUE(PumpUntil([&] {
             if (Info()->LineCount() != 4)

@@ -2,6 +2,7 @@
 // shared ranges of their axes.
 #include "GraphFixtures.h"
 
+#include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaClientParameters.h"
 #include "foundation/DecimalWords.h"
@@ -228,6 +229,34 @@ TEST_F(GraphLines, DroppingAParameterThatIsAlreadyALineAddsNothing)
     EXPECT_EQ(Info()->LineCount(), 4);
     entries.Add(kas2, kas2->GetDefParameter(14), 1);
     graph->AddDroppedParameters(entries);
+    ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 5; }));
+}
+
+TEST_F(GraphLines, ADraggedParameterIsWelcomeOnlyWhenItIsNoLineYetAndIsDropped)
+{
+    OpenGraphForm();
+    TImplScadaGroupItem* kas1 = session->ParametersClient->FindGroup(1, 1);
+    TImplScadaGroupItem* kas2 = session->ParametersClient->FindGroup(2, 1);
+    ASSERT_NE(kas1, nullptr);
+    ASSERT_NE(kas2, nullptr);
+    TParameterDragObject drag(nullptr);
+    drag.Parameters.Add(kas1, kas1->GetDefParameter(9), 0);
+    bool accept = true;
+    graph->GraphDragOver(&drag, QPoint(100, 100), ui::dsDragEnter, accept);
+    EXPECT_FALSE(accept) << "already a line";
+
+    drag.Parameters.Add(kas2, kas2->GetDefParameter(14), 1);
+    graph->GraphDragOver(&drag, QPoint(100, 100), ui::dsDragEnter, accept);
+    EXPECT_TRUE(accept);
+    // Held still over the graph, the host hears of it.
+    const int told = panel.Count(sys::WM_APP + 528);
+    graph->GraphDragOver(&drag, QPoint(100, 100), ui::dsDragMove, accept);
+    graph->GraphDragOver(&drag, QPoint(103, 102), ui::dsDragMove, accept);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 528), told + 1);
+
+    graph->GraphDragOver(nullptr, QPoint(100, 100), ui::dsDragMove, accept);
+    EXPECT_FALSE(accept) << "no parameters";
+    graph->GraphDragDrop(&drag);
     ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 5; }));
 }
 

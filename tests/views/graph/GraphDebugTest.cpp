@@ -1,0 +1,178 @@
+// The debug list of the selected line and the export of the shown lines.
+#include "GraphFixtures.h"
+
+#include "app/core/PopupMessages.h"
+#include "client/LogExportDataExTask.h"
+#include "foundation/TimeUtils.h"
+#include "foundation/ValueDisplayFormat.h"
+#include "localdb/DefParameter.h"
+#include "platform/rtl/Rect.h"
+#include "platform/ui/Canvas.h"
+#include "views/graph/ValueCellText.h"
+#include "platform/sys/SaveFileDialog.h"
+
+#include <QListWidget>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+class GraphDebug : public GraphFixture {
+protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenGraphForm();
+        panel.show();
+        graph->show();
+        graph->ListBox1->show();
+    }
+    QStringList Entries() const
+    {
+        QStringList entries;
+        for (int i = 0; i < graph->ListBox1->count(); ++i)
+            entries << graph->ListBox1->item(i)->text();
+        return entries;
+    }
+};
+
+TEST_F(GraphDebug, TheListShowsEverySampleWithItsDistanceToTheNext)
+{
+    TGraphItem* line = Line(0);
+    const QChar delta(0x0394);
+    line->Series->Clear();
+    line->Series->AddXY(44000.5, 21.25);
+    graph->RefreshDebugList(line);
+    const QStringList one = Entries();
+    ASSERT_EQ(one.size(), 4) << one.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(one[0], QStringLiteral("#=1                Ctrl+F5=Refresh debug info"));
+    EXPECT_TRUE(one[1].endsWith(QStringLiteral(" 21.25"))) << one[1].toStdString();
+    EXPECT_EQ(one[2], QStringLiteral("Min ") + delta + QStringLiteral("t="));
+    EXPECT_TRUE(one[3].startsWith(QStringLiteral("FormID= ")));
+
+    line->Series->AddXY(44000.5 + 1.0 / 24, 7, rtl::clNone);
+    graph->RefreshDebugList(line);
+    const QStringList two = Entries();
+    ASSERT_GE(two.size(), 4) << two.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(two[1].endsWith(QStringLiteral(" 21.25 - ") + delta + QStringLiteral("t=") + FormatDuration(1.0 / 24)))
+        << two[1].toStdString();
+    EXPECT_TRUE(two[2].endsWith(QStringLiteral(" NaN(7)"))) << two[2].toStdString();
+    EXPECT_EQ(two[3], QStringLiteral("Min ") + delta + QStringLiteral("t=") + FormatDuration(1.0 / 24));
+
+    // Escape hides the list; a hidden list is not filled.
+    graph->ListBox1KeyDown(Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(graph->ListBox1->isVisible());
+}
+
+TEST_F(GraphDebug, AnInvisibleLineSaysSo)
+{
+    TGraphItem* line = Line(1);
+    line->Record->Visible = false;
+    graph->RefreshDebugList(line);
+    const QStringList entries = Entries();
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_EQ(entries[1], VuskCore->GetText(14103));
+}
+
+// Answers the file choice of an export with a file in a folder of its own.
+class ChosenFile : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest&, QString& chosen) override
+    {
+        chosen = folder.filePath(QStringLiteral("export.csv"));
+        return true;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(GraphDebug, ExportStartsWithTheVisibleLinesAndReportsARefusedStart)
+{
+    ChosenFile file;
+    sys::ISaveFileDialog* was = sys::SaveFileDialog();
+    sys::SetSaveFileDialog(&file);
+    for (int i = 0; i < Info()->LineCount(); ++i)
+        Line(i)->Record->Visible = false;
+    graph->ExportGraphData();
+    ASSERT_NE(graph->ExportTask, nullptr);
+    EXPECT_EQ(graph->ExportTask->Items.size(), 0u);
+
+    Line(0)->Record->Visible = true;
+    graph->ExportGraphData();
+    ASSERT_NE(graph->ExportTask, nullptr);
+    EXPECT_EQ(graph->ExportTask->Items.size(), 1u);
+
+    // A period that starts after now cannot be asked for.
+    const double now = NowUniversal();
+    graph->SetPeriodRange(now + 1, now + 2);
+    graph->PeriodChanged(false);
+    graph->ExportGraphData();
+    EXPECT_EQ(graph->ExportTask, nullptr);
+    ASSERT_NE(PopupStrip(), nullptr);
+    EXPECT_NE(PopupStrip()->FindMessage(VuskCore->GetText(14102)), nullptr);
+    sys::SetSaveFileDialog(was);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphDebug, RowsGrowForBitBoxesAndReferencesOnly)
+{
+    using bkv::parvalue::TParValue3;
+    const TDefParameter& parameter = *Line(0)->DisplayParameter;
+    TParValue3 reference{}, local{}, bits{}, number{};
+    TParValue3::create_reference(12, 0, &reference, false);
+    TParValue3::create_local_link(46, 1, 2, 3, 4, 0, &local);
+    TParValue3::create_binary(0, 0, &bits, 0x0B);
+    TParValue3::create_from_double(22, 0, 0, &number, 0, 1.0, 21.5);
+    TValueDisplayFormat format;
+    parameter.GetDisplayFormatForUnit(0, format);
+    const int bitLines = TParValue3::text_line_count(&bits, format);
+
+    struct Case {
+        const char* Name;
+        const TParValue3* Value;
+        int Height, WantHeight;
+        bool Grows;
+    };
+    const Case cases[] = {
+        {"a reference takes two lines", &reference, 17, 29, true},
+        {"a taller row stays", &reference, 30, 30, false},
+        {"a local link is one line", &local, 17, 17, false},
+        {"bit boxes, one line each", &bits, 1, bitLines * 12 + 2, true},
+        {"a number", &number, 17, 17, false},
+    };
+    for (const Case& c : cases) {
+        int height = c.Height;
+        EXPECT_EQ(graph->MeasureValueCell(parameter, height, *c.Value), c.Grows) << c.Name;
+        EXPECT_EQ(height, c.WantHeight) << c.Name;
+    }
+}
+
+TEST_F(GraphDebug, EnumeratedVariantsWithoutTheirMetadataShowTheCommonValueText)
+{
+    using bkv::parvalue::TParValue3;
+    TGraphItem* line = Line(0);
+    const bool wasVariant = line->Variant;
+    line->Variant = true;
+    for (std::uint16_t quantity : {58, 59}) {
+        TParValue3 value{};
+        TParValue3::create_variant(quantity, 0, &value, 3);
+        QImage drawn(90, 20, QImage::Format_RGB32), common(90, 20, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        common.fill(Qt::white);
+        {
+            QPainter a(&drawn), b(&common);
+            ui::TCanvas canvasA(a), canvasB(b);
+            graph->DrawLegendValueCell(canvasA, *line, value, rtl::TRect(0, 0, 90, 20));
+            const rtl::TRect rect(0, 0, 90, 20);
+            DrawParValueCell(canvasB, *line->DisplayParameter, &rect, value);
+        }
+        EXPECT_EQ(drawn, common) << quantity;
+    }
+    line->Variant = wasVariant;
+}
+
+} // namespace

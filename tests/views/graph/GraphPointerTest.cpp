@@ -1,0 +1,357 @@
+// The pointer over a graph's chart: the cursor line and the values under it, zooming by a drag,
+// undoing the zoom, panning, the chart menu, and the bottom axis labels at the chart's edges.
+#include "GraphFixtures.h"
+
+#include "foundation/TimeUtils.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
+#include "views/graph/ResolutionCombo.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimeZone>
+
+#include "tests/platform/FormatTestSettings.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double OneHour = 1.0 / 24;
+
+class GraphPointer : public GraphFixture {
+protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetLocalTimeZone(QTimeZone::utc());
+        now = rtl::EncodeDate(2022, 3, 15) + 10 * OneHour;
+        rtl::SetClock([this] { return now; });
+        logging.SetSamples(Ramp(now - 2, 0.01, 200, 10, 0.05));
+        OpenGraphForm();
+        panel.show();
+        graph->show();
+        // The served samples, and perhaps a live value pushed meanwhile.
+        ASSERT_TRUE(PumpUntil([&] {
+            for (int i = 0; i < Info()->LineCount(); ++i)
+                if (!Line(i)->Series || Line(i)->Series->Count() < 200)
+                    return false;
+            return true;
+        }, 10000));
+        PumpFor(50);
+    }
+    void TearDown() override
+    {
+        rtl::SetClock({});
+        UseSystemTimeZone();
+        GraphFixture::TearDown();
+    }
+    void Send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, QPointF(pos), graph->Graph->mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(graph->Graph, &event);
+    }
+    // A point on line 0's drawn series, in the chart.
+    QPoint OnSeries() const
+    {
+        const auto* series = Line(0)->Series.get();
+        const int i = series->Count() / 2;
+        return {series->CalcXPos(i) + 1, series->CalcYPos(i)};
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, from + QPoint(to.x() > from.x() ? 1 : -1, 0), Qt::NoButton, Qt::LeftButton);
+        Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+
+    double now = 0;
+};
+
+TEST_F(GraphPointer, ADragFromASeriesZoomsFromSixPixelsOn)
+{
+    for (int dx : {5, 6}) {
+        SCOPED_TRACE(dx);
+        graph->SetPeriodRange(now - 2, now - 0.5);
+        graph->PeriodChanged(false);
+        graph->btnMoveNext->setEnabled(false);
+        const QPoint from = OnSeries();
+        Drag(from, from + QPoint(dx, 10));
+        const double start = graph->Graph->BottomAxis().Minimum();
+        const double end = graph->Graph->BottomAxis().Maximum();
+        if (dx == 5) {
+            EXPECT_DOUBLE_EQ(end - start, 1.5);
+        } else {
+            EXPECT_LT(end - start, 0.05);
+            EXPECT_DOUBLE_EQ(Info()->PeriodEnd, end);
+            // The zoomed period lies in the past: both buttons move on, nothing follows now.
+            EXPECT_TRUE(graph->btnMoveBigNext->isEnabled());
+            EXPECT_FALSE(graph->TimerRunning(TfrmGraph::FollowTimer));
+        }
+        EXPECT_TRUE(graph->btnMoveNext->isEnabled());
+    }
+}
+
+TEST_F(GraphPointer, AZoomUpToNowFollowsThePresent)
+{
+    graph->SetPeriodRange(now - 2, now + 0.5);
+    graph->PeriodChanged(false);
+    const QRect plot = graph->Graph->ChartRect();
+    graph->SeriesHit = true;
+    const QPoint from = OnSeries();
+    graph->MouseDownX = from.x();
+    graph->MouseDownY = from.y();
+    Send(QEvent::MouseButtonRelease, QPoint(plot.right(), from.y()), Qt::LeftButton, Qt::NoButton);
+    EXPECT_GT(graph->Graph->BottomAxis().Maximum(), now);
+    EXPECT_TRUE(graph->TimerRunning(TfrmGraph::FollowTimer));
+    EXPECT_FALSE(graph->btnMoveBigNext->isEnabled());
+    EXPECT_TRUE(graph->btnMoveNext->isEnabled());
+}
+
+TEST_F(GraphPointer, UndoingAZoomEndsTheResolutionsPeriodAtTheZoomsDay)
+{
+    graph->cboResolution->setCurrentIndex(2); // days
+    Info()->Resolution = 1;
+    Info()->Amount = 7;
+    graph->SetPeriodRange(now - 7, now);
+    graph->PeriodChanged(false);
+    const double yesterday = std::trunc(now) - 1;
+    const auto& axis = graph->Graph->BottomAxis();
+    graph->Graph->ZoomRect(QRect(QPoint(axis.CalcPosValue(yesterday + 10 * OneHour), 50),
+                                 QPoint(axis.CalcPosValue(yesterday + 12 * OneHour), 80)));
+    EXPECT_NEAR(Info()->PeriodStart, yesterday + 10 * OneHour, 0.01);
+    // Dragged to the left over the plot, away from every line.
+    const QRect plot = graph->Graph->ChartRect();
+    Drag(QPoint(plot.center().x(), plot.top() + 1), QPoint(plot.center().x() - 40, plot.top() + 1));
+    const double end = yesterday + 1 - 1.0 / 86400000;
+    EXPECT_NEAR(Info()->PeriodEnd, end, 1e-8);
+    EXPECT_NEAR(Info()->PeriodStart, end - 7, 1e-8);
+}
+
+TEST_F(GraphPointer, APanMovesThePeriodAndSwallowsTheNextContextMenuOnly)
+{
+    graph->SetPeriodRange(now - 2, now - 1);
+    graph->PeriodChanged(false);
+    const QPoint middle = graph->Graph->ChartRect().center();
+    Send(QEvent::MouseButtonPress, middle, Qt::RightButton, Qt::RightButton);
+    Send(QEvent::MouseMove, middle + QPoint(100, 0), Qt::NoButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, middle + QPoint(100, 0), Qt::RightButton, Qt::NoButton);
+    EXPECT_LT(Info()->PeriodEnd, now - 1);
+    EXPECT_NEAR(Info()->PeriodEnd - Info()->PeriodStart, 1, 1e-9);
+    EXPECT_TRUE(graph->TimerRunning(TfrmGraph::RequestTimer));
+
+    for (bool opens : {false, true}) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, middle, graph->Graph->mapToGlobal(middle));
+        QApplication::sendEvent(graph->Graph, &menu);
+        EXPECT_EQ(graph->PopupMenu2->isVisible(), opens);
+    }
+    graph->PopupMenu2->close();
+}
+
+TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithoutRedrawingSeries)
+{
+    TfrmGraph other(&panel);
+    SendGraphForm(other);
+    ASSERT_TRUE(PumpUntil([&] {
+        return other.ViewInfo()->LineCount() == 4 && other.ViewInfo()->LineAt(0)->Series;
+    }, 5000));
+    other.Sync.FormID = 0; // another form: cursors are followed all the same
+    graph->SetPeriodRange(now - 2, now);
+    graph->PeriodChanged(false);
+    PumpFor(50);
+
+    const int draws = graph->Graph->FullDraws();
+    const QPoint point = OnSeries();
+    Send(QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton);
+    PumpFor(30);
+    EXPECT_EQ(graph->CursorX, point.x());
+    EXPECT_NEAR(graph->Sync.CursorTime, graph->Graph->BottomAxis().CalcPosPoint(point.x()), 1e-9);
+    EXPECT_TRUE(Line(0)->LastValueValid);
+    EXPECT_FALSE(graph->labSampleDateTime->text().isEmpty());
+    EXPECT_NE(other.CursorX, -1);
+    Send(QEvent::MouseMove, point + QPoint(3, 0), Qt::NoButton, Qt::NoButton);
+    PumpFor(30);
+    EXPECT_EQ(graph->Graph->FullDraws(), draws);
+    // The cursor is an XOR column over the picture.
+    const QImage withCursor = graph->Graph->grab().toImage();
+    EXPECT_NE(withCursor.pixel(point.x() + 3, graph->Graph->ChartRect().top() + 2),
+              withCursor.pixel(point.x() + 5, graph->Graph->ChartRect().top() + 2));
+
+    // Off the plot the cursor time is 0 and the other graph takes its line away.
+    Send(QEvent::MouseMove, QPoint(1, 1), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(graph->Sync.CursorTime, 0.0);
+    EXPECT_EQ(other.CursorX, -1);
+}
+
+TEST_F(GraphPointer, BottomLabelsStayWholeInsideTheChart)
+{
+    chart::TChart* chart = graph->Graph;
+    const QFontMetrics metrics(chart->font());
+    for (int width : {300, 457, 640, 800, 1033}) {
+        for (double span : {0.1, 1.0, 2.5, 7.0, 31.0}) {
+            chart->BottomAxis().SetMinMax(now - span, now);
+            const QRect target(0, 0, width, 300);
+            chart->Layout(target);
+            for (double v : chart->BottomAxis().TickValues()) {
+                const int x = chart->BottomAxis().CalcPosValue(v);
+                for (const QString& line : chart->BottomAxis().LabelText(v).split(QLatin1Char('\n'))) {
+                    const int w = metrics.horizontalAdvance(line);
+                    EXPECT_GE(x - w / 2, 0) << chart->ChartRect().left() << "," << chart->ChartRect().right() << " " << width << " " << span << " " << line.toStdString();
+                    EXPECT_LE(x - w / 2 + w, width) << width << " " << span << " " << line.toStdString();
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+class AxisLabels : public GraphPointer {
+protected:
+    void TearDown() override
+    {
+        rtl::DefaultFormatSettings() = saved;
+        GraphPointer::TearDown();
+    }
+    rtl::FormatSettings saved = rtl::DefaultFormatSettings();
+};
+
+TEST_F(AxisLabels, TheBottomAxisShowsLocalDateAndTimeWithoutMonthNamesOrMarkers)
+{
+    struct Case {
+        const char* ShortDate;
+        const char* ShortTime;
+        const char* Want;
+    };
+    const Case cases[] = {
+        {"dd-mm-yyyy", "hh:nn", "15-3-2022 22:30"},
+        {"dd-mmm-yyyy", "hh:nn", "15-3-2022 22:30"},
+        {"dd-mm-yyyy", "h:nn AMPM", "15-3-2022 10:30"},
+    };
+    const double value = rtl::EncodeDate(2022, 3, 15) + 22.5 * OneHour;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ShortDate + std::string(" ") + c.ShortTime);
+        rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
+        fs.DateSeparator = '-';
+        fs.ShortDateFormat = QString::fromLatin1(c.ShortDate);
+        fs.ShortTimeFormat = QString::fromLatin1(c.ShortTime);
+        EXPECT_EQ(graph->Graph->BottomAxis().LabelText(value).toStdString(), c.Want);
+    }
+}
+
+TEST_F(AxisLabels, ABinaryAxisNamesTheBitOfEachLevel)
+{
+    TGraphItem* line = Line(0);
+    TDefParameter* display = line->DisplayParameter;
+    const auto typedefWas = display->Typedef;
+    const auto enumWas = display->FK_EnumID;
+    display->Typedef = 0x0600;
+    display->FK_EnumID = 0;
+    chart::TChartAxis* axis = line->Series->CustomVertAxis;
+    ASSERT_NE(axis, nullptr);
+    struct Case {
+        std::int32_t Mask;
+        double Value;
+        QString Want;
+    };
+    // A label of 8 characters or more breaks once near its middle, and from then on the axis
+    // keeps the words of shorter labels together.
+    const QChar nb(0x00A0);
+    const Case cases[] = {
+        {0, 2, QStringLiteral("bit 3")},
+        {0x4, 2, QStringLiteral("bit") + nb + QStringLiteral("327\n71")},
+        {0x4, 0, QStringLiteral("bit") + nb + QStringLiteral("1")},
+        {-1, 40, QStringLiteral("bit") + nb + QStringLiteral("41")},
+    };
+    for (const Case& c : cases) {
+        line->Series->BitXorMask = c.Mask;
+        EXPECT_EQ(axis->LabelText(c.Value), c.Want) << c.Mask << " " << c.Value;
+    }
+    display->Typedef = typedefWas;
+    display->FK_EnumID = enumWas;
+}
+
+TEST(AxisLabelSpaces, LongLabelsBreakAtOneSpaceNearTheirMiddle)
+{
+    const QChar nb(0x00A0);
+    struct Case {
+        QString Text, Want;
+    };
+    const Case cases[] = {
+        {QStringLiteral("1234,5 kWh"), QStringLiteral("1234,5 kWh")},
+        {QStringLiteral("12,5 m3/h x"), QStringLiteral("12,5") + nb + QStringLiteral("m3 /h") + nb + QStringLiteral("x")},
+        {QStringLiteral("123456789012345678 %"), QStringLiteral("1234567 890123456")},
+        {QStringLiteral("12 34 56 78"), QStringLiteral("12") + nb + QStringLiteral("34 56") + nb + QStringLiteral("78")},
+    };
+    for (const Case& c : cases) {
+        chart::TChartAxis axis(nullptr, false);
+        QString text = c.Text;
+        TfrmGraph::SpaceLongLabel(&axis, text);
+        EXPECT_EQ(text, c.Want) << c.Text.toStdString();
+        EXPECT_TRUE(axis.LabelsMultiLine);
+    }
+    // Once the axis breaks its labels, a short one does not break: its spaces hold.
+    chart::TChartAxis axis(nullptr, false);
+    axis.LabelsMultiLine = true;
+    QString text = QStringLiteral("1 2 C");
+    TfrmGraph::SpaceLongLabel(&axis, text);
+    EXPECT_EQ(text, QStringLiteral("1") + nb + QStringLiteral("2") + nb + QStringLiteral("C"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphPointer, TheTimerShowsTheAgeOfTheDataAndTheClockOfTheSelectedLinesTerminal)
+{
+    Info()->LastUpdate = now - 90.0 / 86400;
+    Info()->CurrentLineID = 0;
+    graph->Timer1Timer();
+    EXPECT_EQ(graph->labAge->text(), rtl::TimeToStr(90.0 / 86400));
+    EXPECT_EQ(graph->Label2->text(), QStringLiteral("-"));
+
+    Info()->CurrentLineID = Line(0)->RecordID();
+    graph->Timer1Timer();
+    EXPECT_NE(graph->Label2->text(), QStringLiteral("-"));
+
+    TfrmGraph unbound(&panel);
+    unbound.labAge->setText(QStringLiteral("x"));
+    unbound.Timer1Timer();
+    EXPECT_TRUE(unbound.labAge->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphPointer, TheBarReportsThePointerToTheHostAsTheChartDoes)
+{
+    const int moves = panel.Count(sys::WM_APP + 511);
+    const int clicks = panel.Count(sys::WM_APP + 514);
+    for (QWidget* target : {static_cast<QWidget*>(graph->pnlGraph), static_cast<QWidget*>(graph->udAmount)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), target->mapToGlobal(QPointF(3, 4)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(graph->MouseDownX, 3);
+        EXPECT_EQ(graph->MouseDownY, 4);
+    }
+    // A label's events reach the bar.
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), graph->labAge->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(graph->labAge, &move);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 511), moves + 3);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 514), clicks + 2);
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+#include <QComboBox>
+
+#include <functional>
+
+// The resolution choice of a graph: its closed face shows the amount in a coloured box before
+// the resolution's name.
+class TResolutionCombo : public QComboBox {
+public:
+    explicit TResolutionCombo(QWidget* parent = nullptr);
+
+    // The amount drawn on the face; none while unset.
+    std::function<int()> Amount;
+
+    // Room for the amount's box beside the longest name.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
