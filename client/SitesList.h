@@ -15,6 +15,9 @@ public:
     double Latitude = 0;
     double Longitude = 0;
     std::uint32_t PositionValue = 0;
+    // The weekend days, bit i for weekday i (0 Sunday); Saturday and Sunday until set. Kept by
+    // the client only for as long as the record lives.
+    std::uint32_t WeekendDays = 65;
 
     void Assign(const TSiteRecord& source);
     // Each setter stores a value that differs and marks the site changed.

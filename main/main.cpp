@@ -2,6 +2,7 @@
 #include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
+#include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
 #include "client/CalibrationToolImpl.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     RegisterSynopticView();
     InstallParsValueEditor();
     RegisterAlarmViews();
+    RegisterClimateChamberApp();
     RegisterUsersViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.

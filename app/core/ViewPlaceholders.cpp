@@ -197,7 +197,7 @@ void TPlaceholderFrame::ShowRecordName(const TNodeRecord& record)
         host->setWindowTitle(record.Name);
 }
 
-void TPlaceholderSingleton::ShowEditor(TVuskClient* session)
+void TPlaceholderSingleton::Execute(TVuskClient* session)
 {
     auto* form = new TPlaceholderForm(MainFormWidget(), 0, name);
     // The editor works on the server it was opened for, as a view is bound to its session.

@@ -57,7 +57,7 @@ private:
 class TPlaceholderSingleton : public IViewerSingleton {
 public:
     explicit TPlaceholderSingleton(QString name) : name(std::move(name)) {}
-    void ShowEditor(TVuskClient* session) override;
+    void Execute(TVuskClient* session) override;
     const QString& Name() const { return name; }
 
 private:

@@ -56,8 +56,8 @@ struct TViewClass {
 class IViewerSingleton {
 public:
     virtual ~IViewerSingleton() = default;
-    // Shows the application's editor for the server of that session (null: none chosen).
-    virtual void ShowEditor(TVuskClient* session) = 0;
+    // Runs the application for the server of that session (null: none chosen).
+    virtual void Execute(TVuskClient* session) = 0;
 };
 using TSingletonClass = std::function<std::unique_ptr<IViewerSingleton>()>;
 

@@ -197,7 +197,7 @@ void TNodeServer::ShowUserManager(QAction*)
 void TNodeServer::ShowHolidays(QAction*)
 {
     if (IViewerSingleton* holidays = GetViewerSingleton(2))
-        holidays->ShowEditor(session.get());
+        holidays->Execute(session.get());
 }
 
 void TNodeServer::ShowExportWizard(QAction*)

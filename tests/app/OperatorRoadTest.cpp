@@ -49,6 +49,14 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
+#include "views/desktop/FormDashBoard.h"
+#include "apps/chambers/BaseComponentList.h"
+#include "apps/chambers/FytoScadaAlarmImpl.h"
+#include "apps/chambers/FytoZuzudEdir.h"
+#include "apps/chambers/ScadaAppDidevoru.h"
+#include "client/ZuzudEdirDidevoru.h"
+#include "controls/BrakvelLabel.h"
+#include "controls/BrakvelParLabel.h"
 #include "client/GraphsPerFormList.h"
 #include "platform/chart/ChartAxis.h"
 #include "views/graph/FastLineNullSeries.h"
@@ -1254,6 +1262,57 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
 }
 
 } // namespace
+
+// The first page: the dashboard shows the plant's climate chambers and their alarms once the
+// operator is in, in the station's language and in English.
+TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
+{
+    TViewerObjectDef* dashboardEntry = FindViewerObjectDef(TfrmDashBoard::DashboardViewID);
+    ASSERT_NE(dashboardEntry, nullptr);
+    standIns.emplace_back(TfrmDashBoard::DashboardViewID, dashboardEntry->ViewClass);
+    RegisterDashboardView();
+    RegisterDidevoruImpl();
+    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+    RegisterClimateChamberApp();
+    LoggedInWindow();
+    TfrmDashBoard* dashboard = nullptr;
+    for (QWidget* child : form->MdiChildren())
+        dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
+    ASSERT_NE(dashboard, nullptr);
+    const auto chambersShowing = [] {
+        TScadaAppDidevoru* app = TScadaAppDidevoru::Instance();
+        int showing = 0;
+        for (int i = 0; app && i < app->Components->Count(); ++i)
+            if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
+                tile && app->Components->GetItem(i)->IsShowing() && !tile->FirstValue->Caption.isEmpty())
+                ++showing;
+        return showing;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return chambersShowing() == 3; }, 8000)) << chambersShowing();
+    EXPECT_FALSE(dashboard->WaitLabel->Visible);
+    // Tiles built once the values were in, so they know their numbers and sort by them.
+    std::vector<int> numbers;
+    for (int i = 0; i < TScadaAppDidevoru::Instance()->Components->Count(); ++i)
+        if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(TScadaAppDidevoru::Instance()->Components->GetItem(i)->Control))
+            numbers.push_back(tile->ChamberNumber);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    TFytoScadaAlarmImpl* alarms = TScadaAppDidevoru::Instance()->AlarmTile();
+    ASSERT_NE(alarms, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !alarms->Alarms.empty(); }, 5000));
+    form->MaximizeMdiChild(dashboard);
+    PumpFor(100);
+    const QImage home = Grab("dashboard-nl");
+
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    PumpFor(100);
+    EXPECT_NE(Grab("dashboard-en"), home);
+    // The application and its tiles go while the program's fonts are there, as the dashboard's
+    // close has them go.
+    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+    SetClimateChamberHooks({});
+}
 
 TEST_F(OperatorRoad, TheMessagesTabOpensTheChatAndALogbookEntryReachesTheServer)
 {

@@ -108,7 +108,7 @@ TEST_F(ViewRegistry, SingletonsAreMadeOnceAndOnlyUnderTheirOwnNumber)
     ASSERT_NE(climate, nullptr);
     EXPECT_EQ(GetViewerSingleton(1), climate);
     EXPECT_EQ(GetViewerSingleton(5), nullptr);
-    climate->ShowEditor(nullptr);
+    climate->Execute(nullptr);
     EXPECT_EQ(Children(), 1);
 }
 

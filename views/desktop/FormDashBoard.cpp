@@ -245,26 +245,26 @@ void TfrmDashBoard::SetLocked(bool locked, std::int32_t activeViewID)
         return;
     ExplorerButton->SetVisible(!locked);
     if (WaitLabel)
-        WaitLabel->SetVisible(!locked && Raster && !Raster->GetApplication());
+        WaitLabel->SetVisible(!locked && Raster && !Raster->App());
     if (!locked && activeViewID == DashboardViewID && !ExplorerShown)
         TellExplorerPanel(false);
 }
 
 void TfrmDashBoard::AttachSession(TVuskClient* session, bool online)
 {
-    auto* application = dynamic_cast<TScadaAppDidevoru*>(GetViewerSingleton(1));
+    auto* application = dynamic_cast<IRasterApp*>(GetViewerSingleton(1));
     if (!session || !application)
         return;
-    application->SessionStateChanged(Raster, session, online, session->Online);
+    application->ServerStateChanged(Raster, session, online, session->Online);
     if (!online)
         return;
     if (WaitLabel)
         WaitLabel->SetVisible(false);
     if (Raster) {
-        Raster->SetApplication(application);
+        Raster->SetApp(application);
         if (ExplorerButtonShowing())
             Raster->SetVisible(true);
-        Raster->ArrangeCells();
+        Raster->Arrange();
     }
     application->RefreshSession(session);
 }

@@ -107,6 +107,13 @@ DemoPlant::DemoPlant()
         if (t.application == 100)
             groups.push_back({t.number, 3, SettingsGroup, 0, QStringLiteral("Instellingen")});
     }
+    // Two chambers on the first greenhouse terminal, the first with its lamps and irrigation, and
+    // one on the second, switched off.
+    groups.push_back({1, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 1")});
+    groups.push_back({1, 11, ChamberGroup, ChamberParOffset + 60, QStringLiteral("Cel 2")});
+    groups.push_back({1, 12, LightGroup, LightParOffset, QStringLiteral("Belichting")});
+    groups.push_back({1, 13, WaterGroup, WaterParOffset, QStringLiteral("Watergift")});
+    groups.push_back({2, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 3")});
     groups.push_back({1, 20, StrategyGroup, StrategyFunction << 16, QStringLiteral("Belichting")});
     groups.push_back({1, 21, PointsGroup, PointsFunction << 16, QStringLiteral("Belichting punten 1-4")});
     groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
@@ -132,6 +139,10 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
 {
     static const std::vector<Parameter> general = GeneralParameters();
     static const std::vector<Parameter> settings = {{1, Service}, {2, Service}, {3, Service}, {4, Service}};
+    static const std::vector<Parameter> chamber = {{0, Admin},  {1, Operator}, {3, Admin}, {11, Admin},
+                                                   {12, Admin}, {30, Admin},    {51, Admin}};
+    static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
+    static const std::vector<Parameter> water = {{45, Admin}, {142, Operator}};
     static const std::vector<Parameter> strategy =
         ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
     static const std::vector<Parameter> points = PointsParameters();
@@ -141,6 +152,9 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     switch (definition) {
     case GeneralGroup: return general;
     case SettingsGroup: return settings;
+    case ChamberGroup: return chamber;
+    case LightGroup: return light;
+    case WaterGroup: return water;
     case StrategyGroup: return strategy;
     case PointsGroup: return points;
     case UserStrategyGroup: return user;
@@ -198,6 +212,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     const double shift = group.terminal * 0.4 + group.id * 0.3; // each compartment its own climate
     const double curve = DayCurve(time);
     const double minutes = std::floor(time * 24 * 60);
+    if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
+        return ChamberValue(group, parID, curve, shift);
     switch (group.definition) {
     case StrategyGroup:
         switch (parID) {
@@ -251,6 +267,29 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     case 14: return 0.5;                                                   // hysteresis
     case 31: return std::round(2500 + 150 * curve + 40 * std::sin(time * 24 * 12 + shift)); // supply pressure
     case 33: return std::round(std::clamp(450 - 420 * curve + 30 * shift, 0.0, 1000.0));     // valve
+    default: return 0;
+    }
+}
+
+// The chambers' link number is their instance: the lamps and the irrigation serve the first.
+double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const
+{
+    const double instance = group.definition == ChamberGroup ? (group.offset - ChamberParOffset) / 60 + 1 : 1;
+    if (group.definition == LightGroup) {
+        switch (parID) {
+        case 1: return std::round(std::clamp(55 + 45 * curve, 0.0, 100.0)); // light level, percent
+        case 24: return 1;
+        default: return 1;                                                  // lamps on, lamp groups
+        }
+    }
+    if (group.definition == WaterGroup)
+        return parID == 45 ? 1 : std::round(350 + 120 * curve);           // water given today
+    switch (parID) {
+    case 0: return instance;
+    case 1: return std::round((21.5 + 2 * curve + shift) * 10) / 10;        // chamber temperature
+    case 3: return std::round(78 + 6 * curve);                             // humidity, percent
+    case 30: return group.terminal == 2 ? 2 : 0;                           // the second terminal's is off
+    case 51: return group.terminal == 2 ? 3 : instance;                    // chamber number
     default: return 0;
     }
 }

@@ -51,6 +51,13 @@ public:
 
     static constexpr std::uint32_t GeneralGroup = 269;  // "ALGEMEEN", 34 parameters
     static constexpr std::uint32_t SettingsGroup = 270; // "INSTELLINGEN", 4 parameters
+    // The climate chambers of the greenhouse terminals with their lighting and irrigation.
+    static constexpr std::uint32_t ChamberGroup = 462;
+    static constexpr std::uint32_t LightGroup = 941;
+    static constexpr std::uint32_t WaterGroup = 471;
+    static constexpr std::uint32_t ChamberParOffset = 1000; // 60 parameters an instance
+    static constexpr std::uint32_t LightParOffset = 2000;
+    static constexpr std::uint32_t WaterParOffset = 3000;
     // The day strategy of the lights on terminal 1, its chain of points groups, its user group and
     // the alternative clock, each a segment function of the climate application.
     static constexpr std::uint32_t ClockGroup = 257;
@@ -97,6 +104,7 @@ public:
 
 private:
     double Moving(const Group& group, std::uint32_t parID, double time) const;
+    double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
 
     std::vector<Site> sites;
     std::vector<Terminal> terminals;

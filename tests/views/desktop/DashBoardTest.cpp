@@ -22,28 +22,30 @@ namespace {
 class TTestRaster : public TBrakvelRaster {
 public:
     using TBrakvelRaster::TBrakvelRaster;
-    void SetApplication(IViewerSingleton* value) override { application = value; }
-    IViewerSingleton* GetApplication() const override { return application; }
-    void ArrangeCells() override { ++arranged; }
+    void Arrange() override { ++arranged; }
     bool CanFocus() const override { return true; }
     void DoKeyDown(std::uint16_t& key, ui::TShiftState shift, bool) override { keys.emplace_back(key, shift); }
 
-    IViewerSingleton* application = nullptr;
     int arranged = 0;
     std::vector<std::pair<std::uint16_t, ui::TShiftState>> keys;
 };
 
 // The climate application as the dashboard sees it: what it was told, and how many were made.
-class TTestClimate : public TScadaAppDidevoru {
+class TTestClimate : public IRasterApp {
 public:
     TTestClimate() { ++made; }
     ~TTestClimate() override { ++freed; }
-    void ShowEditor(TVuskClient*) override {}
-    void SessionStateChanged(TBrakvelRaster* raster, TVuskClient* session, bool online, bool wanted) override
+    void Execute(TVuskClient*) override {}
+    void ServerStateChanged(TBrakvelRaster* raster, TVuskClient* session, bool online, bool wanted) override
     {
         states.push_back({raster, session, online, wanted});
     }
     void RefreshSession(TVuskClient* session) override { refreshed.push_back(session); }
+    TRasterGridSize GetGridSize(std::int32_t, std::int32_t) override { return {}; }
+    bool LayoutControls() override { return false; }
+    void UpdateVisibility() override {}
+    bool AnyTileShowing() const override { return false; }
+    void HostGone(TBrakvelRaster*) override {}
 
     struct TState {
         TBrakvelRaster* Raster;
@@ -208,6 +210,8 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     EXPECT_TRUE(dashboard.Climate()->states.empty());
 
     session->Online = true;
+    // Showing the raster realigns it, which arranges too: the count tells arranging happened.
+    int arranged = dashboard.raster->arranged;
     NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 2, 0);
     TTestClimate* climate = dashboard.Climate();
     ASSERT_EQ(climate->states.size(), 1u);
@@ -217,12 +221,13 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     EXPECT_TRUE(climate->states[0].Wanted);
     EXPECT_FALSE(page->WaitLabel->Visible);
     EXPECT_TRUE(page->Raster->Visible);
-    EXPECT_EQ(dashboard.raster->application, climate);
-    EXPECT_EQ(dashboard.raster->arranged, 1);
+    EXPECT_EQ(dashboard.raster->App(), climate);
+    EXPECT_GT(dashboard.raster->arranged, arranged);
     EXPECT_EQ(climate->refreshed, (std::vector<TVuskClient*>{session}));
 
+    arranged = dashboard.raster->arranged;
     NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 2, 0); // a second session online
-    EXPECT_EQ(dashboard.raster->arranged, 2);
+    EXPECT_EQ(dashboard.raster->arranged, arranged + 1);
     EXPECT_FALSE(page->WaitLabel->Visible);
 
     session->Online = false;
@@ -230,7 +235,7 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     ASSERT_EQ(climate->states.size(), 3u);
     EXPECT_FALSE(climate->states[2].Online);
     EXPECT_TRUE(page->Raster->Visible);
-    EXPECT_EQ(dashboard.raster->arranged, 2);
+    EXPECT_EQ(dashboard.raster->arranged, arranged + 1);
 
     // Locked and unlocked with an application on the raster, the wait text stays away.
     SendFormMessage(page, sys::WM_APP + 418, 1, 5);

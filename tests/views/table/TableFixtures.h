@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/app/ServerFixtures.h"
+#include "tests/app/OperatorHost.h"
 
 #include "app/core/EventChannels.h"
 #include "app/core/ViewOpenRecord.h"
@@ -30,34 +30,6 @@
 
 // The first group column of the main grid.
 constexpr int FirstGroupColumn = 3;
-
-// The session host of a station where the operator is logged in; the sessions' events reach
-// the core's channels as they do in the program.
-class TOperatorHost : public TServerTestHost, public IClientCore {
-public:
-    TOperatorHost()
-    {
-        credential.Encrypt(QStringLiteral("operator"), QStringLiteral("operator"));
-        SetClientCore(this);
-    }
-    ~TOperatorHost() override { SetClientCore(nullptr); }
-    QString AppUserName() const override { return QStringLiteral("operator"); }
-    TCryptedValue& SharedCredential() override { return credential; }
-    void SubscribeEvent(std::uint8_t channel, TEventCallback callback, void* data) override
-    {
-        ::SubscribeEvent(channel, callback, data, "session");
-    }
-    void UnsubscribeEvents(void* data) override { ::UnsubscribeEvents(data); }
-    void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override
-    {
-        ::NotifyEvent(source, channel, code, argument);
-    }
-    QString GetText(std::int32_t textId) const override { return VuskCore ? VuskCore->GetText(textId) : QString(); }
-    void ShowPopupMessage(const QString&, int, const QString&) override {}
-
-private:
-    TCryptedValue credential;
-};
 
 // The panel a table is hosted in: it records the numbered messages the table sends it.
 class TRecordingPanel : public QWidget, public IMessageForm {

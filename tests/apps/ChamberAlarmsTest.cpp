@@ -1,0 +1,134 @@
+// What the chamber tiles and the alarm panel make of a session's alarms: the counts per kind,
+// the panel's rows and their fields, and the settings writes the user's level allows.
+#include "AlarmScreenFixtures.h"
+
+#include "apps/chambers/AppLookups.h"
+#include "apps/chambers/FytoScadaAlarmImpl.h"
+#include "apps/chambers/ScadaAppDidevoru.h"
+#include "client/ZuzudEdirDidevoru.h"
+#include "controls/GridVariants.h"
+#include "platform/rtl/DateTimeFormat.h"
+
+namespace {
+
+class ChamberAlarms : public AlarmScreenFixture {
+protected:
+    void SetUserLevel(std::int32_t level)
+    {
+        EffectiveUserLevel = level;
+        user.Level = user.MaxLevel = level;
+    }
+    std::vector<std::uint32_t> Rows(const TFytoScadaAlarmImpl& panel) const
+    {
+        std::vector<std::uint32_t> ids;
+        for (void* item : panel.Alarms)
+            ids.push_back(static_cast<TAlarmItem*>(item)->AlarmID());
+        return ids;
+    }
+    // Distinct keys for the chambers the panel watches; it never reads through them here.
+    static TZuzudEdirDidevoru* Key(std::intptr_t n) { return reinterpret_cast<TZuzudEdirDidevoru*>(n); }
+
+    TScadaAppDidevoru app;
+};
+
+struct TCountCase {
+    const char* name;
+    std::vector<std::uint8_t> kinds;
+    std::int32_t userLevel;
+    std::int32_t C3, C4, C5;
+    bool noKind5, hasAlarms;
+};
+
+TEST_F(ChamberAlarms, CountsPerKindAndTheLevelThatSeesKindsThreeAndFour)
+{
+    const TCountCase cases[] = {
+        {"one of kind 0", {0}, 40, 1, 0, 0, true, false},
+        {"three of kinds 0 and 1", {0, 0, 1}, 40, 3, 0, 0, true, false},
+        {"kinds 3 to 5 at level 20", {3, 4, 5}, 20, 0, 3, 0, false, false},
+        {"kinds 3 to 5 below level 20", {3, 4, 5}, 19, 0, 1, 0, false, false},
+        {"kinds 6 to 8", {6, 7, 8}, 40, 0, 0, 3, true, true},
+    };
+    for (const TCountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUserLevel(c.userLevel);
+        std::vector<fake::ServerAlarm> alarms;
+        for (std::size_t i = 0; i < c.kinds.size(); ++i)
+            alarms.push_back(Alarm(static_cast<std::uint32_t>(i + 1), 4, c.kinds[i], now - 0.01 * i));
+        Deliver(alarms);
+        const TTerminalAlarmCounts counts = GetTerminalAlarmCounts(&app, session, 4);
+        EXPECT_EQ(counts.C2, 0);
+        EXPECT_EQ(counts.C3, c.C3);
+        EXPECT_EQ(counts.C4, c.C4);
+        EXPECT_EQ(counts.C5, c.C5);
+        EXPECT_EQ(counts.NoKind5, c.noKind5);
+        EXPECT_EQ(TerminalHasAlarms(&app, session, 4), c.hasAlarms);
+        Deliver({});
+    }
+    const TTerminalAlarmCounts none = GetTerminalAlarmCounts(&app, nullptr, 4);
+    EXPECT_TRUE(none.NoKind5);
+    EXPECT_EQ(none.C3 + none.C4 + none.C5, 0);
+}
+
+TEST_F(ChamberAlarms, ThePanelListsTheWatchedTerminalsAlarmsNewestFirstWithoutKindThree)
+{
+    BrakvelControls::TBrakvelControl root;
+    auto* panel = new TFytoScadaAlarmImpl(&app);
+    panel->Build(&root);
+    panel->AddChamber(Key(1), session, 4);
+    EXPECT_FALSE(panel->Grid->Visible) << "no alarms, no grid";
+
+    Deliver({Alarm(1, 4, 6, now - 0.2), Alarm(2, 4, 3, now - 0.1), Alarm(3, 4, 0, now - 0.05), Alarm(4, 5, 6, now)});
+    EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{3, 1}));
+    EXPECT_TRUE(panel->Grid->Visible);
+
+    // A chamber added once the alarms are in shows its terminal's alarms at once.
+    panel->AddChamber(Key(2), session, 5);
+    EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{4, 3, 1}));
+    panel->AddChamber(Key(2), session, 5);
+    EXPECT_EQ(panel->WatchList.size(), 2u) << "one record per chamber, terminal and session";
+
+    // A chamber that goes takes its rows along.
+    panel->RemoveChamber(Key(2));
+    EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{3, 1}));
+    delete panel;
+}
+
+TEST_F(ChamberAlarms, ARowsFieldsStayApartWhateverTheAlarmTextHolds)
+{
+    Deliver({Alarm(1, 4, 6, now - 0.1), Alarm(2, 4, 6, now)});
+    TAlarmExItem* alarm = Item(1);
+    alarm->AlarmText = QStringLiteral("Druk \"hoog\"; pomp 2");
+    alarm->Flags = 0;
+    Item(2)->Flags = TAlarmItem::Bit(TAlarmItem::FlagUnacknowledged);
+
+    TAlarmRowFields fields;
+    ASSERT_TRUE(GetAlarmRowFields(&app, {session}, alarm, fields));
+    EXPECT_EQ(fields.Terminal, QStringLiteral("Kas 4"));
+    EXPECT_EQ(fields.Text, alarm->AlarmText);
+    EXPECT_EQ(fields.Time, rtl::TimeToStr(alarm->StartTime));
+    EXPECT_TRUE(fields.Checked) << "bit 0x40 clear";
+    ASSERT_TRUE(GetAlarmRowFields(&app, {session}, Item(2), fields));
+    EXPECT_FALSE(fields.Checked);
+
+    QString row = QStringLiteral("unchanged");
+    FormatAlarmRow(&app, {}, alarm, row);
+    EXPECT_EQ(row, QStringLiteral("unchanged")) << "no session holds it";
+    FormatAlarmRow(&app, {session}, alarm, row);
+    EXPECT_EQ(row, QStringLiteral("Kas 4;") + alarm->AlarmText + QLatin1Char(';') +
+                       rtl::TimeToStr(alarm->StartTime) + QStringLiteral(";1;"));
+}
+
+TEST_F(ChamberAlarms, NoSettingGoesOutBelowLevelTen)
+{
+    SetUserLevel(9);
+    server.ClearReceived();
+    EXPECT_FALSE(SetSettingText(&app, session, 2, QStringLiteral("1"), QStringLiteral("Hide4F1")));
+    EXPECT_FALSE(SetSettingText(&app, session, 2, QString(), QStringLiteral("Msg4F1")));
+    EXPECT_FALSE(SetSettingNumber(&app, session, 2, 3, QStringLiteral("ImgID4F1")));
+    EXPECT_FALSE(SetSettingText(&app, session, 2, QStringLiteral("x"), QString()));
+    PumpFor(50);
+    for (const fake::Frame& frame : server.Received())
+        EXPECT_NE(frame.letter(), 't');
+}
+
+} // namespace
