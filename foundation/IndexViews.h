@@ -8,7 +8,8 @@
 
 // Keeps a pointer list sorted by its virtual `Compare` (view 0, the list itself) and any number of
 // further sorted views of the same entries, each a plain list with its own compare; finds entries
-// by binary search in any view. Entries that compare equal stand in the order of their addresses.
+// by binary search in any view. Entries that compare equal stand in the order of `TieOrder`: their
+// addresses unless a list orders them by a key of its own.
 // The invariant holds while entries come in through `InsertSorted` and every change of a key is
 // followed by `Reposition`. `TBase` is the list class underneath (with or without observers).
 template <typename TBase>
@@ -33,6 +34,13 @@ public:
     }
 
     virtual std::int32_t Compare(void* a, void* b) = 0;
+    // The order of entries that view n finds equal; an order of addresses depends on the heap and
+    // so on timing, which a list whose order is shown should replace by one of its own keys.
+    virtual std::int32_t TieOrder(void* a, void* b, int n)
+    {
+        static_cast<void>(n);
+        return AddressOrder(a, b);
+    }
 
     // Inserts into every view, view 0 last so that its addition report finds the item everywhere.
     int InsertSorted(void* item)
@@ -112,7 +120,7 @@ public:
             void* entry = list->Get(mid);
             std::int32_t r = compare(entry, item);
             if (r == 0)
-                r = AddressOrder(entry, item);
+                r = TieOrder(entry, item, n);
             if (r > 0) {
                 result = mid;
                 hi = mid - 1;
@@ -187,7 +195,6 @@ protected:
         TBase::Notify(item, action);
     }
 
-private:
     static std::int32_t AddressOrder(const void* a, const void* b)
     {
         const auto x = reinterpret_cast<std::uintptr_t>(a);

@@ -289,6 +289,26 @@ TEST_F(FormRows, ReattachingBelowLevelTenStoresNothing)
     EXPECT_EQ(IDs(rows), std::vector<std::int32_t>{1});
 }
 
+TEST_F(FormRows, AQuotedPropertyValueComesBackWhole)
+{
+    // An order holds commas: the form's record on the server keeps it as one line, so the
+    // content the server sends after the write gives the client back what it stored.
+    Open(146);
+    tables.KeepWrites(TFormsList::FormsTableID);
+    TFormsList& list = OpenForms({FormNode(Form, 0, "Caption=Hall,\"SortOrderGroups=1,2,\"")});
+    const auto stored = [&](const QString& name) {
+        rtl::TStringList properties;
+        properties.SetCommaText(QString::fromUtf8(tables.Records(TFormsList::FormsTableID).front().children.front().payload));
+        return properties.Values(name);
+    };
+    ASSERT_TRUE(list.SetRecordProperty(Form, "SortOrderGroups", "3,1,2,"));
+    EXPECT_EQ(stored("SortOrderGroups"), "3,1,2,");
+    EXPECT_EQ(stored("Caption"), "Hall");
+    ASSERT_TRUE(list.RemoveRecordProperty(Form, "Caption"));
+    EXPECT_EQ(stored("Caption"), "");
+    EXPECT_EQ(stored("SortOrderGroups"), "3,1,2,");
+}
+
 TEST_F(FormRows, SavingTheOrderDropsTheLegacyOrder)
 {
     Open(146);

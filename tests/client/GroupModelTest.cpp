@@ -241,6 +241,22 @@ TEST(Relations, SetAndWalkByTarget)
     EXPECT_EQ(relations.Count(), 1);
 }
 
+TEST(Relations, OneTargetsRelationsStandBySourceWhateverTheirArrival)
+{
+    TScadaRelationsList relations;
+    relations.SetRelation(11, 1, 5);
+    for (std::uint32_t group : {14u, 12u, 15u, 13u})
+        relations.SetRelation(group, 1, 9);
+    relations.SetRelation(12, 2, 9);
+    relations.SetRelation(11, 1, 9); // moved over from another target
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sources;
+    std::int32_t cursor = -1;
+    while (const TScadaRelation* relation = relations.FindByTarget(9, cursor))
+        sources.emplace_back(relation->Group, relation->ParID);
+    EXPECT_EQ(sources, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                           {11, 1}, {12, 1}, {12, 2}, {13, 1}, {14, 1}, {15, 1}}));
+}
+
 TEST_F(GroupModel, ValuesDeriveLinksAndRelations)
 {
     db.AddParameter(400, 1, 1, 22).Fields.Typedef = 0x0C00;      // link to a parameter number

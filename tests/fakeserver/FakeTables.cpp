@@ -1,5 +1,7 @@
 #include "tests/fakeserver/FakeTables.h"
 
+#include "platform/rtl/StringList.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -254,8 +256,8 @@ void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& reques
 
 void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& request)
 {
-    // Header: id, owner, table, record ID, a byte, the text's length; then "Name=Value" lines
-    // separated by commas (no quoting: the tests' values need none).
+    // Header: id, owner, table, record ID, a byte, the text's length; then "Name=Value" lines as
+    // comma text (41) or the names to remove (44). A value with a comma or a blank comes quoted.
     constexpr int HeaderSize = 15;
     if (request.payload.size() < HeaderSize)
         return;
@@ -265,17 +267,17 @@ void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& r
         return;
     if (found->children.empty())
         found->children.push_back(TreeNode{1, {}, {}});
-    QStringList properties = QString::fromUtf8(found->children.front().payload).split(',', Qt::SkipEmptyParts);
-    const QByteArray text = request.payload.mid(HeaderSize).split('\0').front();
-    for (const QString& line : QString::fromUtf8(text).split(',', Qt::SkipEmptyParts)) {
-        const QString name = line.section('=', 0, 0);
-        properties.erase(std::remove_if(properties.begin(), properties.end(),
-                                        [&name](const QString& p) { return p.section('=', 0, 0).compare(name, Qt::CaseInsensitive) == 0; }),
-                         properties.end());
-        if (request.is('t', 41) && !line.section('=', 1).isEmpty())
-            properties << line;
+    rtl::TStringList properties;
+    properties.SetCommaText(QString::fromUtf8(found->children.front().payload));
+    rtl::TStringList lines;
+    lines.SetCommaText(QString::fromUtf8(request.payload.mid(HeaderSize).split('\0').front()));
+    for (const QString& line : lines.Items()) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? line : line.left(equals);
+        // An empty value, and every name of a removal, takes the line away.
+        properties.SetValue(name, request.is('t', 41) && equals >= 0 ? line.mid(equals + 1) : QString());
     }
-    found->children.front().payload = properties.join(',').toUtf8();
+    found->children.front().payload = properties.CommaText().toUtf8();
 }
 
 void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID)
