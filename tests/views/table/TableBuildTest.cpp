@@ -313,7 +313,9 @@ TEST_F(MenuTable, HiddenParametersAreListedFromTheFormAndComeBack)
     // Restoring 5 keeps the rest; restoring the last one removes the key on the server too.
     ASSERT_TRUE(Popup(Grid(), 2, 10, [&](QMenu*) { table->mnuShowDeletedPar->actions().first()->trigger(); }));
     EXPECT_EQ(Form()->Properties.Values(key), QStringLiteral("abc,7"));
-    Form()->Properties.SetValue(key, QStringLiteral("7"));
+    // Only 7 stays hidden, through the server: the content it sends after the restore above
+    // comes before this write's answer and cannot bring "abc,7" back behind it.
+    ASSERT_TRUE(session->Tables->Forms->SetRecordProperty(Form()->ID, key, QStringLiteral("7")));
     ASSERT_TRUE(Popup(Grid(), 2, 10, [&](QMenu*) { table->mnuShowDeletedPar->actions().first()->trigger(); }));
     EXPECT_EQ(Form()->Properties.IndexOfName(key), -1);
     ASSERT_FALSE(PropertyWrites(key).empty());
