@@ -196,32 +196,40 @@ TEST_F(UserManagerFixture, CellTextsOfTheUsersGrid)
 
 TEST_F(UserManagerFixture, RightsButtonsAndLockImagesArePainted)
 {
-    session->Tables->Users->FindByID(12)->Authorization = 0b101;
     ASSERT_NO_FATAL_FAILURE(Open());
     manager->resize(1118, 300);
-    PumpFor(20);
     TVuskDrawGrid* grid = manager->grdUsers;
-    const QImage picture = Save(grid, QStringLiteral("usermgr-rights"));
-    int rightsCol = grid->IndexOfVisibleColumnId(8);
-    for (int i = 0; i < manager->FUsersInfo->Count(); ++i) {
-        if (manager->FUsersInfo->GetRow(i)->User->ID != 12)
-            continue;
-        const rtl::TRect cell = grid->CellRect(rightsCol, i + 1);
+    // The rights are set once the server's users are in, so its table content cannot undo them.
+    ASSERT_TRUE(PumpUntil([&] { return RowOf(12) != nullptr; }, 3000));
+    RowOf(12)->User->Authorization = 0b101;
+    grid->viewport()->update();
+    const int rightsCol = grid->IndexOfVisibleColumnId(8);
+    QImage picture;
+    // The first square's glyph is opaque, the second faint: a set bit draws more ink.
+    const auto ink = [&](int k) {
+        int row = 0;
+        while (manager->FUsersInfo->GetRow(row)->User->ID != 12)
+            ++row;
+        const rtl::TRect cell = grid->CellRect(rightsCol, row + 1);
         const QPoint origin = grid->viewport()->mapTo(grid, QPoint(0, 0));
         const int h = cell.Bottom - cell.Top;
-        // The first square's glyph is opaque, the second faint: a set bit draws more ink.
-        const auto ink = [&](int k) {
-            int count = 0;
-            for (int x = cell.Left + k * h + 3; x < cell.Left + k * h + h - 3; ++x)
-                for (int y = cell.Top + 3; y < cell.Bottom - 3; ++y)
-                    if (qGray(picture.pixel(origin + QPoint(x, y))) < 160)
-                        ++count;
-            return count;
-        };
-        EXPECT_GT(ink(0), 10);
-        EXPECT_EQ(ink(1), 0);
-        EXPECT_GT(ink(2), 10);
-    }
+        int count = 0;
+        for (int x = cell.Left + k * h + 3; x < cell.Left + k * h + h - 3; ++x)
+            for (int y = cell.Top + 3; y < cell.Bottom - 3; ++y)
+                if (qGray(picture.pixel(origin + QPoint(x, y))) < 160)
+                    ++count;
+        return count;
+    };
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            picture = grid->grab().toImage();
+            return ink(0) > 10;
+        },
+        3000));
+    Save(grid, QStringLiteral("usermgr-rights"));
+    EXPECT_GT(ink(0), 10);
+    EXPECT_EQ(ink(1), 0);
+    EXPECT_GT(ink(2), 10);
     // The hint over the fourth square.
     VuskCore->SetLanguage(2);
     EXPECT_EQ(manager->RightHint(3), QStringLiteral("Chat messages mngt"));
