@@ -185,7 +185,9 @@ TEST_F(ChamberTiles, AServerComingOnlineBuildsSortedTilesWithTheirValuesAndState
     QPainter painter(&picture);
     root.PaintTo(painter, ui::Region(QRect(0, 0, 1000, 800)));
     painter.end();
-    picture.save(QStringLiteral("chamber-tiles.png"));
+    // For a reader to look at, never into the working folder.
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        picture.save(QStringLiteral("%1/chamber-tiles.png").arg(folder));
 }
 
 TEST_F(ChamberTiles, AValuePushRefreshesTheTileAndLostStatesTurnItSilver)
