@@ -154,6 +154,8 @@ public:
     ui::TGridRect SavedSelection() const { return savedSelection; }
     void SaveSelection() { savedSelection = Selection(); }
     ui::TGridCoord AnchorCell() const { return anchorCell; }
+    // The cell the last context menu was opened on.
+    ui::TGridCoord PopupCell() const { return popupCell; }
     ui::TGridCoord HotCell() const { return hotCell; }
     // The hover level 0..4 of a cell (of the row with row selection).
     int HoverLevel(int col, int row) const;

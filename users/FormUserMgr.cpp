@@ -1,6 +1,7 @@
 #include "users/FormUserMgr.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
@@ -15,15 +16,18 @@
 #include "controls/VuskCalendar.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
+#include "controls/VuskComboBox.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskSimpleMenu.h"
 #include "foundation/GlobalDataList.h"
 #include "gfx/ResourceImages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/ui/KeyCodes.h"
 #include "users/GroupsInfoList.h"
 #include "users/UsersInfoList.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -151,9 +155,12 @@ void TfrmUserMgr::FormCreate()
     FGroupsInfo = std::make_unique<TGroupsInfoList>();
     FUsersInfo->CanChange = [this] { return MayChange(); };
     FGroupsInfo->CanChange = [this] { return MayChange(); };
+    BuildPopupMenus();
     BuildUsersGrid();
     BuildGroupsGrid();
     BuildDropDowns();
+    BuildMembersPanel();
+    BuildPasswordPanel();
     mnuSelectTab->SetSelectedIndex(0);
     bool showOEM = false;
     if (GetGlobalBool(QStringLiteral("ShowOEMUsers"), showOEM)) {
@@ -165,7 +172,8 @@ void TfrmUserMgr::FormCreate()
             FGroupsInfo->FShowOEM = showOEM;
             FGroupsInfo->Refresh();
         }
-        mnuShowOEMInfo->setChecked(showOEM);
+        for (QAction* action : {mnuShowOEMInfo, mnuShowOEMUsers, mnuGrpShowOEMInfo})
+            action->setChecked(showOEM);
     }
     SubscribeEvent(1, &TfrmUserMgr::AppEvent, this);
     SubscribeEvent(2, &TfrmUserMgr::AppEvent, this);
@@ -185,14 +193,6 @@ void TfrmUserMgr::BuildMenus()
     mnuShowOEMInfo->setObjectName(QStringLiteral("mnuShowOEMInfo"));
     mnuShowOEMInfo->setProperty("Tag", 3201);
     mnuShowOEMInfo->setCheckable(true);
-    connect(mnuShowOEMInfo, &QAction::triggered, this, [this](bool checked) {
-        SetGlobalValue(QStringLiteral("ShowOEMUsers"), rtl::Variant(checked));
-        FUsersInfo->FShowOEM = checked;
-        FGroupsInfo->FShowOEM = checked;
-        FUsersInfo->Refresh();
-        FGroupsInfo->Refresh();
-        UpdateOEMColumns();
-    });
 }
 
 void TfrmUserMgr::BuildUsersGrid()
@@ -221,6 +221,7 @@ void TfrmUserMgr::BuildUsersGrid()
     grdUsers->OnSetBoundEditText = {this, &TfrmUserMgr::grdUsersSetBoundEditText};
     grdUsers->OnBtnClick = {this, &TfrmUserMgr::grdUsersBtnClick};
     grdUsers->OnKeyPress = {this, &TfrmUserMgr::grdUsersKeyPress};
+    grdUsers->PopupMenu = TntPopupMenu1;
 }
 
 void TfrmUserMgr::BuildGroupsGrid()
@@ -238,6 +239,13 @@ void TfrmUserMgr::BuildGroupsGrid()
     grdGroups->SetDataList(FGroupsInfo.get());
     grdGroups->SetSortColumn(grdGroups->FindColumnById(0));
     grdGroups->OnGetBoundText = {this, &TfrmUserMgr::grdGroupsGetBoundText};
+    grdGroups->OnBoundDrawCell = {this, &TfrmUserMgr::grdGroupsBoundDrawCell};
+    grdGroups->OnCanEdit = {this, &TfrmUserMgr::grdGroupsCanEdit};
+    grdGroups->OnGetBoundEditText = {this, &TfrmUserMgr::grdGroupsGetBoundEditText};
+    grdGroups->OnSetBoundEditText = {this, &TfrmUserMgr::grdGroupsSetBoundEditText};
+    grdGroups->OnKeyDown = {this, &TfrmUserMgr::grdGroupsKeyDown};
+    grdGroups->OnMouseDown = {this, &TfrmUserMgr::grdGroupsMouseDown};
+    grdGroups->PopupMenu = TntPopupMenu2;
     grdGroups->hide();
 }
 
@@ -286,9 +294,15 @@ std::int32_t TfrmUserMgr::CurrentUserLevel() const
     return FSession ? FSession->GetEffectiveUserLevel() : 0;
 }
 
+bool TfrmUserMgr::CanChangeNow() const
+{
+    return FSession && FSession->HasRight(UserManagementRight) &&
+           FSession->GetEffectiveUserLevel() >= LowestChangingLevel;
+}
+
 bool TfrmUserMgr::MayChange() const
 {
-    if (FSession && FSession->HasRight(UserManagementRight) && FSession->GetEffectiveUserLevel() >= LowestChangingLevel)
+    if (CanChangeNow())
         return true;
     ShowPopupMessage(CoreText(NoRightTextID), ErrorPopup);
     return false;
@@ -333,6 +347,10 @@ void TfrmUserMgr::UpdateTabs()
     if (VuskCore)
         VuskCore->TranslateComponents(this);
     setWindowTitle(CoreText(3200));
+    FGroupPrefix = CoreText(3238);
+    for (QMenu* menu : {TntPopupMenu1, TntPopupMenu2, mnuView})
+        TranslateMenuItems(menu);
+    mnuUserDisableToggle->setText(CoreText(mnuUserDisableToggle->isChecked() ? 3267 : 3203));
     for (TVuskDrawGrid* grid : {grdUsers, grdGroups})
         for (int i = 0; i < grid->Columns().Count(); ++i)
             if (TVuskColumn* column = grid->Columns().GetItem(i); column->TextID != 0)
@@ -351,9 +369,14 @@ void TfrmUserMgr::UpdateTabs()
 
 void TfrmUserMgr::mnuSelectTabClick(QWidget*)
 {
-    const bool groups = mnuSelectTab->SelectedIndex() == 1;
+    const int selected = mnuSelectTab->SelectedIndex();
+    if (selected != 0 && selected != 1)
+        return;
+    const bool groups = selected == 1;
     grdUsers->setVisible(!groups);
     grdGroups->setVisible(groups);
+    if (groups)
+        FGroupsInfo->Refresh();
 }
 
 void TfrmUserMgr::UpdateOEMColumns()
@@ -424,6 +447,23 @@ void TfrmUserMgr::AppEvent(void* data, std::uint32_t source, std::uint8_t channe
         self->SetSession(nullptr);
     else if (code == 2 || code == 3)
         self->grdUsers->SetConnected(self->FSession->IsReady());
+}
+
+bool TfrmUserMgr::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != cboFilter || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QWidget::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    std::uint16_t key = ui::VirtualKeyOf(*keyEvent);
+    const ui::TShiftState shift = ui::ShiftFromQt(keyEvent->modifiers());
+    if (event->type() == QEvent::KeyPress) {
+        const bool enter = key == ui::VK_RETURN;
+        cboFilterKeyDown(cboFilter, key, shift);
+        // Enter has chosen already; the combo must not choose again.
+        return enter;
+    }
+    cboFilterKeyUp(cboFilter, key, shift);
+    return key == 0;
 }
 
 void TfrmUserMgr::closeEvent(QCloseEvent* event)

@@ -12,15 +12,25 @@
 
 class QAction;
 class QImage;
+class QLabel;
 class QMenu;
 class QMenuBar;
+class THostedPanel;
 class TGroupsInfoList;
 class TUsersInfoList;
 class TVuskCalendar;
 class TVuskCheckListBox;
 class TVuskClient;
+class TVuskComboBox;
+class TVuskEdit;
+class TVuskListBox;
 class TVuskSimpleMenu;
+struct TGroupRow;
+struct TMemberCandidate;
 struct TUserRow;
+namespace rtl {
+class TList;
+}
 
 // A level offered by the users grid's level pick lists; the picked entry carries it back.
 class TUserLevelItem : public rtl::TObject {
@@ -50,6 +60,29 @@ public:
     QMenuBar* TntMainMenu1 = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuShowOEMInfo = nullptr;
+    QAction* Export1 = nullptr;
+    QMenu* TntPopupMenu1 = nullptr;
+    QAction* mnuUserCopy = nullptr;
+    QAction* mnuUserDisableToggle = nullptr;
+    QAction* mnuUserResetPassword = nullptr;
+    QAction* mnuResetValidDate = nullptr;
+    QAction* mnuUserDelete = nullptr;
+    QAction* mnuShowOEMUsers = nullptr;
+    QAction* ExportExcel1 = nullptr;
+    QMenu* TntPopupMenu2 = nullptr;
+    QAction* mnuGroupCopy = nullptr;
+    QAction* mnuGroupDelete = nullptr;
+    QAction* mnuGrpShowOEMInfo = nullptr;
+    QAction* mnuGrpShowInActiveUsers = nullptr;
+    QWidget* panMembers = nullptr;
+    TVuskComboBox* cboFilter = nullptr;
+    TVuskDrawGrid* grdMembers = nullptr;
+    TVuskListBox* lstBoxUsers = nullptr;
+    THostedPanel* panPassword = nullptr;
+    QLabel* TntLabel1 = nullptr;
+    QLabel* TntLabel2 = nullptr;
+    TVuskEdit* edtPassword1 = nullptr;
+    TVuskEdit* edtPassword2 = nullptr;
 
     // ---- state ----
     TVuskClient* FSession = nullptr;
@@ -63,6 +96,19 @@ public:
     QString FGroupPrefix;
     QString FChatRightText;
     QString FMonitorRightText;
+    // The group row whose drop-down editor was prepared last, and its members as the members
+    // grid lists them.
+    TGroupRow* FCurrentGroupRow = nullptr;
+    std::unique_ptr<rtl::TList> FMemberRows;
+    bool FFilterTyping = false;
+    // The candidate behind each item of the filter combo.
+    std::vector<TMemberCandidate*> FFilterCandidates;
+    // The key last typed into the groups grid's members column; 0 for none.
+    std::uint16_t FGroupsGridKey = 0;
+    const QImage* FUserGrayGlyph = nullptr;
+    const QImage* FUserGreenGlyph = nullptr;
+    const QImage* FSysGroupGlyph = nullptr;
+    const QImage* FUserGroupGlyph = nullptr;
 
     // ---- the window (FormUserMgr.cpp) ----
     void SetSession(TVuskClient* session);
@@ -75,6 +121,8 @@ public:
     // Whether the bound session may change users and groups now (right 1, level 10 or more);
     // says why not in an error popup.
     bool MayChange() const;
+    // The same, silently: whether change commands are offered at all.
+    bool CanChangeNow() const;
 
     // ---- the users grid (FormUserMgrUsersGrid.cpp) ----
     static QString UserLevelText(std::int32_t level);
@@ -94,7 +142,47 @@ public:
     void grdUsersSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& text);
     void grdUsersBtnClick(QWidget* sender, void* ptr, int index);
     void grdUsersKeyPress(QWidget* sender, QChar& key);
+    void lstBoxUsersDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
+
+    // ---- the groups grid and its members panel (FormUserMgrGroupsGrid.cpp) ----
+    QString MembersText(const TGroupRow* row) const;
+    QString AllUsersText(const TGroupRow* row) const;
     void grdGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& text);
+    void grdGroupsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdGroupsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdGroupsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& text);
+    void grdGroupsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& text);
+    void FitMembersPanel();
+    void FillMemberFilter(TGroupRow* row);
+    void cboFilterClick(QWidget* sender = nullptr);
+    void cboFilterKeyDown(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
+    void cboFilterKeyUp(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
+    void cboFilterDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
+    void grdMembersDrawCell(QWidget* sender, int col, int row, rtl::TRect& rect, TVuskGridDrawState state);
+
+    // ---- commands of the menus, keys and buttons (FormUserMgrCommands.cpp) ----
+    void TntPopupMenu1Popup();
+    void mnuUserCopyClick();
+    void mnuGroupCopyClick();
+    void mnuUserDeleteClick();
+    void mnuGroupDeleteClick();
+    void mnuUserDisableToggleClick();
+    void mnuResetValidDateClick();
+    void mnuShowOEMInfoClick();
+    void mnuViewClick();
+    void mnuGrpShowInActiveUsersClick();
+    void grdGroupsKeyDown(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
+    void grdGroupsMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void grdMembersBtnClick(QWidget* sender, void* ptr, int index);
+    void grdMembersMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
+    void mnuUserResetPasswordClick();
+    void ExportExcel1Click();
+    void Export1Click();
+    // The text export's lines, header first, each without its line end.
+    QStringList UserExportLines() const;
+    // Writes the text export to `fileName`; false when the file cannot be written.
+    bool WriteUserExport(const QString& fileName) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -105,7 +193,15 @@ private:
     void BuildUsersGrid();
     void BuildGroupsGrid();
     void BuildDropDowns();
+    void BuildMembersPanel();
+    void BuildPasswordPanel();
     void BuildMenus();
+    void BuildPopupMenus();
+    // The row object under the grid's context menu.
+    void* ContextRow(TVuskDrawGrid* grid) const;
+    // Deletes what the deleted user or group left behind: memberships and access rules.
+    void RemoveSubjectTraces(char kind, std::uint32_t id);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void FormResize();
     void FillGroupOptions(const TUserRow* row);
     void ApplyGroupOptions(TUserRow* row);

@@ -348,6 +348,8 @@ void TGroupsInfoList::Notify(void* item, rtl::TListNotification action)
         // The working copy belongs to the list; only a counted group is released.
         if (row->Group != FWorkCopy.get())
             AssignListItem(row->Group, static_cast<TUserGroupRecord*>(nullptr));
+        if (OnRowFreed)
+            OnRowFreed(row);
         delete row;
     }
     if (Grid && !IsUpdating())

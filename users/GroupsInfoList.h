@@ -57,6 +57,8 @@ public:
     // Whether the operator may change anything now; asked before every change starts. Without
     // it every change is allowed.
     std::function<bool()> CanChange;
+    // Told before a row is freed, so that nothing keeps pointing into it.
+    std::function<void(TGroupRow*)> OnRowFreed;
 
     void SetGroupsList(TUserGroupsList* list);
     void GroupsChanged(TNotificationList* list);
