@@ -2,25 +2,13 @@
 
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "platform/sys/DocumentOpener.h"
 #include "platform/xlsx/XlsxWorkbook.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
 
 namespace {
-
-void OpenWithDesktop(const QString& path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
-TWorkbookOpener& Opener()
-{
-    static TWorkbookOpener opener = OpenWithDesktop;
-    return opener;
-}
 
 QString TemporaryWorkbookPath(const QString& sheetName)
 {
@@ -29,13 +17,6 @@ QString TemporaryWorkbookPath(const QString& sheetName)
 }
 
 } // namespace
-
-TWorkbookOpener SetWorkbookOpener(TWorkbookOpener opener)
-{
-    TWorkbookOpener previous = Opener();
-    Opener() = opener ? std::move(opener) : TWorkbookOpener(OpenWithDesktop);
-    return previous;
-}
 
 bool ExportDrawGridToExcel(TVuskDrawGrid* grid)
 {
@@ -64,6 +45,7 @@ bool ExportDrawGridToExcel(TVuskDrawGrid* grid)
     }
     if (!book.Commit())
         return false;
-    Opener()(path);
+    if (sys::IDocumentOpener* opener = sys::DocumentOpener())
+        opener->Open(path);
     return true;
 }

@@ -127,6 +127,8 @@ TfrmUserMgr::~TfrmUserMgr()
     UnsubscribeEvents(this);
     grdUsers->SetDataList(nullptr);
     grdGroups->SetDataList(nullptr);
+    grdMembers->SetDataList(nullptr);
+    FGroupsInfo->OnRowFreed = nullptr;
     FUsersInfo->Grid = nullptr;
     FGroupsInfo->Grid = nullptr;
     FUsersInfo.reset();

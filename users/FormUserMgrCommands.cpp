@@ -21,6 +21,7 @@
 #include "platform/rtl/DateTime.h"
 #include "foundation/TextUtils.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/sys/SaveFileDialog.h"
 #include "platform/ui/KeyCodes.h"
 #include "protocol/ScadaClientUsers.h"
 #include "protocol/ScadaUserInfo.h"
@@ -29,8 +30,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -465,11 +464,13 @@ bool TfrmUserMgr::WriteUserExport(const QString& fileName) const
 
 void TfrmUserMgr::Export1Click()
 {
-    QString fileName = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Text file (*.csv)"));
-    if (fileName.isEmpty())
+    sys::ISaveFileDialog* dialog = sys::SaveFileDialog();
+    sys::SaveFileRequest request;
+    request.Filter = QStringLiteral("Text file (*.csv)|*.csv");
+    request.DefaultExtension = QStringLiteral(".csv");
+    QString fileName;
+    if (!dialog || !dialog->Execute(request, fileName) || fileName.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".csv");
     if (!WriteUserExport(fileName))
         ShowErrorBox(WithFirstArgument(CoreText(FileNotCreatedTextID), fileName));
 }

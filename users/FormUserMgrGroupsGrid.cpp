@@ -346,12 +346,14 @@ void TfrmUserMgr::grdGroupsSetBoundEditText(QWidget*, TVuskColumn* column, void*
 
 void TfrmUserMgr::FillMemberFilter(TGroupRow* row)
 {
+    if (!row)
+        return;
     rtl::TStringList& items = cboFilter->Items();
     items.BeginUpdate();
     items.Clear();
     FFilterCandidates.clear();
     const bool showInactive = mnuGrpShowInActiveUsers->isChecked();
-    for (TMemberCandidate& c : row ? row->Candidates : std::vector<TMemberCandidate>{}) {
+    for (TMemberCandidate& c : row->Candidates) {
         if (c.Member || (c.IsOEM && !FUsersInfo->FShowOEM) || (c.Inactive && !showInactive))
             continue;
         items.AddObject(c.Name, nullptr);

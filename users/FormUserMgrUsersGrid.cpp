@@ -395,17 +395,3 @@ void TfrmUserMgr::grdUsersKeyPress(QWidget*, QChar& key)
     if (grdUsers->Col() == UserNamePosition && key == QLatin1Char(' '))
         key = QChar(0);
 }
-
-// The groups grid shows its rows' identity until its own handlers take over.
-void TfrmUserMgr::grdGroupsGetBoundText(QWidget*, TVuskColumn* column, void* ptr, QString& text)
-{
-    auto* row = static_cast<TGroupRow*>(ptr);
-    if (!column || !row || !row->Group)
-        return;
-    switch (column->ColumnID) {
-    case 0: text = QString::number(row->Group->ID); break;
-    case 1: text = QString::number(row->Group->OEMUserGroupID); break;
-    case 2: text = row->Group->Name; break;
-    default: text.clear(); break;
-    }
-}

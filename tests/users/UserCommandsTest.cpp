@@ -1,0 +1,467 @@
+// The user manager's commands against the fake server: the context menus' states, delete with
+// its clean-up, disable and enable, the valid date, "Show OEM users", the password reset and
+// the two exports.
+#include "UserManagerFixture.h"
+
+#include "app/core/MessageDialogs.h"
+#include "controls/VuskEdit.h"
+#include "foundation/GlobalDataList.h"
+#include "platform/sys/DocumentOpener.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "tests/client/WorkbookReader.h"
+#include "users/GroupsInfoList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <deque>
+#include <map>
+
+namespace {
+
+class ExportSaveDialog : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
+    {
+        asked = request;
+        chosen = answer;
+        return !answer.isEmpty();
+    }
+    sys::SaveFileRequest asked;
+    QString answer;
+};
+
+class WorkbookOpener : public sys::IDocumentOpener {
+public:
+    bool Open(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+} // namespace
+
+class UserCommandsFixture : public UserManagerFixture {
+protected:
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        sys::SetSaveFileDialog(nullptr);
+        sys::SetDocumentOpener(nullptr);
+        SetGlobalValue(QStringLiteral("ShowOEMUsers"), rtl::Variant(false));
+        UserManagerFixture::TearDown();
+    }
+    int GridRow(std::int32_t id) const
+    {
+        for (int i = 0; i < manager->FUsersInfo->Count(); ++i)
+            if (manager->FUsersInfo->GetRow(i)->User->ID == id)
+                return i + manager->grdUsers->FixedRows();
+        return 0;
+    }
+    // Opens the users grid's context menu on the user's row (the header row for 0), as a right
+    // click does, and closes it again.
+    void MenuOn(std::int32_t id)
+    {
+        TVuskDrawGrid* grid = manager->grdUsers;
+        const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(2), id ? GridRow(id) : 0);
+        const QPoint at(cell.Left + 4, cell.Top + 4);
+        const QPoint global = grid->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(global), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &release);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, global);
+        QApplication::sendEvent(grid->viewport(), &menu);
+        manager->TntPopupMenu1->hide();
+    }
+    // Answers every question with `answer` and keeps its caption and text.
+    void Answer(int answer)
+    {
+        SetDialogRunner([this, answer](QDialog& dialog) {
+            const auto* box = qobject_cast<QMessageBox*>(&dialog);
+            const auto* label = dialog.findChild<QLabel*>(QStringLiteral("Message"));
+            asked << dialog.windowTitle() + QLatin1Char('|') + (label ? label->text() : box ? box->text() : QString());
+            return answer;
+        });
+    }
+    std::size_t Writes(std::uint16_t table) const
+    {
+        std::size_t count = 0;
+        for (char code : {6, 7})
+            for (const fake::Frame& f : server.ReceivedWith('t', code))
+                if ((fake::U32At(f.payload, 6) & 0xFFFF) == table || (fake::U32At(f.payload, 2) & 0xFFFF) == table)
+                    ++count;
+        return count;
+    }
+    bool ServerGroupHolds(std::uint32_t group, const QByteArray& member)
+    {
+        for (const fake::TreeNode& record : tables.Records(17))
+            if (fake::U32At(record.payload, 0) == group)
+                for (const fake::TreeNode& child : record.children)
+                    if (child.id == 3 && child.payload.contains(member))
+                        return true;
+        return false;
+    }
+    bool ServerHasUser(std::uint32_t id)
+    {
+        for (const fake::TreeNode& record : tables.Records(4))
+            if (fake::U32At(record.payload, 0) == id)
+                return true;
+        return false;
+    }
+    void Settle()
+    {
+        server.Barrier();
+        PumpFor(50);
+    }
+
+    QStringList asked;
+};
+
+TEST_F(UserCommandsFixture, TheUsersMenuOffersWhatTheRowTheProtocolAndTheRightsAllow)
+{
+    const struct {
+        std::int32_t id;
+        int protocol;
+        std::uint32_t rights;
+        bool dated;
+        // copy, disable, password, date, delete
+        std::array<bool, 5> enabled;
+        bool disabledMark;
+    } cases[] = {
+        {13, 146, 0xFFFF, true, {true, true, true, true, true}, false},
+        {13, 146, 0xFFFF, false, {true, true, true, false, true}, false},
+        {14, 146, 0xFFFF, true, {false, false, false, true, false}, false}, // OEM user
+        {15, 146, 0xFFFF, false, {true, true, true, false, true}, true},    // disabled
+        {13, 145, 0xFFFF, false, {true, true, true, false, true}, false},
+        {13, 144, 0xFFFF, false, {true, false, true, false, true}, false},
+        {13, 146, 0, true, {false, false, false, false, false}, false}, // no user management right
+        {0, 146, 0xFFFF, false, {false, false, false, false, false}, false}, // no row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.protocol << " " << c.rights);
+        user.Rights = c.rights;
+        session->ServerInfo.ProtocolVersion = c.protocol;
+        ASSERT_NO_FATAL_FAILURE(Open());
+        if (c.id == 14)
+            manager->mnuShowOEMInfoClick();
+        if (c.id)
+            RowOf(c.id)->User->LastValidDate = c.dated ? std::floor(rtl::Now()) + 5 : 0;
+        MenuOn(c.id);
+        const std::array<QAction*, 5> items{manager->mnuUserCopy, manager->mnuUserDisableToggle,
+                                            manager->mnuUserResetPassword, manager->mnuResetValidDate,
+                                            manager->mnuUserDelete};
+        for (std::size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]->isEnabled(), c.enabled[i]) << items[i]->objectName().toStdString();
+        if (c.id) {
+            EXPECT_EQ(manager->mnuUserDisableToggle->isChecked(), c.disabledMark);
+            EXPECT_EQ(manager->mnuUserDisableToggle->text(), CoreText(c.disabledMark ? 3267 : 3203));
+        }
+        EXPECT_TRUE(manager->mnuShowOEMUsers->isEnabled());
+        EXPECT_TRUE(manager->ExportExcel1->isEnabled());
+        delete manager;
+        manager = nullptr;
+        SetGlobalValue(QStringLiteral("ShowOEMUsers"), rtl::Variant(false));
+    }
+}
+
+TEST_F(UserCommandsFixture, ADeleteAsksAndCleansUpOnlyAfterTheServerDeleted)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(ServerGroupHolds(6, "U13"));
+    Answer(mrNo);
+    MenuOn(13);
+    manager->mnuUserDeleteClick();
+    EXPECT_EQ(asked, QStringList{CoreText(10113) + QLatin1Char('|') + CoreText(3207) + QStringLiteral(" kees")});
+    Settle();
+    EXPECT_EQ(Writes(4) + Writes(17), 0u);
+
+    // Refused: the account keeps its groups.
+    Answer(mrYes);
+    tables.Refuse(1);
+    MenuOn(13);
+    manager->mnuUserDeleteClick();
+    Settle();
+    EXPECT_TRUE(ServerHasUser(13));
+    EXPECT_EQ(Writes(17), 0u);
+    EXPECT_TRUE(session->Tables->UserGroups->FindByID(6)->HasMember('U', 13));
+
+    MenuOn(13);
+    manager->mnuUserDeleteClick();
+    ASSERT_TRUE(PumpUntil([this] { return !ServerHasUser(13) && !ServerGroupHolds(6, "U13"); }, 3000));
+    EXPECT_TRUE(ServerGroupHolds(5, "U12")) << "other groups untouched";
+}
+
+TEST_F(UserCommandsFixture, AGroupDeleteAsksWithTheNameAndCleansMembershipsAfterwards)
+{
+    // Teelt (7) holds Kas (5); deleting Kas takes it out of Teelt.
+    auto group = [](std::uint32_t id, const QString& name, const QString& members) {
+        return fake::TreeNode{1, fake::U32(id) + fake::U32(0) + QByteArray(1, 0),
+                              {fake::TreeNode{1, name.toUtf8(), {}},
+                               fake::TreeNode{3, QStringLiteral("\"UserGroups=%1\"").arg(members).toUtf8(), {}}}};
+    };
+    tables.SetRecords(17, {group(5, QStringLiteral("Kas"), QStringLiteral("U12,")),
+                           group(7, QStringLiteral("Teelt"), QStringLiteral("G5,U13,"))});
+    session->Tables->UserGroups->Open();
+    ASSERT_TRUE(PumpUntil([this] { return session->Tables->UserGroups->FindByID(7) != nullptr; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    manager->mnuSelectTab->SetSelectedIndex(1);
+    manager->mnuSelectTabClick();
+    TVuskDrawGrid* grid = manager->grdGroups;
+    int kasRow = 0;
+    for (int i = 0; i < manager->FGroupsInfo->Count(); ++i)
+        if (manager->FGroupsInfo->GetRow(i)->Group->ID == 5)
+            kasRow = i + grid->FixedRows();
+    const rtl::TRect cell = grid->CellRect(2, kasRow);
+    const QPoint at(cell.Left + 4, cell.Top + 4);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &menu);
+    manager->TntPopupMenu2->hide();
+
+    Answer(mrYes);
+    manager->mnuGroupDeleteClick();
+    EXPECT_EQ(asked, QStringList{CoreText(10113) + QLatin1Char('|') +
+                                 QString(CoreText(3256)).replace(QStringLiteral("%s1"), QStringLiteral("Kas"))});
+    ASSERT_TRUE(PumpUntil([this] { return !ServerGroupHolds(7, "G5"); }, 3000));
+    EXPECT_TRUE(ServerGroupHolds(7, "U13"));
+}
+
+TEST_F(UserCommandsFixture, DisableAsksEnableDoesNotAndAFailureIsSaid)
+{
+    std::deque<QByteArray> answers{fake::Message('U', 8), fake::Message('U', 8), fake::Message('U', 9, fake::U32(3))};
+    server.On('U', 58, [&answers](fake::FakeServer& s, const fake::Frame& f) {
+        s.Answer(f, answers.empty() ? fake::Message('U', 9) : answers.front());
+        if (!answers.empty())
+            answers.pop_front();
+    });
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Answer(mrYes);
+    MenuOn(13);
+    manager->mnuUserDisableToggleClick();
+    EXPECT_EQ(asked, QStringList{CoreText(10113) + QLatin1Char('|') +
+                                 QString(CoreText(3253)).replace(QStringLiteral("%s1"), QStringLiteral("kees"))});
+    EXPECT_TRUE(RowOf(13)->User->Locked);
+    asked.clear();
+    MenuOn(13);
+    EXPECT_TRUE(manager->mnuUserDisableToggle->isChecked());
+    manager->mnuUserDisableToggleClick();
+    EXPECT_TRUE(asked.isEmpty()) << "enabling is not asked";
+    EXPECT_FALSE(RowOf(13)->User->Locked);
+    const std::vector<fake::Frame> sent = server.ReceivedWith('U', 58);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(fake::U32At(sent[0].payload, 2), 13u);
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[0].payload[6]), 1);
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[1].payload[6]), 0);
+
+    MenuOn(13);
+    manager->mnuUserDisableToggleClick();
+    EXPECT_FALSE(RowOf(13)->User->Locked) << "a refusal changes nothing";
+    EXPECT_TRUE(PopupShows(3262));
+}
+
+TEST_F(UserCommandsFixture, ResetDatePostsTheUserWithoutADate)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    RowOf(13)->User->LastValidDate = std::floor(rtl::Now()) + 5;
+    MenuOn(13);
+    manager->mnuResetValidDateClick();
+    EXPECT_EQ(manager->grdUsers->EditState(), 0);
+    ASSERT_TRUE(PumpUntil([this] { return UserPosts() == 1; }, 3000));
+    for (const fake::TreeNode& record : tables.Records(4))
+        if (fake::U32At(record.payload, 0) == 13)
+            EXPECT_EQ(record.payload.mid(22, 8), fake::F64(0));
+    EXPECT_EQ(session->Tables->Users->FindByID(13) ? static_cast<TUserRecord*>(session->Tables->Users->FindByID(13))
+                                                         ->LastValidDate
+                                                   : -1.0,
+              0.0);
+}
+
+TEST_F(UserCommandsFixture, ShowOEMUsersTurnsAllThreeItemsAndTheProcessWideValue)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const auto marks = [this] {
+        return std::array<bool, 3>{manager->mnuShowOEMInfo->isChecked(), manager->mnuShowOEMUsers->isChecked(),
+                                   manager->mnuGrpShowOEMInfo->isChecked()};
+    };
+    EXPECT_EQ(manager->FUsersInfo->Count(), 3);
+    for (QAction* item : {manager->mnuGrpShowOEMInfo, manager->mnuShowOEMInfo, manager->mnuShowOEMUsers}) {
+        const bool before = manager->FUsersInfo->FShowOEM;
+        item->trigger();
+        EXPECT_EQ(marks(), (std::array<bool, 3>{!before, !before, !before}));
+        EXPECT_EQ(manager->FGroupsInfo->FShowOEM, !before);
+        EXPECT_EQ(manager->FUsersInfo->Count(), before ? 3 : 4);
+        bool stored = before;
+        EXPECT_TRUE(GetGlobalBool(QStringLiteral("ShowOEMUsers"), stored));
+        EXPECT_EQ(stored, !before);
+    }
+}
+
+// ---- the password reset ----
+
+TEST_F(UserCommandsFixture, APasswordIsCheckedSentAloneAndNeverKept)
+{
+    std::deque<QByteArray> answers;
+    server.On('U', 53, [&answers](fake::FakeServer& s, const fake::Frame& f) {
+        s.Answer(f, answers.empty() ? fake::Message('U', 8) : answers.front());
+        if (!answers.empty())
+            answers.pop_front();
+    });
+    struct Entry {
+        const char* first;
+        const char* second;
+        int result;
+    };
+    const struct {
+        std::vector<Entry> entries;
+        std::vector<std::int32_t> popups;
+        QString sent; // empty: nothing sent
+        bool refused;
+    } cases[] = {
+        {{{"abc", "abc", mrOk}, {nullptr, nullptr, mrCancel}}, {3217}, {}, false},
+        {{{"abcdefgh", "abcdefgX", mrOk}, {nullptr, nullptr, mrCancel}}, {3216}, {}, false},
+        {{{"abc", "abd", mrOk}, {nullptr, nullptr, mrCancel}}, {3216}, {}, false}, // mismatch before length
+        {{{"  abcdefgh ", "abcdefgh", mrOk}}, {}, "abcdefgh", false},
+        {{{nullptr, nullptr, mrOk}}, {}, {}, false}, // untouched OK
+        {{{"geheim-12", "geheim-12", mrOk}}, {3218}, "geheim-12", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(Open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries.front().first ? c.entries.front().first : "untouched");
+        delete PopupStrip();
+        if (c.refused)
+            answers.push_back(fake::Message('U', 9, fake::U32(3)));
+        const std::size_t before = server.ReceivedWith('U', 53).size();
+        std::size_t shown = 0;
+        QString caption;
+        SetDialogRunner([&](QDialog& dialog) {
+            caption = dialog.windowTitle();
+            const Entry& e = c.entries[std::min(shown++, c.entries.size() - 1)];
+            EXPECT_EQ(manager->edtPassword1->text(), shown == 1 ? QStringLiteral("      ") : manager->edtPassword1->text());
+            if (e.first) {
+                manager->edtPassword1->setText(QString::fromUtf8(e.first));
+                manager->edtPassword2->setText(QString::fromUtf8(e.second));
+                manager->edtPassword1->setModified(true);
+            }
+            return e.result;
+        });
+        MenuOn(13);
+        manager->mnuUserResetPasswordClick();
+        EXPECT_EQ(caption, CoreText(3213));
+        EXPECT_EQ(shown, c.entries.size());
+        QStringList expected;
+        for (std::int32_t id : c.popups)
+            expected << CoreText(id);
+        for (const QString& text : expected)
+            EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(text)) << text.toStdString();
+        const std::vector<fake::Frame> sent = server.ReceivedWith('U', 53);
+        ASSERT_EQ(sent.size() - before, c.sent.isEmpty() ? 0u : 1u);
+        if (!c.sent.isEmpty()) {
+            EXPECT_EQ(fake::U32At(sent.back().payload, 6), 13u);
+            EXPECT_EQ(Secret(sent.back(), 14), c.sent);
+            EXPECT_TRUE(Secret(sent.back(), 15).isEmpty()) << "no old password";
+        }
+        EXPECT_TRUE(manager->edtPassword1->text().isEmpty());
+        EXPECT_TRUE(manager->edtPassword2->text().isEmpty());
+        EXPECT_TRUE(manager->panPassword->isHidden());
+    }
+}
+
+TEST_F(UserCommandsFixture, OnesOwnRowOpensTheMainWindowsPasswordChange)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    QString caption;
+    SetDialogRunner([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        return mrCancel;
+    });
+    MenuOn(12); // piet is logged in
+    manager->mnuUserResetPasswordClick();
+    EXPECT_EQ(caption, CoreText(149));
+    EXPECT_TRUE(server.ReceivedWith('U', 53).empty());
+}
+
+// ---- the exports ----
+
+TEST_F(UserCommandsFixture, TheTextExportWritesTheFixedFormat)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TUserRecord& kees = *RowOf(13)->User;
+    kees.Email = QStringLiteral("kees@kas.nl");
+    kees.Authorization = 0b101;
+    kees.Name = QStringLiteral("Kees; de Vries");
+    QTemporaryDir folder;
+    ExportSaveDialog dialog;
+    sys::SetSaveFileDialog(&dialog);
+    manager->Export1Click(); // cancelled: nothing written
+    EXPECT_EQ(dialog.asked.DefaultExtension, QStringLiteral(".csv"));
+    dialog.answer = folder.filePath(QStringLiteral("users.csv"));
+    manager->Export1Click();
+    QFile file(dialog.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString level = TfrmUserMgr::UserLevelText(20);
+    const std::map<std::int32_t, QString> lines{
+        {12, QStringLiteral("12;piet;piet;;%1;%1;;;;Kas;").arg(level)},
+        {13, QStringLiteral("13;kees;Kees; de Vries;kees@kas.nl;%1;%1;Ja;;Ja;Service;").arg(level)},
+        {15, QStringLiteral("15;joop;joop;;%1;%1;;;;;").arg(level)}};
+    QString expected = QStringLiteral("ID;Gebruikersnaam;Naam;E-mail;Std. niveau;Max. niveau;Auth:Alarmen;"
+                                      "Auth:Gebruikersbeheer;Auth: Formulierbeheer;Lid van groepen\r\n");
+    for (int i = 0; i < manager->FUsersInfo->Count(); ++i)
+        expected += lines.at(manager->FUsersInfo->GetRow(i)->User->ID) + QStringLiteral("\r\n");
+    EXPECT_EQ(file.readAll(), expected.toLatin1());
+
+    dialog.answer = folder.filePath(QStringLiteral("missing/users.csv"));
+    QString error;
+    SetDialogRunner([&](QDialog& box) {
+        error = qobject_cast<QMessageBox*>(&box) ? qobject_cast<QMessageBox*>(&box)->text() : box.windowTitle();
+        return mrOk;
+    });
+    manager->Export1Click();
+    EXPECT_TRUE(error.contains(QStringLiteral("missing/users.csv"))) << error.toStdString();
+}
+
+TEST_F(UserCommandsFixture, TheWorkbookShowsLockedUsersAndRightsWhileTheScreenStaysNormal)
+{
+    ASSERT_NO_FATAL_FAILURE(Open());
+    RowOf(13)->User->Authorization = 0b11;
+    WorkbookOpener opener;
+    sys::SetDocumentOpener(&opener);
+    manager->ExportExcel1Click();
+    ASSERT_EQ(opener.opened.size(), 1);
+    const WorkbookContents book = ReadWorkbook(opener.opened.front());
+    QFile::remove(opener.opened.front());
+    EXPECT_EQ(book.SheetName, QStringLiteral("grdUsers"));
+    // Column B is the user name (column A the indicator), row 1 the captions.
+    EXPECT_EQ(book.Text(QStringLiteral("B1")), QStringLiteral("UserID"));
+    EXPECT_FALSE(book.Has(QStringLiteral("H1"))) << "the hidden OEM column stays empty";
+    QStringList names;
+    QString keesRights;
+    for (int row = 2; row <= 4; ++row) {
+        names << book.Text(QStringLiteral("C%1").arg(row));
+        if (book.Text(QStringLiteral("B%1").arg(row)) == QStringLiteral("13"))
+            keesRights = book.Text(QStringLiteral("J%1").arg(row));
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("joop [Locked]"))) << names.join(QLatin1Char(',')).toStdString();
+    rtl::TStringList rights;
+    rights.SetCommaText(CoreText(3219));
+    EXPECT_EQ(keesRights, QLatin1Char('[') + rights.Strings(0) + QStringLiteral("][") + rights.Strings(1) + QLatin1Char(']'));
+    EXPECT_FALSE(manager->FExporting);
+    QString onScreen;
+    manager->grdUsersGetBoundText(nullptr, manager->grdUsers->FindColumnById(1), RowOf(15), onScreen);
+    EXPECT_EQ(onScreen, QStringLiteral("joop"));
+}
