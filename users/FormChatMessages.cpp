@@ -20,6 +20,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "protocol/ScadaUserInfo.h"
 #include "users/FormUserMgr.h"
+#include "users/FrameAcl.h"
 #include "users/FrameShowImage.h"
 #include "users/FrameSystemTables.h"
 #include "users/MessagesInfoList.h"
@@ -601,4 +602,5 @@ void RegisterUsersViews()
     SetShowImageDialogHook(&ShowImageDialog);
     RegisterViewerObject(TfrmSystemTables::FrameViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmSystemTables(owner); }, false});
+    RegisterViewerObject(TfrmAcl::FrameViewID, {[](QObject* owner) -> QObject* { return new TfrmAcl(owner); }, false});
 }

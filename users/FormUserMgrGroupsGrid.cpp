@@ -418,7 +418,8 @@ void TfrmUserMgr::cboFilterKeyUp(QWidget*, std::uint16_t& key, ui::TShiftState s
 
 void TfrmUserMgr::cboFilterDrawItem(QWidget*, int index, const rtl::TRect& rect, unsigned state)
 {
-    const int item = cboFilter->ShownToItemIndex(index);
+    // The combo hands complete-list indices.
+    const int item = index;
     ui::TCanvas* canvas = cboFilter->Canvas();
     if (item < 0 || item >= static_cast<int>(FFilterCandidates.size()) || !canvas)
         return;
@@ -474,7 +475,7 @@ void TfrmUserMgr::grdMembersDrawCell(QWidget*, int col, int row, rtl::TRect& rec
 void TfrmUserMgr::lstBoxUsersDrawItem(QWidget*, int index, const rtl::TRect& rect, unsigned state)
 {
     ui::TCanvas* canvas = lstBoxUsers->Canvas();
-    const int item = lstBoxUsers->ShownToItemIndex(index);
+    const int item = index;
     if (!canvas || item < 0 || item >= lstBoxUsers->Items().Count())
         return;
     canvas->Brush.Color = rtl::clWhite;

@@ -6,6 +6,7 @@
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
 #include "users/FormUserMgr.h"
+#include "users/GroupsInfoList.h"
 #include "users/UsersInfoList.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "client/UsersList.h"
@@ -1455,4 +1456,33 @@ TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServ
             kept = kept || (text.id == 2 && text.payload == QByteArray("Operator kas 2"));
     EXPECT_TRUE(kept);
     Grab("user-manager-edited");
+
+    // On the groups tab the service engineer joins "Kasbeheer" through the members panel.
+    manager->mnuSelectTab->SetSelectedIndex(1);
+    manager->mnuSelectTabClick();
+    ASSERT_EQ(manager->FGroupsInfo->Count(), 1);
+    TVuskDrawGrid* groups = manager->grdGroups;
+    groups->SetRow(1);
+    groups->SetCol(groups->IndexOfVisibleColumnId(4));
+    QString members;
+    manager->grdGroupsGetBoundEditText(groups, groups->FindColumnById(4), groups->GetRowObject(1), members);
+    int engineer = -1;
+    for (std::size_t i = 0; i < manager->FFilterCandidates.size(); ++i)
+        if (manager->FFilterCandidates[i]->Kind == 'U' && manager->FFilterCandidates[i]->ID == 12)
+            engineer = static_cast<int>(i);
+    ASSERT_GE(engineer, 0);
+    manager->cboFilter->SetItemIndex(engineer);
+    manager->cboFilterClick();
+    ASSERT_TRUE(groups->Post());
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const fake::TreeNode& record : plant.Tables().Records(17))
+            for (const fake::TreeNode& text : record.children)
+                if (text.id == 3 && text.payload.contains("U12"))
+                    return true;
+        return false;
+    }, 5000));
+    QString shown;
+    manager->grdGroupsGetBoundText(groups, groups->FindColumnById(4), groups->GetRowObject(1), shown);
+    EXPECT_EQ(shown, QStringLiteral("Operator kas 2, Service engineer"));
+    Grab("user-manager-groups");
 }

@@ -226,7 +226,15 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         id = Word(batch.front().payload, 0);
     else if (request.is('t', 6))
         id = nextID++;
-    server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(7)));
+    // A first access-control entry of an object (ACL number 0) gets a fresh ACL number, answered
+    // as the second word and kept in the entry.
+    std::uint32_t second = 7;
+    if (decoded && tableID == AclsTableID && batch.size() == 1 && batch.front().id == 1 &&
+        batch.front().payload.size() >= 8 && Word(batch.front().payload, 4) == 0) {
+        second = nextAclNumber++;
+        batch.front().payload.replace(4, 4, U32(second));
+    }
+    server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(second)));
     if (request.is('t', 7) && keptTables[tableID]) {
         Delete(tables[tableID].first, request.payload);
         return;

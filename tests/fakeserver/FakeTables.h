@@ -41,7 +41,8 @@ public:
     // Batches ('t'6) change that table as a server's do: a record node with ID 0 is stored under
     // a new ID, one with another ID replaces the record of that ID (or is stored under it), a
     // node 2 deletes the record it names; then the whole table goes out as content (owner 0).
-    // The post of one stored record is answered with its ID; deletes ('t'7) take the records
+    // The post of one stored record is answered with its ID (a first entry of table 18 with
+    // ACL number 0 also with a fresh ACL number, which the stored entry takes); deletes ('t'7) take the records
     // they name out of that table; property sets ('t'41) and removals ('t'44) change the record
     // they name, and the whole table goes out again.
     void KeepWrites(std::uint16_t table);
@@ -76,6 +77,8 @@ private:
     std::map<std::uint16_t, std::pair<std::vector<TreeNode>, Pick>> tables;
     std::deque<std::pair<std::uint32_t, std::uint32_t>> refusals;
     std::uint32_t nextID = 1000;
+    static constexpr std::uint16_t AclsTableID = 18;
+    std::uint32_t nextAclNumber = 500;
     bool silent = false;
     bool holdContent = false;
     std::map<std::uint16_t, bool> keptTables;

@@ -251,7 +251,10 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);
     tables.SetRecords(ObjectsPerFormTable, FormObjects(), OfForm);
     tables.SetRecords(UsersTable, Users(plant));
-    tables.SetRecords(UserGroupsTable, {});
+    // One user group, "Kasbeheer" (1), that holds the operator.
+    tables.SetRecords(UserGroupsTable, {TreeNode{1, U32(1) + U32(0) + QByteArray(1, 0),
+                                                 {Text(1, QStringLiteral("Kasbeheer")), Text(2, QString()),
+                                                  Text(3, QStringLiteral("\"UserGroups=U11,\""))}}});
     tables.SetRecords(AclsTable, {});
     tables.SetRecords(ChatTable, ChatMessages(), PickChatWindow);
     tables.AnswerAsChatWindows(ChatTable);
@@ -261,7 +264,8 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(NamedRefsTable, {});
     // Tables that are not asked for by form keep what users write to them, as a server's do.
     for (std::uint16_t table :
-         {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable, UsersTable, UserGroupsTable})
+         {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable, UsersTable, UserGroupsTable,
+          AclsTable})
         tables.KeepWrites(table);
 }
 
