@@ -226,7 +226,9 @@ void TAclInfoList::MergeInherited()
                 row->InheritedAllow = (row->InheritedAllow | entry->AllowMask) & ~entry->DenyMask;
                 row->InheritedDeny |= entry->DenyMask;
             } else if (!row && below) {
+                // Deny wins within one entry too: a right is never shown allowed and denied.
                 row = AddInheritedRow(*entry);
+                row->InheritedAllow &= ~entry->DenyMask;
             }
             if (row) {
                 row->ShownAllow = row->InheritedAllow;
