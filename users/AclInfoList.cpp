@@ -17,6 +17,7 @@
 #include "foundation/BaseListItem.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -72,14 +73,25 @@ int TAclInfoList::CompareRows(void* a, void* b)
 
 void TAclInfoList::Sort()
 {
-    // Neighbour exchanges keep equal rows in the order they were made.
-    for (bool swapped = Count() > 1; swapped;) {
-        swapped = false;
-        for (int i = 0; i + 1 < Count(); ++i)
-            if (CompareItems(*GetRow(i + 1), *GetRow(i)) < 0) {
-                Exchange(i, i + 1);
-                swapped = true;
-            }
+    // A stable sort: rows that compare equal keep the order they were made in.
+    std::vector<TAclInfoItem*> rows;
+    rows.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i)
+        rows.push_back(GetRow(i));
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TAclInfoItem* a, const TAclInfoItem* b) { return CompareItems(*a, *b) < 0; });
+    // Exchanges tell no one, so the rows are not freed on the way.
+    std::unordered_map<const void*, int> at;
+    for (int i = 0; i < Count(); ++i)
+        at[Get(i)] = i;
+    for (int i = 0; i < Count(); ++i) {
+        void* wanted = rows[static_cast<std::size_t>(i)];
+        const int j = at[wanted];
+        if (j == i)
+            continue;
+        at[Get(i)] = j;
+        at[wanted] = i;
+        Exchange(i, j);
     }
     if (Grid)
         Grid->update();
@@ -127,12 +139,15 @@ bool TAclInfoList::HasInheritedEntry(std::uint32_t subject) const
     return false;
 }
 
+std::uint64_t TAclInfoList::RowKey(char kind, std::uint32_t subject)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint8_t>(kind)) << 32) | subject;
+}
+
 TAclInfoItem* TAclInfoList::FindRow(char kind, std::uint32_t subject) const
 {
-    for (int i = 0; i < Count(); ++i)
-        if (TAclInfoItem* row = GetRow(i); row->Kind == kind && row->Subject == subject)
-            return row;
-    return nullptr;
+    const auto found = rowIndex.find(RowKey(kind, subject));
+    return found == rowIndex.end() ? nullptr : found->second;
 }
 
 // ---- rebuilding ----
@@ -205,6 +220,7 @@ TAclInfoItem* TAclInfoList::AddInheritedRow(const TAclRecord& entry)
     row->InheritedAllow = entry.AllowMask;
     row->InheritedDeny = entry.DenyMask;
     rtl::TList::Add(row);
+    rowIndex[RowKey(row->Kind, row->Subject)] = row;
     return row;
 }
 
@@ -219,6 +235,7 @@ void TAclInfoList::MergeInherited()
             TAclInfoItem* row = FindRow(entry->SubjectKind, entry->Subject);
             if (row && below && entry->AllowMask == 0 && entry->DenyMask == 0) {
                 // An inheriting entry without rights cuts its subject off.
+                rowIndex.erase(RowKey(row->Kind, row->Subject));
                 Remove(row);
                 continue;
             }
@@ -260,6 +277,7 @@ void TAclInfoList::Rebuild()
         return;
     BeginUpdate();
     Clear();
+    rowIndex.clear();
     if (FObjectKind == TerminalKind)
         BuildDeviceRows();
     else if (FObjectKind >= NodeKind && FObjectKind <= HostKind) {
@@ -274,6 +292,7 @@ void TAclInfoList::Rebuild()
         if (!row) {
             row = new TAclInfoItem;
             rtl::TList::Add(row);
+            rowIndex[RowKey(entry->SubjectKind, entry->Subject)] = row;
         }
         AssignListItem(row->Entry, entry);
         row->Name = SubjectText(entry->SubjectKind, entry->Subject);
@@ -283,6 +302,7 @@ void TAclInfoList::Rebuild()
         row->ShownDeny = entry->DenyMask;
     }
     EndUpdate();
+    rowIndex.clear();
     Sort();
 }
 

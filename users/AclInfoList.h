@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TAclRecord;
@@ -89,10 +90,14 @@ private:
     void BuildAncestors();
     void MergeInherited();
     void BuildDeviceRows();
+    // Finds a row while the rows are rebuilt.
     TAclInfoItem* FindRow(char kind, std::uint32_t subject) const;
+    static std::uint64_t RowKey(char kind, std::uint32_t subject);
     TAclInfoItem* AddInheritedRow(const TAclRecord& entry);
     // The ACL number of a host of that type; 0 for a type without one.
     static std::uint32_t HostTypeAcl(std::uint32_t hostType);
     // The site's own ACL number, 0 when it has none or is not found.
     std::uint32_t SiteAcl(std::uint32_t siteID) const;
+
+    std::unordered_map<std::uint64_t, TAclInfoItem*> rowIndex;
 };

@@ -201,6 +201,9 @@ private:
     void* ContextRow(TVuskDrawGrid* grid) const;
     // Deletes what the deleted user or group left behind: memberships and access rules.
     void RemoveSubjectTraces(char kind, std::uint32_t id);
+    // Puts the groups grid into edit state for a membership change; false when the operator may
+    // not change groups now.
+    bool EditCurrentGroup();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FormResize();
     void FillGroupOptions(const TUserRow* row);

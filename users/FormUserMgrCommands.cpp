@@ -310,13 +310,8 @@ void TfrmUserMgr::grdMembersBtnClick(QWidget*, void* ptr, int index)
     auto* candidate = static_cast<TMemberCandidate*>(ptr);
     if (index != DeleteHintNumber || !candidate || !FCurrentGroupRow)
         return;
-    if (grdGroups->EditState() == 0) {
-        if (!FGroupsInfo->CanChange())
-            return;
-        grdGroups->SetEditState(TGroupsInfoList::EditExisting);
-        if (grdGroups->EditState() == 0)
-            return;
-    }
+    if (!EditCurrentGroup())
+        return;
     candidate->Member = false;
     FMemberRows->Remove(candidate);
     grdMembers->SetRowCount(grdMembers->RowCount() - 1);

@@ -229,6 +229,8 @@ void TfrmUserMgr::grdGroupsGetBoundEditText(QWidget*, TVuskColumn* column, void*
     const bool oemColumnShown = grdGroups->FindColumnById(1)->Visible();
     if (column->ColumnID == 4) {
         cboFilter->show();
+        // Members are chosen only by who may change groups now.
+        cboFilter->setEnabled(CanChangeNow());
         FillMemberFilter(row);
         FMemberRows->Clear();
         for (TMemberCandidate& c : row->Candidates)
@@ -363,19 +365,24 @@ void TfrmUserMgr::FillMemberFilter(TGroupRow* row)
     cboFilter->update();
 }
 
+bool TfrmUserMgr::EditCurrentGroup()
+{
+    if (grdGroups->EditState() != 0)
+        return true;
+    if (!FGroupsInfo->CanChange())
+        return false;
+    grdGroups->SetEditState(TGroupsInfoList::EditExisting);
+    return grdGroups->EditState() != 0;
+}
+
 void TfrmUserMgr::cboFilterClick(QWidget*)
 {
     const int index = cboFilter->GetItemIndex();
     if (index < 0 || FFilterTyping || !FCurrentGroupRow || index >= static_cast<int>(FFilterCandidates.size()))
         return;
     TMemberCandidate* chosen = FFilterCandidates[static_cast<std::size_t>(index)];
-    if (grdGroups->EditState() == 0) {
-        if (!FGroupsInfo->CanChange())
-            return;
-        grdGroups->SetEditState(TGroupsInfoList::EditExisting);
-        if (grdGroups->EditState() == 0)
-            return;
-    }
+    if (!EditCurrentGroup())
+        return;
     chosen->Member = true;
     grdMembers->SetRowCount(grdMembers->RowCount() + 1);
     grdMembers->SetFixedRows(1);

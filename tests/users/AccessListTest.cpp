@@ -77,6 +77,8 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return session->Tables->Acls->FindByID(6) && session->Tables->Nodes->FindByID(3201) &&
                                               session->Tables->Sites->FindByID(2); },
                               3000));
+        // As the session does when it comes online.
+        session->TranslateBuiltInGroupNames(true);
     }
     void TearDown() override
     {
