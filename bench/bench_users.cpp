@@ -11,6 +11,7 @@
 #include "client/VuskClientTables.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "controls/VuskSimpleMenu.h"
 #include "users/AclInfoList.h"
 #include "users/FormUserMgr.h"
 #include "users/GroupsInfoList.h"
