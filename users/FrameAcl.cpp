@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace {
 
@@ -232,6 +233,17 @@ void TfrmAcl::BuildGrids()
     grdAuthFlags->OnExit = {this, &TfrmAcl::grdAuthFlagsExit};
     grdAuthFlags->OnMouseDown = {this, &TfrmAcl::grdAuthFlagsMouseDown};
     grdAuthFlags->OnMouseUp = {this, &TfrmAcl::grdAuthFlagsMouseUp};
+}
+
+void TfrmAcl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!grdAuthFlags)
+        return;
+    // The access grid takes what the rights grid, kept at the bottom left, leaves.
+    const int rightsTop = std::max(120, height() - grdAuthFlags->height() - 4);
+    grdAuthFlags->move(8, rightsTop);
+    grdAcls->setGeometry(11, 40, std::max(100, width() - 22), std::max(40, rightsTop - 48));
 }
 
 bool TfrmAcl::Restricted() const

@@ -125,6 +125,9 @@ public:
     void TntPopupMenu1Popup();
     void PickListDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildGrids();
     void InvalidateRightCells();

@@ -5,7 +5,10 @@
 #include "apps/alarms/FormAlarms.h"
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
+#include "app/explorer/NodeSite.h"
 #include "users/FormUserMgr.h"
+#include "users/FrameAcl.h"
+#include "users/AclInfoList.h"
 #include "users/GroupsInfoList.h"
 #include "users/UsersInfoList.h"
 #include "controls/VuskGridInplaceEdit.h"
@@ -1485,4 +1488,73 @@ TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServ
     manager->grdGroupsGetBoundText(groups, groups->FindColumnById(4), groups->GetRowObject(1), shown);
     EXPECT_EQ(shown, QStringLiteral("Operator kas 2, Service engineer"));
     Grab("user-manager-groups");
+}
+
+TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInThePropertiesDialog)
+{
+    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
+        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
+        panel.Controls().LoginButton->click();
+    });
+    ASSERT_NE(session, nullptr);
+    TNodeServer* server = TopServer();
+    ASSERT_NE(server, nullptr);
+    TNodeSite* site = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (int i = 0; server->Children && i < server->Children->Count(); ++i)
+            if ((site = dynamic_cast<TNodeSite*>(server->Children->GetNode(i))))
+                return true;
+        return false;
+    }, 5000));
+    const auto siteAcl = [&] {
+        for (const fake::TreeNode& record : plant.Tables().Records(23))
+            if (fake::U32At(record.payload, 0) == static_cast<std::uint32_t>(site->ID))
+                return fake::U32At(record.payload, 4);
+        return 0u;
+    };
+    ASSERT_EQ(siteAcl(), 0u);
+    // In the dialog: the first level row gets the write right, which gives the site its ACL.
+    QString header;
+    QImage picture;
+    // Plays the dialog once it runs modally.
+    QTimer player;
+    player.setInterval(20);
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        auto* frame = dialog ? dialog->findChild<TfrmAcl*>() : nullptr;
+        if (!frame)
+            return;
+        player.stop();
+        PumpUntil([&] { return frame->FAclList->Count() > 0; }, 3000);
+        bool select = true;
+        frame->grdAcls->SetRow(1);
+        frame->grdAclsSelectCell(frame->grdAcls, 2, 1, select);
+        TVuskDrawGrid* rights = frame->grdAuthFlags;
+        const rtl::TRect cell = rights->CellRect(rights->IndexOfVisibleColumnId(2), 2);
+        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        rights->setFocus();
+        frame->grdAuthFlagsMouseDown(rights, ui::mbLeft, {}, at.x(), at.y());
+        frame->grdAuthFlagsMouseUp(rights, ui::mbLeft, {}, at.x(), at.y());
+        frame->CommitRights();
+        PumpUntil([&] { return siteAcl() != 0; }, 3000);
+        PumpFor(100);
+        header = frame->labHeader2->text();
+        picture = dialog->grab().toImage();
+        const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+        if (!folder.isEmpty())
+            picture.save(QStringLiteral("%1/operator-road-site-access.png").arg(folder));
+        dialog->done(1);
+    });
+    player.start();
+    site->ShowProperties();
+    player.stop();
+    ASSERT_FALSE(picture.isNull()) << "the properties dialog hosted the access frame";
+    const std::uint32_t acl = siteAcl();
+    ASSERT_NE(acl, 0u);
+    EXPECT_TRUE(header.endsWith(QStringLiteral(",AclID = %1").arg(acl))) << header.toStdString();
+    bool stored = false;
+    for (const fake::TreeNode& record : plant.Tables().Records(18))
+        stored = stored || fake::U32At(record.payload, 4) == acl;
+    EXPECT_TRUE(stored);
 }
