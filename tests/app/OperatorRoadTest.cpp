@@ -6,6 +6,7 @@
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
 #include "app/explorer/NodeSite.h"
+#include "views/desktop/FormProperties.h"
 #include "users/FormUserMgr.h"
 #include "users/FrameAcl.h"
 #include "users/AclInfoList.h"
@@ -122,7 +123,10 @@ protected:
             ASSERT_NE(entry, nullptr);
             standIns.emplace_back(id, entry->ViewClass);
         }
+        if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmProperties::PropertiesViewID))
+            standIns.emplace_back(TfrmProperties::PropertiesViewID, entry->ViewClass);
         RegisterDesktopView();
+        RegisterPropertiesView();
         RegisterTableView();
         RegisterGraphView();
         RegisterSynopticView();
@@ -1521,10 +1525,13 @@ TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInTheProperties
     QTimer player;
     player.setInterval(20);
     QObject::connect(&player, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        auto* frame = dialog ? dialog->findChild<TfrmAcl*>() : nullptr;
-        if (!frame)
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* frame = dialog ? dynamic_cast<TfrmAcl*>(dialog->findChild<QWidget*>(QStringLiteral("frmAcl"))) : nullptr;
+        if (!frame) {
+            if (dialog)
+                dialog->close(); // some other dialog: the test fails below
             return;
+        }
         player.stop();
         PumpUntil([&] { return frame->FAclList->Count() > 0; }, 3000);
         bool select = true;
@@ -1544,7 +1551,7 @@ TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInTheProperties
         const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
         if (!folder.isEmpty())
             picture.save(QStringLiteral("%1/operator-road-site-access.png").arg(folder));
-        dialog->done(1);
+        dialog->close();
     });
     player.start();
     site->ShowProperties();
