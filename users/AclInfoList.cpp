@@ -105,6 +105,8 @@ void TAclInfoList::Notify(void* item, rtl::TListNotification action)
         // The edit copy belongs to the list; only a counted entry is released.
         if (row->Entry != FEditCopy.get())
             AssignListItem(row->Entry, static_cast<TAclRecord*>(nullptr));
+        if (OnRowFreed)
+            OnRowFreed(row);
         delete row;
     }
     if (Grid && !IsUpdating())
@@ -122,10 +124,12 @@ QString TAclInfoList::SubjectText(char kind, std::uint32_t subject) const
 {
     if (kind == 'U' && FUsers)
         if (const auto* user = static_cast<const TUserRecord*>(FUsers->FindByID(static_cast<std::int32_t>(subject))))
-            return user->UserName;
+            if (!user->UserName.isEmpty())
+                return user->UserName;
     if ((kind == 'G' || kind == 'L') && FGroups)
         if (const TUserGroupRecord* group = FGroups->FindByID(static_cast<std::int32_t>(subject)))
-            return group->Name;
+            if (!group->Name.isEmpty())
+                return group->Name;
     return QString(QChar::fromLatin1(kind)) + QStringLiteral(" - ") + QString::number(subject);
 }
 
@@ -304,6 +308,8 @@ void TAclInfoList::Rebuild()
     EndUpdate();
     rowIndex.clear();
     Sort();
+    if (OnRebuilt)
+        OnRebuilt();
 }
 
 void TAclInfoList::SetAclId(std::uint32_t number)

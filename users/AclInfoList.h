@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +62,9 @@ public:
     std::unique_ptr<TAclRecord> FEditCopy;
     TUsersList* FUsers = nullptr;
     TUserGroupsList* FGroups = nullptr;
+    // Told before a row is freed, and after the rows were rebuilt.
+    std::function<void(TAclInfoItem*)> OnRowFreed;
+    std::function<void()> OnRebuilt;
 
     // The current ACL number; 0 while the object has none of its own.
     std::uint32_t AclID() const { return FAclID > 0 ? static_cast<std::uint32_t>(FAclID) : 0; }

@@ -136,6 +136,21 @@ TfrmAcl::TfrmAcl(QObject* owner)
     connect(TntPopupMenu1, &QMenu::aboutToShow, this, [this] { TntPopupMenu1Popup(); });
 
     FAclList = std::make_unique<TAclInfoList>();
+    // Rebuilt rows replace the one the rights grid shows: it follows the grid's current row.
+    FAclList->OnRowFreed = [this](TAclInfoItem* row) {
+        if (row == FCurrentRow)
+            FCurrentRow = nullptr;
+    };
+    FAclList->OnRebuilt = [this] {
+        if (FCurrentRow || !grdAcls)
+            return;
+        if (auto* row = static_cast<TAclInfoItem*>(grdAcls->GetRowObject(grdAcls->Row()))) {
+            FCurrentRow = row;
+            FSavedAllow = row->ShownAllow;
+            FSavedDeny = row->ShownDeny;
+        }
+        InvalidateRightCells();
+    };
     bool showOEM = false;
     if (GetGlobalBool(QStringLiteral("ShowOEMUsers"), showOEM))
         FAclList->FShowOEM = showOEM;
@@ -165,6 +180,8 @@ TfrmAcl::~TfrmAcl()
     grdAuthFlags->SetDataList(nullptr);
     grdAcls->SetDataList(nullptr);
     FAclList->Grid = nullptr;
+    FAclList->OnRowFreed = nullptr;
+    FAclList->OnRebuilt = nullptr;
     FAuthList->Grid = nullptr;
     ClearSubjectEntries();
     for (int i = 0; i < cboApplyToLevel->Items().Count(); ++i)
