@@ -221,7 +221,7 @@ TEST_F(UserTables, AccessEntriesEndWithTheSeventeenBuiltInsAndTellTheSessionOnce
     fresh->SubjectKind = 'U';
     fresh->Subject = 7;
     EXPECT_NE(acls.AddRecord(fresh), 0);
-    EXPECT_EQ(fresh->Object, 7u) << "the answer's second number";
+    EXPECT_EQ(fresh->Object, 500u) << "the answer's second number: the fake server's first fresh ACL number";
     EXPECT_EQ(server.ReceivedWith('t', 6).size(), 1u);
 
     int lastCount = -1;
