@@ -172,6 +172,22 @@ TfrmAcl::TfrmAcl(QObject* owner)
 
 TfrmAcl::~TfrmAcl()
 {
+    // The grids outlive this part of the frame: no handler of theirs may reach it any more.
+    for (TVuskDrawGrid* grid : {grdAcls, grdAuthFlags}) {
+        grid->OnEditPost = {};
+        grid->OnAfterEditPost = {};
+        grid->OnExit = {};
+        grid->OnSelectCell = {};
+        grid->OnKeyUp = {};
+        grid->OnMouseDown = {};
+        grid->OnMouseUp = {};
+        grid->OnCanEdit = {};
+        grid->OnDrawCell = {};
+        grid->OnBoundDrawCell = {};
+        grid->OnGetBoundText = {};
+        grid->OnGetBoundEditText = {};
+        grid->OnSetBoundEditText = {};
+    }
     if (TVuskGridInplaceEdit* editor = grdAcls->GetInplaceEditor(); editor && editor->PickList)
         editor->PickList->Clear();
     if (FSession)
