@@ -26,6 +26,7 @@ TScadaAppBaseTR::~TScadaAppBaseTR()
     while (!PendingImages.empty())
         PendingImages.pop_back();
     GroupDragObject.reset();
+    ForgetSeriesSessions();
     if (Host) {
         Host->Unwatch(this);
         if (Host->App() == this)
