@@ -20,7 +20,7 @@ constexpr std::uint32_t Chamber = 462;
 constexpr std::uint32_t Temperature = 1;
 constexpr std::uint32_t Humidity = 3; // interpolated
 constexpr std::uint32_t Co2 = 20;     // a variant
-constexpr std::uint32_t LinkedLighting = 21; // a reference
+constexpr std::uint32_t LightGroup = 22; // a plain reference
 
 class ChamberSeries : public OperatorSessionFixture {
 protected:
@@ -147,7 +147,7 @@ TEST_F(ChamberSeries, AnswersAreReadByLayoutAndRule)
         {"repeats once, two values at one time both", Temperature, bands,
          Plain(t0, 5) + Plain(t0, 5) + Plain(t0, 6) + Plain(t0 + s, nan) + Plain(t0 + s, nan), 5, {5, 6, nan, nan}, {}},
         {"variant rounding", Co2, bands, Plain(t0, 1234567.891), 1, {TVariant32::RoundValue(1234567.891)}, {}},
-        {"reference gives nothing", LinkedLighting, bands, Plain(t0, 3), 1, {}, {}},
+        {"reference gives nothing", LightGroup, bands, Plain(t0, 3), 1, {}, {}},
     };
     std::uint32_t tag = 100;
     for (const Case& c : cases) {
