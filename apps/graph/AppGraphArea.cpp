@@ -7,6 +7,7 @@
 #include "foundation/ColorFunctions.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
+#include "gfx/BrakvelUIHost.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -138,6 +139,53 @@ void TAppGraphArea::PaintContent(QPainter& g, const rtl::TRect& update)
     if (SelectedSerie && SelectedSerie->Visible && SelectedSerie->Axis)
         PaintSerieLine(g, *SelectedSerie, now);
     g.restore();
+}
+
+void TAppGraphArea::PaintTo(QPainter& target, const ui::Region& clip)
+{
+    TBrakvelControl::PaintTo(target, clip);
+    if (PointerX < 0)
+        return;
+    const rtl::TRect r = GetRectInControl();
+    target.save();
+    target.setPen(QPen(Qt::black, 1));
+    target.drawLine(r.Left + PointerX, r.Top, r.Left + PointerX, r.Top + GetHeight());
+    target.restore();
+}
+
+void TAppGraphArea::ShowPointerLine(std::int32_t x)
+{
+    PointerX = x;
+    if (!HostHandleAllocated())
+        return;
+    // Only the host's picture is renewed: the plot's buffer stays as painted.
+    rtl::TRect r;
+    GetHostRect(this, r);
+    GetUIHost()->InvalidateRect(r, false);
+}
+
+void TAppGraphArea::DoMouseMove(ui::TShiftState shift, int x, int y)
+{
+    const std::int32_t w = TimeAxis ? (TimeAxis->AxisWidth > 0 ? TimeAxis->AxisWidth : TimeAxis->GetWidth()) : 0;
+    if (x >= 0 && w >= 2 && SeriesList) {
+        const double t = PixelToTime(x);
+        if (t > 0 && x != LastPointerX) {
+            if (!shift.Contains(ui::ssLeft) && !shift.Contains(ui::ssRight)) {
+                ShowPointerLine(x);
+                for (TScadaSerie* s : *SeriesList)
+                    if (s->Visible)
+                        UpdatePointerValue(*s, t);
+            }
+            LastPointerX = x;
+        }
+    }
+    TBrakvelControl::DoMouseMove(shift, x, y);
+}
+
+void TAppGraphArea::MouseLeave()
+{
+    ShowPointerLine(-1);
+    TBrakvelControl::MouseLeave();
 }
 
 QPoint TAppGraphArea::PaintSerieLine(QPainter& g, const TScadaSerie& s, double now)

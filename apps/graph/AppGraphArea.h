@@ -32,8 +32,15 @@ public:
     TScadaSerie* RightAxisSerie = nullptr;
     std::int32_t LastPointerX = 0;
     std::int32_t DragOffset = 0;
+    // x of the pointer line drawn over the plot; -1: none. Composed over the painted plot, so a
+    // pointer move repaints no series.
+    std::int32_t PointerX = -1;
 
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    void PaintTo(QPainter& target, const ui::Region& clip) override;
+    // The pointer line at x and each visible series' value under it (for the legend).
+    void DoMouseMove(ui::TShiftState shift, int x, int y) override;
+    void MouseLeave() override;
     // y of a value on the series' axis: 20 pixels beyond the edge outside the shown range, -20 when
     // not valid.
     static std::int32_t ValueToPixel(const bkv::parvalue::TParValue3& v, const TScadaAxis& axis);
@@ -50,4 +57,5 @@ public:
 
 private:
     std::int32_t XOf(double t) const;
+    void ShowPointerLine(std::int32_t x);
 };
