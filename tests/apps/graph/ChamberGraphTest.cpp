@@ -141,9 +141,17 @@ TEST_F(ChamberGraph, ReferenceSeriesAsksTheReferredGroupPerSegment)
     EXPECT_EQ(linked->RefGroupDefID, static_cast<std::int32_t>(Lighting));
     linked->RefDefinition = session->ParametersClient->FindGroupByDefinition(1, Lighting, 1)->GetDefParameter(1);
     EXPECT_EQ(linked->SetReferenceParID(1), 13);
+    // The reference values (all 1), as the server logs them, give one segment: the light level
+    // of lighting 1 over the window.
     server.ClearReceived();
-    graph->RequestSerieValues(linked, graph->TimeAxis->WindowEnd, graph->TimeAxis->WindowStart);
-    // The reference values (all 1) give one segment: light level of lighting 1 over the window.
+    ASSERT_EQ(app.SeriesRequests.size(), 1u);
+    auto references = std::make_unique<TSeriesAnswerItemCrt>();
+    references->Tag = app.SeriesRequests.front().Tag;
+    references->GroupDefID = Chamber;
+    const ParStamp from = DateTimeToSeconds2000(graph->TimeAxis->WindowStart);
+    references->Samples = {Number(from + 600, 1), Number(from + 1200, 1), Number(from + 1800, 1)};
+    graph->OnSerieAnswer(std::move(references));
+    EXPECT_TRUE(linked->Samples.empty()) << "reference numbers are not shown";
     ASSERT_TRUE(Loaded(linked));
     const auto segments = [&] {
         std::vector<fake::Frame> found;
