@@ -124,6 +124,10 @@ void BM_Repaint(benchmark::State& state)
     BenchGraph g;
     QImage picture(Width, Height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        // Everything painted anew: axis strips, plot, time axis.
+        for (TBox* box : {static_cast<TBox*>(g.graph), static_cast<TBox*>(g.graph->Area),
+                          static_cast<TBox*>(g.graph->TimeAxis)})
+            box->BoxState.Include(bsInvalid);
         picture.fill(Qt::white);
         QPainter painter(&picture);
         g.root.PaintTo(painter, ui::Region(QRect(0, 0, Width, Height)));

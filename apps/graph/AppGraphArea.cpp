@@ -103,6 +103,8 @@ void TAppGraphArea::PaintContent(QPainter& g, const rtl::TRect& update)
     const std::int32_t w = GetWidth();
     const double now = NowUniversal();
     g.save();
+    // Lines run along pixel rows and columns: smoothing would only blur them and cost time.
+    g.setRenderHint(QPainter::Antialiasing, false);
     // The time grid: a dotted line per tick.
     if (TimeAxis->RoundedLast >= TimeAxis->RoundedFirst) {
         const double s = TimeAxis->TickStep;
@@ -283,7 +285,15 @@ void TAppGraphArea::PaintBand(QPainter& g, const TScadaSerie& s, double now)
         low.clear();
         high.clear();
     };
+    // Points within one pixel column add no area between their neighbours there: a run of them
+    // keeps its first and last, which leaves the filled shape as it is.
     const auto add = [&](double x, double yLow, double yHigh) {
+        const std::size_t n = low.size();
+        if (n >= 2 && low[n - 1].x() == x && low[n - 2].x() == x) {
+            low.back().setY(yLow);
+            high.back().setY(yHigh);
+            return;
+        }
         low.emplace_back(x, yLow);
         high.emplace_back(x, yHigh);
     };
