@@ -108,6 +108,9 @@ public:
 private:
     TSeriesRequest* FindSeriesRequest(std::uint32_t tag);
     void ForgetSeriesSessions();
+    // A session going away takes its answer handler and its requests with it.
+    static void OnSessionEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                               std::intptr_t argument);
     // The sessions the answer handler is registered on; unregistered when the application goes.
     std::vector<TScadaConnection*> seriesHandlerSessions;
 };

@@ -40,6 +40,27 @@ void TScadaAppBaseTR::ForgetSeriesSessions()
     SeriesSession = nullptr;
 }
 
+void TScadaAppBaseTR::OnSessionEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                     std::intptr_t)
+{
+    if (channel != TVuskClient::SessionChannel || code != TVuskClient::SessionDestroyedCode)
+        return;
+    auto* app = static_cast<TScadaAppBaseTR*>(data);
+    std::vector<TScadaConnection*>& sessions = app->seriesHandlerSessions;
+    for (auto it = sessions.begin(); it != sessions.end();) {
+        auto* client = dynamic_cast<TVuskClient*>(*it);
+        if (!client || static_cast<std::uint32_t>(client->ServerID()) != source) {
+            ++it;
+            continue;
+        }
+        client->UnregisterMessageHandlers(app);
+        std::erase_if(app->SeriesRequests, [client](const TSeriesRequest& r) { return r.Session == client; });
+        if (app->SeriesSession == client)
+            app->SeriesSession = nullptr;
+        it = sessions.erase(it);
+    }
+}
+
 void TScadaAppBaseTR::RequestLoggedSeries(TVuskClient* session, std::uint32_t terminalId, TSeriesAnswerHandler onAnswer,
                                           std::uint32_t tag, double end, double start, std::int32_t resolution,
                                           std::uint32_t parID, std::uint16_t instance, std::uint32_t groupDefID)

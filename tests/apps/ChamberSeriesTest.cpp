@@ -29,11 +29,13 @@ protected:
         OperatorSessionFixture::SetUp();
         if (HasFatalFailure())
             return;
+        app = std::make_unique<TScadaAppBaseTR>();
         ASSERT_TRUE(WaitOnline([&] { return session->ParametersClient->FindGroupByDefinition(1, Chamber, 1); }));
     }
     void TearDown() override
     {
         rtl::SetClock({});
+        app.reset();
         OperatorSessionFixture::TearDown();
     }
 
@@ -41,7 +43,7 @@ protected:
     void Ask(std::uint32_t tag, std::uint32_t parID, std::int32_t resolution = 500, TVuskClient* on = nullptr)
     {
         const double now = NowUniversal();
-        app.RequestLoggedSeries(on ? on : session.get(), 1, [this](std::unique_ptr<TSeriesAnswerItemCrt> item) {
+        app->RequestLoggedSeries(on ? on : session.get(), 1, [this](std::unique_ptr<TSeriesAnswerItemCrt> item) {
             answers.push_back(std::move(item));
         }, tag, now, now - 1, resolution, parID, 1, Chamber);
     }
@@ -53,7 +55,7 @@ protected:
         reply.PayloadLength = static_cast<std::uint32_t>(payload.size());
         reply.Payload = std::make_unique<std::uint8_t[]>(reply.PayloadLength);
         std::memcpy(reply.Payload.get(), payload.constData(), reply.PayloadLength);
-        app.OnLoggedSeriesAnswer(from ? from : session.get(), &reply);
+        app->OnLoggedSeriesAnswer(from ? from : session.get(), &reply);
     }
     static QByteArray Plain(double t, double v) { return fake::F64(t) + fake::F64(v); }
     static QByteArray Wide(double t, double v, double lo, double hi)
@@ -62,7 +64,8 @@ protected:
     }
     static double At(const TParValue3& v) { return TParValue3::as_double(&v); }
 
-    TScadaAppBaseTR app;
+    // Made after the main window, which clears the event subscriptions when it starts.
+    std::unique_ptr<TScadaAppBaseTR> app;
     std::vector<std::unique_ptr<TSeriesAnswerItemCrt>> answers;
 };
 
@@ -74,7 +77,7 @@ TEST_F(ChamberSeries, RequestCarriesTheWindowResolutionAndInterpolationFlag)
     rtl::SetClock([fixed] { return fixed; });
     const double nowUtc = NowUniversal();
     server.ClearReceived();
-    app.RequestLoggedSeries(session.get(), 1, {}, 7, nowUtc + 1, nowUtc - 1, 0, Temperature, 1, Chamber);
+    app->RequestLoggedSeries(session.get(), 1, {}, 7, nowUtc + 1, nowUtc - 1, 0, Temperature, 1, Chamber);
     Ask(8, Humidity);
     rtl::SetClock({});
     ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() == 2; }, 3000));
@@ -91,23 +94,23 @@ TEST_F(ChamberSeries, RequestCarriesTheWindowResolutionAndInterpolationFlag)
     EXPECT_EQ(GetU32(p + 34), Temperature);
     EXPECT_EQ(GetU16(p + 38), 0);
     EXPECT_EQ(GetU16(reinterpret_cast<const std::uint8_t*>(sent[1].payload.constData()) + 38), 1);
-    EXPECT_EQ(app.SeriesSession, session.get());
-    ASSERT_EQ(app.SeriesRequests.size(), 2u);
+    EXPECT_EQ(app->SeriesSession, session.get());
+    ASSERT_EQ(app->SeriesRequests.size(), 2u);
 
     // Unknown groups and parameters, and old servers, are not asked.
-    app.RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, 999, 1, Chamber);
-    app.RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 7, Chamber);
+    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, 999, 1, Chamber);
+    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 7, Chamber);
     session->ServerInfo.ProtocolVersion = 139;
-    app.RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 1, Chamber);
+    app->RequestLoggedSeries(session.get(), 1, {}, 9, nowUtc, nowUtc - 1, 10, Temperature, 1, Chamber);
     session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-    EXPECT_EQ(app.SeriesRequests.size(), 2u);
+    EXPECT_EQ(app->SeriesRequests.size(), 2u);
 }
 
 TEST_F(ChamberSeries, TheDemoAnswerReachesTheHandlerOnce)
 {
     Ask(11, Temperature);
     Ask(11, Temperature); // the same tag: one record, one handler on the session
-    EXPECT_EQ(app.SeriesRequests.size(), 1u);
+    EXPECT_EQ(app->SeriesRequests.size(), 1u);
     ASSERT_TRUE(PumpUntil([&] { return answers.size() == 2; }, 3000));
     PumpUntil([] { return false; }, 200);
     ASSERT_EQ(answers.size(), 2u);
@@ -184,7 +187,7 @@ TEST_F(ChamberSeries, AnswersAreReadByLayoutAndRule)
     TScadaReply tiny;
     tiny.PayloadLength = 21;
     tiny.Payload = std::make_unique<std::uint8_t[]>(21);
-    app.OnLoggedSeriesAnswer(session.get(), &tiny);
+    app->OnLoggedSeriesAnswer(session.get(), &tiny);
     EXPECT_TRUE(answers.empty());
 }
 
@@ -244,7 +247,7 @@ TEST_F(ChamberSeries, LateAnswersOfAnotherWindowSeriesOrServerMergeNothing)
     EXPECT_EQ(TScadaAppBaseTR::SeriesKey(first), 101u);
     Ask(first, Temperature);
     Ask(second, Temperature); // a new window of the same series
-    EXPECT_EQ(app.SeriesRequests.size(), 1u);
+    EXPECT_EQ(app->SeriesRequests.size(), 1u);
     Deliver(first, Plain(t0, 1), 1);
     EXPECT_TRUE(answers.empty()) << "an answer for the earlier window";
     TVuskClient other;
@@ -254,8 +257,16 @@ TEST_F(ChamberSeries, LateAnswersOfAnotherWindowSeriesOrServerMergeNothing)
     Deliver(second, Plain(t0, 1), 1);
     EXPECT_EQ(answers.size(), 1u);
 
-    app.CancelSeriesRequest(second);
-    EXPECT_TRUE(app.SeriesRequests.empty());
+    app->CancelSeriesRequest(second);
+    EXPECT_TRUE(app->SeriesRequests.empty());
     Deliver(second, Plain(t0, 1), 1);
     EXPECT_EQ(answers.size(), 1u) << "a cleared series";
+
+    // A session that goes away takes its handler and requests along.
+    Ask(TScadaAppBaseTR::SeriesTag(103, 1), Temperature);
+    ASSERT_EQ(app->SeriesRequests.size(), 1u);
+    NotifyEvent(static_cast<std::uint32_t>(session->ServerID()), TVuskClient::SessionChannel,
+                TVuskClient::SessionDestroyedCode, 0);
+    EXPECT_TRUE(app->SeriesRequests.empty());
+    EXPECT_EQ(app->SeriesSession, nullptr);
 }
