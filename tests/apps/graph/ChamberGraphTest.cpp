@@ -58,20 +58,23 @@ protected:
             return session->ParametersClient->FindGroupByDefinition(1, Chamber, 1) &&
                    session->ParametersClient->FindGroupByDefinition(1, Lighting, 1);
         }));
+        app = std::make_unique<TScadaAppBaseTR>();
         root.SetBounds(rtl::TRect{0, 0, 1000, 560});
-        graph = new TScadaAppGraph(&root, 2, &app);
+        graph = new TScadaAppGraph(&root, 2, app.get());
         graph->SetBounds(rtl::TRect{0, 0, 1000, 560});
         graph->SetServerContext(session.get(), 1);
     }
     void TearDown() override
     {
         delete graph;
+        app.reset();
         OperatorSessionFixture::TearDown();
     }
     bool Loaded(TScadaSerie* s) { return PumpUntil([&] { return s->Loaded != 0; }, 3000); }
     std::vector<fake::Frame> Requests() const { return server.ReceivedWith('L', 12); }
 
-    TScadaAppBaseTR app;
+    // Made after the main window, which clears the event subscriptions when it starts.
+    std::unique_ptr<TScadaAppBaseTR> app;
     BrakvelControls::TBrakvelControl root;
     TScadaAppGraph* graph = nullptr;
 };
@@ -109,7 +112,7 @@ TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
 
     // A late answer for the earlier window merges nothing; the latest one does.
     const std::size_t before = temperature->Samples.size();
-    const std::uint32_t oldTag = app.SeriesRequests.front().Tag;
+    const std::uint32_t oldTag = app->SeriesRequests.front().Tag;
     server.ClearReceived();
     graph->RequestSerieValues(temperature, graph->TimeAxis->WindowEnd, graph->TimeAxis->WindowStart);
     EXPECT_TRUE(temperature->Samples.empty());
@@ -122,10 +125,10 @@ TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
     ASSERT_TRUE(PumpUntil([&] { return temperature->Samples.size() == before; }, 3000)) << temperature->Samples.size();
 
     // Cleared: the requests go and a late answer lands nowhere.
-    const std::uint32_t lastTag = app.SeriesRequests.front().Tag;
+    const std::uint32_t lastTag = app->SeriesRequests.front().Tag;
     graph->ClearSeries();
     EXPECT_TRUE(graph->Series.empty());
-    EXPECT_TRUE(app.SeriesRequests.empty());
+    EXPECT_TRUE(app->SeriesRequests.empty());
     auto orphan = std::make_unique<TSeriesAnswerItemCrt>();
     orphan->Tag = lastTag;
     graph->OnSerieAnswer(std::move(orphan));
@@ -144,9 +147,9 @@ TEST_F(ChamberGraph, ReferenceSeriesAsksTheReferredGroupPerSegment)
     // The reference values (all 1), as the server logs them, give one segment: the light level
     // of lighting 1 over the window.
     server.ClearReceived();
-    ASSERT_EQ(app.SeriesRequests.size(), 1u);
+    ASSERT_EQ(app->SeriesRequests.size(), 1u);
     auto references = std::make_unique<TSeriesAnswerItemCrt>();
-    references->Tag = app.SeriesRequests.front().Tag;
+    references->Tag = app->SeriesRequests.front().Tag;
     references->GroupDefID = Chamber;
     const ParStamp from = DateTimeToSeconds2000(graph->TimeAxis->WindowStart);
     references->Samples = {Number(from + 600, 1), Number(from + 1200, 1), Number(from + 1800, 1)};
@@ -183,7 +186,7 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     graph->AppendLiveValues(2);
     EXPECT_EQ(temperature->Samples.size(), loaded) << "another terminal";
     // A pushed value of the chamber's temperature, as the session stores it.
-    TImplScadaGroupItem* group = FindTerminalGroup(&app, session.get(), 1, 1, Chamber);
+    TImplScadaGroupItem* group = FindTerminalGroup(app.get(), session.get(), 1, 1, Chamber);
     TScadaParDataItem* item = group->Values->GetOrAddItem(1);
     TParValue3::create_numeric(22, 0, 0, &item->Value, 1.0, 23.5);
     item->State = 0;
