@@ -108,9 +108,10 @@ std::uint64_t RawInteger(const TDefParameter* def, const TParValue3& value)
     return static_cast<std::uint64_t>(TParValue3::as_int64(&value));
 }
 
-QString ValueLines(const TDefParameter* def, const TParValue3& value, std::int32_t maxQuantityID)
+QString ValueLines(const TDefParameter* def, const TScadaParDataItem& item, std::int32_t maxQuantityID)
 {
-    QString s = QStringLiteral("->ParData") + End;
+    const TParValue3& value = item.Value;
+    QString s = QStringLiteral("->ParData") + End + QStringLiteral(" ->PN        = ") + Dec(item.ParNumber) + End;
     const unsigned typeSpec = (def->Typedef >> 1) & 0x07;
     const unsigned typeDef = def->Typedef >> 8;
     const bool valid = TParValue3::is_valid(&value);
@@ -254,7 +255,7 @@ QString TFrameViewTable2::CellDebugText(const TCellInfo& cell) const
                 if (const IStrategyGroupStatus* strategy = cell.LinkImpl ? StrategyStatus(cell.LinkImpl) : nullptr;
                     strategy && strategy->GetStatusFlags() != 0)
                     s += QStringLiteral("Problems= ") + strategy->GetStatusText() + End;
-                s += ValueLines(def, item->Value, FMaxQuantityID);
+                s += ValueLines(def, *item, FMaxQuantityID);
                 const TDefParameter* def2 = group->DefParameters ? group->DefParameters->FindByParID(def->ParID) : nullptr;
                 if (!table::IsUnknown(def2))
                     s += DefinitionLines(def, def2, *item);

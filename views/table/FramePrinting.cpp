@@ -319,11 +319,7 @@ void TFrameViewTable2::PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block,
         const TGridRowInfo* row = FRowList->GetRow(r);
         const int h = GetPrintRowHeight(r, block.FirstCol, endCol);
         const TDefParameter* shown = row->Kind == rkGroup ? nullptr : ShownDefinition(row);
-        QString caption = row->Kind == rkGroup ? GetGroupCaption(GetRowGroup(row, -1))
-                          : shown             ? const_cast<TDefParameter*>(shown)->GetCaption()
-                                              : QString();
-        if (row->Level >= 1)
-            caption = QString(row->Level, QLatin1Char('-')) + QLatin1Char(' ') + caption;
+        const QString caption = PrintRowCaption(row);
         ui::TFont captionFont = ui::TFont::FromQFont(*FPrint.CaptionFont);
         captionFont.Color = rtl::clWhite;
         canvas.Font = captionFont;
@@ -359,6 +355,17 @@ void TFrameViewTable2::PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block,
         }
         y += h;
     }
+}
+
+QString TFrameViewTable2::PrintRowCaption(const TGridRowInfo* row)
+{
+    const TDefParameter* shown = row->Kind == rkGroup ? nullptr : ShownDefinition(row);
+    QString caption = row->Kind == rkGroup ? GetGroupCaption(GetRowGroup(row, -1))
+                      : shown             ? const_cast<TDefParameter*>(shown)->GetCaption()
+                                          : QString();
+    if (row->Level >= 1)
+        caption = QString(row->Level, QLatin1Char('-')) + QLatin1Char(' ') + caption;
+    return caption;
 }
 
 void TFrameViewTable2::PrintPlainCell(ui::TCanvas& canvas, TImplScadaGroupItem* group, const TGridRowInfo* row,

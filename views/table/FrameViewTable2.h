@@ -241,6 +241,8 @@ public:
     void PrintEnd();
     // The printed height in 0.1 mm of a row over group columns [firstCol, endCol); 0 past the last.
     int GetPrintRowHeight(int rowIndex, int firstCol, int endCol);
+    // A row's printed caption, its level shown by as many dashes.
+    QString PrintRowCaption(const TGridRowInfo* row);
     // Adjusts a value's printed text for strategy, reference, link and colour parameters (a colour
     // also gets its swatch); false for other parameters and values that are not valid.
     bool PrintCellText(ui::TCanvas& canvas, TImplScadaGroupItem* group, const rtl::TRect* rect, bool& drawnSwatch,

@@ -32,9 +32,11 @@ TPanelDebug2::TPanelDebug2(QObject* owner) : QWidget(qobject_cast<QWidget*>(owne
     Label->adjustSize();
 }
 
-void TPanelDebug2::SetText(const QString& text)
+void TPanelDebug2::SetText(const QString& value)
 {
-    Label->setText(text);
+    text = value;
+    // The label would draw each line's trailing CR as a blank at the start of the next line.
+    Label->setText(QString(value).remove(QLatin1Char('\r')));
     Label->adjustSize();
 }
 

@@ -18,6 +18,11 @@ public:
 
     // Shows the text at the label's own size (no wrapping; the panel clips what exceeds it).
     void SetText(const QString& text);
+    // The text as the table wrote it, its lines ending in LF CR.
+    const QString& Text() const { return text; }
+
+private:
+    QString text;
 };
 
 // Registers the debug panel with the view registry.
