@@ -100,6 +100,13 @@ TParValue3 DoubleValue(double x)
 
 class RelatedTable : public SubGroupTable {
 protected:
+    // Sectie 1 gets a sub-group of its own.
+    void PreparePlant() override
+    {
+        SubGroupTable::PreparePlant();
+        plant.Plant().AddGroup(fake::DemoPlant::Group{1, 15, fake::DemoPlant::SettingsGroup, 12,
+                                                      QStringLiteral("Sectie 1a"), 11, 1});
+    }
     void TearDown() override
     {
         for (auto it = swappedLists.rbegin(); it != swappedLists.rend(); ++it)
@@ -250,6 +257,28 @@ TEST_F(RelatedTable, ALinkedParameterOpensItsTargetsParentGroupWithTheTargetFirs
     EXPECT_EQ(panel.Count(OpenTableMessage), 1);
     ASSERT_NE(PopupStrip(), nullptr);
     EXPECT_NE(PopupStrip()->FindMessage(QStringLiteral("Parameter met PN = 44 not found")), nullptr);
+}
+
+TEST_F(RelatedTable, AReferenceOpensItsGroupWhereThisTableShowsItsTopAndElseTheTop)
+{
+    OpenWithSubGroups();
+    // Kas 1 B's cell refers to Sectie 1a, below Sectie 1, below Kas 1 A.
+    TEditRecorder target(session.get(), Group(1, 15));
+    TCellInfo cell;
+    cell.GroupRecord = table->ViewInfo()->GroupsList->GetItem(1);
+    cell.LinkFlags = lfRefFound;
+    cell.LinkImpl = &target;
+    cell.Col = FirstGroupColumn + 1;
+    cell.Row = 1;
+    // Kas 1 A's column climbs to the top group: the table opens on Sectie 1a itself.
+    table->ShowNewTableWithSegment(cell, FirstGroupColumn);
+    EXPECT_EQ(GroupsOpened(), std::vector<std::uint32_t>{15});
+    EXPECT_EQ(table->GroupDragObject()->StartGroup, Group(1, 15));
+    // Kas 2 A's column does not, nor does any row: the top group, open to Sectie 1a.
+    table->ShowNewTableWithSegment(cell, FirstGroupColumn + 2);
+    EXPECT_EQ(GroupsOpened(), std::vector<std::uint32_t>{1});
+    EXPECT_EQ(table->GroupDragObject()->StartGroup, Group(1, 15));
+    EXPECT_EQ(panel.Count(OpenTableMessage), 2);
 }
 
 TEST_F(RelatedTable, TheStrategyCommandEditsTheParameterTheStrategyDrives)
@@ -566,8 +595,9 @@ TEST_F(PrintTable, WideTablesPrintInBandsAndLongOnesInBlocksOverThePages)
         EXPECT_EQ(blocks[i].FirstCol, columns) << i;
         EXPECT_EQ(blocks[i].RowCount, rows) << i;
         EXPECT_EQ(blocks[i].Page, 0) << i;
-        if (i > 0) // 5 mm below the block before
+        if (i > 0) { // 5 mm below the block before
             EXPECT_EQ(blocks[i].Rect.Top, blocks[i - 1].Rect.Bottom + 50) << i;
+        }
         columns += blocks[i].ColCount;
     }
     EXPECT_EQ(columns, table->GroupCount());
@@ -629,6 +659,41 @@ TEST_F(PrintTable, TheTitleNamesTheFormAndTheViewAndTheJobPrintsEveryPage)
     const QByteArray pdf = file.readAll();
     EXPECT_EQ(pdf.count("/Type /Page\n"), 1);
     EXPECT_EQ(table->PrintLayout().Blocks, nullptr);
+}
+
+TEST_F(PrintTable, ASubGridPrintsItsInstancesSideBySideInItsColumn)
+{
+    OpenWithSubGroups();
+    Toggle(groupRow);
+    Grid()->SetColWidth(FirstGroupColumn, 300);
+    // Narrow instances: their share of the printed column is raised to 100 printer pixels.
+    for (int j = 0; j < subGrid->ColCount(); ++j)
+        subGrid->SetColWidth(j, 40);
+    QImage page = Page(300);
+    CountPages(page);
+    {
+        QPainter painter(&page);
+        table->PrintPage(0, painter);
+    }
+    SavePicture(page, "table_printed_subgrid");
+    // The first row under the group row: grey lines close the instances' columns, the first two
+    // at least 100 printer pixels apart, the third where the column's width runs out.
+    const TPrintBlock& block = Blocks().front();
+    int top = block.Rect.Top + table->PrintLayout().HeaderHeight;
+    for (int r = block.FirstRow; r <= 9; ++r)
+        top += table->GetPrintRowHeight(r, 0, 3);
+    const int y = print::TenthMmToDeviceHeight(top) + 3;
+    const int left = print::TenthMmToDeviceWidth(block.Rect.Left + table->PrintLayout().DescWidth +
+                                                 table->PrintLayout().UnitWidth);
+    const int right = left + print::TenthMmToDeviceWidth(table->PrintLayout().ColWidths[0]);
+    std::vector<int> lines;
+    for (int x = left; x <= right; ++x)
+        if (page.pixel(x, y) == qRgb(128, 128, 128) && (lines.empty() || x > lines.back() + 10))
+            lines.push_back(x);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[0] - left, 100, 3); // the line is as wide as the grid lines
+    EXPECT_EQ(lines[1] - lines[0], 100);
+    EXPECT_LE(lines[2], right + 1);
 }
 
 TEST_F(PrintTable, CellTextsOfStrategiesColoursAndLevels)
