@@ -131,9 +131,10 @@ void TFrameViewTable2::PrintBegin()
     title.replace(title.indexOf(QStringLiteral("%s1")), 3, FormRecord() ? FormRecord()->Caption : QString());
     if (const int at = title.indexOf(QStringLiteral("%s2")); at >= 0)
         title.replace(at, 3, FPrintTitle);
-    engine->PageTitle = title;
+    // The engine prints its caption on the left and its title in the centre of every page.
+    engine->PageCaption = title;
     const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
-    engine->PageCaption = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
+    engine->PageTitle = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
 }
 
 void TFrameViewTable2::PrintEnd()

@@ -3,6 +3,7 @@
 // sample set has none.
 #include "TableFixtures.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskPrinter.h"
@@ -28,6 +29,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -165,6 +168,25 @@ protected:
         Grid()->PopupCell = {col, row};
         table->GridMouseUp(Grid(), ui::mbLeft, {}, x, y);
     }
+    // Opens the table's popup on the cell; `inside` sees the open menu, then it closes.
+    bool Popup(int col, int row, const std::function<void(QMenu*)>& inside)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, table, [&] {
+            if (!table->mnuGridPopup->isVisible())
+                return;
+            shown = true;
+            inside(table->mnuGridPopup);
+            table->mnuGridPopup->close();
+        });
+        Grid()->PopupCell = {col, row};
+        QPoint at(10, 10);
+        bool handled = false;
+        table->GridContextPopup(Grid(), at, col, row, handled);
+        if (!shown)
+            QCoreApplication::processEvents();
+        return shown;
+    }
     void ShowTable()
     {
         panel.show();
@@ -279,6 +301,46 @@ TEST_F(RelatedTable, AReferenceOpensItsGroupWhereThisTableShowsItsTopAndElseTheT
     EXPECT_EQ(GroupsOpened(), std::vector<std::uint32_t>{1});
     EXPECT_EQ(table->GroupDragObject()->StartGroup, Group(1, 15));
     EXPECT_EQ(panel.Count(OpenTableMessage), 2);
+}
+
+TEST_F(RelatedTable, AStrategyLinkOpensTheStrategyGroupAndItsButtonTheValueEditor)
+{
+    OpenWithSubGroups();
+    ShowTable();
+    SetLevel(30);
+    // The strategy (group 20) drives Kas 1 A's parameter 14 by a link of kind 2.
+    TImplScadaGroupItem* strategy = Group(1, 20);
+    TEditRecorder impl(session.get(), strategy);
+    OwnImplementation(strategy, &impl);
+    TImplScadaGroupItem* kas = Group(1, 1);
+    const std::uint16_t pn = kas->GetDefParameter(14)->PN;
+    session->ParametersClient->GetTerminalGroups(1)->Links.SetLink(20, 9997, pn, kas->IndexWord, 2);
+    TCellInfo cell;
+    table->GetCellInfo(Grid(), FirstGroupColumn, 3, cell);
+    ASSERT_EQ(cell.LinkFlags, lfStrategy);
+    EXPECT_EQ(cell.LinkImpl, &impl);
+    // The details command: the strategy's group in a table of its own.
+    ASSERT_TRUE(Popup(FirstGroupColumn, 3, [&](QMenu*) {
+        QAction* details = table->mnuToZuzudEdirDetails1->isVisible() ? table->mnuToZuzudEdirDetails1
+                                                                      : table->mnuToZuzudEdirDetails2;
+        ASSERT_TRUE(details->isVisible());
+        details->trigger();
+    }));
+    EXPECT_EQ(GroupsOpened(), std::vector<std::uint32_t>{20});
+    // The link button: the value editor for the cell's own parameter, not the strategy editor.
+    int dialogs = 0;
+    const TDialogRunner previous = SetDialogRunner([&](QDialog&) {
+        ++dialogs;
+        return 2;
+    });
+    ClickButton(FirstGroupColumn, 3, 0);
+    SetDialogRunner(previous);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_NE(table->ParameterList(), nullptr);
+    ASSERT_EQ(table->ParameterList()->Count(), 1);
+    EXPECT_EQ(table->ParameterList()->GetItem(0).Group.get(), kas);
+    EXPECT_EQ(table->ParameterList()->GetItem(0).Parameter->ParID, 14u);
+    EXPECT_TRUE(impl.edits.empty());
 }
 
 TEST_F(RelatedTable, TheStrategyCommandEditsTheParameterTheStrategyDrives)
@@ -652,7 +714,8 @@ TEST_F(PrintTable, TheTitleNamesTheFormAndTheViewAndTheJobPrintsEveryPage)
     engine->OutputFile = dir.filePath(QStringLiteral("table.pdf"));
     engine->CoverPage = true;
     engine->Print(table, events, false);
-    EXPECT_EQ(engine->PageTitle, QStringLiteral("Klimaat on Klimaat kas 1"));
+    EXPECT_EQ(engine->PageCaption, QStringLiteral("Klimaat on Klimaat kas 1"));
+    EXPECT_FALSE(engine->PageTitle.isEmpty()); // the date and time of the job
     EXPECT_FALSE(engine->CoverPage);
     QFile file(engine->OutputFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
