@@ -344,8 +344,9 @@ void TFrameViewTable2::PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block,
             canvas.Brush.Color = rtl::clWhite;
             const rtl::TRect area = Device({x, y, x + width(k), y + h});
             const rtl::TRect text{area.Left + margin, area.Top + ValueInset, area.Right - margin, area.Bottom - ValueInset};
+            // Lines of 3.3 mm leave the second line's descenders below the inset: not clipped.
             const unsigned flags = h <= FPrint.LineHeight ? ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_END_ELLIPSIS
-                                                          : ui::DT_END_ELLIPSIS;
+                                                          : ui::DT_END_ELLIPSIS | ui::DT_NOCLIP;
             TTableSubGrid* subGrid = row->Kind == rkPPF ? nullptr : GetRowSubGrid(row, k);
             const int owner = subGrid ? FRowList->IndexOf(subGrid->OwnerRow) : -1;
             if (subGrid && owner >= 0 && r >= owner && r < owner + subGrid->RowCount())

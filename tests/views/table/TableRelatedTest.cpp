@@ -20,6 +20,7 @@
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "localdb/TypeNames.h"
+#include "model/ParValueText.h"
 #include "platform/print/TenthMm.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
@@ -757,6 +758,38 @@ TEST_F(PrintTable, ASubGridPrintsItsInstancesSideBySideInItsColumn)
     EXPECT_NEAR(lines[0] - left, 100, 3); // the line is as wide as the grid lines
     EXPECT_EQ(lines[1] - lines[0], 100);
     EXPECT_LE(lines[2], right + 1);
+}
+
+TEST_F(PrintTable, ABinaryParameterPrintsOneLineForEachItemItShows)
+{
+    OpenWithSubGroups();
+    // The form's first row shows the alarm bits (ParID 10) for the test; the sample set's
+    // enumerations name two bits at most.
+    TImplScadaGroupItem* kas = Group(1, 1);
+    const TDefParameter* bits = kas->GetDefParameter(10);
+    ASSERT_EQ(::table::TypeClass(bits), 6);
+    TParPerFormRecordEx* record = table->RowList().GetRow(0)->Record;
+    const TDefParameter* shown = record->Definition;
+    record->Definition = bits;
+    TParValue3 value{};
+    TParValue3::create_binary_raw(static_cast<std::uint16_t>(bits->FK_EnumID), bkv::parvalue::CurrentParStamp(), &value,
+                                  0x03);
+    Pin(kas, 10, value);
+    QImage page = Page(300);
+    CountPages(page);
+    TValueDisplayFormat format;
+    bits->GetDisplayFormatForUnit(0, format);
+    ASSERT_EQ(FormatParValue(&value, format).split(QStringLiteral("\r\n")).size(), 2);
+    EXPECT_EQ(table->GetPrintRowHeight(0, 0, 3), 66);
+    EXPECT_EQ(table->GetPrintRowHeight(0, 1, 3), 33); // Kas 1 B and Kas 2 A hold fewer bits
+    EXPECT_EQ(table->GetPrintRowHeight(1, 0, 3), 33);
+    EXPECT_EQ(table->GetPrintRowHeight(table->RowList().Count(), 0, 3), 0);
+    {
+        QPainter painter(&page);
+        table->PrintPage(0, painter);
+    }
+    SavePicture(page, "table_printed_bits");
+    record->Definition = shown;
 }
 
 TEST_F(PrintTable, CellTextsOfStrategiesColoursAndLevels)
