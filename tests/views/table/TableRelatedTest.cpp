@@ -25,6 +25,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/ui/Canvas.h"
+#include "client/StrategyGroupStatus.h"
+#include "views/editor/StrategyImplFinder.h"
 #include "views/table/PanelDebug2.h"
 #include "views/table/TableDefinitions.h"
 
@@ -77,6 +79,14 @@ public:
         return true;
     }
     std::vector<std::pair<TImplScadaGroupItem*, const TDefParameter*>> edits;
+};
+
+// A strategy that reports problems.
+class TTroubledStrategy : public TScadaGroupImpl, public IStrategyGroupStatus {
+public:
+    using TScadaGroupImpl::TScadaGroupImpl;
+    std::uint32_t GetStatusFlags() const override { return 0x03; }
+    QString GetStatusText() const override { return QStringLiteral("Off,ref/value,"); }
 };
 
 std::unique_ptr<TDefParameter> Definition(std::uint32_t parId, std::uint16_t pn, std::uint16_t typedefWord,
@@ -529,6 +539,30 @@ TEST_F(DebugTable, ValuesDecodeByTypeAndFactor)
     }
 }
 
+TEST_F(DebugTable, AStrategysProblemsAreListedForItsOwnAndItsUsersCells)
+{
+    OpenWithSubGroups();
+    SetLevel(49);
+    TTroubledStrategy strategy(session.get(), Group(1, 20));
+    TEditRecorder user(session.get(), Group(1, 23));
+    SetFindStrategyImpl([&](TScadaGroupImpl* impl) -> TScadaGroupImpl* { return impl == &user ? &strategy : nullptr; });
+    TImplScadaGroupItem* kas = Group(1, 1);
+    auto def = Definition(8003, 11, 0x0004);
+    OwnDefinitions(kas).items = {def.get()};
+    Pin(kas, 8003, DoubleValue(1), 11);
+    TCellInfo cell;
+    cell.InGroup = true;
+    cell.DefParameter = def.get();
+    cell.GroupRecord = table->ViewInfo()->GroupsList->GetItem(0);
+    const QString problems = QStringLiteral("  ->Offset  = 0\n\rProblems= Off,ref/value,\n\r->ParData");
+    for (TScadaGroupImpl* impl : {static_cast<TScadaGroupImpl*>(&strategy), static_cast<TScadaGroupImpl*>(&user)}) {
+        cell.LinkImpl = impl;
+        EXPECT_TRUE(table->CellDebugText(cell).contains(problems)) << table->CellDebugText(cell).toStdString();
+    }
+    SetFindStrategyImpl({});
+    EXPECT_FALSE(table->CellDebugText(cell).contains(QStringLiteral("Problems")));
+}
+
 TEST_F(DebugTable, TheGridSectionFollowsFromUserLevelFiftyWithTheSelection)
 {
     OpenWithSubGroups();
@@ -556,6 +590,17 @@ TEST_F(DebugTable, TheGridSectionFollowsFromUserLevelFiftyWithTheSelection)
     Grid()->Selections = {ui::TGridRect{FirstGroupColumn, 1, FirstGroupColumn + 2, 1}};
     EXPECT_TRUE(table->CellDebugText(cell).endsWith(grid + QStringLiteral("\n\r(3,1),(4,1),(5,1),")))
         << table->CellDebugText(cell).toStdString();
+}
+
+TEST(TableDebugText, TheTableRegistersThePanelInPlaceOfItsStandIn)
+{
+    RegisterTableView();
+    TViewerObjectDef* entry = FindViewerObjectDef(TPanelDebug2::ViewID);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->ViewClass.StandIn);
+    EXPECT_EQ(entry->CaptionTextID, 2407);
+    std::unique_ptr<QObject> panel(entry->ViewClass.Create(nullptr));
+    EXPECT_NE(dynamic_cast<TPanelDebug2*>(panel.get()), nullptr);
 }
 
 TEST(TableDebugText, ClassNames)
