@@ -231,8 +231,10 @@ QString TFrameViewTable2::CellDebugText(const TCellInfo& cell) const
             s += QStringLiteral("->RecordID      = ") + Dec(def->ID) + End;
             s += QStringLiteral("->ParID         = ") + Dec(def->ParID) + End;
             s += QStringLiteral("->Class = 0x") + Hex(def->Class, 2) + QStringLiteral(": ") + GetParClassName(def->Class) + End;
-            if (def->RefGroupDefID != 0)
-                s += QStringLiteral("->Ref.FK_GroupID= ") + Dec(def->RefGroupDefID) + End;
+            // A group reference names its group definition in the enumeration column.
+            const std::int32_t refGroup = table::IsGroupReference(def) ? def->FK_EnumID : def->RefGroupDefID;
+            if (refGroup != 0)
+                s += QStringLiteral("->Ref.FK_GroupID= ") + Dec(refGroup) + End;
             if (def->FK_EnumID != 0)
                 s += QStringLiteral("->FK_EnumID     = ") + Dec(def->FK_EnumID) + End;
             s += QStringLiteral("->Mask          = 0x") + Hex(def->Mask, 4) + End;

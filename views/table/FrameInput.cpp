@@ -287,6 +287,12 @@ void TFrameViewTable2::GridMouseUp(rtl::TObject* sender, ui::TMouseButton button
     FInDblClick = false;
 }
 
+int TFrameViewTable2::MainGridColumn(const TBrakvelCustomGrid* grid, int col) const
+{
+    const auto* subGrid = dynamic_cast<const TTableSubGrid*>(grid);
+    return subGrid ? FGrid->FixedCols() + SubGridColumnIndex(subGrid) : col;
+}
+
 void TFrameViewTable2::ClickLinkButton(TBrakvelCustomGrid* grid, const TCellInfo& cell, int x, int y)
 {
     const int side = cell.ButtonRect.Bottom - cell.ButtonRect.Top;
@@ -303,7 +309,7 @@ void TFrameViewTable2::ClickLinkButton(TBrakvelCustomGrid* grid, const TCellInfo
         case lfStrategy: mnuEditStrategyClick(grid); break;
         case lfReference: ShowNewTableWithDestinations(cell.Col, cell.Row, grid); break;
         case lfRefMissing:
-        case lfRefFound: ShowNewTableWithSegment(cell, cell.Col); break;
+        case lfRefFound: ShowNewTableWithSegment(cell, MainGridColumn(grid, cell.Col)); break;
         case lfReferencedBy:
         case lfLinkedBy: ShowNewTableWithSources(cell.Col, cell.Row, grid); break;
         case lfStrategyMissing:

@@ -178,7 +178,7 @@ void TFrameViewTable2::ShowNewTableWithSegment(const TCellInfo& cell, int column
     }
     for (int r = 0; !shown && r < FRowList->Count(); ++r) {
         const TGridRowInfo* row = FRowList->GetRow(r);
-        shown = row->Kind != rkPPF && GetRowGroup(row, cell.Col - FGrid->FixedCols()) == top;
+        shown = row->Kind != rkPPF && GetRowGroup(row, index) == top;
     }
     TImplScadaGroupItem* direct = GetReferencedGroup(cell, false);
     TImplScadaGroupItem* target = shown ? direct : top;

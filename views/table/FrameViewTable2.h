@@ -474,6 +474,8 @@ private:
     void CrossUp(TTableSubGrid* subGrid);
     void CrossDown(TTableSubGrid* subGrid);
     QString SearchText(const TGridRowInfo* row);
+    // The main-grid column a cell of `grid` lies in: a sub-grid's cells lie in the column it covers.
+    int MainGridColumn(const bkv::controls::grids::TBrakvelCustomGrid* grid, int col) const;
     const TDefParameter* PrintDefinition(const TGridRowInfo* row) const;
     void PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block, bool showRaw);
     void PrintPlainCell(ui::TCanvas& canvas, TImplScadaGroupItem* group, const TGridRowInfo* row,
