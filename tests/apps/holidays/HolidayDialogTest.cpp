@@ -308,6 +308,7 @@ TEST_F(HolidayDialog, TheGridShowsTheServersHolidaysAndItsEditsReachTheServerOnO
         EXPECT_EQ(rows().Values(3)->EndDate, 46512) << "a last day before the first is ignored";
         OpenCellEditor(THolidaysInfoList::SiteColumn, 3);
         EXPECT_EQ(grid()->CellControl, list().SiteEditor);
+        GrabDialog(form, "holidays-site-editor");
         list().SiteEditor->SetItemIndex(2);
         list().SiteEditor->OnChange(list().SiteEditor);
         grid()->HideEditor(true);
