@@ -25,6 +25,7 @@
 #include "model/KPTObject.h"
 #include "platform/sys/Clipboard.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/model/FakeClipboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,27 +34,11 @@
 #include <QMenu>
 
 #include <functional>
-#include <map>
 
 namespace {
 
 using Grid = bkv::controls::grids::TBrakvelListGrid;
 constexpr std::uint16_t HolidaysTable = 24;
-
-// A clipboard of the test's own, so that parallel tests never share the desktop's.
-class MemoryClipboard : public sys::Clipboard {
-public:
-    bool HasFormat(const QString& format) const override { return blocks.count(format) != 0; }
-    QByteArray Data(const QString& format) const override
-    {
-        const auto found = blocks.find(format);
-        return found == blocks.end() ? QByteArray() : found->second;
-    }
-    void SetData(const QString& format, const QByteArray& data) override { blocks[format] = data; }
-    void Clear() override { blocks.clear(); }
-
-    std::map<QString, QByteArray> blocks;
-};
 
 class HolidayDialog : public ServerFixture {
 protected:
@@ -420,7 +405,7 @@ TEST_F(HolidayDialog, ARefusedChangeIsSaidAndKeptAndALevelBelowTwentySendsNothin
 
 TEST_F(HolidayDialog, CopyAndPasteGoThroughTheGridsMenu)
 {
-    MemoryClipboard clipboard;
+    FakeClipboard clipboard;
     Run([&](TfrmModal& form) {
         list().Clipboard = &clipboard;
         QPoint at;
