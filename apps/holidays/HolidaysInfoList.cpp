@@ -56,8 +56,6 @@ THolidaysInfoList::THolidaysInfoList(TBox* parent, int gridTop, TScadaAppBaseTR*
                                      THolidaysListEx* holidays, TSitesList* sites)
     : Clipboard(&ProgramClipboard()), application(application), holidays(holidays), sites(sites)
 {
-    Calendar = new TBrakvelCalendar(parent);
-
     Grid = new grids::TBrakvelListGrid(parent);
     Grid->SetLayout(0, gridTop, 0, 0, BoxSizeAuto, BoxSizeAuto, ui::alNone, ui::alNone);
     Grid->SetColCount(ColumnCount);
@@ -110,6 +108,8 @@ THolidaysInfoList::THolidaysInfoList(TBox* parent, int gridTop, TScadaAppBaseTR*
         VuskCore->SetMenuOwnerDraw(PopupMenu->menuAction());
     Grid->PopupMenu = PopupMenu.get();
 
+    // After the grid, so that it lies over the cell it edits.
+    Calendar = new TBrakvelCalendar(parent);
     Calendar->SetVisible(false);
     if (G_Font8)
         Calendar->SetFont(*G_Font8);

@@ -288,6 +288,7 @@ TEST_F(HolidayDialog, TheGridShowsTheServersHolidaysAndItsEditsReachTheServerOnO
         EXPECT_EQ(grid()->CellControl, list().Calendar);
         EXPECT_TRUE(list().Calendar->Visible);
         list().Calendar->SetDate(46512); // 2027-05-05
+        GrabDialog(form, "holidays-calendar");
         OpenCellEditor(THolidaysInfoList::ToColumn, 3);
         list().Calendar->SetDate(46511);
         EXPECT_EQ(rows().Values(3)->EndDate, 46512) << "a last day before the first is ignored";
