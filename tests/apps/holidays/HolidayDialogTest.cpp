@@ -203,15 +203,18 @@ TEST_F(HolidayDialog, OpensOnAllSitesAndKeepsASitesWeekendDaysOnlyOnOk)
     EXPECT_EQ(Sites()->FindByID(2)->WeekendDays, 3u) << "Sunday and Monday";
     EXPECT_EQ(Sites()->FindByID(3)->WeekendDays, 65u);
 
-    // Cancel, the close box and Escape discard; the next dialog shows what OK stored.
-    for (int way = 0; way < 2; ++way) {
+    // Escape (on the dialog or on a box the user clicked) and Cancel discard; the next dialog
+    // shows what OK stored.
+    for (int way = 0; way < 3; ++way) {
         const int result = Run([&](TfrmModal& form) {
             PickSite(1);
             EXPECT_EQ(control()->ShownWeekendDays(), 3u);
             Tick(5);
             PickSite(2);
             Tick(5);
-            if (way == 0)
+            if (way == 1)
+                control()->GetUIHost()->SetFocusedControl(control()->WeekdayBoxes[5]);
+            if (way < 2)
                 Escape(form);
             else
                 Press(form, 10111);
