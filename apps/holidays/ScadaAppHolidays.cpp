@@ -87,7 +87,7 @@ void TScadaAppHolidays::OkClick()
     const int refused = Control->Rows->Commit(level);
     if (refused != 0) {
         GetAppText(this, refused < 0 ? LevelText : RefusedText, message);
-        ShowErrorBox(message.arg(refused));
+        ShowErrorBox(refused < 0 ? message : message.arg(refused));
         return;
     }
     Form->done(TfrmModal::mrOk);
