@@ -98,7 +98,6 @@ private:
     void SyncGrid();
     // The site or day editor was changed by the user: the grid takes it as an edit of its cell.
     void CellEditorChanged(rtl::TObject* sender);
-    void MenuRowToggled();
 
     TScadaAppBaseTR* application = nullptr;
     THolidaysListEx* holidays = nullptr;
