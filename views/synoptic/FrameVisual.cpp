@@ -14,6 +14,8 @@
 #include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuParControl.h"
+#include "views/synoptic/VisuResizer.h"
+#include "views/synoptic/VisuResizers.h"
 #include "views/synoptic/VisualControl.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
@@ -97,6 +99,7 @@ TFrameVisual::TFrameVisual(QObject* owner)
     UIHost->setObjectName(QStringLiteral("UIHost"));
     panArea->setWidget(UIHost);
     RootControl->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameVisual::HostMouseMove);
+    RootControl->OnMouseLeave = rtl::TNotifyEvent(this, &TFrameVisual::HostMouseLeave);
 
     Background = new TVisuImage;
     RootControl->AddChild(Background);
@@ -105,7 +108,21 @@ TFrameVisual::TFrameVisual(QObject* owner)
     Background->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
     Background->SetOnBoundsChanged([this](TVisuBase* control) { ControlResized(control); });
     Background->OnMouseDown = BrakvelControls::TMouseEvent(this, &TFrameVisual::ControlMouseDown);
+    Background->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameVisual::HostMouseMove);
+    Background->OnMouseLeave = rtl::TNotifyEvent(this, &TFrameVisual::HostMouseLeave);
+    Background->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
     Background->SetFocus();
+
+    Resizers = new TVisuResizers(Background);
+    RootControl->AddChild(Resizers);
+    Resizers->SetVisible(false);
+    CurrentResizer = new TVisuResizer;
+    Resizers->AddChild(CurrentResizer);
+    RootControl->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
+    RootControl->OnDragDrop = [this](rtl::TObject*, QObject* source, int x, int y) {
+        PictureDragDrop(nullptr, source, x, y);
+    };
+    RootControl->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
 
     BackgroundID = -1;
     BGOrigID = -1;
@@ -128,6 +145,8 @@ TFrameVisual::~TFrameVisual()
     delete RootControl;
     RootControl = nullptr;
     Background = nullptr;
+    Resizers = nullptr;
+    CurrentResizer = nullptr;
 }
 
 void TFrameVisual::CreateComponents()
@@ -456,20 +475,15 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
 {
     if (!Background)
         return;
-    for (TBox* child : std::vector<TBox*>(Background->Children))
-        if (auto* control = dynamic_cast<TVisuParControl*>(child); control && control->Binding().TerminalID == terminal)
+    // The inner controls of balloons and the cells of lists show live values too.
+    std::vector<TBox*> pending(Background->Children);
+    while (!pending.empty()) {
+        TBox* box = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), box->Children.begin(), box->Children.end());
+        if (auto* control = dynamic_cast<TVisuParControl*>(box); control && control->Binding().TerminalID == terminal)
             control->Binding().Resolve();
-}
-
-void TFrameVisual::ControlResized(TVisuBase*)
-{
-    // Moves and resizes are written back only while designing, with the selection frames.
-}
-
-void TFrameVisual::ControlMouseDown(rtl::TObject* sender, ui::TMouseButton, ui::TShiftState, int, int)
-{
-    if (!DesignMode)
-        PressedControl = dynamic_cast<TVisuParControl*>(sender);
+    }
 }
 
 void TFrameVisual::PictureDragDrop(TVisuBase*, QObject*, int, int)
@@ -481,12 +495,6 @@ void TFrameVisual::RootResized(rtl::TObject*)
 {
     if (Background)
         Background->Notify(0);
-}
-
-void TFrameVisual::HostMouseMove(rtl::TObject*, ui::TShiftState shift, int x, int y)
-{
-    if (Background)
-        Background->DoMouseMove(shift, x, y);
 }
 
 void RegisterSynopticView()

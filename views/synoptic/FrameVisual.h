@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -20,9 +21,13 @@ class QScrollArea;
 class QTabWidget;
 class TFormsRecord;
 class TNotificationList;
+class TObjectPerFormRecord;
+class TBox;
 class TRemoteBlobObject;
 class TVisuBase;
 class TVisuImage;
+class TVisuResizer;
+class TVisuResizers;
 class TVisualControl;
 class TVisualViewInfoItem;
 class TVuskClient;
@@ -33,6 +38,10 @@ class TObject;
 namespace BrakvelControls {
 class TBrakvelUIHost;
 }
+namespace sys {
+class TDragObject;
+}
+class IParameterSelector;
 
 // The process-wide Name=Value list of the property values last chosen in the editor; new
 // controls start from it.
@@ -84,8 +93,34 @@ public:
     // them to the server.
     void SaveFormProperties(TVisuImage* canvas);
     void ShowImageSize();
-    // The frame's one-shot timers: 1 repaints the picture after a new background arrived.
+    // The frame's one-shot timers: 1 repaints the picture after a new background arrived, 2 checks
+    // the original-image id typed in, 3 lets the scroll bars rest after the pointer left.
     void FrameTimer(std::int32_t timerID, std::int32_t value, std::int32_t flags);
+
+    // ---- the pointer, the selection and the design surface ----
+    void ControlMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // A move of the pointer over the picture, in host coordinates: starts a view drag of the
+    // pressed parameter control, or pans a picture larger than its window.
+    void PictureMouseMove(ui::TShiftState shift, int x, int y);
+    void PictureMouseLeave();
+    // Adds the control to the selection, or takes it out when it is in.
+    void ToggleSelection(TVisuBase* control);
+    // Detaches every selection frame whose target the test names (freeing all but the first).
+    void ReleaseSelectionOf(const std::function<bool(const TBox*)>& names);
+    // Lets go of a control about to be freed and of the controls inside it.
+    void ForgetControl(TBox* dying);
+    // Writes the geometry of a moved or resized control into its record.
+    void ControlResized(TVisuBase* control);
+    // The drag object of a view-mode drag of the pressed parameter control.
+    sys::TDragObject* StartViewDrag();
+    // Editing keys of the design surface: Esc lets go of the selection.
+    void GeneralKeyDown(std::uint16_t& key, ui::TShiftState shift);
+    void DesignMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // Ends the picture's resize and canvas modes; both let go of the current selection frame.
+    void SetResizeMode(bool on);
+    void SetCanvasMode(bool on);
+    // Records what a change is about to overwrite; the journal keeps it.
+    void PushUndo(std::int32_t kind, TObjectPerFormRecord* record);
 
     // ---- frame services ----
     void QueryDesignMode(bool& designMode) const { designMode = DesignMode; }
@@ -107,6 +142,11 @@ public:
     TVisuBase* PressedControl = nullptr;
     rtl::TStringList FormProperties;
     std::int32_t PictureTimer = 0;
+    std::int32_t OrigIdTimer = 0;
+    TVisuResizers* Resizers = nullptr;
+    TVisuResizer* CurrentResizer = nullptr;
+    ui::TCursor SavedCursor = ui::crDefault;
+    IParameterSelector* ParSelector = nullptr;
 
     // ---- components of the form ----
     QScrollArea* panArea = nullptr;
@@ -169,11 +209,13 @@ private:
     void ApplyUserLevel();
     void FirstSizeRequest();
     void RefreshTerminal(std::uint32_t terminal);
-    void ControlResized(TVisuBase* control);
-    void ControlMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
     void PictureDragDrop(TVisuBase* target, QObject* source, int x, int y);
     void RootResized(rtl::TObject* sender);
     void HostMouseMove(rtl::TObject* sender, ui::TShiftState shift, int x, int y);
+    void HostMouseLeave(rtl::TObject* sender);
+    void HostKeyDown(rtl::TObject* sender, std::uint16_t& key, ui::TShiftState shift);
+    void CheckOrigID();
+    void RestScrollBars();
     void mnuLoadBackgroundClick();
     // One record of a layout pass; `parent` is the record's parent control or none.
     void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent);
