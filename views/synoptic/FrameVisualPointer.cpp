@@ -16,6 +16,7 @@
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
 #include "views/synoptic/VisualControl.h"
+#include "views/synoptic/VisualViewInfoItem.h"
 
 #include <QCheckBox>
 #include <QWidget>

@@ -265,6 +265,8 @@ TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayW
     value->DoMouseDown(ui::mbLeft, doubleClick, 5, 5);
     EXPECT_EQ(shown, 0);
     visual->DesignMode = false;
+    // The designer's press selected the value; leaving design mode lets go of it.
+    visual->ToggleSelection(value);
     // The operator's double click reaches the control through its host.
     {
         const QRect r = HostRect(value);
