@@ -104,6 +104,8 @@ TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left,
     control->PopupMenu = mnuControl;
     control->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
     control->OnMouseDown = BrakvelControls::TMouseEvent(this, &TFrameVisual::ControlMouseDown);
+    control->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameVisual::HostMouseMove);
+    control->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
     control->OnPartFreed = [this](TVisuBase* part) { ForgetControl(part); };
     if (dynamic_cast<TVisuParControl*>(control) || control->Kind == TVisuBase::KindBalloon ||
         control->Kind == TVisuBase::KindParList)

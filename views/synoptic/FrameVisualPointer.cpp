@@ -240,8 +240,13 @@ sys::TDragObject* TFrameVisual::StartViewDrag()
 
 void TFrameVisual::HostMouseMove(rtl::TObject*, ui::TShiftState shift, int, int)
 {
-    if (UIHost)
-        PictureMouseMove(shift, UIHost->LastMousePos.x(), UIHost->LastMousePos.y());
+    if (!UIHost)
+        return;
+    const QPoint at = UIHost->LastMousePos;
+    // The selection frames show their handles under the pointer wherever the last press fell.
+    if (DesignMode && Resizers && BrakvelControls::TBrakvelControl::IsShowing(Resizers) && !shift.Contains(ui::ssLeft))
+        Resizers->DoMouseMove(shift, at.x(), at.y());
+    PictureMouseMove(shift, at.x(), at.y());
 }
 
 void TFrameVisual::PictureMouseMove(ui::TShiftState shift, int x, int y)

@@ -8,7 +8,11 @@
 
 using BrakvelControls::TBrakvelControl;
 
-TVisuResizers::TVisuResizers(TBox* below) : Below(below) {}
+TVisuResizers::TVisuResizers(TBox* below) : Below(below)
+{
+    // The picture shows through between the handles.
+    Options.Include(BrakvelControls::coTransparent);
+}
 
 TVisuResizer* TVisuResizers::Primary() const
 {
