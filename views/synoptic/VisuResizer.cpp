@@ -228,14 +228,15 @@ void TVisuResizer::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, i
         TBrakvelControl::GetHostRect(Target, r);
         if (!Contains(r, X, Y))
             return;
-        if (auto* balloon = dynamic_cast<TVisuBalloon*>(Target)) {
-            StartTailX = balloon->TailPtX;
-            StartTailY = balloon->TailPtY;
-            balloon->GapX = 0;
-            balloon->GapY = 0;
-            const rtl::TRect box = balloon->BoxRect();
-            StartBounds = Offset(box, balloon->GetLeft(), balloon->GetTop());
-        }
+    }
+    // A balloon is moved and sized by its box, and its tail from where it is now, whichever
+    // handle the press fell on: the balloon's own bounds include the tail.
+    if (auto* balloon = dynamic_cast<TVisuBalloon*>(Target)) {
+        StartTailX = balloon->TailPtX;
+        StartTailY = balloon->TailPtY;
+        balloon->GapX = 0;
+        balloon->GapY = 0;
+        StartBounds = Offset(balloon->BoxRect(), balloon->GetLeft(), balloon->GetTop());
     }
     SizeCorrectionX = 0;
     SizeCorrectionY = 0;

@@ -15,8 +15,6 @@
 
 namespace {
 
-const ui::TShiftState NoKeys;
-const ui::TShiftState Left = ui::TShiftState().Include(ui::ssLeft);
 const ui::TShiftState CtrlLeft = ui::TShiftState().Include(ui::ssLeft).Include(ui::ssCtrl);
 const ui::TShiftState Ctrl = ui::TShiftState().Include(ui::ssCtrl);
 constexpr unsigned WM_POINTER_RESTS = sys::WM_APP + 528;
@@ -33,13 +31,7 @@ protected:
         frame->UIHost->resize(600, 400);
         frame->RootControl->Realign();
     }
-    QPoint Centre(TBox* box) const
-    {
-        rtl::TRect r;
-        BrakvelControls::TBrakvelControl::GetHostRect(box, r);
-        return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-    }
-    void Press(QPoint at, ui::TShiftState shift = Left)
+    void Press(QPoint at, ui::TShiftState shift = LeftHeld)
     {
         frame->UIHost->MouseDown(ui::mbLeft, shift, at.x(), at.y());
         frame->UIHost->MouseUp(ui::mbLeft, shift.Exclude(ui::ssLeft), at.x(), at.y());
@@ -67,19 +59,19 @@ TEST_F(DesignSurface, PressesSelectAndCtrlPressesAddAndTakeOut)
     const std::int32_t box = AddObject(2, QStringLiteral("Left=20,Top=20,Width=80,Height=30"));
     const std::int32_t other = AddObject(2, QStringLiteral("Left=150,Top=100,Width=80,Height=30"));
     frame->DesignMode = true;
-    Press(Centre(Control(box)));
+    Press(HostCentre(Control(box)));
     EXPECT_EQ(Selected(), std::vector<TVisuBase*>{Control(box)});
     EXPECT_TRUE(frame->Resizers->Visible);
     EXPECT_EQ(frame->CurrentResizer->HoverOffsetX, frame->Background->GetLeft() + frame->Background->ScrollX);
 
-    Press(Centre(Control(other)), CtrlLeft);
+    Press(HostCentre(Control(other)), CtrlLeft);
     EXPECT_EQ(Selected(), (std::vector<TVisuBase*>{Control(box), Control(other)}));
     EXPECT_TRUE(frame->Resizers->Frames()[1]->Options.Contains(BrakvelControls::coTransparent));
-    Press(Centre(Control(other)), CtrlLeft);
+    Press(HostCentre(Control(other)), CtrlLeft);
     EXPECT_EQ(Selected(), std::vector<TVisuBase*>{Control(box)});
 
     // Ctrl+press on the empty picture keeps the selection; a plain press lets go of it.
-    const QPoint empty = Centre(frame->Background) + QPoint(100, 80);
+    const QPoint empty = HostCentre(frame->Background) + QPoint(100, 80);
     Press(empty, CtrlLeft);
     EXPECT_EQ(Selected(), std::vector<TVisuBase*>{Control(box)});
     Press(empty);
@@ -87,7 +79,7 @@ TEST_F(DesignSurface, PressesSelectAndCtrlPressesAddAndTakeOut)
     EXPECT_FALSE(frame->CurrentResizer->Visible);
 
     // A plain press on another control selects it instead; taking the last one out hides it.
-    Press(Centre(Control(other)));
+    Press(HostCentre(Control(other)));
     EXPECT_EQ(Selected(), std::vector<TVisuBase*>{Control(other)});
     frame->ToggleSelection(Control(other));
     EXPECT_TRUE(Selected().empty());
@@ -101,10 +93,10 @@ TEST_F(DesignSurface, AMoveWithTheMousePostsOnlyTheGeometry)
     const std::int32_t box =
         AddObject(2, QStringLiteral("Left=20,Top=20,Width=80,Height=30,ColorValue0=255,Hint=Warm,\"Extra=a,b\""));
     frame->DesignMode = true;
-    const QPoint from = Centre(Control(box));
+    const QPoint from = HostCentre(Control(box));
     Press(from);
-    frame->UIHost->MouseDown(ui::mbLeft, Left, from.x(), from.y());
-    frame->UIHost->MouseMove(Left, from.x() + 33, from.y() + 12);
+    frame->UIHost->MouseDown(ui::mbLeft, LeftHeld, from.x(), from.y());
+    frame->UIHost->MouseMove(LeftHeld, from.x() + 33, from.y() + 12);
     frame->UIHost->MouseUp(ui::mbLeft, NoKeys, from.x() + 33, from.y() + 12);
     EXPECT_EQ(Control(box)->GetLeft(), 53);
     TObjectPerFormRecord* record = Objects().FindByID(box);
@@ -114,9 +106,9 @@ TEST_F(DesignSurface, AMoveWithTheMousePostsOnlyTheGeometry)
     // In view mode the same drag moves nothing.
     frame->DesignMode = false;
     frame->ToggleSelection(Control(box));
-    const QPoint now = Centre(Control(box));
-    frame->UIHost->MouseDown(ui::mbLeft, Left, now.x(), now.y());
-    frame->UIHost->MouseMove(Left, now.x() + 30, now.y());
+    const QPoint now = HostCentre(Control(box));
+    frame->UIHost->MouseDown(ui::mbLeft, LeftHeld, now.x(), now.y());
+    frame->UIHost->MouseMove(LeftHeld, now.x() + 30, now.y());
     frame->UIHost->MouseUp(ui::mbLeft, NoKeys, now.x() + 30, now.y());
     EXPECT_EQ(Control(box)->GetLeft(), 53);
 }
@@ -161,7 +153,7 @@ TEST_F(DesignSurface, EscapeLetsGoOfTheSelectionOnlyWhileDesigning)
     Show();
     const std::int32_t box = AddObject(2, QStringLiteral("Left=20,Top=20,Width=80,Height=30"));
     frame->DesignMode = true;
-    Press(Centre(Control(box)));
+    Press(HostCentre(Control(box)));
     frame->DesignMode = false;
     Key(ui::VK_ESCAPE, NoKeys);
     EXPECT_EQ(Selected().size(), 1u) << "view mode: the key does nothing here";
@@ -225,17 +217,17 @@ TEST_F(DesignSurface, ViewModeDragStartsAtTenPixelsButNotAtAFirstMoveOfTwenty)
     Show();
     const std::int32_t value = AddObject(1, QStringLiteral("Left=20,Top=20,Width=80,Height=24,Parameter.ParID=9"));
     for (const int distance : {10, 20, 5}) {
-        const QPoint at = Centre(Control(value));
-        frame->UIHost->MouseDown(ui::mbLeft, Left, at.x(), at.y());
+        const QPoint at = HostCentre(Control(value));
+        frame->UIHost->MouseDown(ui::mbLeft, LeftHeld, at.x(), at.y());
         EXPECT_EQ(frame->PressedControl, Control(value));
-        frame->UIHost->MouseMove(Left, at.x(), at.y() + distance);
+        frame->UIHost->MouseMove(LeftHeld, at.x(), at.y() + distance);
         EXPECT_EQ(ui::DragManager::Dragging(), distance == 10) << distance;
         ui::DragManager::CancelDrag();
         frame->UIHost->MouseUp(ui::mbLeft, NoKeys, at.x(), at.y() + distance);
     }
     // A press on the picture itself names no control to drag.
-    const QPoint empty = Centre(frame->Background) + QPoint(100, 80);
-    frame->UIHost->MouseDown(ui::mbLeft, Left, empty.x(), empty.y());
+    const QPoint empty = HostCentre(frame->Background) + QPoint(100, 80);
+    frame->UIHost->MouseDown(ui::mbLeft, LeftHeld, empty.x(), empty.y());
     EXPECT_EQ(frame->PressedControl, nullptr);
 }
 
@@ -247,8 +239,8 @@ TEST_F(DesignSurface, TallPictureScrollsVerticallyOnlyUnderTheNorthSouthCursor)
     ASSERT_FALSE(picture->HorzBar.Shown);
     const std::uint8_t before = picture->VertBar.Position;
     const QPoint at(300, 200);
-    frame->UIHost->MouseDown(ui::mbLeft, Left, at.x(), at.y());
-    frame->UIHost->MouseMove(Left, at.x() - 40, at.y() - 150);
+    frame->UIHost->MouseDown(ui::mbLeft, LeftHeld, at.x(), at.y());
+    frame->UIHost->MouseMove(LeftHeld, at.x() - 40, at.y() - 150);
     EXPECT_GT(picture->VertBar.Position, before);
     EXPECT_GT(picture->ScrollY, 0);
     EXPECT_EQ(picture->ScrollX, 0);

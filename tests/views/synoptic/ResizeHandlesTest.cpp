@@ -11,9 +11,6 @@
 
 namespace {
 
-const ui::TShiftState NoButton;
-const ui::TShiftState LeftButton = ui::TShiftState().Include(ui::ssLeft);
-
 // A target on a root with the frames' container over it, in a host of its own; host
 // coordinates are the root's.
 struct TFramed {
@@ -43,15 +40,15 @@ struct TFramed {
     TVisuResizer* Frame(int i = 0) const { return container->Frames()[static_cast<std::size_t>(i)]; }
     std::int32_t Hover(int x, int y)
     {
-        Frame()->DoMouseMove(NoButton, x, y);
+        Frame()->DoMouseMove(NoKeys, x, y);
         return Frame()->ActiveHandle;
     }
     void Drag(QPoint from, QPoint by)
     {
         Hover(from.x(), from.y());
-        Frame()->DoMouseDown(ui::mbLeft, LeftButton, from.x(), from.y());
-        Frame()->DoMouseMove(LeftButton, from.x() + by.x(), from.y() + by.y());
-        Frame()->DoMouseUp(ui::mbLeft, NoButton, from.x() + by.x(), from.y() + by.y());
+        Frame()->DoMouseDown(ui::mbLeft, LeftHeld, from.x(), from.y());
+        Frame()->DoMouseMove(LeftHeld, from.x() + by.x(), from.y() + by.y());
+        Frame()->DoMouseUp(ui::mbLeft, NoKeys, from.x() + by.x(), from.y() + by.y());
     }
     rtl::TRect Bounds() const
     {
@@ -141,13 +138,13 @@ TEST_F(ResizeHandles, FixedSizeTargetFollowsMovesAndTheCorrectionsGrow)
     const QPoint corner(40 + w - 1, 40 + h - 1);
     framed.Hover(corner.x(), corner.y());
     ASSERT_EQ(framed.Frame()->ActiveHandle, rhBottomRight);
-    framed.Frame()->DoMouseDown(ui::mbLeft, LeftButton, corner.x(), corner.y());
-    framed.Frame()->DoMouseMove(LeftButton, corner.x() + 20, corner.y() + 10);
+    framed.Frame()->DoMouseDown(ui::mbLeft, LeftHeld, corner.x(), corner.y());
+    framed.Frame()->DoMouseMove(LeftHeld, corner.x() + 20, corner.y() + 10);
     EXPECT_EQ(framed.Frame()->SizeCorrectionX, -20);
     EXPECT_EQ(framed.Frame()->SizeCorrectionY, -10);
-    framed.Frame()->DoMouseMove(LeftButton, corner.x() + 30, corner.y() + 10);
+    framed.Frame()->DoMouseMove(LeftHeld, corner.x() + 30, corner.y() + 10);
     EXPECT_EQ(framed.Frame()->SizeCorrectionX, -30) << "the next move starts from what was accepted";
-    framed.Frame()->DoMouseUp(ui::mbLeft, NoButton, corner.x() + 30, corner.y() + 10);
+    framed.Frame()->DoMouseUp(ui::mbLeft, NoKeys, corner.x() + 30, corner.y() + 10);
     EXPECT_EQ(framed.Bounds(), (rtl::TRect{40, 40, 40 + w, 40 + h}));
     framed.Drag({40 + w / 2, 40 + h / 2}, {25, 5});
     EXPECT_EQ(framed.Bounds(), (rtl::TRect{65, 45, 65 + w, 45 + h}));
@@ -177,15 +174,15 @@ TEST_F(ResizeHandles, ThreeFramesShareOnePress)
     framed.Frame(1)->SetTarget(second);
     framed.Frame(2)->SetTarget(third);
     framed.Hover(80, 45);
-    framed.Frame()->DoMouseDown(ui::mbLeft, LeftButton, 80, 45);
+    framed.Frame()->DoMouseDown(ui::mbLeft, LeftHeld, 80, 45);
     for (int i = 1; i < 3; ++i) {
         EXPECT_EQ(framed.Frame(i)->MouseDownPoint, QPoint(80, 45));
         EXPECT_EQ(framed.Frame(i)->ActiveHandle, rhMove);
     }
     // The container hands the drag to every frame: all three move together.
-    framed.container->DoMouseDown(ui::mbLeft, LeftButton, 80, 45);
-    framed.container->DoMouseMove(LeftButton, 90, 50);
-    framed.container->DoMouseUp(ui::mbLeft, NoButton, 90, 50);
+    framed.container->DoMouseDown(ui::mbLeft, LeftHeld, 80, 45);
+    framed.container->DoMouseMove(LeftHeld, 90, 50);
+    framed.container->DoMouseUp(ui::mbLeft, NoKeys, 90, 50);
     EXPECT_EQ(framed.Bounds().Left, 40);
     EXPECT_EQ(second->GetLeft(), 210);
     EXPECT_EQ(third->GetTop(), 105);
@@ -201,24 +198,26 @@ TEST_F(ResizeHandles, BalloonFrameSurroundsTheBoxAndDragsTheTail)
     const QPoint tail(50 + balloon->TailPtX + balloon->HandleOffsetX + 3,
                       40 + balloon->TailPtY + balloon->HandleOffsetY + 3);
     EXPECT_EQ(framed.Hover(tail.x(), tail.y()), rhTail);
-    // The tail's start values come from a press outside every handle.
-    framed.Frame()->ActiveHandle = rhNone;
-    framed.Frame()->DoMouseDown(ui::mbLeft, LeftButton, 60, 50);
     framed.Hover(tail.x(), tail.y());
-    framed.Frame()->DoMouseDown(ui::mbLeft, LeftButton, tail.x(), tail.y());
-    framed.Frame()->DoMouseMove(LeftButton, tail.x() + 150, tail.y() + 5);
-    framed.Frame()->DoMouseUp(ui::mbLeft, NoButton, tail.x() + 150, tail.y() + 5);
+    framed.Frame()->DoMouseDown(ui::mbLeft, LeftHeld, tail.x(), tail.y());
+    framed.Frame()->DoMouseMove(LeftHeld, tail.x() + 150, tail.y() + 5);
+    framed.Frame()->DoMouseUp(ui::mbLeft, NoKeys, tail.x() + 150, tail.y() + 5);
     EXPECT_EQ(balloon->TailPtX, 42 + 150);
     EXPECT_EQ(balloon->GetWidth(), 42 + 150);
     EXPECT_EQ(balloon->GetBWidth(), 150) << "the box keeps its size";
     EXPECT_EQ(framed.changes, 1);
+    // Sized by a corner of its box, not by its whole bounds with the tail.
+    framed.Drag({50 + box.Right - 1, 40 + box.Bottom - 1}, {-30, 0});
+    EXPECT_EQ(balloon->GetBWidth(), 120);
+    EXPECT_EQ(balloon->GetBHeight(), 50);
 
-    framed.Hover(50 + box.Right - 1, 40 + box.Bottom - 1);
+    const rtl::TRect sized = balloon->BoxRect();
+    framed.Hover(50 + sized.Right - 1, 40 + sized.Bottom - 1);
     const QImage image = [&] {
         framed.host->Repaint();
         return framed.host->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }();
     SavePicture(image, "balloon_handles");
     EXPECT_TRUE(NearColor(image, {50 + 2, 40 + 2}, Qt::black)) << "top-left square";
-    EXPECT_TRUE(NearColor(image, {50 + box.Right - 3, 40 + box.Bottom - 3}, Qt::red)) << "the active square";
+    EXPECT_TRUE(NearColor(image, {50 + sized.Right - 3, 40 + sized.Bottom - 3}, Qt::red)) << "the active square";
 }

@@ -75,6 +75,18 @@ struct TPlaced {
     TVisuBase* Control;
 };
 
+// Shift states of pointer events.
+inline const ui::TShiftState NoKeys;
+inline const ui::TShiftState LeftHeld = ui::TShiftState().Include(ui::ssLeft);
+
+// The centre of a box in its host's coordinates.
+inline QPoint HostCentre(TBox* box)
+{
+    rtl::TRect r;
+    BrakvelControls::TBrakvelControl::GetHostRect(box, r);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
 // A drag that runs for the helper's life, carrying what `make` gives; nothing is under the
 // pointer, so the test offers it to controls itself.
 class TRunningDrag : public QWidget, public ui::DragClient {
