@@ -177,14 +177,15 @@ std::vector<TreeNode> FormObjects()
                        .arg(I::TableFormNode)),
             // A balloon over greenhouse 2 with its room temperature inside, its tail on the name.
             object(I::BalloonObjectID, picture, 121, QStringLiteral("Ballon kas 2"),
-                   QStringLiteral("Left=360,Top=40,BWidth=150,BHeight=50,TailPtX=210,TailPtY=160,ColorBG=8421376")),
+                   QStringLiteral("Left=610,Top=12,BWidth=150,BHeight=50,TailPtX=40,TailPtY=188,ColorBG=8421376")),
             object(I::BalloonObjectID + 1, picture, 1, QStringLiteral("Temperatuur kas 2"),
                    QStringLiteral("ParentObjID=%1,Parameter.CanID=2,Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,"
-                                  "Parameter.ParID=9,FontSize=11,Align=Center")
+                                  "Parameter.ParID=9,Left=10,Top=10,Width=130,Height=30,FontSize=12,Align=Center,"
+                                  "BackgroundColor=8421376,FontColor=16777215,Transparent=false")
                        .arg(I::BalloonObjectID)),
             // Greenhouse 1's room temperature and heating side by side.
             object(I::ParListObjectID, picture, 123, QStringLiteral("Kas 1 samen"),
-                   QStringLiteral("Left=480,Top=400,Width=260,Height=67,\"Caption=Kas 1\",CellCount=2,"
+                   QStringLiteral("Left=530,Top=405,Width=260,Height=90,\"Caption=Kas 1\",CellCount=2,"
                                   "C0.Parameter.CanID=1,C0.Parameter.ScadaGroupID=1,C0.Parameter.ParID=9,"
                                   "C1.Parameter.CanID=1,C1.Parameter.ScadaGroupID=1,C1.Parameter.ParID=14")),
             object(4, I::DesktopFormID, 200, QStringLiteral("Klok"), QStringLiteral("Left=20,Top=40,Width=150,Height=170")),

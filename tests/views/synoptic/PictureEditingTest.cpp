@@ -56,8 +56,8 @@ TEST_F(PictureEditing, BalloonAndListValuesAreAsLiveAsTheRest)
     auto* inner = dynamic_cast<TVisuParameter*>(balloon->Child);
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner, visual->FindControl(DemoInstallation::BalloonObjectID + 1));
-    EXPECT_EQ(balloon->GetWidth(), 210);
-    EXPECT_EQ(balloon->GetHeight(), 160);
+    EXPECT_EQ(balloon->GetWidth(), 150);
+    EXPECT_EQ(balloon->GetHeight(), 188);
     TVisuParList* list = List();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->CellCount(), 2);
@@ -105,11 +105,11 @@ TEST_F(PictureEditing, AMovePostsOnlyTheGeometryLines)
     ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('t', 6).size() == 1; }, 5000));
     ASSERT_TRUE(PumpUntil([&] {
         return objects.FindByID(DemoInstallation::BalloonObjectID)->Properties.Values(QStringLiteral("Left")) ==
-               QStringLiteral("330");
+               QStringLiteral("580");
     }, 5000)) << objects.FindByID(DemoInstallation::BalloonObjectID)->Properties.CommaText().toStdString() << " at "
                << balloon->GetLeft();
     const rtl::TStringList& lines = objects.FindByID(DemoInstallation::BalloonObjectID)->Properties;
-    EXPECT_EQ(lines.Values(QStringLiteral("TailPtX")), QStringLiteral("210"));
+    EXPECT_EQ(lines.Values(QStringLiteral("TailPtX")), QStringLiteral("40"));
     EXPECT_EQ(lines.Values(QStringLiteral("BWidth")), QStringLiteral("150"));
     EXPECT_EQ(lines.Values(QStringLiteral("ColorBG")), QStringLiteral("8421376"));
 }
