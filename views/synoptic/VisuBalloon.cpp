@@ -257,50 +257,49 @@ void TVisuBalloon::SetTailPtY(std::int32_t value)
 
 void TVisuBalloon::HorizontalLayout(std::int32_t d)
 {
-    const rtl::TRect box = BoxRect();
-    if (TailPtX < box.Left) {
-        InnerBox->SetHAlign(ui::alRight);
-        SetLeftPx(GetLeft() - d - GapX);
-        SetWidth(d + GetWidth() + GapX);
-        GapX = TailPtX;
-        TailPtX = 0;
-        HandleOffsetX = 0;
-    } else if (TailPtX > box.Right) {
-        InnerBox->SetHAlign(ui::alLeft);
-        SetWidth(TailPtX - box.Left);
-        HandleOffsetX = -7;
-    } else {
-        GapX = 0;
-        // The box keeps its place on the picture while the balloon shrinks to it.
-        if (InnerBox->HAlign == ui::alRight)
-            SetLeftPx(GetLeft() + box.Left);
-        InnerBox->SetHAlign(ui::alLeft);
-        SetWidth(box.Right - box.Left);
-        HandleOffsetX = -3;
-    }
+    AxisLayout(true, d);
 }
 
 void TVisuBalloon::VerticalLayout(std::int32_t d)
 {
+    AxisLayout(false, d);
+}
+
+void TVisuBalloon::AxisLayout(bool horizontal, std::int32_t d)
+{
     const rtl::TRect box = BoxRect();
-    if (TailPtY < box.Top) {
-        InnerBox->SetVAlign(ui::alBottom);
-        SetTopPx(GetTop() - d - GapY);
-        SetHeight(d + GetHeight() + GapY);
-        GapY = TailPtY;
-        TailPtY = 0;
-        HandleOffsetY = 0;
-    } else if (TailPtY > box.Bottom) {
-        InnerBox->SetVAlign(ui::alTop);
-        SetHeight(TailPtY - box.Top);
-        HandleOffsetY = -7;
+    std::int32_t& tail = horizontal ? TailPtX : TailPtY;
+    std::int32_t& gap = horizontal ? GapX : GapY;
+    std::int32_t& handleOffset = horizontal ? HandleOffsetX : HandleOffsetY;
+    const std::int32_t boxStart = horizontal ? box.Left : box.Top;
+    const std::int32_t boxEnd = horizontal ? box.Right : box.Bottom;
+    const ui::TAlign towardsStart = horizontal ? ui::alLeft : ui::alTop;
+    const ui::TAlign towardsEnd = horizontal ? ui::alRight : ui::alBottom;
+    const auto align = [&](ui::TAlign a) { horizontal ? InnerBox->SetHAlign(a) : InnerBox->SetVAlign(a); };
+    const auto place = [&](std::int32_t v) { horizontal ? SetLeftPx(v) : SetTopPx(v); };
+    const auto resize = [&](std::int32_t v) { horizontal ? SetWidth(v) : SetHeight(v); };
+    const std::int32_t position = horizontal ? GetLeft() : GetTop();
+    const std::int32_t size = horizontal ? GetWidth() : GetHeight();
+    if (tail < boxStart) {
+        // The tail lies before the box: the balloon grows that way and its far edge stays.
+        align(towardsEnd);
+        place(position - d - gap);
+        resize(d + size + gap);
+        gap = tail;
+        tail = 0;
+        handleOffset = 0;
+    } else if (tail > boxEnd) {
+        align(towardsStart);
+        resize(tail - boxStart);
+        handleOffset = -7;
     } else {
-        GapY = 0;
-        if (InnerBox->VAlign == ui::alBottom)
-            SetTopPx(GetTop() + box.Top);
-        InnerBox->SetVAlign(ui::alTop);
-        SetHeight(box.Bottom - box.Top);
-        HandleOffsetY = -3;
+        gap = 0;
+        // The box keeps its place on the picture while the balloon shrinks to it.
+        if ((horizontal ? InnerBox->HAlign : InnerBox->VAlign) == towardsEnd)
+            place(position + boxStart);
+        align(towardsStart);
+        resize(boxEnd - boxStart);
+        handleOffset = -3;
     }
 }
 
@@ -328,16 +327,20 @@ void TVisuBalloon::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t
     VerticalLayout(0);
 }
 
-std::int32_t TVisuBalloon::TailAnchor() const
+std::array<QPoint, 12> TVisuBalloon::Anchors() const
 {
     const rtl::TRect b = BoxRect();
     const std::int32_t mx = (b.Left + b.Right) / 2;
     const std::int32_t my = (b.Top + b.Bottom) / 2;
-    const std::array<QPoint, 12> anchors{
-        QPoint(b.Left + 10, b.Top),     QPoint(mx, b.Top),     QPoint(b.Right - 10, b.Top),
-        QPoint(b.Right, b.Top + 10),    QPoint(b.Right, my),   QPoint(b.Right, b.Bottom - 10),
-        QPoint(b.Right - 10, b.Bottom), QPoint(mx, b.Bottom),  QPoint(b.Left + 10, b.Bottom),
-        QPoint(b.Left, b.Bottom - 10),  QPoint(b.Left, my),    QPoint(b.Left, b.Top + 10)};
+    return {QPoint(b.Left + 10, b.Top),     QPoint(mx, b.Top),    QPoint(b.Right - 10, b.Top),
+            QPoint(b.Right, b.Top + 10),    QPoint(b.Right, my),  QPoint(b.Right, b.Bottom - 10),
+            QPoint(b.Right - 10, b.Bottom), QPoint(mx, b.Bottom), QPoint(b.Left + 10, b.Bottom),
+            QPoint(b.Left, b.Bottom - 10),  QPoint(b.Left, my),   QPoint(b.Left, b.Top + 10)};
+}
+
+std::int32_t TVisuBalloon::TailAnchor() const
+{
+    const std::array<QPoint, 12> anchors = Anchors();
     std::int32_t best = 0;
     std::int64_t bestDistance = DistanceCap + 1;
     for (std::size_t i = 0; i < anchors.size(); ++i) {
@@ -356,13 +359,7 @@ std::int32_t TVisuBalloon::TailAnchor() const
 void TVisuBalloon::PaintContent(QPainter& g, const rtl::TRect&)
 {
     const rtl::TRect b = BoxRect();
-    const std::int32_t mx = (b.Left + b.Right) / 2;
-    const std::int32_t my = (b.Top + b.Bottom) / 2;
-    const std::array<QPoint, 12> anchors{
-        QPoint(b.Left + 10, b.Top),     QPoint(mx, b.Top),     QPoint(b.Right - 10, b.Top),
-        QPoint(b.Right, b.Top + 10),    QPoint(b.Right, my),   QPoint(b.Right, b.Bottom - 10),
-        QPoint(b.Right - 10, b.Bottom), QPoint(mx, b.Bottom),  QPoint(b.Left + 10, b.Bottom),
-        QPoint(b.Left, b.Bottom - 10),  QPoint(b.Left, my),    QPoint(b.Left, b.Top + 10)};
+    const std::array<QPoint, 12> anchors = Anchors();
     const std::int32_t anchor = TailAnchor();
     const QPoint a = anchors[static_cast<std::size_t>(anchor)];
     QPoint p1;

@@ -4,6 +4,8 @@
 
 #include <QPoint>
 
+#include <array>
+
 // A speech balloon on a picture: a rounded box holding one inner control (a label, a parameter
 // value or a parameter cell) and a tail pointing at a spot of the plant. The balloon's own
 // rectangle covers the box and the tail point; the box keeps its size while the tail moves.
@@ -65,6 +67,10 @@ public:
     std::int32_t HandleOffsetY = 0;
 
 private:
+    // One axis of the layout: the balloon grows or shrinks around its box to reach the tail.
+    void AxisLayout(bool horizontal, std::int32_t d);
+    // The twelve points of the box's outline a tail may leave from, clockwise from the top left.
+    std::array<QPoint, 12> Anchors() const;
     TVisuBase* MakeInnerControl(std::uint8_t kind);
     void FreeChild();
     std::int32_t GetChildTypeOrd() const { return GetChildType(); }
