@@ -12,7 +12,9 @@
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuPaletteList.h"
 #include "views/synoptic/VisuParControl.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
@@ -213,7 +215,10 @@ void TFrameVisual::CreateComponents()
     panNew = Panel(tabBackground, "panNew");
     labTitleNew = Title(panNew, "labTitleNew", 11003);
     imgNewArrow = new QLabel(panNew);
-    lstVisuControls = new QListWidget(panNew);
+    auto* palette = new TVisuPaletteList(panNew);
+    palette->OnStartDrag = [this] { return lstVisuControlsStartDrag(); };
+    QObject::connect(palette, &QListWidget::itemDoubleClicked, this, [this] { lstVisuControlsDblClick(); });
+    lstVisuControls = palette;
     lstVisuControls->setObjectName(QStringLiteral("lstVisuControls"));
     panZOrder = Panel(tabBackground, "panZOrder");
     labZorderTitle = Title(panZOrder, "labZorderTitle", 11028);
@@ -486,9 +491,21 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
     }
 }
 
-void TFrameVisual::PictureDragDrop(TVisuBase*, QObject*, int, int)
+void TFrameVisual::PictureDragDrop(TVisuBase* target, QObject*, int x, int y)
 {
-    // Drops bind controls while designing; view mode takes none.
+    if (!DesignMode || !Background)
+        return;
+    if (auto* drag = AsVisuControlDragObject(ui::DragManager::Object())) {
+        if (target) {
+            AddControlFromDrag(target, drag, x, y);
+            return;
+        }
+        // A drop on the surface lands on the picture under it.
+        rtl::TRect picture;
+        BrakvelControls::TBrakvelControl::GetHostRect(Background, picture);
+        AddControlFromDrag(RootControl, drag, x - picture.Left + Background->ScrollX,
+                           y - picture.Top + Background->ScrollY);
+    }
 }
 
 void TFrameVisual::RootResized(rtl::TObject*)

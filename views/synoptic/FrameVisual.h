@@ -5,7 +5,10 @@
 
 #include <QWidget>
 
+#include <QImage>
+
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -27,6 +30,9 @@ class TRemoteBlobObject;
 class TVisuBase;
 class TVisuImage;
 class TVisuResizer;
+class TVisuControlDragObject;
+class TImplScadaGroupItem;
+class TDefParameter;
 class TVisuResizers;
 class TVisualControl;
 class TVisualViewInfoItem;
@@ -37,6 +43,7 @@ class TObject;
 }
 namespace BrakvelControls {
 class TBrakvelUIHost;
+class TBrakvelControl;
 }
 namespace sys {
 class TDragObject;
@@ -119,8 +126,34 @@ public:
     // Ends the picture's resize and canvas modes; both let go of the current selection frame.
     void SetResizeMode(bool on);
     void SetCanvasMode(bool on);
-    // Records what a change is about to overwrite; the journal keeps it.
+    // ---- the undo journal ----
+    // What a change is about to overwrite: a control added (0), a record changed (1), the form's
+    // properties changed (2), the background replaced (3), a control deleted (4).
+    struct TUndoEntry {
+        std::int32_t Kind = 0;
+        std::int32_t RecordID = 0;
+        std::uint8_t ObjectType = 0;
+        QString CommaText;
+    };
+    static constexpr int UndoLimit = 50;
     void PushUndo(std::int32_t kind, TObjectPerFormRecord* record);
+    void PushBackgroundUndo();
+    const std::deque<TUndoEntry>& UndoList() const { return undoList; }
+    QImage BackgroundSnapshot;
+
+    // ---- new controls ----
+    // Adds a record for a new control of that type at (x, y) of the picture, with its binding and
+    // the last-used property values; the id the server gave it, 0 when refused.
+    std::int32_t CreateControlRecord(std::int32_t type, std::int32_t x, std::int32_t y, bool recordUndo,
+                                     const QString& properties, std::int32_t formID, TImplScadaGroupItem* group,
+                                     const TDefParameter* parameter);
+    static void WriteParameterBinding(TObjectPerFormRecord* record, TImplScadaGroupItem* group);
+    // The first place of the diagonals from (20, 20) that no control takes.
+    QPoint NextFreePlace() const;
+    void lstVisuControlsDblClick();
+    sys::TDragObject* lstVisuControlsStartDrag();
+    // A control type dropped on the picture (a new control) or on a balloon (its inner control).
+    void AddControlFromDrag(BrakvelControls::TBrakvelControl* target, TVisuControlDragObject* drag, int x, int y);
 
     // ---- frame services ----
     void QueryDesignMode(bool& designMode) const { designMode = DesignMode; }
@@ -225,6 +258,8 @@ private:
     TVisualViewInfoItem* viewInfo = nullptr;
     std::unique_ptr<TVisualViewInfoItem> ownedViewInfo;
     std::vector<std::int32_t> boundRecords;
+    std::deque<TUndoEntry> undoList;
+    std::unique_ptr<TVisuControlDragObject> paletteDrag;
     rtl::TStringList controlTypes;
     bool firstSizeRequest = true;
     // Records whose unreadable value was already reported.

@@ -10,6 +10,7 @@
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuPaletteEntry.h"
 #include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuPropertyLines.h"
 #include "views/synoptic/VisuPushButton.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr std::int32_t BadValueTextID = 17402;
 const QString ParentKey = QStringLiteral("ParentObjID");
-
-// One kind of control the palette offers.
-class TPaletteEntry : public rtl::TObject {
-public:
-    TPaletteEntry(std::int32_t type, std::int32_t textID) : TypeID(type), TextID(textID) {}
-    const std::int32_t TypeID;
-    const std::int32_t TextID;
-};
 
 struct TPaletteSpec {
     std::int32_t TypeID;

@@ -161,11 +161,6 @@ void TFrameVisual::ForgetControl(TBox* dying)
 
 // ---- moves and resizes ----
 
-void TFrameVisual::PushUndo(std::int32_t, TObjectPerFormRecord*)
-{
-    // The journal keeps no entries yet; a move is written all the same.
-}
-
 void TFrameVisual::ControlResized(TVisuBase* control)
 {
     if (!DesignMode || !CurrentResizer || !CurrentResizer->Target || !control || !viewInfo)

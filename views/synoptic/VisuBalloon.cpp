@@ -3,6 +3,7 @@
 #include "gfx/BrakvelUIHost.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DragManager.h"
+#include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuFonts.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuParCell.h"
@@ -439,9 +440,13 @@ void TVisuBalloon::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, i
 void TVisuBalloon::DragOver(QObject* source, int X, int Y, ui::TDragState state, bool& accept)
 {
     accept = false;
-    if (!IsDesignMode() || !ui::DragManager::Object())
+    sys::TDragObject* object = ui::DragManager::Object();
+    if (!IsDesignMode() || !object)
         return;
-    if (Child)
+    if (const TVisuControlDragObject* palette = AsVisuControlDragObject(object))
+        accept = IsChildKindAllowed(static_cast<std::uint8_t>(palette->ControlType)) &&
+                 palette->ControlType == static_cast<std::uint8_t>(palette->ControlType);
+    else if (Child)
         Child->ChildDragOver(source, X, Y, state, accept);
     if (accept)
         if (BrakvelControls::TBrakvelUIHost* host = GetUIHost())
@@ -450,6 +455,11 @@ void TVisuBalloon::DragOver(QObject* source, int X, int Y, ui::TDragState state,
 
 void TVisuBalloon::DragDrop(QObject* source, int X, int Y)
 {
-    if (OnDropped && Child)
+    if (!OnDropped)
+        return;
+    // A control kind replaces the inner control; anything else is the inner control's.
+    if (AsVisuControlDragObject(ui::DragManager::Object()))
+        OnDropped(this, source, X, Y);
+    else if (Child)
         OnDropped(Child, source, X, Y);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/DragManager.h"
 #include "platform/ui/KeyCodes.h"
 #include "views/synoptic/FrameVisual.h"
+#include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
 
@@ -21,7 +22,8 @@ namespace {
 // Drags a designer may drop on an empty spot of the picture: exactly these classes.
 bool IsSurfaceDrag(sys::TDragObject* object)
 {
-    return object && (AsParameterDragObject(object) || typeid(*object) == typeid(TScadaGroupDragObject));
+    return object && (AsParameterDragObject(object) || typeid(*object) == typeid(TScadaGroupDragObject) ||
+                      AsVisuControlDragObject(object));
 }
 
 } // namespace
