@@ -491,23 +491,6 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
     }
 }
 
-void TFrameVisual::PictureDragDrop(TVisuBase* target, QObject*, int x, int y)
-{
-    if (!DesignMode || !Background)
-        return;
-    if (auto* drag = AsVisuControlDragObject(ui::DragManager::Object())) {
-        if (target) {
-            AddControlFromDrag(target, drag, x, y);
-            return;
-        }
-        // A drop on the surface lands on the picture under it.
-        rtl::TRect picture;
-        BrakvelControls::TBrakvelControl::GetHostRect(Background, picture);
-        AddControlFromDrag(RootControl, drag, x - picture.Left + Background->ScrollX,
-                           y - picture.Top + Background->ScrollY);
-    }
-}
-
 void TFrameVisual::RootResized(rtl::TObject*)
 {
     if (Background)

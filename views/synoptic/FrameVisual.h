@@ -31,6 +31,7 @@ class TVisuBase;
 class TVisuImage;
 class TVisuResizer;
 class TVisuControlDragObject;
+class TParameterDragObject;
 class TImplScadaGroupItem;
 class TDefParameter;
 class TVisuResizers;
@@ -152,6 +153,9 @@ public:
     QPoint NextFreePlace() const;
     void lstVisuControlsDblClick();
     sys::TDragObject* lstVisuControlsStartDrag();
+    // Parameters dropped on the picture: one on a parameter control binds it, others make new
+    // controls near the drop point (picture pixels).
+    void DropParameters(TVisuBase* target, TParameterDragObject* drag, int x, int y);
     // A control type dropped on the picture (a new control) or on a balloon (its inner control).
     void AddControlFromDrag(BrakvelControls::TBrakvelControl* target, TVisuControlDragObject* drag, int x, int y);
 
@@ -243,6 +247,8 @@ private:
     void FirstSizeRequest();
     void RefreshTerminal(std::uint32_t terminal);
     void PictureDragDrop(TVisuBase* target, QObject* source, int x, int y);
+    // The palette entry of the click regions, or the last entry's when it has none.
+    std::int32_t ClickRegionType() const;
     void RootResized(rtl::TObject* sender);
     void HostMouseMove(rtl::TObject* sender, ui::TShiftState shift, int x, int y);
     void HostMouseLeave(rtl::TObject* sender);

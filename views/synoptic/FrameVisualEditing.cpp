@@ -2,7 +2,18 @@
 // balloons, and the undo journal of what each change overwrites.
 #include "views/synoptic/FrameVisual.h"
 
+#include "app/core/VuskCore.h"
+#include "app/explorer/NodeRecordClasses.h"
+#include "app/explorer/VuskTreeView.h"
 #include "client/FormsList.h"
+#include "client/ParameterDragObject.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
+#include "platform/ui/DragManager.h"
+#include "views/synoptic/VisuClickRegion.h"
+#include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuParList.h"
+#include "views/synoptic/VisuSwitch.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ObjectsPerFormExList.h"
 #include "localdb/DefParameter.h"
@@ -23,6 +34,12 @@ namespace {
 constexpr std::int32_t FirstPlace = 20;
 constexpr std::int32_t PlaceStep = 20;
 constexpr std::int32_t PictureKind = 20;
+constexpr std::int32_t NewSwitchTextID = 11026;
+
+QString Text(std::int32_t id)
+{
+    return VuskCore ? VuskCore->GetText(id) : QString();
+}
 
 // The keys a new control takes from the values last chosen in the property editor.
 const QStringList RememberedKeys{
@@ -220,6 +237,145 @@ void TFrameVisual::AddControlFromDrag(BrakvelControls::TBrakvelControl* target, 
     record->Properties.SetValue(QStringLiteral("ParentObjID"), QString::number(balloon->ObjectID));
     record->ObjectNo = static_cast<std::uint16_t>(drag->ControlType);
     viewInfo->Objects->UpdateRecord(record);
+}
+
+// ---- drops ----
+
+std::int32_t TFrameVisual::ClickRegionType() const
+{
+    std::int32_t last = TVisuBase::KindClickRegion;
+    for (int i = 0; i < controlTypes.Count(); ++i)
+        if (const auto* entry = dynamic_cast<const TPaletteEntry*>(controlTypes.Objects(i))) {
+            if (entry->TypeID == TVisuBase::KindClickRegion)
+                return entry->TypeID;
+            last = entry->TypeID;
+        }
+    return last;
+}
+
+void TFrameVisual::PictureDragDrop(TVisuBase* target, QObject* source, int x, int y)
+{
+    if (!Background || !viewInfo)
+        return;
+    sys::TDragObject* object = ui::DragManager::Object();
+    auto* tree = dynamic_cast<TVuskTreeView*>(source);
+    if (!object && !tree)
+        return;
+    // The point on the picture: a scrolled picture counts from its scroll offset.
+    const std::int32_t px = Background->ScrollX != 0 ? x + Background->ScrollX : x - Background->GetLeft();
+    const std::int32_t py = Background->ScrollY != 0 ? y + Background->ScrollY : y - Background->GetTop();
+    BrakvelControls::TBrakvelControl* dropTarget = target ? static_cast<BrakvelControls::TBrakvelControl*>(target)
+                                                          : RootControl;
+    bool handled = false;
+    if (TParameterDragObject* parameters = AsParameterDragObject(object)) {
+        DropParameters(target, parameters, px, py);
+        handled = true;
+    } else if (TVisuControlDragObject* palette = AsVisuControlDragObject(object)) {
+        AddControlFromDrag(dropTarget, palette, px, py);
+        handled = true;
+    } else if (TScadaGroupDragObject* groups = AsScadaGroupDragObject(object)) {
+        auto* region = dynamic_cast<TVisuClickRegion*>(target);
+        const bool binding = region && groups->Groups.size() == 1;
+        for (const auto& group : groups->Groups) {
+            if (!group)
+                continue;
+            if (!binding) {
+                CreateControlRecord(ClickRegionType(), px, py, true, QString(), 0, group.get(), nullptr);
+                continue;
+            }
+            TObjectPerFormRecord* record = viewInfo->Objects->FindByID(region->ObjectID);
+            if (!record)
+                continue;
+            PushUndo(1, record);
+            region->SetTerminalID(static_cast<std::int32_t>(group->Terminal));
+            region->SetScadaGroupID(static_cast<std::int32_t>(group->ScadaGroupID()));
+            region->SetFormID(-1);
+            WriteParameterBinding(record, group.get());
+            if (const int at = record->Properties.IndexOfName(QStringLiteral("FormID")); at >= 0)
+                record->Properties.Delete(at);
+            viewInfo->Objects->UpdateRecord(record);
+            handled = true;
+        }
+    } else if (tree) {
+        auto* node = dynamic_cast<TNodeForm*>(TVuskTreeView::NodeOf(tree->currentItem()));
+        TFormsRecord* linked = node ? node->FormRecord : nullptr;
+        if (linked) {
+            if (auto* region = dynamic_cast<TVisuClickRegion*>(target)) {
+                if (TObjectPerFormRecord* record = viewInfo->Objects->FindByID(region->ObjectID)) {
+                    PushUndo(1, record);
+                    region->SetFormID(linked->ID);
+                    record->Properties.SetValue(QStringLiteral("FormID"), QString::number(linked->ID));
+                    viewInfo->Objects->UpdateRecord(record);
+                    handled = DesignMode;
+                }
+            } else {
+                CreateControlRecord(ClickRegionType(), px, py, true, QString(), linked->ID, nullptr, nullptr);
+            }
+        }
+    }
+    (void)handled;
+    update();
+}
+
+void TFrameVisual::DropParameters(TVisuBase* target, TParameterDragObject* drag, int x, int y)
+{
+    if (!drag || !viewInfo || drag->Parameters.Count() == 0)
+        return;
+    const std::int32_t count = drag->Parameters.Count();
+    auto* bound = dynamic_cast<TVisuParControl*>(target);
+    if (count == 1 && bound) {
+        const TParameterInfo& entry = drag->Parameters.GetItem(0);
+        TImplScadaGroupItem* group = entry.Group.get();
+        if (!group || !entry.Parameter)
+            return;
+        TVisuParList* list = nullptr;
+        std::int32_t recordID = bound->ObjectID;
+        if (recordID == 0)
+            if (auto* cell = dynamic_cast<TVisuParCell*>(bound))
+                if ((list = dynamic_cast<TVisuParList*>(cell->Parent)))
+                    recordID = list->ObjectID;
+        TObjectPerFormRecord* record = viewInfo->Objects->FindByID(recordID);
+        if (!record)
+            return;
+        PushUndo(1, record);
+        bound->SetTerminalID(static_cast<std::int32_t>(group->Terminal));
+        bound->SetScadaGroupID(static_cast<std::int32_t>(group->ScadaGroupID()));
+        bound->SetParID(static_cast<std::int32_t>(entry.Parameter->ParID));
+        if (list) {
+            list->SaveChildProperties(&record->Properties);
+        } else {
+            record->Properties.SetValue(QStringLiteral("Parameter.ParID"), QString::number(entry.Parameter->ParID));
+            WriteParameterBinding(record, group);
+        }
+        if (auto* knob = dynamic_cast<TVisuSwitch*>(bound); knob && knob->Caption == Text(NewSwitchTextID)) {
+            const QString caption = const_cast<TDefParameter*>(entry.Parameter)->GetCaption();
+            knob->SetCaption(caption);
+            record->Properties.SetValue(QStringLiteral("Caption"), caption);
+        }
+        viewInfo->Objects->UpdateRecord(record);
+        return;
+    }
+    if (controlTypes.Count() == 0)
+        return;
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    std::int32_t last = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const TParameterInfo& entry = drag->Parameters.GetItem(i);
+        const bool switchClass = entry.Parameter && (entry.Parameter->Typedef & 0xFF00) == 0x0800;
+        // Each control shows its own entry's group: several groups may be dropped together.
+        last = CreateControlRecord(switchClass ? TVisuBase::KindSwitch : TVisuBase::KindParameter, x + dx, y + dy,
+                                   true, QString(), 0, entry.Group.get(), entry.Parameter);
+        if (dy > 135) {
+            dx += 30;
+            dy = 0;
+        } else {
+            dy += 15;
+        }
+    }
+    if (count == 1 && last != 0 && viewInfo->Objects->FindByID(last))
+        if (TVisuBase* made = FindControl(last))
+            ControlMouseDown(made, ui::mbLeft, ui::TShiftState(), 0, 0);
 }
 
 namespace {

@@ -5,7 +5,16 @@
 #include "tests/fakeserver/FakeFormRecords.h"
 #include "tests/fakeserver/FakeFrames.h"
 #include "tests/fakeserver/FakeTables.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ParameterDragObject.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
+#include "foundation/DefinitionsViews.h"
+#include "localdb/DefParameter.h"
 #include "views/synoptic/VisuBalloon.h"
+#include "views/synoptic/VisuClickRegion.h"
+#include "views/synoptic/VisuSwitch.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuResizer.h"
@@ -152,4 +161,154 @@ TEST_F(PictureEditing, AControlAnotherStationDeletesIsLetGoOfWhileSelectedAndPre
     Drag(at, {15, 5});
     visual->DesignMode = false;
     Drag(at, {15, 5});
+}
+
+namespace {
+
+// The parameters of the demo's group (terminal, 1) with these ParIDs, as a drag carries them.
+TParameterDragObject* Parameters(TVuskClient* session, std::vector<std::pair<std::uint32_t, std::uint32_t>> picks)
+{
+    auto* drag = new TParameterDragObject(nullptr);
+    drag->Client = session;
+    for (const auto& [terminal, parID] : picks) {
+        TImplScadaGroupItem* group = session->ParametersClient->FindGroup(terminal, 1);
+        if (group && group->DefParameters)
+            drag->Parameters.Add(group, group->DefParameters->FindByParID(parID));
+    }
+    return drag;
+}
+
+// A ParID of the demo's first group whose typedef class is 8; 0 when there is none.
+std::uint32_t SwitchClassParameter(TVuskClient* session)
+{
+    TImplScadaGroupItem* group = session->ParametersClient->FindGroup(1, 1);
+    for (std::int32_t i = 0; group && group->DefParameters && i < group->DefParameters->Count(); ++i)
+        if (const TDefParameter* p = group->DefParameters->Item(i); p && p->TypeClass() == 8)
+            return p->ParID;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(PictureEditing, DroppedParametersMakeControlsInColumnsEachOfItsOwnGroup)
+{
+    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+    OpenPicture();
+    visual->DesignMode = true;
+    TObjectsPerFormExList& objects = *visual->ViewInfo()->Objects;
+    const int before = objects.Count();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> picks(11, {1, 9});
+    picks.push_back({2, 14});
+    TRunningDrag drag([&] { return Parameters(session.get(), picks); });
+    ASSERT_EQ(AsParameterDragObject(ui::DragManager::Object())->Parameters.Count(), 12);
+    visual->ckbSnapToGrid->setChecked(false);
+    visual->DropParameters(nullptr, AsParameterDragObject(ui::DragManager::Object()), 100, 50);
+    ASSERT_TRUE(PumpUntil([&] { return objects.Count() == before + 12; }, 5000)) << objects.Count();
+    QList<QPoint> places;
+    for (int i = before; i < objects.Count(); ++i) {
+        TObjectPerFormRecord* record = objects.ObjectAt(i);
+        places << QPoint(record->Properties.Values(QStringLiteral("Left")).toInt(),
+                         record->Properties.Values(QStringLiteral("Top")).toInt());
+    }
+    EXPECT_EQ(places.first(), QPoint(100, 50));
+    EXPECT_EQ(places[10], QPoint(100, 200));
+    EXPECT_EQ(places[11], QPoint(130, 50));
+    // The twelfth comes from terminal 2: its own group, not the first entry's.
+    TObjectPerFormRecord* last = objects.ObjectAt(objects.Count() - 1);
+    EXPECT_EQ(last->Properties.Values(QStringLiteral("Parameter.CanID")), QStringLiteral("2"));
+    EXPECT_EQ(last->Properties.Values(QStringLiteral("Parameter.ParID")), QStringLiteral("14"));
+    EXPECT_EQ(objects.ObjectAt(before)->Properties.Values(QStringLiteral("Parameter.CanID")), QStringLiteral("1"));
+}
+
+TEST_F(PictureEditing, OneParameterBindsTheControlItFallsOn)
+{
+    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+    OpenPicture();
+    visual->DesignMode = true;
+    TObjectsPerFormExList& objects = *visual->ViewInfo()->Objects;
+
+    // A switch still called "New switch" takes the parameter's caption.
+    auto* knob = dynamic_cast<TVisuSwitch*>(visual->FindControl(10));
+    ASSERT_NE(knob, nullptr);
+    knob->SetCaption(QStringLiteral("New switch"));
+    {
+        TRunningDrag drag([&] { return Parameters(session.get(), {{1, 9}}); });
+        visual->DropParameters(knob, AsParameterDragObject(ui::DragManager::Object()), 0, 0);
+    }
+    EXPECT_EQ(knob->GetParID(), 9);
+    EXPECT_NE(knob->Caption, QStringLiteral("New switch"));
+    EXPECT_EQ(objects.FindByID(10)->Properties.Values(QStringLiteral("Caption")), knob->Caption);
+    EXPECT_EQ(objects.FindByID(10)->Properties.Values(QStringLiteral("Parameter.ParID")), QStringLiteral("9"));
+    knob->SetCaption(QStringLiteral("Mine"));
+    {
+        TRunningDrag drag([&] { return Parameters(session.get(), {{1, 14}}); });
+        visual->DropParameters(knob, AsParameterDragObject(ui::DragManager::Object()), 0, 0);
+    }
+    EXPECT_EQ(knob->Caption, QStringLiteral("Mine"));
+
+    // A cell of the list: the list's record takes the whole set of cells.
+    TVisuParList* list = List();
+    {
+        TRunningDrag drag([&] { return Parameters(session.get(), {{2, 9}}); });
+        visual->DropParameters(list->Cell(1), AsParameterDragObject(ui::DragManager::Object()), 0, 0);
+    }
+    const rtl::TStringList& lines = objects.FindByID(DemoInstallation::ParListObjectID)->Properties;
+    EXPECT_EQ(lines.Values(QStringLiteral("CellCount")), QStringLiteral("2"));
+    EXPECT_EQ(lines.Values(QStringLiteral("C1.Parameter.ParID")), QStringLiteral("9"));
+    EXPECT_EQ(lines.Values(QStringLiteral("C0.Parameter.ParID")), QStringLiteral("9"));
+    EXPECT_EQ(list->Cell(1)->GetTerminalID(), 2);
+
+    // On a balloon the drop binds its inner value.
+    TVisuBalloon* balloon = Balloon();
+    {
+        TRunningDrag drag([&] { return Parameters(session.get(), {{1, 14}}); });
+        balloon->DragDrop(nullptr, 10, 10);
+    }
+    EXPECT_EQ(dynamic_cast<TVisuParControl*>(balloon->Child)->GetParID(), 14);
+    EXPECT_EQ(objects.FindByID(DemoInstallation::BalloonObjectID + 1)->Properties.Values(QStringLiteral("Parameter.CanID")),
+              QStringLiteral("1"));
+
+    // A parameter of typedef class 8 dropped on the empty picture becomes a switch.
+    const std::uint32_t switchClass = SwitchClassParameter(session.get());
+    if (switchClass != 0) {
+        const int before = objects.Count();
+        TRunningDrag drag([&] { return Parameters(session.get(), {{1, switchClass}}); });
+        visual->DropParameters(nullptr, AsParameterDragObject(ui::DragManager::Object()), 200, 20);
+        ASSERT_TRUE(PumpUntil([&] { return objects.Count() == before + 1; }, 5000));
+        EXPECT_EQ(objects.ObjectAt(objects.Count() - 1)->ObjectNo, TVisuBase::KindSwitch);
+    }
+}
+
+TEST_F(PictureEditing, GroupsDroppedOnAHotSpotBindOneOrMakeRegions)
+{
+    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+    OpenPicture();
+    visual->DesignMode = true;
+    TObjectsPerFormExList& objects = *visual->ViewInfo()->Objects;
+    auto* region = dynamic_cast<TVisuClickRegion*>(visual->FindControl(12));
+    ASSERT_NE(region, nullptr);
+    const auto groups = [&](std::vector<std::uint32_t> terminals) {
+        auto* drag = new TScadaGroupDragObject(nullptr);
+        for (std::uint32_t terminal : terminals)
+            drag->Groups.emplace_back(
+                static_cast<TScadaGroupItem*>(session->ParametersClient->FindGroup(terminal, 1)));
+        return drag;
+    };
+    const int before = objects.Count();
+    {
+        TRunningDrag drag([&] { return groups({1, 2}); });
+        region->DragDrop(nullptr, 40, 30);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return objects.Count() == before + 2; }, 5000));
+    EXPECT_EQ(objects.ObjectAt(before)->ObjectNo, TVisuBase::KindClickRegion);
+    EXPECT_EQ(region->GetFormID(), DemoInstallation::TableFormNode) << "two groups never bind";
+    {
+        TRunningDrag drag([&] { return groups({2}); });
+        region->DragDrop(nullptr, 40, 30);
+    }
+    EXPECT_EQ(region->GetFormID(), -1);
+    EXPECT_EQ(region->GetTerminalID(), 2);
+    EXPECT_EQ(objects.FindByID(12)->Properties.IndexOfName(QStringLiteral("FormID")), -1);
+    EXPECT_EQ(objects.FindByID(12)->Properties.Values(QStringLiteral("Parameter.CanID")), QStringLiteral("2"));
+    EXPECT_GE(visual->UndoList().size(), 1u);
 }
