@@ -4,6 +4,7 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/ViewRegistry.h"
+#include "controls/VuskDrawGrid.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/ObjectsPerFormExList.h"
@@ -141,6 +142,7 @@ TFrameVisual::~TFrameVisual()
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TFrameVisual::FrameTimer));
     ReleaseViewInfo();
     FreePalette();
+    FreePropertyItems(PropertyList);
     // The host forgets its tree before the tree goes; the tree frees every control.
     delete UIHost;
     UIHost = nullptr;
@@ -231,6 +233,15 @@ void TFrameVisual::CreateComponents()
     labObjectType = new QLabel(panProp);
     labObjectType->setObjectName(QStringLiteral("labObjectType"));
     labObjectType->setProperty("Tag", 2617);
+    panProp->layout()->addWidget(labObjectType);
+    panPropDetails = new QWidget(panProp);
+    panPropDetails->setObjectName(QStringLiteral("panPropDetails"));
+    auto* details = new QVBoxLayout(panPropDetails);
+    details->setContentsMargins(0, 0, 0, 0);
+    grdProperties = new TVuskDrawGrid(panPropDetails);
+    grdProperties->setObjectName(QStringLiteral("grdProperties"));
+    details->addWidget(grdProperties);
+    panProp->layout()->addWidget(panPropDetails);
     panDebugInfo = Panel(tabBackground, "panDebugInfo");
     labTitleDebug = Title(panDebugInfo, "labTitleDebug", 0);
     imgDebugArrow = new QLabel(panDebugInfo);
@@ -277,6 +288,7 @@ void TFrameVisual::TranslateFrame()
         lstVisuControls->addItem(controlTypes[i]);
     const int rowHeight = std::max(lstVisuControls->sizeHintForRow(0), 1);
     lstVisuControls->setFixedHeight((rowHeight + 1) * controlTypes.Count());
+    BuildPropertyList();
 }
 
 // ---- messages ----

@@ -31,6 +31,8 @@ class TVisuBase;
 class TVisuImage;
 class TVisuResizer;
 class TVisuControlDragObject;
+class TVisuPropItem;
+class TVuskDrawGrid;
 class TParameterDragObject;
 class TImplScadaGroupItem;
 class TDefParameter;
@@ -127,6 +129,11 @@ public:
     // Ends the picture's resize and canvas modes; both let go of the current selection frame.
     void SetResizeMode(bool on);
     void SetCanvasMode(bool on);
+    // ---- the property list of the selection ----
+    void BuildPropertyList();
+    static bool SamePropertyValue(TVisuBase* first, TVisuBase* second, const TVisuPropItem* row);
+    rtl::TStringList PropertyList;
+
     // ---- the undo journal ----
     // What a change is about to overwrite: a control added (0), a record changed (1), the form's
     // properties changed (2), the background replaced (3), a control deleted (4).
@@ -195,6 +202,8 @@ public:
     QWidget* panNew = nullptr;
     QWidget* panZOrder = nullptr;
     QWidget* panProp = nullptr;
+    QWidget* panPropDetails = nullptr;
+    TVuskDrawGrid* grdProperties = nullptr;
     QWidget* panDebugInfo = nullptr;
     QLabel* labParTitle = nullptr;
     QLabel* labTitleNew = nullptr;

@@ -313,7 +313,8 @@ void TFrameVisual::PictureDragDrop(TVisuBase* target, QObject* source, int x, in
             }
         }
     }
-    (void)handled;
+    if (handled && DesignMode && panProp->isVisible())
+        BuildPropertyList();
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "views/synoptic/FrameVisual.h"
 
 #include "app/core/ParameterSelector.h"
+#include "controls/VuskDrawGrid.h"
 #include "client/ObjectsPerFormExList.h"
 #include "client/ParameterDragObject.h"
 #include "foundation/BrakvelTimers.h"
@@ -140,10 +141,13 @@ void TFrameVisual::ControlMouseDown(rtl::TObject* sender, ui::TMouseButton, ui::
         CurrentResizer->SetTarget(part);
     CurrentResizer->HoverOffsetX = Background->GetLeft() + Background->ScrollX;
     CurrentResizer->HoverOffsetY = Background->GetTop() + Background->ScrollY;
+    grdProperties->setEnabled(false);
+    BuildPropertyList();
     if (auto* bound = dynamic_cast<TVisuParControl*>(target); bound && ParSelector && bound->GetTerminalID() != -1 &&
                                                                ParSelector->SelectTerminal(
                                                                    static_cast<std::uint16_t>(bound->GetTerminalID())))
         ParSelector->SelectScadaGroup(bound->GetScadaGroupID());
+    grdProperties->setEnabled(true);
 }
 
 void TFrameVisual::ForgetControl(TBox* dying)

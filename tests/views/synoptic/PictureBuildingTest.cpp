@@ -7,8 +7,12 @@
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisualControl.h"
+#include "controls/VuskDrawGrid.h"
+#include "platform/ui/KeyCodes.h"
+#include "views/synoptic/VisuResizer.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 
 namespace {
@@ -194,4 +198,67 @@ TEST_F(PictureBuilding, JournalKeepsFiftyEntriesAndOneBackground)
     EXPECT_EQ(frame->UndoList().size(), 50u);
     EXPECT_EQ(frame->BackgroundSnapshot.pixelColor(0, 0), QColor(Qt::blue));
     frame->Background->SetPictureObject(nullptr);
+}
+
+TEST_F(PictureBuilding, PropertyListKeepsTheRowsEverySelectedControlShares)
+{
+    OpenForm(QStringLiteral("BackgroundID=0"));
+    frame->DesignMode = true;
+    const std::int32_t first = AddObject(11, QStringLiteral("Left=10,Top=10,Hint=Same"));
+    const std::int32_t second = AddObject(11, QStringLiteral("Left=60,Top=10,Hint=Same"));
+    const std::int32_t value = AddObject(1, QStringLiteral("Left=110,Top=10,Hint=Same"));
+    const auto names = [this] {
+        QStringList list;
+        for (int i = 0; i < frame->PropertyList.Count(); ++i)
+            list << static_cast<TVisuPropItem*>(frame->PropertyList.Objects(i))->PropInfo->Name;
+        return list;
+    };
+    const auto row = [this](const QString& name) -> const TVisuPropItem* {
+        for (int i = 0; i < frame->PropertyList.Count(); ++i)
+            if (auto* item = static_cast<TVisuPropItem*>(frame->PropertyList.Objects(i)); item->PropInfo->Name == name)
+                return item;
+        return nullptr;
+    };
+    frame->ControlMouseDown(frame->FindControl(first), ui::mbLeft, NoKeys, 0, 0);
+    EXPECT_EQ(frame->labObjectType->text(), QStringLiteral("Object type: Label"));
+    EXPECT_TRUE(names().contains(QStringLiteral("Caption")));
+    EXPECT_EQ(names().last(), QStringLiteral("ObjectID"));
+    EXPECT_EQ(frame->grdProperties->RowCount(), frame->PropertyList.Count() + frame->grdProperties->FixedRows() - 1)
+        << "the ObjectID row is hidden below level 40";
+
+    const ui::TShiftState ctrl = ui::TShiftState().Include(ui::ssCtrl);
+    frame->ControlMouseDown(frame->FindControl(second), ui::mbLeft, ctrl, 0, 0);
+    EXPECT_EQ(frame->labObjectType->text(), QStringLiteral("*Multi selecting"));
+    EXPECT_TRUE(names().contains(QStringLiteral("Caption")));
+    ASSERT_NE(row(QStringLiteral("Left")), nullptr);
+    EXPECT_FALSE(row(QStringLiteral("Left"))->SameValue);
+    EXPECT_TRUE(row(QStringLiteral("Hint"))->SameValue);
+    EXPECT_TRUE(row(QStringLiteral("Top"))->SameValue);
+
+    frame->ControlMouseDown(frame->FindControl(value), ui::mbLeft, ctrl, 0, 0);
+    EXPECT_FALSE(names().contains(QStringLiteral("Caption"))) << "only the labels list it";
+    for (const char* shared : {"Left", "Top", "Width", "Height", "Hint", "ObjectID"})
+        EXPECT_TRUE(names().contains(QLatin1String(shared))) << shared;
+
+    // A value inside a balloon: the balloon places it.
+    const std::int32_t balloonID = AddObject(121, QStringLiteral("Left=200,Top=100"));
+    const std::int32_t inner = AddObject(1, QStringLiteral("ParentObjID=%1").arg(balloonID));
+    frame->GeneralKeyDown(*std::make_unique<std::uint16_t>(ui::VK_ESCAPE).get(), NoKeys);
+    frame->ToggleSelection(frame->FindControl(inner));
+    frame->BuildPropertyList();
+    ASSERT_NE(row(QStringLiteral("Left")), nullptr);
+    EXPECT_FALSE(row(QStringLiteral("Left"))->Editable);
+    EXPECT_FALSE(row(QStringLiteral("Hint"))->Editable);
+    frame->ToggleSelection(frame->FindControl(inner));
+    frame->ToggleSelection(frame->FindControl(value));
+    frame->BuildPropertyList();
+    EXPECT_TRUE(row(QStringLiteral("Left"))->Editable);
+
+    // A push button's keep-ratio flag shows in the check box.
+    const std::int32_t button = AddObject(12, QStringLiteral("Left=300,Top=10,KeepRatio=true"));
+    frame->ToggleSelection(frame->FindControl(value));
+    frame->ToggleSelection(frame->FindControl(button));
+    frame->ckbKeepRatio->setChecked(false);
+    frame->BuildPropertyList();
+    EXPECT_TRUE(frame->ckbKeepRatio->isChecked());
 }
