@@ -5,6 +5,8 @@
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/ViewRegistry.h"
 #include "controls/VuskDrawGrid.h"
+#include "platform/ui/ComboBoxControl.h"
+#include "views/synoptic/VisuParList.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/ObjectsPerFormExList.h"
@@ -24,6 +26,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -54,6 +57,24 @@ constexpr std::int32_t VisualTextID = 11006;
 constexpr std::int32_t NewFormTextID = 2601;
 constexpr std::int32_t DescriptionTextID = 15042;
 constexpr std::int32_t TreeImageIndex = 420;
+constexpr std::int32_t ObjectTypeTextID = 2617;
+constexpr std::int32_t AlignLeftTextID = 2927;
+constexpr std::int32_t AlignCenterTextID = 11023;
+constexpr std::int32_t AlignRightTextID = 2928;
+constexpr std::int32_t YesTextID = 20;
+constexpr std::int32_t NoTextID = 21;
+constexpr std::int32_t SwitchTypesTextID = 2624;
+constexpr std::int32_t FontStylesTextID = 2636;
+constexpr std::int32_t CustomColourTextID = 10036;
+constexpr std::int32_t NewBackgroundTextID = 2609;
+constexpr std::int32_t CropTextID = 2605;
+constexpr std::int32_t ImageSizeTextID = 2606;
+constexpr std::int32_t FromClipboardTextID = 2612;
+
+QString Text(std::int32_t id)
+{
+    return VuskCore ? VuskCore->GetText(id) : QString();
+}
 
 // The design panels' titles take the frame's title colour.
 const QString TitleStyle = QStringLiteral("color: rgb(119, 114, 99); font-weight: bold;");
@@ -249,6 +270,16 @@ void TFrameVisual::CreateComponents()
         stack->addWidget(panel);
     stack->addStretch();
 
+    // The property editors' fixed choice lists.
+    for (auto [combo, name] : {std::pair{&cboAlign, "cboAlign"}, std::pair{&cboFalseTrue, "cboFalseTrue"},
+                               std::pair{&cboSwitchType, "cboSwitchType"}, std::pair{&cboFonts, "cboFonts"},
+                               std::pair{&cboFontStyle, "cboFontStyle"}, std::pair{&cboColorProp, "cboColorProp"}}) {
+        *combo = new ui::TComboBox(panPropDetails);
+        (*combo)->setObjectName(QLatin1String(name));
+        (*combo)->SetStyle(ui::csDropDownList);
+        (*combo)->hide();
+    }
+
     PopupMenuFrame = new QMenu(this);
     PopupMenuFrame->setObjectName(QStringLiteral("PopupMenuFrame"));
     mnuCloseAllButThis = PopupMenuFrame->addAction(QStringLiteral("mnuCloseAllButThis"));
@@ -280,15 +311,65 @@ void TFrameVisual::Loaded()
 
 void TFrameVisual::TranslateFrame()
 {
-    if (VuskCore)
-        VuskCore->TranslateComponents(this);
     BuildPalette();
     lstVisuControls->clear();
     for (int i = 0; i < controlTypes.Count(); ++i)
         lstVisuControls->addItem(controlTypes[i]);
     const int rowHeight = std::max(lstVisuControls->sizeHintForRow(0), 1);
     lstVisuControls->setFixedHeight((rowHeight + 1) * controlTypes.Count());
-    BuildPropertyList();
+    RebuildZOrderList();
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    if (CurrentResizer && CurrentResizer->Target)
+        labObjectType->setText(Text(ObjectTypeTextID).replace(QStringLiteral("%s1"),
+                                                               Text(CurrentResizer->Target->KindTextID)));
+    FillEditorLists();
+    if (panProp->isVisible())
+        BuildPropertyList();
+    // A list whose header shows a text id follows the language.
+    if (Background)
+        for (TBox* child : Background->Children)
+            if (auto* list = dynamic_cast<TVisuParList*>(child); list && list->Tag != 0)
+                list->Invalidate();
+    imgOpenFile->setToolTip(Text(NewBackgroundTextID));
+    imgCrop->setToolTip(Text(CropTextID));
+    imgResize->setToolTip(Text(ImageSizeTextID));
+    imgFromClipboard->setToolTip(Text(FromClipboardTextID));
+    grdProperties->update();
+}
+
+void TFrameVisual::FillEditorLists()
+{
+    const auto fill = [](ui::TComboBox* combo, const QStringList& texts) {
+        combo->ClearItems();
+        for (const QString& text : texts)
+            combo->AddItem(text, 0);
+    };
+    cboAlign->ClearItems();
+    for (std::int32_t id : {AlignLeftTextID, AlignCenterTextID, AlignRightTextID})
+        cboAlign->AddItem(Text(id), id);
+    fill(cboFalseTrue, {Text(YesTextID), Text(NoTextID)});
+    fill(cboSwitchType, Text(SwitchTypesTextID).split(QLatin1Char(',')));
+    QStringList fonts;
+    FillFontNames(fonts);
+    fill(cboFonts, fonts);
+    fill(cboFontStyle, Text(FontStylesTextID).split(QLatin1Char(',')));
+    // The chosen colour stays chosen by its place in the list.
+    const int chosen = cboColorProp->GetItemIndex();
+    cboColorProp->ClearItems();
+    rtl::TStringList colours;
+    if (VuskCore)
+        VuskCore->FillColorNames(colours);
+    for (int i = 0; i < colours.Count(); ++i)
+        cboColorProp->AddItem(colours[i], static_cast<int>(reinterpret_cast<std::intptr_t>(colours.Objects(i))));
+    cboColorProp->AddItem(Text(CustomColourTextID), 0);
+    if (chosen >= 0 && chosen < cboColorProp->ShownCount())
+        cboColorProp->SetItemIndex(chosen);
+}
+
+void TFrameVisual::FillFontNames(QStringList& names) const
+{
+    names = QFontDatabase::families();
 }
 
 // ---- messages ----

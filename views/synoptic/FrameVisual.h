@@ -51,6 +51,9 @@ class TBrakvelControl;
 namespace sys {
 class TDragObject;
 }
+namespace ui {
+class TComboBox;
+}
 class IParameterSelector;
 
 // The process-wide Name=Value list of the property values last chosen in the editor; new
@@ -170,7 +173,12 @@ public:
     void QueryDesignMode(bool& designMode) const { designMode = DesignMode; }
     static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                             std::intptr_t param);
+    // Puts the frame into the current language and refills the editors' fixed choice lists.
     void TranslateFrame();
+    // The installed font families, for the font editor.
+    void FillFontNames(QStringList& names) const;
+    // The order list of the picture's controls; the design panel fills it.
+    void RebuildZOrderList() {}
 
     TVisualControl* RootControl = nullptr;
     BrakvelControls::TBrakvelUIHost* UIHost = nullptr;
@@ -233,6 +241,12 @@ public:
     QLabel* imgPropArrow = nullptr;
     QLabel* imgDebugArrow = nullptr;
     QLabel* imgNewArrow = nullptr;
+    ui::TComboBox* cboAlign = nullptr;
+    ui::TComboBox* cboFalseTrue = nullptr;
+    ui::TComboBox* cboSwitchType = nullptr;
+    ui::TComboBox* cboFonts = nullptr;
+    ui::TComboBox* cboFontStyle = nullptr;
+    ui::TComboBox* cboColorProp = nullptr;
     QMenu* PopupMenuFrame = nullptr;
     QMenu* mnuControl = nullptr;
     QAction* mnuCloseAllButThis = nullptr;
@@ -240,6 +254,7 @@ public:
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void CreateComponents();
+    void FillEditorLists();
     void LoadGlyphs();
     void Loaded();
     void LetGoOf(TVisualViewInfoItem* item);

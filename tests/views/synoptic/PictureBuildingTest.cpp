@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include "platform/ui/ComboBoxControl.h"
 #include <QListWidget>
 
 namespace {
@@ -261,4 +262,31 @@ TEST_F(PictureBuilding, PropertyListKeepsTheRowsEverySelectedControlShares)
     frame->ckbKeepRatio->setChecked(false);
     frame->BuildPropertyList();
     EXPECT_TRUE(frame->ckbKeepRatio->isChecked());
+}
+
+TEST_F(PictureBuilding, LanguageSwitchKeepsTheChosenColourAndRetitlesTheSelection)
+{
+    OpenForm(QStringLiteral("BackgroundID=0"));
+    frame->DesignMode = true;
+    const std::int32_t label = AddObject(11, QStringLiteral("Left=10,Top=10"));
+    frame->ControlMouseDown(frame->FindControl(label), ui::mbLeft, NoKeys, 0, 0);
+    ASSERT_EQ(frame->labObjectType->text(), QStringLiteral("Object type: Label"));
+    EXPECT_EQ(frame->cboAlign->ShownCount(), 3);
+    EXPECT_EQ(frame->cboAlign->ItemData(1), 11023);
+    EXPECT_EQ(frame->cboSwitchType->ShownCount(), 5);
+    EXPECT_EQ(frame->cboFalseTrue->ItemText(0), QStringLiteral("Yes"));
+    EXPECT_GT(frame->cboFonts->ShownCount(), 0);
+    const int colours = frame->cboColorProp->ShownCount();
+    ASSERT_GT(colours, 2);
+    EXPECT_EQ(frame->cboColorProp->ItemText(colours - 1), QStringLiteral("Custom"));
+    frame->cboColorProp->SetItemIndex(3);
+
+    VuskCore->SetLanguage(1);
+    frame->TranslateFrame();
+    EXPECT_EQ(frame->labObjectType->text(), QStringLiteral("Objecttype: Label").replace(
+                                                QStringLiteral("Label"), VuskCore->GetText(11009)));
+    EXPECT_EQ(frame->cboColorProp->GetItemIndex(), 3);
+    EXPECT_EQ(frame->cboFalseTrue->ItemText(0), VuskCore->GetText(20));
+    EXPECT_EQ(frame->imgCrop->toolTip(), QStringLiteral("Bijsnijden"));
+    VuskCore->SetLanguage(2);
 }
