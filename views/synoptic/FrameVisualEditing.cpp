@@ -163,8 +163,8 @@ QPoint TFrameVisual::NextFreePlace() const
     };
     const std::int32_t width = Background->GetWidth();
     const std::int32_t height = Background->GetHeight();
-    // Every diagonal starts further right; a picture full of controls ends past its right edge.
-    while (taken(x, y) && column <= std::max(width, FirstPlace)) {
+    // Every diagonal starts further right: past the last control a place is always free.
+    while (taken(x, y)) {
         if (x + 2 * PlaceStep > width || y + 2 * PlaceStep > height) {
             column += PlaceStep;
             x = column;

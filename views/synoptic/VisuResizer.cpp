@@ -5,6 +5,7 @@
 #include "platform/ui/ScreenSources.h"
 #include "views/synoptic/VisuBalloon.h"
 #include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuResizers.h"
 
 #include <QPainter>
 
@@ -51,6 +52,8 @@ TVisuResizer::~TVisuResizer()
 {
     if (alive)
         *alive = false;
+    if (auto* container = dynamic_cast<TVisuResizers*>(Parent))
+        container->Forget(this);
 }
 
 ui::TCursor TVisuResizer::HandleCursor(std::int32_t handle)

@@ -4,7 +4,6 @@
 #include "views/synoptic/VisuBase.h"
 #include "views/synoptic/VisuResizer.h"
 
-#include <algorithm>
 
 using BrakvelControls::TBrakvelControl;
 
@@ -29,6 +28,12 @@ std::vector<TVisuResizer*> TVisuResizers::Frames() const
         if (auto* frame = dynamic_cast<TVisuResizer*>(child))
             frames.push_back(frame);
     return frames;
+}
+
+void TVisuResizers::Forget(const TVisuResizer* frame)
+{
+    if (pressed == frame)
+        pressed = nullptr;
 }
 
 TVisuResizer* TVisuResizers::FrameAt(int X, int Y)
@@ -79,11 +84,8 @@ void TVisuResizers::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, 
     pressed = frame;
     frame->DoMouseDown(Button, Shift, X, Y);
     // The press may have changed the selection and freed that frame.
-    const std::vector<TVisuResizer*> frames = Frames();
-    if (std::find(frames.begin(), frames.end(), pressed) == frames.end()) {
-        pressed = nullptr;
+    if (!pressed)
         return;
-    }
     pressed->MouseDownPoint = QPoint(X, Y);
 }
 

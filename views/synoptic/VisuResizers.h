@@ -14,6 +14,8 @@ public:
     // The first frame, which the frame keeps for the selection of one control.
     TVisuResizer* Primary() const;
     std::vector<TVisuResizer*> Frames() const;
+    // A frame that goes is no longer the pressed one.
+    void Forget(const TVisuResizer* frame);
 
     void DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
     void DoMouseMove(ui::TShiftState Shift, int X, int Y) override;
