@@ -290,3 +290,27 @@ TEST_F(PictureBuilding, LanguageSwitchKeepsTheChosenColourAndRetitlesTheSelectio
     EXPECT_EQ(frame->imgCrop->toolTip(), QStringLiteral("Bijsnijden"));
     VuskCore->SetLanguage(2);
 }
+
+TEST_F(PictureBuilding, DropOnAScrolledPictureLandsUnderThePointer)
+{
+    OpenForm(QStringLiteral("BackgroundID=0,FormWidth=2000,FormHeight=2000"));
+    frame->DesignMode = true;
+    const auto dropKind = [this](int x, int y) {
+        TRunningDrag drag([] {
+            auto* palette = new TVisuControlDragObject(nullptr);
+            palette->ControlType = TVisuBase::KindLabel;
+            return palette;
+        });
+        frame->RootControl->DragDrop(nullptr, x, y);
+        return Record(Objects().Count());
+    };
+    TObjectPerFormRecord* plain = dropKind(130, 70);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Properties.Values(QStringLiteral("Left")).toInt(), 130 - frame->Background->GetLeft());
+    frame->Background->ScrollX = 300;
+    frame->Background->ScrollY = 200;
+    TObjectPerFormRecord* scrolled = dropKind(130, 70);
+    EXPECT_EQ(scrolled->Properties.Values(QStringLiteral("Left")), QStringLiteral("430"));
+    EXPECT_EQ(scrolled->Properties.Values(QStringLiteral("Top")), QStringLiteral("270"));
+    EXPECT_EQ(scrolled->ObjectNo, TVisuBase::KindLabel);
+}
