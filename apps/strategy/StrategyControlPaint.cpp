@@ -4,6 +4,7 @@
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyValueType.h"
 #include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyGridEdits.h"
 #include "apps/strategy/StrategyPoint.h"
 #include "app/core/ValueUtilities.h"
 #include "client/ClientCore.h"
@@ -57,7 +58,8 @@ int TStrategyControl::DayOffset(const TStrategy& strategy) const
     case TStrategy::Days:
         return FirstDay;
     default:
-        return FirstDay % std::max<int>(1, strategy.DayCount);
+        // A week runs 7 days whatever its #Days field holds.
+        return FirstDay % std::max(1, StrategyCycleDays(&strategy));
     }
 }
 

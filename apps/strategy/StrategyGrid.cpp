@@ -84,6 +84,7 @@ TGrid::TGrid(TStrategyControl* owner) : TBrakvelDrawGrid(owner), owner(owner)
     SetRowCount(3);
     DefaultColWidth = 90;
     SetPeriodCount(2);
+    Columns().GetItem(0)->SetCaption(QString());
     SetColWidth(0, 128);
     ui::TGridOptions options = GridOptions;
     options.Include(ui::goEditing);
@@ -290,7 +291,6 @@ void TGrid::DrawCell(rtl::TObject*, QPainter& g, int col, int row, rtl::TRect& r
                      TGridDrawState2, bool& defaultDraw)
 {
     defaultDraw = true;
-    (void)textBrush;
     TStrategy* strategy = Strategy();
     const TStrategyPoint* point = PointOfColumn(col);
     if (!strategy || !point || row < FixedRows)
@@ -307,16 +307,22 @@ void TGrid::DrawCell(rtl::TObject*, QPainter& g, int col, int row, rtl::TRect& r
         g.fillRect(r, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
     }
     if (row == TimeRow && owner->SunRelativeShown) {
+        // The time kind's glyph before the time, so the text is drawn here, shifted past it.
         const bool white = brush == Qt::white;
+        int textLeft = r.left() + 18;
         if (IsSunBound(point->Minutes)) {
             if (const QImage* glyph = GetTimeGlyph(SunReference(point->Minutes), white))
                 g.drawImage(QRectF(r.left() + 1, r.top() + 1, 20, 16), *glyph, QRectF(12, 0, 23, 20));
-            rect.Left += 22;
-        } else {
-            if (const QImage* glyph = GetTimeGlyph(-1, white))
-                g.drawImage(QRectF(r.left() + 1, r.top() + 1, 16, 16), *glyph);
-            rect.Left += 18;
+            textLeft = r.left() + 22;
+        } else if (const QImage* glyph = GetTimeGlyph(-1, white)) {
+            g.drawImage(QRectF(r.left() + 1, r.top() + 1, 16, 16), *glyph);
         }
+        g.setPen(textBrush);
+        if (CellFont)
+            g.setFont(*CellFont);
+        g.drawText(QRect(textLeft, r.top(), r.right() - textLeft, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   GetCellText(col, row, false));
+        defaultDraw = false;
     }
 }
 
