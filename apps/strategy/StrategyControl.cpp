@@ -558,8 +558,10 @@ void TStrategyControl::ControlMouseEnter(rtl::TObject*)
     if (!firstEntry)
         return;
     firstEntry = false;
-    if (BrakvelControls::TBrakvelUIHost* host = GetUIHost())
-        host->SetHoverControl(grid);
+    // The host window takes the keys from now on. The grid is not made the hover control here:
+    // this runs inside the host's own hover change, and the mouse is over the graph, not the grid.
+    if (BrakvelControls::TBrakvelUIHost* host = GetUIHost(); host && !host->hasFocus())
+        host->setFocus();
 }
 
 void TStrategyControl::TabSetChange(BrakvelControls::TBrakvelControl* sender, bool)
