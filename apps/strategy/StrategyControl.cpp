@@ -14,12 +14,15 @@
 #include "client/ClientCore.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ImplScadaGroupsList.h"
+#include "client/ParChangesList.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
+#include "controls/BrakvelImage.h"
 #include "controls/BrakvelLabel.h"
 #include "foundation/BrakvelTimers.h"
 #include "foundation/DefinitionsServices.h"
 #include "foundation/TimeUtils.h"
+#include "platform/rtl/DateTimeFormat.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/TabSet.h"
@@ -73,6 +76,7 @@ TStrategyControl::TStrategyControl(TBox* owner, bool editable) : TBrakvelControl
     font.setPointSizeF(9.0);
     OnMouseEnter = rtl::TNotifyEvent(this, &TStrategyControl::ControlMouseEnter);
     BuildLayout();
+    BuildPanels();
     leafImage = GetResourceImage(QStringLiteral("STRATEGY_LEAF"), 88, 88);
     labelFont = font;
     CreatePlotBitmaps();
@@ -82,6 +86,12 @@ TStrategyControl::TStrategyControl(TBox* owner, bool editable) : TBrakvelControl
 TStrategyControl::~TStrategyControl()
 {
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TStrategyControl::StepAnimationTimer));
+    if (parChanges) {
+        parChanges->UnregisterNotify(TListNotifyMethod(this, &TStrategyControl::ParChangesNotify));
+        parChanges.reset();
+    }
+    imgOptions->SetImage(nullptr);
+    imgConfirm->SetImage(nullptr);
     if (grid)
         grid->SetSeries(nullptr);
     CurrentSeries = nullptr;
@@ -157,6 +167,8 @@ void TStrategyControl::BuildLayout()
     btnDaysView->OnClick = rtl::TNotifyEvent(this, &TStrategyControl::DaysViewClick);
     cboHistory = new TBrakvelComboBox(boxLower);
     cboHistory->SetLayout(BoxSizeAuto, 0, BoxSizeAuto, BoxSizeAuto, 250, 18, ui::alRight, ui::alNone);
+    cboHistory->OnChange = rtl::TNotifyEvent(this, &TStrategyControl::HistoryChange);
+    cboHistory->SetVisible(false);
     grid = new TGrid(this);
     grid->SetParent(boxLower);
     grid->SetLayout(0, 18, 0, BoxSizeAuto, BoxSizeAuto, 200, ui::alNone, ui::alNone);
@@ -241,9 +253,16 @@ void TStrategyControl::AddStrategy(TStrategy* strategy)
     series->Owner = strategy;
     SeriesList.Add(series);
     strategy->Series = series;
-    Strategies.push_back(strategy);
     RebuildSeries(strategy);
     UpdateValueAxis(strategy);
+    if (!parChanges) {
+        parChanges = std::make_unique<TParChangesList>(strategy->GetSession());
+        parChanges->RegisterNotify(TListNotifyMethod(this, &TStrategyControl::ParChangesNotify));
+    }
+    historyStep = 0;
+    if (const TImplScadaGroupItem* group = strategy->Implementation ? strategy->Implementation->GetGroup() : nullptr)
+        parChanges->Open(group->Terminal, group->ScadaGroupID(), 2);
+    Strategies.push_back(strategy);
     if (strategy->LabelAreaWidth > boxValueAxis->GetWidth())
         boxValueAxis->SetWidth(strategy->LabelAreaWidth);
     UpdateLegendHeight();
@@ -343,6 +362,7 @@ void TStrategyControl::SetCurrentSeries(TGraphMinutesSerie* series)
             if (series->Count() > first)
                 SelectedPoint = series->GetPoint(first);
         }
+        FillHistoryCombo(CurrentStrategy());
     }
     grid->SetSeries(series);
     UpdateLegendHeight();
@@ -602,6 +622,57 @@ void TStrategyControl::RefreshGridIfCurrent(const TStrategy* strategy)
 {
     if (strategy == CurrentStrategy())
         grid->Rebuild();
+}
+
+// ---- history ----
+
+void TStrategyControl::ParChangesNotify(TNotificationList*)
+{
+    // Later steps rebuild a past strategy; the first hands each strategy its latest changes.
+    if (historyStep != 0 || nextHistoryStrategy >= Strategies.size())
+        return;
+    TStrategy* strategy = Strategies[nextHistoryStrategy++];
+    const int count = std::min(20, parChanges->Count());
+    for (int i = 0; i < count; ++i) {
+        const TParChangeRecord* record = parChanges->ChangeAt(i);
+        strategy->AddChange(static_cast<std::int32_t>(record->UserID), record->Time);
+    }
+    if (strategy == CurrentStrategy())
+        FillHistoryCombo(strategy);
+}
+
+void TStrategyControl::FillHistoryCombo(TStrategy* strategy)
+{
+    cboHistory->GetItems().Clear();
+    const int count = strategy ? strategy->Changes.Count() : 0;
+    for (int i = 0; i < count; ++i) {
+        const TParMutaChange& change = strategy->Changes.Get(i);
+        QString text = rtl::DateTimeToStr(UniversalToLocalTime(change.Value));
+        if (i == 0)
+            text += QStringLiteral(" Now, ");
+        if (change.Code > 0)
+            text += QLatin1Char(' ') + QString::number(change.Code);
+        cboHistory->AddItem(text, nullptr);
+    }
+    cboHistory->SetItemIndex(count > 0 ? 0 : -1);
+    cboHistory->SetVisible(count > 1);
+}
+
+void TStrategyControl::HistoryChange(rtl::TObject*)
+{
+    TStrategy* strategy = CurrentStrategy();
+    const int index = cboHistory->GetItemIndex();
+    if (!strategy || index < 0)
+        return;
+    if (index == 0) {
+        strategy->RevertPoints();
+        RebuildSeries(strategy);
+        grid->Rebuild();
+        InvalidateGraph();
+        cboHistory->SetVisible(true);
+    }
+    // An older entry rebuilds the strategy of that moment from the change records; that
+    // belongs to the history reconstruction, not built here.
 }
 
 // ---- clipboard ----

@@ -18,6 +18,8 @@ class Clipboard;
 }
 class QMenu;
 class TGrid;
+class TNotificationList;
+class TParChangesList;
 class TGraphMinutesSerie;
 class TStrategy;
 struct EaseCurve;
@@ -58,6 +60,27 @@ public:
     void FitBitRowHeight();
     void DaysViewClick(rtl::TObject* sender);
     void StepAnimationTimer(std::int32_t timerID, std::int32_t value, std::int32_t flags);
+
+    // ---- history ----
+    // The history entries of the strategy in the history combo box, the newest first.
+    void FillHistoryCombo(TStrategy* strategy);
+    void HistoryChange(rtl::TObject* sender);
+    TParChangesList* ParChanges() const { return parChanges.get(); }
+    bkv::controls::TBrakvelComboBox* HistoryCombo() const { return cboHistory; }
+
+    // ---- panels ----
+    // A dimmed picture of the control, with the text of `textId` over it when not 0.
+    void TakeSnapshot(std::int32_t textId);
+    void ShowConfirmPanel(bool show);
+    void ToggleOptionsPanel();
+    void ShowBusy();
+    const QImage& Snapshot() const { return snapshot; }
+    bkv::controls::TBrakvelImage* OptionsOverlay() const { return imgOptions; }
+    bkv::controls::TBrakvelImage* ConfirmOverlay() const { return imgConfirm; }
+    bkv::controls::TBrakvelWindow* OptionsWindow() const { return winOptions; }
+    bkv::controls::TButton* SaveButton() const { return btnSave; }
+    bkv::controls::TBrakvelComboBox* TypeCombo() const { return cboType; }
+    bkv::controls::TBrakvelLabel* DaysLabel() const { return labDays; }
 
     // ---- day layout and clock ----
     void ApplyStrategyType(int type, TStrategy* strategy);
@@ -151,7 +174,9 @@ public:
 
 private:
     void BuildLayout();
+    void ParChangesNotify(TNotificationList* list);
     void BuildContextMenu();
+    void BuildPanels();
     void UpdateLegendHeight();
     void PopupMenuPopup();
     void TabSetChange(BrakvelControls::TBrakvelControl* sender, bool interactive);
@@ -199,6 +224,18 @@ private:
     bkv::controls::TButton* btnDaysView = nullptr;
     bkv::controls::TBrakvelComboBox* cboHistory = nullptr;
     TGrid* grid = nullptr;
+    bkv::controls::TBrakvelImage* imgOptions = nullptr;
+    bkv::controls::TBrakvelImage* imgConfirm = nullptr;
+    bkv::controls::TBrakvelWindow* winOptions = nullptr;
+    TBox* boxCaptions = nullptr;
+    TBox* boxValues = nullptr;
+    bkv::controls::TBrakvelComboBox* cboType = nullptr;
+    bkv::controls::TBrakvelLabel* labDays = nullptr;
+    bkv::controls::TBrakvelComboBox* cboClock = nullptr;
+    bkv::controls::TBrakvelComboBox* cboRunMode = nullptr;
+    bkv::controls::TButton* btnSave = nullptr;
+    bkv::controls::TBrakvelWindow* winConfirm = nullptr;
+    QImage snapshot;
     QImage plotBitmaps[2];
     int plotIndex = 0;
     int slideOffset = 0;
@@ -224,4 +261,7 @@ private:
     int nowDay = -1;
     int nowMinute = -1;
     bool firstEntry = true;
+    std::unique_ptr<TParChangesList> parChanges;
+    int historyStep = 0;
+    std::size_t nextHistoryStrategy = 0;
 };

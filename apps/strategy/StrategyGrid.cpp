@@ -13,6 +13,7 @@
 #include "gfx/ResourceImages.h"
 #include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
+#include "localdb/EnumRecords.h"
 #include "model/ParValueText.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -232,6 +233,14 @@ void TGrid::PickListItems(int col, int row, rtl::TStringList& items)
             FillParCodePickList(picks, selection, type == strategy_content::Variant ? 1000 : 0, selected, current,
                                 EnabledParCodes());
         }
+        if (type == strategy_content::Enumeration)
+            if (const TEnumRecord* enumeration = definition ? definition->FindEnum() : nullptr) {
+                std::vector<TEnumChoice> choices;
+                for (int i = 0; i < enumeration->Items.Count(); ++i)
+                    choices.push_back({enumeration->Item(i)->Text, static_cast<std::int32_t>(enumeration->Item(i)->ID)});
+                FillEnumPickList(picks, choices, selection, *strategy,
+                                 static_cast<std::int32_t>(TParValue3::as_double(&point->Value)), selected);
+            }
         for (const TStrategyPickItem& pick : picks)
             items.AddObject(pick.Text, TagObject(pick.Tag));
     }

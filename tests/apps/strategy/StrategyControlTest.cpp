@@ -1,7 +1,13 @@
 #include "tests/apps/strategy/StrategyControlFixture.h"
 
 #include "controls/BrakvelButton.h"
+#include "controls/BrakvelComboBox.h"
+#include "controls/BrakvelImage.h"
+#include "controls/BrakvelLabel.h"
+#include "controls/BrakvelWindow.h"
 #include "gfx/TabSet.h"
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
 #include "localdb/DefParameter.h"
 #include "model/KPTClipboard.h"
 
@@ -257,4 +263,123 @@ TEST_F(StrategyControlFixture, TimeLabelsOfOneDaySevenDaysAndTheSun)
         labels << control->TimeLabel(k, 120);
     EXPECT_EQ(labels, (QStringList{"-5:00", "-3:00", "-1:00", "+1:00", "+3:00", "", "12:00", "", "-3:00", "-1:00",
                                    "+1:00", "+3:00", "+5:00"}));
+}
+
+TEST_F(StrategyControlFixture, TheClockIsTheGroupNumberedByTheStrategysClockIndex)
+{
+    ClearGroupImplRegistry();
+    RegisterStrategyImpls();
+    RegisterAlternativeClockImpl();
+    {
+        StrategyTerminal terminal;
+        TImplScadaGroupItem* group = terminal.Group(20, 258, 426);
+        TImplScadaGroupItem* clockGroup = terminal.Group(24, 257, 426, 285, 0);
+        terminal.Bind();
+        StrategyTerminal::Set(clockGroup, 11, 600); // minutes per day
+        StrategyTerminal::Set(clockGroup, 9, 10);   // hours per day
+        StrategyTerminal::Set(clockGroup, 13, 4321);
+        clockGroup->NotifyValuesChanged();
+        Make();
+        TStrategy* s = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}});
+        s->Implementation = dynamic_cast<TZuzudEdirStrategy*>(group->Implementation);
+        control->AddStrategy(s);
+
+        control->ApplyClockSettings(1);
+        EXPECT_EQ(control->MinutesPerDay, 600);
+        EXPECT_EQ(control->HoursPerDay, 10);
+        EXPECT_EQ(control->MinutesPerHour, 60);
+        EXPECT_EQ(control->ClockCount, 4321);
+        control->ApplyClockSettings(2);
+        EXPECT_EQ(control->MinutesPerDay, 1440);
+        // A clock of 0 minutes a day keeps the day of 1440 minutes.
+        StrategyTerminal::Set(clockGroup, 11, 0);
+        clockGroup->NotifyValuesChanged();
+        control->ApplyClockSettings(1);
+        EXPECT_EQ(control->MinutesPerDay, 1440);
+        f.reset();
+    }
+    ClearGroupImplRegistry();
+}
+
+TEST_F(StrategyControlFixture, ADoubleClickAddsAPointAtTheStepOfTheStrategy)
+{
+    Make();
+    TStrategy* s = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}});
+    s->ValueMode = 2; // bars: a double click adds without a hot line
+    s->Step = 0.5;
+    s->Lower = 10;
+    control->AddStrategy(s);
+    Picture();
+    const rtl::TRect plot = control->PlotBox()->GetRectInControl();
+    struct Case {
+        double at, expected;
+    } cases[] = {{9.3, 10}, {12.26, 12.5}, {12.2, 12.0}};
+    int minute = 600;
+    for (const Case& c : cases) {
+        const int y = plot.Top + static_cast<int>((s->AxisUpper - c.at) * s->PixelsPerUnit + 0.5);
+        const int x = plot.Left + static_cast<int>(minute * control->PixelsPerMinute) + 1;
+        f->Move({x, y});
+        f->Press({x, y});
+        f->Release({x, y});
+        f->Mouse(QEvent::MouseButtonDblClick, {x, y}, Qt::LeftButton, Qt::LeftButton);
+        f->Release({x, y});
+        const int index = s->FindPointIndex(0, static_cast<int>((x - plot.Left) / control->PixelsPerMinute));
+        ASSERT_GE(index, 0) << c.at;
+        EXPECT_DOUBLE_EQ(bkv::parvalue::TParValue3::as_double(&s->GetPoint(index)->Value), c.expected) << c.at;
+        minute += 120;
+    }
+    EXPECT_TRUE(s->Modified);
+}
+
+TEST_F(StrategyControlFixture, HistoryListsTheChangesAndItsFirstEntryRestoresThePointsAsLoaded)
+{
+    Make();
+    TStrategy* s = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}});
+    s->AddChange(7, 45000.5);
+    s->AddChange(0, 44999.25);
+    control->AddStrategy(s);
+    auto* combo = control->HistoryCombo();
+    ASSERT_EQ(combo->GetItems().Count(), 2);
+    EXPECT_TRUE(combo->Visible);
+    EXPECT_TRUE(combo->GetItems()[0].contains(QStringLiteral(" Now, ")));
+
+    s->AddPoint(At(9, 0), Number(5));
+    control->RebuildSeries(s);
+    combo->SetItemIndex(0);
+    control->HistoryChange(nullptr);
+    EXPECT_EQ(s->GetPointCount(), 1);
+    EXPECT_EQ(s->Series->Count(), 3);
+}
+
+TEST_F(StrategyControlFixture, AReadOnlyControlOffersNoEditing)
+{
+    Make(false);
+    TStrategy* s = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}});
+    control->AddStrategy(s);
+    EXPECT_FALSE(control->OkButton()->Visible);
+    EXPECT_FALSE(control->SaveButton()->Visible);
+    EXPECT_FALSE(control->ImportItem()->isVisible());
+    EXPECT_FALSE(control->TypeCombo()->DropDownEnabled);
+    EXPECT_FALSE(control->DaysLabel()->Editable);
+    bool allow = true;
+    control->Grid()->OnCanEdit(control->Grid(), 1, 1, allow);
+    EXPECT_FALSE(allow);
+    EXPECT_FALSE(control->SunRelativeItem()->isVisible());
+    control->SelectedPoint = s->Series->GetPoint(1);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(s->GetPointCount(), 1);
+}
+
+TEST_F(StrategyControlFixture, TheBusyPictureDimsTheControl)
+{
+    Make();
+    control->AddStrategy(MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}}));
+    control->ShowBusy();
+    EXPECT_TRUE(control->OptionsOverlay()->Visible);
+    EXPECT_FALSE(control->OptionsWindow()->Visible);
+    EXPECT_FALSE(control->GraphArea()->Visible);
+    const QImage picture = Picture();
+    KeepPicture(picture, QStringLiteral("strategy-busy"));
+    // White under 100 of 255 black is 155 grey.
+    EXPECT_NEAR(qGray(picture.pixel(630, 470)), 155, 3);
 }
