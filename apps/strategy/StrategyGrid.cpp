@@ -13,7 +13,9 @@
 #include "gfx/ResourceImages.h"
 #include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
+#include "localdb/DefQuantity.h"
 #include "localdb/EnumRecords.h"
+#include "localdb/SysDB.h"
 #include "model/ParValueText.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -53,6 +55,24 @@ std::uint32_t ObjectTag(const rtl::TObject* object)
 std::uint16_t QuantityOf(const TParValue3& value)
 {
     return bkv::parvalue::QuantityOf(&value);
+}
+
+// The items of the enumeration a variant strategy names, for a value of quantity 59.
+void AddEnumNameItems(const TStrategy& strategy, const TParValue3& value, std::vector<TStrategyPickItem>& picks,
+                      int& selected)
+{
+    constexpr std::uint16_t EnumQuantity = 59;
+    if (bkv::parvalue::QuantityOf(&value) != EnumQuantity || strategy.UnitType == 0 || !SysDB || !SysDB->Enums)
+        return;
+    const TEnumRecord* enumeration = SysDB->Enums->FindByName(strategy.EnumName);
+    if (!enumeration)
+        return;
+    const int current = TParValue3::is_valid(&value) ? static_cast<int>(TParValue3::as_double(&value)) : -1;
+    for (int i = 0; i < enumeration->Items.Count(); ++i) {
+        if (i == current)
+            selected = static_cast<int>(picks.size());
+        picks.push_back({enumeration->Item(i)->Text, strategy_pick::EnumItemTag + static_cast<std::uint32_t>(i)});
+    }
 }
 } // namespace
 
@@ -227,6 +247,8 @@ void TGrid::PickListItems(int col, int row, rtl::TStringList& items)
         const TDefParameter* definition = strategy->TargetParameter;
         const std::vector<std::uint16_t> selection = definition ? definition->EnumSelection : std::vector<std::uint16_t>{};
         const int type = StrategyValueType(*strategy);
+        if (type == strategy_content::Variant)
+            AddEnumNameItems(*strategy, point->Value, picks, selected);
         if (type == 6 || type == 8 || type == 10 || type == 12 || type == strategy_content::Variant) {
             const std::int32_t current =
                 TParValue3::is_valid(&point->Value) ? 0 : ParCodeOfNanCode(TParValue3::nan_code(&point->Value));
@@ -241,6 +263,13 @@ void TGrid::PickListItems(int col, int row, rtl::TStringList& items)
                 FillEnumPickList(picks, choices, selection, *strategy,
                                  static_cast<std::int32_t>(TParValue3::as_double(&point->Value)), selected);
             }
+        if (type == strategy_content::Variant) {
+            if (!picks.empty())
+                picks.push_back({QStringLiteral("-"), 0});
+            for (const TStrategyQuantityRange& range : strategy->QuantityRanges)
+                if (const TDefQuantity* quantity = FindQuantity(range.Key))
+                    picks.push_back({quantity->Name, strategy_pick::QuantityTag + range.Key});
+        }
         for (const TStrategyPickItem& pick : picks)
             items.AddObject(pick.Text, TagObject(pick.Tag));
     }
@@ -442,8 +471,25 @@ void TGrid::SetValueText(TStrategyPoint& point, const QString& text)
         return;
     }
     if (tag && ValuePickKind(*tag) == TValuePickKind::Quantity) {
+        const auto quantity = static_cast<std::uint16_t>(*tag & 0xFF);
         const TParValue3 old = point.Value;
-        TParValue3::set_quantity(&old, static_cast<std::uint16_t>(*tag & 0xFF), &point.Value);
+        TParValue3::set_quantity(&old, quantity, &point.Value);
+        if (type == strategy_content::Variant) {
+            // A variant strategy shows every point in the one quantity chosen.
+            for (int i = 0; i < strategy->GetPointCount(); ++i) {
+                TParValue3& other = strategy->GetPoint(i)->Value;
+                if (other.content_type == strategy_content::Variant) {
+                    const TParValue3 before = other;
+                    TParValue3::set_quantity(&before, quantity, &other);
+                }
+            }
+            strategy->SelectQuantity(static_cast<std::uint8_t>(quantity));
+            owner->UpdateValueAxis(strategy);
+        }
+        return;
+    }
+    if (tag && type == strategy_content::Variant && ValuePickKind(*tag) == TValuePickKind::EnumItem) {
+        TParValue3::create_variant(59, bkv::parvalue::CurrentParStamp(), &point.Value, *tag & 0xFFFFFF);
         return;
     }
     if (tag && ValuePickKind(*tag) == TValuePickKind::ParCode && (*tag & 0xFFFFFF) != 0) {

@@ -383,3 +383,23 @@ TEST_F(StrategyControlFixture, TheBusyPictureDimsTheControl)
     // White under 100 of 255 black is 155 grey.
     EXPECT_NEAR(qGray(picture.pixel(630, 470)), 155, 3);
 }
+
+TEST_F(StrategyControlFixture, AQuantityChosenForAVariantValueReachesEveryVariantPoint)
+{
+    Make();
+    TStrategy* s = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}, {0, 0, At(9, 0), 5}});
+    s->ParDataType = 22; // variant values
+    for (int i = 0; i < 2; ++i)
+        s->GetPoint(i)->Value = Number(10 + i, 23);
+    s->QuantityRanges.push_back({7, nullptr, 0, 100, 1});
+    control->AddStrategy(s);
+    control->Grid()->PickTagOverride = 0x60000000u + 7;
+    control->Grid()->SetValueText(*s->GetPoint(0), QStringLiteral("whatever"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(bkv::parvalue::QuantityOf(&s->GetPoint(i)->Value), 7) << i;
+    EXPECT_EQ(s->SelectedQuantity, 7);
+    // The parameter-code item of code 3 stores NaN code 31.
+    control->Grid()->PickTagOverride = 0x40000000u + 3;
+    control->Grid()->SetValueText(*s->GetPoint(1), QString());
+    EXPECT_EQ(bkv::parvalue::TParValue3::nan_code(&s->GetPoint(1)->Value), 31u);
+}
