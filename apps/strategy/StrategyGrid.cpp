@@ -218,6 +218,11 @@ void TGrid::GetEditText(rtl::TObject*, int col, int row, QColor&, QString& value
     if (InplaceEditor) {
         InplaceEditor->OnGetPickListItems = bkv::controls::grids::TGetPickListItemsEvent(this, &TGrid::PickListItems);
         InplaceEditor->PickListLoaded = false;
+        openingPickTag.reset();
+        InplaceEditor->OnDrawPickListItem = bkv::controls::TListDrawItemEvent(this, &TGrid::DrawPickItem);
+        bkv::controls::TBrakvelListBox* list = InplaceEditor->GetPickList();
+        list->OnMeasureItem = bkv::controls::TListMeasureItemEvent(this, &TGrid::MeasurePickItem);
+        list->SetItemHeight(row == TimeRow && owner->SunRelativeShown ? 22 : 16);
     }
     value = GetCellText(col, row, true);
     if (const TStrategyPoint* point = PointOfColumn(col); point && (row == DayFromRow || row == DayToRow))
@@ -273,8 +278,47 @@ void TGrid::PickListItems(int col, int row, rtl::TStringList& items)
         for (const TStrategyPickItem& pick : picks)
             items.AddObject(pick.Text, TagObject(pick.Tag));
     }
+    openingPickTag.reset();
+    if (selected >= 0 && selected < items.Count())
+        openingPickTag = ObjectTag(items.Objects(selected));
     if (list && selected >= 0)
         list->SetItemIndex(selected);
+}
+
+void TGrid::DrawPickItem(rtl::TObject* sender, bkv::gfx::basecanvas_t& canvas, int index, bkv::gfx::rect_t& rect,
+                         bkv::controls::TOwnerDrawState state)
+{
+    auto* list = dynamic_cast<bkv::controls::TBrakvelListBox*>(sender);
+    if (!list || index < 0 || index >= list->Items.Count())
+        return;
+    QPainter* g = canvas.get_dc();
+    const QRect r(rect.x, rect.y, rect.width, rect.height);
+    const bool selected = state.Contains(bkv::controls::odSelected);
+    const QString text = list->Items[index];
+    const std::uint32_t tag = ObjectTag(list->Items.Objects(index));
+    if (Row == TimeRow) {
+        g->fillRect(r, selected ? QColor(0x1F, 0xC0, 0x92) : QColor(Qt::white));
+        // Items: the clock, sunrise, sunset.
+        if (const QImage* glyph = GetTimeGlyph(index - 1, selected))
+            g->drawImage(QPointF(r.left() + (r.width() - glyph->width()) / 2.0, r.top() + 1), *glyph);
+    } else if (text == QStringLiteral("-")) {
+        g->fillRect(r, Qt::white);
+        g->setPen(Qt::black);
+        g->drawLine(r.left() + 1, r.top() + 3, r.right() - 1, r.top() + 3);
+    } else {
+        const bool tinted = tag < strategy_pick::EnumItemTag || (tag & 0x10000000) || tag >= strategy_pick::QuantityTag;
+        g->fillRect(r, selected ? QColor(0x1F, 0xC0, 0x92) : tinted ? QColor(163, 157, 188) : QColor(Qt::white));
+        g->setPen(selected ? Qt::white : Qt::black);
+        g->drawText(r.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    canvas.release_dc(g);
+}
+
+void TGrid::MeasurePickItem(rtl::TObject* sender, int index, int& height)
+{
+    auto* list = dynamic_cast<bkv::controls::TBrakvelListBox*>(sender);
+    if (list && index >= 0 && index < list->Items.Count() && list->Items[index] == QStringLiteral("-"))
+        height = 9;
 }
 
 std::optional<std::uint32_t> TGrid::SelectedPickTag() const
@@ -288,7 +332,7 @@ std::optional<std::uint32_t> TGrid::SelectedPickTag() const
     bkv::controls::TBrakvelListBox* list = InplaceEditor->PickListLoaded ? InplaceEditor->GetPickList() : nullptr;
     if (list && list->GetItemIndex() >= 0)
         return ObjectTag(list->Items.Objects(list->GetItemIndex()));
-    return std::nullopt;
+    return InplaceEditor->PickListLoaded ? openingPickTag : std::nullopt;
 }
 
 void TGrid::GetEditMask(rtl::TObject*, int, int row, QString& value)

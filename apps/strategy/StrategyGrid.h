@@ -1,4 +1,5 @@
 #pragma once
+#include "controls/BrakvelListBox.h"
 #include "controls/GridVariants.h"
 #include "platform/rtl/StringList.h"
 
@@ -46,9 +47,14 @@ private:
     void SetEditTextHandler(rtl::TObject*, int col, int row, const QString& value);
     void CanEditCells(rtl::TObject*, int col, int row, bool& allow);
     void PickListItems(int col, int row, rtl::TStringList& items);
+    void DrawPickItem(rtl::TObject* sender, bkv::gfx::basecanvas_t& canvas, int index, bkv::gfx::rect_t& rect,
+                      bkv::controls::TOwnerDrawState state);
+    void MeasurePickItem(rtl::TObject* sender, int index, int& height);
 
     TStrategyControl* owner;
     TGraphMinutesSerie* series = nullptr;
+    // The item the pick list opened on; it stands while the user chooses none.
+    std::optional<std::uint32_t> openingPickTag;
 };
 
 // The picture of a time kind: -1 the clock, 0 sunrise, 1 sunset; the white variant on request.

@@ -1,5 +1,7 @@
 #include "tests/apps/strategy/StrategyControlFixture.h"
 
+#include "controls/GridInplaceEdit.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,4 +64,25 @@ TEST_F(StrategyControlFixture, PictureOfSunBoundTimesWithTheirGlyphs)
     // The night before sunrise is shaded.
     const rtl::TRect plot = control->PlotBox()->GetRectInControl();
     EXPECT_EQ(picture.pixelColor(plot.Left + 20, plot.Top + 20), QColor(229, 229, 229));
+}
+
+TEST_F(StrategyControlFixture, TheTimeKindsDropDownWithTheirGlyphs)
+{
+    Make();
+    TStrategy* lights = MakeStrategy(TStrategy::OneDay, {{0, 0, SunsetWord + 45, 5}, {0, 0, Clock(12, 0), 12}});
+    lights->ClockIdx = 1;
+    control->AddStrategy(lights);
+    Picture();
+    TGrid* grid = control->Grid();
+    grid->SetFocus();
+    grid->FocusCell(2, 1, true, true);
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->InplaceEditor);
+    grid->InplaceEditor->DropDown();
+    bkv::controls::TBrakvelListBox* list = grid->InplaceEditor->GetPickList();
+    ASSERT_EQ(list->Items.Count(), 3);
+    // A sunset-bound time opens on the sunset item: a typed time stays bound to sunset.
+    EXPECT_EQ(grid->SelectedPickTag(), 0x20000001u);
+    grid->InplaceEditor->CloseUp(false);
+    grid->HideEditor(false);
 }
