@@ -187,9 +187,8 @@ void TStrategyControl::BuildContextMenu()
         SunRelativeShown = !SunRelativeShown;
         grid->Invalidate();
     });
-    // Export and import belong to the editor's launch; their entries stay for it to wire.
-    itemExport = menu->addAction(ClientText(ExportTextID));
-    itemImport = menu->addAction(ClientText(ImportTextID));
+    itemExport = menu->addAction(ClientText(ExportTextID), [this] { ExportStrategy(); });
+    itemImport = menu->addAction(ClientText(ImportTextID), [this] { ImportStrategy(); });
     itemImport->setVisible(Editable);
     QObject::connect(menu.get(), &QMenu::aboutToShow, [this] { PopupMenuPopup(); });
     SetMenuOwnerDrawn(menu.get(), true);

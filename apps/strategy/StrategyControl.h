@@ -97,6 +97,9 @@ public:
     void ClickBack();
     void CopyToClipboard();
     void PasteFromClipboard();
+    // The current strategy to a text file, and a text file's points into the strategy it names.
+    void ExportStrategy();
+    void ImportStrategy();
     void SetTitle(const QString& text);
     void SetBackClick(const rtl::TNotifyEvent& event);
     void SetOkClick(const rtl::TNotifyEvent& event);

@@ -47,6 +47,19 @@ public:
         return found == table.end() ? QString() : found->second;
     }
     void ShowPopupMessage(const QString& text, int, const QString&) override { Popups.push_back(text); }
+    bool ReadFormSetting(std::int32_t form, const QString& name, QString& value) const override
+    {
+        const auto found = settings.find({form, name});
+        if (found == settings.end())
+            return false;
+        value = found->second;
+        return true;
+    }
+    void WriteFormSetting(std::int32_t form, const QString& name, const QString& value) override
+    {
+        settings[{form, name}] = value;
+    }
+    std::map<std::pair<std::int32_t, QString>, QString> settings;
 
 private:
     std::map<int, std::map<int, QString>> texts;
@@ -79,7 +92,8 @@ protected:
     {
         auto* s = new TStrategy;
         s->Type = type;
-        s->DayCount = type == TStrategy::DaysFromStart ? 5 : 0;
+        // #Days as controllers hold it: 1 for one day, 7 for a week.
+        s->DayCount = type == TStrategy::DaysFromStart ? 5 : type == TStrategy::Week ? 7 : type == TStrategy::OneDay ? 1 : 0;
         s->Colour = colour;
         s->Caption = caption;
         s->ParDataType = 21;
