@@ -126,6 +126,7 @@ void TStrategyControl::BuildLayout()
     labTitle->SetLayout(85, 3, BoxSizeAuto, BoxSizeAuto, 300, 20, ui::alLeft, ui::alTop);
     btnOptions = new TBrakvelOptionsButton(boxTopBar);
     btnOptions->SetLayout(BoxSizeAuto, 0, BoxSizeAuto, BoxSizeAuto, 60, 20, ui::alRight, ui::alNone);
+    btnOptions->OnClick = rtl::TNotifyEvent(this, &TStrategyControl::OptionsClick);
     btnOk = new TButton(boxTopBar);
     btnOk->SetLayout(BoxSizeAuto, 0, BoxSizeAuto, BoxSizeAuto, 50, 20, ui::alRight, ui::alNone);
     btnOk->SetCaption(ClientText(OkTextID));

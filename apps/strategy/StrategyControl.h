@@ -18,6 +18,7 @@ class Clipboard;
 }
 class QMenu;
 class TGrid;
+class TImplScadaGroupItem;
 class TNotificationList;
 class TParChangesList;
 class TGraphMinutesSerie;
@@ -81,6 +82,23 @@ public:
     bkv::controls::TButton* SaveButton() const { return btnSave; }
     bkv::controls::TBrakvelComboBox* TypeCombo() const { return cboType; }
     bkv::controls::TBrakvelLabel* DaysLabel() const { return labDays; }
+
+    // ---- options ----
+    void OptionsClick(rtl::TObject* sender);
+    void StrategyTypeChange(rtl::TObject* sender);
+    void DaysTextChange(rtl::TObject* sender);
+    void OptionsSaveClick(rtl::TObject* sender);
+    void ConfirmClick(rtl::TObject* sender);
+    void OptionsClose(rtl::TObject* sender);
+    void FillClockCombo();
+    void FillRunModeCombo(TImplScadaGroupItem* group);
+    bool RemoveOtherDays = false;
+    bkv::controls::TBrakvelComboBox* ClockCombo() const { return cboClock; }
+    bkv::controls::TBrakvelComboBox* RunModeCombo() const { return cboRunMode; }
+    bkv::controls::TBrakvelImage* ConfirmationOverlay() const { return imgConfirm; }
+    bkv::controls::TButton* CancelButton() const { return btnCancel; }
+    bkv::controls::TButton* MergeButton() const { return btnMerge; }
+    bkv::controls::TButton* RemoveButton() const { return btnRemove; }
 
     // ---- day layout and clock ----
     void ApplyStrategyType(int type, TStrategy* strategy);
@@ -180,6 +198,7 @@ private:
     void ParChangesNotify(TNotificationList* list);
     void BuildContextMenu();
     void BuildPanels();
+    void ShowMultiDayRows(bool shown);
     void UpdateLegendHeight();
     void PopupMenuPopup();
     void TabSetChange(BrakvelControls::TBrakvelControl* sender, bool interactive);
@@ -237,6 +256,12 @@ private:
     bkv::controls::TBrakvelComboBox* cboClock = nullptr;
     bkv::controls::TBrakvelComboBox* cboRunMode = nullptr;
     bkv::controls::TButton* btnSave = nullptr;
+    bkv::controls::TBrakvelLabel* labDaysCaption = nullptr;
+    bkv::controls::TBrakvelLabel* labEndCaption = nullptr;
+    bkv::controls::TButton* btnCancel = nullptr;
+    bkv::controls::TButton* btnMerge = nullptr;
+    bkv::controls::TButton* btnRemove = nullptr;
+    bkv::controls::TBrakvelLabel* labQuestion = nullptr;
     bkv::controls::TBrakvelWindow* winConfirm = nullptr;
     QImage snapshot;
     QImage plotBitmaps[2];

@@ -7,6 +7,7 @@
 #include "controls/BrakvelImage.h"
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelWindow.h"
+#include "gfx/TabSet.h"
 
 #include <QPainter>
 
@@ -44,7 +45,8 @@ TBrakvelLabel* Caption(TBox* parent, std::int32_t textId, const TBoxSize& width)
 TBrakvelComboBox* Choice(TBox* parent, bool editable)
 {
     auto* combo = new TBrakvelComboBox(parent);
-    combo->SetLayout(0, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 150, BoxSizeAuto, ui::alNone, ui::alTop);
+    // As high as the caption it stands beside.
+    combo->SetLayout(0, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 150, 20, ui::alNone, ui::alTop);
     combo->DropDownEnabled = editable;
     return combo;
 }
@@ -71,41 +73,47 @@ void TStrategyControl::BuildPanels()
     winOptions = new TBrakvelWindow(imgOptions);
     winOptions->SetLayout(70, 100, 70, 100, BoxSizeAuto, BoxSizeAuto, ui::alNone, ui::alNone);
     winOptions->Caption = ClientText(OptionsCaptionTextID);
+    winOptions->OnClose = rtl::TNotifyEvent(this, &TStrategyControl::OptionsClose);
     winOptions->SetVisible(false);
     boxCaptions = new TBox(winOptions);
     boxCaptions->SetLayout(BoxSizeAuto, 50, BoxSizeAuto, BoxSizeAuto, 250, BoxSizeAuto, ui::alLeft, ui::alNone);
     Caption(boxCaptions, TypeCaptionTextID, BoxSizeAuto);
-    Caption(boxCaptions, DaysCaptionTextID, 200);
+    labDaysCaption = Caption(boxCaptions, DaysCaptionTextID, 200);
     Caption(boxCaptions, ClockCaptionTextID, BoxSizeAuto);
-    Caption(boxCaptions, EndCaptionTextID, BoxSizeAuto);
+    labEndCaption = Caption(boxCaptions, EndCaptionTextID, BoxSizeAuto);
     boxValues = new TBox(winOptions);
     boxValues->SetLayout(BoxSizeAuto, 50, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, ui::alLeft, ui::alNone);
     cboType = Choice(boxValues, Editable);
     for (const QString& item : ClientText(TypeItemsTextID).split(QLatin1Char(',')))
         cboType->AddItem(item, nullptr);
+    cboType->OnChange = rtl::TNotifyEvent(this, &TStrategyControl::StrategyTypeChange);
     labDays = new TBrakvelLabel(boxValues);
     labDays->SetLayout(0, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 150, 20, ui::alNone, ui::alTop);
     labDays->Editable = Editable;
+    labDays->OnChange = rtl::TNotifyEvent(this, &TStrategyControl::DaysTextChange);
     cboClock = Choice(boxValues, Editable);
     cboRunMode = Choice(boxValues, Editable);
     btnSave = new TButton(boxValues);
     btnSave->SetLayout(BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 70, 30, ui::alLeft, ui::alTop);
     btnSave->SetCaption(ClientText(SaveTextID));
     btnSave->SetVisible(Editable);
+    btnSave->OnClick = rtl::TNotifyEvent(this, &TStrategyControl::OptionsSaveClick);
 
     winConfirm = new TBrakvelWindow(imgConfirm);
     winConfirm->SetLayout(70, 100, 70, 100, BoxSizeAuto, BoxSizeAuto, ui::alNone, ui::alNone);
     winConfirm->Caption = ClientText(ConfirmTextID);
     auto* spacer = new TBox(winConfirm);
     spacer->SetLayout(BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 150, ui::alNone, ui::alTop);
-    auto* question = new TBrakvelLabel(winConfirm);
-    question->SetLayout(110, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 320, 50, ui::alNone, ui::alTop);
-    question->SetCaption(ClientText(QuestionTextID));
+    labQuestion = new TBrakvelLabel(winConfirm);
+    labQuestion->SetLayout(110, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 320, 50, ui::alNone, ui::alTop);
+    labQuestion->SetCaption(ClientText(QuestionTextID));
     auto* buttons = new TBox(winConfirm);
     buttons->SetLayout(BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, 420, 50, ui::alNone, ui::alTop);
-    Button(buttons, CancelTextID);
-    Button(buttons, MergeTextID);
-    Button(buttons, RemoveTextID);
+    btnCancel = Button(buttons, CancelTextID);
+    btnMerge = Button(buttons, MergeTextID);
+    btnRemove = Button(buttons, RemoveTextID);
+    for (TButton* button : {btnCancel, btnMerge, btnRemove})
+        button->OnClick = rtl::TNotifyEvent(this, &TStrategyControl::ConfirmClick);
 }
 
 void TStrategyControl::TakeSnapshot(std::int32_t textId)
