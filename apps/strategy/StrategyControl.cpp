@@ -594,9 +594,10 @@ void TStrategyControl::TabSetChange(BrakvelControls::TBrakvelControl* sender, bo
     if (index < 0 || index >= SeriesList.Count())
         return;
     SetCurrentSeries(static_cast<TGraphMinutesSerie*>(SeriesList.GetSerie(index)));
-    const int point = column - grid->FixedCols();
-    if (CurrentSeries && point >= 0 && point < CurrentSeries->Count())
-        SelectedPoint = CurrentSeries->GetPoint(point);
+    // Grid column c shows the point of display point c (display point 0 is the one in force at
+    // the start of the cycle).
+    if (CurrentSeries && column >= 0 && column < CurrentSeries->Count())
+        SelectedPoint = CurrentSeries->GetPoint(column);
 }
 
 void TStrategyControl::NextDaysClick(rtl::TObject*) { StepDay(0); }

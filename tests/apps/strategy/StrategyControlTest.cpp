@@ -11,6 +11,9 @@
 #include "localdb/DefParameter.h"
 #include "model/KPTClipboard.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -402,4 +405,41 @@ TEST_F(StrategyControlFixture, AQuantityChosenForAVariantValueReachesEveryVarian
     control->Grid()->PickTagOverride = 0x40000000u + 3;
     control->Grid()->SetValueText(*s->GetPoint(1), QString());
     EXPECT_EQ(bkv::parvalue::TParValue3::nan_code(&s->GetPoint(1)->Value), 31u);
+}
+
+TEST_F(StrategyControlFixture, TabsLegendFadeAndTheMenuFollowTheStrategiesAndTheClipboard)
+{
+    Make();
+    TStrategy* first = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}});
+    TStrategy* second = MakeStrategy(TStrategy::OneDay, {{0, 0, At(8, 0), 10}, {0, 0, At(9, 0), 12}}, 0xC00000);
+    second->ClockIdx = 1;
+    control->AddStrategy(first);
+    control->AddStrategy(second);
+    Picture();
+
+    // A tab makes its strategy current and keeps the grid's column on the same display point.
+    control->TabSet()->ChangeTab(1, true);
+    EXPECT_EQ(control->CurrentSeries, second->Series);
+    EXPECT_EQ(control->Grid()->Series(), second->Series);
+    control->Grid()->FocusCell(2, 1, true, false);
+    control->TabSet()->ChangeTab(0, true);
+    EXPECT_EQ(control->SelectedPoint, first->Series->GetPoint(2)); // not the default, display point 1
+    control->TabSet()->ChangeTab(1, true);
+
+    // The legend fades while the mouse is on it and comes back as it goes away.
+    const rtl::TRect legend = control->LegendBox()->GetRectInControl();
+    f->Move({legend.Left + 5, legend.Top + 5});
+    EXPECT_DOUBLE_EQ(control->LegendFactor, 0.2);
+    f->Move({legend.Left - 200, legend.Top + 150});
+    EXPECT_DOUBLE_EQ(control->LegendFactor, 0.8);
+
+    // Paste only with a strategy on the clipboard; the sun toggle only for clock 1.
+    emit control->ContextMenu()->aboutToShow();
+    EXPECT_FALSE(control->PasteItem()->isVisible());
+    EXPECT_TRUE(control->SunRelativeItem()->isVisible());
+    clipboard.SetData(QStringLiteral("BrakvelStrategyAsKPT"), QByteArray("x"));
+    control->TabSet()->ChangeTab(0, true);
+    emit control->ContextMenu()->aboutToShow();
+    EXPECT_TRUE(control->PasteItem()->isVisible());
+    EXPECT_FALSE(control->SunRelativeItem()->isVisible());
 }
