@@ -189,6 +189,10 @@ void TStrategyControl::HostExit()
         LegendFactor = 0.8;
         InvalidateRect(this, boxLegend->GetRectInControl());
     }
+    // Focus went to a pick list dropped above the window: the editor goes with it.
+    BrakvelControls::TBrakvelUIHost* host = GetUIHost();
+    if (host && host->mapFromGlobal(QCursor::pos()).y() < 0 && grid->InplaceEditor && grid->InplaceEditor->ListVisible)
+        grid->HideEditor(true);
 }
 
 void TStrategyControl::ContextPopup(int X, int Y)
