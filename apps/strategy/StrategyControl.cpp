@@ -15,6 +15,9 @@
 #include "client/ImplScadaGroupItem.h"
 #include "client/ImplScadaGroupsList.h"
 #include "client/ParChangesList.h"
+#include "client/UsersList.h"
+#include "client/VuskClientTables.h"
+#include "client/VuskSessionServices.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
 #include "controls/BrakvelImage.h"
@@ -62,6 +65,16 @@ constexpr int MaxLegendWidth = 250;
 
 
 TBox* Box(TBox* parent) { return new TBox(parent); }
+
+// The name of the user who made a change, from the session's users; the number without session.
+QString HistoryUserName(const TStrategy& strategy, std::int32_t userId)
+{
+    auto* services = dynamic_cast<IVuskSessionServices*>(strategy.GetSession());
+    TVuskClientTables* tables = services ? services->GetClientTables() : nullptr;
+    if (!tables || !tables->Users)
+        return QString::number(userId);
+    return tables->Users->GetUserName(userId);
+}
 
 int TextWidth(const QFont& font, const QString& text)
 {
@@ -652,7 +665,7 @@ void TStrategyControl::FillHistoryCombo(TStrategy* strategy)
         if (i == 0)
             text += QStringLiteral(" Now, ");
         if (change.Code > 0)
-            text += QLatin1Char(' ') + QString::number(change.Code);
+            text += QLatin1Char(' ') + HistoryUserName(*strategy, change.Code);
         cboHistory->AddItem(text, nullptr);
     }
     cboHistory->SetItemIndex(count > 0 ? 0 : -1);
