@@ -4,10 +4,10 @@
 #include "apps/strategy/StrategyControl.h"
 #include "apps/strategy/StrategyGrid.h"
 #include "client/ClientCore.h"
-#include "platform/sys/Clipboard.h"
 #include "tests/apps/strategy/StrategyFixtures.h"
 #include "tests/controls/Pictures.h"
 #include "tests/gfx/HostFixture.h"
+#include "tests/model/FakeClipboard.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -65,20 +65,6 @@ private:
     std::map<int, std::map<int, QString>> texts;
 };
 
-// A clipboard of the test's own.
-class MemoryClipboard : public sys::Clipboard {
-public:
-    bool HasFormat(const QString& format) const override { return data.count(format) != 0; }
-    QByteArray Data(const QString& format) const override
-    {
-        const auto found = data.find(format);
-        return found == data.end() ? QByteArray() : found->second;
-    }
-    void SetData(const QString& format, const QByteArray& bytes) override { data[format] = bytes; }
-    void Clear() override { data.clear(); }
-    std::map<QString, QByteArray> data;
-};
-
 // A shown strategy control of 640 x 480 on a host, with helpers to make strategies.
 class StrategyControlFixture : public ::testing::Test {
 protected:
@@ -132,7 +118,7 @@ protected:
     }
 
     StrategyTextsCore core;
-    MemoryClipboard clipboard;
+    FakeClipboard clipboard;
     std::unique_ptr<HostFixture> f;
     TStrategyControl* control = nullptr;
     int backClicks = 0;

@@ -192,7 +192,7 @@ TEST_F(StrategyControlFixture, CopyNeedsControlAndVPastesWithout)
     s->TargetParameter = &target;
     control->AddStrategy(s);
     Key(Qt::Key_C);
-    EXPECT_TRUE(clipboard.data.empty());
+    EXPECT_TRUE(clipboard.blocks.empty());
     Key(Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(clipboard.HasFormat(QString::fromLatin1(KPTClipboardFormat)));
     s->AddPoint(At(9, 0), Number(5));
