@@ -54,6 +54,11 @@
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/holidays/AppHolidayControl.h"
+#include "apps/holidays/HolidayRows.h"
+#include "apps/holidays/HolidaysInfoList.h"
+#include "apps/holidays/ScadaAppHolidays.h"
+#include "app/core/ModalHost.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelParLabel.h"
@@ -1504,4 +1509,56 @@ TEST_F(OperatorRoad, TheAdministratorOpensTheUserManagerAndRenamesAUserAtTheServ
             kept = kept || (text.id == 2 && text.payload == QByteArray("Operator kas 2"));
     EXPECT_TRUE(kept);
     Grab("user-manager-edited");
+}
+
+TEST_F(OperatorRoad, TheServerNodesHolidaysCommandOpensTheDialogAndAHolidayAddedReachesTheServer)
+{
+    FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
+    RegisterHolidaysApp();
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_NE(session, nullptr);
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    const TNodeCommand* holidays = nullptr;
+    for (const auto& command : node->Commands)
+        if (command->CaptionTextID == 2041)
+            holidays = command.get();
+    ASSERT_NE(holidays, nullptr);
+    QAction* item = form->ExplorerTree()->MakeCommandItem(*holidays);
+    holidays->OnUpdate(item);
+    EXPECT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled()) << "the operator's level 20 may change holidays";
+
+    auto* app = dynamic_cast<TScadaAppHolidays*>(GetViewerSingleton(TScadaAppHolidays::ApplicationType));
+    ASSERT_NE(app, nullptr);
+    int shown = 0;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (&dialog != app->Form)
+            return mrOk;
+        ++shown;
+        dialog.show();
+        THolidaysInfoList& list = *app->Control->Rows;
+        EXPECT_TRUE(PumpUntil([&] { return list.Rows().Count() == 3; }, 5000)) << "the server's table 24";
+        PumpFor(100);
+        auto& grid = *list.Grid;
+        EXPECT_TRUE(grid.InsertRow(true));
+        const int row = grid.RowCount() - 1;
+        grid.FocusCell(THolidaysInfoList::NameColumn, row, true, true);
+        grid.SetEditText(THolidaysInfoList::NameColumn, row, QStringLiteral("Koningsdag"), true);
+        grid.PostEdit();
+        PumpFor(50);
+        const QImage picture = dialog.grab().toImage();
+        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+            picture.save(QStringLiteral("%1/operator-road-holidays.png").arg(folder));
+        app->OkClick();
+        return dialog.result();
+    });
+    holidays->OnClick(item);
+    SetDialogRunner({});
+    EXPECT_EQ(shown, 1);
+    bool stored = false;
+    for (const fake::TreeNode& record : plant.Tables().Records(24))
+        stored = stored || (!record.children.empty() && record.children[0].payload == QByteArray("Koningsdag"));
+    EXPECT_TRUE(stored);
+    FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
 }

@@ -234,11 +234,15 @@ std::vector<TreeNode> ChatMessages()
 
 std::vector<TreeNode> Holidays()
 {
-    auto day = [](std::uint32_t id, double date, const QString& name) {
-        return TreeNode{1, U32(id) + U32(1) + F64(date) + F64(date + 1) + QByteArray(1, 1), {Text(1, name)}};
+    auto day = [](std::uint32_t id, std::uint32_t site, double from, double to, std::uint8_t yearly,
+                  const QString& name) {
+        return TreeNode{1, U32(id) + U32(site) + F64(from) + F64(to) + QByteArray(1, char(yearly)), {Text(1, name)}};
     };
-    // 2026-12-25 and 2027-01-01, kept every year.
-    return {day(1, 46381, QStringLiteral("Eerste kerstdag")), day(2, 46388, QStringLiteral("Nieuwjaarsdag"))};
+    // Christmas and New Year's Day (2026-12-25 and 2027-01-01) everywhere and every year; the
+    // northern site's maintenance week once (site 2, 2027-02-15 to 2027-02-19).
+    return {day(1, 0, 46381, 46382, 1, QStringLiteral("Eerste kerstdag")),
+            day(2, 0, 46388, 46388, 1, QStringLiteral("Nieuwjaarsdag")),
+            day(3, 2, 46433, 46437, 0, QStringLiteral("Onderhoud noord"))};
 }
 
 } // namespace
