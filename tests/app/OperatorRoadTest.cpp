@@ -71,7 +71,12 @@
 #include "gfx/BrakvelUIHost.h"
 #include "views/synoptic/FrameVisual.h"
 #include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuBalloon.h"
+#include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuParameter.h"
+#include "client/ParameterDragObject.h"
+#include "platform/ui/DragManager.h"
 #include "views/table/FrameViewTable2.h"
 #include "views/table/GridRowInfo.h"
 #include "views/editor/FrameParsValueEdit.h"
@@ -1070,6 +1075,50 @@ TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveV
         << value->ShownText().toStdString();
     PumpFor(100);
     EXPECT_NE(Grab("picture-form-pushed"), first);
+
+    // The balloon over greenhouse 2 and the list of greenhouse 1 are as live.
+    auto* balloon = dynamic_cast<TVisuBalloon*>(picture->FindControl(DemoInstallation::BalloonObjectID));
+    auto* list = dynamic_cast<TVisuParList*>(picture->FindControl(DemoInstallation::ParListObjectID));
+    ASSERT_TRUE(balloon && list);
+    auto* inner = dynamic_cast<TVisuParameter*>(balloon->Child);
+    ASSERT_NE(inner, nullptr);
+    const fake::DemoPlant::Group* kas2 = plant.Plant().FindGroup(2, 1);
+    ASSERT_NE(kas2, nullptr);
+    plant.Plant().Write(*kas2, 9, 26.5);
+    ASSERT_TRUE(PumpUntil([&] {
+        return inner->ShownText().contains(QStringLiteral("26.5")) &&
+               list->Cell(0)->Binding().ValueText.contains(QStringLiteral("24.5"));
+    }, 5000)) << inner->ShownText().toStdString();
+    Grab("picture-form-balloon-list");
+
+    // The operator zooms in with Ctrl and plus and out with the wheel.
+    QWidget* host = picture->UIHost;
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::ControlModifier, QStringLiteral("+"));
+    QApplication::sendEvent(host, &plus);
+    EXPECT_EQ(picture->Background->GetZoomPercent(), 125);
+    QWheelEvent wheel(QPointF(50, 50), host->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host, &wheel);
+    EXPECT_EQ(picture->Background->GetZoomPercent(), 120);
+    Grab("picture-form-zoomed");
+    QKeyEvent zero(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier, QStringLiteral("0"));
+    QApplication::sendEvent(host, &zero);
+    EXPECT_EQ(picture->Background->GetZoomPercent(), 100);
+
+    // Dragging a value off the picture carries its parameter.
+    PumpFor(50);
+    rtl::TRect r;
+    BrakvelControls::TBrakvelControl::GetHostRect(value, r);
+    const QPoint from((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    picture->UIHost->MouseDown(ui::mbLeft, ui::TShiftState().Include(ui::ssLeft), from.x(), from.y());
+    picture->UIHost->MouseMove(ui::TShiftState().Include(ui::ssLeft), from.x() + 10, from.y());
+    ASSERT_TRUE(ui::DragManager::Dragging());
+    TParameterDragObject* carried = AsParameterDragObject(ui::DragManager::Object());
+    ASSERT_NE(carried, nullptr);
+    ASSERT_EQ(carried->Parameters.Count(), 1);
+    EXPECT_EQ(carried->Parameters.GetItem(0).Parameter->ParID, 9u);
+    ui::DragManager::CancelDrag();
+    picture->UIHost->MouseUp(ui::mbLeft, ui::TShiftState(), from.x() + 10, from.y());
 
     // Closing the window closes the picture before its session goes.
     form->close();

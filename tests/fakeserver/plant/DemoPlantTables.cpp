@@ -175,6 +175,19 @@ std::vector<TreeNode> FormObjects()
             object(12, picture, 129, QStringLiteral("Naar de tabel"),
                    QStringLiteral("Left=357,Top=308,Width=103,Height=120,FormID=%1,DrawBorder=true")
                        .arg(I::TableFormNode)),
+            // A balloon over greenhouse 2 with its room temperature inside, its tail on the name.
+            object(I::BalloonObjectID, picture, 121, QStringLiteral("Ballon kas 2"),
+                   QStringLiteral("Left=610,Top=12,BWidth=150,BHeight=50,TailPtX=40,TailPtY=188,ColorBG=8421376")),
+            object(I::BalloonObjectID + 1, picture, 1, QStringLiteral("Temperatuur kas 2"),
+                   QStringLiteral("ParentObjID=%1,Parameter.CanID=2,Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,"
+                                  "Parameter.ParID=9,Left=10,Top=10,Width=130,Height=30,FontSize=12,Align=Center,"
+                                  "BackgroundColor=8421376,FontColor=16777215,Transparent=false")
+                       .arg(I::BalloonObjectID)),
+            // Greenhouse 1's room temperature and heating side by side.
+            object(I::ParListObjectID, picture, 123, QStringLiteral("Kas 1 samen"),
+                   QStringLiteral("Left=530,Top=405,Width=260,Height=90,\"Caption=Kas 1\",CellCount=2,"
+                                  "C0.Parameter.CanID=1,C0.Parameter.ScadaGroupID=1,C0.Parameter.ParID=9,"
+                                  "C1.Parameter.CanID=1,C1.Parameter.ScadaGroupID=1,C1.Parameter.ParID=14")),
             object(4, I::DesktopFormID, 200, QStringLiteral("Klok"), QStringLiteral("Left=20,Top=40,Width=150,Height=170")),
             object(5, I::DesktopFormID, 202, QStringLiteral("Klimaat kas 1"),
                    QStringLiteral("Left=190,Top=40,Width=560,Height=330,FormIDFrame=%1,NodeID=%2")
