@@ -2,15 +2,23 @@
 // values already in the operator's session: opening a form of 2,000 rows and 20 group columns
 // up to its first painted screen, repainting a full screen (also with class colours), a page down
 // with the group row's sub-grids placed, and the live values of a 500-row form announced ten times
-// a second, and "Expand all" on a form of 200 reference rows that open to 2,000 rows.
+// a second, and "Expand all" on a form of 200 reference rows that open to 2,000 rows; the print
+// layout of the 2,000 rows over 30 group columns, and a page of it printed to PDF.
 #include "tests/views/table/TableFixtures.h"
 
+#include "app/core/PrintEngine.h"
+#include "app/core/VuskPrinter.h"
+#include "client/ScadaGroupDragObject.h"
 #include "localdb/DefParameter.h"
+#include "platform/print/TenthMm.h"
 #include "protocol/ScadaUserInfo.h"
 #include "tests/fakeserver/FakeFormRecords.h"
 #include "views/table/TableSubGrid.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -32,6 +40,8 @@ constexpr std::uint32_t ReferenceParID = 18;
 constexpr int AnnouncementsPerSecond = 10;
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
+constexpr int PrintColumns = 30;
+constexpr int PrinterDpi = 600;
 
 fake::TreeNode GroupColumn(std::uint32_t id, std::uint32_t form, std::uint16_t terminal, std::uint32_t group,
                            std::uint16_t sort)
@@ -235,6 +245,68 @@ void HideAllBut(TFrameViewTable2* table, int shown)
     }
 }
 
+// The 2,000-row table with ten of the settings instances added as columns: 30 group columns.
+TFrameViewTable2* OpenPrintTable()
+{
+    TFrameViewTable2* table = Installation->Open(fake::DemoInstallation::TableFormID, LargeRows);
+    TScadaGroupDragObject groups(nullptr);
+    for (std::uint32_t k = 0; groups.Groups.size() < static_cast<std::size_t>(PrintColumns - Columns); ++k)
+        if (auto* list = Installation->Session()->ParametersClient->GetTerminalGroups(1))
+            if (auto* group = list->FindGroup(100 + k))
+                groups.Groups.emplace_back(static_cast<TScadaGroupItem*>(group));
+    table->DropObject(&groups, TFrameViewTable2::DescriptionColumn, 0);
+    PumpUntil([&] { return table->GroupCount() >= PrintColumns; }, 20000);
+    return table;
+}
+
+// A PDF page at the printer's resolution, with the engine's scale set for it.
+class TPdfPage {
+public:
+    TPdfPage() : writer(&buffer)
+    {
+        buffer.open(QIODevice::WriteOnly);
+        writer.setResolution(PrinterDpi);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        painter.begin(&writer);
+        print::SetTenthMmScale(PrinterDpi / 254.0, PrinterDpi / 254.0);
+    }
+    QPdfWriter writer;
+    QBuffer buffer;
+    QPainter painter;
+};
+
+void PrintLayout(benchmark::State& state)
+{
+    TFrameViewTable2* table = OpenPrintTable();
+    TPdfPage page;
+    int pages = 0;
+    for (auto _ : state)
+        pages = table->PrintCountPages(210, 297, page.painter);
+    state.counters["rows"] = table->RowList().Count();
+    state.counters["columns"] = table->GroupCount();
+    state.counters["pages"] = pages;
+    table->PrintEnd();
+}
+
+void PrintPageToPdf(benchmark::State& state)
+{
+    TFrameViewTable2* table = OpenPrintTable();
+    TPdfPage page;
+    const int pages = table->PrintCountPages(210, 297, page.painter);
+    int next = 0;
+    for (auto _ : state) {
+        if (next > 0)
+            page.writer.newPage();
+        table->PrintPage(next, page.painter);
+        next = (next + 1) % pages;
+    }
+    page.painter.end();
+    state.counters["pages"] = pages;
+    state.counters["pdf_kb"] = static_cast<double>(page.buffer.size()) / 1024;
+    table->PrintEnd();
+}
+
 // "Expand all" from the context menu's command: every row that can open, with the rows, the
 // sub-grids and the panel laid out again.
 void ExpandAll(benchmark::State& state)
@@ -260,6 +332,8 @@ BENCHMARK(RepaintFullScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PageDownWithSubGrids)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiveValuesOneSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ExpandAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrintLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintPageToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -272,7 +346,9 @@ int main(int argc, char** argv)
     TBenchInstallation installation;
     installation.Start();
     Installation = &installation;
+    SetVuskPrinter(std::make_unique<TVuskPrinter>());
     benchmark::RunSpecifiedBenchmarks();
+    SetVuskPrinter(nullptr);
     Installation = nullptr;
     installation.Stop();
     benchmark::Shutdown();

@@ -168,6 +168,13 @@ std::int32_t TImplScadaGroupItem::FormatParValue(const TDefParameter* def, QStri
     return 1;
 }
 
+QString TImplScadaGroupItem::GetParValueText(const TDefParameter* def) const
+{
+    QString text;
+    FormatParValue(def, text);
+    return text;
+}
+
 void TImplScadaGroupItem::NotifyValuesChanged()
 {
     if (Implementation)

@@ -103,6 +103,8 @@ public:
     std::int32_t GetRawParValue(std::uint32_t parId, std::int32_t defaultValue) const;
     // 0 without definition, 1 with "-" for a value that is not valid, 2 with the value's text.
     std::int32_t FormatParValue(const TDefParameter* def, QString& text) const;
+    // The value with its unit in the parameter's display format; "-" for a value that is not valid.
+    QString GetParValueText(const TDefParameter* def) const;
     // Tells the implementation and the group's own hook, then clears the changed flags.
     void NotifyValuesChanged();
     virtual void ValuesChanged() {}

@@ -183,6 +183,9 @@ void TBrakvelCustomGrid::SetCellControl(BrakvelControls::TBrakvelControl* contro
         const rtl::TRect parent = control->Parent ? control->Parent->GetAbsoluteRect() : rtl::TRect();
         const int dx = grid.Left - parent.Left, dy = grid.Top - parent.Top;
         control->SetBounds({r.Left + dx, r.Top + dy - 1, r.Right + dx, r.Bottom + dy + 1});
+        // The control is the cell's editor: the text editor, a window above the controls, would
+        // cover it.
+        InplaceEditor->HideEditor();
     }
     control->SetVisible(true);
     control->ShownInCell = true;

@@ -129,6 +129,20 @@ struct TVariant32 {
     static constexpr std::int32_t MantissaOf(std::uint32_t w) { return static_cast<std::int32_t>(w << 12) >> 12; }
     static constexpr std::int32_t ExponentOf(std::uint32_t w) { return static_cast<std::int32_t>(w << 7) >> 27; }
 
+    // x at variant precision (the word made without a quantity, read back); the quantity code the
+    // word carries goes to `quantity`.
+    static double RoundTrip(double x, std::uint16_t& quantity)
+    {
+        const std::uint32_t w = Make(0, x);
+        quantity = QuantityOf(w);
+        return ValueOf(w);
+    }
+    static double RoundValue(double x)
+    {
+        std::uint16_t quantity = 0;
+        return RoundTrip(x, quantity);
+    }
+
     // The value of a word, its quantity ignored.
     static double ValueOf(std::uint32_t w)
     {

@@ -3,6 +3,7 @@
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/holidays/ScadaAppHolidays.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
 #include "client/CalibrationToolImpl.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     InstallParsValueEditor();
     RegisterAlarmViews();
     RegisterClimateChamberApp();
+    RegisterHolidaysApp();
     RegisterUsersViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.

@@ -77,7 +77,7 @@ void TVuskPrinter::PrintTo(QPagedPaintDevice& device, QObject* view, TPrintEvent
             device.newPage();
         print::SetTenthMmScale(device.logicalDpiX() / TenthMmPerInch, device.logicalDpiY() / TenthMmPerInch);
         painter.save();
-        PrintHeader(painter);
+        PrintHeader(painter, i + 1, pages);
         painter.restore();
         if (CoverPage && i == 0)
             continue;
@@ -90,7 +90,7 @@ void TVuskPrinter::PrintTo(QPagedPaintDevice& device, QObject* view, TPrintEvent
         job.EndJob(view);
 }
 
-void TVuskPrinter::PrintHeader(QPainter& painter)
+void TVuskPrinter::PrintHeader(QPainter& painter, int page, int pages)
 {
     ui::TCanvas canvas(painter);
     canvas.Font.Size = 9;
@@ -98,4 +98,6 @@ void TVuskPrinter::PrintHeader(QPainter& painter)
     const rtl::TRect band{200, HeaderTop, PageWidthTenthMm - 200, HeaderBottom};
     print::PrintTextTenthMm(canvas, PageCaption, band, ui::DT_LEFT | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
     print::PrintTextTenthMm(canvas, PageTitle, band, ui::DT_CENTER | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
+    print::PrintTextTenthMm(canvas, QStringLiteral("%1 / %2").arg(page).arg(pages), band,
+                            ui::DT_RIGHT | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
 }

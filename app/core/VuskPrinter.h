@@ -9,8 +9,8 @@ class QPainter;
 class QPrinter;
 
 // The program's print engine over QPrinter: asks the view to prepare, counts its pages (one more
-// with a cover page), prints them under a header with the page caption and title, and ends the
-// job. Pages are drawn in 0.1 mm through the scale the engine sets for each page.
+// with a cover page), prints them under a header with the page caption, title and number, and
+// ends the job. Pages are drawn in 0.1 mm through the scale the engine sets for each page.
 class TVuskPrinter : public IPrintEngine {
 public:
     TVuskPrinter();
@@ -25,6 +25,7 @@ public:
     QString OutputFile;
 
 private:
-    void PrintHeader(QPainter& painter);
+    // The page's caption, title and "page / pages".
+    void PrintHeader(QPainter& painter, int page, int pages);
     std::unique_ptr<QPrinter> printer;
 };

@@ -1,7 +1,9 @@
 #include "apps/chambers/ScadaAppBase.h"
 
 #include "apps/chambers/BaseComponentList.h"
+#include "app/core/EventChannels.h"
 #include "client/ScadaGroupDragObject.h"
+#include "client/VuskClient.h"
 
 #include <algorithm>
 
@@ -17,7 +19,10 @@ void ForgetHost(BrakvelControls::TBrakvelControl* control)
 
 } // namespace
 
-TScadaAppBaseTR::TScadaAppBaseTR() : Components(std::make_unique<TBaseComponentList>()) {}
+TScadaAppBaseTR::TScadaAppBaseTR() : Components(std::make_unique<TBaseComponentList>())
+{
+    SubscribeEvent(TVuskClient::SessionChannel, &TScadaAppBaseTR::OnSessionEvent, this);
+}
 
 TScadaAppBaseTR::~TScadaAppBaseTR()
 {
@@ -26,6 +31,8 @@ TScadaAppBaseTR::~TScadaAppBaseTR()
     while (!PendingImages.empty())
         PendingImages.pop_back();
     GroupDragObject.reset();
+    UnsubscribeEvents(this);
+    ForgetSeriesSessions();
     if (Host) {
         Host->Unwatch(this);
         if (Host->App() == this)

@@ -67,6 +67,19 @@ bool THolidayRows::IsDeleted(int row) const
     return row >= 0 && row < Count() && rows[static_cast<std::size_t>(row)]->Deleted;
 }
 
+void* THolidayRows::RowObject(int row) const
+{
+    return row >= 0 && row < Count() ? rows[static_cast<std::size_t>(row)].get() : nullptr;
+}
+
+int THolidayRows::IndexOf(const void* rowObject) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (rows[static_cast<std::size_t>(i)].get() == rowObject)
+            return i;
+    return -1;
+}
+
 THolidayRecord* THolidayRows::Editable(int row)
 {
     if (row < 0 || row >= Count())

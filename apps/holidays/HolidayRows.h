@@ -33,6 +33,9 @@ public:
     const THolidayRecord* Values(int row) const;
     bool IsNew(int row) const;
     bool IsDeleted(int row) const;
+    // The row's identity as a grid row object, stable while the row lives; -1 for none.
+    void* RowObject(int row) const;
+    int IndexOf(const void* rowObject) const;
 
     void SetName(int row, const QString& name);
     void SetSite(int row, std::uint32_t siteID);

@@ -2,6 +2,7 @@
 
 #include "apps/strategy/Strategy.h"
 #include "localdb/DefParCode.h"
+#include "localdb/SysDB.h"
 
 #include <algorithm>
 #include <utility>
@@ -20,6 +21,9 @@ bool Allowed(const std::vector<std::uint16_t>& selection, int offset, std::int32
 
 std::vector<TParCodeChoice> EnabledParCodes()
 {
+    // Without a definitions database there are no codes to offer.
+    if (!SysDB || !SysDB->ParCodes)
+        return {};
     std::vector<std::pair<QString, std::int32_t>> listed;
     FillParCodeList(listed, 0);
     std::vector<TParCodeChoice> codes;

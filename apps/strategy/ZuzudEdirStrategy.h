@@ -14,6 +14,7 @@
 class QWidget;
 class TDefParameter;
 class TDefUnit;
+class TStrategy;
 class TStrategyControl;
 struct TStrategyPoint;
 
@@ -98,6 +99,13 @@ public:
     void GetLimits(const TDefParameter& definition, std::uint16_t quantity, double& lower, double& upper) const;
     static const TDefUnit* GetViewUnit(const TDefParameter& definition, std::uint16_t quantity);
     static std::int32_t GetParInt(const TImplScadaGroupItem* group, std::uint32_t parId, std::int32_t defaultValue);
+
+    // ---- strategies for editors and graphs ----
+    // The strategy of `implementation` (a strategy or user strategy implementation) for the
+    // target `target`, with its settings, value ranges and points; none without a target or a
+    // strategy implementation. `caller` supplies the limits and meta-data.
+    static std::unique_ptr<TStrategy> CreateStrategy(TZuzudEdirStrategy* caller, TScadaGroupImpl* implementation,
+                                                     const TDefParameter* target);
 
 private:
     TScadaGroupImpl* FindPointsGroup(std::uint16_t segmentFunction, std::uint16_t number) const;

@@ -38,6 +38,11 @@ rtl::TRect TenthMmToDevice(const rtl::TRect& r)
             TenthMmToDeviceHeight(r.Bottom)};
 }
 
+double DeviceToTenthMmX(double pixels)
+{
+    return pixels / scaleX;
+}
+
 void FillRectTenthMm(ui::TCanvas& canvas, const rtl::TRect& rect)
 {
     canvas.FillRect(TenthMmToDevice(rect));

@@ -187,6 +187,8 @@ int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
     if ((flags & DT_WORDBREAK) && !(flags & DT_SINGLELINE))
         qtFlags |= Qt::TextWordWrap;
     qtFlags |= (flags & DT_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
+    // Qt clips a text to its rectangle unless told not to.
+    qtFlags |= (flags & DT_NOCLIP) ? Qt::TextDontClip : 0;
     QString shown = (flags & DT_SINGLELINE) ? QString(text).replace('\n', ' ').remove('\r') : text;
     const QRect area = ToQRect(rect);
     if (flags & DT_END_ELLIPSIS)

@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenSources.h"
 
+#include "platform/ui/KeyCodes.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,6 +11,7 @@ namespace ui {
 namespace {
 std::function<QPoint()> cursorSource;
 std::function<std::vector<MonitorArea>()> monitorSource;
+std::function<bool(int)> keyStateSource;
 } // namespace
 
 QPoint CursorPos()
@@ -19,6 +22,28 @@ QPoint CursorPos()
 void SetCursorPosSource(std::function<QPoint()> source)
 {
     cursorSource = std::move(source);
+}
+
+bool AsyncKeyDown(int virtualKey)
+{
+    if (keyStateSource)
+        return keyStateSource(virtualKey);
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    switch (virtualKey) {
+    case VK_CONTROL:
+        return held.testFlag(Qt::ControlModifier);
+    case VK_SHIFT:
+        return held.testFlag(Qt::ShiftModifier);
+    case VK_MENU:
+        return held.testFlag(Qt::AltModifier);
+    default:
+        return false;
+    }
+}
+
+void SetKeyStateSource(std::function<bool(int virtualKey)> source)
+{
+    keyStateSource = std::move(source);
 }
 
 std::vector<MonitorArea> MonitorAreas()

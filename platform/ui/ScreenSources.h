@@ -12,6 +12,11 @@ namespace ui {
 QPoint CursorPos();
 void SetCursorPosSource(std::function<QPoint()> source);
 
+// Whether a modifier key (VK_CONTROL, VK_SHIFT, VK_MENU) is held at this moment; other keys read
+// as not held.
+bool AsyncKeyDown(int virtualKey);
+void SetKeyStateSource(std::function<bool(int virtualKey)> source);
+
 struct MonitorArea {
     QRect Monitor;  // the whole monitor, in screen coordinates
     QRect WorkArea; // the monitor less the panels and docked bars

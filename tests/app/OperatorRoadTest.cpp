@@ -59,6 +59,11 @@
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/holidays/AppHolidayControl.h"
+#include "apps/holidays/HolidayRows.h"
+#include "apps/holidays/HolidaysInfoList.h"
+#include "apps/holidays/ScadaAppHolidays.h"
+#include "app/core/ModalHost.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/BrakvelLabel.h"
 #include "controls/BrakvelParLabel.h"
@@ -71,7 +76,12 @@
 #include "gfx/BrakvelUIHost.h"
 #include "views/synoptic/FrameVisual.h"
 #include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuBalloon.h"
+#include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuParameter.h"
+#include "client/ParameterDragObject.h"
+#include "platform/ui/DragManager.h"
 #include "views/table/FrameViewTable2.h"
 #include "views/table/GridRowInfo.h"
 #include "views/editor/FrameParsValueEdit.h"
@@ -1074,6 +1084,50 @@ TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveV
     PumpFor(100);
     EXPECT_NE(Grab("picture-form-pushed"), first);
 
+    // The balloon over greenhouse 2 and the list of greenhouse 1 are as live.
+    auto* balloon = dynamic_cast<TVisuBalloon*>(picture->FindControl(DemoInstallation::BalloonObjectID));
+    auto* list = dynamic_cast<TVisuParList*>(picture->FindControl(DemoInstallation::ParListObjectID));
+    ASSERT_TRUE(balloon && list);
+    auto* inner = dynamic_cast<TVisuParameter*>(balloon->Child);
+    ASSERT_NE(inner, nullptr);
+    const fake::DemoPlant::Group* kas2 = plant.Plant().FindGroup(2, 1);
+    ASSERT_NE(kas2, nullptr);
+    plant.Plant().Write(*kas2, 9, 26.5);
+    ASSERT_TRUE(PumpUntil([&] {
+        return inner->ShownText().contains(QStringLiteral("26.5")) &&
+               list->Cell(0)->Binding().ValueText.contains(QStringLiteral("24.5"));
+    }, 5000)) << inner->ShownText().toStdString();
+    Grab("picture-form-balloon-list");
+
+    // The operator zooms in with Ctrl and plus and out with the wheel.
+    QWidget* host = picture->UIHost;
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::ControlModifier, QStringLiteral("+"));
+    QApplication::sendEvent(host, &plus);
+    EXPECT_EQ(picture->Background->GetZoomPercent(), 125);
+    QWheelEvent wheel(QPointF(50, 50), host->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host, &wheel);
+    EXPECT_EQ(picture->Background->GetZoomPercent(), 120);
+    Grab("picture-form-zoomed");
+    QKeyEvent zero(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier, QStringLiteral("0"));
+    QApplication::sendEvent(host, &zero);
+    EXPECT_EQ(picture->Background->GetZoomPercent(), 100);
+
+    // Dragging a value off the picture carries its parameter.
+    PumpFor(50);
+    rtl::TRect r;
+    BrakvelControls::TBrakvelControl::GetHostRect(value, r);
+    const QPoint from((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    picture->UIHost->MouseDown(ui::mbLeft, ui::TShiftState().Include(ui::ssLeft), from.x(), from.y());
+    picture->UIHost->MouseMove(ui::TShiftState().Include(ui::ssLeft), from.x() + 10, from.y());
+    ASSERT_TRUE(ui::DragManager::Dragging());
+    TParameterDragObject* carried = AsParameterDragObject(ui::DragManager::Object());
+    ASSERT_NE(carried, nullptr);
+    ASSERT_EQ(carried->Parameters.Count(), 1);
+    EXPECT_EQ(carried->Parameters.GetItem(0).Parameter->ParID, 9u);
+    ui::DragManager::CancelDrag();
+    picture->UIHost->MouseUp(ui::mbLeft, ui::TShiftState(), from.x() + 10, from.y());
+
     // Closing the window closes the picture before its session goes.
     form->close();
     EXPECT_TRUE(this->server.WaitForLinkClosed());
@@ -1564,4 +1618,56 @@ TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInTheProperties
     for (const fake::TreeNode& record : plant.Tables().Records(18))
         stored = stored || fake::U32At(record.payload, 4) == acl;
     EXPECT_TRUE(stored);
+}
+
+TEST_F(OperatorRoad, TheServerNodesHolidaysCommandOpensTheDialogAndAHolidayAddedReachesTheServer)
+{
+    FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
+    RegisterHolidaysApp();
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_NE(session, nullptr);
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    const TNodeCommand* holidays = nullptr;
+    for (const auto& command : node->Commands)
+        if (command->CaptionTextID == 2041)
+            holidays = command.get();
+    ASSERT_NE(holidays, nullptr);
+    QAction* item = form->ExplorerTree()->MakeCommandItem(*holidays);
+    holidays->OnUpdate(item);
+    EXPECT_TRUE(item->isVisible());
+    ASSERT_TRUE(item->isEnabled()) << "the operator's level 20 may change holidays";
+
+    auto* app = dynamic_cast<TScadaAppHolidays*>(GetViewerSingleton(TScadaAppHolidays::ApplicationType));
+    ASSERT_NE(app, nullptr);
+    int shown = 0;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (&dialog != app->Form)
+            return mrOk;
+        ++shown;
+        dialog.show();
+        THolidaysInfoList& list = *app->Control->Rows;
+        EXPECT_TRUE(PumpUntil([&] { return list.Rows().Count() == 3; }, 5000)) << "the server's table 24";
+        PumpFor(100);
+        auto& grid = *list.Grid;
+        EXPECT_TRUE(grid.InsertRow(true));
+        const int row = grid.RowCount() - 1;
+        grid.FocusCell(THolidaysInfoList::NameColumn, row, true, true);
+        grid.SetEditText(THolidaysInfoList::NameColumn, row, QStringLiteral("Koningsdag"), true);
+        grid.PostEdit();
+        PumpFor(50);
+        const QImage picture = dialog.grab().toImage();
+        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+            picture.save(QStringLiteral("%1/operator-road-holidays.png").arg(folder));
+        app->OkClick();
+        return dialog.result();
+    });
+    holidays->OnClick(item);
+    SetDialogRunner({});
+    EXPECT_EQ(shown, 1);
+    bool stored = false;
+    for (const fake::TreeNode& record : plant.Tables().Records(24))
+        stored = stored || (!record.children.empty() && record.children[0].payload == QByteArray("Koningsdag"));
+    EXPECT_TRUE(stored);
+    FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
 }

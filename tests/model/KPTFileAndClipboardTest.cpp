@@ -1,5 +1,6 @@
 #include "model/KPTClipboard.h"
 #include "model/KPTFile.h"
+#include "tests/model/FakeClipboard.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,29 +28,6 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-// Records what the tree does to the clipboard.
-class FakeClipboard : public sys::Clipboard {
-public:
-    bool HasFormat(const QString& format) const override { return blocks.count(format) != 0; }
-    QByteArray Data(const QString& format) const override
-    {
-        const auto at = blocks.find(format);
-        return at == blocks.end() ? QByteArray() : at->second;
-    }
-    void SetData(const QString& format, const QByteArray& data) override
-    {
-        blocks.clear();
-        blocks[format] = data;
-    }
-    void Clear() override
-    {
-        blocks.clear();
-        ++clears;
-    }
-
-    std::map<QString, QByteArray> blocks;
-    int clears = 0;
-};
 
 } // namespace
 

@@ -4,6 +4,9 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/ViewRegistry.h"
+#include "controls/VuskDrawGrid.h"
+#include "platform/ui/ComboBoxControl.h"
+#include "views/synoptic/VisuParList.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/ObjectsPerFormExList.h"
@@ -12,13 +15,18 @@
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuPaletteList.h"
 #include "views/synoptic/VisuParControl.h"
+#include "views/synoptic/VisuResizer.h"
+#include "views/synoptic/VisuResizers.h"
 #include "views/synoptic/VisualControl.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -49,6 +57,24 @@ constexpr std::int32_t VisualTextID = 11006;
 constexpr std::int32_t NewFormTextID = 2601;
 constexpr std::int32_t DescriptionTextID = 15042;
 constexpr std::int32_t TreeImageIndex = 420;
+constexpr std::int32_t ObjectTypeTextID = 2617;
+constexpr std::int32_t AlignLeftTextID = 2927;
+constexpr std::int32_t AlignCenterTextID = 11023;
+constexpr std::int32_t AlignRightTextID = 2928;
+constexpr std::int32_t YesTextID = 20;
+constexpr std::int32_t NoTextID = 21;
+constexpr std::int32_t SwitchTypesTextID = 2624;
+constexpr std::int32_t FontStylesTextID = 2636;
+constexpr std::int32_t CustomColourTextID = 10036;
+constexpr std::int32_t NewBackgroundTextID = 2609;
+constexpr std::int32_t CropTextID = 2605;
+constexpr std::int32_t ImageSizeTextID = 2606;
+constexpr std::int32_t FromClipboardTextID = 2612;
+
+QString Text(std::int32_t id)
+{
+    return VuskCore ? VuskCore->GetText(id) : QString();
+}
 
 // The design panels' titles take the frame's title colour.
 const QString TitleStyle = QStringLiteral("color: rgb(119, 114, 99); font-weight: bold;");
@@ -97,6 +123,7 @@ TFrameVisual::TFrameVisual(QObject* owner)
     UIHost->setObjectName(QStringLiteral("UIHost"));
     panArea->setWidget(UIHost);
     RootControl->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameVisual::HostMouseMove);
+    RootControl->OnMouseLeave = rtl::TNotifyEvent(this, &TFrameVisual::HostMouseLeave);
 
     Background = new TVisuImage;
     RootControl->AddChild(Background);
@@ -105,7 +132,21 @@ TFrameVisual::TFrameVisual(QObject* owner)
     Background->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
     Background->SetOnBoundsChanged([this](TVisuBase* control) { ControlResized(control); });
     Background->OnMouseDown = BrakvelControls::TMouseEvent(this, &TFrameVisual::ControlMouseDown);
+    Background->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameVisual::HostMouseMove);
+    Background->OnMouseLeave = rtl::TNotifyEvent(this, &TFrameVisual::HostMouseLeave);
+    Background->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
     Background->SetFocus();
+
+    Resizers = new TVisuResizers(Background);
+    RootControl->AddChild(Resizers);
+    Resizers->SetVisible(false);
+    CurrentResizer = new TVisuResizer;
+    Resizers->AddChild(CurrentResizer);
+    RootControl->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
+    RootControl->OnDragDrop = [this](rtl::TObject*, QObject* source, int x, int y) {
+        PictureDragDrop(nullptr, source, x, y);
+    };
+    RootControl->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
 
     BackgroundID = -1;
     BGOrigID = -1;
@@ -122,12 +163,15 @@ TFrameVisual::~TFrameVisual()
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TFrameVisual::FrameTimer));
     ReleaseViewInfo();
     FreePalette();
+    FreePropertyItems(PropertyList);
     // The host forgets its tree before the tree goes; the tree frees every control.
     delete UIHost;
     UIHost = nullptr;
     delete RootControl;
     RootControl = nullptr;
     Background = nullptr;
+    Resizers = nullptr;
+    CurrentResizer = nullptr;
 }
 
 void TFrameVisual::CreateComponents()
@@ -194,7 +238,10 @@ void TFrameVisual::CreateComponents()
     panNew = Panel(tabBackground, "panNew");
     labTitleNew = Title(panNew, "labTitleNew", 11003);
     imgNewArrow = new QLabel(panNew);
-    lstVisuControls = new QListWidget(panNew);
+    auto* palette = new TVisuPaletteList(panNew);
+    palette->OnStartDrag = [this] { return lstVisuControlsStartDrag(); };
+    QObject::connect(palette, &QListWidget::itemDoubleClicked, this, [this] { lstVisuControlsDblClick(); });
+    lstVisuControls = palette;
     lstVisuControls->setObjectName(QStringLiteral("lstVisuControls"));
     panZOrder = Panel(tabBackground, "panZOrder");
     labZorderTitle = Title(panZOrder, "labZorderTitle", 11028);
@@ -207,12 +254,31 @@ void TFrameVisual::CreateComponents()
     labObjectType = new QLabel(panProp);
     labObjectType->setObjectName(QStringLiteral("labObjectType"));
     labObjectType->setProperty("Tag", 2617);
+    panProp->layout()->addWidget(labObjectType);
+    panPropDetails = new QWidget(panProp);
+    panPropDetails->setObjectName(QStringLiteral("panPropDetails"));
+    auto* details = new QVBoxLayout(panPropDetails);
+    details->setContentsMargins(0, 0, 0, 0);
+    grdProperties = new TVuskDrawGrid(panPropDetails);
+    grdProperties->setObjectName(QStringLiteral("grdProperties"));
+    details->addWidget(grdProperties);
+    panProp->layout()->addWidget(panPropDetails);
     panDebugInfo = Panel(tabBackground, "panDebugInfo");
     labTitleDebug = Title(panDebugInfo, "labTitleDebug", 0);
     imgDebugArrow = new QLabel(panDebugInfo);
     for (QWidget* panel : {panBGProp, panParameters, panNew, panZOrder, panProp, panDebugInfo})
         stack->addWidget(panel);
     stack->addStretch();
+
+    // The property editors' fixed choice lists.
+    for (auto [combo, name] : {std::pair{&cboAlign, "cboAlign"}, std::pair{&cboFalseTrue, "cboFalseTrue"},
+                               std::pair{&cboSwitchType, "cboSwitchType"}, std::pair{&cboFonts, "cboFonts"},
+                               std::pair{&cboFontStyle, "cboFontStyle"}, std::pair{&cboColorProp, "cboColorProp"}}) {
+        *combo = new ui::TComboBox(panPropDetails);
+        (*combo)->setObjectName(QLatin1String(name));
+        (*combo)->SetStyle(ui::csDropDownList);
+        (*combo)->hide();
+    }
 
     PopupMenuFrame = new QMenu(this);
     PopupMenuFrame->setObjectName(QStringLiteral("PopupMenuFrame"));
@@ -245,14 +311,65 @@ void TFrameVisual::Loaded()
 
 void TFrameVisual::TranslateFrame()
 {
-    if (VuskCore)
-        VuskCore->TranslateComponents(this);
     BuildPalette();
     lstVisuControls->clear();
     for (int i = 0; i < controlTypes.Count(); ++i)
         lstVisuControls->addItem(controlTypes[i]);
     const int rowHeight = std::max(lstVisuControls->sizeHintForRow(0), 1);
     lstVisuControls->setFixedHeight((rowHeight + 1) * controlTypes.Count());
+    RebuildZOrderList();
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    if (CurrentResizer && CurrentResizer->Target)
+        labObjectType->setText(Text(ObjectTypeTextID).replace(QStringLiteral("%s1"),
+                                                               Text(CurrentResizer->Target->KindTextID)));
+    FillEditorLists();
+    if (panProp->isVisible())
+        BuildPropertyList();
+    // A list whose header shows a text id follows the language.
+    if (Background)
+        for (TBox* child : Background->Children)
+            if (auto* list = dynamic_cast<TVisuParList*>(child); list && list->Tag != 0)
+                list->Invalidate();
+    imgOpenFile->setToolTip(Text(NewBackgroundTextID));
+    imgCrop->setToolTip(Text(CropTextID));
+    imgResize->setToolTip(Text(ImageSizeTextID));
+    imgFromClipboard->setToolTip(Text(FromClipboardTextID));
+    grdProperties->update();
+}
+
+void TFrameVisual::FillEditorLists()
+{
+    const auto fill = [](ui::TComboBox* combo, const QStringList& texts) {
+        combo->ClearItems();
+        for (const QString& text : texts)
+            combo->AddItem(text, 0);
+    };
+    cboAlign->ClearItems();
+    for (std::int32_t id : {AlignLeftTextID, AlignCenterTextID, AlignRightTextID})
+        cboAlign->AddItem(Text(id), id);
+    fill(cboFalseTrue, {Text(YesTextID), Text(NoTextID)});
+    fill(cboSwitchType, Text(SwitchTypesTextID).split(QLatin1Char(',')));
+    QStringList fonts;
+    FillFontNames(fonts);
+    fill(cboFonts, fonts);
+    fill(cboFontStyle, Text(FontStylesTextID).split(QLatin1Char(',')));
+    // The chosen colour stays chosen by its place in the list.
+    const int chosen = cboColorProp->GetItemIndex();
+    cboColorProp->ClearItems();
+    rtl::TStringList colours;
+    if (VuskCore)
+        VuskCore->FillColorNames(colours);
+    for (int i = 0; i < colours.Count(); ++i)
+        cboColorProp->AddItem(colours[i], static_cast<int>(reinterpret_cast<std::intptr_t>(colours.Objects(i))));
+    cboColorProp->AddItem(Text(CustomColourTextID), 0);
+    if (chosen >= 0 && chosen < cboColorProp->ShownCount())
+        cboColorProp->SetItemIndex(chosen);
+}
+
+void TFrameVisual::FillFontNames(QStringList& names) const
+{
+    names = QFontDatabase::families();
 }
 
 // ---- messages ----
@@ -456,37 +573,21 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
 {
     if (!Background)
         return;
-    for (TBox* child : std::vector<TBox*>(Background->Children))
-        if (auto* control = dynamic_cast<TVisuParControl*>(child); control && control->Binding().TerminalID == terminal)
+    // The inner controls of balloons and the cells of lists show live values too.
+    std::vector<TBox*> pending(Background->Children);
+    while (!pending.empty()) {
+        TBox* box = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), box->Children.begin(), box->Children.end());
+        if (auto* control = dynamic_cast<TVisuParControl*>(box); control && control->Binding().TerminalID == terminal)
             control->Binding().Resolve();
-}
-
-void TFrameVisual::ControlResized(TVisuBase*)
-{
-    // Moves and resizes are written back only while designing, with the selection frames.
-}
-
-void TFrameVisual::ControlMouseDown(rtl::TObject* sender, ui::TMouseButton, ui::TShiftState, int, int)
-{
-    if (!DesignMode)
-        PressedControl = dynamic_cast<TVisuParControl*>(sender);
-}
-
-void TFrameVisual::PictureDragDrop(TVisuBase*, QObject*, int, int)
-{
-    // Drops bind controls while designing; view mode takes none.
+    }
 }
 
 void TFrameVisual::RootResized(rtl::TObject*)
 {
     if (Background)
         Background->Notify(0);
-}
-
-void TFrameVisual::HostMouseMove(rtl::TObject*, ui::TShiftState shift, int x, int y)
-{
-    if (Background)
-        Background->DoMouseMove(shift, x, y);
 }
 
 void RegisterSynopticView()

@@ -5,7 +5,11 @@
 
 #include <QWidget>
 
+#include <QImage>
+
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -20,9 +24,19 @@ class QScrollArea;
 class QTabWidget;
 class TFormsRecord;
 class TNotificationList;
+class TObjectPerFormRecord;
+class TBox;
 class TRemoteBlobObject;
 class TVisuBase;
 class TVisuImage;
+class TVisuResizer;
+class TVisuControlDragObject;
+class TVisuPropItem;
+class TVuskDrawGrid;
+class TParameterDragObject;
+class TImplScadaGroupItem;
+class TDefParameter;
+class TVisuResizers;
 class TVisualControl;
 class TVisualViewInfoItem;
 class TVuskClient;
@@ -32,7 +46,15 @@ class TObject;
 }
 namespace BrakvelControls {
 class TBrakvelUIHost;
+class TBrakvelControl;
 }
+namespace sys {
+class TDragObject;
+}
+namespace ui {
+class TComboBox;
+}
+class IParameterSelector;
 
 // The process-wide Name=Value list of the property values last chosen in the editor; new
 // controls start from it.
@@ -84,14 +106,79 @@ public:
     // them to the server.
     void SaveFormProperties(TVisuImage* canvas);
     void ShowImageSize();
-    // The frame's one-shot timers: 1 repaints the picture after a new background arrived.
+    // The frame's one-shot timers: 1 repaints the picture after a new background arrived, 2 checks
+    // the original-image id typed in, 3 lets the scroll bars rest after the pointer left.
     void FrameTimer(std::int32_t timerID, std::int32_t value, std::int32_t flags);
+
+    // ---- the pointer, the selection and the design surface ----
+    void ControlMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // A move of the pointer over the picture, in host coordinates: starts a view drag of the
+    // pressed parameter control, or pans a picture larger than its window.
+    void PictureMouseMove(ui::TShiftState shift, int x, int y);
+    void PictureMouseLeave();
+    // Adds the control to the selection, or takes it out when it is in.
+    void ToggleSelection(TVisuBase* control);
+    // Detaches every selection frame whose target the test names (freeing all but the first).
+    void ReleaseSelectionOf(const std::function<bool(const TBox*)>& names);
+    // Lets go of a control about to be freed and of the controls inside it.
+    void ForgetControl(TBox* dying);
+    // Writes the geometry of a moved or resized control into its record.
+    void ControlResized(TVisuBase* control);
+    // The drag object of a view-mode drag of the pressed parameter control.
+    sys::TDragObject* StartViewDrag();
+    // Editing keys of the design surface: Esc lets go of the selection.
+    void GeneralKeyDown(std::uint16_t& key, ui::TShiftState shift);
+    void DesignMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // Ends the picture's resize and canvas modes; both let go of the current selection frame.
+    void SetResizeMode(bool on);
+    void SetCanvasMode(bool on);
+    // ---- the property list of the selection ----
+    void BuildPropertyList();
+    static bool SamePropertyValue(TVisuBase* first, TVisuBase* second, const TVisuPropItem* row);
+    rtl::TStringList PropertyList;
+
+    // ---- the undo journal ----
+    // What a change is about to overwrite: a control added (0), a record changed (1), the form's
+    // properties changed (2), the background replaced (3), a control deleted (4).
+    struct TUndoEntry {
+        std::int32_t Kind = 0;
+        std::int32_t RecordID = 0;
+        std::uint8_t ObjectType = 0;
+        QString CommaText;
+    };
+    static constexpr int UndoLimit = 50;
+    void PushUndo(std::int32_t kind, TObjectPerFormRecord* record);
+    void PushBackgroundUndo();
+    const std::deque<TUndoEntry>& UndoList() const { return undoList; }
+    QImage BackgroundSnapshot;
+
+    // ---- new controls ----
+    // Adds a record for a new control of that type at (x, y) of the picture, with its binding and
+    // the last-used property values; the id the server gave it, 0 when refused.
+    std::int32_t CreateControlRecord(std::int32_t type, std::int32_t x, std::int32_t y, bool recordUndo,
+                                     const QString& properties, std::int32_t formID, TImplScadaGroupItem* group,
+                                     const TDefParameter* parameter);
+    static void WriteParameterBinding(TObjectPerFormRecord* record, TImplScadaGroupItem* group);
+    // The first place of the diagonals from (20, 20) that no control takes.
+    QPoint NextFreePlace() const;
+    void lstVisuControlsDblClick();
+    sys::TDragObject* lstVisuControlsStartDrag();
+    // Parameters dropped on the picture: one on a parameter control binds it, others make new
+    // controls near the drop point (picture pixels).
+    void DropParameters(TVisuBase* target, TParameterDragObject* drag, int x, int y);
+    // A control type dropped on the picture (a new control) or on a balloon (its inner control).
+    void AddControlFromDrag(BrakvelControls::TBrakvelControl* target, TVisuControlDragObject* drag, int x, int y);
 
     // ---- frame services ----
     void QueryDesignMode(bool& designMode) const { designMode = DesignMode; }
     static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                             std::intptr_t param);
+    // Puts the frame into the current language and refills the editors' fixed choice lists.
     void TranslateFrame();
+    // The installed font families, for the font editor.
+    void FillFontNames(QStringList& names) const;
+    // The order list of the picture's controls; the design panel fills it.
+    void RebuildZOrderList() {}
 
     TVisualControl* RootControl = nullptr;
     BrakvelControls::TBrakvelUIHost* UIHost = nullptr;
@@ -107,6 +194,11 @@ public:
     TVisuBase* PressedControl = nullptr;
     rtl::TStringList FormProperties;
     std::int32_t PictureTimer = 0;
+    std::int32_t OrigIdTimer = 0;
+    TVisuResizers* Resizers = nullptr;
+    TVisuResizer* CurrentResizer = nullptr;
+    ui::TCursor SavedCursor = ui::crDefault;
+    IParameterSelector* ParSelector = nullptr;
 
     // ---- components of the form ----
     QScrollArea* panArea = nullptr;
@@ -118,6 +210,8 @@ public:
     QWidget* panNew = nullptr;
     QWidget* panZOrder = nullptr;
     QWidget* panProp = nullptr;
+    QWidget* panPropDetails = nullptr;
+    TVuskDrawGrid* grdProperties = nullptr;
     QWidget* panDebugInfo = nullptr;
     QLabel* labParTitle = nullptr;
     QLabel* labTitleNew = nullptr;
@@ -147,6 +241,12 @@ public:
     QLabel* imgPropArrow = nullptr;
     QLabel* imgDebugArrow = nullptr;
     QLabel* imgNewArrow = nullptr;
+    ui::TComboBox* cboAlign = nullptr;
+    ui::TComboBox* cboFalseTrue = nullptr;
+    ui::TComboBox* cboSwitchType = nullptr;
+    ui::TComboBox* cboFonts = nullptr;
+    ui::TComboBox* cboFontStyle = nullptr;
+    ui::TComboBox* cboColorProp = nullptr;
     QMenu* PopupMenuFrame = nullptr;
     QMenu* mnuControl = nullptr;
     QAction* mnuCloseAllButThis = nullptr;
@@ -154,6 +254,7 @@ public:
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void CreateComponents();
+    void FillEditorLists();
     void LoadGlyphs();
     void Loaded();
     void LetGoOf(TVisualViewInfoItem* item);
@@ -169,11 +270,15 @@ private:
     void ApplyUserLevel();
     void FirstSizeRequest();
     void RefreshTerminal(std::uint32_t terminal);
-    void ControlResized(TVisuBase* control);
-    void ControlMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
     void PictureDragDrop(TVisuBase* target, QObject* source, int x, int y);
+    // The palette entry of the click regions, or the last entry's when it has none.
+    std::int32_t ClickRegionType() const;
     void RootResized(rtl::TObject* sender);
     void HostMouseMove(rtl::TObject* sender, ui::TShiftState shift, int x, int y);
+    void HostMouseLeave(rtl::TObject* sender);
+    void HostKeyDown(rtl::TObject* sender, std::uint16_t& key, ui::TShiftState shift);
+    void CheckOrigID();
+    void RestScrollBars();
     void mnuLoadBackgroundClick();
     // One record of a layout pass; `parent` is the record's parent control or none.
     void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent);
@@ -183,6 +288,8 @@ private:
     TVisualViewInfoItem* viewInfo = nullptr;
     std::unique_ptr<TVisualViewInfoItem> ownedViewInfo;
     std::vector<std::int32_t> boundRecords;
+    std::deque<TUndoEntry> undoList;
+    std::unique_ptr<TVisuControlDragObject> paletteDrag;
     rtl::TStringList controlTypes;
     bool firstSizeRequest = true;
     // Records whose unreadable value was already reported.

@@ -28,6 +28,8 @@ constexpr std::int32_t NoPictureTextID = 17401;
 constexpr std::int32_t SmallestStoredSide = 101;
 constexpr std::uint32_t PictureTimerMs = 500;
 constexpr std::int32_t PictureTimerValue = 1;
+constexpr std::int32_t OrigIdTimerValue = 2;
+constexpr std::int32_t RestTimerValue = 3;
 
 } // namespace
 
@@ -120,6 +122,14 @@ void TFrameVisual::WriteOrRemoveFormKey(rtl::TStringList& lines, const QString& 
 void TFrameVisual::FrameTimer(std::int32_t timerID, std::int32_t value, std::int32_t)
 {
     TBrakvelTimers::StopTimerByID(timerID);
+    if (value == RestTimerValue) {
+        RestScrollBars();
+        return;
+    }
+    if (value == OrigIdTimerValue) {
+        CheckOrigID();
+        return;
+    }
     if (value != PictureTimerValue || !Background)
         return;
     PictureTimer = 0;
@@ -162,4 +172,42 @@ void TFrameVisual::ShowSizeEdits()
 {
     edtCanvasWidth->setText(QString::number(Background->GetWidth()));
     edtCanvasHeight->setText(QString::number(Background->GetHeight()));
+}
+
+void TFrameVisual::CheckOrigID()
+{
+    OrigIdTimer = 0;
+    const QString text = edtBlobOrigID->text();
+    if (text.isEmpty() || !viewInfo)
+        return;
+    bool ok = false;
+    std::int32_t id = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        id = -2;
+    if (id < -1)
+        return;
+    TRemoteGdiImageObject& second = viewInfo->EnsureSecondBlob();
+    if (id >= 0 && (static_cast<std::uint32_t>(id) == viewInfo->Blob->BlobID ||
+                    static_cast<std::uint32_t>(id) == second.BlobID)) {
+        // The picture already shown, or the one it came from: nothing to load.
+        edtBlobOrigID->setStyleSheet(QStringLiteral("background: #FF8080;"));
+        return;
+    }
+    edtBlobOrigID->setStyleSheet(QStringLiteral("background: #FFFFFF;"));
+    if (id != -1) {
+        if (second.BlobID == 0)
+            std::swap(viewInfo->Blob, viewInfo->SecondBlob);
+        OrigRequested = true;
+        viewInfo->Blob->OnChange = [this](TRemoteBlobObject* blob) { BackgroundChanged(blob); };
+        viewInfo->Blob->Pending = true;
+        viewInfo->Blob->SetBlobID(0, static_cast<std::uint32_t>(id));
+        return;
+    }
+    if (second.BlobID != 0) {
+        std::swap(viewInfo->Blob, viewInfo->SecondBlob);
+        BGOrigID = -1;
+        ShowDebugInfo();
+        Background->Invalidate();
+        SaveFormProperties(Background);
+    }
 }

@@ -4,11 +4,14 @@
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ObjectsPerFormExList.h"
+#include "views/synoptic/VisuBalloon.h"
 #include "views/synoptic/VisuClickRegion.h"
 #include "views/synoptic/VisuColorBox.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuPaletteEntry.h"
+#include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuPropertyLines.h"
 #include "views/synoptic/VisuPushButton.h"
 #include "views/synoptic/VisuSwitch.h"
@@ -21,14 +24,6 @@ namespace {
 constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr std::int32_t BadValueTextID = 17402;
 const QString ParentKey = QStringLiteral("ParentObjID");
-
-// One kind of control the palette offers.
-class TPaletteEntry : public rtl::TObject {
-public:
-    TPaletteEntry(std::int32_t type, std::int32_t textID) : TypeID(type), TextID(textID) {}
-    const std::int32_t TypeID;
-    const std::int32_t TextID;
-};
 
 struct TPaletteSpec {
     std::int32_t TypeID;
@@ -85,8 +80,13 @@ TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left,
     case TVisuBase::KindClickRegion:
         control = new TVisuClickRegion;
         break;
+    case TVisuBase::KindBalloon:
+        control = new TVisuBalloon;
+        break;
+    case TVisuBase::KindParList:
+        control = new TVisuParList;
+        break;
     default:
-        // Balloons and parameter lists come with their own control classes.
         return nullptr;
     }
     Background->AddChild(control);
@@ -97,7 +97,11 @@ TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left,
     control->PopupMenu = mnuControl;
     control->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
     control->OnMouseDown = BrakvelControls::TMouseEvent(this, &TFrameVisual::ControlMouseDown);
-    if (dynamic_cast<TVisuParControl*>(control))
+    control->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TFrameVisual::HostMouseMove);
+    control->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
+    control->OnPartFreed = [this](TVisuBase* part) { ForgetControl(part); };
+    if (dynamic_cast<TVisuParControl*>(control) || control->Kind == TVisuBase::KindBalloon ||
+        control->Kind == TVisuBase::KindParList)
         control->OnDropped = [this](TVisuBase* target, QObject* source, int x, int y) {
             PictureDragDrop(target, source, x, y);
         };
@@ -114,9 +118,9 @@ TVisuBase* TFrameVisual::FindControl(std::int32_t objectID) const
             continue;
         if (control->ObjectID == objectID)
             return control;
-        if (control->IsBalloon())
-            if (TVisuBase* inner = control->GetSelectedPart(); inner && inner->ObjectID == objectID)
-                return inner;
+        if (auto* balloon = dynamic_cast<TVisuBalloon*>(control); balloon && balloon->Child &&
+                                                                  balloon->Child->ObjectID == objectID)
+            return balloon->Child;
     }
     return nullptr;
 }
@@ -204,8 +208,8 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
         if (list.FindByID(*it))
             continue;
         TVisuBase* control = FindControl(*it);
-        if (control == PressedControl)
-            PressedControl = nullptr;
+        if (control)
+            ForgetControl(control);
         delete control;
         it = boundRecords.erase(it);
         freed = true;

@@ -33,6 +33,7 @@ public:
     using TQueryDesignMode = std::function<void(bool& designMode)>;
     using TBoundsChanged = std::function<void(TVisuBase* control)>;
     using TDropped = std::function<void(TVisuBase* sender, QObject* source, int X, int Y)>;
+    using TPartFreed = std::function<void(TVisuBase* part)>;
 
     // Positions and sizes a picture keeps within: stored layouts may hold any number.
     static constexpr std::int32_t MaxCoordinate = 8192;
@@ -56,6 +57,9 @@ public:
     std::int32_t ObjectID = 0;
     TBoundsChanged OnBoundsChanged;
     TDropped OnDropped;
+    // A container hears here that it is about to free one of its inner controls, so that nothing
+    // keeps pointing at it.
+    TPartFreed OnPartFreed;
     void* FrameData = nullptr;
     QString DefaultHint;
     bool KeepRatio = false;

@@ -155,6 +155,7 @@ void TFrameViewTable2::CreateGridPopup()
     on(mnuShowColors, [this] { mnuShowColorsClick(); });
     on(mnuGenGraph1, [this] { actGenGraphExecute(); });
     on(mnuSaveAsImageToClipboard, [this] { actSaveAsImageToClipboardExecute(); });
+    on(mnuShowDebugPanel, [this] { actShowDebugPanelExecute(); });
     for (QAction* item : {mnuToParentSG1, mnuToParentSG2})
         on(item, [this] { mnuToParentSG1Click(); });
     for (QAction* item : {mnuToChildSG1, mnuToChildSG2})
@@ -164,6 +165,8 @@ void TFrameViewTable2::CreateGridPopup()
     on(mnuOpenSF_ALL, [this] { mnuOpenPerSFClick(mnuOpenSF_ALL); });
     for (QAction* item : {mnuToZuzudEdirDetails1, mnuToZuzudEdirDetails2})
         on(item, [this] { mnuToZuzudEdirDetails1Click(); });
+    for (QAction* item : {mnuEditStrategy, mnuShowStrategy})
+        on(item, [this] { mnuEditStrategyClick(FActiveGrid); });
     QObject::connect(mnuGridPopup, &QMenu::aboutToShow, this, [this] { UpdateViewToggles(); });
 }
 

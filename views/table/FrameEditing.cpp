@@ -143,6 +143,7 @@ void TFrameViewTable2::GridSelectCell(rtl::TObject* sender, int col, int row)
         FSetupGroupCol = FGrid->Col;
         UpdateGroupSetupPanel(&cell, FGrid);
     }
+    DumpCellDebugInfo(cell);
 }
 
 void TFrameViewTable2::actSetupGroupExecute()
@@ -153,6 +154,7 @@ void TFrameViewTable2::actSetupGroupExecute()
     GetCellInfo(FSetupGroupGrid, FSetupGroupCol, FSetupGroupGrid->Row == 0 ? 1 : FSetupGroupGrid->Row, cell);
     UpdateGroupSetupPanel(&cell, FSetupGroupGrid);
     SendToMainForm(WM_SIDE_PANEL, reinterpret_cast<sys::WParam>(panSetupGroup), 0);
+    DumpCellDebugInfo(cell);
 }
 
 void TFrameViewTable2::txtGroupTitleChange()

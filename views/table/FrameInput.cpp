@@ -279,14 +279,21 @@ void TFrameViewTable2::GridMouseUp(rtl::TObject* sender, ui::TMouseButton button
             at.Y == grid->PopupCell.Y) {
             TCellInfo cell;
             GetCellInfo(grid, at.X, at.Y, cell);
+            DumpCellDebugInfo(cell);
             if (cell.HasButton)
-                ClickLinkButton(cell, x, y);
+                ClickLinkButton(grid, cell, x, y);
         }
     }
     FInDblClick = false;
 }
 
-void TFrameViewTable2::ClickLinkButton(const TCellInfo& cell, int x, int y)
+int TFrameViewTable2::MainGridColumn(const TBrakvelCustomGrid* grid, int col) const
+{
+    const auto* subGrid = dynamic_cast<const TTableSubGrid*>(grid);
+    return subGrid ? FGrid->FixedCols() + SubGridColumnIndex(subGrid) : col;
+}
+
+void TFrameViewTable2::ClickLinkButton(TBrakvelCustomGrid* grid, const TCellInfo& cell, int x, int y)
 {
     const int side = cell.ButtonRect.Bottom - cell.ButtonRect.Top;
     int k = 0;
@@ -298,9 +305,18 @@ void TFrameViewTable2::ClickLinkButton(const TCellInfo& cell, int x, int y)
         ++k;
         if (!rtl::PtInRect(square, x, y))
             continue;
-        // The related-table commands answer the other squares once they exist.
-        if (bit == lfStrategyMissing)
+        switch (bit) {
+        case lfStrategy: mnuEditStrategyClick(grid); break;
+        case lfReference: ShowNewTableWithDestinations(cell.Col, cell.Row, grid); break;
+        case lfRefMissing:
+        case lfRefFound: ShowNewTableWithSegment(cell, MainGridColumn(grid, cell.Col)); break;
+        case lfReferencedBy:
+        case lfLinkedBy: ShowNewTableWithSources(cell.Col, cell.Row, grid); break;
+        case lfStrategyMissing:
             ShowPopupMessage(VuskCore ? VuskCore->GetText(InvalidReferenceTextID) : QString(), WarningPopup, QString());
+            break;
+        default: break;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/core/ViewOpenRecord.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
+#include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/ParsPerFormExList.h"
@@ -22,6 +23,7 @@
 #include "gfx/SharedFonts.h"
 #include "platform/sys/MainForm.h"
 #include "platform/sys/Timers.h"
+#include "views/table/PanelDebug2.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableMainGrid.h"
 #include "views/table/TableSubGrid.h"
@@ -227,6 +229,7 @@ void TFrameViewTable2::CreateComponents()
     mnuParametersbeheer1 = view->findChild<QAction*>(QStringLiteral("mnuParametersbeheer1"));
     mnuShowDebug = view->findChild<QAction*>(QStringLiteral("mnuShowDebug"));
     QObject::connect(mnuParametersbeheer1, &QAction::triggered, this, [this] { mnuParametersbeheer1Click(); });
+    QObject::connect(mnuShowDebug, &QAction::triggered, this, [this] { actShowDebugPanelExecute(); });
     ConnectItem(view, "Toongroepnummers1", [this] { actShowGroupNoExecute(); });
     ConnectItem(view, "actShowOrigGrpNames1", [this] { actShowOrigGrpNamesExecute(); });
     ConnectItem(view, "actShowHints1", [this] { actShowHintsExecute(); });
@@ -380,6 +383,8 @@ sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys
             return 0;
         query->ViewID = ViewID;
         query->InfoItem = FViewInfo;
+        if (query->PrintEvents)
+            *query->PrintEvents = PrintEvents();
         return 1;
     }
     case WM_VIEW_RECORD:
@@ -408,6 +413,14 @@ sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys
             SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
         return 0;
     case WM_TOOL_WINDOW:
+        if (wParam == TPanelDebug2::ViewID) {
+            TCellInfo cell;
+            GetCellInfo(FGrid, FGrid->Col, FGrid->Row, cell);
+            SendToMainForm(sys::WM_APP + 422, TPanelDebug2::ViewID, 0);
+            SendToMainForm(sys::WM_APP + 422, TPanelDebug2::ViewID, 1);
+            DumpCellDebugInfo(cell);
+            return 1;
+        }
         if (wParam != IParameterSelector::SelectorViewID)
             return 0;
         ShowColumnInParSelector(FGrid->FixedCols());
@@ -509,4 +522,5 @@ void RegisterTableView()
     entry.WizardNameTextID = 14050;
     entry.WizardHintTextID = 14051;
     entry.WizardGlyph = QStringLiteral("TREEVIEW_TABLE");
+    RegisterDebugPanel();
 }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -30,6 +31,7 @@ class TImplScadaGroupItem;
 class TParameterDragObject;
 class TParameterInfoList;
 class TNotificationList;
+class TImplScadaGroupsList;
 class TScadaGroupsList;
 class TTable2ViewInfoItem;
 class TTableSubGrid;
@@ -37,7 +39,11 @@ class TVuskClient;
 class THostedPanel;
 class TScadaGroupItem;
 class TScadaGroupDragObject;
+struct TPrintEvents;
 struct TViewOpenRecord;
+namespace ui {
+class TCanvas;
+}
 
 namespace bkv::controls::grids {
 class TBrakvelListGrid;
@@ -199,6 +205,7 @@ public:
     void UpdateGroupSetupPanel(const TCellInfo* cell, const void* grid);
     // Lets go of the layout of the last print job.
     void FreePrintResources();
+    double PrintScale() const { return FPrintScale; }
     TTablePrintLayout& PrintLayout() { return FPrint; }
     TImplScadaGroupItem* CellGroup(const TCellInfo& cell) const;
     // The cell's membership of the group's definition and its terminal's online flag.
@@ -224,6 +231,33 @@ public:
     void GridContextPopup(rtl::TObject* sender, QPoint& mousePos, int col, int row, bool& handled);
     bkv::controls::grids::TBrakvelCustomGrid* ActiveGrid() const { return FActiveGrid; }
 
+    // ---- printing ----
+    // The handlers the print engine runs the table's print job with.
+    TPrintEvents PrintEvents();
+    void PrintBegin();
+    // Lays the table out on the job's pages; the page count, 0 without a form.
+    int PrintCountPages(int pageWidthMm, int pageHeightMm, QPainter& canvas);
+    void PrintPage(int pageIndex, QPainter& canvas);
+    void PrintEnd();
+    // The printed height in 0.1 mm of a row over group columns [firstCol, endCol); 0 past the last.
+    int GetPrintRowHeight(int rowIndex, int firstCol, int endCol);
+    // A row's printed caption, its level shown by as many dashes.
+    QString PrintRowCaption(const TGridRowInfo* row);
+    // Adjusts a value's printed text for strategy, reference, link and colour parameters (a colour
+    // also gets its swatch); false for other parameters and values that are not valid.
+    bool PrintCellText(ui::TCanvas& canvas, TImplScadaGroupItem* group, const rtl::TRect* rect, bool& drawnSwatch,
+                       QString& text, bool showRaw, const TDefParameter* definition);
+    // Draws a colour value's swatch; the name of its colour, empty when the palette has none.
+    QString PrintColorCell(ui::TCanvas& canvas, const rtl::TRect& rect, const bkv::parvalue::TParValue3& value);
+
+    // ---- debug panel ----
+    static QString GetParClassName(std::uint16_t classCode);
+    // What lies behind the cell, as the debug panel shows it.
+    QString CellDebugText(const TCellInfo& cell) const;
+    // Puts the cell's text into the debug panel when one exists.
+    void DumpCellDebugInfo(const TCellInfo& cell);
+    void actShowDebugPanelExecute();
+
     // ---- copy as image ----
     // The table under a title band, as the picture copy puts it on the clipboard.
     QImage TableImage() const;
@@ -238,7 +272,23 @@ public:
     void mnuToParentSG1Click();
     void mnuOpenPerSFClick(QAction* sender);
     void mnuToZuzudEdirDetails1Click();
+    // The top group of the cell's reference, or the referenced group itself when this table shows
+    // the top group; the new table opens to the referenced group.
+    void ShowNewTableWithSegment(const TCellInfo& cell, int column);
+    // The groups whose by-value links point at the cell's parameter. The cell is one of `grid`
+    // (a sub-grid whose link button was clicked), of the main grid without one.
+    void ShowNewTableWithSources(int column, int row, const void* grid = nullptr);
+    // The parameters of the group the cell's by-value link points to, the linked one first.
+    void ShowNewTableWithDestinations(int column, int row, const void* grid = nullptr);
+    // The value editor or the strategy editor for the strategy parameter behind the clicked cell.
+    void mnuEditStrategyClick(rtl::TObject* sender);
+    // In the current group list: the group of that segment function (and index, or with an offset
+    // not above pn for segment function 0) that holds a parameter numbered pn.
+    TImplScadaGroupItem* FindGroupByPN(std::uint16_t segmentFunction, std::uint16_t index, std::uint16_t pn) const;
+    // The first parameter outside strategy groups that names strategy-user group `number`.
+    std::pair<TImplScadaGroupItem*, const TDefParameter*> FindStrategyUserParameter(std::int64_t number) const;
     TScadaGroupDragObject* GroupDragObject() const { return FGroupDragObject.get(); }
+    TParameterDragObject* ParameterDragObject() const { return FParameterDragObject.get(); }
 
     // ---- table commands ----
     void actDeleteGroupUpdate();
@@ -424,7 +474,16 @@ private:
     void CrossUp(TTableSubGrid* subGrid);
     void CrossDown(TTableSubGrid* subGrid);
     QString SearchText(const TGridRowInfo* row);
-    void ClickLinkButton(const TCellInfo& cell, int x, int y);
+    // The main-grid column a cell of `grid` lies in: a sub-grid's cells lie in the column it covers.
+    int MainGridColumn(const bkv::controls::grids::TBrakvelCustomGrid* grid, int col) const;
+    const TDefParameter* PrintDefinition(const TGridRowInfo* row) const;
+    void PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block, bool showRaw);
+    void PrintPlainCell(ui::TCanvas& canvas, TImplScadaGroupItem* group, const TGridRowInfo* row,
+                        const TDefParameter* def, rtl::TRect rect, unsigned flags, bool showRaw);
+    void PrintSubGridCell(ui::TCanvas& canvas, TTableSubGrid* subGrid, const TGridRowInfo* row, bool headerRow,
+                          const rtl::TRect& area, const rtl::TRect& text, unsigned flags, int printedWidth,
+                          int columnIndex, bool showRaw);
+    void ClickLinkButton(bkv::controls::grids::TBrakvelCustomGrid* grid, const TCellInfo& cell, int x, int y);
     // Appends the cell's parameter when it has one in its group; true when the cell belongs to
     // its group at all.
     bool AppendCellParameter(bkv::controls::grids::TBrakvelCustomGrid* grid, int col, int row, std::int32_t order,
@@ -479,7 +538,7 @@ private:
     std::vector<TScadaGroupsList*> FWatchedGroupLists;
     bool FNoCloseOthers = false;
     std::unique_ptr<TGroupPerFormRecordEx> FScratchGroupRecord;
-    TScadaGroupsList* FCurrentGroupsList = nullptr;
+    TImplScadaGroupsList* FCurrentGroupsList = nullptr;
     std::int32_t FLastCol = -1;
     QString FPrintTitle;
     bool FShowParID = true;
@@ -497,6 +556,7 @@ private:
     std::int32_t FDragOverY = -1;
     QWidget* FModalHost = nullptr;
     std::unique_ptr<TScadaGroupDragObject> FGroupDragObject;
+    std::unique_ptr<TParameterDragObject> FParameterDragObject;
 };
 
 // Registers the table view (202) with the view registry; `main` calls it before the viewer runs.

@@ -3,6 +3,7 @@
 
 #include "client/HolidaysList.h"
 #include "model/KPTClipboard.h"
+#include "tests/model/FakeClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +12,6 @@
 
 namespace {
 
-class FakeClipboard : public sys::Clipboard {
-public:
-    bool HasFormat(const QString& format) const override { return blocks.count(format) != 0; }
-    QByteArray Data(const QString& format) const override
-    {
-        const auto at = blocks.find(format);
-        return at == blocks.end() ? QByteArray() : at->second;
-    }
-    void SetData(const QString& format, const QByteArray& data) override { blocks[format] = data; }
-    void Clear() override { blocks.clear(); }
-
-    std::map<QString, QByteArray> blocks;
-};
 
 THolidayRecord Holiday(std::int32_t id, std::uint32_t site, double from, double to, std::uint8_t yearly, QString name)
 {

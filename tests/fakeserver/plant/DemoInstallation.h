@@ -28,6 +28,9 @@ public:
     static constexpr std::uint32_t TableFormID = 501;
     static constexpr std::uint32_t GraphFormID = 502;
     static constexpr std::uint32_t PictureFormID = 503;
+    // The picture's balloon (its inner value is the next record) and its parameter list.
+    static constexpr std::uint32_t BalloonObjectID = 13;
+    static constexpr std::uint32_t ParListObjectID = 15;
     static constexpr std::uint32_t SouthFormID = 504;
     // A stored desktop with a clock and the table form in its panels.
     static constexpr std::uint32_t DesktopFormID = 505;

@@ -139,8 +139,8 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
 {
     static const std::vector<Parameter> general = GeneralParameters();
     static const std::vector<Parameter> settings = {{1, Service}, {2, Service}, {3, Service}, {4, Service}};
-    static const std::vector<Parameter> chamber = {{0, Admin},  {1, Operator}, {3, Admin}, {11, Admin},
-                                                   {12, Admin}, {30, Admin},    {51, Admin}};
+    static const std::vector<Parameter> chamber = {{0, Admin},  {1, Operator}, {3, Admin},  {11, Admin}, {12, Admin},
+                                                   {20, Admin}, {30, Admin},    {51, Admin}};
     static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
     static const std::vector<Parameter> water = {{45, Admin}, {142, Operator}};
     static const std::vector<Parameter> strategy =
@@ -288,6 +288,8 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
     case 0: return instance;
     case 1: return std::round((21.5 + 2 * curve + shift) * 10) / 10;        // chamber temperature
     case 3: return std::round(78 + 6 * curve);                             // humidity, percent
+    case 11: return 1;                                                     // the temperature strategy
+    case 20: return std::round(400 + 150 * curve);                         // CO2, ppm
     case 30: return group.terminal == 2 ? 2 : 0;                           // the second terminal's is off
     case 51: return group.terminal == 2 ? 3 : instance;                    // chamber number
     default: return 0;

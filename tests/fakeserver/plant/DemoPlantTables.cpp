@@ -175,6 +175,19 @@ std::vector<TreeNode> FormObjects()
             object(12, picture, 129, QStringLiteral("Naar de tabel"),
                    QStringLiteral("Left=357,Top=308,Width=103,Height=120,FormID=%1,DrawBorder=true")
                        .arg(I::TableFormNode)),
+            // A balloon over greenhouse 2 with its room temperature inside, its tail on the name.
+            object(I::BalloonObjectID, picture, 121, QStringLiteral("Ballon kas 2"),
+                   QStringLiteral("Left=610,Top=12,BWidth=150,BHeight=50,TailPtX=40,TailPtY=188,ColorBG=8421376")),
+            object(I::BalloonObjectID + 1, picture, 1, QStringLiteral("Temperatuur kas 2"),
+                   QStringLiteral("ParentObjID=%1,Parameter.CanID=2,Parameter.ScadaGroupID=1,Parameter.SysGroupID=1,"
+                                  "Parameter.ParID=9,Left=10,Top=10,Width=130,Height=30,FontSize=12,Align=Center,"
+                                  "BackgroundColor=8421376,FontColor=16777215,Transparent=false")
+                       .arg(I::BalloonObjectID)),
+            // Greenhouse 1's room temperature and heating side by side.
+            object(I::ParListObjectID, picture, 123, QStringLiteral("Kas 1 samen"),
+                   QStringLiteral("Left=530,Top=405,Width=260,Height=90,\"Caption=Kas 1\",CellCount=2,"
+                                  "C0.Parameter.CanID=1,C0.Parameter.ScadaGroupID=1,C0.Parameter.ParID=9,"
+                                  "C1.Parameter.CanID=1,C1.Parameter.ScadaGroupID=1,C1.Parameter.ParID=14")),
             object(4, I::DesktopFormID, 200, QStringLiteral("Klok"), QStringLiteral("Left=20,Top=40,Width=150,Height=170")),
             object(5, I::DesktopFormID, 202, QStringLiteral("Klimaat kas 1"),
                    QStringLiteral("Left=190,Top=40,Width=560,Height=330,FormIDFrame=%1,NodeID=%2")
@@ -221,11 +234,15 @@ std::vector<TreeNode> ChatMessages()
 
 std::vector<TreeNode> Holidays()
 {
-    auto day = [](std::uint32_t id, double date, const QString& name) {
-        return TreeNode{1, U32(id) + U32(1) + F64(date) + F64(date + 1) + QByteArray(1, 1), {Text(1, name)}};
+    auto day = [](std::uint32_t id, std::uint32_t site, double from, double to, std::uint8_t yearly,
+                  const QString& name) {
+        return TreeNode{1, U32(id) + U32(site) + F64(from) + F64(to) + QByteArray(1, char(yearly)), {Text(1, name)}};
     };
-    // 2026-12-25 and 2027-01-01, kept every year.
-    return {day(1, 46381, QStringLiteral("Eerste kerstdag")), day(2, 46388, QStringLiteral("Nieuwjaarsdag"))};
+    // Christmas and New Year's Day (2026-12-25 and 2027-01-01) everywhere and every year; the
+    // northern site's maintenance week once (site 2, 2027-02-15 to 2027-02-19).
+    return {day(1, 0, 46381, 46382, 1, QStringLiteral("Eerste kerstdag")),
+            day(2, 0, 46388, 46388, 1, QStringLiteral("Nieuwjaarsdag")),
+            day(3, 2, 46433, 46437, 0, QStringLiteral("Onderhoud noord"))};
 }
 
 } // namespace

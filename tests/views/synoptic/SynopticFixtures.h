@@ -4,6 +4,7 @@
 #include "app/core/MessageDialogs.h"
 #include "client/ObjectsPerFormExList.h"
 #include "gfx/BrakvelUIHost.h"
+#include "platform/ui/DragManager.h"
 #include "platform/rtl/StringList.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/FrameVisual.h"
@@ -50,6 +51,59 @@ inline QStringList Captions(TVisuBase& control, std::vector<bool>* editable = nu
     FreePropertyItems(lines);
     return captions;
 }
+
+// A control placed on a larger root, so that it keeps its own size, in a host of its own.
+struct TPlaced {
+    explicit TPlaced(TVisuBase* control, QSize size) : Control(control)
+    {
+        root->AddChild(control);
+        host = std::make_unique<BrakvelControls::TBrakvelUIHost>(nullptr, root.get());
+        host->resize(size);
+        host->show();
+    }
+    ~TPlaced() { host.reset(); }
+    QImage Grab(const char* name)
+    {
+        host->Repaint();
+        const QImage image = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+            image.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
+        return image;
+    }
+    std::unique_ptr<BrakvelControls::TBrakvelControl> root = std::make_unique<BrakvelControls::TBrakvelControl>();
+    std::unique_ptr<BrakvelControls::TBrakvelUIHost> host;
+    TVisuBase* Control;
+};
+
+// Shift states of pointer events.
+inline const ui::TShiftState NoKeys;
+inline const ui::TShiftState LeftHeld = ui::TShiftState().Include(ui::ssLeft);
+
+// The centre of a box in its host's coordinates.
+inline QPoint HostCentre(TBox* box)
+{
+    rtl::TRect r;
+    BrakvelControls::TBrakvelControl::GetHostRect(box, r);
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+// A drag that runs for the helper's life, carrying what `make` gives; nothing is under the
+// pointer, so the test offers it to controls itself.
+class TRunningDrag : public QWidget, public ui::DragClient {
+public:
+    explicit TRunningDrag(std::function<sys::TDragObject*()> make) : make(std::move(make))
+    {
+        ui::DragManager::BeginDrag(this, true, 0);
+    }
+    ~TRunningDrag() override { ui::DragManager::CancelDrag(); }
+    void DragStart(ui::TDragObject*& dragObject) override { dragObject = make(); }
+    void DragOverWidget(QObject*, const QPoint&, ui::TDragState, bool&) override {}
+    void DragDropWidget(QObject*, const QPoint&) override {}
+    void DragEnd(QObject*, const QPoint&) override {}
+
+private:
+    std::function<sys::TDragObject*()> make;
+};
 
 // A form record the test holds one reference to, as the server's list would.
 struct TReleaseItem {

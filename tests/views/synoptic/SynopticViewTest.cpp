@@ -5,6 +5,8 @@
 #include "app/core/PopupMessages.h"
 #include "localdb/DefParameter.h"
 #include "platform/rtl/StringList.h"
+#include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuParList.h"
 
 #include <QDialog>
 #include <QPaintEvent>
@@ -100,9 +102,18 @@ TEST_F(SynopticView, APushedValueRepaintsItsOwnControlOnly)
         PumpFor(50);
         const QRect first = HostRect(Value(1));
         const QRect second = HostRect(Value(2));
+        // The parameter list shows the same temperature in its first cell.
+        auto* list = dynamic_cast<TVisuParList*>(visual->FindControl(fake::DemoInstallation::ParListObjectID));
+        ASSERT_NE(list, nullptr);
+        // A cell keeps its own height below the list's header, whatever of it the list shows.
+        QRect cell = HostRect(list->Cell(0));
+        cell.setHeight(list->Cell(0)->GetHeight());
         EXPECT_TRUE(watch.painted.intersects(first)) << transparent;
+        EXPECT_TRUE(watch.painted.intersects(cell)) << transparent;
         EXPECT_FALSE(watch.painted.intersects(second)) << transparent;
-        EXPECT_LE(watch.painted.boundingRect().width(), first.width() + 2) << transparent;
+        EXPECT_TRUE((watch.painted - QRegion(first.adjusted(-1, -1, 1, 1)) - QRegion(cell.adjusted(-1, -1, 1, 1)))
+                        .isEmpty())
+            << transparent;
     }
 }
 
@@ -265,6 +276,8 @@ TEST_F(SynopticView, ADoubleClickInRunModeOpensTheEditorForAParameterTheUserMayW
     value->DoMouseDown(ui::mbLeft, doubleClick, 5, 5);
     EXPECT_EQ(shown, 0);
     visual->DesignMode = false;
+    // The designer's press selected the value; leaving design mode lets go of it.
+    visual->ToggleSelection(value);
     // The operator's double click reaches the control through its host.
     {
         const QRect r = HostRect(value);

@@ -35,28 +35,6 @@ void Show(TVisuParControl& control, const TParValue3& value)
     control.Invalidate();
 }
 
-// A control placed on a larger root, so that it keeps its own size, in a host of its own.
-struct TPlaced {
-    explicit TPlaced(TVisuBase* control, QSize size) : Control(control)
-    {
-        root->AddChild(control);
-        host = std::make_unique<BrakvelControls::TBrakvelUIHost>(nullptr, root.get());
-        host->resize(size);
-        host->show();
-    }
-    ~TPlaced() { host.reset(); }
-    QImage Grab(const char* name)
-    {
-        host->Repaint();
-        const QImage image = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
-            image.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
-        return image;
-    }
-    std::unique_ptr<BrakvelControls::TBrakvelControl> root = std::make_unique<BrakvelControls::TBrakvelControl>();
-    std::unique_ptr<BrakvelControls::TBrakvelUIHost> host;
-    TVisuBase* Control;
-};
 
 TParValue3 Enumerated(double x)
 {

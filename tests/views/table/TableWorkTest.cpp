@@ -410,7 +410,14 @@ TEST_F(TableWork, AGroupTitleIsStoredOnceHalfASecondAfterTheFirstKey)
     EXPECT_EQ(table->labOrgGroupName->text(), record->GroupCaption);
     EXPECT_EQ(table->txtGroupTitle->text(), QStringLiteral("Kas 1 A"));
     EXPECT_FALSE(table->chkAutoColWidth->isHidden());
-    EXPECT_EQ(mainWindow->Count(sys::WM_APP + 422), 1);
+    // The set-up panel went to the side panel once; the debug panel was asked for besides.
+    const auto& sent = mainWindow->received;
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [&](const auto& m) {
+                                return m.Message == sys::WM_APP + 422 &&
+                                       m.WParam == reinterpret_cast<sys::WParam>(table->panSetupGroup);
+                            }),
+              1);
 
     const int writes = TableWrites(server);
     table->txtGroupTitle->end(false);
@@ -561,7 +568,7 @@ TEST_F(TableWork, TheParameterSelectorIsPointedAtAColumnsGroup)
     selector.Clear();
     EXPECT_EQ(SendFormMessage(table, sys::WM_APP + 535, IParameterSelector::SelectorViewID, 0), 1);
     EXPECT_EQ(selector.groups, std::vector<std::int32_t>{1});
-    EXPECT_EQ(SendFormMessage(table, sys::WM_APP + 535, 10002, 0), 0);
+    EXPECT_EQ(SendFormMessage(table, sys::WM_APP + 535, 10003, 0), 0);
     sys::SetMainFormTarget(previous);
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+#include "gfx/BrakvelControl.h"
+
+#include <QPoint>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QPainterPath;
+class QPen;
+class TScadaAxisDateTime;
+class TScadaSerie;
+struct TScadaAxis;
+
+namespace bkv::parvalue {
+struct TParValue3;
+}
+
+// The plot of a graph: the time grid, the value grid of the selected series and, per visible
+// series, its band, its line of logged samples and its planned values after now.
+class TAppGraphArea : public BrakvelControls::TBrakvelControl {
+public:
+    TAppGraphArea(TBox* owner, TScadaAxisDateTime* timeAxis, const std::vector<TScadaSerie*>* series);
+    ~TAppGraphArea() override;
+
+    const std::vector<TScadaSerie*>* SeriesList = nullptr;
+    TScadaAxisDateTime* TimeAxis = nullptr;
+    TScadaSerie* SelectedSerie = nullptr;
+    TScadaSerie* LeftAxisSerie = nullptr;
+    TScadaSerie* RightAxisSerie = nullptr;
+    std::int32_t LastPointerX = 0;
+    std::int32_t DragOffset = 0;
+    // x of the pointer line drawn over the plot; -1: none. Composed over the painted plot, so a
+    // pointer move repaints no series.
+    std::int32_t PointerX = -1;
+
+    void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    void PaintTo(QPainter& target, const ui::Region& clip) override;
+    // The pointer line at x and each visible series' value under it (for the legend).
+    void DoMouseMove(ui::TShiftState shift, int x, int y) override;
+    void MouseLeave() override;
+    // y of a value on the series' axis: 20 pixels beyond the edge outside the shown range, -20 when
+    // not valid.
+    static std::int32_t ValueToPixel(const bkv::parvalue::TParValue3& v, const TScadaAxis& axis);
+    static std::int32_t GridValueToPixel(double v, const TScadaAxis& axis);
+    // The time under x (0 left of the area or on an axis under 2 pixels wide).
+    double PixelToTime(std::int32_t x) const;
+    // The series' value at the time t (UTC): logged before now, planned after it.
+    static void UpdatePointerValue(TScadaSerie& series, double t);
+
+    // The walk of a series' line; returns the last point taken from a sample.
+    QPoint PaintSerieLine(QPainter& g, const TScadaSerie& series, double now);
+    void PaintBand(QPainter& g, const TScadaSerie& series, double now);
+    void PaintPlannedValues(QPainter& g, const TScadaSerie& series, double now, QPoint lineEnd, bool lineDrawn);
+
+private:
+    std::int32_t XOf(double t) const;
+    void ShowPointerLine(std::int32_t x);
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include "gfx/BrakvelControl.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The time axis of a graph: holds the time window (UTC date-times), computes clock ticks for it
+// (one per 128 pixels), maps times to pixels for everything drawn over the window and paints a
+// dot and a date and clock-time label (local time) per tick.
+class TScadaAxisDateTime : public BrakvelControls::TBrakvelControl {
+public:
+    explicit TScadaAxisDateTime(TBox* owner);
+
+    double WindowStart = 0;
+    double WindowEnd = 0;
+    double RoundedFirst = 0;
+    double RoundedLast = 0;
+    double FirstTick = 0;
+    double LastTick = 0;
+    // WindowEnd less the UTC time when the range was last set; positive when it reaches ahead.
+    double EndOffset = 0;
+    double TickStep = 1.0;
+    // The time and pixel shift of a running drag.
+    double ScrollOffset = 0;
+    std::int32_t PixelOffset = 0;
+    // The width the mapping uses; 0 or less: the box's current width.
+    std::int32_t AxisWidth = -1;
+    bool ShowSeconds = false;
+
+    // The window between a and b in either order, at least 20 seconds long, with its ticks.
+    void SetRange(double a, double b);
+    std::int32_t TimeToPixel(double t) const;
+    // The short date format, without the year and with the month's name inside the current year.
+    QString GetDateFormat() const;
+    void PaintContent(QPainter& g, const rtl::TRect& update) override;
+
+    // The date format made from `shortFormat` for a window within the current year or not.
+    static QString DateFormatFor(QString shortFormat, bool currentYear);
+};

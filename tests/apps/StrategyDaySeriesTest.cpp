@@ -1,0 +1,135 @@
+// The planned values of the rest of today from a day or week strategy, against hand-written
+// tables: the value at now between the points around it, the points up to midnight, sun-bound
+// points at their nominal minute, a week strategy's points of today only, and UTC stamps across
+// the daylight-saving changes.
+#include "apps/chambers/StrategyDaySeries.h"
+#include "apps/strategy/Strategy.h"
+#include "foundation/ParStamp.h"
+#include "foundation/TimeUtils.h"
+
+#include <gtest/gtest.h>
+
+using bkv::parvalue::TParValue3;
+
+namespace {
+
+struct Planned {
+    double value;
+    std::int64_t utcSeconds; // after 2000-01-01 00:00 UTC
+};
+
+TParValue3 Number(double x)
+{
+    TParValue3 v{};
+    TParValue3::create_numeric(22, 0, 0, &v, 1.0, x);
+    return v;
+}
+
+// Seconds since 2000 of a UTC date and time.
+std::int64_t Utc(int y, int m, int d, int hour, int minute)
+{
+    return static_cast<std::int64_t>(rtl::DaysFromCivil(y, m, d) - rtl::DaysFromCivil(2000, 1, 1)) * 86400 +
+           hour * 3600 + minute * 60;
+}
+
+double Local(int y, int m, int d, int hour, int minute)
+{
+    return rtl::EncodeDate(y, m, d) + (hour * 60 + minute) / 1440.0;
+}
+
+class StrategyDay : public ::testing::Test {
+protected:
+    void SetUp() override { SetLocalTimeZone(QTimeZone(QByteArrayLiteral("UTC"))); }
+    void TearDown() override { UseSystemTimeZone(); }
+
+    static void Expect(const std::vector<TParValue3>& values, const std::vector<Planned>& expected)
+    {
+        ASSERT_EQ(values.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_NEAR(TParValue3::as_double(&values[i]), expected[i].value, 1e-9) << i;
+            EXPECT_EQ(values[i].stamp, static_cast<ParStamp>(expected[i].utcSeconds)) << i;
+        }
+    }
+    // The day strategy 06:00 -> 20, 22:00 -> 10.
+    static void DayPoints(TStrategy& s)
+    {
+        s.Type = TStrategy::OneDay;
+        s.AddPointWithDays(0, 0, true, Number(20), 360);
+        s.AddPointWithDays(0, 0, true, Number(10), 1320);
+    }
+};
+
+} // namespace
+
+TEST_F(StrategyDay, DayStrategyFromNowToMidnight)
+{
+    TStrategy s;
+    DayPoints(s);
+    struct Case {
+        int hour, minute;
+        std::vector<Planned> expected;
+    } cases[] = {
+        // At 23:59 the value between 22:00 and tomorrow's 06:00, and that point at 24:00.
+        {23, 59, {{10 + 10 * 119.0 / 480, Utc(2022, 6, 1, 23, 59)}, {20, Utc(2022, 6, 2, 0, 0)}}},
+        // At 02:00 the line from 22:00 yesterday, across midnight, to 06:00.
+        {2, 0, {{15, Utc(2022, 6, 1, 2, 0)}, {20, Utc(2022, 6, 1, 6, 0)}, {10, Utc(2022, 6, 1, 22, 0)},
+                {20, Utc(2022, 6, 2, 0, 0)}}},
+        // On a point itself: the value in force until now, then the point's, both at now.
+        {22, 0, {{20, Utc(2022, 6, 1, 22, 0)}, {10, Utc(2022, 6, 1, 22, 0)}, {20, Utc(2022, 6, 2, 0, 0)}}},
+        // At 06:00 likewise, the value before coming from yesterday's 22:00.
+        {6, 0, {{10, Utc(2022, 6, 1, 6, 0)}, {20, Utc(2022, 6, 1, 6, 0)}, {10, Utc(2022, 6, 1, 22, 0)},
+                {20, Utc(2022, 6, 2, 0, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute);
+        std::vector<TParValue3> values;
+        AppendStrategyDay(s, Local(2022, 6, 1, c.hour, c.minute), 1.0, values);
+        Expect(values, c.expected);
+    }
+}
+
+TEST_F(StrategyDay, SunBoundPointsAndWeekDays)
+{
+    TStrategy sun;
+    sun.Type = TStrategy::OneDay;
+    sun.AddPointWithDays(0, 0, true, Number(20), 360);
+    sun.AddPointWithDays(0, 0, true, Number(10), 0x9000 + 0x0800 + 30); // half an hour before sunset
+    std::vector<TParValue3> values;
+    AppendStrategyDay(sun, Local(2022, 6, 1, 18, 0), 1.0, values);
+    Expect(values, {{20 - 10 * 720.0 / 750, Utc(2022, 6, 1, 18, 0)},
+                    {10, Utc(2022, 6, 1, 18, 30)},
+                    {20, Utc(2022, 6, 2, 0, 0)}});
+
+    // A week: Sunday (index 0) 10:00 -> 5, Monday to Friday 08:00 -> 7. 20 March 2022 is a Sunday.
+    TStrategy week;
+    week.Type = TStrategy::Week;
+    week.AddPointWithDays(0, 0, true, Number(5), 600);
+    week.AddPointWithDays(1, 5, true, Number(7), 480);
+    values.clear();
+    AppendStrategyDay(week, Local(2022, 3, 20, 9, 0), 1.0, values);
+    Expect(values, {{5, Utc(2022, 3, 20, 9, 0)}, {5, Utc(2022, 3, 20, 10, 0)}, {5, Utc(2022, 3, 21, 0, 0)}});
+    values.clear();
+    AppendStrategyDay(week, Local(2022, 3, 21, 9, 0), 1.0, values); // Monday
+    Expect(values, {{7, Utc(2022, 3, 21, 9, 0)}, {7, Utc(2022, 3, 22, 0, 0)}});
+}
+
+TEST_F(StrategyDay, StampsFollowDaylightSavingChanges)
+{
+    SetLocalTimeZone(QTimeZone(QByteArrayLiteral("Europe/Amsterdam")));
+    TStrategy s;
+    DayPoints(s);
+    std::vector<TParValue3> values;
+    // 27 March 2022: 01:00 is still winter time (UTC+1), from 03:00 summer time (UTC+2).
+    AppendStrategyDay(s, Local(2022, 3, 27, 1, 0), 1.0, values);
+    Expect(values, {{10 + 10 * 180.0 / 480, Utc(2022, 3, 27, 0, 0)},
+                    {20, Utc(2022, 3, 27, 4, 0)},
+                    {10, Utc(2022, 3, 27, 20, 0)},
+                    {20, Utc(2022, 3, 27, 22, 0)}});
+    // 30 October 2022: 01:30 is summer time (UTC+2), after 03:00 winter time (UTC+1).
+    values.clear();
+    AppendStrategyDay(s, Local(2022, 10, 30, 1, 30), 1.0, values);
+    Expect(values, {{10 + 10 * 210.0 / 480, Utc(2022, 10, 29, 23, 30)},
+                    {20, Utc(2022, 10, 30, 5, 0)},
+                    {10, Utc(2022, 10, 30, 21, 0)},
+                    {20, Utc(2022, 10, 30, 23, 0)}});
+}

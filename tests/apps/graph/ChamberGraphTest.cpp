@@ -1,0 +1,336 @@
+// A chamber's graph against the demo installation: series ids, answers merged into the series
+// asked for only, reference series resolved segment by segment, live values, the share of the
+// height, and pictures of lines, steps, ramps, gaps, bands and planned values.
+#include "tests/views/table/TableFixtures.h"
+
+#include "apps/chambers/AppLookups.h"
+#include "apps/chambers/ScadaAppBase.h"
+#include "apps/graph/AppGraphArea.h"
+#include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaAxisDateTime.h"
+#include "apps/graph/ScadaSerie.h"
+#include "foundation/ParStamp.h"
+#include "foundation/TimeUtils.h"
+#include "localdb/DefParameter.h"
+#include "protocol/PayloadBytes.h"
+
+#include <QImage>
+#include <QPainter>
+
+using bkv::parvalue::TParValue3;
+
+namespace {
+
+constexpr std::uint32_t Chamber = 462;
+constexpr std::uint32_t Lighting = 941;
+
+TParValue3 Number(ParStamp stamp, double x)
+{
+    TParValue3 v{};
+    TParValue3::create_numeric(22, 0, stamp, &v, 1.0, x);
+    return v;
+}
+
+void SavePicture(const QImage& image, const char* name)
+{
+    // For a reader to look at, never into the working folder.
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        image.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
+}
+
+QImage Grab(BrakvelControls::TBrakvelControl& control, int w, int h)
+{
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    control.PaintTo(painter, ui::Region(QRect(0, 0, w, h)));
+    return picture;
+}
+
+class ChamberGraph : public OperatorSessionFixture {
+protected:
+    void SetUp() override
+    {
+        OperatorSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitOnline([&] {
+            return session->ParametersClient->FindGroupByDefinition(1, Chamber, 1) &&
+                   session->ParametersClient->FindGroupByDefinition(1, Lighting, 1);
+        }));
+        app = std::make_unique<TScadaAppBaseTR>();
+        root.SetBounds(rtl::TRect{0, 0, 1000, 560});
+        graph = new TScadaAppGraph(&root, 2, app.get());
+        graph->SetBounds(rtl::TRect{0, 0, 1000, 560});
+        graph->SetServerContext(session.get(), 1);
+    }
+    void TearDown() override
+    {
+        delete graph;
+        app.reset();
+        OperatorSessionFixture::TearDown();
+    }
+    bool Loaded(TScadaSerie* s) { return PumpUntil([&] { return s->Loaded != 0; }, 3000); }
+    std::vector<fake::Frame> Requests() const { return server.ReceivedWith('L', 12); }
+
+    // Made after the main window, which clears the event subscriptions when it starts.
+    std::unique_ptr<TScadaAppBaseTR> app;
+    BrakvelControls::TBrakvelControl root;
+    TScadaAppGraph* graph = nullptr;
+};
+
+} // namespace
+
+TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
+{
+    EXPECT_NEAR(graph->TimeAxis->WindowEnd - NowUniversal(), 4.0 / 24, 1e-3);
+    EXPECT_NEAR(graph->TimeAxis->WindowEnd - graph->TimeAxis->WindowStart, 1 + 10.0 / 24, 1e-6);
+    auto [temperature, axis] = graph->AddSeries(1, Chamber, 1, 1, 0x0000FF, 0x03, 0, nullptr);
+    ASSERT_NE(temperature, nullptr);
+    EXPECT_EQ(temperature->Id, 201);
+    auto [humidity, shared] = graph->AddSeries(1, Chamber, 1, 3, 0xFF0000, 0x02, 0, axis);
+    ASSERT_NE(humidity, nullptr);
+    EXPECT_EQ(humidity->Id, 203);
+    EXPECT_EQ(shared, axis);
+    EXPECT_EQ(graph->OwnedAxes.size(), 1u);
+    EXPECT_EQ(graph->AddSeries(1, Chamber, 1, 999, 0, 0x02, 0, nullptr).first, nullptr);
+    EXPECT_EQ(graph->AddSeries(1, Chamber, 7, 1, 0, 0x02, 0, nullptr).first, nullptr);
+    ASSERT_TRUE(Loaded(temperature));
+    ASSERT_TRUE(Loaded(humidity));
+    EXPECT_GT(temperature->Samples.size(), 300u) << "30 hours in five-minute steps";
+    EXPECT_TRUE(graph->Area->SelectedSerie == temperature || graph->Area->SelectedSerie == humidity);
+    EXPECT_TRUE(temperature->Axis->Valid);
+    EXPECT_GE(temperature->Axis->TickCount, 2);
+
+    // After local numbers 1 and 7 the next series gets 9.
+    humidity->Id = 207;
+    auto [third, thirdAxis] = graph->AddSeries(1, Chamber, 1, 20, 0x00FF00, 0x00, 0, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Id, 209);
+    EXPECT_FALSE(graph->IsSerieVisible(2)) << "option bit 1 clear: switched off, nothing asked";
+    humidity->Id = 203;
+
+    // A late answer for the earlier window merges nothing; the latest one does.
+    const std::size_t before = temperature->Samples.size();
+    const std::uint32_t oldTag = app->SeriesRequests.front().Tag;
+    server.ClearReceived();
+    graph->RequestSerieValues(temperature, graph->TimeAxis->WindowEnd, graph->TimeAxis->WindowStart);
+    EXPECT_TRUE(temperature->Samples.empty());
+    auto late = std::make_unique<TSeriesAnswerItemCrt>();
+    late->Tag = oldTag;
+    late->GroupDefID = Chamber;
+    late->Samples = {Number(1000, 99)};
+    graph->OnSerieAnswer(std::move(late));
+    EXPECT_TRUE(temperature->Samples.empty());
+    ASSERT_TRUE(PumpUntil([&] { return temperature->Samples.size() == before; }, 3000)) << temperature->Samples.size();
+
+    // Cleared: the requests go and a late answer lands nowhere.
+    const std::uint32_t lastTag = app->SeriesRequests.front().Tag;
+    graph->ClearSeries();
+    EXPECT_TRUE(graph->Series.empty());
+    EXPECT_TRUE(app->SeriesRequests.empty());
+    auto orphan = std::make_unique<TSeriesAnswerItemCrt>();
+    orphan->Tag = lastTag;
+    graph->OnSerieAnswer(std::move(orphan));
+    auto [again, againAxis] = graph->AddSeries(1, Chamber, 1, 1, 0x0000FF, 0x03, 0, nullptr);
+    EXPECT_EQ(again->Id, 201) << "the same id after clearing, in a new generation";
+    EXPECT_NE(graph->Series.front(), nullptr);
+}
+
+TEST_F(ChamberGraph, ReferenceSeriesAsksTheReferredGroupPerSegment)
+{
+    auto [linked, axis] = graph->AddSeries(1, Chamber, 1, 21, 0x008000, 0x02, 0, nullptr);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->RefGroupDefID, static_cast<std::int32_t>(Lighting));
+    linked->RefDefinition = session->ParametersClient->FindGroupByDefinition(1, Lighting, 1)->GetDefParameter(1);
+    EXPECT_EQ(linked->SetReferenceParID(1), 13);
+    // The reference values (all 1), as the server logs them, give one segment: the light level
+    // of lighting 1 over the window.
+    server.ClearReceived();
+    ASSERT_EQ(app->SeriesRequests.size(), 1u);
+    auto references = std::make_unique<TSeriesAnswerItemCrt>();
+    references->Tag = app->SeriesRequests.front().Tag;
+    references->GroupDefID = Chamber;
+    const ParStamp from = DateTimeToSeconds2000(graph->TimeAxis->WindowStart);
+    references->Samples = {Number(from + 600, 1), Number(from + 1200, 1), Number(from + 1800, 1)};
+    graph->OnSerieAnswer(std::move(references));
+    EXPECT_TRUE(linked->Samples.empty()) << "reference numbers are not shown";
+    ASSERT_TRUE(Loaded(linked));
+    const auto segments = [&] {
+        std::vector<fake::Frame> found;
+        for (const fake::Frame& f : Requests())
+            if (GetU32(reinterpret_cast<const std::uint8_t*>(f.payload.constData()) + 34) == 1)
+                found.push_back(f);
+        return found;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return segments().size() == 1; }, 3000));
+    PumpUntil([] { return false; }, 300);
+    const std::vector<fake::Frame> sent = segments();
+    ASSERT_EQ(sent.size(), 1u) << "segment answers are not segmented again";
+    const auto* segment = reinterpret_cast<const std::uint8_t*>(sent[0].payload.constData());
+    EXPECT_EQ(GetU32(segment + 30), session->ParametersClient->FindGroupByDefinition(1, Lighting, 1)->GroupID());
+    EXPECT_EQ(GetU32(segment + 34), 1u);
+    EXPECT_DOUBLE_EQ(GetF64(segment + 10), graph->TimeAxis->WindowStart);
+    EXPECT_GT(linked->Samples.size(), 300u);
+    EXPECT_GE(TParValue3::as_double(&linked->Maximum), 10) << "light levels, not reference numbers";
+    QString caption;
+    linked->GetCaption(caption);
+    EXPECT_EQ(caption, QStringLiteral("Light level"));
+}
+
+TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
+{
+    auto [temperature, axis] = graph->AddSeries(1, Chamber, 1, 1, 0x0000FF, 0x03, 0, nullptr);
+    ASSERT_TRUE(Loaded(temperature));
+    const std::size_t loaded = temperature->Samples.size();
+    graph->AppendLiveValues(2);
+    EXPECT_EQ(temperature->Samples.size(), loaded) << "another terminal";
+    // A pushed value of the chamber's temperature, as the session stores it.
+    TImplScadaGroupItem* group = FindTerminalGroup(app.get(), session.get(), 1, 1, Chamber);
+    TScadaParDataItem* item = group->Values->GetOrAddItem(1);
+    TParValue3::create_numeric(22, 0, 0, &item->Value, 1.0, 23.5);
+    item->State = 0;
+    item->LastTime = rtl::Now();
+    graph->AppendLiveValues(1);
+    EXPECT_EQ(temperature->Samples.size(), loaded + 1);
+    graph->AppendLiveValues(1);
+    EXPECT_EQ(temperature->Samples.size(), loaded + 1) << "the same stamp again";
+
+    // A window ending in the past takes no live values; one reaching ahead slides by more than a
+    // minute to keep its distance to now.
+    const double now = NowUniversal();
+    graph->SetTimeWindow(now - 1, now - 0.5);
+    temperature->LastSampleTime = 0;
+    graph->AppendLiveValues(1);
+    EXPECT_EQ(temperature->Samples.size(), loaded + 1);
+    graph->SetTimeWindow(now - 1, now + 0.1);
+    graph->TimeAxis->EndOffset = 0.1 + 5.0 / 1440; // set five minutes ago
+    temperature->LastSampleTime = 0;
+    graph->AppendLiveValues(1);
+    EXPECT_NEAR((graph->TimeAxis->WindowEnd - now) * 1440, 144 + 5, 0.1);
+}
+
+TEST(ChamberGraphLayout, HeightIsSharedBetweenGraphAndLegend)
+{
+    EXPECT_EQ(TScadaAppGraph::LayoutRows(600, true, 30, 1), std::make_pair(500, 31));
+    EXPECT_EQ(TScadaAppGraph::LayoutRows(300, false, 30, 10), std::make_pair(126, 150));
+}
+
+namespace {
+
+// Series drawn without a server: samples, bands and planned values by hand.
+class GraphPictures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateSharedFonts();
+        SetLocalTimeZone(QTimeZone(QByteArrayLiteral("UTC")));
+        now = NowUniversal();
+        root.SetBounds(rtl::TRect{0, 0, 900, 400});
+        graph = new TScadaAppGraph(&root, 1, nullptr);
+        graph->SetBounds(rtl::TRect{0, 0, 900, 400});
+        graph->SetTimeWindow(now - 0.25, now + 0.125);
+        start = graph->TimeAxis->WindowStart;
+    }
+    void TearDown() override
+    {
+        delete graph;
+        UseSystemTimeZone();
+        FreeSharedFonts();
+    }
+    TScadaSerie* Add(std::uint32_t color, bool solid, const TDefParameter* definition)
+    {
+        auto* s = new TScadaSerie(nullptr, 101 + 2 * int(graph->Series.size()), 1, 462, 1, 1, color, solid, false, nullptr);
+        s->BindDefinition(definition);
+        s->Loaded = 1;
+        graph->Series.push_back(s);
+        graph->OwnedAxes.push_back(s->Axis);
+        return s;
+    }
+    // Stamp of a minute after the window's start.
+    ParStamp At(double minutes) const { return DateTimeToSeconds2000(start + minutes / 1440); }
+
+    double now = 0, start = 0;
+    BrakvelControls::TBrakvelControl root;
+    TScadaAppGraph* graph = nullptr;
+};
+
+} // namespace
+
+TEST_F(GraphPictures, LinesStepsRampsGapsBandsAndPlannedValues)
+{
+    TDefParameter held;
+    held.DefUserMin = 0;
+    held.DefUserMax = 100;
+    // A solid staircase with a gap, carried flat to now.
+    TScadaSerie* steps = Add(0x0000FF, true, &held);
+    for (int i = 0; i < 12; ++i)
+        steps->Samples.push_back(Number(At(i * 30), i == 6 ? NAN : 20 + (i % 3) * 10));
+    steps->Samples[6] = Number(At(180), 0);
+    TParValue3::set_nan(&steps->Samples[6], 1, At(180), &steps->Samples[6]);
+    // A dashed interpolated line: held, then ramped over the last spacing, with a band.
+    TDefParameter interpolated;
+    interpolated.Options = 2;
+    interpolated.DefUserMin = 0;
+    interpolated.DefUserMax = 100;
+    interpolated.Format = QStringLiteral("0");
+    TScadaSerie* ramp = Add(0x008000, false, &interpolated);
+    ramp->SampleSpacing = 10.0 / 1440;
+    for (int i = 0; i < 12; ++i) {
+        const double x = 60 + 15 * (i % 2);
+        ramp->Samples.push_back(Number(At(i * 30), x));
+        ramp->Bands.push_back({Number(At(i * 30), x - 5), Number(At(i * 30), x + 5)});
+    }
+    // Planned values after now, joined to the line by a dotted vertical.
+    const double nowMinutes = (now - start) * 1440;
+    steps->PlannedValues = {Number(At(nowMinutes - 30), 40), Number(At(nowMinutes + 60), 70),
+                            Number(At(nowMinutes + 120), 30)};
+    // A value far above its axis' range is drawn 20 pixels above the plot.
+    graph->SelectSerie(steps);
+    graph->UpdateValueAxes();
+    EXPECT_EQ(steps->Axis->TickCount, ramp->Axis->TickCount);
+
+    const QImage picture = Grab(root, 900, 400);
+    SavePicture(picture, "chamber-graph");
+    const int plotTop = TScadaAppGraph::TopGap * 2;
+    const TAppGraphArea& area = *graph->Area;
+    // The selected series' value grid reaches over the whole width.
+    const std::int32_t y = TAppGraphArea::GridValueToPixel(steps->Axis->ShownLow + steps->Axis->Step, *steps->Axis);
+    int dots = 0;
+    for (int x = 0; x < area.GetWidth(); ++x)
+        dots += qGray(picture.pixel(60 + x, plotTop + y)) < 128;
+    EXPECT_GT(dots, area.GetWidth() / 8);
+    // The staircase is red (a TColor: red in the low byte), the band a pale green.
+    bool red = false, pale = false;
+    for (int x = 60; x < 60 + area.GetWidth(); ++x)
+        for (int yy = plotTop; yy < plotTop + area.GetHeight(); ++yy) {
+            const QColor c = picture.pixelColor(x, yy);
+            red = red || (c.red() > 200 && c.blue() < 60 && c.green() < 60);
+            pale = pale || (c.green() > 200 && c.red() > 150 && c.red() < 250 && c.blue() > 150 && c.blue() < 250);
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(pale);
+    EXPECT_EQ(TAppGraphArea::ValueToPixel(Number(0, 1e6), *steps->Axis), -20);
+    EXPECT_EQ(TAppGraphArea::ValueToPixel(Number(0, -1e6), *steps->Axis), steps->Axis->Height + 20);
+
+    // A pointer move draws its line over the painted plot and sets the values under it.
+    TAppGraphArea& plot = *graph->Area;
+    plot.DoMouseMove(ui::TShiftState(), 250, 50);
+    EXPECT_EQ(plot.PointerX, 250);
+    EXPECT_FALSE(plot.BoxState.Contains(bsInvalid)) << "no series is painted again";
+    EXPECT_TRUE(TParValue3::is_valid(&steps->PointerValue));
+    const QImage pointed = Grab(root, 900, 400);
+    SavePicture(pointed, "chamber-graph-pointer");
+    EXPECT_LT(qGray(pointed.pixel(60 + 250, plotTop + 5)), 60);
+
+    // The pointer value follows the held-then-ramped shape.
+    TAppGraphArea::UpdatePointerValue(*ramp, start + 10.0 / 1440);
+    EXPECT_EQ(TParValue3::as_double(&ramp->PointerValue), 60) << "held";
+    EXPECT_DOUBLE_EQ(ramp->SampleSpacing * 1440, 2) << "spacing is at most two minutes";
+    TAppGraphArea::UpdatePointerValue(*ramp, start + 25.0 / 1440);
+    EXPECT_EQ(TParValue3::as_double(&ramp->PointerValue), 60) << "held until a spacing before the next";
+    TAppGraphArea::UpdatePointerValue(*ramp, start + 29.0 / 1440);
+    EXPECT_NEAR(TParValue3::as_double(&ramp->PointerValue), 67.5, 0.2) << "halfway up the ramp";
+    TAppGraphArea::UpdatePointerValue(*steps, start + 40.0 / 1440);
+    EXPECT_EQ(TParValue3::as_double(&steps->PointerValue), 30) << "a step holds";
+}
