@@ -3,6 +3,7 @@
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/chambers/cellview/FytoCellView.h"
 #include "apps/holidays/ScadaAppHolidays.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     InstallParsValueEditor();
     RegisterAlarmViews();
     RegisterClimateChamberApp();
+    RegisterChamberCellView();
     RegisterHolidaysApp();
     RegisterUsersViews();
     TViewerStartOptions options;

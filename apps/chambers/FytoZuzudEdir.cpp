@@ -1,6 +1,7 @@
 #include "apps/chambers/FytoZuzudEdir.h"
 
 #include "apps/chambers/AppLookups.h"
+#include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/VuskClient.h"
@@ -397,7 +398,17 @@ void TFytoZuzudEdir::DblClick()
 
 void TFytoZuzudEdir::OpenCellClick(rtl::TObject*)
 {
-    // The chamber's cell view is not part of this program yet: the tiles stay.
+    if (!App || !App->Host)
+        return;
+    if (!App->CellView)
+        App->CellView = NewCellView(App, App->Host);
+    // Without a cell view in this program the tiles stay.
+    if (!App->CellView)
+        return;
+    App->DetailOpen = 1;
+    App->CellView->ShowChamber(this);
+    App->ShowControls(false);
+    App->Host->SetMode(1);
 }
 
 void TFytoZuzudEdir::Refresh()

@@ -3,6 +3,7 @@
 #include "app/core/EventChannels.h"
 #include "apps/chambers/AppLookups.h"
 #include "apps/chambers/BaseComponentList.h"
+#include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "client/VuskClient.h"
@@ -52,6 +53,10 @@ TScadaAppDidevoru::~TScadaAppDidevoru()
         LiveInstance() = nullptr;
     TBrakvelTimers::StopTimers(HideCallback());
     UnsubscribeEvents(this);
+    // The view reaches this application through its graphs: it goes with it, not with the raster.
+    if (CellView)
+        delete CellView->Control();
+    CellView = nullptr;
     // The tiles go first: the alarm tile's watch records and the chamber tiles' observers leave
     // their sessions while this application is still whole.
     Components.reset();
@@ -174,7 +179,15 @@ void TScadaAppDidevoru::ShowControls(bool show)
         if (TFytoBaseControl* tile = TileOf(Components->GetItem(i)))
             tile->SetShown(TileVisible(tile, show, true));
     if (CellView)
-        CellView->SetVisible(!show);
+        CellView->Control()->SetVisible(!show);
+}
+
+void TScadaAppDidevoru::HostGone(TBrakvelRaster* host)
+{
+    // The raster frees the cell view with its children.
+    if (host == Host)
+        CellView = nullptr;
+    TScadaAppBaseTR::HostGone(host);
 }
 
 void TScadaAppDidevoru::UpdateVisibility()
@@ -202,6 +215,13 @@ void TScadaAppDidevoru::ServerStateChanged(TBrakvelRaster* host, TVuskClient* se
         return;
     }
     PendingSessions.push_back(session);
+    if (DetailOpen == 1 && CellView && CellView->ShownChamber() && CellView->ShownChamber()->Session == session) {
+        DetailOpen = 0;
+        ShowControls(true);
+        CellView->EndFloorMapEdit();
+        if (Host)
+            Host->SetMode(0);
+    }
     if (HideTimer != 0)
         TBrakvelTimers::StopTimerByID(HideTimer);
     HideTimer = TBrakvelTimers::StartTimer(onlineWanted ? LostLinkHideMs : OfflineHideMs, HideTimerValue, 0,
@@ -327,6 +347,12 @@ void TScadaAppDidevoru::OnRightsChanged()
     for (int i = 0; i < Components->Count(); ++i)
         if (auto* chamber = dynamic_cast<TFytoZuzudEdir*>(Components->GetItem(i)->Control))
             chamber->UpdateRights();
+    if (CellView) {
+        TFytoZuzudEdir* shown = CellView->ShownChamber();
+        CellView->Control()->SetVisible(shown && HasUserLevel10(this, shown->Session) &&
+                                        BrakvelControls::TBrakvelControl::IsShowing(CellView->Control()));
+        CellView->ApplyFloorMapRights();
+    }
     if (Host)
         Host->Arrange();
 }
@@ -347,6 +373,8 @@ void TScadaAppDidevoru::OnCoreEvent(void* data, std::uint32_t source, std::uint8
         app->RefreshShowingChambers();
         if (TFytoScadaAlarmImpl* alarms = app->AlarmTile())
             alarms->Invalidate();
+        if (app->CellView)
+            app->CellView->Retranslate();
     } else if (channel == SessionChannel && code == ValuesCode) {
         app->BuildWaitingTiles();
         app->RefreshShowingChambers();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class IFytoCellView;
 class TFytoBaseControl;
 class TFytoScadaAlarmImpl;
 class TFytoZuzudEdir;
@@ -30,8 +31,9 @@ public:
 
     // Sessions that went offline and whose tiles are still to be hidden, one entry per session.
     std::vector<TVuskClient*> PendingSessions;
-    // The detail view over the tiles; none until one is made.
-    BrakvelControls::TBrakvelControl* CellView = nullptr;
+    // The chamber's cell view over the tiles; none until a chamber is first opened. A child of the
+    // host raster, which frees it.
+    IFytoCellView* CellView = nullptr;
     std::int32_t HideTimer = 0;
     // How long the tiles of a closed session stay: a lost link meant to come back, and a server
     // taken offline.
@@ -48,6 +50,7 @@ public:
     void ReloadSessionSettings(TVuskClient* session) override;
     void RefreshSession(TVuskClient* session) override;
     void UpdateVisibility() override;
+    void HostGone(TBrakvelRaster* host) override;
     void ShowControls(bool show);
 
     TFytoScadaAlarmImpl* AlarmTile() const;

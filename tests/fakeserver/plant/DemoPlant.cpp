@@ -78,6 +78,22 @@ double PointsValue(std::uint16_t index, std::uint32_t parID)
     }
 }
 
+// The first parameter list offset of the graph pages' groups in the sample set; 0 for others.
+std::uint32_t PageOffset(std::uint32_t definition)
+{
+    switch (definition) {
+    case DemoPlant::ClimateModeGroup: return 4000;
+    case DemoPlant::HumidityGroup: return 4100;
+    case DemoPlant::CircuitGroup: return 4200;
+    case DemoPlant::PumpGroup: return 4300;
+    case DemoPlant::WaterStrategyGroup: return 4400;
+    case DemoPlant::DosingChamberGroup: return 4500;
+    case DemoPlant::DosingSettingGroup: return 4600;
+    case DemoPlant::DosingChannelGroup: return 4700;
+    default: return 0;
+    }
+}
+
 double DayFraction(double time)
 {
     return time - std::floor(time);
@@ -99,8 +115,11 @@ DemoPlant::DemoPlant()
         {2, QStringLiteral("Kas 2 klimaat"), 2, 1, 1, 100},
         {3, QStringLiteral("Ventilatie zuid"), 3, 2, 2, 200},
         {4, QStringLiteral("Ketelhuis"), 3, 3, 3, 100},
+        {5, QStringLiteral("Dosering"), 2, DosingDeviceType, 1, 100},
     };
     for (const Terminal& t : terminals) {
+        if (t.deviceType == DosingDeviceType)
+            continue; // the dosing computer keeps only its dosing groups
         groups.push_back({t.number, 1, GeneralGroup, 0, QStringLiteral("Afdeling A")});
         if (t.application == 100 && t.deviceType == 1)
             groups.push_back({t.number, 2, GeneralGroup, 34, QStringLiteral("Afdeling B")});
@@ -119,6 +138,21 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
     groups.push_back({1, 23, UserStrategyGroup, UserFunction << 16, QStringLiteral("Belichting gebruiker"), 20});
     groups.push_back({1, 24, ClockGroup, ClockFunction << 16, QStringLiteral("Teeltklok")});
+    // Offsets: the definition's first offset in the sample set (PageOffset) plus 60 a further
+    // instance.
+    groups.push_back({1, 30, ClimateModeGroup, 4000, QStringLiteral("Klimaatregeling cel 1")});
+    groups.push_back({1, 31, HumidityGroup, 4100, QStringLiteral("Vochtregeling cel 1")});
+    groups.push_back({1, 32, CircuitGroup, 4200, QStringLiteral("Kring 1")});
+    groups.push_back({1, 33, CircuitGroup, 4260, QStringLiteral("Kring 2")});
+    groups.push_back({1, 34, CircuitGroup, 4320, QStringLiteral("Kring 3 (leeg)")});
+    groups.push_back({1, 35, PumpGroup, 4300, QStringLiteral("Pompen A")});
+    groups.push_back({1, 36, PumpGroup, 4360, QStringLiteral("Pompen B")});
+    groups.push_back({1, 37, WaterStrategyGroup, 4400, QStringLiteral("Waterstrategie 1")});
+    groups.push_back({5, 10, DosingChamberGroup, 4500, QStringLiteral("Doseren cel 1")});
+    groups.push_back({5, 11, DosingChamberGroup, 4560, QStringLiteral("Doseren cel 2")});
+    groups.push_back({5, 12, DosingSettingGroup, 4600, QStringLiteral("Doseerinstelling")});
+    groups.push_back({5, 13, DosingChannelGroup, 4700, QStringLiteral("Zuur")});
+    groups.push_back({5, 14, DosingChannelGroup, 4760, QStringLiteral("Voeding")});
     users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
              {QStringLiteral("service"), QStringLiteral("Service engineer"), 12, 30},
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
@@ -139,10 +173,21 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
 {
     static const std::vector<Parameter> general = GeneralParameters();
     static const std::vector<Parameter> settings = {{1, Service}, {2, Service}, {3, Service}, {4, Service}};
-    static const std::vector<Parameter> chamber = {{0, Admin},  {1, Operator}, {3, Admin},  {11, Admin}, {12, Admin},
-                                                   {20, Admin}, {30, Admin},    {51, Admin}};
+    static const std::vector<Parameter> chamber = {{0, Admin},   {1, Operator},   {3, Admin},      {11, Admin},
+                                                   {12, Admin},  {20, Admin},     {30, Admin},     {51, Admin},
+                                                   {95, Admin},  {113, Operator}, {114, Operator}, {120, Admin}};
     static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
-    static const std::vector<Parameter> water = {{45, Admin}, {142, Operator}};
+    static const std::vector<Parameter> water = {{45, Admin}, {135, Admin}, {140, Admin}, {142, Operator}};
+    static const std::vector<Parameter> climateMode = {{3, Admin},  {4, Admin},  {5, Admin},  {6, Admin},
+                                                       {7, Admin},  {10, Admin}, {11, Admin}, {12, Admin},
+                                                       {16, Operator}, {19, Admin}, {27, Admin}, {55, Admin}};
+    static const std::vector<Parameter> humidity = {{21, Admin}, {23, Admin}};
+    static const std::vector<Parameter> circuit = {{2, Service}, {3, Service}, {4, Service}, {29, Service}, {36, Admin}};
+    static const std::vector<Parameter> pump = ParametersWithIds({1, 2, 19, 20, 21, 22, 23, 24, 25});
+    static const std::vector<Parameter> waterStrategy = ParametersWithIds({38});
+    static const std::vector<Parameter> dosingChamber = ParametersWithIds({1, 30});
+    static const std::vector<Parameter> dosingSetting = ParametersWithIds({26, 27});
+    static const std::vector<Parameter> dosingChannel = {{6, Admin}};
     static const std::vector<Parameter> strategy =
         ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
     static const std::vector<Parameter> points = PointsParameters();
@@ -159,6 +204,14 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     case PointsGroup: return points;
     case UserStrategyGroup: return user;
     case ClockGroup: return clock;
+    case ClimateModeGroup: return climateMode;
+    case HumidityGroup: return humidity;
+    case CircuitGroup: return circuit;
+    case PumpGroup: return pump;
+    case WaterStrategyGroup: return waterStrategy;
+    case DosingChamberGroup: return dosingChamber;
+    case DosingSettingGroup: return dosingSetting;
+    case DosingChannelGroup: return dosingChannel;
     default: return none;
     }
 }
@@ -214,6 +267,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     const double minutes = std::floor(time * 24 * 60);
     if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
         return ChamberValue(group, parID, curve, shift);
+    if (PageOffset(group.definition) != 0)
+        return PageValue(group, parID, curve);
     switch (group.definition) {
     case StrategyGroup:
         switch (parID) {
@@ -282,16 +337,64 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
         default: return 1;                                                  // lamps on, lamp groups
         }
     }
-    if (group.definition == WaterGroup)
-        return parID == 45 ? 1 : std::round(350 + 120 * curve);           // water given today
+    if (group.definition == WaterGroup) {
+        switch (parID) {
+        case 45: return 1;
+        case 135: return std::round(std::clamp(400 + 400 * curve, 0.0, 800.0)); // lamp power
+        case 140: return 12000;                                                 // lamp hours
+        default: return std::round(350 + 120 * curve);                        // water given today
+        }
+    }
     switch (parID) {
     case 0: return instance;
+    case 95: return 1;                                                     // its humidity control
+    case 113: return std::round((21 + 2 * curve) * 10) / 10;               // temperature wanted
+    case 114: return 80;                                                   // humidity wanted
+    case 120: return group.terminal == 1 && instance == 1 ? 1 : 0;         // the first has a climate mode
     case 1: return std::round((21.5 + 2 * curve + shift) * 10) / 10;        // chamber temperature
     case 3: return std::round(78 + 6 * curve);                             // humidity, percent
     case 11: return 1;                                                     // the temperature strategy
     case 20: return std::round(400 + 150 * curve);                         // CO2, ppm
     case 30: return group.terminal == 2 ? 2 : 0;                           // the second terminal's is off
     case 51: return group.terminal == 2 ? 3 : instance;                    // chamber number
+    default: return 0;
+    }
+}
+
+// The groups of the chamber's graph pages: the first chamber in climate mode 1; circuits 1 and 2
+// in use, the third not; pump group A serves circuit 1 (by its second circuit number) with both
+// pumps, B serves none; the dosing computer doses chamber 1 on channels 1 and 2.
+double DemoPlant::PageValue(const Group& group, std::uint32_t parID, double curve)
+{
+    const std::uint32_t instance = (group.offset - PageOffset(group.definition)) / 60 + 1;
+    switch (group.definition) {
+    case ClimateModeGroup:
+        switch (parID) {
+        case 16: return 1;
+        case 27: return 0;
+        default: return std::round(60 + 10 * parID * 0.1 + 8 * curve);
+        }
+    case HumidityGroup: return std::round(parID == 21 ? 30 + 20 * curve : 20 - 15 * curve);
+    case CircuitGroup:
+        switch (parID) {
+        case 2: return instance == 3 ? 0 : 1;
+        case 4: return instance == 1 ? 1 : 0;
+        case 36: return std::round(200 * instance + 80 * curve);
+        default: return 1;
+        }
+    case PumpGroup:
+        switch (parID) {
+        case 1: return 1;
+        case 2: return instance == 1 ? 1 : 0;
+        case 19: case 20: return std::round(40 + 10 * curve + parID);
+        case 21: return instance == 1 ? 2 : 0;
+        case 22: return instance == 1 ? 1 : 0;
+        default: return 0;
+        }
+    case WaterStrategyGroup: return 1; // the lights' day strategy stands in for the water's
+    case DosingChamberGroup: return instance;
+    case DosingSettingGroup: return parID == 26 ? 1 : 2;
+    case DosingChannelGroup: return std::round((instance == 1 ? 5.5 : 1.2 + curve) * 10) / 10;
     default: return 0;
     }
 }

@@ -58,6 +58,18 @@ public:
     static constexpr std::uint32_t ChamberParOffset = 1000; // 60 parameters an instance
     static constexpr std::uint32_t LightParOffset = 2000;
     static constexpr std::uint32_t WaterParOffset = 3000;
+    // What the chamber's graph pages read besides: the climate mode and humidity control of the
+    // first chamber, the water circuits with their pumps and water strategy on terminal 1, and the
+    // dosing computer (terminal 5, device type 41) with its chambers, setting and channels.
+    static constexpr std::uint32_t ClimateModeGroup = 2295;
+    static constexpr std::uint32_t HumidityGroup = 268;
+    static constexpr std::uint32_t CircuitGroup = 615;
+    static constexpr std::uint32_t PumpGroup = 2007;
+    static constexpr std::uint32_t WaterStrategyGroup = 619;
+    static constexpr std::uint32_t DosingChamberGroup = 499;
+    static constexpr std::uint32_t DosingSettingGroup = 611;
+    static constexpr std::uint32_t DosingChannelGroup = 613;
+    static constexpr std::uint16_t DosingDeviceType = 41;
     // The day strategy of the lights on terminal 1, its chain of points groups, its user group and
     // the alternative clock, each a segment function of the climate application.
     static constexpr std::uint32_t ClockGroup = 257;
@@ -105,6 +117,7 @@ public:
 private:
     double Moving(const Group& group, std::uint32_t parID, double time) const;
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
+    static double PageValue(const Group& group, std::uint32_t parID, double curve);
 
     std::vector<Site> sites;
     std::vector<Terminal> terminals;

@@ -1,0 +1,478 @@
+// A chamber of the demo installation opened in its cell view from its tile: the page tabs in both
+// languages, the series each graph page takes from the fake server's groups, the group tabs, the
+// switches kept per page, the climate page's second graph and the climate mode's edit item.
+#include "OperatorHost.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "apps/chambers/AppLookups.h"
+#include "apps/chambers/BaseComponentList.h"
+#include "apps/chambers/FytoZuzudEdir.h"
+#include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/chambers/cellview/FytoCellView.h"
+#include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaSerie.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ScadaClientParameters.h"
+#include "client/TerminalsList.h"
+#include "client/ZuzudEdirDidevoru.h"
+#include "controls/BrakvelParLabel.h"
+#include "foundation/ColorFunctions.h"
+#include "gfx/SharedFonts.h"
+#include "gfx/TabSet.h"
+#include "gfx/TabSetImage.h"
+#include "gfx/TabSetSquare.h"
+#include "localdb/SysDB.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+
+using bkv::parvalue::TParValue3;
+
+namespace {
+
+// One series as the page made it: group definition, instance, ParID, colour, switched on.
+struct SerieRow {
+    std::int32_t definition, instance, parID;
+    std::uint32_t color;
+    bool on;
+    bool operator==(const SerieRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SerieRow& r)
+{
+    return out << "{" << r.definition << "/" << r.instance << " P" << r.parID << " colour " << std::hex << r.color
+               << std::dec << (r.on ? " on" : " off") << "}";
+}
+
+std::vector<SerieRow> Rows(const TScadaAppGraph& graph)
+{
+    std::vector<SerieRow> rows;
+    for (const TScadaSerie* s : graph.Series)
+        rows.push_back({s->GroupDefID, s->Instance, s->ParID, s->Color, s->Visible != 0});
+    return rows;
+}
+
+QStringList TabTexts(const BrakvelControls::TBrakvelTabSet& tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs.Tabs.Count(); ++i)
+        texts << tabs.Tabs.Strings(i);
+    return texts;
+}
+
+constexpr std::uint32_t Red = 0x0000FF, Blue = 0xFF0000, Purple = 0x800080, Teal = 0x808000, Navy = 0x800000;
+const QString AllGroups = QString(QChar(0x04FF));
+
+class ChamberCell : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        CreateSharedFonts();
+        host.reset();
+        host = std::make_unique<TOperatorHost>();
+        const QString copy = folder.filePath("sysDB.sqlite");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        sysDB = std::make_unique<TSysDB>(true, copy);
+        sysDB->SetLanguage(2);
+        RegisterDidevoruImpl();
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        RegisterClimateChamberApp();
+        RegisterChamberCellView();
+        plant.PushIntervalMs = 100;
+        root.SetBounds(rtl::TRect{0, 0, 1200, 800});
+        raster = new TBrakvelRaster(&root);
+        raster->SetBounds(rtl::TRect{0, 0, 1200, 800});
+        session = std::make_unique<TVuskClient>();
+        session->Port = server.Port();
+        session->Hosts << QStringLiteral("127.0.0.1");
+        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
+        session->ServerInfo.LoginRequired = true;
+        session->ShutdownWaitMs = 1000;
+        session->SetServerID(7);
+        session->SetOnline(true);
+        ASSERT_TRUE(PumpUntil([&] {
+            return session->LoginState.load() == TScadaConnection::StateOnline && session->IsReady() &&
+                   session->ParametersClient->ValuesReceived && Has(1, 462, 1, 51) && Has(2, 462, 1, 51) &&
+                   Has(1, 2295, 1, 16) && Has(1, 2007, 1, 22) && Has(1, 615, 3, 2) && Has(5, 499, 1, 30) &&
+                   Has(5, 611, 1, 27) && Has(1, 619, 1, 38);
+        }, 8000));
+        app = TScadaAppDidevoru::Instance();
+        ASSERT_NE(app, nullptr);
+        app->ServerStateChanged(raster, session.get(), true, true);
+        raster->SetApp(app);
+        raster->Arrange();
+        app->RefreshSession(session.get());
+        ASSERT_NE(Chamber(1), nullptr);
+    }
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        if (session)
+            session->SetOnline(false);
+        session.reset();
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        InstallCellViewFactory({});
+        SetClimateChamberHooks({});
+        sysDB.reset();
+        FreeSharedFonts();
+        ServerFixture::TearDown();
+    }
+
+    TImplScadaGroupItem* Group(std::uint32_t terminal, std::uint32_t definition, std::int32_t instance) const
+    {
+        return FindTerminalGroup(app, session.get(), terminal, instance, definition);
+    }
+    bool Has(std::uint32_t terminal, std::uint32_t definition, std::int32_t instance, std::uint32_t parID) const
+    {
+        TImplScadaGroupItem* g = FindTerminalGroup(nullptr, session.get(), terminal, instance, definition);
+        return g && g->GetParValue(parID).content_type != 0;
+    }
+    // Puts a value in the session's copy of the group, as a value message would.
+    void SetValue(std::uint32_t terminal, std::uint32_t definition, std::int32_t instance, std::uint32_t parID, double x)
+    {
+        TImplScadaGroupItem* g = Group(terminal, definition, instance);
+        ASSERT_NE(g, nullptr);
+        TParValue3 v{};
+        TParValue3::create_numeric(22, 0, 0, &v, 1.0, x);
+        g->Values->GetOrAddItem(parID)->Value = v;
+    }
+    TFytoZuzudEdir* Chamber(int number) const
+    {
+        for (int i = 0; i < app->Components->Count(); ++i)
+            if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
+                tile && tile->ChamberNumber == number)
+                return tile;
+        return nullptr;
+    }
+    TFytoCellView* Open(int number)
+    {
+        Chamber(number)->DblClick();
+        return app->CellView ? static_cast<TFytoCellView*>(app->CellView->Control()) : nullptr;
+    }
+    void SelectPage(TFytoCellView& view, int page) { view.PageTabs->SelectTab(page); }
+    QImage Grab(int w = 1200, int h = 800)
+    {
+        QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        root.PaintTo(painter, ui::Region(QRect(0, 0, w, h)));
+        return picture;
+    }
+
+    fake::FakeServer server;
+    fake::DemoInstallation plant{server};
+    std::unique_ptr<TSysDB> sysDB;
+    std::unique_ptr<TVuskClient> session;
+    BrakvelControls::TBrakvelControl root;
+    TBrakvelRaster* raster = nullptr;
+    TScadaAppDidevoru* app = nullptr;
+};
+
+TEST_F(ChamberCell, OpenCellCoversTheTilesWithOneViewAndCloseBringsThemBack)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(app->DetailOpen, 1);
+    EXPECT_TRUE(view->Visible);
+    EXPECT_FALSE(Chamber(1)->Visible);
+    EXPECT_FALSE(app->AlarmTile()->Visible);
+    EXPECT_EQ(view->Caption, QStringLiteral("Cel 1"));
+    EXPECT_EQ(view->KindCode, 6000);
+    ASSERT_NE(view->MainGraph, nullptr);
+    EXPECT_EQ(view->MainGraph->Session(), session.get());
+
+    view->CloseClick();
+    EXPECT_EQ(app->DetailOpen, 0);
+    EXPECT_FALSE(view->Visible);
+    EXPECT_TRUE(Chamber(1)->Visible);
+    EXPECT_TRUE(app->AlarmTile()->Visible);
+
+    // The next chamber reuses the view and its graph.
+    TScadaAppGraph* graph = view->MainGraph;
+    EXPECT_EQ(Open(2), view);
+    EXPECT_EQ(view->MainGraph, graph);
+    EXPECT_EQ(view->Caption, QStringLiteral("Cel 2"));
+    EXPECT_TRUE(view->Visible);
+
+    // The chamber's server going offline closes the view too.
+    app->ServerStateChanged(raster, session.get(), false, true);
+    EXPECT_EQ(app->DetailOpen, 0);
+    EXPECT_FALSE(view->Visible);
+}
+
+TEST_F(ChamberCell, FourPageTabsInBothLanguages)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(TabTexts(*view->PageTabs),
+              (QStringList{"Climate", "Light", "Water", "Floor map"}));
+    VuskCore->SetLanguage(1);
+    view->Retranslate();
+    EXPECT_EQ(TabTexts(*view->PageTabs), (QStringList{"Klimaat", "Licht", "Water", "Plattegrond"}));
+    // Without a floor map in this program its page shows no graph and nothing else.
+    SelectPage(*view, TFytoCellView::FloorMapPage);
+    EXPECT_FALSE(view->MainGraph->Visible);
+    EXPECT_FALSE(view->ImageTabs->Visible);
+    SelectPage(*view, TFytoCellView::ClimatePage);
+    EXPECT_TRUE(view->MainGraph->Visible);
+    EXPECT_TRUE(view->ImageTabs->Visible);
+}
+
+TEST_F(ChamberCell, TheClimatePageFollowsTheChambersClimateMode)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    // Chamber 1 runs climate mode 1 (P120 refers to climate mode group 1).
+    const std::vector<SerieRow> mode1 = {{462, 1, 1, Red, true},      {462, 1, 113, Red, false},
+                                         {2295, 1, 12, Blue, true},   {2295, 1, 4, Blue, false},
+                                         {941, 1, 1, Purple, true},   {941, 1, 8, Purple, false},
+                                         {2295, 1, 10, Teal, true}};
+    EXPECT_EQ(Rows(*view->MainGraph), mode1);
+    EXPECT_TRUE(view->MainGraph->Series[2]->ExtendedMenu);
+    EXPECT_NE(view->MainGraph->Series[6]->LinkDefinition, nullptr) << "mode 1 plans with P27";
+
+    struct Case {
+        double mode;
+        std::vector<std::int32_t> parIDs; // of the series after the first pair
+        bool lastLinked;
+    };
+    const Case cases[] = {
+        {0, {10, 5, 1, 8}, false},     // nothing after the lighting
+        {2, {11, 3, 1, 8, 10}, true},
+        {3, {7, 6, 1, 8, 10}, true},
+        {4, {55, 19, 1, 8, 10}, false}, // no planned values in mode 4
+        {7, {3, 114, 1, 8, 95, 95}, true}, // no mode: humidity, its wish and the humidity control
+    };
+    for (const Case& c : cases) {
+        SetValue(1, 2295, 1, 16, c.mode);
+        view->FillClimateGraph(view->MainGraph);
+        std::vector<std::int32_t> parIDs;
+        for (std::size_t i = 2; i < view->MainGraph->Series.size(); ++i)
+            parIDs.push_back(view->MainGraph->Series[i]->ParID);
+        EXPECT_EQ(parIDs, c.parIDs) << "mode " << c.mode;
+        if (c.mode >= 1 && c.mode <= 4)
+            EXPECT_EQ(view->MainGraph->Series.back()->LinkDefinition != nullptr, c.lastLinked) << "mode " << c.mode;
+    }
+
+    // Chamber 2 has no climate mode (P120 = 0): its humidity control's two referred series.
+    Open(2);
+    const std::vector<SerieRow> noMode = {{462, 2, 1, Red, true}, {462, 2, 113, Red, false},
+                                          {462, 2, 95, Teal, true}, {462, 2, 95, Navy, false}};
+    EXPECT_EQ(Rows(*view->MainGraph), noMode);
+    EXPECT_EQ(view->MainGraph->Series[2]->RefParID, 21);
+    EXPECT_EQ(view->MainGraph->Series[3]->RefParID, 23);
+    EXPECT_TRUE(view->MainGraph->Series[2]->IsReferenceSeries());
+    // An invalid reference is no climate mode either.
+    Open(1);
+    TParValue3 invalid{};
+    TParValue3::create_numeric(22, 0, 0, &invalid, 1.0, std::nan(""));
+    Group(1, 462, 1)->Values->GetOrAddItem(120)->Value = invalid;
+    view->FillClimateGraph(view->MainGraph);
+    EXPECT_EQ(view->MainGraph->Series.back()->ParID, 95);
+}
+
+TEST_F(ChamberCell, TheLightPageShowsTheChambersLampGroupsWithATabEach)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    SelectPage(*view, TFytoCellView::LightPage);
+    EXPECT_FALSE(view->ImageTabs->Visible);
+    const std::vector<SerieRow> lamps = {{471, 1, 142, SeriesColor(0), true},
+                                         {471, 1, 135, SeriesColor(1), true},
+                                         {471, 1, 140, SeriesColor(2), true}};
+    EXPECT_EQ(Rows(*view->MainGraph), lamps);
+    EXPECT_TRUE(view->MainGraph->Series[2]->Axis->RightSide);
+    EXPECT_TRUE(view->MainGraph->Series[0]->ShowGroupCaption);
+    EXPECT_EQ(TabTexts(*view->GroupTabs), (QStringList{AllGroups, "1"}));
+    EXPECT_TRUE(view->GroupTabs->Visible);
+    EXPECT_EQ(view->GroupTabs->TabIndex, 0);
+    EXPECT_EQ(view->GroupTabs->GetHeight(), 53);
+
+    // Lamps of another chamber's link: only the all-groups tab.
+    SetValue(1, 471, 1, 45, 5);
+    view->FillLightGraph(view->MainGraph);
+    EXPECT_TRUE(view->MainGraph->Series.empty());
+    EXPECT_EQ(TabTexts(*view->GroupTabs), (QStringList{AllGroups}));
+    EXPECT_EQ(view->GroupTabs->GetHeight(), 25);
+}
+
+TEST_F(ChamberCell, TheWaterPageShowsCircuitsInUseTheirPumpsOnceAndTheDosingSwitchedOff)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    SelectPage(*view, TFytoCellView::WaterPage);
+    // Circuit 3 is not present (P2 = 0); pump group A serves circuit 1 by its second circuit
+    // number and is not matched again for circuit 2, which it names first; B serves none.
+    const std::vector<SerieRow> water = {{615, 1, 36, SeriesColorShort(0), true},
+                                         {2007, 1, 19, SeriesColorShort(1), true},
+                                         {2007, 1, 20, SeriesColorShort(2), true},
+                                         {615, 2, 36, SeriesColorShort(3), true},
+                                         {613, 1, 6, Red, false},
+                                         {613, 2, 6, Blue, false}};
+    EXPECT_EQ(Rows(*view->MainGraph), water);
+    EXPECT_TRUE(view->MainGraph->Series[0]->ShowGroupCaption) << "two circuits: group captions";
+    EXPECT_TRUE(view->MainGraph->Series[2]->Axis->RightSide);
+    EXPECT_TRUE(view->MainGraph->Series[4]->Axis->RightSide);
+    EXPECT_EQ(view->MainGraph->Series[4]->TerminalID, 5);
+    // Circuit 1 plans with its water strategy's running day strategy; circuit 2 has none.
+    EXPECT_EQ(view->MainGraph->Series[0]->LinkGroup, Group(1, 619, 1));
+    ASSERT_NE(view->MainGraph->Series[0]->LinkDefinition, nullptr);
+    EXPECT_EQ(view->MainGraph->Series[0]->LinkDefinition->ParID, 38);
+    EXPECT_EQ(view->MainGraph->Series[3]->LinkGroup, nullptr);
+    EXPECT_EQ(TabTexts(*view->GroupTabs), (QStringList{AllGroups, "1", "2"}));
+    EXPECT_EQ(view->GroupTabs->GetHeight(), 80);
+
+    // One circuit left: no group captions; a dosing computer the user may not see: no dosing.
+    SetValue(1, 615, 2, 29, 0);
+    session->Terminals->FindByID(5)->GetData()->Tag6Value = 999;
+    view->FillWaterGraph(view->MainGraph);
+    ASSERT_EQ(view->MainGraph->Series.size(), 3u);
+    EXPECT_FALSE(view->MainGraph->Series[0]->ShowGroupCaption);
+    EXPECT_EQ(TabTexts(*view->GroupTabs), (QStringList{AllGroups, "1"}));
+}
+
+TEST_F(ChamberCell, SwitchesAndGroupChoicesAreKeptPerPageForTheChamberShown)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    TScadaAppGraph& graph = *view->MainGraph;
+    graph.SetSerieVisible(graph.Series[0], false);
+    graph.SetSerieVisible(graph.Series[1], true);
+    SelectPage(*view, TFytoCellView::WaterPage);
+    // Circuit 2 only.
+    view->GroupTabs->SelectTab(2);
+    EXPECT_EQ(view->WaterGroupChoice, 2);
+    EXPECT_EQ(Rows(graph)[0].on, false);
+    EXPECT_EQ(Rows(graph)[3].on, true);
+    SelectPage(*view, TFytoCellView::ClimatePage);
+    EXPECT_EQ(view->PageSwitches[0], 0b0110101);
+    EXPECT_FALSE(graph.IsSerieVisible(0));
+    EXPECT_TRUE(graph.IsSerieVisible(1));
+    SelectPage(*view, TFytoCellView::WaterPage);
+    EXPECT_EQ(view->GroupTabs->TabIndex, 2);
+    EXPECT_FALSE(graph.IsSerieVisible(0));
+    EXPECT_TRUE(graph.IsSerieVisible(3));
+
+    // Everything switched off is kept as nothing: the page comes back as made.
+    SelectPage(*view, TFytoCellView::ClimatePage);
+    for (TScadaSerie* s : graph.Series)
+        graph.SetSerieVisible(s, false);
+    SelectPage(*view, TFytoCellView::LightPage);
+    SelectPage(*view, TFytoCellView::ClimatePage);
+    EXPECT_EQ(view->PageSwitches[0], 0);
+    EXPECT_TRUE(graph.IsSerieVisible(0));
+    EXPECT_FALSE(graph.IsSerieVisible(1));
+
+    // Another chamber forgets them.
+    SelectPage(*view, TFytoCellView::WaterPage);
+    Open(2);
+    EXPECT_EQ(view->PageSwitches, (std::array<std::int32_t, 3>{}));
+    EXPECT_EQ(view->WaterGroupChoice, 0);
+    EXPECT_EQ(view->GroupTabs->TabIndex, 0);
+}
+
+TEST_F(ChamberCell, TheSunAndDropTabsShowOneSecondGraphUnderTheClimateGraph)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    server.ClearReceived();
+    view->ImageTabs->SelectTab(0);
+    view->ExtraGraphChange();
+    ASSERT_NE(view->SecondGraph, nullptr);
+    int graphs = 0;
+    for (TBox* child : view->ContentArea->Children)
+        graphs += dynamic_cast<TScadaAppGraph*>(child) != nullptr;
+    EXPECT_EQ(graphs, 2) << "the sun twice keeps one second graph";
+    EXPECT_EQ(view->SecondGraph->KindCode, 9998);
+    EXPECT_EQ(Rows(*view->SecondGraph).size(), 3u);
+    EXPECT_EQ(view->SecondGraph->Series[0]->GroupDefID, 471);
+    EXPECT_EQ(view->MainGraph->GetHeight(), 2 * view->ContentArea->GetHeight() / 5);
+    EXPECT_EQ(view->SecondGraph->TimeAxis->WindowEnd, view->MainGraph->TimeAxis->WindowEnd);
+    EXPECT_TRUE(view->GroupTabs->Visible);
+    EXPECT_EQ(view->GroupTabs->GetTop() - view->GetPaddingTop(), view->SecondGraph->GetTop() + 54);
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() >= 3; }, 3000));
+
+    // The group tab picks the lamp group on the second graph and is remembered.
+    view->GroupTabs->SelectTab(1);
+    EXPECT_EQ(view->LightGroupChoice, 1);
+    view->ImageTabs->SelectTab(1);
+    EXPECT_EQ(view->SecondGraph->Series[0]->GroupDefID, 615);
+    EXPECT_EQ(view->GroupTabDefinition, 615);
+
+    view->ImageTabs->SelectTab(-1);
+    EXPECT_FALSE(view->SecondGraph->Visible);
+    EXPECT_TRUE(view->MainGraph->Height.IsAuto());
+    EXPECT_FALSE(view->GroupTabs->Visible);
+}
+
+TEST_F(ChamberCell, TheClimatePageWithTheSunGraphInDutchAndEnglish)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    view->ImageTabs->SelectTab(0);
+    for (TScadaAppGraph* graph : {view->MainGraph, view->SecondGraph})
+        for (TScadaSerie* s : graph->Series)
+            if (s->Visible)
+                ASSERT_TRUE(PumpUntil([&] { return s->Loaded != 0; }, 5000)) << s->GroupDefID << " P" << s->ParID;
+    const QImage english = Grab();
+    SavePicture(english, "cell-climate-en");
+    VuskCore->SetLanguage(1);
+    view->Retranslate();
+    const QImage dutch = Grab();
+    SavePicture(dutch, "cell-climate-nl");
+    EXPECT_NE(english, dutch) << "the page tabs speak the language";
+    // The tabs are drawn over a framed view, and the climate graph draws its series.
+    const QRect graphRect(view->MainGraph->GetAbsoluteRect().Left, view->MainGraph->GetAbsoluteRect().Top,
+                          view->MainGraph->GetWidth(), view->MainGraph->GetHeight());
+    int coloured = 0;
+    for (int y = graphRect.top(); y < graphRect.bottom(); y += 2)
+        for (int x = graphRect.left(); x < graphRect.right(); x += 2)
+            coloured += english.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_GT(coloured, 20) << "the red chamber temperature";
+}
+
+TEST_F(ChamberCell, TheModeSeriesOffersItsEditorAndFollowsTheNewMode)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    TScadaSerie* modeSerie = view->MainGraph->Series[2];
+    ASSERT_TRUE(modeSerie->ExtendedMenu);
+    QMenu popup;
+    view->AddEditModeItem(&popup, modeSerie);
+    view->AddEditModeItem(nullptr, modeSerie);
+    ASSERT_EQ(popup.actions().size(), 1);
+    EXPECT_EQ(popup.actions()[0]->text(), QStringLiteral("Edit Control mode"));
+    EXPECT_EQ(popup.actions()[0]->property("Tag").toInt(), -1);
+    EXPECT_EQ(view->EditModeSerie, modeSerie);
+
+    // The editor leaves mode 3 behind: the two mode series show P7 and P6.
+    int editors = 0;
+    SetDialogRunner([&](QDialog&) {
+        ++editors;
+        SetValue(1, 2295, 1, 16, 3);
+        return mrCancel;
+    });
+    popup.actions()[0]->trigger();
+    EXPECT_EQ(editors, 1);
+    EXPECT_EQ(modeSerie->ParID, 7);
+    EXPECT_EQ(view->MainGraph->Series[3]->ParID, 6);
+
+    // Unchanged: nothing moves.
+    modeSerie->ParID = 12;
+    view->EditModeClick();
+    EXPECT_EQ(editors, 2);
+    EXPECT_EQ(modeSerie->ParID, 12);
+}
+
+} // namespace
