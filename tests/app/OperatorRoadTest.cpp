@@ -59,6 +59,9 @@
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/chambers/cellview/FytoCellView.h"
+#include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaSerie.h"
 #include "apps/holidays/AppHolidayControl.h"
 #include "apps/holidays/HolidayRows.h"
 #include "apps/holidays/HolidaysInfoList.h"
@@ -1373,6 +1376,66 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
     // The application and its tiles go while the program's fonts are there, as the dashboard's
     // close has them go.
     FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+    SetClimateChamberHooks({});
+}
+
+// A double click on a chamber's tile opens its cell over the dashboard: the climate graph asks the
+// server for its series and draws them; the close button brings the tiles back.
+TEST_F(OperatorRoad, ADoubleClickOnAChamberOpensItsCellWithTheClimateGraph)
+{
+    TViewerObjectDef* dashboardEntry = FindViewerObjectDef(TfrmDashBoard::DashboardViewID);
+    ASSERT_NE(dashboardEntry, nullptr);
+    standIns.emplace_back(TfrmDashBoard::DashboardViewID, dashboardEntry->ViewClass);
+    RegisterDashboardView();
+    RegisterDidevoruImpl();
+    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+    RegisterClimateChamberApp();
+    RegisterChamberCellView();
+    LoggedInWindow();
+    TfrmDashBoard* dashboard = nullptr;
+    for (QWidget* child : form->MdiChildren())
+        dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
+    ASSERT_NE(dashboard, nullptr);
+    form->MaximizeMdiChild(dashboard);
+    TScadaAppDidevoru* app = nullptr;
+    TFytoZuzudEdir* first = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        app = TScadaAppDidevoru::Instance();
+        for (int i = 0; app && i < app->Components->Count(); ++i)
+            if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
+                tile && tile->ChamberNumber == 1 && app->Components->GetItem(i)->IsShowing() &&
+                !tile->FirstValue->Caption.isEmpty())
+                first = tile;
+        return first != nullptr;
+    }, 8000));
+    PumpFor(100);
+    const rtl::TRect tile = first->GetAbsoluteRect();
+    const QPointF at((tile.Left + tile.Right) / 2.0, (tile.Top + tile.Bottom) / 2.0);
+    QWidget* surface = dashboard->UIHost;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons down = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton, down, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+    }
+    ASSERT_NE(app->CellView, nullptr);
+    auto* view = static_cast<TFytoCellView*>(app->CellView->Control());
+    EXPECT_TRUE(view->Visible);
+    EXPECT_FALSE(first->Visible);
+    ASSERT_NE(view->MainGraph, nullptr);
+    ASSERT_FALSE(view->MainGraph->Series.empty());
+    TScadaSerie* temperature = view->MainGraph->Series[0];
+    ASSERT_TRUE(PumpUntil([&] { return temperature->Loaded != 0 && !temperature->Samples.empty(); }, 5000));
+    EXPECT_FALSE(server.ReceivedWith('L', 12).empty());
+    PumpFor(100);
+    Grab("chamber-cell");
+
+    view->CloseClick();
+    PumpFor(50);
+    EXPECT_FALSE(view->Visible);
+    EXPECT_TRUE(first->Visible);
+    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+    InstallCellViewFactory({});
     SetClimateChamberHooks({});
 }
 

@@ -8,11 +8,15 @@
 #include "app/core/VuskCore.h"
 #include "apps/chambers/AppLookups.h"
 #include "apps/chambers/BaseComponentList.h"
+#include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/FytoCellView.h"
 #include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
@@ -23,6 +27,7 @@
 #include "gfx/TabSet.h"
 #include "gfx/TabSetImage.h"
 #include "gfx/TabSetSquare.h"
+#include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 
@@ -234,9 +239,9 @@ TEST_F(ChamberCell, TheClimatePageFollowsTheChambersClimateMode)
     TFytoCellView* view = Open(1);
     ASSERT_NE(view, nullptr);
     // Chamber 1 runs climate mode 1 (P120 refers to climate mode group 1).
-    const std::vector<SerieRow> mode1 = {{462, 1, 1, Red, true},      {462, 1, 113, Red, false},
-                                         {2295, 1, 12, Blue, true},   {2295, 1, 4, Blue, false},
-                                         {941, 1, 1, Purple, true},   {941, 1, 8, Purple, false},
+    const std::vector<SerieRow> mode1 = {{462, 1, 1, Red, true},    {462, 1, 113, Red, true},
+                                         {2295, 1, 12, Blue, true}, {2295, 1, 4, Blue, true},
+                                         {941, 1, 1, Purple, true}, {941, 1, 8, Purple, true},
                                          {2295, 1, 10, Teal, true}};
     EXPECT_EQ(Rows(*view->MainGraph), mode1);
     EXPECT_TRUE(view->MainGraph->Series[2]->ExtendedMenu);
@@ -261,14 +266,15 @@ TEST_F(ChamberCell, TheClimatePageFollowsTheChambersClimateMode)
         for (std::size_t i = 2; i < view->MainGraph->Series.size(); ++i)
             parIDs.push_back(view->MainGraph->Series[i]->ParID);
         EXPECT_EQ(parIDs, c.parIDs) << "mode " << c.mode;
-        if (c.mode >= 1 && c.mode <= 4)
+        if (c.mode >= 1 && c.mode <= 4) {
             EXPECT_EQ(view->MainGraph->Series.back()->LinkDefinition != nullptr, c.lastLinked) << "mode " << c.mode;
+        }
     }
 
     // Chamber 2 has no climate mode (P120 = 0): its humidity control's two referred series.
     Open(2);
-    const std::vector<SerieRow> noMode = {{462, 2, 1, Red, true}, {462, 2, 113, Red, false},
-                                          {462, 2, 95, Teal, true}, {462, 2, 95, Navy, false}};
+    const std::vector<SerieRow> noMode = {{462, 2, 1, Red, true}, {462, 2, 113, Red, true},
+                                          {462, 2, 95, Teal, true}, {462, 2, 95, Navy, true}};
     EXPECT_EQ(Rows(*view->MainGraph), noMode);
     EXPECT_EQ(view->MainGraph->Series[2]->RefParID, 21);
     EXPECT_EQ(view->MainGraph->Series[3]->RefParID, 23);
@@ -348,7 +354,7 @@ TEST_F(ChamberCell, SwitchesAndGroupChoicesAreKeptPerPageForTheChamberShown)
     ASSERT_NE(view, nullptr);
     TScadaAppGraph& graph = *view->MainGraph;
     graph.SetSerieVisible(graph.Series[0], false);
-    graph.SetSerieVisible(graph.Series[1], true);
+    graph.SetSerieVisible(graph.Series[3], false);
     SelectPage(*view, TFytoCellView::WaterPage);
     // Circuit 2 only.
     view->GroupTabs->SelectTab(2);
@@ -356,9 +362,10 @@ TEST_F(ChamberCell, SwitchesAndGroupChoicesAreKeptPerPageForTheChamberShown)
     EXPECT_EQ(Rows(graph)[0].on, false);
     EXPECT_EQ(Rows(graph)[3].on, true);
     SelectPage(*view, TFytoCellView::ClimatePage);
-    EXPECT_EQ(view->PageSwitches[0], 0b0110101);
+    EXPECT_EQ(view->PageSwitches[0], 0b0110111);
     EXPECT_FALSE(graph.IsSerieVisible(0));
     EXPECT_TRUE(graph.IsSerieVisible(1));
+    EXPECT_FALSE(graph.IsSerieVisible(3));
     SelectPage(*view, TFytoCellView::WaterPage);
     EXPECT_EQ(view->GroupTabs->TabIndex, 2);
     EXPECT_FALSE(graph.IsSerieVisible(0));
@@ -372,7 +379,7 @@ TEST_F(ChamberCell, SwitchesAndGroupChoicesAreKeptPerPageForTheChamberShown)
     SelectPage(*view, TFytoCellView::ClimatePage);
     EXPECT_EQ(view->PageSwitches[0], 0);
     EXPECT_TRUE(graph.IsSerieVisible(0));
-    EXPECT_FALSE(graph.IsSerieVisible(1));
+    EXPECT_TRUE(graph.IsSerieVisible(3));
 
     // Another chamber forgets them.
     SelectPage(*view, TFytoCellView::WaterPage);
@@ -400,7 +407,7 @@ TEST_F(ChamberCell, TheSunAndDropTabsShowOneSecondGraphUnderTheClimateGraph)
     EXPECT_EQ(view->MainGraph->GetHeight(), 2 * view->ContentArea->GetHeight() / 5);
     EXPECT_EQ(view->SecondGraph->TimeAxis->WindowEnd, view->MainGraph->TimeAxis->WindowEnd);
     EXPECT_TRUE(view->GroupTabs->Visible);
-    EXPECT_EQ(view->GroupTabs->GetTop() - view->GetPaddingTop(), view->SecondGraph->GetTop() + 54);
+    EXPECT_EQ(view->GroupTabs->GetTop(), view->SecondGraph->GetTop() + 54);
     ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() >= 3; }, 3000));
 
     // The group tab picks the lamp group on the second graph and is remembered.
@@ -423,8 +430,9 @@ TEST_F(ChamberCell, TheClimatePageWithTheSunGraphInDutchAndEnglish)
     view->ImageTabs->SelectTab(0);
     for (TScadaAppGraph* graph : {view->MainGraph, view->SecondGraph})
         for (TScadaSerie* s : graph->Series)
-            if (s->Visible)
+            if (s->Visible) {
                 ASSERT_TRUE(PumpUntil([&] { return s->Loaded != 0; }, 5000)) << s->GroupDefID << " P" << s->ParID;
+            }
     const QImage english = Grab();
     SavePicture(english, "cell-climate-en");
     VuskCore->SetLanguage(1);

@@ -6,6 +6,7 @@
 #include "apps/chambers/cellview/GraphSwitches.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"
+#include "client/ZuzudEdirDidevoru.h"
 #include "gfx/TabSet.h"
 #include "gfx/TabSetImage.h"
 #include "gfx/TabSetSquare.h"
