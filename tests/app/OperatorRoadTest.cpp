@@ -192,6 +192,24 @@ protected:
         return !widget->isHidden() &&
                window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
     }
+    // The dashboard the main window opens once the operator is in, with the program's climate
+    // chamber application; none when it did not open.
+    TfrmDashBoard* LoggedInDashboard()
+    {
+        TViewerObjectDef* dashboardEntry = FindViewerObjectDef(TfrmDashBoard::DashboardViewID);
+        if (!dashboardEntry)
+            return nullptr;
+        standIns.emplace_back(TfrmDashBoard::DashboardViewID, dashboardEntry->ViewClass);
+        RegisterDashboardView();
+        RegisterDidevoruImpl();
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        RegisterClimateChamberApp();
+        LoggedInWindow();
+        TfrmDashBoard* dashboard = nullptr;
+        for (QWidget* child : form->MdiChildren())
+            dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
+        return dashboard;
+    }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
     // Unfolds the explorer down to a node of the server's content.
     static void ExpandTo(TNodeServer* server, std::uint32_t nodeID)
@@ -1332,17 +1350,7 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
 // operator is in, in the station's language and in English.
 TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
 {
-    TViewerObjectDef* dashboardEntry = FindViewerObjectDef(TfrmDashBoard::DashboardViewID);
-    ASSERT_NE(dashboardEntry, nullptr);
-    standIns.emplace_back(TfrmDashBoard::DashboardViewID, dashboardEntry->ViewClass);
-    RegisterDashboardView();
-    RegisterDidevoruImpl();
-    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-    RegisterClimateChamberApp();
-    LoggedInWindow();
-    TfrmDashBoard* dashboard = nullptr;
-    for (QWidget* child : form->MdiChildren())
-        dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
+    TfrmDashBoard* dashboard = LoggedInDashboard();
     ASSERT_NE(dashboard, nullptr);
     const auto chambersShowing = [] {
         TScadaAppDidevoru* app = TScadaAppDidevoru::Instance();
@@ -1383,18 +1391,8 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
 // server for its series and draws them; the close button brings the tiles back.
 TEST_F(OperatorRoad, ADoubleClickOnAChamberOpensItsCellWithTheClimateGraph)
 {
-    TViewerObjectDef* dashboardEntry = FindViewerObjectDef(TfrmDashBoard::DashboardViewID);
-    ASSERT_NE(dashboardEntry, nullptr);
-    standIns.emplace_back(TfrmDashBoard::DashboardViewID, dashboardEntry->ViewClass);
-    RegisterDashboardView();
-    RegisterDidevoruImpl();
-    FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-    RegisterClimateChamberApp();
     RegisterChamberCellView();
-    LoggedInWindow();
-    TfrmDashBoard* dashboard = nullptr;
-    for (QWidget* child : form->MdiChildren())
-        dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
+    TfrmDashBoard* dashboard = LoggedInDashboard();
     ASSERT_NE(dashboard, nullptr);
     form->MaximizeMdiChild(dashboard);
     TScadaAppDidevoru* app = nullptr;

@@ -1,13 +1,11 @@
 // A chamber of the demo installation opened in its cell view from its tile: the page tabs in both
 // languages, the series each graph page takes from the fake server's groups, the group tabs, the
 // switches kept per page, the climate page's second graph and the climate mode's edit item.
-#include "OperatorHost.h"
+#include "ChamberFixtures.h"
 
 #include "app/core/MessageDialogs.h"
-#include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "apps/chambers/AppLookups.h"
-#include "apps/chambers/BaseComponentList.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
@@ -20,20 +18,14 @@
 #include "client/ImplScadaGroupItem.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
-#include "client/ZuzudEdirDidevoru.h"
-#include "controls/BrakvelParLabel.h"
 #include "foundation/ColorFunctions.h"
-#include "gfx/SharedFonts.h"
 #include "gfx/TabSet.h"
 #include "gfx/TabSetImage.h"
 #include "gfx/TabSetSquare.h"
 #include "localdb/DefParameter.h"
-#include "localdb/SysDB.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -77,61 +69,29 @@ QStringList TabTexts(const BrakvelControls::TBrakvelTabSet& tabs)
 constexpr std::uint32_t Red = 0x0000FF, Blue = 0xFF0000, Purple = 0x800080, Teal = 0x808000, Navy = 0x800000;
 const QString AllGroups = QString(QChar(0x04FF));
 
-class ChamberCell : public ServerFixture {
+class ChamberCell : public ChamberSessionFixture {
 protected:
     void SetUp() override
     {
-        ServerFixture::SetUp();
-        CreateSharedFonts();
-        host.reset();
-        host = std::make_unique<TOperatorHost>();
-        const QString copy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        sysDB = std::make_unique<TSysDB>(true, copy);
-        sysDB->SetLanguage(2);
-        RegisterDidevoruImpl();
-        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-        RegisterClimateChamberApp();
+        ChamberSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         RegisterChamberCellView();
-        plant.PushIntervalMs = 100;
         root.SetBounds(rtl::TRect{0, 0, 1200, 800});
-        raster = new TBrakvelRaster(&root);
         raster->SetBounds(rtl::TRect{0, 0, 1200, 800});
-        session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-        session->ServerInfo.LoginRequired = true;
-        session->ShutdownWaitMs = 1000;
-        session->SetServerID(7);
-        session->SetOnline(true);
-        ASSERT_TRUE(PumpUntil([&] {
-            return session->LoginState.load() == TScadaConnection::StateOnline && session->IsReady() &&
-                   session->ParametersClient->ValuesReceived && Has(1, 462, 1, 51) && Has(2, 462, 1, 51) &&
-                   Has(1, 2295, 1, 16) && Has(1, 2007, 1, 22) && Has(1, 615, 3, 2) && Has(5, 499, 1, 30) &&
-                   Has(5, 611, 1, 27) && Has(1, 619, 1, 38);
-        }, 8000));
-        app = TScadaAppDidevoru::Instance();
-        ASSERT_NE(app, nullptr);
-        app->ServerStateChanged(raster, session.get(), true, true);
-        raster->SetApp(app);
-        raster->Arrange();
-        app->RefreshSession(session.get());
+        GoOnline();
         ASSERT_NE(Chamber(1), nullptr);
     }
     void TearDown() override
     {
         SetDialogRunner({});
-        if (session)
-            session->SetOnline(false);
-        session.reset();
-        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-        InstallCellViewFactory({});
-        SetClimateChamberHooks({});
-        sysDB.reset();
-        FreeSharedFonts();
-        ServerFixture::TearDown();
+        ChamberSessionFixture::TearDown();
+    }
+    // The groups of the graph pages have their values.
+    bool SessionHolds() const override
+    {
+        return Has(1, 2295, 1, 16) && Has(1, 2007, 1, 22) && Has(1, 615, 3, 2) && Has(5, 499, 1, 30) &&
+               Has(5, 611, 1, 27) && Has(1, 619, 1, 38);
     }
 
     TImplScadaGroupItem* Group(std::uint32_t terminal, std::uint32_t definition, std::int32_t instance) const
@@ -152,14 +112,6 @@ protected:
         TParValue3::create_numeric(22, 0, 0, &v, 1.0, x);
         g->Values->GetOrAddItem(parID)->Value = v;
     }
-    TFytoZuzudEdir* Chamber(int number) const
-    {
-        for (int i = 0; i < app->Components->Count(); ++i)
-            if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
-                tile && tile->ChamberNumber == number)
-                return tile;
-        return nullptr;
-    }
     TFytoCellView* Open(int number)
     {
         Chamber(number)->DblClick();
@@ -174,14 +126,6 @@ protected:
         root.PaintTo(painter, ui::Region(QRect(0, 0, w, h)));
         return picture;
     }
-
-    fake::FakeServer server;
-    fake::DemoInstallation plant{server};
-    std::unique_ptr<TSysDB> sysDB;
-    std::unique_ptr<TVuskClient> session;
-    BrakvelControls::TBrakvelControl root;
-    TBrakvelRaster* raster = nullptr;
-    TScadaAppDidevoru* app = nullptr;
 };
 
 TEST_F(ChamberCell, OpenCellCoversTheTilesWithOneViewAndCloseBringsThemBack)

@@ -312,10 +312,6 @@ void TFytoCellView::Realign()
 void TFytoCellView::Retranslate()
 {
     ApplyPageNames();
-    GetAppText(App, CaptionText, Caption);
-    if (Chamber)
-        GetGroupCaption(App, Chamber->Implementation, Caption);
-    FrameDirty = true;
     if (FloorMap)
         FloorMap->ApplyTexts();
     Invalidate();
