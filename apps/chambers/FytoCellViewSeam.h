@@ -31,7 +31,8 @@ void InstallCellViewFactory(TCellViewFactory factory);
 IFytoCellView* NewCellView(TScadaAppDidevoru* app, BrakvelControls::TBrakvelControl* parent);
 
 // The floor-map page of the cell view, made on its first showing as a child of the view's content
-// area. The floor map installs its factory; without one the page shows nothing.
+// area, which frees it (the page object is its control or lives as long). The floor map installs
+// its factory; without one the page shows nothing.
 class IFytoCellFloorMap {
 public:
     virtual ~IFytoCellFloorMap() = default;
