@@ -419,7 +419,8 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     // The explorer holds both sites, each with its forms host, folder, forms and terminals.
     ASSERT_TRUE(PumpUntil([&] {
         return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
-               TVuskClientCanTerminals::Of(session)->Count() == 4;
+               TVuskClientCanTerminals::Of(session)->Count() ==
+                   static_cast<int>(plant.Plant().Terminals().size());
     }, 5000));
     PumpFor(50);
     const QString outline = Outline(node);
