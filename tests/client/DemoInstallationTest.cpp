@@ -93,8 +93,9 @@ TEST_F(DemoInstallationSession, AnswersEveryRequestOfTheSessionStart)
          [&] {
              auto* terminals = TVuskClientCanTerminals::Of(session.get());
              auto* kas = terminals ? terminals->FindTerminal(1) : nullptr;
-             return session->Terminals->Valid && terminals->Count() == 4 && kas && kas->DeviceType == 1 &&
-                    kas->Word2 == 100 && kas->Tag8Value == 2 && kas->Online;
+             return session->Terminals->Valid &&
+                    terminals->Count() == static_cast<int>(plant.Plant().Terminals().size()) && kas &&
+                    kas->DeviceType == 1 && kas->Word2 == 100 && kas->Tag8Value == 2 && kas->Online;
          }},
         {"device lists",
          [&] {
@@ -185,7 +186,8 @@ TEST_P(DemoInstallationGenerations, LogsInListsTerminalsAndSendsValues)
     EXPECT_EQ(session->Session->Level, 30u);
     EXPECT_TRUE(PumpUntil([&] {
         auto* terminals = TVuskClientCanTerminals::Of(session.get());
-        return session->Terminals->Valid && terminals && terminals->Count() == 4;
+        return session->Terminals->Valid && terminals &&
+               terminals->Count() == static_cast<int>(plant.Plant().Terminals().size());
     }, 4000));
     EXPECT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 4000));
 }
