@@ -39,6 +39,15 @@ std::vector<DemoPlant::Parameter> ParametersWithIds(std::initializer_list<std::u
     return list;
 }
 
+std::vector<DemoPlant::Parameter> StrategyParameters()
+{
+    std::vector<DemoPlant::Parameter> list = ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
+    for (DemoPlant::Parameter& p : list)
+        if (p.parID <= 7 || p.parID == 40 || p.parID == 92)
+            p.writeLevel = Operator;
+    return list;
+}
+
 std::vector<DemoPlant::Parameter> PointsParameters()
 {
     std::vector<DemoPlant::Parameter> list;
@@ -143,8 +152,8 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
                                                    {20, Admin}, {30, Admin},    {51, Admin}};
     static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
     static const std::vector<Parameter> water = {{45, Admin}, {142, Operator}};
-    static const std::vector<Parameter> strategy =
-        ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
+    // The grower sets the lights' strategy: its state, cycle, points and chain are the operator's.
+    static const std::vector<Parameter> strategy = StrategyParameters();
     static const std::vector<Parameter> points = PointsParameters();
     static const std::vector<Parameter> user = ParametersWithIds({1, 2, 4, 11});
     static const std::vector<Parameter> clock = ParametersWithIds({1, 2, 3, 9, 10, 11, 12, 13});
