@@ -2,7 +2,7 @@
 // current series rebuilt as it was at one of them from the server's parameter-change records.
 #include "apps/strategy/StrategyControl.h"
 
-#include "app/core/PopupMessages.h"
+#include "client/ClientCore.h"
 #include "apps/strategy/GraphMinutesSerie.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyGrid.h"
@@ -37,7 +37,6 @@ constexpr std::uint32_t ParType = 2;
 constexpr std::uint32_t ParDays = 40;
 constexpr std::uint32_t ParPointCount = 3;
 constexpr std::uint32_t PointsParNext = 1;
-constexpr int ErrorPopup = 3;
 constexpr int StepDone = 5;
 constexpr unsigned DoubleContent = 22;
 constexpr unsigned VariantContent = 23;
@@ -370,6 +369,6 @@ void TStrategyControl::BuildHistoryStrategy()
 
 void TStrategyControl::ReportHistoryFailure(const QString& text)
 {
-    ShowPopupMessage(QStringLiteral("*Building history data failed in step ") + text, ErrorPopup);
+    ShowClientPopup(QStringLiteral("*Building history data failed in step ") + text, IClientCore::PopupError);
     cboHistory->SetVisible(true);
 }

@@ -6,7 +6,6 @@
 #include "apps/strategy/ZuzudEdirStrategy.h"
 
 #include "app/core/ModalHost.h"
-#include "app/core/PopupMessages.h"
 #include "client/ClientCore.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ParMetaDataList.h"
@@ -60,7 +59,6 @@ constexpr std::int32_t CountStepTextID = 3434;
 constexpr std::int32_t RestartStepTextID = 3435;
 constexpr std::int32_t LeftOffTextID = 3436;
 constexpr std::int32_t NotLeftOffTextID = 3437;
-constexpr int ErrorPopup = 3;
 
 TVuskClient* SessionOf(const TScadaGroupImpl& implementation)
 {
@@ -171,7 +169,7 @@ void TZuzudEdirStrategy::ReportWriteFailure(const TStrategy& strategy, const Wri
                    .replace(QStringLiteral("%s2"), ClientText(StepTextID(outcome.Step)))
                    .replace(QStringLiteral("%s3"), ClientText(outcome.LeftOff ? LeftOffTextID : NotLeftOffTextID));
     }
-    ShowPopupMessage(text, ErrorPopup);
+    ShowClientPopup(text, IClientCore::PopupError);
 }
 
 TZuzudEdirStrategy::WriteOutcome TZuzudEdirStrategy::ApplyStrategy(TStrategy& strategy)
