@@ -33,10 +33,6 @@ constexpr int MaxHistoryEntries = 20;
 constexpr double MomentMargin = 5.0 / 86400.0; // five seconds before the chosen change
 constexpr std::uint32_t StrategyGroupDef = 258;
 constexpr std::uint32_t PointValuePar = 5;
-constexpr std::uint32_t ParType = 2;
-constexpr std::uint32_t ParDays = 40;
-constexpr std::uint32_t ParPointCount = 3;
-constexpr std::uint32_t PointsParNext = 1;
 constexpr int StepDone = 5;
 constexpr unsigned DoubleContent = 22;
 constexpr unsigned VariantContent = 23;
@@ -124,11 +120,11 @@ void TStrategyControl::HistoryChange(rtl::TObject*)
     cboHistory->SetVisible(false);
     historyMoment = strategy->Changes.Get(index).Value - MomentMargin;
     historyStep = 1;
-    historyParIndex = ParType;
+    historyParIndex = TZuzudEdirStrategy::ParType;
     historyTerminal = group->Terminal;
     historyGroup = group->ScadaGroupID();
     historySegmentFunction = strategy->Implementation->PointsSegmentFunction(strategy->ParDataType);
-    OpenHistory(ParType);
+    OpenHistory(TZuzudEdirStrategy::ParType);
 }
 
 void TStrategyControl::OpenHistory(std::uint32_t parIndex)
@@ -167,13 +163,13 @@ void TStrategyControl::ProcessChkOptions()
         ReportHistoryFailure(QStringLiteral("Process...ChkOptions: NULL when ParIdx=") + QString::number(historyParIndex));
         return;
     }
-    if (historyParIndex == static_cast<int>(ParType)) {
+    if (historyParIndex == static_cast<int>(TZuzudEdirStrategy::ParType)) {
         historyType = static_cast<std::int32_t>(std::trunc(record->SecondValue + 1));
-        historyParIndex = ParDays;
-        OpenHistory(ParDays);
+        historyParIndex = TZuzudEdirStrategy::ParDays;
+        OpenHistory(TZuzudEdirStrategy::ParDays);
         return;
     }
-    if (historyParIndex != static_cast<int>(ParDays)) {
+    if (historyParIndex != static_cast<int>(TZuzudEdirStrategy::ParDays)) {
         historyParIndex = -1;
         return;
     }
@@ -193,7 +189,7 @@ void TStrategyControl::ProcessChkOptions()
         historyTerminal = group->Terminal;
         historyGroup = group->ScadaGroupID();
     }
-    OpenHistory(ParPointCount);
+    OpenHistory(TZuzudEdirStrategy::ParPointCount);
 }
 
 void TStrategyControl::ProcessPtsCount()
@@ -271,7 +267,7 @@ void TStrategyControl::ProcessPoints()
     if (historySlot == 3) {
         historySlot = 0;
         historyStep = 4;
-        OpenHistory(PointsParNext);
+        OpenHistory(TZuzudEdirStrategy::PointsParNext);
         return;
     }
     ++historySlot;

@@ -40,8 +40,6 @@ constexpr int EditorWidth = 640;
 constexpr int EditorHeight = 480;
 constexpr std::uint32_t UserGroupDef = 762;
 constexpr std::uint32_t ClockGroupDef = TScadaAlternativeClock::GroupDefinition;
-constexpr std::uint32_t ParValueType = 13;
-constexpr std::uint32_t ParFirstPoints = 7;
 constexpr std::uint32_t UserParStart = 11;
 constexpr std::uint8_t ServerChannel = 2;
 constexpr std::uint8_t GroupsChangedCode = 1;
@@ -59,11 +57,6 @@ constexpr TParameterPair ParameterPairs[] = {{462, 11, 12}, {619, 38, 39}, {471,
 // Colours of partner strategies whose target gives none.
 constexpr std::uint32_t PartnerColours[] = {0x0000FF, 0x008000, 0x000080, 0x808080, 0x808000,
                                             0,        0xFFFF00, 0x808080, 0x00FF00, 0x800080};
-
-TVuskClient* SessionOf(const TScadaGroupImpl& implementation)
-{
-    return dynamic_cast<TVuskClient*>(implementation.Connection());
-}
 
 // The definition parameter of `group` answering to parameter number `number` of the link.
 const TDefParameter* LinkedParameter(const TImplScadaGroupItem& group, std::uint16_t number, bool absolute)
@@ -98,27 +91,28 @@ bool TZuzudEdirStrategy::EditParameters(TParameterInfoList& selection)
     TargetParameter = first.Parameter;
     MetaGroup = first.Group.get();
     FindRelatedStrategies();
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     const bool editable = session && session->GetSessionLevel() >= 1 && MayWriteTarget();
     return ShowEditor(editable);
 }
 
 bool TZuzudEdirStrategy::MayWriteTarget() const
 {
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     return session && MetaGroup && TargetParameter && session->CanWritePar(MetaGroup, TargetParameter, true);
 }
 
 void TZuzudEdirStrategy::FindRelatedStrategies()
 {
+    // Partners of an earlier opening may be gone by now.
+    RelatedStrategies.clear();
     if (!TargetParameter || !MetaGroup)
         return;
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     TServerHandlerParameters* handler = session ? session->ParametersClient.get() : nullptr;
     for (const TParameterPair& pair : ParameterPairs) {
         if (pair.FK != TargetParameter->FK)
             continue;
-        RelatedStrategies.clear();
         std::uint32_t partner = 0;
         if (TargetParameter->ParID == pair.A)
             partner = pair.B;
@@ -243,7 +237,7 @@ TStrategyControl* TZuzudEdirStrategy::BuildEditor(bool editable)
     control->DayCount = DayCount;
     control->NextDaysButton()->SetEnabled(control->PrevDaysButton()->Enabled);
 
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     if (TImplScadaGroupItem* group = GetGroup(); group && session) {
         const TDefParameter* first = group->GetDefParameter(ParFirstPoints);
         std::uint16_t word = 0;
@@ -302,16 +296,14 @@ bool TZuzudEdirStrategy::ShowEditor(bool editable)
         form.setMinimumSize(form.size());
         form.setMaximumHeight(form.height());
         form.setWindowTitle(ClientText(FormCaptionTextID));
-        form.OnButtonClick = [&control](QObject*, int&) { control->EndGridEdit(); };
+        QObject::connect(&form, &QDialog::finished, &form, [&control] { control->EndGridEdit(); });
         result = ShowDialogModal(form);
         ModalForm = nullptr;
     }
     UnsubscribeEvents(this);
-    delete host;
-    for (const auto& related : RelatedStrategies)
-        if (related.first->EditorControl == control.get())
-            related.first->EditorControl = nullptr;
+    // The control still reaches its host while it goes, so it goes first.
     control.reset();
+    delete host;
     EditorControl = nullptr;
     if (TargetParameter == SubstituteDefinition.get())
         TargetParameter = nullptr;
@@ -322,7 +314,7 @@ bool TZuzudEdirStrategy::ShowEditor(bool editable)
 void TZuzudEdirStrategy::UpdateClockPosition()
 {
     TImplScadaGroupItem* group = GetGroup();
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     if (!EditorControl || !group || !session || !session->ParametersClient)
         return;
     TImplScadaGroupItem* user = nullptr;
@@ -349,7 +341,7 @@ void TZuzudEdirStrategy::OnStrategyGroupsChanged(void* data, std::uint32_t sourc
                                                  std::uint8_t code, std::intptr_t argument)
 {
     auto* self = static_cast<TZuzudEdirStrategy*>(data);
-    TVuskClient* session = SessionOf(*self);
+    TVuskClient* session = self->Session();
     const TImplScadaGroupItem* group = self->GetGroup();
     if (channel != ServerChannel || code != GroupsChangedCode || !self->EditorControl || !session || !group)
         return;

@@ -24,16 +24,6 @@ using WriteStep = TZuzudEdirStrategy::WriteStep;
 
 namespace {
 
-enum : std::uint32_t {
-    ParState = 1,
-    ParType = 2,
-    ParPointCount = 3,
-    ParClockIdx = 6,
-    ParFirstPoints = 7,
-    ParDays = 40,
-    ParRunMode = 92,
-    PointsParNext = 1,
-};
 constexpr std::uint16_t WordStopped = 26;
 constexpr std::uint16_t WordFirstPoints = 4;
 constexpr std::uint16_t VersionWithoutWaits = 426;
@@ -59,11 +49,6 @@ constexpr std::int32_t CountStepTextID = 3434;
 constexpr std::int32_t RestartStepTextID = 3435;
 constexpr std::int32_t LeftOffTextID = 3436;
 constexpr std::int32_t NotLeftOffTextID = 3437;
-
-TVuskClient* SessionOf(const TScadaGroupImpl& implementation)
-{
-    return dynamic_cast<TVuskClient*>(implementation.Connection());
-}
 
 std::int32_t StepTextID(WriteStep step)
 {
@@ -105,7 +90,7 @@ std::uint16_t TZuzudEdirStrategy::TypeToTypeCode(std::int32_t type)
 
 WriteStep TZuzudEdirStrategy::CheckWritable(const TStrategy& strategy) const
 {
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     const TImplScadaGroupItem* group = GetGroup();
     if (!session || session->GetSessionLevel() < 1 || !MayWriteTarget())
         return WriteStep::NotWritable;
@@ -176,7 +161,7 @@ TZuzudEdirStrategy::WriteOutcome TZuzudEdirStrategy::ApplyStrategy(TStrategy& st
 {
     if (const WriteStep refusal = CheckWritable(strategy); refusal != WriteStep::Written)
         return {refusal, false};
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     TServerHandlerParameters& handler = *session->ParametersClient;
     WriteMetaData(strategy);
     if (!WriteSettings(handler, strategy))
@@ -213,7 +198,7 @@ TZuzudEdirStrategy::WriteOutcome TZuzudEdirStrategy::ApplyStrategy(TStrategy& st
 
 void TZuzudEdirStrategy::WriteMetaData(const TStrategy& strategy)
 {
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     TParMetaDataList* meta = session ? session->GetParMetaData() : nullptr;
     if (!strategy.UnitTypeChanged || !MetaGroup || !meta || !strategy.TargetParameter)
         return;
@@ -309,7 +294,7 @@ bool TZuzudEdirStrategy::SetState(TServerHandlerParameters& handler, std::int32_
 
 void TZuzudEdirStrategy::WaitForDeviceWord(std::uint16_t reg, const std::function<bool(std::uint16_t)>& done)
 {
-    TVuskClient* session = SessionOf(*this);
+    TVuskClient* session = Session();
     TImplScadaGroupItem* group = GetGroup();
     TStrategyTimeout timeout;
     timeout.Start(WaitLimitMs);

@@ -14,6 +14,7 @@
 
 class QWidget;
 class TServerHandlerParameters;
+class TVuskClient;
 class TDefParameter;
 class TDefUnit;
 class TStrategy;
@@ -33,6 +34,28 @@ public:
         WriteStep Step = WriteStep::Written;
         bool LeftOff = false;
         bool Written() const { return Step == WriteStep::Written; }
+    };
+
+    // Parameters of the strategy group.
+    enum : std::uint32_t {
+        ParState = 1,
+        ParType = 2,
+        ParPointCount = 3,
+        ParClockIdx = 6,
+        ParFirstPoints = 7,
+        ParOutputOptions = 8,
+        ParOldTargetFlag = 9,
+        ParOldTarget = 10,
+        ParOldTargetFlag2 = 11,
+        ParOldTargetAddress = 12,
+        ParValueType = 13,
+        ParTargetMask = 14,
+        ParGroupNumber = 17,
+        ParDays = 40,
+        ParOutputLink = 90,
+        ParLinkDirection = 91,
+        ParRunMode = 92,
+        PointsParNext = 1, // of a points group: the number of the next one
     };
 
     // Status flag bits.
@@ -69,6 +92,9 @@ public:
     std::uint32_t StatusFlags = 0;
     TImplScadaGroupItem* MetaGroup = nullptr;
     std::uint32_t TerminalID = 0;
+    // The session of the group's connection; none without one.
+    TVuskClient* Session() const;
+
     // ---- the editor ----
     bool HasEditor() override { return true; }
     bool EditParameters(TParameterInfoList& selection) override;

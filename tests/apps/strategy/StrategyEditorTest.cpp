@@ -12,9 +12,11 @@
 #include "client/GroupImplRegistry.h"
 #include "client/ParameterInfoList.h"
 #include "controls/BrakvelButton.h"
+#include "controls/BrakvelComboBox.h"
 #include "localdb/DefParameter.h"
 #include "model/KPTObject.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 
 #include <atomic>
@@ -239,6 +241,29 @@ TEST_F(StrategyEditor, OpensOnTheLightsWithTheirPointsAndWritesNineBackInThreeGr
     EXPECT_EQ(ChangesOf(sets[4]), (std::vector<SentChange>{{20, 1, 2}}));
 }
 
+TEST_F(StrategyEditor, WithoutTheRightToWriteThereIsNoOkAndBackCloses)
+{
+    TDefParameter locked;
+    definition->AssignTo(&locked);
+    locked.Options |= 1; // read-only
+    definition = &locked;
+    int okButtons = -1;
+    int result = -1;
+    const bool ok = OpenEditor([&](QDialog& dialog, TStrategyControl& control) {
+        EXPECT_FALSE(control.OkButton()->Visible);
+        okButtons = 0;
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&dialog) && button->text() == QStringLiteral("OK"))
+                ++okButtons;
+        control.ClickBack();
+        result = dialog.result();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(okButtons, 0);
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(Sets().empty());
+}
+
 TEST_F(StrategyEditor, AnOldControllerIsWaitedForAndRestartedWithOne)
 {
     Group(20)->SFVersion = 100;
@@ -303,6 +328,26 @@ TEST_F(StrategyEditor, RefusalsSendNothingAndFailuresNameTheStepAndTheState)
         ASSERT_EQ(popups.size(), 1u) << c.what;
         EXPECT_TRUE(popups[0].contains(QLatin1String(c.says))) << popups[0].toStdString();
     }
+}
+
+TEST_F(StrategyEditor, AHistoryEntryWithoutRecordsBeforeItIsReported)
+{
+    std::vector<QString> popups;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        TStrategy& s = *control.Strategies[0];
+        const int before = s.GetPointCount();
+        s.AddChange(0, 46000.0);
+        s.AddChange(0, 45000.0);
+        control.FillHistoryCombo(&s);
+        control.HistoryCombo()->SetItemIndex(1);
+        control.HistoryChange(nullptr);
+        EXPECT_EQ(control.HistoryStep(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return !recorder->Popups.empty(); }, 5000));
+        EXPECT_EQ(s.GetPointCount(), before);
+        popups = recorder->Popups;
+    });
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], QStringLiteral("*Building history data failed in step Process...ChkOptions: NULL when ParIdx=2"));
 }
 
 TEST(StrategySubstitute, TypeCodesGiveWidthSignAndLimits)
