@@ -314,6 +314,7 @@ private:
 
     std::unique_ptr<TParChangesList> parChanges;
     int historyStep = 0;
+    bool historyAwaiting = false;
     double historyMoment = 0;
     int historyParIndex = 0;
     int historySlot = 0;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using bkv::parvalue::TParValue3;
 
@@ -52,6 +53,9 @@ QString HistoryUserName(const TStrategy& strategy, std::int32_t userId)
 
 void TStrategyControl::ParChangesNotify(TNotificationList*)
 {
+    // A rebuild step answers one content of the list for each request it made.
+    if (historyStep >= 1 && historyStep <= 4 && !std::exchange(historyAwaiting, false))
+        return;
     switch (historyStep) {
     case 0:
         break;
@@ -129,6 +133,7 @@ void TStrategyControl::HistoryChange(rtl::TObject*)
 
 void TStrategyControl::OpenHistory(std::uint32_t parIndex)
 {
+    historyAwaiting = true;
     parChanges->Open(historyTerminal, historyGroup, parIndex);
 }
 
