@@ -51,7 +51,8 @@ TEST_F(AlarmPage, ShowsItsFixedCaptionsAnEmptyLogAndAHeatMapAtZero)
     EXPECT_EQ(page->LogWindow->GetHeight(), 500);
     EXPECT_EQ(page->HeatmapWindow->GetHeight(), 212);
     EXPECT_GT(page->HeatmapWindow->GetTop(), page->LogWindow->GetTop()) << "stacked below the log";
-    EXPECT_EQ(page->LogGrid->RowCount() - page->LogGrid->FixedRows, 0) << "no alarms are loaded";
+    EXPECT_EQ(page->LogGrid->RowList, nullptr) << "no alarms are loaded";
+    EXPECT_EQ(page->LogGrid->GetRowObject(1), nullptr);
     EXPECT_EQ(page->Heatmap->Dates, &page->AlarmDates);
     for (const auto& month : page->Heatmap->DayCounts)
         for (int count : month)

@@ -20,8 +20,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint32_t AreaParameter = 29;
-constexpr std::uint32_t DrippersParameter = 38;
 constexpr std::int32_t NotANumber = INT_MAX;
 constexpr std::int32_t LayoutLeft = 40;
 constexpr std::int32_t LayoutGap = 10;

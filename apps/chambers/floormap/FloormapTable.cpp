@@ -24,8 +24,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint32_t AreaParameter = 29;
-constexpr std::uint32_t LinkParameter = 45;
 constexpr std::int32_t ShowMapTextID = 3661;
 constexpr std::int32_t DrawOrderTextID = 11028;
 constexpr std::int32_t SaveRefusedTextID = 3667;
@@ -107,7 +105,7 @@ void TScadaAppFloormap::CreateTableGrids()
         CountGrid->OnGetEditText = grids::TGetTextEvent2(this, &TScadaAppFloormap::GridGetEditText);
         CountGrid->OnGetText = grids::TGetTextEvent2(this, &TScadaAppFloormap::GridGetText);
         CountGrid->OnSetEditText = grids::TSetEditTextEvent(this, &TScadaAppFloormap::GridSetText);
-        CountGrid->SetOptions(CountGrid->GridOptions + ui::goEditing);
+        CountGrid->SetOptions(CountGrid->GridOptions + ui::TGridOptions{ui::goEditing});
         FitToCells(CountGrid);
     }
     if (!SurfaceGrid) {
@@ -124,7 +122,7 @@ void TScadaAppFloormap::CreateTableGrids()
         const int widths[SurfaceFixedCols] = {10, 150, 80, 80};
         for (int i = 0; i < SurfaceFixedCols; ++i)
             SetColumn(SurfaceGrid, i, Blank, widths[i]);
-        SurfaceGrid->SetOptions(SurfaceGrid->GridOptions + ui::goEditing);
+        SurfaceGrid->SetOptions(SurfaceGrid->GridOptions + ui::TGridOptions{ui::goEditing});
     }
 }
 
@@ -214,14 +212,17 @@ QString TScadaAppFloormap::SurfaceCellText(int col, int row, bool withUnit) cons
         }
         default: break;
         }
-        if (!item || group >= static_cast<int>(Surfaces.size()))
+        if (!item)
             return {};
-        const TFloormapItem* s = Surfaces[static_cast<std::size_t>(group)];
         if (col == 1) {
             QString caption;
             GetGroupCaption(App, item, caption);
             return QString::number(GetGroupInstance(App, item)) + QLatin1Char('-') + caption;
         }
+        // The area and drippers of a group's row are those of the surface at the row's position.
+        if (group >= static_cast<int>(Surfaces.size()))
+            return {};
+        const TFloormapItem* s = Surfaces[static_cast<std::size_t>(group)];
         if (col == 2)
             return s->Id > 0 ? AreaText(s->MeasuredArea) + SquareMetres : QString();
         if (col == 3)

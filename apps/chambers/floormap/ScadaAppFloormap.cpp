@@ -39,7 +39,6 @@ struct TLightSeries {
     std::uint8_t Options;
 };
 constexpr TLightSeries LightSeries[] = {{142, 122, SolidOnCaption}, {135, 0, SolidOnCaption}, {140, 0, SolidOnRightCaption}};
-constexpr std::uint32_t WaterSeriesParameter = 36;
 
 } // namespace
 
@@ -225,7 +224,7 @@ void TScadaAppFloormap::CopyImageClick()
     if (const QImage* picture = GetBackBuffer(); picture && !picture->isNull())
         g.drawImage(0, HeaderHeight, *picture);
     g.end();
-    TBrakvelUIHost* host = GetUIHost();
+    BrakvelControls::TBrakvelUIHost* host = GetUIHost();
     CopyImageToClipboard(bitmap, host);
 }
 
@@ -246,7 +245,7 @@ void TScadaAppFloormap::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shi
     if (Shift.Contains(ui::ssDouble) && IgnoreDoubleClick)
         return;
     IgnoreDoubleClick = false;
-    TBrakvelUIHost* host = GetUIHost();
+    BrakvelControls::TBrakvelUIHost* host = GetUIHost();
     if (Button == ui::mbLeft && host && host->MouseControl && host->MouseControl != EditButton) {
         // Surfaces take no input of their own: the map finds the one under the mouse.
         TFloormapItem* surface = SurfaceAt(X, Y);

@@ -45,6 +45,11 @@ public:
     static constexpr std::uint32_t LightDefinition = 471;
     static constexpr std::uint16_t SettingsObject = 2;
     static constexpr double NoValue = 1e23;
+    // Parameters of the water groups (area, drippers, water given) and of the light groups (link).
+    static constexpr std::uint32_t AreaParameter = 29;
+    static constexpr std::uint32_t DrippersParameter = 38;
+    static constexpr std::uint32_t WaterSeriesParameter = 36;
+    static constexpr std::uint32_t LinkParameter = 45;
     enum TMode : std::int32_t { mdMap = 0, mdTable = 1, mdGraph = 2 };
 
     // The chamber the cell view shows now; none when it shows none.

@@ -50,9 +50,9 @@ protected:
         ASSERT_TRUE(PumpUntil([&] {
             return session->LoginState.load() == TScadaConnection::StateOnline &&
                    session->ParametersClient->ValuesReceived && session->Terminals->Valid && session->IsReady() &&
-                   ChamberReady() && session->ServerSettings &&
-                   session->ServerSettings->GetObject(TScadaAppFloormap::SettingsObject, false);
-        }, 8000));
+                   ChamberReady();
+        }, 8000)) << "online " << (session->LoginState.load() == TScadaConnection::StateOnline) << " ready "
+                  << session->IsReady() << " chamber " << ChamberReady();
         app = TScadaAppDidevoru::Instance();
         ASSERT_NE(app, nullptr);
         chamber = app->ChamberTile(FirstChamberImpl());

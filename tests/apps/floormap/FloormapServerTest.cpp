@@ -116,8 +116,9 @@ TEST_F(FloormapServer, ARefusedWriteKeepsTheTableWithAMessage)
     sys::SetErrorMessageHandler(previous);
     EXPECT_EQ(map->Mode, TScadaAppFloormap::mdTable);
     EXPECT_TRUE(map->SurfaceGrid->Visible);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("did not save"))) << errors[0].toStdString();
+    // The table layer names the server's refusal; the map says what became of the table.
+    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("did not save"))) << errors[1].toStdString();
     EXPECT_EQ(map->Surfaces[0]->Name, QStringLiteral("Noord")) << "the edits stay for another try";
 }
 
