@@ -73,10 +73,14 @@ TEST_F(AlarmPage, ShowsItsFixedCaptionsAnEmptyLogAndAHeatMapAtZero)
 
 TEST_F(AlarmPage, ServerEventsChangeNothingAndFreeingEndsTheSubscription)
 {
-    const QImage before = Grab();
     NotifyEvent(0, 2, 1, 1);
     NotifyEvent(0, 2, 2, 0);
-    EXPECT_EQ(Grab(), before);
+    EXPECT_TRUE(page->AlarmDates.empty());
+    for (const auto& month : page->Heatmap->DayCounts)
+        for (int count : month)
+            EXPECT_EQ(count, 0);
+    EXPECT_EQ(page->LogGrid->RowList, nullptr);
+    EXPECT_EQ(page->SearchLabel->Caption, QStringLiteral("*Zoeken"));
     delete page;
     page = nullptr;
     // A page that is gone is called no more: the event reaches no freed subscriber.

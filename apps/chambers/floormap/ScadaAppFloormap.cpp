@@ -151,7 +151,7 @@ void TScadaAppFloormap::SetMode(std::int32_t mode)
     Mode = mode;
     EndEditMode();
     EditButton->SetVisible(Mode != mdTable);
-    if (IsShowing(EditButton) || EditButton->Visible) {
+    if (EditButton->Visible) {
         if (Mode == mdGraph)
             SetEditImage("APPFLOORMAP_BACK", "APPFLOORMAP_BACK_HOT");
         else
