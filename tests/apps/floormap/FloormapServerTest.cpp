@@ -132,6 +132,8 @@ TEST_F(FloormapServer, OnlyAUserWhoMayWriteSavesAndShowFloormapWritesNothing)
     EXPECT_FALSE(map->OkButton->Visible);
     ASSERT_NE(map->ShowMapButton, nullptr);
     EXPECT_EQ(map->ShowMapButton->Caption, QStringLiteral("Show floormap"));
+    map->PopupMenuPopup();
+    EXPECT_FALSE(map->TableMenuItem->isVisible()) << "the table is open already";
     server.ClearReceived();
     map->OkClick();
     EXPECT_TRUE(server.ReceivedWith('t', 41).empty());
@@ -274,6 +276,7 @@ TEST_F(FloormapServer, PicturesInBothLanguages)
     EXPECT_EQ(map->SurfaceText, QStringLiteral("Oppervlak"));
     EXPECT_EQ(map->DrippersText, QStringLiteral("Aantal druppelaars"));
     EXPECT_EQ(map->Menu->actions()[0]->text(), QStringLiteral("Kopieer als plaatje naar klembord"));
+    EXPECT_EQ(map->TableMenuItem->text(), QStringLiteral("*View in tabelvorm")) << "shown as it stands";
 }
 
 } // namespace
