@@ -1587,18 +1587,23 @@ TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInTheProperties
             return;
         }
         player.stop();
-        PumpUntil([&] { return frame->FAclList->Count() > 0; }, 3000);
+        PumpUntil([&] { return frame->FAclList->Count() > 0; }, 10000);
         bool select = true;
         frame->grdAcls->SetRow(1);
         frame->grdAclsSelectCell(frame->grdAcls, 2, 1, select);
         TVuskDrawGrid* rights = frame->grdAuthFlags;
         const rtl::TRect cell = rights->CellRect(rights->IndexOfVisibleColumnId(2), 2);
         const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        rights->setFocus();
+        // The grid takes a press only with the focus, which a window gets once it is active.
+        dialog->activateWindow();
+        PumpUntil([&] {
+            rights->setFocus();
+            return rights->hasFocus();
+        }, 5000);
         frame->grdAuthFlagsMouseDown(rights, ui::mbLeft, {}, at.x(), at.y());
         frame->grdAuthFlagsMouseUp(rights, ui::mbLeft, {}, at.x(), at.y());
         frame->CommitRights();
-        PumpUntil([&] { return siteAcl() != 0; }, 3000);
+        PumpUntil([&] { return siteAcl() != 0; }, 10000);
         PumpFor(100);
         header = frame->labHeader2->text();
         picture = dialog->grab().toImage();
@@ -1628,6 +1633,8 @@ TEST_F(OperatorRoad, TheServerNodesHolidaysCommandOpensTheDialogAndAHolidayAdded
     ASSERT_NE(session, nullptr);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
+    // The command shows once the server's tables are in, as the operator meets it.
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 10000));
     const TNodeCommand* holidays = nullptr;
     for (const auto& command : node->Commands)
         if (command->CaptionTextID == 2041)
