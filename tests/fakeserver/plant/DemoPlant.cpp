@@ -123,6 +123,11 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 12, LightGroup, LightParOffset, QStringLiteral("Belichting")});
     groups.push_back({1, 13, WaterGroup, WaterParOffset, QStringLiteral("Watergift")});
     groups.push_back({2, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 3")});
+    // Three compartments (areas 100, 100 and 200) and a second irrigation of the first chamber.
+    groups.push_back({1, 30, CompartmentGroup, CompartmentParOffset, QStringLiteral("Vak 1")});
+    groups.push_back({1, 31, CompartmentGroup, CompartmentParOffset + 40, QStringLiteral("Vak 2")});
+    groups.push_back({1, 32, CompartmentGroup, CompartmentParOffset + 80, QStringLiteral("Vak 3")});
+    groups.push_back({1, 33, WaterGroup, WaterParOffset + 150, QStringLiteral("Watergift 2")});
     groups.push_back({1, 20, StrategyGroup, StrategyFunction << 16, QStringLiteral("Belichting")});
     groups.push_back({1, 21, PointsGroup, PointsFunction << 16, QStringLiteral("Belichting punten 1-4")});
     groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
@@ -151,7 +156,8 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> chamber = {{0, Admin},  {1, Operator}, {3, Admin},  {11, Admin}, {12, Admin},
                                                    {20, Admin}, {30, Admin},    {51, Admin}};
     static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
-    static const std::vector<Parameter> water = {{45, Admin}, {142, Operator}};
+    static const std::vector<Parameter> water = {{45, Admin}, {135, Operator}, {140, Operator}, {142, Operator}};
+    static const std::vector<Parameter> compartment = {{29, Admin}, {36, Operator}, {38, Admin}};
     // The grower sets the lights' strategy: its state, cycle, points and chain are the operator's.
     static const std::vector<Parameter> strategy = StrategyParameters();
     static const std::vector<Parameter> points = PointsParameters();
@@ -164,6 +170,7 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     case ChamberGroup: return chamber;
     case LightGroup: return light;
     case WaterGroup: return water;
+    case CompartmentGroup: return compartment;
     case StrategyGroup: return strategy;
     case PointsGroup: return points;
     case UserStrategyGroup: return user;
@@ -223,6 +230,14 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     const double minutes = std::floor(time * 24 * 60);
     if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
         return ChamberValue(group, parID, curve, shift);
+    if (group.definition == CompartmentGroup) {
+        const double area = group.offset == CompartmentParOffset + 80 ? 200 : 100;
+        switch (parID) {
+        case 29: return area;
+        case 38: return area / 2.5;                         // drippers
+        default: return std::round(20 + 8 * curve + shift); // water given, litres
+        }
+    }
     switch (group.definition) {
     case StrategyGroup:
         switch (parID) {

@@ -58,6 +58,9 @@ public:
     static constexpr std::uint32_t ChamberParOffset = 1000; // 60 parameters an instance
     static constexpr std::uint32_t LightParOffset = 2000;
     static constexpr std::uint32_t WaterParOffset = 3000;
+    // The compartments of the first chamber's floor, each with its area and drippers.
+    static constexpr std::uint32_t CompartmentGroup = 615;
+    static constexpr std::uint32_t CompartmentParOffset = 4000; // 40 parameters an instance
     // The day strategy of the lights on terminal 1, its chain of points groups, its user group and
     // the alternative clock, each a segment function of the climate application.
     static constexpr std::uint32_t ClockGroup = 257;
