@@ -2,6 +2,7 @@
 
 #include "protocol/ScadaFrame.h"
 
+#include <algorithm>
 #include <atomic>
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -34,48 +35,94 @@ constexpr char StreamOrEnd = static_cast<char>(End);
 // block's first; when the blocks stop there, the escape is given back to the byte-wise reader.
 
 // Sixty-four bytes a block. The escapes are dropped by one compress of the block, after their
-// data bytes have been put back by 4; the block's decoded bytes are then one store.
-__attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) std::size_t
-DecodeBlocksAvx512(const std::uint8_t* in, std::size_t count, std::uint8_t* out, std::size_t room,
-                   std::uint8_t& sum, std::size_t& written)
+// data bytes have been put back by 4; the block's decoded bytes are then one store. The block
+// that holds a stop (a byte with a meaning of its own, an escape whose byte is not data, the end
+// of the input or of the room) is decoded up to it, read with a mask so nothing past the input is
+// touched, and ends the call.
+#define ZUR_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
+
+struct Avx512Scan {
+    __m512i slash, open, close, idOrHandle, streamOrEnd, one, four;
+
+    // The escapes of `block` and where it stops; `beyond` marks the places past the input.
+    ZUR_AVX512_TARGET __mmask64 Stops(__m512i block, __mmask64 beyond, std::uint64_t carried,
+                                      __mmask64& escapes) const
+    {
+        escapes = _mm512_cmpeq_epi8_mask(block, slash);
+        const __mmask64 bounds = _mm512_cmpeq_epi8_mask(block, open) | _mm512_cmpeq_epi8_mask(block, close);
+        const __m512i folded = _mm512_or_si512(block, one);
+        const __mmask64 notData = escapes | bounds | beyond | _mm512_cmpeq_epi8_mask(folded, idOrHandle) |
+                                  _mm512_cmpeq_epi8_mask(folded, streamOrEnd);
+        // A carried escape whose byte is not data stops the blocks before this one.
+        return bounds | beyond | (escapes & notData >> 1) | (carried & notData);
+    }
+
+    // Decodes the first `taken` places of `block` to `out` (only the decoded bytes are written).
+    ZUR_AVX512_TARGET std::size_t Decode(__m512i block, __mmask64 escapes, std::uint64_t carried, __mmask64 taken,
+                                         std::uint8_t* out, __m512i& total) const
+    {
+        const __mmask64 keep = ~escapes & taken;
+        const __mmask64 escaped = (escapes << 1 | carried) & taken;
+        const __m512i decoded = _mm512_maskz_compress_epi8(keep, _mm512_mask_sub_epi8(block, escaped, block, four));
+        const auto produced = static_cast<std::size_t>(__builtin_popcountll(keep));
+        _mm512_mask_storeu_epi8(out, _bzhi_u64(~0ull, static_cast<unsigned>(produced)), decoded);
+        total = _mm512_add_epi64(total, _mm512_sad_epu8(decoded, _mm512_setzero_si512()));
+        return produced;
+    }
+};
+
+// GCC 12's headers narrow vectors through an undefined one, which its own flow analysis flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+ZUR_AVX512_TARGET std::size_t DecodeBlocksAvx512(const std::uint8_t* in, std::size_t count, std::uint8_t* out,
+                                                 std::size_t room, std::uint8_t& sum, std::size_t& written)
 {
-    const __m512i slash = _mm512_set1_epi8(static_cast<char>(Escape));
-    const __m512i open = _mm512_set1_epi8(static_cast<char>(Start));
-    const __m512i close = _mm512_set1_epi8(static_cast<char>(End));
-    const __m512i idOrHandle = _mm512_set1_epi8(IdOrHandle);
-    const __m512i streamOrEnd = _mm512_set1_epi8(StreamOrEnd);
-    const __m512i one = _mm512_set1_epi8(1);
-    const __m512i four = _mm512_set1_epi8(4);
-    const __m512i zero = _mm512_setzero_si512();
-    __m512i total = zero;
+    const Avx512Scan scan{_mm512_set1_epi8(static_cast<char>(Escape)), _mm512_set1_epi8(static_cast<char>(Start)),
+                          _mm512_set1_epi8(static_cast<char>(End)),    _mm512_set1_epi8(IdOrHandle),
+                          _mm512_set1_epi8(StreamOrEnd),               _mm512_set1_epi8(1),
+                          _mm512_set1_epi8(4)};
+    __m512i total = _mm512_setzero_si512();
     std::size_t i = 0;
     std::size_t o = 0;
     std::uint64_t carried = 0;
-    while (count - i >= 64 && room - o >= 64) {
-        const __m512i block = _mm512_loadu_si512(in + i);
-        const __mmask64 escapes = _mm512_cmpeq_epi8_mask(block, slash);
-        const __mmask64 bounds = _mm512_cmpeq_epi8_mask(block, open) | _mm512_cmpeq_epi8_mask(block, close);
-        const __m512i folded = _mm512_or_si512(block, one);
-        const __mmask64 notData = escapes | bounds | _mm512_cmpeq_epi8_mask(folded, idOrHandle) |
-                                  _mm512_cmpeq_epi8_mask(folded, streamOrEnd);
-        const __mmask64 escaped = escapes << 1 | carried;
-        if ((bounds | (escaped & notData)) != 0)
-            break;
-        const __m512i decoded =
-            _mm512_maskz_compress_epi8(~escapes, _mm512_mask_sub_epi8(block, escaped, block, four));
-        _mm512_storeu_si512(out + o, decoded);
-        total = _mm512_add_epi64(total, _mm512_sad_epu8(decoded, zero));
-        o += static_cast<std::size_t>(64 - __builtin_popcountll(escapes));
-        carried = escapes >> 63;
-        i += 64;
+    __m512i block;
+    __mmask64 escapes;
+    __mmask64 stops;
+    for (;;) {
+        if (count - i >= 64 && room - o >= 64) {
+            block = _mm512_loadu_si512(in + i);
+            stops = scan.Stops(block, 0, carried, escapes);
+            if (stops != 0)
+                break;
+            o += scan.Decode(block, escapes, carried, ~0ull, out + o, total);
+            carried = escapes >> 63;
+            i += 64;
+            continue;
+        }
+        const std::size_t left = std::min(count - i, room - o);
+        const __mmask64 inside = _bzhi_u64(~0ull, static_cast<unsigned>(left));
+        block = _mm512_maskz_loadu_epi8(inside, in + i);
+        stops = scan.Stops(block, ~inside, carried, escapes);
+        break;
     }
-    alignas(64) std::uint64_t lanes[8];
-    _mm512_store_si512(lanes, total);
-    for (const std::uint64_t lane : lanes)
-        sum = static_cast<std::uint8_t>(sum + lane);
+    const auto stop = static_cast<unsigned>(_tzcnt_u64(stops));
+    if (stop > 0) {
+        o += scan.Decode(block, escapes, carried, _bzhi_u64(~0ull, stop), out + o, total);
+        carried = 0;
+        i += stop;
+    }
+    if (o > 0) { // a frame's marker often comes first: nothing to fold then
+        total = _mm512_add_epi64(total, _mm512_shuffle_i64x2(total, total, 0x4E));
+        total = _mm512_add_epi64(total, _mm512_shuffle_i64x2(total, total, 0xB1));
+        const __m128i lanes = _mm512_castsi512_si128(total);
+        sum = static_cast<std::uint8_t>(sum + _mm_cvtsi128_si64(lanes) + _mm_extract_epi64(lanes, 1));
+    }
     written = o;
     return i - carried;
 }
+#pragma GCC diagnostic pop
+#undef ZUR_AVX512_TARGET
 
 // Thirty-two bytes a block, stored whole; the bytes after each escape are then stored again from
 // the input, one place further back, with the escaped byte put back by 4. Those stores read up

@@ -297,7 +297,8 @@ void TScadaFrameReader::Feed(const std::uint8_t* bytes, std::size_t count)
     BlockTime = 0;
     std::size_t i = 0;
     while (i < count) {
-        if (RxState == 1 && (RxSection == 0 || RxSection == 1)) {
+        // A byte with a meaning of its own is taken here, one at a time, the data after it in bulk.
+        if (RxState == 1 && (RxSection == 0 || RxSection == 1) && !EscapeTable[bytes[i]]) {
             i += DecodeData(bytes + i, count - i);
             if (i >= count)
                 break;
@@ -348,7 +349,7 @@ std::size_t TScadaFrameReader::DecodeData(const std::uint8_t* bytes, std::size_t
             last = out[used - 1];
         // A run ends at the end of the block or at a byte with a meaning of its own; an escaped
         // data byte right after it is taken here too.
-        const std::size_t run = OrdinaryRun(bytes + i, count - i, sum);
+        const std::size_t run = i < count && !EscapeTable[bytes[i]] ? OrdinaryRun(bytes + i, count - i, sum) : 0;
         if (used + run > limit) {
             Abandon();
             return i + run;
