@@ -134,11 +134,16 @@ QImage::Format TBrakvelControl::WantedFormat() const
     return Options.Contains(coTransparent) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
 }
 
+bool TBrakvelControl::PaintsThroughBackBuffer() const
+{
+    return Controls.empty() || Zoom != 1.0 || Options.Contains(coTransparent);
+}
+
 void TBrakvelControl::RecreateBackBuffer()
 {
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
-    if (w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0 || !PaintsThroughBackBuffer()) {
         BackBuffer = QImage();
         return;
     }
@@ -148,11 +153,16 @@ void TBrakvelControl::RecreateBackBuffer()
 
 QImage* TBrakvelControl::GetBackBuffer()
 {
-    if (Options.Contains(coTransparent) && BackBuffer.isNull())
-        RecreateBackBuffer();
-    if (!BackBuffer.isNull())
-        return &BackBuffer;
-    return OwnerControl ? OwnerControl->GetBackBuffer() : nullptr;
+    if (PaintsThroughBackBuffer()) {
+        if (Options.Contains(coTransparent) && BackBuffer.isNull())
+            RecreateBackBuffer();
+        if (!BackBuffer.isNull())
+            return &BackBuffer;
+    }
+    if (OwnerControl)
+        return OwnerControl->GetBackBuffer();
+    static QImage measuringSurface(1, 1, QImage::Format_RGB32);
+    return &measuringSurface;
 }
 
 void TBrakvelControl::Realign()
@@ -193,38 +203,92 @@ QRect DestinationOf(const TBrakvelControl& c)
     return QRect(x, y, w, h);
 }
 
+// A painter set as a fresh one on a buffer of the control's own would start: what the parent
+// left behind must not change the control's pixels.
+void StartAfresh(QPainter& g)
+{
+    QImage surface(1, 1, QImage::Format_RGB32);
+    QPainter fresh(&surface);
+    g.setPen(fresh.pen());
+    g.setBrush(fresh.brush());
+    g.setFont(fresh.font());
+    g.setBackground(fresh.background());
+    g.setBackgroundMode(fresh.backgroundMode());
+    g.setLayoutDirection(fresh.layoutDirection());
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    g.setOpacity(1.0);
+    g.setBrushOrigin(0, 0);
+    g.setRenderHints(g.renderHints(), false);
+    g.setRenderHints(fresh.renderHints(), true);
+}
+
 } // namespace
 
 void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
 {
-    if (BackBuffer.width() != GetWidth() || BackBuffer.height() != GetHeight() ||
-        BackBuffer.format() != WantedFormat())
+    if (PaintsThroughBackBuffer())
+        PaintThroughBackBuffer(target, clip);
+    else
+        PaintStraightInto(target, clip);
+    BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
+}
+
+void TBrakvelControl::PaintThroughBackBuffer(QPainter& target, const ui::Region& clip)
+{
+    // A buffer made here holds nothing yet: all of it is drawn, not only the part in the clip.
+    const bool fresh = BackBuffer.width() != GetWidth() || BackBuffer.height() != GetHeight() ||
+                       BackBuffer.format() != WantedFormat();
+    if (fresh)
         RecreateBackBuffer();
-    if (BackBuffer.isNull()) {
-        BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
+    if (BackBuffer.isNull())
         return;
-    }
     QPainter g(&BackBuffer);
     ui::Region copy = clip;
     const rtl::TRect r = GetRectInControl();
     copy.Translate(-std::max(0, r.Left), -std::max(0, r.Top));
     copy.Transform(QTransform(Zoom, 0, 0, Zoom, ScrollX, ScrollY));
-    if (BoxState.Contains(bsInvalid) || BoxState.Contains(bsChildInvalid)) {
-        copy.ClipPainter(g);
+    if (fresh)
+        copy.MakeInfinite();
+    PaintLayers(g, copy, fresh || BoxState.Contains(bsInvalid) || BoxState.Contains(bsChildInvalid));
+    g.end();
+    ComposeOnto(target, clip, DestinationOf(*this));
+}
+
+void TBrakvelControl::PaintStraightInto(QPainter& target, const ui::Region& clip)
+{
+    BackBuffer = QImage();
+    const QRect destination = DestinationOf(*this);
+    const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
+    // Where a buffer of the control's own would have landed: the destination, within its size.
+    ui::Region own = clip;
+    own.Intersect(ui::Region(destination & QRect(origin, QSize(GetWidth(), GetHeight()))));
+    if (own.IsEmpty())
+        return;
+    own.Translate(-origin.x(), -origin.y());
+    target.save();
+    StartAfresh(target);
+    target.translate(origin);
+    // Nothing of the control is kept between paints: all of it in the clip is drawn again.
+    PaintLayers(target, own, true);
+    target.restore();
+}
+
+void TBrakvelControl::PaintLayers(QPainter& g, const ui::Region& clip, bool paintSelf)
+{
+    ui::Region inner = clip;
+    if (paintSelf) {
+        inner.ClipPainter(g);
         g.setRenderHint(QPainter::Antialiasing, true);
-        Paint(g, copy);
+        Paint(g, inner);
         bkv::gfx::gdiplus_canvas_t canvas(g);
         PaintCanvas(canvas);
     }
     if (Clip) {
-        copy.Intersect(ui::Region(ToQRect(GetClientRect())));
-        copy.ClipPainter(g);
+        inner.Intersect(ui::Region(ToQRect(GetClientRect())));
+        inner.ClipPainter(g);
     }
-    PaintControls(g, copy);
-    PaintScrollBars(g, copy);
-    g.end();
-    BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
-    ComposeOnto(target, clip, DestinationOf(*this));
+    PaintControls(g, inner);
+    PaintScrollBars(g, inner);
 }
 
 void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, const QRect& destination) const
@@ -253,7 +317,7 @@ void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
     // Without smoothing a whole-pixel fill stays a plain memory fill; smoothed, it would go
     // through the rasteriser line by line (and onto Qt's drawing threads for tall buffers).
     g.setRenderHint(QPainter::Antialiasing, false);
-    g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()),
+    g.fillRect(QRect(0, 0, GetWidth(), GetHeight()),
                Options.Contains(coTransparent) ? QColor(255, 255, 255, 1) : QColor(Qt::white));
     g.restore();
     const QRectF bounds = clip.GetBounds();
