@@ -129,21 +129,33 @@ bool TBrakvelControl::SendBackward(TBrakvelControl* child)
 
 // ---- back buffer and painting ----
 
-QImage::Format TBrakvelControl::WantedFormat() const
+namespace {
+
+// A leaf keeps its drawing in a buffer of its own between repaints, and a see-through or zoomed
+// control needs one to blend or scale. An opaque unzoomed container draws straight into its
+// parent's surface instead: a buffer of its own would only be filled and copied on every repaint.
+bool PaintsThroughBackBuffer(const TBrakvelControl& c)
 {
-    return Options.Contains(coTransparent) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return c.Controls.empty() || c.Zoom != 1.0 || c.Options.Contains(coTransparent);
 }
 
-bool TBrakvelControl::PaintsThroughBackBuffer() const
+QImage::Format FormatFor(const TBrakvelControl& c)
 {
-    return Controls.empty() || Zoom != 1.0 || Options.Contains(coTransparent);
+    return c.Options.Contains(coTransparent) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+} // namespace
+
+QImage::Format TBrakvelControl::WantedFormat() const
+{
+    return FormatFor(*this);
 }
 
 void TBrakvelControl::RecreateBackBuffer()
 {
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
-    if (w <= 0 || h <= 0 || !PaintsThroughBackBuffer()) {
+    if (w <= 0 || h <= 0 || !PaintsThroughBackBuffer(*this)) {
         BackBuffer = QImage();
         return;
     }
@@ -153,16 +165,11 @@ void TBrakvelControl::RecreateBackBuffer()
 
 QImage* TBrakvelControl::GetBackBuffer()
 {
-    if (PaintsThroughBackBuffer()) {
-        if (Options.Contains(coTransparent) && BackBuffer.isNull())
-            RecreateBackBuffer();
-        if (!BackBuffer.isNull())
-            return &BackBuffer;
-    }
-    if (OwnerControl)
-        return OwnerControl->GetBackBuffer();
-    static QImage measuringSurface(1, 1, QImage::Format_RGB32);
-    return &measuringSurface;
+    if (Options.Contains(coTransparent) && BackBuffer.isNull())
+        RecreateBackBuffer();
+    if (!BackBuffer.isNull())
+        return &BackBuffer;
+    return OwnerControl ? OwnerControl->GetBackBuffer() : nullptr;
 }
 
 void TBrakvelControl::Realign()
@@ -222,46 +229,56 @@ void StartAfresh(QPainter& g)
     g.setRenderHints(fresh.renderHints(), true);
 }
 
-} // namespace
-
-void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
+// Paints the control itself, then its children and scroll bars, onto a painter set to the
+// control's coordinates.
+void PaintLayers(TBrakvelControl& c, QPainter& g, const ui::Region& clip, bool paintSelf)
 {
-    if (PaintsThroughBackBuffer())
-        PaintThroughBackBuffer(target, clip);
-    else
-        PaintStraightInto(target, clip);
-    BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
+    ui::Region inner = clip;
+    if (paintSelf) {
+        inner.ClipPainter(g);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        c.Paint(g, inner);
+        bkv::gfx::gdiplus_canvas_t canvas(g);
+        c.PaintCanvas(canvas);
+    }
+    if (c.Clip) {
+        inner.Intersect(ui::Region(ToQRect(c.GetClientRect())));
+        inner.ClipPainter(g);
+    }
+    c.PaintControls(g, inner);
+    c.PaintScrollBars(g, inner);
 }
 
-void TBrakvelControl::PaintThroughBackBuffer(QPainter& target, const ui::Region& clip)
+void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
 {
+    QImage& buffer = c.BackBuffer;
     // A buffer made here holds nothing yet: all of it is drawn, not only the part in the clip.
-    const bool fresh = BackBuffer.width() != GetWidth() || BackBuffer.height() != GetHeight() ||
-                       BackBuffer.format() != WantedFormat();
+    const bool fresh =
+        buffer.width() != c.GetWidth() || buffer.height() != c.GetHeight() || buffer.format() != FormatFor(c);
     if (fresh)
-        RecreateBackBuffer();
-    if (BackBuffer.isNull())
+        c.RecreateBackBuffer();
+    if (buffer.isNull())
         return;
-    QPainter g(&BackBuffer);
+    QPainter g(&buffer);
     ui::Region copy = clip;
-    const rtl::TRect r = GetRectInControl();
+    const rtl::TRect r = c.GetRectInControl();
     copy.Translate(-std::max(0, r.Left), -std::max(0, r.Top));
-    copy.Transform(QTransform(Zoom, 0, 0, Zoom, ScrollX, ScrollY));
+    copy.Transform(QTransform(c.Zoom, 0, 0, c.Zoom, c.ScrollX, c.ScrollY));
     if (fresh)
         copy.MakeInfinite();
-    PaintLayers(g, copy, fresh || BoxState.Contains(bsInvalid) || BoxState.Contains(bsChildInvalid));
+    PaintLayers(c, g, copy, fresh || c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid));
     g.end();
-    ComposeOnto(target, clip, DestinationOf(*this));
+    c.ComposeOnto(target, clip, DestinationOf(c));
 }
 
-void TBrakvelControl::PaintStraightInto(QPainter& target, const ui::Region& clip)
+void PaintStraightInto(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
 {
-    BackBuffer = QImage();
-    const QRect destination = DestinationOf(*this);
-    const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
+    c.BackBuffer = QImage();
+    const QRect destination = DestinationOf(c);
+    const QPoint origin = destination.topLeft() - QPoint(c.ScrollX, c.ScrollY);
     // Where a buffer of the control's own would have landed: the destination, within its size.
     ui::Region own = clip;
-    own.Intersect(ui::Region(destination & QRect(origin, QSize(GetWidth(), GetHeight()))));
+    own.Intersect(ui::Region(destination & QRect(origin, QSize(c.GetWidth(), c.GetHeight()))));
     if (own.IsEmpty())
         return;
     own.Translate(-origin.x(), -origin.y());
@@ -269,26 +286,19 @@ void TBrakvelControl::PaintStraightInto(QPainter& target, const ui::Region& clip
     StartAfresh(target);
     target.translate(origin);
     // Nothing of the control is kept between paints: all of it in the clip is drawn again.
-    PaintLayers(target, own, true);
+    PaintLayers(c, target, own, true);
     target.restore();
 }
 
-void TBrakvelControl::PaintLayers(QPainter& g, const ui::Region& clip, bool paintSelf)
+} // namespace
+
+void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
 {
-    ui::Region inner = clip;
-    if (paintSelf) {
-        inner.ClipPainter(g);
-        g.setRenderHint(QPainter::Antialiasing, true);
-        Paint(g, inner);
-        bkv::gfx::gdiplus_canvas_t canvas(g);
-        PaintCanvas(canvas);
-    }
-    if (Clip) {
-        inner.Intersect(ui::Region(ToQRect(GetClientRect())));
-        inner.ClipPainter(g);
-    }
-    PaintControls(g, inner);
-    PaintScrollBars(g, inner);
+    if (PaintsThroughBackBuffer(*this))
+        PaintThroughBackBuffer(*this, target, clip);
+    else
+        PaintStraightInto(*this, target, clip);
+    BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
 }
 
 void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, const QRect& destination) const

@@ -164,12 +164,7 @@ public:
     bool BringForward(TBrakvelControl* child);
     bool SendBackward(TBrakvelControl* child);
     void RecreateBackBuffer();
-    // Whether the control draws into a back buffer of its own: a leaf keeps its drawing there
-    // between repaints, and a see-through or zoomed control needs one to blend or scale. An
-    // opaque unzoomed container draws straight into its parent's surface instead.
-    bool PaintsThroughBackBuffer() const;
-    // The surface to measure on: this control's buffer, else the owner's, else a small surface
-    // of the screen's density.
+    // The surface to measure on: this control's buffer, else the owner's; null when none.
     QImage* GetBackBuffer();
     // Marks the box and adds the rectangle (in the box's coordinates) to the host's region.
     void InvalidateRect(TBox* box, const rtl::TRect& rect);
@@ -181,11 +176,6 @@ public:
 
 private:
     QImage::Format WantedFormat() const;
-    void PaintThroughBackBuffer(QPainter& target, const ui::Region& clip);
-    void PaintStraightInto(QPainter& target, const ui::Region& clip);
-    // Paints the control itself, then its children and scroll bars, onto a painter set to the
-    // control's coordinates.
-    void PaintLayers(QPainter& g, const ui::Region& clip, bool paintSelf);
     bool controlsFreed = false;
 };
 
