@@ -229,18 +229,20 @@ void StartAfresh(QPainter& g)
     g.setRenderHints(fresh.renderHints(), true);
 }
 
-// Paints the control itself, then its children and scroll bars, onto a painter set to the
-// control's coordinates.
-void PaintLayers(TBrakvelControl& c, QPainter& g, const ui::Region& clip, bool paintSelf)
+// The control's own drawing, on a painter set to its coordinates.
+void PaintSelf(TBrakvelControl& c, QPainter& g, const ui::Region& clip)
+{
+    clip.ClipPainter(g);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    c.Paint(g, clip);
+    bkv::gfx::gdiplus_canvas_t canvas(g);
+    c.PaintCanvas(canvas);
+}
+
+// The child controls and the scroll bars over the control's own drawing.
+void PaintChildren(TBrakvelControl& c, QPainter& g, const ui::Region& clip)
 {
     ui::Region inner = clip;
-    if (paintSelf) {
-        inner.ClipPainter(g);
-        g.setRenderHint(QPainter::Antialiasing, true);
-        c.Paint(g, inner);
-        bkv::gfx::gdiplus_canvas_t canvas(g);
-        c.PaintCanvas(canvas);
-    }
     if (c.Clip) {
         inner.Intersect(ui::Region(ToQRect(c.GetClientRect())));
         inner.ClipPainter(g);
@@ -266,7 +268,9 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
     copy.Transform(QTransform(c.Zoom, 0, 0, c.Zoom, c.ScrollX, c.ScrollY));
     if (fresh)
         copy.MakeInfinite();
-    PaintLayers(c, g, copy, fresh || c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid));
+    if (fresh || c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid))
+        PaintSelf(c, g, copy);
+    PaintChildren(c, g, copy);
     g.end();
     c.ComposeOnto(target, clip, DestinationOf(c));
 }
@@ -285,8 +289,13 @@ void PaintStraightInto(TBrakvelControl& c, QPainter& target, const ui::Region& c
     target.save();
     StartAfresh(target);
     target.translate(origin);
-    // Nothing of the control is kept between paints: all of it in the clip is drawn again.
-    PaintLayers(c, target, own, true);
+    own.ClipPainter(target);
+    // Nothing of the control is kept between paints: all of it in the clip is drawn again. The
+    // children start from the painter as it came, as they would on a buffer left as it was.
+    target.save();
+    PaintSelf(c, target, own);
+    target.restore();
+    PaintChildren(c, target, own);
     target.restore();
 }
 
