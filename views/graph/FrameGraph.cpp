@@ -18,10 +18,12 @@
 #include "localdb/TableQuantities.h"
 #include "platform/chart/Chart.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/IdleEngine.h"
 #include "views/graph/AmountUpDown.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
+#include "views/graph/PanelGraphSetup.h"
 #include "views/graph/ResolutionCombo.h"
 
 #include <QAction>
@@ -47,7 +49,6 @@ constexpr sys::WParam PanelAppliedCode = 0x10001;
 constexpr unsigned WM_STORE_AS_NEW = sys::WM_APP + 421;
 constexpr unsigned WM_CONFIG_PANEL = sys::WM_APP + 422;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
-constexpr unsigned WM_CLOSE_OTHERS = sys::WM_APP + 507;
 constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
 constexpr unsigned WM_VIEW_MENU = sys::WM_APP + 515;
 constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
@@ -60,8 +61,6 @@ constexpr std::int32_t GraphsTextID = 2200;
 constexpr std::int32_t NewFormTextID = 14100;
 constexpr std::int32_t DescriptionTextID = 14101;
 constexpr std::int32_t SetupTextID = 2228;
-constexpr std::int32_t CloseAllButThisTextID = 2476;
-constexpr std::int32_t ViewMenuTextID = 123;
 constexpr std::int32_t GraphTreeImage = 220;
 constexpr rtl::TColor PaletteEntry10 = 0xFF0080;
 constexpr int DesignedWidth = 800;
@@ -99,6 +98,9 @@ TfrmGraph::TfrmGraph(QObject* owner)
     if (owner && !parent())
         QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
     CreateComponents();
+    CreateActions();
+    CreateMainMenu();
+    CreateSavePanel();
     if (Graph->ColorPalette.size() > 10)
         Graph->ColorPalette[10] = PaletteEntry10;
     SunriseImage = Png("GRAPHS_SUNUP");
@@ -117,13 +119,18 @@ TfrmGraph::TfrmGraph(QObject* owner)
     MaxQuantityCode = SysDB && SysDB->Quantities ? SysDB->Quantities->MaxQuantityID : 0;
     ParameterList = std::make_unique<TParameterInfoList>();
     Graph->BottomAxis().GridPen.setStyle(Qt::DotLine);
-    TranslateTexts();
+    TranslateFrameTexts();
+    for (QMenu* menu : {PopupMenu2})
+        for (QAction* item : menu->actions())
+            if (VuskCore)
+                VuskCore->SetMenuOwnerDraw(item);
 }
 
 TfrmGraph::~TfrmGraph()
 {
     KillTimer(PostTimer);
     KillTimer(FollowTimer);
+    ui::RemoveIdleActionClient(this);
     UnsubscribeEvents(this);
     Graph->hide();
     BindViewInfo(nullptr);
@@ -176,23 +183,6 @@ void TfrmGraph::CreateComponents()
     pnlGraph->installEventFilter(this);
     udAmount->installEventFilter(this);
 
-    MainMenu1 = new QMenu(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* view = MainMenu1->addMenu(QString());
-    view->setObjectName(QStringLiteral("mnuView"));
-    view->menuAction()->setProperty("Tag", ViewMenuTextID);
-    mnuCloseAllButThis = view->addAction(QString());
-    mnuCloseAllButThis->setObjectName(QStringLiteral("mnuCloseAllButThis"));
-    mnuCloseAllButThis->setProperty("Tag", CloseAllButThisTextID);
-    QObject::connect(mnuCloseAllButThis, &QAction::triggered, this, [this] {
-        SendFormMessage(parent(), WM_CLOSE_OTHERS, reinterpret_cast<sys::WParam>(this), 0);
-    });
-    mnuMainExport = view->addAction(QString(), this, [this] { ExportGraphData(); });
-    mnuMainExport->setObjectName(QStringLiteral("mnuMainExport"));
-    mnuMainExport->setProperty("Tag", 2920);
-    mnuDebugVisible = view->addAction(QStringLiteral("Debug visible"), this, [this] { mnuDebugVisibleClick(); });
-    mnuDebugVisible->setObjectName(QStringLiteral("mnuDebugVisible"));
-
     for (int id : {LegendTimer, RequestTimer, PostTimer, FollowTimer}) {
         auto* timer = new QTimer(this);
         QObject::connect(timer, &QTimer::timeout, this, [this, id] { HandleTimer(id); });
@@ -202,7 +192,13 @@ void TfrmGraph::CreateComponents()
 
 bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+    if (watched == txtName && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            txtNameKeyPress(key == Qt::Key_Escape ? 27 : 13);
+            return true;
+        }
+    } else if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         ListBox1KeyDown(key->key(), key->modifiers());
     } else if (watched == pnlGraph || watched == udAmount) {
@@ -214,13 +210,6 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
             GeneralMouseMove();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TfrmGraph::TranslateTexts()
-{
-    if (VuskCore)
-        VuskCore->TranslateComponents(this);
-    TranslateResolutions();
 }
 
 void TfrmGraph::StartTimer(int id, int intervalMs, bool singleShot)
@@ -266,6 +255,8 @@ sys::LResult TfrmGraph::WndProc(unsigned message, sys::WParam wParam, sys::LPara
             return 0;
         query->ViewID = ViewID;
         query->InfoItem = Sync.ViewInfo;
+        if (query->PrintEvents)
+            *query->PrintEvents = PrintEvents();
         return 1;
     }
     case WM_VIEW_RECORD:
@@ -305,11 +296,10 @@ sys::LResult TfrmGraph::WndProc(unsigned message, sys::WParam wParam, sys::LPara
         if (const auto* entries = reinterpret_cast<const TParameterInfoList*>(wParam))
             AddParameterList(*entries, lParam == 1);
         return 0;
-    case WM_CONTENT_RECT:
     case WM_STORE_AS_NEW:
+        return wParam == 3 ? SaveGraphDialog(false) : 0;
+    case WM_CONTENT_RECT:
     default:
-        // The legend's height and storing a graph as a new form belong to the legend and the
-        // graph definitions, which this view does not have yet.
         return 0;
     }
 }
@@ -386,7 +376,7 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
     auto* frame = static_cast<TfrmGraph*>(data);
     TGraphViewInfo* info = frame->Sync.ViewInfo;
     if (channel == 1 && code == 1) {
-        frame->TranslateTexts();
+        frame->TranslateFrameTexts();
         return;
     }
     if (!info)
@@ -489,6 +479,8 @@ void RegisterGraphView()
     entry.WizardHintTextID = DescriptionTextID;
     entry.WizardGlyph = QStringLiteral("FORM_GRAPH");
     entry.TreeImageIndex = GraphTreeImage;
-    if (TViewerObjectDef* setup = FindViewerObjectDef(TfrmGraph::SetupPanelID))
-        setup->CaptionTextID = SetupTextID;
+    TViewerObjectDef& setup = RegisterViewerObject(
+        TPanelGraphSetup::ViewID,
+        TViewClass{[](QObject* owner) -> QObject* { return new TPanelGraphSetup(owner); }, false});
+    setup.CaptionTextID = SetupTextID;
 }

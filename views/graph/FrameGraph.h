@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/DesktopViewFrame.h"
 #include "app/core/MessageForm.h"
 #include "model/ParValue3.h"
 #include "platform/ui/DragManager.h"
@@ -13,6 +14,11 @@
 
 class QAction;
 class QComboBox;
+class QLineEdit;
+class QSplitter;
+class THostedPanel;
+class TfrmModal;
+struct TPrintEvents;
 class QHBoxLayout;
 class QImage;
 class QLabel;
@@ -46,6 +52,13 @@ class TCanvas;
 class TAmountUpDown;
 class TResolutionCombo;
 
+// Where the printed table of a page stands, in printer pixels.
+struct TGraphPrintLayout {
+    int TableTop = 0;
+    int RowHeight = 0;
+    int Rows = 0;
+};
+
 // Graphs of one form exchange their period and cursor time through the address of this record.
 struct TGraphSyncRecord {
     std::int32_t FormID = 0;
@@ -72,7 +85,7 @@ TRememberedPeriod& RememberedPeriod();
 
 // The graph view (view 201): the lines of one graph form of one server as time graphs in a
 // chart, each drawn from the samples the server logged.
-class TfrmGraph : public QWidget, public IMessageForm, public ui::DragClient {
+class TfrmGraph : public QWidget, public IMessageForm, public ui::DragClient, public IDesktopViewFrame {
 public:
     static constexpr std::int32_t ViewID = 201;
     static constexpr std::int32_t SetupPanelID = 10010;
@@ -97,7 +110,6 @@ public:
     // Lets go of the session's lines and records before the session is destroyed.
     void ReleaseSession();
     bool TimerRunning(int id) const;
-    void TranslateTexts();
     // The chart's width in points for a data request: its width while shown, else 800.
     std::int32_t RequestPoints() const;
 
@@ -178,6 +190,42 @@ public:
     int LastDragOverX = 0;
     int LastDragOverY = 0;
 
+    // ---- stored graphs ----
+    // Asks for a name and stores the graph as a new form; its record ID, or 0 when nothing was stored.
+    std::int32_t SaveGraphDialog(bool makeNode);
+    std::int32_t StoreGraphAs(bool makeNode);
+    void RenameGraphDialog();
+    void btnSaveClick();
+    // Enter confirms and Escape cancels the open name dialog.
+    void txtNameKeyPress(int key);
+
+    // ---- commands and menus ----
+    void TranslateFrameTexts();
+    void actGraphLineSetupUpdate(QAction* sender);
+    void actManageParametersExecute();
+    void actManageXAxisExecute();
+    void actGraphDeleteExecute();
+    void actGraphLineSetupExecute();
+    void actGraphRefreshExecute();
+    void actViewSunriseExecute();
+    void actViewSunriseUpdate();
+    void actSaveAsImageToClipboardExecute();
+    void PopupMenu2Popup();
+    void mnuViewClick();
+    void mnuChangeFormCaptionClick() { RenameGraphDialog(); }
+    // The chart keeps more than 200 pixels above the legend.
+    bool Splitter1CanResize(int newSize) const;
+    // The frame's parameters, one entry per line that has a group and a display parameter.
+    TParameterInfoList* GetParameterList();
+    std::unique_ptr<TParameterDragObject> ParametersAsDragSource() override;
+    // Takes the period and the presentation of the lines of another graph frame.
+    void Assign(QObject* source) override;
+
+    // ---- printing ----
+    TPrintEvents PrintEvents();
+    void PrintJobStart();
+    TGraphPrintLayout PrintGraphPage(QPainter& canvas);
+
     // ---- legend value cells ----
     void DrawLegendValueCell(ui::TCanvas& canvas, const TGraphItem& line, const bkv::parvalue::TParValue3& value,
                              const rtl::TRect& rect);
@@ -214,6 +262,24 @@ public:
     QMenu* PopupMenu2 = nullptr;
     QAction* mnuSavePeriod = nullptr;
     QAction* mnuLoadPeriod = nullptr;
+    QAction* mnuChangeFormCaption = nullptr;
+    QAction* mnuSaveAsImageToClipboard = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* Instellen1 = nullptr;
+    QMenu* mnu10133 = nullptr;
+    THostedPanel* pnlSaveGraph = nullptr;
+    QLabel* labSaveGraphTitle = nullptr;
+    QLabel* labName = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLabel* labMessage = nullptr;
+    QAction* actManageParameters = nullptr;
+    QAction* actManageXAxis = nullptr;
+    QAction* actGraphDelete = nullptr;
+    QAction* actGraphLineSetup = nullptr;
+    QAction* actGraphToday = nullptr;
+    QAction* actGraphRefresh = nullptr;
+    QAction* actViewSunrise = nullptr;
+    QAction* actSaveAsImageToClipboard = nullptr;
 
     // ---- members ----
     TGraphSyncRecord Sync;
@@ -230,6 +296,8 @@ public:
     // The last export started; it runs until the server has sent its data.
     std::unique_ptr<TLogExportDataExTask> ExportTask;
     QStringList CaptionList;
+    // The host of the save or rename dialog while it runs.
+    TfrmModal* ModalHost = nullptr;
     // Whether the legend shows the connection as connected.
     bool LegendConnected = false;
     bool FirstLoadPending = false;
@@ -254,6 +322,17 @@ private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void TakeViewRecord(const TViewOpenRecord& record);
     void CreateComponents();
+    void CreateSavePanel();
+    void CreateActions();
+    void CreateMainMenu();
+    // Runs the name dialog with that caption; true when confirmed.
+    bool RunNameDialog(std::int32_t captionTextID);
+    // Tells the parent that the form was stored or renamed.
+    void AnnounceFormStored(std::int32_t formID, std::int32_t nodeID);
+    // Takes colour, pen, range and axis of another frame's line onto the first line of the same group.
+    void AssignLineLook(const TGraphItem& theirs);
+    void PrintLineRow(ui::TCanvas& canvas, const TGraphItem& line, int rowTop, int rowHeight);
+    void PrintChart(QPainter& painter, const QRect& target);
     void StartTimer(int id, int intervalMs, bool singleShot);
     void KillTimer(int id);
     void PostChangedLines();
