@@ -63,7 +63,6 @@ constexpr std::int32_t DescriptionTextID = 14101;
 constexpr std::int32_t SetupTextID = 2228;
 constexpr std::int32_t GraphTreeImage = 220;
 constexpr rtl::TColor PaletteEntry10 = 0xFF0080;
-constexpr int DesignedWidth = 800;
 constexpr std::int32_t DebugLevel = 50;
 constexpr std::int32_t LowestGraphLevel = 9;
 constexpr int DefaultPoints = 800;
@@ -100,6 +99,7 @@ TfrmGraph::TfrmGraph(QObject* owner)
     CreateComponents();
     CreateActions();
     CreateMainMenu();
+    CreateLegendMenu();
     CreateSavePanel();
     if (Graph->ColorPalette.size() > 10)
         Graph->ColorPalette[10] = PaletteEntry10;
@@ -120,7 +120,7 @@ TfrmGraph::TfrmGraph(QObject* owner)
     ParameterList = std::make_unique<TParameterInfoList>();
     Graph->BottomAxis().GridPen.setStyle(Qt::DotLine);
     TranslateFrameTexts();
-    for (QMenu* menu : {PopupMenu2})
+    for (QMenu* menu : {PopupMenu1, PopupMenu2})
         for (QAction* item : menu->actions())
             if (VuskCore)
                 VuskCore->SetMenuOwnerDraw(item);
@@ -177,6 +177,7 @@ void TfrmGraph::CreateComponents()
     btnSave->hide();
     bar->addWidget(btnSave);
     layout->addWidget(pnlGraph);
+    CreateLegend(layout);
     for (QWidget* part : pnlGraph->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         part->setMouseTracking(true);
     pnlGraph->setMouseTracking(true);
@@ -198,6 +199,10 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
             txtNameKeyPress(key == Qt::Key_Escape ? 27 : 13);
             return true;
         }
+    } else if (watched == Splitter1) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)
+            SplitterMouse(event);
     } else if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         ListBox1KeyDown(key->key(), key->modifiers());
@@ -210,6 +215,18 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
             GeneralMouseMove();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TfrmGraph::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FrameResize();
+}
+
+void TfrmGraph::SetLegendConnected(bool connected)
+{
+    LegendConnected = connected;
+    grdLegend->SetConnected(connected);
 }
 
 void TfrmGraph::StartTimer(int id, int intervalMs, bool singleShot)
@@ -299,6 +316,8 @@ sys::LResult TfrmGraph::WndProc(unsigned message, sys::WParam wParam, sys::LPara
     case WM_STORE_AS_NEW:
         return wParam == 3 ? SaveGraphDialog(false) : 0;
     case WM_CONTENT_RECT:
+        FitLegendHeight();
+        return 0;
     default:
         return 0;
     }
@@ -324,7 +343,7 @@ void TfrmGraph::TakeViewRecord(const TViewOpenRecord& record)
     OwnedViewInfo->Chart = Graph;
     BindViewInfo(OwnedViewInfo.get());
     if (record.Session->IsReady() || record.Session->IsLoading()) {
-        LegendConnected = true;
+        SetLegendConnected(true);
         UpdateDebugMenu();
     }
 }
@@ -334,7 +353,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     if (info == Sync.ViewInfo)
         return;
     if (TGraphViewInfo* old = Sync.ViewInfo) {
-        old->Lines->UnregisterNotify(TListNotifyMethod(this, &TfrmGraph::LinesChanged));
+        old->Lines->UnregisterNotify(TListNotifyMethod(this, &TfrmGraph::OnLinesChanged));
         KillTimer(FollowTimer);
         if (!Closing && old->LineRecords && !old->IsLocalForm())
             old->LineRecords->Unsubscribe();
@@ -355,12 +374,15 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
         Graph->Invalidate();
     }
     Sync.ViewInfo = info;
-    if (!info)
+    if (!info) {
+        grdLegend->SetDataList(nullptr);
         return;
-    info->Lines->RegisterNotify(TListNotifyMethod(this, &TfrmGraph::LinesChanged));
+    }
+    info->Lines->RegisterNotify(TListNotifyMethod(this, &TfrmGraph::OnLinesChanged));
+    grdLegend->SetDataList(info->Lines.get());
     btnMoveNext->setEnabled(false);
     btnMoveBigNext->setEnabled(false);
-    LegendConnected = info->Connection && info->Connection->IsReady();
+    SetLegendConnected(info->Connection && info->Connection->IsReady());
     KillTimer(FollowTimer);
     StartTimer(FollowTimer, FollowInterval(), false);
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);
@@ -368,6 +390,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     btnSave->setVisible(form && form->ID == 0);
     btnSave->setEnabled(info->Connection && info->Connection->HasRight(2));
     UpdateDebugMenu();
+    grdLegend->InvalidateGrid();
 }
 
 void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
@@ -408,9 +431,9 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
         else
             frame->OtherGraphPeriod(other);
     } else if (channel == 2 && code == 2 && ours) {
-        frame->LegendConnected = true;
+        frame->SetLegendConnected(true);
     } else if (channel == 2 && code == 3 && ours) {
-        frame->LegendConnected = false;
+        frame->SetLegendConnected(false);
         frame->Graph->Invalidate();
     } else if (channel == 2 && code == 4 && ours) {
         frame->ReleaseSession();
@@ -434,7 +457,7 @@ void TfrmGraph::HandleTimer(int id)
 {
     switch (id) {
     case LegendTimer:
-        KillTimer(id);
+        LegendAnimationStep();
         break;
     case RequestTimer:
         KillTimer(id);

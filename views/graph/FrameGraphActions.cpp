@@ -34,11 +34,6 @@ constexpr unsigned WM_COPY_AS_PICTURE = sys::WM_APP + 526;
 constexpr std::int32_t SetupLevel = 10;
 constexpr int ChartRoom = 200;
 
-QColor ToColor(rtl::TColor c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 QMenu* SubMenu(QMenu* parent, const char* name, std::int32_t textID)
 {
     QMenu* menu = parent->addMenu(QString());
@@ -302,19 +297,12 @@ void TfrmGraph::AssignLineLook(const TGraphItem& theirs)
         own->LineWidth = record->LineWidth;
         own->AxisMinimum = record->AxisMinimum;
         own->AxisMaximum = record->AxisMaximum;
-        TFastLineNullSeriesGDIPlus* series = mine->Series.get();
+        ApplyRecordLook(mine);
         const TFastLineNullSeriesGDIPlus* model = theirs.Series.get();
-        if (series) {
-            series->SeriesColor = record->Color;
-            series->Pen.setStyle(model ? model->Pen.style() : series->Pen.style());
-            series->Pen.setWidth(std::max(1, record->LineWidth));
-            if (chart::TChartAxis* axis = series->CustomVertAxis) {
-                axis->AxisPen.setColor(ToColor(record->Color));
-                if (model && model->CustomVertAxis) {
-                    axis->Increment = model->CustomVertAxis->Increment;
-                    axis->OtherSide = model->CustomVertAxis->OtherSide;
-                }
-            }
+        chart::TChartAxis* axis = mine->Series ? mine->Series->CustomVertAxis : nullptr;
+        if (axis && model && model->CustomVertAxis) {
+            axis->Increment = model->CustomVertAxis->Increment;
+            axis->OtherSide = model->CustomVertAxis->OtherSide;
         }
         return;
     }

@@ -179,7 +179,7 @@ std::int32_t TfrmGraph::StoreGraphAs(bool makeNode)
         info->SetItem(form);
     Sync.FormID = formID;
     info->ReplaceLineRecords(std::move(lines));
-    LegendConnected = true;
+    SetLegendConnected(true);
     forms->SetRecordProperty(formID, QStringLiteral("SortOrder"), order);
 
     if (makeNode && session->Tables->Nodes) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/rtl/Color.h"
+#include "platform/rtl/Rect.h"
 #include "views/graph/GraphLineSetup.h"
 
 #include <QPointer>
