@@ -23,6 +23,7 @@
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
+#include "views/editor/ShowParsValueEditor.h"
 #include "views/graph/PanelGraphSetup.h"
 #include "views/graph/ResolutionCombo.h"
 
@@ -96,6 +97,7 @@ TfrmGraph::TfrmGraph(QObject* owner)
 {
     if (owner && !parent())
         QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    ShowValueEditor = ShowParsValueEditor;
     CreateComponents();
     CreateActions();
     CreateMainMenu();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -217,6 +218,8 @@ public:
     void grdLegendMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
     void grdLegendMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
     void mnuEditValueClick();
+    // The value editor the legend opens (tests put their own in).
+    std::function<void(TVuskClient* session, TParameterInfoList& entries)> ShowValueEditor;
     void imgAshtrayDragOver(const ui::TDragObject* source, bool& accept);
     void imgAshtrayDragDrop(const ui::TDragObject* source);
     // Columns give way to a narrow frame: the average below 680 pixels, the extremes below 590.

@@ -590,7 +590,8 @@ void TfrmGraph::mnuEditValueClick()
     TParameterInfoList entries;
     if (line->Group && line->DisplayParameter)
         entries.Add(line->Group, line->DisplayParameter, 0);
-    ShowParsValueEditor(Connection(), entries);
+    if (ShowValueEditor)
+        ShowValueEditor(Connection(), entries);
     grdLegend->setFocus();
 }
 

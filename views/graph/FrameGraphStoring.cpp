@@ -151,7 +151,7 @@ std::int32_t TfrmGraph::StoreGraphAs(bool makeNode)
     const QString name = txtName->text();
     form->Caption = name;
     // The forms list names a form after this property when the server sends it back.
-    form->Properties.SetValue(QStringLiteral("Caption"), JoinCommaText(QStringList{name}));
+    form->Properties.SetValue(QStringLiteral("Caption"), name);
     form->SetFormType(GraphFormType);
     form->FormKind = StoredKind;
     const std::int32_t formID = forms->AddRecord(form);

@@ -102,10 +102,10 @@ TEST_F(GraphLegend, TheValueCellsLastTwentyPixelsOpenTheEditorForAWritableParame
 {
     SetLevel(100);
     int editors = 0;
-    SetDialogRunner([&](QDialog&) {
+    graph->ShowValueEditor = [&](TVuskClient*, TParameterInfoList& entries) {
         ++editors;
-        return mrCancel;
-    });
+        EXPECT_EQ(entries.Count(), 1);
+    };
     TGraphItem* line = Line(3);
     ASSERT_TRUE(session->CanWritePar(line->Group, line->DisplayParameter, true));
     Legend()->SetRow(4);
@@ -129,6 +129,7 @@ TEST_F(GraphLegend, NarrowFramesLoseTheAverageFirstThenTheExtremes)
     } cases[] = {{589, false, false}, {600, true, false}, {679, true, false}, {680, true, true}};
     for (const auto& c : cases) {
         graph->resize(c.width, graph->height());
+        graph->FrameResize(); // a hidden frame hears of its size when shown
         EXPECT_EQ(Legend()->FindColumnById(4)->Visible(), c.extremes) << c.width;
         EXPECT_EQ(Legend()->FindColumnById(5)->Visible(), c.extremes) << c.width;
         EXPECT_EQ(Legend()->FindColumnById(6)->Visible(), c.average) << c.width;

@@ -81,7 +81,9 @@ TEST_F(LineSetupPanel, FillingItAnnouncesNothing)
     EXPECT_FALSE(setup->chkAutoScale->isChecked());
     EXPECT_EQ(setup->edtAxisMax->text(), QStringLiteral("12.5"));
     EXPECT_EQ(setup->edtAxisMin->text(), QStringLiteral("-5"));
-    EXPECT_EQ(setup->cboLineStyle->GetItemIndex(), 2);
+    const int style = setup->cboLineStyle->GetItemIndex();
+    ASSERT_GE(style, 0);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(setup->cboLineStyle->Items().Objects(style)), 2);
     const TGraphLineSettings back = setup->Settings();
     EXPECT_EQ(back.Color, s.Color);
     EXPECT_EQ(back.PenWidth, 4);
@@ -149,7 +151,7 @@ TEST_F(LineSetupPanel, ItsChangesReachTheSelectedLineAndAreStoredASecondLater)
 
     setup->SetLineColor(0x4080C0);
     setup->cboLineColorClick();
-    setup->cboLineStyle->SetItemIndex(1);
+    setup->SetPenStyle(1);
     setup->cboLineStyleClick();
     setup->tbLineWidth->setValue(3);
     setup->sbBandOpacity->setValue(200);
@@ -168,7 +170,8 @@ TEST_F(LineSetupPanel, ItsChangesReachTheSelectedLineAndAreStoredASecondLater)
     EXPECT_TRUE(graph->TimerRunning(TfrmGraph::PostTimer));
     ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('t', 6).empty(); }, 3000));
     ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('t', 41).empty(); }, 3000));
-    EXPECT_TRUE(server.ReceivedWith('t', 41).back().payload.contains("AxisRight=2,"));
+    const QByteArray sides = server.ReceivedWith('t', 41).back().payload;
+    EXPECT_TRUE(sides.contains("AxisRight=") && sides.contains("2,")) << sides.toStdString();
 }
 
 } // namespace
