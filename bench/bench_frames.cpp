@@ -1,4 +1,5 @@
 // Frame writing and reading throughput, beside a plain copy of the same bytes as the bound.
+#include "protocol/FrameDataDecoder.h"
 #include "protocol/ScadaFrame.h"
 
 #include <QBuffer>
@@ -116,6 +117,20 @@ void BM_WriteLargeNoEscapes(benchmark::State& state) { WriteFrames(state, 6, Lar
 void BM_ReadLargeNoEscapes(benchmark::State& state) { ReadFrames(state, 6, LargeStream, 1, true); }
 void BM_MemcpyLarge(benchmark::State& state) { CopyBytes(state, LargeStream); }
 
+// The large frames and the hundred-byte ones again with each block decoder this processor runs.
+void ReadWithPath(benchmark::State& state, std::size_t payloadSize, std::size_t streamSize, std::size_t frames)
+{
+    const auto path = static_cast<FrameDataDecoder::Path>(state.range(0));
+    if (!FrameDataDecoder::UsePath(path)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    ReadFrames(state, payloadSize, streamSize, frames);
+    FrameDataDecoder::UsePath(FrameDataDecoder::BestPath());
+}
+void BM_ReadLargeByPath(benchmark::State& state) { ReadWithPath(state, 6, LargeStream, 1); }
+void BM_ReadHundredByteFramesByPath(benchmark::State& state) { ReadWithPath(state, 100, 0, 1000); }
+
 } // namespace
 
 BENCHMARK(BM_WriteSmall);
@@ -128,3 +143,6 @@ BENCHMARK(BM_ReadLarge);
 BENCHMARK(BM_WriteLargeNoEscapes);
 BENCHMARK(BM_ReadLargeNoEscapes);
 BENCHMARK(BM_MemcpyLarge);
+// 0 the byte-wise reader alone, 1 AVX2 blocks, 2 AVX-512 blocks.
+BENCHMARK(BM_ReadLargeByPath)->DenseRange(0, 2);
+BENCHMARK(BM_ReadHundredByteFramesByPath)->DenseRange(0, 2);

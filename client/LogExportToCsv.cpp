@@ -14,12 +14,16 @@
 #include <charconv>
 #include <string>
 #include <cmath>
-#include <unordered_map>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr char Separator = ';';
 constexpr char LineEnd[] = "\r\n";
 constexpr std::int64_t MsPerDay = 86400000;
+constexpr std::size_t SecondsPerDay = 86400;
 
 void AppendAnsi(std::string& out, const QString& text)
 {
@@ -51,8 +55,11 @@ public:
     {
         const double magnitude = std::fabs(x);
         if (magnitude >= 1e-4 && magnitude < 1e15) {
-            if (AppendFewDecimals(out, x, magnitude))
+            char text[32];
+            if (const char* end = FewDecimals(text, x, magnitude)) {
+                out.append(text, static_cast<std::size_t>(end - text));
                 return;
+            }
             char buffer[48];
             std::to_chars_result made = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
             if (made.ec == std::errc() && SignificantDigits(buffer, made.ptr) <= 15) {
@@ -71,39 +78,47 @@ public:
 private:
     // A value below 10^9 that is a decimal of at most six places is that decimal: no other
     // decimal of six places reads back as the same value there, so it is the shortest one. Found
-    // with one multiplication and written as a whole number, as most logged values are.
-    bool AppendFewDecimals(std::string& out, double x, double magnitude) const
+    // with one multiplication, written to `text` as whole part and six places less their trailing
+    // zeros; the end of the text, or null for any other value.
+    char* FewDecimals(char* text, double x, double magnitude) const
     {
         if (magnitude >= 1e9)
-            return false;
-        const double scaled = std::nearbyint(magnitude * 1e6);
+            return nullptr;
+        const double scaled = RoundToEven(magnitude * 1e6);
         if (scaled / 1e6 != magnitude)
-            return false;
-        auto units = static_cast<std::uint64_t>(scaled);
-        int decimals = 6;
-        while (decimals > 0 && units % 10 == 0) {
-            units /= 10;
-            --decimals;
-        }
-        char buffer[24];
-        const char* digits = buffer;
-        const char* end = std::to_chars(buffer, buffer + sizeof buffer, units).ptr;
-        const int count = static_cast<int>(end - digits);
+            return nullptr;
+        const auto units = static_cast<std::uint64_t>(scaled);
+        char* at = text;
         if (x < 0)
-            out += '-';
-        if (count <= decimals) {
-            out += '0';
-            out += decimalSeparator;
-            out.append(static_cast<std::size_t>(decimals - count), '0');
-            out.append(digits, end);
-        } else {
-            out.append(digits, end - decimals);
-            if (decimals > 0) {
-                out += decimalSeparator;
-                out.append(end - decimals, end);
-            }
-        }
-        return true;
+            *at++ = '-';
+        at = std::to_chars(at, at + 10, units / 1000000).ptr;
+        const auto places = static_cast<std::uint32_t>(units % 1000000);
+        if (places == 0)
+            return at;
+        *at++ = decimalSeparator;
+        WriteTwoDigits(at, places / 10000);
+        WriteTwoDigits(at + 2, places / 100 % 100);
+        WriteTwoDigits(at + 4, places % 100);
+        at += 6;
+        while (at[-1] == '0')
+            --at;
+        return at;
+    }
+
+    // As `std::nearbyint` in the default rounding mode, without the library call.
+    static double RoundToEven(double x)
+    {
+#if defined(__SSE2__)
+        return static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(x)));
+#else
+        return std::nearbyint(x);
+#endif
+    }
+
+    static void WriteTwoDigits(char* at, std::uint32_t value)
+    {
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
     }
 
     // Digits from the first that is not zero, the point not counted.
@@ -177,7 +192,9 @@ public:
             cachedDate += ' ';
         }
         out += cachedDate;
-        std::string& time = times[static_cast<std::int32_t>(ms / 1000)];
+        if (times.empty())
+            times.resize(SecondsPerDay);
+        std::string& time = times[static_cast<std::size_t>(ms / 1000)];
         if (time.empty())
             AppendAnsi(time, rtl::TimeToStr(static_cast<double>(ms) / MsPerDay, formats));
         out += time;
@@ -187,7 +204,7 @@ private:
     const rtl::FormatSettings& formats;
     std::int32_t cachedDay = -1;
     std::string cachedDate;
-    std::unordered_map<std::int32_t, std::string> times;
+    std::vector<std::string> times; // by second of the day, made when first needed
 };
 
 // Collects lines and hands them to the unbuffered file in large blocks, checking that every

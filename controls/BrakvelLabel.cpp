@@ -81,13 +81,13 @@ void TBrakvelLabel::Paint(QPainter& g, const ui::Region&)
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
     if (RoundedBackground) {
-        g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()), QColor(255, 255, 255, 1));
+        g.fillRect(QRect(0, 0, GetWidth(), GetHeight()), QColor(255, 255, 255, 1));
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         QPainterPath path;
         RoundRectPath(path, BorderRect(), CornerSize, GetHeight());
         g.fillPath(path, ColorOf(Color));
     } else {
-        g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()), ColorOf(Color));
+        g.fillRect(QRect(0, 0, GetWidth(), GetHeight()), ColorOf(Color));
     }
     g.restore();
     if (BorderWidth > 0 && BorderPen) {
@@ -96,7 +96,7 @@ void TBrakvelLabel::Paint(QPainter& g, const ui::Region&)
         g.strokePath(path, *BorderPen);
     }
     const QRectF textRect = TextRect();
-    const QRectF measured = MeasureString(Caption, *Font, textRect, &Format, &BackBuffer);
+    const QRectF measured = MeasureString(Caption, *Font, textRect, &Format, GetBackBuffer());
     if (ScrollBars == ui::ssHorizontal || ScrollBars == ui::ssBoth)
         HorzBar.Shown = measured.width() > GetWidth();
     const QString& shown = Caption.isEmpty() ? EmptyText : Caption;

@@ -194,7 +194,7 @@ void TBrakvelTimeSelector::DoKeyDown(std::uint16_t& Key, ui::TShiftState Shift, 
 
 void TBrakvelTimeSelector::Paint(QPainter& g, const ui::Region&)
 {
-    g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()), Qt::white);
+    g.fillRect(QRect(0, 0, GetWidth(), GetHeight()), Qt::white);
     const int w = GetWidth(), h = GetHeight();
     g.setPen(QPen(QColor::fromRgba(GdipColorFromTColor(0xBC9EA3, 255)), 1.0));
     g.drawPolyline(QPolygon({QPoint(1, 1), QPoint(w - 1, 1), QPoint(w - 1, h - 1), QPoint(1, h - 1), QPoint(1, 1)}));

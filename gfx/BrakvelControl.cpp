@@ -129,16 +129,33 @@ bool TBrakvelControl::SendBackward(TBrakvelControl* child)
 
 // ---- back buffer and painting ----
 
+namespace {
+
+// A leaf keeps its drawing in a buffer of its own between repaints, and a see-through or zoomed
+// control needs one to blend or scale. An opaque unzoomed container draws straight into its
+// parent's surface instead: a buffer of its own would only be filled and copied on every repaint.
+bool PaintsThroughBackBuffer(const TBrakvelControl& c)
+{
+    return c.Controls.empty() || c.Zoom != 1.0 || c.Options.Contains(coTransparent);
+}
+
+QImage::Format FormatFor(const TBrakvelControl& c)
+{
+    return c.Options.Contains(coTransparent) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+} // namespace
+
 QImage::Format TBrakvelControl::WantedFormat() const
 {
-    return Options.Contains(coTransparent) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return FormatFor(*this);
 }
 
 void TBrakvelControl::RecreateBackBuffer()
 {
     const std::int32_t w = GetWidth();
     const std::int32_t h = GetHeight();
-    if (w <= 0 || h <= 0) {
+    if (w <= 0 || h <= 0 || !PaintsThroughBackBuffer(*this)) {
         BackBuffer = QImage();
         return;
     }
@@ -193,38 +210,104 @@ QRect DestinationOf(const TBrakvelControl& c)
     return QRect(x, y, w, h);
 }
 
+// A painter set as a fresh one on a buffer of the control's own would start: what the parent
+// left behind must not change the control's pixels.
+void StartAfresh(QPainter& g)
+{
+    QImage surface(1, 1, QImage::Format_RGB32);
+    QPainter fresh(&surface);
+    g.setPen(fresh.pen());
+    g.setBrush(fresh.brush());
+    g.setFont(fresh.font());
+    g.setBackground(fresh.background());
+    g.setBackgroundMode(fresh.backgroundMode());
+    g.setLayoutDirection(fresh.layoutDirection());
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    g.setOpacity(1.0);
+    g.setBrushOrigin(0, 0);
+    g.setRenderHints(g.renderHints(), false);
+    g.setRenderHints(fresh.renderHints(), true);
+}
+
+// The control's own drawing, on a painter set to its coordinates.
+void PaintSelf(TBrakvelControl& c, QPainter& g, const ui::Region& clip)
+{
+    clip.ClipPainter(g);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    c.Paint(g, clip);
+    bkv::gfx::gdiplus_canvas_t canvas(g);
+    c.PaintCanvas(canvas);
+}
+
+// The child controls and the scroll bars over the control's own drawing.
+void PaintChildren(TBrakvelControl& c, QPainter& g, const ui::Region& clip)
+{
+    ui::Region inner = clip;
+    if (c.Clip) {
+        inner.Intersect(ui::Region(ToQRect(c.GetClientRect())));
+        inner.ClipPainter(g);
+    }
+    c.PaintControls(g, inner);
+    c.PaintScrollBars(g, inner);
+}
+
+void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
+{
+    QImage& buffer = c.BackBuffer;
+    // A buffer made here holds nothing yet: all of it is drawn, not only the part in the clip.
+    const bool fresh =
+        buffer.width() != c.GetWidth() || buffer.height() != c.GetHeight() || buffer.format() != FormatFor(c);
+    if (fresh)
+        c.RecreateBackBuffer();
+    if (buffer.isNull())
+        return;
+    QPainter g(&buffer);
+    ui::Region copy = clip;
+    const rtl::TRect r = c.GetRectInControl();
+    copy.Translate(-std::max(0, r.Left), -std::max(0, r.Top));
+    copy.Transform(QTransform(c.Zoom, 0, 0, c.Zoom, c.ScrollX, c.ScrollY));
+    if (fresh)
+        copy.MakeInfinite();
+    if (fresh || c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid))
+        PaintSelf(c, g, copy);
+    PaintChildren(c, g, copy);
+    g.end();
+    c.ComposeOnto(target, clip, DestinationOf(c));
+}
+
+void PaintStraightInto(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
+{
+    c.BackBuffer = QImage();
+    const QRect destination = DestinationOf(c);
+    const QPoint origin = destination.topLeft() - QPoint(c.ScrollX, c.ScrollY);
+    // Where a buffer of the control's own would have landed: the destination, within its size.
+    ui::Region own = clip;
+    own.Intersect(ui::Region(destination & QRect(origin, QSize(c.GetWidth(), c.GetHeight()))));
+    if (own.IsEmpty())
+        return;
+    own.Translate(-origin.x(), -origin.y());
+    target.save();
+    StartAfresh(target);
+    target.translate(origin);
+    own.ClipPainter(target);
+    // Nothing of the control is kept between paints: all of it in the clip is drawn again. The
+    // children start from the painter as it came, as they would on a buffer left as it was.
+    target.save();
+    PaintSelf(c, target, own);
+    target.restore();
+    PaintChildren(c, target, own);
+    target.restore();
+}
+
 } // namespace
 
 void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
 {
-    if (BackBuffer.width() != GetWidth() || BackBuffer.height() != GetHeight() ||
-        BackBuffer.format() != WantedFormat())
-        RecreateBackBuffer();
-    if (BackBuffer.isNull()) {
-        BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
-        return;
-    }
-    QPainter g(&BackBuffer);
-    ui::Region copy = clip;
-    const rtl::TRect r = GetRectInControl();
-    copy.Translate(-std::max(0, r.Left), -std::max(0, r.Top));
-    copy.Transform(QTransform(Zoom, 0, 0, Zoom, ScrollX, ScrollY));
-    if (BoxState.Contains(bsInvalid) || BoxState.Contains(bsChildInvalid)) {
-        copy.ClipPainter(g);
-        g.setRenderHint(QPainter::Antialiasing, true);
-        Paint(g, copy);
-        bkv::gfx::gdiplus_canvas_t canvas(g);
-        PaintCanvas(canvas);
-    }
-    if (Clip) {
-        copy.Intersect(ui::Region(ToQRect(GetClientRect())));
-        copy.ClipPainter(g);
-    }
-    PaintControls(g, copy);
-    PaintScrollBars(g, copy);
-    g.end();
+    if (PaintsThroughBackBuffer(*this))
+        PaintThroughBackBuffer(*this, target, clip);
+    else
+        PaintStraightInto(*this, target, clip);
     BoxState.Exclude(bsInvalid).Exclude(bsChildInvalid);
-    ComposeOnto(target, clip, DestinationOf(*this));
 }
 
 void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, const QRect& destination) const
@@ -253,7 +336,7 @@ void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
     // Without smoothing a whole-pixel fill stays a plain memory fill; smoothed, it would go
     // through the rasteriser line by line (and onto Qt's drawing threads for tall buffers).
     g.setRenderHint(QPainter::Antialiasing, false);
-    g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()),
+    g.fillRect(QRect(0, 0, GetWidth(), GetHeight()),
                Options.Contains(coTransparent) ? QColor(255, 255, 255, 1) : QColor(Qt::white));
     g.restore();
     const QRectF bounds = clip.GetBounds();

@@ -62,7 +62,7 @@ void TBrakvelSlideControl::Paint(QPainter& g, const ui::Region&)
 {
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()), Qt::white);
+    g.fillRect(QRect(0, 0, GetWidth(), GetHeight()), Qt::white);
     g.restore();
     const QBrush bar(ArgbColor(BarColor));
     if (Orientation == 1)

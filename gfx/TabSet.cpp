@@ -282,7 +282,7 @@ void TBrakvelTabSet::Paint(QPainter& g, const ui::Region& clip)
 {
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.fillRect(QRect(0, 0, BackBuffer.width(), BackBuffer.height()), ColorOf(BackgroundColor));
+    g.fillRect(QRect(0, 0, GetWidth(), GetHeight()), ColorOf(BackgroundColor));
     g.restore();
     if (!Font)
         return;

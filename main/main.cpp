@@ -2,8 +2,10 @@
 #include "app/core/VuskPrinter.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
+#include "apps/chambers/ScadaAppAlarm.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/FytoCellView.h"
+#include "apps/chambers/floormap/ScadaAppFloormap.h"
 #include "apps/holidays/ScadaAppHolidays.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
@@ -56,6 +58,8 @@ int main(int argc, char** argv)
     RegisterAlarmViews();
     RegisterClimateChamberApp();
     RegisterChamberCellView();
+    RegisterCellFloorMap();
+    RegisterCellAlarmPage();
     RegisterHolidaysApp();
     RegisterUsersViews();
     TViewerStartOptions options;

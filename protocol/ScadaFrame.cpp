@@ -1,5 +1,7 @@
 #include "protocol/ScadaFrame.h"
 
+#include "protocol/FrameDataDecoder.h"
+
 #include "platform/sys/Beep.h"
 
 #include <QBuffer>
@@ -295,7 +297,8 @@ void TScadaFrameReader::Feed(const std::uint8_t* bytes, std::size_t count)
     BlockTime = 0;
     std::size_t i = 0;
     while (i < count) {
-        if (RxState == 1 && (RxSection == 0 || RxSection == 1)) {
+        // A byte with a meaning of its own is taken here, one at a time, the data after it in bulk.
+        if (RxState == 1 && (RxSection == 0 || RxSection == 1) && !EscapeTable[bytes[i]]) {
             i += DecodeData(bytes + i, count - i);
             if (i >= count)
                 break;
@@ -333,13 +336,20 @@ std::size_t TScadaFrameReader::DecodeData(const std::uint8_t* bytes, std::size_t
     std::uint8_t* out = payload ? PayloadArea.get() : StreamRoom(count);
     std::size_t used = payload ? static_cast<std::size_t>(PayloadLength) : StreamUsed;
     const std::size_t limit = payload ? static_cast<std::size_t>(PayloadAreaSize) + 1 : StreamLimit + 1;
+    const std::size_t capacity = payload ? limit : static_cast<std::size_t>(StreamBytes.size());
     std::uint8_t sum = RxSum;
     std::uint8_t last = RxLastByte;
     std::size_t i = 0;
     for (;;) {
+        // Whole blocks of plain data go first; what they stop at is taken byte-wise below.
+        std::size_t written = 0;
+        i += FrameDataDecoder::DecodeBlocks(bytes + i, count - i, out + used, capacity - used, sum, written);
+        used += written;
+        if (written > 0)
+            last = out[used - 1];
         // A run ends at the end of the block or at a byte with a meaning of its own; an escaped
         // data byte right after it is taken here too.
-        const std::size_t run = OrdinaryRun(bytes + i, count - i, sum);
+        const std::size_t run = i < count && !EscapeTable[bytes[i]] ? OrdinaryRun(bytes + i, count - i, sum) : 0;
         if (used + run > limit) {
             Abandon();
             return i + run;

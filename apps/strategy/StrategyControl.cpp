@@ -15,9 +15,6 @@
 #include "client/ImplScadaGroupItem.h"
 #include "client/ImplScadaGroupsList.h"
 #include "client/ParChangesList.h"
-#include "client/UsersList.h"
-#include "client/VuskClientTables.h"
-#include "client/VuskSessionServices.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
 #include "controls/BrakvelImage.h"
@@ -25,7 +22,6 @@
 #include "foundation/BrakvelTimers.h"
 #include "foundation/DefinitionsServices.h"
 #include "foundation/TimeUtils.h"
-#include "platform/rtl/DateTimeFormat.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/TabSet.h"
@@ -65,16 +61,6 @@ constexpr int MaxLegendWidth = 250;
 
 
 TBox* Box(TBox* parent) { return new TBox(parent); }
-
-// The name of the user who made a change, from the session's users; the number without session.
-QString HistoryUserName(const TStrategy& strategy, std::int32_t userId)
-{
-    auto* services = dynamic_cast<IVuskSessionServices*>(strategy.GetSession());
-    TVuskClientTables* tables = services ? services->GetClientTables() : nullptr;
-    if (!tables || !tables->Users)
-        return QString::number(userId);
-    return tables->Users->GetUserName(userId);
-}
 
 int TextWidth(const QFont& font, const QString& text)
 {
@@ -636,57 +622,6 @@ void TStrategyControl::RefreshGridIfCurrent(const TStrategy* strategy)
 {
     if (strategy == CurrentStrategy())
         grid->Rebuild();
-}
-
-// ---- history ----
-
-void TStrategyControl::ParChangesNotify(TNotificationList*)
-{
-    // Later steps rebuild a past strategy; the first hands each strategy its latest changes.
-    if (historyStep != 0 || nextHistoryStrategy >= Strategies.size())
-        return;
-    TStrategy* strategy = Strategies[nextHistoryStrategy++];
-    const int count = std::min(20, parChanges->Count());
-    for (int i = 0; i < count; ++i) {
-        const TParChangeRecord* record = parChanges->ChangeAt(i);
-        strategy->AddChange(static_cast<std::int32_t>(record->UserID), record->Time);
-    }
-    if (strategy == CurrentStrategy())
-        FillHistoryCombo(strategy);
-}
-
-void TStrategyControl::FillHistoryCombo(TStrategy* strategy)
-{
-    cboHistory->GetItems().Clear();
-    const int count = strategy ? strategy->Changes.Count() : 0;
-    for (int i = 0; i < count; ++i) {
-        const TParMutaChange& change = strategy->Changes.Get(i);
-        QString text = rtl::DateTimeToStr(UniversalToLocalTime(change.Value));
-        if (i == 0)
-            text += QStringLiteral(" Now, ");
-        if (change.Code > 0)
-            text += QLatin1Char(' ') + HistoryUserName(*strategy, change.Code);
-        cboHistory->AddItem(text, nullptr);
-    }
-    cboHistory->SetItemIndex(count > 0 ? 0 : -1);
-    cboHistory->SetVisible(count > 1);
-}
-
-void TStrategyControl::HistoryChange(rtl::TObject*)
-{
-    TStrategy* strategy = CurrentStrategy();
-    const int index = cboHistory->GetItemIndex();
-    if (!strategy || index < 0)
-        return;
-    if (index == 0) {
-        strategy->RevertPoints();
-        RebuildSeries(strategy);
-        grid->Rebuild();
-        InvalidateGraph();
-        cboHistory->SetVisible(true);
-    }
-    // An older entry rebuilds the strategy of that moment from the change records; that
-    // belongs to the history reconstruction, not built here.
 }
 
 // ---- clipboard ----

@@ -20,6 +20,7 @@ class QMenu;
 class TGrid;
 class TImplScadaGroupItem;
 class TNotificationList;
+class TParChangeRecord;
 class TParChangesList;
 class TGraphMinutesSerie;
 class TStrategy;
@@ -66,6 +67,15 @@ public:
     // The history entries of the strategy in the history combo box, the newest first.
     void FillHistoryCombo(TStrategy* strategy);
     void HistoryChange(rtl::TObject* sender);
+    // The steps of rebuilding the current strategy as it was at a history entry, each run when
+    // the change list brings the records it asked for.
+    void ProcessChkOptions();
+    void ProcessPtsCount();
+    void ProcessPoints();
+    void ProcessNextIndex();
+    void BuildHistoryStrategy();
+    void ReportHistoryFailure(const QString& text);
+    int HistoryStep() const { return historyStep; }
     TParChangesList* ParChanges() const { return parChanges.get(); }
     bkv::controls::TBrakvelComboBox* HistoryCombo() const { return cboHistory; }
 
@@ -289,7 +299,33 @@ private:
     int nowDay = -1;
     int nowMinute = -1;
     bool firstEntry = true;
+    // A point of the strategy as the change records had it.
+    struct THistoryPoint {
+        std::uint16_t DayFrom = 0;
+        std::uint16_t DayTo = 0;
+        std::uint16_t Minutes = 0;
+        bkv::parvalue::TParValue3 Value{};
+    };
+    // The record in force at the history moment: the earliest change after it.
+    const TParChangeRecord* FindHistoryRecord() const;
+    void OpenHistory(std::uint32_t parIndex);
+    std::uint32_t FindPointsGroupID(std::uint16_t number) const;
+    bkv::parvalue::TParValue3 HistoryPointValue(const TStrategy& strategy, const THistoryPoint& point) const;
+
     std::unique_ptr<TParChangesList> parChanges;
     int historyStep = 0;
+    bool historyAwaiting = false;
+    double historyMoment = 0;
+    int historyParIndex = 0;
+    int historySlot = 0;
+    int historyPointCount = 0;
+    std::int32_t historyType = 0;
+    std::uint16_t historyDays = 0;
+    std::uint16_t historySegmentFunction = 0;
+    static constexpr std::uint32_t HistoryParBase[4] = {2, 3, 4, 5};
+    THistoryPoint historyCurrent;
+    std::unique_ptr<std::vector<THistoryPoint>> historyPoints;
+    std::uint32_t historyTerminal = 0;
+    std::uint32_t historyGroup = 0;
     std::size_t nextHistoryStrategy = 0;
 };

@@ -501,6 +501,14 @@ void TStrategyControl::DoMouseUp(ui::TMouseButton Button, ui::TShiftState Shift,
                 RebuildSeries(strategy);
             RefreshGridIfCurrent(strategy);
         }
+    } else if (grid->BoxState.Contains(bsMouseInside) && tabStrategies->TabIndex >= 0 && grid->Row >= 0 &&
+               tabStrategies->TabIndex < SeriesList.Count()) {
+        auto* series = static_cast<TGraphMinutesSerie*>(SeriesList.GetSerie(tabStrategies->TabIndex));
+        TMinutesPoint* point = series && grid->Row < series->Count() ? series->GetPoint(grid->Row) : nullptr;
+        if (point && point != SelectedPoint) {
+            SelectedPoint = point;
+            InvalidateGraph();
+        }
     }
     EndDrag();
 }

@@ -272,8 +272,11 @@ void TGrid::PickListItems(int col, int row, rtl::TStringList& items)
             if (!picks.empty())
                 picks.push_back({QStringLiteral("-"), 0});
             for (const TStrategyQuantityRange& range : strategy->QuantityRanges)
-                if (const TDefQuantity* quantity = FindQuantity(range.Key))
+                if (const TDefQuantity* quantity = FindQuantity(range.Key)) {
                     picks.push_back({quantity->Name, strategy_pick::QuantityTag + range.Key});
+                    if (range.Unit)
+                        AddUnitPrefixItems(range.Unit->Prefixes, range.Unit->Unit, range.Key, picks);
+                }
         }
         for (const TStrategyPickItem& pick : picks)
             items.AddObject(pick.Text, TagObject(pick.Tag));

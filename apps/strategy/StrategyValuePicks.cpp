@@ -1,6 +1,7 @@
 #include "apps/strategy/StrategyValuePicks.h"
 
 #include "apps/strategy/Strategy.h"
+#include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParCode.h"
 #include "localdb/SysDB.h"
 
@@ -66,6 +67,23 @@ TValuePickKind ValuePickKind(std::uint32_t tag)
         return TValuePickKind::Quantity;
     default:
         return TValuePickKind::Other;
+    }
+}
+
+void AddUnitPrefixItems(std::uint32_t prefixMask, const QString& unitText, std::uint8_t quantity,
+                        std::vector<TStrategyPickItem>& items)
+{
+    constexpr int FirstPrefix = 10;
+    constexpr int NoPrefix = 16;
+    for (int i = FirstPrefix; i < 32; ++i) {
+        if ((prefixMask & (1u << i)) == 0)
+            continue;
+        const QChar letter = TValueDisplayFormat::PrefixLetter(i - NoPrefix);
+        if (i != NoPrefix && letter == QLatin1Char('.'))
+            continue;
+        const QString prefix = i == NoPrefix ? QString() : QString(letter);
+        items.push_back({QStringLiteral("  ") + prefix + unitText,
+                         strategy_pick::PrefixTag + static_cast<std::uint32_t>(i) * 256 + quantity});
     }
 }
 

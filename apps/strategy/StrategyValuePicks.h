@@ -46,6 +46,11 @@ void FillEnumPickList(std::vector<TStrategyPickItem>& items, const std::vector<T
                       const std::vector<std::uint16_t>& selection, const TStrategy& strategy, std::int32_t current,
                       int& selected);
 
+// Appends an item per decimal prefix that `prefixMask` allows (bit i: ten to the power i - 16),
+// from micro up: two blanks, the prefix letter (none for the unit itself) and the unit text.
+void AddUnitPrefixItems(std::uint32_t prefixMask, const QString& unitText, std::uint8_t quantity,
+                        std::vector<TStrategyPickItem>& items);
+
 // The enabled parameter codes of the definitions database, in table order.
 std::vector<TParCodeChoice> EnabledParCodes();
 

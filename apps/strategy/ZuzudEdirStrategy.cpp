@@ -27,28 +27,7 @@ constexpr std::uint32_t PointsGroupDefs[] = {259, 725, 798};
 constexpr std::uint32_t UserGroupDef = 762;
 constexpr std::uint32_t StrategyImplVersion = 0x01AC0000;
 
-// Strategy group parameters.
-enum : std::uint32_t {
-    ParState = 1,
-    ParType = 2,
-    ParPointCount = 3,
-    ParClockIdx = 6,
-    ParFirstPoints = 7,
-    ParOutputOptions = 8,
-    ParOldTargetFlag = 9,
-    ParOldTarget = 10,
-    ParOldTargetFlag2 = 11,
-    ParOldTargetAddress = 12,
-    ParValueType = 13,
-    ParTargetMask = 14,
-    ParGroupNumber = 17,
-    ParDays = 40,
-    ParOutputLink = 90,
-    ParLinkDirection = 91,
-    ParRunMode = 92,
-};
 constexpr std::uint32_t UserParNumber = 4;
-constexpr std::uint32_t PointsParNext = 1;
 
 constexpr std::uint16_t Version426 = 426;
 constexpr std::int32_t Unset = 0xFFFF;
@@ -93,6 +72,11 @@ TZuzudEdirStrategy::TZuzudEdirStrategy(TScadaConnection* connection, TImplScadaG
 }
 
 TZuzudEdirStrategy::~TZuzudEdirStrategy() = default;
+
+TVuskClient* TZuzudEdirStrategy::Session() const
+{
+    return SessionOf(*this);
+}
 
 std::uint16_t TZuzudEdirStrategy::FunctionVersion() const
 {

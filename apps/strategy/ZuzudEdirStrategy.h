@@ -7,11 +7,14 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class QWidget;
+class TServerHandlerParameters;
+class TVuskClient;
 class TDefParameter;
 class TDefUnit;
 class TStrategy;
@@ -23,6 +26,38 @@ struct TStrategyPoint;
 // chain of points groups.
 class TZuzudEdirStrategy : public TScadaGroupImpl, public IStrategyValueEditor, public IStrategyGroupStatus {
 public:
+    // How writing one strategy back ended: written, or the step it stopped at and whether the
+    // strategy was left switched off (parameter 1 at 0).
+    enum class WriteStep { Written, NotWritable, NoGroupList, NoPoints, NoFirstPointsPar, Settings, PointsGroups,
+                           Points, SwitchOff, PointCount, Restart };
+    struct WriteOutcome {
+        WriteStep Step = WriteStep::Written;
+        bool LeftOff = false;
+        bool Written() const { return Step == WriteStep::Written; }
+    };
+
+    // Parameters of the strategy group.
+    enum : std::uint32_t {
+        ParState = 1,
+        ParType = 2,
+        ParPointCount = 3,
+        ParClockIdx = 6,
+        ParFirstPoints = 7,
+        ParOutputOptions = 8,
+        ParOldTargetFlag = 9,
+        ParOldTarget = 10,
+        ParOldTargetFlag2 = 11,
+        ParOldTargetAddress = 12,
+        ParValueType = 13,
+        ParTargetMask = 14,
+        ParGroupNumber = 17,
+        ParDays = 40,
+        ParOutputLink = 90,
+        ParLinkDirection = 91,
+        ParRunMode = 92,
+        PointsParNext = 1, // of a points group: the number of the next one
+    };
+
     // Status flag bits.
     static constexpr std::uint32_t StatusOff = 0x01;
     static constexpr std::uint32_t StatusNoOutputLink = 0x02;
@@ -57,6 +92,26 @@ public:
     std::uint32_t StatusFlags = 0;
     TImplScadaGroupItem* MetaGroup = nullptr;
     std::uint32_t TerminalID = 0;
+    // The session of the group's connection; none without one.
+    TVuskClient* Session() const;
+
+    // ---- the editor ----
+    bool HasEditor() override { return true; }
+    bool EditParameters(TParameterInfoList& selection) override;
+    // Builds, shows and tears down the editor; true when it closed with OK.
+    bool ShowEditor(bool editable);
+    void InitSubstituteDefinition(std::uint16_t typeCode);
+    void UpdateClockPosition();
+    static void OnStrategyGroupsChanged(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                        std::intptr_t argument);
+    void OnStrategyEditorApply(rtl::TObject* sender);
+    void OnStrategyEditorCancel(rtl::TObject* sender);
+
+    // ---- writing back ----
+    // What keeps the strategy from being written at all; Written when nothing does.
+    WriteStep CheckWritable(const TStrategy& strategy) const;
+    WriteOutcome ApplyStrategy(TStrategy& strategy);
+    static std::uint16_t TypeToTypeCode(std::int32_t type);
 
     // ---- the group implementation ----
     void ValuesChanged() override;
@@ -108,6 +163,20 @@ public:
                                                      const TDefParameter* target);
 
 private:
+    bool MayWriteTarget() const;
+    void WriteMetaData(const TStrategy& strategy);
+    bool WriteSettings(TServerHandlerParameters& handler, const TStrategy& strategy);
+    std::vector<TImplScadaGroupItem*> PreparePointsGroups(TServerHandlerParameters& handler, int count);
+    bool WritePoints(TServerHandlerParameters& handler, const TStrategy& strategy,
+                     const std::vector<TImplScadaGroupItem*>& groups);
+    bool SetState(TServerHandlerParameters& handler, std::int32_t state);
+    // Polls a device word of the strategy group every 100 ms until `done` holds, a read fails or
+    // 15 s have passed.
+    void WaitForDeviceWord(std::uint16_t reg, const std::function<bool(std::uint16_t)>& done);
+    TStrategyControl* BuildEditor(bool editable);
+    void FindRelatedStrategies();
+    void FindTargetByLink();
+    void ReportWriteFailure(const TStrategy& strategy, const WriteOutcome& outcome);
     TScadaGroupImpl* FindPointsGroup(std::uint16_t segmentFunction, std::uint16_t number) const;
     void ReadOutputOptions(const TImplScadaGroupItem& group, std::uint16_t functionVersion);
     void ReadOutputLink(const TImplScadaGroupItem& group, std::uint16_t functionVersion);

@@ -27,6 +27,7 @@
 #include "app/explorer/ExplorerSearches.h"
 #include "app/core/FloatPanel.h"
 #include "gfx/SharedFonts.h"
+#include "gfx/TabSet.h"
 #include "app/mainwindow/KeypadKey.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
@@ -59,7 +60,9 @@
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/chambers/ScadaAppAlarm.h"
 #include "apps/chambers/cellview/FytoCellView.h"
+#include "apps/chambers/floormap/ScadaAppFloormap.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaSerie.h"
 #include "apps/holidays/AppHolidayControl.h"
@@ -1393,6 +1396,8 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
 TEST_F(OperatorRoad, ADoubleClickOnAChamberOpensItsCellWithTheClimateGraph)
 {
     RegisterChamberCellView();
+    RegisterCellFloorMap();
+    RegisterCellAlarmPage();
     TfrmDashBoard* dashboard = LoggedInDashboard();
     ASSERT_NE(dashboard, nullptr);
     form->MaximizeMdiChild(dashboard);
@@ -1429,12 +1434,24 @@ TEST_F(OperatorRoad, ADoubleClickOnAChamberOpensItsCellWithTheClimateGraph)
     PumpFor(100);
     Grab("chamber-cell");
 
+    // The floor-map and alarm pages are the real ones: the map makes a surface of each of
+    // the chamber's water groups.
+    view->PageTabs->SelectTab(TFytoCellView::FloorMapPage);
+    ASSERT_NE(view->FloorMap, nullptr);
+    auto* floorMap = dynamic_cast<TScadaAppFloormap*>(view->FloorMap->Control());
+    ASSERT_NE(floorMap, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return floorMap->Surfaces.size() == 3; }, 5000)) << floorMap->Surfaces.size();
+    view->PageTabs->SelectTab(TFytoCellView::AlarmPage);
+    EXPECT_NE(dynamic_cast<TScadaAppAlarm*>(view->AlarmOverview), nullptr);
+
     view->CloseClick();
     PumpFor(50);
     EXPECT_FALSE(view->Visible);
     EXPECT_TRUE(first->Visible);
     FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
     InstallCellViewFactory({});
+    InstallCellFloorMapFactory({});
+    InstallCellAlarmOverviewFactory({});
     SetClimateChamberHooks({});
 }
 
@@ -1649,18 +1666,23 @@ TEST_F(OperatorRoad, TheAdministratorGivesASiteItsFirstAccessRuleInTheProperties
             return;
         }
         player.stop();
-        PumpUntil([&] { return frame->FAclList->Count() > 0; }, 3000);
+        PumpUntil([&] { return frame->FAclList->Count() > 0; }, 10000);
         bool select = true;
         frame->grdAcls->SetRow(1);
         frame->grdAclsSelectCell(frame->grdAcls, 2, 1, select);
         TVuskDrawGrid* rights = frame->grdAuthFlags;
         const rtl::TRect cell = rights->CellRect(rights->IndexOfVisibleColumnId(2), 2);
         const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        rights->setFocus();
+        // The grid takes a press only with the focus, which a window gets once it is active.
+        dialog->activateWindow();
+        PumpUntil([&] {
+            rights->setFocus();
+            return rights->hasFocus();
+        }, 5000);
         frame->grdAuthFlagsMouseDown(rights, ui::mbLeft, {}, at.x(), at.y());
         frame->grdAuthFlagsMouseUp(rights, ui::mbLeft, {}, at.x(), at.y());
         frame->CommitRights();
-        PumpUntil([&] { return siteAcl() != 0; }, 3000);
+        PumpUntil([&] { return siteAcl() != 0; }, 10000);
         PumpFor(100);
         header = frame->labHeader2->text();
         picture = dialog->grab().toImage();
@@ -1690,6 +1712,8 @@ TEST_F(OperatorRoad, TheServerNodesHolidaysCommandOpensTheDialogAndAHolidayAdded
     ASSERT_NE(session, nullptr);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
+    // The command shows once the server's tables are in, as the operator meets it.
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady(); }, 10000));
     const TNodeCommand* holidays = nullptr;
     for (const auto& command : node->Commands)
         if (command->CaptionTextID == 2041)

@@ -238,19 +238,21 @@ TEST_F(ChamberCell, TheLightPageShowsTheChambersLampGroupsWithATabEach)
     ASSERT_NE(view, nullptr);
     SelectPage(*view, TFytoCellView::LightPage);
     EXPECT_FALSE(view->ImageTabs->Visible);
-    const std::vector<SerieRow> lamps = {{471, 1, 142, SeriesColor(0), true},
-                                         {471, 1, 135, SeriesColor(1), true},
-                                         {471, 1, 140, SeriesColor(2), true}};
+    // Both lamp groups linked to the first chamber, each with its three series.
+    const std::vector<SerieRow> lamps = {{471, 1, 142, SeriesColor(0), true}, {471, 1, 135, SeriesColor(1), true},
+                                         {471, 1, 140, SeriesColor(2), true}, {471, 2, 142, SeriesColor(3), true},
+                                         {471, 2, 135, SeriesColor(4), true}, {471, 2, 140, SeriesColor(5), true}};
     EXPECT_EQ(Rows(*view->MainGraph), lamps);
     EXPECT_TRUE(view->MainGraph->Series[2]->Axis->RightSide);
     EXPECT_TRUE(view->MainGraph->Series[0]->ShowGroupCaption);
-    EXPECT_EQ(TabTexts(*view->GroupTabs), (QStringList{AllGroups, "1"}));
+    EXPECT_EQ(TabTexts(*view->GroupTabs), (QStringList{AllGroups, "1", "2"}));
     EXPECT_TRUE(view->GroupTabs->Visible);
     EXPECT_EQ(view->GroupTabs->TabIndex, 0);
-    EXPECT_EQ(view->GroupTabs->GetHeight(), 53);
+    EXPECT_EQ(view->GroupTabs->GetHeight(), 81);
 
     // Lamps of another chamber's link: only the all-groups tab.
     SetValue(1, 471, 1, 45, 5);
+    SetValue(1, 471, 2, 45, 5);
     view->FillLightGraph(view->MainGraph);
     EXPECT_TRUE(view->MainGraph->Series.empty());
     EXPECT_EQ(TabTexts(*view->GroupTabs), (QStringList{AllGroups}));
@@ -346,7 +348,7 @@ TEST_F(ChamberCell, TheSunAndDropTabsShowOneSecondGraphUnderTheClimateGraph)
         graphs += dynamic_cast<TScadaAppGraph*>(child) != nullptr;
     EXPECT_EQ(graphs, 2) << "the sun twice keeps one second graph";
     EXPECT_EQ(view->SecondGraph->KindCode, 9998);
-    EXPECT_EQ(Rows(*view->SecondGraph).size(), 3u);
+    EXPECT_EQ(Rows(*view->SecondGraph).size(), 6u) << "three series of each of the two lamp groups";
     EXPECT_EQ(view->SecondGraph->Series[0]->GroupDefID, 471);
     EXPECT_EQ(view->MainGraph->GetHeight(), 2 * view->ContentArea->GetHeight() / 5);
     EXPECT_EQ(view->SecondGraph->TimeAxis->WindowEnd, view->MainGraph->TimeAxis->WindowEnd);

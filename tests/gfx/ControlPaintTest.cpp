@@ -54,6 +54,68 @@ TEST(ControlPaint, TransparencyChangesTheBufferAndItsClearing)
     EXPECT_EQ(qAlpha(plain->BackBuffer.pixel(5, 5)), 1);
 }
 
+// A container that leaves its painter in a state no fresh painter has.
+class CarelessContainer : public TestControl {
+public:
+    using TestControl::TestControl;
+    void PaintContent(QPainter& g, const rtl::TRect& update) override
+    {
+        TestControl::PaintContent(g, update);
+        g.setOpacity(0.3);
+        g.setCompositionMode(QPainter::CompositionMode_Xor);
+        g.setBrush(Qt::black);
+    }
+};
+
+TEST(ControlPaint, OpaqueContainersDrawIntoTheirParentAsTheirOwnBufferWould)
+{
+    HostFixture f(260, 120);
+    auto* careless = new CarelessContainer(f.root, Qt::blue);
+    careless->SetBounds({10, 10, 110, 100});
+    TestControl* inside = Child(careless, {20, 20, 40, 40}, Qt::green);
+    TestControl* container = Child(f.root, {120, 10, 200, 100}, Qt::blue);
+    TestControl* leaf = Child(container, {50, 40, 120, 70}, Qt::red); // reaches past the container
+    TestControl* zoomed = Child(f.root, {210, 10, 250, 50}, Qt::blue);
+    Child(zoomed, {0, 0, 10, 10}, Qt::red);
+    zoomed->SetZoom(200);
+    TestControl* seeThrough = Child(f.root, {210, 60, 250, 100}, Qt::blue);
+    Child(seeThrough, {0, 0, 10, 10}, Qt::red);
+    seeThrough->Options.Include(coTransparent);
+
+    const QImage picture = f.Picture();
+    EXPECT_TRUE(container->BackBuffer.isNull());
+    EXPECT_TRUE(careless->BackBuffer.isNull());
+    EXPECT_FALSE(leaf->BackBuffer.isNull());
+    EXPECT_FALSE(zoomed->BackBuffer.isNull()) << "a zoomed container scales its buffer";
+    EXPECT_FALSE(seeThrough->BackBuffer.isNull()) << "a see-through container blends its buffer";
+    EXPECT_EQ(picture.pixel(15, 15), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(125, 15), qRgb(0, 0, 255)) << "the careless container's state ends with it";
+    EXPECT_EQ(picture.pixel(190, 60), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(205, 60), qRgb(255, 255, 255)) << "a child is cut at its container's edge";
+
+    leaf->fill = Qt::yellow;
+    leaf->Invalidate();
+    inside->fill = Qt::cyan;
+    inside->Invalidate();
+    const QImage partial = f.Picture();
+    EXPECT_EQ(partial.pixel(190, 60), qRgb(255, 255, 0));
+    f.root->Notify(0);
+    EXPECT_EQ(partial, f.Picture()) << "a partial repaint gives what a whole one does";
+}
+
+TEST(ControlPaint, ContainerLeftWithoutChildrenDrawsAllOfItsNewBuffer)
+{
+    HostFixture f(100, 100);
+    TestControl* container = Child(f.root, {0, 0, 100, 100}, Qt::red);
+    TestControl* child = Child(container, {0, 0, 10, 10}, Qt::green);
+    f.Picture();
+    delete child;
+    container->InvalidateRect(container, {50, 50, 60, 60});
+    f.Picture();
+    f.host->InvalidateRect({20, 20, 30, 30}, true);
+    EXPECT_EQ(f.Picture().pixel(25, 25), qRgb(255, 0, 0));
+}
+
 TEST(ControlPaint, HiddenControlsAreNeverPainted)
 {
     HostFixture f(100, 100);

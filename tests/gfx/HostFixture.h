@@ -24,7 +24,7 @@ public:
         ++paints;
         TBrakvelControl::Paint(g, clip);
     }
-    void PaintContent(QPainter& g, const rtl::TRect&) override { g.fillRect(BackBuffer.rect(), fill); }
+    void PaintContent(QPainter& g, const rtl::TRect&) override { g.fillRect(QRect(0, 0, GetWidth(), GetHeight()), fill); }
     int paints = 0;
     QColor fill;
 };

@@ -148,6 +148,26 @@ TEST_F(StrategyControlFixture, DeleteTakesTheSelectedPointOfTheCurrentStrategyAn
     EXPECT_EQ(other->GetPointCount(), 2);
 }
 
+TEST_F(StrategyControlFixture, AClickReleasedOverTheGridSelectsThePointOfItsRow)
+{
+    Make();
+    TStrategy* lights = MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}, {0, 0, At(18, 0), 10}});
+    control->AddStrategy(lights);
+    Picture();
+    TGrid* grid = control->Grid();
+    grid->Row = 2;
+    // Outside the grid nothing is picked; inside, the tab's series and the grid's row pick it.
+    control->SelectedPoint = lights->Series->GetPoint(0);
+    control->DoMouseUp(ui::mbLeft, {}, 10, 10);
+    EXPECT_EQ(control->SelectedPoint, lights->Series->GetPoint(0));
+    grid->BoxState.Include(bsMouseInside);
+    control->DoMouseUp(ui::mbLeft, {}, 10, 10);
+    EXPECT_EQ(control->SelectedPoint, lights->Series->GetPoint(2));
+    grid->Row = 7; // beyond the series: nothing changes
+    control->DoMouseUp(ui::mbLeft, {}, 10, 10);
+    EXPECT_EQ(control->SelectedPoint, lights->Series->GetPoint(2));
+}
+
 TEST_F(StrategyControlFixture, DraggingStartsAfterFourPixelsEscapeRestoresAndFarOutsideDeletes)
 {
     Make();

@@ -102,3 +102,18 @@ TEST(StrategyValuePicksTest, KindsOfItems)
     for (const auto& [tag, kind] : cases)
         EXPECT_EQ(ValuePickKind(tag), kind) << std::hex << tag;
 }
+
+TEST(StrategyValuePicksTest, UnitPrefixItemsFollowTheUnitsMask)
+{
+    // Milli (10^-3, bit 13), the unit itself (bit 16) and kilo (bit 19); bit 17 has no prefix.
+    const std::uint32_t mask = (1u << 13) | (1u << 16) | (1u << 17) | (1u << 19) | (1u << 5);
+    std::vector<TStrategyPickItem> items;
+    AddUnitPrefixItems(mask, QStringLiteral("W"), 12, items);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].Text, QStringLiteral("  mW"));
+    EXPECT_EQ(items[0].Tag, strategy_pick::PrefixTag + 13 * 256 + 12);
+    EXPECT_EQ(items[1].Text, QStringLiteral("  W"));
+    EXPECT_EQ(items[1].Tag, strategy_pick::PrefixTag + 16 * 256 + 12);
+    EXPECT_EQ(items[2].Text, QStringLiteral("  kW"));
+    EXPECT_EQ(ValuePickKind(items[2].Tag), TValuePickKind::Quantity);
+}

@@ -120,6 +120,13 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('B', 3, [this](FakeServer& l, const Frame& f) { ListDevices(l, f); }, "device list");
     Handle('B', 14, [](FakeServer&, const Frame&) {}, "bus events");
+    // The one device word the station reads from the lights' controller: the number of the
+    // strategy's first points group.
+    Handle('B', 1, [](FakeServer& l, const Frame& f) {
+        QByteArray answer = Message('B', 12, QByteArray(17, 0));
+        answer[12] = 1;
+        l.Answer(f, answer);
+    }, "device word");
     Handle('P', 10, [this](FakeServer& l, const Frame& f) { Parameters(l, f); }, "parameters");
     Handle('P', 17, [this](FakeServer& l, const Frame& f) { WriteValues(l, f); }, "parameter write");
     Handle('E', 10, [this](FakeServer& l, const Frame& f) { SubscribeAlarms(l, f); }, "alarm list");

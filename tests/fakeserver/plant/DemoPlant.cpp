@@ -39,6 +39,15 @@ std::vector<DemoPlant::Parameter> ParametersWithIds(std::initializer_list<std::u
     return list;
 }
 
+std::vector<DemoPlant::Parameter> StrategyParameters()
+{
+    std::vector<DemoPlant::Parameter> list = ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
+    for (DemoPlant::Parameter& p : list)
+        if (p.parID <= 7 || p.parID == 40 || p.parID == 92)
+            p.writeLevel = Operator;
+    return list;
+}
+
 std::vector<DemoPlant::Parameter> PointsParameters()
 {
     std::vector<DemoPlant::Parameter> list;
@@ -133,6 +142,8 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 12, LightGroup, LightParOffset, QStringLiteral("Belichting")});
     groups.push_back({1, 13, WaterGroup, WaterParOffset, QStringLiteral("Watergift")});
     groups.push_back({2, 10, ChamberGroup, ChamberParOffset, QStringLiteral("Cel 3")});
+    // A second irrigation of the first chamber.
+    groups.push_back({1, 38, WaterGroup, WaterParOffset + 150, QStringLiteral("Watergift 2")});
     groups.push_back({1, 20, StrategyGroup, StrategyFunction << 16, QStringLiteral("Belichting")});
     groups.push_back({1, 21, PointsGroup, PointsFunction << 16, QStringLiteral("Belichting punten 1-4")});
     groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
@@ -177,19 +188,19 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
                                                    {12, Admin},  {20, Admin},     {30, Admin},     {51, Admin},
                                                    {95, Admin},  {113, Operator}, {114, Operator}, {120, Admin}};
     static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
-    static const std::vector<Parameter> water = {{45, Admin}, {135, Admin}, {140, Admin}, {142, Operator}};
+    static const std::vector<Parameter> water = {{45, Admin}, {135, Operator}, {140, Operator}, {142, Operator}};
     static const std::vector<Parameter> climateMode = {{3, Admin},  {4, Admin},  {5, Admin},  {6, Admin},
                                                        {7, Admin},  {10, Admin}, {11, Admin}, {12, Admin},
                                                        {16, Operator}, {19, Admin}, {27, Admin}, {55, Admin}};
     static const std::vector<Parameter> humidity = {{21, Admin}, {23, Admin}};
-    static const std::vector<Parameter> circuit = {{2, Service}, {3, Service}, {4, Service}, {29, Service}, {36, Admin}};
+    static const std::vector<Parameter> circuit = {{2, Service}, {3, Service}, {4, Service}, {29, Service}, {36, Admin}, {38, Admin}};
     static const std::vector<Parameter> pump = ParametersWithIds({1, 2, 19, 20, 21, 22, 23, 24, 25});
     static const std::vector<Parameter> waterStrategy = ParametersWithIds({38});
     static const std::vector<Parameter> dosingChamber = ParametersWithIds({1, 30});
     static const std::vector<Parameter> dosingSetting = ParametersWithIds({26, 27});
     static const std::vector<Parameter> dosingChannel = {{6, Admin}};
-    static const std::vector<Parameter> strategy =
-        ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
+    // The grower sets the lights' strategy: its state, cycle, points and chain are the operator's.
+    static const std::vector<Parameter> strategy = StrategyParameters();
     static const std::vector<Parameter> points = PointsParameters();
     static const std::vector<Parameter> user = ParametersWithIds({1, 2, 4, 11});
     static const std::vector<Parameter> clock = ParametersWithIds({1, 2, 3, 9, 10, 11, 12, 13});
@@ -362,8 +373,9 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
 }
 
 // The groups of the chamber's graph pages: the first chamber in climate mode 1; circuits 1 and 2
-// in use, the third not; pump group A serves circuit 1 (by its second circuit number) with both
-// pumps, B serves none; the dosing computer doses chamber 1 on channels 1 and 2.
+// in use, the third not, each also a compartment of the floor map (areas 100, 100 and 200 m²);
+// pump group A serves circuit 1 (by its second circuit number) with both pumps, B serves none;
+// the dosing computer doses chamber 1 on channels 1 and 2.
 double DemoPlant::PageValue(const Group& group, std::uint32_t parID, double curve)
 {
     const std::uint32_t instance = (group.offset - PageOffset(group.definition)) / 60 + 1;
@@ -379,7 +391,9 @@ double DemoPlant::PageValue(const Group& group, std::uint32_t parID, double curv
         switch (parID) {
         case 2: return instance == 3 ? 0 : 1;
         case 4: return instance == 1 ? 1 : 0;
+        case 29: return instance == 3 ? 200 : 100; // area, m²
         case 36: return std::round(200 * instance + 80 * curve);
+        case 38: return instance == 3 ? 80 : 40;   // drippers
         default: return 1;
         }
     case PumpGroup:

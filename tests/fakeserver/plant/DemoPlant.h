@@ -59,8 +59,9 @@ public:
     static constexpr std::uint32_t LightParOffset = 2000;
     static constexpr std::uint32_t WaterParOffset = 3000;
     // What the chamber's graph pages read besides: the climate mode and humidity control of the
-    // first chamber, the water circuits with their pumps and water strategy on terminal 1, and the
-    // dosing computer (terminal 5, device type 41) with its chambers, setting and channels.
+    // first chamber, the water circuits (also the floor map's compartments, each with its area and
+    // drippers) with their pumps and water strategy on terminal 1, and the dosing computer
+    // (terminal 5, device type 41) with its chambers, setting and channels.
     static constexpr std::uint32_t ClimateModeGroup = 2295;
     static constexpr std::uint32_t HumidityGroup = 268;
     static constexpr std::uint32_t CircuitGroup = 615;

@@ -1,0 +1,44 @@
+#pragma once
+#include "controls/BrakvelWindow.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class TScadaAppFloormap;
+
+// One surface of a floor map: a framed window standing for a physical compartment of a climate
+// chamber, with its name, areas, drippers, draw order and the water and light groups that serve
+// it. Its caption bar shows the caption text the map builds.
+class TFloormapItem : public bkv::controls::TBrakvelWindow {
+public:
+    static constexpr rtl::TColor BodyColor = 0x1FC092;
+    static constexpr rtl::TColor FrameColor = 0xFFFFFF;
+
+    explicit TFloormapItem(TBox* owner);
+
+    std::vector<std::int32_t> LightGroups;
+    std::vector<std::int32_t> WaterGroups;
+    // The instance of the surface's water group; -1, -2, ... for free surfaces.
+    std::int32_t Id = 0;
+    std::int32_t Drippers = 0;
+    // 0: none.
+    std::int32_t DrawOrder = 0;
+    double MeasuredArea = 0;
+    bool Shown = false;
+    // Empty: none stored.
+    QString Name;
+    bool Positioned = false;
+    double Area = 0;
+    std::int32_t LineCount = 0;
+
+    // Takes the stored name, area and draw order of the surface key; missing ones keep the
+    // current values, and so do numbers that do not convert.
+    void LoadSettings(const TScadaAppFloormap& map, const QString& surfaceKey);
+    void SetLightGroups(std::vector<std::int32_t> list) { LightGroups = std::move(list); }
+    void SetWaterGroups(std::vector<std::int32_t> list) { WaterGroups = std::move(list); }
+};
+
+// The floor map's surfaces in build order; the surfaces are the map's child controls.
+using TSurfaceList = std::vector<TFloormapItem*>;

@@ -1,0 +1,135 @@
+#pragma once
+#include "OperatorHost.h"
+
+#include "app/core/ViewRegistry.h"
+#include "apps/chambers/BaseComponentList.h"
+#include "apps/chambers/FytoZuzudEdir.h"
+#include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/chambers/floormap/ScadaAppFloormap.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ObjectsPerFormList.h"
+#include "client/ScadaClientParameters.h"
+#include "client/TerminalsList.h"
+#include "client/ZuzudEdirDidevoru.h"
+#include "gfx/BrakvelUIHost.h"
+#include "gfx/SharedFonts.h"
+#include "localdb/SysDB.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+// The first chamber of the demo installation (three compartments, two irrigations linked to it)
+// with its floor map hosted in a window of its own, as the cell view hosts it.
+class FloormapFixture : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        CreateSharedFonts();
+        host.reset();
+        host = std::make_unique<TOperatorHost>();
+        const QString copy = folder.filePath("sysDB.sqlite");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        sysDB = std::make_unique<TSysDB>(true, copy);
+        sysDB->SetLanguage(2);
+        RegisterDidevoruImpl();
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        RegisterClimateChamberApp();
+        plant.PushIntervalMs = 100;
+        session = std::make_unique<TVuskClient>();
+        session->Port = server.Port();
+        session->Hosts << QStringLiteral("127.0.0.1");
+        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
+        session->ServerInfo.LoginRequired = true;
+        session->ShutdownWaitMs = 1000;
+        session->SetServerID(7);
+        session->SetOnline(true);
+        ASSERT_TRUE(PumpUntil([&] {
+            return session->LoginState.load() == TScadaConnection::StateOnline &&
+                   session->ParametersClient->ValuesReceived && session->Terminals->Valid && session->IsReady() &&
+                   ChamberReady();
+        }, 8000)) << "online " << (session->LoginState.load() == TScadaConnection::StateOnline) << " ready "
+                  << session->IsReady() << " chamber " << ChamberReady();
+        app = TScadaAppDidevoru::Instance();
+        ASSERT_NE(app, nullptr);
+        chamber = app->ChamberTile(FirstChamberImpl());
+        ASSERT_NE(chamber, nullptr);
+        chamber->Build(&tiles);
+        ASSERT_EQ(chamber->LinkNumber, 1);
+        root.SetBounds(rtl::TRect{0, 0, 1000, 600});
+        window = std::make_unique<BrakvelControls::TBrakvelUIHost>(nullptr, &root);
+        window->resize(1000, 600);
+        map = new TScadaAppFloormap(&root, app, [this] { return chamber; });
+    }
+    void TearDown() override
+    {
+        delete map;
+        window.reset();
+        if (session)
+            session->SetOnline(false);
+        session.reset();
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        SetClimateChamberHooks({});
+        sysDB.reset();
+        FreeSharedFonts();
+        ServerFixture::TearDown();
+    }
+
+    TScadaGroupImpl* FirstChamberImpl() const
+    {
+        TScadaGroupItem* group = session->ParametersClient->FindGroupByDefinition(1, 462, 1);
+        auto* item = dynamic_cast<TImplScadaGroupItem*>(group);
+        return item ? item->Implementation : nullptr;
+    }
+    // The chamber and its compartments have their numbers and areas.
+    bool ChamberReady() const
+    {
+        TScadaGroupItem* chamberGroup = session->ParametersClient->FindGroupByDefinition(1, 462, 1);
+        if (!chamberGroup || chamberGroup->GetParValue(51).content_type == 0 || !FirstChamberImpl())
+            return false;
+        for (std::int32_t instance = 1; instance <= 3; ++instance) {
+            TScadaGroupItem* g = session->ParametersClient->FindGroupByDefinition(1, 615, instance);
+            if (!g || g->GetParValue(29).content_type == 0)
+                return false;
+        }
+        TScadaGroupItem* light = session->ParametersClient->FindGroupByDefinition(1, 471, 2);
+        return light && light->GetParValue(45).content_type != 0;
+    }
+    // Sets a stored setting of the chamber as another viewer would have.
+    void Store(const QString& name, const QString& value)
+    {
+        ASSERT_TRUE(map->WriteSetting(name, value)) << name.toStdString();
+    }
+    // The texts of the property writes ('t'41) and removals ('t'44) sent since the last clear.
+    std::vector<QByteArray> Sent(std::uint8_t code) const
+    {
+        std::vector<QByteArray> texts;
+        for (const fake::Frame& f : server.ReceivedWith('t', code))
+            texts.push_back(f.payload.mid(15).chopped(1));
+        return texts;
+    }
+    QImage Grab()
+    {
+        QImage picture(1000, 600, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        root.PaintTo(painter, ui::Region(QRect(0, 0, 1000, 600)));
+        return picture;
+    }
+    void SetLevel(std::int32_t level) { session->Session->Level = session->Session->MaxLevel = level; }
+
+    fake::FakeServer server;
+    fake::DemoInstallation plant{server};
+    std::unique_ptr<TSysDB> sysDB;
+    std::unique_ptr<TVuskClient> session;
+    // The tiles' raster stands apart from the window the map is hosted in.
+    BrakvelControls::TBrakvelControl tiles;
+    BrakvelControls::TBrakvelControl root;
+    std::unique_ptr<BrakvelControls::TBrakvelUIHost> window;
+    TScadaAppDidevoru* app = nullptr;
+    TFytoZuzudEdir* chamber = nullptr;
+    TScadaAppFloormap* map = nullptr;
+};

@@ -1,0 +1,282 @@
+// The floor map of the demo's first chamber against the fake server: built from the chamber's
+// groups and the stored settings, arranged in edit mode, set up in the table and saved.
+#include "FloormapFixtures.h"
+
+#include "apps/chambers/floormap/BrakvelResizer.h"
+#include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaSerie.h"
+#include "controls/BrakvelButton.h"
+#include "controls/GridVariants.h"
+#include "foundation/ColorFunctions.h"
+#include "gfx/ResourceImages.h"
+#include "platform/sys/ErrorMessage.h"
+
+#include <set>
+
+namespace {
+
+const QString Content = QStringLiteral("F1.10.C");
+
+class FloormapServer : public FloormapFixture {
+protected:
+    // A stored map of the three compartments.
+    void StoreMap() { Store(Content, QStringLiteral("\"1,2,3,\"")); }
+    QPoint Centre(const TFloormapItem* s) const
+    {
+        return {(s->GetLeft() + s->GetRightEdge()) / 2, (s->GetTop() + s->GetBottomEdge()) / 2};
+    }
+    void Click(QPoint p, ui::TShiftState shift = {})
+    {
+        window->MouseMove({}, p.x(), p.y());
+        window->MouseDown(ui::mbLeft, shift, p.x(), p.y());
+        window->MouseUp(ui::mbLeft, {}, p.x(), p.y());
+    }
+    QString Cell(int col, int row) const { return map->SurfaceCellText(col, row, true); }
+};
+
+TEST_F(FloormapServer, AChamberWithoutAStoredMapOpensInTheTable)
+{
+    map->LoadChamber();
+    EXPECT_EQ(map->KeyPrefix, QStringLiteral("F1.10"));
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdTable);
+    EXPECT_EQ(map->ShowMapButton, nullptr) << "no map to go back to";
+    ASSERT_NE(map->SurfaceGrid, nullptr);
+    EXPECT_EQ(map->SurfaceGrid->RowCount(), 9) << "four fixed rows, three water and two light groups";
+    EXPECT_EQ(map->SurfaceGrid->ColCount(), 7);
+    EXPECT_TRUE(map->OkButton->Visible) << "the operator may write";
+    EXPECT_EQ(map->CountGridText(1, 1), QStringLiteral("Configuration"));
+    EXPECT_EQ(map->CountGridText(2, 1), QStringLiteral("3"));
+    EXPECT_TRUE(Cell(1, 4).startsWith(QStringLiteral("1-"))) << Cell(1, 4).toStdString();
+    EXPECT_TRUE(Cell(1, 8).startsWith(QStringLiteral("2-"))) << "the second irrigation linked to the chamber";
+    EXPECT_EQ(Cell(2, 6), QStringLiteral("200 m²"));
+    EXPECT_EQ(Cell(3, 6), QStringLiteral("80"));
+    EXPECT_EQ(Cell(4, 4), QStringLiteral("X")) << "each compartment its own water group";
+    EXPECT_EQ(Cell(4, 5), QString());
+
+    // The count adds free surfaces, never fewer than the water groups.
+    map->CountGridSetText(2, 1, QStringLiteral("5"));
+    std::vector<std::int32_t> ids;
+    for (const TFloormapItem* s : map->Surfaces)
+        ids.push_back(s->Id);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3, -1, -2}));
+    EXPECT_EQ(map->Surfaces[3]->Name, QStringLiteral(" "));
+    EXPECT_EQ(map->SurfaceGrid->ColCount(), 9);
+    map->CountGridSetText(2, 1, QStringLiteral("2"));
+    EXPECT_EQ(map->SurfaceCount, 5);
+    EXPECT_EQ(map->Surfaces.size(), 5u);
+
+    // Any text marks a group, an empty one clears it; areas are whole square metres.
+    map->SurfaceGridSetText(5, 7, QStringLiteral("x"));
+    EXPECT_EQ(Cell(5, 7), QStringLiteral("X"));
+    map->SurfaceGridSetText(5, 7, QStringLiteral(" "));
+    EXPECT_EQ(Cell(5, 7), QString());
+    EXPECT_EQ(map->SurfaceCellText(4, 2, false), QStringLiteral("100"));
+    map->SurfaceGridSetText(4, 2, QStringLiteral("12.5"));
+    EXPECT_EQ(Cell(4, 2), QStringLiteral("100 m²"));
+    map->SurfaceGridSetText(4, 2, QStringLiteral("120"));
+    EXPECT_EQ(Cell(4, 2), QStringLiteral("120 m²"));
+    map->SurfaceGridSetText(20, 7, QStringLiteral("x")); // beyond the surfaces: ignored
+}
+
+TEST_F(FloormapServer, OkWritesTheConfigurationAndRemovesWhatWasCleared)
+{
+    Store(QStringLiteral("F1.10.C.N"), QStringLiteral("Oud"));
+    map->LoadChamber();
+    ASSERT_EQ(map->Mode, TScadaAppFloormap::mdTable);
+    map->SurfaceGridSetText(4, 1, QStringLiteral("Noord"));
+    map->SurfaceGridSetText(4, 7, QStringLiteral("x"));   // light group 1 serves the first
+    map->SurfaceGridSetText(5, 2, QStringLiteral("120")); // the second's area
+    map->SurfaceGridSetText(6, 6, QString());             // the third loses its water group
+    map->SurfaceGridSetText(6, 1, QString());             // and its stored name
+
+    server.ClearReceived();
+    map->OkClick();
+    EXPECT_EQ(Sent(41), (std::vector<QByteArray>{"\"F1.10.C=\"\"1,2,\"\"\"", "F1.10.A.N=Noord",
+                                                 "\"F1.10.A.W=\"\"1,\"\"\"", "\"F1.10.A.L=\"\"1,\"\"\"",
+                                                 "F1.10.B.O=120", "\"F1.10.B.W=\"\"2,\"\"\""}));
+    EXPECT_EQ(Sent(44), (std::vector<QByteArray>{"F1.10.C.N"})) << "only what was stored and cleared";
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdMap);
+    ASSERT_EQ(map->Surfaces.size(), 3u);
+    EXPECT_TRUE(map->Surfaces[0]->Visible);
+    EXPECT_EQ(map->Surfaces[0]->Name, QStringLiteral("Noord"));
+    EXPECT_EQ(map->Surfaces[1]->Area, 120);
+    EXPECT_FALSE(map->Surfaces[2]->Visible) << "neither groups nor a draw order: hidden";
+    EXPECT_EQ(map->ReadSetting(QStringLiteral("F1.10.C.N")), QString()) << "and it stays cleared";
+    EXPECT_FALSE(map->Lines.empty());
+}
+
+TEST_F(FloormapServer, ARefusedWriteKeepsTheTableWithAMessage)
+{
+    map->LoadChamber();
+    map->SurfaceGridSetText(4, 1, QStringLiteral("Noord"));
+    QStringList errors;
+    sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&](const QString& text) { errors << text; });
+    plant.Tables().Refuse(5);
+    map->OkClick();
+    sys::SetErrorMessageHandler(previous);
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdTable);
+    EXPECT_TRUE(map->SurfaceGrid->Visible);
+    // The table layer names the server's refusal; the map says what became of the table.
+    ASSERT_EQ(errors.size(), 2) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(errors[1].contains(QStringLiteral("did not save"))) << errors[1].toStdString();
+    EXPECT_EQ(map->Surfaces[0]->Name, QStringLiteral("Noord")) << "the edits stay for another try";
+}
+
+TEST_F(FloormapServer, OnlyAUserWhoMayWriteSavesAndShowFloormapWritesNothing)
+{
+    StoreMap();
+    SetLevel(9);
+    map->LoadChamber();
+    map->TableItemClick();
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdTable);
+    EXPECT_FALSE(map->OkButton->Visible);
+    ASSERT_NE(map->ShowMapButton, nullptr);
+    EXPECT_EQ(map->ShowMapButton->Caption, QStringLiteral("Show floormap"));
+    map->PopupMenuPopup();
+    EXPECT_FALSE(map->TableMenuItem->isVisible()) << "the table is open already";
+    server.ClearReceived();
+    map->OkClick();
+    EXPECT_TRUE(server.ReceivedWith('t', 41).empty());
+    EXPECT_TRUE(server.ReceivedWith('t', 44).empty());
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdTable);
+
+    SetLevel(20);
+    map->ApplyRights();
+    EXPECT_TRUE(map->OkButton->Visible);
+    map->SurfaceGridSetText(4, 1, QStringLiteral("Noord"));
+    map->ShowMapClick();
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdMap);
+    EXPECT_TRUE(server.ReceivedWith('t', 41).empty());
+    EXPECT_EQ(map->Surfaces[0]->Name, QStringLiteral("Noord")) << "kept in memory until the next build";
+}
+
+TEST_F(FloormapServer, ShowingTheSameChamberAgainKeepsTheMapAndAnotherRebuildsIt)
+{
+    StoreMap();
+    map->LoadChamber();
+    ASSERT_EQ(map->Mode, TScadaAppFloormap::mdMap);
+    map->Surfaces[0]->Name = QStringLiteral("in memory");
+    map->EditButtonClick();
+    map->LoadChamber();
+    EXPECT_EQ(map->Surfaces[0]->Name, QStringLiteral("in memory"));
+    EXPECT_TRUE(map->EditMode);
+    chamber->ChamberNumber = 7;
+    map->LoadChamber();
+    EXPECT_EQ(map->Surfaces[0]->Name, QString()) << "a changed chamber number rebuilds";
+    EXPECT_EQ(map->ChamberNumber, 7);
+}
+
+TEST_F(FloormapServer, EditModeSelectsASurfaceAndADragStoresItsPosition)
+{
+    StoreMap();
+    map->LoadChamber();
+    TFloormapItem* first = map->Surfaces[0];
+    EXPECT_EQ((rtl::TRect{first->GetLeft(), first->GetTop(), first->GetRightEdge(), first->GetBottomEdge()}),
+              (rtl::TRect{40, 10, 800, 122}));
+    map->EditButtonClick();
+    EXPECT_EQ(map->EditButton->Image, GetResourceImage(QStringLiteral("LOCKED_GLYPHS_16x16"), 14, 14));
+    Click(Centre(first));
+    EXPECT_EQ(map->Resizer->Target, first);
+    EXPECT_TRUE(map->Resizer->Visible);
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdMap) << "no graph in edit mode";
+    const QImage edit = Grab();
+    SavePicture(edit, "floormap-edit");
+    EXPECT_EQ(edit.pixelColor(42, 12), QColor(Qt::black)) << "a handle at the top left";
+
+    server.ClearReceived();
+    const QPoint from = Centre(first);
+    window->MouseMove({}, from.x(), from.y());
+    window->MouseDown(ui::mbLeft, {}, from.x(), from.y());
+    window->MouseMove({}, from.x() + 10, from.y() + 5);
+    window->MouseUp(ui::mbLeft, {}, from.x() + 10, from.y() + 5);
+    EXPECT_EQ(Sent(41), (std::vector<QByteArray>{"\"F1.10.A.P=50,15,810,127,\""}));
+    EXPECT_EQ(map->ReadSetting(QStringLiteral("F1.10.A.P")), QStringLiteral("50,15,810,127,"));
+
+    // Switching edit mode off hides the frame; a click then opens the graph.
+    map->EditButtonClick();
+    EXPECT_FALSE(map->Resizer->Visible);
+    EXPECT_EQ(map->EditButton->Image, GetResourceImage(QStringLiteral("APPFLOORMAP_EDIT"), 14, 14));
+}
+
+TEST_F(FloormapServer, ASurfaceGraphShowsTheSeriesOfItsLightAndWaterGroups)
+{
+    StoreMap();
+    Store(QStringLiteral("F1.10.A.L"), QStringLiteral("\"1,2,\""));
+    Store(QStringLiteral("F1.10.A.W"), QStringLiteral("\"1,\""));
+    map->LoadChamber();
+    const QPoint at = Centre(map->Surfaces[0]);
+    // The second press of the double click that opened the page lands on the surface.
+    window->MouseMove({}, at.x(), at.y());
+    window->MouseDown(ui::mbLeft, ui::TShiftState{ui::ssDouble}, at.x(), at.y());
+    window->MouseUp(ui::mbLeft, {}, at.x(), at.y());
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdMap);
+    EXPECT_EQ(map->Graph, nullptr);
+
+    Click(at);
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdGraph);
+    ASSERT_NE(map->Graph, nullptr);
+    ASSERT_EQ(map->Graph->Series.size(), 7u);
+    std::set<const TScadaAxis*> axes;
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(map->Graph->Series[i]->Color, SeriesColorShort(static_cast<std::int32_t>(i))) << i;
+        axes.insert(map->Graph->Series[i]->Axis);
+    }
+    EXPECT_EQ(axes.size(), 4u);
+    EXPECT_EQ(map->Graph->Series[6]->GroupDefID, 615);
+    EXPECT_EQ(map->Graph->Series[1]->ParID, 135);
+    EXPECT_FALSE(map->Surfaces[0]->Visible);
+    EXPECT_EQ(map->EditButton->Image, GetResourceImage(QStringLiteral("APPFLOORMAP_BACK"), 14, 14));
+
+    map->EditButtonClick();
+    EXPECT_EQ(map->Mode, TScadaAppFloormap::mdMap);
+    EXPECT_FALSE(map->Graph->Visible);
+    EXPECT_TRUE(map->Surfaces[0]->Visible);
+    EXPECT_FALSE(map->EditMode) << "the back button is no edit switch";
+}
+
+TEST_F(FloormapServer, StoredPositionsWiderThanTheMapAreScaledAndEqualDrawOrdersLayOutOnce)
+{
+    root.SetBounds(rtl::TRect{0, 0, 830, 600});
+    StoreMap();
+    Store(QStringLiteral("F1.10.A.P"), QStringLiteral("0,0,1600,400,"));
+    Store(QStringLiteral("F1.10.B.D"), QStringLiteral("5"));
+    Store(QStringLiteral("F1.10.C.D"), QStringLiteral("5"));
+    map->LoadChamber();
+    const TFloormapItem* a = map->Surfaces[0];
+    EXPECT_TRUE(a->Positioned);
+    EXPECT_EQ((rtl::TRect{a->GetLeft(), a->GetTop(), a->GetRightEdge(), a->GetBottomEdge()}),
+              (rtl::TRect{0, 0, 800, 200}));
+    EXPECT_EQ(map->Surfaces[1]->GetLeft(), 40);
+    EXPECT_NE(map->Surfaces[2]->GetLeft(), 40) << "the second of the same draw order is not laid out";
+}
+
+TEST_F(FloormapServer, PicturesInBothLanguages)
+{
+    StoreMap();
+    Store(QStringLiteral("F1.10.A.W"), QStringLiteral("\"1,2,\""));
+    Store(QStringLiteral("F1.10.B.W"), QStringLiteral("\"2,\""));
+    Store(QStringLiteral("F1.10.A.L"), QStringLiteral("\"1,\""));
+    Store(QStringLiteral("F1.10.C.L"), QStringLiteral("\"1,\""));
+    map->LoadChamber();
+    const QImage picture = Grab();
+    SavePicture(picture, "floormap-map");
+    EXPECT_EQ(picture.pixelColor(map->Lines[0].X1 + 20, map->Lines[0].Y1), QColor(0, 0, 255)) << "a water line";
+    EXPECT_TRUE(map->Surfaces[2]->Caption.contains(QStringLiteral("*Oppervlak: 200 m²")));
+
+    for (const auto& [language, configuration, back] :
+         {std::tuple{2, "Configuration", "Show floormap"}, std::tuple{1, "Configuratie", "Plattegrond tonen"}}) {
+        ASSERT_TRUE(core->SetLanguage(language));
+        map->ApplyTexts();
+        map->TableItemClick();
+        EXPECT_EQ(map->CountGridText(1, 1), QString::fromUtf8(configuration));
+        EXPECT_EQ(map->ShowMapButton->Caption, QString::fromUtf8(back));
+        SavePicture(Grab(), language == 1 ? "floormap-table-nl" : "floormap-table-en");
+        map->ShowMapClick();
+    }
+    EXPECT_EQ(map->SurfaceText, QStringLiteral("Oppervlak"));
+    EXPECT_EQ(map->DrippersText, QStringLiteral("Aantal druppelaars"));
+    EXPECT_EQ(map->Menu->actions()[0]->text(), QStringLiteral("Kopieer als plaatje naar klembord"));
+    EXPECT_EQ(map->TableMenuItem->text(), QStringLiteral("*View in tabelvorm")) << "shown as it stands";
+}
+
+} // namespace

@@ -1,0 +1,380 @@
+// The strategy editor opened on the demo installation's lights: what it shows, and the strategy
+// written back to the controller in the order, bytes and waits the controller expects; every
+// refusal sends nothing and keeps the editor open.
+#include "tests/views/table/TableFixtures.h"
+
+#include "app/core/MessageDialogs.h"
+#include "apps/strategy/Strategy.h"
+#include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyTimeout.h"
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
+#include "client/GroupImplRegistry.h"
+#include "client/ParameterInfoList.h"
+#include "controls/BrakvelButton.h"
+#include "controls/BrakvelComboBox.h"
+#include "localdb/DefParameter.h"
+#include "model/KPTObject.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+using bkv::parvalue::TParValue3;
+
+namespace {
+
+constexpr std::uint8_t Accepted = 13;
+constexpr std::uint8_t Refused = 12;
+
+// One parameter change of a set as the server received it: group, ParID and value.
+struct SentChange {
+    std::uint32_t group;
+    std::uint32_t parID;
+    double value;
+    bool operator==(const SentChange&) const = default;
+};
+
+std::vector<SentChange> ChangesOf(const fake::Frame& frame)
+{
+    std::vector<SentChange> changes;
+    TKPTObject tree;
+    tree.LoadFromBytes(frame.stream);
+    for (const TKPTNode* terminal : tree.Children())
+        for (const TKPTNode* group : terminal->Children())
+            for (const TKPTNode* value : group->Children()) {
+                if (terminal->ID != 1 || group->ID != 11 || value->ID != 2 || value->Size() != 12)
+                    continue;
+                const QByteArray bytes(reinterpret_cast<const char*>(value->Data()), 12);
+                const std::uint64_t bits = fake::U32At(bytes, 4) | (std::uint64_t(fake::U32At(bytes, 8)) << 32);
+                double x = 0;
+                if (value->Type == 0)
+                    std::memcpy(&x, &bits, sizeof x);
+                else if (value->Type == 1)
+                    x = static_cast<double>(static_cast<std::int64_t>(bits));
+                else
+                    x = static_cast<double>(bits & 0xFFFFFFFFu);
+                changes.push_back({group->AsPointer(), fake::U32At(bytes, 0), x});
+            }
+    return changes;
+}
+
+// Hands everything to the station's core and keeps the popups shown.
+class PopupRecorder : public IClientCore {
+public:
+    explicit PopupRecorder(IClientCore* next) : next(next) {}
+    void SubscribeEvent(std::uint8_t channel, TEventCallback callback, void* data) override
+    {
+        next->SubscribeEvent(channel, callback, data);
+    }
+    void UnsubscribeEvents(void* data) override { next->UnsubscribeEvents(data); }
+    void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override
+    {
+        next->NotifyEvent(source, channel, code, argument);
+    }
+    QString GetText(std::int32_t textId) const override { return next->GetText(textId); }
+    void ShowPopupMessage(const QString& text, int, const QString&) override { Popups.push_back(text); }
+
+    std::vector<QString> Popups;
+    IClientCore* next;
+};
+
+class StrategyEditor : public OperatorSessionFixture {
+protected:
+    void SetUp() override
+    {
+        ClearGroupImplRegistry();
+        RegisterStrategyImpls();
+        RegisterAlternativeClockImpl();
+        OperatorSessionFixture::SetUp();
+        ASSERT_TRUE(WaitOnline([&] { return Lights() && Lights()->PointCount == 6 && Group(12); }));
+        // Every set is taken and recorded, so that the tests read what was sent in order.
+        server.On('P', 17, [this](fake::FakeServer& s, const fake::Frame& f) {
+            const bool refuse = refuseSet > 0 && ++setCount == refuseSet;
+            if (refuseSet == 0)
+                ++setCount;
+            s.Answer(f, fake::Message('P', refuse ? Refused : Accepted, QByteArray(4, 0)));
+        });
+        // A points group asked for is made as group 25, the third of the chain.
+        server.On('P', 15, [](fake::FakeServer& s, const fake::Frame& f) {
+            TKPTObject answer;
+            TKPTNode* terminal = answer.AddInt32(1, 1);
+            TKPTObject request;
+            request.LoadFromBytes(f.stream);
+            for (const TKPTNode* t : request.Children())
+                for (const TKPTNode* record : t->Children()) {
+                    const QByteArray bytes(reinterpret_cast<const char*>(record->Data()), int(record->Size()));
+                    const QByteArray entry = fake::U32(fake::U32At(bytes, 16)) + fake::U32(25) + fake::U32(2) + fake::U32(0);
+                    terminal->AddData(13, entry.constData(), 16);
+                }
+            s.AnswerWithStream(f, fake::Message('P', Accepted, QByteArray(4, 0)), answer.SaveToBytes());
+        });
+        server.On('B', 1, [this](fake::FakeServer& s, const fake::Frame& f) {
+            QByteArray answer = fake::Message('B', 12, QByteArray(17, 0));
+            std::uint16_t word = 0;
+            {
+                std::lock_guard lock(wordsGuard);
+                word = deviceWords.empty() ? stuckWord : deviceWords.front();
+                if (!deviceWords.empty())
+                    deviceWords.erase(deviceWords.begin());
+            }
+            answer[11] = static_cast<char>(word >> 8);
+            answer[12] = static_cast<char>(word & 0xFF);
+            s.Answer(f, answer);
+        });
+        recorder = std::make_unique<PopupRecorder>(ClientCore());
+        SetClientCore(recorder.get());
+        target = Group(12);
+        definition = target->GetDefParameter(1);
+        ASSERT_NE(definition, nullptr);
+    }
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        TStrategyTimeout::TickSource = nullptr;
+        if (recorder)
+            SetClientCore(recorder->next);
+        OperatorSessionFixture::TearDown();
+        ClearGroupImplRegistry();
+    }
+    TImplScadaGroupItem* Group(std::uint32_t id) const
+    {
+        TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(1);
+        return list ? list->FindGroup(id) : nullptr;
+    }
+    TZuzudEdirStrategy* Lights() const
+    {
+        TImplScadaGroupItem* group = Group(20);
+        return group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
+    }
+    // Opens the editor on the light group's parameter; `inside` acts on it while it is shown.
+    bool OpenEditor(const std::function<void(QDialog&, TStrategyControl&)>& inside)
+    {
+        SetDialogRunner([&](QDialog& dialog) {
+            inside(dialog, *Lights()->EditorControl);
+            return dialog.result();
+        });
+        TParameterInfoList selection;
+        selection.Add(target, definition, 0);
+        return Lights()->EditParameters(selection);
+    }
+    // The sets sent since the last call, in order, with the reads of device words between them.
+    std::vector<QString> Sent()
+    {
+        std::vector<QString> order;
+        for (const fake::Frame& f : server.Received())
+            if (f.is('P', 17) || f.is('P', 15) || f.is('B', 1))
+                order.push_back(QStringLiteral("%1%2").arg(QChar(f.letter())).arg(f.code()));
+        return order;
+    }
+    std::vector<fake::Frame> Sets() const { return server.ReceivedWith('P', 17); }
+    // A strategy of `n` points, one an hour from 01:00, on days 0 to 6.
+    static void FillPoints(TStrategy& s, int n)
+    {
+        s.ClearPoints();
+        for (int k = 0; k < n; ++k)
+            s.AddPointWithDays(0, 6, false, TStrategyControl::MakeValueFromDouble(s, 10 + k),
+                               static_cast<std::uint16_t>(60 * (k + 1)));
+        s.Modified = 1;
+    }
+
+    TImplScadaGroupItem* target = nullptr;
+    const TDefParameter* definition = nullptr;
+    std::atomic<int> refuseSet = 0;
+    std::atomic<int> setCount = 0;
+    void SetDeviceWords(std::vector<std::uint16_t> words)
+    {
+        std::lock_guard lock(wordsGuard);
+        deviceWords = std::move(words);
+    }
+    std::mutex wordsGuard;
+    std::vector<std::uint16_t> deviceWords;
+    std::uint16_t stuckWord = 1;
+    std::unique_ptr<PopupRecorder> recorder;
+};
+
+TEST_F(StrategyEditor, OpensOnTheLightsWithTheirPointsAndWritesNineBackInThreeGroups)
+{
+    server.ClearReceived();
+    QString title;
+    int shownPoints = -1;
+    const bool ok = OpenEditor([&](QDialog& dialog, TStrategyControl& control) {
+        title = dialog.windowTitle();
+        ASSERT_EQ(control.Strategies.size(), 1u);
+        TStrategy& s = *control.Strategies[0];
+        shownPoints = s.GetPointCount();
+        EXPECT_EQ(s.Colour, 0xFF0000u); // white for its target, red as the editor's own
+        EXPECT_TRUE(control.OkButton()->Visible);
+        FillPoints(s, 9);
+        s.GetPoint(8)->DayFrom = 6; // a Saturday, written as 7
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(title, QStringLiteral("Edit the strategy."));
+    EXPECT_EQ(shownPoints, 6);
+    // Version 4.26: settings, the new third group, points, off, count and first group, run.
+    EXPECT_EQ(Sent(), (std::vector<QString>{"P17", "P15", "P17", "P17", "P17", "P17"}));
+    const std::vector<fake::Frame> sets = Sets();
+    ASSERT_EQ(sets.size(), 5u);
+    EXPECT_EQ(ChangesOf(sets[0]), (std::vector<SentChange>{{20, 2, 1}, {20, 6, 1}, {20, 40, 7}, {20, 92, 0}}));
+    std::map<std::pair<std::uint32_t, std::uint32_t>, double> points;
+    for (const SentChange& c : ChangesOf(sets[1]))
+        points[{c.group, c.parID}] = c.value;
+    EXPECT_EQ(points.size(), 2u + 9 * 4);
+    // Each group names the next; the last one's link is left alone.
+    EXPECT_EQ(points[std::pair(21u, 1u)], 2);
+    EXPECT_EQ(points[std::pair(22u, 1u)], 3);
+    EXPECT_EQ(points.count(std::pair(25u, 1u)), 0u);
+    // Days 0 to 6 stored as 1 to 7; point 8 in the third group's parameters 2 to 5.
+    EXPECT_EQ(points[std::pair(21u, 2u)], 1);
+    EXPECT_EQ(points[std::pair(21u, 3u)], 7);
+    EXPECT_EQ(points[std::pair(21u, 4u)], 60);
+    EXPECT_EQ(points[std::pair(25u, 2u)], 7);
+    EXPECT_EQ(points[std::pair(25u, 4u)], 540);
+    EXPECT_EQ(points.count(std::pair(25u, 5u)), 1u);
+    EXPECT_EQ(ChangesOf(sets[2]), (std::vector<SentChange>{{20, 1, 0}}));
+    EXPECT_EQ(ChangesOf(sets[3]), (std::vector<SentChange>{{20, 3, 9}, {20, 7, 1}}));
+    EXPECT_EQ(ChangesOf(sets[4]), (std::vector<SentChange>{{20, 1, 2}}));
+}
+
+TEST_F(StrategyEditor, WithoutTheRightToWriteThereIsNoOkAndBackCloses)
+{
+    TDefParameter locked;
+    definition->AssignTo(&locked);
+    locked.Options |= 1; // read-only
+    definition = &locked;
+    int okButtons = -1;
+    int result = -1;
+    const bool ok = OpenEditor([&](QDialog& dialog, TStrategyControl& control) {
+        EXPECT_FALSE(control.OkButton()->Visible);
+        okButtons = 0;
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&dialog) && button->text() == QStringLiteral("OK"))
+                ++okButtons;
+        control.ClickBack();
+        result = dialog.result();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(okButtons, 0);
+    EXPECT_EQ(result, 2);
+    EXPECT_TRUE(Sets().empty());
+}
+
+TEST_F(StrategyEditor, AnOldControllerIsWaitedForAndRestartedWithOne)
+{
+    Group(20)->SFVersion = 100;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        // Word 26 reads busy once, then stopped; word 4 then names the first group.
+        SetDeviceWords({5, 0, 1});
+        FillPoints(*control.Strategies[0], 2);
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+    });
+    EXPECT_EQ(Sent(), (std::vector<QString>{"P17", "P17", "P17", "B1", "B1", "P17", "B1", "P17"}));
+    EXPECT_EQ(ChangesOf(Sets().back()), (std::vector<SentChange>{{20, 1, 1}}));
+
+    // A controller that never answers as hoped is waited for 15 s on the clock, then passed.
+    std::int64_t now = 0;
+    TStrategyTimeout::TickSource = [&now] { return now += 1000; };
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        {
+            std::lock_guard lock(wordsGuard);
+            stuckWord = 9;
+        }
+        FillPoints(*control.Strategies[0], 2);
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+    });
+    const std::vector<QString> sent = Sent();
+    EXPECT_EQ(sent.back(), QStringLiteral("P17"));
+    EXPECT_GE(std::count(sent.begin(), sent.end(), QStringLiteral("B1")), 8);
+    EXPECT_LE(std::count(sent.begin(), sent.end(), QStringLiteral("B1")), 16);
+}
+
+TEST_F(StrategyEditor, RefusalsSendNothingAndFailuresNameTheStepAndTheState)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TStrategy&)> prepare;
+        int refuseSet;
+        std::size_t setsSent;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"no points", [](TStrategy& s) { s.ClearPoints(); s.Modified = 1; }, 0, 0, "has no points"},
+        {"no right", [this](TStrategy& s) { FillPoints(s, 2); Lights()->MetaGroup = nullptr; }, 0, 0, "may not change"},
+        {"settings refused", [](TStrategy& s) { FillPoints(s, 2); }, 1, 1, "failed at the settings. The strategy was not"},
+        {"count refused", [](TStrategy& s) { FillPoints(s, 2); }, 4, 4, "the number of points. The strategy is switched off"},
+    };
+    for (const Case& c : cases) {
+        refuseSet = c.refuseSet;
+        setCount = 0;
+        std::vector<QString> popups;
+        int result = -1;
+        OpenEditor([&](QDialog& dialog, TStrategyControl& control) {
+            c.prepare(*control.Strategies[0]);
+            server.ClearReceived();
+            Lights()->OnStrategyEditorApply(nullptr);
+            result = dialog.result();
+        });
+        popups = std::exchange(recorder->Popups, {});
+        EXPECT_EQ(Sets().size(), c.setsSent) << c.what;
+        EXPECT_EQ(server.ReceivedWith('P', 15).size(), 0u) << c.what;
+        EXPECT_EQ(result, 0) << c.what << ": the editor stays open";
+        ASSERT_EQ(popups.size(), 1u) << c.what;
+        EXPECT_TRUE(popups[0].contains(QLatin1String(c.says))) << popups[0].toStdString();
+    }
+}
+
+TEST_F(StrategyEditor, AHistoryEntryWithoutRecordsBeforeItIsReported)
+{
+    std::vector<QString> popups;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        TStrategy& s = *control.Strategies[0];
+        const int before = s.GetPointCount();
+        s.AddChange(0, 46000.0);
+        s.AddChange(0, 45000.0);
+        control.FillHistoryCombo(&s);
+        control.HistoryCombo()->SetItemIndex(1);
+        control.HistoryChange(nullptr);
+        EXPECT_EQ(control.HistoryStep(), 1);
+        EXPECT_TRUE(PumpUntil([&] { return !recorder->Popups.empty(); }, 5000));
+        EXPECT_EQ(s.GetPointCount(), before);
+        popups = recorder->Popups;
+    });
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], QStringLiteral("*Building history data failed in step Process...ChkOptions: NULL when ParIdx=2"));
+}
+
+TEST(StrategySubstitute, TypeCodesGiveWidthSignAndLimits)
+{
+    struct Case {
+        std::uint16_t code;
+        std::uint16_t typedefWord;
+        double lower, upper;
+    };
+    const Case cases[] = {
+        {0, 0x0005, -128, 127},          {3, 0x0014, 0, 255},
+        {5, 0x0011, -32768, 32767},      {8, 0x0003, -2147483648.0, 2147483647.0},
+        {11, 0x0012, 0, 4294967295.0},   {20, 0x0007, -4.4942328371557893e307, 4.4942328371557893e307},
+        {21, 0x000D, -4.4942328371557893e307, 4.4942328371557893e307},
+        {22, 0x110C, -4.4942328371557893e307, 4.4942328371557893e307},
+        {45, 0x1200, 0, 65535},
+    };
+    for (const Case& c : cases) {
+        TZuzudEdirStrategy strategy(nullptr, nullptr);
+        strategy.SubstituteDefinition = std::make_unique<TDefParameter>();
+        strategy.InitSubstituteDefinition(c.code);
+        const TDefParameter& d = *strategy.SubstituteDefinition;
+        EXPECT_EQ(d.Typedef, c.typedefWord) << c.code;
+        EXPECT_EQ(d.Min, c.lower) << c.code;
+        EXPECT_EQ(d.Max, c.upper) << c.code;
+        EXPECT_EQ(d.Factor, 1.0) << c.code;
+    }
+}
+
+} // namespace
