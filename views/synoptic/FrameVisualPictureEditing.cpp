@@ -31,7 +31,6 @@
 #include <QListWidget>
 #include <QPixmap>
 
-#include <cmath>
 
 namespace {
 
@@ -59,11 +58,6 @@ void SetGlyph(QLabel* button, const char* name)
         button->setPixmap(QPixmap::fromImage(*image));
     button->setProperty("Glyph", QLatin1String(name));
     button->update();
-}
-
-std::int32_t Scaled(std::int32_t pixels, std::int32_t offset, std::int32_t canvas)
-{
-    return static_cast<std::int32_t>(std::trunc(static_cast<double>(pixels) * offset / canvas + 0.5));
 }
 
 } // namespace
@@ -134,19 +128,9 @@ void TFrameVisual::imgCropClick()
             CurrentResizer->SetTarget(Background->Picture);
             Background->SetCropMode(true);
         } else {
-            // The box marks the part kept: its place on the canvas scales to picture pixels.
-            const TVisuImageImage* box = Background->Picture;
-            const std::int32_t cw = std::max(Background->GetWidth(), 1);
-            const std::int32_t ch = std::max(Background->GetHeight(), 1);
-            const std::int32_t fromX = Scaled(picture->width(), box->GetLeft(), cw);
-            const std::int32_t fromY = Scaled(picture->height(), box->GetTop(), ch);
-            const std::int32_t toX = Scaled(picture->width(), box->GetRightEdge(), cw);
-            const std::int32_t toY = Scaled(picture->height(), box->GetBottomEdge(), ch);
+            // While cropping, every move of the box has set the margins, in picture pixels, from
+            // its place on the canvas.
             Background->SetCropMode(false);
-            Background->SetCropFromX(fromX);
-            Background->SetCropFromY(fromY);
-            Background->SetCropToX(toX);
-            Background->SetCropToY(toY);
             SaveFormProperties(Background);
             RenderBackground();
         }
@@ -430,6 +414,9 @@ void TFrameVisual::WireBackgroundTools()
 
 bool TFrameVisual::eventFilter(QObject* watched, QEvent* event)
 {
+    // A closing frame's children may still lose the focus; the picture is gone by then.
+    if (Closing || !Background)
+        return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonRelease) {
         const std::pair<QObject*, void (TFrameVisual::*)()> buttons[] = {
             {imgOpenFile, &TFrameVisual::imgOpenFileClick}, {imgCrop, &TFrameVisual::imgCropClick},
