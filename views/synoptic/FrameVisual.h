@@ -355,7 +355,6 @@ private:
     void ShowDebugInfo();
     // The level that decides the design commands: 10 without a logged-in user.
     std::int32_t UserLevel() const;
-    TVisuBase* FindOrderedControl(std::int32_t id) const;
     TVisuBase* PrimaryControl() const;
     void AttachEditingFrame(bool on, TVisuBase* target, QLabel* button, const char* onGlyph, const char* offGlyph);
     void ShowNewPicture(TRemoteGdiImageObject& blob);

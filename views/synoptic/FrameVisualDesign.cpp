@@ -6,7 +6,6 @@
 #include "client/ObjectsPerFormExList.h"
 #include "client/VuskClient.h"
 #include "platform/sys/MainForm.h"
-#include "views/synoptic/VisuBalloon.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuPaletteEntry.h"
@@ -111,21 +110,6 @@ void TFrameVisual::RebuildZOrderList()
     lstZOrder->setFixedHeight((itemHeight + 2) * lstZOrder->count());
 }
 
-TVisuBase* TFrameVisual::FindOrderedControl(std::int32_t id) const
-{
-    for (TBox* child : Background->Children) {
-        auto* control = dynamic_cast<TVisuBase*>(child);
-        if (!control)
-            continue;
-        if (control->ObjectID == id)
-            return control;
-        if (auto* balloon = dynamic_cast<TVisuBalloon*>(control); balloon && balloon->Child &&
-                                                                   balloon->Child->ObjectID == id)
-            return balloon->Child;
-    }
-    return nullptr;
-}
-
 void TFrameVisual::MoveZOrder(int index, int direction)
 {
     if (!lstZOrder || !Background || !viewInfo)
@@ -134,7 +118,7 @@ void TFrameVisual::MoveZOrder(int index, int direction)
     if (index < 0 || index >= n)
         return;
     const std::int32_t id = lstZOrder->item(index)->data(Qt::UserRole).toInt();
-    TVisuBase* control = FindOrderedControl(id);
+    TVisuBase* control = FindControl(id);
     if (!control)
         return;
     const int position = n - 1 - index;
