@@ -248,6 +248,9 @@ void TFrameVisual::CreateComponents()
     imgZOrderArrow = new QLabel(panZOrder);
     for (QLabel** glyph : {&imgMoveTop, &imgMoveUp, &imgMoveDown, &imgMoveBottom})
         *glyph = new QLabel(panZOrder);
+    lstZOrder = new QListWidget(panZOrder);
+    lstZOrder->setObjectName(QStringLiteral("lstZOrder"));
+    panZOrder->layout()->addWidget(lstZOrder);
     panProp = Panel(tabBackground, "panProp");
     labTitlePropElement = Title(panProp, "labTitlePropElement", 2616);
     imgPropArrow = new QLabel(panProp);
@@ -273,7 +276,8 @@ void TFrameVisual::CreateComponents()
     // The property editors' fixed choice lists.
     for (auto [combo, name] : {std::pair{&cboAlign, "cboAlign"}, std::pair{&cboFalseTrue, "cboFalseTrue"},
                                std::pair{&cboSwitchType, "cboSwitchType"}, std::pair{&cboFonts, "cboFonts"},
-                               std::pair{&cboFontStyle, "cboFontStyle"}, std::pair{&cboColorProp, "cboColorProp"}}) {
+                               std::pair{&cboFontStyle, "cboFontStyle"}, std::pair{&cboColorProp, "cboColorProp"},
+                               std::pair{&cboChildType, "cboChildType"}}) {
         *combo = new ui::TComboBox(panPropDetails);
         (*combo)->setObjectName(QLatin1String(name));
         (*combo)->SetStyle(ui::csDropDownList);
@@ -287,6 +291,26 @@ void TFrameVisual::CreateComponents()
     mnuCloseAllButThis->setProperty("Tag", 2476);
     mnuControl = new QMenu(this);
     mnuControl->setObjectName(QStringLiteral("mnuControl"));
+    const auto action = [this](QMenu* menu, const char* name, const char* caption, std::int32_t textID) {
+        QAction* item = menu->addAction(QLatin1String(caption));
+        item->setObjectName(QLatin1String(name));
+        if (textID != 0)
+            item->setProperty("Tag", textID);
+        return item;
+    };
+    mnuBewerken1 = new QMenu(this);
+    mnuBewerken1->setObjectName(QStringLiteral("mnuBewerken1"));
+    mnuBewerken1->setProperty("Tag", 10308);
+    mnuLoadBackground = action(mnuBewerken1, "mnuLoadBackground", "*Andere achtergrond", 2609);
+    mnuDesignMode = action(mnuBewerken1, "mnuDesignMode", "* Wijzig formulier", 2603);
+    actOntwerpweergave1 = action(PopupMenuFrame, "actOntwerpweergave1", "*Wijzig formulier", 0);
+    actZoom100 = action(PopupMenuFrame, "actZoom100", "*Zoom 100   (Ctrl+0)", 0);
+    actCopyToClipBoard = action(PopupMenuFrame, "actCopyToClipBoard", "*Copy to clipboard", 24);
+    QObject::connect(mnuLoadBackground, &QAction::triggered, this, [this] { mnuLoadBackgroundClick(); });
+    QObject::connect(actZoom100, &QAction::triggered, this, [this] { actZoom100Click(); });
+    QObject::connect(actCopyToClipBoard, &QAction::triggered, this, [this] { actCopyToClipBoardClick(); });
+    WireEditors();
+    WireBackgroundTools();
 }
 
 void TFrameVisual::LoadGlyphs()
@@ -340,7 +364,10 @@ void TFrameVisual::TranslateFrame()
 
 void TFrameVisual::FillEditorLists()
 {
-    const auto fill = [](ui::TComboBox* combo, const QStringList& texts) {
+    // A comma closing the text ends the last item; it makes no empty one after it.
+    const auto fill = [](ui::TComboBox* combo, QStringList texts) {
+        if (texts.size() > 1 && texts.last().isEmpty())
+            texts.removeLast();
         combo->ClearItems();
         for (const QString& text : texts)
             combo->AddItem(text, 0);
@@ -490,6 +517,8 @@ void TFrameVisual::SetViewRecord(const TViewOpenRecord& record)
         RequestBackground();
     }
     if (BGOrigID >= 0) {
+        // Written with the edit disabled: the program's own text asks for no picture.
+        edtBlobOrigID->setEnabled(false);
         edtBlobOrigID->setText(QString::number(BGOrigID));
         edtBlobOrigID->setEnabled(SessionLevel() > DebugLevel - 1);
         ShowSizeEdits();
@@ -531,19 +560,9 @@ std::int32_t TFrameVisual::FormKey(const QString& name, std::int32_t fallback) c
     return ok ? value : fallback;
 }
 
-void TFrameVisual::ApplyUserLevel()
-{
-    // Design commands come with the editor; view mode needs nothing of the level.
-}
-
 void TFrameVisual::ShowDebugInfo()
 {
     panDebugInfo->setVisible(DesignMode && SessionLevel() >= DebugLevel);
-}
-
-void TFrameVisual::mnuLoadBackgroundClick()
-{
-    // Choosing a picture belongs to the picture editor, which view mode does not offer.
 }
 
 // ---- events of the core and the controls ----

@@ -1,5 +1,7 @@
 #pragma once
 #include "app/core/MessageForm.h"
+#include "platform/rtl/Color.h"
+#include "platform/rtl/Rect.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/VclTypes.h"
 
@@ -40,6 +42,8 @@ class TVisuResizers;
 class TVisualControl;
 class TVisualViewInfoItem;
 class TVuskClient;
+class TRemoteGdiImageObject;
+struct TVisuPropInfo;
 struct TViewOpenRecord;
 namespace rtl {
 class TObject;
@@ -52,6 +56,7 @@ namespace sys {
 class TDragObject;
 }
 namespace ui {
+class TCanvas;
 class TComboBox;
 }
 class IParameterSelector;
@@ -129,13 +134,86 @@ public:
     // Editing keys of the design surface: Esc lets go of the selection.
     void GeneralKeyDown(std::uint16_t& key, ui::TShiftState shift);
     void DesignMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
-    // Ends the picture's resize and canvas modes; both let go of the current selection frame.
+
+    // ---- the background tools ----
+    // The resize and canvas modes put the current selection frame on the picture box or the
+    // canvas; off, both let go of it.
     void SetResizeMode(bool on);
     void SetCanvasMode(bool on);
+    void SetCropGlyph(bool on);
+    // Puts the crop margins of the form record back while the picture box is being edited.
+    void RestoreStoredCrop();
+    void ShowSizeEdits();
+    // Makes the id the form's background, without a source picture, also in the form record.
+    void SetBackgroundID(std::int32_t id);
+    // Asks for a picture file and makes it the background; a file that is no picture changes
+    // nothing.
+    void LoadBackgroundFromFile();
+    void imgOpenFileClick();
+    void mnuLoadBackgroundClick();
+    void imgFromClipboardClick();
+    void imgCropClick();
+    void imgResizeClick();
+    void imgCanvasClick();
+    void edtImgSizeChange(QLineEdit* edit);
+    void edtSizeExit(QLineEdit* edit);
+    void edtBlobOrigIDChange();
+    void edtBlobOrigIDKeyDown(std::uint16_t key);
+    static const QString PictureFilter;
+    QString MinimumSizeMessage;
+
+    // ---- rights, design mode and the drawing order ----
+    void ApplyUserLevel();
+    void SetDesignMode(bool on);
+    void actZoom100Click();
+    void actCopyToClipBoardClick();
+    // Moves the control of an order-list entry: 0 to the top, 1 up, 2 down, 3 to the bottom.
+    void MoveZOrder(int index, int direction);
+    // The order list of the picture's controls, topmost first.
+    void RebuildZOrderList();
     // ---- the property list of the selection ----
     void BuildPropertyList();
     static bool SamePropertyValue(TVisuBase* first, TVisuBase* second, const TVisuPropItem* row);
     rtl::TStringList PropertyList;
+
+    // ---- the property grid and its list editors ----
+    // A row's property on a control: a dotted row name walks the control's object properties.
+    struct TResolvedRow {
+        TVisuBase* Object = nullptr;
+        const TVisuPropInfo* Info = nullptr;
+    };
+    TResolvedRow ResolveRow(TVisuBase* control, int index) const;
+    TVisuPropItem* PropertyRow(int index) const;
+    void grdPropertiesDrawCell(int col, int row, const rtl::TRect& rect, bool selected);
+    void grdPropertiesGetEditText(QWidget* sender, int col, int row, QString& value);
+    void grdPropertiesSetEditText(QWidget* sender, int col, int row, const QString& value);
+    void grdPropertiesMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
+    void grdPropertiesSelectCell(QWidget* sender, int col, int row, bool& canSelect);
+    void grdPropertiesEdit(QWidget* sender, void* row);
+    void grdPropertiesEditInsert(QWidget* sender, bool append, bool& canInsert);
+    void grdPropertiesKeyPress(QWidget* sender, QChar& key);
+    // The text a value cell shows for the row on its control.
+    QString ValueText(const TResolvedRow& resolved) const;
+    // Writes a text typed for a row to every selected control and its record.
+    void WritePropertyText(int index, const QString& text);
+    void ShowAlignEditor(const QString& value, const rtl::TRect& cell);
+    void ShowColorEditor(const QString& value, const rtl::TRect& cell);
+    void ShowFalseTrueEditor(const QString& value, const rtl::TRect& cell);
+    void ShowFontEditor(const QString& value, const rtl::TRect& cell);
+    void ShowFontStyleEditor(const QString& value, const rtl::TRect& cell);
+    void ShowSwitchTypeEditor(const QString& value, const rtl::TRect& cell);
+    void ShowChildTypeEditor(const QString& value, const rtl::TRect& cell);
+    void cboAlignClick();
+    void cboColorPropClick();
+    void cboFalseTrueClick();
+    void cboFontsClick();
+    void cboFontStyleClick();
+    void cboSwitchTypeClick();
+    void cboChildTypeClick();
+    void cboColorPropDrawItem(QWidget* sender, int index, const rtl::TRect& rect, unsigned state);
+    void cboSwitchTypeDrawItem(QWidget* sender, int index, const rtl::TRect& rect, unsigned state);
+    void HideListEditors();
+    std::vector<ui::TComboBox*> ListEditors() const;
 
     // ---- the undo journal ----
     // What a change is about to overwrite: a control added (0), a record changed (1), the form's
@@ -177,8 +255,6 @@ public:
     void TranslateFrame();
     // The installed font families, for the font editor.
     void FillFontNames(QStringList& names) const;
-    // The order list of the picture's controls; the design panel fills it.
-    void RebuildZOrderList() {}
 
     TVisualControl* RootControl = nullptr;
     BrakvelControls::TBrakvelUIHost* UIHost = nullptr;
@@ -247,9 +323,20 @@ public:
     ui::TComboBox* cboFonts = nullptr;
     ui::TComboBox* cboFontStyle = nullptr;
     ui::TComboBox* cboColorProp = nullptr;
+    ui::TComboBox* cboChildType = nullptr;
+    QListWidget* lstZOrder = nullptr;
+    QAction* mnuLoadBackground = nullptr;
+    QAction* mnuDesignMode = nullptr;
+    QAction* actOntwerpweergave1 = nullptr;
+    QAction* actZoom100 = nullptr;
+    QAction* actCopyToClipBoard = nullptr;
     QMenu* PopupMenuFrame = nullptr;
     QMenu* mnuControl = nullptr;
+    QMenu* mnuBewerken1 = nullptr;
     QAction* mnuCloseAllButThis = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
@@ -265,9 +352,25 @@ private:
     // Reads a whole-number form key; the default when it is missing or no number.
     std::int32_t FormKey(const QString& name, std::int32_t fallback) const;
     void OpenWithoutPicture();
-    void ShowSizeEdits();
     void ShowDebugInfo();
-    void ApplyUserLevel();
+    // The level that decides the design commands: 10 without a logged-in user.
+    std::int32_t UserLevel() const;
+    TVisuBase* PrimaryControl() const;
+    void AttachEditingFrame(bool on, TVisuBase* target, QLabel* button, const char* onGlyph, const char* offGlyph);
+    void ShowNewPicture(TRemoteGdiImageObject& blob);
+    // Writes a value into a size edit without it counting as typed.
+    void ShowSizeText(QLineEdit* edit, std::int32_t value);
+    // Binds the property grid and its list editors, and the background tools, to the frame.
+    void WireEditors();
+    void WireBackgroundTools();
+    void DrawValue(ui::TCanvas& canvas, const TResolvedRow& resolved, const rtl::TRect& rect, bool selected);
+    static void DrawSwatch(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TColor colour, bool selected);
+    static void DrawSwitchPicture(ui::TCanvas& canvas, std::int32_t type, const rtl::TRect& square);
+    bool WriteTypedValue(TVisuBase& object, const TVisuPropInfo& info, const QString& text, int index);
+    void StoreEditedLine(TVisuBase* target, int index, const QString& name, const QString& text);
+    void PlaceListEditor(ui::TComboBox* list, const rtl::TRect& cell, bool dropFirst);
+    void ShowNumberedEditor(ui::TComboBox* list, const QString& value, const rtl::TRect& cell);
+    void WriteChosenValue(const QString& valueText);
     void FirstSizeRequest();
     void RefreshTerminal(std::uint32_t terminal);
     void PictureDragDrop(TVisuBase* target, QObject* source, int x, int y);
@@ -279,7 +382,6 @@ private:
     void HostKeyDown(rtl::TObject* sender, std::uint16_t& key, ui::TShiftState shift);
     void CheckOrigID();
     void RestScrollBars();
-    void mnuLoadBackgroundClick();
     // One record of a layout pass; `parent` is the record's parent control or none.
     void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent);
     void ReportBadValue(std::int32_t recordID, const QString& key);

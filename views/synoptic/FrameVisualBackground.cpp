@@ -168,12 +168,6 @@ void TFrameVisual::FirstSizeRequest()
     RequestHostSize();
 }
 
-void TFrameVisual::ShowSizeEdits()
-{
-    edtCanvasWidth->setText(QString::number(Background->GetWidth()));
-    edtCanvasHeight->setText(QString::number(Background->GetHeight()));
-}
-
 void TFrameVisual::CheckOrigID()
 {
     OrigIdTimer = 0;

@@ -54,6 +54,7 @@ void TFrameVisual::SaveFormProperties(TVisuImage* canvas)
         return;
     FormProperties.Clear();
     FormProperties.SetCommaText(form->Properties.CommaText());
+    PushUndo(2, nullptr);
     const auto set = [this](const char* name, std::int32_t value) {
         FormProperties.SetValue(QLatin1String(name), QString::number(value));
     };

@@ -88,18 +88,6 @@ void TFrameVisual::ReleaseSelectionOf(const std::function<bool(const TBox*)>& na
     CurrentResizer = Resizers->Primary();
 }
 
-void TFrameVisual::SetResizeMode(bool on)
-{
-    if (!on && CurrentResizer)
-        CurrentResizer->SetTarget(nullptr);
-}
-
-void TFrameVisual::SetCanvasMode(bool on)
-{
-    if (!on && CurrentResizer)
-        CurrentResizer->SetTarget(nullptr);
-}
-
 void TFrameVisual::ControlMouseDown(rtl::TObject* sender, ui::TMouseButton, ui::TShiftState shift, int, int)
 {
     if (!Background || !CurrentResizer)

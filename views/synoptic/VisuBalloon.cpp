@@ -65,7 +65,7 @@ const TVisuPropList& TVisuBalloon::ClassProperties()
     static const TVisuPropList list = [] {
         using T = TVisuBalloon;
         TVisuPropList l(TVisuBase::ClassProperties());
-        l.Integer<T>(QStringLiteral("ChildType"), QStringLiteral("Byte"), &T::GetChildTypeOrd)
+        l.Char<T>(QStringLiteral("ChildType"), &T::GetChildTypeOrd)
             .Integer<T>(QStringLiteral("BHeight"), QStringLiteral("Integer"), &T::GetBHeight, &T::SetBHeight)
             .Integer<T>(QStringLiteral("BWidth"), QStringLiteral("Integer"), &T::GetBWidth, &T::SetBWidth)
             .Integer<T>(QStringLiteral("ColorBG"), QStringLiteral("TColor"), &T::GetColorBG, &T::SetColorBG)

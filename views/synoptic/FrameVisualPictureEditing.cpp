@@ -1,0 +1,447 @@
+// The designer's background tools: a picture from a file or the clipboard, the canvas, resize and
+// crop modes, and the size edits.
+#include "views/synoptic/FrameVisual.h"
+
+#include "app/core/PopupMessages.h"
+#include "app/core/VuskCore.h"
+#include "client/FormsList.h"
+#include "client/RemoteGraphicObject.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
+#include "controls/VuskDrawGrid.h"
+#include "foundation/BrakvelTimers.h"
+#include "gfx/ResourceImages.h"
+#include "platform/sys/OpenFileDialog.h"
+#include "platform/ui/ComboBoxControl.h"
+#include "platform/ui/KeyCodes.h"
+#include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuResizer.h"
+#include "views/synoptic/VisuResizers.h"
+#include "views/synoptic/VisualViewInfoItem.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+
+
+namespace {
+
+constexpr std::int32_t SaveFailedTextID = 2421;
+constexpr std::int32_t ChooseBackgroundTextID = 10312;
+constexpr std::int32_t NoPictureFileTextID = 17405;
+constexpr std::int32_t MetafileTextID = 17406;
+constexpr std::int32_t MinimumSizeTextID = 2613;
+constexpr int ErrorKind = 3;
+constexpr std::int32_t MinimumSide = 200;
+constexpr std::uint32_t OrigIdDelayMs = 1000;
+constexpr std::int32_t OrigIdTimerValue = 2;
+
+const QString InvalidStyle = QStringLiteral("background: rgb(255, 128, 128);");
+const QString LeftStyle = QStringLiteral("background: white;");
+
+QString Text(std::int32_t id)
+{
+    return VuskCore ? VuskCore->GetText(id) : QString();
+}
+
+void SetGlyph(QLabel* button, const char* name)
+{
+    if (const QImage* image = GetResourceImage(QLatin1String(name), 0, 0))
+        button->setPixmap(QPixmap::fromImage(*image));
+    button->setProperty("Glyph", QLatin1String(name));
+    button->update();
+}
+
+} // namespace
+
+const QString TFrameVisual::PictureFilter = QStringLiteral(
+    "All (*.jpg;*.jpeg;*.png;*.bmp;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.png;*.bmp;*.wmf|JPEG Image File "
+    "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Portable Network Graphics (*.png)|*.png|Bitmaps "
+    "(*.bmp)|*.bmp|Windows Metafile (*.wmf)|*.wmf");
+
+// ---- the editing modes ----
+
+void TFrameVisual::AttachEditingFrame(bool on, TVisuBase* target, QLabel* button, const char* onGlyph,
+                                      const char* offGlyph)
+{
+    if (on && target) {
+        SetGlyph(button, onGlyph);
+        CurrentResizer->SetTarget(target);
+        CurrentResizer->HoverOffsetX = 0;
+        CurrentResizer->HoverOffsetY = 0;
+        panProp->hide();
+        CurrentResizer->Notify(0);
+        Background->SetFocus();
+    } else {
+        SetGlyph(button, offGlyph);
+        grdProperties->update();
+        if (CurrentResizer)
+            CurrentResizer->SetTarget(nullptr);
+    }
+}
+
+void TFrameVisual::SetResizeMode(bool on)
+{
+    AttachEditingFrame(on, Background ? Background->Picture : nullptr, imgResize, "VIS_RESIZEON", "VIS_RESIZEOFF");
+}
+
+void TFrameVisual::SetCanvasMode(bool on)
+{
+    AttachEditingFrame(on, Background, imgCanvas, "VIS_CANVASON", "VIS_CANVASOFF");
+}
+
+void TFrameVisual::SetCropGlyph(bool on)
+{
+    Resizers->SetVisible(on);
+    SetGlyph(imgCrop, on ? "VIS_CROPON" : "VIS_CROPOFF");
+    if (on)
+        panProp->hide();
+}
+
+void TFrameVisual::RestoreStoredCrop()
+{
+    if (!FormRecord() || !Background->Picture || CurrentResizer->Target != Background->Picture)
+        return;
+    Background->SetCropMode(false);
+    Background->SetCropFromX(FormKey(QStringLiteral("CropFromX"), 0));
+    Background->SetCropToX(FormKey(QStringLiteral("CropToX"), 0));
+    Background->SetCropFromY(FormKey(QStringLiteral("CropFromY"), 0));
+    Background->SetCropToY(FormKey(QStringLiteral("CropToY"), 0));
+    SetCropGlyph(false);
+}
+
+void TFrameVisual::imgCropClick()
+{
+    SetCanvasMode(false);
+    SetResizeMode(false);
+    const QImage* picture = Background->GetPictureImage();
+    if (picture && !picture->isNull()) {
+        if (!Background->IsCropping()) {
+            CurrentResizer->SetTarget(Background->Picture);
+            Background->SetCropMode(true);
+        } else {
+            // While cropping, every move of the box has set the margins, in picture pixels, from
+            // its place on the canvas.
+            Background->SetCropMode(false);
+            SaveFormProperties(Background);
+            RenderBackground();
+        }
+    }
+    SetCropGlyph(Background->IsCropping());
+}
+
+void TFrameVisual::imgResizeClick()
+{
+    const bool on = CurrentResizer->Target == Background->Picture ? Background->IsCropping() : true;
+    RestoreStoredCrop();
+    SetCanvasMode(false);
+    SetResizeMode(on);
+    lstZOrder->clearSelection();
+}
+
+void TFrameVisual::imgCanvasClick()
+{
+    RestoreStoredCrop();
+    const bool on = CurrentResizer->Target != Background;
+    SetResizeMode(false);
+    SetCanvasMode(on);
+}
+
+// ---- the picture ----
+
+void TFrameVisual::SetBackgroundID(std::int32_t id)
+{
+    BackgroundID = id;
+    BGOrigID = -1;
+    ShowDebugInfo();
+    TVuskClient* session = Session();
+    TFormsRecord* form = FormRecord();
+    if (session && form && session->Tables && session->Tables->Forms)
+        session->Tables->Forms->SetRecordProperty(form->ID, QStringLiteral("BackgroundID"), QString::number(id));
+}
+
+void TFrameVisual::imgOpenFileClick()
+{
+    SetResizeMode(false);
+    SetCanvasMode(false);
+    LoadBackgroundFromFile();
+}
+
+void TFrameVisual::mnuLoadBackgroundClick()
+{
+    LoadBackgroundFromFile();
+}
+
+void TFrameVisual::LoadBackgroundFromFile()
+{
+    if (!viewInfo)
+        return;
+    sys::OpenFileRequest request;
+    request.Title = Text(ChooseBackgroundTextID);
+    request.Filter = PictureFilter;
+    QString fileName;
+    sys::IOpenFileDialog* dialog = sys::OpenFileDialog();
+    if (!dialog || !dialog->Execute(request, fileName)) {
+        if (BackgroundID == -1)
+            SetBackgroundID(0);
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowPopupMessage(Text(SaveFailedTextID), ErrorKind);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    // Only a picture this program can show is worth storing as a background.
+    const QString shownName = QFileInfo(fileName).fileName();
+    if (PictureKindOf(bytes) == TPictureKind::Metafile) {
+        ShowPopupMessage(Text(MetafileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
+        return;
+    }
+    QImage picture;
+    if (!picture.loadFromData(bytes)) {
+        ShowPopupMessage(Text(NoPictureFileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
+        return;
+    }
+    if (BackgroundID > 0)
+        PushBackgroundUndo();
+    TRemoteGdiImageObject& blob = *viewInfo->Blob;
+    const QByteArray previous = blob.Content().data();
+    blob.Content().buffer() = bytes;
+    blob.Content().seek(0);
+    if (!blob.SaveToServer()) {
+        blob.Content().buffer() = previous;
+        blob.Content().seek(0);
+        ShowPopupMessage(Text(SaveFailedTextID), ErrorKind);
+        return;
+    }
+    blob.StoreToCache();
+    blob.Image = picture;
+    if (BackgroundID == -1 || BackgroundID == 0)
+        SetBackgroundID(static_cast<std::int32_t>(blob.BlobID));
+    ShowNewPicture(blob);
+    if (BGOrigID >= 0)
+        RenderBackground();
+    SaveFormProperties(Background);
+    ShowSizeEdits();
+}
+
+void TFrameVisual::ShowNewPicture(TRemoteGdiImageObject& blob)
+{
+    const std::int32_t w = blob.Image.width();
+    const std::int32_t h = blob.Image.height();
+    Background->SetPictureObject(&blob);
+    if (Background->GetWidth() < w)
+        Background->SetWidth(w);
+    if (Background->GetHeight() < h)
+        Background->SetHeight(h);
+    Background->SetPictureWidth(w);
+    Background->SetPictureHeight(h);
+    BackgroundShown = true;
+}
+
+void TFrameVisual::imgFromClipboardClick()
+{
+    SetResizeMode(false);
+    SetCanvasMode(false);
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QImage bitmap = clipboard ? clipboard->image() : QImage();
+    if (bitmap.isNull() || !viewInfo)
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !bitmap.save(&buffer, "PNG"))
+        return;
+    TRemoteGdiImageObject& blob = *viewInfo->Blob;
+    const QByteArray previous = blob.Content().data();
+    if (!blob.StorePngImage(png)) {
+        blob.Content().buffer() = previous;
+        blob.Content().seek(0);
+        return;
+    }
+    blob.StoreToCache();
+    blob.Image = QImage::fromData(png, "PNG");
+    ShowNewPicture(blob);
+    if (Background->GetWidth() == blob.Image.width() && Background->GetHeight() == blob.Image.height())
+        BGOrigID = -1;
+    else
+        RenderBackground();
+    SaveFormProperties(Background);
+    if (BackgroundID == 0)
+        SetBackgroundID(static_cast<std::int32_t>(blob.BlobID));
+}
+
+// ---- the size edits ----
+
+void TFrameVisual::ShowSizeEdits()
+{
+    edtImgWidth->setEnabled(false);
+    edtCanvasWidth->setText(QString::number(Background->GetWidth()));
+    edtCanvasHeight->setText(QString::number(Background->GetHeight()));
+    if (BackgroundID != 0) {
+        const QImage* picture = Background->GetPictureImage();
+        const bool shown = picture && !picture->isNull();
+        edtImgWidth->setText(shown ? QString::number(Background->GetPictureWidth()) : QString());
+        edtImgHeight->setText(shown ? QString::number(Background->GetPictureHeight()) : QString());
+    } else {
+        edtImgWidth->setText(QString::number(Background->GetWidth()));
+        edtImgHeight->setText(QString::number(Background->GetHeight()));
+    }
+    edtImgWidth->setEnabled(true);
+    edtImgHeight->setEnabled(true);
+    imgResize->setVisible(BackgroundID != 0);
+    ShowDebugInfo();
+}
+
+void TFrameVisual::ShowSizeText(QLineEdit* edit, std::int32_t value)
+{
+    const bool enabled = edtImgWidth->isEnabled();
+    edtImgWidth->setEnabled(false);
+    edit->setText(QString::number(value));
+    edtImgWidth->setEnabled(enabled);
+}
+
+void TFrameVisual::edtImgSizeChange(QLineEdit* edit)
+{
+    // The program's own writes come while the first image edit is disabled.
+    if (!edtImgWidth->isEnabled() || !Background)
+        return;
+    QString text = edit->text();
+    const qsizetype percentAt = text.indexOf(QLatin1Char('%'));
+    const bool percent = percentAt >= 0;
+    if (percentAt > 0)
+        text.truncate(percentAt);
+    bool number = false;
+    const std::int32_t typed = text.trimmed().toInt(&number, 10);
+    const bool canvasEdit = edit == edtCanvasWidth || edit == edtCanvasHeight;
+    if (percent && (BackgroundID > 0 || canvasEdit))
+        return;
+    const bool valid = number && (percent ? typed > 0 : typed >= MinimumSide);
+    if (!valid) {
+        edit->setStyleSheet(InvalidStyle);
+        ShowPopupMessage(MinimumSizeMessage, ErrorKind);
+        return;
+    }
+    edit->setStyleSheet(QString());
+    std::int32_t value = percent ? typed / 100 : typed;
+    const QImage* picture = Background->GetPictureImage();
+    const bool raise = !percent && BackgroundID > 0;
+    if (edit == edtImgWidth) {
+        if (raise && picture && value < picture->width()) {
+            value = picture->width();
+            ShowSizeText(edit, value);
+        }
+        Background->SetPictureWidth(value);
+    } else if (edit == edtImgHeight) {
+        if (raise && picture && value < picture->height()) {
+            value = picture->height();
+            ShowSizeText(edit, value);
+        }
+        Background->SetPictureHeight(value);
+    } else if (edit == edtCanvasWidth) {
+        if (BackgroundID > 0 && value < Background->GetPictureWidth()) {
+            value = Background->GetPictureWidth();
+            ShowSizeText(edit, value);
+        }
+        Background->SetWidth(value);
+    } else {
+        if (BackgroundID > 0 && value < Background->GetPictureHeight()) {
+            value = Background->GetPictureHeight();
+            ShowSizeText(edit, value);
+        }
+        Background->SetHeight(value);
+    }
+    if (Background->GetWidth() != Background->GetPictureWidth() ||
+        Background->GetHeight() != Background->GetPictureHeight())
+        RenderBackground();
+    if (viewInfo)
+        SaveFormProperties(Background);
+}
+
+void TFrameVisual::edtSizeExit(QLineEdit* edit)
+{
+    if (edit->styleSheet() != InvalidStyle)
+        return;
+    edit->setStyleSheet(LeftStyle);
+    ShowSizeEdits();
+}
+
+// ---- the source picture's id ----
+
+void TFrameVisual::edtBlobOrigIDChange()
+{
+    if (!edtBlobOrigID->isEnabled())
+        return;
+    if (OrigIdTimer != 0) {
+        TBrakvelTimers::StopTimerByID(OrigIdTimer);
+        OrigIdTimer = 0;
+    }
+    if (!edtBlobOrigID->text().isEmpty())
+        OrigIdTimer = TBrakvelTimers::StartTimer(OrigIdDelayMs, OrigIdTimerValue, 0,
+                                                 TTimerCallback(this, &TFrameVisual::FrameTimer));
+}
+
+void TFrameVisual::edtBlobOrigIDKeyDown(std::uint16_t key)
+{
+    if (key != ui::VK_ESCAPE || !edtBlobOrigID->isEnabled() || BGOrigID == -1)
+        return;
+    edtBlobOrigID->setEnabled(false);
+    edtBlobOrigID->setText(QString::number(BGOrigID));
+    edtBlobOrigID->setEnabled(true);
+}
+
+// ---- binding ----
+
+void TFrameVisual::WireBackgroundTools()
+{
+    MinimumSizeMessage = Text(MinimumSizeTextID).replace(QStringLiteral("%s1"), QString::number(MinimumSide));
+    for (QWidget* tool : std::initializer_list<QWidget*>{imgOpenFile, imgCrop, imgResize, imgFromClipboard, imgCanvas,
+                                                         edtImgWidth, edtImgHeight, edtCanvasWidth, edtCanvasHeight,
+                                                         edtBlobOrigID})
+        tool->installEventFilter(this);
+    for (QLineEdit* edit : {edtImgWidth, edtImgHeight, edtCanvasWidth, edtCanvasHeight})
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this, edit] { edtImgSizeChange(edit); });
+    QObject::connect(edtBlobOrigID, &QLineEdit::textChanged, this, [this] { edtBlobOrigIDChange(); });
+}
+
+bool TFrameVisual::eventFilter(QObject* watched, QEvent* event)
+{
+    // A closing frame's children may still lose the focus; the picture is gone by then.
+    if (Closing || !Background)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const std::pair<QObject*, void (TFrameVisual::*)()> buttons[] = {
+            {imgOpenFile, &TFrameVisual::imgOpenFileClick}, {imgCrop, &TFrameVisual::imgCropClick},
+            {imgResize, &TFrameVisual::imgResizeClick},     {imgFromClipboard, &TFrameVisual::imgFromClipboardClick},
+            {imgCanvas, &TFrameVisual::imgCanvasClick}};
+        for (auto [button, handler] : buttons)
+            if (watched == button) {
+                (this->*handler)();
+                return true;
+            }
+    } else if (event->type() == QEvent::FocusOut) {
+        for (QLineEdit* edit : {edtImgWidth, edtImgHeight, edtCanvasWidth, edtCanvasHeight})
+            if (watched == edit)
+                edtSizeExit(edit);
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (watched == edtBlobOrigID && press->key() == Qt::Key_Escape) {
+            edtBlobOrigIDKeyDown(ui::VK_ESCAPE);
+        } else if (press->key() == Qt::Key_Escape) {
+            for (ui::TComboBox* list : ListEditors())
+                if (watched == list) {
+                    QChar key(27);
+                    grdPropertiesKeyPress(grdProperties, key);
+                }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
