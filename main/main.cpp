@@ -3,6 +3,7 @@
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/graph/ScadaAppGraphViewer.h"
 #include "apps/holidays/ScadaAppHolidays.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     RegisterAlarmViews();
     RegisterClimateChamberApp();
     RegisterHolidaysApp();
+    RegisterGraphApp();
     RegisterUsersViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
