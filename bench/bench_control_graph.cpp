@@ -8,6 +8,7 @@
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
 #include "client/VuskClient.h"
+#include "controls/GridVariants.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
 #include "gfx/SharedFonts.h"
