@@ -55,6 +55,9 @@ struct BenchGraph {
         graph->SetTimeWindow(now - 1.25, now + 1.0 / 6);
         definition.DefUserMin = -100;
         definition.DefUserMax = 100;
+        // No definitions database here: the legend's captions are given.
+        definition.Caption = QStringLiteral("Temperature");
+        definition.CaptionCurrent = true;
         const double start = graph->TimeAxis->WindowStart;
         for (int k = 0; k < SeriesCount; ++k) {
             auto* s = new TScadaSerie(nullptr, 101 + 2 * k, 1, 462, 1, 1, 0x2040C0u + 0x1F0000u * k, k % 2 == 0,
