@@ -8,6 +8,7 @@
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
 #include "client/VuskClient.h"
+#include "controls/GridVariants.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
 #include "gfx/SharedFonts.h"
@@ -54,6 +55,9 @@ struct BenchGraph {
         graph->SetTimeWindow(now - 1.25, now + 1.0 / 6);
         definition.DefUserMin = -100;
         definition.DefUserMax = 100;
+        // No definitions database here: the legend's captions are given.
+        definition.Caption = QStringLiteral("Temperature");
+        definition.CaptionCurrent = true;
         const double start = graph->TimeAxis->WindowStart;
         for (int k = 0; k < SeriesCount; ++k) {
             auto* s = new TScadaSerie(nullptr, 101 + 2 * k, 1, 462, 1, 1, 0x2040C0u + 0x1F0000u * k, k % 2 == 0,
@@ -70,7 +74,10 @@ struct BenchGraph {
             }
             graph->Series.push_back(s);
             graph->OwnedAxes.push_back(s->Axis);
+            graph->LegendRows.push_back(reinterpret_cast<void*>(static_cast<std::intptr_t>(k + 1)));
         }
+        graph->Legend->SetRowCount(SeriesCount + 1);
+        graph->LayoutRows();
         graph->SelectSerie(graph->Series.front());
         graph->UpdateValueAxes();
     }
@@ -124,9 +131,9 @@ void BM_Repaint(benchmark::State& state)
     BenchGraph g;
     QImage picture(Width, Height, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        // Everything painted anew: axis strips, plot, time axis.
+        // Everything painted anew: axis strips, plot, time axis, legend.
         for (TBox* box : {static_cast<TBox*>(g.graph), static_cast<TBox*>(g.graph->Area),
-                          static_cast<TBox*>(g.graph->TimeAxis)})
+                          static_cast<TBox*>(g.graph->TimeAxis), static_cast<TBox*>(g.graph->Legend)})
             box->BoxState.Include(bsInvalid);
         picture.fill(Qt::white);
         QPainter painter(&picture);
@@ -148,9 +155,8 @@ void BM_PointerMove(benchmark::State& state)
     BenchGraph g;
     int x = 0;
     for (auto _ : state) {
-        const double t = g.graph->Area->PixelToTime(x);
-        for (TScadaSerie* s : g.graph->Series)
-            TAppGraphArea::UpdatePointerValue(*s, t);
+        // The pointer line and the values under it; the legend's value column follows.
+        g.graph->Area->DoMouseMove(ui::TShiftState(), x, 50);
         x = (x + 7) % (Width - 120);
     }
 }

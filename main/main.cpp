@@ -6,6 +6,7 @@
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/FytoCellView.h"
 #include "apps/chambers/floormap/ScadaAppFloormap.h"
+#include "apps/graph/ScadaAppGraphViewer.h"
 #include "apps/holidays/ScadaAppHolidays.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     RegisterCellFloorMap();
     RegisterCellAlarmPage();
     RegisterHolidaysApp();
+    RegisterGraphApp();
     RegisterUsersViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.

@@ -1,6 +1,7 @@
 #include "apps/graph/AppGraphArea.h"
 
 #include "apps/chambers/AppLookups.h"
+#include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
 #include "foundation/AxisSteps.h"
@@ -146,18 +147,22 @@ void TAppGraphArea::PaintContent(QPainter& g, const rtl::TRect& update)
 void TAppGraphArea::PaintTo(QPainter& target, const ui::Region& clip)
 {
     TBrakvelControl::PaintTo(target, clip);
-    if (PointerX < 0)
+    if (PointerX < 0 && ZoomFrame.isNull())
         return;
     const rtl::TRect r = GetRectInControl();
     target.save();
+    target.setRenderHint(QPainter::Antialiasing, false);
     target.setPen(QPen(Qt::black, 1));
-    target.drawLine(r.Left + PointerX, r.Top, r.Left + PointerX, r.Top + GetHeight());
+    target.setBrush(Qt::NoBrush);
+    if (PointerX >= 0)
+        target.drawLine(r.Left + PointerX, r.Top, r.Left + PointerX, r.Top + GetHeight());
+    if (!ZoomFrame.isNull())
+        target.drawRect(ZoomFrame.translated(r.Left, r.Top));
     target.restore();
 }
 
-void TAppGraphArea::ShowPointerLine(std::int32_t x)
+void TAppGraphArea::RepaintOverlay()
 {
-    PointerX = x;
     if (!HostHandleAllocated())
         return;
     // Only the host's picture is renewed: the plot's buffer stays as painted.
@@ -166,14 +171,39 @@ void TAppGraphArea::ShowPointerLine(std::int32_t x)
     GetUIHost()->InvalidateRect(r, false);
 }
 
+void TAppGraphArea::DrawPointerLine(std::int32_t x)
+{
+    PointerX = x;
+    RepaintOverlay();
+}
+
+void TAppGraphArea::DrawZoomFrame(std::int32_t x, std::int32_t y)
+{
+    const QPoint press = MouseDownPoint;
+    ZoomFrame = std::abs(x - press.x()) > 5 ? QRect(QPoint(std::min(x, press.x()), std::min(y, press.y())),
+                                                     QPoint(std::max(x, press.x()), std::max(y, press.y())))
+                                            : QRect();
+    RepaintOverlay();
+}
+
+void TAppGraphArea::DoMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
+{
+    MouseDownPoint = QPoint(x, y);
+    TBrakvelControl::DoMouseDown(button, shift, x, y);
+}
+
 void TAppGraphArea::DoMouseMove(ui::TShiftState shift, int x, int y)
 {
     const std::int32_t w = TimeAxis ? (TimeAxis->AxisWidth > 0 ? TimeAxis->AxisWidth : TimeAxis->GetWidth()) : 0;
     if (x >= 0 && w >= 2 && SeriesList) {
         const double t = PixelToTime(x);
         if (t > 0 && x != LastPointerX) {
-            if (!shift.Contains(ui::ssLeft) && !shift.Contains(ui::ssRight)) {
-                ShowPointerLine(x);
+            if (shift.Contains(ui::ssLeft)) {
+                DrawZoomFrame(x, y);
+            } else if (!shift.Contains(ui::ssRight)) {
+                DrawPointerLine(x);
+                if (LinkedGraph && LinkedGraph->Area)
+                    LinkedGraph->Area->DrawPointerLine(LinkedGraph->TimeAxis->TimeToPixel(t));
                 for (TScadaSerie* s : *SeriesList)
                     if (s->Visible)
                         UpdatePointerValue(*s, t);
@@ -184,9 +214,32 @@ void TAppGraphArea::DoMouseMove(ui::TShiftState shift, int x, int y)
     TBrakvelControl::DoMouseMove(shift, x, y);
 }
 
+void TAppGraphArea::DoMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
+{
+    ZoomFrame = QRect();
+    RepaintOverlay();
+    if (auto* graph = dynamic_cast<TScadaAppGraph*>(OwnerControl)) {
+        const QPoint press = MouseDownPoint;
+        if (button == ui::mbRight) {
+            // The graph takes the point in its own coordinates.
+            rtl::TRect r;
+            GetChildRect(graph, this, r);
+            graph->DoMouseUp(button, shift, x + r.Left, y + r.Top);
+        } else if (std::abs(press.x() - x) >= 6) {
+            if (press.x() < x)
+                graph->ZoomToPixels(rtl::TRect{press.x(), std::min(press.y(), y), x, std::max(press.y(), y)});
+            else
+                graph->ReturnToNow(true);
+        }
+    }
+    TBrakvelControl::DoMouseUp(button, shift, x, y);
+}
+
 void TAppGraphArea::MouseLeave()
 {
-    ShowPointerLine(-1);
+    DrawPointerLine(-1);
+    if (LinkedGraph && LinkedGraph->Area)
+        LinkedGraph->Area->DrawPointerLine(-1);
     TBrakvelControl::MouseLeave();
 }
 

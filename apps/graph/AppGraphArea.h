@@ -2,6 +2,7 @@
 #include "gfx/BrakvelControl.h"
 
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,7 @@
 class QPainter;
 class QPainterPath;
 class QPen;
+class TScadaAppGraph;
 class TScadaAxisDateTime;
 class TScadaSerie;
 struct TScadaAxis;
@@ -32,15 +34,26 @@ public:
     TScadaSerie* RightAxisSerie = nullptr;
     std::int32_t LastPointerX = 0;
     std::int32_t DragOffset = 0;
+    // The graph that follows this graph's time window.
+    TScadaAppGraph* LinkedGraph = nullptr;
     // x of the pointer line drawn over the plot; -1: none. Composed over the painted plot, so a
     // pointer move repaints no series.
     std::int32_t PointerX = -1;
+    // The frame of a left-button drag (zoom), composed like the pointer line; empty: none.
+    QRect ZoomFrame;
 
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     void PaintTo(QPainter& target, const ui::Region& clip) override;
     // The pointer line at x and each visible series' value under it (for the legend).
+    // Keeps the press point in the area's own coordinates for the drags.
+    void DoMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
     void DoMouseMove(ui::TShiftState shift, int x, int y) override;
+    // A left-button drag to the right zooms into its span, one to the left moves towards now; a
+    // right-button release goes to the graph.
+    void DoMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
     void MouseLeave() override;
+    void DrawPointerLine(std::int32_t x);
+    void DrawZoomFrame(std::int32_t x, std::int32_t y);
     // y of a value on the series' axis: 20 pixels beyond the edge outside the shown range, -20 when
     // not valid.
     static std::int32_t ValueToPixel(const bkv::parvalue::TParValue3& v, const TScadaAxis& axis);
@@ -57,5 +70,5 @@ public:
 
 private:
     std::int32_t XOf(double t) const;
-    void ShowPointerLine(std::int32_t x);
+    void RepaintOverlay();
 };

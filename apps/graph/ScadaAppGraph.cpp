@@ -1,22 +1,45 @@
 #include "apps/graph/ScadaAppGraph.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/MenuOwnerDraw.h"
+#include "app/core/VuskCore.h"
 #include "apps/chambers/AppLookups.h"
 #include "apps/chambers/ScadaAppBase.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
-#include "apps/graph/ValueAxes.h"
-#include "client/ImplScadaGroupItem.h"
-#include "client/VuskClient.h"
+#include "controls/BrakvelButton.h"
+#include "controls/BrakvelCalendar.h"
+#include "controls/BrakvelComboBox.h"
+#include "controls/BrakvelImage.h"
+#include "controls/BrakvelLabel.h"
+#include "controls/BrakvelOnOffSlider.h"
+#include "controls/BrakvelUpDown.h"
+#include "controls/BrakvelWindow.h"
+#include "controls/GridVariants.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
+#include "gfx/ResourceImages.h"
+#include "gfx/SharedFonts.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
+using bkv::controls::TBrakvelCalendar;
+using bkv::controls::TBrakvelImage;
+using bkv::controls::TBrakvelImgButton;
+using bkv::controls::TBrakvelLabel;
+using bkv::controls::TBrakvelWindow;
+using bkv::controls::TButton;
+using bkv::controls::TBrakvelComboBox;
+using BrakvelControls::TBrakvelUpDown;
 using bkv::parvalue::TParValue3;
+namespace grids = bkv::controls::grids;
 
 namespace {
 
@@ -24,20 +47,269 @@ constexpr std::uint8_t ServerChannel = 2;
 constexpr std::uint8_t TerminalValuesChanged = 1;
 constexpr double Hour = 1.0 / 24;
 constexpr double Minute = 1.0 / 1440;
+constexpr double Millisecond = 1.0 / 86400000;
 constexpr std::int32_t GraphRowHeight = 500;
 constexpr std::int32_t PeriodBarHeight = 24;
+constexpr std::int32_t LegendColumns = 5;
+constexpr std::int32_t ValueColumnWidth = 88;
+constexpr rtl::TColor ToggleColor = 0x1FC092;
+constexpr rtl::TColor ToggleHotColor = 0x0A563E;
+
+// Text ids.
+constexpr std::int32_t TodayText = 2210;
+constexpr std::int32_t FirstColumnText = 2202;
+constexpr std::int32_t PeriodKindsText = 2213;
+constexpr std::int32_t OkText = 10110;
+constexpr std::int32_t CancelText = 10111;
+constexpr std::int32_t SelectRangeText = 3664;
+constexpr std::int32_t AutomaticAxisText = 2217;
+constexpr std::int32_t RememberPeriodText = 2232;
+constexpr std::int32_t UsePeriodText = 2233;
+constexpr std::int32_t CopyImageText = 24;
+
+enum PeriodKind { Custom, Hours, Days, Weeks, Months };
+
+TBox* MakeBox(TBox* parent, ui::TAlign hAlign, ui::TAlign vAlign)
+{
+    auto* box = new TBox(parent);
+    if (hAlign != ui::alNone)
+        box->SetHAlign(hAlign);
+    if (vAlign != ui::alNone)
+        box->SetVAlign(vAlign);
+    return box;
+}
+
+TBox* RowBox(TBox* parent, std::int32_t height)
+{
+    TBox* box = MakeBox(parent, ui::alNone, ui::alTop);
+    box->SetHeight(height);
+    return box;
+}
+
+TBox* ColumnGap(TBox* parent, std::int32_t width)
+{
+    TBox* box = MakeBox(parent, ui::alRight, ui::alNone);
+    box->SetWidth(width);
+    return box;
+}
+
+QString MenuText(std::int32_t id) { return VuskCore ? VuskCore->GetText(id) : QString(); }
+
+// Without `onClick` the item waits for its handler.
+QAction* AddMenuItem(QMenu& menu, std::int32_t tag, const std::function<void()>& onClick = {})
+{
+    QAction* item = menu.addAction(MenuText(tag));
+    item->setProperty("Tag", tag);
+    if (onClick)
+        QObject::connect(item, &QAction::triggered, &menu, onClick);
+    return item;
+}
+
+// One period for every graph of the process.
+struct TRememberedPeriod {
+    bool Set = false;
+    double Start = 0;
+    double End = 0;
+};
+TRememberedPeriod RememberedPeriod;
 
 } // namespace
 
 TScadaAppGraph::TScadaAppGraph(TBox* parent, std::int32_t graphNumber, TScadaAppBaseTR* app)
     : TBrakvelControl(parent), GraphNumber(graphNumber), App(app)
 {
-    TimeAxis = new TScadaAxisDateTime(this);
-    Area = new TAppGraphArea(this, TimeAxis, &Series);
-    Realign();
+    SetScrollBars(ui::ssVertical);
+    OnRealign = rtl::TNotifyEvent(this, &TScadaAppGraph::BoxRealigned);
+    Content = new TBox(this);
+    TopGap = RowBox(Content, GapHeight);
+    GraphRow = RowBox(Content, GraphRowHeight);
+    PeriodBar = RowBox(Content, PeriodBarHeight);
+    RowBox(Content, 4);
+    LegendRow = RowBox(Content, 300);
+    BuildPlot();
+    BuildContextMenu();
+    BuildPeriodBar();
+    BuildLegend();
+    BuildRangeWindow();
+    ApplyTexts();
     const double now = NowUniversal();
     TimeAxis->SetRange(now - 1 - 6 * Hour, now + 4 * Hour);
+    PeriodEventsEnabled = 1;
     SubscribeEvent(ServerChannel, &TScadaAppGraph::OnServerEvent, this);
+}
+
+void TScadaAppGraph::BuildPlot()
+{
+    LeftAxisStrip = MakeBox(GraphRow, ui::alLeft, ui::alNone);
+    LeftAxisStrip->SetWidth(AxisStripWidth);
+    LeftAxisStrip->SetBottom(TimeAxisHeight);
+    RightAxisStrip = MakeBox(GraphRow, ui::alRight, ui::alNone);
+    RightAxisStrip->SetWidth(AxisStripWidth);
+    RightAxisStrip->SetBottom(TimeAxisHeight);
+    RightAxisStrip->SetVisible(false);
+    PlotTopGap = RowBox(GraphRow, GapHeight);
+    PlotColumn = MakeBox(GraphRow, ui::alLeft, ui::alNone);
+    TimeAxis = new TScadaAxisDateTime(PlotColumn);
+    TimeAxis->SetVAlign(ui::alBottom);
+    TimeAxis->SetHeight(TimeAxisHeight);
+    Area = new TAppGraphArea(PlotColumn, TimeAxis, &Series);
+    Area->SetVAlign(ui::alTop);
+    Area->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TScadaAppGraph::AreaMouseMove);
+}
+
+TButton* TScadaAppGraph::CreateNavButton(TBox* parent, const QString& caption)
+{
+    auto* button = new TButton(parent);
+    button->SetCaption(caption);
+    button->SetWidth(35);
+    button->SetHAlign(ui::alRight);
+    return button;
+}
+
+void TScadaAppGraph::BuildPeriodBar()
+{
+    ColumnGap(PeriodBar, 60);
+    FastForwardButton = CreateNavButton(PeriodBar, QStringLiteral(">>"));
+    ForwardButton = CreateNavButton(PeriodBar, QStringLiteral(">"));
+    BackButton = CreateNavButton(PeriodBar, QStringLiteral("<"));
+    FastBackButton = CreateNavButton(PeriodBar, QStringLiteral("<<"));
+    ColumnGap(PeriodBar, 10);
+    PeriodCombo = new TBrakvelComboBox(PeriodBar);
+    PeriodCombo->SetHeight(PeriodBarHeight);
+    PeriodCombo->SetWidth(100);
+    PeriodCombo->SetHAlign(ui::alRight);
+    PeriodCombo->GetItems().SetCommaText(QStringLiteral("*Aangepast,*Uren, *Dagen,*Weken,*Maanden"));
+    PeriodCombo->SetItemIndex(Days);
+    PeriodCombo->OnChange = rtl::TNotifyEvent(this, &TScadaAppGraph::PeriodKindChanged);
+    PeriodCount = new TBrakvelUpDown(PeriodBar);
+    PeriodCount->SetHAlign(ui::alRight);
+    PeriodCount->SetMin(1);
+    PeriodCount->SetMax(14);
+    PeriodCount->SetPosition(1);
+    PeriodCount->OnChange = rtl::TNotifyEvent(this, &TScadaAppGraph::PeriodCountChanged);
+    ColumnGap(PeriodBar, 10);
+    TodayButton = new TButton(PeriodBar);
+    TodayButton->SetWidth(80);
+    TodayButton->SetHAlign(ui::alRight);
+    TodayButton->OnClick = rtl::TNotifyEvent(this, &TScadaAppGraph::TodayClick);
+    ColumnGap(PeriodBar, 10);
+    CalendarButton = new TBrakvelImgButton(PeriodBar);
+    CalendarButton->SetWidth(PeriodBarHeight);
+    CalendarButton->SetHAlign(ui::alRight);
+    CalendarButton->Image = GetResourceImage(QStringLiteral("APP_CALENDER_GREEN"), 20, 20);
+    CalendarButton->HotImage = GetResourceImage(QStringLiteral("APP_CALENDER_GREEN_HOT"), 20, 20);
+    PointerTimeLabel = new TBrakvelLabel(PeriodBar);
+    PointerTimeLabel->SetWidth(120);
+    PointerTimeLabel->SetHAlign(ui::alLeft);
+    PointerTimeLabel->SetTop(4);
+    PointerTimeLabel->SetLeft(60);
+}
+
+void TScadaAppGraph::BuildLegend()
+{
+    LegendSide = MakeBox(LegendRow, ui::alRight, ui::alNone);
+    LegendSide->SetWidth(36);
+    LegendToggle = new TBrakvelImgButton(LegendSide);
+    LegendToggle->SetLayout(BoxSizeAuto, 0, BoxSizeAuto, BoxSizeAuto, 32, 32, ui::alLeft, ui::alNone);
+    LegendToggle->SetColor(ToggleColor);
+    LegendToggle->SetColor2(ToggleHotColor);
+    SetLegendToggleGlyph(QStringLiteral("APPGRAPH_ARROW_WHITE_UP"));
+    LegendToggle->OnClick = rtl::TNotifyEvent(this, &TScadaAppGraph::ToggleLegend);
+
+    LegendMenu = std::make_unique<QMenu>();
+    SetMenuOwnerDrawn(LegendMenu.get(), true);
+    AddMenuItem(*LegendMenu, SelectRangeText);
+    AddMenuItem(*LegendMenu, AutomaticAxisText, [this] { AutomaticAxisClick(); });
+    QObject::connect(LegendMenu.get(), &QMenu::aboutToShow, LegendMenu.get(), [this] { LegendMenuPopup(); });
+
+    Legend = new grids::TBrakvelListGrid(LegendRow);
+    Legend->SetHAlign(ui::alLeft);
+    Legend->SetColCount(LegendColumns);
+    Legend->SetFixedCols(0);
+    for (int i = 0; i < LegendColumns; ++i)
+        Legend->Columns().GetItem(i)->ColumnID = i;
+    Legend->Columns().GetItem(0)->SetAutoStretch(true);
+    for (int i = 1; i < LegendColumns; ++i)
+        Legend->SetColWidth(i, ValueColumnWidth);
+    Legend->DefaultRowHeight = LegendRowHeight;
+    Legend->SetRowList(&LegendRows);
+    Legend->PopupMenu = LegendMenu.get();
+    Legend->OnCanBoundEdit = grids::TCanBoundEditEvent(this, &TScadaAppGraph::LegendCanEdit);
+    Legend->OnBoundDrawCell = grids::TBoundDrawCellEvent2(
+        this, +[](TScadaAppGraph* graph, rtl::TObject*, QPainter& g, grids::TBrakvelColumn* column, void* row,
+                  rtl::TRect& rect, QColor& brush, grids::TGridDrawState2, bool& defaultDraw) {
+            graph->LegendDrawCell(g, column, row, rect, brush, defaultDraw);
+        });
+    Legend->OnGetBoundText = grids::TGetBoundTextEvent2(this, &TScadaAppGraph::LegendGetText);
+    Legend->OnSelectCell = grids::TCheckboxToggleEvent(this, &TScadaAppGraph::LegendSelectCell);
+    Legend->OnMouseDown = BrakvelControls::TMouseEvent(this, &TScadaAppGraph::LegendMouseDown);
+    Legend->OnKeyPress = BrakvelControls::TKeyPressEvent(this, &TScadaAppGraph::LegendKeyPress);
+    Legend->OnTopLeftChanged = rtl::TNotifyEvent(this, &TScadaAppGraph::LegendScrolled);
+    LayoutRows();
+}
+
+void TScadaAppGraph::BuildRangeWindow()
+{
+    Overlay = new TBrakvelImage(this);
+    Overlay->SetVisible(false);
+    RangeWindow = new TBrakvelWindow(Overlay);
+    RangeWindow->SetLayout(BoxSizeAuto, 300, BoxSizeAuto, BoxSizeAuto, 200, 220, ui::alNone, ui::alNone);
+    const auto caption = [this] {
+        auto* label = new TBrakvelLabel(RangeWindow);
+        label->SetVAlign(ui::alTop);
+        label->SetAlignment(1);
+        return label;
+    };
+    const auto calendar = [this](std::int32_t tabOrder) {
+        auto* c = new TBrakvelCalendar(RangeWindow);
+        c->SetVAlign(ui::alTop);
+        c->TabOrder = tabOrder;
+        if (G_Font8)
+            c->SetFont(*G_Font8);
+        return c;
+    };
+    const auto valueInput = [this] {
+        auto* label = new TBrakvelLabel(RangeWindow);
+        label->SetVAlign(ui::alTop);
+        label->SetLeft(30);
+        label->SetRight(30);
+        label->SetVisible(false);
+        label->Editable = true;
+        return label;
+    };
+    RowBox(RangeWindow, 15);
+    StartCaption = caption();
+    StartCalendar = calendar(1);
+    StartValue = valueInput();
+    RowBox(RangeWindow, 15);
+    EndCaption = caption();
+    EndCalendar = calendar(2);
+    EndValue = valueInput();
+    const std::int32_t buttonLeft = (200 - 185) / 2;
+    OkButton = new TButton(RangeWindow);
+    OkButton->SetLayout(buttonLeft, BoxSizeAuto, BoxSizeAuto, 10, 85, 35, ui::alNone, ui::alNone);
+    CancelButton = new TButton(RangeWindow);
+    CancelButton->SetLayout(buttonLeft + 100, BoxSizeAuto, BoxSizeAuto, 10, 85, 35, ui::alNone, ui::alNone);
+}
+
+void TScadaAppGraph::BuildContextMenu()
+{
+    ContextMenu = std::make_unique<QMenu>();
+    SetMenuOwnerDrawn(ContextMenu.get(), true);
+    AddMenuItem(*ContextMenu, RememberPeriodText, [this] { RememberPeriod(); });
+    AddMenuItem(*ContextMenu, UsePeriodText, [this] { UseRememberedPeriod(); });
+    AddMenuItem(*ContextMenu, CopyImageText);
+}
+
+void TScadaAppGraph::RememberPeriod()
+{
+    RememberedPeriod = {true, TimeAxis->WindowStart, TimeAxis->WindowEnd};
+}
+
+void TScadaAppGraph::UseRememberedPeriod()
+{
+    if (RememberedPeriod.Set)
+        SetTimeWindow(RememberedPeriod.Start, RememberedPeriod.End);
 }
 
 TScadaAppGraph::~TScadaAppGraph()
@@ -47,6 +319,10 @@ TScadaAppGraph::~TScadaAppGraph()
     for (TScadaSerie* s : Series)
         if (App)
             App->CancelSeriesRequest(TagOf(*s));
+    if (Legend)
+        Legend->PopupMenu = nullptr;
+    OwnedAxes.clear();
+    LegendRows.clear();
     for (TScadaSerie* s : Series)
         delete s;
     Series.clear();
@@ -56,6 +332,13 @@ void TScadaAppGraph::SetServerContext(TVuskClient* s, std::uint32_t t)
 {
     session = s;
     terminal = t;
+}
+
+QString TScadaAppGraph::Text(std::int32_t textID) const
+{
+    QString text;
+    GetAppText(App, textID, text);
+    return text;
 }
 
 std::pair<std::int32_t, std::int32_t> TScadaAppGraph::LayoutRows(std::int32_t height, bool autoHeight,
@@ -70,270 +353,51 @@ std::pair<std::int32_t, std::int32_t> TScadaAppGraph::LayoutRows(std::int32_t he
     return {GraphRowHeight - (e - m), r - m};
 }
 
-void TScadaAppGraph::Realign()
+void TScadaAppGraph::LayoutRows()
 {
-    TBrakvelControl::Realign();
-    if (!Area || !TimeAxis)
+    if (!Legend)
         return;
-    const std::int32_t w = GetWidth(), h = GetHeight();
-    const std::int32_t left = AxisStripWidth;
-    const std::int32_t right = RightAxisShown ? AxisStripWidth : 0;
-    const std::int32_t plotWidth = std::max(0, w - left - right);
-    const std::int32_t plotHeight = std::max(0, h - TopGap * 2 - TimeAxisHeight);
-    Area->SetBounds(rtl::TRect{left, TopGap * 2, left + plotWidth, TopGap * 2 + plotHeight});
-    TimeAxis->SetBounds(rtl::TRect{left, TopGap * 2 + plotHeight, left + plotWidth, TopGap * 2 + plotHeight + TimeAxisHeight});
-    if (TimeAxis->WindowEnd > TimeAxis->WindowStart)
-        TimeAxis->SetRange(TimeAxis->WindowStart, TimeAxis->WindowEnd);
+    const auto [graphRow, legendRow] =
+        LayoutRows(GetHeight(), Height.IsAuto(), Legend->DefaultRowHeight, Legend->RowCount());
+    // Realigning sets off this share again: only a change is applied.
+    if (LegendRow->GetHeight() != legendRow || LegendRow->Height.IsAuto())
+        LegendRow->SetHeight(legendRow);
+    if (GraphRow->GetHeight() != graphRow)
+        GraphRow->SetHeight(graphRow);
 }
 
-std::size_t TScadaAppGraph::IndexOf(const TScadaSerie& serie) const
+void TScadaAppGraph::BoxRealigned(rtl::TObject*)
 {
-    return static_cast<std::size_t>(std::find(Series.begin(), Series.end(), &serie) - Series.begin());
-}
-
-std::uint32_t TScadaAppGraph::TagOf(const TScadaSerie& serie) const
-{
-    const std::size_t i = IndexOf(serie);
-    return TScadaAppBaseTR::SeriesTag(serie.Id, i < serieGenerations.size() ? serieGenerations[i] : 0);
-}
-
-std::pair<TScadaSerie*, TScadaAxis*> TScadaAppGraph::AddSeries(std::uint32_t terminalID, std::uint32_t groupDefID,
-                                                               std::int32_t instance, std::uint32_t parID,
-                                                               std::uint32_t color, std::uint8_t options,
-                                                               std::uint32_t linkParID, TScadaAxis* axis)
-{
-    TImplScadaGroupItem* group = FindTerminalGroup(App, session, terminalID, instance, groupDefID);
-    const TDefParameter* definition = GetGroupDefParameter(App, group, parID);
-    if (!group || !definition)
-        return {nullptr, nullptr};
-    // Odd local numbers above every one in use: the id plus one is never another series'.
-    const std::int32_t base = GraphNumber * 100;
-    std::int32_t k = 2 * static_cast<std::int32_t>(Series.size()) + 1;
-    for (const TScadaSerie* s : Series)
-        k = std::max(k, s->Id - base + 2);
-    auto* serie = new TScadaSerie(App, base + k, static_cast<std::int32_t>(terminalID), static_cast<std::int32_t>(groupDefID),
-                                  instance, static_cast<std::int32_t>(parID), color, (options & 1) != 0,
-                                  (options & 8) != 0, axis);
-    serie->BindDefinition(definition);
-    serie->LinkDefinition = GetGroupDefParameter(App, group, linkParID);
-    if (serie->LinkDefinition)
-        serie->LinkGroup = group;
-    serie->Group = group;
-    serie->Axis->RightSide = (options & 4) != 0 ? 1 : 0;
-    serie->Visible = (options & 2) != 0 ? 1 : 0;
-    if ((options & 4) != 0 && !RightAxisShown) {
-        RightAxisShown = true;
-        Realign();
-    }
-    if (!axis)
-        OwnedAxes.push_back(serie->Axis);
-    Series.push_back(serie);
-    serieGenerations.push_back(0);
-    serieSegmented.push_back(false);
-    if (serie->Visible)
-        SelectSerie(serie);
-    Invalidate();
-    RequestSerieValues(serie, TimeAxis->WindowEnd, TimeAxis->WindowStart);
-    return {serie, serie->Axis};
-}
-
-bool TScadaAppGraph::IsSerieVisible(int index) const
-{
-    return index >= 0 && index < static_cast<int>(Series.size()) && Series[static_cast<std::size_t>(index)]->Visible;
-}
-
-void TScadaAppGraph::SelectSerie(TScadaSerie* s)
-{
-    if (!Area || s == Area->SelectedSerie)
+    if (!Legend)
         return;
-    if (!s) {
-        if (TScadaSerie* old = Area->SelectedSerie)
-            (old->Axis && old->Axis->RightSide ? Area->RightAxisSerie : Area->LeftAxisSerie) = nullptr;
-        Area->SelectedSerie = nullptr;
-        return;
-    }
-    const bool same = Area->SelectedSerie && Area->SelectedSerie->Axis == s->Axis;
-    (s->Axis->RightSide ? Area->RightAxisSerie : Area->LeftAxisSerie) = s;
-    Area->SelectedSerie = s;
-    if (!same) {
-        Area->Invalidate();
-        Invalidate();
+    LayoutRows();
+    if (TimeAxis) {
+        TimeAxis->ComputeTicks(TimeAxis->GetWidth());
+        TimeAxis->Invalidate();
     }
 }
 
-void TScadaAppGraph::ClearSeries()
+void TScadaAppGraph::ApplyTexts()
 {
-    Area->SelectedSerie = Area->LeftAxisSerie = Area->RightAxisSerie = nullptr;
-    for (auto it = Series.rbegin(); it != Series.rend(); ++it)
-        if (App)
-            App->CancelSeriesRequest(TagOf(**it));
-    for (auto it = Series.rbegin(); it != Series.rend(); ++it)
-        delete *it;
-    Series.clear();
-    serieGenerations.clear();
-    serieSegmented.clear();
-    OwnedAxes.clear();
-    ++generation;
-    Area->Invalidate();
-    Invalidate();
-}
-
-void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double start)
-{
-    if (!serie || !serie->Visible || !session || !App)
-        return;
-    const std::size_t i = IndexOf(*serie);
-    if (i == Series.size())
-        return;
-    serie->Samples.clear();
-    serie->Bands.clear();
-    serieGenerations[i] = ++generation;
-    serieSegmented[i] = false;
-    App->RequestLoggedSeries(session, terminal, [this](std::unique_ptr<TSeriesAnswerItemCrt> a) { OnSerieAnswer(std::move(a)); },
-                             TagOf(*serie), end, start, Area->GetWidth(), static_cast<std::uint32_t>(serie->ParID),
-                             static_cast<std::uint16_t>(serie->Instance), static_cast<std::uint32_t>(serie->GroupDefID));
-    if (end > NowUniversal() && serie->LinkDefinition && serie->LinkGroup) {
-        serie->PlannedValues.clear();
-        App->BuildStrategyDaySeries(session, serie->LinkGroup, serie->PlannedValues, Area->GetWidth(),
-                                    serie->LinkDefinition);
+    TodayButton->SetCaption(Text(TodayText));
+    for (int i = 0; i < LegendColumns; ++i)
+        Legend->Columns().GetItem(i)->SetCaption(Text(FirstColumnText + i));
+    Legend->Invalidate();
+    const int kind = PeriodCombo->GetItemIndex();
+    const QString kinds = Text(PeriodKindsText);
+    if (!kinds.isEmpty()) {
+        PeriodCombo->GetItems().SetCommaText(kinds);
+        PeriodCombo->SetItemIndex(kind);
     }
-}
-
-void TScadaAppGraph::RequestAllSeries()
-{
-    for (TScadaSerie* s : std::vector<TScadaSerie*>(Series))
-        RequestSerieValues(s, TimeAxis->WindowEnd, TimeAxis->WindowStart);
-}
-
-void TScadaAppGraph::OnSerieAnswer(std::unique_ptr<TSeriesAnswerItemCrt> answer)
-{
-    if (!answer)
-        return;
-    const std::uint32_t key = TScadaAppBaseTR::SeriesKey(answer->Tag);
-    TScadaSerie* target = nullptr;
-    bool mergeNothing = false;
-    for (TScadaSerie* s : Series) {
-        if (static_cast<std::uint32_t>(s->Id) == key) {
-            target = s;
-            break;
-        }
-        if (static_cast<std::uint32_t>(s->Id + 1) == key) {
-            target = s;
-            mergeNothing = true;
-            break;
-        }
-    }
-    // Only the answer to the series' latest request is its own.
-    if (target && answer->Tag != TagOf(*target))
-        target = nullptr;
-    if (!target) {
-        Area->Invalidate();
-        return;
-    }
-    if (!mergeNothing) {
-        // Reference values come first, with the series' own group; the segments asked for them
-        // are merged, never segmented again (also when the referred group is the series' own).
-        const bool referenceValues = !answer->Samples.empty() && target->GroupDefID == answer->GroupDefID &&
-                                     target->RefGroupDefID > 0 && target->RefParID > 0 &&
-                                     !serieSegmented[IndexOf(*target)];
-        if (referenceValues) {
-            RequestReferenceSegments(*target, *answer);
-            return;
-        }
-        try {
-            target->MergeAnswer(*answer);
-        } catch (const std::length_error&) {
-            return; // an answer too large for the series is left out whole
-        }
-    }
-    UpdateValueAxes();
-    target->Loaded = 1;
-    if (!target->Samples.empty())
-        target->LastSampleTime = Seconds2000ToDateTime(target->Samples.back().stamp);
-    Invalidate();
-    Area->Invalidate();
-}
-
-void TScadaAppGraph::RequestReferenceSegments(TScadaSerie& serie, const TSeriesAnswerItemCrt& answer)
-{
-    if (!session || !App || !serie.Visible || answer.Samples.empty())
-        return;
-    serieSegmented[IndexOf(serie)] = true;
-    const auto handler = [this](std::unique_ptr<TSeriesAnswerItemCrt> a) { OnSerieAnswer(std::move(a)); };
-    const auto instanceOf = [](const TParValue3& v) {
-        const double x = TParValue3::as_double(&v);
-        return std::isnan(x) ? -1.0 : std::trunc(x);
-    };
-    double current = instanceOf(answer.Samples.front());
-    double segmentStart = TimeAxis->WindowStart;
-    const std::uint32_t tag = TagOf(serie);
-    const auto request = [&](double end) {
-        App->RequestLoggedSeries(session, terminal, handler, tag, end, segmentStart, Area->GetWidth(),
-                                 static_cast<std::uint32_t>(serie.RefParID), static_cast<std::uint16_t>(current),
-                                 static_cast<std::uint32_t>(serie.RefGroupDefID));
-    };
-    for (const TParValue3& v : answer.Samples) {
-        const double x = TParValue3::as_double(&v);
-        if (x == current)
-            continue;
-        const double time = Seconds2000ToDateTime(v.stamp);
-        request(time);
-        current = instanceOf(v);
-        segmentStart = time;
-    }
-    request(TimeAxis->WindowEnd);
-}
-
-void TScadaAppGraph::SetSerieParameter(TScadaSerie* serie, std::uint32_t parID)
-{
-    if (!serie || static_cast<std::uint32_t>(serie->ParID) == parID)
-        return;
-    const TDefParameter* definition = GetGroupDefParameter(App, serie->Group, parID);
-    if (!definition)
-        return;
-    serie->ParID = static_cast<std::int32_t>(parID);
-    serie->BindDefinition(definition);
-    RequestSerieValues(serie, TimeAxis->WindowEnd, TimeAxis->WindowStart);
-}
-
-void TScadaAppGraph::SetSerieVisible(TScadaSerie* s, bool visible)
-{
-    if (!s || static_cast<bool>(s->Visible) == visible)
-        return;
-    s->Visible = visible ? 1 : 0;
-    Invalidate();
-    if (visible) {
-        RequestSerieValues(s, TimeAxis->WindowEnd, TimeAxis->WindowStart);
-        if (s != Area->SelectedSerie)
-            SelectSerie(s);
-        UpdateValueAxes();
-    } else if (s == Area->SelectedSerie) {
-        SelectSerie(nullptr);
-        const bool right = s->Axis && s->Axis->RightSide;
-        for (TScadaSerie* d : Series)
-            if (d != s && d->Visible && (d->Axis && d->Axis->RightSide) == right && !Area->SelectedSerie)
-                SelectSerie(d);
-        if (!Area->SelectedSerie)
-            for (TScadaSerie* d : Series)
-                if (d->Visible) {
-                    SelectSerie(d);
-                    break;
-                }
-        UpdateValueAxes();
-    }
-    Area->Invalidate();
-    TimeAxis->Invalidate();
-}
-
-void TScadaAppGraph::UpdateValueAxes()
-{
-    ::UpdateValueAxes(Series, OwnedAxes, TimeAxis->WindowEnd, TimeAxis->WindowStart);
-}
-
-void TScadaAppGraph::SetTimeWindow(double a, double b)
-{
-    TimeAxis->SetRange(a, b);
-    Area->Invalidate();
+    PeriodCombo->Invalidate();
+    StartCalendar->SetTodayCaption(Text(TodayText));
+    EndCalendar->SetTodayCaption(Text(TodayText));
+    OkButton->SetCaption(Text(OkText));
+    CancelButton->SetCaption(Text(CancelText));
+    if (ContextMenu)
+        for (QAction* item : ContextMenu->actions())
+            if (const int tag = item->property("Tag").toInt(); tag > 0)
+                item->setText(MenuText(tag));
 }
 
 void TScadaAppGraph::OnServerEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code,
@@ -374,4 +438,186 @@ void TScadaAppGraph::AppendLiveValues(std::uint32_t terminalID)
             SetTimeWindow(TimeAxis->WindowEnd + d, TimeAxis->WindowStart + d);
     }
     Area->Invalidate();
+}
+
+// ---- the time window ----
+
+void TScadaAppGraph::SetTimeWindow(double a, double b)
+{
+    Area->DragOffset = 0;
+    TimeAxis->SetRange(a, b);
+    Area->Invalidate();
+    if (Area->LinkedGraph)
+        Area->LinkedGraph->SetTimeWindowAndRequest(a, b);
+}
+
+void TScadaAppGraph::LinkTimeAxis(TScadaAppGraph* other)
+{
+    Area->LinkedGraph = other;
+    if (other)
+        SetTimeWindowAndRequest(other->TimeAxis->WindowEnd, other->TimeAxis->WindowStart);
+}
+
+void TScadaAppGraph::SetTimeWindowAndRequest(double a, double b)
+{
+    Area->DragOffset = 0;
+    TimeAxis->SetRange(a, b);
+    Area->Invalidate();
+    RequestAllSeries();
+}
+
+void TScadaAppGraph::ZoomTimeWindow(double a, double b)
+{
+    Area->DragOffset = 0;
+    TimeAxis->SetRange(a, b);
+    for (TScadaSerie* s : std::vector<TScadaSerie*>(Series)) {
+        const bool reference = s->RefGroupDefID >= 1 && s->RefParID >= 1 && s->RefDefinition;
+        if (IsInterpolated(App, reference ? s->RefDefinition : s->Definition))
+            RequestSerieValues(s, TimeAxis->WindowEnd, TimeAxis->WindowStart);
+    }
+    Area->Invalidate();
+}
+
+void TScadaAppGraph::ApplyPeriod(double end)
+{
+    const double now = NowUniversal();
+    double e = end != 0 ? end : TimeAxis->WindowEnd;
+    const int n = PeriodCount->Position;
+    double s = TimeAxis->WindowStart;
+    switch (PeriodCombo->GetItemIndex()) {
+    case Hours:
+        e = std::min(e, now + 15 * Minute);
+        s = e - n * Hour;
+        break;
+    case Days:
+        e = std::min(e, now + Hour);
+        s = e - n;
+        break;
+    case Weeks: s = e - 7.0 * n; break;
+    case Months: s = rtl::IncMonth(e, -n); break;
+    default: break;
+    }
+    SetTimeWindow(e, s);
+    RequestAllSeries();
+}
+
+void TScadaAppGraph::TodayClick(rtl::TObject*)
+{
+    const double now = NowUniversal();
+    SetTimeWindow(now + 4 * Hour, now - 1 - 6 * Hour);
+    RequestAllSeries();
+}
+
+void TScadaAppGraph::PeriodKindChanged(rtl::TObject*)
+{
+    if (!PeriodEventsEnabled)
+        return;
+    static constexpr std::int32_t DefaultCounts[] = {1, 2, 7, 4, 2};
+    const int kind = PeriodCombo->GetItemIndex();
+    PeriodEventsEnabled = 0;
+    PeriodCount->SetPosition(kind >= Hours && kind <= Months ? DefaultCounts[kind] : 1);
+    PeriodEventsEnabled = 1;
+    ApplyPeriod(0);
+}
+
+void TScadaAppGraph::PeriodCountChanged(rtl::TObject*)
+{
+    PeriodCombo->Invalidate();
+    if (PeriodEventsEnabled)
+        ApplyPeriod(0);
+}
+
+void TScadaAppGraph::ZoomToPixels(const rtl::TRect& rectangle)
+{
+    const double t1 = Area->PixelToTime(rectangle.Left);
+    const double t2 = Area->PixelToTime(rectangle.Right);
+    ZoomTimeWindow(t2, t1);
+    if (Area->LinkedGraph)
+        Area->LinkedGraph->ZoomTimeWindow(TimeAxis->WindowEnd, TimeAxis->WindowStart);
+}
+
+void TScadaAppGraph::ReturnToNow(bool alsoLinked)
+{
+    const double now = NowUniversal();
+    const double localEnd = UniversalToLocalTime(TimeAxis->WindowEnd);
+    double end = TimeAxis->WindowEnd;
+    double slack = 2 * Hour;
+    switch (PeriodCombo->GetItemIndex()) {
+    case Hours:
+        end = LocalToUniversalTime(localEnd + 30 * Minute - Millisecond);
+        slack = 15 * Minute;
+        break;
+    case Days: end = LocalToUniversalTime(localEnd + Hour - Millisecond); break;
+    case Weeks: end = LocalToUniversalTime(localEnd + 4 * Hour - Millisecond); break;
+    case Months: end = LocalToUniversalTime(localEnd + 15 * Hour - Millisecond); break;
+    default: break;
+    }
+    if (TimeAxis->WindowEnd > now + slack) {
+        const double span = TimeAxis->WindowEnd - TimeAxis->WindowStart;
+        end = now + (5 * slack > span ? span / 5 : slack);
+    }
+    ApplyPeriod(end);
+    if (alsoLinked && Area->LinkedGraph)
+        Area->LinkedGraph->ReturnToNow(false);
+}
+
+bool TScadaAppGraph::InPlot(int x, int y) const
+{
+    rtl::TRect r;
+    GetChildRect(this, Area, r);
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
+void TScadaAppGraph::AreaMouseMove(rtl::TObject*, ui::TShiftState shift, int x, int y)
+{
+    rtl::TRect r;
+    GetChildRect(this, Area, r);
+    DoMouseMove(shift, x + r.Left, y + r.Top);
+}
+
+void TScadaAppGraph::DoMouseMove(ui::TShiftState shift, int x, int y)
+{
+    if (InPlot(x, y) && shift.Contains(ui::ssRight)) {
+        rtl::TRect r;
+        GetChildRect(this, Area, r);
+        const int d = x - (Area->MouseDownPoint.x() + r.Left);
+        for (TScadaAppGraph* graph : {this, Area->LinkedGraph}) {
+            if (!graph)
+                continue;
+            TScadaAxisDateTime& axis = *graph->TimeAxis;
+            graph->Area->DragOffset = d;
+            graph->Area->Invalidate();
+            axis.PixelOffset = d;
+            const std::int32_t w = axis.AxisWidth > 0 ? axis.AxisWidth : axis.GetWidth();
+            axis.ScrollOffset = w > 0 ? d * (axis.WindowEnd - axis.WindowStart) / w : 0;
+            const double k = std::ceil(axis.ScrollOffset / axis.TickStep);
+            axis.FirstTick = axis.RoundedFirst - k * axis.TickStep;
+            axis.LastTick = axis.RoundedLast - k * axis.TickStep;
+            axis.Invalidate();
+        }
+    } else if (InPlot(x, y)) {
+        const int px = x - LeftAxisStrip->GetWidth();
+        const std::int32_t w = TimeAxis->AxisWidth > 0 ? TimeAxis->AxisWidth : TimeAxis->GetWidth();
+        if (px >= 0 && w >= 2) {
+            const double t = TimeAxis->WindowStart + (TimeAxis->WindowEnd - TimeAxis->WindowStart) * px / (w - 1);
+            if (t > 0 && !shift.Contains(ui::ssLeft) && x != LastPointerX) {
+                PointerTimeLabel->SetCaption(rtl::DateTimeToStr(UniversalToLocalTime(t)));
+                Legend->InvalidateCol(1);
+                LastPointerX = x;
+            }
+        }
+    }
+    TBrakvelControl::DoMouseMove(shift, x, y);
+}
+
+void TScadaAppGraph::DoMouseUp(ui::TMouseButton button, ui::TShiftState, int x, int y)
+{
+    if (button != ui::mbRight)
+        return;
+    if (const double s = TimeAxis->ScrollOffset; s != 0) {
+        SetTimeWindow(TimeAxis->WindowEnd - s, TimeAxis->WindowStart - s);
+        RequestAllSeries();
+    } else if (InPlot(x, y) && ContextMenu) {
+        ContextMenu->popup(ClientOriginOnScreen(Area) + Area->MouseDownPoint);
+    }
 }

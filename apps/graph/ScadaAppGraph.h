@@ -1,11 +1,16 @@
 #pragma once
 #include "gfx/BrakvelControl.h"
 
+#include <QImage>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class QAction;
+class QMenu;
 class TAppGraphArea;
 class TScadaAppBaseTR;
 class TScadaAxisDateTime;
@@ -14,24 +19,89 @@ class TVuskClient;
 struct TScadaAxis;
 struct TSeriesAnswerItemCrt;
 
+namespace BrakvelControls {
+class TBrakvelUpDown;
+}
+namespace bkv::controls {
+class TBrakvelCalendar;
+class TBrakvelComboBox;
+class TBrakvelImage;
+class TBrakvelImgButton;
+class TBrakvelLabel;
+class TBrakvelOnOffSlider;
+class TBrakvelWindow;
+class TButton;
+namespace grids {
+class TBrakvelColumn;
+class TBrakvelListGrid;
+}
+}
+
 // A graph of logged and planned values of parameters of one climate chamber over a time window:
-// the value axes of its series beside the plot, the time axis below it. Its creator adds the
-// series and gives it the server context (the session and CAN terminal of the chamber shown).
+// the plot with the value axes of its series beside it and the time axis below, a period bar, and
+// a legend with a row per series. Its creator adds the series and gives it the server context
+// (the session and CAN terminal of the chamber shown).
 class TScadaAppGraph : public BrakvelControls::TBrakvelControl {
 public:
+    // Its type in the registry of control applications.
+    static constexpr std::int32_t ApplicationType = 101;
     static constexpr std::int32_t AxisStripWidth = 60;
     static constexpr std::int32_t TimeAxisHeight = 60;
-    static constexpr std::int32_t TopGap = 6;
+    // The gap above the graph row and the one above the plot.
+    static constexpr std::int32_t GapHeight = 6;
+    static constexpr std::int32_t LegendRowHeight = 30;
 
     TScadaAppGraph(TBox* parent, std::int32_t graphNumber, TScadaAppBaseTR* app);
     ~TScadaAppGraph() override;
 
-    std::int32_t GraphNumber = 0;
-    TScadaAppBaseTR* App = nullptr;
-    std::vector<TScadaSerie*> Series;
-    std::vector<TScadaAxis*> OwnedAxes;
+    // The window, top to bottom.
+    TBox* Content = nullptr;
+    TBox* TopGap = nullptr;
+    TBox* GraphRow = nullptr;
+    TBox* LeftAxisStrip = nullptr;
+    TBox* RightAxisStrip = nullptr;
+    TBox* PlotTopGap = nullptr;
+    TBox* PlotColumn = nullptr;
     TAppGraphArea* Area = nullptr;
     TScadaAxisDateTime* TimeAxis = nullptr;
+    TBox* PeriodBar = nullptr;
+    bkv::controls::TBrakvelImgButton* CalendarButton = nullptr;
+    bkv::controls::TButton* TodayButton = nullptr;
+    BrakvelControls::TBrakvelUpDown* PeriodCount = nullptr;
+    bkv::controls::TBrakvelComboBox* PeriodCombo = nullptr;
+    bkv::controls::TButton* FastBackButton = nullptr;
+    bkv::controls::TButton* BackButton = nullptr;
+    bkv::controls::TButton* ForwardButton = nullptr;
+    bkv::controls::TButton* FastForwardButton = nullptr;
+    bkv::controls::TBrakvelLabel* PointerTimeLabel = nullptr;
+    TBox* LegendRow = nullptr;
+    bkv::controls::grids::TBrakvelListGrid* Legend = nullptr;
+    TBox* LegendSide = nullptr;
+    // Carries the range window over a picture of the graph.
+    bkv::controls::TBrakvelImage* Overlay = nullptr;
+    bkv::controls::TBrakvelWindow* RangeWindow = nullptr;
+    bkv::controls::TBrakvelLabel* StartCaption = nullptr;
+    bkv::controls::TBrakvelLabel* EndCaption = nullptr;
+    bkv::controls::TBrakvelCalendar* StartCalendar = nullptr;
+    bkv::controls::TBrakvelCalendar* EndCalendar = nullptr;
+    bkv::controls::TBrakvelLabel* StartValue = nullptr;
+    bkv::controls::TBrakvelLabel* EndValue = nullptr;
+    bkv::controls::TButton* OkButton = nullptr;
+    bkv::controls::TButton* CancelButton = nullptr;
+
+    std::int32_t GraphNumber = 0;
+    std::vector<TScadaSerie*> Series;
+    TScadaAppBaseTR* App = nullptr;
+    // The legend's row objects: the 1-based row number of each series.
+    std::vector<void*> LegendRows;
+    std::vector<TScadaAxis*> OwnedAxes;
+    QImage Snapshot;
+    std::unique_ptr<QMenu> LegendMenu;
+    bkv::controls::TBrakvelImgButton* LegendToggle = nullptr;
+    std::unique_ptr<QMenu> ContextMenu;
+    std::int32_t LastPointerX = -1;
+    // The period controls act only while set: not while the graph is built.
+    std::uint8_t PeriodEventsEnabled = 0;
     bool RightAxisShown = false;
 
     // The session and CAN terminal every request and live value of the graph use; none: the
@@ -39,6 +109,18 @@ public:
     void SetServerContext(TVuskClient* session, std::uint32_t terminal);
     TVuskClient* Session() const { return session; }
 
+    // ---- the window ----
+    // The heights of the graph row and the legend row for a graph `height` pixels high (automatic
+    // when `autoHeight`) with legend rows of `rowHeight` and `rows` rows.
+    static std::pair<std::int32_t, std::int32_t> LayoutRows(std::int32_t height, bool autoHeight,
+                                                            std::int32_t rowHeight, std::int32_t rows);
+    // Shares the graph's height between the graph row and the legend row.
+    void LayoutRows();
+    void ApplyTexts();
+    void BoxRealigned(rtl::TObject* sender);
+    void PaintContent(QPainter& g, const rtl::TRect& update) override;
+
+    // ---- series (adding, switching and the legend) ----
     // Adds the parameter of a group of the terminal as a series (option bits: 0 solid line,
     // 1 switched on, 2 right axis, 3 group caption); `axis` shares one of an earlier series.
     // (null, null) when the group or parameter is not found.
@@ -47,6 +129,35 @@ public:
                                                    std::uint8_t options, std::uint32_t linkParID, TScadaAxis* axis);
     bool IsSerieVisible(int index) const;
     void SelectSerie(TScadaSerie* serie);
+    void ToggleLegend(rtl::TObject* sender = nullptr);
+    static std::uint32_t GetSeriesColor(std::int32_t index);
+    static std::uint32_t GetSeriesColorAlt(std::int32_t index);
+    // Turns a series on or off as its legend switch does.
+    void SetSerieVisible(TScadaSerie* serie, bool visible);
+    // Sets the legend switch of series `index`; the number of switchable rows when it has none.
+    int SetSerieSwitch(int index, bool on);
+    // Switches on exactly the series of that group (instance 0: all of them).
+    void ShowGroupSeries(std::int32_t groupDefID, std::int32_t instance);
+    // The legend's switch of series `index`, or null.
+    bkv::controls::TBrakvelOnOffSlider* SwitchOf(int index) const;
+    void SwitchChanged(rtl::TObject* sender);
+    void LegendCanEdit(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* row, bool& allow);
+    void LegendDrawCell(QPainter& g, bkv::controls::grids::TBrakvelColumn* column, void* row, rtl::TRect& rect,
+                        QColor& textBrush, bool& defaultDraw);
+    void LegendGetText(rtl::TObject* sender, bkv::controls::grids::TBrakvelColumn* column, void* row, QString& text,
+                       rtl::TColor& gradient);
+    void LegendSelectCell(rtl::TObject* sender, int column, int row);
+    void LegendMouseDown(rtl::TObject* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void LegendKeyPress(rtl::TObject* sender, QChar& key);
+    void LegendScrolled(rtl::TObject* sender);
+    void LegendMenuPopup();
+    // The owner's own legend-menu items for a series whose menu it extends (tagged -1).
+    std::function<void(QMenu& menu, TScadaSerie& serie)> AddLegendMenuItems;
+    void AutomaticAxisClick();
+    // The key under which an axis' typed range is stored ("Range" n ".").
+    static QString RangeKeyPrefix(std::int32_t n);
+
+    // ---- series data ----
     void ClearSeries();
     // Asks for the logged values of a visible series over [start, end] (UTC) in a new generation,
     // so that answers for an earlier window are not merged; the planned values too when the
@@ -55,26 +166,52 @@ public:
     void RequestAllSeries();
     void OnSerieAnswer(std::unique_ptr<TSeriesAnswerItemCrt> answer);
     void SetSerieParameter(TScadaSerie* serie, std::uint32_t parID);
-    // Turns a series on or off as its legend switch does.
-    void SetSerieVisible(TScadaSerie* serie, bool visible);
     void UpdateValueAxes();
+
+    // ---- the time window ----
+    // The window between a and b in either order; a linked graph follows (and asks its values).
     void SetTimeWindow(double a, double b);
+    // Takes the window of `other` and passes later changes to it.
+    void LinkTimeAxis(TScadaAppGraph* other);
+    void SetTimeWindowAndRequest(double a, double b);
+    // The window between a and b; series drawn as lines are asked again.
+    void ZoomTimeWindow(double a, double b);
+    // The window of the chosen period kind and count ending at `end` (0: the current end).
+    void ApplyPeriod(double end);
+    void TodayClick(rtl::TObject* sender);
+    // The window kept for every graph of the process, and its use.
+    void RememberPeriod();
+    void UseRememberedPeriod();
+    void PeriodKindChanged(rtl::TObject* sender);
+    void PeriodCountChanged(rtl::TObject* sender);
+    // The window of the pixels a left-button drag spans on the plot.
+    void ZoomToPixels(const rtl::TRect& rectangle);
+    // Moves the window towards now (a leftward drag); the linked graph too when `alsoLinked`.
+    void ReturnToNow(bool alsoLinked);
+    void DoMouseMove(ui::TShiftState shift, int x, int y) override;
+    void DoMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+    void AreaMouseMove(rtl::TObject* sender, ui::TShiftState shift, int x, int y);
     // Live values of a terminal's groups: appended when newer than each series' last sample.
     void AppendLiveValues(std::uint32_t terminalID);
 
-    // The heights of the graph row and the legend row for a graph `height` pixels high (automatic
-    // when `autoHeight`) with legend rows of `rowHeight` and `rows` rows.
-    static std::pair<std::int32_t, std::int32_t> LayoutRows(std::int32_t height, bool autoHeight,
-                                                            std::int32_t rowHeight, std::int32_t rows);
-
-    void Realign() override;
-    void PaintContent(QPainter& g, const rtl::TRect& update) override;
-
 private:
+    void BuildPlot();
+    void BuildPeriodBar();
+    void BuildLegend();
+    void BuildRangeWindow();
+    void BuildContextMenu();
+    bkv::controls::TButton* CreateNavButton(TBox* parent, const QString& caption);
+    void ApplySerieSwitch(TScadaSerie* serie, bool visible);
+    void SetLegendToggleGlyph(const QString& base);
+    TScadaSerie* SerieOfRow(int row) const;
+    bool CanEditLink(const TScadaSerie& serie) const;
+    QString Text(std::int32_t textID) const;
     void RequestReferenceSegments(TScadaSerie& serie, const TSeriesAnswerItemCrt& answer);
     void PaintValueAxis(QPainter& g, std::int32_t topMargin, bool leftSide, const TScadaSerie& serie,
                         std::int32_t stripWidth, std::int32_t stripLeft);
     std::uint32_t TagOf(const TScadaSerie& serie) const;
+    std::size_t IndexOf(const TScadaSerie& serie) const;
+    bool InPlot(int x, int y) const;
     static void OnServerEvent(void* data, std::uint32_t sourceId, std::uint8_t channel, std::uint8_t code,
                               std::intptr_t parameter);
 
@@ -85,5 +222,4 @@ private:
     std::vector<std::uint32_t> serieGenerations;
     // The series whose reference segments of their latest window have been asked.
     std::vector<bool> serieSegmented;
-    std::size_t IndexOf(const TScadaSerie& serie) const;
 };

@@ -29,7 +29,9 @@ void TScadaAppGraph::PaintContent(QPainter& g, const rtl::TRect& update)
             s->Axis->Drawn = 0;
             s->Axis->Height = Area->GetHeight();
         }
-    const std::int32_t rightLeft = GetWidth() - AxisStripWidth;
+    rtl::TRect leftStrip, rightStrip;
+    GetChildRect(this, LeftAxisStrip, leftStrip);
+    GetChildRect(this, RightAxisStrip, rightStrip);
     // Other axes first; the axes of the side series lie on top.
     for (TScadaSerie* s : Series) {
         if (!s->Visible || !s->Axis || s->Axis->Drawn)
@@ -39,12 +41,12 @@ void TScadaAppGraph::PaintContent(QPainter& g, const rtl::TRect& update)
         const TScadaSerie* side = right ? Area->RightAxisSerie : Area->LeftAxisSerie;
         if (side && side->Axis == s->Axis)
             continue;
-        PaintValueAxis(g, TopGap, !right, *s, AxisStripWidth, right ? rightLeft : 0);
+        PaintValueAxis(g, GapHeight, !right, *s, AxisStripWidth, right ? rightStrip.Left : leftStrip.Left);
     }
     if (Area->LeftAxisSerie)
-        PaintValueAxis(g, TopGap, true, *Area->LeftAxisSerie, AxisStripWidth, 0);
+        PaintValueAxis(g, GapHeight, true, *Area->LeftAxisSerie, AxisStripWidth, leftStrip.Left);
     if (Area->RightAxisSerie && RightAxisShown)
-        PaintValueAxis(g, TopGap, false, *Area->RightAxisSerie, AxisStripWidth, rightLeft);
+        PaintValueAxis(g, GapHeight, false, *Area->RightAxisSerie, AxisStripWidth, rightStrip.Left);
 }
 
 void TScadaAppGraph::PaintValueAxis(QPainter& g, std::int32_t topMargin, bool leftSide, const TScadaSerie& s,

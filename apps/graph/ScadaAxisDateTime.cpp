@@ -36,7 +36,12 @@ void TScadaAxisDateTime::SetRange(double a, double b)
     WindowStart = std::min(a, b);
     WindowEnd = std::max(std::max(a, b), WindowStart + MinimumWindow);
     EndOffset = WindowEnd - NowUniversal();
-    AxisWidth = GetWidth();
+    ComputeTicks(GetWidth());
+}
+
+void TScadaAxisDateTime::ComputeTicks(std::int32_t width)
+{
+    AxisWidth = width;
     const TAxisScale ticks = TimeAxisScale(AxisWidth / PixelsPerTick, true, WindowEnd, WindowStart);
     RoundedFirst = ticks.First;
     RoundedLast = ticks.Last;

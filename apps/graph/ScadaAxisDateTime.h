@@ -30,6 +30,8 @@ public:
 
     // The window between a and b in either order, at least 20 seconds long, with its ticks.
     void SetRange(double a, double b);
+    // The ticks of the current window for an axis `width` pixels wide.
+    void ComputeTicks(std::int32_t width);
     std::int32_t TimeToPixel(double t) const;
     // The short date format, without the year and with the month's name inside the current year.
     QString GetDateFormat() const;

@@ -5,16 +5,26 @@
 
 #include "apps/chambers/AppLookups.h"
 #include "apps/chambers/ScadaAppBase.h"
+#include "AppFixtures.h"
+#include "app/core/ViewRegistry.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaAppGraphViewer.h"
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
+#include "controls/BrakvelButton.h"
+#include "controls/BrakvelComboBox.h"
+#include "controls/BrakvelLabel.h"
+#include "controls/BrakvelOnOffSlider.h"
+#include "controls/GridVariants.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
 #include "localdb/DefParameter.h"
 #include "protocol/PayloadBytes.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 
 using bkv::parvalue::TParValue3;
@@ -128,6 +138,9 @@ TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
     const std::uint32_t lastTag = app->SeriesRequests.front().Tag;
     graph->ClearSeries();
     EXPECT_TRUE(graph->Series.empty());
+    EXPECT_EQ(graph->Legend->RowCount(), 1);
+    EXPECT_EQ(graph->SetSerieSwitch(0, true), 0) << "no switch is left";
+    EXPECT_TRUE(graph->LegendRows.empty());
     EXPECT_TRUE(app->SeriesRequests.empty());
     auto orphan = std::make_unique<TSeriesAnswerItemCrt>();
     orphan->Tag = lastTag;
@@ -190,7 +203,7 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     TScadaParDataItem* item = group->Values->GetOrAddItem(1);
     TParValue3::create_numeric(22, 0, 0, &item->Value, 1.0, 23.5);
     item->State = 0;
-    item->LastTime = rtl::Now();
+    item->LastTime = rtl::Now() + 5.0 / 86400; // newer than any logged sample
     graph->AppendLiveValues(1);
     EXPECT_EQ(temperature->Samples.size(), loaded + 1);
     graph->AppendLiveValues(1);
@@ -210,10 +223,91 @@ TEST_F(ChamberGraph, LiveValuesAreAppendedOncePerNewerStamp)
     EXPECT_NEAR((graph->TimeAxis->WindowEnd - now) * 1440, 144 + 5, 0.1);
 }
 
+TEST_F(ChamberGraph, LegendRowsSwitchesAndTheSelectedSerie)
+{
+    auto [temperature, own] = graph->AddSeries(1, Chamber, 1, 1, 0x0000FF, 0x03, 0, nullptr);
+    auto [humidity, other] = graph->AddSeries(1, Chamber, 1, 3, 0xFF0000, 0x02, 0, nullptr);
+    auto [third, thirdAxis] = graph->AddSeries(1, Chamber, 1, 20, 0x00FF00, 0x00, 0, nullptr);
+    ASSERT_TRUE(temperature && humidity && third);
+    EXPECT_EQ(graph->Area->SelectedSerie, humidity) << "a visible series on another axis takes the selection";
+    EXPECT_EQ(graph->Legend->RowCount(), 4);
+    ASSERT_EQ(graph->Legend->GetControlCount(), 3);
+    const auto* second = graph->SwitchOf(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetTop(), 31 + 38);
+    EXPECT_EQ(second->OnColor, 0xFF0000u);
+    EXPECT_FALSE(graph->SwitchOf(2)->Checked);
+    ASSERT_TRUE(Loaded(temperature));
+
+    // Value columns: the statistics of a visible series, nothing for a switched-off one.
+    const auto cell = [&](int column, int row) {
+        QString text;
+        rtl::TColor gradient = 0;
+        graph->LegendGetText(nullptr, graph->Legend->Columns().GetItem(column), graph->LegendRows[row - 1], text,
+                             gradient);
+        return text;
+    };
+    EXPECT_FALSE(cell(2, 1).isEmpty());
+    EXPECT_TRUE(cell(2, 3).isEmpty());
+    EXPECT_TRUE(cell(0, 1).isEmpty()) << "the caption column is drawn";
+
+    // Space flips the switch of the current row; the series is asked for then.
+    graph->Legend->Row = 3;
+    QChar space(' ');
+    graph->LegendKeyPress(nullptr, space);
+    EXPECT_TRUE(third->Visible);
+    EXPECT_EQ(graph->Area->SelectedSerie, third);
+    ASSERT_TRUE(Loaded(third));
+    // Switching off the selected series hands the selection to the first visible one on its side.
+    EXPECT_EQ(graph->SetSerieSwitch(2, false), 3);
+    EXPECT_EQ(graph->Area->SelectedSerie, temperature);
+    EXPECT_EQ(graph->Area->LeftAxisSerie, temperature);
+    graph->SetSerieVisible(temperature, false);
+    EXPECT_FALSE(graph->SwitchOf(0)->Checked) << "the switch follows";
+    EXPECT_EQ(graph->Area->SelectedSerie, humidity);
+    graph->ShowGroupSeries(Chamber, 0);
+    EXPECT_TRUE(graph->IsSerieVisible(0) && graph->IsSerieVisible(1) && graph->IsSerieVisible(2));
+    EXPECT_EQ(graph->Area->SelectedSerie, humidity) << "the selection stays where it was";
+
+    // Folding the legend hides the switches; unfolding shows them.
+    graph->ToggleLegend();
+    EXPECT_EQ(graph->Legend->RowCount(), 1);
+    EXPECT_FALSE(graph->SwitchOf(0)->Visible);
+    graph->ToggleLegend();
+    EXPECT_EQ(graph->Legend->RowCount(), 4);
+    EXPECT_TRUE(graph->SwitchOf(2)->Visible);
+
+    // "Automatic Y-axis" only for an axis with a typed range; it drops that range.
+    const auto automatic = [&] {
+        for (QAction* item : graph->LegendMenu->actions())
+            if (item->property("Tag").toInt() == 2217)
+                return item;
+        return static_cast<QAction*>(nullptr);
+    };
+    graph->Legend->PopupCell = {0, 1};
+    graph->LegendMenuPopup();
+    EXPECT_FALSE(automatic()->isVisible());
+    own->ManualRange = 1;
+    graph->LegendMenuPopup();
+    EXPECT_TRUE(automatic()->isVisible());
+    automatic()->trigger();
+    EXPECT_FALSE(own->ManualRange);
+}
+
 TEST(ChamberGraphLayout, HeightIsSharedBetweenGraphAndLegend)
 {
     EXPECT_EQ(TScadaAppGraph::LayoutRows(600, true, 30, 1), std::make_pair(500, 31));
     EXPECT_EQ(TScadaAppGraph::LayoutRows(300, false, 30, 10), std::make_pair(126, 150));
+    // The same on a graph: 300 pixels high with ten legend rows.
+    BrakvelControls::TBrakvelControl root;
+    root.SetBounds(rtl::TRect{0, 0, 900, 300});
+    auto* graph = new TScadaAppGraph(&root, 1, nullptr);
+    graph->SetBounds(rtl::TRect{0, 0, 900, 300});
+    graph->Legend->SetRowCount(10);
+    graph->LayoutRows();
+    EXPECT_EQ(graph->GraphRow->GetHeight(), 126);
+    EXPECT_EQ(graph->LegendRow->GetHeight(), 150);
+    delete graph;
 }
 
 namespace {
@@ -292,7 +386,7 @@ TEST_F(GraphPictures, LinesStepsRampsGapsBandsAndPlannedValues)
 
     const QImage picture = Grab(root, 900, 400);
     SavePicture(picture, "chamber-graph");
-    const int plotTop = TScadaAppGraph::TopGap * 2;
+    const int plotTop = TScadaAppGraph::GapHeight * 2;
     const TAppGraphArea& area = *graph->Area;
     // The selected series' value grid reaches over the whole width.
     const std::int32_t y = TAppGraphArea::GridValueToPixel(steps->Axis->ShownLow + steps->Axis->Step, *steps->Axis);
@@ -333,4 +427,133 @@ TEST_F(GraphPictures, LinesStepsRampsGapsBandsAndPlannedValues)
     EXPECT_NEAR(TParValue3::as_double(&ramp->PointerValue), 67.5, 0.2) << "halfway up the ramp";
     TAppGraphArea::UpdatePointerValue(*steps, start + 40.0 / 1440);
     EXPECT_EQ(TParValue3::as_double(&steps->PointerValue), 30) << "a step holds";
+}
+
+TEST_F(GraphPictures, ZoomDragsAndTheReturnTowardsNow)
+{
+    TAppGraphArea& area = *graph->Area;
+    const auto drag = [&](int from, int to, bool frameWanted) {
+        area.DoMouseDown(ui::mbLeft, ui::TShiftState{ui::ssLeft}, from, 50);
+        area.DoMouseMove(ui::TShiftState{ui::ssLeft}, to, 80);
+        EXPECT_EQ(!area.ZoomFrame.isNull(), frameWanted) << from << " to " << to;
+        area.DoMouseUp(ui::mbLeft, ui::TShiftState(), to, 80);
+        EXPECT_TRUE(area.ZoomFrame.isNull());
+    };
+    const double end = graph->TimeAxis->WindowEnd;
+    drag(100, 105, false);
+    EXPECT_EQ(graph->TimeAxis->WindowEnd, end) << "5 pixels do nothing";
+    const double t1 = area.PixelToTime(100), t2 = area.PixelToTime(300);
+    drag(100, 300, true);
+    EXPECT_DOUBLE_EQ(graph->TimeAxis->WindowStart, t1);
+    EXPECT_DOUBLE_EQ(graph->TimeAxis->WindowEnd, t2);
+    const double t3 = area.PixelToTime(106);
+    drag(100, 106, true);
+    EXPECT_NEAR((graph->TimeAxis->WindowEnd - t3) * 86400, 0, 1e-3) << "6 pixels zoom";
+
+    // Leftwards, by hours: a window ending 3 hours ago ends half an hour later; one reaching 5
+    // hours ahead ends a quarter of an hour after now.
+    constexpr double Hour = 1.0 / 24;
+    graph->PeriodCombo->SetItemIndex(1);
+    graph->SetTimeWindow(now - 1, now - 3 * Hour);
+    drag(300, 200, true);
+    EXPECT_NEAR((graph->TimeAxis->WindowEnd - (now - 2.5 * Hour)) * 86400, 0, 0.01);
+    EXPECT_NEAR((graph->TimeAxis->WindowEnd - graph->TimeAxis->WindowStart) / Hour, 1, 1e-9);
+    graph->SetTimeWindow(now - 1, now + 5 * Hour);
+    drag(300, 190, true);
+    EXPECT_NEAR((graph->TimeAxis->WindowEnd - NowUniversal()) * 1440, 15, 0.05);
+}
+
+TEST_F(GraphPictures, LinkedGraphsFollowEachOtherAndTheRightDrag)
+{
+    auto* other = new TScadaAppGraph(&root, 2, nullptr);
+    other->SetBounds(rtl::TRect{0, 0, 900, 400});
+    other->LinkTimeAxis(graph);
+    graph->LinkTimeAxis(other);
+    EXPECT_EQ(other->TimeAxis->WindowEnd, graph->TimeAxis->WindowEnd);
+    graph->SetTimeWindow(now - 1, now - 2);
+    EXPECT_DOUBLE_EQ(other->TimeAxis->WindowStart, now - 2);
+    other->SetTimeWindow(now - 3, now - 2.5);
+    EXPECT_DOUBLE_EQ(graph->TimeAxis->WindowEnd, now - 2.5) << "both ways";
+    graph->ZoomToPixels(rtl::TRect{100, 0, 400, 10});
+    EXPECT_DOUBLE_EQ(other->TimeAxis->WindowStart, graph->TimeAxis->WindowStart);
+    EXPECT_DOUBLE_EQ(other->TimeAxis->WindowEnd, graph->TimeAxis->WindowEnd);
+
+    // A right-button drag of 100 pixels scrolls both; the release moves both windows back.
+    graph->SetTimeWindow(now - 1, now);
+    TAppGraphArea& area = *graph->Area;
+    const std::int32_t w = graph->TimeAxis->AxisWidth;
+    area.DoMouseDown(ui::mbRight, ui::TShiftState{ui::ssRight}, 200, 50);
+    area.DoMouseMove(ui::TShiftState{ui::ssRight}, 300, 50);
+    EXPECT_NEAR(graph->TimeAxis->ScrollOffset, 100.0 / w, 1e-12);
+    EXPECT_EQ(other->TimeAxis->PixelOffset, 100);
+    EXPECT_EQ(graph->PointerTimeLabel->Caption, QString()) << "no pointer time while dragging";
+    area.DoMouseUp(ui::mbRight, ui::TShiftState(), 300, 50);
+    EXPECT_NEAR(graph->TimeAxis->WindowEnd, now - 100.0 / w, 1e-9);
+    EXPECT_EQ(graph->TimeAxis->ScrollOffset, 0);
+    EXPECT_DOUBLE_EQ(other->TimeAxis->WindowEnd, graph->TimeAxis->WindowEnd);
+
+    // The pointer shows its time and draws its line on the linked graph as well.
+    area.DoMouseMove(ui::TShiftState(), 420, 50);
+    EXPECT_FALSE(graph->PointerTimeLabel->Caption.isEmpty());
+    EXPECT_EQ(other->Area->PointerX, other->TimeAxis->TimeToPixel(area.PixelToTime(420)));
+    graph->LinkTimeAxis(nullptr);
+    delete other;
+}
+
+namespace {
+
+// The program's texts, in English and Dutch.
+class GraphTexts : public CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        MakeCore();
+        CreateSharedFonts();
+    }
+    void TearDown() override
+    {
+        FreeSharedFonts();
+        CoreFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(GraphTexts, CaptionsFollowTheLanguageAndTheApplicationIsRegistered)
+{
+    ASSERT_TRUE(core->SetLanguage(2));
+    BrakvelControls::TBrakvelControl root;
+    root.SetBounds(rtl::TRect{0, 0, 900, 620});
+    auto* graph = new TScadaAppGraph(&root, 1, nullptr);
+    graph->SetBounds(rtl::TRect{0, 0, 900, 620});
+    const auto column = [&](int i) { return graph->Legend->Columns().GetItem(i)->Caption(); };
+    const auto menu = [](QMenu& m, int i) { return m.actions().at(i)->text(); };
+    EXPECT_EQ(graph->TodayButton->Caption, QStringLiteral("Today"));
+    EXPECT_EQ(column(0), QStringLiteral("Parameter"));
+    EXPECT_EQ(column(4), QStringLiteral("Average"));
+    EXPECT_EQ(graph->PeriodCombo->GetItems()[1], QStringLiteral("Hours"));
+    EXPECT_EQ(graph->PeriodCombo->GetItemIndex(), 2);
+    EXPECT_EQ(menu(*graph->ContextMenu, 0), QStringLiteral("Remember period"));
+    EXPECT_EQ(menu(*graph->LegendMenu, 0), QStringLiteral("Select range Y axis"));
+    SavePicture(Grab(root, 900, 620), "chamber-graph-english");
+
+    ASSERT_TRUE(core->SetLanguage(1));
+    graph->ApplyTexts();
+    EXPECT_EQ(graph->TodayButton->Caption, QStringLiteral("Vandaag"));
+    EXPECT_EQ(column(4), QStringLiteral("Gemiddelde"));
+    EXPECT_EQ(graph->PeriodCombo->GetItems()[1], QStringLiteral("Uren"));
+    EXPECT_EQ(graph->PeriodCombo->GetItemIndex(), 2);
+    EXPECT_EQ(menu(*graph->ContextMenu, 2), QStringLiteral("Kopieer als plaatje naar klembord"));
+    EXPECT_EQ(menu(*graph->LegendMenu, 1), QStringLiteral("Automatic Y-axis")) << "kept from creation";
+    const QImage dutch = Grab(root, 900, 620);
+    SavePicture(dutch, "chamber-graph-dutch");
+    delete graph;
+
+    // The graph application is the registry's application of its type.
+    RegisterGraphApp();
+    auto* viewer = dynamic_cast<TScadaAppGraphViewer*>(GetViewerSingleton(TScadaAppGraph::ApplicationType));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->Graph()->Series.size(), 0u);
+    FreeViewerSingleton(TScadaAppGraph::ApplicationType);
 }
