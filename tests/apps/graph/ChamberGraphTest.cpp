@@ -132,7 +132,9 @@ TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
     late->Samples = {Number(1000, 99)};
     graph->OnSerieAnswer(std::move(late));
     EXPECT_TRUE(temperature->Samples.empty());
-    ASSERT_TRUE(PumpUntil([&] { return temperature->Samples.size() == before; }, 3000)) << temperature->Samples.size();
+    // The window is taken anew from the clock: a five-minute step may have passed meanwhile.
+    ASSERT_TRUE(PumpUntil([&] { return temperature->Samples.size() + 1 >= before; }, 3000)) << temperature->Samples.size();
+    EXPECT_LE(temperature->Samples.size(), before + 1);
 
     // Cleared: the requests go and a late answer lands nowhere.
     const std::uint32_t lastTag = app->SeriesRequests.front().Tag;
