@@ -1361,7 +1361,8 @@ TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
         int showing = 0;
         for (int i = 0; app && i < app->Components->Count(); ++i)
             if (auto* tile = dynamic_cast<TFytoZuzudEdir*>(app->Components->GetItem(i)->Control);
-                tile && app->Components->GetItem(i)->IsShowing() && !tile->FirstValue->Caption.isEmpty())
+                tile && tile->FirstValue && app->Components->GetItem(i)->IsShowing() &&
+                !tile->FirstValue->Caption.isEmpty())
                 ++showing;
         return showing;
     };
