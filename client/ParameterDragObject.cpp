@@ -8,3 +8,12 @@ TParameterDragObject* AsParameterDragObject(sys::TDragObject* object)
         return nullptr;
     return static_cast<TParameterDragObject*>(object);
 }
+
+const TParameterInfoList* CarriedParameters(const sys::TDragObject* content)
+{
+    if (const auto* list = dynamic_cast<const TParameterInfoList*>(content))
+        return list;
+    if (const auto* parameters = dynamic_cast<const TParameterDragObject*>(content))
+        return &parameters->Parameters;
+    return nullptr;
+}

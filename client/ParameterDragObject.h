@@ -21,3 +21,7 @@ public:
 
 // The object when it is exactly a parameter drag object; receivers refuse derived kinds.
 TParameterDragObject* AsParameterDragObject(sys::TDragObject* object);
+
+// The parameters a content object carries: a plain list itself or a parameter drag object's
+// list; null for anything else.
+const TParameterInfoList* CarriedParameters(const sys::TDragObject* content);

@@ -1,6 +1,7 @@
 #pragma once
 #include "client/ListItemRef.h"
 #include "client/ImplScadaGroupItem.h"
+#include "platform/sys/DragObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,8 +23,10 @@ struct TParameterInfo {
 };
 
 // The parameters a drag, a value edit or another operation on selected parameters works on, in
-// the order they were added. Owns its entries; the caller owns the list.
-class TParameterInfoList {
+// the order they were added. Owns its entries; the caller owns the list. A plain list also travels
+// as the content of a request to open a view, beside the drag objects, so receivers must be able
+// to tell it from them.
+class TParameterInfoList : public sys::TDragObject {
 public:
     TParameterInfo& Add(TImplScadaGroupItem* group, const TDefParameter* parameter, std::int32_t order = 0);
     std::int32_t Count() const { return static_cast<std::int32_t>(entries.size()); }

@@ -339,6 +339,24 @@ protected:
         return dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
     }
     // The table view once it shows the form's nine rows; none when it does not come.
+    // Logs in, waits for the session's tables and values and opens the north's climate table from
+    // the explorer; null when any step fails.
+    TFrameViewTable2* LoggedInWithTheClimateTable()
+    {
+        TVuskClient* session = LoggedInWindow();
+        TNodeServer* node = TopServer();
+        if (!node || !PumpUntil([&] {
+                return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+                       session->ParametersClient->ValuesReceived;
+            }, 8000))
+            return nullptr;
+        PumpFor(50);
+        TNodeForm* formNode = TableFormNode(node);
+        if (!formNode)
+            return nullptr;
+        formNode->Open();
+        return ShownTable();
+    }
     TFrameViewTable2* ShownTable()
     {
         TFrameViewTable2* table = nullptr;
@@ -1225,18 +1243,7 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
 // a change the server refuses is reported and leaves the cell as it was.
 TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
 {
-    TVuskClient* session = LoggedInWindow();
-    TNodeServer* node = TopServer();
-    ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(PumpUntil([&] {
-        return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
-               session->ParametersClient->ValuesReceived;
-    }, 8000));
-    PumpFor(50);
-    TNodeForm* formNode = TableFormNode(node);
-    ASSERT_NE(formNode, nullptr);
-    formNode->Open();
-    TFrameViewTable2* table = ShownTable();
+    TFrameViewTable2* table = LoggedInWithTheClimateTable();
     ASSERT_NE(table, nullptr);
     auto* grid = table->Grid();
     auto cellText = [&](int col, int row) {
@@ -1352,6 +1359,56 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
 
 // The first page: the dashboard shows the plant's climate chambers and their alarms once the
 // operator is in, in the station's language and in English.
+TEST_F(OperatorRoad, ShowGraphOnATableCellOpensAGraphOfItsOwnWithThatParameter)
+{
+    TFrameViewTable2* table = LoggedInWithTheClimateTable();
+    ASSERT_NE(table, nullptr);
+    auto* grid = table->Grid();
+    const auto* row = static_cast<const TGridRowInfo*>(grid->GetRowObject(2));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->Record, nullptr);
+    const TDefParameter* def = table->GetRowGroup(row, 0)->GetDefParameter(row->Record->ParID);
+    ASSERT_NE(def, nullptr);
+
+    // A right click on the cell and the menu's "Toon grafiek": the desktop opens a graph beside the table.
+    BrakvelControls::TBrakvelUIHost* host = table->UIHost();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return host->width() > 300; }, 5000)) << host->width();
+    const rtl::TRect cell = grid->CellRect(3, 2);
+    const QPoint origin = host->mapFromGlobal(grid->ClientOriginOnScreen(grid));
+    const QPointF at(origin.x() + (cell.Left + cell.Right) / 2.0, origin.y() + (cell.Top + cell.Bottom) / 2.0);
+    bool picked = false;
+    QTimer::singleShot(300, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            for (QAction* item : menu->actions())
+                if (item->objectName() == QStringLiteral("mnuGenGraph1") && item->isVisible() && item->isEnabled()) {
+                    picked = true;
+                    item->trigger();
+                    menu->close();
+                }
+    });
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, host->mapToGlobal(at), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(host, &event);
+    }
+    // The grid lights the cell first and opens its menu from the event loop.
+    ASSERT_TRUE(PumpUntil([&] { return picked; }, 3000));
+    TfrmGraph* graph = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TfrmGraph*>(widget))
+                graph = found;
+        return graph && graph->ViewInfo() && graph->ViewInfo()->LineCount() == 1 && graph->isVisible();
+    }, 5000));
+    EXPECT_EQ(graph->ViewInfo()->LineAt(0)->Record->ParID, def->ParID);
+    EXPECT_NE(table->parentWidget(), graph->parentWidget());
+
+    form->close();
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    form.reset();
+}
+
 TEST_F(OperatorRoad, TheDashboardShowsThePlantsClimateChambersAndTheirAlarms)
 {
     TfrmDashBoard* dashboard = LoggedInDashboard();

@@ -8,6 +8,7 @@
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/LogExportDataExTask.h"
+#include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/VuskClient.h"
@@ -302,7 +303,8 @@ sys::LResult TfrmGraph::WndProc(unsigned message, sys::WParam wParam, sys::LPara
             ApplyLineSetupPanel();
         return 0;
     case WM_ADD_PARAMETERS:
-        if (const auto* entries = reinterpret_cast<const TParameterInfoList*>(wParam))
+        // The desktop hands on what the new view was opened with: a list or a parameter drag.
+        if (const TParameterInfoList* entries = CarriedParameters(reinterpret_cast<const sys::TDragObject*>(wParam)))
             AddParameterList(*entries, lParam == 1);
         return 0;
     case WM_CONTENT_RECT:

@@ -30,7 +30,6 @@ using namespace bkv::controls::grids;
 
 namespace {
 
-constexpr unsigned WM_OPEN_CONTENT = sys::WM_APP + 536;
 constexpr unsigned WM_CLOSE_OTHERS = sys::WM_APP + 507;
 constexpr std::int32_t GraphViewID = 201;
 constexpr std::int16_t ConfirmCaptionTextID = 10113;
@@ -197,9 +196,7 @@ void TFrameViewTable2::actGenGraphExecute()
         ShowPopupMessage(VuskCore ? VuskCore->GetText(NoValidParameterTextID) : QString(), WarningPopup, QString());
         return;
     }
-    if (FUIHost)
-        FUIHost->SetCaptureControl(nullptr);
-    SendToParent(WM_OPEN_CONTENT, reinterpret_cast<sys::WParam>(FParameterList.get()), GraphViewID);
+    OpenNewView(FParameterList.get(), GraphViewID);
 }
 
 void TFrameViewTable2::mnuChangeParLevelClick()
