@@ -2,6 +2,7 @@
 
 #include "app/core/MenuOwnerDraw.h"
 #include "apps/chambers/AppLookups.h"
+#include "apps/chambers/ControlAppSingleton.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
@@ -225,8 +226,10 @@ void TScadaAppFloormap::CopyImageClick()
     if (const QImage* picture = GetBackBuffer(); picture && !picture->isNull())
         g.drawImage(0, HeaderHeight, *picture);
     g.end();
-    BrakvelControls::TBrakvelUIHost* host = GetUIHost();
-    CopyImageToClipboard(bitmap, host);
+    if (Clipboard)
+        CopyImageToClipboard(bitmap, *Clipboard);
+    else
+        CopyImageToClipboard(bitmap, GetUIHost());
 }
 
 TFloormapItem* TScadaAppFloormap::SurfaceAt(int x, int y) const
@@ -359,5 +362,8 @@ void RegisterCellFloorMap()
     InstallCellFloorMapFactory([](BrakvelControls::TBrakvelControl* contentArea, TScadaAppDidevoru* app,
                                   IFytoCellView* view) -> IFytoCellFloorMap* {
         return new TCellFloorMap(contentArea, app, view);
+    });
+    RegisterViewerSingleton(TScadaAppFloormap::ApplicationType, [] {
+        return std::make_unique<TControlAppSingleton>(std::make_unique<TScadaAppFloormap>(nullptr, nullptr, nullptr));
     });
 }

@@ -17,6 +17,9 @@ class TImplScadaGroupItem;
 class TScadaAppDidevoru;
 class TScadaAppGraph;
 class TVuskClient;
+namespace sys {
+class Clipboard;
+}
 namespace bkv::controls {
 class TBrakvelImgButton;
 class TButton;
@@ -84,6 +87,8 @@ public:
     std::int32_t Mode = mdMap;
     std::vector<TImplScadaGroupItem*> WaterGroups;
     std::int32_t SurfaceCount = 0;
+    // Where "Copy as image" puts the picture; none: the desktop's clipboard.
+    sys::Clipboard* Clipboard = nullptr;
 
     // ---- called by the cell view ----
     void LoadChamber();
@@ -168,5 +173,6 @@ private:
     bool SaveConfiguration(const QString& content);
 };
 
-// Installs the cell view's floor-map page: the floor map of the chamber the view shows.
+// Installs the cell view's floor-map page, the floor map of the chamber the view shows, and
+// registers the floor-map application as its type.
 void RegisterCellFloorMap();
