@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QImage;
 class QMenu;
 class TBrakvelResizer;
 class TFytoZuzudEdir;
@@ -160,6 +161,8 @@ public:
 
 private:
     void CreatePopupMenu();
+    // What the map shows now, at its own size.
+    QImage CurrentPicture();
     void CreateTableGrids();
     void LayOutUnplaced(std::int32_t unplaced, std::int32_t firstOrder, std::int32_t shown, double totalArea);
     void SetEditImage(const char* name, const char* hotName);
