@@ -1,8 +1,10 @@
 #include "gfx/GdiImages.h"
 
 #include "gfx/GdiUtils.h"
+#include "platform/sys/Clipboard.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCache>
 #include <QClipboard>
 #include <QImage>
@@ -106,6 +108,14 @@ void CopyImageToClipboard(const QImage& bitmap, QWidget*)
     } catch (...) {
         // The platform's clipboard work never reports; a failed copy leaves the clipboard as it was.
     }
+}
+
+void CopyImageToClipboard(const QImage& bitmap, sys::Clipboard& clipboard)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (buffer.open(QIODevice::WriteOnly) && bitmap.save(&buffer, "PNG"))
+        clipboard.SetData(QStringLiteral("image/png"), png);
 }
 
 int GetEncoderClsid(const QString& mimeType, QByteArray& format)

@@ -9,6 +9,9 @@ class QImage;
 class QPainter;
 class QRectF;
 class QWidget;
+namespace sys {
+class Clipboard;
+}
 
 // Images drawn with alpha or a colour key, the themed check box, the clipboard and encoders.
 
@@ -24,6 +27,8 @@ void DrawImageTransparent(QPainter& g, const QImage* image, const QRectF& dst, i
 void DrawGdipCheckBox(QPainter& g, const rtl::TRect& rect, bool checked, bool hot);
 // Puts the picture on the clipboard; a failure leaves the clipboard as it was.
 void CopyImageToClipboard(const QImage& bitmap, QWidget* window);
+// The same on a clipboard of the caller's, as a PNG block under "image/png".
+void CopyImageToClipboard(const QImage& bitmap, sys::Clipboard& clipboard);
 // The index of the image writer whose MIME type equals the text exactly, with its format name in
 // `format`; -1 when there is none.
 int GetEncoderClsid(const QString& mimeType, QByteArray& format);

@@ -1,6 +1,7 @@
 #include "apps/chambers/ScadaAppAlarm.h"
 
 #include "app/core/EventChannels.h"
+#include "apps/chambers/ControlAppSingleton.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "controls/BrakvelButton.h"
@@ -86,5 +87,8 @@ void RegisterCellAlarmPage()
     InstallCellAlarmOverviewFactory([](BrakvelControls::TBrakvelControl* contentArea, IFytoCellView* view,
                                        TScadaAppDidevoru* app) -> BrakvelControls::TBrakvelControl* {
         return new TScadaAppAlarm(contentArea, view->Control(), app);
+    });
+    RegisterViewerSingleton(TScadaAppAlarm::ApplicationType, [] {
+        return std::make_unique<TControlAppSingleton>(std::make_unique<TScadaAppAlarm>(nullptr, nullptr, nullptr));
     });
 }

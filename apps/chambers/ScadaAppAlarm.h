@@ -44,5 +44,5 @@ public:
                             std::intptr_t argument);
 };
 
-// Installs the cell view's alarm page.
+// Installs the cell view's alarm page and registers the alarm application as its type.
 void RegisterCellAlarmPage();

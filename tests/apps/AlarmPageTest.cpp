@@ -3,6 +3,9 @@
 #include "PanelFixtures.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/ViewRegistry.h"
+#include "apps/chambers/ControlAppSingleton.h"
+#include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/ScadaAppAlarm.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelHeatmap.h"
@@ -89,4 +92,21 @@ TEST_F(AlarmPage, ServerEventsChangeNothingAndFreeingEndsTheSubscription)
     page = new TScadaAppAlarm(&root, &root, nullptr);
 }
 
+TEST_F(AlarmPage, IsTheRegistrysApplicationOfItsType)
+{
+    RegisterCellAlarmPage();
+    auto* app = dynamic_cast<TControlAppSingleton*>(GetViewerSingleton(TScadaAppAlarm::ApplicationType));
+    ASSERT_NE(app, nullptr);
+    auto* alarms = dynamic_cast<TScadaAppAlarm*>(app->Control());
+    ASSERT_NE(alarms, nullptr);
+    EXPECT_EQ(alarms->LogWindow->Caption, QStringLiteral("*Alarmen logboek - cel 4"));
+    app->Execute(nullptr);
+    EXPECT_EQ(GetViewerSingleton(TScadaAppAlarm::ApplicationType), app) << "one instance";
+    FreeViewerSingleton(TScadaAppAlarm::ApplicationType);
+    InstallCellAlarmOverviewFactory({});
+    // The freed one's subscription went with it.
+    NotifyEvent(0, 2, 1, 1);
+}
+
 } // namespace
+

@@ -1,6 +1,7 @@
 #pragma once
 // A session on the demo installation whose climate chambers attach to the climate-chamber
-// application, with a raster to show their tiles as the dashboard does.
+// application, with a raster under `root` to show their tiles as the dashboard does (a fixture
+// that hosts a view of its own in `root` goes without).
 #include "OperatorHost.h"
 
 #include "app/core/ViewRegistry.h"
@@ -22,6 +23,8 @@
 
 class ChamberSessionFixture : public ServerFixture {
 protected:
+    explicit ChamberSessionFixture(bool withRaster = true) : withRaster(withRaster) {}
+
     void SetUp() override
     {
         ServerFixture::SetUp();
@@ -37,8 +40,10 @@ protected:
         FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
         RegisterClimateChamberApp();
         plant.PushIntervalMs = 100;
-        root.SetBounds(rtl::TRect{0, 0, 1000, 800});
-        raster = new TBrakvelRaster(&root);
+        if (withRaster) {
+            root.SetBounds(rtl::TRect{0, 0, 1000, 800});
+            raster = new TBrakvelRaster(&root);
+        }
         session = std::make_unique<TVuskClient>();
         session->Port = server.Port();
         session->Hosts << QStringLiteral("127.0.0.1");
@@ -52,7 +57,7 @@ protected:
                    session->ParametersClient->ValuesReceived && session->Terminals->Valid && session->IsReady() &&
                    Chambers().size() == 3 && AllValuesIn() && SessionHolds();
         }, 8000)) << session->LoginState.load() << " ready " << session->IsReady() << " chambers " << Chambers().size()
-                  << " values " << AllValuesIn() << Dump().toStdString();
+                  << " values " << AllValuesIn() << " holds " << SessionHolds() << Dump().toStdString();
         app = TScadaAppDidevoru::Instance();
         ASSERT_NE(app, nullptr);
     }
@@ -127,4 +132,7 @@ protected:
     BrakvelControls::TBrakvelControl root;
     TBrakvelRaster* raster = nullptr;
     TScadaAppDidevoru* app = nullptr;
+
+private:
+    bool withRaster;
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/MenuOwnerDraw.h"
 #include "apps/chambers/AppLookups.h"
+#include "apps/chambers/ControlAppSingleton.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
@@ -222,11 +223,27 @@ void TScadaAppFloormap::CopyImageClick()
     QPainter g(&bitmap);
     TFytoZuzudEdir* chamber = Chamber();
     PaintAppHeader(App, g, w, Session(), TGroupRef(chamber ? chamber->Implementation : nullptr), h);
-    if (const QImage* picture = GetBackBuffer(); picture && !picture->isNull())
-        g.drawImage(0, HeaderHeight, *picture);
+    g.drawImage(0, HeaderHeight, CurrentPicture());
     g.end();
-    BrakvelControls::TBrakvelUIHost* host = GetUIHost();
-    CopyImageToClipboard(bitmap, host);
+    if (Clipboard)
+        CopyImageToClipboard(bitmap, *Clipboard);
+    else
+        CopyImageToClipboard(bitmap, GetUIHost());
+}
+
+QImage TScadaAppFloormap::CurrentPicture()
+{
+    // The map holds its surfaces, so it draws straight onto its parent and keeps no back buffer:
+    // its picture is drawn afresh, leaving what still waits to be repainted on screen as it was.
+    QImage picture(GetWidth(), GetHeight(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter g(&picture);
+    const rtl::TRect r = GetRectInControl();
+    g.translate(-r.Left, -r.Top);
+    const auto state = BoxState;
+    PaintTo(g, ui::Region(QRect(r.Left, r.Top, picture.width(), picture.height())));
+    BoxState = state;
+    return picture;
 }
 
 TFloormapItem* TScadaAppFloormap::SurfaceAt(int x, int y) const
@@ -359,5 +376,8 @@ void RegisterCellFloorMap()
     InstallCellFloorMapFactory([](BrakvelControls::TBrakvelControl* contentArea, TScadaAppDidevoru* app,
                                   IFytoCellView* view) -> IFytoCellFloorMap* {
         return new TCellFloorMap(contentArea, app, view);
+    });
+    RegisterViewerSingleton(TScadaAppFloormap::ApplicationType, [] {
+        return std::make_unique<TControlAppSingleton>(std::make_unique<TScadaAppFloormap>(nullptr, nullptr, nullptr));
     });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QAction;
+class QImage;
 class QMenu;
 class TBrakvelResizer;
 class TFytoZuzudEdir;
@@ -17,6 +18,9 @@ class TImplScadaGroupItem;
 class TScadaAppDidevoru;
 class TScadaAppGraph;
 class TVuskClient;
+namespace sys {
+class Clipboard;
+}
 namespace bkv::controls {
 class TBrakvelImgButton;
 class TButton;
@@ -84,6 +88,8 @@ public:
     std::int32_t Mode = mdMap;
     std::vector<TImplScadaGroupItem*> WaterGroups;
     std::int32_t SurfaceCount = 0;
+    // Where "Copy as image" puts the picture; none: the desktop's clipboard.
+    sys::Clipboard* Clipboard = nullptr;
 
     // ---- called by the cell view ----
     void LoadChamber();
@@ -155,6 +161,8 @@ public:
 
 private:
     void CreatePopupMenu();
+    // What the map shows now, at its own size.
+    QImage CurrentPicture();
     void CreateTableGrids();
     void LayOutUnplaced(std::int32_t unplaced, std::int32_t firstOrder, std::int32_t shown, double totalArea);
     void SetEditImage(const char* name, const char* hotName);
@@ -168,5 +176,6 @@ private:
     bool SaveConfiguration(const QString& content);
 };
 
-// Installs the cell view's floor-map page: the floor map of the chamber the view shows.
+// Installs the cell view's floor-map page, the floor map of the chamber the view shows, and
+// registers the floor-map application as its type.
 void RegisterCellFloorMap();

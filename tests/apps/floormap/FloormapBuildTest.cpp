@@ -2,6 +2,8 @@
 // the automatic layout and the connection lines.
 #include "PanelFixtures.h"
 
+#include "apps/chambers/ControlAppSingleton.h"
+#include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/floormap/BrakvelResizer.h"
 #include "apps/chambers/floormap/ScadaAppFloormap.h"
 #include "gfx/SharedFonts.h"
@@ -202,4 +204,22 @@ TEST_F(FloormapLines, AreDrawnOnlyOnTheMap)
     }
 }
 
+TEST_F(FloormapBuild, TheRegistrysApplicationOfItsTypeStandsAloneAndRunsForNothing)
+{
+    RegisterCellFloorMap();
+    auto* app = dynamic_cast<TControlAppSingleton*>(GetViewerSingleton(TScadaAppFloormap::ApplicationType));
+    ASSERT_NE(app, nullptr);
+    auto* single = dynamic_cast<TScadaAppFloormap*>(app->Control());
+    ASSERT_NE(single, nullptr);
+    EXPECT_NE(single, map);
+    app->Execute(nullptr);
+    single->LoadChamber();
+    EXPECT_EQ(single->Mode, TScadaAppFloormap::mdMap) << "no chamber: nothing is loaded";
+    EXPECT_EQ(single->TerminalId, -1);
+    EXPECT_EQ(GetViewerSingleton(TScadaAppFloormap::ApplicationType), app) << "one instance";
+    FreeViewerSingleton(TScadaAppFloormap::ApplicationType);
+    InstallCellFloorMapFactory({});
+}
+
 } // namespace
+

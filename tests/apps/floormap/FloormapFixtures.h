@@ -1,60 +1,25 @@
 #pragma once
-#include "OperatorHost.h"
+#include "tests/apps/ChamberFixtures.h"
 
-#include "app/core/ViewRegistry.h"
-#include "apps/chambers/BaseComponentList.h"
-#include "apps/chambers/FytoZuzudEdir.h"
-#include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/floormap/ScadaAppFloormap.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ObjectsPerFormList.h"
-#include "client/ScadaClientParameters.h"
-#include "client/TerminalsList.h"
-#include "client/ZuzudEdirDidevoru.h"
 #include "gfx/BrakvelUIHost.h"
-#include "gfx/SharedFonts.h"
-#include "localdb/SysDB.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
 
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 
 // The first chamber of the demo installation (three compartments, two irrigations linked to it)
 // with its floor map hosted in a window of its own, as the cell view hosts it.
-class FloormapFixture : public ServerFixture {
+class FloormapFixture : public ChamberSessionFixture {
 protected:
+    FloormapFixture() : ChamberSessionFixture(false) {}
+
     void SetUp() override
     {
-        ServerFixture::SetUp();
-        CreateSharedFonts();
-        host.reset();
-        host = std::make_unique<TOperatorHost>();
-        const QString copy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        sysDB = std::make_unique<TSysDB>(true, copy);
-        sysDB->SetLanguage(2);
-        RegisterDidevoruImpl();
-        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-        RegisterClimateChamberApp();
-        plant.PushIntervalMs = 100;
-        session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-        session->ServerInfo.LoginRequired = true;
-        session->ShutdownWaitMs = 1000;
-        session->SetServerID(7);
-        session->SetOnline(true);
-        ASSERT_TRUE(PumpUntil([&] {
-            return session->LoginState.load() == TScadaConnection::StateOnline &&
-                   session->ParametersClient->ValuesReceived && session->Terminals->Valid && session->IsReady() &&
-                   ChamberReady();
-        }, 8000)) << "online " << (session->LoginState.load() == TScadaConnection::StateOnline) << " ready "
-                  << session->IsReady() << " chamber " << ChamberReady();
-        app = TScadaAppDidevoru::Instance();
-        ASSERT_NE(app, nullptr);
+        ChamberSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         chamber = app->ChamberTile(FirstChamberImpl());
         ASSERT_NE(chamber, nullptr);
         chamber->Build(&tiles);
@@ -68,15 +33,9 @@ protected:
     {
         delete map;
         window.reset();
-        if (session)
-            session->SetOnline(false);
-        session.reset();
-        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
-        SetClimateChamberHooks({});
-        sysDB.reset();
-        FreeSharedFonts();
-        ServerFixture::TearDown();
+        ChamberSessionFixture::TearDown();
     }
+    bool SessionHolds() const override { return ChamberReady(); }
 
     TScadaGroupImpl* FirstChamberImpl() const
     {
@@ -121,15 +80,9 @@ protected:
     }
     void SetLevel(std::int32_t level) { session->Session->Level = session->Session->MaxLevel = level; }
 
-    fake::FakeServer server;
-    fake::DemoInstallation plant{server};
-    std::unique_ptr<TSysDB> sysDB;
-    std::unique_ptr<TVuskClient> session;
     // The tiles' raster stands apart from the window the map is hosted in.
     BrakvelControls::TBrakvelControl tiles;
-    BrakvelControls::TBrakvelControl root;
     std::unique_ptr<BrakvelControls::TBrakvelUIHost> window;
-    TScadaAppDidevoru* app = nullptr;
     TFytoZuzudEdir* chamber = nullptr;
     TScadaAppFloormap* map = nullptr;
 };

@@ -10,6 +10,10 @@
 #include "foundation/ColorFunctions.h"
 #include "gfx/ResourceImages.h"
 #include "platform/sys/ErrorMessage.h"
+#include "tests/model/FakeClipboard.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <set>
 
@@ -277,6 +281,30 @@ TEST_F(FloormapServer, PicturesInBothLanguages)
     EXPECT_EQ(map->DrippersText, QStringLiteral("Aantal druppelaars"));
     EXPECT_EQ(map->Menu->actions()[0]->text(), QStringLiteral("Kopieer als plaatje naar klembord"));
     EXPECT_EQ(map->TableMenuItem->text(), QStringLiteral("*View in tabelvorm")) << "shown as it stands";
+}
+
+TEST_F(FloormapServer, CopyAsImagePutsTheHeaderBandAboveTheMap)
+{
+    StoreMap();
+    Store(QStringLiteral("F1.10.A.W"), QStringLiteral("\"1,\""));
+    Store(QStringLiteral("F1.10.B.W"), QStringLiteral("\"1,\""));
+    map->LoadChamber();
+    const QImage shown = Grab();
+    ASSERT_FALSE(map->Lines.empty());
+    const TFloormapLine line = map->Lines[0];
+    ASSERT_EQ(shown.pixelColor(line.X1 + 20, line.Y1), QColor(0, 0, 255));
+
+    FakeClipboard clipboard;
+    map->Clipboard = &clipboard;
+    map->Menu->actions()[0]->trigger();
+    ASSERT_EQ(clipboard.blocks.size(), 1u);
+    QImage copied;
+    ASSERT_TRUE(copied.loadFromData(clipboard.Data(QStringLiteral("image/png")), "PNG"));
+    SavePicture(copied, "floormap-copied");
+    EXPECT_EQ(copied.size(), QSize(map->GetWidth(), map->GetHeight()));
+    EXPECT_EQ(copied.pixelColor(1, 18), QColor(0x92, 0xC0, 0x1F)) << "the header band";
+    EXPECT_EQ(copied.pixelColor(1, 20), QColor(0xC0, 0xC0, 0xC0)) << "the line below it";
+    EXPECT_EQ(copied.pixelColor(line.X1 + 20, line.Y1 + 21), QColor(0, 0, 255)) << "the map, 21 pixels down";
 }
 
 } // namespace

@@ -1,42 +1,13 @@
 // The demo installation's day strategy of the lights, read by a session with the sample
 // definitions: the groups bind to the strategy implementations, the settings come from the pushed
 // values and the points from the chain of points groups; the table form shows the group's glyph.
-#include "tests/views/table/TableFixtures.h"
+#include "DemoStrategyFixture.h"
 
 #include "apps/strategy/Strategy.h"
-#include "apps/strategy/ZuzudEdirAlternativeClock.h"
-#include "apps/strategy/ZuzudEdirStrategy.h"
-#include "client/GroupImplRegistry.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-class DemoStrategy : public OperatorSessionFixture {
-protected:
-    void SetUp() override
-    {
-        ClearGroupImplRegistry();
-        RegisterStrategyImpls();
-        RegisterAlternativeClockImpl();
-        OperatorSessionFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        OperatorSessionFixture::TearDown();
-        ClearGroupImplRegistry();
-    }
-    TImplScadaGroupItem* Group(std::uint32_t id) const
-    {
-        TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(1);
-        return list ? list->FindGroup(id) : nullptr;
-    }
-    TZuzudEdirStrategy* Lights() const
-    {
-        TImplScadaGroupItem* group = Group(20);
-        return group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
-    }
-};
 
 TEST_F(DemoStrategy, TheLightsStrategyIsReadFromItsGroups)
 {

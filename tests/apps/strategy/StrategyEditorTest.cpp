@@ -1,15 +1,12 @@
 // The strategy editor opened on the demo installation's lights: what it shows, and the strategy
 // written back to the controller in the order, bytes and waits the controller expects; every
 // refusal sends nothing and keeps the editor open.
-#include "tests/views/table/TableFixtures.h"
+#include "DemoStrategyFixture.h"
 
 #include "app/core/MessageDialogs.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"
 #include "apps/strategy/StrategyTimeout.h"
-#include "apps/strategy/ZuzudEdirAlternativeClock.h"
-#include "apps/strategy/ZuzudEdirStrategy.h"
-#include "client/GroupImplRegistry.h"
 #include "client/ParameterInfoList.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
@@ -82,14 +79,11 @@ public:
     IClientCore* next;
 };
 
-class StrategyEditor : public OperatorSessionFixture {
+class StrategyEditor : public DemoStrategy {
 protected:
     void SetUp() override
     {
-        ClearGroupImplRegistry();
-        RegisterStrategyImpls();
-        RegisterAlternativeClockImpl();
-        OperatorSessionFixture::SetUp();
+        DemoStrategy::SetUp();
         ASSERT_TRUE(WaitOnline([&] { return Lights() && Lights()->PointCount == 6 && Group(12); }));
         // Every set is taken and recorded, so that the tests read what was sent in order.
         server.On('P', 17, [this](fake::FakeServer& s, const fake::Frame& f) {
@@ -137,18 +131,7 @@ protected:
         TStrategyTimeout::TickSource = nullptr;
         if (recorder)
             SetClientCore(recorder->next);
-        OperatorSessionFixture::TearDown();
-        ClearGroupImplRegistry();
-    }
-    TImplScadaGroupItem* Group(std::uint32_t id) const
-    {
-        TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(1);
-        return list ? list->FindGroup(id) : nullptr;
-    }
-    TZuzudEdirStrategy* Lights() const
-    {
-        TImplScadaGroupItem* group = Group(20);
-        return group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
+        DemoStrategy::TearDown();
     }
     // Opens the editor on the light group's parameter; `inside` acts on it while it is shown.
     bool OpenEditor(const std::function<void(QDialog&, TStrategyControl&)>& inside)
