@@ -1,5 +1,6 @@
 // The strategy control: its children, its menu, the series of its strategies and the day layout.
 #include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyTexts.h"
 
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/ValueUtilities.h"
@@ -242,6 +243,11 @@ void TStrategyControl::SetBackClick(const rtl::TNotifyEvent& event)
 }
 
 void TStrategyControl::SetOkClick(const rtl::TNotifyEvent& event) { btnOk->OnClick = event; }
+
+QString TStrategyControl::ValueText(const TStrategy& strategy, const bkv::parvalue::TParValue3& value, bool joined) const
+{
+    return valueText ? valueText(strategy, value, joined) : FormatStrategyValue(strategy, value, joined);
+}
 
 // ---- series ----
 

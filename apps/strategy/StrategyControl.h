@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -76,6 +78,8 @@ public:
     void BuildHistoryStrategy();
     void ReportHistoryFailure(const QString& text);
     int HistoryStep() const { return historyStep; }
+    // The day and minute of the clock's now marker; -1 and -1 before the first.
+    std::pair<int, int> NowMarker() const { return {nowDay, nowMinute}; }
     TParChangesList* ParChanges() const { return parChanges.get(); }
     bkv::controls::TBrakvelComboBox* HistoryCombo() const { return cboHistory; }
 
@@ -131,6 +135,12 @@ public:
     void SetTitle(const QString& text);
     void SetBackClick(const rtl::TNotifyEvent& event);
     void SetOkClick(const rtl::TNotifyEvent& event);
+    // Who words a point's value for display (value and unit joined when asked); the control's own
+    // formatting while none is set.
+    using TValueTextEvent =
+        std::function<QString(const TStrategy& strategy, const bkv::parvalue::TParValue3& value, bool joined)>;
+    void SetValueTextEvent(TValueTextEvent event) { valueText = std::move(event); }
+    QString ValueText(const TStrategy& strategy, const bkv::parvalue::TParValue3& value, bool joined) const;
     void SetNowMarker(int day, int minute);
     void SelectDisplayPoint(TMinutesPoint* point);
     void SelectNextPoint();
@@ -236,6 +246,7 @@ private:
     int DayOffset(const TStrategy& strategy) const;
 
     rtl::TNotifyEvent backClick;
+    TValueTextEvent valueText;
     QString title;
     QFont font;
     QFont labelFont;

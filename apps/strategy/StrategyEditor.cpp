@@ -2,6 +2,7 @@
 // they switch, the modal host and the clock position shown while it is open.
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyTexts.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
 
@@ -45,6 +46,7 @@ constexpr std::uint8_t ServerChannel = 2;
 constexpr std::uint8_t GroupsChangedCode = 1;
 constexpr std::uint32_t White = 0xFFFFFF;
 constexpr double OpenLimit = 4.4942328371557893e307;
+constexpr std::uint16_t VariantClass = 0x11;
 
 // The partner strategy's parameter: the other one of the pair of a group definition.
 struct TParameterPair {
@@ -231,6 +233,7 @@ TStrategyControl* TZuzudEdirStrategy::BuildEditor(bool editable)
         TargetParameter = SubstituteDefinition.get();
     }
     control->SetTitle(ClientText(TitleTextID) + QStringLiteral(" \"") + TargetParameter->Caption + QLatin1Char('"'));
+    control->SetValueTextEvent(&TZuzudEdirStrategy::OnStrategyValueText);
     control->SetBackClick(rtl::TNotifyEvent(this, &TZuzudEdirStrategy::OnStrategyEditorCancel));
     control->SetOkClick(rtl::TNotifyEvent(this, &TZuzudEdirStrategy::OnStrategyEditorApply));
     control->PrevDaysButton()->SetEnabled(false);
@@ -355,4 +358,13 @@ void TZuzudEdirStrategy::OnStrategyEditorCancel(rtl::TObject*)
 {
     if (auto* form = dynamic_cast<QDialog*>(ModalForm))
         form->done(TfrmModal::mrCancel);
+}
+
+QString TZuzudEdirStrategy::OnStrategyValueText(const TStrategy& strategy, const TParValue3& value, bool joined)
+{
+    const TDefParameter* target = strategy.TargetParameter;
+    if (target && target->TypeClass() == VariantClass && GetStrategyEnum(strategy) && TParValue3::is_valid(&value))
+        return StrategyValueText(strategy, TParValue3::as_double(&value));
+    const QString text = FormatStrategyValue(strategy, value, joined);
+    return text.isEmpty() ? QStringLiteral(" ") : text;
 }

@@ -7,6 +7,7 @@
 #include "apps/strategy/StrategyControl.h"
 #include "apps/strategy/StrategyGridEdits.h"
 #include "apps/strategy/StrategyPoint.h"
+#include "apps/strategy/StrategyTexts.h"
 #include "apps/strategy/StrategyValuePicks.h"
 #include "client/ClientCore.h"
 #include "controls/GridInplaceEdit.h"
@@ -187,14 +188,10 @@ QString TGrid::GetCellText(int col, int row, bool forEditing) const
     switch (row) {
     case TimeRow:
         return SwitchTimeText(point->Minutes);
-    case ValueRow: {
-        TValueDisplayFormat format;
-        if (strategy->TargetParameter)
-            strategy->TargetParameter->GetDisplayFormatForUnit(
-                strategy->TargetParameter->ResolveUnitID(QuantityOf(point->Value)), format);
-        const bkv::parvalue::ParValueParts parts = bkv::parvalue::FormatParValueParts(&point->Value, format);
-        return forEditing ? parts.Value : bkv::parvalue::JoinValueAndUnit(parts);
-    }
+    case ValueRow:
+        // Typed values are read back as numbers, so only the display takes the editor's wording.
+        return forEditing ? FormatStrategyValue(*strategy, point->Value, false)
+                          : owner->ValueText(*strategy, point->Value, true);
     case DayFromRow:
     case DayToRow: {
         const int day = row == DayFromRow ? point->DayFrom : point->DayTo;

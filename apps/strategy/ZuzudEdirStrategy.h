@@ -106,6 +106,9 @@ public:
                                         std::intptr_t argument);
     void OnStrategyEditorApply(rtl::TObject* sender);
     void OnStrategyEditorCancel(rtl::TObject* sender);
+    // A point's value as the editor shows it: an enumeration's item for a variant target whose
+    // strategy names one, else the value formatted for the target; a blank when that is empty.
+    static QString OnStrategyValueText(const TStrategy& strategy, const bkv::parvalue::TParValue3& value, bool joined);
 
     // ---- writing back ----
     // What keeps the strategy from being written at all; Written when nothing does.

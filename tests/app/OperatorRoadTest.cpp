@@ -91,6 +91,12 @@
 #include "views/table/FrameViewTable2.h"
 #include "views/table/GridRowInfo.h"
 #include "views/editor/FrameParsValueEdit.h"
+#include "apps/strategy/Strategy.h"
+#include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyPoint.h"
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
+#include "tests/fakeserver/FakeChangeSets.h"
 #include "platform/ui/KeyCodes.h"
 #include "client/ParChangesList.h"
 #include "client/ParsPerFormExList.h"
@@ -113,7 +119,9 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
+#include <array>
 #include <functional>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -1815,3 +1823,144 @@ TEST_F(OperatorRoad, TheServerNodesHolidaysCommandOpensTheDialogAndAHolidayAdded
     EXPECT_TRUE(stored);
     FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
 }
+
+namespace {
+
+// The lamps' row of the lights form opens their day strategy: a changed point goes to the
+// controller on OK, in the order and bytes it expects; Cancel sends nothing.
+TEST_F(OperatorRoad, TheLampsRowOpensTheirStrategyAndOkWritesTheChangedPoint)
+{
+    RegisterStrategyImpls();
+    RegisterAlternativeClockImpl();
+    TVuskClient* session = LoggedInWindow();
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    const auto lights = [&]() -> TZuzudEdirStrategy* {
+        TImplScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(1);
+        TImplScadaGroupItem* group = list ? list->FindGroup(20) : nullptr;
+        return group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Tables->Nodes->Loaded && session->ParametersClient->ValuesReceived && lights() &&
+               lights()->PointCount == 6;
+    }, 8000));
+    ASSERT_NE(TableFormNode(node), nullptr);
+    auto* formNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::LightsFormNode));
+    ASSERT_NE(formNode, nullptr);
+    formNode->Open();
+    TFrameViewTable2* table = nullptr;
+    int lampsRow = -1;
+    int lampsCol = -1;
+    ASSERT_TRUE(PumpUntil([&] {
+        table = nullptr;
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
+                table = found;
+        if (!table || table->InitialFill())
+            return false;
+        auto* grid = table->Grid();
+        for (int r = grid->FixedRows; r < grid->RowCount(); ++r) {
+            const auto* row = static_cast<const TGridRowInfo*>(grid->GetRowObject(r));
+            if (!row || !row->Record || row->Record->ParID != 25)
+                continue;
+            for (int c = grid->FixedCols(); c < grid->ColCount(); ++c)
+                if (const TImplScadaGroupItem* g = table->GetRowGroup(row, c - grid->FixedCols()); g && g->GroupID() == 12) {
+                    lampsRow = r;
+                    lampsCol = c;
+                }
+        }
+        return lampsRow >= 0;
+    }, 5000));
+
+    // Enter on the lamps' strategy cell; in the editor the 06:00 point goes from 80 to 70 and OK.
+    auto* grid = table->Grid();
+    const auto pressEnter = [&] {
+        grid->SetCol(lampsCol);
+        grid->SetRow(lampsRow);
+        grid->Selections = {ui::TGridRect{lampsCol, lampsRow, lampsCol, lampsRow}};
+        QChar enter(ui::VK_RETURN);
+        table->GridKeyPress(grid, enter);
+    };
+    const auto button = [](QDialog& dialog, std::int32_t textID) -> QAbstractButton* {
+        for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            if (b->isVisibleTo(&dialog) && b->text() == CoreText(textID))
+                return b;
+        return nullptr;
+    };
+    int shownPoints = -1;
+    bool drawn = false;
+    server.ClearReceived();
+    SetDialogRunner([&](QDialog& dialog) {
+        TStrategyControl* control = lights() ? lights()->EditorControl : nullptr;
+        if (!control || control->Strategies.empty())
+            return static_cast<int>(mrCancel);
+        TStrategy& s = *control->Strategies[0];
+        shownPoints = s.GetPointCount();
+        dialog.show();
+        PumpFor(100);
+        const QImage picture = dialog.grab().toImage();
+        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+            picture.save(QStringLiteral("%1/operator-road-strategy.png").arg(folder));
+        // The strategy's own colour, blue, draws its line.
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x) {
+                const QColor c(picture.pixel(x, y));
+                drawn = c.blue() > 200 && c.red() < 60 && c.green() < 60;
+            }
+        for (int i = 0; i < s.GetPointCount(); ++i)
+            if (s.GetPoint(i)->Minutes == 360)
+                s.GetPoint(i)->Value = TStrategyControl::MakeValueFromDouble(s, 70);
+        s.Modified = 1;
+        if (QAbstractButton* ok = button(dialog, 10110))
+            ok->click();
+        return dialog.result();
+    });
+    pressEnter();
+    SetDialogRunner({});
+    EXPECT_EQ(shownPoints, 6);
+    EXPECT_TRUE(drawn);
+    const std::vector<fake::Frame> sets = server.ReceivedWith('P', 17);
+    ASSERT_EQ(sets.size(), 5u);
+    using fake::SentChange;
+    EXPECT_EQ(fake::ChangesOf(sets[0]), (std::vector<SentChange>{{20, 2, 1}, {20, 6, 1}, {20, 40, 7}, {20, 92, 0}}));
+    // The demo's six points come back as they were stored, the first group naming the second,
+    // with the one value changed.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, double> points;
+    for (const SentChange& c : fake::ChangesOf(sets[1]))
+        points[{c.group, c.parID}] = c.value;
+    EXPECT_EQ(points.size(), 1u + 6 * 4);
+    EXPECT_EQ(points[std::pair(21u, 1u)], 2);
+    std::vector<std::array<double, 4>> written;
+    for (int k = 0; k < 6; ++k) {
+        const std::uint32_t group = k < 4 ? 21 : 22;
+        const std::uint32_t base = 2 + 4 * (k % 4);
+        written.push_back({points[{group, base}], points[{group, base + 1}], points[{group, base + 2}],
+                           points[{group, base + 3}]});
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::array<double, 4>>{{2, 6, 360, 70},
+                                                          {2, 6, 1320, 0},
+                                                          {2, 6, 0x8000 + 120, 40},
+                                                          {2, 6, 0x9000 + 0x0800 + 30, 80},
+                                                          {7, 7, 480, 60},
+                                                          {7, 7, 1200, 0}}));
+    EXPECT_EQ(fake::ChangesOf(sets[2]), (std::vector<SentChange>{{20, 1, 0}}));
+    EXPECT_EQ(fake::ChangesOf(sets[3]), (std::vector<SentChange>{{20, 3, 6}, {20, 7, 1}}));
+    EXPECT_EQ(fake::ChangesOf(sets[4]), (std::vector<SentChange>{{20, 1, 2}}));
+
+    // Opened again and left with Cancel: nothing is sent.
+    server.ClearReceived();
+    int opened = 0;
+    SetDialogRunner([&](QDialog& dialog) {
+        ++opened;
+        if (QAbstractButton* cancel = button(dialog, 10111))
+            cancel->click();
+        return dialog.result();
+    });
+    pressEnter();
+    SetDialogRunner({});
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(server.ReceivedWith('P', 17).empty());
+}
+
+} // namespace

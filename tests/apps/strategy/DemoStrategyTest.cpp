@@ -96,11 +96,11 @@ TEST_F(DemoStrategyTable, TheLightsFormShowsTheStrategyGroup)
     record.FormRecord = static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(fake::DemoInstallation::LightsFormID));
     ASSERT_NE(record.FormRecord, nullptr);
     SendFormMessage(table, sys::WM_APP + 505, reinterpret_cast<sys::WParam>(&record), 0);
-    ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == 10; }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return !table->InitialFill() && table->RowList().Count() == 11; }, 5000))
         << table->RowList().Count();
     EXPECT_EQ(Grid()->GetColumn(3)->Caption(), QStringLiteral("Belichting"));
     const QImage picture = Picture("strategy-lights-form");
-    // Nine parameter rows and the user strategy as the strategy's sub-group: the strategy's number,
+    // Ten parameter rows and the user strategy as the strategy's sub-group: the strategy's number,
     // state, type and point count, the user group's number and its strategy, the clock's day.
     EXPECT_EQ(CellText(3, 1), QStringLiteral("1"));
     EXPECT_EQ(CellText(3, 3), QStringLiteral("1"));

@@ -3,21 +3,32 @@
 // refusal sends nothing and keeps the editor open.
 #include "DemoStrategyFixture.h"
 
+#include "tests/fakeserver/FakeChangeSets.h"
+
 #include "app/core/MessageDialogs.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyGrid.h"
+#include "apps/strategy/StrategyPoint.h"
+#include "apps/strategy/StrategyTexts.h"
 #include "apps/strategy/StrategyTimeout.h"
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
+#include "client/GroupImplRegistry.h"
+#include "client/ParMetaDataList.h"
 #include "client/ParameterInfoList.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
 #include "localdb/DefParameter.h"
 #include "model/KPTObject.h"
+#include "platform/rtl/FloatFormat.h"
+#include "tests/apps/strategy/StrategyFixtures.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 
+#include <array>
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
 using bkv::parvalue::TParValue3;
@@ -26,38 +37,10 @@ namespace {
 
 constexpr std::uint8_t Accepted = 13;
 constexpr std::uint8_t Refused = 12;
+constexpr int GridValueRow = 2;
 
-// One parameter change of a set as the server received it: group, ParID and value.
-struct SentChange {
-    std::uint32_t group;
-    std::uint32_t parID;
-    double value;
-    bool operator==(const SentChange&) const = default;
-};
-
-std::vector<SentChange> ChangesOf(const fake::Frame& frame)
-{
-    std::vector<SentChange> changes;
-    TKPTObject tree;
-    tree.LoadFromBytes(frame.stream);
-    for (const TKPTNode* terminal : tree.Children())
-        for (const TKPTNode* group : terminal->Children())
-            for (const TKPTNode* value : group->Children()) {
-                if (terminal->ID != 1 || group->ID != 11 || value->ID != 2 || value->Size() != 12)
-                    continue;
-                const QByteArray bytes(reinterpret_cast<const char*>(value->Data()), 12);
-                const std::uint64_t bits = fake::U32At(bytes, 4) | (std::uint64_t(fake::U32At(bytes, 8)) << 32);
-                double x = 0;
-                if (value->Type == 0)
-                    std::memcpy(&x, &bits, sizeof x);
-                else if (value->Type == 1)
-                    x = static_cast<double>(static_cast<std::int64_t>(bits));
-                else
-                    x = static_cast<double>(bits & 0xFFFFFFFFu);
-                changes.push_back({group->AsPointer(), fake::U32At(bytes, 0), x});
-            }
-    return changes;
-}
+using fake::ChangesOf;
+using fake::SentChange;
 
 // Hands everything to the station's core and keeps the popups shown.
 class PopupRecorder : public IClientCore {
@@ -81,6 +64,12 @@ public:
 
 class StrategyEditor : public DemoStrategy {
 protected:
+    // The meta-data table keeps what the editor writes to it.
+    void PreparePlant() override
+    {
+        plant.Tables().SetRecords(TParMetaDataList::MetaDataTableID, {});
+        plant.Tables().KeepWrites(TParMetaDataList::MetaDataTableID);
+    }
     void SetUp() override
     {
         DemoStrategy::SetUp();
@@ -331,6 +320,207 @@ TEST_F(StrategyEditor, AHistoryEntryWithoutRecordsBeforeItIsReported)
     });
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0], QStringLiteral("*Building history data failed in step Process...ChkOptions: NULL when ParIdx=2"));
+}
+
+TEST_F(StrategyEditor, AChangedUnitTypeIsStoredAsMetaDataBeforeTheSettings)
+{
+    session->ParMetaData->SetLocal(false);
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        TStrategy& s = *control.Strategies[0];
+        FillPoints(s, 2);
+        s.UnitType = 2;
+        s.EnumName = QStringLiteral("PE_BOOL_T");
+        s.UnitTypeChanged = 1;
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+    });
+    std::vector<QString> order;
+    QString stored;
+    for (const fake::Frame& f : server.Received()) {
+        if (f.is('t', 41)) {
+            order.push_back(QStringLiteral("t41"));
+            stored += QString::fromUtf8(f.stream.isEmpty() ? f.payload : f.stream) + QLatin1Char('|');
+        } else if (f.is('P', 17)) {
+            order.push_back(QStringLiteral("P17"));
+        }
+    }
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order.front(), QStringLiteral("t41"));
+    EXPECT_EQ(order.back(), QStringLiteral("P17"));
+    EXPECT_TRUE(stored.contains(QStringLiteral("UnitType=2"))) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(QStringLiteral("EnumName=PE_BOOL_T"))) << stored.toStdString();
+    EXPECT_TRUE(recorder->Popups.empty());
+
+    // Unchanged, nothing is stored.
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        FillPoints(*control.Strategies[0], 2);
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+    });
+    EXPECT_TRUE(server.ReceivedWith('t', 41).empty());
+}
+
+TEST_F(StrategyEditor, PartnersTakeTheirTargetsColourOrTheNextOfTheTable)
+{
+    // Partners whose targets are parameters 12 (blue by the pair table), 50 and 51 (no colour of
+    // their own): the main strategy's target by link has none either.
+    std::vector<std::unique_ptr<TDefParameter>> targets;
+    Lights()->RelatedStrategies.clear();
+    for (std::uint32_t parID : {12u, 50u, 51u}) {
+        targets.push_back(std::make_unique<TDefParameter>());
+        definition->AssignTo(targets.back().get());
+        targets.back()->ParID = parID;
+        Lights()->RelatedStrategies.emplace_back(Lights(), targets.back().get());
+    }
+    Lights()->TargetParameter = definition;
+    Lights()->MetaGroup = target;
+    std::vector<std::uint32_t> colours;
+    SetDialogRunner([&](QDialog& dialog) {
+        for (const TStrategy* s : Lights()->EditorControl->Strategies)
+            colours.push_back(s->Colour);
+        Lights()->EditorControl->ClickBack();
+        return dialog.result();
+    });
+    EXPECT_FALSE(Lights()->ShowEditor(true));
+    EXPECT_EQ(colours, (std::vector<std::uint32_t>{0xFF0000, 0xFF0000, 0x008000, 0x000080}));
+    EXPECT_TRUE(Sets().empty());
+
+    // Of the strategies shown only the last was changed: it alone is written, and OK is the result.
+    int result = -1;
+    SetDialogRunner([&](QDialog& dialog) {
+        FillPoints(*Lights()->EditorControl->Strategies.back(), 2);
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+        result = dialog.result();
+        return result;
+    });
+    Lights()->TargetParameter = definition;
+    EXPECT_TRUE(Lights()->ShowEditor(true));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Sets().size(), 5u);
+    Lights()->RelatedStrategies.clear();
+    Lights()->TargetParameter = nullptr;
+}
+
+TEST_F(StrategyEditor, TheNowMarkerFollowsTheClockOnTheServerChannel)
+{
+    TImplScadaGroupItem* clock = Group(24);
+    ASSERT_NE(clock, nullptr);
+    const auto setClock = [clock](std::uint32_t parID, double x) {
+        clock->Values->GetOrAddItem(parID)->Value = Number(x);
+    };
+    std::vector<std::pair<int, int>> markers;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        // Opened on the demo's clock: a 1,440-minute day, counted from the user group's start 0.
+        const std::int64_t count = clock->GetParValueAsInt(13, 0);
+        EXPECT_EQ(control.NowMarker(), std::pair(int(count / 1440 % 7), int(count % 1440)));
+        // A 1,200-minute clock: the last minute of day 9 and the first of day 10, of seven.
+        setClock(11, 1200);
+        setClock(13, 1200 * 9 + 1199);
+        NotifyEvent(7, 2, 1, 1);
+        markers.push_back(control.NowMarker());
+        setClock(13, 1200 * 10);
+        NotifyEvent(7, 2, 1, 1);
+        markers.push_back(control.NowMarker());
+        // Another terminal's or another server's news, another code, and a clock without day
+        // length leave the marker.
+        setClock(13, 1200 * 10 + 5);
+        NotifyEvent(7, 2, 1, 2);
+        NotifyEvent(8, 2, 1, 1);
+        NotifyEvent(7, 2, 2, 1);
+        markers.push_back(control.NowMarker());
+        setClock(11, 0);
+        NotifyEvent(7, 2, 1, 1);
+        markers.push_back(control.NowMarker());
+    });
+    EXPECT_EQ(markers, (std::vector<std::pair<int, int>>{{2, 1199}, {3, 0}, {3, 0}, {3, 0}}));
+}
+
+TEST_F(StrategyEditor, ValuesAreWordedByTheirEnumerationOrTheirTarget)
+{
+    TDefParameter variant;
+    definition->AssignTo(&variant);
+    variant.Typedef = 0x1100;
+    TStrategy s;
+    s.TargetParameter = &variant;
+    s.UnitType = 1;
+    s.EnumName = QStringLiteral("PE_BOOL_T");
+    ASSERT_NE(GetStrategyEnum(s), nullptr);
+    EXPECT_EQ(TZuzudEdirStrategy::OnStrategyValueText(s, Number(1), true), QStringLiteral("On"));
+    EXPECT_EQ(StrategyValueText(s, 0.7), QStringLiteral("Off"));
+    EXPECT_EQ(StrategyValueText(s, 5), QStringLiteral("5"));
+    // An unknown enumeration, another unit type or a plain target: the number for the target.
+    for (auto change : std::vector<std::function<void()>>{
+             [&] { s.EnumName = QStringLiteral("NONE"); }, [&] { s.UnitType = 0; },
+             [&] { s.TargetParameter = definition; }}) {
+        change();
+        EXPECT_EQ(TZuzudEdirStrategy::OnStrategyValueText(s, Number(1), false), QStringLiteral("1"));
+    }
+    EXPECT_EQ(GetStrategyEnum(s), nullptr);
+    EXPECT_EQ(OnStrategyNumberText(2.5), rtl::FloatToStr(2.5));
+    EXPECT_EQ(OnStrategyNumberText(1e20), QStringLiteral("1E20"));
+
+    // The grid shows the editor's wording; typing starts from the bare number.
+    QString shown;
+    QString edited;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        TStrategy& own = *control.Strategies[0];
+        shown = control.Grid()->GetCellText(control.Grid()->FixedCols(), GridValueRow, false);
+        edited = control.Grid()->GetCellText(control.Grid()->FixedCols(), GridValueRow, true);
+        EXPECT_EQ(shown, TZuzudEdirStrategy::OnStrategyValueText(own, own.GetPoint(0)->Value, true));
+    });
+    EXPECT_TRUE(shown.startsWith(edited)) << shown.toStdString() << " / " << edited.toStdString();
+    EXPECT_FALSE(edited.isEmpty());
+}
+
+TEST_F(StrategyEditor, AnEarlierEntryRebuildsThePointsFromTheChangeLog)
+{
+    // Two changes of the type; at the first the strategy had five points over two groups, the
+    // fourth a copy of the first, all at 40.
+    constexpr double First = 46000.5;
+    constexpr double Second = 46001.5;
+    plant.AddLoggedChange(1, 20, 2, First, 1);
+    plant.AddLoggedChange(1, 20, 40, First, 7);
+    plant.AddLoggedChange(1, 20, 3, First, 5);
+    const double points[5][4] = {{1, 5, 360, 40}, {1, 5, 720, 40}, {6, 6, 480, 40}, {1, 5, 360, 40}, {0, 0, 1000, 40}};
+    for (int k = 0; k < 5; ++k)
+        for (int i = 0; i < 4; ++i)
+            plant.AddLoggedChange(1, k < 4 ? 21 : 22, 2 + 4 * (k % 4) + i, First, points[k][i]);
+    plant.AddLoggedChange(1, 21, 1, First, 2);
+    plant.AddLoggedChange(1, 20, 2, Second, 1, 11);
+    QStringList entries;
+    std::vector<std::array<double, 4>> rebuilt;
+    double lower = 0;
+    double upper = 0;
+    bool modified = false;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        TStrategy& s = *control.Strategies[0];
+        ASSERT_TRUE(PumpUntil([&] { return s.Changes.Count() == 2; }, 5000));
+        for (int i = 0; i < control.HistoryCombo()->GetItems().Count(); ++i)
+            entries << control.HistoryCombo()->GetItems()[i];
+        control.HistoryCombo()->SetItemIndex(1);
+        control.HistoryChange(nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return control.HistoryStep() == 5 || !recorder->Popups.empty(); }, 8000));
+        for (int i = 0; i < s.GetPointCount(); ++i) {
+            const TStrategyPoint& p = *s.GetPoint(i);
+            rebuilt.push_back({double(p.DayFrom), double(p.DayTo), double(p.Minutes), TParValue3::as_double(&p.Value)});
+        }
+        lower = s.Lower;
+        upper = s.Upper;
+        modified = s.Modified != 0;
+        EXPECT_TRUE(control.HistoryCombo()->Visible);
+    });
+    EXPECT_TRUE(recorder->Popups.empty()) << recorder->Popups.front().toStdString();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0].contains(QStringLiteral(" Now, "))) << entries[0].toStdString();
+    EXPECT_TRUE(entries[0].endsWith(QStringLiteral("Operator"))) << entries[0].toStdString();
+    EXPECT_FALSE(entries[1].contains(QStringLiteral("Now")));
+    std::sort(rebuilt.begin(), rebuilt.end());
+    EXPECT_EQ(rebuilt, (std::vector<std::array<double, 4>>{
+                           {0, 0, 1000, 40}, {1, 5, 360, 40}, {1, 5, 720, 40}, {6, 6, 480, 40}}));
+    EXPECT_EQ(lower, 39);
+    EXPECT_EQ(upper, 41);
+    EXPECT_TRUE(modified);
 }
 
 TEST(StrategySubstitute, TypeCodesGiveWidthSignAndLimits)

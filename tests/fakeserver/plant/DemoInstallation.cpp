@@ -553,9 +553,9 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
 // filter names it; the viewer reads only child 1, the reason.
 constexpr std::uint16_t ChangeKeyNode = 99;
 
-QByteArray ChangeKey(const DemoPlant::Group& group, std::uint32_t parID)
+QByteArray ChangeKey(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID)
 {
-    return U32(group.terminal) + U32(group.id) + U32(parID);
+    return U32(terminal) + U32(group) + U32(parID);
 }
 
 bool PickChange(const TreeNode& record, const QByteArray& filter)
@@ -566,28 +566,47 @@ bool PickChange(const TreeNode& record, const QByteArray& filter)
     return false;
 }
 
-// Logs a change, newest first, and sends the parameter's history to the viewer that shows it.
-void DemoInstallation::LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before,
-                                 double after, const QString& reason)
+std::vector<TreeNode> DemoInstallation::StoreChange(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID,
+                                                    double time, double before, double after, std::uint32_t user,
+                                                    const QString& reason)
 {
     std::uint32_t id;
-    std::uint32_t user;
     {
         std::lock_guard lock(state->guard);
         id = state->nextChangeID++;
-        user = state->userID;
     }
-    TreeNode record{1, U32(id) + U32(user) + U32(0) + F64(NowUtc()) + F64(before) + F64(after), {}};
+    TreeNode record{1, U32(id) + U32(user) + U32(0) + F64(time) + F64(before) + F64(after), {}};
     if (!reason.isEmpty())
         record.children.push_back(TreeNode{1, reason.toUtf8(), {}});
-    record.children.push_back(TreeNode{ChangeKeyNode, ChangeKey(group, parID), {}});
+    const QByteArray key = ChangeKey(terminal, group, parID);
+    record.children.push_back(TreeNode{ChangeKeyNode, key, {}});
     std::vector<TreeNode> records = tables.Records(ParChangesTable);
     records.insert(records.begin(), record);
     tables.SetRecords(ParChangesTable, records, PickChange);
     std::vector<TreeNode> history;
     for (const TreeNode& logged : records)
-        if (PickChange(logged, ChangeKey(group, parID)))
+        if (PickChange(logged, key))
             history.push_back(logged);
+    return history;
+}
+
+void DemoInstallation::AddLoggedChange(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID, double time,
+                                       double after, std::uint32_t user)
+{
+    StoreChange(terminal, group, parID, time, 0, after, user, QString());
+}
+
+// Logs a change, newest first, and sends the parameter's history to the viewer that shows it.
+void DemoInstallation::LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before,
+                                 double after, const QString& reason)
+{
+    std::uint32_t user;
+    {
+        std::lock_guard lock(state->guard);
+        user = state->userID;
+    }
+    const std::vector<TreeNode> history =
+        StoreChange(group.terminal, group.id, parID, NowUtc(), before, after, user, reason);
     s.Send(FakeTables::Content(0, ParChangesTable, 0, 0, history));
 }
 

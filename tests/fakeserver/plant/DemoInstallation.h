@@ -60,6 +60,10 @@ public:
     void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
     // Receives one line per connection and per request (the demo server's log).
     void SetLog(std::function<void(const QString&)> log);
+    // Puts a change made by `user` at `time` (UTC) into the change log without telling viewers;
+    // changes are given oldest first, as they were made.
+    void AddLoggedChange(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID, double time, double after,
+                         std::uint32_t user = 0);
 
     int PushIntervalMs = 1000;
     int AlarmIntervalMs = 30000;
@@ -79,6 +83,9 @@ private:
     void WriteValues(FakeServer& s, const Frame& f);
     void LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before, double after,
                    const QString& reason);
+    // Adds a change record, the newest first; the parameter's records, newest first.
+    std::vector<TreeNode> StoreChange(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID, double time,
+                                      double before, double after, std::uint32_t user, const QString& reason);
     // Decrypts a secret node of a request tree; empty when missing.
     static QString Secret(const QByteArray& stream, std::uint16_t id);
     QByteArray GroupTables(std::int32_t terminal) const;

@@ -187,7 +187,8 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> chamber = {{0, Admin},   {1, Operator},   {3, Admin},      {11, Admin},
                                                    {12, Admin},  {20, Admin},     {30, Admin},     {51, Admin},
                                                    {95, Admin},  {113, Operator}, {114, Operator}, {120, Admin}};
-    static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}};
+    // The lamps' 25 names the day strategy that switches them.
+    static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}, {25, Admin}};
     static const std::vector<Parameter> water = {{45, Admin}, {135, Operator}, {140, Operator}, {142, Operator}};
     static const std::vector<Parameter> climateMode = {{3, Admin},  {4, Admin},  {5, Admin},  {6, Admin},
                                                        {7, Admin},  {10, Admin}, {11, Admin}, {12, Admin},
@@ -345,7 +346,7 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
         switch (parID) {
         case 1: return std::round(std::clamp(55 + 45 * curve, 0.0, 100.0)); // light level, percent
         case 24: return 1;
-        default: return 1;                                                  // lamps on, lamp groups
+        default: return 1;                                                  // lamps on, lamp groups, strategy
         }
     }
     if (group.definition == WaterGroup) {

@@ -105,7 +105,8 @@ std::vector<TreeNode> GroupsPerForm()
             row(5, I::SouthFormID, 3, 1, 1, QStringLiteral("Ventilatie")),
             row(6, I::LightsFormID, 1, 20, 0, QStringLiteral("Belichting")),
             row(7, I::LightsFormID, 1, 23, 1, QStringLiteral("Belichting gebruiker")),
-            row(8, I::LightsFormID, 1, 24, 2, QStringLiteral("Teeltklok"))};
+            row(8, I::LightsFormID, 1, 24, 2, QStringLiteral("Teeltklok")),
+            row(9, I::LightsFormID, 1, 12, 3, QStringLiteral("Lampen"))};
 }
 
 std::vector<TreeNode> ParsPerForm()
@@ -123,7 +124,7 @@ std::vector<TreeNode> ParsPerForm()
         {DemoPlant::StrategyGroup, 17}, {DemoPlant::StrategyGroup, 1},  {DemoPlant::StrategyGroup, 2},
         {DemoPlant::StrategyGroup, 3},  {DemoPlant::StrategyGroup, 40}, {DemoPlant::UserStrategyGroup, 4},
         {DemoPlant::UserStrategyGroup, 2},
-        {DemoPlant::ClockGroup, 13},    {DemoPlant::ClockGroup, 11}};
+        {DemoPlant::ClockGroup, 13},    {DemoPlant::ClockGroup, 11},   {DemoPlant::LightGroup, 25}};
     for (const auto& [definition, par] : lights)
         rows.push_back(TreeNode{1, U32(id++) + U32(I::LightsFormID) + U32(definition) + U32(par) + U16(sort++), {}});
     return rows;
