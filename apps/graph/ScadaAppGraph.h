@@ -212,7 +212,7 @@ public:
     void CopyAsImage();
 
     // ---- the range window ----
-    // The graph's picture (darkened under the range window) from what its parts painted last.
+    // The graph's picture as it shows (darkened under the range window).
     void TakeSnapshot(bool dark);
     void OpenDateRangeWindow(rtl::TObject* sender = nullptr);
     void RangeCalendarChanged(rtl::TObject* sender);

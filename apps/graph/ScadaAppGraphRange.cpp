@@ -40,27 +40,19 @@ double TypedValue(const QString& text, double current)
     return v;
 }
 
-void DrawBuffer(QPainter& g, const BrakvelControls::TBrakvelControl& control, int x, int y, int w, int h)
-{
-    if (!control.BackBuffer.isNull())
-        g.drawImage(QRect(x, y, w, h), control.BackBuffer, QRect(0, 0, w, h));
-}
-
 } // namespace
 
 void TScadaAppGraph::TakeSnapshot(bool dark)
 {
     Snapshot = QImage(std::max(GetWidth(), 1), std::max(GetHeight(), 1), QImage::Format_ARGB32_Premultiplied);
-    Snapshot.fill(Qt::transparent);
+    Snapshot.fill(Qt::white);
     QPainter g(&Snapshot);
-    DrawBuffer(g, *this, 0, 0, GetWidth(), GetHeight());
-    // Each part where it lies in the graph, so that the axes' labels meet their grid lines.
-    rtl::TRect r;
-    for (BrakvelControls::TBrakvelControl* part :
-         std::initializer_list<BrakvelControls::TBrakvelControl*>{Area, TimeAxis, Legend}) {
-        GetChildRect(this, part, r);
-        DrawBuffer(g, *part, r.Left, r.Top, part->GetWidth(), part->GetHeight());
-    }
+    // Drawn anew as it shows: a control with child controls (the graph, its legend) keeps no
+    // picture of its own to compose from.
+    const rtl::TRect r = GetRectInControl();
+    g.translate(-r.Left, -r.Top);
+    PaintTo(g, ui::Region(QRect(r.Left, r.Top, GetWidth(), GetHeight())));
+    g.resetTransform();
     if (dark)
         g.fillRect(Snapshot.rect(), QColor::fromRgba(Darkening));
 }

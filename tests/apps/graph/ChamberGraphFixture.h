@@ -5,6 +5,7 @@
 
 #include "apps/chambers/ScadaAppBase.h"
 #include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaSerie.h"
 #include "foundation/ParStamp.h"
 #include "model/ParValue3.h"
 

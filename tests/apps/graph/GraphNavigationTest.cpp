@@ -30,12 +30,12 @@
 
 namespace {
 
-constexpr double Hour = 1.0 / 24;
-constexpr double Minute = 1.0 / 1440;
-constexpr double Second = 1.0 / 86400;
-
 class GraphNavigation : public ChamberGraph {
 protected:
+    static constexpr double Hour = TScadaAppGraph::Hour;
+    static constexpr double Minute = TScadaAppGraph::Minute;
+    static constexpr double Second = 1.0 / 86400;
+
     void SetUp() override
     {
         ChamberGraph::SetUp();
@@ -171,12 +171,12 @@ TEST_F(GraphNavigation, TheRememberedPeriodServesAnotherGraph)
 
 TEST_F(GraphNavigation, TheCopiedPictureIsTheGraphUnderTheHeaderBand)
 {
-    // Every part paints its back buffer; the period kind shows its count on a badge.
+    // The period kind shows its count on a badge.
     const QImage painted = Grab(root, 1000, 560);
-    const QRgb header = qRgb(0x92, 0xC0, 0x1F);
+    const QRgb badge = 0xFF1FC092;
     const rtl::TRect combo = graph->PeriodCombo->GetAbsoluteRect();
-    EXPECT_EQ(painted.pixel(combo.Left + 4, combo.Top + 4), header);
-    EXPECT_NE(painted.pixel(combo.Left + 30, combo.Top + 4), header);
+    EXPECT_EQ(painted.pixel(combo.Left + 4, combo.Top + 4), badge);
+    EXPECT_NE(painted.pixel(combo.Left + 30, combo.Top + 4), badge);
     QGuiApplication::clipboard()->clear();
     graph->CopyAsImage();
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
@@ -186,6 +186,7 @@ TEST_F(GraphNavigation, TheCopiedPictureIsTheGraphUnderTheHeaderBand)
     EXPECT_EQ(copied.height(), rows * 30 + graph->GraphRow->GetHeight() + 24 + 5);
     SavePicture(copied, "chamber-graph-copy");
     // The header colour fills the band and what the graph leaves uncovered below it.
+    const QRgb header = qRgb(0x92, 0xC0, 0x1F);
     EXPECT_EQ(copied.pixel(2, 10), header);
     EXPECT_EQ(copied.pixel(2, copied.height() - 1), header);
     // The graph's picture starts 21 pixels down.
@@ -195,7 +196,13 @@ TEST_F(GraphNavigation, TheCopiedPictureIsTheGraphUnderTheHeaderBand)
         for (int x = 0; x < 1000; x += 7, ++compared)
             same += copied.pixel(x, y + 21) == snapshot.pixel(x, y);
     EXPECT_EQ(same, compared);
-    EXPECT_NE(snapshot.pixel(500, 100), header);
+    // And that picture is the graph as it shows.
+    const QImage shown = painted.convertToFormat(QImage::Format_ARGB32);
+    int alike = 0;
+    for (int y = 0; y < 560; y += 7)
+        for (int x = 0; x < 1000; x += 7)
+            alike += shown.pixel(x, y) == snapshot.pixel(x, y);
+    EXPECT_EQ(alike, 80 * 143);
 }
 
 TEST_F(GraphNavigation, PointerTimeRightDragsAndTheContextMenu)
