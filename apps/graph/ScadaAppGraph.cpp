@@ -21,7 +21,6 @@
 #include "foundation/TimeUtils.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 
 #include <QAction>
@@ -60,6 +59,10 @@ constexpr std::int32_t OkText = 10110;
 constexpr std::int32_t CancelText = 10111;
 constexpr std::int32_t SelectRangeText = 3664;
 constexpr std::int32_t AutomaticAxisText = 2217;
+// The context menu's items, whose tags are their text ids.
+constexpr std::int32_t RememberPeriodText = 2232;
+constexpr std::int32_t UsePeriodText = 2233;
+constexpr std::int32_t CopyImageText = 24;
 
 TBox* MakeBox(TBox* parent, ui::TAlign hAlign, ui::TAlign vAlign)
 {
@@ -221,6 +224,15 @@ void TScadaAppGraph::BuildLegend()
     Legend->OnKeyPress = BrakvelControls::TKeyPressEvent(this, &TScadaAppGraph::LegendKeyPress);
     Legend->OnTopLeftChanged = rtl::TNotifyEvent(this, &TScadaAppGraph::LegendScrolled);
     LayoutRows();
+}
+
+void TScadaAppGraph::BuildContextMenu()
+{
+    ContextMenu = std::make_unique<QMenu>();
+    SetMenuOwnerDrawn(ContextMenu.get(), true);
+    AddMenuItem(*ContextMenu, RememberPeriodText, [this] { RememberPeriod(); });
+    AddMenuItem(*ContextMenu, UsePeriodText, [this] { UseRememberedPeriod(); });
+    AddMenuItem(*ContextMenu, CopyImageText, [this] { CopyAsImage(); });
 }
 
 void TScadaAppGraph::BuildRangeWindow()

@@ -1,7 +1,5 @@
 // The period bar and the plot's context menu: period kind and count, "Today", the four
 // navigation steps, the period remembered for every graph and the copy as a picture.
-#include "app/core/MenuOwnerDraw.h"
-#include "app/core/VuskCore.h"
 #include "apps/chambers/AppLookups.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
@@ -16,8 +14,6 @@
 #include "gfx/GdiImages.h"
 #include "platform/rtl/DateTime.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
@@ -29,11 +25,6 @@ namespace {
 constexpr std::uint32_t BadgeColor = 0xFF1FC092;
 // The copied picture's header band and the line under it.
 constexpr int HeaderBand = 21;
-
-// Text ids of the context menu's items, which are also their tags.
-constexpr std::int32_t RememberPeriodText = 2232;
-constexpr std::int32_t UsePeriodText = 2233;
-constexpr std::int32_t CopyImageText = 24;
 
 // One period for every graph of the process.
 struct TRememberedPeriod {
@@ -60,20 +51,6 @@ TButton* TScadaAppGraph::CreateNavButton(TBox* parent, const QString& caption)
     button->SetHAlign(ui::alRight);
     button->OnClick = rtl::TNotifyEvent(this, &TScadaAppGraph::NavButtonClick);
     return button;
-}
-
-void TScadaAppGraph::BuildContextMenu()
-{
-    ContextMenu = std::make_unique<QMenu>();
-    SetMenuOwnerDrawn(ContextMenu.get(), true);
-    const auto add = [this](std::int32_t tag, void (TScadaAppGraph::*onClick)()) {
-        QAction* item = ContextMenu->addAction(VuskCore ? VuskCore->GetText(tag) : QString());
-        item->setProperty("Tag", tag);
-        QObject::connect(item, &QAction::triggered, ContextMenu.get(), [this, onClick] { (this->*onClick)(); });
-    };
-    add(RememberPeriodText, &TScadaAppGraph::RememberPeriod);
-    add(UsePeriodText, &TScadaAppGraph::UseRememberedPeriod);
-    add(CopyImageText, &TScadaAppGraph::CopyAsImage);
 }
 
 void TScadaAppGraph::RememberPeriod()
