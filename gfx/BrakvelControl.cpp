@@ -538,6 +538,12 @@ void TBrakvelControl::SetFocus()
         host->setFocus();
 }
 
+void TBrakvelControl::TakeHover()
+{
+    if (TBrakvelUIHost* host = GetUIHost())
+        host->SetHoverControl(this);
+}
+
 bool TBrakvelControl::CanFocus() const
 {
     const TBrakvelUIHost* host = const_cast<TBrakvelControl*>(this)->GetUIHost();

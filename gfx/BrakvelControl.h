@@ -117,6 +117,8 @@ public:
     virtual void PaintScrollBars(QPainter& g, const ui::Region& clip);
     // Focuses the control through its host (found with GetUIHost).
     virtual void SetFocus();
+    // Makes the control its host's hover control; a compound control may hand this to a part.
+    virtual void TakeHover();
     virtual void DoStartDrag(ui::TDragObject*& dragObject) { (void)dragObject; }
     virtual bool CanFocus() const;
     virtual void ContextPopup(int X, int Y);

@@ -21,7 +21,6 @@
 #include "foundation/TimeUtils.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 
 #include <QAction>
@@ -45,9 +44,6 @@ namespace {
 
 constexpr std::uint8_t ServerChannel = 2;
 constexpr std::uint8_t TerminalValuesChanged = 1;
-constexpr double Hour = 1.0 / 24;
-constexpr double Minute = 1.0 / 1440;
-constexpr double Millisecond = 1.0 / 86400000;
 constexpr std::int32_t GraphRowHeight = 500;
 constexpr std::int32_t PeriodBarHeight = 24;
 constexpr std::int32_t LegendColumns = 5;
@@ -63,11 +59,10 @@ constexpr std::int32_t OkText = 10110;
 constexpr std::int32_t CancelText = 10111;
 constexpr std::int32_t SelectRangeText = 3664;
 constexpr std::int32_t AutomaticAxisText = 2217;
+// The context menu's items, whose tags are their text ids.
 constexpr std::int32_t RememberPeriodText = 2232;
 constexpr std::int32_t UsePeriodText = 2233;
 constexpr std::int32_t CopyImageText = 24;
-
-enum PeriodKind { Custom, Hours, Days, Weeks, Months };
 
 TBox* MakeBox(TBox* parent, ui::TAlign hAlign, ui::TAlign vAlign)
 {
@@ -95,23 +90,13 @@ TBox* ColumnGap(TBox* parent, std::int32_t width)
 
 QString MenuText(std::int32_t id) { return VuskCore ? VuskCore->GetText(id) : QString(); }
 
-// Without `onClick` the item waits for its handler.
-QAction* AddMenuItem(QMenu& menu, std::int32_t tag, const std::function<void()>& onClick = {})
+QAction* AddMenuItem(QMenu& menu, std::int32_t tag, const std::function<void()>& onClick)
 {
     QAction* item = menu.addAction(MenuText(tag));
     item->setProperty("Tag", tag);
-    if (onClick)
-        QObject::connect(item, &QAction::triggered, &menu, onClick);
+    QObject::connect(item, &QAction::triggered, &menu, onClick);
     return item;
 }
-
-// One period for every graph of the process.
-struct TRememberedPeriod {
-    bool Set = false;
-    double Start = 0;
-    double End = 0;
-};
-TRememberedPeriod RememberedPeriod;
 
 } // namespace
 
@@ -157,15 +142,6 @@ void TScadaAppGraph::BuildPlot()
     Area->OnMouseMove = BrakvelControls::TMouseMoveEvent(this, &TScadaAppGraph::AreaMouseMove);
 }
 
-TButton* TScadaAppGraph::CreateNavButton(TBox* parent, const QString& caption)
-{
-    auto* button = new TButton(parent);
-    button->SetCaption(caption);
-    button->SetWidth(35);
-    button->SetHAlign(ui::alRight);
-    return button;
-}
-
 void TScadaAppGraph::BuildPeriodBar()
 {
     ColumnGap(PeriodBar, 60);
@@ -181,6 +157,7 @@ void TScadaAppGraph::BuildPeriodBar()
     PeriodCombo->GetItems().SetCommaText(QStringLiteral("*Aangepast,*Uren, *Dagen,*Weken,*Maanden"));
     PeriodCombo->SetItemIndex(Days);
     PeriodCombo->OnChange = rtl::TNotifyEvent(this, &TScadaAppGraph::PeriodKindChanged);
+    PeriodCombo->OnDrawText = bkv::controls::TComboDrawTextEvent(this, &TScadaAppGraph::PaintPeriodText);
     PeriodCount = new TBrakvelUpDown(PeriodBar);
     PeriodCount->SetHAlign(ui::alRight);
     PeriodCount->SetMin(1);
@@ -198,6 +175,7 @@ void TScadaAppGraph::BuildPeriodBar()
     CalendarButton->SetHAlign(ui::alRight);
     CalendarButton->Image = GetResourceImage(QStringLiteral("APP_CALENDER_GREEN"), 20, 20);
     CalendarButton->HotImage = GetResourceImage(QStringLiteral("APP_CALENDER_GREEN_HOT"), 20, 20);
+    CalendarButton->OnClick = rtl::TNotifyEvent(this, &TScadaAppGraph::OpenDateRangeWindow);
     PointerTimeLabel = new TBrakvelLabel(PeriodBar);
     PointerTimeLabel->SetWidth(120);
     PointerTimeLabel->SetHAlign(ui::alLeft);
@@ -218,7 +196,7 @@ void TScadaAppGraph::BuildLegend()
 
     LegendMenu = std::make_unique<QMenu>();
     SetMenuOwnerDrawn(LegendMenu.get(), true);
-    AddMenuItem(*LegendMenu, SelectRangeText);
+    AddMenuItem(*LegendMenu, SelectRangeText, [this] { SelectRangeClick(); });
     AddMenuItem(*LegendMenu, AutomaticAxisText, [this] { AutomaticAxisClick(); });
     QObject::connect(LegendMenu.get(), &QMenu::aboutToShow, LegendMenu.get(), [this] { LegendMenuPopup(); });
 
@@ -248,12 +226,23 @@ void TScadaAppGraph::BuildLegend()
     LayoutRows();
 }
 
+void TScadaAppGraph::BuildContextMenu()
+{
+    ContextMenu = std::make_unique<QMenu>();
+    SetMenuOwnerDrawn(ContextMenu.get(), true);
+    AddMenuItem(*ContextMenu, RememberPeriodText, [this] { RememberPeriod(); });
+    AddMenuItem(*ContextMenu, UsePeriodText, [this] { UseRememberedPeriod(); });
+    AddMenuItem(*ContextMenu, CopyImageText, [this] { CopyAsImage(); });
+}
+
 void TScadaAppGraph::BuildRangeWindow()
 {
     Overlay = new TBrakvelImage(this);
     Overlay->SetVisible(false);
+    Overlay->ImageNotOwned = true;
     RangeWindow = new TBrakvelWindow(Overlay);
     RangeWindow->SetLayout(BoxSizeAuto, 300, BoxSizeAuto, BoxSizeAuto, 200, 220, ui::alNone, ui::alNone);
+    RangeWindow->OnClose = rtl::TNotifyEvent(this, &TScadaAppGraph::CloseRangeWindow);
     const auto caption = [this] {
         auto* label = new TBrakvelLabel(RangeWindow);
         label->SetVAlign(ui::alTop);
@@ -264,6 +253,7 @@ void TScadaAppGraph::BuildRangeWindow()
         auto* c = new TBrakvelCalendar(RangeWindow);
         c->SetVAlign(ui::alTop);
         c->TabOrder = tabOrder;
+        c->OnChange = rtl::TNotifyEvent(this, &TScadaAppGraph::RangeCalendarChanged);
         if (G_Font8)
             c->SetFont(*G_Font8);
         return c;
@@ -275,6 +265,7 @@ void TScadaAppGraph::BuildRangeWindow()
         label->SetRight(30);
         label->SetVisible(false);
         label->Editable = true;
+        label->OnChange = rtl::TNotifyEvent(this, &TScadaAppGraph::RangeValueEdited);
         return label;
     };
     RowBox(RangeWindow, 15);
@@ -288,33 +279,18 @@ void TScadaAppGraph::BuildRangeWindow()
     const std::int32_t buttonLeft = (200 - 185) / 2;
     OkButton = new TButton(RangeWindow);
     OkButton->SetLayout(buttonLeft, BoxSizeAuto, BoxSizeAuto, 10, 85, 35, ui::alNone, ui::alNone);
+    OkButton->OnClick = rtl::TNotifyEvent(this, &TScadaAppGraph::RangeOkClick);
     CancelButton = new TButton(RangeWindow);
     CancelButton->SetLayout(buttonLeft + 100, BoxSizeAuto, BoxSizeAuto, 10, 85, 35, ui::alNone, ui::alNone);
-}
-
-void TScadaAppGraph::BuildContextMenu()
-{
-    ContextMenu = std::make_unique<QMenu>();
-    SetMenuOwnerDrawn(ContextMenu.get(), true);
-    AddMenuItem(*ContextMenu, RememberPeriodText, [this] { RememberPeriod(); });
-    AddMenuItem(*ContextMenu, UsePeriodText, [this] { UseRememberedPeriod(); });
-    AddMenuItem(*ContextMenu, CopyImageText);
-}
-
-void TScadaAppGraph::RememberPeriod()
-{
-    RememberedPeriod = {true, TimeAxis->WindowStart, TimeAxis->WindowEnd};
-}
-
-void TScadaAppGraph::UseRememberedPeriod()
-{
-    if (RememberedPeriod.Set)
-        SetTimeWindow(RememberedPeriod.Start, RememberedPeriod.End);
+    CancelButton->OnClick = rtl::TNotifyEvent(this, &TScadaAppGraph::CloseRangeWindow);
 }
 
 TScadaAppGraph::~TScadaAppGraph()
 {
     UnsubscribeEvents(this);
+    // A graph linked both ways must not pass its pointer or window to a graph that is gone.
+    if (TScadaAppGraph* other = Area ? Area->LinkedGraph : nullptr; other && other->Area && other->Area->LinkedGraph == this)
+        other->Area->LinkedGraph = nullptr;
     // Answers still under way must not reach a graph that is gone.
     for (TScadaSerie* s : Series)
         if (App)
@@ -328,10 +304,16 @@ TScadaAppGraph::~TScadaAppGraph()
     Series.clear();
 }
 
-void TScadaAppGraph::SetServerContext(TVuskClient* s, std::uint32_t t)
+void TScadaAppGraph::SetServerContext(TVuskClient* s, TScadaGroupImpl* shown)
 {
     session = s;
-    terminal = t;
+    shownGroup = shown;
+}
+
+void TScadaAppGraph::TakeHover()
+{
+    if (Legend)
+        Legend->TakeHover();
 }
 
 QString TScadaAppGraph::Text(std::int32_t textID) const
@@ -476,55 +458,6 @@ void TScadaAppGraph::ZoomTimeWindow(double a, double b)
             RequestSerieValues(s, TimeAxis->WindowEnd, TimeAxis->WindowStart);
     }
     Area->Invalidate();
-}
-
-void TScadaAppGraph::ApplyPeriod(double end)
-{
-    const double now = NowUniversal();
-    double e = end != 0 ? end : TimeAxis->WindowEnd;
-    const int n = PeriodCount->Position;
-    double s = TimeAxis->WindowStart;
-    switch (PeriodCombo->GetItemIndex()) {
-    case Hours:
-        e = std::min(e, now + 15 * Minute);
-        s = e - n * Hour;
-        break;
-    case Days:
-        e = std::min(e, now + Hour);
-        s = e - n;
-        break;
-    case Weeks: s = e - 7.0 * n; break;
-    case Months: s = rtl::IncMonth(e, -n); break;
-    default: break;
-    }
-    SetTimeWindow(e, s);
-    RequestAllSeries();
-}
-
-void TScadaAppGraph::TodayClick(rtl::TObject*)
-{
-    const double now = NowUniversal();
-    SetTimeWindow(now + 4 * Hour, now - 1 - 6 * Hour);
-    RequestAllSeries();
-}
-
-void TScadaAppGraph::PeriodKindChanged(rtl::TObject*)
-{
-    if (!PeriodEventsEnabled)
-        return;
-    static constexpr std::int32_t DefaultCounts[] = {1, 2, 7, 4, 2};
-    const int kind = PeriodCombo->GetItemIndex();
-    PeriodEventsEnabled = 0;
-    PeriodCount->SetPosition(kind >= Hours && kind <= Months ? DefaultCounts[kind] : 1);
-    PeriodEventsEnabled = 1;
-    ApplyPeriod(0);
-}
-
-void TScadaAppGraph::PeriodCountChanged(rtl::TObject*)
-{
-    PeriodCombo->Invalidate();
-    if (PeriodEventsEnabled)
-        ApplyPeriod(0);
 }
 
 void TScadaAppGraph::ZoomToPixels(const rtl::TRect& rectangle)

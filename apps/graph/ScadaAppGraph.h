@@ -14,6 +14,7 @@ class QMenu;
 class TAppGraphArea;
 class TScadaAppBaseTR;
 class TScadaAxisDateTime;
+class TScadaGroupImpl;
 class TScadaSerie;
 class TVuskClient;
 struct TScadaAxis;
@@ -21,6 +22,10 @@ struct TSeriesAnswerItemCrt;
 
 namespace BrakvelControls {
 class TBrakvelUpDown;
+}
+namespace bkv::gfx {
+class basecanvas_t;
+struct rect_t;
 }
 namespace bkv::controls {
 class TBrakvelCalendar;
@@ -50,6 +55,14 @@ public:
     // The gap above the graph row and the one above the plot.
     static constexpr std::int32_t GapHeight = 6;
     static constexpr std::int32_t LegendRowHeight = 30;
+    // Spans of time in days.
+    static constexpr double Hour = 1.0 / 24;
+    static constexpr double Minute = 1.0 / 1440;
+    static constexpr double Millisecond = 1.0 / 86400000;
+    // The object of the session's settings whose properties keep typed axis ranges.
+    static constexpr std::uint16_t SettingsObject = 2;
+    // The period kinds by their index in the period combo box.
+    enum PeriodKind { Custom, Hours, Days, Weeks, Months };
 
     TScadaAppGraph(TBox* parent, std::int32_t graphNumber, TScadaAppBaseTR* app);
     ~TScadaAppGraph() override;
@@ -104,9 +117,10 @@ public:
     std::uint8_t PeriodEventsEnabled = 0;
     bool RightAxisShown = false;
 
-    // The session and CAN terminal every request and live value of the graph use; none: the
+    // The session of the chamber shown, whose server every series asks (each of its own CAN
+    // terminal), and the chamber group whose caption heads a copied picture; without a session the
     // graph requests nothing.
-    void SetServerContext(TVuskClient* session, std::uint32_t terminal);
+    void SetServerContext(TVuskClient* session, TScadaGroupImpl* shown = nullptr);
     TVuskClient* Session() const { return session; }
 
     // ---- the window ----
@@ -119,6 +133,8 @@ public:
     void ApplyTexts();
     void BoxRealigned(rtl::TObject* sender);
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    // The legend grid becomes the host's hover control in the graph's place.
+    void TakeHover() override;
 
     // ---- series (adding, switching and the legend) ----
     // Adds the parameter of a group of the terminal as a series (option bits: 0 solid line,
@@ -154,6 +170,8 @@ public:
     // The owner's own legend-menu items for a series whose menu it extends (tagged -1).
     std::function<void(QMenu& menu, TScadaSerie& serie)> AddLegendMenuItems;
     void AutomaticAxisClick();
+    // Opens the range window for the value axis of the legend menu's series.
+    void SelectRangeClick();
     // The key under which an axis' typed range is stored ("Range" n ".").
     static QString RangeKeyPrefix(std::int32_t n);
 
@@ -184,6 +202,23 @@ public:
     void UseRememberedPeriod();
     void PeriodKindChanged(rtl::TObject* sender);
     void PeriodCountChanged(rtl::TObject* sender);
+    // "<<", "<", ">" and ">>": the window moves by the period's small or large step, never
+    // ending later than a little after now.
+    void NavButtonClick(rtl::TObject* sender);
+    // The kind's name beside a badge with the count.
+    void PaintPeriodText(rtl::TObject* sender, bkv::gfx::basecanvas_t& canvas, bkv::gfx::rect_t& rect,
+                         QString& text);
+    // The graph under the application's header band, onto the clipboard.
+    void CopyAsImage();
+
+    // ---- the range window ----
+    // The graph's picture as it shows (darkened under the range window).
+    void TakeSnapshot(bool dark);
+    void OpenDateRangeWindow(rtl::TObject* sender = nullptr);
+    void RangeCalendarChanged(rtl::TObject* sender);
+    void RangeValueEdited(rtl::TObject* sender);
+    void RangeOkClick(rtl::TObject* sender = nullptr);
+    void CloseRangeWindow(rtl::TObject* sender = nullptr);
     // The window of the pixels a left-button drag spans on the plot.
     void ZoomToPixels(const rtl::TRect& rectangle);
     // Moves the window towards now (a leftward drag); the linked graph too when `alsoLinked`.
@@ -201,6 +236,13 @@ private:
     void BuildRangeWindow();
     void BuildContextMenu();
     bkv::controls::TButton* CreateNavButton(TBox* parent, const QString& caption);
+    // The small or large step of the chosen period kind and count.
+    double PeriodStep(bool large) const;
+    void ApplyDateRange();
+    void ApplyValueRange();
+    void ShowRangeWindow();
+    // The series of the legend row the legend menu was opened on, or null.
+    TScadaSerie* MenuSerie() const;
     void ApplySerieSwitch(TScadaSerie* serie, bool visible);
     void SetLegendToggleGlyph(const QString& base);
     TScadaSerie* SerieOfRow(int row) const;
@@ -216,7 +258,7 @@ private:
                               std::intptr_t parameter);
 
     TVuskClient* session = nullptr;
-    std::uint32_t terminal = 0;
+    TScadaGroupImpl* shownGroup = nullptr;
     // Bumped by every request and by clearing: answers of older windows are stale.
     std::uint32_t generation = 0;
     std::vector<std::uint32_t> serieGenerations;

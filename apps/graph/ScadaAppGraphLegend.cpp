@@ -26,7 +26,6 @@ constexpr std::int32_t AutomaticAxisTag = 2217;
 constexpr std::int32_t AddedItemTag = -1;
 constexpr std::int32_t PencilSize = 12;
 constexpr std::int32_t PencilZone = 20;
-constexpr std::uint16_t SettingsObject = 2;
 
 int RowOf(const void* rowObject) { return static_cast<int>(reinterpret_cast<std::intptr_t>(rowObject)); }
 
@@ -220,9 +219,14 @@ void TScadaAppGraph::LegendScrolled(rtl::TObject*)
     }
 }
 
+TScadaSerie* TScadaAppGraph::MenuSerie() const
+{
+    return SerieOfRow(Legend->PopupCell.Y - Legend->FixedRows + 1);
+}
+
 void TScadaAppGraph::LegendMenuPopup()
 {
-    TScadaSerie* s = SerieOfRow(Legend->PopupCell.Y - Legend->FixedRows + 1);
+    TScadaSerie* s = MenuSerie();
     if (!s)
         return;
     const QList<QAction*> items = LegendMenu->actions();
@@ -242,7 +246,7 @@ void TScadaAppGraph::LegendMenuPopup()
 
 void TScadaAppGraph::AutomaticAxisClick()
 {
-    TScadaSerie* s = SerieOfRow(Legend->PopupCell.Y - Legend->FixedRows + 1);
+    TScadaSerie* s = MenuSerie();
     if (!s || !s->Axis)
         return;
     TScadaAxis& a = *s->Axis;

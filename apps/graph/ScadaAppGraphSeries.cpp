@@ -117,14 +117,7 @@ void TScadaAppGraph::SelectSerie(TScadaSerie* s)
 
 void TScadaAppGraph::ClearSeries()
 {
-    Overlay->SetVisible(false);
-    RangeWindow->SetVisible(false);
-    StartCalendar->CloseDropDown();
-    EndCalendar->CloseDropDown();
-    StartValue->EndEdit(false);
-    EndValue->EndEdit(false);
-    Content->SetVisible(true);
-    Invalidate();
+    CloseRangeWindow();
     Area->SelectedSerie = Area->LeftAxisSerie = Area->RightAxisSerie = nullptr;
     for (auto it = Series.rbegin(); it != Series.rend(); ++it)
         if (App)
@@ -158,7 +151,9 @@ void TScadaAppGraph::RequestSerieValues(TScadaSerie* serie, double end, double s
     serie->Bands.clear();
     serieGenerations[i] = ++generation;
     serieSegmented[i] = false;
-    App->RequestLoggedSeries(session, terminal, [this](std::unique_ptr<TSeriesAnswerItemCrt> a) { OnSerieAnswer(std::move(a)); },
+    // A series of another terminal (a dosing computer's) asks that terminal.
+    App->RequestLoggedSeries(session, static_cast<std::uint32_t>(serie->TerminalID),
+                             [this](std::unique_ptr<TSeriesAnswerItemCrt> a) { OnSerieAnswer(std::move(a)); },
                              TagOf(*serie), end, start, Area->GetWidth(), static_cast<std::uint32_t>(serie->ParID),
                              static_cast<std::uint16_t>(serie->Instance), static_cast<std::uint32_t>(serie->GroupDefID));
     if (end > NowUniversal() && serie->LinkDefinition && serie->LinkGroup) {
@@ -239,7 +234,8 @@ void TScadaAppGraph::RequestReferenceSegments(TScadaSerie& serie, const TSeriesA
     double segmentStart = TimeAxis->WindowStart;
     const std::uint32_t tag = TagOf(serie);
     const auto request = [&](double end) {
-        App->RequestLoggedSeries(session, terminal, handler, tag, end, segmentStart, Area->GetWidth(),
+        App->RequestLoggedSeries(session, static_cast<std::uint32_t>(serie.TerminalID), handler, tag, end,
+                                 segmentStart, Area->GetWidth(),
                                  static_cast<std::uint32_t>(serie.RefParID), static_cast<std::uint16_t>(current),
                                  static_cast<std::uint32_t>(serie.RefGroupDefID));
     };

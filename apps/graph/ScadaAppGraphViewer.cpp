@@ -12,8 +12,8 @@ TScadaAppGraphViewer::~TScadaAppGraphViewer() = default;
 
 void TScadaAppGraphViewer::Execute(TVuskClient* session)
 {
-    // No chamber is shown here: the graph has the session but no terminal to ask.
-    graph->SetServerContext(session, 0);
+    // No chamber is shown here: the graph has the session only.
+    graph->SetServerContext(session);
 }
 
 void RegisterGraphApp()

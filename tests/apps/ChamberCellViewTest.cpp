@@ -10,6 +10,7 @@
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/FytoCellView.h"
+#include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
@@ -18,11 +19,15 @@
 #include "client/ImplScadaGroupItem.h"
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
+#include "controls/BrakvelButton.h"
+#include "controls/GridVariants.h"
 #include "foundation/ColorFunctions.h"
+#include "gfx/BrakvelUIHost.h"
 #include "gfx/TabSet.h"
 #include "gfx/TabSetImage.h"
 #include "gfx/TabSetSquare.h"
 #include "localdb/DefParameter.h"
+#include "protocol/PayloadBytes.h"
 
 #include <QAction>
 #include <QDialog>
@@ -169,6 +174,7 @@ TEST_F(ChamberCell, FourPageTabsInBothLanguages)
     VuskCore->SetLanguage(1);
     view->Retranslate();
     EXPECT_EQ(TabTexts(*view->PageTabs), (QStringList{"Klimaat", "Licht", "Water", "Plattegrond"}));
+    EXPECT_EQ(view->MainGraph->TodayButton->Caption, QStringLiteral("Vandaag")) << "the graph speaks it too";
     // Without a floor map in this program its page shows no graph and nothing else.
     SelectPage(*view, TFytoCellView::FloorMapPage);
     EXPECT_FALSE(view->MainGraph->Visible);
@@ -355,6 +361,27 @@ TEST_F(ChamberCell, TheSunAndDropTabsShowOneSecondGraphUnderTheClimateGraph)
     EXPECT_TRUE(view->GroupTabs->Visible);
     EXPECT_EQ(view->GroupTabs->GetTop(), view->SecondGraph->GetTop() + 54);
     ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() >= 3; }, 3000));
+    // The main graph folds its legend for the second, which has no period bar of its own.
+    EXPECT_EQ(view->MainGraph->Legend->RowCount(), 1);
+    EXPECT_FALSE(view->SecondGraph->PeriodBar->Visible);
+
+    // Each graph follows the other's window and asks its own series for it.
+    EXPECT_EQ(view->MainGraph->Area->LinkedGraph, view->SecondGraph);
+    EXPECT_EQ(view->SecondGraph->Area->LinkedGraph, view->MainGraph);
+    const auto visibleSeries = [](const TScadaAppGraph& g) {
+        return static_cast<std::size_t>(std::count_if(g.Series.begin(), g.Series.end(), [](auto* s) { return s->Visible; }));
+    };
+    const std::size_t asked = visibleSeries(*view->MainGraph) + visibleSeries(*view->SecondGraph);
+    PumpFor(200);
+    server.ClearReceived();
+    view->MainGraph->NavButtonClick(view->MainGraph->BackButton);
+    EXPECT_EQ(view->SecondGraph->TimeAxis->WindowStart, view->MainGraph->TimeAxis->WindowStart);
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('L', 12).size() >= asked; }, 3000));
+    PumpFor(200);
+    EXPECT_EQ(server.ReceivedWith('L', 12).size(), asked);
+    const double now = NowUniversal();
+    view->SecondGraph->SetTimeWindow(now - 2, now - 1);
+    EXPECT_EQ(view->MainGraph->TimeAxis->WindowStart, now - 2);
 
     // The group tab picks the lamp group on the second graph and is remembered.
     view->GroupTabs->SelectTab(1);
@@ -367,6 +394,40 @@ TEST_F(ChamberCell, TheSunAndDropTabsShowOneSecondGraphUnderTheClimateGraph)
     EXPECT_FALSE(view->SecondGraph->Visible);
     EXPECT_TRUE(view->MainGraph->Height.IsAuto());
     EXPECT_FALSE(view->GroupTabs->Visible);
+    EXPECT_EQ(view->MainGraph->Area->LinkedGraph, nullptr);
+    EXPECT_EQ(view->SecondGraph->Area->LinkedGraph, nullptr);
+    EXPECT_EQ(view->MainGraph->Legend->RowCount(), static_cast<int>(view->MainGraph->Series.size()) + 1);
+}
+
+TEST_F(ChamberCell, ADosingSeriesAsksTheDosingComputersTerminal)
+{
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    SelectPage(*view, TFytoCellView::WaterPage);
+    TScadaAppGraph& graph = *view->MainGraph;
+    ASSERT_EQ(graph.Series.size(), 6u);
+    TScadaSerie* dosing = graph.Series[4];
+    ASSERT_EQ(dosing->TerminalID, 5);
+    PumpFor(200);
+    server.ClearReceived();
+    graph.SetSerieVisible(dosing, true);
+    ASSERT_TRUE(PumpUntil([&] { return dosing->Loaded != 0; }, 3000));
+    EXPECT_FALSE(dosing->Samples.empty());
+    const std::vector<fake::Frame> sent = server.ReceivedWith('L', 12);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(GetU32(reinterpret_cast<const std::uint8_t*>(sent[0].payload.constData()) + 26), 5u);
+}
+
+TEST_F(ChamberCell, AGraphPageHandsTheHoverToItsLegend)
+{
+    BrakvelControls::TBrakvelUIHost window(nullptr, &root);
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window.HoverControl, view->MainGraph->Legend);
+    window.SetHoverControl(nullptr);
+    SelectPage(*view, TFytoCellView::LightPage);
+    EXPECT_EQ(window.HoverControl, view->MainGraph->Legend);
+    view->CloseClick();
 }
 
 TEST_F(ChamberCell, TheClimatePageWithTheSunGraphInDutchAndEnglish)
@@ -402,6 +463,21 @@ TEST_F(ChamberCell, TheModeSeriesOffersItsEditorAndFollowsTheNewMode)
     ASSERT_NE(view, nullptr);
     TScadaSerie* modeSerie = view->MainGraph->Series[2];
     ASSERT_TRUE(modeSerie->ExtendedMenu);
+    // The legend menu of the mode series' row offers the editor, once however often it opens.
+    TScadaAppGraph& graph = *view->MainGraph;
+    const auto editItems = [&] {
+        int n = 0;
+        for (QAction* item : graph.LegendMenu->actions())
+            n += item->text() == QStringLiteral("Edit Control mode");
+        return n;
+    };
+    graph.Legend->PopupCell = {0, 3};
+    graph.LegendMenuPopup();
+    graph.LegendMenuPopup();
+    EXPECT_EQ(editItems(), 1);
+    graph.Legend->PopupCell = {0, 1};
+    graph.LegendMenuPopup();
+    EXPECT_EQ(editItems(), 0) << "not for another series";
     QMenu popup;
     view->AddEditModeItem(&popup, modeSerie);
     view->AddEditModeItem(nullptr, modeSerie);

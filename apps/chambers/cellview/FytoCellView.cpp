@@ -5,8 +5,8 @@
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/GraphSwitches.h"
 #include "apps/graph/ScadaAppGraph.h"
-#include "apps/graph/ScadaAxisDateTime.h"
 #include "client/ZuzudEdirDidevoru.h"
+#include "controls/GridVariants.h"
 #include "gfx/TabSet.h"
 #include "gfx/TabSetImage.h"
 #include "gfx/TabSetSquare.h"
@@ -124,7 +124,7 @@ void TFytoCellView::ShowChamber(TFytoZuzudEdir* chamber)
     FreshChamber = true;
     for (TScadaAppGraph* graph : {MainGraph, SecondGraph})
         if (graph)
-            graph->SetServerContext(Session(), Terminal());
+            graph->SetServerContext(Session(), Chamber->Implementation);
     PageChange();
 }
 
@@ -132,7 +132,8 @@ TScadaAppGraph* TFytoCellView::NewGraph(std::int32_t graphNumber)
 {
     auto* graph = new TScadaAppGraph(ContentArea, graphNumber, App);
     graph->SetVAlign(ui::alTop);
-    graph->SetServerContext(Session(), Terminal());
+    graph->SetServerContext(Session(), Chamber ? Chamber->Implementation : nullptr);
+    graph->AddLegendMenuItems = [this](QMenu& menu, TScadaSerie& serie) { AddEditModeItem(&menu, &serie); };
     return graph;
 }
 
@@ -164,8 +165,11 @@ void TFytoCellView::PageChange()
     PreviousPage = page;
     const bool graphPage = page >= ClimatePage && page <= WaterPage;
     MainGraph->SetVisible(graphPage);
-    if (graphPage && PageSwitches[static_cast<std::size_t>(page)] > 0 && !MainGraph->Series.empty())
-        ApplySeriesSwitchMask(*MainGraph, PageSwitches[static_cast<std::size_t>(page)]);
+    if (graphPage) {
+        if (PageSwitches[static_cast<std::size_t>(page)] > 0 && !MainGraph->Series.empty())
+            ApplySeriesSwitchMask(*MainGraph, PageSwitches[static_cast<std::size_t>(page)]);
+        MainGraph->TakeHover();
+    }
     if (FloorMap)
         FloorMap->Control()->SetVisible(page == FloorMapPage);
     if (AlarmOverview) {
@@ -233,13 +237,15 @@ void TFytoCellView::ExtraGraphChange()
         SecondGraph = NewGraph(2);
     SecondGraph->SetVisible(true);
     FitMainGraphAboveSecond();
-    // The second graph shows the main graph's window; its later moves are its own.
-    if (MainGraph)
-        SecondGraph->SetTimeWindow(MainGraph->TimeAxis->WindowStart, MainGraph->TimeAxis->WindowEnd);
     if (choice == 1)
         FillWaterGraph(SecondGraph);
     else
         FillLightGraph(SecondGraph);
+    // Each graph follows the other's window.
+    SecondGraph->LinkTimeAxis(MainGraph);
+    if (MainGraph)
+        MainGraph->LinkTimeAxis(SecondGraph);
+    SecondGraph->PeriodBar->SetVisible(false);
     SecondGraph->KindCode = SecondGraphKind;
     GroupTabs->SetTop(SecondGraph->GetTop() + TabsBelowPageTabs);
 }
@@ -248,17 +254,26 @@ void TFytoCellView::RemoveExtraGraph()
 {
     if (!SecondGraph)
         return;
+    SecondGraph->LinkTimeAxis(nullptr);
     SecondGraph->SetVisible(false);
-    if (MainGraph)
+    if (MainGraph) {
+        MainGraph->LinkTimeAxis(nullptr);
         MainGraph->SetHeight(BoxSizeAuto);
+        if (MainGraph->Legend->RowCount() == 1)
+            MainGraph->ToggleLegend();
+    }
     GroupTabs->SetVisible(false);
     GroupTabs->TabIndex = -1;
 }
 
 void TFytoCellView::FitMainGraphAboveSecond()
 {
-    if (MainGraph)
-        MainGraph->SetHeight(2 * ContentArea->GetHeight() / 5);
+    if (!MainGraph)
+        return;
+    MainGraph->SetHeight(2 * ContentArea->GetHeight() / 5);
+    // The second graph takes the room of the main graph's legend rows.
+    if (MainGraph->Legend->RowCount() >= 2)
+        MainGraph->ToggleLegend();
 }
 
 void TFytoCellView::GroupTabChange()
@@ -270,18 +285,18 @@ void TFytoCellView::GroupTabChange()
     switch (PageTabs->TabIndex) {
     case ClimatePage:
         if (SecondGraph)
-            ShowGroupSeries(*SecondGraph, GroupTabDefinition, instance);
+            SecondGraph->ShowGroupSeries(GroupTabDefinition, instance);
         if (GroupTabDefinition == WaterGroupDefinition)
             WaterGroupChoice = choice;
         else if (GroupTabDefinition == LampGroupDefinition)
             LightGroupChoice = choice;
         break;
     case LightPage:
-        ShowGroupSeries(*MainGraph, LampGroupDefinition, instance);
+        MainGraph->ShowGroupSeries(LampGroupDefinition, instance);
         LightGroupChoice = choice;
         break;
     case WaterPage:
-        ShowGroupSeries(*MainGraph, WaterGroupDefinition, instance);
+        MainGraph->ShowGroupSeries(WaterGroupDefinition, instance);
         WaterGroupChoice = choice;
         break;
     default:
@@ -312,6 +327,9 @@ void TFytoCellView::Realign()
 void TFytoCellView::Retranslate()
 {
     ApplyPageNames();
+    for (TScadaAppGraph* graph : {MainGraph, SecondGraph})
+        if (graph)
+            graph->ApplyTexts();
     if (FloorMap)
         FloorMap->ApplyTexts();
     Invalidate();

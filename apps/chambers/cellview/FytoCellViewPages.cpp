@@ -78,7 +78,7 @@ void TFytoCellView::PrepareGraph(TScadaAppGraph& graph)
 {
     graph.SetVisible(true);
     graph.SetVAlign(ui::alTop);
-    graph.SetServerContext(Session(), Terminal());
+    graph.SetServerContext(Session(), Chamber ? Chamber->Implementation : nullptr);
     graph.ClearSeries();
 }
 

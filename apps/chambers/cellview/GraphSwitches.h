@@ -10,6 +10,3 @@ class TScadaAppGraph;
 std::int32_t SeriesSwitchMask(const TScadaAppGraph& graph);
 // Switches the series from the last (bit 0) to the first by the mask's bits.
 void ApplySeriesSwitchMask(TScadaAppGraph& graph, std::int32_t mask);
-// Switches on exactly the series of that group definition and instance (every series for
-// instance 0); the series selected before stays selected while it is still on.
-void ShowGroupSeries(TScadaAppGraph& graph, std::int32_t groupDefID, std::int32_t instance);

@@ -286,7 +286,7 @@ void TScadaAppFloormap::ShowSurfaceGraph(TFloormapItem* surface)
         Graph = new TScadaAppGraph(this, GraphNumber, App);
         BringToFront(EditButton);
     }
-    Graph->SetServerContext(chamber->Session, static_cast<std::uint32_t>(chamber->TerminalID));
+    Graph->SetServerContext(chamber->Session, chamber->Implementation);
     Graph->ClearSeries();
     Graph->SetBottom(20);
     const auto terminal = static_cast<std::uint32_t>(chamber->TerminalID);

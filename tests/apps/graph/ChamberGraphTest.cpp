@@ -1,7 +1,7 @@
 // A chamber's graph against the demo installation: series ids, answers merged into the series
 // asked for only, reference series resolved segment by segment, live values, the share of the
 // height, and pictures of lines, steps, ramps, gaps, bands and planned values.
-#include "tests/views/table/TableFixtures.h"
+#include "ChamberGraphFixture.h"
 
 #include "apps/chambers/AppLookups.h"
 #include "apps/chambers/ScadaAppBase.h"
@@ -28,68 +28,6 @@
 #include <QPainter>
 
 using bkv::parvalue::TParValue3;
-
-namespace {
-
-constexpr std::uint32_t Chamber = 462;
-constexpr std::uint32_t Lighting = 941;
-
-TParValue3 Number(ParStamp stamp, double x)
-{
-    TParValue3 v{};
-    TParValue3::create_numeric(22, 0, stamp, &v, 1.0, x);
-    return v;
-}
-
-void SavePicture(const QImage& image, const char* name)
-{
-    // For a reader to look at, never into the working folder.
-    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
-        image.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
-}
-
-QImage Grab(BrakvelControls::TBrakvelControl& control, int w, int h)
-{
-    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    control.PaintTo(painter, ui::Region(QRect(0, 0, w, h)));
-    return picture;
-}
-
-class ChamberGraph : public OperatorSessionFixture {
-protected:
-    void SetUp() override
-    {
-        OperatorSessionFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(WaitOnline([&] {
-            return session->ParametersClient->FindGroupByDefinition(1, Chamber, 1) &&
-                   session->ParametersClient->FindGroupByDefinition(1, Lighting, 1);
-        }));
-        app = std::make_unique<TScadaAppBaseTR>();
-        root.SetBounds(rtl::TRect{0, 0, 1000, 560});
-        graph = new TScadaAppGraph(&root, 2, app.get());
-        graph->SetBounds(rtl::TRect{0, 0, 1000, 560});
-        graph->SetServerContext(session.get(), 1);
-    }
-    void TearDown() override
-    {
-        delete graph;
-        app.reset();
-        OperatorSessionFixture::TearDown();
-    }
-    bool Loaded(TScadaSerie* s) { return PumpUntil([&] { return s->Loaded != 0; }, 3000); }
-    std::vector<fake::Frame> Requests() const { return server.ReceivedWith('L', 12); }
-
-    // Made after the main window, which clears the event subscriptions when it starts.
-    std::unique_ptr<TScadaAppBaseTR> app;
-    BrakvelControls::TBrakvelControl root;
-    TScadaAppGraph* graph = nullptr;
-};
-
-} // namespace
 
 TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
 {
