@@ -22,11 +22,12 @@ namespace {
 
 constexpr unsigned WM_FORM_STORED = sys::WM_APP + 539;
 
-fake::TreeNode LineRecord(std::uint32_t id, std::uint16_t terminal, std::uint32_t group, std::uint32_t par)
+fake::TreeNode LineRecord(std::uint32_t id, std::uint16_t terminal, std::uint32_t group, std::uint32_t par,
+                          std::uint32_t color)
 {
     return fake::TreeNode{1, fake::U32(id) + fake::U32(fake::DemoInstallation::GraphFormID) + fake::U16(terminal) +
                                  fake::U32(group) + fake::U32(par) + QByteArray(1, 1) + fake::F64(0) + fake::F64(0) +
-                                 fake::U32(0x0000C0) + fake::U16(0) + fake::U16(1),
+                                 fake::U32(color) + fake::U16(0) + fake::U16(1),
                           {}};
 }
 
@@ -44,18 +45,33 @@ protected:
         // The right to store graphs.
         session->Session->Rights |= 1u << 2;
     }
-    // Lines 12, 9 and 15 arrive in that order under the form's properties.
-    std::vector<std::int32_t> OrderAfter(const QString& sortOrder, const QString& axisRight = {})
+    // Lines 12, 9 and 15 arrive in that order under the form's properties; each content has a
+    // colour of its own, so the lines shown are known to be built from it.
+    std::vector<std::int32_t> OrderAfter(const QString& sortOrder, const QString& axisRight)
     {
         GraphForm()->Properties.SetValue(QStringLiteral("SortOrder"), sortOrder);
         GraphForm()->Properties.SetValue(QStringLiteral("AxisRight"), axisRight);
+        const std::uint32_t color = ++contentColor;
         server.Send(fake::FakeTables::Content(fake::DemoInstallation::GraphFormID, 13, fake::DemoInstallation::GraphFormID,
-                                              0, {LineRecord(12, 1, 1, 9), LineRecord(9, 1, 2, 9), LineRecord(15, 2, 1, 9)}));
-        EXPECT_TRUE(PumpUntil([&] { return TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), 15) != nullptr; }));
+                                              0, {LineRecord(12, 1, 1, 9, color), LineRecord(9, 1, 2, 9, color),
+                                                  LineRecord(15, 2, 1, 9, color)}));
+        EXPECT_TRUE(PumpUntil([&] {
+            TGraphItem* line = TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), 15);
+            return Info()->LineCount() == 3 && line && line->Record && line->Record->Color == color;
+        }));
         std::vector<std::int32_t> order;
         for (int i = 0; i < Info()->LineCount(); ++i)
             order.push_back(Line(i)->RecordID());
         return order;
+    }
+    std::vector<std::int32_t> RightSides() const
+    {
+        std::vector<std::int32_t> right;
+        for (int i = 0; i < Info()->LineRecords->Count(); ++i)
+            if (Info()->LineRecords->LineAt(i)->AxisRight)
+                right.push_back(Info()->LineRecords->LineAt(i)->ID);
+        std::sort(right.begin(), right.end());
+        return right;
     }
     void AnswerNameDialog(const QString& name, int result = mrOk)
     {
@@ -95,6 +111,7 @@ protected:
 
     std::vector<QString> titles;
     TListItemRef<TFormsRecord> unsaved;
+    std::uint32_t contentColor = 0x0000C0;
 };
 
 TEST_F(GraphStoring, TheFormsPropertiesOrderTheLinesAndSetTheirSides)
@@ -106,24 +123,19 @@ TEST_F(GraphStoring, TheFormsPropertiesOrderTheLinesAndSetTheirSides)
         std::vector<std::int32_t> order;
         std::vector<std::int32_t> right;
     } cases[] = {
-        {"15,12,", "9,", {15, 12, 9}, {9}},
-        // An ID without a record moves nothing.
-        {"77,15,", "", {15, 12, 9}, {9}},
+        {"15,12,", "9,15,", {15, 12, 9}, {9, 15}},
+        // An ID without a record moves nothing; a line no longer listed goes back to the left.
+        {"77,15,", "12,", {15, 12, 9}, {12}},
         // A number after the last comma is ignored.
-        {"15,12", "", {15, 12, 9}, {9}},
+        {"15,12", "9,15", {15, 12, 9}, {9}},
+        {"", "", {12, 9, 15}, {}},
     };
-    // A side once read stays until the line is rebuilt: the cases only add sides.
     for (const auto& c : cases) {
         EXPECT_EQ(OrderAfter(QLatin1String(c.sortOrder), QLatin1String(c.axisRight)), c.order) << c.sortOrder;
-        std::vector<std::int32_t> right;
-        for (int i = 0; i < Info()->LineRecords->Count(); ++i)
-            if (Info()->LineRecords->LineAt(i)->AxisRight)
-                right.push_back(Info()->LineRecords->LineAt(i)->ID);
-        std::sort(right.begin(), right.end());
-        EXPECT_EQ(right, c.right) << c.axisRight;
+        EXPECT_EQ(RightSides(), c.right) << c.axisRight;
+        // The legend shows the lines in that order.
+        EXPECT_EQ(graph->LegendLine(1)->RecordID(), c.order.front()) << c.sortOrder;
     }
-    // The legend shows the lines in that order.
-    EXPECT_EQ(graph->LegendLine(1)->RecordID(), 15);
 }
 
 TEST_F(GraphStoring, AnEmptyNameOrACancelStoresNothing)
