@@ -4,7 +4,6 @@
 #include "client/FormsList.h"
 #include "client/GroupTerminalLookup.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -112,23 +111,6 @@ void TGraphsPerFormList::LoadFromKPT(TKPTObject& tree, std::uint32_t headerA, st
             received.Position = position++;
             StoreLine(line, received);
         });
-    if (headerB == 0)
-        RestoreReceivedOrder();
-}
-
-void TGraphsPerFormList::RestoreReceivedOrder()
-{
-    // A record the list keeps stays where the last order put it; a new content starts afresh.
-    std::vector<TGraphPerFormRecord*> lines;
-    for (int i = 0; i < Count(); ++i)
-        lines.push_back(LineAt(i));
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const TGraphPerFormRecord* a, const TGraphPerFormRecord* b) { return a->Position < b->Position; });
-    WithinUpdate([&] {
-        for (int target = 0; target < static_cast<int>(lines.size()); ++target)
-            if (const int at = IndexOf(lines[target]); at != target)
-                Move(at, target);
-    });
 }
 
 void TGraphsPerFormList::LoadLegacy(TScadaConnection*, TScadaReply* reply)
@@ -158,7 +140,6 @@ void TGraphsPerFormList::LoadLegacy(TScadaConnection*, TScadaReply* reply)
                                  ItemChanged();
                          });
         FlushConfirmed();
-        RestoreReceivedOrder();
     });
 }
 

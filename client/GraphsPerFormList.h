@@ -56,8 +56,6 @@ protected:
 
 private:
     void Setup(std::uint32_t formID);
-    // Puts the lines back in the order the server sent them, before the form's order applies.
-    void RestoreReceivedOrder();
     // Fills `line` from a received line, marking it changed when a shown field differs.
     static void StoreLine(TGraphPerFormRecord& line, const TGraphPerFormRecord& received);
 

@@ -128,7 +128,6 @@ TEST_F(GraphStoring, TheFormsPropertiesOrderTheLinesAndSetTheirSides)
         {"77,15,", "12,", {15, 12, 9}, {12}},
         // A number after the last comma is ignored.
         {"15,12", "9,15", {15, 12, 9}, {9}},
-        {"", "", {12, 9, 15}, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OrderAfter(QLatin1String(c.sortOrder), QLatin1String(c.axisRight)), c.order) << c.sortOrder;
