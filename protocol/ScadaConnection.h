@@ -225,7 +225,8 @@ public:
     std::uint32_t SendCallbackRequest(char letter, std::uint8_t code, std::uint32_t wordA, std::uint32_t wordB,
                                       std::uint32_t wordC, TScadaRequestCallback callback, std::uint32_t userValue);
     // Waits on the main thread (events keep flowing) for the reply. Returns `Answer` holding it,
-    // which the caller releases with `FreeReply`, or null when the request failed.
+    // which the caller releases with `FreeReply`, or null when the request failed. One such wait
+    // at a time: a request made from inside another's wait fails at once without being sent.
     TScadaReply* SendAndWait(const void* payload, std::uint32_t length, const TScadaStream* stream = nullptr,
                              std::uint32_t handleWord = 0);
     TScadaReply* SendAndWaitNoStream(const void* payload, std::uint32_t length);
@@ -280,6 +281,8 @@ public:
     QString UserName;
     std::atomic<bool> Online{false};
     TScadaReply Answer;
+    // A synchronous wait runs on the main thread; `Answer` is its own until it returns.
+    bool SyncWaitRunning = false;
     bool AutoLogin = false;
     // Set where the login must wait for the user's own connect; the explorer's connect commands
     // clear it.

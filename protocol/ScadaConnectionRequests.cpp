@@ -152,8 +152,15 @@ TScadaReply* TScadaConnection::SendAndWaitNoStream(const void* payload, std::uin
 TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t length, const TScadaStream* stream,
                                            std::uint32_t handleWord)
 {
-    if (Answer.Kind.load() == TScadaReply::KindWaiting)
+    // A handler that runs during a wait must not take `Answer` over, also not once the awaited
+    // reply has landed in it: the outer wait would then never see its reply and wait for ever.
+    if (SyncWaitRunning || Answer.Kind.load() == TScadaReply::KindWaiting)
         return nullptr;
+    SyncWaitRunning = true;
+    struct TWaitEnd {
+        bool& running;
+        ~TWaitEnd() { running = false; }
+    } waitEnd{SyncWaitRunning};
     // What a late reply left after a failed wait goes now; nothing else writes `Answer` while
     // no id is awaited.
     FreeReply(&Answer);

@@ -29,6 +29,8 @@ public:
     bool Preview = false;
     // A cover page of the engine's own before the view's pages.
     bool CoverPage = false;
+    // The job prints across the paper; the printer's own orientation returns after the job.
+    bool Landscape = false;
     // Printed on the left and in the centre of every page's header; views set them as they prepare.
     QString PageCaption;
     QString PageTitle;

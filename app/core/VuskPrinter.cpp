@@ -53,6 +53,26 @@ void TVuskPrinter::Print(QObject* view, TPrintEvents& job, bool preview)
 
 void TVuskPrinter::PrintTo(QPagedPaintDevice& device, QObject* view, TPrintEvents& job)
 {
+    // Every view sets what it prints in its header, and how the paper lies, anew.
+    PageCaption.clear();
+    PageTitle.clear();
+    CoverPage = false;
+    Landscape = false;
+    if (job.StartJob) {
+        QString title;
+        job.StartJob(view, title);
+    }
+    const QPageLayout::Orientation ownOrientation = device.pageLayout().orientation();
+    if (Landscape)
+        device.setPageOrientation(QPageLayout::Landscape);
+    PrintPages(device, view, job);
+    device.setPageOrientation(ownOrientation);
+    if (job.EndJob)
+        job.EndJob(view);
+}
+
+void TVuskPrinter::PrintPages(QPagedPaintDevice& device, QObject* view, TPrintEvents& job)
+{
     QPainter painter(&device);
     if (!painter.isActive())
         return;
@@ -60,14 +80,6 @@ void TVuskPrinter::PrintTo(QPagedPaintDevice& device, QObject* view, TPrintEvent
     PageWidthTenthMm = static_cast<int>(page.width() * 10);
     PageHeightTenthMm = static_cast<int>(page.height() * 10);
     print::SetTenthMmScale(device.logicalDpiX() / TenthMmPerInch, device.logicalDpiY() / TenthMmPerInch);
-    // Every view sets what it prints in its header anew.
-    PageCaption.clear();
-    PageTitle.clear();
-    CoverPage = false;
-    if (job.StartJob) {
-        QString title;
-        job.StartJob(view, title);
-    }
     const int viewPages = job.PageCount ? job.PageCount(view, static_cast<int>(page.width()),
                                                         static_cast<int>(page.height()), painter)
                                         : 0;
@@ -86,8 +98,6 @@ void TVuskPrinter::PrintTo(QPagedPaintDevice& device, QObject* view, TPrintEvent
             job.PrintPage(view, CoverPage ? i - 1 : i, painter);
         painter.restore();
     }
-    if (job.EndJob)
-        job.EndJob(view);
 }
 
 void TVuskPrinter::PrintHeader(QPainter& painter, int page, int pages)

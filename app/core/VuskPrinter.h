@@ -25,6 +25,8 @@ public:
     QString OutputFile;
 
 private:
+    // Counts the view's pages and prints them with their headers.
+    void PrintPages(QPagedPaintDevice& device, QObject* view, TPrintEvents& job);
     // The page's caption, title and "page / pages".
     void PrintHeader(QPainter& painter, int page, int pages);
     std::unique_ptr<QPrinter> printer;

@@ -367,6 +367,38 @@ TEST_F(ScadaConnection, WaitEndsOnLinkLossRefusesNestingAndRestartsItsTimeOnce)
     EXPECT_EQ(connection->SendAndWaitNoStream(request.constData(), request.size()), nullptr);
 }
 
+TEST_F(ScadaConnection, ARequestFromInsideAWaitWhoseReplyHasLandedLeavesThatReplyAlone)
+{
+    server.Reply('U', 53, Message('U', 8, {'o', 'u', 't'}));
+    server.Reply('U', 55, Message('U', 8, {'i', 'n'}));
+    ASSERT_TRUE(Connect(*connection));
+
+    // A handler of the wait's own round runs after the reply is in and before the waiter looks.
+    bool asked = false;
+    bool nestedRefused = false;
+    auto previous = sys::ModalWait::SetIdleHook([&] {
+        if (asked)
+            return;
+        for (int i = 0; i < 500 && connection->Answer.Kind.load() != TScadaReply::KindReceived; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        asked = true;
+        const QByteArray inner = Message('U', 55);
+        TScadaReply* reply = connection->SendAndWaitNoStream(inner.constData(), inner.size());
+        nestedRefused = reply == nullptr;
+        if (reply)
+            FreeReply(reply);
+    });
+    const QByteArray request = Message('U', 53);
+    TScadaReply* answer = connection->SendAndWaitNoStream(request.constData(), request.size());
+    sys::ModalWait::SetIdleHook(previous);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(PayloadOf(answer), Message('U', 8, {'o', 'u', 't'}));
+    FreeReply(answer);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(nestedRefused);
+    EXPECT_TRUE(server.ReceivedWith('U', 55).empty());
+}
+
 TEST_F(ScadaConnection, WaitForAnswerTimeoutFollowsTheAnswerFlag)
 {
     struct Flagger {

@@ -19,10 +19,13 @@
 #include "localdb/TableQuantities.h"
 #include "platform/chart/Chart.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/IdleEngine.h"
 #include "views/graph/AmountUpDown.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
+#include "views/editor/ShowParsValueEditor.h"
+#include "views/graph/PanelGraphSetup.h"
 #include "views/graph/ResolutionCombo.h"
 
 #include <QAction>
@@ -48,7 +51,6 @@ constexpr sys::WParam PanelAppliedCode = 0x10001;
 constexpr unsigned WM_STORE_AS_NEW = sys::WM_APP + 421;
 constexpr unsigned WM_CONFIG_PANEL = sys::WM_APP + 422;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
-constexpr unsigned WM_CLOSE_OTHERS = sys::WM_APP + 507;
 constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
 constexpr unsigned WM_VIEW_MENU = sys::WM_APP + 515;
 constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
@@ -61,11 +63,8 @@ constexpr std::int32_t GraphsTextID = 2200;
 constexpr std::int32_t NewFormTextID = 14100;
 constexpr std::int32_t DescriptionTextID = 14101;
 constexpr std::int32_t SetupTextID = 2228;
-constexpr std::int32_t CloseAllButThisTextID = 2476;
-constexpr std::int32_t ViewMenuTextID = 123;
 constexpr std::int32_t GraphTreeImage = 220;
 constexpr rtl::TColor PaletteEntry10 = 0xFF0080;
-constexpr int DesignedWidth = 800;
 constexpr std::int32_t DebugLevel = 50;
 constexpr std::int32_t LowestGraphLevel = 9;
 constexpr int DefaultPoints = 800;
@@ -99,7 +98,12 @@ TfrmGraph::TfrmGraph(QObject* owner)
 {
     if (owner && !parent())
         QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    ShowValueEditor = ShowParsValueEditor;
     CreateComponents();
+    CreateActions();
+    CreateMainMenu();
+    CreateLegendMenu();
+    CreateSavePanel();
     if (Graph->ColorPalette.size() > 10)
         Graph->ColorPalette[10] = PaletteEntry10;
     SunriseImage = Png("GRAPHS_SUNUP");
@@ -118,13 +122,18 @@ TfrmGraph::TfrmGraph(QObject* owner)
     MaxQuantityCode = SysDB && SysDB->Quantities ? SysDB->Quantities->MaxQuantityID : 0;
     ParameterList = std::make_unique<TParameterInfoList>();
     Graph->BottomAxis().GridPen.setStyle(Qt::DotLine);
-    TranslateTexts();
+    TranslateFrameTexts();
+    for (QMenu* menu : {PopupMenu1, PopupMenu2})
+        for (QAction* item : menu->actions())
+            if (VuskCore)
+                VuskCore->SetMenuOwnerDraw(item);
 }
 
 TfrmGraph::~TfrmGraph()
 {
     KillTimer(PostTimer);
     KillTimer(FollowTimer);
+    ui::RemoveIdleActionClient(this);
     UnsubscribeEvents(this);
     Graph->hide();
     BindViewInfo(nullptr);
@@ -171,28 +180,12 @@ void TfrmGraph::CreateComponents()
     btnSave->hide();
     bar->addWidget(btnSave);
     layout->addWidget(pnlGraph);
+    CreateLegend(layout);
     for (QWidget* part : pnlGraph->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         part->setMouseTracking(true);
     pnlGraph->setMouseTracking(true);
     pnlGraph->installEventFilter(this);
     udAmount->installEventFilter(this);
-
-    MainMenu1 = new QMenu(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* view = MainMenu1->addMenu(QString());
-    view->setObjectName(QStringLiteral("mnuView"));
-    view->menuAction()->setProperty("Tag", ViewMenuTextID);
-    mnuCloseAllButThis = view->addAction(QString());
-    mnuCloseAllButThis->setObjectName(QStringLiteral("mnuCloseAllButThis"));
-    mnuCloseAllButThis->setProperty("Tag", CloseAllButThisTextID);
-    QObject::connect(mnuCloseAllButThis, &QAction::triggered, this, [this] {
-        SendFormMessage(parent(), WM_CLOSE_OTHERS, reinterpret_cast<sys::WParam>(this), 0);
-    });
-    mnuMainExport = view->addAction(QString(), this, [this] { ExportGraphData(); });
-    mnuMainExport->setObjectName(QStringLiteral("mnuMainExport"));
-    mnuMainExport->setProperty("Tag", 2920);
-    mnuDebugVisible = view->addAction(QStringLiteral("Debug visible"), this, [this] { mnuDebugVisibleClick(); });
-    mnuDebugVisible->setObjectName(QStringLiteral("mnuDebugVisible"));
 
     for (int id : {LegendTimer, RequestTimer, PostTimer, FollowTimer}) {
         auto* timer = new QTimer(this);
@@ -203,7 +196,17 @@ void TfrmGraph::CreateComponents()
 
 bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+    if (watched == txtName && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            txtNameKeyPress(key == Qt::Key_Escape ? 27 : 13);
+            return true;
+        }
+    } else if (watched == Splitter1) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)
+            SplitterMouse(event);
+    } else if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         ListBox1KeyDown(key->key(), key->modifiers());
     } else if (watched == pnlGraph || watched == udAmount) {
@@ -217,11 +220,16 @@ bool TfrmGraph::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmGraph::TranslateTexts()
+void TfrmGraph::resizeEvent(QResizeEvent* event)
 {
-    if (VuskCore)
-        VuskCore->TranslateComponents(this);
-    TranslateResolutions();
+    QWidget::resizeEvent(event);
+    FrameResize();
+}
+
+void TfrmGraph::SetLegendConnected(bool connected)
+{
+    LegendConnected = connected;
+    grdLegend->SetConnected(connected);
 }
 
 void TfrmGraph::StartTimer(int id, int intervalMs, bool singleShot)
@@ -267,6 +275,8 @@ sys::LResult TfrmGraph::WndProc(unsigned message, sys::WParam wParam, sys::LPara
             return 0;
         query->ViewID = ViewID;
         query->InfoItem = Sync.ViewInfo;
+        if (query->PrintEvents)
+            *query->PrintEvents = PrintEvents();
         return 1;
     }
     case WM_VIEW_RECORD:
@@ -307,11 +317,12 @@ sys::LResult TfrmGraph::WndProc(unsigned message, sys::WParam wParam, sys::LPara
         if (const TParameterInfoList* entries = CarriedParameters(reinterpret_cast<const sys::TDragObject*>(wParam)))
             AddParameterList(*entries, lParam == 1);
         return 0;
-    case WM_CONTENT_RECT:
     case WM_STORE_AS_NEW:
+        return wParam == 3 ? SaveGraphDialog(false) : 0;
+    case WM_CONTENT_RECT:
+        FitLegendHeight();
+        return 0;
     default:
-        // The legend's height and storing a graph as a new form belong to the legend and the
-        // graph definitions, which this view does not have yet.
         return 0;
     }
 }
@@ -336,7 +347,7 @@ void TfrmGraph::TakeViewRecord(const TViewOpenRecord& record)
     OwnedViewInfo->Chart = Graph;
     BindViewInfo(OwnedViewInfo.get());
     if (record.Session->IsReady() || record.Session->IsLoading()) {
-        LegendConnected = true;
+        SetLegendConnected(true);
         UpdateDebugMenu();
     }
 }
@@ -346,7 +357,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     if (info == Sync.ViewInfo)
         return;
     if (TGraphViewInfo* old = Sync.ViewInfo) {
-        old->Lines->UnregisterNotify(TListNotifyMethod(this, &TfrmGraph::LinesChanged));
+        old->Lines->UnregisterNotify(TListNotifyMethod(this, &TfrmGraph::OnLinesChanged));
         KillTimer(FollowTimer);
         if (!Closing && old->LineRecords && !old->IsLocalForm())
             old->LineRecords->Unsubscribe();
@@ -367,12 +378,15 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
         Graph->Invalidate();
     }
     Sync.ViewInfo = info;
-    if (!info)
+    if (!info) {
+        grdLegend->SetDataList(nullptr);
         return;
-    info->Lines->RegisterNotify(TListNotifyMethod(this, &TfrmGraph::LinesChanged));
+    }
+    info->Lines->RegisterNotify(TListNotifyMethod(this, &TfrmGraph::OnLinesChanged));
+    grdLegend->SetDataList(info->Lines.get());
     btnMoveNext->setEnabled(false);
     btnMoveBigNext->setEnabled(false);
-    LegendConnected = info->Connection && info->Connection->IsReady();
+    SetLegendConnected(info->Connection && info->Connection->IsReady());
     KillTimer(FollowTimer);
     StartTimer(FollowTimer, FollowInterval(), false);
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);
@@ -380,6 +394,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     btnSave->setVisible(form && form->ID == 0);
     btnSave->setEnabled(info->Connection && info->Connection->HasRight(2));
     UpdateDebugMenu();
+    grdLegend->InvalidateGrid();
 }
 
 void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
@@ -388,7 +403,7 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
     auto* frame = static_cast<TfrmGraph*>(data);
     TGraphViewInfo* info = frame->Sync.ViewInfo;
     if (channel == 1 && code == 1) {
-        frame->TranslateTexts();
+        frame->TranslateFrameTexts();
         return;
     }
     if (!info)
@@ -420,9 +435,9 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
         else
             frame->OtherGraphPeriod(other);
     } else if (channel == 2 && code == 2 && ours) {
-        frame->LegendConnected = true;
+        frame->SetLegendConnected(true);
     } else if (channel == 2 && code == 3 && ours) {
-        frame->LegendConnected = false;
+        frame->SetLegendConnected(false);
         frame->Graph->Invalidate();
     } else if (channel == 2 && code == 4 && ours) {
         frame->ReleaseSession();
@@ -446,7 +461,7 @@ void TfrmGraph::HandleTimer(int id)
 {
     switch (id) {
     case LegendTimer:
-        KillTimer(id);
+        LegendAnimationStep();
         break;
     case RequestTimer:
         KillTimer(id);
@@ -491,6 +506,8 @@ void RegisterGraphView()
     entry.WizardHintTextID = DescriptionTextID;
     entry.WizardGlyph = QStringLiteral("FORM_GRAPH");
     entry.TreeImageIndex = GraphTreeImage;
-    if (TViewerObjectDef* setup = FindViewerObjectDef(TfrmGraph::SetupPanelID))
-        setup->CaptionTextID = SetupTextID;
+    TViewerObjectDef& setup = RegisterViewerObject(
+        TPanelGraphSetup::ViewID,
+        TViewClass{[](QObject* owner) -> QObject* { return new TPanelGraphSetup(owner); }, false});
+    setup.CaptionTextID = SetupTextID;
 }

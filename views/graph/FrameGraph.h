@@ -1,5 +1,7 @@
 #pragma once
+#include "app/core/DesktopViewFrame.h"
 #include "app/core/MessageForm.h"
+#include "controls/VuskDrawGrid.h"
 #include "model/ParValue3.h"
 #include "platform/ui/DragManager.h"
 
@@ -7,12 +9,19 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class QAction;
 class QComboBox;
+class QLineEdit;
+class QVBoxLayout;
+class TVuskColumn;
+class THostedPanel;
+class TfrmModal;
+struct TPrintEvents;
 class QHBoxLayout;
 class QImage;
 class QLabel;
@@ -46,6 +55,13 @@ class TCanvas;
 class TAmountUpDown;
 class TResolutionCombo;
 
+// Where the printed table of a page stands, in printer pixels.
+struct TGraphPrintLayout {
+    int TableTop = 0;
+    int RowHeight = 0;
+    int Rows = 0;
+};
+
 // Graphs of one form exchange their period and cursor time through the address of this record.
 struct TGraphSyncRecord {
     std::int32_t FormID = 0;
@@ -72,7 +88,7 @@ TRememberedPeriod& RememberedPeriod();
 
 // The graph view (view 201): the lines of one graph form of one server as time graphs in a
 // chart, each drawn from the samples the server logged.
-class TfrmGraph : public QWidget, public IMessageForm, public ui::DragClient {
+class TfrmGraph : public QWidget, public IMessageForm, public ui::DragClient, public IDesktopViewFrame {
 public:
     static constexpr std::int32_t ViewID = 201;
     static constexpr std::int32_t SetupPanelID = 10010;
@@ -82,6 +98,7 @@ public:
     static constexpr int RequestTimer = 11;
     static constexpr int PostTimer = 12;
     static constexpr int FollowTimer = 13;
+    static constexpr int DesignedWidth = 800;
 
     explicit TfrmGraph(QObject* owner);
     ~TfrmGraph() override;
@@ -97,12 +114,10 @@ public:
     // Lets go of the session's lines and records before the session is destroyed.
     void ReleaseSession();
     bool TimerRunning(int id) const;
-    void TranslateTexts();
     // The chart's width in points for a data request: its width while shown, else 800.
     std::int32_t RequestPoints() const;
 
     // ---- lines, series and axes ----
-    void LinesChanged(TNotificationList* list);
     void CreateLineSeries(TGraphItem* line);
     void SelectLine(TGraphItem* line);
     void ResetAxisSide(bool right);
@@ -168,15 +183,87 @@ public:
     void mnuDebugVisibleClick();
 
     // ---- drops: parameters dragged onto the chart, the bar or the legend ----
-    void DragStart(ui::TDragObject*& dragObject) override { dragObject = nullptr; }
+    // A line dragged out of the legend.
+    void DragStart(ui::TDragObject*& dragObject) override;
     void DragOverWidget(QObject* source, const QPoint& pos, ui::TDragState state, bool& accept) override;
     void DragDropWidget(QObject* source, const QPoint& pos) override;
-    void DragEnd(QObject*, const QPoint&) override {}
+    void DragEnd(QObject* target, const QPoint& pos) override;
     // Parameters are welcome when one of them is no line yet and can be drawn.
     void GraphDragOver(const TParameterDragObject* drag, const QPoint& pos, ui::TDragState state, bool& accept);
     void GraphDragDrop(const TParameterDragObject* drag);
     int LastDragOverX = 0;
     int LastDragOverY = 0;
+
+    // ---- legend ----
+    void OnLinesChanged(TNotificationList* sender);
+    void SelectCurrentLine();
+    void ToggleLineVisible(TGraphItem* line);
+    bkv::parvalue::TParValue3 MakeStatisticValue(const TDefParameter* definition, const std::vector<double>& values,
+                                                 const bkv::parvalue::TParValue3& cursorValue) const;
+    void PrepareLegendMenu();
+    void OnReferenceIndexClick(QAction* sender);
+    void grdLegendDrawCell(QWidget* sender, int col, int row, rtl::TRect& rect, TVuskGridDrawState state);
+    void grdLegendBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas, rtl::TRect& rect,
+                                TVuskGridDrawState state, bool& defaultDraw);
+    void grdLegendGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdLegendBtnClick(QWidget* sender, void* ptr, int hitAction);
+    void grdLegendClick(QWidget* sender);
+    // A click on the legend at that point of the frame.
+    void LegendClickAt(const QPoint& pointer);
+    void grdLegendDblClick(QWidget* sender);
+    void grdLegendKeyPress(QWidget* sender, QChar& key);
+    void grdLegendRowMoved(QWidget* sender, int fromIndex, int toIndex);
+    void grdLegendSelectCell(QWidget* sender, int col, int row, bool& canSelect);
+    void grdLegendContextPopup(QWidget* sender, QPoint mousePos, bool& handled);
+    void grdLegendMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void grdLegendMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
+    void mnuEditValueClick();
+    // The value editor the legend opens (tests put their own in).
+    std::function<void(TVuskClient* session, TParameterInfoList& entries)> ShowValueEditor;
+    void imgAshtrayDragOver(const ui::TDragObject* source, bool& accept);
+    void imgAshtrayDragDrop(const ui::TDragObject* source);
+    // Columns give way to a narrow frame: the average below 680 pixels, the extremes below 590.
+    void FrameResize();
+    void FitLegendHeight();
+    void ResizeLegendBy(int delta);
+    void Splitter1Moved();
+    TGraphItem* LegendLine(int row) const;
+
+    // ---- stored graphs ----
+    // Asks for a name and stores the graph as a new form; its record ID, or 0 when nothing was stored.
+    std::int32_t SaveGraphDialog(bool makeNode);
+    std::int32_t StoreGraphAs(bool makeNode);
+    void RenameGraphDialog();
+    void btnSaveClick();
+    // Enter confirms and Escape cancels the open name dialog.
+    void txtNameKeyPress(int key);
+
+    // ---- commands and menus ----
+    void TranslateFrameTexts();
+    void actGraphLineSetupUpdate(QAction* sender);
+    void actManageParametersExecute();
+    void actManageXAxisExecute();
+    void actGraphDeleteExecute();
+    void actGraphLineSetupExecute();
+    void actGraphRefreshExecute();
+    void actViewSunriseExecute();
+    void actViewSunriseUpdate();
+    void actSaveAsImageToClipboardExecute();
+    void PopupMenu2Popup();
+    void mnuViewClick();
+    void mnuChangeFormCaptionClick() { RenameGraphDialog(); }
+    // The chart keeps more than 200 pixels above the legend.
+    bool Splitter1CanResize(int newSize) const;
+    // The frame's parameters, one entry per line that has a group and a display parameter.
+    TParameterInfoList* GetParameterList();
+    std::unique_ptr<TParameterDragObject> ParametersAsDragSource() override;
+    // Takes the period and the presentation of the lines of another graph frame.
+    void Assign(QObject* source) override;
+
+    // ---- printing ----
+    TPrintEvents PrintEvents();
+    void PrintJobStart();
+    TGraphPrintLayout PrintGraphPage(QPainter& canvas);
 
     // ---- legend value cells ----
     void DrawLegendValueCell(ui::TCanvas& canvas, const TGraphItem& line, const bkv::parvalue::TParValue3& value,
@@ -214,6 +301,30 @@ public:
     QMenu* PopupMenu2 = nullptr;
     QAction* mnuSavePeriod = nullptr;
     QAction* mnuLoadPeriod = nullptr;
+    QAction* mnuChangeFormCaption = nullptr;
+    TVuskDrawGrid* grdLegend = nullptr;
+    QWidget* Splitter1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QMenu* mnuChannels = nullptr;
+    QAction* mnuEditValue = nullptr;
+    QAction* mnuLoadPeriod2 = nullptr;
+    QAction* mnuSaveAsImageToClipboard = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* Instellen1 = nullptr;
+    QMenu* mnu10133 = nullptr;
+    THostedPanel* pnlSaveGraph = nullptr;
+    QLabel* labSaveGraphTitle = nullptr;
+    QLabel* labName = nullptr;
+    QLineEdit* txtName = nullptr;
+    QLabel* labMessage = nullptr;
+    QAction* actManageParameters = nullptr;
+    QAction* actManageXAxis = nullptr;
+    QAction* actGraphDelete = nullptr;
+    QAction* actGraphLineSetup = nullptr;
+    QAction* actGraphToday = nullptr;
+    QAction* actGraphRefresh = nullptr;
+    QAction* actViewSunrise = nullptr;
+    QAction* actSaveAsImageToClipboard = nullptr;
 
     // ---- members ----
     TGraphSyncRecord Sync;
@@ -230,9 +341,20 @@ public:
     // The last export started; it runs until the server has sent its data.
     std::unique_ptr<TLogExportDataExTask> ExportTask;
     QStringList CaptionList;
-    // Whether the legend shows the connection as connected.
+    // The host of the save or rename dialog while it runs.
+    TfrmModal* ModalHost = nullptr;
+    // Whether the legend shows the connection as connected (the legend's own flag follows it).
     bool LegendConnected = false;
+    void SetLegendConnected(bool connected);
     bool FirstLoadPending = false;
+    bool FirstSizePending = true;
+    bool AllLinesVisible = false;
+    TGraphItem* ContextLine = nullptr;
+    TGraphItem* DragLine = nullptr;
+    // The drag manager owns it; known here while the legend's drag runs.
+    ui::TDragObject* LegendDragObject = nullptr;
+    int LegendMouseX = -1;
+    int LegendMouseY = 0;
     bool RemovingLine = false;
     const QImage* SunriseImage = nullptr;
     const QImage* SunsetImage = nullptr;
@@ -244,16 +366,45 @@ public:
     bool SeriesHit = false;
     bool MovedSinceDown = false;
     bool Scrolled = false;
-    // The legend's selected line index (the legend itself is drawn elsewhere).
-    int SelectedLineIndex = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void TakeViewRecord(const TViewOpenRecord& record);
     void CreateComponents();
+    void CreateSavePanel();
+    void CreateActions();
+    void CreateMainMenu();
+    // Runs the name dialog with that caption; true when confirmed.
+    bool RunNameDialog(std::int32_t captionTextID);
+    // Tells the parent that the form was stored or renamed.
+    void AnnounceFormStored(std::int32_t formID, std::int32_t nodeID);
+    // Takes colour, pen, range and axis of another frame's line onto the first line of the same group.
+    void AssignLineLook(const TGraphItem& theirs);
+    void CreateLegend(QVBoxLayout* layout);
+    void CreateLegendMenu();
+    int LegendLineIndex() const;
+    bool RequestStoredSize();
+    void GrowLegendRow(const TGraphItem& line, const bkv::parvalue::TParValue3& value);
+    bool CanWriteLine(const TGraphItem& line) const;
+    void ShowLegendValueHint(const TGraphItem& line, int columnID, const rtl::TRect& cell);
+    bool OverAshtray(const QPoint& pos) const;
+    const TDefParameter* ReferencedDefinition(const TGraphItem& line, int n) const;
+    int LegendRowsNeed() const;
+    int GrandparentHeight() const;
+    // Asks the host for the frame's rectangle in that size; true when it took it.
+    bool AskHostRect(int width, int height);
+    void AnimateLegendTo(int target);
+    void LegendAnimationStep();
+    void SplitterMouse(QEvent* event);
+    bool SplitterDown = false;
+    int SplitterGrabY = 0;
+    int SplitterGrabHeight = 0;
+    void PrintLineRow(ui::TCanvas& canvas, const TGraphItem& line, int rowTop, int rowHeight);
+    void PrintChart(QPainter& painter, const QRect& target);
     void StartTimer(int id, int intervalMs, bool singleShot);
     void KillTimer(int id);
     void PostChangedLines();
@@ -277,6 +428,9 @@ private:
     sys::MessageTarget messages;
     std::array<QTimer*, 4> timers{};
 };
+
+// The series of a line takes its record's colour, pen and visibility; its axis the colour.
+void ApplyRecordLook(TGraphItem* line);
 
 // True when a debugger is attached to this process (its tracer, as procfs tells).
 bool IsDebuggerPresent();

@@ -57,7 +57,8 @@ Qt::PenStyle PenStyleOf(std::int32_t style)
     }
 }
 
-// Colour, pen and visibility of a line's series from its record.
+} // namespace
+
 void ApplyRecordLook(TGraphItem* line)
 {
     TFastLineNullSeriesGDIPlus* series = line->Series.get();
@@ -75,34 +76,10 @@ void ApplyRecordLook(TGraphItem* line)
             edge->SeriesColor = record->Color;
 }
 
-} // namespace
 
 TGraphItem* TfrmGraph::SelectedLine() const
 {
-    return Sync.ViewInfo ? Sync.ViewInfo->LineAt(SelectedLineIndex) : nullptr;
-}
-
-void TfrmGraph::LinesChanged(TNotificationList*)
-{
-    TGraphViewInfo* info = Sync.ViewInfo;
-    if (!info)
-        return;
-    for (int i = 0; i < info->LineCount(); ++i) {
-        TGraphItem* line = info->LineAt(i);
-        if (!line->Series)
-            CreateLineSeries(line);
-        ApplyRecordLook(line);
-    }
-    info->ReorderChartSeries();
-    if (info->CurrentLineID == 0 && info->LineCount() > 0) {
-        SelectedLineIndex = 0;
-        SelectLine(info->LineAt(0));
-    }
-    if (FirstLoadPending) {
-        FirstLoadPending = false;
-        SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
-    }
-    Graph->Invalidate();
+    return LegendLine(grdLegend->Row());
 }
 
 void TfrmGraph::CreateLineSeries(TGraphItem* line)
@@ -256,6 +233,7 @@ void TfrmGraph::AddParameterList(const TParameterInfoList& entries, bool local)
         if (info->LineRecords->AddRecord(record) == 0)
             record->Release();
     }
+    FitLegendHeight();
 }
 
 void TfrmGraph::AddDroppedParameters(const TParameterInfoList& entries)
@@ -281,6 +259,8 @@ void TfrmGraph::AddDroppedParameters(const TParameterInfoList& entries)
             record->Release();
     }
     info->OnGraphsChanged();
+    // Every entry counts, the skipped ones too.
+    ResizeLegendBy((grdLegend->DefaultRowHeight() + 1) * entries.Count());
 }
 
 void TfrmGraph::RemoveLine(std::int32_t recordID)
@@ -289,7 +269,14 @@ void TfrmGraph::RemoveLine(std::int32_t recordID)
     TGraphItem* line = info ? TGraphViewInfo::FindLineByRecordID(info->Lines.get(), recordID) : nullptr;
     if (!line || !line->Record)
         return;
+    const int index = info->Lines->IndexOf(static_cast<rtl::TObject*>(line));
     RemovingLine = true;
+    // The rows below take the heights of their successors, so the removed row's height goes.
+    const int row = index + grdLegend->FixedRows();
+    const int rows = grdLegend->ui::TCustomDrawGrid::RowCount();
+    const int height = row < rows ? grdLegend->RowHeights(row) : grdLegend->DefaultRowHeight() + 1;
+    for (int r = row; r + 1 < rows; ++r)
+        grdLegend->SetRowHeights(r, grdLegend->RowHeights(r + 1));
     const bool shownLeft = info->LeftAxisLineID == recordID;
     const bool shownRight = info->RightAxisLineID == recordID;
     if (info->LineRecords->DeleteGraph(line->Record)) {
@@ -299,6 +286,9 @@ void TfrmGraph::RemoveLine(std::int32_t recordID)
             ResetAxisSide(true);
         if (info->CurrentLineID == recordID)
             info->CurrentLineID = 0;
+        ResizeLegendBy(-height);
+        if (row > 1)
+            grdLegend->SetRow(std::min(row - 1, grdLegend->ui::TCustomDrawGrid::RowCount() - 1));
     }
     RemovingLine = false;
 }
@@ -357,7 +347,7 @@ void TfrmGraph::FillLineSetupPanel(int index)
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!panel || !info)
         return;
-    TGraphItem* line = info->LineAt(index == -1 ? SelectedLineIndex : index);
+    TGraphItem* line = index == -1 ? SelectedLine() : info->LineAt(index);
     if (!line || !line->Series || !line->Record)
         return;
     panel->SetOwnerFrame(this);
@@ -436,12 +426,18 @@ void TfrmGraph::ApplyLineSetupPanel()
 
 void TfrmGraph::DragOverWidget(QObject*, const QPoint& pos, ui::TDragState state, bool& accept)
 {
-    GraphDragOver(AsParameterDragObject(ui::DragManager::Object()), pos, state, accept);
+    if (OverAshtray(pos))
+        imgAshtrayDragOver(ui::DragManager::Object(), accept);
+    else
+        GraphDragOver(AsParameterDragObject(ui::DragManager::Object()), pos, state, accept);
 }
 
-void TfrmGraph::DragDropWidget(QObject*, const QPoint&)
+void TfrmGraph::DragDropWidget(QObject*, const QPoint& pos)
 {
-    GraphDragDrop(AsParameterDragObject(ui::DragManager::Object()));
+    if (OverAshtray(pos))
+        imgAshtrayDragDrop(ui::DragManager::Object());
+    else
+        GraphDragDrop(AsParameterDragObject(ui::DragManager::Object()));
 }
 
 void TfrmGraph::GraphDragOver(const TParameterDragObject* drag, const QPoint& pos, ui::TDragState state, bool& accept)

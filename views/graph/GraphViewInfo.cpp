@@ -200,6 +200,19 @@ void TGraphViewInfo::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t 
     }
 }
 
+void TGraphViewInfo::ReplaceLineRecords(std::unique_ptr<TGraphsPerFormList> records)
+{
+    LineRecords->UnregisterNotify(TListNotifyMethod(this, &TGraphViewInfo::OnGraphsChanged));
+    LineRecords = std::move(records);
+    LineRecords->RegisterNotify(TListNotifyMethod(this, &TGraphViewInfo::OnGraphsChanged));
+    // The new records carry new IDs: every line is bound afresh at the next rebuild.
+    for (int i = 0; i < LineRecords->Count(); ++i)
+        LineRecords->LineAt(i)->Changed = true;
+    CurrentLineID = 0;
+    LeftAxisLineID = 0;
+    RightAxisLineID = 0;
+}
+
 void TGraphViewInfo::MoveLine(int from, int to)
 {
     TGraphItem* moving = LineAt(from);

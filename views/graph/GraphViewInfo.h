@@ -71,6 +71,9 @@ public:
     static TGraphItem* FindLineByRecordID(const TGraphItemsList* lines, std::int32_t recordID);
     static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                             std::intptr_t parameter);
+    // The lines of a newly stored form take over from the current records; the lines follow
+    // at the next rebuild.
+    void ReplaceLineRecords(std::unique_ptr<TGraphsPerFormList> records);
     void MoveLine(int from, int to);
     void SaveSortOrder();
     void SaveAxisRight();

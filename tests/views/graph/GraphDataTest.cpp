@@ -55,9 +55,9 @@ TEST_F(GraphData, TheFormsLinesAskForTheirSamplesAndDrawWhatTheServerSent)
         EXPECT_DOUBLE_EQ(F64At(m, 10), Info()->PeriodStart);
         EXPECT_NEAR(F64At(m, 18), Info()->PeriodEnd + 4.0 / 1440, 1e-9);
     }
-    // The tags differ, and the first line is the selected one with its axis shown.
+    // The tags differ, and the first line shows its axis on the left.
     EXPECT_NE(Line(0)->Tag, Line(1)->Tag);
-    EXPECT_EQ(Info()->CurrentLineID, Line(0)->RecordID());
+    EXPECT_EQ(Info()->LeftAxisLineID, Line(0)->RecordID());
     EXPECT_TRUE(Line(0)->Series->CustomVertAxis->Visible);
     // The temperatures of the served ramp, and a picture with the lines on it.
     EXPECT_NEAR(Line(0)->Series->YValues.front(), 15.0, 0.01);

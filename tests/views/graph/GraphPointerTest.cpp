@@ -165,6 +165,9 @@ TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithou
     graph->SetPeriodRange(now - 2, now);
     graph->PeriodChanged(false);
     PumpFor(50);
+    // The legend has taken its height: the chart keeps its size from here on.
+    ASSERT_TRUE(PumpUntil([&] { return !graph->TimerRunning(TfrmGraph::LegendTimer); }));
+    PumpFor(50);
 
     const int draws = graph->Graph->FullDraws();
     const QPoint point = OnSeries();

@@ -1,0 +1,218 @@
+// The graph's commands and menus, drops of parameters, the splitter, the parameters other views
+// ask for, taking another frame's presentation, and printing on one landscape page.
+#include "GraphFixtures.h"
+
+#include "app/core/PrintEngine.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskPrinter.h"
+#include "client/ParameterDragObject.h"
+#include "client/ParameterInfoList.h"
+#include "client/ScadaClientParameters.h"
+#include "platform/print/TenthMm.h"
+#include "platform/rtl/Variant.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+class GraphCommands : public GraphFixture {
+protected:
+    void TearDown() override
+    {
+        SetVuskPrinter(nullptr);
+        GraphFixture::TearDown();
+    }
+    void SetLevel(std::int32_t level)
+    {
+        session->Session->Level = level;
+        session->Session->MaxLevel = level;
+    }
+    void RunIdleUpdates()
+    {
+        for (QAction* action : {graph->actManageParameters, graph->actGraphDelete, graph->actGraphLineSetup})
+            graph->actGraphLineSetupUpdate(action);
+    }
+    TImplScadaGroupItem* Group(std::uint16_t terminal, std::uint32_t group) const
+    {
+        return session->ParametersClient->FindGroup(terminal, group);
+    }
+};
+
+TEST_F(GraphCommands, LineCommandsNeedLevelTenAndAConnectedLegend)
+{
+    OpenGraphForm();
+    const struct {
+        std::int32_t level;
+        bool connected;
+        bool enabled;
+    } cases[] = {{9, true, false}, {10, true, true}, {10, false, false}};
+    for (const auto& c : cases) {
+        SetLevel(c.level);
+        graph->SetLegendConnected(c.connected);
+        RunIdleUpdates();
+        for (QAction* action : {graph->actManageParameters, graph->actGraphDelete, graph->actGraphLineSetup})
+            EXPECT_EQ(action->isEnabled(), c.enabled) << c.level << ' ' << action->objectName().toStdString();
+    }
+    EXPECT_TRUE(graph->grdLegend->Connected() == false);
+    // The commands carry their category and caption id.
+    EXPECT_EQ(graph->actGraphDelete->property("Category").toString(), QStringLiteral("Graph"));
+    EXPECT_EQ(graph->actGraphDelete->text(), QStringLiteral("Delete graph"));
+    EXPECT_EQ(graph->findChild<QMenu*>(QStringLiteral("MainMenu"), Qt::FindDirectChildrenOnly), graph->MainMenu1);
+}
+
+TEST_F(GraphCommands, ADropNeedsOneParameterThatIsNoLineYet)
+{
+    OpenGraphForm();
+    TParameterDragObject shown(graph);
+    shown.Parameters.Add(Line(0)->Group, Line(0)->DisplayParameter, 0);
+    bool accept = true;
+    graph->GraphDragOver(&shown, {10, 10}, ui::dsDragEnter, accept);
+    EXPECT_FALSE(accept);
+    TParameterDragObject mixed(graph);
+    mixed.Parameters.Add(Line(0)->Group, Line(0)->DisplayParameter, 0);
+    mixed.Parameters.Add(Group(2, 2), Group(2, 2)->GetDefParameter(9), 1);
+    graph->GraphDragOver(&mixed, {10, 10}, ui::dsDragEnter, accept);
+    EXPECT_TRUE(accept);
+    // Held still within four pixels, the host hears it at each move.
+    graph->GraphDragOver(&mixed, {50, 50}, ui::dsDragMove, accept);
+    graph->GraphDragOver(&mixed, {53, 54}, ui::dsDragMove, accept);
+    graph->GraphDragOver(&mixed, {54, 50}, ui::dsDragMove, accept);
+    graph->GraphDragOver(&mixed, {70, 50}, ui::dsDragMove, accept);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 528), 2);
+    graph->GraphDragDrop(&mixed);
+    ASSERT_TRUE(PumpUntil([&] { return Info()->LineCount() == 5; }));
+}
+
+TEST_F(GraphCommands, TheSplitterLeavesTheChartMoreThanTwoHundredPixels)
+{
+    graph->resize(800, 400);
+    EXPECT_FALSE(graph->Splitter1CanResize(200));
+    EXPECT_TRUE(graph->Splitter1CanResize(199));
+    graph->resize(800, 401);
+    EXPECT_TRUE(graph->Splitter1CanResize(200));
+}
+
+TEST_F(GraphCommands, RenamingIsOfferedForANamedFormToLevelTen)
+{
+    OpenGraphForm();
+    const struct {
+        std::int32_t level;
+        const char* caption;
+        bool offered;
+    } cases[] = {{10, "Temperaturen", true}, {9, "Temperaturen", false}, {10, "", false}};
+    for (const auto& c : cases) {
+        SetLevel(c.level);
+        GraphForm()->Properties.SetValue(QStringLiteral("Caption"), QLatin1String(c.caption));
+        graph->PopupMenu2Popup();
+        EXPECT_EQ(graph->mnuChangeFormCaption->isVisible(), c.offered) << c.level << c.caption;
+    }
+    EXPECT_EQ(graph->txtName->text(), QStringLiteral("Temperaturen"));
+}
+
+TEST_F(GraphCommands, TheSunriseCommandTwiceRestoresTheSetting)
+{
+    OpenGraphForm();
+    const bool before = graph->ShowSunrise;
+    graph->actViewSunrise->trigger();
+    graph->actViewSunriseUpdate();
+    EXPECT_EQ(graph->actViewSunrise->isChecked(), !before);
+    rtl::Variant stored;
+    ASSERT_TRUE(ReadFormSetting(201, QStringLiteral("ShowSunrise"), stored));
+    EXPECT_EQ(stored.ToInt32() != 0, !before);
+    graph->actViewSunrise->trigger();
+    graph->actViewSunriseUpdate();
+    EXPECT_EQ(graph->ShowSunrise, before);
+    EXPECT_EQ(graph->actViewSunrise->isChecked(), before);
+    ASSERT_TRUE(ReadFormSetting(201, QStringLiteral("ShowSunrise"), stored));
+    EXPECT_EQ(stored.ToInt32() != 0, before);
+}
+
+TEST_F(GraphCommands, OtherViewsGetTheParametersAndAFrameTakesAnothersPresentation)
+{
+    OpenGraphForm();
+    TParameterInfoList* list = graph->GetParameterList();
+    ASSERT_EQ(list->Count(), 4);
+    EXPECT_EQ(list->GetItem(2).Group.get(), Line(2)->Group);
+    EXPECT_EQ(graph->GetParameterList()->Count(), 4); // asked again, not doubled
+    auto copy = std::make_unique<TfrmGraph>(&panel);
+    SendGraphForm(*copy);
+    ASSERT_TRUE(PumpUntil([&] { return copy->ViewInfo()->LineCount() == 4 && copy->ViewInfo()->LineAt(3)->Series; }, 5000));
+    Line(1)->Record->Color = 0x00AA00;
+    Line(1)->Record->LineWidth = 3;
+    Line(1)->Record->Visible = 0;
+    Line(1)->Series->CustomVertAxis->OtherSide = true;
+    Info()->Amount = 3;
+    Info()->PeriodStart = 46000;
+    Info()->PeriodEnd = 46003;
+    copy->Assign(graph);
+    TGraphItem* same = copy->ViewInfo()->LineAt(1);
+    EXPECT_EQ(same->Record->Color, 0x00AA00u);
+    EXPECT_EQ(same->Record->LineWidth, 3);
+    EXPECT_EQ(same->Record->Visible, 0);
+    EXPECT_EQ(same->Series->SeriesColor, 0x00AA00u);
+    EXPECT_TRUE(same->Series->CustomVertAxis->OtherSide);
+    EXPECT_EQ(copy->ViewInfo()->Amount, 3);
+    EXPECT_DOUBLE_EQ(copy->Graph->BottomAxis().Minimum(), 46000);
+    // Through the desktop's interface as well.
+    IDesktopViewFrame* asked = copy.get();
+    std::unique_ptr<TParameterDragObject> drag = asked->ParametersAsDragSource();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->Parameters.Count(), 4);
+}
+
+TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
+{
+    OpenGraphForm();
+    auto printer = std::make_unique<TVuskPrinter>();
+    TVuskPrinter* engine = printer.get();
+    SetVuskPrinter(std::move(printer));
+    TPrintEvents events;
+    TViewQueryInfo query;
+    query.PrintEvents = &events;
+    ASSERT_EQ(SendFormMessage(graph, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0), 1);
+    ASSERT_TRUE(events.PrintPage && events.StartJob && events.PageCount);
+    Line(2)->Record->Visible = 0;
+    Line(2)->Series->Active = false;
+    for (int i : {0, 1, 3})
+        Line(i)->Series->CustomVertAxis->Visible = false;
+
+    // The page as the engine sets it up: landscape, its title and date.
+    const QString file = folder.filePath("graph.pdf");
+    engine->OutputFile = file;
+    engine->Print(graph, events, false);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(engine->Landscape);
+    EXPECT_GT(engine->PageWidthTenthMm, engine->PageHeightTenthMm);
+    EXPECT_EQ(engine->PageCaption, QStringLiteral("Temperaturen on Temperaturen"));
+    EXPECT_FALSE(engine->PageTitle.isEmpty());
+    EXPECT_FALSE(engine->CoverPage);
+
+    // The table: as high as the header and all three lines, with two rows; the axes come back.
+    QImage page(2970 / 4, 2100 / 4, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    engine->PageWidthTenthMm = 2970;
+    engine->PageHeightTenthMm = 2100;
+    print::SetTenthMmScale(0.25, 0.25);
+    QPainter painter(&page);
+    EXPECT_EQ(events.PageCount(graph, 297, 210, painter), 1);
+    const TGraphPrintLayout layout = graph->PrintGraphPage(painter);
+    painter.end();
+    SavePicture(page, "graph_print_page");
+    EXPECT_EQ(layout.Rows, 3);
+    const int contentBottom = print::TenthMmToDeviceHeight(2100 - 250);
+    EXPECT_EQ(layout.TableTop, contentBottom - 5 * layout.RowHeight);
+    EXPECT_EQ(page.pixelColor(print::TenthMmToDeviceWidth(300), layout.TableTop + layout.RowHeight / 2),
+              QColor(0x92, 0xC0, 0x1F));
+    for (int i : {0, 1, 3}) {
+        EXPECT_FALSE(Line(i)->Series->CustomVertAxis->Visible) << i;
+        EXPECT_TRUE(Line(i)->Series->CustomVertAxis->GridVisible) << i;
+        EXPECT_EQ(Line(i)->Series->CustomVertAxis->PositionPercent, 0) << i;
+    }
+}
+
+} // namespace
