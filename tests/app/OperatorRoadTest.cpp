@@ -1795,7 +1795,7 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
         for (const fake::TreeNode& record : plant.Tables().Records(fake::ObjectsPerFormTable))
             if (fake::PayloadWord(record, 0) == id)
                 for (const fake::TreeNode& child : record.children)
-                    if (child.type == 2)
+                    if (child.id == 2)
                         return QString::fromUtf8(child.payload);
         return QString();
     };

@@ -443,8 +443,12 @@ void TFrameVisual::TranslateFrame()
     const int rowHeight = std::max(lstVisuControls->sizeHintForRow(0), 1);
     lstVisuControls->setFixedHeight((rowHeight + 1) * controlTypes.Count());
     RebuildZOrderList();
-    if (VuskCore)
+    if (VuskCore) {
         VuskCore->TranslateComponents(this);
+        // While shown, the design panel lives in the main window's side panel.
+        if (panConfigPanel->parentWidget() != this)
+            VuskCore->TranslateComponents(panConfigPanel);
+    }
     if (CurrentResizer && CurrentResizer->Target)
         labObjectType->setText(Text(ObjectTypeTextID).replace(QStringLiteral("%s1"),
                                                                Text(CurrentResizer->Target->KindTextID)));

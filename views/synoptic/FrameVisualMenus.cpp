@@ -3,6 +3,7 @@
 // group's table.
 #include "views/synoptic/FrameVisual.h"
 
+#include "app/core/ParameterSelector.h"
 #include "app/core/VuskCore.h"
 #include "client/ObjectsPerFormExList.h"
 #include "client/ParameterInfoList.h"

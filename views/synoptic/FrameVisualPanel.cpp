@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTabWidget>
 
 namespace {

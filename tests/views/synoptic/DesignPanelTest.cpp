@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString Separator = QStringLiteral("\n\r");
+const QString DebugLineEnd = QStringLiteral("\n\r");
 
 class DesignPanel : public SynopticOffline {
 protected:
@@ -88,12 +88,12 @@ TEST_F(DesignPanel, TheOrderMovesChangeWhatIsPaintedOnTop)
 
 TEST_F(DesignPanel, TheDebugTextNamesTheFormBlobSizesCropUndoAndOrder)
 {
-    Show(QStringLiteral("BackgroundID=0,FormWidth=300,FormHeight=200,SortOrderObjects=3,1,2"));
+    Show(QStringLiteral("BackgroundID=0,FormWidth=300,FormHeight=200,\"SortOrderObjects=3,1,2\""));
     frame->ShowDebugInfo();
     EXPECT_EQ(frame->labDebug->text(), QStringLiteral("FormID:\n\rBlobID:\n\rBlob Size:\n\rDrawW/H:\n\rSort:"));
     const QString draw = QStringLiteral("%1,%2").arg(frame->Background->GetPictureWidth()).arg(
         frame->Background->GetPictureHeight());
-    EXPECT_EQ(frame->labDebugValue->text(), QStringList({"42", "0", "0", draw, "3 1 2"}).join(Separator));
+    EXPECT_EQ(frame->labDebugValue->text(), QStringList({"42", "0", "0", draw, "3 1 2"}).join(DebugLineEnd));
 
     const std::int32_t id = AddObject(11, QStringLiteral("Left=20,Top=20,Width=100,Height=60"));
     frame->PushUndo(1, Objects().FindByID(id));
@@ -108,13 +108,13 @@ TEST_F(DesignPanel, TheDebugTextNamesTheFormBlobSizesCropUndoAndOrder)
                                                       "Crop l,t,r,b:\n\rCropSize\n\rSort:"));
     EXPECT_EQ(frame->labDebugValue->text(),
               QStringList({"42", "0,OrigID:7", "0", draw, QString::number(id), "10,20,110,70", "100,50", "3 1 2"})
-                  .join(Separator));
+                  .join(DebugLineEnd));
 }
 
 TEST_F(DesignPanel, TheOrderListNamesLabelsMarksControlsOffTheCanvasAndFollowsTheSelection)
 {
     Show();
-    const std::int32_t label = AddObject(11, QStringLiteral("Left=20,Top=20,Width=100,Height=30,Caption=Kas 1"));
+    const std::int32_t label = AddObject(11, QStringLiteral("Left=20,Top=20,Width=100,Height=30,\"Caption=Kas 1\""));
     const std::int32_t away = AddObject(2, QStringLiteral("Left=-300,Top=20,Width=100,Height=30"));
     const std::int32_t box = AddObject(2, QStringLiteral("Left=150,Top=100,Width=80,Height=30"));
     frame->RebuildZOrderList();
@@ -197,12 +197,13 @@ TEST_F(DesignPanel, TheFrameAnswersItsHostsMessages)
     EXPECT_EQ(frame->UndoList().size(), entries + 1) << "kept even with nothing chosen in the selector";
 
     // 533 answers only once the layout is shown.
+    const int told = panel.Count(sys::WM_APP + 532);
     frame->FirstLoadPending = true;
     send(533);
-    EXPECT_EQ(panel.Count(sys::WM_APP + 532), 0);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 532), told);
     frame->FirstLoadPending = false;
     send(533);
-    EXPECT_EQ(panel.Count(sys::WM_APP + 532), 1);
+    EXPECT_EQ(panel.Count(sys::WM_APP + 532), told + 1);
 
     // No page: the main window closes its panel.
     serverMainWindow->received.clear();

@@ -21,7 +21,7 @@ namespace {
 
 using fake::DemoInstallation;
 
-const ui::TShiftState Ctrl = ui::TShiftState().Include(ui::ssCtrl);
+const ui::TShiftState CtrlDown = ui::TShiftState().Include(ui::ssCtrl);
 
 class EditingCommands : public SynopticView {
 protected:
@@ -51,7 +51,7 @@ protected:
         for (const fake::TreeNode& record : plant.Tables().Records(fake::ObjectsPerFormTable))
             if (fake::PayloadWord(record, 0) == id)
                 for (const fake::TreeNode& child : record.children)
-                    if (child.type == 2)
+                    if (child.id == 2)
                         return QString::fromUtf8(child.payload);
         return std::nullopt;
     }
@@ -81,7 +81,7 @@ protected:
 TEST_F(EditingCommands, UndoWithAnEmptyJournalDoesNothing)
 {
     server.ClearReceived();
-    Key('Z', Ctrl);
+    Key('Z', CtrlDown);
     visual->mnuUndoClick();
     PumpFor(50);
     EXPECT_TRUE(server.ReceivedWith('t', 6).empty());
@@ -94,6 +94,8 @@ TEST_F(EditingCommands, ADeletedListCellComesBackWithTheListsOldLines)
     ASSERT_EQ(list->CellCount(), 2);
     const std::uint32_t id = DemoInstallation::ParListObjectID;
     const QString before = Objects().FindByID(id)->Properties.CommaText();
+    // As a press on the cell leaves it: the list's current cell, and the selection.
+    list->PressedCell = list->Cell(1);
     Select(list->Cell(1));
     Key(ui::VK_DELETE);
     EXPECT_EQ(List(), list);
@@ -104,7 +106,7 @@ TEST_F(EditingCommands, ADeletedListCellComesBackWithTheListsOldLines)
     ASSERT_TRUE(PumpUntil([&] { return ServerLines(id) && ServerLines(id)->contains(QStringLiteral("CellCount=1")); },
                           5000));
 
-    Key('Z', Ctrl);
+    Key('Z', CtrlDown);
     EXPECT_TRUE(Settled(id, before)) << ServerLines(id).value_or(QString()).toStdString();
     EXPECT_EQ(list->CellCount(), 2);
     EXPECT_TRUE(visual->UndoList().empty());
@@ -122,7 +124,7 @@ TEST_F(EditingCommands, DeletingABalloonsInnerControlDeletesTheBalloonAndUndoMak
     ASSERT_EQ(visual->UndoList().back().Kind, 4);
 
     const std::vector<std::int32_t> before = Ids();
-    Key('Z', Ctrl);
+    Key('Z', CtrlDown);
     ASSERT_TRUE(PumpUntil([&] { return Ids().size() == before.size() + 1; }, 5000));
     const std::int32_t made = Ids().back();
     EXPECT_NE(made, static_cast<std::int32_t>(DemoInstallation::BalloonObjectID));
@@ -161,11 +163,11 @@ TEST_F(EditingCommands, PastesGoBesideTheCopyOrToThePressPointAndForgetAFreedCop
     TVisuBase* value = visual->FindControl(1);
     ASSERT_NE(value, nullptr);
     Select(value);
-    Key('C', Ctrl);
+    Key('C', CtrlDown);
     ASSERT_EQ(visual->CopySource(), value);
     const std::vector<std::int32_t> before = Ids();
-    Key('V', Ctrl);
-    Key(118, Ctrl);
+    Key('V', CtrlDown);
+    Key(118, CtrlDown);
     ASSERT_TRUE(PumpUntil([&] { return Ids().size() == before.size() + 2; }, 5000));
     for (std::size_t i = before.size(); i < before.size() + 2; ++i) {
         const rtl::TStringList& lines = Objects().FindByID(Ids()[i])->Properties;
@@ -187,7 +189,7 @@ TEST_F(EditingCommands, PastesGoBesideTheCopyOrToThePressPointAndForgetAFreedCop
     visual->mnuDeleteControlClick();
     ASSERT_TRUE(PumpUntil([&] { return visual->FindControl(1) == nullptr; }, 5000));
     EXPECT_EQ(visual->CopySource(), nullptr);
-    Key('V', Ctrl);
+    Key('V', CtrlDown);
     visual->mnuPasteClick();
 }
 

@@ -69,7 +69,7 @@ protected:
     }
 };
 
-bool Has(const QStringList& names, const char* name)
+bool ShowsItem(const QStringList& names, const char* name)
 {
     return names.contains(QLatin1String(name));
 }
@@ -81,29 +81,29 @@ TEST_F(FrameMenus, ItemsShowByModeLevelAndSelection)
     SetLevel(40);
     TVisuBase* value = visual->FindControl(1);
     QStringList shown = Shown();
-    EXPECT_TRUE(Has(shown, "mnuDesignMode"));
+    EXPECT_TRUE(ShowsItem(shown, "mnuDesignMode"));
     for (const char* name : {"mnuDeleteControl", "mnuMoveZOrder", "mnuMoveHori", "mnuCopy", "mnuPaste"})
-        EXPECT_FALSE(Has(shown, name)) << name;
+        EXPECT_FALSE(ShowsItem(shown, name)) << name;
 
     visual->DesignMode = true;
     shown = Shown();
-    EXPECT_FALSE(Has(shown, "mnuDesignMode"));
-    EXPECT_FALSE(Has(shown, "mnuDeleteControl"));
-    EXPECT_TRUE(Has(shown, "mnuCopy"));
+    EXPECT_FALSE(ShowsItem(shown, "mnuDesignMode"));
+    EXPECT_FALSE(ShowsItem(shown, "mnuDeleteControl"));
+    EXPECT_TRUE(ShowsItem(shown, "mnuCopy"));
     EXPECT_FALSE(visual->mnuCopy->isEnabled());
     Select(visual->Background);
-    EXPECT_FALSE(Has(Shown(), "mnuDeleteControl"));
+    EXPECT_FALSE(ShowsItem(Shown(), "mnuDeleteControl"));
     Select(value);
     shown = Shown();
-    EXPECT_TRUE(Has(shown, "mnuDeleteControl") && Has(shown, "mnuMoveZOrder") && visual->mnuCopy->isEnabled());
-    EXPECT_FALSE(Has(shown, "mnuPaste"));
+    EXPECT_TRUE(ShowsItem(shown, "mnuDeleteControl") && ShowsItem(shown, "mnuMoveZOrder") && visual->mnuCopy->isEnabled());
+    EXPECT_FALSE(ShowsItem(shown, "mnuPaste"));
     visual->mnuCopyClick();
-    EXPECT_TRUE(Has(Shown(), "mnuPaste"));
+    EXPECT_TRUE(ShowsItem(Shown(), "mnuPaste"));
     Select(List()->Cell(0));
-    EXPECT_TRUE(Has(Shown(), "mnuMoveHori"));
+    EXPECT_TRUE(ShowsItem(Shown(), "mnuMoveHori"));
 
     SetLevel(10);
-    EXPECT_FALSE(Has(Shown(), "mnuDesignMode"));
+    EXPECT_FALSE(ShowsItem(Shown(), "mnuDesignMode"));
 
     // The edit menu offers undo with an entry and a selection.
     SetLevel(40);
@@ -129,19 +129,19 @@ TEST_F(FrameMenus, InViewModeAValueOffersItsGraphAndGroupAndALabelNeither)
     ASSERT_NE(label, nullptr);
     visual->UIHost->HoverControl = label;
     QStringList shown = Shown();
-    EXPECT_FALSE(Has(shown, "mnuShowGraph") || Has(shown, "mnuShowScadaGroup"));
+    EXPECT_FALSE(ShowsItem(shown, "mnuShowGraph") || ShowsItem(shown, "mnuShowScadaGroup"));
 
     visual->UIHost->HoverControl = value;
     shown = Shown();
-    EXPECT_TRUE(Has(shown, "mnuShowGraph") && Has(shown, "mnuShowScadaGroup"));
+    EXPECT_TRUE(ShowsItem(shown, "mnuShowGraph") && ShowsItem(shown, "mnuShowScadaGroup"));
     EXPECT_EQ(visual->PressedControl, value);
 
     // Unresolved: only the group.
     const TDefParameter* definition = value->Binding().Definition;
     value->Binding().Definition = nullptr;
     shown = Shown();
-    EXPECT_TRUE(Has(shown, "mnuShowScadaGroup"));
-    EXPECT_FALSE(Has(shown, "mnuShowGraph"));
+    EXPECT_TRUE(ShowsItem(shown, "mnuShowScadaGroup"));
+    EXPECT_FALSE(ShowsItem(shown, "mnuShowGraph"));
     value->Binding().Definition = definition;
 
     // The graph of the value, and its group's table, go to the host.
