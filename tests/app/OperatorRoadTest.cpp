@@ -1809,17 +1809,15 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     ASSERT_TRUE(picture->DesignMode);
     ASSERT_TRUE(PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000));
     EXPECT_FALSE(picture->panDebugInfo->isHidden());
-    PumpFor(100);
-    const QImage dutch = Grab("design-panel-dutch");
-    EXPECT_TRUE(Shows(dutch, picture->panConfigPanel));
+    // The side panel slides in.
+    EXPECT_TRUE(PumpUntil([&] { return Shows(Grab("design-panel-dutch"), picture->panConfigPanel); }, 3000));
     const std::int32_t home = CurrentUserSettings.LanguageID;
     QAction* english = LanguageItem(2);
     ASSERT_NE(english, nullptr);
     english->trigger();
     PumpFor(100);
     EXPECT_EQ(picture->ckbShowGrid->text(), QStringLiteral("Show grid"));
-    const QImage inEnglish = Grab("design-panel-english");
-    EXPECT_TRUE(Shows(inEnglish, picture->panConfigPanel));
+    EXPECT_TRUE(PumpUntil([&] { return Shows(Grab("design-panel-english"), picture->panConfigPanel); }, 3000));
     EXPECT_NE(picture->panConfigPanel->grab().toImage(), QImage());
     LanguageItem(home)->trigger();
     PumpFor(50);
@@ -1849,8 +1847,10 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     // Ctrl+Z puts it back, there too.
     host->setFocus();
     QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    const std::size_t entries = picture->UndoList().size();
     QApplication::sendEvent(host, &undo);
     ASSERT_TRUE(PumpUntil([&] { return serverLines(1) == stored; }, 5000)) << serverLines(1).toStdString();
+    EXPECT_EQ(picture->UndoList().size(), entries - 1);
     EXPECT_EQ(value->GetLeft(), 132);
     Grab("design-undone");
 

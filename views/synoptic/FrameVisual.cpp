@@ -172,6 +172,8 @@ TFrameVisual::TFrameVisual(QObject* owner)
     Resizers = new TVisuResizers(Background);
     RootControl->AddChild(Resizers);
     Resizers->SetVisible(false);
+    // A press on a selection frame gives it the focus: the editing keys still reach the surface.
+    Resizers->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
     CurrentResizer = new TVisuResizer;
     Resizers->AddChild(CurrentResizer);
     RootControl->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
@@ -733,10 +735,8 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
         TBox* box = pending.back();
         pending.pop_back();
         pending.insert(pending.end(), box->Children.begin(), box->Children.end());
-        if (auto* control = dynamic_cast<TVisuParControl*>(box); control && control->Binding().TerminalID == terminal) {
+        if (auto* control = dynamic_cast<TVisuParControl*>(box); control && control->Binding().TerminalID == terminal)
             control->Binding().Resolve();
-            control->Invalidate();
-        }
     }
 }
 

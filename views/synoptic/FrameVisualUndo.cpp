@@ -47,7 +47,7 @@ void TFrameVisual::GeneralKeyDown(std::uint16_t& key, ui::TShiftState shift)
 {
     const bool ctrl = shift.Contains(ui::ssCtrl);
     if (key == ui::VK_ESCAPE) {
-        if (!Resizers || !BrakvelControls::TBrakvelControl::IsShowing(Resizers))
+        if (!Resizers || !Resizers->Visible)
             return;
         if (Background && Background->IsCropping())
             RestoreStoredCrop();
