@@ -377,20 +377,21 @@ void TFrameVisual::CreateComponents()
     actZoom100 = action(PopupMenuFrame, "actZoom100", "*Zoom 100   (Ctrl+0)", 0);
     PopupMenuFrame->insertAction(mnuCloseAllButThis, mnuDesignMode);
     mnuDeleteControl = action(PopupMenuFrame, "mnuDeleteControl", "*Verwijder", 10310);
-    auto* order = new QMenu(PopupMenuFrame);
-    mnuMoveZOrder = PopupMenuFrame->addMenu(order);
-    mnuMoveZOrder->setObjectName(QStringLiteral("mnuMoveZOrder"));
-    mnuMoveZOrder->setText(QStringLiteral("*Verplaatsen"));
-    mnuMoveZOrder->setProperty("Tag", 11028);
+    // A sub-menu of the frame's menu; its item is named and translated as the others.
+    const auto submenu = [this](QAction*& item, const char* name, const char* caption, std::int32_t textID) {
+        auto* menu = new QMenu(PopupMenuFrame);
+        item = PopupMenuFrame->addMenu(menu);
+        item->setObjectName(QLatin1String(name));
+        item->setText(QLatin1String(caption));
+        item->setProperty("Tag", textID);
+        return menu;
+    };
+    QMenu* order = submenu(mnuMoveZOrder, "mnuMoveZOrder", "*Verplaatsen", 11028);
     mnuMoveTop = action(order, "mnuMoveTop", "*Top", 11029);
     mnuMoveUp = action(order, "mnuMoveUp", "*Up", 11030);
     mnuMoveDown = action(order, "mnuMoveDown", "*Down", 11031);
     mnuMoveBottom = action(order, "mnuMoveBottom", "*Bottom", 11032);
-    auto* cells = new QMenu(PopupMenuFrame);
-    mnuMoveHori = PopupMenuFrame->addMenu(cells);
-    mnuMoveHori->setObjectName(QStringLiteral("mnuMoveHori"));
-    mnuMoveHori->setText(QStringLiteral("*Verplaats cel"));
-    mnuMoveHori->setProperty("Tag", 2627);
+    QMenu* cells = submenu(mnuMoveHori, "mnuMoveHori", "*Verplaats cel", 2627);
     mnuMoveHoriFirst = action(cells, "mnuMoveHoriFirst", "*First", 10081);
     mnuMoveHoriLeft = action(cells, "mnuMoveHoriLeft", "*Links", 2927);
     mnuMoveHoriRight = action(cells, "mnuMoveHoriRight", "*Rechts", 2928);

@@ -47,7 +47,7 @@ void TFrameVisual::GeneralKeyDown(std::uint16_t& key, ui::TShiftState shift)
 {
     const bool ctrl = shift.Contains(ui::ssCtrl);
     if (key == ui::VK_ESCAPE) {
-        if (!Resizers || !Resizers->Visible)
+        if (!Resizers)
             return;
         if (Background && Background->IsCropping())
             RestoreStoredCrop();

@@ -43,14 +43,6 @@ protected:
         SavePicture(image, name);
         return image;
     }
-    std::vector<std::pair<sys::WParam, sys::LParam>> ArgsOf(unsigned message) const
-    {
-        std::vector<std::pair<sys::WParam, sys::LParam>> found;
-        for (std::size_t i = 0; i < panel.received.size(); ++i)
-            if (panel.received[i] == message)
-                found.push_back(panel.args[i]);
-        return found;
-    }
 };
 
 } // namespace
@@ -153,8 +145,8 @@ TEST_F(DesignPanel, TheFrameAnswersItsHostsMessages)
     send(510);
     EXPECT_TRUE(frame->KeepListOpen);
     send(515);
-    ASSERT_EQ(ArgsOf(sys::WM_APP + 515).size(), 1u);
-    EXPECT_EQ(ArgsOf(sys::WM_APP + 515)[0].first, reinterpret_cast<sys::WParam>(frame->mnuBewerken1));
+    ASSERT_EQ(ArgsOf(panel, sys::WM_APP + 515).size(), 1u);
+    EXPECT_EQ(ArgsOf(panel, sys::WM_APP + 515)[0].first, reinterpret_cast<sys::WParam>(frame->mnuBewerken1));
 
     send(516, 1);
     EXPECT_TRUE(frame->ResetOnClose());

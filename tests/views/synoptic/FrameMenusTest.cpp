@@ -59,14 +59,6 @@ protected:
     {
         return dynamic_cast<TVisuParList*>(visual->FindControl(DemoInstallation::ParListObjectID));
     }
-    std::vector<std::pair<sys::WParam, sys::LParam>> ArgsOf(unsigned message) const
-    {
-        std::vector<std::pair<sys::WParam, sys::LParam>> found;
-        for (std::size_t i = 0; i < panel.received.size(); ++i)
-            if (panel.received[i] == message)
-                found.push_back(panel.args[i]);
-        return found;
-    }
 };
 
 bool ShowsItem(const QStringList& names, const char* name)
@@ -148,17 +140,17 @@ TEST_F(FrameMenus, InViewModeAValueOffersItsGraphAndGroupAndALabelNeither)
     panel.received.clear();
     panel.args.clear();
     visual->mnuShowGraphClick();
-    ASSERT_EQ(ArgsOf(sys::WM_APP + 536).size(), 1u);
-    EXPECT_EQ(ArgsOf(sys::WM_APP + 536)[0].second, 201);
-    auto* list = reinterpret_cast<TParameterInfoList*>(ArgsOf(sys::WM_APP + 536)[0].first);
+    ASSERT_EQ(ArgsOf(panel, sys::WM_APP + 536).size(), 1u);
+    EXPECT_EQ(ArgsOf(panel, sys::WM_APP + 536)[0].second, 201);
+    auto* list = reinterpret_cast<TParameterInfoList*>(ArgsOf(panel, sys::WM_APP + 536)[0].first);
     ASSERT_EQ(list, visual->GraphParameters());
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(list->GetItem(0).Parameter, definition);
 
     visual->mnuShowScadaGroupClick();
-    ASSERT_EQ(ArgsOf(sys::WM_APP + 536).size(), 2u);
-    EXPECT_EQ(ArgsOf(sys::WM_APP + 536)[1].second, 202);
-    auto* groups = reinterpret_cast<TScadaGroupDragObject*>(ArgsOf(sys::WM_APP + 536)[1].first);
+    ASSERT_EQ(ArgsOf(panel, sys::WM_APP + 536).size(), 2u);
+    EXPECT_EQ(ArgsOf(panel, sys::WM_APP + 536)[1].second, 202);
+    auto* groups = reinterpret_cast<TScadaGroupDragObject*>(ArgsOf(panel, sys::WM_APP + 536)[1].first);
     ASSERT_EQ(groups->Groups.size(), 1u);
     EXPECT_EQ(groups->Session, session.get());
 
@@ -168,7 +160,7 @@ TEST_F(FrameMenus, InViewModeAValueOffersItsGraphAndGroupAndALabelNeither)
     wide->Typedef = static_cast<std::uint16_t>((typedefWord & ~0x000E) | 0x000A);
     visual->mnuShowGraphClick();
     wide->Typedef = typedefWord;
-    EXPECT_EQ(ArgsOf(sys::WM_APP + 536).size(), 2u);
+    EXPECT_EQ(ArgsOf(panel, sys::WM_APP + 536).size(), 2u);
     EXPECT_NE(visual->GraphParameters(), list);
     EXPECT_EQ(visual->GraphParameters()->Count(), 0);
 }
