@@ -280,7 +280,11 @@ void TFrameVisual::CreateComponents()
     labTitleNew = Title(panNew, "labTitleNew", 11003);
     imgNewArrow = new QLabel(panNew);
     AddSectionHeader(panNew, labTitleNew, imgNewArrow);
-    panNewDetails = Body(panNew, "panNewDetails");
+    // The palette lies over the panel, outside its layout, as it always has.
+    panNewDetails = new QWidget(panNew);
+    panNewDetails->setObjectName(QStringLiteral("panNewDetails"));
+    new QVBoxLayout(panNewDetails);
+    panNewDetails->layout()->setContentsMargins(0, 0, 0, 0);
     auto* palette = new TVisuPaletteList(panNewDetails);
     palette->OnStartDrag = [this] { return lstVisuControlsStartDrag(); };
     QObject::connect(palette, &QListWidget::itemDoubleClicked, this, [this] { lstVisuControlsDblClick(); });
