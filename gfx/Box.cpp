@@ -877,7 +877,9 @@ void TBox::SetZoom(unsigned percent)
         return;
     const double old = Zoom;
     const bool zoomingOut = percent < 100.0 / old;
-    if (zoomingOut && !HorzBar.Shown && !VertBar.Shown)
+    // Content that fits its view cannot shrink below its own size, but a zoomed-in box always
+    // comes back towards it, bars or none.
+    if (zoomingOut && percent < 100 && !HorzBar.Shown && !VertBar.Shown)
         return;
     Zoom = z;
     Realign();

@@ -43,6 +43,11 @@ double DeviceToTenthMmX(double pixels)
     return pixels / scaleX;
 }
 
+double DeviceToTenthMmY(double pixels)
+{
+    return pixels / scaleY;
+}
+
 void FillRectTenthMm(ui::TCanvas& canvas, const rtl::TRect& rect)
 {
     canvas.FillRect(TenthMmToDevice(rect));

@@ -18,6 +18,7 @@ int TenthMmToDeviceHeight(int value);
 rtl::TRect TenthMmToDevice(const rtl::TRect& rect);
 // Device pixels in X to 0.1 mm, at the scale of the page being drawn.
 double DeviceToTenthMmX(double pixels);
+double DeviceToTenthMmY(double pixels);
 
 // Fills the rectangle with the canvas brush.
 void FillRectTenthMm(ui::TCanvas& canvas, const rtl::TRect& rect);

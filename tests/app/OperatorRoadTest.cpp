@@ -18,6 +18,8 @@
 #include "client/ChatMessagesList.h"
 #include "client/VuskClientTables.h"
 #include "tests/fakeserver/FakeChat.h"
+#include "tests/fakeserver/FakeFormRecords.h"
+#include "tests/fakeserver/FakeTables.h"
 #include "controls/VuskComboBox.h"
 #include "client/AlarmsListEx.h"
 #include <QMdiArea>
@@ -86,6 +88,8 @@
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuParameter.h"
+#include "views/synoptic/VisuResizer.h"
+#include "views/synoptic/VisualControl.h"
 #include "client/ParameterDragObject.h"
 #include "platform/ui/DragManager.h"
 #include "views/table/FrameViewTable2.h"
@@ -220,6 +224,49 @@ protected:
         for (QWidget* child : form->MdiChildren())
             dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
         return dashboard;
+    }
+    // The picture form "Overzicht kassen" under "Kassen noord", opened by a double click on a
+    // desktop, once it shows its background; none when it does not come.
+    TFrameVisual* OpenPictureForm(TNodeServer* server)
+    {
+        ExpandTo(server, DemoInstallation::NorthFormsFolder);
+        PumpFor(50);
+
+        // A double click on "Overzicht kassen" under "Kassen noord" opens the picture on a desktop.
+        auto* pictureNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(server, 3103));
+        if (!pictureNode || !pictureNode->FormRecord)
+            return nullptr;
+        QTreeWidgetItem* item = pictureNode->GetTreeNode();
+        TVuskTreeView* tree = form->ExplorerTree();
+        tree->scrollToItem(item);
+        const QRect at = tree->visualItemRect(item);
+        if (!at.isValid())
+            return nullptr;
+        QWidget* viewport = tree->viewport();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, QPointF(at.center()), viewport->mapToGlobal(QPointF(at.center())), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        }
+        TfrmDesktop* desktop = nullptr;
+        if (!PumpUntil([&] {
+            for (QWidget* child : form->MdiChildren())
+                desktop = desktop ? desktop : dynamic_cast<TfrmDesktop*>(child);
+            return desktop && desktop->Current() && !desktop->Current()->Panels->empty();
+        }, 5000))
+            return nullptr;
+        TVuskFloatPanel* panel = desktop->Current()->Panels->front();
+        // The frame says when its layout is shown: the panel stops its busy animation.
+        if (!PumpUntil([&] { return !panel->Busy(); }, 5000))
+            return nullptr;
+        TFrameVisual* picture = nullptr;
+        PumpUntil([&] {
+            picture = panel->findChild<TFrameVisual*>();
+            return picture && picture->BackgroundShown && picture->isVisible();
+        }, 5000);
+        return picture && picture->BackgroundShown ? picture : nullptr;
     }
     static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
     // Unfolds the explorer down to a node of the server's content.
@@ -1084,40 +1131,8 @@ TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveV
     const fake::DemoPlant::Group* kas = plant.Plant().FindGroup(1, 1);
     ASSERT_NE(kas, nullptr);
     plant.Plant().Write(*kas, 9, 17.5);
-    ExpandTo(server, DemoInstallation::NorthFormsFolder);
-    PumpFor(50);
-
-    // A double click on "Overzicht kassen" under "Kassen noord" opens the picture on a desktop.
-    auto* pictureNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(server, 3103));
-    ASSERT_NE(pictureNode, nullptr);
-    ASSERT_NE(pictureNode->FormRecord, nullptr);
-    QTreeWidgetItem* item = pictureNode->GetTreeNode();
-    TVuskTreeView* tree = form->ExplorerTree();
-    tree->scrollToItem(item);
-    const QRect at = tree->visualItemRect(item);
-    ASSERT_TRUE(at.isValid());
-    QWidget* viewport = tree->viewport();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        const bool down = type != QEvent::MouseButtonRelease;
-        QMouseEvent event(type, QPointF(at.center()), viewport->mapToGlobal(QPointF(at.center())), Qt::LeftButton,
-                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    TfrmDesktop* desktop = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        for (QWidget* child : form->MdiChildren())
-            desktop = desktop ? desktop : dynamic_cast<TfrmDesktop*>(child);
-        return desktop && desktop->Current() && !desktop->Current()->Panels->empty();
-    }, 5000));
-    TVuskFloatPanel* panel = desktop->Current()->Panels->front();
-    // The frame says when its layout is shown: the panel stops its busy animation.
-    ASSERT_TRUE(PumpUntil([&] { return !panel->Busy(); }, 5000));
-    TFrameVisual* picture = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        picture = panel->findChild<TFrameVisual*>();
-        return picture && picture->BackgroundShown && picture->isVisible();
-    }, 5000));
+    TFrameVisual* picture = OpenPictureForm(server);
+    ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->Background->GetWidth(), 800);
     auto* value = dynamic_cast<TVisuParameter*>(picture->FindControl(1));
     ASSERT_NE(value, nullptr);
@@ -1964,3 +1979,90 @@ TEST_F(OperatorRoad, TheLampsRowOpensTheirStrategyAndOkWritesTheChangedPoint)
 }
 
 } // namespace
+TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
+{
+    plant.Tables().KeepWrites(fake::ObjectsPerFormTable);
+    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
+        panel.Controls().UserEdit->setText(QStringLiteral("admin"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("admin"));
+        panel.Controls().LoginButton->click();
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded &&
+               session->ParametersClient->ValuesReceived;
+    }, 5000));
+    ASSERT_EQ(session->GetSessionLevel(), 40);
+    TNodeServer* server = TopServer();
+    ASSERT_NE(server, nullptr);
+    TFrameVisual* picture = OpenPictureForm(server);
+    ASSERT_NE(picture, nullptr);
+    const auto serverLines = [&](std::uint32_t id) {
+        for (const fake::TreeNode& record : plant.Tables().Records(fake::ObjectsPerFormTable))
+            if (fake::PayloadWord(record, 0) == id)
+                for (const fake::TreeNode& child : record.children)
+                    if (child.id == 2)
+                        return QString::fromUtf8(child.payload);
+        return QString();
+    };
+    const QString stored = serverLines(1);
+    ASSERT_TRUE(stored.contains(QStringLiteral("Left=132,Top=240"))) << stored.toStdString();
+
+    // Design mode from the picture's menu: the side panel shows the designer's tools.
+    picture->PopupMenuFramePopup();
+    ASSERT_TRUE(picture->mnuDesignMode->isVisible());
+    picture->mnuDesignMode->trigger();
+    ASSERT_TRUE(picture->DesignMode);
+    ASSERT_TRUE(PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000));
+    EXPECT_FALSE(picture->panDebugInfo->isHidden());
+    // The side panel slides in.
+    EXPECT_TRUE(PumpUntil([&] { return Shows(Grab("design-panel-dutch"), picture->panConfigPanel); }, 3000));
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    PumpFor(100);
+    EXPECT_EQ(picture->ckbShowGrid->text(), QStringLiteral("Show grid"));
+    EXPECT_TRUE(PumpUntil([&] { return Shows(Grab("design-panel-english"), picture->panConfigPanel); }, 3000));
+    EXPECT_NE(picture->panConfigPanel->grab().toImage(), QImage());
+    LanguageItem(home)->trigger();
+    PumpFor(50);
+    EXPECT_NE(picture->ckbShowGrid->text(), QStringLiteral("Show grid"));
+
+    // The value moves by 20 to the right and 10 up: the server gets its record with only the
+    // geometry changed.
+    auto* value = picture->FindControl(1);
+    ASSERT_NE(value, nullptr);
+    BrakvelControls::TBrakvelUIHost* host = picture->UIHost;
+    const auto drag = [host](QPoint from, QPoint by) {
+        const ui::TShiftState left = ui::TShiftState().Include(ui::ssLeft);
+        host->MouseDown(ui::mbLeft, left, from.x(), from.y());
+        host->MouseMove(left, from.x() + by.x(), from.y() + by.y());
+        host->MouseUp(ui::mbLeft, ui::TShiftState(), from.x() + by.x(), from.y() + by.y());
+    };
+    rtl::TRect r;
+    BrakvelControls::TBrakvelControl::GetHostRect(value, r);
+    const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    drag(centre, {0, 0});
+    ASSERT_EQ(picture->CurrentResizer->Target, value);
+    drag(centre, {20, -10});
+    QString moved = stored;
+    moved.replace(QStringLiteral("Left=132,Top=240"), QStringLiteral("Left=152,Top=230"));
+    ASSERT_TRUE(PumpUntil([&] { return serverLines(1) == moved; }, 5000)) << serverLines(1).toStdString();
+
+    // Ctrl+Z puts it back, there too.
+    host->setFocus();
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    const std::size_t entries = picture->UndoList().size();
+    QApplication::sendEvent(host, &undo);
+    ASSERT_TRUE(PumpUntil([&] { return serverLines(1) == stored; }, 5000)) << serverLines(1).toStdString();
+    EXPECT_EQ(picture->UndoList().size(), entries - 1);
+    EXPECT_EQ(value->GetLeft(), 132);
+    Grab("design-undone");
+
+    // Design mode off as the main window closes its panel.
+    SendFormMessage(picture, sys::WM_APP + 524, 0, 0);
+    EXPECT_FALSE(picture->DesignMode);
+    EXPECT_FALSE(picture->RootControl->ShowGrid);
+    form->close();
+    EXPECT_TRUE(this->server.WaitForLinkClosed());
+}

@@ -331,8 +331,10 @@ TEST(BoxScrolling, ZoomLimits)
     box.SetZoom(500);
     EXPECT_DOUBLE_EQ(box.Zoom, 0.5);
     EXPECT_EQ(box.GetZoomPercent(), 200);
+    box.SetZoom(80);
+    EXPECT_DOUBLE_EQ(box.Zoom, 0.5) << "below its own size only with a shown bar";
     box.SetZoom(100);
-    EXPECT_DOUBLE_EQ(box.Zoom, 0.5) << "zooming out needs a shown bar";
+    EXPECT_DOUBLE_EQ(box.Zoom, 1.0) << "a zoomed box comes back to 100 % without bars";
     TBox plain;
     plain.SetZoom(10);
     EXPECT_DOUBLE_EQ(plain.Zoom, 1.0);

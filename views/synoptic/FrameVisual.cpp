@@ -14,6 +14,9 @@
 #include "foundation/BrakvelTimers.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
+#include "platform/sys/MainForm.h"
+#include "client/ParameterInfoList.h"
+#include "client/ScadaGroupDragObject.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuImage.h"
@@ -45,7 +48,13 @@ namespace {
 constexpr unsigned WM_VIEW_QUERY_MSG = sys::WM_APP + 500;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
 constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
+constexpr unsigned WM_SEND_MENU = sys::WM_APP + 515;
+constexpr unsigned WM_SHOW_SIZE = sys::WM_APP + 516;
 constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
+constexpr unsigned WM_LEAVE_DESIGN = sys::WM_APP + 524;
+constexpr unsigned WM_BIND_SELECTED = sys::WM_APP + 525;
+constexpr unsigned WM_CONFIG_PANEL_CLOSING = sys::WM_APP + 535;
+constexpr unsigned WM_SESSION_CLOSED = sys::WM_APP + 518;
 constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr unsigned WM_VIEW_CONTENT_QUERY = sys::WM_APP + 533;
 
@@ -87,6 +96,29 @@ QLabel* Title(QWidget* parent, const char* name, std::int32_t textID)
     if (textID != 0)
         label->setProperty("Tag", textID);
     return label;
+}
+
+// A section's title with its folding arrow at its right, above the section's body.
+void AddSectionHeader(QWidget* panel, QLabel* title, QLabel* arrow)
+{
+    title->setFixedSize(168, 22);
+    arrow->setFixedSize(20, 20);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(title);
+    header->addWidget(arrow);
+    header->addStretch();
+    static_cast<QVBoxLayout*>(panel->layout())->insertLayout(0, header);
+}
+
+QWidget* Body(QWidget* parent, const char* name)
+{
+    auto* body = new QWidget(parent);
+    body->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    parent->layout()->addWidget(body);
+    return body;
 }
 
 QWidget* Panel(QWidget* parent, const char* name, std::int32_t textID = 0)
@@ -140,6 +172,8 @@ TFrameVisual::TFrameVisual(QObject* owner)
     Resizers = new TVisuResizers(Background);
     RootControl->AddChild(Resizers);
     Resizers->SetVisible(false);
+    // A press on a selection frame gives it the focus: the editing keys still reach the surface.
+    Resizers->OnKeyDown = BrakvelControls::TKeyEvent(this, &TFrameVisual::HostKeyDown);
     CurrentResizer = new TVisuResizer;
     Resizers->AddChild(CurrentResizer);
     RootControl->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
@@ -160,6 +194,9 @@ TFrameVisual::~TFrameVisual()
 {
     Closing = true;
     UnsubscribeEvents(this);
+    // The main window hosts the design panel while it is shown; it goes with its frame.
+    if (panConfigPanel && panConfigPanel->parentWidget() != this)
+        delete panConfigPanel;
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TFrameVisual::FrameTimer));
     ReleaseViewInfo();
     FreePalette();
@@ -228,32 +265,53 @@ void TFrameVisual::CreateComponents()
     ckbSnapToGrid = new QCheckBox(panBGProp);
     ckbSnapToGrid->setObjectName(QStringLiteral("ckbSnapToGrid"));
     ckbSnapToGrid->setProperty("Tag", 2608);
+    ckbShowGrid = new QCheckBox(panBGProp);
+    ckbShowGrid->setObjectName(QStringLiteral("ckbShowGrid"));
+    ckbShowGrid->setProperty("Tag", 2607);
     for (QWidget* w : std::initializer_list<QWidget*>{edtBlobOrigID, edtCanvasWidth, edtCanvasHeight, edtImgWidth,
-                                                      edtImgHeight, ckbKeepRatio, ckbSnapToGrid})
+                                                      edtImgHeight, ckbKeepRatio, ckbSnapToGrid, ckbShowGrid})
         panBGProp->layout()->addWidget(w);
 
     panParameters = Panel(tabBackground, "panParameters");
     labParTitle = Title(panParameters, "labParTitle", 2403);
     imgParArrow = new QLabel(panParameters);
+    AddSectionHeader(panParameters, labParTitle, imgParArrow);
     panNew = Panel(tabBackground, "panNew");
     labTitleNew = Title(panNew, "labTitleNew", 11003);
     imgNewArrow = new QLabel(panNew);
-    auto* palette = new TVisuPaletteList(panNew);
+    AddSectionHeader(panNew, labTitleNew, imgNewArrow);
+    // The palette lies over the panel, outside its layout, as it always has.
+    panNewDetails = new QWidget(panNew);
+    panNewDetails->setObjectName(QStringLiteral("panNewDetails"));
+    new QVBoxLayout(panNewDetails);
+    panNewDetails->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* palette = new TVisuPaletteList(panNewDetails);
     palette->OnStartDrag = [this] { return lstVisuControlsStartDrag(); };
     QObject::connect(palette, &QListWidget::itemDoubleClicked, this, [this] { lstVisuControlsDblClick(); });
     lstVisuControls = palette;
     lstVisuControls->setObjectName(QStringLiteral("lstVisuControls"));
+    panNewDetails->layout()->addWidget(lstVisuControls);
     panZOrder = Panel(tabBackground, "panZOrder");
     labZorderTitle = Title(panZOrder, "labZorderTitle", 11028);
     imgZOrderArrow = new QLabel(panZOrder);
-    for (QLabel** glyph : {&imgMoveTop, &imgMoveUp, &imgMoveDown, &imgMoveBottom})
-        *glyph = new QLabel(panZOrder);
-    lstZOrder = new QListWidget(panZOrder);
+    AddSectionHeader(panZOrder, labZorderTitle, imgZOrderArrow);
+    panZOrderDetails = Body(panZOrder, "panZOrderDetails");
+    auto* moves = new QHBoxLayout;
+    for (QLabel** glyph : {&imgMoveTop, &imgMoveUp, &imgMoveDown, &imgMoveBottom}) {
+        *glyph = new QLabel(panZOrderDetails);
+        moves->addWidget(*glyph);
+    }
+    moves->addStretch();
+    static_cast<QVBoxLayout*>(panZOrderDetails->layout())->addLayout(moves);
+    lstZOrder = new QListWidget(panZOrderDetails);
     lstZOrder->setObjectName(QStringLiteral("lstZOrder"));
-    panZOrder->layout()->addWidget(lstZOrder);
+    panZOrderDetails->layout()->addWidget(lstZOrder);
+    static_cast<QVBoxLayout*>(panZOrderDetails->layout())->addStretch();
+    panZOrderDetails->hide();
     panProp = Panel(tabBackground, "panProp");
     labTitlePropElement = Title(panProp, "labTitlePropElement", 2616);
     imgPropArrow = new QLabel(panProp);
+    AddSectionHeader(panProp, labTitlePropElement, imgPropArrow);
     labObjectType = new QLabel(panProp);
     labObjectType->setObjectName(QStringLiteral("labObjectType"));
     labObjectType->setProperty("Tag", 2617);
@@ -267,8 +325,21 @@ void TFrameVisual::CreateComponents()
     details->addWidget(grdProperties);
     panProp->layout()->addWidget(panPropDetails);
     panDebugInfo = Panel(tabBackground, "panDebugInfo");
-    labTitleDebug = Title(panDebugInfo, "labTitleDebug", 0);
+    labTitleDebug = Title(panDebugInfo, "labTitleDebug", 2407);
     imgDebugArrow = new QLabel(panDebugInfo);
+    AddSectionHeader(panDebugInfo, labTitleDebug, imgDebugArrow);
+    panDebugDetails = Body(panDebugInfo, "panDebugDetails");
+    auto* debugLines = new QHBoxLayout;
+    labDebug = new QLabel(panDebugDetails);
+    labDebug->setObjectName(QStringLiteral("labDebug"));
+    labDebug->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labDebugValue = new QLabel(panDebugDetails);
+    labDebugValue->setObjectName(QStringLiteral("labDebugValue"));
+    labDebugValue->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labDebugValue->setWordWrap(true);
+    debugLines->addWidget(labDebug);
+    debugLines->addWidget(labDebugValue, 1);
+    static_cast<QVBoxLayout*>(panDebugDetails->layout())->addLayout(debugLines);
     for (QWidget* panel : {panBGProp, panParameters, panNew, panZOrder, panProp, panDebugInfo})
         stack->addWidget(panel);
     stack->addStretch();
@@ -303,14 +374,45 @@ void TFrameVisual::CreateComponents()
     mnuBewerken1->setProperty("Tag", 10308);
     mnuLoadBackground = action(mnuBewerken1, "mnuLoadBackground", "*Andere achtergrond", 2609);
     mnuDesignMode = action(mnuBewerken1, "mnuDesignMode", "* Wijzig formulier", 2603);
-    actOntwerpweergave1 = action(PopupMenuFrame, "actOntwerpweergave1", "*Wijzig formulier", 0);
+    mnuUndo = action(mnuBewerken1, "mnuUndo", "*Ongedaan maken", 2623);
+    // The frame's own action for design mode; its menu entry is `mnuDesignMode`.
+    actOntwerpweergave1 = new QAction(QStringLiteral("*Wijzig formulier"), this);
+    actOntwerpweergave1->setObjectName(QStringLiteral("actOntwerpweergave1"));
     actZoom100 = action(PopupMenuFrame, "actZoom100", "*Zoom 100   (Ctrl+0)", 0);
+    PopupMenuFrame->insertAction(mnuCloseAllButThis, mnuDesignMode);
+    mnuDeleteControl = action(PopupMenuFrame, "mnuDeleteControl", "*Verwijder", 10310);
+    // A sub-menu of the frame's menu; its item is named and translated as the others.
+    const auto submenu = [this](QAction*& item, const char* name, const char* caption, std::int32_t textID) {
+        auto* menu = new QMenu(PopupMenuFrame);
+        item = PopupMenuFrame->addMenu(menu);
+        item->setObjectName(QLatin1String(name));
+        item->setText(QLatin1String(caption));
+        item->setProperty("Tag", textID);
+        return menu;
+    };
+    QMenu* order = submenu(mnuMoveZOrder, "mnuMoveZOrder", "*Verplaatsen", 11028);
+    mnuMoveTop = action(order, "mnuMoveTop", "*Top", 11029);
+    mnuMoveUp = action(order, "mnuMoveUp", "*Up", 11030);
+    mnuMoveDown = action(order, "mnuMoveDown", "*Down", 11031);
+    mnuMoveBottom = action(order, "mnuMoveBottom", "*Bottom", 11032);
+    QMenu* cells = submenu(mnuMoveHori, "mnuMoveHori", "*Verplaats cel", 2627);
+    mnuMoveHoriFirst = action(cells, "mnuMoveHoriFirst", "*First", 10081);
+    mnuMoveHoriLeft = action(cells, "mnuMoveHoriLeft", "*Links", 2927);
+    mnuMoveHoriRight = action(cells, "mnuMoveHoriRight", "*Rechts", 2928);
+    mnuMoveHoriLast = action(cells, "mnuMoveHoriLast", "*Laatste", 10085);
+    mnuCopy = action(PopupMenuFrame, "mnuCopy", "*Kopieer", 26);
+    mnuPaste = action(PopupMenuFrame, "mnuPaste", "*Plakken", 27);
     actCopyToClipBoard = action(PopupMenuFrame, "actCopyToClipBoard", "*Copy to clipboard", 24);
+    mnuShowScadaGroup = action(PopupMenuFrame, "mnuShowScadaGroup", "*Toon Scadagroup", 1163);
+    mnuShowGraph = action(PopupMenuFrame, "mnuShowGraph", "*Show Graph", 2418);
+    mnuControl->addActions(PopupMenuFrame->actions());
+    WireMenus();
     QObject::connect(mnuLoadBackground, &QAction::triggered, this, [this] { mnuLoadBackgroundClick(); });
     QObject::connect(actZoom100, &QAction::triggered, this, [this] { actZoom100Click(); });
     QObject::connect(actCopyToClipBoard, &QAction::triggered, this, [this] { actCopyToClipBoardClick(); });
     WireEditors();
     WireBackgroundTools();
+    WirePanel();
 }
 
 void TFrameVisual::LoadGlyphs()
@@ -328,8 +430,14 @@ void TFrameVisual::LoadGlyphs()
 
 void TFrameVisual::Loaded()
 {
-    SubscribeEvent(ApplicationChannel, &TFrameVisual::OnCoreEvent, this);
     SubscribeEvent(ServerChannel, &TFrameVisual::OnCoreEvent, this);
+    SubscribeEvent(ApplicationChannel, &TFrameVisual::OnCoreEvent, this);
+    if (VuskCore)
+        for (QMenu* menu : {PopupMenuFrame, mnuControl})
+            for (QAction* item : menu->actions())
+                VuskCore->SetMenuOwnerDraw(item);
+    resetOnClose = false;
+    firstSizeRequest = true;
     FirstLoadPending = true;
 }
 
@@ -342,8 +450,12 @@ void TFrameVisual::TranslateFrame()
     const int rowHeight = std::max(lstVisuControls->sizeHintForRow(0), 1);
     lstVisuControls->setFixedHeight((rowHeight + 1) * controlTypes.Count());
     RebuildZOrderList();
-    if (VuskCore)
+    if (VuskCore) {
         VuskCore->TranslateComponents(this);
+        // While shown, the design panel lives in the main window's side panel.
+        if (panConfigPanel->parentWidget() != this)
+            VuskCore->TranslateComponents(panConfigPanel);
+    }
     if (CurrentResizer && CurrentResizer->Target)
         labObjectType->setText(Text(ObjectTypeTextID).replace(QStringLiteral("%s1"),
                                                                Text(CurrentResizer->Target->KindTextID)));
@@ -410,6 +522,8 @@ sys::LResult TFrameVisual::WndProc(unsigned message, sys::WParam wParam, sys::LP
             return 0;
         query->ViewID = ViewID;
         query->InfoItem = viewInfo;
+        if (query->PrintEvents)
+            PrintHooks(*query->PrintEvents);
         return 1;
     }
     case WM_VIEW_RECORD:
@@ -419,8 +533,34 @@ sys::LResult TFrameVisual::WndProc(unsigned message, sys::WParam wParam, sys::LP
     case WM_VIEW_CLOSING:
         KeepListOpen = true;
         return 0;
+    case WM_SEND_MENU:
+        SendFormMessage(parent(), WM_SEND_MENU, reinterpret_cast<sys::WParam>(mnuBewerken1), 0);
+        return 0;
+    case WM_SHOW_SIZE:
+        resetOnClose = wParam == 1;
+        if (resetOnClose) {
+            ShowSizeEdits();
+            if (DesignMode)
+                ShowDesignPanel(tabBackground);
+        }
+        return 0;
     case WM_CONTENT_RECT:
         FirstSizeRequest();
+        return 0;
+    case WM_LEAVE_DESIGN:
+        LeaveDesignMode();
+        return 0;
+    case WM_BIND_SELECTED:
+        BindSelectedParameter();
+        return 0;
+    case WM_CONFIG_PANEL_CLOSING:
+        if (DesignMode && reinterpret_cast<QWidget*>(wParam) == panConfigPanel) {
+            // The panel is shown again: design mode is entered anew with all its steps.
+            DesignMode = false;
+            ShowDesignPanel(tabBackground);
+            return 1;
+        }
+        SetDesignMode(false);
         return 0;
     case WM_VIEW_CONTENT_QUERY:
         if (!FirstLoadPending)
@@ -560,11 +700,6 @@ std::int32_t TFrameVisual::FormKey(const QString& name, std::int32_t fallback) c
     return ok ? value : fallback;
 }
 
-void TFrameVisual::ShowDebugInfo()
-{
-    panDebugInfo->setVisible(DesignMode && SessionLevel() >= DebugLevel);
-}
-
 // ---- events of the core and the controls ----
 
 void TFrameVisual::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
@@ -576,16 +711,23 @@ void TFrameVisual::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t ch
             frame->TranslateFrame();
         else if (code == 2)
             frame->ApplyUserLevel();
+        else if (code == 5 && frame->UIHost)
+            frame->UIHost->ShowHint = CurrentUserSettings.ShowHints;
         return;
     }
     TVuskClient* session = frame->Session();
     if (channel != ServerChannel || !session || source != static_cast<std::uint32_t>(session->ServerID()))
         return;
-    if (code == 1)
+    if (code == 1) {
         frame->RefreshTerminal(static_cast<std::uint32_t>(param));
-    else if (code == 4)
+    } else if (code == 3) {
+        if (frame->resetOnClose)
+            if (sys::MessageTarget* main = sys::MainFormTarget())
+                main->SendMessage(WM_SESSION_CLOSED, 0, 0);
+    } else if (code == 4) {
         // The session goes before its views when the program shuts down: let go of its lists.
         frame->ReleaseViewInfo();
+    }
 }
 
 void TFrameVisual::RefreshTerminal(std::uint32_t terminal)

@@ -36,6 +36,11 @@ class TVisuControlDragObject;
 class TVisuPropItem;
 class TVuskDrawGrid;
 class TParameterDragObject;
+class TParameterInfoList;
+class TScadaGroupDragObject;
+class TVisuParCell;
+class QPainter;
+struct TPrintEvents;
 class TImplScadaGroupItem;
 class TDefParameter;
 class TVisuResizers;
@@ -131,9 +136,17 @@ public:
     void ControlResized(TVisuBase* control);
     // The drag object of a view-mode drag of the pressed parameter control.
     sys::TDragObject* StartViewDrag();
-    // Editing keys of the design surface: Esc lets go of the selection.
+    // Editing keys of the design surface: Esc, Delete, Ctrl+C, Ctrl+V and Ctrl+Z.
     void GeneralKeyDown(std::uint16_t& key, ui::TShiftState shift);
     void DesignMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+
+    // ---- delete, copy, paste and undo ----
+    void mnuDeleteControlClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void mnuUndoClick();
+    // The control the next paste copies, or none; forgotten when it is freed.
+    TVisuBase* CopySource() const { return copySource; }
 
     // ---- the background tools ----
     // The resize and canvas modes put the current selection frame on the picture box or the
@@ -171,6 +184,55 @@ public:
     void MoveZOrder(int index, int direction);
     // The order list of the picture's controls, topmost first.
     void RebuildZOrderList();
+
+    // ---- the design panel and the host's messages ----
+    void ShowDebugInfo();
+    void ToggleSection(QWidget* body, QLabel* arrow);
+    void FitPropertyGrid();
+    // Shows the configuration panel in the main window and enters design mode; no page closes
+    // the main window's panel instead.
+    void ShowDesignPanel(QWidget* page);
+    void LeaveDesignMode();
+    void PrepareParameterSelector();
+    void BindSelectedParameter();
+    void ckbShowGridClick();
+    void ckbSnapToGridClick();
+    void ckbKeepRatioClick();
+    void imgDebugArrowClick();
+    void imgNewArrowClick();
+    void imgParArrowClick();
+    void imgPropArrowClick();
+    void imgZOrderArrowClick();
+    void imgMoveTopClick();
+    void imgMoveUpClick();
+    void imgMoveDownClick();
+    void imgMoveBottomClick();
+    bool ResetOnClose() const { return resetOnClose; }
+
+    // ---- the frame's menus ----
+    void PopupMenuFramePopup();
+    void mnuBewerken1Click();
+    void mnuCloseAllButThisClick();
+    void mnuDesignModeClick();
+    void mnuMoveTopClick();
+    void mnuMoveUpClick();
+    void mnuMoveDownClick();
+    void mnuMoveBottomClick();
+    void mnuMoveHoriFirstClick();
+    void mnuMoveHoriLeftClick();
+    void mnuMoveHoriRightClick();
+    void mnuMoveHoriLastClick();
+    void mnuShowGraphClick();
+    void mnuShowScadaGroupClick();
+    void lstZOrderClick();
+    void panAreaResize();
+    // The parameters the last "Show graph" handed to the host; none before.
+    TParameterInfoList* GraphParameters() const { return graphParameters.get(); }
+
+    // ---- printing ----
+    void PrintPrepare();
+    void PrintPage(int page, QPainter& canvas);
+    static int PrintPageCount() { return 1; }
     // ---- the property list of the selection ----
     void BuildPropertyList();
     static bool SamePropertyValue(TVisuBase* first, TVisuBase* second, const TVisuPropItem* row);
@@ -334,6 +396,28 @@ public:
     QMenu* mnuControl = nullptr;
     QMenu* mnuBewerken1 = nullptr;
     QAction* mnuCloseAllButThis = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuDeleteControl = nullptr;
+    QAction* mnuMoveZOrder = nullptr;
+    QAction* mnuMoveTop = nullptr;
+    QAction* mnuMoveUp = nullptr;
+    QAction* mnuMoveDown = nullptr;
+    QAction* mnuMoveBottom = nullptr;
+    QAction* mnuMoveHori = nullptr;
+    QAction* mnuMoveHoriFirst = nullptr;
+    QAction* mnuMoveHoriLeft = nullptr;
+    QAction* mnuMoveHoriRight = nullptr;
+    QAction* mnuMoveHoriLast = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* mnuShowScadaGroup = nullptr;
+    QAction* mnuShowGraph = nullptr;
+    QWidget* panNewDetails = nullptr;
+    QWidget* panZOrderDetails = nullptr;
+    QWidget* panDebugDetails = nullptr;
+    QLabel* labDebug = nullptr;
+    QLabel* labDebugValue = nullptr;
+    QCheckBox* ckbShowGrid = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -352,7 +436,6 @@ private:
     // Reads a whole-number form key; the default when it is missing or no number.
     std::int32_t FormKey(const QString& name, std::int32_t fallback) const;
     void OpenWithoutPicture();
-    void ShowDebugInfo();
     // The level that decides the design commands: 10 without a logged-in user.
     std::int32_t UserLevel() const;
     TVisuBase* PrimaryControl() const;
@@ -396,6 +479,24 @@ private:
     bool firstSizeRequest = true;
     // Records whose unreadable value was already reported.
     std::set<std::int32_t> reportedRecords;
+    TVisuBase* copySource = nullptr;
+    bool resetOnClose = false;
+    std::unique_ptr<TParameterInfoList> graphParameters;
+    std::unique_ptr<TScadaGroupDragObject> groupDrag;
+    // The cell commands' move of the selected cell inside its list: one place back or on, or
+    // to the first or last place.
+    void MoveSelectedCell(int step);
+    // The selected control when it is a cell of a parameter list.
+    TVisuParCell* SelectedListCell() const;
+    // The z-order list's move of the selected entry, selecting the moved entry after.
+    void MoveSelectedEntry(int direction);
+    void DetachSelection();
+    bool UndoEntry(const TUndoEntry& entry);
+    void UndoFormProperties(const TUndoEntry& entry);
+    bool UndoDeletion(const TUndoEntry& entry);
+    void PrintHooks(TPrintEvents& events);
+    void WireMenus();
+    void WirePanel();
 };
 
 // Registers the synoptic view (204) in the view registry; `main` calls it before the viewer runs.

@@ -147,6 +147,7 @@ void TFrameVisual::RequestHostSize()
     rtl::TRect rect{x(), y(), x() + w, y() + h};
     SendFormMessage(parent(), WM_CONTENT_RECT, reinterpret_cast<sys::WParam>(&rect),
                     reinterpret_cast<sys::LParam>(this));
+    ShowImageSize();
 }
 
 void TFrameVisual::FirstSizeRequest()

@@ -88,8 +88,9 @@ void TFrameVisual::RebuildZOrderList()
     lstZOrder->clear();
     const std::int32_t w = Background->GetWidth();
     const std::int32_t h = Background->GetHeight();
-    for (auto it = Background->Children.rbegin(); it != Background->Children.rend(); ++it) {
-        auto* control = dynamic_cast<TVisuBase*>(*it);
+    // In drawing order, topmost first.
+    for (int i = Background->GetControlCount() - 1; i >= 0; --i) {
+        auto* control = dynamic_cast<TVisuBase*>(Background->GetControl(i));
         if (!control || control->Kind == TVisuBase::KindImage)
             continue;
         QString text;
@@ -107,7 +108,14 @@ void TFrameVisual::RebuildZOrderList()
             lstZOrder->setCurrentItem(item);
     }
     const int itemHeight = std::max(lstZOrder->sizeHintForRow(0), 1);
-    lstZOrder->setFixedHeight((itemHeight + 2) * lstZOrder->count());
+    int height = (itemHeight + 2) * lstZOrder->count();
+    // The list ends where its page ends; the rest scrolls.
+    if (tabBackground->isVisible()) {
+        const int room = tabBackground->height() - lstZOrder->mapTo(tabBackground, QPoint(0, 0)).y();
+        if (room > itemHeight && height > room)
+            height = room;
+    }
+    lstZOrder->setFixedHeight(height);
 }
 
 void TFrameVisual::MoveZOrder(int index, int direction)

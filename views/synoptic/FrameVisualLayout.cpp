@@ -216,6 +216,7 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
     }
     if (freed)
         Background->Notify(0);
+    RebuildZOrderList();
 
     // Only content the server sent counts: opening the list announces it empty before that.
     if (FirstLoadPending && list.Changed && (list.Loaded || list.Local)) {

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScrollArea>
 
 
 namespace {
@@ -421,12 +422,18 @@ bool TFrameVisual::eventFilter(QObject* watched, QEvent* event)
         const std::pair<QObject*, void (TFrameVisual::*)()> buttons[] = {
             {imgOpenFile, &TFrameVisual::imgOpenFileClick}, {imgCrop, &TFrameVisual::imgCropClick},
             {imgResize, &TFrameVisual::imgResizeClick},     {imgFromClipboard, &TFrameVisual::imgFromClipboardClick},
-            {imgCanvas, &TFrameVisual::imgCanvasClick}};
+            {imgCanvas, &TFrameVisual::imgCanvasClick},     {imgParArrow, &TFrameVisual::imgParArrowClick},
+            {imgNewArrow, &TFrameVisual::imgNewArrowClick}, {imgZOrderArrow, &TFrameVisual::imgZOrderArrowClick},
+            {imgPropArrow, &TFrameVisual::imgPropArrowClick}, {imgDebugArrow, &TFrameVisual::imgDebugArrowClick},
+            {imgMoveTop, &TFrameVisual::imgMoveTopClick},   {imgMoveUp, &TFrameVisual::imgMoveUpClick},
+            {imgMoveDown, &TFrameVisual::imgMoveDownClick}, {imgMoveBottom, &TFrameVisual::imgMoveBottomClick}};
         for (auto [button, handler] : buttons)
             if (watched == button) {
                 (this->*handler)();
                 return true;
             }
+    } else if (event->type() == QEvent::Resize && watched == panArea) {
+        panAreaResize();
     } else if (event->type() == QEvent::FocusOut) {
         for (QLineEdit* edit : {edtImgWidth, edtImgHeight, edtCanvasWidth, edtCanvasHeight})
             if (watched == edit)

@@ -32,6 +32,7 @@ constexpr std::int32_t RestTimerValue = 3;
 constexpr std::uint32_t RestTimerMs = 5000;
 constexpr int DragStartNear = 6;
 constexpr int DragStartFar = 14;
+constexpr unsigned WM_CTRL_RELEASED = sys::WM_APP + 514;
 
 bool IsSizingCursor(ui::TCursor cursor)
 {
@@ -148,6 +149,8 @@ void TFrameVisual::ForgetControl(TBox* dying)
     };
     if (within(PressedControl))
         PressedControl = nullptr;
+    if (within(copySource))
+        copySource = nullptr;
     ReleaseSelectionOf(within);
 }
 
@@ -190,22 +193,22 @@ void TFrameVisual::HostKeyDown(rtl::TObject* sender, std::uint16_t& key, ui::TSh
         RootControl->DoKeyDown(key, shift, true);
 }
 
-void TFrameVisual::GeneralKeyDown(std::uint16_t& key, ui::TShiftState)
+void TFrameVisual::DesignMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y)
 {
-    if (key != ui::VK_ESCAPE || !Resizers)
-        return;
-    ReleaseSelectionOf([](const TBox*) { return true; });
-    Resizers->SetVisible(false);
-    PressedControl = nullptr;
-    panProp->hide();
-}
-
-void TFrameVisual::DesignMouseUp(ui::TMouseButton, ui::TShiftState, int, int)
-{
-    if (!IsSizingCursor(SavedCursor) && UIHost && IsSizingCursor(UIHost->RequestedCursor)) {
+    TVisuBase* target = CurrentResizer ? CurrentResizer->Target : nullptr;
+    const bool outside = x < 0 || y < 0 || x > width() || y > height();
+    if (Resizers && BrakvelControls::TBrakvelControl::IsShowing(Resizers) && CurrentResizer->Moved && outside &&
+        target && Background && (target == Background || target == Background->Picture)) {
+        // Released beyond the frame, the frame's own release never came: the change is kept here.
+        CurrentResizer->Moved = false;
+        ControlResized(target);
+    }
+    if (UIHost && !IsSizingCursor(SavedCursor) && IsSizingCursor(UIHost->RequestedCursor)) {
         UIHost->RequestedCursor = SavedCursor;
         UIHost->setCursor(ui::ToQtCursor(SavedCursor));
     }
+    if (shift.Contains(ui::ssCtrl) && button == ui::mbLeft && !DesignMode)
+        SendFormMessage(parent(), WM_CTRL_RELEASED, reinterpret_cast<sys::WParam>(this), 0);
 }
 
 // ---- view-mode drags and panning ----

@@ -128,6 +128,23 @@ void TVisuParList::SetCellCount(std::int32_t n)
     Relayout();
 }
 
+void TVisuParList::MoveCell(TVisuParCell* cell, int place)
+{
+    const auto at = std::find(cells.begin(), cells.end(), cell);
+    if (at == cells.end() || cells.empty())
+        return;
+    cells.erase(at);
+    place = std::clamp(place, 0, CellCount());
+    cells.insert(cells.begin() + place, cell);
+    Relayout();
+}
+
+int TVisuParList::PlaceOf(const TVisuParCell* cell) const
+{
+    const auto at = std::find(cells.begin(), cells.end(), cell);
+    return at == cells.end() ? -1 : static_cast<int>(at - cells.begin());
+}
+
 void TVisuParList::Relayout()
 {
     const int n = CellCount();

@@ -41,6 +41,10 @@ public:
     void SetCellCount(std::int32_t n);
     // Places the cells side by side in equal widths and names them by position.
     void Relayout();
+    // Moves a cell of the list to that place (clamped to the list) and lays the cells out again.
+    void MoveCell(TVisuParCell* cell, int place);
+    // The place of a cell in the list; -1 for none of its cells.
+    int PlaceOf(const TVisuParCell* cell) const;
     // The text the header shows: the tag's text, else the caption, else the kind's name.
     QString HeaderText() const;
 

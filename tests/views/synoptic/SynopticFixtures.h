@@ -26,6 +26,16 @@ inline bool NearColor(const QImage& image, QPoint at, QColor wanted, int toleran
            std::abs(c.blue() - wanted.blue()) <= tolerance;
 }
 
+// The arguments of every message of that number the panel received, in order.
+inline std::vector<std::pair<sys::WParam, sys::LParam>> ArgsOf(const TRecordingPanel& panel, unsigned message)
+{
+    std::vector<std::pair<sys::WParam, sys::LParam>> found;
+    for (std::size_t i = 0; i < panel.received.size(); ++i)
+        if (panel.received[i] == message)
+            found.push_back(panel.args[i]);
+    return found;
+}
+
 // A plain PNG-decoded image in one colour, as a blob object holds it.
 inline void FillBlob(TRemoteGdiImageObject& blob, int w, int h, QColor colour)
 {

@@ -35,8 +35,9 @@ constexpr int FirstGroupColumn = 3;
 class TRecordingPanel : public QWidget, public IMessageForm {
 public:
     TRecordingPanel()
-        : messages([this](unsigned m, sys::WParam w, sys::LParam) -> sys::LResult {
+        : messages([this](unsigned m, sys::WParam w, sys::LParam l) -> sys::LResult {
               received.push_back(m);
+              args.emplace_back(w, l);
               if (m == sys::WM_APP + 520 || m == sys::WM_APP + 521)
                   rects.push_back(*reinterpret_cast<const rtl::TRect*>(w));
               return 0;
@@ -48,6 +49,8 @@ public:
     int Count(unsigned message) const { return static_cast<int>(std::count(received.begin(), received.end(), message)); }
 
     std::vector<unsigned> received;
+    // The arguments of each message received, in the same order.
+    std::vector<std::pair<sys::WParam, sys::LParam>> args;
     std::vector<rtl::TRect> rects;
 
 private:
