@@ -241,7 +241,10 @@ void TScadaAppFloormap::LayOutUnplaced(std::int32_t unplaced, std::int32_t first
         TFloormapItem* s = NextByDrawOrder(n);
         if (!s)
             continue;
-        const auto bottom = static_cast<std::int32_t>(std::trunc(y + s->Area / mean * rowHeight));
+        // Surfaces of no area (all of them, or a chamber not yet filled in) would divide by zero:
+        // they get no height rather than an undefined one.
+        const double height = mean > 0 ? s->Area / mean * rowHeight : 0.0;
+        const auto bottom = static_cast<std::int32_t>(std::trunc(y + (std::isfinite(height) ? std::clamp(height, 0.0, 1.0e6) : 0.0)));
         s->SetBounds({LayoutLeft, y, width, bottom});
         y = bottom + LayoutGap;
     }
