@@ -92,8 +92,8 @@ void AddVariantRanges(TStrategy& s, const TZuzudEdirStrategy& limits, const TDef
 
 void AddOwnQuantityRange(TStrategy& s, const TZuzudEdirStrategy& limits, const TDefParameter& t)
 {
-    const TDefUnit* unit = SysDB ? FindUnit(t.ResolveUnitID(0)) : nullptr;
-    const TDefQuantity* quantity = unit ? FindQuantity(unit->FK_QuantityID) : nullptr;
+    // The resolved unit id of a definition names its quantity.
+    const TDefQuantity* quantity = SysDB ? FindQuantity(t.ResolveUnitID(0)) : nullptr;
     if (!quantity)
         return;
     const auto id = static_cast<std::uint16_t>(quantity->ID);

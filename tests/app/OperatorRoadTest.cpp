@@ -97,6 +97,7 @@
 #include "views/editor/FrameParsValueEdit.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyGrid.h"
 #include "apps/strategy/StrategyPoint.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
@@ -1922,10 +1923,16 @@ TEST_F(OperatorRoad, TheLampsRowOpensTheirStrategyAndOkWritesTheChangedPoint)
                 const QColor c(picture.pixel(x, y));
                 drawn = c.blue() > 200 && c.red() < 60 && c.green() < 60;
             }
+        // The strategy drives the lamps' level, a percentage: the value axis spans it and a typed
+        // level stands.
+        EXPECT_EQ(s.TargetParameter->ParID, 1u);
+        EXPECT_EQ(s.QuantityRanges.size(), 1u);
+        EXPECT_EQ(s.QuantityRanges.empty() ? 0 : s.QuantityRanges[0].Key, 1);
+        EXPECT_EQ(s.Lower, 0);
+        EXPECT_EQ(s.Upper, 100);
         for (int i = 0; i < s.GetPointCount(); ++i)
             if (s.GetPoint(i)->Minutes == 360)
-                s.GetPoint(i)->Value = TStrategyControl::MakeValueFromDouble(s, 70);
-        s.Modified = 1;
+                control->Grid()->SetValueText(*s.GetPoint(i), QStringLiteral("70"));
         if (QAbstractButton* ok = button(dialog, 10110))
             ok->click();
         return dialog.result();

@@ -41,7 +41,7 @@ std::vector<DemoPlant::Parameter> ParametersWithIds(std::initializer_list<std::u
 
 std::vector<DemoPlant::Parameter> StrategyParameters()
 {
-    std::vector<DemoPlant::Parameter> list = ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 91, 92});
+    std::vector<DemoPlant::Parameter> list = ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 40, 90, 91, 92});
     for (DemoPlant::Parameter& p : list)
         if (p.parID <= 7 || p.parID == 40 || p.parID == 92)
             p.writeLevel = Operator;
@@ -293,6 +293,7 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
         case 14: return 0xFFFF;
         case 17: return 1;         // strategy number
         case 40: return 7;
+        case 90: return LightParOffset + 1; // drives the lamps' level, linked by its number
         default: return 0;         // output by link (91 = 0), run mode 0
         }
     case PointsGroup:
