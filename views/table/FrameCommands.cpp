@@ -150,6 +150,9 @@ void TFrameViewTable2::mnuDeleteAllParametersClick()
     if (!FViewInfo || AskYesNoText(ConfirmCaptionTextID, DeleteAllTextID) != mrYes)
         return;
     TParsPerFormExList& pars = *FViewInfo->ParsList;
+    // Each deletion waits for the server, and values handled meanwhile must find no row of a
+    // record already freed: the rows come back when the list tells its change.
+    ClearRows();
     {
         TListUpdate hold(pars);
         for (int i = pars.GetFilteredCount() - 1; i >= 0; --i)

@@ -30,6 +30,13 @@ bool RowCandidate(const TImplScadaGroupItem* child)
 
 } // namespace
 
+void TFrameViewTable2::ClearRows()
+{
+    FRowList->Clear();
+    FCellCache = TCellInfo();
+    FGrid->SetRowCount(FGrid->FixedRows + 1);
+}
+
 bool TFrameViewTable2::BuildRows()
 {
     FRowList->Clear();

@@ -102,6 +102,8 @@ public:
 
     // ---- rows ----
     bool BuildRows();
+    // Drops every row, for a change that frees records before its list tells it.
+    void ClearRows();
     std::unique_ptr<TRefGroupList> CollectReferencedGroups();
     void AddReferencedGroup(TRefGroupList& list, TImplScadaGroupItem* group, std::uint32_t refGroupDefId,
                             std::uint32_t parId);

@@ -68,6 +68,9 @@ public:
     int PushIntervalMs = 1000;
     int AlarmIntervalMs = 30000;
 
+    // Sends a numbered value packet: every value first, then those that moved.
+    void SendValues();
+
 private:
     struct State;
 
@@ -91,8 +94,6 @@ private:
     QByteArray GroupTables(std::int32_t terminal) const;
     // Every value (full) or those that moved since the last packet.
     QByteArray ValuePacket(bool full);
-    // Sends a numbered value packet: every value first, then those that moved.
-    void SendValues();
     void Push(std::uint64_t subscription);
     void Subscribe(FakeServer& s, const Frame& f);
     void AlarmHistory(FakeServer& s, const Frame& f);

@@ -71,19 +71,48 @@ constexpr DemoPoint LightPoints[] = {
 };
 constexpr int LightPointCount = 6;
 
+// The chambers' temperature day strategy, in degrees: one points group of its own (the third).
+constexpr DemoPoint TemperaturePoints[] = {
+    {0, 0, 360, 18}, // 06:00
+    {0, 0, 600, 22}, // 10:00
+    {0, 0, 1080, 20}, // 18:00
+    {0, 0, 1320, 17}, // 22:00
+};
+constexpr int TemperaturePointCount = 4;
+constexpr std::uint16_t TemperaturePointsIndex = 2;
+
 double PointsValue(std::uint16_t index, std::uint32_t parID)
 {
     if (parID == 1)
-        return index == 0 ? 2 : 0; // the chain: group 1, then group 2
-    const int k = index * 4 + static_cast<int>(parID - 2) / 4;
-    if (k >= LightPointCount)
+        return index == 0 ? 2 : 0; // the lights' chain: group 1, then group 2
+    const bool temperature = index == TemperaturePointsIndex;
+    const int k = (temperature ? 0 : index * 4) + static_cast<int>(parID - 2) / 4;
+    if (k >= (temperature ? TemperaturePointCount : LightPointCount))
         return 0;
-    const DemoPoint& p = LightPoints[k];
+    const DemoPoint& p = temperature ? TemperaturePoints[k] : LightPoints[k];
     switch ((parID - 2) % 4) {
     case 0: return p.from;
     case 1: return p.to;
     case 2: return p.minutes;
     default: return p.value;
+    }
+}
+
+// The second strategy: one day, its four points in the third points group, driving the first
+// chamber's wanted temperature.
+double TemperatureStrategyValue(std::uint32_t parID)
+{
+    switch (parID) {
+    case 1: return 1;                              // on
+    case 3: return TemperaturePointCount;
+    case 6: return 1;                              // clock 1
+    case 7: return TemperaturePointsIndex + 1;     // its points group
+    case 13: return 21;                            // values are doubles
+    case 14: return 0xFFFF;
+    case 17: return 2;                             // strategy number
+    case 40: return 1;
+    case 90: return DemoPlant::ChamberParOffset + 113;
+    default: return 0;                             // a day strategy, output by link
     }
 }
 
@@ -149,6 +178,9 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 22, PointsGroup, (PointsFunction << 16) | 1, QStringLiteral("Belichting punten 5-8")});
     groups.push_back({1, 23, UserStrategyGroup, UserFunction << 16, QStringLiteral("Belichting gebruiker"), 20});
     groups.push_back({1, 24, ClockGroup, ClockFunction << 16, QStringLiteral("Teeltklok")});
+    groups.push_back({1, 25, StrategyGroup, (StrategyFunction << 16) | 1, QStringLiteral("Temperatuur")});
+    groups.push_back({1, 26, PointsGroup, (PointsFunction << 16) | TemperaturePointsIndex,
+                      QStringLiteral("Temperatuur punten")});
     // Offsets: the definition's first offset in the sample set (PageOffset) plus 60 a further
     // instance.
     groups.push_back({1, 30, ClimateModeGroup, 4000, QStringLiteral("Klimaatregeling cel 1")});
@@ -283,6 +315,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
         return PageValue(group, parID, curve);
     switch (group.definition) {
     case StrategyGroup:
+        if ((group.offset & 0xFFFF) == 1)
+            return TemperatureStrategyValue(parID);
         switch (parID) {
         case 1: return 1;          // on
         case 2: return 1;          // a week strategy
@@ -366,7 +400,7 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
     case 120: return group.terminal == 1 && instance == 1 ? 1 : 0;         // the first has a climate mode
     case 1: return std::round((21.5 + 2 * curve + shift) * 10) / 10;        // chamber temperature
     case 3: return std::round(78 + 6 * curve);                             // humidity, percent
-    case 11: return 1;                                                     // the temperature strategy
+    case 11: return 2;                                                     // the temperature strategy
     case 20: return std::round(400 + 150 * curve);                         // CO2, ppm
     case 30: return group.terminal == 2 ? 2 : 0;                           // the second terminal's is off
     case 51: return group.terminal == 2 ? 3 : instance;                    // chamber number

@@ -599,6 +599,27 @@ TEST_F(DragTable, DroppedGroupsBecomeColumnsInTheirOrderOnce)
     ASSERT_TRUE(PumpUntil([&] { return Grid()->ColCount() == FirstGroupColumn + 6; }, 3000));
 }
 
+// Each deletion of "Reset parameters shown" waits for the server; values handled meanwhile find
+// no row of a record already freed, and the rows come back for the automatic list.
+TEST_F(MenuTable, ValuesComingWhileTheRowsAreDeletedFindNoFreedRow)
+{
+    OpenWithSubGroups();
+    SetLevel(30);
+    SetDialogRunner([](QDialog&) { return mrYes; });
+    int deletes = 0;
+    server.On('t', 7, [&](fake::FakeServer& s, const fake::Frame& request) {
+        ++deletes;
+        plant.SendValues();
+        plant.Tables().Serve(s, request);
+    });
+    Choose(Grid(), 2, 1, table->mnuDeleteAllParameters);
+    SetDialogRunner({});
+    EXPECT_GT(deletes, 1);
+    TParsPerFormExList& pars = *table->ViewInfo()->ParsList;
+    EXPECT_TRUE(pars.Detached);
+    EXPECT_EQ(static_cast<int>(FormRowParIDs(table).size()), pars.GetFilteredCount());
+}
+
 TEST_F(DragTable, DroppedParametersComeAfterTheRowAndKeepTheirOrder)
 {
     OpenWithSubGroups();
