@@ -440,6 +440,8 @@ private:
     struct KeyMove;
     void KeyDownStep(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp);
     void MouseDownStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
+    // Hides the resting hint and stops one still waiting, which would otherwise come up over a menu.
+    void EndHint();
     void MouseMoveStep(ui::TShiftState Shift, int X, int Y);
     void MouseUpStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y);
     void HandleGridKey(std::uint16_t& key, ui::TShiftState shift, KeyMove& m);

@@ -417,6 +417,7 @@ void TBrakvelCustomGrid::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Sh
 
 void TBrakvelCustomGrid::MouseDownStep(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)
 {
+    EndHint();
     TBrakvelUIHost* host = GetUIHost();
     const QPoint originBefore = ClientOriginOnScreen(this);
     if (host && InplaceEditor)
@@ -635,6 +636,12 @@ void TBrakvelCustomGrid::MouseMoveNormal(int X, int Y)
     }
     if (host)
         host->RequestedCursor = cursor;
+}
+
+void TBrakvelCustomGrid::EndHint()
+{
+    TBrakvelTimers::StopTimer(HintTimer, FadeCallback());
+    ui::HintManager::CancelHint();
 }
 
 void TBrakvelCustomGrid::RefreshHintText(int col, int row)

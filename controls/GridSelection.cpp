@@ -365,6 +365,7 @@ void TBrakvelCustomGrid::SetHotButtonRect(const rtl::TRect& rect)
 
 void TBrakvelCustomGrid::ContextPopup(int X, int Y)
 {
+    EndHint();
     PopupCell = MouseCoord(X, Y);
     const int entry = HotRange(PopupCell).first;
     if (entry < 0 || entry >= static_cast<int>(HighlightLevels.size()) ||

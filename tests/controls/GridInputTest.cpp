@@ -358,6 +358,15 @@ TEST(GridMouse, ClicksSortOpenEditorsAndShowHints)
     EXPECT_FALSE(ui::HintManager::Showing() && ui::HintManager::Shown().HintStr == "cell 2 3");
     clock.Advance(1);
     EXPECT_EQ(ui::HintManager::Shown().HintStr, "cell 2 3");
+    // A press hides it, and a right press before its time keeps it from coming over the menu.
+    g.f.Click(EditGrid::At(2, 3));
+    EXPECT_FALSE(ui::HintManager::Showing());
+    Move(g, EditGrid::At(2, 4));
+    clock.Advance(100);
+    g.f.Mouse(QEvent::MouseButtonPress, EditGrid::At(2, 4), Qt::RightButton, Qt::RightButton);
+    clock.Advance(400);
+    EXPECT_FALSE(ui::HintManager::Showing());
+    g.f.Mouse(QEvent::MouseButtonRelease, EditGrid::At(2, 4), Qt::RightButton, Qt::NoButton);
     ui::HintManager::CancelHint();
 }
 
