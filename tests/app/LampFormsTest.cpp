@@ -19,6 +19,7 @@
 #include "localdb/SysDB.h"
 #include "model/KPTObject.h"
 #include "tests/app/ServerFixtures.h"
+#include "tests/support/SampleSysDB.h"
 
 namespace {
 
@@ -85,8 +86,7 @@ protected:
     {
         ServerFixture::SetUp();
         const QString copy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopySampleSysDB(copy));
         sysDB = std::make_unique<TSysDB>(true, copy);
         SetServerContentBuilder(&builder);
     }

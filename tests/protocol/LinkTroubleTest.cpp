@@ -28,10 +28,7 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<TLoginSession>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ShutdownWaitMs = 1000;
-        session->ConnectTimeoutMs = 2000;
+        LinkToFakeServer(*session, server);
         session->ServerInfo.ServerNodeID = 9;
         session->RegisterInstance(&outcomes);
     }
