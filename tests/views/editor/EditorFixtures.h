@@ -21,8 +21,8 @@
 #include "tests/client/ClientFixtures.h"
 #include "tests/client/FakeSessionHost.h"
 #include "tests/fakeserver/OpenServer.h"
-#include "views/editor/FrameParsValueEdit.h"
 #include "tests/support/SampleSysDB.h"
+#include "views/editor/FrameParsValueEdit.h"
 
 #include <QApplication>
 #include <QDialog>
