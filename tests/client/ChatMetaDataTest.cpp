@@ -1,6 +1,6 @@
 #include "client/ParMetaDataList.h"
 #include "foundation/TimeUtils.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "client/ParMetaDataList.h"
 #include "client/SysGroupsList.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
 
 #include <QBuffer>

@@ -7,7 +7,7 @@
 #include "client/UsersList.h"
 #include "client/VuskClientTables.h"
 #include "tests/client/ExtensionFixtures.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
 
 #include <gtest/gtest.h>

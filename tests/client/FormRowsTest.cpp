@@ -3,7 +3,7 @@
 #include "client/GroupsPerFormList.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/ParsPerFormList.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 namespace {

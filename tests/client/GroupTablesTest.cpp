@@ -1,4 +1,4 @@
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/ParameterFixtures.h"
 
 namespace {

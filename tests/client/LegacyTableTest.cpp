@@ -4,7 +4,7 @@
 #include "client/LegacyFieldStream.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/ParsPerFormList.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 namespace {

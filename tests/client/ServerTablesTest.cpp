@@ -8,7 +8,7 @@
 #include "client/ParDefinitionList.h"
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "client/DBNotificationList.h"
 #include "platform/rtl/StringList.h"
 #include "protocol/ResultCodes.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>

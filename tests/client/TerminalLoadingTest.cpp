@@ -1,7 +1,7 @@
 #include "tests/client/ClientFixtures.h"
 
 #include "protocol/ResultCodes.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 
 using T = TTerminalDeviceData;
 

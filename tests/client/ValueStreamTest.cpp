@@ -2,7 +2,7 @@
 
 #include "client/ScadaGroupImpl.h"
 #include "foundation/GarbageCollector.h"
-#include "tests/client/FakeNames.h"
+#include "tests/fakeserver/FakeNames.h"
 
 using bkv::parvalue::TParValue3;
 

@@ -3,15 +3,12 @@
 #include "tests/protocol/LoginFixtures.h"
 
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <mutex>
 #include <thread>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 

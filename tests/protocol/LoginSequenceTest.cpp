@@ -2,15 +2,10 @@
 
 #include "foundation/BrakvelRegistry.h"
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QElapsedTimer>
 #include <mutex>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

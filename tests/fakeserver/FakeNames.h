@@ -1,7 +1,7 @@
 #pragma once
 #include "tests/fakeserver/FakeTables.h"
 
-// The fake server's names that the client tests write unqualified.
+// The fake server's names that the tests write unqualified.
 using fake::FakeServer;
 using fake::FakeTables;
 using fake::Frame;
