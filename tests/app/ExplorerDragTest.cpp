@@ -1,6 +1,7 @@
 #include "app/explorer/VuskTreeView.h"
 #include "foundation/BrakvelTimers.h"
 #include "platform/sys/Registry.h"
+#include "tests/app/NodeCaptions.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -82,13 +83,6 @@ protected:
         tree->DragOverWidget(source, at, ui::dsDragMove, accept);
         return accept;
     }
-    QStringList Captions(TBaseNode* parent)
-    {
-        QStringList texts;
-        for (int i = 0; i < parent->Children->Count(); ++i)
-            texts << parent->Children->GetNode(i)->Caption;
-        return texts;
-    }
 
     QTemporaryDir folder;
     std::unique_ptr<TVuskTreeView> tree;
@@ -103,7 +97,7 @@ TEST_F(ExplorerDrag, NothingGoesIntoItsOwnSubtree)
     EXPECT_TRUE(Over(tree.get(), On(b)));
     a->acceptChildren = true;
     tree->DragDropWidget(tree.get(), On(a));
-    EXPECT_EQ(Captions(tree->Root()), (QStringList{"a", "b"}));
+    EXPECT_EQ(ChildCaptions(tree->Root()), (QStringList{"a", "b"}));
 }
 
 TEST_F(ExplorerDrag, TheIndentationAsksTheParentAndInsertsBefore)
@@ -116,7 +110,7 @@ TEST_F(ExplorerDrag, TheIndentationAsksTheParentAndInsertsBefore)
     EXPECT_FALSE(Over(tree.get(), indentation));
     a1->CreatableKinds.set(2);
     tree->DragDropWidget(tree.get(), indentation);
-    EXPECT_EQ(Captions(a1), (QStringList{"b", "a11"})) << "inserted before a11";
+    EXPECT_EQ(ChildCaptions(a1), (QStringList{"b", "a11"})) << "inserted before a11";
     EXPECT_TRUE(b->busyDuringMove);
     EXPECT_EQ(tree->BusyFlags(), 0);
     EXPECT_EQ(a1->notices, (std::vector<std::int32_t>{0}));
@@ -127,7 +121,7 @@ TEST_F(ExplorerDrag, ARefusingReceiverKeepsEverything)
     b->Select();
     a1->acceptChildren = false;
     tree->DragDropWidget(tree.get(), On(a1));
-    EXPECT_EQ(Captions(tree->Root()), (QStringList{"a", "b"}));
+    EXPECT_EQ(ChildCaptions(tree->Root()), (QStringList{"a", "b"}));
     EXPECT_TRUE(a1->notices.empty());
 }
 
@@ -137,9 +131,9 @@ TEST_F(ExplorerDrag, BelowTheLastItemGoesToTheTopLevel)
     const QPoint below = tree->viewport()->mapTo(tree.get(), QPoint(100, tree->viewport()->height() - 20));
     EXPECT_TRUE(Over(tree.get(), below));
     tree->DragDropWidget(tree.get(), below);
-    EXPECT_EQ(Captions(tree->Root()), (QStringList{"a", "b", "a1"}));
+    EXPECT_EQ(ChildCaptions(tree->Root()), (QStringList{"a", "b", "a1"}));
     EXPECT_EQ(tree->topLevelItem(2)->text(0), "a1");
-    EXPECT_EQ(Captions(a1), QStringList{"a11"});
+    EXPECT_EQ(ChildCaptions(a1), QStringList{"a11"});
 }
 
 TEST_F(ExplorerDrag, ObjectsFromOtherControlsAreTheNodesConcern)
@@ -151,7 +145,7 @@ TEST_F(ExplorerDrag, ObjectsFromOtherControlsAreTheNodesConcern)
     EXPECT_FALSE(Over(&other, tree->viewport()->mapTo(tree.get(), QPoint(100, 250)))) << "empty space refuses";
     tree->DragDropWidget(&other, On(b));
     EXPECT_EQ(b->dropped, &other);
-    EXPECT_EQ(Captions(tree->Root()), (QStringList{"a", "b"}));
+    EXPECT_EQ(ChildCaptions(tree->Root()), (QStringList{"a", "b"}));
 }
 
 TEST_F(ExplorerDrag, TheEdgesScrollWhileThePointerStaysThere)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "platform/sys/Registry.h"
+#include "tests/app/NodeCaptions.h"
 
 #include <gtest/gtest.h>
 
@@ -122,13 +123,6 @@ protected:
         QStringList texts;
         for (int i = 0; i < parent->childCount(); ++i)
             texts << parent->child(i)->text(0);
-        return texts;
-    }
-    static QStringList Captions(TBaseNode* parent)
-    {
-        QStringList texts;
-        for (int i = 0; i < parent->Children->Count(); ++i)
-            texts << parent->Children->GetNode(i)->Caption;
         return texts;
     }
 
@@ -329,15 +323,15 @@ TEST_F(ExplorerTree, MoveNodeKeepsNodesAndItemsInStep)
     TTestNode* b = Add(tree->Root(), 1, "b");
     TTestNode* c = Add(tree->Root(), 1, "c");
     a->MoveNode(c, TVuskTreeView::amInsert);
-    EXPECT_EQ(Captions(tree->Root()), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(ChildCaptions(tree->Root()), (QStringList{"b", "a", "c"}));
     b->MoveNode(a, TVuskTreeView::amAddChild);
     c->MoveNode(a, TVuskTreeView::amAddChildFirst);
-    EXPECT_EQ(Captions(a), (QStringList{"c", "b"}));
+    EXPECT_EQ(ChildCaptions(a), (QStringList{"c", "b"}));
     EXPECT_EQ(ItemTexts(a->Item), (QStringList{"c", "b"}));
     EXPECT_EQ(c->Parent, a);
     b->MoveNode(nullptr, TVuskTreeView::amInsert);
     b->MoveNode(a, 0);
-    EXPECT_EQ(Captions(a), (QStringList{"c", "b"}));
+    EXPECT_EQ(ChildCaptions(a), (QStringList{"c", "b"}));
     a->Item->setExpanded(true);
     TTestNode* d = Add(tree->Root(), 1, "d");
     a->MoveNode(d, TVuskTreeView::amAddChild);
@@ -351,7 +345,7 @@ TEST_F(ExplorerTree, SortChildrenPutsGreaterKindsFirstThenCaptionsWithoutCase)
     for (auto [kind, caption] : {std::pair{12, "gamma"}, {12, "Beta"}, {14, "z"}, {12, "alpha"}})
         Add(server, kind, caption);
     EXPECT_TRUE(server->SortChildren());
-    EXPECT_EQ(Captions(server), (QStringList{"z", "alpha", "Beta", "gamma"}));
+    EXPECT_EQ(ChildCaptions(server), (QStringList{"z", "alpha", "Beta", "gamma"}));
     EXPECT_EQ(ItemTexts(server->Item), (QStringList{"z", "alpha", "Beta", "gamma"}));
     EXPECT_FALSE(server->SortChildren());
 

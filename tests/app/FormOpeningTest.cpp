@@ -1,12 +1,8 @@
 // Opening a saved form from the explorer: the view of its type gets the form's record.
 
 #include "app/core/ViewOpenRecord.h"
-#include "app/explorer/NodeHost.h"
-#include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
-#include "client/FormsList.h"
-#include "client/TerminalsList.h"
-#include "client/VuskClientTables.h"
+#include "tests/app/FormNodes.h"
 #include "tests/app/ServerFixtures.h"
 
 #include <QAction>
@@ -77,39 +73,13 @@ protected:
     {
         TNodeServer* server = AddServerNode(id);
         servers.push_back(server);
-        SetReady(server, true);
+        SetServerReady(server, true);
         return server;
-    }
-    static void SetReady(TNodeServer* server, bool ready)
-    {
-        TVuskClient* session = server->Session();
-        session->ServerInfo.ProtocolVersion = 141;
-        session->LinkUp = ready;
-        session->Terminals->Valid = ready;
-    }
-    static TNodeHost* AddHost(TNodeServer* server, std::int32_t number)
-    {
-        auto* host = new TNodeHost(server);
-        host->SetParent(server);
-        host->SetHostNumber(number);
-        server->Children->InsertNode(host, nullptr);
-        return host;
     }
     // A form of the server's Forms list and its node below the host.
     static TNodeForm* AddForm(TNodeHost* host, std::int32_t id, std::uint16_t type, const QString& name)
     {
-        auto* form = new TFormsRecord();
-        form->ID = id;
-        form->SetFormType(type);
-        form->Caption = name;
-        host->Session()->Tables->Forms->Add(static_cast<rtl::TObject*>(form));
-        auto* node = new TNodeForm(host);
-        node->SetParent(host);
-        node->SetID(id);
-        node->SetCaption(name);
-        node->SetLink(id);
-        host->Children->InsertNode(node, nullptr);
-        return node;
+        return AddFormNode(host, id, type, name, id);
     }
     int Desktops() const { return static_cast<int>(serverMainWindow->MdiChildren().size()); }
 
@@ -121,13 +91,13 @@ protected:
 TEST_F(FormOpening, NothingUntilTheServerIsReady)
 {
     TNodeServer* server = AddReadyServer(0x10001);
-    TNodeForm* table = AddForm(AddHost(server, TNodeHost::UserForms), 5, 0, QStringLiteral("Kas 1"));
-    SetReady(server, false);
+    TNodeForm* table = AddForm(AddFormsHost(server, TNodeHost::UserForms), 5, 0, QStringLiteral("Kas 1"));
+    SetServerReady(server, false);
     table->Open();
     EXPECT_EQ(Desktops(), 0);
     EXPECT_TRUE(seen.empty());
 
-    SetReady(server, true);
+    SetServerReady(server, true);
     table->Open();
     EXPECT_EQ(Desktops(), 1);
     EXPECT_FALSE(seen.empty());
@@ -136,7 +106,7 @@ TEST_F(FormOpening, NothingUntilTheServerIsReady)
 TEST_F(FormOpening, FrameFormsGoToTheDesktopWhichIsMadeOnce)
 {
     TNodeServer* server = AddReadyServer(0x10001);
-    TNodeHost* host = AddHost(server, TNodeHost::UserForms);
+    TNodeHost* host = AddFormsHost(server, TNodeHost::UserForms);
     struct Case {
         std::uint16_t type;
         std::int32_t view;
@@ -166,7 +136,7 @@ TEST_F(FormOpening, FrameFormsGoToTheDesktopWhichIsMadeOnce)
 TEST_F(FormOpening, DesktopFormIsTheDesktopAndGetsItsFormID)
 {
     TNodeServer* server = AddReadyServer(0x10001);
-    TNodeForm* node = AddForm(AddHost(server, TNodeHost::UserForms), 44, 6, QStringLiteral("Overzicht"));
+    TNodeForm* node = AddForm(AddFormsHost(server, TNodeHost::UserForms), 44, 6, QStringLiteral("Overzicht"));
     node->Open();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].Message, WM_VIEW_ID) << "the registry's own introduction";
@@ -178,7 +148,7 @@ TEST_F(FormOpening, DesktopFormIsTheDesktopAndGetsItsFormID)
 TEST_F(FormOpening, FormsWithoutViewOrRecordOpenNothing)
 {
     TNodeServer* server = AddReadyServer(0x10001);
-    TNodeHost* host = AddHost(server, TNodeHost::UserForms);
+    TNodeHost* host = AddFormsHost(server, TNodeHost::UserForms);
     for (const std::uint16_t type : {2, 3, 5})
         AddForm(host, type, type, QStringLiteral("Oud"))->Open();
     TNodeForm* gone = AddForm(host, 9, 0, QStringLiteral("Weg"));
@@ -191,8 +161,8 @@ TEST_F(FormOpening, FormsWithoutViewOrRecordOpenNothing)
 TEST_F(FormOpening, SystemFormsAreOpenedAsKind2)
 {
     TNodeServer* server = AddReadyServer(0x10001);
-    TNodeForm* system = AddForm(AddHost(server, TNodeHost::SystemForms), 1, 0, QStringLiteral("Systeem"));
-    TNodeForm* user = AddForm(AddHost(server, TNodeHost::UserForms), 2, 0, QStringLiteral("Gebruiker"));
+    TNodeForm* system = AddForm(AddFormsHost(server, TNodeHost::SystemForms), 1, 0, QStringLiteral("Systeem"));
+    TNodeForm* user = AddForm(AddFormsHost(server, TNodeHost::UserForms), 2, 0, QStringLiteral("Gebruiker"));
     user->FormRecord->FormKind = 2;
     system->Open();
     user->Open();
@@ -202,8 +172,8 @@ TEST_F(FormOpening, SystemFormsAreOpenedAsKind2)
 
 TEST_F(FormOpening, DefaultFormBelongsToOneServerEvenWhenAnotherHasTheSameFormID)
 {
-    TNodeForm* first = AddForm(AddHost(AddReadyServer(0x10001), TNodeHost::UserForms), 5, 0, QStringLiteral("A"));
-    TNodeForm* second = AddForm(AddHost(AddReadyServer(0x10002), TNodeHost::UserForms), 5, 0, QStringLiteral("B"));
+    TNodeForm* first = AddForm(AddFormsHost(AddReadyServer(0x10001), TNodeHost::UserForms), 5, 0, QStringLiteral("A"));
+    TNodeForm* second = AddForm(AddFormsHost(AddReadyServer(0x10002), TNodeHost::UserForms), 5, 0, QStringLiteral("B"));
     QAction command;
     command.setProperty("Tag", TNodeForm::DefaultFormTextID);
     auto checked = [&command](TNodeForm* node) {

@@ -18,7 +18,9 @@
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "model/KPTObject.h"
+#include "tests/app/NodeCaptions.h"
 #include "tests/app/ServerFixtures.h"
+#include "tests/support/SampleSysDB.h"
 
 namespace {
 
@@ -85,8 +87,7 @@ protected:
     {
         ServerFixture::SetUp();
         const QString copy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopySampleSysDB(copy));
         sysDB = std::make_unique<TSysDB>(true, copy);
         SetServerContentBuilder(&builder);
     }
@@ -121,13 +122,6 @@ protected:
     static void ReportGroupsChanged(TNodeServer* server)
     {
         NotifyEvent(static_cast<std::uint32_t>(server->ID), 2, 1, LampTerminal);
-    }
-    static std::vector<QString> Captions(TBaseNode* node)
-    {
-        std::vector<QString> captions;
-        for (int i = 0; i < node->Children->Count(); ++i)
-            captions.push_back(node->Children->GetNode(i)->Caption);
-        return captions;
     }
     static TFormsRecord* FormOf(TBaseNode* node) { return static_cast<TNodeForm*>(node)->FormRecord; }
     static TBaseNode* Child(TBaseNode* node, int index) { return node->Children->GetNode(index); }
@@ -244,11 +238,11 @@ TEST_F(LampForms, FormsGroupsAndParametersOfALampController)
         SCOPED_TRACE(server->ID);
         TNodeHost* host = SystemForms(server);
         ASSERT_NE(host, nullptr);
-        ASSERT_EQ(Captions(host), (std::vector<QString>{"Dashboard", "Service engineer"}));
+        ASSERT_EQ(ChildCaptions(host), (QStringList{"Dashboard", "Service engineer"}));
         TBaseNode* service = Child(host, 1);
-        ASSERT_EQ(Captions(service), (std::vector<QString>{"Setup", "Lamp opzoeken", "Controllers", "Lampen"}));
+        ASSERT_EQ(ChildCaptions(service), (QStringList{"Setup", "Lamp opzoeken", "Controllers", "Lampen"}));
         TBaseNode* rows = Child(service, 3);
-        ASSERT_EQ(Captions(rows), (std::vector<QString>{"Lampen rij 1", "Lampen rij 2"}));
+        ASSERT_EQ(ChildCaptions(rows), (QStringList{"Lampen rij 1", "Lampen rij 2"}));
 
         const std::vector<TFormsRecord*> forms = {FormOf(Child(host, 0)),    FormOf(Child(service, 0)),
                                                   FormOf(Child(service, 1)), FormOf(Child(service, 2)),
@@ -290,7 +284,7 @@ TEST_F(LampForms, WithoutLampRowsTheRowFolderStaysEmpty)
     TNodeHost* host = SystemForms(server);
     ASSERT_NE(host, nullptr);
     TBaseNode* service = Child(host, 1);
-    ASSERT_EQ(Captions(service), (std::vector<QString>{"Setup", "Lamp opzoeken", "Controllers", "Lampen"}));
+    ASSERT_EQ(ChildCaptions(service), (QStringList{"Setup", "Lamp opzoeken", "Controllers", "Lampen"}));
     EXPECT_EQ(Child(service, 3)->Children->Count(), 0);
     EXPECT_EQ(server->LocalForms->Count(), 4);
 }

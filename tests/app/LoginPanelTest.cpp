@@ -4,6 +4,7 @@
 #include "controls/VuskEdit.h"
 #include "protocol/ResultCodes.h"
 #include "tests/app/PanelFixtures.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QCheckBox>
@@ -16,11 +17,6 @@
 #include <QTimer>
 #include <atomic>
 #include <deque>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U32;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "app/explorer/VuskTreeView.h"
 #include "app/core/XmlSettings.h"
 #include "client/VuskClient.h"
+#include "tests/support/SampleSysDB.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -72,8 +73,7 @@ protected:
         CoreFixture::SetUp();
         MakeCore();
         sysDBCopy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), sysDBCopy));
-        QFile::setPermissions(sysDBCopy, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopySampleSysDB(sysDBCopy));
         TfrmMain::SetSysDBPath(sysDBCopy);
         SetXmlSettingsFolder(folder.filePath("xml"));
         EffectiveUserLevel = 0;

@@ -16,6 +16,7 @@
 #include "platform/sys/TestClock.h"
 #include "protocol/ResultCodes.h"
 #include "protocol/ScadaClientUsers.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QApplication>
@@ -29,10 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "localdb/SysDB.h"
+#include "tests/support/SampleSysDB.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,8 +25,7 @@ protected:
     {
         CoreFixture::SetUp();
         sysDBCopy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), sysDBCopy));
-        QFile::setPermissions(sysDBCopy, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopySampleSysDB(sysDBCopy));
         TfrmMain::SetSysDBPath(sysDBCopy);
         SetXmlSettingsFolder(folder.filePath("xml"));
         options.UserDataFolder = folder.filePath("userdata");

@@ -74,13 +74,10 @@ protected:
     {
         TNodeServer* node = AddServerNode(TNodeServer::UserListBit | number);
         TVuskClient* s = node->Session();
-        s->Port = (other ? other : &server)->Port();
-        s->Hosts << QStringLiteral("127.0.0.1");
+        LinkToFakeServer(*s, other ? *other : server);
         s->ServerInfo.ProtocolVersion = protocol;
         s->ServerInfo.ServerVersion = MakeServerVersion(147, 1);
         s->ServerInfo.ServerVersion2 = MakeServerVersion(147, 1);
-        s->ShutdownWaitMs = 1000;
-        s->ConnectTimeoutMs = 2000;
         s->RequestTimeoutMs = 1000;
         s->AnswerWaitMs = 1000;
         EXPECT_TRUE(Connect(*s));

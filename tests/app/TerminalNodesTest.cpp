@@ -30,13 +30,6 @@ protected:
         server->Children->InsertNode(node, nullptr);
         return node;
     }
-    static std::vector<QString> Captions(TBaseNode* node)
-    {
-        std::vector<QString> captions;
-        for (int i = 0; i < node->Children->Count(); ++i)
-            captions.push_back(node->Children->GetNode(i)->Caption);
-        return captions;
-    }
     void Ready()
     {
         session->ServerInfo.ProtocolVersion = 141;

@@ -14,7 +14,6 @@
 #include "platform/ui/Canvas.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,10 +32,7 @@ protected:
         form->resize(1280, 1024);
         form->show();
         screen = new TfrmAlarms(nullptr);
-        if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-            window->showMaximized();
-        // The main window lays its work area out once it is shown; the screen fills it then.
-        ASSERT_TRUE(PumpUntil([&] { return screen->height() > 500; }, 3000));
+        ASSERT_TRUE(FillWorkArea(screen));
         screen->show();
     }
     void TearDown() override
@@ -199,9 +195,7 @@ TEST_F(AlarmHistory, GridsKeepWholeRows)
     AwaitPage(list, 1);
     ASSERT_TRUE(PumpUntil([&] { return screen->Page == TfrmAlarms::PageHistory; }, 1000));
     // Another window of the main form may have taken the work area meanwhile: fill it again.
-    if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-        window->showMaximized();
-    ASSERT_TRUE(PumpUntil([&] { return screen->height() > 500; }, 3000));
+    ASSERT_TRUE(FillWorkArea(screen));
     TVuskDrawGrid* grid = screen->grdHistory;
     const int space = screen->panClient->height() - grid->y();
     int whole = 1;

@@ -13,7 +13,6 @@
 #include "platform/print/TenthMm.h"
 
 #include <QFile>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -49,10 +48,7 @@ protected:
         form->resize(1280, 1024);
         form->show();
         screen = new TfrmAlarms(nullptr);
-        if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
-            window->showMaximized();
-        // The main window lays its work area out once it is shown; the screen fills it then.
-        ASSERT_TRUE(PumpUntil([&] { return screen->height() > 500; }, 3000));
+        ASSERT_TRUE(FillWorkArea(screen));
         session->Online.store(true);
     }
     void TearDown() override

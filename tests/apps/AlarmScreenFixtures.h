@@ -12,6 +12,7 @@
 #include "tests/fakeserver/FakeAlarms.h"
 
 #include <QImage>
+#include <QMdiSubWindow>
 #include <cstring>
 
 // A main window whose active connection is linked to the fake server's alarm service, with the
@@ -39,6 +40,15 @@ protected:
     {
         EffectiveUserLevel = 0;
         LinkedSessionFixture::TearDown();
+    }
+
+    // Maximizes the screen's window and waits until the screen fills the work area (the main
+    // window lays its work area out once it is shown).
+    static bool FillWorkArea(TfrmAlarms* screen)
+    {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget()))
+            window->showMaximized();
+        return PumpUntil([&] { return screen->height() > 500; }, 3000);
     }
 
     TTerminalDeviceData* AddTerminal(std::uint32_t number, const QString& name)

@@ -2,7 +2,7 @@
 // A session on the demo installation whose climate chambers attach to the climate-chamber
 // application, with a raster under `root` to show their tiles as the dashboard does (a fixture
 // that hosts a view of its own in `root` goes without).
-#include "OperatorHost.h"
+#include "OperatorSessionFixtures.h"
 
 #include "app/core/ViewRegistry.h"
 #include "apps/chambers/BaseComponentList.h"
@@ -12,30 +12,18 @@
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
 #include "client/ImplScadaGroupsList.h"
-#include "client/ScadaClientParameters.h"
-#include "client/TerminalsList.h"
 #include "client/ZuzudEdirDidevoru.h"
-#include "gfx/SharedFonts.h"
-#include "localdb/SysDB.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
 
-#include <QFile>
-
-class ChamberSessionFixture : public ServerFixture {
+class ChamberSessionFixture : public DemoOperatorFixture {
 protected:
     explicit ChamberSessionFixture(bool withRaster = true) : withRaster(withRaster) {}
 
     void SetUp() override
     {
-        ServerFixture::SetUp();
-        CreateSharedFonts();
-        host.reset();
-        host = std::make_unique<TOperatorHost>();
-        const QString copy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        sysDB = std::make_unique<TSysDB>(true, copy);
-        sysDB->SetLanguage(2);
+        DemoOperatorFixture::SetUp();
+        OpenSampleSysDB();
+        if (HasFatalFailure())
+            return;
         RegisterDidevoruImpl();
         FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
         RegisterClimateChamberApp();
@@ -44,34 +32,21 @@ protected:
             root.SetBounds(rtl::TRect{0, 0, 1000, 800});
             raster = new TBrakvelRaster(&root);
         }
-        session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-        session->ServerInfo.LoginRequired = true;
-        session->ShutdownWaitMs = 1000;
-        session->SetServerID(7);
-        session->SetOnline(true);
-        ASSERT_TRUE(PumpUntil([&] {
-            return session->LoginState.load() == TScadaConnection::StateOnline &&
-                   session->ParametersClient->ValuesReceived && session->Terminals->Valid && session->IsReady() &&
-                   Chambers().size() == 3 && AllValuesIn() && SessionHolds();
-        }, 8000)) << session->LoginState.load() << " ready " << session->IsReady() << " chambers " << Chambers().size()
-                  << " values " << AllValuesIn() << " holds " << SessionHolds() << Dump().toStdString();
+        StartSession();
+        ASSERT_TRUE(WaitOnline([&] {
+            return session->IsReady() && Chambers().size() == 3 && AllValuesIn() && SessionHolds();
+        })) << session->LoginState.load() << " ready " << session->IsReady() << " chambers " << Chambers().size()
+            << " values " << AllValuesIn() << " holds " << SessionHolds() << Dump().toStdString();
         app = TScadaAppDidevoru::Instance();
         ASSERT_NE(app, nullptr);
     }
     void TearDown() override
     {
         InstallCellViewFactory({});
-        if (session)
-            session->SetOnline(false);
-        session.reset();
+        StopSession();
         FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
         SetClimateChamberHooks({});
-        sysDB.reset();
-        FreeSharedFonts();
-        ServerFixture::TearDown();
+        DemoOperatorFixture::TearDown();
     }
 
     // What else the session must hold before a test starts.
@@ -125,10 +100,6 @@ protected:
     }
     TBaseDeviceData* Terminal(std::uint32_t number) const { return session->Terminals->FindByID(number)->GetData(); }
 
-    fake::FakeServer server;
-    fake::DemoInstallation plant{server};
-    std::unique_ptr<TSysDB> sysDB;
-    std::unique_ptr<TVuskClient> session;
     BrakvelControls::TBrakvelControl root;
     TBrakvelRaster* raster = nullptr;
     TScadaAppDidevoru* app = nullptr;

@@ -3,10 +3,7 @@
 #include "foundation/SmallValueHelpers.h"
 #include "platform/rtl/DateTime.h"
 #include "protocol/ResultCodes.h"
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
+#include "tests/fakeserver/FakeNames.h"
 
 namespace {
 

@@ -3,13 +3,10 @@
 
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QBuffer>
 #include <numeric>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 

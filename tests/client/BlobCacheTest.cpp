@@ -6,13 +6,9 @@
 #include "client/VuskClientCanTerminals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QTemporaryDir>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U32;
 
 namespace {
 

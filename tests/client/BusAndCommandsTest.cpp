@@ -3,15 +3,11 @@
 #include "client/DevicePairs.h"
 #include "client/FormatCodeExponent.h"
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <atomic>
 #include <mutex>
 
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 using T = TTerminalDeviceData;
 
 namespace {

@@ -1,12 +1,8 @@
 #include "tests/client/ClientFixtures.h"
 
 #include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/FakeNames.h"
 
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 using T = TTerminalDeviceData;
 
 namespace {

@@ -1,11 +1,9 @@
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/GroupImplFixtures.h"
 
 using bkv::parvalue::TParValue3;
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 

@@ -1,16 +1,12 @@
 #include "tests/client/ParameterFixtures.h"
 
 #include "platform/sys/Timers.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <mutex>
 #include <optional>
 
 using bkv::parvalue::TParValue3;
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

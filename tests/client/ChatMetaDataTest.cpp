@@ -1,11 +1,7 @@
 #include "client/ParMetaDataList.h"
 #include "foundation/TimeUtils.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
-
-using fake::FakeTables;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

@@ -49,11 +49,8 @@ template <typename Session = TFakeSession>
 std::unique_ptr<Session> MakeSession(const fake::FakeServer& server, std::uint16_t protocol)
 {
     auto session = std::make_unique<Session>();
-    session->Port = server.Port();
-    session->Hosts << QStringLiteral("127.0.0.1");
+    LinkToFakeServer(*session, server);
     session->ServerInfo.ProtocolVersion = protocol;
-    session->ShutdownWaitMs = 1000;
-    session->ConnectTimeoutMs = 2000;
     return session;
 }
 

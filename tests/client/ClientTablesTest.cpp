@@ -1,13 +1,9 @@
 #include "client/ParMetaDataList.h"
 #include "client/SysGroupsList.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
 
 #include <QBuffer>
-
-using fake::FakeTables;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

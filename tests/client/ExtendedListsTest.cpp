@@ -7,13 +7,10 @@
 #include "client/UsersList.h"
 #include "client/VuskClientTables.h"
 #include "tests/client/ExtensionFixtures.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
 
 #include <gtest/gtest.h>
-
-using fake::FakeTables;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

@@ -3,13 +3,8 @@
 #include "client/GroupsPerFormList.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/ParsPerFormList.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
-
-using fake::FakeTables;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

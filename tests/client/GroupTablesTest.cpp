@@ -1,10 +1,5 @@
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/ParameterFixtures.h"
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

@@ -4,14 +4,8 @@
 #include "client/LegacyFieldStream.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/ParsPerFormList.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
-
-using fake::FakeServer;
-using fake::FakeTables;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

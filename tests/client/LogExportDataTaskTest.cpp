@@ -6,14 +6,11 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/protocol/ConnectionFixtures.h"
 
 #include <cmath>
 #include <cstring>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 

@@ -2,17 +2,13 @@
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/SessionFakes.h"
 #include "tests/client/TableFixtures.h"
 
 #include <cmath>
 
 using bkv::parvalue::TParValue3;
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

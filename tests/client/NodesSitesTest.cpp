@@ -1,9 +1,5 @@
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
-
-using fake::FakeTables;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

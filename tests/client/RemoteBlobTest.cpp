@@ -1,13 +1,8 @@
 #include "client/RemoteBlobObject.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

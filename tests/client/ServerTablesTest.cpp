@@ -8,13 +8,8 @@
 #include "client/ParDefinitionList.h"
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
-
-using fake::FakeTables;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

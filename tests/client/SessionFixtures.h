@@ -25,13 +25,8 @@ protected:
 
     std::unique_ptr<TVuskClient> NewSession(std::uint16_t protocol, bool loginRequired = false)
     {
-        auto s = std::make_unique<TVuskClient>();
-        s->Port = server.Port();
-        s->Hosts << QStringLiteral("127.0.0.1");
-        s->ServerInfo.ProtocolVersion = protocol;
+        auto s = MakeSession<TVuskClient>(server, protocol);
         s->ServerInfo.LoginRequired = loginRequired;
-        s->ShutdownWaitMs = 1000;
-        s->ConnectTimeoutMs = 2000;
         s->RequestTimeoutMs = 500;
         s->AnswerWaitMs = 500;
         s->SetServerID(7);

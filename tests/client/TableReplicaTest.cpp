@@ -2,15 +2,10 @@
 #include "client/DBNotificationList.h"
 #include "platform/rtl/StringList.h"
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>
-
-using fake::FakeTables;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

@@ -1,14 +1,9 @@
 #include "tests/client/GroupImplFixtures.h"
 
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QBuffer>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

@@ -2,13 +2,9 @@
 
 #include "client/ScadaGroupImpl.h"
 #include "foundation/GarbageCollector.h"
+#include "tests/fakeserver/FakeNames.h"
 
 using bkv::parvalue::TParValue3;
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 

@@ -1,12 +1,7 @@
 #include "tests/protocol/LoginFixtures.h"
 
 #include "protocol/ResultCodes.h"
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
+#include "tests/fakeserver/FakeNames.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
+#include "tests/fakeserver/FakeNames.h"
 #include "tests/protocol/ConnectionFixtures.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
 #include <thread>
-
-using fake::FakeServer;
-using fake::Message;
 
 namespace {
 

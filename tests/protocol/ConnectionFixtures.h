@@ -11,15 +11,21 @@
 #include <string>
 #include <vector>
 
+// Points the connection at the fake server over loopback TCP, with the time-outs shortened.
+inline void LinkToFakeServer(TScadaTCPConnection& connection, const fake::FakeServer& server)
+{
+    connection.Port = server.Port();
+    connection.Hosts << QStringLiteral("127.0.0.1");
+    connection.ShutdownWaitMs = 1000;
+    connection.ConnectTimeoutMs = 2000;
+}
+
 // A connection to the fake server over loopback TCP, with the time-outs shortened.
 inline std::unique_ptr<TScadaTCPConnection> MakeTcpConnection(const fake::FakeServer& server)
 {
     auto connection = std::make_unique<TScadaTCPConnection>();
-    connection->Port = server.Port();
-    connection->Hosts << QStringLiteral("127.0.0.1");
+    LinkToFakeServer(*connection, server);
     connection->ServerInfo.ProtocolVersion = 146;
-    connection->ShutdownWaitMs = 1000;
-    connection->ConnectTimeoutMs = 2000;
     return connection;
 }
 

@@ -3,15 +3,12 @@
 #include "tests/protocol/LoginFixtures.h"
 
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <mutex>
 #include <thread>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 
@@ -28,10 +25,7 @@ protected:
     void SetUp() override
     {
         session = std::make_unique<TLoginSession>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ShutdownWaitMs = 1000;
-        session->ConnectTimeoutMs = 2000;
+        LinkToFakeServer(*session, server);
         session->ServerInfo.ServerNodeID = 9;
         session->RegisterInstance(&outcomes);
     }

@@ -2,15 +2,10 @@
 
 #include "foundation/BrakvelRegistry.h"
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QElapsedTimer>
 #include <mutex>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 namespace {
 
@@ -37,10 +32,7 @@ protected:
     std::unique_ptr<TLoginSession> MakeSession()
     {
         auto s = std::make_unique<TLoginSession>();
-        s->Port = server->Port();
-        s->Hosts << QStringLiteral("127.0.0.1");
-        s->ShutdownWaitMs = 1000;
-        s->ConnectTimeoutMs = 2000;
+        LinkToFakeServer(*s, *server);
         s->ServerInfo.ServerNodeID = 7;
         s->BusyRetryMs = 40;
         s->LoginRestartWaitMs = 100;

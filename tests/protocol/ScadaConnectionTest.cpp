@@ -5,12 +5,9 @@
 #include "platform/sys/ModalWait.h"
 #include "model/KPTObject.h"
 #include "protocol/ResultCodes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <thread>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 

@@ -3,12 +3,9 @@
 #include "protocol/ResultCodes.h"
 #include "platform/sys/MainForm.h"
 #include "protocol/ScadaPipeConnection.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QTemporaryDir>
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 namespace {
 

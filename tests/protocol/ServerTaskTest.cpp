@@ -1,10 +1,7 @@
 #include "tests/protocol/ConnectionFixtures.h"
 
 #include "protocol/BaseServerTask.h"
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
+#include "tests/fakeserver/FakeNames.h"
 
 namespace {
 

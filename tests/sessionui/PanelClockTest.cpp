@@ -7,6 +7,7 @@
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
 #include "platform/sys/TestClock.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,10 +15,6 @@
 #include <QTimeEdit>
 
 namespace {
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 double At(int year, int month, int day, int h, int m, int s)
 {

@@ -73,10 +73,7 @@ protected:
         StartCoreUnit();
         core = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, folder.filePath("userdata")});
         session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
-        session->ShutdownWaitMs = 1000;
-        session->ConnectTimeoutMs = 2000;
+        LinkToFakeServer(*session, server);
         session->RequestTimeoutMs = 1000;
         session->AnswerWaitMs = 1000;
         session->ServerInfo.ProtocolVersion = 146;

@@ -4,6 +4,7 @@
 #include "sessionui/TerminalListBox.h"
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -15,12 +16,6 @@
 #include <QTimeEdit>
 
 namespace {
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
-using fake::U16;
-using fake::U32;
 
 QByteArray ReadAll(const QString& path)
 {

@@ -9,16 +9,13 @@
 #include "model/KPTObject.h"
 #include "model/ParValue3.h"
 #include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <QFile>
 #include <QFrame>
 #include <QPushButton>
 
 namespace {
-
-using fake::FakeServer;
-using fake::Frame;
-using fake::Message;
 
 // Definition records the fake services hand out by address; only the services read them.
 struct FakeDef {

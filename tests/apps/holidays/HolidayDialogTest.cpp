@@ -1,6 +1,6 @@
 // The holiday dialog on the demo installation: weekend days per site kept by the session on OK
 // only, the server's holidays edited in the grid and sent on OK, refusals said and kept.
-#include "OperatorHost.h"
+#include "OperatorSessionFixtures.h"
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
@@ -20,7 +20,6 @@
 #include "controls/GridVariants.h"
 #include "controls/VuskButton.h"
 #include "gfx/BrakvelUIHost.h"
-#include "gfx/SharedFonts.h"
 #include "model/KPTClipboard.h"
 #include "model/KPTObject.h"
 #include "platform/sys/Clipboard.h"
@@ -40,24 +39,14 @@ namespace {
 using Grid = bkv::controls::grids::TBrakvelListGrid;
 constexpr std::uint16_t HolidaysTable = 24;
 
-class HolidayDialog : public ServerFixture {
+class HolidayDialog : public DemoOperatorFixture {
 protected:
     void SetUp() override
     {
-        ServerFixture::SetUp();
-        CreateSharedFonts();
-        host.reset();
-        host = std::make_unique<TOperatorHost>();
+        DemoOperatorFixture::SetUp();
         FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
         RegisterHolidaysApp();
-        session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-        session->ServerInfo.LoginRequired = true;
-        session->ShutdownWaitMs = 1000;
-        session->SetServerID(7);
-        session->SetOnline(true);
+        StartSession();
         ASSERT_TRUE(PumpUntil([&] {
             return session->LoginState.load() == TScadaConnection::StateOnline && session->Session &&
                    Sites()->Count() == 2 && Sites()->FindByID(2);
@@ -68,12 +57,9 @@ protected:
     void TearDown() override
     {
         SetDialogRunner({});
-        if (session)
-            session->SetOnline(false);
-        session.reset();
+        StopSession();
         FreeViewerSingleton(TScadaAppHolidays::ApplicationType);
-        FreeSharedFonts();
-        ServerFixture::TearDown();
+        DemoOperatorFixture::TearDown();
     }
 
     TSitesList* Sites() const { return session->Tables->Sites.get(); }
@@ -166,9 +152,6 @@ protected:
         return picture;
     }
 
-    fake::FakeServer server;
-    fake::DemoInstallation plant{server};
-    std::unique_ptr<TVuskClient> session;
     TScadaAppHolidays* app = nullptr;
     QStringList messages;
 };

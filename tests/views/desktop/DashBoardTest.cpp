@@ -2,10 +2,10 @@
 // and the climate application's raster coming alive when a server comes online.
 #include "DesktopFixtures.h"
 
+#include "tests/app/ChannelCore.h"
 #include "tests/app/ContentFixtures.h"
 
 #include "app/core/EventChannels.h"
-#include "client/ClientCore.h"
 #include "client/ScadaClientParameters.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelLabel.h"
@@ -242,24 +242,6 @@ TEST_F(DashBoard, SessionEventsAttachTheClimateApplication)
     SendFormMessage(page, sys::WM_APP + 418, 0, 5);
     EXPECT_FALSE(page->WaitLabel->Visible);
 }
-
-// Passes the sessions' events on to the core's channels, as the program's session host does.
-class TChannelCore : public IClientCore {
-public:
-    TChannelCore() { SetClientCore(this); }
-    ~TChannelCore() override { SetClientCore(nullptr); }
-    void SubscribeEvent(std::uint8_t channel, TEventCallback callback, void* data) override
-    {
-        ::SubscribeEvent(channel, callback, data, "session");
-    }
-    void UnsubscribeEvents(void* data) override { ::UnsubscribeEvents(data); }
-    void NotifyEvent(std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t argument) override
-    {
-        ::NotifyEvent(source, channel, code, argument);
-    }
-    QString GetText(std::int32_t textId) const override { return VuskCore ? VuskCore->GetText(textId) : QString(); }
-    void ShowPopupMessage(const QString&, int, const QString&) override {}
-};
 
 // The page against a server of the fake installation: the session's own events reach it.
 class DashBoardOnline : public ContentFixture {

@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/app/ContentFixtures.h"
+#include "tests/app/FormNodes.h"
 #include "tests/app/ServerFixtures.h"
 #include "tests/fakeserver/FakeFormRecords.h"
 
@@ -159,8 +160,8 @@ protected:
         bench = std::make_unique<TDesktopTestBench>(tree.get());
         server = AddServerNode(0x10001);
         server->Caption = QStringLiteral("Kas Noord");
-        Ready(server);
-        forms = AddHost(server, TNodeHost::UserForms);
+        SetServerReady(server, true);
+        forms = AddFormsHost(server, TNodeHost::UserForms);
     }
     void TearDown() override
     {
@@ -171,36 +172,10 @@ protected:
         ServerFixture::TearDown();
     }
 
-    static void Ready(TNodeServer* node)
-    {
-        TVuskClient* session = node->Session();
-        session->ServerInfo.ProtocolVersion = 141;
-        session->LinkUp = true;
-        session->Terminals->Valid = true;
-    }
-    static TNodeHost* AddHost(TNodeServer* node, std::int32_t number)
-    {
-        auto* made = new TNodeHost(node);
-        made->SetParent(node);
-        made->SetHostNumber(number);
-        node->Children->InsertNode(made, nullptr);
-        return made;
-    }
     // A form of the server's Forms list and its node below the host.
     static TNodeForm* AddForm(TNodeHost* below, std::int32_t id, std::uint16_t type, const QString& name)
     {
-        auto* form = new TFormsRecord();
-        form->ID = id;
-        form->SetFormType(type);
-        form->Caption = name;
-        below->Session()->Tables->Forms->Add(static_cast<rtl::TObject*>(form));
-        auto* node = new TNodeForm(below);
-        node->SetParent(below);
-        node->SetID(id + 1000);
-        node->SetCaption(name);
-        node->SetLink(id);
-        below->Children->InsertNode(node, nullptr);
-        return node;
+        return AddFormNode(below, id, type, name, id + 1000);
     }
     // Opens the form as the explorer does and pumps until its panel has grown.
     void Open(TNodeForm* node)

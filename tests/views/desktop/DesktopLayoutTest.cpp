@@ -134,8 +134,8 @@ TEST_F(DesktopLayout, ServerEventsCloseTheViewsOfThatServerOrOfTheOthers)
 {
     Open(AddForm(forms, 601, 0, QStringLiteral("Noord")));
     TNodeServer* second = AddServerNode(0x10002);
-    Ready(second);
-    Open(AddForm(AddHost(second, TNodeHost::UserForms), 602, 0, QStringLiteral("Zuid")));
+    SetServerReady(second, true);
+    Open(AddForm(AddFormsHost(second, TNodeHost::UserForms), 602, 0, QStringLiteral("Zuid")));
     ASSERT_EQ(desktop->Views().Count(), 2);
 
     NotifyEvent(static_cast<std::uint32_t>(0x10002), 2, 6, 0); // only server 2 shown

@@ -115,8 +115,8 @@ TEST_F(DesktopPanels, TemporaryDesktopsOfTwoServersNameTheirServer)
     EXPECT_EQ(desktop->mnuViews->MenuItems().Strings(0), QStringLiteral("Temporary Desktop"));
     TNodeServer* second = AddServerNode(0x10002);
     second->Caption = QStringLiteral("Kas Zuid");
-    Ready(second);
-    Open(AddForm(AddHost(second, TNodeHost::UserForms), 601, 0, QStringLiteral("Zuid")));
+    SetServerReady(second, true);
+    Open(AddForm(AddFormsHost(second, TNodeHost::UserForms), 601, 0, QStringLiteral("Zuid")));
     ASSERT_EQ(desktop->mnuViews->MenuItems().Count(), 2);
     EXPECT_EQ(desktop->mnuViews->MenuItems().Strings(0), QStringLiteral("Temporary Desktop (Kas Noord)"));
     EXPECT_EQ(desktop->mnuViews->MenuItems().Strings(1), QStringLiteral("Temporary Desktop (Kas Zuid)"));

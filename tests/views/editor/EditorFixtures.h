@@ -21,11 +21,11 @@
 #include "tests/client/ClientFixtures.h"
 #include "tests/client/FakeSessionHost.h"
 #include "tests/fakeserver/OpenServer.h"
+#include "tests/support/SampleSysDB.h"
 #include "views/editor/FrameParsValueEdit.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -115,8 +115,7 @@ protected:
         previousFormats = rtl::DefaultFormatSettings();
         rtl::DefaultFormatSettings() = rtl::FormatSettings();
         const QString copy = folder.filePath(QStringLiteral("sysDB.sqlite"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(CopySampleSysDB(copy));
         sysdb = std::make_unique<TSysDB>(true, copy);
         sysdb->SetLanguage(2);
         previousRunner = SetDialogRunner([this](QDialog& dialog) { return onDialog ? onDialog(dialog) : mrCancel; });
@@ -138,14 +137,9 @@ protected:
     void StartSession(std::uint16_t protocol = 141)
     {
         ServeOpenServer(server, {}, protocol);
-        session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ServerInfo.ProtocolVersion = protocol;
+        session = MakeSession<TVuskClient>(server, protocol);
         session->ServerInfo.LoginRequired = false;
         session->LoginPanelWaitMs = 0;
-        session->ShutdownWaitMs = 1000;
-        session->ConnectTimeoutMs = 2000;
         session->RequestTimeoutMs = 500;
         session->AnswerWaitMs = 500;
         ASSERT_TRUE(Connect(*session));

@@ -1,32 +1,18 @@
 #pragma once
-#include "tests/app/OperatorHost.h"
+#include "tests/app/OperatorSessionFixtures.h"
 
-#include "app/core/EventChannels.h"
 #include "app/core/ViewOpenRecord.h"
-#include "app/core/VuskCore.h"
-#include "client/ClientCore.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ImplScadaGroupsList.h"
 #include "client/ParsPerFormExList.h"
-#include "client/ScadaClientParameters.h"
-#include "client/TerminalsList.h"
-#include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
 #include "controls/GridVariants.h"
-#include "foundation/CryptedValue.h"
 #include "gfx/BrakvelUIHost.h"
-#include "gfx/SharedFonts.h"
-#include "localdb/SysDB.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
 #include "views/table/FrameViewTable2.h"
 #include "views/table/GridRowInfo.h"
 #include "views/table/Table2ViewInfoItem.h"
 #include "views/table/TableSubGrid.h"
-
-#include <QFile>
-
-#include <functional>
 
 // The first group column of the main grid.
 constexpr int FirstGroupColumn = 3;
@@ -55,61 +41,6 @@ public:
 
 private:
     sys::MessageTarget messages;
-};
-
-// The demo installation with an operator's session going online on it, and the sample
-// definitions.
-class OperatorSessionFixture : public ServerFixture {
-protected:
-    void SetUp() override
-    {
-        ServerFixture::SetUp();
-        // The shared fonts and the text line height, as the main window makes them.
-        CreateSharedFonts();
-        host.reset();
-        host = std::make_unique<TOperatorHost>();
-        const QString copy = folder.filePath("sysDB.sqlite");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZUR_SYSDB_FILE), copy));
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-        sysDB = std::make_unique<TSysDB>(true, copy);
-        sysDB->SetLanguage(2);
-        plant.PushIntervalMs = 100;
-        PreparePlant();
-        session = std::make_unique<TVuskClient>();
-        session->Port = server.Port();
-        session->Hosts << QStringLiteral("127.0.0.1");
-        session->ServerInfo.ProtocolVersion = fake::DemoInstallation::DefaultProtocol;
-        session->ServerInfo.LoginRequired = true;
-        session->ShutdownWaitMs = 1000;
-        session->SetServerID(7);
-        session->SetOnline(true);
-    }
-    void TearDown() override
-    {
-        if (session)
-            session->SetOnline(false);
-        session.reset();
-        sysDB.reset();
-        FreeSharedFonts();
-        ServerFixture::TearDown();
-    }
-
-    // What a fixture adds to the plant before the session reads it.
-    virtual void PreparePlant() {}
-
-    // Waits until the operator is online with the values and the terminals in, and `ready` holds.
-    bool WaitOnline(const std::function<bool()>& ready)
-    {
-        return PumpUntil([&] {
-            return session->LoginState.load() == TScadaConnection::StateOnline &&
-                   session->ParametersClient->ValuesReceived && session->Terminals->Valid && ready();
-        }, 8000);
-    }
-
-    fake::FakeServer server;
-    fake::DemoInstallation plant{server};
-    std::unique_ptr<TSysDB> sysDB;
-    std::unique_ptr<TVuskClient> session;
 };
 
 // The operator's session with a table view in a recording panel.

@@ -6,7 +6,7 @@
 namespace {
 
 // The graphics start-up and the shared fonts, as the program has them once its main window exists.
-class ControlsEnvironment : public ::testing::Environment {
+class GraphicsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
@@ -20,6 +20,6 @@ public:
     }
 };
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new ControlsEnvironment);
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
 
 } // namespace
