@@ -111,7 +111,7 @@ protected:
             s.AnswerWithStream(f, fake::Message('P', Accepted, QByteArray(4, 0)), answer.SaveToBytes());
         });
         server.On('B', 1, [this](fake::FakeServer& s, const fake::Frame& f) {
-            QByteArray answer = fake::Message('B', 12, QByteArray(17, 0));
+            QByteArray answer = fake::Message('B', failReads ? 11 : 12, QByteArray(17, 0));
             std::uint16_t word = 0;
             {
                 std::lock_guard lock(wordsGuard);
@@ -173,6 +173,7 @@ protected:
     std::atomic<int> refuseSet = 0;
     std::atomic<int> setCount = 0;
     std::atomic<bool> refuseGroups = false;
+    std::atomic<bool> failReads = false;
     void SetDeviceWords(std::vector<std::uint16_t> words)
     {
         std::lock_guard lock(wordsGuard);
@@ -281,6 +282,16 @@ TEST_F(StrategyEditor, AnOldControllerIsWaitedForAndRestartedWithOne)
     EXPECT_EQ(sent.back(), QStringLiteral("P17"));
     EXPECT_GE(std::count(sent.begin(), sent.end(), QStringLiteral("B1")), 8);
     EXPECT_LE(std::count(sent.begin(), sent.end(), QStringLiteral("B1")), 16);
+
+    // A read that fails ends its wait at once, and the write goes on.
+    failReads = true;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        FillPoints(*control.Strategies[0], 2);
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+    });
+    EXPECT_EQ(Sent(), (std::vector<QString>{"P17", "P17", "P17", "B1", "P17", "B1", "P17"}));
+    EXPECT_TRUE(recorder->Popups.empty());
 }
 
 TEST_F(StrategyEditor, RefusalsSendNothingAndFailuresNameTheStepAndTheState)
@@ -301,11 +312,13 @@ TEST_F(StrategyEditor, RefusalsSendNothingAndFailuresNameTheStepAndTheState)
         {"no points", [](TStrategy& s) { s.ClearPoints(); s.Modified = 1; }, 0, 0, 0, "has no points"},
         {"no right", [this](TStrategy& s) { FillPoints(s, 2); Lights()->MetaGroup = nullptr; }, 0, 0, 0, "may not change"},
         {"settings refused", [](TStrategy& s) { FillPoints(s, 2); }, 1, 1, 0, "failed at the settings. The strategy was not"},
-        {"groups refused", nine, 0, 1, 1, "failed at creating the points groups. The strategy was not"},
         {"points refused", [](TStrategy& s) { FillPoints(s, 2); }, 2, 2, 0, "failed at the points. The strategy was not"},
         {"off refused", [](TStrategy& s) { FillPoints(s, 2); }, 3, 3, 0, "at switching the strategy off. The strategy was not"},
         {"count refused", [](TStrategy& s) { FillPoints(s, 2); }, 4, 4, 0, "the number of points. The strategy is switched off"},
         {"restart refused", [](TStrategy& s) { FillPoints(s, 2); }, 5, 5, 0, "at restarting the strategy. The strategy is switched off"},
+        // A refused creation leaves its group waiting in the terminal's list, asked for again by
+        // the next write: only the refusal of parameter 7, found before anything is sent, follows.
+        {"groups refused", nine, 0, 1, 1, "failed at creating the points groups. The strategy was not"},
         // Last: the group's parameter 7 stays unknown.
         {"no first group", [this](TStrategy& s) { FillPoints(s, 2); Group(20)->Values->GetOrAddItem(7)->Value = TParValue3{}; },
          0, 0, 0, "holds no first points group (parameter 7)"},
@@ -641,12 +654,15 @@ TEST_F(StrategyEditor, AnExportedStrategyImportsBackWithinTheUsersLimits)
     };
     OpenEditor([&](QDialog&, TStrategyControl& control) {
         TStrategy& s = *control.Strategies[0];
+        // The file takes a week's points one day each.
+        for (int i = 0; i < s.GetPointCount(); ++i)
+            s.GetPoint(i)->DayTo = s.GetPoint(i)->DayFrom;
         const std::vector<Switch> before = switches(s);
         control.ExportStrategy();
         s.ClearPoints();
         s.Modified = 0;
         control.ImportStrategy();
-        EXPECT_TRUE(recorder->Popups.empty());
+        EXPECT_TRUE(recorder->Popups.empty()) << recorder->Popups.front().toStdString();
         EXPECT_EQ(switches(s), before);
         EXPECT_TRUE(s.Modified);
         // The range follows the values read: 0 to 80.
