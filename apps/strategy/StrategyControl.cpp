@@ -249,6 +249,11 @@ QString TStrategyControl::ValueText(const TStrategy& strategy, const bkv::parval
     return valueText ? valueText(strategy, value, joined) : FormatStrategyValue(strategy, value, joined);
 }
 
+QString TStrategyControl::NumberText(double number) const
+{
+    return numberText ? numberText(number) : QString::number(number);
+}
+
 // ---- series ----
 
 void TStrategyControl::AddStrategy(TStrategy* strategy)

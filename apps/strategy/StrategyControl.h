@@ -141,6 +141,10 @@ public:
         std::function<QString(const TStrategy& strategy, const bkv::parvalue::TParValue3& value, bool joined)>;
     void SetValueTextEvent(TValueTextEvent event) { valueText = std::move(event); }
     QString ValueText(const TStrategy& strategy, const bkv::parvalue::TParValue3& value, bool joined) const;
+    // Who words the plain numbers the control shows (day numbers); Qt's shortest form while none is set.
+    using TNumberTextEvent = std::function<QString(double number)>;
+    void SetNumberTextEvent(TNumberTextEvent event) { numberText = std::move(event); }
+    QString NumberText(double number) const;
     void SetNowMarker(int day, int minute);
     void SelectDisplayPoint(TMinutesPoint* point);
     void SelectNextPoint();
@@ -247,6 +251,7 @@ private:
 
     rtl::TNotifyEvent backClick;
     TValueTextEvent valueText;
+    TNumberTextEvent numberText;
     QString title;
     QFont font;
     QFont labelFont;

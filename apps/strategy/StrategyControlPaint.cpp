@@ -429,15 +429,15 @@ void TStrategyControl::DrawLegend(QPainter& g)
             labStatus->SetCaption(item < types.size() ? types[item] : QString());
             labStatus->SetVisible(true);
             if (DaysShown > 1) {
-                caption = ClientText(WeekOfTextID).replace(QStringLiteral("%s1"), QString::number(FirstDay / 7 + 1))
-                              .replace(QStringLiteral("%s2"), QString::number((DayCount + 6) / 7));
+                caption = ClientText(WeekOfTextID).replace(QStringLiteral("%s1"), NumberText(FirstDay / 7 + 1))
+                              .replace(QStringLiteral("%s2"), NumberText((DayCount + 6) / 7));
             } else if (current->Type == TStrategy::Days) {
-                caption = ClientText(DayNumberTextID).replace(QStringLiteral("%s1"), QString::number(FirstDay));
+                caption = ClientText(DayNumberTextID).replace(QStringLiteral("%s1"), NumberText(FirstDay));
                 if (FirstDay == 0)
                     caption += QStringLiteral(", ") + ClientText(StartTextID);
             } else if (DayCount > 1 || SeriesList.Count() > 1) {
-                caption = ClientText(LegendDayOfTextID).replace(QStringLiteral("%s1"), QString::number(FirstDay + 1))
-                              .replace(QStringLiteral("%s2"), QString::number(current->DayCount));
+                caption = ClientText(LegendDayOfTextID).replace(QStringLiteral("%s1"), NumberText(FirstDay + 1))
+                              .replace(QStringLiteral("%s2"), NumberText(current->DayCount));
                 if (ClockCount > 0 && current->UserStart > 0 && current->DayCount > 0 && MinutesPerDay > 0 &&
                     (ClockCount - current->UserStart) / MinutesPerDay % current->DayCount == FirstDay)
                     caption = ClientText(LegendTodayTextID) + QStringLiteral(", ") + caption;

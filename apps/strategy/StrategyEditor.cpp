@@ -234,6 +234,7 @@ TStrategyControl* TZuzudEdirStrategy::BuildEditor(bool editable)
     }
     control->SetTitle(ClientText(TitleTextID) + QStringLiteral(" \"") + TargetParameter->Caption + QLatin1Char('"'));
     control->SetValueTextEvent(&TZuzudEdirStrategy::OnStrategyValueText);
+    control->SetNumberTextEvent(&OnStrategyNumberText);
     control->SetBackClick(rtl::TNotifyEvent(this, &TZuzudEdirStrategy::OnStrategyEditorCancel));
     control->SetOkClick(rtl::TNotifyEvent(this, &TZuzudEdirStrategy::OnStrategyEditorApply));
     control->PrevDaysButton()->SetEnabled(false);

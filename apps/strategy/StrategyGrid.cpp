@@ -195,7 +195,10 @@ QString TGrid::GetCellText(int col, int row, bool forEditing) const
     case DayFromRow:
     case DayToRow: {
         const int day = row == DayFromRow ? point->DayFrom : point->DayTo;
-        return strategy->Type == TStrategy::Week ? GetDayName(day) : QString::number(day);
+        if (strategy->Type == TStrategy::Week)
+            return GetDayName(day);
+        // Typed days are read back as whole numbers, so only the display takes the editor's wording.
+        return forEditing ? QString::number(day) : owner->NumberText(day);
     }
     default:
         return {};
@@ -222,9 +225,6 @@ void TGrid::GetEditText(rtl::TObject*, int col, int row, QColor&, QString& value
         list->SetItemHeight(row == TimeRow && owner->SunRelativeShown ? 22 : 16);
     }
     value = GetCellText(col, row, true);
-    if (const TStrategyPoint* point = PointOfColumn(col); point && (row == DayFromRow || row == DayToRow))
-        if (Strategy()->Type != TStrategy::Week)
-            value = QString::number(row == DayFromRow ? point->DayFrom : point->DayTo);
 }
 
 void TGrid::PickListItems(int col, int row, rtl::TStringList& items)

@@ -176,3 +176,7 @@ INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mas
   (642, 45000.5, 45100.25, 45100.25, 941, 25, 25, 25, 0, 3328, 0, NULL, NULL, 0, 0, -1, 176, 'P941_25', 10, 1.0, 0.0, 65535.0, 1.0, 0, 258, '', 0.0, 0.0, 130, NULL, NULL, 0);
 
 UPDATE Groups SET LastParID = 25 WHERE GroupID = 941;
+
+-- A chamber's second strategy parameter names a strategy too, so that the pair of parameters 11
+-- and 12 shows one strategy beside the other.
+UPDATE Pars SET Class = 130 WHERE FK = 462 AND ParID = 12;

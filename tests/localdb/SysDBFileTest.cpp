@@ -126,7 +126,7 @@ TEST_F(SysDBFileTest, SampleSetCoversEveryKindOfDefinition)
     };
     const Count counts[] = {
         {"SELECT count(DISTINCT Typedef >> 8) FROM Pars WHERE Typedef >> 8 <= 22", 23},
-        {"SELECT count(*) FROM Pars WHERE Class IN (130, 162)", 5}, // with the user strategy's own, the chamber temperature strategy and the lamps' strategy
+        {"SELECT count(*) FROM Pars WHERE Class IN (130, 162)", 6}, // with the user strategy's own, the chamber's two strategies and the lamps' strategy
         {"SELECT count(*) FROM DefParCodes", 35},
         {"SELECT count(DISTINCT Type) FROM AppGroups WHERE Type IN (0, 4, 5)", 3},
         {"SELECT count(*) FROM Groups WHERE GroupID IN (269, 270)", 2},

@@ -6,6 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +121,33 @@ TEST_F(StrategyFiles, AFileForAnotherParameterOrWithABadHeaderIsReportedAndChang
     control->ImportStrategy();
     ASSERT_EQ(core.Popups.size(), 2u);
     EXPECT_TRUE(core.Popups[1].endsWith(QStringLiteral("Identification line."))) << core.Popups[1].toStdString();
+
+    // Only the identification line: no line carries an error, and none names a parameter.
+    QStringList identification;
+    for (const QString& line : exported) {
+        identification << line;
+        if (!line.startsWith(QLatin1Char('-')))
+            break;
+    }
+    SaveStrategyLines(path, identification);
+    control->ImportStrategy();
+    ASSERT_EQ(core.Popups.size(), 3u);
+    EXPECT_TRUE(core.Popups[2].endsWith(QStringLiteral("Error code =-1."))) << core.Popups[2].toStdString();
     EXPECT_EQ(s->GetPointCount(), 1);
     EXPECT_FALSE(s->Modified);
+}
+
+TEST_F(StrategyFiles, AnEmptyStrategyWritesAnEmptyFileAndTheRootFolderIsNotRemembered)
+{
+    Make();
+    control->AddStrategy(Driving(target, TStrategy::OneDay, {}));
+    control->ExportStrategy();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+
+    core.settings.clear();
+    path = QStringLiteral("/strategy-export-%1.txt").arg(QCoreApplication::applicationPid());
+    control->ExportStrategy();
+    QFile::remove(path);
+    EXPECT_EQ(core.settings.count({0, QStringLiteral("ImportExportStrategyPath")}), 0u);
 }

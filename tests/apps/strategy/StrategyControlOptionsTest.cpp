@@ -75,6 +75,21 @@ TEST_F(StrategyControlFixture, ChoosingOneDayAsksAboutOtherDaysAndMergeThenSaveM
     control->TypeCombo()->SetItemIndex(0);
     control->StrategyTypeChange(nullptr);
     EXPECT_FALSE(control->ConfirmationOverlay()->Visible);
+    control->OptionsClose(nullptr);
+
+    // "Remove other days" only skips the merge: the days stay as they were.
+    TStrategy* other = MakeStrategy(TStrategy::Week, {{0, 0, Hm(6, 0), 20}, {3, 5, Hm(8, 0), 12}});
+    control->AddStrategy(other);
+    control->SetCurrentSeries(other->Series);
+    control->OptionsClick(nullptr);
+    control->TypeCombo()->SetItemIndex(0);
+    control->StrategyTypeChange(nullptr);
+    ASSERT_TRUE(control->ConfirmationOverlay()->Visible);
+    control->ConfirmClick(control->RemoveButton());
+    EXPECT_TRUE(control->RemoveOtherDays);
+    control->OptionsSaveClick(nullptr);
+    EXPECT_EQ(other->Type, TStrategy::OneDay);
+    EXPECT_EQ(Days(*other), (DayList{{0, 0}, {3, 5}}));
 }
 
 TEST_F(StrategyControlFixture, FewerDaysCutRunsFromAStartButNotBatches)

@@ -51,19 +51,24 @@ TEST_F(StrategyControlFixture, PicturesOfOneDaySevenDaysAndTheSunInBothLanguages
 
 TEST_F(StrategyControlFixture, PictureOfSunBoundTimesWithTheirGlyphs)
 {
-    Make();
-    TStrategy* lights = MakeStrategy(TStrategy::OneDay,
-                                     {{0, 0, SunriseWord + 0x0800 + 30, 20}, {0, 0, Clock(12, 0), 12}, {0, 0, SunsetWord + 45, 5}});
-    lights->ClockIdx = 1;
-    control->AddStrategy(lights);
-    EXPECT_TRUE(control->HasSunRelativePoints);
-    EXPECT_TRUE(control->SunRelativeShown);
-    EXPECT_EQ(control->Grid()->GetCellText(1, 1, false), QStringLiteral("-0:30"));
-    const QImage picture = Picture();
-    KeepPicture(picture, QStringLiteral("strategy-sun"));
-    // The night before sunrise is shaded.
-    const rtl::TRect plot = control->PlotBox()->GetRectInControl();
-    EXPECT_EQ(picture.pixelColor(plot.Left + 20, plot.Top + 20), QColor(229, 229, 229));
+    for (const int language : {1, 2}) {
+        core.Language = language;
+        Make();
+        TStrategy* lights = MakeStrategy(TStrategy::OneDay,
+                                         {{0, 0, SunriseWord + 0x0800 + 30, 20}, {0, 0, Clock(12, 0), 12}, {0, 0, SunsetWord + 45, 5}});
+        lights->ClockIdx = 1;
+        control->AddStrategy(lights);
+        EXPECT_TRUE(control->HasSunRelativePoints);
+        EXPECT_TRUE(control->SunRelativeShown);
+        EXPECT_EQ(control->Grid()->GetCellText(1, 1, false), QStringLiteral("-0:30"));
+        EXPECT_EQ(control->Grid()->GetCellText(0, 2, false), core.GetText(2203));
+        const QImage picture = Picture();
+        KeepPicture(picture, QStringLiteral("strategy-sun-%1").arg(language));
+        // The night before sunrise is shaded.
+        const rtl::TRect plot = control->PlotBox()->GetRectInControl();
+        EXPECT_EQ(picture.pixelColor(plot.Left + 20, plot.Top + 20), QColor(229, 229, 229));
+        f.reset();
+    }
 }
 
 TEST_F(StrategyControlFixture, TheTimeKindsDropDownWithTheirGlyphs)

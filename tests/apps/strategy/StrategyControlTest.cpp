@@ -239,6 +239,11 @@ TEST_F(StrategyControlFixture, GridColumnsRowsAndEscape)
     EXPECT_EQ(grid->GetCellText(0, 3, false), QStringLiteral("Day from start"));
     EXPECT_EQ(grid->GetCellText(2, 1, false), QStringLiteral("7:05"));
     EXPECT_EQ(grid->GetCellText(1, 4, false), QStringLiteral("1"));
+    // Day numbers are worded by whoever the control was given; typing starts from the bare number.
+    control->SetNumberTextEvent([](double n) { return QStringLiteral("#%1").arg(n); });
+    EXPECT_EQ(grid->GetCellText(1, 4, false), QStringLiteral("#1"));
+    EXPECT_EQ(grid->GetCellText(1, 4, true), QStringLiteral("1"));
+    control->SetNumberTextEvent({});
 
     // Typed times: refused ones change nothing.
     grid->SetTimeText(*run->GetPoint(1), QStringLiteral("7:60"));
@@ -393,18 +398,30 @@ TEST_F(StrategyControlFixture, AReadOnlyControlOffersNoEditing)
     EXPECT_EQ(s->GetPointCount(), 1);
 }
 
-TEST_F(StrategyControlFixture, TheBusyPictureDimsTheControl)
+TEST_F(StrategyControlFixture, TheOptionsAndTheBusyPictureInBothLanguages)
 {
-    Make();
-    control->AddStrategy(MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}}));
-    control->ShowBusy();
-    EXPECT_TRUE(control->OptionsOverlay()->Visible);
-    EXPECT_FALSE(control->OptionsWindow()->Visible);
-    EXPECT_FALSE(control->GraphArea()->Visible);
-    const QImage picture = Picture();
-    KeepPicture(picture, QStringLiteral("strategy-busy"));
-    // White under 100 of 255 black is 155 grey.
-    EXPECT_NEAR(qGray(picture.pixel(630, 470)), 155, 3);
+    QStringList captions;
+    for (const int language : {1, 2}) {
+        core.Language = language;
+        Make();
+        control->AddStrategy(MakeStrategy(TStrategy::OneDay, {{0, 0, At(6, 0), 20}}));
+        control->OptionsClick(nullptr);
+        captions << control->OptionsWindow()->Caption;
+        EXPECT_TRUE(captions.back().startsWith(core.GetText(3408))) << captions.back().toStdString();
+        KeepPicture(Picture(), QStringLiteral("strategy-options-%1").arg(language));
+        control->OptionsClose(nullptr);
+
+        control->ShowBusy();
+        EXPECT_TRUE(control->OptionsOverlay()->Visible);
+        EXPECT_FALSE(control->OptionsWindow()->Visible);
+        EXPECT_FALSE(control->GraphArea()->Visible);
+        const QImage picture = Picture();
+        KeepPicture(picture, QStringLiteral("strategy-busy-%1").arg(language));
+        // White under 100 of 255 black is 155 grey.
+        EXPECT_NEAR(qGray(picture.pixel(630, 470)), 155, 3);
+        f.reset();
+    }
+    EXPECT_NE(captions[0], captions[1]);
 }
 
 TEST_F(StrategyControlFixture, AQuantityChosenForAVariantValueReachesEveryVariantPoint)

@@ -6,8 +6,11 @@
 #include "tests/fakeserver/FakeChangeSets.h"
 
 #include "app/core/MessageDialogs.h"
+#include "app/core/ModalHost.h"
+#include "app/core/VuskCore.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyFiles.h"
 #include "apps/strategy/StrategyGrid.h"
 #include "apps/strategy/StrategyPoint.h"
 #include "apps/strategy/StrategyTexts.h"
@@ -20,12 +23,20 @@
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
 #include "localdb/DefParameter.h"
+#include "localdb/DefQuantity.h"
+#include "localdb/SysDB.h"
+#include "localdb/TableQuantities.h"
 #include "model/KPTObject.h"
+#include "foundation/TimeUtils.h"
+#include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
 #include "tests/apps/strategy/StrategyFixtures.h"
+#include "tests/controls/Pictures.h"
+#include "tests/support/EventPump.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QTemporaryDir>
 
 #include <array>
 #include <atomic>
@@ -82,7 +93,11 @@ protected:
             s.Answer(f, fake::Message('P', refuse ? Refused : Accepted, QByteArray(4, 0)));
         });
         // A points group asked for is made as group 25, the third of the chain.
-        server.On('P', 15, [](fake::FakeServer& s, const fake::Frame& f) {
+        server.On('P', 15, [this](fake::FakeServer& s, const fake::Frame& f) {
+            if (refuseGroups) {
+                s.Answer(f, fake::Message('P', Refused, QByteArray(4, 0)));
+                return;
+            }
             TKPTObject answer;
             TKPTNode* terminal = answer.AddInt32(1, 1);
             TKPTObject request;
@@ -96,7 +111,7 @@ protected:
             s.AnswerWithStream(f, fake::Message('P', Accepted, QByteArray(4, 0)), answer.SaveToBytes());
         });
         server.On('B', 1, [this](fake::FakeServer& s, const fake::Frame& f) {
-            QByteArray answer = fake::Message('B', 12, QByteArray(17, 0));
+            QByteArray answer = fake::Message('B', failReads ? 11 : 12, QByteArray(17, 0));
             std::uint16_t word = 0;
             {
                 std::lock_guard lock(wordsGuard);
@@ -157,6 +172,8 @@ protected:
     const TDefParameter* definition = nullptr;
     std::atomic<int> refuseSet = 0;
     std::atomic<int> setCount = 0;
+    std::atomic<bool> refuseGroups = false;
+    std::atomic<bool> failReads = false;
     void SetDeviceWords(std::vector<std::uint16_t> words)
     {
         std::lock_guard lock(wordsGuard);
@@ -265,6 +282,16 @@ TEST_F(StrategyEditor, AnOldControllerIsWaitedForAndRestartedWithOne)
     EXPECT_EQ(sent.back(), QStringLiteral("P17"));
     EXPECT_GE(std::count(sent.begin(), sent.end(), QStringLiteral("B1")), 8);
     EXPECT_LE(std::count(sent.begin(), sent.end(), QStringLiteral("B1")), 16);
+
+    // A read that fails ends its wait at once, and the write goes on.
+    failReads = true;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        FillPoints(*control.Strategies[0], 2);
+        server.ClearReceived();
+        Lights()->OnStrategyEditorApply(nullptr);
+    });
+    EXPECT_EQ(Sent(), (std::vector<QString>{"P17", "P17", "P17", "B1", "P17", "B1", "P17"}));
+    EXPECT_TRUE(recorder->Popups.empty());
 }
 
 TEST_F(StrategyEditor, RefusalsSendNothingAndFailuresNameTheStepAndTheState)
@@ -274,17 +301,32 @@ TEST_F(StrategyEditor, RefusalsSendNothingAndFailuresNameTheStepAndTheState)
         std::function<void(TStrategy&)> prepare;
         int refuseSet;
         std::size_t setsSent;
+        std::size_t groupRequests;
         const char* says;
     };
+    const auto nine = [this](TStrategy& s) {
+        FillPoints(s, 9);
+        refuseGroups = true;
+    };
     const std::vector<Case> cases = {
-        {"no points", [](TStrategy& s) { s.ClearPoints(); s.Modified = 1; }, 0, 0, "has no points"},
-        {"no right", [this](TStrategy& s) { FillPoints(s, 2); Lights()->MetaGroup = nullptr; }, 0, 0, "may not change"},
-        {"settings refused", [](TStrategy& s) { FillPoints(s, 2); }, 1, 1, "failed at the settings. The strategy was not"},
-        {"count refused", [](TStrategy& s) { FillPoints(s, 2); }, 4, 4, "the number of points. The strategy is switched off"},
+        {"no points", [](TStrategy& s) { s.ClearPoints(); s.Modified = 1; }, 0, 0, 0, "has no points"},
+        {"no right", [this](TStrategy& s) { FillPoints(s, 2); Lights()->MetaGroup = nullptr; }, 0, 0, 0, "may not change"},
+        {"settings refused", [](TStrategy& s) { FillPoints(s, 2); }, 1, 1, 0, "failed at the settings. The strategy was not"},
+        {"points refused", [](TStrategy& s) { FillPoints(s, 2); }, 2, 2, 0, "failed at the points. The strategy was not"},
+        {"off refused", [](TStrategy& s) { FillPoints(s, 2); }, 3, 3, 0, "at switching the strategy off. The strategy was not"},
+        {"count refused", [](TStrategy& s) { FillPoints(s, 2); }, 4, 4, 0, "the number of points. The strategy is switched off"},
+        {"restart refused", [](TStrategy& s) { FillPoints(s, 2); }, 5, 5, 0, "at restarting the strategy. The strategy is switched off"},
+        // A refused creation leaves its group waiting in the terminal's list, asked for again by
+        // the next write: only the refusal of parameter 7, found before anything is sent, follows.
+        {"groups refused", nine, 0, 1, 1, "failed at creating the points groups. The strategy was not"},
+        // Last: the group's parameter 7 stays unknown.
+        {"no first group", [this](TStrategy& s) { FillPoints(s, 2); Group(20)->Values->GetOrAddItem(7)->Value = TParValue3{}; },
+         0, 0, 0, "holds no first points group (parameter 7)"},
     };
     for (const Case& c : cases) {
         refuseSet = c.refuseSet;
         setCount = 0;
+        refuseGroups = false;
         std::vector<QString> popups;
         int result = -1;
         OpenEditor([&](QDialog& dialog, TStrategyControl& control) {
@@ -295,7 +337,7 @@ TEST_F(StrategyEditor, RefusalsSendNothingAndFailuresNameTheStepAndTheState)
         });
         popups = std::exchange(recorder->Popups, {});
         EXPECT_EQ(Sets().size(), c.setsSent) << c.what;
-        EXPECT_EQ(server.ReceivedWith('P', 15).size(), 0u) << c.what;
+        EXPECT_EQ(server.ReceivedWith('P', 15).size(), c.groupRequests) << c.what;
         EXPECT_EQ(result, 0) << c.what << ": the editor stays open";
         ASSERT_EQ(popups.size(), 1u) << c.what;
         EXPECT_TRUE(popups[0].contains(QLatin1String(c.says))) << popups[0].toStdString();
@@ -468,6 +510,8 @@ TEST_F(StrategyEditor, ValuesAreWordedByTheirEnumerationOrTheirTarget)
         shown = control.Grid()->GetCellText(control.Grid()->FixedCols(), GridValueRow, false);
         edited = control.Grid()->GetCellText(control.Grid()->FixedCols(), GridValueRow, true);
         EXPECT_EQ(shown, TZuzudEdirStrategy::OnStrategyValueText(own, own.GetPoint(0)->Value, true));
+        // Plain numbers are the editor's too.
+        EXPECT_EQ(control.NumberText(1e20), QStringLiteral("1E20"));
     });
     EXPECT_TRUE(shown.startsWith(edited)) << shown.toStdString() << " / " << edited.toStdString();
     EXPECT_FALSE(edited.isEmpty());
@@ -521,6 +565,319 @@ TEST_F(StrategyEditor, AnEarlierEntryRebuildsThePointsFromTheChangeLog)
     EXPECT_EQ(lower, 39);
     EXPECT_EQ(upper, 41);
     EXPECT_TRUE(modified);
+}
+
+TEST_F(StrategyEditor, TheTargetIsFoundByLinkInAnIndexedGroupOrMadeFromTheTypeCode)
+{
+    // Linked to the number 5 of the second points group (segment function 287, index 1).
+    TImplScadaGroupsList* list = Group(20)->GetOwnerList();
+    const TDefParameter* linked = Group(22)->GetDefParameter(5);
+    ASSERT_NE(linked, nullptr);
+    list->SetLinkByValue(20, 0, static_cast<std::uint16_t>(linked->PN), (287u << 16) | 1, 2);
+    const TDefParameter* shownTarget = nullptr;
+    OpenEditor([&](QDialog&, TStrategyControl& control) { shownTarget = control.Strategies[0]->TargetParameter; });
+    EXPECT_EQ(shownTarget, linked);
+
+    // Without a link or a parameter the value type code (21 here) makes the target.
+    list->RemoveLinkByValue(20, 0);
+    definition = nullptr;
+    QString caption;
+    double upper = 0;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        const TDefParameter* t = control.Strategies[0]->TargetParameter;
+        ASSERT_EQ(t, Lights()->SubstituteDefinition.get());
+        caption = t->Caption;
+        upper = t->Max;
+    });
+    EXPECT_EQ(caption, ClientText(3411));
+    EXPECT_EQ(upper, 4.4942328371557893e307);
+    EXPECT_EQ(Lights()->TargetParameter, nullptr);
+    EXPECT_NE(Lights()->SubstituteDefinition, nullptr);
+}
+
+TEST_F(StrategyEditor, AVariantTargetTakesEveryVisibleQuantityAndOnOffPointsTheirMetaData)
+{
+    TImplScadaGroupItem* chamber = Group(10);
+    const TDefParameter* co2 = chamber->GetDefParameter(20);
+    ASSERT_NE(co2, nullptr);
+    ASSERT_EQ(co2->TypeClass(), 0x11);
+    Lights()->MetaGroup = chamber;
+    std::unique_ptr<TStrategy> s = TZuzudEdirStrategy::CreateStrategy(Lights(), Lights(), co2);
+    ASSERT_NE(s, nullptr);
+    std::vector<int> keys;
+    for (int i = 0; i < SysDB->Quantities->Count(); ++i)
+        if (const auto* q = dynamic_cast<const TDefQuantity*>(static_cast<rtl::TObject*>(SysDB->Quantities->Get(i)));
+            q && q->Visible)
+            keys.push_back(q->ID & 0xFF);
+    std::vector<int> ranges;
+    for (const TStrategyQuantityRange& r : s->QuantityRanges) {
+        ranges.push_back(r.Key);
+        EXPECT_EQ(r.Step, 1.0);
+    }
+    EXPECT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges, keys);
+    EXPECT_EQ(s->SelectedQuantity, s->DefaultQuantity);
+
+    // A variant point of quantity 59 (on/off) takes its wording from the meta-data: none stored
+    // gives unit type 1 and the on/off enumeration.
+    Lights()->ParDataType = 22;
+    Group(21)->Values->GetOrAddItem(5)->Value = Number(double((59u << 25) | 1));
+    s = TZuzudEdirStrategy::CreateStrategy(Lights(), Lights(), co2);
+    EXPECT_EQ(s->UnitType, 1);
+    EXPECT_EQ(s->EnumName, QStringLiteral("PE_BOOL_T"));
+    TParMetaDataList& meta = *session->ParMetaData;
+    ASSERT_TRUE(meta.SetProperty(chamber->Terminal, chamber->GroupDefID, 20, chamber->InstanceNumber,
+                                 QStringLiteral("UnitType"), QStringLiteral("2")));
+    ASSERT_TRUE(meta.SetProperty(chamber->Terminal, chamber->GroupDefID, 20, chamber->InstanceNumber,
+                                 QStringLiteral("EnumName"), QStringLiteral("PE_OPEN_T")));
+    s = TZuzudEdirStrategy::CreateStrategy(Lights(), Lights(), co2);
+    EXPECT_EQ(s->UnitType, 2);
+    EXPECT_EQ(s->EnumName, QStringLiteral("PE_OPEN_T"));
+    Lights()->TargetParameter = nullptr;
+}
+
+TEST_F(StrategyEditor, AnExportedStrategyImportsBackWithinTheUsersLimits)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("lights.txt"));
+    const auto choose = [path](QWidget*, const QString&) -> std::optional<QString> { return path; };
+    SetStrategyFileChoosers({[path](QWidget*, const QString&, const QString&) -> std::optional<QString> { return path; },
+                             choose});
+    using Switch = std::array<int, 3>;
+    const auto switches = [](const TStrategy& s) {
+        std::vector<Switch> list;
+        for (int i = 0; i < s.GetPointCount(); ++i)
+            list.push_back({s.GetPoint(i)->DayFrom, s.GetPoint(i)->DayTo, s.GetPoint(i)->Minutes});
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        TStrategy& s = *control.Strategies[0];
+        // The file takes a week's points one day each.
+        for (int i = 0; i < s.GetPointCount(); ++i)
+            s.GetPoint(i)->DayTo = s.GetPoint(i)->DayFrom;
+        const std::vector<Switch> before = switches(s);
+        control.ExportStrategy();
+        s.ClearPoints();
+        s.Modified = 0;
+        control.ImportStrategy();
+        EXPECT_TRUE(recorder->Popups.empty()) << recorder->Popups.front().toStdString();
+        EXPECT_EQ(switches(s), before);
+        EXPECT_TRUE(s.Modified);
+        // The range follows the values read: 0 to 80.
+        EXPECT_EQ(s.Lower, 0);
+        EXPECT_EQ(s.Upper, 80);
+
+        // Into a one-day strategy every point comes on day 0; equal values leave the range.
+        for (int i = 0; i < s.GetPointCount(); ++i)
+            s.GetPoint(i)->Value = TStrategyControl::MakeValueFromDouble(s, 50);
+        control.ExportStrategy();
+        s.Type = TStrategy::OneDay;
+        control.ImportStrategy();
+        EXPECT_TRUE(recorder->Popups.empty());
+        for (const Switch& sw : switches(s))
+            EXPECT_EQ(std::pair(sw[0], sw[1]), std::pair(0, 0));
+        EXPECT_EQ(s.GetPointCount(), 6);
+        EXPECT_EQ(s.Lower, 0);
+        EXPECT_EQ(s.Upper, 80);
+        s.Modified = 0;
+    });
+    SetStrategyFileChoosers({});
+}
+
+// A rebuild from the change log as it stood at an earlier entry: the changes logged for it, and the
+// report it ends with (none when it finishes) with the points the strategy then has.
+struct HistoryCase {
+    const char* what;
+    // (group, parameter, value) logged at the entry's moment.
+    std::vector<std::array<double, 3>> logged;
+    const char* report;
+    int pointsAfter;
+};
+
+class StrategyHistory : public StrategyEditor, public ::testing::WithParamInterface<HistoryCase> {};
+
+TEST_P(StrategyHistory, AnEarlierEntryStopsAtTheStepThatFindsNoRecord)
+{
+    constexpr double Moment = 46000.5;
+    const HistoryCase& c = GetParam();
+    for (const auto& [group, parID, value] : c.logged)
+        plant.AddLoggedChange(1, static_cast<std::uint32_t>(group), static_cast<std::uint32_t>(parID), Moment, value);
+    plant.AddLoggedChange(1, 20, 2, Moment + 1, 1, 11);
+    int points = -1;
+    int step = -1;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        TStrategy& s = *control.Strategies[0];
+        ASSERT_TRUE(PumpUntil([&] { return s.Changes.Count() == 2; }, 5000));
+        control.HistoryCombo()->SetItemIndex(1);
+        control.HistoryChange(nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return control.HistoryStep() == 5 || !recorder->Popups.empty(); }, 8000));
+        PumpFor(200); // nothing more follows a report or the end
+        points = s.GetPointCount();
+        step = control.HistoryStep();
+        EXPECT_TRUE(control.HistoryCombo()->Visible);
+    });
+    if (c.report) {
+        ASSERT_EQ(recorder->Popups.size(), 1u);
+        EXPECT_EQ(recorder->Popups[0], QStringLiteral("*Building history data failed in step ") + QLatin1String(c.report));
+        EXPECT_NE(step, 5);
+    } else {
+        EXPECT_TRUE(recorder->Popups.empty());
+        EXPECT_EQ(step, 5);
+    }
+    EXPECT_EQ(points, c.pointsAfter);
+}
+
+// The lights are a week strategy (Type 2, 7 days) of six points; their first points group is 21.
+INSTANTIATE_TEST_SUITE_P(
+    Failures, StrategyHistory,
+    ::testing::Values(
+        HistoryCase{"another type", {{20, 2, 0}, {20, 40, 7}}, "Changing number of days is not suppored, yet", 6},
+        HistoryCase{"other days", {{20, 2, 1}, {20, 40, 3}}, "Changing number of days is not suppored, yet", 6},
+        HistoryCase{"no days", {{20, 2, 1}}, "Process...ChkOptions: NULL when ParIdx=40", 6},
+        HistoryCase{"no count", {{20, 2, 1}, {20, 40, 7}}, "Process...PtsCount: NULL", 6},
+        HistoryCase{"no day to", {{20, 2, 1}, {20, 40, 7}, {20, 3, 2}, {21, 2, 1}}, "Process...Points: NULL when 1", 6},
+        HistoryCase{"no next group",
+                    {{20, 2, 1}, {20, 40, 7}, {20, 3, 5},
+                     {21, 2, 1}, {21, 3, 1}, {21, 4, 60}, {21, 5, 10},
+                     {21, 6, 1}, {21, 7, 1}, {21, 8, 120}, {21, 9, 10},
+                     {21, 10, 1}, {21, 11, 1}, {21, 12, 180}, {21, 13, 10},
+                     {21, 14, 1}, {21, 15, 1}, {21, 16, 240}, {21, 17, 10}},
+                    "Process...NextIndex: NULL with SG.ID=21", 6},
+        HistoryCase{"no points then", {{20, 2, 1}, {20, 40, 7}, {20, 3, 0}, {21, 2, 1}}, nullptr, 0}),
+    [](const ::testing::TestParamInfo<HistoryCase>& info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString();
+    });
+
+TEST_F(StrategyEditor, TheHistoryListsTheTwentyNewestChangesWithTheirUsers)
+{
+    // 22 changes a day apart, every other one by the operator (11), the rest by no user.
+    for (int i = 0; i < 22; ++i)
+        plant.AddLoggedChange(1, 20, 2, 46000.5 + i, 1, i % 2 == 0 ? 11 : 0);
+    QStringList entries;
+    OpenEditor([&](QDialog&, TStrategyControl& control) {
+        ASSERT_TRUE(PumpUntil([&] { return control.Strategies[0]->Changes.Count() == 20; }, 5000));
+        for (int i = 0; i < control.HistoryCombo()->GetItems().Count(); ++i)
+            entries << control.HistoryCombo()->GetItems()[i];
+    });
+    ASSERT_EQ(entries.size(), 20);
+    const auto shown = [](double utc) { return rtl::DateTimeToStr(UniversalToLocalTime(utc)); };
+    EXPECT_EQ(entries[0], shown(46021.5) + QStringLiteral(" Now, "));
+    EXPECT_EQ(entries[1], shown(46020.5) + QStringLiteral(" Operator"));
+    EXPECT_EQ(entries[18], shown(46003.5));
+    EXPECT_EQ(entries[19], shown(46002.5) + QStringLiteral(" Operator"));
+}
+
+// The first chamber's strategy parameters: 11 names the lights' strategy (instance 1), 12 a
+// second strategy, of instance 3, switching at 07:00 and 19:00 from its own points group.
+class StrategyPartner : public StrategyEditor {
+protected:
+    static constexpr std::uint32_t PartnerGroup = 26;
+    static constexpr std::uint32_t PartnerPoints = 27;
+    void PreparePlant() override
+    {
+        StrategyEditor::PreparePlant();
+        using fake::DemoPlant;
+        DemoPlant& p = plant.Plant();
+        p.AddGroup({1, PartnerGroup, DemoPlant::StrategyGroup, (286u << 16) | 2, QStringLiteral("Temperatuur")});
+        p.AddGroup({1, PartnerPoints, DemoPlant::PointsGroup, (287u << 16) | 2, QStringLiteral("Temperatuur punten")});
+        const DemoPlant::Group strategy = *p.FindGroup(1, PartnerGroup);
+        const DemoPlant::Group points = *p.FindGroup(1, PartnerPoints);
+        const std::pair<std::uint32_t, double> settings[] = {{2, 0}, {3, 2}, {7, 3}, {17, 3}, {40, 1}};
+        for (const auto& [parID, value] : settings)
+            p.Write(strategy, parID, value);
+        const double switches[] = {0, 0, 420, 18, 0, 0, 1140, 15};
+        for (std::uint32_t i = 0; i < std::size(switches); ++i)
+            p.Write(points, 2 + i, switches[i]);
+        p.Write(points, 1, 0);
+        p.Write(*p.FindGroup(1, 10), 12, 3);
+    }
+    void SetUp() override
+    {
+        StrategyEditor::SetUp();
+        ASSERT_TRUE(WaitOnline([&] { return Partner() && Partner()->PointCount == 2; }));
+        chamber = Group(10);
+    }
+    TZuzudEdirStrategy* Partner() const
+    {
+        TImplScadaGroupItem* group = Group(PartnerGroup);
+        return group ? dynamic_cast<TZuzudEdirStrategy*>(group->Implementation) : nullptr;
+    }
+    // Opens the editor of `strategy` on the chamber's parameter `parID`.
+    void OpenFromChamber(TZuzudEdirStrategy* strategy, std::uint32_t parID,
+                         const std::function<void(QDialog&, TStrategyControl&)>& inside)
+    {
+        SetDialogRunner([&](QDialog& dialog) {
+            inside(dialog, *strategy->EditorControl);
+            return static_cast<int>(TfrmModal::mrCancel);
+        });
+        TParameterInfoList selection;
+        selection.Add(chamber, chamber->GetDefParameter(parID), 0);
+        strategy->EditParameters(selection);
+    }
+    // Pixels of the picture near the colour of a line drawn at half strength over white.
+    static int LinePixels(const QImage& picture, QColor line)
+    {
+        const QColor half((line.red() + 255) / 2, (line.green() + 255) / 2, (line.blue() + 255) / 2);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c(picture.pixel(x, y));
+                count += std::abs(c.red() - half.red()) < 24 && std::abs(c.green() - half.green()) < 24 &&
+                         std::abs(c.blue() - half.blue()) < 24;
+            }
+        return count;
+    }
+    TImplScadaGroupItem* chamber = nullptr;
+};
+
+TEST_F(StrategyPartner, EachParameterOfThePairShowsTheOthersStrategyBesideItsOwn)
+{
+    // From parameter 11 the lights are edited, with the strategy parameter 12 names beside them.
+    std::vector<std::uint16_t> partnerSwitches;
+    std::uint32_t partnerColour = 0;
+    bool partnerCurrent = true;
+    OpenFromChamber(Lights(), 11, [&](QDialog&, TStrategyControl& control) {
+        ASSERT_EQ(control.Strategies.size(), 2u);
+        EXPECT_EQ(control.Strategies[0]->GetPointCount(), 6);
+        const TStrategy& partner = *control.Strategies[1];
+        for (int i = 0; i < partner.GetPointCount(); ++i)
+            partnerSwitches.push_back(partner.GetPoint(i)->Minutes);
+        partnerColour = partner.Colour;
+        partnerCurrent = control.CurrentSeries == partner.Series;
+        EXPECT_EQ(partner.Implementation, Partner());
+        EXPECT_EQ(partner.Implementation->EditorControl, &control);
+    });
+    EXPECT_EQ(partnerSwitches, (std::vector<std::uint16_t>{420, 1140}));
+    EXPECT_EQ(partnerColour, 0xFF0000u); // parameter 12's colour
+    EXPECT_FALSE(partnerCurrent);        // so drawn dash-dotted
+
+    // From parameter 12 it is the other way round: the lights in red, drawn in both languages.
+    SetDeviceWords({3, 3});
+    for (const int language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        QString caption;
+        QImage picture;
+        OpenFromChamber(Partner(), 12, [&](QDialog& dialog, TStrategyControl& control) {
+            ASSERT_EQ(control.Strategies.size(), 2u);
+            EXPECT_EQ(control.Strategies[0]->GetPointCount(), 2);
+            EXPECT_EQ(control.Strategies[1]->GetPointCount(), 6);
+            EXPECT_EQ(control.Strategies[1]->Colour, 0x0000FFu);
+            caption = dialog.windowTitle();
+            dialog.show();
+            PumpFor(100);
+            picture = dialog.grab().toImage();
+        });
+        KeepPicture(picture, QStringLiteral("strategy-editor-partner-%1").arg(language));
+        EXPECT_EQ(caption, VuskCore->GetText(2447));
+        EXPECT_GT(LinePixels(picture, QColor(255, 0, 0)), 50); // the partner, red
+        EXPECT_GT(LinePixels(picture, QColor(0, 0, 255)), 50); // the own strategy, blue
+    }
+    ASSERT_TRUE(VuskCore->SetLanguage(2));
+    Lights()->TargetParameter = nullptr;
 }
 
 TEST(StrategySubstitute, TypeCodesGiveWidthSignAndLimits)

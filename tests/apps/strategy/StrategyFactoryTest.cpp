@@ -131,3 +131,27 @@ TEST_F(StrategyFactory, ReferenceTargetTurnsTypeSixIntoAnEnumeration)
     EXPECT_EQ(TZuzudEdirStrategy::CreateStrategy(impl, impl, &target)->ParDataType, 43);
     EXPECT_EQ(impl->ParDataType, 43);
 }
+
+TEST_F(StrategyFactory, StoredDaysCountFromOneExceptForADay)
+{
+    struct Case {
+        int typeCode;
+        double storedFrom, storedTo;
+        int from, to;
+    };
+    // A week stores Sunday to Saturday as 1 to 7 and starts on Monday; batches and runs count
+    // days from 1, a stored 0 staying 0.
+    const Case cases[] = {{1, 1, 7, 0, 6}, {1, 2, 6, 1, 5}, {2, 0, 3, 0, 2}, {3, 1, 2, 0, 1}, {0, 0, 0, 0, 0}};
+    TZuzudEdirStrategy* impl = DayStrategy({{360, 20}});
+    TImplScadaGroupItem* chain = terminal.list->FindGroup(31);
+    for (const Case& c : cases) {
+        StrategyTerminal::Set(group, 2, c.typeCode);
+        StrategyTerminal::Set(chain, 2, c.storedFrom);
+        StrategyTerminal::Set(chain, 3, c.storedTo);
+        group->NotifyValuesChanged();
+        const std::unique_ptr<TStrategy> s = TZuzudEdirStrategy::CreateStrategy(impl, impl, &target);
+        ASSERT_EQ(s->GetPointCount(), 1) << c.typeCode;
+        EXPECT_EQ(std::pair(int(s->GetPoint(0)->DayFrom), int(s->GetPoint(0)->DayTo)), std::pair(c.from, c.to))
+            << c.typeCode << " " << c.storedFrom;
+    }
+}
