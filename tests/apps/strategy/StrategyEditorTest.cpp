@@ -771,28 +771,29 @@ TEST_F(StrategyEditor, TheHistoryListsTheTwentyNewestChangesWithTheirUsers)
     EXPECT_EQ(entries[19], shown(46002.5) + QStringLiteral(" Operator"));
 }
 
-// The first chamber's strategy parameters: 11 names the lights' strategy (instance 1), 12 a
-// second strategy, of instance 3, switching at 07:00 and 19:00 from its own points group.
+// The first chamber's strategy parameters: 11 made to name the lights' strategy (instance 1), 12
+// a third strategy, of instance 3, switching at 07:00 and 19:00 from its own points group.
 class StrategyPartner : public StrategyEditor {
 protected:
-    static constexpr std::uint32_t PartnerGroup = 26;
-    static constexpr std::uint32_t PartnerPoints = 27;
+    static constexpr std::uint32_t PartnerGroup = 28;
+    static constexpr std::uint32_t PartnerPoints = 29;
     void PreparePlant() override
     {
         StrategyEditor::PreparePlant();
         using fake::DemoPlant;
         DemoPlant& p = plant.Plant();
         p.AddGroup({1, PartnerGroup, DemoPlant::StrategyGroup, (286u << 16) | 2, QStringLiteral("Temperatuur")});
-        p.AddGroup({1, PartnerPoints, DemoPlant::PointsGroup, (287u << 16) | 2, QStringLiteral("Temperatuur punten")});
+        p.AddGroup({1, PartnerPoints, DemoPlant::PointsGroup, (287u << 16) | 3, QStringLiteral("Temperatuur punten")});
         const DemoPlant::Group strategy = *p.FindGroup(1, PartnerGroup);
         const DemoPlant::Group points = *p.FindGroup(1, PartnerPoints);
-        const std::pair<std::uint32_t, double> settings[] = {{2, 0}, {3, 2}, {7, 3}, {17, 3}, {40, 1}};
+        const std::pair<std::uint32_t, double> settings[] = {{2, 0}, {3, 2}, {7, 4}, {17, 3}, {40, 1}};
         for (const auto& [parID, value] : settings)
             p.Write(strategy, parID, value);
         const double switches[] = {0, 0, 420, 18, 0, 0, 1140, 15};
         for (std::uint32_t i = 0; i < std::size(switches); ++i)
             p.Write(points, 2 + i, switches[i]);
         p.Write(points, 1, 0);
+        p.Write(*p.FindGroup(1, 10), 11, 1);
         p.Write(*p.FindGroup(1, 10), 12, 3);
     }
     void SetUp() override
