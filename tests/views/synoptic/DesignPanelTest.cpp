@@ -59,6 +59,23 @@ TEST_F(DesignPanel, DesignModeComesBackTo100PercentWithoutScrollBars)
     EXPECT_EQ(frame->Background->GetZoomPercent(), 100);
 }
 
+TEST_F(DesignPanel, LeavingDesignModeRedrawsWhatOnlyDesignShows)
+{
+    Show();
+    const std::int32_t balloon = AddObject(121, QStringLiteral("Left=60,Top=40"));
+    const std::int32_t value = AddObject(1, QStringLiteral("Left=20,Top=150,Width=80,Height=20"));
+    ASSERT_TRUE(frame->FindControl(balloon) && frame->FindControl(value));
+    const QImage viewed = Picture("before-design");
+    frame->SetDesignMode(true);
+    frame->CurrentResizer->SetTarget(frame->FindControl(value));
+    frame->UIHost->SetSelectedControl(frame->FindControl(value));
+    const QImage designed = Picture("designing");
+    EXPECT_NE(designed, viewed);
+    // The balloon's outline and the selection's colour go with design mode; the grid does too.
+    SendFormMessage(frame, sys::WM_APP + 524, 0, 0);
+    EXPECT_EQ(Picture("after-design"), viewed);
+}
+
 TEST_F(DesignPanel, TheOrderMovesChangeWhatIsPaintedOnTop)
 {
     Show();
