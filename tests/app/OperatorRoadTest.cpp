@@ -31,6 +31,7 @@
 #include "gfx/SharedFonts.h"
 #include "gfx/TabSet.h"
 #include "app/mainwindow/KeypadKey.h"
+#include "app/mainwindow/PaintBox.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
@@ -294,6 +295,32 @@ protected:
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(widget, &event);
         }
+    }
+    // Clicks the main window's menu-bar entry of that caption; the menu it opens, or none.
+    QMenu* OpenBarEntry(const QString& caption)
+    {
+        TVuskSimpleMenu* bar = form->VuskSimpleMenu1;
+        const int index = bar->MenuItems().IndexOf(caption);
+        if (index < 0)
+            return nullptr;
+        ClickMiddleOf(bar, bar->GetItemRect(index));
+        PumpFor(50);
+        return form->mnuShortlist->isVisible() ? form->mnuShortlist : nullptr;
+    }
+    // The captions of the main window's menu-bar entries.
+    QStringList BarEntries() const
+    {
+        QStringList captions;
+        for (int i = 0; i < form->VuskSimpleMenu1->MenuItems().Count(); ++i)
+            captions << form->VuskSimpleMenu1->MenuItems()[i];
+        return captions;
+    }
+    static QStringList ItemTexts(const QMenu* menu)
+    {
+        QStringList texts;
+        for (const QAction* item : menu->actions())
+            texts << item->text();
+        return texts;
     }
     // The texts of the lines below an item of the tree, depth first.
     static QStringList ShownLines(QTreeWidgetItem* item)
@@ -1025,14 +1052,6 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     EXPECT_TRUE(Shows(window, menu));
 
     // Each entry opens its menu under it; Help holds About, File the configuration panel.
-    const auto openEntry = [&](const QString& caption) -> QMenu* {
-        const int index = menu->MenuItems().IndexOf(caption);
-        if (index < 0)
-            return nullptr;
-        ClickMiddleOf(menu, menu->GetItemRect(index));
-        PumpFor(50);
-        return form->mnuShortlist->isVisible() ? form->mnuShortlist : nullptr;
-    };
     const auto itemOf = [](QMenu* popup, QAction* original) -> QAction* {
         for (QAction* item : popup->actions())
             if (item->text() == original->text())
@@ -1040,7 +1059,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
         return nullptr;
     };
 
-    QMenu* help = openEntry(QStringLiteral("Help"));
+    QMenu* help = OpenBarEntry(QStringLiteral("Help"));
     ASSERT_NE(help, nullptr) << menu->MenuItems().CommaText().toStdString();
     QAction* about = itemOf(help, form->mnuAbout);
     ASSERT_NE(about, nullptr);
@@ -1054,7 +1073,7 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     SetDialogRunner({});
     EXPECT_TRUE(aboutShown);
 
-    QMenu* file = openEntry(form->mnuFile->title().remove(QLatin1Char('&')));
+    QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
     ASSERT_NE(file, nullptr);
     QAction* panel = itemOf(file, form->Configuratie1211);
     ASSERT_NE(panel, nullptr);
@@ -1196,6 +1215,37 @@ TEST_F(OperatorRoad, ThePictureFormOpensFromTheExplorerWithItsBackgroundAndLiveV
     picture->UIHost->MouseUp(ui::mbLeft, ui::TShiftState(), from.x() + 10, from.y());
 
     // Closing the window closes the picture before its session goes.
+    form->close();
+    EXPECT_TRUE(this->server.WaitForLinkClosed());
+}
+
+TEST_F(OperatorRoad, ThePicturesCommandsSitUnderEditOnTheMainWindowsMenuBar)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->Tables->Nodes->Loaded && session->Tables->Forms->Loaded; }, 5000));
+    ASSERT_EQ(session->GetSessionLevel(), 20);
+    const QStringList before = BarEntries();
+    TFrameVisual* picture = OpenPictureForm(TopServer());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_FALSE(picture->DesignMode);
+
+    // The picture brings one entry to the bar; its commands are not entries of their own.
+    const QString edit = VuskCore->GetText(10308);
+    ASSERT_TRUE(PumpUntil([&] { return BarEntries().contains(edit); }, 3000)) << BarEntries().join('|').toStdString();
+    QStringList added = BarEntries();
+    for (const QString& entry : before)
+        added.removeOne(entry);
+    EXPECT_EQ(added, QStringList{edit});
+    PumpFor(50);
+    EXPECT_TRUE(Shows(Grab("picture-menu-bar"), form->VuskSimpleMenu1));
+
+    // In view mode a designer's level offers a new background and design mode; undo has nothing
+    // to undo.
+    QMenu* opened = OpenBarEntry(edit);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(ItemTexts(opened), QStringList({VuskCore->GetText(2609), VuskCore->GetText(2603)}));
+    opened->hide();
+
     form->close();
     EXPECT_TRUE(this->server.WaitForLinkClosed());
 }
@@ -2014,11 +2064,18 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     const QString stored = serverLines(1);
     ASSERT_TRUE(stored.contains(QStringLiteral("Left=132,Top=240"))) << stored.toStdString();
 
-    // Design mode from the picture's menu: the side panel shows the designer's tools.
-    picture->PopupMenuFramePopup();
-    ASSERT_TRUE(picture->mnuDesignMode->isVisible());
-    picture->mnuDesignMode->trigger();
+    // Design mode from the picture's menu on the main window's bar: the side panel shows the
+    // designer's tools, and the picture's own menu no longer offers design mode.
+    const QString edit = VuskCore->GetText(10308);
+    ASSERT_TRUE(PumpUntil([&] { return BarEntries().contains(edit); }, 3000)) << BarEntries().join('|').toStdString();
+    QMenu* editMenu = OpenBarEntry(edit);
+    ASSERT_NE(editMenu, nullptr);
+    ASSERT_EQ(ItemTexts(editMenu), QStringList({VuskCore->GetText(2609), VuskCore->GetText(2603)}));
+    editMenu->hide();
+    editMenu->actions()[1]->trigger();
     ASSERT_TRUE(picture->DesignMode);
+    picture->PopupMenuFramePopup();
+    EXPECT_FALSE(picture->mnuDesignMode->isVisible());
     ASSERT_TRUE(PumpUntil([&] { return picture->panConfigPanel->isVisible(); }, 5000));
     EXPECT_FALSE(picture->panDebugInfo->isHidden());
     // The side panel slides in.
@@ -2055,6 +2112,12 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     QString moved = stored;
     moved.replace(QStringLiteral("Left=132,Top=240"), QStringLiteral("Left=152,Top=230"));
     ASSERT_TRUE(PumpUntil([&] { return serverLines(1) == moved; }, 5000)) << serverLines(1).toStdString();
+    // With a change made and the value selected, Edit offers undo; the bar keeps its entries.
+    EXPECT_FALSE(BarEntries().contains(VuskCore->GetText(2623)));
+    editMenu = OpenBarEntry(edit);
+    ASSERT_NE(editMenu, nullptr);
+    EXPECT_TRUE(ItemTexts(editMenu).contains(VuskCore->GetText(2623))) << ItemTexts(editMenu).join('|').toStdString();
+    editMenu->hide();
 
     // Ctrl+Z puts it back, there too.
     host->setFocus();
@@ -2066,10 +2129,24 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     EXPECT_EQ(value->GetLeft(), 132);
     Grab("design-undone");
 
-    // Design mode off as the main window closes its panel.
-    SendFormMessage(picture, sys::WM_APP + 524, 0, 0);
-    EXPECT_FALSE(picture->DesignMode);
+    // Design mode off as the operator closes the side panel: the grid goes and the picture's
+    // menu offers design mode again, without the designer's commands.
+    TPaintBox* bar = form->cfgPanTop;
+    const QPointF glyph(bar->width() - 16, 14);
+    ASSERT_TRUE(PumpUntil([&] {
+        QMouseEvent over(QEvent::MouseMove, glyph, bar->mapToGlobal(glyph), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &over);
+        QMouseEvent press(QEvent::MouseButtonPress, glyph, bar->mapToGlobal(glyph), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar, &press);
+        return !picture->DesignMode;
+    }, 5000));
     EXPECT_FALSE(picture->RootControl->ShowGrid);
+    EXPECT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 0; }, 5000));
+    picture->PopupMenuFramePopup();
+    EXPECT_TRUE(picture->mnuDesignMode->isVisible());
+    EXPECT_FALSE(picture->mnuDeleteControl->isVisible() || picture->mnuCopy->isVisible());
+    Grab("design-mode-off");
     form->close();
     EXPECT_TRUE(this->server.WaitForLinkClosed());
 }

@@ -369,16 +369,23 @@ void TFrameVisual::CreateComponents()
             item->setProperty("Tag", textID);
         return item;
     };
-    mnuBewerken1 = new QMenu(this);
+    // The menu the host merges into the main window's menu bar: its entries are sub-menus, so
+    // the edit commands sit under "Edit" and never on the bar itself.
+    MainMenu1 = new QMenu(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu"));
+    mnuBewerken1 = MainMenu1->addMenu(QStringLiteral("*Bewerken"));
     mnuBewerken1->setObjectName(QStringLiteral("mnuBewerken1"));
-    mnuBewerken1->setProperty("Tag", 10308);
+    // On the action: the main window re-texts its bar entries by their actions' text ids.
+    mnuBewerken1->menuAction()->setProperty("Tag", 10308);
     mnuLoadBackground = action(mnuBewerken1, "mnuLoadBackground", "*Andere achtergrond", 2609);
-    mnuDesignMode = action(mnuBewerken1, "mnuDesignMode", "* Wijzig formulier", 2603);
+    actOntwerpweergave1 = action(mnuBewerken1, "actOntwerpweergave1", "*Wijzig formulier", 2603);
     mnuUndo = action(mnuBewerken1, "mnuUndo", "*Ongedaan maken", 2623);
-    // The frame's own action for design mode; its menu entry is `mnuDesignMode`.
-    actOntwerpweergave1 = new QAction(QStringLiteral("*Wijzig formulier"), this);
-    actOntwerpweergave1->setObjectName(QStringLiteral("actOntwerpweergave1"));
+    // Shown only while the journal has an entry and a control is selected; an opened picture has none.
+    mnuUndo->setVisible(false);
     actZoom100 = action(PopupMenuFrame, "actZoom100", "*Zoom 100   (Ctrl+0)", 0);
+    mnuDesignMode = new QAction(QStringLiteral("* Wijzig formulier"), PopupMenuFrame);
+    mnuDesignMode->setObjectName(QStringLiteral("mnuDesignMode"));
+    mnuDesignMode->setProperty("Tag", 2603);
     PopupMenuFrame->insertAction(mnuCloseAllButThis, mnuDesignMode);
     mnuDeleteControl = action(PopupMenuFrame, "mnuDeleteControl", "*Verwijder", 10310);
     // A sub-menu of the frame's menu; its item is named and translated as the others.
@@ -534,7 +541,7 @@ sys::LResult TFrameVisual::WndProc(unsigned message, sys::WParam wParam, sys::LP
         KeepListOpen = true;
         return 0;
     case WM_SEND_MENU:
-        SendFormMessage(parent(), WM_SEND_MENU, reinterpret_cast<sys::WParam>(mnuBewerken1), 0);
+        SendFormMessage(parent(), WM_SEND_MENU, reinterpret_cast<sys::WParam>(MainMenu1), 0);
         return 0;
     case WM_SHOW_SIZE:
         resetOnClose = wParam == 1;

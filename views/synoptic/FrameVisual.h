@@ -394,6 +394,7 @@ public:
     QAction* actCopyToClipBoard = nullptr;
     QMenu* PopupMenuFrame = nullptr;
     QMenu* mnuControl = nullptr;
+    QMenu* MainMenu1 = nullptr;
     QMenu* mnuBewerken1 = nullptr;
     QAction* mnuCloseAllButThis = nullptr;
     QAction* mnuUndo = nullptr;

@@ -24,6 +24,14 @@ constexpr unsigned WM_COPY_VIEW_IMAGE = sys::WM_APP + 526;
 constexpr std::int32_t DebugLevel = 40;
 constexpr std::int32_t AnonymousLevel = 10;
 
+// Each control keeps its last drawing; a box and everything inside it are drawn again.
+void InvalidateTree(TBox* box)
+{
+    box->Invalidate();
+    for (TBox* child : box->Children)
+        InvalidateTree(child);
+}
+
 } // namespace
 
 std::int32_t TFrameVisual::UserLevel() const
@@ -62,6 +70,8 @@ void TFrameVisual::SetDesignMode(bool on)
         Background->SetZoom(100);
     if (!Background)
         return;
+    // Controls draw their selection and outlines in design mode only.
+    InvalidateTree(Background);
     // Hot spots are outlined while designing only.
     for (TBox* child : Background->Children)
         if (auto* control = dynamic_cast<TVisuBase*>(child); control && control->Kind == TVisuBase::KindClickRegion)

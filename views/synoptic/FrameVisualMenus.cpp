@@ -68,6 +68,9 @@ void TFrameVisual::WireMenus()
         QObject::connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     QObject::connect(PopupMenuFrame, &QMenu::aboutToShow, this, [this] { PopupMenuFramePopup(); });
     QObject::connect(mnuControl, &QMenu::aboutToShow, this, [this] { PopupMenuFramePopup(); });
+    // The main window's bar triggers the entry before it lists the entry's items; a menu that
+    // pops up itself announces its showing instead.
+    QObject::connect(mnuBewerken1->menuAction(), &QAction::triggered, this, [this] { mnuBewerken1Click(); });
     QObject::connect(mnuBewerken1, &QMenu::aboutToShow, this, [this] { mnuBewerken1Click(); });
     QObject::connect(lstZOrder, &QListWidget::itemClicked, this, [this] { lstZOrderClick(); });
 }

@@ -4,8 +4,10 @@
 #include "SynopticFixtures.h"
 
 #include "app/core/PrintEngine.h"
+#include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "client/FormsList.h"
+#include "foundation/BrakvelRegistry.h"
 #include "platform/print/TenthMm.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuResizer.h"
@@ -55,6 +57,23 @@ TEST_F(DesignPanel, DesignModeComesBackTo100PercentWithoutScrollBars)
     ASSERT_FALSE(frame->Background->HorzBar.Shown || frame->Background->VertBar.Shown);
     frame->SetDesignMode(true);
     EXPECT_EQ(frame->Background->GetZoomPercent(), 100);
+}
+
+TEST_F(DesignPanel, LeavingDesignModeRedrawsWhatOnlyDesignShows)
+{
+    Show();
+    const std::int32_t balloon = AddObject(121, QStringLiteral("Left=60,Top=40"));
+    const std::int32_t value = AddObject(1, QStringLiteral("Left=20,Top=150,Width=80,Height=20"));
+    ASSERT_TRUE(frame->FindControl(balloon) && frame->FindControl(value));
+    const QImage viewed = Picture("before-design");
+    frame->SetDesignMode(true);
+    frame->CurrentResizer->SetTarget(frame->FindControl(value));
+    frame->UIHost->SetSelectedControl(frame->FindControl(value));
+    const QImage designed = Picture("designing");
+    EXPECT_NE(designed, viewed);
+    // The balloon's outline and the selection's colour go with design mode; the grid does too.
+    SendFormMessage(frame, sys::WM_APP + 524, 0, 0);
+    EXPECT_EQ(Picture("after-design"), viewed);
 }
 
 TEST_F(DesignPanel, TheOrderMovesChangeWhatIsPaintedOnTop)
@@ -146,7 +165,13 @@ TEST_F(DesignPanel, TheFrameAnswersItsHostsMessages)
     EXPECT_TRUE(frame->KeepListOpen);
     send(515);
     ASSERT_EQ(ArgsOf(panel, sys::WM_APP + 515).size(), 1u);
-    EXPECT_EQ(ArgsOf(panel, sys::WM_APP + 515)[0].first, reinterpret_cast<sys::WParam>(frame->mnuBewerken1));
+    EXPECT_EQ(ArgsOf(panel, sys::WM_APP + 515)[0].first, reinterpret_cast<sys::WParam>(frame->MainMenu1));
+    // The host puts the menu's entries on the bar: the one entry is "Edit", its commands under it.
+    ASSERT_EQ(frame->MainMenu1->actions().size(), 1);
+    EXPECT_EQ(frame->MainMenu1->actions()[0]->menu(), frame->mnuBewerken1);
+    EXPECT_EQ(frame->MainMenu1->actions()[0]->text(), QStringLiteral("Edit"));
+    EXPECT_EQ(frame->mnuBewerken1->actions(),
+              QList<QAction*>({frame->mnuLoadBackground, frame->actOntwerpweergave1, frame->mnuUndo}));
 
     send(516, 1);
     EXPECT_TRUE(frame->ResetOnClose());
@@ -202,6 +227,68 @@ TEST_F(DesignPanel, TheFrameAnswersItsHostsMessages)
     frame->ShowDesignPanel(nullptr);
     ASSERT_EQ(serverMainWindow->received.size(), 1u);
     EXPECT_EQ(serverMainWindow->received[0].Message, sys::WM_APP + 534u);
+}
+
+// The session host of a user who keeps the sizes of his views.
+class TRememberingHost : public TServerTestHost {
+public:
+    QString AppUserName() const override { return QStringLiteral("anna"); }
+    bool RememberDesktopLocation() const override { return true; }
+};
+
+TEST_F(DesignPanel, TheFirstSizeRequestAnswersWithARememberedSizeOfAtLeast101)
+{
+    host.reset();
+    host = std::make_unique<TRememberingHost>();
+    const bool remembered = CurrentUserSettings.RememDesktopLoc;
+    struct Case {
+        const char* stored;
+        bool remember;
+        std::int32_t formID;
+        bool answersStored;
+    };
+    const Case cases[] = {
+        {"101,101", true, 42, true},  {"101,100", true, 42, false}, {"100,101", true, 42, false},
+        {"400,300", false, 42, false}, {"400,300", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.remember ? " remembered" : " not remembered") + " form " +
+                     std::to_string(c.formID));
+        CurrentUserSettings.RememDesktopLoc = c.remember;
+        TBrakvelRegistry registry;
+        registry.SetRootKey(sys::HKEY_CURRENT_USER);
+        const QString key = session->GetRegistryPath(IVuskSessionHost::RootCurrentUser, 42) + QStringLiteral("\\anna");
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteString(QStringLiteral("DesktopSize"), QLatin1String(c.stored));
+        registry.CloseKey();
+        delete frame;
+        frame = nullptr;
+        OpenForm(QStringLiteral("BackgroundID=0,FormWidth=300,FormHeight=200"), c.formID);
+        frame->move(5, 7);
+        panel.received.clear();
+        panel.args.clear();
+        panel.rects.clear();
+
+        SendFormMessage(frame, sys::WM_APP + 520, 0, 0);
+        ASSERT_EQ(panel.rects.size(), 1u);
+        const rtl::TRect& asked = panel.rects[0];
+        EXPECT_EQ(asked.Left, 5);
+        EXPECT_EQ(asked.Top, 7);
+        if (c.answersStored) {
+            ASSERT_EQ(ArgsOf(panel, sys::WM_APP + 521).size(), 1u);
+            EXPECT_EQ(ArgsOf(panel, sys::WM_APP + 521)[0].second, reinterpret_cast<sys::LParam>(frame));
+            EXPECT_EQ(asked.Right, 5 + 101);
+            EXPECT_EQ(asked.Bottom, 7 + 101);
+        } else {
+            ASSERT_EQ(panel.Count(sys::WM_APP + 520), 1);
+            EXPECT_EQ(asked.Width(), frame->Background->GetWidth() + 2);
+            EXPECT_EQ(asked.Height(), frame->Background->GetHeight() + 12);
+        }
+        // Only the first request after loading is answered.
+        SendFormMessage(frame, sys::WM_APP + 520, 0, 0);
+        EXPECT_EQ(panel.rects.size(), 1u);
+    }
+    CurrentUserSettings.RememDesktopLoc = remembered;
 }
 
 TEST_F(DesignPanel, ACtrlReleaseInViewModeAsksTheHostToEdit)
