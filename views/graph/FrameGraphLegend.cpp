@@ -702,7 +702,7 @@ void TfrmGraph::OnReferenceIndexClick(QAction* sender)
         line->SetResolvedParameter(line->Parameter);
     }
     line->UpdateCaption();
-    info->Lines->SetChanged(true);
+    info->Lines->ItemChanged();
     info->UpdateLineStatistics(line);
     if (line->Series)
         line->Series->Clear();

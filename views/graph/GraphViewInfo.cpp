@@ -128,6 +128,7 @@ void TGraphViewInfo::OnGraphsChanged(TNotificationList*)
     {
         TRefreshBracket refresh(*Lines);
         TScadaClientParameters* parameters = Connection ? Connection->ParametersClient.get() : nullptr;
+        int place = 0;
         for (int r = 0; r < LineRecords->Count(); ++r) {
             TGraphPerFormRecord* record = LineRecords->LineAt(r);
             if (!record || !parameters)
@@ -143,6 +144,7 @@ void TGraphViewInfo::OnGraphsChanged(TNotificationList*)
             const bool isNew = line == nullptr;
             if (line) {
                 Lines->RefreshList.Remove(static_cast<rtl::TObject*>(line));
+                PlaceLine(line, place++);
                 if (!record->Changed)
                     continue;
             } else {
@@ -174,8 +176,10 @@ void TGraphViewInfo::OnGraphsChanged(TNotificationList*)
                 line->SetResolvedParameter(display);
                 line->SetDisplayParameter(display, QuantitySlots());
             }
-            if (isNew)
+            if (isNew) {
                 Lines->Add(static_cast<rtl::TObject*>(line));
+                PlaceLine(line, place++);
+            }
             Lines->SetChanged(true);
             UpdateLineStatistics(line);
         }
@@ -184,6 +188,15 @@ void TGraphViewInfo::OnGraphsChanged(TNotificationList*)
     }
     if (ReferenceLine && Lines->IndexOf(static_cast<rtl::TObject*>(ReferenceLine)) < 0)
         ReferenceLine = nullptr;
+}
+
+void TGraphViewInfo::PlaceLine(TGraphItem* line, int place)
+{
+    const int at = Lines->IndexOf(static_cast<rtl::TObject*>(line));
+    if (at == place)
+        return;
+    Lines->Move(at, place);
+    Lines->SetChanged(true);
 }
 
 void TGraphViewInfo::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
@@ -231,7 +244,12 @@ void TGraphViewInfo::MoveLine(int from, int to)
         else if (a < b && p > a && p <= b)
             r->Position = static_cast<std::uint16_t>(p - 1);
     }
+    // The records take the same order, so that the next rebuild keeps the legend as it is now.
+    const int recordFrom = LineRecords->IndexOf(static_cast<rtl::TObject*>(moving->Record));
+    const int recordTo = LineRecords->IndexOf(static_cast<rtl::TObject*>(target->Record));
     Lines->Move(from, to);
+    if (recordFrom >= 0 && recordTo >= 0)
+        LineRecords->Move(recordFrom, recordTo);
     SaveSortOrder();
     ReorderChartSeries();
 }

@@ -109,6 +109,8 @@ public:
     std::function<double()> Now;
 
 private:
+    // Puts a line at `place` of the list, so the lines follow their records' order.
+    void PlaceLine(TGraphItem* line, int place);
     void ShowInvalidDataPopup(const TGraphItem* line, double time);
     int QuantitySlots() const { return HighestQuantity + 1; }
     std::uint32_t nextTag = 0;

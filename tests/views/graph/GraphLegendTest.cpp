@@ -5,9 +5,16 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/ParameterDragObject.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupImpl.h"
 #include "controls/VuskColumn.h"
 #include "foundation/DecimalWords.h"
 #include "localdb/DefParameter.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -172,6 +179,61 @@ TEST_F(GraphLegend, ANewLineWithoutColourTakesTheNextFreeOneAndStoresItASecondLa
     EXPECT_EQ(graph->TimerInterval(TfrmGraph::PostTimer), 1000);
     ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('t', 6).empty(); }, 3000));
     EXPECT_FALSE(line->LineChanged);
+}
+
+TEST_F(GraphLegend, AReferenceLineOffersItsParametersAndShowsTheOneChosen)
+{
+    TImplScadaGroupItem* referenced = session->ParametersClient->FindGroup(1, 2);
+    ASSERT_NE(referenced, nullptr);
+    TScadaGroupImpl implementation(session.get(), referenced);
+    for (std::int32_t parID : {9, 14, 10})
+        implementation.AddParNumber(parID);
+    TGraphItem* line = Line(0);
+    line->Implementation = &implementation;
+    // The menu is asked for over the line's row.
+    panel.show();
+    graph->show();
+    Legend()->setFixedHeight(120);
+    Legend()->SetRow(1);
+    PumpFor(50);
+    const rtl::TRect cell = Legend()->CellRect(2, 1);
+    const QPoint at(cell.Left + 5, cell.Top + 5);
+    const QPoint global = Legend()->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(global), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Legend()->viewport(), &press);
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, at, global);
+    QApplication::sendEvent(Legend()->viewport(), &ask);
+    graph->PopupMenu1->hide();
+    ASSERT_EQ(Legend()->PopupCell().Y, 1);
+    const struct {
+        std::int32_t level;
+        int items;
+    } cases[] = {{29, 3}, {30, 5}};
+    for (const auto& c : cases) {
+        SetLevel(c.level);
+        graph->PrepareLegendMenu();
+        EXPECT_TRUE(graph->mnuChannels->menuAction()->isVisible());
+        const QList<QAction*> items = graph->mnuChannels->actions();
+        ASSERT_EQ(items.size(), c.items) << c.level;
+        EXPECT_EQ(graph->mnuChannels->defaultAction(), items[0]);
+        if (c.items == 5) {
+            EXPECT_TRUE(items[3]->isSeparator());
+            EXPECT_EQ(items[4]->text(), QStringLiteral("Reference index"));
+            EXPECT_EQ(items[4]->property("Tag").toInt(), 0);
+        }
+    }
+    server.ClearReceived();
+    graph->mnuChannels->actions()[1]->trigger();
+    EXPECT_EQ(line->ReferenceIndex, 2);
+    EXPECT_EQ(line->DisplayParameter, referenced->GetDefParameter(14));
+    EXPECT_EQ(line->ResolvedParameter, line->DisplayParameter);
+    EXPECT_TRUE(PumpUntil([&] { return !server.ReceivedWith('L', 12).empty(); }));
+    // "Reference index" shows the line's own parameter again.
+    graph->mnuChannels->actions()[4]->trigger();
+    EXPECT_EQ(line->ReferenceIndex, 0);
+    EXPECT_EQ(line->DisplayParameter, line->Parameter);
+    line->Implementation = nullptr;
 }
 
 TEST_F(GraphLegend, ALegendRowThrownInTheAshtrayGoesAndOneDroppedNowhereTellsTheHost)

@@ -68,6 +68,10 @@ TEST_F(GraphLines, MovingALineRenumbersTheOthersAndStoresTheOrder)
     for (int id = 1; id <= 4; ++id)
         positions.push_back(TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), id)->Record->Position);
     EXPECT_EQ(positions, (std::vector<int>{0, 2, 3, 1}));
+    // A rebuild keeps the moved line where it is.
+    moved->Record->Changed = true;
+    Info()->OnGraphsChanged();
+    EXPECT_EQ(Line(1), moved);
     // The series follow the line order, the first line drawn last.
     EXPECT_EQ(graph->Graph->SeriesList().back(), Line(0)->Series.get());
     ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('t', 41).size() == 1; }));

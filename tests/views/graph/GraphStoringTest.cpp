@@ -123,6 +123,8 @@ TEST_F(GraphStoring, TheFormsPropertiesOrderTheLinesAndSetTheirSides)
         std::vector<std::int32_t> order;
         std::vector<std::int32_t> right;
     } cases[] = {
+        // Without an order the lines come as the server sent them; a new order moves them.
+        {"", "", {12, 9, 15}, {}},
         {"15,12,", "9,15,", {15, 12, 9}, {9, 15}},
         // An ID without a record moves nothing; a line no longer listed goes back to the left.
         {"77,15,", "12,", {15, 12, 9}, {12}},
