@@ -178,7 +178,9 @@ void TfrmMain::ShowInConfigPanel(QWidget* page)
 void TfrmMain::OpenConfigPage(QWidget* page, const QString& title)
 {
     PlaceInConfigPanel(page);
-    labConfigTitle->setText(title);
+    // A long title is shortened so that it leaves the close glyph free.
+    const int room = OpenWidth - Shape1->width() - GlyphRightOffset - labConfigTitle->x();
+    labConfigTitle->setText(labConfigTitle->fontMetrics().elidedText(title, Qt::ElideRight, room));
     labConfigTitle->adjustSize();
     if (PanelConfig->width() > OpenWidth - 1)
         return;

@@ -113,6 +113,18 @@ TEST_F(SidePanel, PagesSwapWithoutASlideAndOnlyAHandedOverPanelHearsTheClose)
     EXPECT_TRUE(form->labConfigTitle->text().isEmpty());
     EXPECT_EQ(view->Codes(App(513)).size(), 1u);
 
+    // A title too long for the bar leaves the close glyph free.
+    QWidget design;
+    design.setProperty("Tag", 2602);
+    form->Messages().SendMessage(App(422), reinterpret_cast<sys::WParam>(&design), 1);
+    Slide();
+    ASSERT_EQ(Width(), 205);
+    EXPECT_TRUE(VuskCore->GetText(2602).startsWith(form->labConfigTitle->text().chopped(1)));
+    EXPECT_LE(form->labConfigTitle->geometry().right(), Width() - 3 - 24) << "the edge, the glyph";
+    ClickCloseGlyph();
+    Slide();
+    EXPECT_EQ(Width(), 0);
+
     // A panel a view handed over hears who closed it.
     QWidget handedOver;
     handedOver.setProperty("Tag", 166);
