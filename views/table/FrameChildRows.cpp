@@ -305,6 +305,10 @@ int TFrameViewTable2::AddParameterRows(TImplScadaGroupItem* group, TGroupsPerRow
 
 void TFrameViewTable2::RebuildRows()
 {
+    // A list inside an update may have freed records already; it tells its change when the
+    // update ends, and the rows are built from it then.
+    if (FViewInfo && (FViewInfo->ParsList->IsUpdating() || FViewInfo->GroupsList->IsUpdating()))
+        return;
     std::vector<std::uint32_t> keys;
     for (int r = 0; r < FRowList->Count(); ++r)
         if (const TGridRowInfo* row = FRowList->GetRow(r); row->Kind == rkGroup && row->Level == 0)
