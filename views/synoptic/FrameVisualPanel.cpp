@@ -26,10 +26,13 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QTabWidget>
+
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,18 @@ constexpr int GridReserve = 24;
 
 // The debug text's line separator, as the panel has always shown it.
 const QString LineEnd = QStringLiteral("\n\r");
+
+// Lays the panel out at once, outermost layout first: a list editor opened before the next event round
+// is placed against the grid's position, which would otherwise still be the one before its new height.
+void SettleLayouts(QWidget* widget)
+{
+    std::vector<QLayout*> chain;
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->layout())
+            chain.push_back(w->layout());
+    for (auto layout = chain.rbegin(); layout != chain.rend(); ++layout)
+        (*layout)->activate();
+}
 
 sys::LResult SendToMainForm(unsigned message, sys::WParam wParam)
 {
@@ -137,6 +152,7 @@ void TFrameVisual::FitPropertyGrid()
     if (grdProperties->height() == height)
         return;
     grdProperties->setFixedHeight(height);
+    SettleLayouts(panPropDetails);
     grdProperties->update();
 }
 

@@ -141,12 +141,7 @@ void TFrameVisual::BuildPropertyList()
     grdProperties->SetRowCount(std::max(rows, fixedRows));
     grdProperties->SetConnected(true);
     if (grdProperties->isVisible()) {
-        const int wanted = grdProperties->RowCount() * (grdProperties->DefaultRowHeight() + 1);
-        const int room = tabBackground->height() - 24 - panBGProp->height() - panParameters->height() -
-                         panNew->height() - panZOrder->height() - panPropDetails->y();
-        const int height = std::max(0, std::min(wanted, room));
-        if (height != grdProperties->height())
-            grdProperties->setFixedHeight(height);
+        FitPropertyGrid();
         grdProperties->update();
     }
     if (dynamic_cast<TVisuPushButton*>(primary) || dynamic_cast<TVisuColorBox*>(primary))
