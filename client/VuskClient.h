@@ -73,6 +73,9 @@ public:
     std::unique_ptr<TVuskClientTables> Tables;
     std::unique_ptr<TScadaClientUsers> UsersClient;
     bool SyncBusy = false;
+    // A pass asked for during a synchronous wait, to run when it has ended.
+    bool SyncQueued = false;
+    bool QueuedSyncForced = false;
     double Latitude = DefaultLatitude;
     double Longitude = DefaultLongitude;
     std::unique_ptr<TObjectsPerFormList> ServerSettings;

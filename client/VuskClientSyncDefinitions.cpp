@@ -62,6 +62,21 @@ void TVuskClient::SyncDefinitions(bool forced)
     const TDefinitionsServices* definitions = DefinitionsServices();
     if (!definitions || !ParDefAppGroups->CanWrite())
         return;
+    // A pass writes with waits of its own, which are refused inside another wait; the refusal
+    // would ask for the table again, whose content calls the pass again, round and round for as
+    // long as that wait lasts. The pass comes when the wait has ended.
+    if (SyncWaitRunning) {
+        QueuedSyncForced = QueuedSyncForced || forced;
+        if (!SyncQueued) {
+            SyncQueued = true;
+            RunAfterSyncWait([this] {
+                const bool queuedForced = QueuedSyncForced;
+                SyncQueued = QueuedSyncForced = false;
+                SyncDefinitions(queuedForced);
+            });
+        }
+        return;
+    }
     TSyncRunning running(SyncBusy);
     const TDefinitionSyncCounts counts =
         TDefinitionSyncPass(*definitions, *Terminals, *ParDefAppGroups, *ParDefinition, forced).Run();

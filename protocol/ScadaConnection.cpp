@@ -596,6 +596,10 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
         }
         return;
     }
+    if (message == AfterSyncWaitMessage) {
+        RunWorkAfterSyncWait();
+        return;
+    }
     if (message == WorkerFailureMessage) {
         Fail(static_cast<std::int32_t>(lParam));
         return;

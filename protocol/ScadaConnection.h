@@ -42,6 +42,8 @@ public:
     static constexpr unsigned ConnectionMessage = sys::WM_APP + 100;
     // Private: a failure the worker met, for `Fail` on the main thread (lParam: the code).
     static constexpr unsigned WorkerFailureMessage = sys::WM_APP + 101;
+    // Private: work queued by `RunAfterSyncWait` may run now.
+    static constexpr unsigned AfterSyncWaitMessage = sys::WM_APP + 102;
     static constexpr sys::WParam NotifyReceived = 1;
     static constexpr sys::WParam NotifyQueueFailed = 2;
     static constexpr sys::WParam NotifyLinkClosed = 4;
@@ -283,6 +285,10 @@ public:
     TScadaReply Answer;
     // A synchronous wait runs on the main thread; `Answer` is its own until it returns.
     bool SyncWaitRunning = false;
+    // Work that needs a synchronous wait of its own, asked for while one runs (a wait inside a
+    // wait is refused): it runs on the first event round after that wait has ended, or on the
+    // next one when no wait runs.
+    void RunAfterSyncWait(std::function<void()> work);
     bool AutoLogin = false;
     // Set where the login must wait for the user's own connect; the explorer's connect commands
     // clear it.
@@ -352,6 +358,10 @@ protected:
     int WakeFd = -1;
 
 private:
+    std::vector<std::function<void()>> WorkAfterSyncWait;
+    void PostWorkAfterSyncWait();
+    void RunWorkAfterSyncWait();
+
     // Worker only: the server's current absence and when the next connect may go out.
     bool InOutage = false;
     std::uint32_t OutageStartTick = 0;

@@ -158,9 +158,13 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
         return nullptr;
     SyncWaitRunning = true;
     struct TWaitEnd {
-        bool& running;
-        ~TWaitEnd() { running = false; }
-    } waitEnd{SyncWaitRunning};
+        TScadaConnection& connection;
+        ~TWaitEnd()
+        {
+            connection.SyncWaitRunning = false;
+            connection.PostWorkAfterSyncWait();
+        }
+    } waitEnd{*this};
     // What a late reply left after a failed wait goes now; nothing else writes `Answer` while
     // no id is awaited.
     FreeReply(&Answer);
@@ -208,6 +212,33 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
         throw;
     }
     return Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived ? &Answer : nullptr;
+}
+
+void TScadaConnection::RunAfterSyncWait(std::function<void()> work)
+{
+    WorkAfterSyncWait.push_back(std::move(work));
+    PostWorkAfterSyncWait();
+}
+
+// While a wait runs its end posts; a post now would come round inside that wait again and again.
+void TScadaConnection::PostWorkAfterSyncWait()
+{
+    if (!SyncWaitRunning && !WorkAfterSyncWait.empty() && HiddenWindow)
+        HiddenWindow->PostMessage(AfterSyncWaitMessage, 0, 0);
+}
+
+void TScadaConnection::RunWorkAfterSyncWait()
+{
+    // What one piece leaves queued (it raised, or a wait it started queued more) gets a round of its own.
+    struct TRepost {
+        TScadaConnection& connection;
+        ~TRepost() { connection.PostWorkAfterSyncWait(); }
+    } repost{*this};
+    while (!SyncWaitRunning && !WorkAfterSyncWait.empty()) {
+        const std::function<void()> work = std::move(WorkAfterSyncWait.front());
+        WorkAfterSyncWait.erase(WorkAfterSyncWait.begin());
+        work();
+    }
 }
 
 bool TScadaConnection::SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds)

@@ -415,6 +415,37 @@ TEST_F(DefinitionSync, StartersAndAPassInsideAPass)
     session->SyncBusy = false;
 }
 
+TEST_F(DefinitionSync, APassAskedForDuringAWaitWritesOnceTheWaitHasEnded)
+{
+    const fake::TreeNode group500 = GroupDefinition(500, 45000, {Entry(1, 1, 1.0, 8)});
+    tables.SetRecords(AppGroupsTable, {ServerAppGroup{1, 32, 500, 45000}.Node()});
+    tables.SetRecords(DefinitionsTable, {group500});
+    definitions.SetApp(32, {Row(0, 500, 45000)});
+    definitions.SetGroup(500, 45000, {Parameter(1, 0x10)});
+    Open({32});
+    ASSERT_TRUE(server.ReceivedWith('t', 6).empty());
+
+    // Another station adds a group and puts an older one back, and the table's content (which calls
+    // a pass) comes in while the session waits for an answer.
+    const fake::TreeNode group900 = GroupDefinition(900, 45000, {Entry(1, 1, 1.0, 8)});
+    server.On('Z', 9, [this, group900](fake::FakeServer& s, const fake::Frame& request) {
+        tables.SetRecords(DefinitionsTable, {GroupDefinition(500, 44000, {Entry(1, 1, 1.0, 8)}), group900});
+        s.Send(fake::FakeTables::Content(0, DefinitionsTable, 0, 0, tables.Records(DefinitionsTable)));
+        s.Answer(request, fake::Message('Z', 10), 300);
+    });
+    const std::size_t subscriptions = server.ReceivedWith('t', 4).size();
+    const QByteArray question = fake::Message('Z', 9);
+    TScadaReply* answer = session->SendAndWaitNoStream(question.constData(), static_cast<std::uint32_t>(question.size()));
+    ASSERT_NE(answer, nullptr);
+    FreeReply(answer);
+    EXPECT_TRUE(server.ReceivedWith('t', 6).empty());
+    EXPECT_EQ(server.ReceivedWith('t', 4).size(), subscriptions) << "the table was asked for again inside the wait";
+
+    ASSERT_TRUE(PumpUntil([&] { return Batches(DefinitionsTable).size() == 1; }, 3000));
+    EXPECT_TRUE(ServerHolds(DefinitionsTable, {group500, group900}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(DefinitionSync, ARefusedBatchIsShownCountsNothingAndLosesNothing)
 {
     const ServerAppGroup older{1, 32, 500, 45000};
