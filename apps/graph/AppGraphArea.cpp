@@ -360,7 +360,19 @@ void TAppGraphArea::PaintBand(QPainter& g, const TScadaSerie& s, double now)
     std::vector<QPointF> low, high;
     g.setPen(Qt::NoPen);
     g.setBrush(ColorOf(s, 60));
+    // The entry whose values the last point takes, looked up once the point is settled: within
+    // a column every entry replaces the last point, so only a column's last entry is looked up.
+    const std::size_t none = b.size();
+    std::size_t pending = none;
+    const auto settle = [&] {
+        if (pending == none)
+            return;
+        low.back().setY(NumberToPixel(TParValue3::as_double(&b[pending].first), *s.Axis));
+        high.back().setY(NumberToPixel(TParValue3::as_double(&b[pending].second), *s.Axis));
+        pending = none;
+    };
     const auto fill = [&] {
+        settle();
         if (low.size() > 1)
             FillBand(g, low, high);
         low.clear();
@@ -368,15 +380,38 @@ void TAppGraphArea::PaintBand(QPainter& g, const TScadaSerie& s, double now)
     };
     // Points within one pixel column add no area between their neighbours there: a run of them
     // keeps its first and last, which leaves the filled shape as it is.
-    const auto add = [&](double x, double yLow, double yHigh) {
+    const auto replacesLast = [&](double x) {
         const std::size_t n = low.size();
-        if (n >= 2 && low[n - 1].x() == x && low[n - 2].x() == x) {
+        return n >= 2 && low[n - 1].x() == x && low[n - 2].x() == x;
+    };
+    const auto add = [&](double x, double yLow, double yHigh) {
+        if (replacesLast(x)) {
+            pending = none;
             low.back().setY(yLow);
             high.back().setY(yHigh);
             return;
         }
+        settle();
         low.emplace_back(x, yLow);
         high.emplace_back(x, yHigh);
+    };
+    // A point at x level with the last one; none without a last one.
+    const auto hold = [&](double x) {
+        if (low.empty() || replacesLast(x))
+            return;
+        settle();
+        const double yLow = low.back().y(), yHigh = high.back().y();
+        low.emplace_back(x, yLow);
+        high.emplace_back(x, yHigh);
+    };
+    // A point at x with the values of entry k.
+    const auto take = [&](double x, std::size_t k) {
+        if (!replacesLast(x)) {
+            settle();
+            low.emplace_back(x, 0.0);
+            high.emplace_back(x, 0.0);
+        }
+        pending = k;
     };
 
     std::size_t j = 0;
@@ -401,32 +436,30 @@ void TAppGraphArea::PaintBand(QPainter& g, const TScadaSerie& s, double now)
         const bool atNow = b[k].first.stamp >= nowStamp;
         if (!valid(k)) {
             if (!interpolating)
-                add(xk, low.back().y(), high.back().y());
+                hold(xk);
             fill();
             if (atNow)
                 break;
             continue;
         }
-        const double lk = NumberToPixel(TParValue3::as_double(&b[k].first), *s.Axis);
-        const double hk = NumberToPixel(TParValue3::as_double(&b[k].second), *s.Axis);
         if (low.empty()) {
-            add(xk, lk, hk);
+            take(xk, k);
         } else if (interpolating) {
             // The ramp test takes the previous entry from the samples, indexed alike.
             const bool before = k - 1 < s.Samples.size() && Valid(s.Samples[k - 1]);
             const double tp = timeOf(k - 1), tk = timeOf(k);
             if (before && gap > 0 && tk > tp + gap)
-                add(XOf(tk - s.SampleSpacing), low.back().y(), high.back().y());
-            add(xk, lk, hk);
+                hold(XOf(tk - s.SampleSpacing));
+            take(xk, k);
         } else {
-            add(xk, low.back().y(), high.back().y());
-            add(xk, lk, hk);
+            hold(xk);
+            take(xk, k);
         }
         if (atNow)
             break;
     }
     if (!interpolating && !low.empty() && TimeAxis->WindowStart < now && now < TimeAxis->WindowEnd)
-        add(XOf(now), low.back().y(), high.back().y());
+        hold(XOf(now));
     fill();
 }
 
