@@ -480,9 +480,11 @@ void TAppGraphArea::FillBand(QPainter& g, const std::vector<QPointF>& low, const
         fillPiece(0, n - 1);
         return;
     }
-    // An edge from y0 to y1 crosses at most |y1 - y0| + 1 pixel rows, and every span lies between
-    // two crossings of its row.
-    const auto rows = [](const QPointF& a, const QPointF& b) { return std::abs(b.y() - a.y()) + 1; };
+    // An edge from y0 to y1 crosses at most |y1 - y0| + 1 pixel rows (a level one none), and every
+    // span lies between two crossings of its row.
+    const auto rows = [](const QPointF& a, const QPointF& b) {
+        return a.y() == b.y() ? 0.0 : std::abs(b.y() - a.y()) + 1;
+    };
     constexpr double MaxCrossings = 2 * (ThreadedFillSpans - 1);
     std::size_t first = 0;
     double crossings = rows(low[0], high[0]);
