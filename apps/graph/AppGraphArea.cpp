@@ -76,9 +76,12 @@ std::int32_t TAppGraphArea::GridValueToPixel(double v, const TScadaAxis& axis)
 
 std::int32_t TAppGraphArea::ValueToPixel(const TParValue3& v, const TScadaAxis& axis)
 {
-    if (!Valid(v))
-        return -Outside;
-    const double d = axis.ShownHigh - TParValue3::as_double(&v);
+    return Valid(v) ? NumberToPixel(TParValue3::as_double(&v), axis) : -Outside;
+}
+
+std::int32_t TAppGraphArea::NumberToPixel(double x, const TScadaAxis& axis)
+{
+    const double d = axis.ShownHigh - x;
     const double r = axis.ShownHigh - axis.ShownLow;
     if (r > 0 && d >= 0 && d <= r)
         return static_cast<std::int32_t>(d * (axis.Height - 1) / r);
@@ -130,17 +133,35 @@ void TAppGraphArea::PaintContent(QPainter& g, const rtl::TRect& update)
             g.drawLine(QPointF(0, y), QPointF(split, y));
         }
     }
+    // The selected series' line is drawn again on top of the others, from the same path.
+    QPainterPath selectedLine;
+    bool selectedWalked = false;
+    bool selectedHasLine = false;
     for (TScadaSerie* s : *SeriesList) {
         if (!s->Loaded || !s->Visible || !s->Axis)
             continue;
         PaintBand(g, *s, now);
         const bool drawn = std::any_of(s->Samples.begin(), s->Samples.end(), Valid);
-        const QPoint end = PaintSerieLine(g, *s, now);
+        QPainterPath line;
+        QPoint end;
+        const bool hasLine = SerieLinePath(*s, now, line, end);
+        if (hasLine)
+            StrokeSerieLine(g, *s, line);
+        if (s == SelectedSerie) {
+            selectedLine = line;
+            selectedWalked = true;
+            selectedHasLine = hasLine;
+        }
         if (TimeAxis->WindowEnd > now)
             PaintPlannedValues(g, *s, now, end, drawn);
     }
-    if (SelectedSerie && SelectedSerie->Visible && SelectedSerie->Axis)
-        PaintSerieLine(g, *SelectedSerie, now);
+    if (SelectedSerie && SelectedSerie->Visible && SelectedSerie->Axis) {
+        QPoint end;
+        if (!selectedWalked)
+            selectedHasLine = SerieLinePath(*SelectedSerie, now, selectedLine, end);
+        if (selectedHasLine)
+            StrokeSerieLine(g, *SelectedSerie, selectedLine);
+    }
     g.restore();
 }
 
@@ -243,20 +264,21 @@ void TAppGraphArea::MouseLeave()
     TBrakvelControl::MouseLeave();
 }
 
-QPoint TAppGraphArea::PaintSerieLine(QPainter& g, const TScadaSerie& s, double now)
+bool TAppGraphArea::SerieLinePath(const TScadaSerie& s, double now, QPainterPath& path, QPoint& last) const
 {
     const std::vector<TParValue3>& v = s.Samples;
     const ParStamp nowStamp = DateTimeToSeconds2000(now);
     const bool interpolating = Interpolating(s);
     const double gap = 1.3 * s.SampleSpacing;
     const auto timeOf = [&](std::size_t j) { return v[j].stamp < nowStamp ? Seconds2000ToDateTime(v[j].stamp) : now; };
-    const auto pointOf = [&](std::size_t j) { return QPoint(XOf(timeOf(j)), ValueToPixel(v[j], *s.Axis)); };
+    const auto yOf = [&](std::size_t j) { return ValueToPixel(v[j], *s.Axis); };
+    const auto pointOf = [&](std::size_t j) { return QPoint(XOf(timeOf(j)), yOf(j)); };
 
     std::size_t j = 0;
     while (j < v.size() && !(Valid(v[j]) && v[j].stamp < nowStamp))
         ++j;
     if (j == v.size())
-        return {};
+        return false;
     QPointF start = pointOf(j);
     if (start.x() < FarLeft && j + 1 < v.size() && v[j + 1].stamp < nowStamp && Valid(v[j + 1]) &&
         v[j + 1].stamp > v[j].stamp) {
@@ -268,49 +290,59 @@ QPoint TAppGraphArea::PaintSerieLine(QPainter& g, const TScadaSerie& s, double n
             start = QPointF(0, next.y() - (next.y() - start.y()) * next.x() / (next.x() - start.x()));
         }
     }
-    QPainterPath path;
     path.moveTo(start);
-    QPoint prev = start.toPoint();
-    QPoint last = prev;
+    last = start.toPoint();
+    // The line turns only where a sample opens a new column: the value and validity of the
+    // samples within a column are looked up only for the sample before such a turn.
+    std::int32_t prevX = last.x();
+    const std::int32_t startY = last.y();
+    bool prevIsStart = true;
+    const auto prevY = [&](std::size_t prev) { return prevIsStart ? startY : yOf(prev); };
     std::size_t lastIndex = j;
     for (std::size_t k = j + 1; k < v.size(); ++k) {
-        const QPoint p = pointOf(k);
+        const std::int32_t x = XOf(timeOf(k));
         const bool atNow = v[k].stamp >= nowStamp;
         lastIndex = k;
-        if (p.x() >= 0 && p.x() != prev.x()) {
+        if (x >= 0 && x != prevX) {
+            const QPoint p(x, yOf(k));
             if (!Valid(v[k])) {
                 if (!interpolating)
-                    path.lineTo(p.x(), prev.y());
+                    path.lineTo(p.x(), prevY(k - 1));
             } else if (!Valid(v[k - 1])) {
                 path.moveTo(p); // the line resumes after a gap
             } else if (interpolating) {
                 const double tp = timeOf(k - 1), tj = timeOf(k);
                 if (gap > 0 && tj > tp + gap) {
-                    path.lineTo(XOf(tj - s.SampleSpacing), prev.y());
+                    path.lineTo(XOf(tj - s.SampleSpacing), prevY(k - 1));
                     path.lineTo(p);
                 } else {
                     path.lineTo(p);
                 }
             } else {
-                path.lineTo(p.x(), prev.y());
+                path.lineTo(p.x(), prevY(k - 1));
                 path.lineTo(p);
             }
             last = p;
         }
-        prev = p;
+        prevX = x;
+        prevIsStart = false;
         if (atNow)
             break;
     }
     if (TimeAxis->WindowStart < now && now < TimeAxis->WindowEnd && Valid(v[lastIndex])) {
         if (!interpolating)
-            path.lineTo(XOf(now), prev.y());
+            path.lineTo(XOf(now), prevY(lastIndex));
         else if (timeOf(lastIndex) < now - s.SampleSpacing)
-            path.lineTo(XOf(now - s.SampleSpacing), prev.y());
+            path.lineTo(XOf(now - s.SampleSpacing), prevY(lastIndex));
     }
+    return true;
+}
+
+void TAppGraphArea::StrokeSerieLine(QPainter& g, const TScadaSerie& s, const QPainterPath& path)
+{
     g.setBrush(Qt::NoBrush);
     g.setPen(s.DrawOption ? SeriesPen(s) : SeriesPen(s, {4, 3}));
     g.drawPath(path);
-    return last;
 }
 
 void TAppGraphArea::PaintBand(QPainter& g, const TScadaSerie& s, double now)
@@ -328,27 +360,58 @@ void TAppGraphArea::PaintBand(QPainter& g, const TScadaSerie& s, double now)
     std::vector<QPointF> low, high;
     g.setPen(Qt::NoPen);
     g.setBrush(ColorOf(s, 60));
+    // The entry whose values the last point takes, looked up once the point is settled: within
+    // a column every entry replaces the last point, so only a column's last entry is looked up.
+    const std::size_t none = b.size();
+    std::size_t pending = none;
+    const auto settle = [&] {
+        if (pending == none)
+            return;
+        low.back().setY(NumberToPixel(TParValue3::as_double(&b[pending].first), *s.Axis));
+        high.back().setY(NumberToPixel(TParValue3::as_double(&b[pending].second), *s.Axis));
+        pending = none;
+    };
     const auto fill = [&] {
-        if (low.size() > 1) {
-            QPolygonF figure(QList<QPointF>(low.begin(), low.end()));
-            for (auto it = high.rbegin(); it != high.rend(); ++it)
-                figure << *it;
-            g.drawPolygon(figure);
-        }
+        settle();
+        if (low.size() > 1)
+            FillBand(g, low, high);
         low.clear();
         high.clear();
     };
     // Points within one pixel column add no area between their neighbours there: a run of them
     // keeps its first and last, which leaves the filled shape as it is.
-    const auto add = [&](double x, double yLow, double yHigh) {
+    const auto replacesLast = [&](double x) {
         const std::size_t n = low.size();
-        if (n >= 2 && low[n - 1].x() == x && low[n - 2].x() == x) {
+        return n >= 2 && low[n - 1].x() == x && low[n - 2].x() == x;
+    };
+    const auto add = [&](double x, double yLow, double yHigh) {
+        if (replacesLast(x)) {
+            pending = none;
             low.back().setY(yLow);
             high.back().setY(yHigh);
             return;
         }
+        settle();
         low.emplace_back(x, yLow);
         high.emplace_back(x, yHigh);
+    };
+    // A point at x level with the last one; none without a last one.
+    const auto hold = [&](double x) {
+        if (low.empty() || replacesLast(x))
+            return;
+        settle();
+        const double yLow = low.back().y(), yHigh = high.back().y();
+        low.emplace_back(x, yLow);
+        high.emplace_back(x, yHigh);
+    };
+    // A point at x with the values of entry k.
+    const auto take = [&](double x, std::size_t k) {
+        if (!replacesLast(x)) {
+            settle();
+            low.emplace_back(x, 0.0);
+            high.emplace_back(x, 0.0);
+        }
+        pending = k;
     };
 
     std::size_t j = 0;
@@ -373,32 +436,83 @@ void TAppGraphArea::PaintBand(QPainter& g, const TScadaSerie& s, double now)
         const bool atNow = b[k].first.stamp >= nowStamp;
         if (!valid(k)) {
             if (!interpolating)
-                add(xk, low.back().y(), high.back().y());
+                hold(xk);
             fill();
             if (atNow)
                 break;
             continue;
         }
-        const double lk = ValueToPixel(b[k].first, *s.Axis), hk = ValueToPixel(b[k].second, *s.Axis);
         if (low.empty()) {
-            add(xk, lk, hk);
+            take(xk, k);
         } else if (interpolating) {
             // The ramp test takes the previous entry from the samples, indexed alike.
             const bool before = k - 1 < s.Samples.size() && Valid(s.Samples[k - 1]);
             const double tp = timeOf(k - 1), tk = timeOf(k);
             if (before && gap > 0 && tk > tp + gap)
-                add(XOf(tk - s.SampleSpacing), low.back().y(), high.back().y());
-            add(xk, lk, hk);
+                hold(XOf(tk - s.SampleSpacing));
+            take(xk, k);
         } else {
-            add(xk, low.back().y(), high.back().y());
-            add(xk, lk, hk);
+            hold(xk);
+            take(xk, k);
         }
         if (atNow)
             break;
     }
     if (!interpolating && !low.empty() && TimeAxis->WindowStart < now && now < TimeAxis->WindowEnd)
-        add(XOf(now), low.back().y(), high.back().y());
+        hold(XOf(now));
     fill();
+}
+
+void TAppGraphArea::FillBand(QPainter& g, const std::vector<QPointF>& low, const std::vector<QPointF>& high)
+{
+    const std::size_t n = std::min(low.size(), high.size());
+    if (n < 2)
+        return;
+    std::vector<QPointF> figure;
+    figure.reserve(2 * n);
+    const auto fillPiece = [&](std::size_t first, std::size_t last) {
+        figure.assign(low.begin() + first, low.begin() + last + 1);
+        figure.insert(figure.end(), std::make_reverse_iterator(high.begin() + last + 1),
+                      std::make_reverse_iterator(high.begin() + first));
+        g.drawPolygon(figure.data(), static_cast<int>(figure.size()));
+    };
+    if (!CanCutBand(g, low, high, n)) {
+        fillPiece(0, n - 1);
+        return;
+    }
+    // An edge from y0 to y1 crosses at most |y1 - y0| + 1 pixel rows (a level one none), and every
+    // span lies between two crossings of its row.
+    const auto rows = [](const QPointF& a, const QPointF& b) {
+        return a.y() == b.y() ? 0.0 : std::abs(b.y() - a.y()) + 1;
+    };
+    constexpr double MaxCrossings = 2 * (ThreadedFillSpans - 1);
+    std::size_t first = 0;
+    double crossings = rows(low[0], high[0]);
+    for (std::size_t i = 1; i < n; ++i) {
+        const double step = rows(low[i - 1], low[i]) + rows(high[i - 1], high[i]);
+        if (i - 1 > first && crossings + step + rows(low[i], high[i]) > MaxCrossings) {
+            fillPiece(first, i - 1);
+            first = i - 1;
+            crossings = rows(low[first], high[first]);
+        }
+        crossings += step;
+    }
+    fillPiece(first, n - 1);
+}
+
+bool TAppGraphArea::CanCutBand(const QPainter& g, const std::vector<QPointF>& low, const std::vector<QPointF>& high,
+                               std::size_t n)
+{
+    // Pieces cut along columns on whole pixels, each left of the next, share no pixel centre.
+    const QTransform t = g.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = low[i].x();
+        if (high[i].x() != x || x != std::floor(x) || (i > 0 && x < low[i - 1].x()))
+            return false;
+    }
+    return true;
 }
 
 void TAppGraphArea::PaintPlannedValues(QPainter& g, const TScadaSerie& s, double now, QPoint lineEnd, bool lineDrawn)

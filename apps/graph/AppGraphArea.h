@@ -58,17 +58,33 @@ public:
     // not valid.
     static std::int32_t ValueToPixel(const bkv::parvalue::TParValue3& v, const TScadaAxis& axis);
     static std::int32_t GridValueToPixel(double v, const TScadaAxis& axis);
+    // y of a number on the axis, as ValueToPixel for a valid value.
+    static std::int32_t NumberToPixel(double x, const TScadaAxis& axis);
     // The time under x (0 left of the area or on an axis under 2 pixels wide).
     double PixelToTime(std::int32_t x) const;
     // The series' value at the time t (UTC): logged before now, planned after it.
     static void UpdatePointerValue(TScadaSerie& series, double t);
 
-    // The walk of a series' line; returns the last point taken from a sample.
-    QPoint PaintSerieLine(QPainter& g, const TScadaSerie& series, double now);
+    // The walk of a series' line into `path`, with the last point taken from a sample; false when
+    // the series has no valid sample before now (no line).
+    bool SerieLinePath(const TScadaSerie& series, double now, QPainterPath& path, QPoint& last) const;
+    static void StrokeSerieLine(QPainter& g, const TScadaSerie& series, const QPainterPath& path);
     void PaintBand(QPainter& g, const TScadaSerie& series, double now);
     void PaintPlannedValues(QPainter& g, const TScadaSerie& series, double now, QPoint lineEnd, bool lineDrawn);
+    // Fills the band between two edges whose points pair up column by column (`low` left to
+    // right, `high` alike), as the one polygon low forward then high backward. Qt hands a fill
+    // of this many spans (a span: one run of pixels on one row) or more to its drawing threads,
+    // whose hand-over costs more than a band's few pixels per row, so a band is filled in pieces
+    // of fewer spans, cut at its points: side by side, they fill every pixel the whole would fill,
+    // once.
+    static constexpr int ThreadedFillSpans = 96;
+    static void FillBand(QPainter& g, const std::vector<QPointF>& low, const std::vector<QPointF>& high);
 
 private:
+    // Whether a band may be cut into pieces: edges going left to right on whole pixels, drawn
+    // without scaling.
+    static bool CanCutBand(const QPainter& g, const std::vector<QPointF>& low, const std::vector<QPointF>& high,
+                           std::size_t n);
     std::int32_t XOf(double t) const;
     void RepaintOverlay();
 };

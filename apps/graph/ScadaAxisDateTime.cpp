@@ -53,15 +53,6 @@ void TScadaAxisDateTime::ComputeTicks(std::int32_t width)
     Invalidate();
 }
 
-std::int32_t TScadaAxisDateTime::TimeToPixel(double t) const
-{
-    const std::int32_t w = AxisWidth > 0 ? AxisWidth : GetWidth();
-    const double span = WindowEnd - WindowStart;
-    if (!(span > 0))
-        return PixelOffset;
-    return PixelOffset + static_cast<std::int32_t>(std::trunc((t - WindowStart) * (w - 1) / span));
-}
-
 QString TScadaAxisDateTime::DateFormatFor(QString f, bool currentYear)
 {
     f = f.toLower();

@@ -32,7 +32,16 @@ public:
     void SetRange(double a, double b);
     // The ticks of the current window for an axis `width` pixels wide.
     void ComputeTicks(std::int32_t width);
-    std::int32_t TimeToPixel(double t) const;
+    // Inline: a repaint maps every sample of every series.
+    std::int32_t TimeToPixel(double t) const
+    {
+        const std::int32_t w = AxisWidth > 0 ? AxisWidth : GetWidth();
+        const double span = WindowEnd - WindowStart;
+        if (!(span > 0))
+            return PixelOffset;
+        // The conversion cuts towards zero.
+        return PixelOffset + static_cast<std::int32_t>((t - WindowStart) * (w - 1) / span);
+    }
     // The short date format, without the year and with the month's name inside the current year.
     QString GetDateFormat() const;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;

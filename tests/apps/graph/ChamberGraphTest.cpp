@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <random>
+
 using bkv::parvalue::TParValue3;
 
 TEST_F(ChamberGraph, SeriesIdsAndTheAnswersOfTheirLatestWindow)
@@ -367,6 +369,89 @@ TEST_F(GraphPictures, LinesStepsRampsGapsBandsAndPlannedValues)
     EXPECT_NEAR(TParValue3::as_double(&ramp->PointerValue), 67.5, 0.2) << "halfway up the ramp";
     TAppGraphArea::UpdatePointerValue(*steps, start + 40.0 / 1440);
     EXPECT_EQ(TParValue3::as_double(&steps->PointerValue), 30) << "a step holds";
+}
+
+TEST_F(GraphPictures, ABandResumesAfterInvalidEntriesInARow)
+{
+    TDefParameter held;
+    held.DefUserMin = 0;
+    held.DefUserMax = 100;
+    TScadaSerie* steps = Add(0x0000FF, true, &held);
+    for (int i = 0; i < 12; ++i) {
+        steps->Samples.push_back(Number(At(i * 30), 50));
+        steps->Bands.push_back({Number(At(i * 30), 40), Number(At(i * 30), 60)});
+    }
+    // Two invalid entries in a row: the band stops at the first and has no edge to hold at the
+    // second.
+    for (int i : {4, 5})
+        TParValue3::set_nan(&steps->Bands[i].first, 1, At(i * 30), &steps->Bands[i].first);
+    graph->SelectSerie(steps);
+    graph->UpdateValueAxes();
+
+    const QImage picture = Grab(root, 900, 400);
+    const int plotTop = TScadaAppGraph::GapHeight * 2;
+    const int y = plotTop + TAppGraphArea::GridValueToPixel(45, *steps->Axis);
+    // The band is a pale red; a few pixels side by side step over the dotted grid.
+    const auto banded = [&](double minutes) {
+        const int x = 60 + graph->TimeAxis->TimeToPixel(start + minutes / 1440);
+        bool pale = false;
+        for (int dx = 0; dx < 4; ++dx) {
+            const QColor c = picture.pixelColor(x + dx, y);
+            pale = pale || (c.red() > 200 && c.green() < 250 && c.blue() < 250 && c.green() > 120);
+        }
+        return pale;
+    };
+    EXPECT_TRUE(banded(45)) << "before the gap";
+    EXPECT_FALSE(banded(160)) << "in the gap";
+    EXPECT_TRUE(banded(250)) << "after the gap";
+}
+
+// A band is filled in pieces: each pixel of the whole band, and none twice (its colour is
+// see-through, so a pixel filled twice shows darker).
+TEST(GraphBand, PiecesFillThePixelsOfTheWholeBandOnce)
+{
+    struct Case {
+        const char* name;
+        QTransform transform;
+        int backwardsAt; // index of a point left of the one before; -1: none
+    };
+    const Case cases[] = {
+        {"plain", QTransform(), -1},
+        {"moved by whole pixels", QTransform::fromTranslate(7, -3), -1},
+        {"scaled", QTransform::fromScale(1.5, 0.75), -1},
+        {"going back", QTransform(), 300},
+    };
+    std::mt19937 random(80);
+    std::uniform_int_distribution<int> step(-6, 6), jump(0, 40), column(0, 2);
+    for (const Case& c : cases) {
+        // Steep runs (many rows per column), crossing edges and points beyond the picture.
+        std::vector<QPointF> low, high;
+        int x = 0, yLow = 150, yHigh = 120;
+        for (int i = 0; i < 1200; ++i) {
+            x += i == c.backwardsAt ? -30 : column(random) == 0 ? 0 : 1;
+            yLow += step(random) * (jump(random) == 0 ? 30 : 1);
+            yHigh += step(random);
+            low.emplace_back(x, yLow);
+            high.emplace_back(x, yHigh);
+        }
+        const auto picture = [&](auto paint) {
+            QImage image(700, 300, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter g(&image);
+            g.setTransform(c.transform);
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(40, 90, 200, 60));
+            paint(g);
+            return image;
+        };
+        const QImage pieces = picture([&](QPainter& g) { TAppGraphArea::FillBand(g, low, high); });
+        const QImage whole = picture([&](QPainter& g) {
+            std::vector<QPointF> figure(low);
+            figure.insert(figure.end(), high.rbegin(), high.rend());
+            g.drawPolygon(figure.data(), static_cast<int>(figure.size()));
+        });
+        EXPECT_EQ(pieces, whole) << c.name;
+    }
 }
 
 TEST_F(GraphPictures, ZoomDragsAndTheReturnTowardsNow)
