@@ -53,6 +53,7 @@ public:
     void Paint(QPainter& g, const ui::Region& clip) override;
     // Draws the frame again over the children.
     void PaintScrollBars(QPainter& g, const ui::Region& clip) override;
+    bool PaintsOverlay() const override { return true; }
     void RepaintRequest(TBox* box) override;
     void DoKeyDown(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp = false) override;
     void DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;

@@ -261,6 +261,13 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
         c.RecreateBackBuffer();
     if (buffer.isNull())
         return;
+    // A clean leaf with nothing drawn over it is copied as its buffer holds it: opening a painter
+    // on it only to draw nothing costs more than the copy.
+    if (!fresh && !c.BoxState.Contains(bsInvalid) && !c.BoxState.Contains(bsChildInvalid) && c.Controls.empty() &&
+        !c.PaintsOverlay()) {
+        c.ComposeOnto(target, clip, DestinationOf(c));
+        return;
+    }
     QPainter g(&buffer);
     ui::Region copy = clip;
     const rtl::TRect r = c.GetRectInControl();
@@ -320,8 +327,11 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
         const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
         const bool clipped = target.hasClipping();
         target.setClipping(false);
-        for (const QRect& part : clip.Rects() & destination)
-            target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin));
+        // The clip's rectangles do not overlap: each is cut to the destination on its own, far
+        // cheaper than a region intersection for every control.
+        for (const QRect& rect : clip.Rects())
+            if (const QRect part = rect & destination; !part.isEmpty())
+                target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin));
         target.setClipping(clipped);
         return;
     }

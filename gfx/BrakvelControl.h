@@ -115,6 +115,8 @@ public:
     virtual void WndProc(ui::TMessage& message) { (void)message; }
     virtual void DoEndDrag(QObject* target, int X, int Y) { (void)target, (void)X, (void)Y; }
     virtual void PaintScrollBars(QPainter& g, const ui::Region& clip);
+    // Whether PaintScrollBars may draw: an override that draws more says so here.
+    virtual bool PaintsOverlay() const { return HorzBar.Shown || VertBar.Shown; }
     // Focuses the control through its host (found with GetUIHost).
     virtual void SetFocus();
     // Makes the control its host's hover control; a compound control may hand this to a part.

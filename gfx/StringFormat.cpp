@@ -5,6 +5,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <unordered_map>
+
 namespace {
 
 int QtAlignment(StringAlignment alignment, bool vertical)
@@ -33,11 +35,48 @@ QRectF Oriented(const QRectF& layout, const StringFormat& format)
     return (format.Flags & StringFormat::DirectionVertical) ? QRectF(0, 0, layout.height(), layout.width()) : layout;
 }
 
-QString Trimmed(const QString& text, const QFontMetricsF& metrics, const QRectF& layout, const StringFormat& format)
+// The elided form of a text for one font, device resolution and width. Pictures draw the same
+// few texts again on every repaint, and eliding lays the text out in full each time.
+class ElidedTexts {
+public:
+    QString Get(const QString& text, const QFont& font, const QPaintDevice* device, qreal width)
+    {
+        Key key{text, font, device ? device->logicalDpiX() : -1, device ? device->logicalDpiY() : -1, width};
+        if (const auto found = texts.find(key); found != texts.end())
+            return found->second;
+        const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+        if (texts.size() >= Capacity)
+            texts.clear();
+        return texts.emplace(std::move(key), metrics.elidedText(text, Qt::ElideRight, width)).first->second;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 4096;
+    struct Key {
+        QString Text;
+        QFont Font;
+        int DpiX;
+        int DpiY;
+        qreal Width;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const
+        {
+            return qHashMulti(0, k.Text, k.Font, k.DpiX, k.DpiY, k.Width);
+        }
+    };
+    std::unordered_map<Key, QString, Hash> texts;
+};
+
+QString Trimmed(const QString& text, const QFont& font, const QPaintDevice* device, const QRectF& layout,
+                const StringFormat& format)
 {
-    if (format.Trimming == StringTrimming::EllipsisCharacter && (format.Flags & StringFormat::NoWrap))
-        return metrics.elidedText(text, Qt::ElideRight, layout.width());
-    return text;
+    if (format.Trimming != StringTrimming::EllipsisCharacter || !(format.Flags & StringFormat::NoWrap))
+        return text;
+    // Painting may happen on more than one thread (printing): each keeps its own texts.
+    thread_local ElidedTexts elided;
+    return elided.Get(text, font, device, layout.width());
 }
 
 } // namespace
@@ -50,7 +89,7 @@ QRectF MeasureString(const QString& text, const QFont& font, const QRectF& layou
     const QRectF area = Oriented(layout, used);
     // An empty layout size means no limit, as for a point.
     const QRectF bounds(area.topLeft(), QSizeF(area.width() > 0 ? area.width() : 1e6, area.height() > 0 ? area.height() : 1e6));
-    QRectF box = metrics.boundingRect(bounds, QtFlags(used), Trimmed(text, metrics, area, used));
+    QRectF box = metrics.boundingRect(bounds, QtFlags(used), Trimmed(text, font, device, area, used));
     if (used.Flags & StringFormat::DirectionVertical)
         box = QRectF(layout.x(), layout.y(), box.height(), box.width());
     return box;
@@ -60,7 +99,6 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
                 const StringFormat* format, const QBrush& brush)
 {
     const StringFormat used = format ? *format : StringFormat{};
-    const QFontMetricsF metrics(font, painter.device());
     painter.save();
     painter.setFont(font);
     painter.setPen(QPen(brush, 1));
@@ -72,6 +110,6 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
         painter.rotate(90);
         area = Oriented(layout, used);
     }
-    painter.drawText(area, QtFlags(used), Trimmed(text, metrics, area, used));
+    painter.drawText(area, QtFlags(used), Trimmed(text, font, painter.device(), area, used));
     painter.restore();
 }

@@ -108,3 +108,33 @@ TEST(GdiMenu, NullItemRaisesAndOnlyTheFirstAmpersandGoes)
     EXPECT_NE(accelerated, drawn("Save & close", false));
     EXPECT_EQ(accelerated.pixel(0, 0), qRgb(255, 255, 255)) << "the frame pixel is left alone";
 }
+
+TEST(StringFormat, ElidedTextFollowsFontWidthAndDevice)
+{
+    StringFormat format;
+    format.Flags = StringFormat::NoWrap;
+    format.Trimming = StringTrimming::EllipsisCharacter;
+    const QImage screenLike(1, 1, QImage::Format_RGB32);
+    QImage printerLike(1, 1, QImage::Format_RGB32);
+    printerLike.setDotsPerMeterX(11811);
+    printerLike.setDotsPerMeterY(11811);
+    QFont big(*G_Font8);
+    big.setPointSizeF(14);
+    const QString text = QStringLiteral("A long caption that does not fit");
+    struct Case {
+        const QFont* font;
+        qreal width;
+        const QImage* device;
+    };
+    // The same text again in another font, width or resolution must not reuse an earlier result.
+    for (const auto& [font, width, device] : {Case{G_Font8, 60, &screenLike}, Case{G_Font8, 200, &screenLike},
+                                              Case{&big, 60, &screenLike}, Case{G_Font8, 60, &printerLike},
+                                              Case{G_Font8, 60, &screenLike}}) {
+        const QFontMetricsF metrics(*font, device);
+        const QRectF layout(0, 0, width, 20);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, width);
+        EXPECT_DOUBLE_EQ(MeasureString(text, *font, layout, &format, device).width(),
+                         metrics.boundingRect(layout, Qt::AlignLeft | Qt::AlignTop, shown).width())
+            << font->pointSizeF() << " pt, " << width << " wide, " << device->logicalDpiX() << " dpi";
+    }
+}

@@ -89,6 +89,10 @@ void TVisuCanPN::FillEnumItems(const TDefParameter& definition)
     EnumDef = static_cast<const TEnumRecord*>(SysDB->Enums->FindByID(definition.FK_EnumID));
     if (!EnumDef)
         return;
+    TEnumSource source{&definition, EnumDef, EnumDef->ItemsText, definition.EnumSelection};
+    if (EnumItems && source == enumSource)
+        return;
+    enumSource = std::move(source);
     if (!EnumItems)
         EnumItems = std::make_unique<rtl::TStringList>();
     if (definition.EnumSelection.empty()) {

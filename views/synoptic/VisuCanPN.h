@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TDefParameter;
 class TEnumRecord;
@@ -63,6 +64,16 @@ private:
     void UpdateValueText();
     // Repaints the owner; a transparent owner also asks for the picture under it.
     void RepaintOwner();
+
+    // What the enumeration items were filled from: a value packet resolves every bound control,
+    // and the items change only with the definitions.
+    struct TEnumSource {
+        const TDefParameter* Definition = nullptr;
+        const TEnumRecord* Enum = nullptr;
+        QString ItemsText;
+        std::vector<std::uint16_t> Selection;
+        bool operator==(const TEnumSource&) const = default;
+    } enumSource;
 
     struct TFormatted {
         bkv::parvalue::TParValue3 Value{};

@@ -52,6 +52,50 @@ void TVisuImageImage::Realign()
         Parent->Invalidate();
 }
 
+namespace {
+
+bool EveryPixelOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        if (!std::all_of(line, line + pixels.width(), [](QRgb p) { return qAlpha(p) == 255; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TVisuImageImage::CoversOpaquely() const
+{
+    const QImage* image = Image();
+    if (!image || Options.Contains(BrakvelControls::coTransparent) || CropValid(image->width(), image->height()) ||
+        image->width() != GetWidth() || image->height() != GetHeight())
+        return false;
+    if (checkedImage != image->cacheKey()) {
+        checkedImage = image->cacheKey();
+        imageOpaque = EveryPixelOpaque(*image);
+    }
+    return imageOpaque;
+}
+
+void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)
+{
+    // A full-size picture is a large fill saved on every repaint.
+    if (!CoversOpaquely()) {
+        TVisuBase::Paint(g, clip);
+        return;
+    }
+    const QRectF bounds = clip.GetBounds();
+    const auto whole = [](double v) { return static_cast<std::int32_t>(v); };
+    UpdateRect = {whole(bounds.x()), whole(bounds.y()), whole(bounds.x() + bounds.width()),
+                  whole(bounds.y() + bounds.height())};
+    PaintContent(g, UpdateRect);
+}
+
 void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
 {
     const QImage* image = Image();

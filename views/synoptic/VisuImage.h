@@ -28,8 +28,18 @@ public:
     bool CropValid(std::int32_t w, std::int32_t h) const;
 
     void Realign() override;
+    void Paint(QPainter& g, const ui::Region& clip) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
+
+private:
+    // Whether the picture, drawn pixel for pixel, leaves nothing of the control uncovered or
+    // see-through: the clearing fill under it is then never seen.
+    bool CoversOpaquely() const;
+
+    // Which image was last looked through for see-through pixels, and the answer.
+    mutable qint64 checkedImage = 0;
+    mutable bool imageOpaque = false;
 };
 
 // The holder of a synoptic picture: parent of the background picture and of every control placed

@@ -1,6 +1,8 @@
 #include "views/synoptic/VisuPaths.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -35,11 +37,8 @@ QPainterPath RoundedTop(const TEdges& e)
     return path;
 }
 
-} // namespace
-
-QPainterPath CreateRoundedPath(const QRectF& r)
+QPainterPath MakeRoundedPath(const TEdges& e)
 {
-    const TEdges e = WholeEdges(r);
     QPainterPath path = RoundedTop(e);
     path.lineTo(e.right, e.bottom - Corner);
     ArcTo(path, e.right - Corner, e.bottom - Corner, 0, 90);
@@ -48,6 +47,34 @@ QPainterPath CreateRoundedPath(const QRectF& r)
     path.lineTo(e.x, e.y + Corner);
     path.closeSubpath();
     return path;
+}
+
+// The outlines made before, by their edges: a picture repaints its many controls of a few sizes,
+// and every arc costs its curve segments each time.
+class RoundedPaths {
+public:
+    const QPainterPath& Get(const TEdges& e)
+    {
+        const std::array<double, 4> key{e.x, e.y, e.right, e.bottom};
+        if (const auto found = paths.find(key); found != paths.end())
+            return found->second;
+        if (paths.size() >= Capacity)
+            paths.clear();
+        return paths.emplace(key, MakeRoundedPath(e)).first->second;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 1024;
+    std::map<std::array<double, 4>, QPainterPath> paths;
+};
+
+} // namespace
+
+QPainterPath CreateRoundedPath(const QRectF& r)
+{
+    // Printing may draw on another thread: each keeps its own outlines.
+    thread_local RoundedPaths made;
+    return made.Get(WholeEdges(r));
 }
 
 QPainterPath CreateTopRoundedPath(const QRectF& r)

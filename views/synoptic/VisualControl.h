@@ -35,6 +35,7 @@ public:
     TVisuResizers* Resizers() const;
 
     void PaintScrollBars(QPainter& g, const ui::Region& clip) override;
+    bool PaintsOverlay() const override { return true; }
     void DoStartDrag(ui::TDragObject*& dragObject) override;
     void DoEndDrag(QObject*, int, int) override {}
     void DoKeyDown(std::uint16_t& Key, ui::TShiftState Shift, bool passedUp = false) override;

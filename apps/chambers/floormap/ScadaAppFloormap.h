@@ -110,6 +110,7 @@ public:
     TFloormapItem* SurfaceAt(int x, int y) const;
     void DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
     void PaintScrollBars(QPainter& g, const ui::Region& clip) override;
+    bool PaintsOverlay() const override { return true; }
 
     // ---- surfaces and stored layout ----
     // A water group the map makes a surface of.
