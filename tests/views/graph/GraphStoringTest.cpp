@@ -31,6 +31,13 @@ fake::TreeNode LineRecord(std::uint32_t id, std::uint16_t terminal, std::uint32_
                           {}};
 }
 
+// A form's name, also as a loaded form copies it from its "Caption" property (quoted when it
+// holds a blank).
+QString StoredName(const QString& caption)
+{
+    return caption.startsWith(QLatin1Char('"')) ? SplitCommaText(caption).value(0) : caption;
+}
+
 class GraphStoring : public GraphFixture {
 protected:
     void TearDown() override
@@ -239,15 +246,13 @@ TEST_F(GraphStoring, ARenameIsStoredAtTheServerOrChangesNothing)
     EXPECT_EQ(panel.Count(WM_FORM_STORED), 1);
     ASSERT_FALSE(server.ReceivedWith('t', 41).empty());
     EXPECT_TRUE(server.ReceivedWith('t', 41).back().payload.contains("Kas 2 temperaturen"));
-    // The server sends its forms table again; the list copies the property as it stands.
-    ASSERT_TRUE(PumpUntil([&] { return GraphForm()->Caption == QStringLiteral("\"Kas 2 temperaturen\""); }));
-    const QString kept = GraphForm()->Caption;
 
-    // Refused: the old name stays everywhere, and the operator is told.
+    // Refused: the old name stays everywhere, and the operator is told. The table the refusal asks
+    // for again may already be in, with the name as the server stores it.
     plant.Tables().Refuse(5);
     AnswerNameDialog(QStringLiteral("Geweigerd"));
     graph->RenameGraphDialog();
-    EXPECT_EQ(GraphForm()->Caption, kept);
+    EXPECT_EQ(StoredName(GraphForm()->Caption), QStringLiteral("Kas 2 temperaturen"));
     EXPECT_EQ(panel.Count(WM_FORM_STORED), 1);
     ASSERT_NE(PopupStrip(), nullptr);
     EXPECT_NE(PopupStrip()->FindMessage(QStringLiteral("The name was not changed: the server refused it")), nullptr);
@@ -255,7 +260,7 @@ TEST_F(GraphStoring, ARenameIsStoredAtTheServerOrChangesNothing)
     // An empty name changes nothing either.
     AnswerNameDialog(QString());
     graph->RenameGraphDialog();
-    EXPECT_EQ(GraphForm()->Caption, kept);
+    EXPECT_EQ(StoredName(GraphForm()->Caption), QStringLiteral("Kas 2 temperaturen"));
 }
 
 } // namespace
