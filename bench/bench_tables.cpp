@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -159,8 +160,16 @@ double ThreadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 // Child side: the first load of this process and the second, each into a new list, of the wire
-// in `path`; both in milliseconds of processor time on standard output.
+// in `path`; both in milliseconds of processor time, then the page faults of each, on standard
+// output.
 int FirstLoadChild(const char* path)
 {
     QFile file(QString::fromLocal8Bit(path));
@@ -169,21 +178,25 @@ int FirstLoadChild(const char* path)
     const QByteArray wire = file.readAll();
     Fixture fixture;
     double took[2] = {};
-    for (double& t : took) {
+    long faults[2] = {};
+    for (int load = 0; load < 2; ++load) {
         auto list = MakeForms(fixture.connection.get());
+        const long faultsBefore = MinorFaults();
         const double start = ThreadCpuMs();
         ReadWire(wire, [&](TScadaReply* reply) { list->OnTableContent(fixture.connection.get(), reply); });
-        t = ThreadCpuMs() - start;
+        took[load] = ThreadCpuMs() - start;
+        faults[load] = MinorFaults() - faultsBefore;
         if (list->Count() != Rows)
             return 1;
     }
-    std::printf("%f %f\n", took[0], took[1]);
+    std::printf("%f %f %ld %ld\n", took[0], took[1], faults[0], faults[1]);
     return 0;
 }
 
 // The first load of a fresh process beside its second: this program started again for each
 // iteration, so nothing an earlier load made ready (allocator growth, lazy initialisation, page
-// faults) is there yet. The counters give both in milliseconds of processor time and their ratio.
+// faults) is there yet. The counters give both in milliseconds of processor time, their ratio and
+// the page faults of each.
 void BM_FormsFirstLoadOfAProcess(benchmark::State& state)
 {
     QTemporaryFile wireFile;
@@ -191,24 +204,28 @@ void BM_FormsFirstLoadOfAProcess(benchmark::State& state)
         state.SkipWithError("the wire could not be written");
         return;
     }
-    double first = 0, second = 0;
+    double first = 0, second = 0, firstFaults = 0, secondFaults = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-load"), wireFile.fileName()});
         const QList<QByteArray> figures =
             child.waitForFinished(60000) ? child.readAllStandardOutput().trimmed().split(' ') : QList<QByteArray>();
-        if (child.exitCode() != 0 || figures.size() != 2) {
+        if (child.exitCode() != 0 || figures.size() != 4) {
             state.SkipWithError("the child process did not report");
             return;
         }
         first += figures[0].toDouble();
         second += figures[1].toDouble();
+        firstFaults += figures[2].toDouble();
+        secondFaults += figures[3].toDouble();
         state.SetIterationTime(figures[0].toDouble() / 1e3);
     }
     const auto n = double(state.iterations());
     state.counters["first_ms"] = first / n;
     state.counters["second_ms"] = second / n;
     state.counters["first_to_second"] = first / second;
+    state.counters["first_faults"] = firstFaults / n;
+    state.counters["second_faults"] = secondFaults / n;
 }
 
 void BM_FrameReaderParRows(benchmark::State& state)

@@ -111,12 +111,12 @@ void TDBNotificationList::SetLocal(bool flag)
 
 TDBRecord* TDBNotificationList::FindByID(std::int32_t id) const
 {
-    if (const auto bucket = recordsByID.find(id); bucket != recordsByID.end()) {
+    {
         TDBRecord* only = nullptr;
         int holders = 0;
-        for (TDBRecord* record : bucket->second)
-            if (record->ID == id) {
-                only = record;
+        for (auto [filed, last] = recordsByID.equal_range(id); filed != last; ++filed)
+            if (filed->second->ID == id) {
+                only = filed->second;
                 ++holders;
             }
         if (holders == 1)
@@ -139,9 +139,24 @@ void TDBNotificationList::FileRecords() const
     filedAs.clear();
     for (int i = 0; i < Count(); ++i)
         if (TDBRecord* record = RecordAt(i)) {
-            recordsByID[record->ID].push_back(record);
+            recordsByID.emplace(record->ID, record);
             filedAs.emplace(record, record->ID);
         }
+}
+
+void TDBNotificationList::Unfile(const TDBRecord* record, std::int32_t id)
+{
+    for (auto [filed, last] = recordsByID.equal_range(id); filed != last;)
+        filed = filed->second == record ? recordsByID.erase(filed) : std::next(filed);
+}
+
+void TDBNotificationList::ReserveRecords(int count)
+{
+    if (count <= Capacity())
+        return;
+    SetCapacity(count);
+    recordsByID.reserve(static_cast<std::size_t>(count));
+    filedAs.reserve(static_cast<std::size_t>(count));
 }
 
 void TDBNotificationList::Notify(void* item, rtl::TListNotification action)
@@ -149,16 +164,16 @@ void TDBNotificationList::Notify(void* item, rtl::TListNotification action)
     if (item) {
         auto* record = static_cast<TDBRecord*>(static_cast<rtl::TObject*>(item));
         if (action == rtl::lnAdded) {
-            recordsByID[record->ID].push_back(record);
-            filedAs[record] = record->ID;
+            // A record added again is filed once, under the ID it has now.
+            const auto [filed, isNew] = filedAs.try_emplace(record, record->ID);
+            if (!isNew) {
+                Unfile(record, filed->second);
+                filed->second = record->ID;
+            }
+            recordsByID.emplace(record->ID, record);
         } else if (const auto filed = filedAs.find(record); filed != filedAs.end()) {
             // Taken out (and perhaps freed below): the entry goes before the record can.
-            if (const auto bucket = recordsByID.find(filed->second); bucket != recordsByID.end()) {
-                std::vector<TDBRecord*>& records = bucket->second;
-                records.erase(std::remove(records.begin(), records.end(), record), records.end());
-                if (records.empty())
-                    recordsByID.erase(bucket);
-            }
+            Unfile(record, filed->second);
             filedAs.erase(filed);
         }
     }
@@ -420,9 +435,9 @@ bool TDBNotificationList::AbandonOwnRefresh()
     return true;
 }
 
-TDBNotificationList::TIDIndex::TIDIndex(const TDBNotificationList& list)
+TDBNotificationList::TIDIndex::TIDIndex(const TDBNotificationList& list, int added)
 {
-    byID.reserve(static_cast<std::size_t>(list.Count()));
+    byID.reserve(static_cast<std::size_t>(list.Count()) + static_cast<std::size_t>(std::max(added, 0)));
     for (int i = 0; i < list.Count(); ++i)
         if (TDBRecord* record = list.RecordAt(i))
             byID.try_emplace(record->ID, record);

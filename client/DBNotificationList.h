@@ -152,7 +152,8 @@ protected:
     // The records of a table content by ID, first in list order; made once per content.
     class TIDIndex {
     public:
-        explicit TIDIndex(const TDBNotificationList& list);
+        // Room is made for `added` more records.
+        explicit TIDIndex(const TDBNotificationList& list, int added = 0);
         TDBRecord* Find(std::int32_t id) const;
         void Add(TDBRecord* record);
 
@@ -189,11 +190,16 @@ private:
     int ownRefreshes = 0;
     std::unordered_set<void*> confirmed;
 
+    // Room for `count` records in the list and its filing, made before a content's records join
+    // so that nothing grows step by step.
+    void ReserveRecords(int count);
+
     // The records by the ID each had when it joined the list, so that a lookup by ID need not walk
     // the table. Records change their ID (a posted record takes the server's); a lookup trusts an
     // entry only while the record still has that ID and files the list anew when it had to walk.
     void FileRecords() const;
-    mutable std::unordered_map<std::int32_t, std::vector<TDBRecord*>> recordsByID;
+    void Unfile(const TDBRecord* record, std::int32_t id);
+    mutable std::unordered_multimap<std::int32_t, TDBRecord*> recordsByID;
     mutable std::unordered_map<const TDBRecord*, std::int32_t> filedAs;
 };
 
@@ -204,9 +210,8 @@ void TDBNotificationList::LoadRecords(TKPTObject& tree, std::uint32_t headerB, T
     const bool complete = headerB == 0;
     if (complete)
         BeginRefresh();
-    TIDIndex index(*this);
-    if (const int room = Count() + tree.Children().Count(); room > Capacity())
-        SetCapacity(room);
+    TIDIndex index(*this, tree.Children().Count());
+    ReserveRecords(Count() + tree.Children().Count());
     for (TKPTNode* node : tree.Children()) {
         if (node->ID != 1 || !recordSizes.Fits(node->Size()) || !node->Data())
             continue;

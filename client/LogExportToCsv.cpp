@@ -3,6 +3,7 @@
 #include "client/LogExportDataExTask.h"
 #include "client/LogExportValues.h"
 #include "foundation/TimeUtils.h"
+#include "foundation/UniversalToLocal.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
@@ -159,12 +160,13 @@ public:
         if (quarter != cachedQuarter) {
             cachedQuarter = quarter;
             const double start = quarter / 96;
-            offset = UniversalToLocalTime(start) - start;
+            offset = converter.Convert(start) - start;
         }
         return universal + offset;
     }
 
 private:
+    TUniversalToLocal converter;
     double cachedQuarter = std::nan("");
     double offset = 0;
 };

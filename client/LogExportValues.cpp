@@ -25,6 +25,22 @@ std::uint16_t TruncatedTo16(double x)
     return static_cast<std::uint16_t>(static_cast<std::int64_t>(x));
 }
 
+// The content types `create_from_double` hands to its numeric maker.
+bool IsMadeAsNumber(std::uint8_t contentType)
+{
+    using namespace bkv::parvalue;
+    switch (contentType) {
+    case pvst_variant:
+    case pvst_reference:
+    case pvst_link_remote:
+    case pvst_binary:
+    case pvst_enum:
+        return false;
+    default:
+        return true;
+    }
+}
+
 std::uint64_t RawPayload(const TDataCell& cell)
 {
     std::uint64_t raw = 0;
@@ -84,6 +100,8 @@ struct TExportValueBuilder::ColumnPlan {
     std::uint8_t ContentType = 0;
     std::uint16_t Unit = 0;
     bool Variant = false;
+    // Made by the numeric maker, so only its number need be worked out.
+    bool PlainNumber = false;
     bool ConvertTemperature = false;
     TValueDisplayFormat ViewFormat;
 };
@@ -101,6 +119,7 @@ TExportValueBuilder::TExportValueBuilder(const TLogExportDataExTask& task, Optio
         plan.ContentType = DefParameterContentType(*plan.Definition);
         plan.Unit = ResolveUnitID(*plan.Definition, 0);
         plan.Variant = plan.Fields.IsVariant();
+        plan.PlainNumber = !plan.Variant && IsMadeAsNumber(plan.ContentType);
         plan.ConvertTemperature = options.TemperaturesInViewUnit && !plan.Variant &&
                                   bkv::parvalue::ContentTypeIsTemperature(plan.ContentType);
         if (plan.ConvertTemperature)
@@ -121,8 +140,16 @@ bool TExportValueBuilder::Build(const TDataRow& row, std::size_t index, TExportV
     if (index >= row.Cells.size() || !row.Cells[index].IsSet || IsNaNCell(row.Cells[index]) || !plan.Definition)
         return false;
     const TDataCell& cell = row.Cells[index];
-    TParValue3 value{};
     out.Variant = plan.Variant;
+    if (plan.PlainNumber) {
+        out.Valid = TParValue3::numeric_number(plan.ContentType, plan.Fields.Factor, cell.AsDouble(), out.Number);
+        if (!out.Valid)
+            out.Number = 0;
+        else if (plan.ConvertTemperature)
+            out.Number = plan.ViewFormat.ToView(out.Number);
+        return true;
+    }
+    TParValue3 value{};
     if (plan.Variant) {
         const std::uint64_t raw = options.WholeVariantPayload ? RawPayload(cell) : RawPayload(cell) & Low36Bits;
         TParValue3::create_from_raw(plan.ContentType,

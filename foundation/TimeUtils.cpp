@@ -105,13 +105,15 @@ rtl::TDateTime LocalToUniversalTime(rtl::TDateTime t)
     return t + (daylight ? cache.DaylightOffset : cache.StandardOffset);
 }
 
+QTimeZone LocalTimeZone()
+{
+    std::lock_guard lock(zoneGuard);
+    return localZone;
+}
+
 rtl::TDateTime UniversalToLocalTime(rtl::TDateTime t)
 {
-    QTimeZone zone;
-    {
-        std::lock_guard lock(zoneGuard);
-        zone = localZone;
-    }
+    const QTimeZone zone = LocalTimeZone();
     QDate date;
     QTime time;
     if (!zone.isValid() || !rtl::ToDateAndTime(t, date, time))

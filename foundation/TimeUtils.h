@@ -26,6 +26,7 @@ struct TSystemTime {
 // LocalToUniversalTime. An invalid zone means: no zone information.
 void SetLocalTimeZone(const QTimeZone& zone);
 void UseSystemTimeZone();
+QTimeZone LocalTimeZone();
 
 // Universal time = local time + the zone's bias, daylight time between the year's daylight and
 // standard transitions (in the southern hemisphere: outside them). The transitions are cached per

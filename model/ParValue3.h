@@ -160,6 +160,9 @@ struct TParValue3 {
     // t: content type; q: quantity; e: enumeration definition; f: scale factor.
     static TParValue3* create_numeric(unsigned t, std::uint16_t q, ParStamp stamp, TParValue3* out, double f,
                                       double x);
+    // What the value create_numeric makes of t, f and x reads as: false when it is not valid,
+    // otherwise true with its number; no record is made, for callers that want the number alone.
+    static bool numeric_number(unsigned t, double f, double x, double& number);
     static TParValue3* create_integer(unsigned t, std::uint16_t q, ParStamp stamp, TParValue3* out,
                                       std::uint64_t v);
     static TParValue3* create_uint64(unsigned t, ParStamp stamp, TParValue3* out, std::uint64_t v);

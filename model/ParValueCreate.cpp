@@ -13,6 +13,15 @@ namespace {
 
 using Payload = Handler::Payload;
 
+// A factor turns the number into a raw value: x = raw x f.
+void SetDoublePayload(const Handler::ContentHandler& h, unsigned t, double f, double x, Payload& payload)
+{
+    if ((ContentTypeCodes[t] & tcb_factor) && f != 1 && f != 0 && !IsNaN(x) && x != 0)
+        h.set_double_scaled(payload, std::floor(x / f + 0.5), f);
+    else
+        h.set_double(payload, x);
+}
+
 // pvf_nan mirrors the handler's validity test for types with NaN codes.
 void MarkValidity(TParValue3* v, const Handler::ContentHandler& h)
 {
@@ -105,11 +114,7 @@ void Handler::make_from_double(TParValue3* out, unsigned t, ParStamp stamp, std:
     out->stamp = stamp;
     out->content_type = static_cast<std::uint8_t>(t < ContentTypeCount ? t : 0);
     const ContentHandler& h = get(out->content_type);
-    // A factor turns the number into a raw value: x = raw x f.
-    if ((ContentTypeCodes[out->content_type] & tcb_factor) && f != 1 && f != 0 && !IsNaN(x) && x != 0)
-        h.set_double_scaled(out->payload, std::floor(x / f + 0.5), f);
-    else
-        h.set_double(out->payload, x);
+    SetDoublePayload(h, out->content_type, f, x, out->payload);
     MarkValidity(out, h);
     if (out->content_type == pvst_variant) {
         out->aux = q;
@@ -164,6 +169,20 @@ TParValue3* TParValue3::create_numeric(unsigned t, std::uint16_t q, ParStamp sta
     *out = {};
     Handler::make_from_double(out, t, stamp, q, f, x);
     return out;
+}
+
+bool TParValue3::numeric_number(unsigned t, double f, double x, double& number)
+{
+    const unsigned type = t < ContentTypeCount ? t : 0;
+    if (type == 0)
+        return false;
+    const Handler::ContentHandler& h = Handler::get(type);
+    Payload payload = 0;
+    SetDoublePayload(h, type, f, x, payload);
+    if (!h.is_valid(payload))
+        return false;
+    number = h.as_double(payload);
+    return true;
 }
 
 TParValue3* TParValue3::create_integer(unsigned t, std::uint16_t q, ParStamp stamp, TParValue3* out,

@@ -61,8 +61,16 @@ void TStringList::ReplaceAll(const QStringList& texts)
 {
     BeginUpdate();
     Clear();
-    for (const QString& item : texts)
-        Add(item);
+    if (sorted) {
+        for (const QString& item : texts)
+            Add(item);
+    } else if (!texts.isEmpty()) {
+        // Added in order they would stand as given: take the list whole instead of growing a
+        // copy item by item.
+        items = texts;
+        objects.assign(static_cast<std::size_t>(texts.size()), nullptr);
+        Changed();
+    }
     EndUpdate();
 }
 

@@ -1,4 +1,5 @@
 #include "foundation/TimeUtils.h"
+#include "foundation/UniversalToLocal.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -73,6 +74,44 @@ TEST_F(ZoneTest, ZonesWithoutDaylightAndSouthernZones)
     EXPECT_EQ(LocalToUniversalTime(45000.25), 45000.25);
     EXPECT_EQ(UniversalToLocalTime(45000.25), 45000.25);
     EXPECT_TRUE(std::isnan(LocalToUniversalTime(NAN)));
+}
+
+// The converter reuses an offset across a span of times; every time must still come out as the
+// one-at-a-time conversion gives it, bit for bit, on both sides of each change of offset.
+TEST_F(ZoneTest, ConverterAgreesWithSingleConversions)
+{
+    struct Zone {
+        QTimeZone zone;
+        double from; // universal
+        double days;
+        double step;
+    } zones[] = {
+        {QTimeZone("Europe/Amsterdam"), EncodeDate(2024, 3, 30), 214, Hours(0.25) / 7},
+        {QTimeZone("Australia/Sydney"), EncodeDate(2024, 4, 6), 2, 1.0 / 86400 * 37},
+        {QTimeZone("Asia/Kolkata"), EncodeDate(1941, 1, 1), 2000, 0.37},
+        {QTimeZone("Europe/Amsterdam"), EncodeDate(2090, 3, 20), 20, 0.013},
+        {QTimeZone(QByteArrayLiteral("UTC")), EncodeDate(2024, 1, 1), 3, 0.1},
+        {QTimeZone(), EncodeDate(2024, 1, 1), 1, 0.1},
+    };
+    for (const Zone& z : zones) {
+        SetLocalTimeZone(z.zone);
+        TUniversalToLocal converter;
+        int mismatches = 0;
+        for (double t = z.from; t < z.from + z.days; t += z.step)
+            if (converter.Convert(t) != UniversalToLocalTime(t) && ++mismatches < 5)
+                ADD_FAILURE() << z.zone.id().constData() << " at " << t;
+        // Going back in time after a later span was looked up.
+        for (double t : {z.from + 0.5, z.from - 400.0, 0.0, -1e9, 3e6, std::nan("")})
+            EXPECT_TRUE(converter.Convert(t) == UniversalToLocalTime(t) || std::isnan(t))
+                << z.zone.id().constData() << " at " << t;
+    }
+
+    // Looked up exactly at a change, the offset must not reach back before it.
+    SetLocalTimeZone(QTimeZone("Europe/Amsterdam"));
+    TUniversalToLocal converter;
+    const double change = EncodeDate(2024, 3, 31) + Hours(1);
+    EXPECT_EQ(converter.Convert(change), UniversalToLocalTime(change));
+    EXPECT_EQ(converter.Convert(change - Hours(0.5)), UniversalToLocalTime(change - Hours(0.5)));
 }
 
 TEST(TimeUtils, TransitionDates)
