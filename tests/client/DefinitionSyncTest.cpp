@@ -204,6 +204,18 @@ protected:
         const QByteArray wanted = fake::EncodeTree(records);
         return PumpUntil([&] { return fake::EncodeTree(tables.Records(table)) == wanted; }, 3000);
     }
+    // A session on terminals of type 32 whose group 500 is the same locally and on the server;
+    // gives the server's definition of the group.
+    fake::TreeNode OpenInStep()
+    {
+        const fake::TreeNode group500 = GroupDefinition(500, 45000, {Entry(1, 1, 1.0, 8)});
+        tables.SetRecords(AppGroupsTable, {ServerAppGroup{1, 32, 500, 45000}.Node()});
+        tables.SetRecords(DefinitionsTable, {group500});
+        definitions.SetApp(32, {Row(0, 500, 45000)});
+        definitions.SetGroup(500, 45000, {Parameter(1, 0x10)});
+        Open({32});
+        return group500;
+    }
     std::vector<QString> Reports() const
     {
         std::vector<QString> texts;
@@ -379,12 +391,7 @@ TEST_F(DefinitionSync, StartConditions)
 
 TEST_F(DefinitionSync, StartersAndAPassInsideAPass)
 {
-    const fake::TreeNode group500 = GroupDefinition(500, 45000, {Entry(1, 1, 1.0, 8)});
-    tables.SetRecords(AppGroupsTable, {ServerAppGroup{1, 32, 500, 45000}.Node()});
-    tables.SetRecords(DefinitionsTable, {group500});
-    definitions.SetApp(32, {Row(0, 500, 45000)});
-    definitions.SetGroup(500, 45000, {Parameter(1, 0x10)});
-    Open({32});
+    const fake::TreeNode group500 = OpenInStep();
     ASSERT_TRUE(server.ReceivedWith('t', 6).empty());
 
     // Channel 1 code 20: the local definitions changed.
@@ -417,12 +424,7 @@ TEST_F(DefinitionSync, StartersAndAPassInsideAPass)
 
 TEST_F(DefinitionSync, APassAskedForDuringAWaitWritesOnceTheWaitHasEnded)
 {
-    const fake::TreeNode group500 = GroupDefinition(500, 45000, {Entry(1, 1, 1.0, 8)});
-    tables.SetRecords(AppGroupsTable, {ServerAppGroup{1, 32, 500, 45000}.Node()});
-    tables.SetRecords(DefinitionsTable, {group500});
-    definitions.SetApp(32, {Row(0, 500, 45000)});
-    definitions.SetGroup(500, 45000, {Parameter(1, 0x10)});
-    Open({32});
+    const fake::TreeNode group500 = OpenInStep();
     ASSERT_TRUE(server.ReceivedWith('t', 6).empty());
 
     // Another station adds a group and puts an older one back, and the table's content (which calls
