@@ -98,11 +98,12 @@ TEST_F(SynopticWrites, APushButtonWritesTheOtherValueOnlyWithTheRightOnAnActiveT
     SetTerminalOnline(true);
     const std::int64_t before = TParValue3::as_int64(&button->Binding().Value);
     button->Click();
+    // Shown at once, without waiting for the server's echo (read before any event is handled:
+    // a value packet coming later shows the server's value again).
+    EXPECT_EQ(TParValue3::as_int64(&button->Binding().Value), before == 0 ? 1 : 0);
     ASSERT_TRUE(WaitFor([&] { return Written().size() == 1; }));
     EXPECT_EQ(Written()[0].first, OnOff);
     EXPECT_EQ(Written()[0].second, Number(before == 0 ? 1 : 0));
-    // Shown at once, without waiting for the server's echo.
-    EXPECT_EQ(TParValue3::as_int64(&button->Binding().Value), before == 0 ? 1 : 0);
 
     // Any value but 0 writes 0; the factor scales what is sent.
     server.ClearReceived();
@@ -123,10 +124,10 @@ TEST_F(SynopticWrites, APushButtonWritesTheOtherValueOnlyWithTheRightOnAnActiveT
     scaled->Binding().Value = zero;
     ASSERT_TRUE(SetAsBinaryOrEnumeration(*scaled));
     scaled->Click();
+    EXPECT_DOUBLE_EQ(TParValue3::as_double(&scaled->Binding().Value), 1);
     ASSERT_TRUE(WaitFor([&] { return Written().size() == 1; }));
     EXPECT_EQ(Written()[0].first, ScaledSetPoint);
     EXPECT_EQ(Written()[0].second, Number(1));
-    EXPECT_DOUBLE_EQ(TParValue3::as_double(&scaled->Binding().Value), 1);
 
     // Designing, an inactive terminal and a parameter the operator may not write send nothing.
     server.ClearReceived();
@@ -168,10 +169,10 @@ TEST_F(SynopticWrites, ASwitchWritesBySlideFromTheCurrentStateOrByDoubleClick)
     PumpFor(300);
     EXPECT_TRUE(Written().empty());
     Click(sw, centre(from), centre(to));
+    EXPECT_EQ(current(), to);
     ASSERT_TRUE(WaitFor([&] { return Written().size() == 1; }));
     EXPECT_EQ(Written()[0].first, Mode);
     EXPECT_EQ(Written()[0].second, Number(to));
-    EXPECT_EQ(current(), to);
     // A double click writes its button's item, even the current one.
     server.ClearReceived();
     Click(sw, centre(to), centre(to), ui::mbLeft, ui::TShiftState().Include(ui::ssDouble));
