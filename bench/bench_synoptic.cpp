@@ -266,8 +266,11 @@ void BM_RepaintWholePicture(benchmark::State& state)
     auto frame = installation->NewFrame();
     Installation::Load(*frame);
     QImage image(1960, 1120, QImage::Format_ARGB32_Premultiplied);
+    // Drawn once as it opens: the first paint also makes the window's buffer and touches the
+    // memory of every buffer, which belongs to opening the picture, not to repainting it.
+    frame->UIHost->render(&image);
     for (auto _ : state) {
-        // The holder and every control on it drawn again, as after the window was uncovered.
+        // The holder and every control on it drawn again.
         frame->Background->Notify(0);
         frame->UIHost->render(&image);
     }

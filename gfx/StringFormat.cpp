@@ -1,5 +1,7 @@
 #include "gfx/StringFormat.h"
 
+#include "gfx/LaidOutTexts.h"
+
 #include <QBrush>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -110,6 +112,6 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
         painter.rotate(90);
         area = Oriented(layout, used);
     }
-    painter.drawText(area, QtFlags(used), Trimmed(text, font, painter.device(), area, used));
+    DrawLaidOutText(painter, area, QtFlags(used), Trimmed(text, font, painter.device(), area, used));
     painter.restore();
 }
