@@ -339,16 +339,20 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
                      QRectF(ScrollX, ScrollY, destination.width() * Zoom, destination.height() * Zoom));
 }
 
-void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
+void TBrakvelControl::ClearSurface(QPainter& g, int width, int height, bool transparent)
 {
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
     // Without smoothing a whole-pixel fill stays a plain memory fill; smoothed, it would go
     // through the rasteriser line by line (and onto Qt's drawing threads for tall buffers).
     g.setRenderHint(QPainter::Antialiasing, false);
-    g.fillRect(QRect(0, 0, GetWidth(), GetHeight()),
-               Options.Contains(coTransparent) ? QColor(255, 255, 255, 1) : QColor(Qt::white));
+    g.fillRect(QRect(0, 0, width, height), transparent ? QColor(255, 255, 255, 1) : QColor(Qt::white));
     g.restore();
+}
+
+void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
+{
+    ClearSurface(g, GetWidth(), GetHeight(), Options.Contains(coTransparent));
     const QRectF bounds = clip.GetBounds();
     UpdateRect = {Trunc(bounds.x()), Trunc(bounds.y()), Trunc(bounds.x() + bounds.width()),
                   Trunc(bounds.y() + bounds.height())};

@@ -110,6 +110,8 @@ public:
     virtual void PaintCanvas(bkv::gfx::basecanvas_t& canvas) { (void)canvas; }
     // Clears the back buffer (white, alpha 1 when transparent) and runs the box's paint hook.
     virtual void Paint(QPainter& g, const ui::Region& clip);
+    // The clearing of a control's surface of that size.
+    static void ClearSurface(QPainter& g, int width, int height, bool transparent);
     virtual void SetHint(const QString& text) { Hint = text; }
     // WM_CHAR and WM_GETDLGCODE of the host reach the focused control here.
     virtual void WndProc(ui::TMessage& message) { (void)message; }

@@ -221,3 +221,10 @@ void TVisuBase::SetScrollBarsOrd(std::int32_t v)
     if (v >= ui::ssNone && v <= ui::ssBoth)
         SetScrollBars(static_cast<ui::TScrollStyle>(v));
 }
+
+void TVisuBase::PaintStamped(QPainter& g, const decltype(TStampKey::Values)& values,
+                             const std::function<void(QPainter&)>& draw) const
+{
+    const TStampKey key{Kind, values};
+    DrawStamped(g, QSize(GetWidth(), GetHeight()), Options.Contains(BrakvelControls::coTransparent), key, draw);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include "gfx/BrakvelControl.h"
+#include "gfx/SurfaceStamps.h"
 #include "platform/rtl/RtlObject.h"
 #include "views/synoptic/VisuProperties.h"
 
@@ -116,6 +117,11 @@ public:
     void SetTopPx(std::int32_t v);
 
 protected:
+    // Draws the box drawing `draw`, which depends only on the control's size, its see-through
+    // clearing and `values`, from a kept picture of it (DrawStamped); the first step of a
+    // PaintContent, onto the surface Paint has just cleared.
+    void PaintStamped(QPainter& g, const decltype(TStampKey::Values)& values,
+                      const std::function<void(QPainter&)>& draw) const;
     // Adds an editor line for the published property `name`.
     void AddPropertyLine(rtl::TStringList* list, const QString& caption, const QString& name, bool editable);
     // The caption of a text id in the current language.

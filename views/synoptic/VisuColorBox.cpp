@@ -117,8 +117,11 @@ void TVisuColorBox::PaintContent(QPainter& g, const rtl::TRect&)
         path = CreateRoundedPath(r);
     else
         path.addRect(r);
-    g.fillPath(path, VisuColor(color));
-    g.strokePath(path, QPen(Qt::black, 1));
+    const QColor fill = VisuColor(color);
+    PaintStamped(g, {fill.rgba(), RoundedCorners}, [&](QPainter& p) {
+        p.fillPath(path, fill);
+        p.strokePath(path, QPen(Qt::black, 1));
+    });
 }
 
 void TVisuColorBox::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height)

@@ -172,12 +172,17 @@ void TVisuLabel::PaintContent(QPainter& g, const rtl::TRect&)
     const double border = NoBorder ? BorderWidth : 0;
     const QRectF box(1, 1, GetWidth() + border - 5, GetHeight() + border - 5);
     const QPainterPath path = CreateRoundedPath(box);
-    if (IsTransparent())
+    const bool filled = !IsTransparent();
+    const QColor back = VisuColor(BackColor);
+    PaintStamped(g, {filled, back.rgba(), !NoBorder, BorderPen.color().rgba(), qRound64(BorderPen.widthF() * 1024)},
+                 [&](QPainter& p) {
+                     if (filled)
+                         p.fillPath(path, back);
+                     if (!NoBorder)
+                         p.strokePath(path, BorderPen);
+                 });
+    if (!filled)
         g.setRenderHint(QPainter::TextAntialiasing, false);
-    else
-        g.fillPath(path, VisuColor(BackColor));
-    if (!NoBorder)
-        g.strokePath(path, BorderPen);
     DrawString(g, Caption, Font, box, &Format, QBrush(VisuColor(FontColor)));
     if (NeedsMeasure && AutoSize)
         MeasureCaption();

@@ -224,7 +224,8 @@ void TVisuParameter::PaintContent(QPainter& g, const rtl::TRect&)
         g.fillPath(path, under);
         g.setRenderHint(QPainter::TextAntialiasing, false);
     } else if (RoundedCorners) {
-        g.fillPath(path, VisuColor(BackgroundColor));
+        const QColor back = VisuColor(BackgroundColor);
+        PaintStamped(g, {back.rgba()}, [&](QPainter& p) { p.fillPath(path, back); });
     } else {
         g.fillRect(QRectF(-1, -1, GetWidth() + 2.0, GetHeight() + 2.0), VisuColor(BackgroundColor));
     }

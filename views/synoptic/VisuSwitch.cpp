@@ -156,10 +156,13 @@ void TVisuSwitch::PaintContent(QPainter& g, const rtl::TRect&)
     if (Binding().Changed)
         LayoutStates();
     const BrakvelControls::TBrakvelUIHost* host = UIHost;
-    if (IsDesignMode() && host && host->SelectedControl == this)
-        g.fillPath(CreateRoundedPath(QRectF(0, 0, FixedWidth - 1, FixedHeight - 1)), VisuColor(DropTargetColor));
-    else if (const QImage* background = GetResourceImage(QStringLiteral("VIS_SWITCHBG"), FixedWidth, FixedHeight))
-        g.drawImage(QRectF(0, 0, FixedWidth, FixedHeight), *background);
+    const bool selected = IsDesignMode() && host && host->SelectedControl == this;
+    PaintStamped(g, {selected}, [&](QPainter& p) {
+        if (selected)
+            p.fillPath(CreateRoundedPath(QRectF(0, 0, FixedWidth - 1, FixedHeight - 1)), VisuColor(DropTargetColor));
+        else if (const QImage* background = GetResourceImage(QStringLiteral("VIS_SWITCHBG"), FixedWidth, FixedHeight))
+            p.drawImage(QRectF(0, 0, FixedWidth, FixedHeight), *background);
+    });
     DrawString(g, Caption, TitleFont, QRectF(5, 5, 230, 28), &TextFormat, QBrush(Qt::black));
 
     const std::int32_t row = CurrentPictureRow();
