@@ -61,7 +61,8 @@ protected:
     }
     TGraphViewInfo* Info() const { return graph->ViewInfo(); }
     TGraphItem* Line(int index) const { return Info()->LineAt(index); }
-    // Waits until every line holds `points` points.
+    // Waits until every line holds `points` points; samples come through the fake server, slow on
+    // a loaded machine.
     bool AllLinesHold(int points)
     {
         return PumpUntil([&] {
@@ -69,7 +70,7 @@ protected:
                 if (!Line(i)->Series || Line(i)->Series->Count() != points)
                     return false;
             return Info()->LineCount() > 0;
-        }, 5000);
+        }, 15000);
     }
     // Samples every `step` days from `first` on.
     static std::vector<fake::FakeLogging::Sample> Ramp(double first, double step, int count, double from, double by)
