@@ -353,6 +353,11 @@ void TBrakvelControl::ClearSurface(QPainter& g, int width, int height, bool tran
 void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
 {
     ClearSurface(g, GetWidth(), GetHeight(), Options.Contains(coTransparent));
+    PaintContentIn(g, clip);
+}
+
+void TBrakvelControl::PaintContentIn(QPainter& g, const ui::Region& clip)
+{
     const QRectF bounds = clip.GetBounds();
     UpdateRect = {Trunc(bounds.x()), Trunc(bounds.y()), Trunc(bounds.x() + bounds.width()),
                   Trunc(bounds.y() + bounds.height())};

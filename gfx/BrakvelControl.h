@@ -112,6 +112,8 @@ public:
     virtual void Paint(QPainter& g, const ui::Region& clip);
     // The clearing of a control's surface of that size.
     static void ClearSurface(QPainter& g, int width, int height, bool transparent);
+    // Runs the box's paint hook for the clip's bounds, without clearing first.
+    void PaintContentIn(QPainter& g, const ui::Region& clip);
     virtual void SetHint(const QString& text) { Hint = text; }
     // WM_CHAR and WM_GETDLGCODE of the host reach the focused control here.
     virtual void WndProc(ui::TMessage& message) { (void)message; }

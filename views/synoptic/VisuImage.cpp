@@ -84,16 +84,11 @@ bool TVisuImageImage::CoversOpaquely() const
 
 void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)
 {
-    // A full-size picture is a large fill saved on every repaint.
-    if (!CoversOpaquely()) {
+    // A full-size opaque picture needs no clearing: a large fill saved on every repaint.
+    if (CoversOpaquely())
+        PaintContentIn(g, clip);
+    else
         TVisuBase::Paint(g, clip);
-        return;
-    }
-    const QRectF bounds = clip.GetBounds();
-    const auto whole = [](double v) { return static_cast<std::int32_t>(v); };
-    UpdateRect = {whole(bounds.x()), whole(bounds.y()), whole(bounds.x() + bounds.width()),
-                  whole(bounds.y() + bounds.height())};
-    PaintContent(g, UpdateRect);
 }
 
 void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)
