@@ -61,7 +61,7 @@ TEST_F(GraphData, TheFormsLinesAskForTheirSamplesAndDrawWhatTheServerSent)
     EXPECT_TRUE(Line(0)->Series->CustomVertAxis->Visible);
     // The temperatures of the served ramp, and a picture with the lines on it.
     EXPECT_NEAR(Line(0)->Series->YValues.front(), 15.0, 0.01);
-    EXPECT_NEAR(Line(0)->Series->YValues.back(), 23.5, 0.01);
+    EXPECT_NEAR(Line(0)->Series->YValues[17], 23.5, 0.01);
     const QImage image = Picture("graph-served-lines");
     const QRgb lineColour = qRgb(Line(0)->Record->Color & 0xFF, (Line(0)->Record->Color >> 8) & 0xFF,
                                  (Line(0)->Record->Color >> 16) & 0xFF);

@@ -61,13 +61,13 @@ protected:
     }
     TGraphViewInfo* Info() const { return graph->ViewInfo(); }
     TGraphItem* Line(int index) const { return Info()->LineAt(index); }
-    // Waits until every line holds `points` points; samples come through the fake server, slow on
-    // a loaded machine.
+    // Waits until every line holds the `points` samples served; the live values that come in the
+    // meantime follow them. Samples come through the fake server, slow on a loaded machine.
     bool AllLinesHold(int points)
     {
         return PumpUntil([&] {
             for (int i = 0; i < Info()->LineCount(); ++i)
-                if (!Line(i)->Series || Line(i)->Series->Count() != points)
+                if (!Line(i)->Series || Line(i)->Series->Count() < points)
                     return false;
             return Info()->LineCount() > 0;
         }, 15000);
