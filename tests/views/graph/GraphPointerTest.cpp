@@ -24,6 +24,9 @@ constexpr double OneHour = 1.0 / 24;
 
 class GraphPointer : public GraphFixture {
 protected:
+    // Values stand still: a live value redraws the series, as it should, and a slow machine
+    // would count that against the pointer.
+    void PreparePlant() override { plant.PushIntervalMs = 3600 * 1000; }
     void SetUp() override
     {
         GraphFixture::SetUp();
