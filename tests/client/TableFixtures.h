@@ -41,7 +41,8 @@ protected:
         }
     }
 
-    // Sends `frame` and waits until the session has handled it.
+    // Sends `frame` and waits until the session has handled it (the marker that follows it comes
+    // back; a loaded machine may take seconds to connect and answer).
     void Deliver(const fake::Frame& frame)
     {
         server.Send(frame);
@@ -51,7 +52,7 @@ protected:
     {
         const std::size_t seen = marker.Count("first");
         server.Send(fake::Frame{0, 0, fake::Message('Z', 1), false, {}});
-        ASSERT_TRUE(PumpUntil([&] { return marker.Count("first") > seen; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return marker.Count("first") > seen; }, 10000));
     }
     // Waits for the server to have received `count` frames with that id.
     std::vector<fake::Frame> WaitFor(char letter, std::uint8_t code, std::size_t count = 1)
