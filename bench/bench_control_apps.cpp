@@ -2,7 +2,7 @@
 // notification refreshes every showing tile; the raster arranges all 100.
 #include "bench/ExplorerBenchMain.h"
 #include "app/core/EventChannels.h"
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/BaseComponentList.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ImplScadaGroupsList.h"

@@ -2,7 +2,7 @@
 // converted, averaged for a 1,280-pixel graph
 // and merged; a 1,280 x 500 graph of 8 visible series of 10,000 samples with bands repainted; the
 // value axes recomputed over them; the pointer values of a pointer move.
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/ScadaAppBase.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"

@@ -52,12 +52,6 @@ function(zur_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS})
-  # The test framework and Qt come precompiled from the test main the program links.
-  if("zur_test_core_main" IN_LIST ARG_LINK)
-    target_precompile_headers(${name} REUSE_FROM zur_test_core_main)
-  elseif(ARG_LINK MATCHES "zur_test_(guarded_)?gui_main")
-    target_precompile_headers(${name} REUSE_FROM zur_test_gui_main)
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,6 +1,6 @@
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ClientAlarmsEx.h"

@@ -1,7 +1,7 @@
 #include "apps/chambers/ScadaAppAlarm.h"
 
 #include "app/core/EventChannels.h"
-#include "apps/chambers/ControlAppSingleton.h"
+#include "apps/base/ControlAppSingleton.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "controls/BrakvelButton.h"

@@ -1,8 +1,8 @@
 #include "apps/chambers/ScadaAppDidevoru.h"
 
 #include "app/core/EventChannels.h"
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/BaseComponentList.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/ScadaAppBase.h"
 #include "foundation/BrakvelTimers.h"
 
 #include <cstdint>

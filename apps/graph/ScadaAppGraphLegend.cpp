@@ -1,4 +1,4 @@
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"

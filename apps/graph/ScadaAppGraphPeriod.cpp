@@ -1,6 +1,6 @@
 // The period bar and the plot's context menu: period kind and count, "Today", the four
 // navigation steps, the period remembered for every graph and the copy as a picture.
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"

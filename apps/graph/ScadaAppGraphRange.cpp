@@ -1,6 +1,6 @@
 // The range window over a darkened picture of the graph: two dates for the time window, or two
 // numbers that fix the value axis of one series (kept with the server's settings).
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"

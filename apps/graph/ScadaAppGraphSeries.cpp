@@ -1,5 +1,5 @@
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/ScadaAppBase.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"

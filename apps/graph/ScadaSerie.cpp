@@ -1,7 +1,7 @@
 #include "apps/graph/ScadaSerie.h"
 
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/ScadaAppBase.h"
 #include "foundation/AxisSteps.h"
 #include "foundation/InterpolationTable.h"
 #include "foundation/TimeUtils.h"

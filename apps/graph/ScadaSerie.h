@@ -1,5 +1,5 @@
 #pragma once
-#include "apps/chambers/SeriesAnswerItem.h"
+#include "apps/base/SeriesAnswerItem.h"
 #include "apps/graph/ScadaAxis.h"
 #include "model/ParValue3.h"
 

@@ -1,6 +1,6 @@
 #include "apps/holidays/AppHolidayControl.h"
 
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/holidays/HolidaysInfoList.h"
 #include "apps/holidays/SiteChoices.h"
 #include "client/HolidaysListEx.h"

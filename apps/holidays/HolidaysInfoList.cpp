@@ -2,7 +2,7 @@
 
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/VuskCore.h"
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/holidays/HolidayClipboard.h"
 #include "apps/holidays/HolidayRows.h"
 #include "apps/holidays/SiteChoices.h"

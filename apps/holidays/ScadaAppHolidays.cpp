@@ -5,7 +5,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
 #include "app/core/ViewRegistry.h"
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/holidays/AppHolidayControl.h"
 #include "apps/holidays/HolidaysInfoList.h"
 #include "client/VuskClient.h"

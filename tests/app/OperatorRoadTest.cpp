@@ -59,7 +59,7 @@
 #include "tests/protocol/LoginFixtures.h"
 #include "views/desktop/FormDesktop.h"
 #include "views/desktop/FormDashBoard.h"
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/BaseComponentList.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"

@@ -4,7 +4,7 @@
 
 #include "app/core/EventChannels.h"
 #include "app/core/ViewRegistry.h"
-#include "apps/chambers/ControlAppSingleton.h"
+#include "apps/base/ControlAppSingleton.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/ScadaAppAlarm.h"
 #include "controls/BrakvelButton.h"

@@ -2,7 +2,7 @@
 // the panel's rows and their fields, and the settings writes the user's level allows.
 #include "AlarmScreenFixtures.h"
 
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ZuzudEdirDidevoru.h"

@@ -5,7 +5,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"

@@ -5,7 +5,7 @@
 #include "OperatorSessionFixtures.h"
 
 #include "app/core/ViewRegistry.h"
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/BaseComponentList.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"

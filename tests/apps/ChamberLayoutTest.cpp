@@ -1,5 +1,5 @@
 // The raster's grid of cells and the climate-chamber application's placing of its tiles on it.
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/BaseComponentList.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "views/desktop/BrakvelRaster.h"
 

@@ -2,8 +2,8 @@
 // the pending remote images served latest first.
 #include "AlarmScreenFixtures.h"
 
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/ScadaAppBase.h"
 #include "controls/BrakvelImage.h"
 #include "sessionui/RemoteGdiImageObject.h"
 

@@ -5,8 +5,8 @@
 
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/BaseComponentList.h"
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"

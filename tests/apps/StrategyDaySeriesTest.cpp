@@ -2,7 +2,7 @@
 // tables: the value at now between the points around it, the points up to midnight, sun-bound
 // points at their nominal minute, a week strategy's points of today only, and UTC stamps across
 // the daylight-saving changes.
-#include "apps/chambers/StrategyDaySeries.h"
+#include "apps/base/StrategyDaySeries.h"
 #include "apps/strategy/Strategy.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"

@@ -19,6 +19,7 @@
 #include "views/graph/ResolutionCombo.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>

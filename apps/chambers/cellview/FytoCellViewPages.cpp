@@ -2,7 +2,7 @@
 // group tabs of the lamp groups and water circuits, and the switch of the climate mode series.
 #include "apps/chambers/cellview/FytoCellView.h"
 
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/GroupParReads.h"

@@ -2,7 +2,7 @@
 // on the server, with the automatic layout of the surfaces that have no stored position.
 #include "apps/chambers/floormap/ScadaAppFloormap.h"
 
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/floormap/BrakvelResizer.h"

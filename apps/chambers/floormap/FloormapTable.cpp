@@ -3,7 +3,7 @@
 // rebuilds the map from it.
 #include "apps/chambers/floormap/ScadaAppFloormap.h"
 
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/floormap/BrakvelResizer.h"

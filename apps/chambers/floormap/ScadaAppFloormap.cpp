@@ -1,8 +1,8 @@
 #include "apps/chambers/floormap/ScadaAppFloormap.h"
 
 #include "app/core/MenuOwnerDraw.h"
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/ControlAppSingleton.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/ControlAppSingleton.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"

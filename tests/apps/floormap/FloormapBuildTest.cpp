@@ -2,7 +2,7 @@
 // the automatic layout and the connection lines.
 #include "PanelFixtures.h"
 
-#include "apps/chambers/ControlAppSingleton.h"
+#include "apps/base/ControlAppSingleton.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/floormap/BrakvelResizer.h"
 #include "apps/chambers/floormap/ScadaAppFloormap.h"

@@ -3,7 +3,7 @@
 // graph tests share.
 #include "tests/views/table/TableFixtures.h"
 
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/ScadaAppBase.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaSerie.h"
 #include "foundation/ParStamp.h"

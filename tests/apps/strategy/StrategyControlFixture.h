@@ -9,6 +9,8 @@
 #include "tests/gfx/HostFixture.h"
 #include "tests/model/FakeClipboard.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTextStream>
 

@@ -9,6 +9,7 @@
 #include "views/graph/PanelSetDateRange.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>

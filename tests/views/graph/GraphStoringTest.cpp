@@ -13,8 +13,10 @@
 #include "tests/fakeserver/FakeTables.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 

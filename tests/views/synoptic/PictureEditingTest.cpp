@@ -20,6 +20,7 @@
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
 
+#include <QCheckBox>
 #include <QtEndian>
 
 #include <algorithm>

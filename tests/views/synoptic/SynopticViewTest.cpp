@@ -8,6 +8,7 @@
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPaintEvent>
 

@@ -1,4 +1,4 @@
-#include "apps/chambers/ControlAppSingleton.h"
+#include "apps/base/ControlAppSingleton.h"
 
 #include "gfx/BrakvelControl.h"
 

@@ -1,4 +1,4 @@
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/BaseComponentList.h"
 
 #include "gfx/BrakvelControl.h"
 

@@ -1,8 +1,8 @@
-#include "apps/chambers/AppLookups.h"
+#include "apps/base/AppLookups.h"
 
 #include "app/core/CoreGlobals.h"
 #include "app/core/VuskCore.h"
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/ScadaAppBase.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
 #include "controls/BrakvelImage.h"

@@ -1,5 +1,5 @@
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/ScadaAppBase.h"
 
 #include "client/ImplScadaGroupItem.h"
 #include "client/VuskClient.h"

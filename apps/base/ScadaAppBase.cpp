@@ -1,6 +1,6 @@
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/ScadaAppBase.h"
 
-#include "apps/chambers/BaseComponentList.h"
+#include "apps/base/BaseComponentList.h"
 #include "app/core/EventChannels.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/VuskClient.h"

@@ -1,6 +1,6 @@
-#include "apps/chambers/StrategyDaySeries.h"
+#include "apps/base/StrategyDaySeries.h"
 
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/ScadaAppBase.h"
 
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyPoint.h"

@@ -1,4 +1,4 @@
-#include "apps/chambers/SeriesAnswerItem.h"
+#include "apps/base/SeriesAnswerItem.h"
 
 #include "foundation/DecimalWords.h"
 #include "foundation/DefinitionsServices.h"

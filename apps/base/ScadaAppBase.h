@@ -1,5 +1,5 @@
 #pragma once
-#include "apps/chambers/SeriesAnswerItem.h"
+#include "apps/base/SeriesAnswerItem.h"
 #include "views/desktop/BrakvelRaster.h"
 
 #include <cstdint>
