@@ -3,7 +3,7 @@
 // earlier window, a cancelled series or another server.
 #include "tests/views/table/TableFixtures.h"
 
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/ScadaAppBase.h"
 #include "foundation/DecimalWords.h"
 #include "foundation/ParStamp.h"
 #include "foundation/TimeUtils.h"
@@ -112,7 +112,7 @@ TEST_F(ChamberSeries, TheDemoAnswerReachesTheHandlerOnce)
     Ask(11, Temperature); // the same tag: one record, one handler on the session
     EXPECT_EQ(app->SeriesRequests.size(), 1u);
     ASSERT_TRUE(PumpUntil([&] { return answers.size() == 2; }, 3000));
-    PumpUntil([] { return false; }, 200);
+    PumpFor(200);
     ASSERT_EQ(answers.size(), 2u);
     const TSeriesAnswerItemCrt& item = *answers[0];
     EXPECT_EQ(item.Tag, 11u);

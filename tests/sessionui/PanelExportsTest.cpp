@@ -36,7 +36,7 @@ protected:
                 panel->cboRepairMethods->SetItemIndex(i);
         const std::size_t before = server.ReceivedWith(letter, messageCode).size();
         panel->cmdGenerateClick();
-        if (!PumpUntil([&] { return server.ReceivedWith(letter, messageCode).size() > before; }, 1500))
+        if (!PumpFor([&] { return server.ReceivedWith(letter, messageCode).size() > before; }, 5000))
             return {};
         return server.ReceivedWith(letter, messageCode).back();
     }

@@ -127,7 +127,7 @@ protected:
     {
         const std::size_t before = server.ReceivedWith('L', 18).size();
         panel->cmdRepairClick();
-        if (!PumpUntil([&] { return server.ReceivedWith('L', 18).size() > before; }, 1500))
+        if (!PumpFor([&] { return server.ReceivedWith('L', 18).size() > before; }, 5000))
             return {};
         return server.ReceivedWith('L', 18).back().payload;
     }

@@ -3,8 +3,8 @@
 // height, and pictures of lines, steps, ramps, gaps, bands and planned values.
 #include "ChamberGraphFixture.h"
 
-#include "apps/chambers/AppLookups.h"
-#include "apps/chambers/ScadaAppBase.h"
+#include "apps/base/AppLookups.h"
+#include "apps/base/ScadaAppBase.h"
 #include "AppFixtures.h"
 #include "app/core/ViewRegistry.h"
 #include "apps/graph/AppGraphArea.h"
@@ -119,7 +119,7 @@ TEST_F(ChamberGraph, ReferenceSeriesAsksTheReferredGroupPerSegment)
         return found;
     };
     ASSERT_TRUE(PumpUntil([&] { return segments().size() == 1; }, 3000));
-    PumpUntil([] { return false; }, 300);
+    PumpFor(300);
     const std::vector<fake::Frame> sent = segments();
     ASSERT_EQ(sent.size(), 1u) << "segment answers are not segmented again";
     const auto* segment = reinterpret_cast<const std::uint8_t*>(sent[0].payload.constData());

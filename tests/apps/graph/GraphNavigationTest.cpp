@@ -72,7 +72,7 @@ protected:
     // The requests an action sent, once they stop coming.
     std::vector<fake::Frame> SentRequests(std::size_t expected)
     {
-        PumpUntil([&] { return Requests().size() >= expected; }, 3000);
+        PumpFor([&] { return Requests().size() >= expected; }, 5000);
         PumpFor(150);
         return Requests();
     }

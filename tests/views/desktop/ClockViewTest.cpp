@@ -125,7 +125,7 @@ TEST_F(ClockOnDesktop, AddedFromTheDesktopItTicksInAPanelAndGoesWithIt)
     FixedTime time(QTime(9, 0, 0));
     Open(AddForm(forms, 601, 0, QStringLiteral("Noord")));
     desktop->actAddClockExecute();
-    PumpUntil([&] { return Panels().size() == 2 && probe.Settled(); }, 3000);
+    PumpFor([&] { return Panels().size() == 2 && probe.Settled(); }, 3000);
     ASSERT_EQ(Panels().size(), 2u);
     TVuskFloatPanel* panel = Panels().back();
     auto* clock = dynamic_cast<TClockFrame*>(panel->HostedView());
@@ -136,7 +136,7 @@ TEST_F(ClockOnDesktop, AddedFromTheDesktopItTicksInAPanelAndGoesWithIt)
         << "nine o'clock";
     SavePicture(desktop->grab().toImage(), "desktop-clock");
     desktop->ClosePanel(panel);
-    PumpUntil([&] { return Panels().size() == 1; }, 3000);
+    PumpFor([&] { return Panels().size() == 1; }, 3000);
     EXPECT_EQ(Panels().size(), 1u);
 }
 

@@ -185,7 +185,7 @@ protected:
         ASSERT_NE(desktop, nullptr);
         mainWindow->MainForm()->show();
         mainWindow->MaximizeMdiChild(desktop);
-        PumpUntil([&] { return probe.Settled(); }, 3000);
+        PumpFor([&] { return probe.Settled(); }, 3000);
     }
     std::vector<TVuskFloatPanel*> Panels() const { return probe.Panels(); }
     int MainCount(unsigned message) const { return bench->MainCount(message); }

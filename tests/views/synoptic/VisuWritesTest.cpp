@@ -32,6 +32,14 @@ constexpr std::uint32_t ScaledSetPoint = 1; // an operator's set-point with a fa
 
 class SynopticWrites : public SynopticView {
 protected:
+    // These tests set a value by hand before a click and read what the click made of it: the
+    // plant's live values, pushed while a loaded machine is slow, would show the server's value
+    // again in between, so the plant holds still after its first packet.
+    void PreparePlant() override
+    {
+        SynopticView::PreparePlant();
+        plant.PushIntervalMs = 3600 * 1000;
+    }
     void SetUp() override
     {
         SynopticView::SetUp();
