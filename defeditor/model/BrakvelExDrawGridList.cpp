@@ -90,6 +90,22 @@ TRecordRow* TBrakvelExDrawGridList::AddRecordRow(TBaseListItem* record)
     return row;
 }
 
+void TBrakvelExDrawGridList::Rebuild(int expected, const std::function<void()>& fill)
+{
+    BeginUpdate();
+    try {
+        Clear();
+        SetCapacity(expected);
+        fill();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    if (Grid)
+        Grid->SetShowClickNewLine(Count() == 0);
+}
+
 void TBrakvelExDrawGridList::LoadLanguage(TRecordRow& row, int slot) const
 {
     if (!Editor || !row.Record)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class IDefinitionsEditor;
@@ -87,6 +88,9 @@ protected:
 
     // Adds a row for `record` with its texts loaded, at its sorted place.
     TRecordRow* AddRecordRow(TBaseListItem* record);
+    // A refresh: the rows go, `fill` adds the new ones (room made for `expected`), all inside one
+    // update; an empty model then shows the grid's line that invites a new row.
+    void Rebuild(int expected, const std::function<void()>& fill);
     // Rebuilds the rows on every change of `table` made while the grid is browsing, so that the
     // model's own post does not rebuild the list under an edit.
     void WatchTable(TBaseTableList* table);

@@ -1,6 +1,5 @@
 #include "defeditor/model/ExportCopier.h"
 
-#include "app/core/ProgressPanel.h"
 #include "localdb/DefParameter.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
@@ -29,8 +28,8 @@ std::int32_t ColumnValue(db::TDataSet& row, const QString& column)
 
 } // namespace
 
-TExportCopier::TExportCopier(db::TDatabase& exportDatabase, TVuskProgressPanel* progress)
-    : exportDatabase(exportDatabase), progress(progress)
+TExportCopier::TExportCopier(db::TDatabase& exportDatabase, TSubProgressLine progress)
+    : exportDatabase(exportDatabase), progress(std::move(progress))
 {
     memos.TableName = QStringLiteral("Memos");
     memos.KeyColumn = QStringLiteral("MemoID");
@@ -148,8 +147,8 @@ void TExportCopier::CopyRows(const QString& tableName, const QString& condition,
     db::TDatabase& definitions = *SysDB->Database;
     if (!definitions.TableExists(tableName))
         throw db::EDatabaseError((definitions.Describe() + QStringLiteral(" has no table ") + tableName).toStdString());
-    if (progress)
-        progress->SetSubCaption(tableName);
+    if (progress.SetCaption)
+        progress.SetCaption(tableName);
     db::TQuery query(&definitions);
     query.SQL = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(tableName, condition);
     query.Params = params;
@@ -161,15 +160,15 @@ void TExportCopier::CopyRows(const QString& tableName, const QString& condition,
     db::TTable destination(&exportDatabase);
     destination.TableName = tableName;
     destination.Open();
-    if (progress)
-        progress->SetSubProgress(0, query.RecordCount());
+    if (progress.SetProgress)
+        progress.SetProgress(0, query.RecordCount());
     for (; !query.Eof(); query.Next()) {
         destination.Append();
         CopyColumns(query, destination);
         destination.Post();
         ExportReferences(tableName, query);
-        if (progress)
-            progress->StepSub();
+        if (progress.Step)
+            progress.Step();
     }
     destination.Close();
     savepoint.Commit();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,12 @@ class TDataSet;
 class TTable;
 } // namespace db
 
-class TVuskProgressPanel;
+// The sub-line of the exporter's progress panel, as the copies report on it; any may be empty.
+struct TSubProgressLine {
+    std::function<void(const QString& caption)> SetCaption;
+    std::function<void(int position, int maximum)> SetProgress;
+    std::function<void()> Step;
+};
 
 // Copies definitions-database rows into one export database, with what they refer to: their
 // texts, memos, units and enumerations, each copied once per export however many rows name it.
@@ -22,8 +28,8 @@ class TVuskProgressPanel;
 // tables stay open from first use to its end.
 class TExportCopier {
 public:
-    // `progress` (may be null) shows each copied table on its sub-line.
-    TExportCopier(db::TDatabase& exportDatabase, TVuskProgressPanel* progress = nullptr);
+    // `progress` shows each copied table and its rows.
+    explicit TExportCopier(db::TDatabase& exportDatabase, TSubProgressLine progress = {});
     ~TExportCopier();
     TExportCopier(const TExportCopier&) = delete;
     TExportCopier& operator=(const TExportCopier&) = delete;
@@ -59,7 +65,7 @@ private:
     void ExportReferences(const QString& tableName, db::TDataSet& row);
 
     db::TDatabase& exportDatabase;
-    TVuskProgressPanel* progress;
+    TSubProgressLine progress;
     TCachePair memos;
     TCachePair texts;
     TCachePair enumItems;

@@ -20,16 +20,13 @@ public:
     void Refresh() override
     {
         ++refreshes;
-        BeginUpdate();
-        Clear();
-        for (int i = 0; i < SysDB->Alarms->Count(); ++i) {
-            auto* alarm = static_cast<TDefAlarm*>(SysDB->Alarms->Get(i));
-            if (alarm->FK_AppID == application)
-                AddRecordRow(alarm);
-        }
-        EndUpdate();
-        if (Grid)
-            Grid->SetShowClickNewLine(Count() == 0);
+        Rebuild(SysDB->Alarms->Count(), [this] {
+            for (int i = 0; i < SysDB->Alarms->Count(); ++i) {
+                auto* alarm = static_cast<TDefAlarm*>(SysDB->Alarms->Get(i));
+                if (alarm->FK_AppID == application)
+                    AddRecordRow(alarm);
+            }
+        });
     }
 
     static TDefAlarm& Alarm(TRecordRow* row) { return *static_cast<TDefAlarm*>(row->Record); }
