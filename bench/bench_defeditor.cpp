@@ -128,24 +128,23 @@ void CopyParameterRows(benchmark::State& state)
 }
 BENCHMARK(CopyParameterRows)->Unit(benchmark::kMillisecond);
 
-// SQLite's own copy of the same parameter rows into an attached file, for comparison.
+// SQLite's own copy of the same parameter rows from the attached definitions file into a new
+// file, for comparison.
 void InsertSelectParameterRows(benchmark::State& state)
 {
     Definitions definitions(ExportRows());
-    db::TDatabase& database = *definitions.sys->Database;
-    const QString create = database.CreateStatements(QStringLiteral("Pars")).first();
+    const QString create = definitions.sys->Database->CreateStatements(QStringLiteral("Pars")).first();
+    const QString source = definitions.sys->Database->FileName;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString file = definitions.folder.filePath(QStringLiteral("plain%1.sqlite").arg(++run));
-        database.ExecuteScript(QStringLiteral("ATTACH '%1' AS plain;").arg(file) +
-                               QString(create).replace(QStringLiteral("CREATE TABLE Pars"),
-                                                       QStringLiteral("CREATE TABLE plain.Pars")));
+        db::TDatabase plain;
+        plain.FileName = definitions.folder.filePath(QStringLiteral("plain%1.sqlite").arg(++run));
+        plain.CreateIfMissing = true;
+        plain.Open();
+        plain.ExecuteScript(create + QStringLiteral(";ATTACH '%1' AS definitions").arg(source));
         state.ResumeTiming();
-        database.ExecuteScript(QStringLiteral("INSERT INTO plain.Pars SELECT * FROM Pars WHERE FK = 1"));
-        state.PauseTiming();
-        database.ExecuteScript(QStringLiteral("DETACH plain"));
-        state.ResumeTiming();
+        plain.ExecuteScript(QStringLiteral("INSERT INTO Pars SELECT * FROM definitions.Pars WHERE FK = 1"));
     }
 }
 BENCHMARK(InsertSelectParameterRows)->Unit(benchmark::kMillisecond);

@@ -294,6 +294,9 @@ bool TBrakvelExDrawGridList::NewItem(bool append, int index)
         return false;
     auto* row = CreateRow();
     row->Record = record->AddRef();
+    // The post compares with the edit copy: a new row starts from empty texts, so only the
+    // languages typed into are written (and the first creates the text id).
+    CopyLanguageTexts(EditCopy(), *row);
     if (append || index < 0 || index > Count())
         rtl::TList::Add(row);
     else
@@ -304,10 +307,9 @@ bool TBrakvelExDrawGridList::NewItem(bool append, int index)
 bool TBrakvelExDrawGridList::PostTexts(TRecordRow& row, TTextFields fields)
 {
     const TRecordRow& copy = EditCopy();
-    const bool inserting = Grid && Grid->EditState() == 2;
     const std::int32_t ownLanguage = SysDB ? SysDB->Texts->Language : 0;
     for (int slot = 0; slot < LanguageCount && Editor; ++slot) {
-        if (fields.TextID && (*fields.TextID == 0 || inserting || row.Text[slot] != copy.Text[slot])) {
+        if (fields.TextID && (*fields.TextID == 0 || row.Text[slot] != copy.Text[slot])) {
             TTableStrings& list = *Editor->EditorTextList(slot);
             if (!SaveLanguageText(list, *fields.TextID, row.Text[slot]))
                 return false;
@@ -315,7 +317,7 @@ bool TBrakvelExDrawGridList::PostTexts(TRecordRow& row, TTextFields fields)
             if (fields.Caption && list.Language == ownLanguage)
                 *fields.Caption = row.Text[slot];
         }
-        if (fields.MemoID && (*fields.MemoID == 0 || inserting || row.Memo[slot] != copy.Memo[slot])) {
+        if (fields.MemoID && (*fields.MemoID == 0 || row.Memo[slot] != copy.Memo[slot])) {
             TTableMemos& list = *Editor->EditorMemoList(slot);
             if (!SaveLanguageMemo(list, *fields.MemoID, row.Memo[slot]))
                 return false;

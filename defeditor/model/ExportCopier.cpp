@@ -8,22 +8,26 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
-#include "platform/db/Table.h"
+#include "platform/db/Statement.h"
 
 namespace {
 
 const QString TextColumn = QStringLiteral("FK_TextID");
 
-void CopyColumns(db::TDataSet& source, db::TTable& destination)
-{
-    for (int i = 0; i < source.FieldCount(); ++i)
-        destination.Fields(i).SetValue(source.Fields(i).Value());
-}
-
 std::int32_t ColumnValue(db::TDataSet& row, const QString& column)
 {
     db::TField* field = row.FindField(column);
     return field ? field->AsInteger() : 0;
+}
+
+// The columns of a definitions table; raises when the definitions lack it.
+QStringList DefinitionColumns(const QString& tableName)
+{
+    db::TDatabase& definitions = *SysDB->Database;
+    const auto schema = definitions.TableSchema(tableName);
+    if (!schema)
+        throw db::EDatabaseError((definitions.Describe() + QStringLiteral(" has no table ") + tableName).toStdString());
+    return schema->Columns;
 }
 
 } // namespace
@@ -34,13 +38,10 @@ TExportCopier::TExportCopier(db::TDatabase& exportDatabase, TSubProgressLine pro
     memos.TableName = QStringLiteral("Memos");
     memos.KeyColumn = QStringLiteral("MemoID");
     texts.TableName = QStringLiteral("Texts");
-    texts.IndexName = QStringLiteral("idxPrimaryKey");
     texts.KeyColumn = QStringLiteral("TextID");
     enumItems.TableName = QStringLiteral("EnumItems");
-    enumItems.IndexName = QStringLiteral("idxPrimaryKey");
     enumItems.KeyColumn = QStringLiteral("EnumID");
     units.TableName = QStringLiteral("Units");
-    units.IndexName = QStringLiteral("idxPrimaryKey");
     units.KeyColumn = QStringLiteral("UnitID");
 }
 
@@ -51,59 +52,86 @@ void TExportCopier::CreateTableLike(const QString& tableName)
     exportDatabase.CreateTableLike(*SysDB->Database, tableName);
 }
 
-TExportCopier::TCachePair& TExportCopier::Open(TCachePair& pair)
+std::unique_ptr<db::TStatement> TExportCopier::InsertStatement(const QString& tableName)
 {
-    if (pair.Source)
-        return pair;
-    auto source = std::make_unique<db::TTable>(SysDB->Database.get());
-    source->TableName = pair.TableName;
-    source->IndexName = pair.IndexName;
-    source->ReadOnly = true;
-    source->Open();
-    CreateTableLike(pair.TableName);
-    auto destination = std::make_unique<db::TTable>(&exportDatabase);
-    destination->TableName = pair.TableName;
-    destination->Open();
-    pair.Source = std::move(source);
-    pair.Destination = std::move(destination);
-    return pair;
+    CreateTableLike(tableName);
+    QStringList placeholders;
+    for (qsizetype i = DefinitionColumns(tableName).size(); i > 0; --i)
+        placeholders << QStringLiteral("?");
+    return std::make_unique<db::TStatement>(
+        exportDatabase.Handle(),
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(db::QuoteName(tableName), placeholders.join(QLatin1Char(','))),
+        exportDatabase.Describe());
 }
 
-bool TExportCopier::CopyOnce(TCachePair& pair, std::int32_t id, const QString& textColumn)
+void TExportCopier::Open(TCachePair& pair)
+{
+    if (pair.Rows)
+        return;
+    const QStringList columns = DefinitionColumns(pair.TableName);
+    pair.TextColumn = static_cast<int>(columns.indexOf(TextColumn, 0, Qt::CaseInsensitive));
+    const QString table = db::QuoteName(pair.TableName);
+    const QString key = db::QuoteName(pair.KeyColumn);
+    db::TDatabase& definitions = *SysDB->Database;
+    auto rows = std::make_unique<db::TStatement>(
+        definitions.Handle(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid").arg(table, key),
+        definitions.Describe());
+    auto insert = InsertStatement(pair.TableName);
+    pair.Exported = std::make_unique<db::TStatement>(
+        exportDatabase.Handle(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, key),
+        exportDatabase.Describe());
+    pair.Insert = std::move(insert);
+    pair.Rows = std::move(rows);
+}
+
+bool TExportCopier::CopyOnce(TCachePair& pair, std::int32_t id, bool withTexts)
 {
     Open(pair);
-    db::TTable& destination = *pair.Destination;
-    if (destination.Locate(pair.KeyColumn, {id}))
+    pair.Exported->Reset();
+    pair.Exported->Bind(1, id);
+    const bool exported = pair.Exported->Step();
+    pair.Exported->Reset();
+    if (exported)
         return false;
-    db::TTable& source = *pair.Source;
-    source.SetFilter({{pair.KeyColumn, id}});
-    db::TField* text = textColumn.isEmpty() ? nullptr : source.FindField(textColumn);
-    for (source.First(); !source.Eof(); source.Next()) {
-        destination.Append();
-        CopyColumns(source, destination);
-        if (text)
-            ExportText(text->AsInteger());
-        destination.Post();
+    db::TStatement& rows = *pair.Rows;
+    rows.Reset();
+    rows.Bind(1, id);
+    try {
+        std::vector<db::TDbValue> values;
+        while (rows.Step()) {
+            values.clear();
+            for (int i = 0; i < rows.ColumnCount(); ++i)
+                values.push_back(rows.Column(i));
+            if (withTexts && pair.TextColumn >= 0)
+                ExportText(static_cast<std::int32_t>(values[static_cast<std::size_t>(pair.TextColumn)].ToInt64()));
+            pair.Insert->Reset();
+            pair.Insert->Bind(values);
+            pair.Insert->Step();
+        }
+    } catch (...) {
+        rows.Reset();
+        throw;
     }
+    rows.Reset();
     return true;
 }
 
 void TExportCopier::ExportMemo(std::int32_t memoID)
 {
     if (memoID != 0)
-        CopyOnce(memos, memoID, {});
+        CopyOnce(memos, memoID, false);
 }
 
 void TExportCopier::ExportText(std::int32_t textID)
 {
     if (textID != 0)
-        CopyOnce(texts, textID, {});
+        CopyOnce(texts, textID, false);
 }
 
 void TExportCopier::ExportUnit(std::int32_t unitID)
 {
     if (unitID != 0)
-        CopyOnce(units, unitID, TextColumn);
+        CopyOnce(units, unitID, true);
 }
 
 void TExportCopier::ExportEnum(std::int32_t enumID)
@@ -114,19 +142,20 @@ void TExportCopier::ExportEnum(std::int32_t enumID)
     if (!enumeration)
         return;
     Open(enumItems);
-    if (enumItems.Destination->Locate(enumItems.KeyColumn, {enumID}))
+    enumItems.Exported->Reset();
+    enumItems.Exported->Bind(1, enumID);
+    const bool exported = enumItems.Exported->Step();
+    enumItems.Exported->Reset();
+    if (exported)
         return;
     if (!exportDatabase.TableExists(QStringLiteral("EnumItemsCache")))
         exportDatabase.ExecuteScript(QStringLiteral("CREATE TABLE EnumItemsCache (EnumID INTEGER, CommaText TEXT)"));
-    db::TTable cache(&exportDatabase);
-    cache.TableName = QStringLiteral("EnumItemsCache");
-    cache.Open();
-    cache.Append();
-    cache.FieldByName(QStringLiteral("EnumID")).SetAsInteger(enumeration->ID);
-    cache.FieldByName(QStringLiteral("CommaText")).SetAsUtf8(enumeration->ItemsText.toUtf8());
-    cache.Post();
-    cache.Close();
-    CopyOnce(enumItems, enumID, TextColumn);
+    db::TStatement cache(exportDatabase.Handle(),
+                         QStringLiteral("INSERT INTO EnumItemsCache (EnumID, CommaText) VALUES (?, ?)"),
+                         exportDatabase.Describe());
+    cache.Bind({enumeration->ID, db::TDbValue::Utf8(enumeration->ItemsText.toUtf8())});
+    cache.Step();
+    CopyOnce(enumItems, enumID, true);
 }
 
 void TExportCopier::ExportReferences(const QString& tableName, db::TDataSet& row)
@@ -153,23 +182,23 @@ void TExportCopier::CopyRows(const QString& tableName, const QString& condition,
     query.SQL = QStringLiteral("SELECT * FROM \"%1\" WHERE %2").arg(tableName, condition);
     query.Params = params;
     query.Open();
-    CreateTableLike(tableName);
 
     // One transaction for the table and everything its rows bring along: whole or not at all.
     db::TSavepoint savepoint(exportDatabase);
-    db::TTable destination(&exportDatabase);
-    destination.TableName = tableName;
-    destination.Open();
+    const std::unique_ptr<db::TStatement> insert = InsertStatement(tableName);
     if (progress.SetProgress)
         progress.SetProgress(0, query.RecordCount());
+    std::vector<db::TDbValue> values;
     for (; !query.Eof(); query.Next()) {
-        destination.Append();
-        CopyColumns(query, destination);
-        destination.Post();
+        values.clear();
+        for (int i = 0; i < query.FieldCount(); ++i)
+            values.push_back(query.Fields(i).Value());
+        insert->Reset();
+        insert->Bind(values);
+        insert->Step();
         ExportReferences(tableName, query);
         if (progress.Step)
             progress.Step();
     }
-    destination.Close();
     savepoint.Commit();
 }

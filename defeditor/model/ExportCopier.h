@@ -11,7 +11,7 @@
 namespace db {
 class TDatabase;
 class TDataSet;
-class TTable;
+class TStatement;
 } // namespace db
 
 // The sub-line of the exporter's progress panel, as the copies report on it; any may be empty.
@@ -50,18 +50,23 @@ public:
     void ExportEnum(std::int32_t enumID);
 
 private:
-    // A definitions table and its export twin, opened on first use.
+    // A definitions table and its export twin: the statements that read the rows of one id,
+    // tell whether the export has the id, and write one row, prepared on first use.
     struct TCachePair {
         QString TableName;
-        QString IndexName;
         QString KeyColumn;
-        std::unique_ptr<db::TTable> Source;
-        std::unique_ptr<db::TTable> Destination;
+        std::unique_ptr<db::TStatement> Rows;
+        std::unique_ptr<db::TStatement> Exported;
+        std::unique_ptr<db::TStatement> Insert;
+        int TextColumn = -1; // the position of "FK_TextID", or -1
     };
 
-    TCachePair& Open(TCachePair& pair);
-    // False when the export has the id already; else copies the source rows of the id.
-    bool CopyOnce(TCachePair& pair, std::int32_t id, const QString& textColumn);
+    void Open(TCachePair& pair);
+    // The statement that appends a row of the export table, all columns by position.
+    std::unique_ptr<db::TStatement> InsertStatement(const QString& tableName);
+    // False when the export has the id already; else copies the definitions rows of the id (with
+    // the texts they name when `withTexts`).
+    bool CopyOnce(TCachePair& pair, std::int32_t id, bool withTexts);
     void ExportReferences(const QString& tableName, db::TDataSet& row);
 
     db::TDatabase& exportDatabase;

@@ -131,15 +131,24 @@ TEST_F(GridListBaseTest, PostingWritesChangedTextsThenTheRecordAndReplacesTheRow
 
 TEST_F(GridListBaseTest, ANewRowGetsTextIdsEvenWhenEmptyAndARefusalKeepsTheEdit)
 {
+    // An edit leaves its texts in the edit copy; a new row must not be compared with them.
+    model->SetLanguageCount(2);
+    grid->SetRow(grid->FixedRows());
+    grid->SetEditState(1);
+    grid->CancelEdit();
     grid->NewRow(true);
     ASSERT_EQ(grid->EditState(), 2);
     auto* row = static_cast<TRecordRow*>(grid->GetRowObject(grid->Row()));
     ASSERT_NE(row, nullptr);
+    model->SetLanguageText(*row, 2001, QStringLiteral("Hoog"));
     grid->SetRowModified(true);
     ASSERT_TRUE(grid->Post());
     TDefAlarm& alarm = AlarmTestModel::Alarm(row);
     EXPECT_EQ(alarm.FK_TextID, 62);
     EXPECT_EQ(alarm.FK_MemoID, 41);
+    // The empty caption still made the text id; the language typed into is stored too.
+    EXPECT_EQ(Rows("SELECT FK_LangID, Text FROM Texts WHERE TextID = 62 ORDER BY FK_LangID"),
+              (QStringList{"1|Hoog", "2|"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT FK_AppID, FK_TextID FROM Alarms WHERE ID = %1").arg(alarm.ID)),
               QStringList{"5|62"});
     EXPECT_EQ(model->Count(), 3);
@@ -162,6 +171,22 @@ TEST_F(GridListBaseTest, CopyingALanguageColumnPostsAtOnce)
     EXPECT_EQ(grid->EditState(), 0);
     EXPECT_EQ(Rows("SELECT Text FROM Texts WHERE TextID = 61 ORDER BY FK_LangID"), (QStringList{"Low", "Low"}));
     EXPECT_EQ(LookupText(*editor->EditorTextList(1), 61), QStringLiteral("Low"));
+}
+
+TEST_F(GridListBaseTest, AReloadedLanguageResortsAndADeleteNeedsTheDatabase)
+{
+    // Slot 0 switches to language 3, which lacks text 61: that row now sorts first.
+    editor->EditorTextList(0)->SetLanguage(3);
+    model->ReloadLanguage(0);
+    EXPECT_EQ(Captions(), (QStringList{"", "Hoch"}));
+
+    sysDB->Database->ReadOnly = true;
+    EXPECT_FALSE(model->DeleteItem(model->RowAt(0)));
+    EXPECT_EQ(model->Count(), 2);
+    sysDB->Database->ReadOnly = false;
+    ASSERT_TRUE(model->DeleteItem(model->RowAt(0)));
+    EXPECT_EQ(Captions(), QStringList{"Hoch"});
+    EXPECT_EQ(Rows("SELECT ID FROM Alarms WHERE FK_AppID = 5"), QStringList{"1"});
 }
 
 TEST_F(GridListBaseTest, TableChangesRebuildOnlyWhileBrowsingAndAnEmptyModelInvitesANewLine)
