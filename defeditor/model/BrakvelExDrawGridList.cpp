@@ -21,6 +21,18 @@ int SlotOf(int columnID, int baseID)
     return slot >= 0 && slot < TLanguageTexts::Slots ? slot : -1;
 }
 
+// Marks the model's own write for as long as it runs.
+class TStoring {
+public:
+    explicit TStoring(bool& flag) : flag(flag) { flag = true; }
+    ~TStoring() { flag = false; }
+    TStoring(const TStoring&) = delete;
+    TStoring& operator=(const TStoring&) = delete;
+
+private:
+    bool& flag;
+};
+
 bool InFamily(int columnID, int baseID)
 {
     return columnID >= baseID && columnID <= baseID + 99;
@@ -63,7 +75,7 @@ void TBrakvelExDrawGridList::WatchTable(TBaseTableList* table)
 
 void TBrakvelExDrawGridList::TableChanged(TNotificationList*)
 {
-    if (!Grid || Grid->EditState() == 0)
+    if (!storing && (!Grid || Grid->EditState() == 0))
         Refresh();
 }
 
@@ -281,7 +293,10 @@ void TBrakvelExDrawGridList::CancelItem(void* item)
 bool TBrakvelExDrawGridList::DeleteItem(void* item)
 {
     auto* row = static_cast<TRecordRow*>(item);
-    if (!row || !row->Record || !RecordTable()->DeleteItem(row->Record))
+    if (!row || !row->Record)
+        return false;
+    const TStoring guard(storing);
+    if (!RecordTable()->DeleteItem(row->Record))
         return false;
     Remove(row);
     return true;
@@ -338,6 +353,7 @@ bool TBrakvelExDrawGridList::PostItem(void* item)
         return false;
     TBaseTableList& table = *RecordTable();
     const bool inserting = Grid && Grid->EditState() == 2;
+    const TStoring guard(storing);
     if (!(inserting ? table.AddItem(row->Record) : table.SaveItem(row->Record)))
         return false;
     PlaceAfterPost(row);

@@ -105,4 +105,7 @@ private:
 
     std::unique_ptr<TRecordRow> editCopy;
     TBaseTableList* watchedTable = nullptr;
+    // Set while the model writes its own record: the table's notification must not rebuild the
+    // rows under the row being stored.
+    bool storing = false;
 };

@@ -69,7 +69,10 @@ void TExportCopier::Open(TCachePair& pair)
     if (pair.Rows)
         return;
     const QStringList columns = DefinitionColumns(pair.TableName);
-    pair.TextColumn = static_cast<int>(columns.indexOf(TextColumn, 0, Qt::CaseInsensitive));
+    pair.TextColumn = -1;
+    for (qsizetype i = 0; i < columns.size() && pair.TextColumn < 0; ++i)
+        if (columns[i].compare(TextColumn, Qt::CaseInsensitive) == 0)
+            pair.TextColumn = static_cast<int>(i);
     const QString table = db::QuoteName(pair.TableName);
     const QString key = db::QuoteName(pair.KeyColumn);
     db::TDatabase& definitions = *SysDB->Database;
