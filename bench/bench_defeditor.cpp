@@ -128,12 +128,14 @@ void CopyParameterRows(benchmark::State& state)
 }
 BENCHMARK(CopyParameterRows)->Unit(benchmark::kMillisecond);
 
-// SQLite's own copy of the same parameter rows from the attached definitions file into a new
-// file, for comparison.
+// SQLite's own copy of the same rows (the parameters, their texts, units and enumeration items
+// with theirs) from the attached definitions file into a new file, for comparison.
 void InsertSelectParameterRows(benchmark::State& state)
 {
     Definitions definitions(ExportRows());
-    const QString create = definitions.sys->Database->CreateStatements(QStringLiteral("Pars")).first();
+    QStringList create;
+    for (const char* table : {"Pars", "Texts", "Units", "EnumItems", "DefEnums"})
+        create << definitions.sys->Database->CreateStatements(QString::fromLatin1(table));
     const QString source = definitions.sys->Database->FileName;
     int run = 0;
     for (auto _ : state) {
@@ -142,9 +144,16 @@ void InsertSelectParameterRows(benchmark::State& state)
         plain.FileName = definitions.folder.filePath(QStringLiteral("plain%1.sqlite").arg(++run));
         plain.CreateIfMissing = true;
         plain.Open();
-        plain.ExecuteScript(create + QStringLiteral(";ATTACH '%1' AS definitions").arg(source));
+        plain.ExecuteScript(create.join(QLatin1Char(';')) + QStringLiteral(";ATTACH '%1' AS definitions").arg(source));
         state.ResumeTiming();
-        plain.ExecuteScript(QStringLiteral("INSERT INTO Pars SELECT * FROM definitions.Pars WHERE FK = 1"));
+        plain.ExecuteScript(QStringLiteral(
+            "BEGIN;"
+            "INSERT INTO Pars SELECT * FROM definitions.Pars WHERE FK = 1;"
+            "INSERT INTO Units SELECT * FROM definitions.Units WHERE UnitID IN (SELECT FK_UnitID FROM Pars);"
+            "INSERT INTO EnumItems SELECT * FROM definitions.EnumItems WHERE EnumID IN (SELECT FK_EnumID FROM Pars);"
+            "INSERT INTO Texts SELECT * FROM definitions.Texts WHERE TextID IN (SELECT FK_TextID FROM Pars "
+            "UNION SELECT FK_TextID FROM Units UNION SELECT FK_TextID FROM EnumItems);"
+            "COMMIT;"));
     }
 }
 BENCHMARK(InsertSelectParameterRows)->Unit(benchmark::kMillisecond);

@@ -14,10 +14,10 @@ namespace {
 
 const QString TextColumn = QStringLiteral("FK_TextID");
 
-std::int32_t ColumnValue(db::TDataSet& row, const QString& column)
+int ColumnIndex(db::TDataSet& row, const QString& column)
 {
     db::TField* field = row.FindField(column);
-    return field ? field->AsInteger() : 0;
+    return field ? field->Index() : -1;
 }
 
 // The columns of a definitions table; raises when the definitions lack it.
@@ -80,9 +80,10 @@ void TExportCopier::Open(TCachePair& pair)
         definitions.Handle(), QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY rowid").arg(table, key),
         definitions.Describe());
     auto insert = InsertStatement(pair.TableName);
-    pair.Exported = std::make_unique<db::TStatement>(
-        exportDatabase.Handle(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(table, key),
-        exportDatabase.Describe());
+    db::TStatement held(exportDatabase.Handle(), QStringLiteral("SELECT DISTINCT %1 FROM %2").arg(key, table),
+                        exportDatabase.Describe());
+    while (held.Step())
+        pair.Exported.insert(static_cast<std::int32_t>(held.Column(0).ToInt64()));
     pair.Insert = std::move(insert);
     pair.Rows = std::move(rows);
 }
@@ -90,11 +91,7 @@ void TExportCopier::Open(TCachePair& pair)
 bool TExportCopier::CopyOnce(TCachePair& pair, std::int32_t id, bool withTexts)
 {
     Open(pair);
-    pair.Exported->Reset();
-    pair.Exported->Bind(1, id);
-    const bool exported = pair.Exported->Step();
-    pair.Exported->Reset();
-    if (exported)
+    if (pair.Exported.count(id) != 0)
         return false;
     db::TStatement& rows = *pair.Rows;
     rows.Reset();
@@ -110,6 +107,7 @@ bool TExportCopier::CopyOnce(TCachePair& pair, std::int32_t id, bool withTexts)
             pair.Insert->Reset();
             pair.Insert->Bind(values);
             pair.Insert->Step();
+            pair.Exported.insert(id);
         }
     } catch (...) {
         rows.Reset();
@@ -145,11 +143,7 @@ void TExportCopier::ExportEnum(std::int32_t enumID)
     if (!enumeration)
         return;
     Open(enumItems);
-    enumItems.Exported->Reset();
-    enumItems.Exported->Bind(1, enumID);
-    const bool exported = enumItems.Exported->Step();
-    enumItems.Exported->Reset();
-    if (exported)
+    if (enumItems.Exported.count(enumID) != 0)
         return;
     if (!exportDatabase.TableExists(QStringLiteral("EnumItemsCache")))
         exportDatabase.ExecuteScript(QStringLiteral("CREATE TABLE EnumItemsCache (EnumID INTEGER, CommaText TEXT)"));
@@ -161,17 +155,20 @@ void TExportCopier::ExportEnum(std::int32_t enumID)
     CopyOnce(enumItems, enumID, true);
 }
 
-void TExportCopier::ExportReferences(const QString& tableName, db::TDataSet& row)
+void TExportCopier::ExportReferences(const TReferenceColumns& columns, const std::vector<db::TDbValue>& row)
 {
-    ExportText(ColumnValue(row, TextColumn));
-    ExportText(ColumnValue(row, QStringLiteral("DefaultLabelTextID")));
-    ExportMemo(ColumnValue(row, QStringLiteral("FK_MemoID")));
-    ExportUnit(ColumnValue(row, QStringLiteral("FK_UnitID")));
-    if (tableName.compare(QLatin1String("Pars"), Qt::CaseInsensitive) != 0 || !row.FindField(QStringLiteral("FK_EnumID")))
+    const auto id = [&row](int column) {
+        return column < 0 ? 0 : static_cast<std::int32_t>(row[static_cast<std::size_t>(column)].ToInt64());
+    };
+    ExportText(id(columns.Text));
+    ExportText(id(columns.DefaultLabel));
+    ExportMemo(id(columns.Memo));
+    ExportUnit(id(columns.Unit));
+    if (columns.Enumeration < 0)
         return;
-    const auto* parameter = static_cast<TDefParameter*>(SysDB->Parameters->FindByID(ColumnValue(row, QStringLiteral("ID"))));
+    const auto* parameter = static_cast<TDefParameter*>(SysDB->Parameters->FindByID(id(columns.ID)));
     if (parameter && parameter->HasEnum())
-        ExportEnum(ColumnValue(row, QStringLiteral("FK_EnumID")));
+        ExportEnum(id(columns.Enumeration));
 }
 
 void TExportCopier::CopyRows(const QString& tableName, const QString& condition, const std::vector<db::TDbValue>& params)
@@ -191,17 +188,36 @@ void TExportCopier::CopyRows(const QString& tableName, const QString& condition,
     const std::unique_ptr<db::TStatement> insert = InsertStatement(tableName);
     if (progress.SetProgress)
         progress.SetProgress(0, query.RecordCount());
-    std::vector<db::TDbValue> values;
-    for (; !query.Eof(); query.Next()) {
-        values.clear();
-        for (int i = 0; i < query.FieldCount(); ++i)
-            values.push_back(query.Fields(i).Value());
-        insert->Reset();
-        insert->Bind(values);
-        insert->Step();
-        ExportReferences(tableName, query);
-        if (progress.Step)
-            progress.Step();
+    TReferenceColumns columns;
+    columns.Text = ColumnIndex(query, TextColumn);
+    columns.DefaultLabel = ColumnIndex(query, QStringLiteral("DefaultLabelTextID"));
+    columns.Memo = ColumnIndex(query, QStringLiteral("FK_MemoID"));
+    columns.Unit = ColumnIndex(query, QStringLiteral("FK_UnitID"));
+    if (tableName.compare(QLatin1String("Pars"), Qt::CaseInsensitive) == 0) {
+        columns.Enumeration = ColumnIndex(query, QStringLiteral("FK_EnumID"));
+        columns.ID = ColumnIndex(query, QStringLiteral("ID"));
+    }
+    try {
+        std::vector<db::TDbValue> values;
+        for (; !query.Eof(); query.Next()) {
+            values.clear();
+            for (int i = 0; i < query.FieldCount(); ++i)
+                values.push_back(query.Fields(i).Value());
+            insert->Reset();
+            insert->Bind(values);
+            insert->Step();
+            ExportReferences(columns, values);
+            if (progress.Step)
+                progress.Step();
+        }
+    } catch (...) {
+        // The rows go back out of the export: what it holds is read again on the next use.
+        for (TCachePair* pair : {&memos, &texts, &enumItems, &units}) {
+            pair->Rows.reset();
+            pair->Insert.reset();
+            pair->Exported.clear();
+        }
+        throw;
     }
     savepoint.Commit();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace db {
@@ -50,14 +51,15 @@ public:
     void ExportEnum(std::int32_t enumID);
 
 private:
-    // A definitions table and its export twin: the statements that read the rows of one id,
-    // tell whether the export has the id, and write one row, prepared on first use.
+    // A definitions table and its export twin: the statements that read the rows of one id and
+    // write one row, prepared on first use, and the ids the export holds (read from it once, then
+    // kept in step), so that every row of a large table asks no more than a set.
     struct TCachePair {
         QString TableName;
         QString KeyColumn;
         std::unique_ptr<db::TStatement> Rows;
-        std::unique_ptr<db::TStatement> Exported;
         std::unique_ptr<db::TStatement> Insert;
+        std::unordered_set<std::int32_t> Exported;
         int TextColumn = -1; // the position of "FK_TextID", or -1
     };
 
@@ -67,7 +69,16 @@ private:
     // False when the export has the id already; else copies the definitions rows of the id (with
     // the texts they name when `withTexts`).
     bool CopyOnce(TCachePair& pair, std::int32_t id, bool withTexts);
-    void ExportReferences(const QString& tableName, db::TDataSet& row);
+    // Where a copied table keeps the ids its rows refer to (-1: it has no such column).
+    struct TReferenceColumns {
+        int Text = -1;
+        int DefaultLabel = -1;
+        int Memo = -1;
+        int Unit = -1;
+        int Enumeration = -1; // parameters only
+        int ID = -1;
+    };
+    void ExportReferences(const TReferenceColumns& columns, const std::vector<db::TDbValue>& row);
 
     db::TDatabase& exportDatabase;
     TSubProgressLine progress;
