@@ -25,6 +25,13 @@ struct TVersionRange {
 };
 
 bool VersionInRange(const TVersionRange& range, std::uint32_t version);
+// Single unsigned comparisons: a build counts below any version step.
+constexpr bool VersionGreater(std::uint32_t a, std::uint32_t b) { return a > b; }
+constexpr bool VersionAtMost(std::uint32_t a, std::uint32_t b) { return a <= b; }
+constexpr bool VersionRangeEquals(const TVersionRange& a, const TVersionRange& b)
+{
+    return a.First == b.First && a.Last == b.Last;
+}
 
 // The index after `index` in a cycle of 49 (0..48): index + 1, or 0 past the end. Turns a stored
 // value type code into its content type.

@@ -79,12 +79,17 @@ bool TBaseTableList::RefuseWrites()
 
 bool TBaseTableList::AddItem(TBaseListItem* record)
 {
-    if (!SysDB || !SysDB->KeepStamps)
-        StampRecord(record, true);
-    if (RefuseWrites() || !SaveRecord(record))
+    if (!WriteNewRecord(record))
         return false;
     InsertSorted(record);
     return true;
+}
+
+bool TBaseTableList::WriteNewRecord(TBaseListItem* record)
+{
+    if (!SysDB || !SysDB->KeepStamps)
+        StampRecord(record, true);
+    return !RefuseWrites() && SaveRecord(record);
 }
 
 bool TBaseTableList::SaveItem(TBaseListItem* record)

@@ -31,6 +31,10 @@ public:
     // Writes a new record and then takes it into the list; false (and the record left out, still
     // the caller's) when the database is read-only or the row could not be written.
     bool AddItem(TBaseListItem* record);
+    // AddItem without taking the record into the list: stamps it (unless KeepStamps) and writes
+    // its row; false when the database is read-only or the row could not be written. For callers
+    // that take the record in themselves once their transaction is committed.
+    bool WriteNewRecord(TBaseListItem* record);
     // Writes a changed record of the list; false when read-only or not written.
     bool SaveItem(TBaseListItem* record);
     // Deletes the record's rows (and what goes with them) in one savepoint, then takes it out of

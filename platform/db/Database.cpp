@@ -234,6 +234,30 @@ std::optional<TTableSchema> TDatabase::TableSchema(const QString& tableName)
     return schema;
 }
 
+QStringList TDatabase::CreateStatements(const QString& tableName)
+{
+    TStatement master(Handle(),
+                      QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE AND "
+                                     "type IN ('table', 'index') AND sql IS NOT NULL "
+                                     "ORDER BY type = 'index', rowid"),
+                      Describe());
+    master.Bind(1, tableName);
+    QStringList statements;
+    while (master.Step())
+        statements << master.Column(0).ToString();
+    return statements;
+}
+
+void TDatabase::CreateTableLike(TDatabase& source, const QString& tableName)
+{
+    if (TableExists(tableName))
+        return;
+    const QStringList statements = source.CreateStatements(tableName);
+    if (statements.isEmpty())
+        throw EDatabaseError((source.Describe() + QStringLiteral(" has no table ") + tableName).toStdString());
+    ExecuteScript(statements.join(QStringLiteral(";\n")));
+}
+
 std::optional<QStringList> TDatabase::IndexColumns(const QString& tableName, const QString& indexName)
 {
     TStatement master(Handle(),

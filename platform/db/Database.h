@@ -56,6 +56,12 @@ public:
     // The columns of the index that the file names "<table>_<indexName>"; none when absent.
     std::optional<QStringList> IndexColumns(const QString& tableName, const QString& indexName);
     QStringList TableNames();
+    // The statements that made the table: its CREATE TABLE first, then its CREATE INDEX
+    // statements (indexes SQLite makes by itself have none); empty when the table is absent.
+    QStringList CreateStatements(const QString& tableName);
+    // Makes the table of `source` here with the same columns and indexes, empty; nothing when
+    // this database has the table already. Raises EDatabaseError when the source lacks it.
+    void CreateTableLike(TDatabase& source, const QString& tableName);
 
     // Runs statements that take no parameters and return no rows (schema scripts).
     void ExecuteScript(const QString& sql);

@@ -1,0 +1,171 @@
+// The editor's data side on large definitions: a grid model raised from one to five languages
+// (every lookup in memory), and the rows of a parameter export with everything they refer to.
+#include "../tests/defeditor/AlarmTestModel.h"
+
+#include "controls/VuskColumn.h"
+#include "defeditor/model/DefinitionsEditor.h"
+#include "defeditor/model/ExportCopier.h"
+#include "localdb/SysDB.h"
+#include "localdb/TableMemos.h"
+#include "localdb/TableStrings.h"
+#include "platform/db/Database.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+QString SchemaSql()
+{
+    QFile file(QStringLiteral(ZUR_SYSDB_SQL_DIR "/schema.sql"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+// Rows made by SQLite itself: `count` numbers 0.. as n.
+QString Numbers(int count)
+{
+    return QStringLiteral("WITH RECURSIVE seq(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM seq WHERE n + 1 < %1) ")
+        .arg(count);
+}
+
+class Editor : public IDefinitionsEditor {
+public:
+    explicit Editor(db::TDatabase* database)
+    {
+        for (int slot = 0; slot < LanguageSlots; ++slot) {
+            texts[slot] = std::make_unique<TTableStrings>(database);
+            texts[slot]->Load();
+            texts[slot]->SetLanguage(slot + 1);
+            memos[slot] = std::make_unique<TTableMemos>(database);
+            memos[slot]->Load();
+            memos[slot]->SetLanguage(slot + 1);
+        }
+    }
+    TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
+    TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
+    std::int32_t EditorLanguageCount() const override { return 5; }
+
+private:
+    std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
+    std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memos;
+};
+
+// A definitions file in a private folder with the given rows.
+struct Definitions {
+    explicit Definitions(const QString& rows)
+    {
+        const QString path = folder.filePath(QStringLiteral("sysDB.sqlite"));
+        db::BuildDatabaseFile(path, {SchemaSql(), rows});
+        sys = std::make_unique<TSysDB>(false, path);
+        sys->SetLanguage(1);
+    }
+    QTemporaryDir folder;
+    std::unique_ptr<TSysDB> sys;
+};
+
+void RaiseLanguageCount(benchmark::State& state)
+{
+    constexpr int Rows = 50000;
+    Definitions definitions(
+        Numbers(Rows * 5) + QStringLiteral("INSERT INTO Texts SELECT 100 + n / 5, n % 5 + 1, 1.0, 'text ' || n FROM seq;") +
+        Numbers(Rows) +
+        QStringLiteral("INSERT INTO Alarms (ID, Created, Modified, FK_AppID, FK_GroupID, AlarmCode, FK_TextID, "
+                       "FK_MemoID, AppVersionStart, AppVersionEnd) SELECT n + 1, 1.0, 1.0, 5, 0, n, 100 + n, 0, 0, "
+                       "4294967295 FROM seq;"));
+    Editor editor(definitions.sys->Database.get());
+    TVuskDrawGrid grid;
+    for (int id : {1, 2000, 2100}) {
+        TVuskColumn* column = grid.Columns().Add();
+        column->ColumnID = id;
+    }
+    grid.SetSortColumn(grid.Columns().GetItem(1));
+    AlarmTestModel model(&grid, &editor);
+    model.Refresh();
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.SetLanguageCount(1);
+        state.ResumeTiming();
+        model.SetLanguageCount(5);
+    }
+    state.counters["rows"] = model.Count();
+}
+BENCHMARK(RaiseLanguageCount)->Unit(benchmark::kMillisecond);
+
+// 50,000 parameters naming 10,000 texts in three languages, 300 units and 200 enumerations.
+QString ExportRows()
+{
+    return Numbers(30000) + QStringLiteral("INSERT INTO Texts SELECT 100 + n / 3, n % 3 + 1, 1.0, 'text ' || n FROM seq;") +
+           Numbers(300) + QStringLiteral("INSERT INTO Units (UnitID, FK_TextID, Factor, Bias, Unit) "
+                                         "SELECT n + 1, 100 + n, 1, 0, 'u' FROM seq;") +
+           Numbers(200) + QStringLiteral("INSERT INTO DefEnums (EnumID, Name) SELECT n + 1, 'e' || n FROM seq;") +
+           Numbers(1000) + QStringLiteral("INSERT INTO EnumItems (EnumID, ItemID, FK_TextID, InternalName) "
+                                          "SELECT n / 5 + 1, n % 5, 400 + n, 'i' FROM seq;") +
+           Numbers(50000) +
+           QStringLiteral("INSERT INTO Pars (ID, FK, PN, ParID, Typedef, FK_UnitID, FK_TextID, FK_MemoID, FK_EnumID) "
+                          "SELECT n + 1, 1, n, n, 512, n % 300 + 1, 100 + n % 10000, 0, n % 200 + 1 FROM seq;");
+}
+
+void CopyParameterRows(benchmark::State& state)
+{
+    Definitions definitions(ExportRows());
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::TDatabase exportDB;
+        exportDB.FileName = definitions.folder.filePath(QStringLiteral("export%1.sqlite").arg(++run));
+        exportDB.CreateIfMissing = true;
+        exportDB.Open();
+        state.ResumeTiming();
+        TExportCopier copier(exportDB);
+        copier.CopyRows(QStringLiteral("Pars"), QStringLiteral("FK = ?"), {1});
+    }
+}
+BENCHMARK(CopyParameterRows)->Unit(benchmark::kMillisecond);
+
+// SQLite's own copy of the same rows (the parameters, their texts, units and enumeration items
+// with theirs) from the attached definitions file into a new file, for comparison.
+void InsertSelectParameterRows(benchmark::State& state)
+{
+    Definitions definitions(ExportRows());
+    QStringList create;
+    for (const char* table : {"Pars", "Texts", "Units", "EnumItems", "DefEnums"})
+        create << definitions.sys->Database->CreateStatements(QString::fromLatin1(table));
+    const QString source = definitions.sys->Database->FileName;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::TDatabase plain;
+        plain.FileName = definitions.folder.filePath(QStringLiteral("plain%1.sqlite").arg(++run));
+        plain.CreateIfMissing = true;
+        plain.Open();
+        plain.ExecuteScript(create.join(QLatin1Char(';')) + QStringLiteral(";ATTACH '%1' AS definitions").arg(source));
+        state.ResumeTiming();
+        plain.ExecuteScript(QStringLiteral(
+            "BEGIN;"
+            "INSERT INTO Pars SELECT * FROM definitions.Pars WHERE FK = 1;"
+            "INSERT INTO Units SELECT * FROM definitions.Units WHERE UnitID IN (SELECT FK_UnitID FROM Pars);"
+            "INSERT INTO EnumItems SELECT * FROM definitions.EnumItems WHERE EnumID IN (SELECT FK_EnumID FROM Pars);"
+            "INSERT INTO Texts SELECT * FROM definitions.Texts WHERE TextID IN (SELECT FK_TextID FROM Pars "
+            "UNION SELECT FK_TextID FROM Units UNION SELECT FK_TextID FROM EnumItems);"
+            "COMMIT;"));
+    }
+}
+BENCHMARK(InsertSelectParameterRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
