@@ -108,3 +108,9 @@ public:
 private:
     TTaskGroup* group;
 };
+
+// The task rows a view lends to its host's task box when the host asks (the view query).
+class TTaskItems {
+public:
+    std::vector<TBaseTaskItem*> Items;
+};

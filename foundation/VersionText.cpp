@@ -1,10 +1,13 @@
 #include "foundation/VersionText.h"
 
+#include "platform/rtl/FloatFormat.h"
+
 QString FormatVersionText(std::uint32_t versionWord)
 {
     const std::uint32_t version = versionWord >> 16;
     const std::uint32_t build = versionWord & 0xFFFF;
-    QString text = QStringLiteral("%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0'));
+    QString text = rtl::FormatFloat(QStringLiteral("0.00"), static_cast<long double>(version) / 100);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
     if (build != 0)
         text += QLatin1Char('.') + QString::number(build);
     return text;

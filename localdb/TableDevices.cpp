@@ -71,3 +71,8 @@ bool TTableDevices::DeleteRecord(TBaseListItem* record)
         return true;
     });
 }
+
+TDeviceRecord* GetDeviceListItem(const TTableDevices& list, int index)
+{
+    return static_cast<TDeviceRecord*>(static_cast<rtl::TObject*>(list.Get(index)));
+}

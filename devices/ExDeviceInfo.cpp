@@ -1,0 +1,49 @@
+#include "devices/ExDeviceInfo.h"
+
+#include "app/core/ViewRegistry.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "devices/DeviceDataView.h"
+#include "devices/tools/BaseToolApp.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr std::int32_t ToolViewBase = 2000;
+constexpr std::int32_t FallbackToolView = 2008;
+
+} // namespace
+
+TExDeviceInfo::TExDeviceInfo(TExBaseDevice* device, TVuskClient* session) : Device(device), Session(session) {}
+
+TExDeviceInfo::~TExDeviceInfo()
+{
+    delete ToolApp.data();
+}
+
+TBaseToolApp* TExDeviceInfo::Tool() const
+{
+    return dynamic_cast<TBaseToolApp*>(ToolApp.data());
+}
+
+void TExDeviceInfo::UpdateToolApp()
+{
+    const TBaseDeviceData* data = Device->GetData();
+    const std::uint16_t type = data ? TDeviceDataView(*data).ApplicationType() : 0;
+    if (type == ApplicationType)
+        return;
+    ApplicationType = type;
+    delete ToolApp.data();
+    ToolApp = nullptr;
+    QObject* owner = QCoreApplication::instance();
+    QObject* view = FindViewerObjectDef(ToolViewBase + type) ? CreateViewerForm(ToolViewBase + type, owner) : nullptr;
+    if (!view)
+        view = CreateViewerForm(FallbackToolView, owner);
+    ToolApp = view;
+    if (TBaseToolApp* tool = Tool()) {
+        tool->SetConnection(Session);
+        tool->Device = Device->GetData();
+        tool->SetNode(Node);
+    }
+}
