@@ -108,9 +108,3 @@ public:
 private:
     TTaskGroup* group;
 };
-
-// The task rows a view lends to its host's task box when the host asks (the view query).
-class TTaskItems {
-public:
-    std::vector<TBaseTaskItem*> Items;
-};

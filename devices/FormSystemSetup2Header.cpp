@@ -1,12 +1,12 @@
 #include "devices/FormSystemSetup2.h"
 
-#include "app/core/CoreFormatting.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
 #include "client/VuskClient.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskToolbar.h"
 #include "devices/DeviceDataView.h"
+#include "devices/DeviceHeaderText.h"
 #include "foundation/VersionText.h"
 #include "gfx/DrawFunctions.h"
 #include "gfx/GdiImages.h"
@@ -25,26 +25,8 @@ namespace {
 
 // The rule under the header, drawn across the paint box and both toolbars at the same height.
 constexpr rtl::TColor HeaderStripColor = rtl::RGBColor(216, 214, 199);
-constexpr int ServiceEngineerLevel = 50;
 constexpr int GlyphSize = 48;
 constexpr unsigned LineFlags = ui::DT_SINGLELINE | ui::DT_VCENTER;
-
-QString AddressText(const TDeviceDataView& view)
-{
-    QString text = QString::number(view.Address());
-    if (view.SubAddress() != TDeviceDataView::NoSubAddress)
-        text += QLatin1Char('.') + QString::number(view.SubAddress());
-    return text;
-}
-
-QString TitleOf(const TExBaseDevice& device, const TBaseDeviceData& data)
-{
-    if (data.Name.isEmpty())
-        return AddressText(TDeviceDataView(data)) + QLatin1Char(' ') + device.GetTypeName();
-    if (!data.ShortName.isEmpty())
-        return data.ShortName + QStringLiteral("    /    ") + data.Name;
-    return data.Name;
-}
 
 void DrawLine(ui::TCanvas& canvas, rtl::TRect& line, const QString& text, unsigned extraFlags = 0)
 {
@@ -70,45 +52,31 @@ void TfrmSystemSetup2::PaintDeviceHeader(ui::TCanvas& canvas, const rtl::TRect& 
 {
     if (!device || !FClient || !device->GetData())
         return;
-    const TBaseDeviceData& data = *device->GetData();
-    const TDeviceDataView view(data);
+    const TDeviceHeaderText text = DeviceHeaderText(*device, FClient->GetAccessLevel());
     const ui::TFont saved = canvas.Font;
     if (G_Font12Bold)
         canvas.Font = ui::TFont::FromQFont(*G_Font12Bold);
     rtl::TRect title{rect.Left, rect.Top + 2, rect.Right, rect.Top + 24};
-    canvas.DrawText(TitleOf(*device, data), title, LineFlags);
+    canvas.DrawText(text.Title, title, LineFlags);
     canvas.Font = saved;
 
     const rtl::TRect glyph{rect.Left, rect.Top + 24, rect.Left + GlyphSize, rect.Top + 24 + GlyphSize};
     if (const QImage* image = GetResourceImage(device->Glyph, GlyphSize, GlyphSize))
         DrawImageWithAlpha(canvas.Painter(), image, glyph, 0, 0, GlyphSize, GlyphSize, 255);
-    if (view.ConfigurationFlag() != 0)
+    if (TDeviceDataView(*device->GetData()).ConfigurationFlag() != 0)
         if (const QImage* overlay = ConfigurationOverlay())
             canvas.Painter().drawImage(QRect(glyph.Left, glyph.Top, 20, 20), *overlay);
 
     rtl::TRect line{rect.Left + 56, rect.Top + 24, rect.Right, rect.Top + 40};
     FAppTypeRect = line;
-    DrawLine(canvas, line,
-             QStringLiteral("Applicatie: ") + device->GetApplicationName() + QLatin1Char('(') +
-                 QString::number(view.ApplicationType()) + QLatin1Char(')'),
-             ui::DT_NOPREFIX);
+    // The application's name may hold an ampersand, drawn as it stands.
+    DrawLine(canvas, line, text.Left[0], ui::DT_NOPREFIX);
     FAppVersionRect = line;
-    DrawLine(canvas, line, QStringLiteral("Applicatie Versie: ") + FormatVersion(static_cast<std::int32_t>(view.ApplicationVersion())));
-    DrawLine(canvas, line, QStringLiteral("Kernel Versie: ") + FormatVersionText(view.KernelVersion()));
-    const std::uint16_t boot = view.BootLoaderVersion();
-    DrawLine(canvas, line,
-             QStringLiteral("Bootloader Versie: ") +
-                 (boot != 0 ? FormatVersion(static_cast<std::int32_t>(std::uint32_t(boot) << 16)) : QStringLiteral("---")));
-
+    for (std::size_t i = 1; i < text.Left.size(); ++i)
+        DrawLine(canvas, line, text.Left[i]);
     line = {rect.Left + 236, rect.Top + 24, rect.Right, rect.Top + 40};
-    DrawLine(canvas, line, QStringLiteral("Apparaat: ") + device->GetTypeName());
-    DrawLine(canvas, line, QStringLiteral("CAN Adres: ") + AddressText(view));
-    QString revision =
-        QStringLiteral("Revisie: ") + FormatVersion(static_cast<std::int32_t>(std::uint32_t(view.HardwareRevision()) << 16));
-    if (FClient->GetAccessLevel() == ServiceEngineerLevel)
-        revision += QStringLiteral(", TermID=") + QString::number(view.TerminalNumber());
-    DrawLine(canvas, line, revision);
-    DrawLine(canvas, line, QStringLiteral("Serienummer: ") + QString::number(view.SerialNumber()));
+    for (const QString& right : text.Right)
+        DrawLine(canvas, line, right);
 }
 
 void TfrmSystemSetup2::pbDeviceInfoPaint()

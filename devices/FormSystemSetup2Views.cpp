@@ -11,6 +11,7 @@
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "controls/BrakvelTaskBox.h"
+#include "controls/TaskItemsList.h"
 #include "controls/VuskListBox.h"
 #include "devices/DeviceDataView.h"
 #include "devices/tools/BaseToolApp.h"

@@ -2,6 +2,8 @@
 
 #include "platform/rtl/FloatFormat.h"
 
+// The decimals follow the user's number settings with a decimal comma shown as a point, so Dutch
+// and English settings give the same text; another separator stays as the user has it.
 QString FormatVersionText(std::uint32_t versionWord)
 {
     const std::uint32_t version = versionWord >> 16;

@@ -4,6 +4,5 @@
 #include <cstdint>
 
 // The text of a version word (version x 100 in the high half, the build in the low half):
-// "1.13", or "1.13.5" for build 5. The decimals follow the user's number settings, with a
-// decimal comma shown as a point, so Dutch and English settings give the same text.
+// "1.13", or "1.13.5" for build 5.
 QString FormatVersionText(std::uint32_t versionWord);

@@ -91,10 +91,6 @@ public:
     bool DeleteRecord(TBaseListItem* record) override;
 };
 
-// Item `index` of the device list as a device record; an index outside the list raises the list's
-// `EListError`.
-TDeviceRecord* GetDeviceListItem(const TTableDevices& list, int index);
-
 // The device versions (table "DeviceVersions") with their configuration trees.
 class TTableDeviceVersions : public TBaseTableList {
 public:

@@ -1,4 +1,5 @@
 #include "localdb/DeviceRecords.h"
+#include "localdb/DeviceListItem.h"
 
 #include "localdb/RowFields.h"
 #include "localdb/SysDB.h"

@@ -10,6 +10,7 @@
 #include "localdb/TableStrings.h"
 #include "model/DefinitionValues.h"
 #include "platform/rtl/Exceptions.h"
+#include "localdb/DeviceListItem.h"
 #include "model/KPTObject.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
