@@ -27,11 +27,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -60,7 +64,6 @@ constexpr std::int32_t SystemTablesView = 116;
 // name no page.
 constexpr int ConfigPageTag = 152;
 constexpr int ManualPageTag = 153;
-constexpr int ServiceLevel = 30;
 constexpr std::uint16_t TransparentProtocol = 137;
 constexpr std::uint16_t DebugProtocol = 140;
 
@@ -280,10 +283,7 @@ void TfrmSystemSetup2::FormDestroy()
     if (VuskCore)
         VuskCore->RemoveMainTask(TMainTaskEvent(this, &TfrmSystemSetup2::OnMainTask));
     UnsubscribeEvents(this);
-    if (FToolApp) {
-        FToolApp->Hide();
-        FToolApp = nullptr;
-    }
+    DetachToolApp();
     SetDevice(nullptr, -1, nullptr);
     DropViewList();
     TVuskTreeView* tree = nullptr;
@@ -400,10 +400,7 @@ void TfrmSystemSetup2::SetDevice(TVuskClient* client, std::int32_t siteID, TExBa
     if (device == FDevice)
         return;
     FDeviceInfo = nullptr;
-    if (FToolApp) {
-        FToolApp->Hide();
-        FToolApp = nullptr;
-    }
+    DetachToolApp();
     AssignListItem(FDevice, device);
     if (FDevice) {
         FDeviceInfo = FDeviceInfos->FindByDevice(FDevice);
@@ -445,15 +442,21 @@ void TfrmSystemSetup2::TellPage(QWidget* page)
 
 void TfrmSystemSetup2::SetToolApp(TBaseToolApp* toolApp)
 {
-    if (FToolApp) {
-        FToolApp->Hide();
-        FToolApp = nullptr;
-    }
+    DetachToolApp();
     FToolApp = toolApp;
     if (FToolApp) {
         FToolApp->Show(panDevice);
         FToolApp->TaskGroups.RegisterNotify(TListNotifyMethod(this, &TfrmSystemSetup2::OnToolAppTasksChanged));
     }
+}
+
+void TfrmSystemSetup2::DetachToolApp()
+{
+    if (!FToolApp)
+        return;
+    FToolApp->TaskGroups.UnregisterNotify(TListNotifyMethod(this, &TfrmSystemSetup2::OnToolAppTasksChanged));
+    FToolApp->Hide();
+    FToolApp = nullptr;
 }
 
 void TfrmSystemSetup2::OnToolAppTasksChanged(TNotificationList* list)
@@ -567,7 +570,6 @@ void TfrmSystemSetup2::AnswerViewQuery(sys::WParam wParam)
     if (FActivePage && (info->PrintEvents || info->TaskItems))
         SendFormMessage(FActivePage, WM_VIEW_QUERY, wParam, 0);
     info->ShowMenuBarItem = true;
-    info->ExplorerFlag = !FClient || FClient->GetAccessLevel() >= ServiceLevel ? 1 : 0;
 }
 
 void TfrmSystemSetup2::Unbind()

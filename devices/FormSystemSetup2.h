@@ -1,10 +1,12 @@
 #pragma once
 #include "app/core/MessageForm.h"
 #include "devices/ExDeviceInfosList.h"
+#include "devices/tools/BaseToolApp.h"
 #include "platform/rtl/Method.h"
 #include "platform/rtl/Rect.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -19,7 +21,6 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class TBaseNode;
-class TBaseToolApp;
 class TBrakvelTaskBox;
 class TExBaseDevice;
 class TNotificationList;
@@ -106,7 +107,8 @@ public:
     TExBaseDevice* FDevice = nullptr; // counted reference
     TExDeviceInfo* FDeviceInfo = nullptr;
     QWidget* FActivePage = nullptr;
-    TBaseToolApp* FToolApp = nullptr;
+    // The tool goes with its record; the window must not keep it past that.
+    QPointer<TBaseToolApp> FToolApp;
     TNotificationList* FViewList = nullptr;
     TDrawViewItem FOnDrawViewItem;
     std::unique_ptr<TExDeviceInfosList> FDeviceInfos;
@@ -147,6 +149,7 @@ private:
     void BuildSidePanel();
     void FillApplicationTypes();
     void SetButtonStates();
+    void DetachToolApp();
     void ObserveSession(bool observe);
     void SwitchViewList(TNotificationList* list, int itemHeight, const TDrawViewItem& painter);
     void DropViewList();

@@ -16,6 +16,7 @@
 #include "devices/DeviceDataView.h"
 #include "devices/tools/BaseToolApp.h"
 
+#include <QBoxLayout>
 #include <typeinfo>
 
 namespace {
