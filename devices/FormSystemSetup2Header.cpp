@@ -130,7 +130,7 @@ void TfrmSystemSetup2::pbDeviceInfoDblClick()
         box->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
         box->show();
         box->raise();
-        box->showPopup();
+        box->SetDroppedDown(true);
     };
     if (Inside(FMouseDownPoint, FAppTypeRect))
         open(cboApplicationType, FAppTypeRect);

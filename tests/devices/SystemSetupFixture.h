@@ -25,6 +25,10 @@
 
 class SystemSetupFixture : public MainWindowFixture {
 protected:
+    explicit SystemSetupFixture(std::uint16_t protocol = fake::DemoInstallation::DefaultProtocol)
+        : plant(server, protocol)
+    {
+    }
     void SetUp() override
     {
         MainWindowFixture::SetUp();
@@ -141,7 +145,7 @@ protected:
 
     TViewerServices services;
     fake::FakeServer server;
-    fake::DemoInstallation plant{server};
+    fake::DemoInstallation plant;
     TServerContentBuilder builder;
     TNodeServer* serverNode = nullptr;
     QTimer answering;

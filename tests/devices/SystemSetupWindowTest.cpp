@@ -1,11 +1,13 @@
 // The system set-up window on the demo installation, opened and driven through the explorer.
 #include "SystemSetupFixture.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "client/BaseDeviceData.h"
 #include "controls/VuskToolbar.h"
 #include "devices/DeviceHeaderText.h"
 
+#include <QInputDialog>
 #include <QMouseEvent>
 
 namespace {
@@ -256,6 +258,61 @@ TEST_F(SystemSetupWindow, ADestroyedBoundSessionUnbindsTheWindow)
     window->SelectNode(serverNode);
     EXPECT_EQ(window->FClient, session);
     EXPECT_EQ(window->lstView->Items().Count(), 5);
+}
+
+// "Naam" and "Short" rename the terminal at the server, which lists it so from then on.
+TEST_F(SystemSetupWindow, TheHeadersNameButtonsRenameTheTerminalAtTheServer)
+{
+    TVuskClient* session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    Select(TerminalNode(3));
+    QString asked;
+    QString typed = QStringLiteral("Luchting zuid");
+    const TDialogRunner kept = SetDialogRunner([&](QDialog& dialog) {
+        auto& input = static_cast<QInputDialog&>(dialog);
+        asked = input.labelText();
+        input.setTextValue(typed);
+        return int(QDialog::Accepted);
+    });
+    window->EditDeviceName(window->FBtnName);
+    EXPECT_EQ(asked, QStringLiteral("Geef een nieuwe naam voor het apparaat:"));
+    EXPECT_EQ(window->FDevice->GetData()->Name, typed);
+    typed = QStringLiteral("LZ");
+    window->EditDeviceName(window->FBtnShortName);
+    EXPECT_EQ(asked, QStringLiteral("Geef een nieuwe shortnaam voor het apparaat:"));
+    SetDialogRunner(kept);
+    server.Barrier();
+    EXPECT_EQ(plant.Plant().Terminals()[2].name, QStringLiteral("Luchting zuid"));
+    EXPECT_EQ(plant.Plant().Terminals()[2].shortName, QStringLiteral("LZ"));
+    EXPECT_EQ(DeviceHeaderText(*window->FDevice, 30).Title, QStringLiteral("LZ    /    Luchting zuid"));
+}
+
+// A server before protocol 141 lists the boards in the short form and takes no names.
+class SystemSetupAtProtocol140 : public SystemSetupFixture {
+protected:
+    SystemSetupAtProtocol140() : SystemSetupFixture(140) {}
+};
+
+TEST_F(SystemSetupAtProtocol140, TheBoardsComeInTheShortListAndANameIsRefused)
+{
+    TVuskClient* session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return DeviceNode(1, 0xFF00 | 12) != nullptr; }, 5000));
+    Select(DeviceNode(1, 0xFF00 | 12));
+    ASSERT_NE(window->FDevice, nullptr);
+    const TDeviceHeaderText io = DeviceHeaderText(*window->FDevice, 30);
+    EXPECT_EQ(io.Title, QStringLiteral("Klimaat IO cel 1"));
+    EXPECT_EQ(io.Left[1], QStringLiteral("Applicatie Versie: 1.13"));
+    EXPECT_EQ(io.Left[2], QStringLiteral("Kernel Versie: 4.20"));
+    EXPECT_NE(DeviceNode(1, 0x0200 | 12), nullptr);
+    auto* replica = dynamic_cast<TVuskClientCanTerminals*>(session->CanTerminals.get());
+    ASSERT_NE(replica, nullptr);
+    EXPECT_FALSE(replica->WriteTerminalName(1));
+    EXPECT_EQ(plant.Plant().Terminals()[0].name, QStringLiteral("Kas 1 klimaat"));
 }
 
 // With the header hidden the device area holds whole 105-pixel entries, at least one.
