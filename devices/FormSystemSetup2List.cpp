@@ -21,7 +21,7 @@ constexpr int ItemMargin = 3;
 void TfrmSystemSetup2::lstViewDrawItem(QWidget*, int index, const rtl::TRect& rect, unsigned state)
 {
     ui::TCanvas* canvas = lstView->Canvas();
-    if (!canvas || index < 0 || !FOnDrawViewItem || !FViewList)
+    if (!canvas || index < 0 || FOnDrawViewItem.IsEmpty() || !FViewList)
         return;
     canvas->FillRect(rect);
     const rtl::TRect inner{rect.Left + ItemMargin, rect.Top + ItemMargin, rect.Right - ItemMargin, rect.Bottom - ItemMargin};
@@ -46,7 +46,7 @@ void TfrmSystemSetup2::DrawDeviceItem(ui::TCanvas& canvas, void* object, unsigne
 
 void TfrmSystemSetup2::DrawToolItem(ui::TCanvas& canvas, void* object, unsigned state, const rtl::TRect& rect)
 {
-    if (FToolApp && FToolApp->OnDrawViewItem)
+    if (FToolApp && !FToolApp->OnDrawViewItem.IsEmpty())
         FToolApp->OnDrawViewItem(canvas, object, state, rect);
 }
 

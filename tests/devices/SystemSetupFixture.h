@@ -20,7 +20,11 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/support/EventPump.h"
 
+#include "controls/VuskEdit.h"
+
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 class SystemSetupFixture : public MainWindowFixture {

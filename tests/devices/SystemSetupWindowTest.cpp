@@ -8,6 +8,7 @@
 #include "devices/DeviceHeaderText.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace {
