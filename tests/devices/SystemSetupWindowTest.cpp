@@ -290,7 +290,8 @@ TEST_F(SystemSetupWindow, TheHeadersNameButtonsRenameTheTerminalAtTheServer)
     EXPECT_EQ(DeviceHeaderText(*window->FDevice, 30).Title, QStringLiteral("LZ    /    Luchting zuid"));
 }
 
-// A server before protocol 141 lists the boards in the short form and takes no names.
+// A server before protocol 141 reports the boards terminal by terminal, answers a terminal's own
+// request with the short list and takes no names.
 class SystemSetupAtProtocol140 : public SystemSetupFixture {
 protected:
     SystemSetupAtProtocol140() : SystemSetupFixture(140) {}
@@ -302,16 +303,23 @@ TEST_F(SystemSetupAtProtocol140, TheBoardsComeInTheShortListAndANameIsRefused)
     ASSERT_NE(session, nullptr);
     TfrmSystemSetup2* window = OpenFromServerNode();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return DeviceNode(1, 0xFF00 | 12) != nullptr; }, 5000));
-    Select(DeviceNode(1, 0xFF00 | 12));
+    ASSERT_TRUE(PumpUntil([&] { return DeviceNode(1, NoSub | 12) != nullptr; }, 5000));
+    Select(DeviceNode(1, NoSub | 12));
     ASSERT_NE(window->FDevice, nullptr);
-    const TDeviceHeaderText io = DeviceHeaderText(*window->FDevice, 30);
-    EXPECT_EQ(io.Title, QStringLiteral("Klimaat IO cel 1"));
-    EXPECT_EQ(io.Left[1], QStringLiteral("Applicatie Versie: 1.13"));
-    EXPECT_EQ(io.Left[2], QStringLiteral("Kernel Versie: 4.20"));
     EXPECT_NE(DeviceNode(1, 0x0200 | 12), nullptr);
+
+    // The board's new name comes with the short list the terminal's own request gets.
+    std::vector<fake::DemoBus::Device> boards = plant.Bus().Devices(1);
+    boards[0].name = QStringLiteral("Klimaat IO cel 1 nieuw");
+    plant.Bus().SetDevices(1, boards);
     auto* replica = dynamic_cast<TVuskClientCanTerminals*>(session->CanTerminals.get());
     ASSERT_NE(replica, nullptr);
+    replica->RequestDevices(1);
+    ASSERT_TRUE(PumpUntil([&] { return window->FDevice && window->FDevice->GetData()->Name == boards[0].name; }, 5000));
+    const TDeviceHeaderText io = DeviceHeaderText(*window->FDevice, 30);
+    EXPECT_EQ(io.Left[1], QStringLiteral("Applicatie Versie: 1.13"));
+    EXPECT_EQ(io.Left[2], QStringLiteral("Kernel Versie: 4.20"));
+    EXPECT_EQ(io.Right[2], QStringLiteral("Revisie: 1.00"));
     EXPECT_FALSE(replica->WriteTerminalName(1));
     EXPECT_EQ(plant.Plant().Terminals()[0].name, QStringLiteral("Kas 1 klimaat"));
 }

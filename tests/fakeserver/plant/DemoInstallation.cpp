@@ -337,6 +337,15 @@ void DemoInstallation::ListDevices(FakeServer& s, const Frame& f)
     if (!wide && f.payload.size() != 17)
         return;
     const std::uint32_t terminal = wide ? WordAt(f.payload, 6) : (WordAt(f.payload, 6) & 0xFFFF);
+    if (!wide && terminal == 0xFFFF) {
+        // Servers before protocol 141 refuse the request for all terminals and report each
+        // terminal's list on its own (from protocol 140 on).
+        s.Answer(f, Message('B', 11, QByteArray(15, 0)));
+        if (protocol >= 140)
+            for (const DemoPlant::Terminal& t : plant.Terminals())
+                s.SendWithStream(Message('B', 4, QByteArray(8, 0)), bus.TreeList(t.number));
+        return;
+    }
     if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
         s.Answer(f, wide ? ShortAnswer('B', 11, 0, 3, InvalidTerminal) : Message('B', 11, QByteArray(15, 0)));
         return;
