@@ -15,11 +15,17 @@ constexpr std::int32_t FallbackToolView = 2008;
 
 } // namespace
 
-TExDeviceInfo::TExDeviceInfo(TExBaseDevice* device, TVuskClient* session) : Device(device), Session(session) {}
+TExDeviceInfo::TExDeviceInfo(TExBaseDevice* device, TVuskClient* session) : Device(device), Session(session)
+{
+    // The key stays a live entry as long as the record: a freed entry's address could come back as
+    // another device's.
+    Device->AddRef();
+}
 
 TExDeviceInfo::~TExDeviceInfo()
 {
     delete ToolApp.data();
+    Device->Release();
 }
 
 TBaseToolApp* TExDeviceInfo::Tool() const

@@ -11,11 +11,11 @@ class TExBaseDevice;
 class TVuskClient;
 
 // The set-up window's record of one terminal or device of a session: the device entry it belongs
-// to, the tool application made for the device's application type and the device's explorer node.
+// to (a counted reference), the tool application made for the device's application type and the device's explorer node.
 class TExDeviceInfo : public TBaseListItem {
 public:
     TExDeviceInfo(TExBaseDevice* device, TVuskClient* session);
-    // Destroys the tool application.
+    // Destroys the tool application and lets go of the device entry.
     ~TExDeviceInfo() override;
     TExDeviceInfo(const TExDeviceInfo&) = delete;
     TExDeviceInfo& operator=(const TExDeviceInfo&) = delete;

@@ -41,7 +41,6 @@ TExDeviceInfo* RecordWithTool(TExDeviceInfosList& list, TExBaseDevice* device, i
 
 TEST(DeviceInfosList, TheSelectedDeviceGoesFirstElseTheFirstWaitingToolGetsTheTurn)
 {
-    TExDevice a(nullptr, nullptr), b(nullptr, nullptr), c(nullptr, nullptr);
     struct Case {
         int phases[3];
         int current; // index of the current record, -1 for none
@@ -55,7 +54,9 @@ TEST(DeviceInfosList, TheSelectedDeviceGoesFirstElseTheFirstWaitingToolGetsTheTu
     };
     for (const Case& k : cases) {
         TExDeviceInfosList list;
-        TExBaseDevice* devices[] = {&a, &b, &c};
+        // The records hold the only references to their entries.
+        TExBaseDevice* devices[] = {new TExDevice(nullptr, nullptr), new TExDevice(nullptr, nullptr),
+                                    new TExDevice(nullptr, nullptr)};
         TExDeviceInfo* records[3];
         for (int i = 0; i < 3; ++i)
             records[i] = RecordWithTool(list, devices[i], k.phases[i]);
@@ -120,19 +121,16 @@ TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNod
     tree->SetVisibleKinds(kinds);
     TfrmSystemSetup2* window = OpenFromServerNode();
     ASSERT_NE(window, nullptr);
-    // Five terminals and the boards of their buses.
-    int devices = 0;
-    for (int i = 0; i < session->Terminals->Count(); ++i)
-        devices += 1 + session->Terminals->EntryAt(i)->SubDevices->Count() +
-                   (i == 0 ? session->Terminals->EntryAt(i)->GetSubDevice(0)->SubDevices->Count() : 0);
+    // Five terminals and the nine boards of their buses, two of them below the IO board of terminal 1.
+    const int devices = 14;
     EXPECT_EQ(window->FDeviceInfos->Count(), devices);
-    // Terminals 1 and 2 and their IO boards run application 100.
-    EXPECT_EQ(TCountingTool::Made, 4);
+    // Terminals 1, 2, 4 and 5 and the IO boards of 1 and 2 run application 100.
+    EXPECT_EQ(TCountingTool::Made, 6);
     EXPECT_TRUE(window->FDeviceInfos->FNodeKinds.test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(61));
     window->FDeviceInfos->Synchronize(session, tree->Root());
-    EXPECT_EQ(TCountingTool::Made, 4);
+    EXPECT_EQ(TCountingTool::Made, 6);
 
     // The pump starts the tools once, then steps them.
     auto* tool = dynamic_cast<TCountingTool*>(window->FDeviceInfos->GetItem(0)->Tool());

@@ -132,8 +132,10 @@ protected:
     void Select(TBaseNode* node)
     {
         ASSERT_NE(node, nullptr);
-        if (node->Parent && node->Parent->GetTreeNode())
-            node->Parent->GetTreeNode()->setExpanded(true);
+        for (TBaseNode* above = node->Parent; above; above = above->Parent)
+            if (above->GetTreeNode())
+                above->GetTreeNode()->setExpanded(true);
+        PumpFor(20);
         ASSERT_NE(node->GetTreeNode(), nullptr);
         form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
         PumpFor(20);

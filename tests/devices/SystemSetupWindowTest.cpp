@@ -34,8 +34,8 @@ protected:
     }
     TExBaseDevice* Entry(std::uint16_t terminal, std::uint16_t address) const
     {
-        TNodeDevice* node = DeviceNode(terminal, address);
-        return node ? node->DeviceEntry : nullptr;
+        TNodeCanTerm* node = TerminalNode(terminal);
+        return node && node->TerminalEntry ? node->TerminalEntry->FindByAddress(address) : nullptr;
     }
     static void Click(QWidget* widget, QPoint at, Qt::MouseButton button)
     {
@@ -95,12 +95,13 @@ TEST_F(SystemSetupWindow, OpensFromTheServerNodeListsTheTerminalsAndFollowsTheEx
     EXPECT_EQ(io.Right[2], QStringLiteral("Revisie: 1.00"));
     EXPECT_EQ(io.Right[3], QStringLiteral("Serienummer: 1200345"));
     // The application lines are where the painter put them.
+    window->pbDeviceInfo->repaint();
     EXPECT_EQ(window->FAppTypeRect.Top, 24);
     EXPECT_EQ(window->FAppVersionRect.Top, 40);
-    const TDeviceHeaderText unnamed = DeviceHeaderText(*Entry(1, NoSub | 13), 30);
-    EXPECT_EQ(unnamed.Title, QStringLiteral("13 ZR-Motor 28"));
+    ASSERT_NE(Entry(1, NoSub | 13), nullptr);
+    EXPECT_EQ(DeviceHeaderText(*Entry(1, NoSub | 13), 30).Title, QStringLiteral("13 ZR-Motor 28"));
+    ASSERT_NE(Entry(1, 0x0100 | 12), nullptr);
     EXPECT_EQ(DeviceHeaderText(*Entry(1, 0x0100 | 12), 30).Right[1], QStringLiteral("CAN Adres: 12.1"));
-    window->pbDeviceInfo->repaint();
     Grab(window, "device-dutch");
 }
 
