@@ -43,7 +43,7 @@ void TExDeviceInfo::UpdateToolApp()
     delete ToolApp.data();
     ToolApp = nullptr;
     QObject* owner = QCoreApplication::instance();
-    QObject* view = FindViewerObjectDef(ToolViewBase + type) ? CreateViewerForm(ToolViewBase + type, owner) : nullptr;
+    QObject* view = CreateViewerForm(ToolViewBase + type, owner);
     if (!view)
         view = CreateViewerForm(FallbackToolView, owner);
     ToolApp = view;
