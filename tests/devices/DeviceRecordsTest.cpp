@@ -116,11 +116,12 @@ TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNod
     TVuskClient* session = LoggedInAsService();
     ASSERT_NE(session, nullptr);
     TVuskTreeView* tree = form->ExplorerTree();
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    // A kind the explorer shows of its own, which no tool brings.
     TKindSet kinds = tree->VisibleKinds();
     kinds.set(61);
     tree->SetVisibleKinds(kinds);
-    TfrmSystemSetup2* window = OpenFromServerNode();
-    ASSERT_NE(window, nullptr);
     // Five terminals and the nine boards of their buses, two of them below the IO board of terminal 1.
     const int devices = 14;
     EXPECT_EQ(window->FDeviceInfos->Count(), devices);
@@ -128,9 +129,10 @@ TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNod
     EXPECT_EQ(TCountingTool::Made, 6);
     EXPECT_TRUE(window->FDeviceInfos->FNodeKinds.test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(60));
-    EXPECT_TRUE(tree->VisibleKinds().test(61));
     window->FDeviceInfos->Synchronize(session, tree->Root());
     EXPECT_EQ(TCountingTool::Made, 6);
+    EXPECT_TRUE(tree->VisibleKinds().test(60));
+    EXPECT_TRUE(tree->VisibleKinds().test(61));
 
     // The pump starts the tools once, then steps them.
     auto* tool = dynamic_cast<TCountingTool*>(window->FDeviceInfos->GetItem(0)->Tool());

@@ -220,9 +220,10 @@ TEST_F(SystemSetupWindow, ADeviceThatLeavesTheBusIsDeselectedAndLosesItsRecord)
     ASSERT_NE(session, nullptr);
     TfrmSystemSetup2* window = OpenFromServerNode();
     ASSERT_NE(window, nullptr);
-    Select(DeviceNode(3, NoSub | 10));
-    TExBaseDevice* motor = window->FDevice;
+    // Bound from the list, so the explorer's selection stays on the server node.
+    TExBaseDevice* motor = Entry(3, NoSub | 10);
     ASSERT_NE(motor, nullptr);
+    window->SetDevice(session, -1, motor);
     ASSERT_NE(window->FDeviceInfos->FindByDevice(motor), nullptr);
     const int records = window->FDeviceInfos->Count();
 
@@ -304,10 +305,12 @@ TEST_F(SystemSetupAtProtocol140, TheBoardsComeInTheShortListAndANameIsRefused)
     ASSERT_NE(session, nullptr);
     TfrmSystemSetup2* window = OpenFromServerNode();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return DeviceNode(1, NoSub | 12) != nullptr; }, 5000));
-    Select(DeviceNode(1, NoSub | 12));
-    ASSERT_NE(window->FDevice, nullptr);
-    EXPECT_NE(DeviceNode(1, 0x0200 | 12), nullptr);
+    TExTerminalDevice* terminal = session->Terminals->FindByID(1);
+    ASSERT_NE(terminal, nullptr);
+    ASSERT_NE(terminal->FindByAddress(0x0200 | 12), nullptr);
+    TExBaseDevice* io = terminal->FindByAddress(NoSub | 12);
+    ASSERT_NE(io, nullptr);
+    window->SetDevice(session, -1, io);
 
     // The board's new name comes with the short list the terminal's own request gets.
     std::vector<fake::DemoBus::Device> boards = plant.Bus().Devices(1);
@@ -316,11 +319,12 @@ TEST_F(SystemSetupAtProtocol140, TheBoardsComeInTheShortListAndANameIsRefused)
     auto* replica = dynamic_cast<TVuskClientCanTerminals*>(session->CanTerminals.get());
     ASSERT_NE(replica, nullptr);
     replica->RequestDevices(1);
-    ASSERT_TRUE(PumpUntil([&] { return window->FDevice && window->FDevice->GetData()->Name == boards[0].name; }, 5000));
-    const TDeviceHeaderText io = DeviceHeaderText(*window->FDevice, 30);
-    EXPECT_EQ(io.Left[1], QStringLiteral("Applicatie Versie: 1.13"));
-    EXPECT_EQ(io.Left[2], QStringLiteral("Kernel Versie: 4.20"));
-    EXPECT_EQ(io.Right[2], QStringLiteral("Revisie: 1.00"));
+    ASSERT_TRUE(PumpUntil([&] { return io->GetData() && io->GetData()->Name == boards[0].name; }, 5000));
+    EXPECT_EQ(window->FDevice, io);
+    const TDeviceHeaderText text = DeviceHeaderText(*io, 30);
+    EXPECT_EQ(text.Left[1], QStringLiteral("Applicatie Versie: 1.13"));
+    EXPECT_EQ(text.Left[2], QStringLiteral("Kernel Versie: 4.20"));
+    EXPECT_EQ(text.Right[2], QStringLiteral("Revisie: 1.00"));
     EXPECT_FALSE(replica->WriteTerminalName(1));
     EXPECT_EQ(plant.Plant().Terminals()[0].name, QStringLiteral("Kas 1 klimaat"));
 }
