@@ -144,7 +144,7 @@ void TfrmSystemSetup2::FormCreate()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     BuildHeader();
-    layout->addWidget(panDeviceInfo);
+    layout->addWidget(panDeviceInfo, 0, Qt::AlignTop);
     lstView = new TVuskListBox(panDevice);
     lstView->setObjectName(QStringLiteral("lstView"));
     lstView->setFrameShape(QFrame::NoFrame);
