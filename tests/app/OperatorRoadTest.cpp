@@ -6,6 +6,7 @@
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
 #include "devices/FormSystemSetup2.h"
+#include "controls/VuskListBox.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "client/ExBaseDevice.h"
 #include "app/explorer/NodeSite.h"
