@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
