@@ -9,6 +9,7 @@
 #include "controls/VuskListBox.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "client/ExBaseDevice.h"
+#include "client/BaseDeviceData.h"
 #include "app/explorer/NodeSite.h"
 #include "views/desktop/FormProperties.h"
 #include "users/FormUserMgr.h"
@@ -2183,7 +2184,8 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
 
     auto* kas1 = static_cast<TNodeCanTerm*>(FindNodeMatching(node, [](TBaseNode* n) {
         auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
-        return terminal && terminal->Caption == QStringLiteral("Kas 1 klimaat");
+        return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
+               terminal->TerminalEntry->GetData()->Name == QStringLiteral("Kas 1 klimaat");
     }));
     ASSERT_NE(kas1, nullptr);
     kas1->Parent->GetTreeNode()->setExpanded(true);
