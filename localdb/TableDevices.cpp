@@ -1,4 +1,5 @@
 #include "localdb/DeviceRecords.h"
+#include "localdb/DeviceListItem.h"
 
 #include "localdb/RowFields.h"
 #include "localdb/SysDB.h"
@@ -70,4 +71,9 @@ bool TTableDevices::DeleteRecord(TBaseListItem* record)
         DeleteOwnedMemo(device->FK_MemoID, device);
         return true;
     });
+}
+
+TDeviceRecord* GetDeviceListItem(const TTableDevices& list, int index)
+{
+    return static_cast<TDeviceRecord*>(static_cast<rtl::TObject*>(list.Get(index)));
 }

@@ -14,6 +14,7 @@
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
+#include "devices/FormSystemSetup2.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "users/FormChatMessages.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     RegisterHolidaysApp();
     RegisterGraphApp();
     RegisterUsersViews();
+    RegisterSystemSetupView();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

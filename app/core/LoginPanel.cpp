@@ -13,6 +13,7 @@
 #include "platform/sys/ModalWait.h"
 #include "protocol/ScadaConnection.h"
 
+#include <QStyle>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>

@@ -5,6 +5,11 @@
 #include "apps/alarms/FormAlarms.h"
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
+#include "devices/FormSystemSetup2.h"
+#include "controls/VuskListBox.h"
+#include "app/explorer/NodeCanTerm.h"
+#include "client/ExBaseDevice.h"
+#include "client/BaseDeviceData.h"
 #include "app/explorer/NodeSite.h"
 #include "views/desktop/FormProperties.h"
 #include "users/FormUserMgr.h"
@@ -2149,4 +2154,56 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     Grab("design-mode-off");
     form->close();
     EXPECT_TRUE(this->server.WaitForLinkClosed());
+}
+
+// The service engineer opens "Systeem setup..." on the server node: the terminals are listed; the
+// explorer's "Kas 1 klimaat" shows its header, and a board on its bus its own.
+TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoard)
+{
+    if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmSystemSetup2::ViewID))
+        standIns.emplace_back(TfrmSystemSetup2::ViewID, entry->ViewClass);
+    RegisterSystemSetupView();
+    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
+        panel.Controls().UserEdit->setText(QStringLiteral("service"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
+        panel.Controls().LoginButton->click();
+    });
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Count() == 5 && session->Terminals->Valid; }, 8000));
+    node->ShowSystemSetup(nullptr);
+    TfrmSystemSetup2* setup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((setup = dynamic_cast<TfrmSystemSetup2*>(window->widget())))
+                return setup->lstView->Items().Count() == 5;
+        return false;
+    }, 5000));
+    EXPECT_TRUE(setup->panDeviceInfo->isHidden());
+    Grab("system-setup-terminals");
+
+    auto* kas1 = static_cast<TNodeCanTerm*>(FindNodeMatching(node, [](TBaseNode* n) {
+        auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
+        return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
+               terminal->TerminalEntry->GetData()->Name == QStringLiteral("Kas 1 klimaat");
+    }));
+    ASSERT_NE(kas1, nullptr);
+    kas1->Parent->GetTreeNode()->setExpanded(true);
+    form->ExplorerTree()->setCurrentItem(kas1->GetTreeNode());
+    PumpFor(50);
+    ASSERT_EQ(setup->FDevice, static_cast<TExBaseDevice*>(kas1->TerminalEntry));
+    EXPECT_FALSE(setup->panDeviceInfo->isHidden());
+    Grab("system-setup-terminal");
+
+    TNodeDevice* board = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        board = static_cast<TNodeDevice*>(FindNodeByKey(kas1, 0xFF0C, TNodeDevice::NodeKind));
+        return board && board->DeviceEntry;
+    }, 5000));
+    kas1->GetTreeNode()->setExpanded(true);
+    form->ExplorerTree()->setCurrentItem(board->GetTreeNode());
+    PumpFor(50);
+    ASSERT_EQ(setup->FDevice, board->DeviceEntry);
+    EXPECT_EQ(setup->FDevice->GetData()->Name, QStringLiteral("Klimaat IO cel 1"));
+    Grab("system-setup-board");
 }

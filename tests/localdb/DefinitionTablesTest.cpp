@@ -9,6 +9,8 @@
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
 #include "model/DefinitionValues.h"
+#include "platform/rtl/Exceptions.h"
+#include "localdb/DeviceListItem.h"
 #include "model/KPTObject.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
@@ -80,6 +82,9 @@ TEST_F(DefinitionTablesTest, TheSampleLoadsEveryTableAtStartUp)
         EXPECT_EQ(parameter->SystemUnit, static_cast<TDefUnit*>(sys.SystemTemperatureUnit));
         EXPECT_TRUE(parameter->Typed);
         EXPECT_EQ(Find<TDeviceRecord>(*sys.Devices, 1)->Versions.Count(), 2);
+        // The typed access to the device list raises the list's error past its end.
+        EXPECT_EQ(GetDeviceListItem(*sys.Devices, 2)->Name, QStringLiteral("ZR-Warmte 300"));
+        EXPECT_THROW(GetDeviceListItem(*sys.Devices, sys.Devices->Count()), rtl::EListError);
         EXPECT_EQ(FindDefParameter(270, 3)->ID, 35);
         EXPECT_EQ(static_cast<TEnumRecord*>(sys.Enums->FindByID(1))->Items.Count(), 2);
 

@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>

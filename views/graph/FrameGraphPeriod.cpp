@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>

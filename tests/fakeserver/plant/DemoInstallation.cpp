@@ -119,6 +119,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('B', 3, [this](FakeServer& l, const Frame& f) { ListDevices(l, f); }, "device list");
+    Handle('c', 44, [this](FakeServer& l, const Frame& f) { TerminalInfo(l, f); }, "terminal name");
     Handle('B', 14, [](FakeServer&, const Frame&) {}, "bus events");
     // The one device word the station reads from the lights' controller: the number of the
     // strategy's first points group.
@@ -311,7 +312,7 @@ void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
     for (const DemoPlant::Terminal& t : plant.Terminals()) {
         TKPTNode* node = tree.AddInt32(2, t.number);
         node->AddString(1, t.name);
-        node->AddString(7, QStringLiteral("T%1").arg(t.number));
+        node->AddString(7, t.shortName.isEmpty() ? QStringLiteral("T%1").arg(t.number) : t.shortName);
         node->AddInt32(8, static_cast<std::int32_t>(t.site));
         std::uint8_t info[22] = {};
         PutU16(info + 2, t.deviceType);
@@ -328,25 +329,52 @@ void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
     s.AnswerWithStream(f, Message('c', 15, QByteArray(4, 0)), tree.SaveToBytes());
 }
 
-// The plant's terminals have no devices on their buses. A request for all terminals is refused
-// as servers do, so that the client asks terminal by terminal.
+// Each terminal reports the boards of its bus (none while its bus is off). A request for all
+// terminals is refused as servers do, so that the client asks terminal by terminal.
 void DemoInstallation::ListDevices(FakeServer& s, const Frame& f)
 {
-    if (f.payload.size() != 19)
+    const bool wide = f.payload.size() == 19;
+    if (!wide && f.payload.size() != 17)
         return;
-    const std::uint32_t terminal = WordAt(f.payload, 6);
-    bool known = false;
-    for (const DemoPlant::Terminal& t : plant.Terminals())
-        known = known || t.number == terminal;
-    if (!known) {
-        s.Answer(f, ShortAnswer('B', 11, 0, 3, InvalidTerminal));
+    const std::uint32_t terminal = wide ? WordAt(f.payload, 6) : (WordAt(f.payload, 6) & 0xFFFF);
+    if (!wide && terminal == 0xFFFF) {
+        // Servers before protocol 141 refuse the request for all terminals and report each
+        // terminal's list on its own (from protocol 140 on).
+        s.Answer(f, Message('B', 11, QByteArray(15, 0)));
+        if (protocol >= 140)
+            for (const DemoPlant::Terminal& t : plant.Terminals())
+                s.SendWithStream(Message('B', 4, QByteArray(8, 0)), bus.TreeList(t.number));
         return;
     }
-    TKPTObject tree;
-    std::uint8_t head[10] = {};
-    PutU16(head, static_cast<std::uint16_t>(terminal));
-    tree.AddData(1, head, sizeof head);
-    s.AnswerWithStream(f, Message('B', 4, QByteArray(8, 0)), tree.SaveToBytes());
+    if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
+        s.Answer(f, wide ? ShortAnswer('B', 11, 0, 3, InvalidTerminal) : Message('B', 11, QByteArray(15, 0)));
+        return;
+    }
+    if (wide)
+        s.AnswerWithStream(f, Message('B', 4, QByteArray(8, 0)), bus.TreeList(static_cast<std::uint16_t>(terminal)));
+    else
+        s.Answer(f, bus.ShortList(static_cast<std::uint16_t>(terminal)));
+}
+
+// A terminal's name or short name (mask bit 2 or 4), taken from protocol 141 on and listed with
+// the terminals from then on.
+void DemoInstallation::TerminalInfo(FakeServer& s, const Frame& f)
+{
+    constexpr int TextOffset = 23;
+    constexpr int TextBytes = 50;
+    const std::uint32_t terminal = WordAt(f.payload, 6);
+    const std::uint32_t mask = WordAt(f.payload, 10);
+    const QByteArray field = f.payload.mid(TextOffset, TextBytes);
+    const QString text = QString::fromUtf8(field.left(field.indexOf('\0') < 0 ? field.size() : field.indexOf('\0')));
+    const bool shortName = (mask & 16) != 0;
+    if (protocol < 141 || f.payload.size() < TextOffset + TextBytes || (mask & (4 | 16)) == 0 ||
+        !plant.RenameTerminal(static_cast<std::uint16_t>(terminal), text, shortName)) {
+        Log(QStringLiteral("terminal %1: name refused").arg(terminal));
+        s.Answer(f, ShortAnswer('c', 11, terminal, 44, InvalidTerminal));
+        return;
+    }
+    Log(QStringLiteral("terminal %1: %2 \"%3\"").arg(terminal).arg(shortName ? "short name" : "name", text));
+    s.Answer(f, ShortAnswer('c', CodeAccepted, terminal, 44, 0));
 }
 
 // ---- parameters ----

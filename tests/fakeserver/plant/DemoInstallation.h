@@ -2,6 +2,7 @@
 #include "tests/fakeserver/FakeServer.h"
 #include "tests/fakeserver/FakeTables.h"
 #include "tests/fakeserver/plant/DemoAlarms.h"
+#include "tests/fakeserver/plant/DemoBus.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
 
 #include <QString>
@@ -13,7 +14,8 @@ namespace fake {
 
 // The demo installation: a scripted server that holds the small plant and serves it over the
 // real frame protocol through a FakeServer. It greets and logs users in (operator, service and
-// admin, levels 20, 30 and 40), serves the session tables, the CAN terminal list, the terminals'
+// admin, levels 20, 30 and 40), serves the session tables, the CAN terminal list with the boards on each terminal's bus
+// (`Bus`) and the names a station gives terminals, the terminals'
 // group tables and their values (the whole set once subscribed, then what changed every
 // `PushIntervalMs`), stores parameter writes of users with the level for them and echoes them
 // as changed values. It keeps the current alarms (raised and cleared every `AlarmIntervalMs`,
@@ -55,6 +57,7 @@ public:
 
     DemoPlant& Plant() { return plant; }
     DemoAlarms& Alarms() { return alarms; }
+    DemoBus& Bus() { return bus; }
     FakeTables& Tables() { return tables; }
     std::uint16_t Protocol() const { return protocol; }
     void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
@@ -82,6 +85,7 @@ private:
     void Verify(FakeServer& s, const Frame& f);
     void ListTerminals(FakeServer& s, const Frame& f);
     void ListDevices(FakeServer& s, const Frame& f);
+    void TerminalInfo(FakeServer& s, const Frame& f);
     void Parameters(FakeServer& s, const Frame& f);
     void WriteValues(FakeServer& s, const Frame& f);
     void LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before, double after,
@@ -108,6 +112,7 @@ private:
     DemoPlant plant;
     const std::uint16_t protocol;
     DemoAlarms alarms;
+    DemoBus bus;
     std::unique_ptr<State> state;
 };
 

@@ -482,4 +482,14 @@ bool DemoPlant::Verify(std::uint32_t userID, const QString& text) const
     return false;
 }
 
+bool DemoPlant::RenameTerminal(std::uint16_t number, const QString& name, bool shortName)
+{
+    for (Terminal& t : terminals)
+        if (t.number == number) {
+            (shortName ? t.shortName : t.name) = name;
+            return true;
+        }
+    return false;
+}
+
 } // namespace fake

@@ -27,6 +27,7 @@ public:
         std::uint16_t deviceType;     // Devices.DeviceType of the sample set
         std::uint16_t deviceVersion;  // DeviceVersions.Version of that type
         std::uint16_t application;    // Applications.AT
+        QString shortName = {};       // "T" + the number until one is stored
     };
     struct Group {
         std::uint16_t terminal;
@@ -86,6 +87,8 @@ public:
 
     const std::vector<Site>& Sites() const { return sites; }
     const std::vector<Terminal>& Terminals() const { return terminals; }
+    // Stores a terminal's name or short name as the station sends them; false for an unknown one.
+    bool RenameTerminal(std::uint16_t number, const QString& name, bool shortName);
     const std::vector<Group>& Groups() const { return groups; }
     const std::vector<User>& Users() const { return users; }
     // The segment functions the terminal reports with its groups.

@@ -1,0 +1,55 @@
+#include "devices/ExDeviceInfo.h"
+
+#include "app/core/ViewRegistry.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "devices/DeviceDataView.h"
+#include "devices/tools/BaseToolApp.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr std::int32_t ToolViewBase = 2000;
+constexpr std::int32_t FallbackToolView = 2008;
+
+} // namespace
+
+TExDeviceInfo::TExDeviceInfo(TExBaseDevice* device, TVuskClient* session) : Device(device), Session(session)
+{
+    // The key stays a live entry as long as the record: a freed entry's address could come back as
+    // another device's.
+    Device->AddRef();
+}
+
+TExDeviceInfo::~TExDeviceInfo()
+{
+    delete ToolApp.data();
+    Device->Release();
+}
+
+TBaseToolApp* TExDeviceInfo::Tool() const
+{
+    return dynamic_cast<TBaseToolApp*>(ToolApp.data());
+}
+
+void TExDeviceInfo::UpdateToolApp()
+{
+    const TBaseDeviceData* data = Device->GetData();
+    const std::uint16_t type = data ? TDeviceDataView(*data).ApplicationType() : 0;
+    if (type == ApplicationType)
+        return;
+    ApplicationType = type;
+    delete ToolApp.data();
+    ToolApp = nullptr;
+    QObject* owner = QCoreApplication::instance();
+    QObject* view = CreateViewerForm(ToolViewBase + type, owner);
+    if (!view)
+        view = CreateViewerForm(FallbackToolView, owner);
+    ToolApp = view;
+    if (TBaseToolApp* tool = Tool()) {
+        tool->SetConnection(Session);
+        tool->Device = Device->GetData();
+        tool->SetNode(Node);
+    }
+}

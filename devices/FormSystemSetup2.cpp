@@ -1,0 +1,632 @@
+#include "devices/FormSystemSetup2.h"
+
+#include "app/core/EventChannels.h"
+#include "app/core/MainWindowLink.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerNode.h"
+#include "app/explorer/VuskTreeView.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "client/TerminalDeviceData.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientCanTerminals.h"
+#include "controls/BrakvelTaskBox.h"
+#include "controls/VuskComboBox.h"
+#include "controls/VuskListBox.h"
+#include "controls/VuskToolbar.h"
+#include "devices/DeviceDataView.h"
+#include "devices/ExDeviceInfo.h"
+#include "devices/tools/BaseToolApp.h"
+#include "foundation/DefinitionsServices.h"
+#include "localdb/DefApplication.h"
+#include "localdb/DeviceRecords.h"
+#include "localdb/SysDB.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <typeinfo>
+
+namespace {
+
+constexpr unsigned App(unsigned n)
+{
+    return sys::WM_APP + n;
+}
+
+constexpr unsigned WM_EXPLORER_NOTICE = App(402);
+constexpr unsigned WM_DEVICE_BINDING = App(407);
+constexpr unsigned WM_CURRENT_SERVER = App(410);
+constexpr unsigned WM_EXPLORER_ROOT = App(416);
+constexpr unsigned WM_CLOSE_VIEW = App(504);
+constexpr sys::WParam SelectionChanged = 200;
+constexpr sys::WParam ToolWantsView = 2001;
+
+constexpr std::int32_t CaptionTextID = 1500;
+constexpr std::int32_t AppSetupTextID = 1521;
+constexpr std::int32_t SystemTablesTextID = 1520;
+constexpr std::int32_t AppSetupView = 110;
+constexpr std::int32_t FlashView = 111;
+constexpr std::int32_t TransparentView = 112;
+constexpr std::int32_t DebugView = 114;
+constexpr std::int32_t SystemTablesView = 116;
+// The configuration and manual pages are not opened from here: their buttons carry tags that
+// name no page.
+constexpr int ConfigPageTag = 152;
+constexpr int ManualPageTag = 153;
+constexpr std::uint16_t TransparentProtocol = 137;
+constexpr std::uint16_t DebugProtocol = 140;
+
+constexpr int CapabilityFlash = 0;
+constexpr int CapabilityConfig = 2;
+constexpr int CapabilityAppSetup = 7;
+
+// A bit of the capability flags of the device's version definition.
+bool HasCapability(const TExBaseDevice* device, int bit)
+{
+    const TDeviceVersionRecord* version = device ? device->DeviceVersion : nullptr;
+    return version && version->Capabilities.test(static_cast<std::size_t>(bit));
+}
+
+TVuskToolbarItem* AddButton(TVuskToolbar* bar, const QString& caption, int top, int left, int width)
+{
+    TVuskToolbarItem* button = bar->Buttons().Add();
+    button->Caption = caption;
+    button->SetStyle(wbsButton);
+    button->SetHeight(24);
+    button->SetTop(top);
+    button->SetLeft(left);
+    button->SetWidth(width);
+    return button;
+}
+
+TVuskToolbarItem* AddPageButton(TVuskToolbar* bar, const QString& caption, int textID, int tag)
+{
+    TVuskToolbarItem* button = bar->Buttons().Add();
+    button->Caption = caption;
+    button->TextID = textID;
+    button->Tag = tag;
+    button->SetStyle(wbsButton);
+    button->SetHeight(24);
+    return button;
+}
+
+QString Text(std::int32_t id)
+{
+    return VuskCore ? VuskCore->GetText(id) : QString();
+}
+
+} // namespace
+
+TfrmSystemSetup2::TfrmSystemSetup2(QObject* owner)
+    : QWidget(nullptr), messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
+{
+    setObjectName(QStringLiteral("frmSystemSetup2"));
+    setProperty("Tag", CaptionTextID);
+    setWindowTitle(Text(CaptionTextID));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1008, 512);
+    FormCreate();
+    if (IMainWindowLink* link = MainWindowLink())
+        link->AddMdiChild(this);
+    else if (auto* parent = qobject_cast<QWidget*>(owner))
+        setParent(parent, Qt::Window);
+}
+
+TfrmSystemSetup2::~TfrmSystemSetup2()
+{
+    FormDestroy();
+}
+
+// ---- creation ----
+
+void TfrmSystemSetup2::FormCreate()
+{
+    FDeviceInfos = std::make_unique<TExDeviceInfosList>();
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    BuildSidePanel();
+    panDevice = new QWidget(this);
+    panDevice->setObjectName(QStringLiteral("panDevice"));
+    auto* layout = new QVBoxLayout(panDevice);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    BuildHeader();
+    layout->addWidget(panDeviceInfo, 0, Qt::AlignTop);
+    lstView = new TVuskListBox(panDevice);
+    lstView->setObjectName(QStringLiteral("lstView"));
+    lstView->setFrameShape(QFrame::NoFrame);
+    lstView->Font.Name = QStringLiteral("Arial");
+    lstView->Font.Size = 8;
+    lstView->OnDrawItem = ui::TDrawItemEvent(this, &TfrmSystemSetup2::lstViewDrawItem);
+    lstView->setMouseTracking(true);
+    lstView->viewport()->setMouseTracking(true);
+    lstView->viewport()->installEventFilter(this);
+    lstView->installEventFilter(this);
+    lstView->hide();
+    layout->addWidget(lstView, 1);
+    BuildToolbars();
+    FillApplicationTypes();
+    SubscribeEvent(TVuskClient::SessionChannel, &TfrmSystemSetup2::OnServerEvent, this);
+    if (VuskCore)
+        VuskCore->AddMainTask(TMainTaskEvent(this, &TfrmSystemSetup2::OnMainTask));
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    FormResize();
+}
+
+void TfrmSystemSetup2::BuildHeader()
+{
+    panDeviceInfo = new QWidget(panDevice);
+    panDeviceInfo->setObjectName(QStringLiteral("panDeviceInfo"));
+    panDeviceInfo->setFixedHeight(HeaderHeight);
+    auto* row = new QHBoxLayout(panDeviceInfo);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    pbDeviceInfo = new QWidget(panDeviceInfo);
+    pbDeviceInfo->setObjectName(QStringLiteral("pbDeviceInfo"));
+    pbDeviceInfo->setFixedSize(380, HeaderHeight);
+    pbDeviceInfo->installEventFilter(this);
+    row->addWidget(pbDeviceInfo);
+    tbMainDeviceInfo = new TVuskToolbar(panDeviceInfo);
+    tbMainDeviceInfo->setObjectName(QStringLiteral("tbMainDeviceInfo"));
+    tbMainDeviceInfo->setFixedSize(80, HeaderHeight);
+    tbMainDeviceInfo->setFont(QFont(QStringLiteral("Arial"), 8));
+    row->addWidget(tbMainDeviceInfo);
+    tbDeviceInfo = new TVuskToolbar(panDeviceInfo);
+    tbDeviceInfo->setObjectName(QStringLiteral("tbDeviceInfo"));
+    tbDeviceInfo->setFixedHeight(HeaderHeight);
+    tbDeviceInfo->setFont(QFont(QStringLiteral("Arial"), 8));
+    row->addWidget(tbDeviceInfo, 1);
+    for (TVuskToolbar* bar : {tbMainDeviceInfo, tbDeviceInfo}) {
+        bar->OnPaint = TVuskNotifyEvent(this, &TfrmSystemSetup2::tbDeviceInfoPaint);
+        bar->OnDrawItem = TVuskToolbarDrawItemEvent(this, &TfrmSystemSetup2::tbDeviceInfoDrawItem);
+    }
+    tbMainDeviceInfo->OnClickItem = TVuskPanelClickEvent(this, &TfrmSystemSetup2::tbMainDeviceInfoClickItem);
+    tbDeviceInfo->OnClickItem = TVuskPanelClickEvent(this, &TfrmSystemSetup2::tbDeviceInfoClickItem);
+    Image1 = new QWidget(panDeviceInfo);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 20, 20);
+    Image1->hide();
+    Label1 = new QLabel(panDeviceInfo);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+    Label2 = new QLabel(QStringLiteral("Label2"), tbDeviceInfo);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->move(4, 4);
+    for (TVuskComboBox** box : {&cboApplicationType, &cboAppVersions}) {
+        *box = new TVuskComboBox(pbDeviceInfo);
+        (*box)->SetStyle(ui::csDropDownList);
+        (*box)->setFont(QFont(QStringLiteral("Arial"), 8));
+        (*box)->hide();
+        (*box)->OnCloseUp = ui::TControlNotifyEvent(this, &TfrmSystemSetup2::cboApplicationTypeCloseUp);
+    }
+    cboApplicationType->setObjectName(QStringLiteral("cboApplicationType"));
+    cboApplicationType->SetSorted(true);
+    cboAppVersions->setObjectName(QStringLiteral("cboAppVersions"));
+    cboAppVersions->OnDropDown = ui::TControlNotifyEvent(this, &TfrmSystemSetup2::cboAppVersionsDropDown);
+    QObject::connect(cboApplicationType, qOverload<int>(&QComboBox::activated), this,
+                     [this](int) { cboApplicationTypeClick(); });
+    QObject::connect(cboAppVersions, qOverload<int>(&QComboBox::activated), this, [this](int) { cboAppVersionsClick(); });
+}
+
+void TfrmSystemSetup2::BuildToolbars()
+{
+    tbMainDeviceInfo->Buttons().Clear();
+    FBtnShortName = AddButton(tbMainDeviceInfo, QStringLiteral("Short"), 12, 8, 35);
+    FBtnName = AddButton(tbMainDeviceInfo, QStringLiteral("Naam"), 12, FBtnShortName->Width() + 9, 35);
+    FBtnUpdate = AddButton(tbMainDeviceInfo, QStringLiteral("Update"), 40, 8, 64);
+    FBtnBootblock = AddButton(tbMainDeviceInfo, QStringLiteral("Bootblock"), 68, 8, 64);
+    tbDeviceInfo->Buttons().Clear();
+    FBtnAppSetup = AddPageButton(tbDeviceInfo, Text(AppSetupTextID), AppSetupTextID, AppSetupView);
+    FBtnFlash = AddPageButton(tbDeviceInfo, QStringLiteral("Flash"), 0, FlashView);
+    FBtnTransparent = AddPageButton(tbDeviceInfo, QStringLiteral("Transparant"), 0, TransparentView);
+    FBtnConfig = AddPageButton(tbDeviceInfo, QStringLiteral("Configuratie"), 0, ConfigPageTag);
+    FBtnDebug = AddPageButton(tbDeviceInfo, QStringLiteral("Debug"), 0, DebugView);
+    FBtnManual = AddPageButton(tbDeviceInfo, QStringLiteral("Handleiding"), 0, ManualPageTag);
+    FBtnSystemTables = AddPageButton(tbDeviceInfo, Text(SystemTablesTextID), SystemTablesTextID, SystemTablesView);
+}
+
+void TfrmSystemSetup2::BuildSidePanel()
+{
+    panTasks = new QWidget(this);
+    panTasks->setObjectName(QStringLiteral("panTasks"));
+    auto* layout = new QVBoxLayout(panTasks);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(panTasks);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1);
+    boxTasks = new TBrakvelTaskBox();
+    boxTasks->setObjectName(QStringLiteral("boxTasks"));
+    boxTasks->SetItemHeight(22);
+    boxTasks->Font.Name = QStringLiteral("Arial");
+    boxTasks->Font.Size = 10;
+    PageControl1->addTab(boxTasks, QStringLiteral("Taken"));
+    txtAppLog = new QPlainTextEdit();
+    txtAppLog->setObjectName(QStringLiteral("txtAppLog"));
+    txtAppLog->setReadOnly(true);
+    txtAppLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    PageControl1->addTab(txtAppLog, QStringLiteral("Log"));
+}
+
+void TfrmSystemSetup2::FillApplicationTypes()
+{
+    cboApplicationType->Items().Clear();
+    const TDefinitionsServices* services = DefinitionsServices();
+    if (!SysDB || !SysDB->Applications || !services)
+        return;
+    TTableApplications& applications = *SysDB->Applications;
+    for (int i = 0; i < applications.Count(); ++i) {
+        auto* application = static_cast<TDefApplication*>(static_cast<rtl::TObject*>(applications.Get(i)));
+        if (application && application->AT != 0)
+            cboApplicationType->Items().AddObject(
+                services->ApplicationText(*application), application);
+    }
+}
+
+// ---- destruction and closing ----
+
+void TfrmSystemSetup2::FormDestroy()
+{
+    if (VuskCore)
+        VuskCore->RemoveMainTask(TMainTaskEvent(this, &TfrmSystemSetup2::OnMainTask));
+    UnsubscribeEvents(this);
+    DetachToolApp();
+    SetDevice(nullptr, -1, nullptr);
+    DropViewList();
+    TVuskTreeView* tree = nullptr;
+    if (QWidget* main = MainFormWidget())
+        if (auto* root = reinterpret_cast<TBaseNode*>(SendFormMessage(main, WM_EXPLORER_ROOT, 0, 0)))
+            tree = root->Tree;
+    if (tree)
+        tree->BeginUpdate();
+    boxTasks->Items().BeginUpdate();
+    FDeviceInfos.reset();
+    boxTasks->Items().EndUpdate();
+    if (tree)
+        tree->EndUpdate();
+    for (QWidget** page : {&FPageAppSetup, &FPageDebug, &FPageFlash, &FPageSystemTables, &FPageTransparent}) {
+        delete *page;
+        *page = nullptr;
+    }
+}
+
+void TfrmSystemSetup2::closeEvent(QCloseEvent* event)
+{
+    if (QWidget* main = MainFormWidget())
+        PostFormMessage(main, WM_CLOSE_VIEW, ViewID, 0);
+    QWidget::closeEvent(event);
+}
+
+// ---- layout ----
+
+void TfrmSystemSetup2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+int TfrmSystemSetup2::DeviceAreaRows() const
+{
+    return std::max(1, (height() - 32) / HeaderHeight);
+}
+
+void TfrmSystemSetup2::FormResize()
+{
+    if (!panDevice)
+        return;
+    panTasks->setGeometry(width() - 187, 0, 187, height());
+    const int areaWidth = std::max(0, width() - 187 - 32);
+    const int areaHeight =
+        panDeviceInfo->isHidden() ? DeviceAreaRows() * HeaderHeight : std::max(0, height() - 32);
+    panDevice->setGeometry(16, 16, areaWidth, areaHeight);
+    int a = 64;
+    const QFontMetrics metrics(tbDeviceInfo->font());
+    for (int i = 0; i < tbDeviceInfo->Buttons().Count(); ++i)
+        a = std::max(a, metrics.horizontalAdvance(tbDeviceInfo->Buttons().GetItem(i)->Caption) + 8);
+    tbDeviceInfo->Buttons().BeginUpdate();
+    for (int i = 0; i < tbDeviceInfo->Buttons().Count(); ++i)
+        tbDeviceInfo->Buttons().GetItem(i)->SetWidth(a);
+    // The toolbar's width is the header's rest once the header is laid out.
+    const int right = panDevice->width() - pbDeviceInfo->width() - tbMainDeviceInfo->width();
+    const int b = right - (4 * a + 32);
+    const int c1 = b, c2 = b + a + 8, c3 = b + 2 * a + 16, c4 = b + 3 * a + 24;
+    const auto place = [](TVuskToolbarItem* button, int top, int left) {
+        button->SetTop(top);
+        button->SetLeft(left);
+    };
+    place(FBtnAppSetup, 40, c2);
+    place(FBtnFlash, 40, c3);
+    place(FBtnTransparent, 40, c4);
+    place(FBtnConfig, 68, c1);
+    place(FBtnDebug, 68, c2);
+    place(FBtnManual, 68, c3);
+    place(FBtnSystemTables, 68, c4);
+    tbDeviceInfo->Buttons().EndUpdate();
+}
+
+// ---- binding ----
+
+void TfrmSystemSetup2::ObserveSession(bool observe)
+{
+    if (!FClient || !FClient->Terminals)
+        return;
+    TTerminalsList& terminals = *FClient->Terminals;
+    for (int i = 0; i < terminals.Count(); ++i) {
+        const TBaseDeviceData* data = terminals.EntryAt(i)->GetData();
+        const auto* terminal = dynamic_cast<const TTerminalDeviceData*>(data);
+        if (!terminal || !terminal->Devices)
+            continue;
+        const TListNotifyMethod check(this, &TfrmSystemSetup2::CheckSelectedDevice);
+        if (observe)
+            terminal->Devices->RegisterNotify(check);
+        else
+            terminal->Devices->UnregisterNotify(check);
+    }
+    const TListNotifyMethod changed(this, &TfrmSystemSetup2::OnDeviceListChanged);
+    if (observe)
+        terminals.RegisterNotify(changed);
+    else
+        terminals.UnregisterNotify(changed);
+}
+
+void TfrmSystemSetup2::SetDevice(TVuskClient* client, std::int32_t siteID, TExBaseDevice* device)
+{
+    if (client != FClient && FClient)
+        ObserveSession(false);
+    if (client != FClient || siteID != FSiteID) {
+        FClient = client;
+        FSiteID = siteID;
+        if (FClient) {
+            TBaseNode* root = nullptr;
+            if (QWidget* main = MainFormWidget())
+                root = reinterpret_cast<TBaseNode*>(SendFormMessage(main, WM_EXPLORER_ROOT, 0, 0));
+            FDeviceInfos->Synchronize(FClient, root);
+            ObserveSession(true);
+        }
+    }
+    if (device == FDevice)
+        return;
+    FDeviceInfo = nullptr;
+    DetachToolApp();
+    AssignListItem(FDevice, device);
+    if (FDevice) {
+        FDeviceInfo = FDeviceInfos->FindByDevice(FDevice);
+        if (FDeviceInfo)
+            SetToolApp(FDeviceInfo->Tool());
+        SetButtonStates();
+    }
+    for (QWidget** page : PagesInOrder())
+        if (*page)
+            TellPage(*page);
+    FDeviceInfos->CurrentItem = FDevice ? FDeviceInfos->FindByDevice(FDevice) : nullptr;
+}
+
+void TfrmSystemSetup2::SetButtonStates()
+{
+    const std::uint16_t protocol = FClient ? FClient->ServerInfo.ProtocolVersion : 0;
+    for (TVuskToolbarItem* button : {FBtnName, FBtnUpdate, FBtnBootblock, FBtnManual, FBtnSystemTables})
+        button->Enabled = true;
+    FBtnAppSetup->Enabled =
+        HasCapability(FDevice, CapabilityAppSetup) || typeid(*FDevice) == typeid(TExTerminalDevice);
+    bool flash = false;
+    if (FClient && FClient->Terminals && FDevice->GetData())
+        if (TExTerminalDevice* terminal =
+                FClient->Terminals->FindByID(TDeviceDataView(*FDevice->GetData()).TerminalNumber()))
+            flash = HasCapability(terminal, CapabilityFlash);
+    FBtnFlash->Enabled = flash;
+    FBtnTransparent->Enabled = protocol > TransparentProtocol;
+    FBtnConfig->Enabled = HasCapability(FDevice, CapabilityConfig);
+    FBtnDebug->Enabled = protocol > DebugProtocol;
+    tbMainDeviceInfo->update();
+    tbDeviceInfo->update();
+}
+
+void TfrmSystemSetup2::TellPage(QWidget* page)
+{
+    SendFormMessage(page, WM_DEVICE_BINDING, reinterpret_cast<sys::WParam>(FClient),
+                    reinterpret_cast<sys::LParam>(FDevice));
+}
+
+void TfrmSystemSetup2::SetToolApp(TBaseToolApp* toolApp)
+{
+    DetachToolApp();
+    FToolApp = toolApp;
+    if (FToolApp) {
+        FToolApp->Show(panDevice);
+        FToolApp->TaskGroups.RegisterNotify(TListNotifyMethod(this, &TfrmSystemSetup2::OnToolAppTasksChanged));
+    }
+}
+
+void TfrmSystemSetup2::DetachToolApp()
+{
+    if (!FToolApp)
+        return;
+    FToolApp->TaskGroups.UnregisterNotify(TListNotifyMethod(this, &TfrmSystemSetup2::OnToolAppTasksChanged));
+    FToolApp->Hide();
+    FToolApp = nullptr;
+}
+
+void TfrmSystemSetup2::OnToolAppTasksChanged(TNotificationList* list)
+{
+    if (!FToolApp || list != &FToolApp->TaskGroups)
+        return;
+    for (int i = 0; i < list->Count(); ++i)
+        if (auto* group = dynamic_cast<TTaskGroup*>(static_cast<rtl::TObject*>(list->Get(i))))
+            group->SetTaskBox(boxTasks);
+}
+
+// ---- toolbars ----
+
+void TfrmSystemSetup2::OpenPage(QWidget*& page, std::int32_t viewID)
+{
+    if (!page) {
+        page = qobject_cast<QWidget*>(CreateViewerForm(viewID, this));
+        if (!page)
+            return;
+        page->hide();
+    }
+    TellPage(page);
+    ShowPage(page);
+}
+
+void TfrmSystemSetup2::tbDeviceInfoClickItem(QObject*, int index)
+{
+    if (index < 0 || index >= tbDeviceInfo->Buttons().Count())
+        return;
+    switch (tbDeviceInfo->Buttons().GetItem(index)->Tag) {
+    case AppSetupView: OpenPage(FPageAppSetup, AppSetupView); break;
+    case FlashView: OpenPage(FPageFlash, FlashView); break;
+    case TransparentView: OpenPage(FPageTransparent, TransparentView); break;
+    case DebugView: OpenPage(FPageDebug, DebugView); break;
+    case SystemTablesView: OpenPage(FPageSystemTables, SystemTablesView); break;
+    default: break;
+    }
+}
+
+void TfrmSystemSetup2::tbMainDeviceInfoClickItem(QObject*, int index)
+{
+    if (index < 0 || index >= tbMainDeviceInfo->Buttons().Count())
+        return;
+    TVuskToolbarItem* button = tbMainDeviceInfo->Buttons().GetItem(index);
+    if (button == FBtnName || button == FBtnShortName)
+        EditDeviceName(button);
+}
+
+void TfrmSystemSetup2::EditDeviceName(TVuskToolbarItem* button)
+{
+    if (!FDevice || !FClient || !FDevice->GetData())
+        return;
+    TBaseDeviceData& data = *FDevice->GetData();
+    const bool terminal = dynamic_cast<TExTerminalDevice*>(FDevice) != nullptr;
+    auto* replica = dynamic_cast<TVuskClientCanTerminals*>(FClient->CanTerminals.get());
+    const bool name = button == FBtnName;
+    QString text = name ? data.Name : data.ShortName;
+    const QString prompt = name ? QStringLiteral("Geef een nieuwe naam voor het apparaat:")
+                                : QStringLiteral("Geef een nieuwe shortnaam voor het apparaat:");
+    if (!InputQuery(QApplication::applicationName(), prompt, text) || text == (name ? data.Name : data.ShortName))
+        return;
+    if (name) {
+        data.SetName(text);
+        if (terminal && replica)
+            replica->WriteTerminalName(data.TerminalID);
+        else if (!terminal)
+            FClient->Terminals->SaveDeviceData();
+    } else {
+        data.ShortName = text;
+        data.Changed();
+        if (terminal && replica)
+            replica->WriteTerminalShortName(data.TerminalID);
+    }
+    pbDeviceInfo->update();
+}
+
+// ---- messages ----
+
+sys::LResult TfrmSystemSetup2::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    switch (message) {
+    case WM_EXPLORER_NOTICE:
+        if (wParam == SelectionChanged) {
+            auto* node = reinterpret_cast<TBaseNode*>(lParam);
+            SelectNode(node);
+        } else if (wParam == ToolWantsView) {
+            ShowView(4);
+        }
+        return 0;
+    case WM_VIEW_QUERY:
+        AnswerViewQuery(wParam);
+        return 1;
+    case WM_CURRENT_SERVER:
+        if (wParam == 0)
+            Unbind();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void TfrmSystemSetup2::AnswerViewQuery(sys::WParam wParam)
+{
+    auto* info = reinterpret_cast<TViewQueryInfo*>(wParam);
+    if (!info)
+        return;
+    info->ViewID = ViewID;
+    for (int kind : {1, 2, 8, 50, 51})
+        info->ExplorerKinds.set(static_cast<std::size_t>(kind));
+    info->ExplorerKinds |= FDeviceInfos->FNodeKinds;
+    if (FActivePage && (info->PrintEvents || info->TaskItems))
+        SendFormMessage(FActivePage, WM_VIEW_QUERY, wParam, 0);
+    info->ShowMenuBarItem = true;
+}
+
+void TfrmSystemSetup2::Unbind()
+{
+    SetDevice(nullptr, -1, nullptr);
+    ShowView(0);
+    DropViewList();
+}
+
+void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                     std::intptr_t)
+{
+    auto* form = static_cast<TfrmSystemSetup2*>(data);
+    if (channel != TVuskClient::SessionChannel || code != TVuskClient::SessionDestroyedCode)
+        return;
+    // A destroyed session must not stay bound, whichever server the main window has current: its
+    // lists go with it.
+    if (form->FClient && static_cast<std::uint32_t>(form->FClient->ServerID()) == source)
+        form->Unbind();
+    form->FDeviceInfos->RemoveServer(static_cast<std::int32_t>(source));
+}
+
+// ---- main task ----
+
+void TfrmSystemSetup2::OnMainTask(bool& flag)
+{
+    if (!FClient || FInMainTask)
+        return;
+    FInMainTask = true;
+    try {
+        const bool ready = FClient->IsReady();
+        if (!ready)
+            FMainTaskState = FMainTaskState == -1 ? 0 : 2;
+        else if (FMainTaskState == -1)
+            FMainTaskState = 0;
+        switch (FMainTaskState) {
+        case 2:
+            FDeviceInfos->RunMainTask(TBaseToolApp::PollOffline, flag);
+            FMainTaskState = -1;
+            break;
+        case 1: FDeviceInfos->RunMainTask(TBaseToolApp::PollStep, flag); break;
+        case 0:
+            FDeviceInfos->RunMainTask(TBaseToolApp::PollStart, flag);
+            FMainTaskState = 1;
+            flag = false;
+            break;
+        default: break;
+        }
+    } catch (...) {
+    }
+    FInMainTask = false;
+}
+
+void RegisterSystemSetupView()
+{
+    TViewerObjectDef& entry = RegisterViewerObject(
+        TfrmSystemSetup2::ViewID, {[](QObject* owner) -> QObject* { return new TfrmSystemSetup2(owner); }, true});
+    entry.CaptionTextID = CaptionTextID;
+    entry.Glyph = QStringLiteral("MENUGLYPH_SETUP");
+}

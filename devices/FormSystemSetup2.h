@@ -1,0 +1,172 @@
+#pragma once
+#include "app/core/MessageForm.h"
+#include "devices/ExDeviceInfosList.h"
+#include "devices/tools/BaseToolApp.h"
+#include "platform/rtl/Method.h"
+#include "platform/rtl/Rect.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ui {
+class TCanvas;
+}
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class TBaseNode;
+class TBrakvelTaskBox;
+class TExBaseDevice;
+class TNotificationList;
+class TTaskGroup;
+class TVuskClient;
+class TVuskComboBox;
+class TVuskListBox;
+class TVuskToolbar;
+class TVuskToolbarItem;
+struct TVersionEntry;
+
+// The system set-up window (view 18): a service engineer's view of the CAN terminals and devices of
+// one server session, narrowed to a site or bound to one terminal or device as the explorer's
+// selection goes. Its header shows the selected device's identity, its device area the terminal
+// list, a device page or the device's tool application, and its side panel the tasks and the log.
+class TfrmSystemSetup2 : public QWidget, public IMessageForm {
+public:
+    static constexpr std::int32_t ViewID = 18;
+    static constexpr int HeaderHeight = 105;
+    // Item painter of the device list: (canvas, entry object, owner-draw state, rectangle).
+    using TDrawViewItem = rtl::TMethod<void(ui::TCanvas& canvas, void* object, unsigned state, const rtl::TRect& rect)>;
+
+    explicit TfrmSystemSetup2(QObject* owner);
+    ~TfrmSystemSetup2() override;
+
+    sys::MessageTarget& Messages() override { return messages; }
+
+    // ---- components ----
+    QWidget* Image1 = nullptr;
+    QWidget* panDevice = nullptr;
+    QWidget* panDeviceInfo = nullptr;
+    QWidget* pbDeviceInfo = nullptr;
+    TVuskToolbar* tbMainDeviceInfo = nullptr;
+    TVuskToolbar* tbDeviceInfo = nullptr;
+    TVuskComboBox* cboApplicationType = nullptr;
+    TVuskComboBox* cboAppVersions = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    TVuskListBox* lstView = nullptr;
+    QWidget* panTasks = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    TBrakvelTaskBox* boxTasks = nullptr;
+    QPlainTextEdit* txtAppLog = nullptr;
+
+    // ---- binding and switching ----
+    void SetDevice(TVuskClient* client, std::int32_t siteID, TExBaseDevice* device);
+    void SetToolApp(TBaseToolApp* toolApp);
+    void SelectNode(TBaseNode* node);
+    void ShowView(int kind);
+    void ShowPage(QWidget* page);
+    void CheckSelectedDevice(TNotificationList* list);
+    void OnDeviceListChanged(TNotificationList* list);
+    void RefillViewList(TNotificationList* list);
+    void OnToolAppTasksChanged(TNotificationList* list);
+
+    // ---- header, toolbars and list ----
+    void PaintDeviceHeader(ui::TCanvas& canvas, const rtl::TRect& rect, TExBaseDevice* device);
+    void tbDeviceInfoClickItem(QObject* sender, int index);
+    void tbMainDeviceInfoClickItem(QObject* sender, int index);
+    void EditDeviceName(TVuskToolbarItem* button);
+    void pbDeviceInfoPaint();
+    void tbDeviceInfoPaint(QWidget* sender);
+    void tbDeviceInfoDrawItem(QObject* sender, int index, ui::TCanvas& canvas, rtl::TRect rect, unsigned state);
+    void pbDeviceInfoMouseDown(const QPoint& point);
+    void pbDeviceInfoDblClick();
+    void cboApplicationTypeCloseUp(QWidget* sender);
+    void cboApplicationTypeClick();
+    void cboAppVersionsDropDown(QWidget* sender);
+    void cboAppVersionsClick();
+    void lstViewDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
+    void lstViewMouseUp(Qt::MouseButton button, const QPoint& point);
+    void lstViewMouseMove(const QPoint& point);
+    void lstViewKeyPress(QChar key);
+    void DrawDeviceItem(ui::TCanvas& canvas, void* object, unsigned state, const rtl::TRect& rect);
+    void DrawToolItem(ui::TCanvas& canvas, void* object, unsigned state, const rtl::TRect& rect);
+
+    // ---- main task ----
+    void OnMainTask(bool& flag);
+
+    // ---- state ----
+    TBaseNode* FMenuNode = nullptr;
+    TVuskClient* FClient = nullptr;
+    std::int32_t FSiteID = -1;
+    TExBaseDevice* FDevice = nullptr; // counted reference
+    TExDeviceInfo* FDeviceInfo = nullptr;
+    QWidget* FActivePage = nullptr;
+    // The tool goes with its record; the window must not keep it past that.
+    QPointer<TBaseToolApp> FToolApp;
+    TNotificationList* FViewList = nullptr;
+    TDrawViewItem FOnDrawViewItem;
+    std::unique_ptr<TExDeviceInfosList> FDeviceInfos;
+    QWidget* FPageAppSetup = nullptr;
+    QWidget* FPageDebug = nullptr;
+    QWidget* FPageFlash = nullptr;
+    QWidget* FPageSystemTables = nullptr;
+    QWidget* FPageTransparent = nullptr;
+    std::int32_t FMainTaskState = 0;
+    bool FInMainTask = false;
+    QPoint FMouseDownPoint;
+    rtl::TRect FAppTypeRect{0, 0, 0, 0};
+    rtl::TRect FAppVersionRect{0, 0, 0, 0};
+    TVuskToolbarItem* FBtnName = nullptr;
+    TVuskToolbarItem* FBtnShortName = nullptr;
+    TVuskToolbarItem* FBtnUpdate = nullptr;
+    TVuskToolbarItem* FBtnBootblock = nullptr;
+    TVuskToolbarItem* FBtnAppSetup = nullptr;
+    TVuskToolbarItem* FBtnFlash = nullptr;
+    TVuskToolbarItem* FBtnTransparent = nullptr;
+    TVuskToolbarItem* FBtnConfig = nullptr;
+    TVuskToolbarItem* FBtnDebug = nullptr;
+    TVuskToolbarItem* FBtnManual = nullptr;
+    TVuskToolbarItem* FBtnSystemTables = nullptr;
+
+protected:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    void BuildHeader();
+    void BuildToolbars();
+    void BuildSidePanel();
+    void FillApplicationTypes();
+    void SetButtonStates();
+    void DetachToolApp();
+    void ObserveSession(bool observe);
+    void SwitchViewList(TNotificationList* list, int itemHeight, const TDrawViewItem& painter);
+    void DropViewList();
+    // Sends the binding (WM_APP+407) to a page.
+    void TellPage(QWidget* page);
+    void OpenPage(QWidget*& page, std::int32_t viewID);
+    void AnswerViewQuery(sys::WParam wParam);
+    void Unbind();
+    int DeviceAreaRows() const;
+    static void OnServerEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                              std::intptr_t argument);
+
+    sys::MessageTarget messages;
+    // Pages in the order they are told the binding; null while not made.
+    std::vector<QWidget**> PagesInOrder() { return {&FPageAppSetup, &FPageDebug, &FPageFlash, &FPageTransparent, &FPageSystemTables}; }
+    std::vector<const TVersionEntry*> FVersionEntries;
+};
+
+// Enters the window in the view registry under view 18.
+void RegisterSystemSetupView();

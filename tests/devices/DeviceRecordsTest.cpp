@@ -1,0 +1,167 @@
+// The set-up window's per-device records, their tool applications and the device header texts.
+#include "SystemSetupFixture.h"
+
+#include "app/core/ViewRegistry.h"
+#include "client/BaseDeviceData.h"
+#include "devices/DeviceHeaderText.h"
+#include "devices/ExDeviceInfo.h"
+#include "devices/tools/BaseToolApp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A tool that counts how often tools were made and what the window's pump asked of it.
+class TCountingTool : public TBaseToolApp {
+public:
+    explicit TCountingTool(QObject* owner) : TBaseToolApp(owner)
+    {
+        ++Made;
+        NodeKinds.set(60);
+    }
+    void Poll(int kind, bool& idle) override
+    {
+        Polls.push_back(kind);
+        TBaseToolApp::Poll(kind, idle);
+    }
+    static inline int Made = 0;
+    std::vector<int> Polls;
+};
+
+// A record with a tool of its own in a given phase.
+TExDeviceInfo* RecordWithTool(TExDeviceInfosList& list, TExBaseDevice* device, int phase)
+{
+    auto* record = new TExDeviceInfo(device, nullptr);
+    auto* tool = new TBaseToolApp(nullptr);
+    tool->Phase = phase;
+    record->ToolApp = tool;
+    list.Add(static_cast<rtl::TObject*>(record));
+    return record;
+}
+
+TEST(DeviceInfosList, TheSelectedDeviceGoesFirstElseTheFirstWaitingToolGetsTheTurn)
+{
+    struct Case {
+        int phases[3];
+        int current; // index of the current record, -1 for none
+        int after[3];
+    };
+    const Case cases[] = {
+        {{1, 1, 0}, -1, {2, 1, 0}}, // the first waiting tool in list order
+        {{2, 1, 0}, -1, {2, 1, 0}}, // the second waits while the first runs
+        {{2, 1, 0}, 1, {2, 2, 0}},  // the selected device's tool goes even so
+        {{0, 0, 1}, 0, {0, 0, 2}},  // a current tool that does not wait leaves the turn to others
+    };
+    for (const Case& k : cases) {
+        TExDeviceInfosList list;
+        // The records hold the only references to their entries.
+        TExBaseDevice* devices[] = {new TExDevice(nullptr, nullptr), new TExDevice(nullptr, nullptr),
+                                    new TExDevice(nullptr, nullptr)};
+        TExDeviceInfo* records[3];
+        for (int i = 0; i < 3; ++i)
+            records[i] = RecordWithTool(list, devices[i], k.phases[i]);
+        list.CurrentItem = k.current >= 0 ? records[k.current] : nullptr;
+        bool flag = true;
+        list.RunMainTask(TBaseToolApp::PollStep, flag);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(records[i]->Tool()->Phase, k.after[i]) << i;
+        list.CurrentItem = nullptr;
+    }
+}
+
+TEST(DeviceHeaderTexts, AddressTitleAndTheTerminalNumberForLevelFiftyOnly)
+{
+    TDeviceData data;
+    data.TerminalID = 7;
+    data.Address = 0xFF0C;
+    TExDevice device(nullptr, &data);
+    EXPECT_EQ(DeviceHeaderText(device, 30).Right[1], QStringLiteral("CAN Adres: 12"));
+    EXPECT_EQ(DeviceHeaderText(device, 30).Left[3], QStringLiteral("Bootloader Versie: ---"));
+    data.Address = 0x030C;
+    EXPECT_EQ(DeviceHeaderText(device, 30).Right[1], QStringLiteral("CAN Adres: 12.3"));
+    EXPECT_TRUE(DeviceHeaderText(device, 30).Title.startsWith(QStringLiteral("12.3 ")));
+    data.Name = QStringLiteral("Kas 1");
+    EXPECT_EQ(DeviceHeaderText(device, 30).Title, QStringLiteral("Kas 1"));
+    data.ShortName = QStringLiteral("K1");
+    EXPECT_EQ(DeviceHeaderText(device, 30).Title, QStringLiteral("K1    /    Kas 1"));
+    data.Version2 = 0x00690000;
+    EXPECT_EQ(DeviceHeaderText(device, 30).Left[3], QStringLiteral("Bootloader Versie: 1.05"));
+    data.Model = 110;
+    for (const auto& [level, text] : std::vector<std::pair<int, const char*>>{
+             {49, "Revisie: 1.10"}, {50, "Revisie: 1.10, TermID=7"}, {51, "Revisie: 1.10"}})
+        EXPECT_EQ(DeviceHeaderText(device, level).Right[2].toStdString(), text) << level;
+}
+
+class DeviceRecords : public SystemSetupFixture {
+protected:
+    void SetUp() override
+    {
+        SystemSetupFixture::SetUp();
+        TCountingTool::Made = 0;
+        // The boards of application 100 get the counting tool.
+        TViewerObjectDef* entry = FindViewerObjectDef(2100);
+        saved = entry ? entry->ViewClass : TViewClass{};
+        RegisterViewerObject(2100, {[](QObject* owner) -> QObject* { return new TCountingTool(owner); }, false});
+    }
+    void TearDown() override
+    {
+        RegisterViewerObject(2100, saved);
+        SystemSetupFixture::TearDown();
+    }
+    TViewClass saved;
+};
+
+TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNodeKindsShown)
+{
+    TVuskClient* session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    TVuskTreeView* tree = form->ExplorerTree();
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    // A kind the explorer shows of its own, which no tool brings.
+    TKindSet kinds = tree->VisibleKinds();
+    kinds.set(61);
+    tree->SetVisibleKinds(kinds);
+    // Five terminals and the nine boards of their buses, two of them below the IO board of terminal 1.
+    const int devices = 14;
+    EXPECT_EQ(window->FDeviceInfos->Count(), devices);
+    // Terminals 1, 2, 4 and 5 and the IO boards of 1 and 2 run application 100.
+    EXPECT_EQ(TCountingTool::Made, 6);
+    EXPECT_TRUE(window->FDeviceInfos->FNodeKinds.test(60));
+    EXPECT_TRUE(tree->VisibleKinds().test(60));
+    window->FDeviceInfos->Synchronize(session, tree->Root());
+    EXPECT_EQ(TCountingTool::Made, 6);
+    EXPECT_TRUE(tree->VisibleKinds().test(60));
+    EXPECT_TRUE(tree->VisibleKinds().test(61));
+
+    // The pump starts the tools once, then steps them.
+    auto* tool = dynamic_cast<TCountingTool*>(window->FDeviceInfos->GetItem(0)->Tool());
+    for (int i = 0; i < window->FDeviceInfos->Count() && !tool; ++i)
+        tool = dynamic_cast<TCountingTool*>(window->FDeviceInfos->GetItem(i)->Tool());
+    ASSERT_NE(tool, nullptr);
+    tool->Polls.clear();
+    for (int i = 0; i < 3; ++i) {
+        bool flag = true;
+        window->OnMainTask(flag);
+    }
+    EXPECT_EQ(tool->Polls, (std::vector<int>{1, 3, 3}));
+
+    // Selecting the IO board shows its tool and binds it.
+    Select(DeviceNode(1, 0xFF00 | 12));
+    ASSERT_NE(window->FToolApp, nullptr);
+    EXPECT_EQ(window->FToolApp->Connection, session);
+    EXPECT_TRUE(window->FToolApp->Shown);
+
+    // Without tools of application 100 the kind leaves the explorer; the one it showed before stays.
+    window->FDeviceInfos->RemoveServer(99);
+    EXPECT_EQ(window->FDeviceInfos->Count(), devices);
+    window->SetDevice(nullptr, -1, nullptr);
+    window->FDeviceInfos->RemoveServer(session->ServerID());
+    EXPECT_EQ(window->FDeviceInfos->Count(), 0);
+    RegisterViewerObject(2100, saved);
+    window->FDeviceInfos->Synchronize(session, tree->Root());
+    EXPECT_FALSE(tree->VisibleKinds().test(60));
+    EXPECT_TRUE(tree->VisibleKinds().test(61));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#pragma once
+// The main window on the demo installation, the service engineer logged in, and the system set-up
+// window opened from the server node's command as the engineer opens it.
+#include "MainWindowFixtures.h"
+
+#include "app/core/LoginPanel.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeCanTerm.h"
+#include "app/explorer/NodeSite.h"
+#include "app/explorer/ServerContent.h"
+#include "app/mainwindow/ViewerServices.h"
+#include "client/ExBaseDevice.h"
+#include "client/TerminalDeviceData.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClientCanTerminals.h"
+#include "client/VuskClientTables.h"
+#include "client/SitesList.h"
+#include "controls/VuskListBox.h"
+#include "devices/FormSystemSetup2.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/support/EventPump.h"
+
+#include "controls/VuskEdit.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
+
+class SystemSetupFixture : public MainWindowFixture {
+protected:
+    explicit SystemSetupFixture(std::uint16_t protocol = fake::DemoInstallation::DefaultProtocol)
+        : plant(server, protocol)
+    {
+    }
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        RegisterSystemSetupView();
+        SetServerContentBuilder(&builder);
+    }
+    void TearDown() override
+    {
+        answering.stop();
+        form.reset();
+        SetServerContentBuilder(nullptr);
+        FreeLoginPanel();
+        MainWindowFixture::TearDown();
+    }
+
+    // The window with the demo server, the engineer logged in through the band and the server's
+    // terminals with their bus devices loaded.
+    TVuskClient* LoggedInAsService(const QString& user = QStringLiteral("service"))
+    {
+        QObject::connect(&answering, &QTimer::timeout, [user] {
+            TLoginPanel* panel = LoginPanel();
+            if (!panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+                !panel->Controls().LoginButton->isVisible() || !panel->Controls().LoginButton->isEnabled())
+                return;
+            panel->Controls().UserEdit->setText(user);
+            panel->Controls().PasswordEdit->setText(user);
+            panel->Controls().LoginButton->click();
+        });
+        answering.start(10);
+        MakeForm();
+        form->resize(1280, 1024);
+        serverNode = AddServerNode(1);
+        TVuskClient* session = serverNode->Session();
+        session->Port = server.Port();
+        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+        session->ShutdownWaitMs = 1000;
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->ExplorerTree()->setCurrentItem(serverNode->GetTreeNode());
+        session->SetOnline(true);
+        const bool loaded = PumpUntil([&] {
+            if (session->LoginState.load() != TScadaConnection::StateOnline || !session->Terminals ||
+                session->Terminals->Count() != 5 || !session->Tables->Sites->Loaded)
+                return false;
+            for (int i = 0; i < session->Terminals->Count(); ++i) {
+                const auto* data = dynamic_cast<const TTerminalDeviceData*>(session->Terminals->EntryAt(i)->GetData());
+                if (!data || !data->Devices || !data->Devices->Valid)
+                    return false;
+            }
+            return true;
+        }, 10000);
+        answering.stop();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(loaded) << session->LoginState.load();
+        return loaded ? session : nullptr;
+    }
+
+    // "Systeem setup..." on the server node: the window it opened, once it lists the terminals.
+    TfrmSystemSetup2* OpenFromServerNode()
+    {
+        serverNode->ShowSystemSetup(nullptr);
+        TfrmSystemSetup2* window = nullptr;
+        PumpUntil([&] {
+            for (QMdiSubWindow* sub : form->MdiArea->subWindowList())
+                if (auto* found = dynamic_cast<TfrmSystemSetup2*>(sub->widget()))
+                    window = found;
+            return window && window->lstView->Items().Count() > 0;
+        }, 5000);
+        return window;
+    }
+
+    template <typename T>
+    T* Node(const std::function<bool(T*)>& match) const
+    {
+        return static_cast<T*>(FindNodeMatching(serverNode, [&](TBaseNode* n) {
+            auto* typed = dynamic_cast<T*>(n);
+            return typed && match(typed);
+        }));
+    }
+    TNodeCanTerm* TerminalNode(std::uint16_t terminal) const
+    {
+        return Node<TNodeCanTerm>([terminal](TNodeCanTerm* n) {
+            return n->TerminalEntry && n->TerminalEntry->GetData() && n->TerminalEntry->GetData()->TerminalID == terminal;
+        });
+    }
+    // The node of the device at that address word (sub-address in the high byte) on the terminal.
+    TNodeDevice* DeviceNode(std::uint16_t terminal, std::uint16_t address) const
+    {
+        return Node<TNodeDevice>([terminal, address](TNodeDevice* n) {
+            const TBaseDeviceData* data = n->DeviceEntry ? n->DeviceEntry->GetData() : nullptr;
+            return data && data->TerminalID == terminal && data->Address == address;
+        });
+    }
+    // Selects the node in the explorer as the engineer clicks it.
+    void Select(TBaseNode* node)
+    {
+        ASSERT_NE(node, nullptr);
+        for (TBaseNode* above = node->Parent; above; above = above->Parent)
+            if (above->GetTreeNode())
+                above->GetTreeNode()->setExpanded(true);
+        PumpFor(20);
+        ASSERT_NE(node->GetTreeNode(), nullptr);
+        form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
+        PumpFor(20);
+    }
+    QImage Grab(QWidget* widget, const char* name) const
+    {
+        QImage image = widget->grab().toImage();
+        const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES");
+        if (!pictures.isEmpty())
+            image.save(QStringLiteral("%1/system-setup-%2.png").arg(pictures, QLatin1String(name)));
+        return image;
+    }
+
+    TViewerServices services;
+    fake::FakeServer server;
+    fake::DemoInstallation plant;
+    TServerContentBuilder builder;
+    TNodeServer* serverNode = nullptr;
+    QTimer answering;
+};

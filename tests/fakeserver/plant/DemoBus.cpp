@@ -1,0 +1,147 @@
+#include "tests/fakeserver/plant/DemoBus.h"
+
+#include "model/KPTObject.h"
+#include "protocol/PayloadBytes.h"
+#include "tests/fakeserver/FakeFrames.h"
+
+#include <cstring>
+
+namespace fake {
+
+namespace {
+
+constexpr std::uint8_t OnlineFlag = 0x01;
+constexpr std::uint8_t ConfigFlag = 0x04;
+constexpr int ShortRecordSize = 43;
+constexpr int ShortNameSize = 31;
+
+std::uint16_t AddressWord(const DemoBus::Device& d)
+{
+    return static_cast<std::uint16_t>(d.address | (d.subAddress << 8));
+}
+
+std::uint8_t Flags(const DemoBus::Device& d)
+{
+    return static_cast<std::uint8_t>((d.present ? OnlineFlag : 0) | (d.configInvalid ? ConfigFlag : 0));
+}
+
+// The model words: a kernel from 4.00 on goes first with the revision second; older boards give
+// only their revision.
+void PutModel(std::uint8_t* at, const DemoBus::Device& d)
+{
+    PutU16(at, d.kernel >= 400 ? d.kernel : d.hardware);
+    PutU16(at + 2, d.hardware);
+}
+
+DemoBus::Device Board(std::uint8_t address, std::uint8_t type, std::uint16_t hardware, std::uint16_t kernel,
+                      std::uint16_t application, std::uint32_t appVersion, std::uint32_t serial, const char* name)
+{
+    return {address, DemoBus::NoSubAddress, type, hardware, kernel, application, appVersion, serial,
+            QString::fromUtf8(name)};
+}
+
+DemoBus::Device Sub(DemoBus::Device board, std::uint8_t subAddress, std::uint32_t serial, const char* name)
+{
+    board.subAddress = subAddress;
+    board.serial = serial;
+    board.name = QString::fromUtf8(name);
+    board.configInvalid = false;
+    return board;
+}
+
+} // namespace
+
+DemoBus::DemoBus()
+{
+    Device io = Board(12, 22, 100, 420, 100, 0x00710005, 1200345, "Klimaat IO cel 1");
+    io.configInvalid = true;
+    const Device sensor = Board(12, 23, 100, 410, 0, 0, 0, "");
+    terminals[1].devices = {io,
+                            Sub(sensor, 1, 2300101, "Sensor kas 1 noord"),
+                            Sub(sensor, 2, 2300102, "Sensor kas 1 zuid"),
+                            Board(13, 28, 110, 400, 0, 0, 2800013, ""),
+                            Board(21, 31, 100, 405, 200, 0x00640000, 3100021, "Relais luchting")};
+    terminals[2].devices = {Board(12, 22, 100, 420, 100, 0x00640000, 1200346, "Klimaat IO kas 2"),
+                            Board(14, 23, 100, 410, 0, 0, 2300140, "Sensor kas 2")};
+    terminals[3].devices = {Board(10, 28, 110, 400, 200, 0x00640000, 2800010, "Motor luchting zuid")};
+    terminals[4].devices = {Board(11, 31, 100, 405, 300, 0x006E0000, 3100011, "Relais ketel")};
+    terminals[5];
+}
+
+bool DemoBus::Knows(std::uint16_t terminal) const
+{
+    std::lock_guard lock(guard);
+    return terminals.count(terminal) != 0;
+}
+
+std::vector<DemoBus::Device> DemoBus::Devices(std::uint16_t terminal) const
+{
+    std::lock_guard lock(guard);
+    const auto it = terminals.find(terminal);
+    return it == terminals.end() ? std::vector<Device>{} : it->second.devices;
+}
+
+void DemoBus::SetOnline(std::uint16_t terminal, bool online)
+{
+    std::lock_guard lock(guard);
+    terminals[terminal].online = online;
+}
+
+bool DemoBus::Online(std::uint16_t terminal) const
+{
+    std::lock_guard lock(guard);
+    const auto it = terminals.find(terminal);
+    return it != terminals.end() && it->second.online;
+}
+
+void DemoBus::SetDevices(std::uint16_t terminal, std::vector<Device> devices)
+{
+    std::lock_guard lock(guard);
+    terminals[terminal].devices = std::move(devices);
+}
+
+QByteArray DemoBus::TreeList(std::uint16_t terminal) const
+{
+    TKPTObject tree;
+    std::uint8_t head[10] = {};
+    PutU16(head, terminal);
+    TKPTNode* list = tree.AddData(1, head, sizeof head);
+    if (Online(terminal))
+        for (const Device& d : Devices(terminal)) {
+            std::uint8_t record[20] = {};
+            PutU16(record, AddressWord(d));
+            record[2] = d.type;
+            record[3] = Flags(d);
+            PutModel(record + 4, d);
+            PutU16(record + 10, d.application);
+            PutU32(record + 12, d.appVersion);
+            PutU32(record + 16, d.serial);
+            TKPTNode* node = list->AddData(2, record, sizeof record);
+            if (!d.name.isEmpty())
+                node->AddString(3, d.name);
+        }
+    return tree.SaveToBytes();
+}
+
+QByteArray DemoBus::ShortList(std::uint16_t terminal) const
+{
+    const std::vector<Device> devices = Online(terminal) ? Devices(terminal) : std::vector<Device>{};
+    QByteArray p = Message('B', 4, QByteArray(14, 0));
+    p.replace(6, 2, U16(terminal));
+    p.replace(12, 2, U16(static_cast<std::uint16_t>(devices.size())));
+    for (const Device& d : devices) {
+        std::uint8_t record[ShortRecordSize] = {};
+        PutU16(record, AddressWord(d));
+        record[2] = d.type;
+        record[3] = Flags(d);
+        PutModel(record + 4, d);
+        PutU16(record + 8, d.application);
+        PutU16(record + 10, static_cast<std::uint16_t>(d.appVersion >> 16));
+        const QByteArray name = d.name.toLatin1().left(ShortNameSize - 1);
+        std::memcpy(record + 12, name.constData(), static_cast<std::size_t>(name.size()));
+        p.append(reinterpret_cast<const char*>(record), ShortRecordSize);
+    }
+    return p;
+}
+
+} // namespace fake

@@ -1,0 +1,58 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace fake {
+
+// The CAN buses behind the demo terminals: the boards each terminal reports, with their identity,
+// and whether the terminal's bus answers. The server's thread reads it while it answers device
+// list requests; tests change it from theirs.
+class DemoBus {
+public:
+    static constexpr std::uint8_t NoSubAddress = 255;
+
+    struct Device {
+        std::uint8_t address;
+        std::uint8_t subAddress = NoSubAddress;
+        std::uint8_t type;             // Devices.DeviceType of the bus definitions
+        std::uint16_t hardware;        // revision x 100 (DeviceVersions.Version)
+        std::uint16_t kernel;          // kernel version x 100
+        std::uint16_t application;     // Applications.AT, 0 for none
+        std::uint32_t appVersion;      // version x 100 in the high half, the build in the low half
+        std::uint32_t serial;
+        QString name;
+        bool configInvalid = false;    // the configuration must be made valid
+        bool present = true;
+    };
+
+    DemoBus();
+
+    // The boards of a terminal's bus; none for an unknown terminal.
+    std::vector<Device> Devices(std::uint16_t terminal) const;
+    bool Knows(std::uint16_t terminal) const;
+    // A terminal whose bus is off reports an empty list.
+    void SetOnline(std::uint16_t terminal, bool online);
+    bool Online(std::uint16_t terminal) const;
+    void SetDevices(std::uint16_t terminal, std::vector<Device> devices);
+
+    // The device list answers: the tree form of protocol 141 on (payload and stream) and the short
+    // form before (payload only).
+    QByteArray TreeList(std::uint16_t terminal) const;
+    QByteArray ShortList(std::uint16_t terminal) const;
+
+private:
+    struct Terminal {
+        bool online = true;
+        std::vector<Device> devices;
+    };
+    mutable std::mutex guard;
+    std::map<std::uint16_t, Terminal> terminals;
+};
+
+} // namespace fake
