@@ -16,6 +16,7 @@
 #include "client/ZuzudEdirKernel.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "reports/wizards/WizardRegistration.h"
 #include "users/FormChatMessages.h"
 #include "views/editor/ParsValueEditorInstall.h"
 #include "views/graph/FrameGraph.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     RegisterHolidaysApp();
     RegisterGraphApp();
     RegisterUsersViews();
+    RegisterWizardViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

@@ -255,8 +255,12 @@ bool CreateDefinition(TNodeNodeBase& node, std::int32_t pageViewID)
     TNodeRecord* record = session->Tables->Nodes->FindByID(node.ID);
     const sys::LResult answer =
         SendFormMessage(page.get(), PageControlMessage, NewNodeRecordCode, reinterpret_cast<sys::LParam>(record));
-    if (answer == 0)
+    if (answer == 0) {
+        // The page could not fill the record: a node without its settings would stay at the server.
+        if (record)
+            session->Tables->Nodes->DeleteRecord(record);
         return false;
+    }
     if (node.Tree)
         node.Tree->OpenNewNode = true;
     if (record)

@@ -176,7 +176,7 @@ void TfrmGraph::CreateComponents()
     bar->addStretch();
     btnSave = new QPushButton(pnlGraph);
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setProperty("Tag", 14006);
+    btnSave->setProperty("Tag", 23);
     btnSave->hide();
     bar->addWidget(btnSave);
     layout->addWidget(pnlGraph);
