@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/MessageForm.h"
+#include "reports/wizards/WizardPageControl.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -9,7 +10,6 @@
 class QLabel;
 class QWidget;
 class TVuskButton;
-class TWizardPageControl;
 
 // The one modal dialog every wizard runs in (view 3). It hosts one page: it takes the page's
 // page control over, shows one sheet at a time between a caption band with the step strip and a
@@ -74,7 +74,6 @@ private:
     void StepCommand(sys::WParam code);
     // Enter and Escape reach the dialog first (the form's key preview).
     bool FormKeyPress(QObject* receiver, int key);
-    QWidget* PageArea() const;
 
     sys::MessageTarget messages;
     QPointer<QObject> page;

@@ -5,6 +5,7 @@
 #include "client/NodesList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
+#include "client/SessionUnitServices.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
 #include "controls/VuskListBox.h"

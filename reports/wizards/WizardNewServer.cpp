@@ -3,6 +3,7 @@
 #include "app/core/EnvironmentChecks.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
+#include "client/SessionUnitServices.h"
 #include "client/VuskClient.h"
 #include "client/VuskSessionHost.h"
 #include "platform/rtl/AnsiString.h"

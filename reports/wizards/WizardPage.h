@@ -27,6 +27,12 @@ public:
     TWizardPageControl* WizardPages = nullptr;
     TVuskClient* Session = nullptr;
 
+    // Controls of a sheet at their place; a tag is the text id the translation gives them.
+    static QLabel* AddLabel(QWidget* sheet, const char* name, std::int32_t tag, const QRect& bounds, bool bold = false);
+    static QLineEdit* AddEdit(QWidget* sheet, const char* name, const QRect& bounds);
+    static QCheckBox* AddCheckBox(QWidget* sheet, const char* name, std::int32_t tag, const QRect& bounds, bool bold);
+    static QRadioButton* AddRadioButton(QWidget* sheet, const char* name, std::int32_t tag, const QRect& bounds);
+
 protected:
     // Answers the page control (421 / 2) and Back (402 / 6); 0 for everything else.
     virtual sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
@@ -43,13 +49,7 @@ protected:
     void ActivateNextSheet();
     int ActiveStep() const;
 
-    // Controls of a sheet at their place; a tag is the text id the translation gives them.
-    static QLabel* AddLabel(QWidget* sheet, const char* name, std::int32_t tag, const QRect& bounds, bool bold = false);
-    static QLineEdit* AddEdit(QWidget* sheet, const char* name, const QRect& bounds);
-    static QCheckBox* AddCheckBox(QWidget* sheet, const char* name, std::int32_t tag, const QRect& bounds, bool bold);
-    static QRadioButton* AddRadioButton(QWidget* sheet, const char* name, std::int32_t tag, const QRect& bounds);
-
 private:
-    QPointer<TWizardPageControl> ownPages;
+    QPointer<QWidget> ownPages;
     sys::MessageTarget messages;
 };
