@@ -35,7 +35,8 @@
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
-#include "app/core/NewServerWizard.h"
+#include "reports/wizards/FormWizard2005.h"
+#include "reports/wizards/WizardNewServer.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -118,6 +119,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -485,13 +487,16 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     bool loginShown = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* wizard = dynamic_cast<TWizardHostStandIn*>(QApplication::activeModalWidget());
-        if (auto* page = wizard ? wizard->findChild<TNewServerPageStandIn*>() : nullptr; page && !wizardAnswered) {
+        auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+        if (auto* page = wizard ? wizard->findChild<TwizNewServer*>() : nullptr; page && !wizardAnswered) {
             wizardAnswered = true;
-            page->txtName->setText(QStringLiteral("Kas Noord"));
-            page->txtHosts->setText(QStringLiteral("127.0.0.1"));
+            page->ResultPauseMs = 0;
+            page->chkCurrentUser->setChecked(true);
+            page->txtHost->setText(QStringLiteral("127.0.0.1"));
             page->txtPort->setText(QString::number(server.Port()));
-            wizard->btnFinish->click();
+            wizard->cmdNext->click(); // the test connection
+            wizard->cmdNext->click();
+            wizard->cmdFinish->click();
         }
         if (!loginShown)
             loginShown = LogInOnTheBand(QStringLiteral("operator"));
@@ -505,7 +510,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(wizardAnswered);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->Caption, QStringLiteral("Kas Noord"));
+    EXPECT_EQ(node->Caption, QStringLiteral("Demo installation")) << "the name the server gave the test";
     TVuskClient* session = node->Session();
     session->ShutdownWaitMs = 1000;
 
