@@ -3,6 +3,7 @@
 #include "app/core/MainSettings.h"
 #include "app/core/MessageDialogs.h"
 #include "reports/wizards/FormWizard2005.h"
+#include "tests/support/EventPump.h"
 #include "app/core/SplashForm.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "controls/VuskMenuBar.h"

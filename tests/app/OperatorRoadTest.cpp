@@ -35,6 +35,7 @@
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
+#include "controls/VuskButton.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardNewServer.h"
 #include "app/explorer/NodeRecordClasses.h"

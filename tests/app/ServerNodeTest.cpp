@@ -1,5 +1,6 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/EventChannels.h"
+#include "controls/VuskButton.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardNewServer.h"
 #include "reports/wizards/WizardPageControl.h"

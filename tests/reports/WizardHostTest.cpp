@@ -120,10 +120,12 @@ TEST_F(WizardHost, FinishEndsByThePagesAnswer)
     for (const auto& [answer, result] : cases) {
         Open(1)->finishAnswer = answer;
         EXPECT_EQ(RunModal([&] { host->cmdFinish->click(); }), result) << "answer " << answer;
-        if (answer == 2)
+        if (answer == 2) {
             EXPECT_TRUE(host->cmdFinish->isEnabled()) << "stays with the buttons as before";
-        if (answer == 4)
+        }
+        if (answer == 4) {
             EXPECT_EQ(Enabled(), (std::vector<bool>(4, false)));
+        }
     }
 }
 
