@@ -85,6 +85,7 @@ TfrmWizard2005::TfrmWizard2005(QObject* owner)
 
 TfrmWizard2005::~TfrmWizard2005()
 {
+    qApp->removeEventFilter(this);
     UnsubscribeEvents(this);
 }
 
