@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         ServerFixture::SetUp();
+        session = std::make_unique<TVuskClient>();
         SetDialogRunner([this](QDialog& dialog) {
             if (auto* box = qobject_cast<QMessageBox*>(&dialog))
                 boxes << box->text();
@@ -56,6 +57,7 @@ protected:
     {
         SetDialogRunner({});
         wizard.reset();
+        session.reset();
         ServerFixture::TearDown();
     }
     // The host with the page bound to `session`, shown as the explorer shows it.
@@ -63,7 +65,7 @@ protected:
     {
         wizard = std::make_unique<TfrmWizard2005>(nullptr);
         page = new TwizNewServer(wizard.get());
-        SetFormClient(&session, &page->Messages());
+        SetFormClient(session.get(), &page->Messages());
         SendFormMessage(wizard.get(), wizard::AddPageMessage, reinterpret_cast<sys::WParam>(page), 0);
         page->ResultPauseMs = 0;
         page->DotIntervalMs = 50;
@@ -73,7 +75,7 @@ protected:
         return *page;
     }
 
-    TVuskClient session;
+    std::unique_ptr<TVuskClient> session;
     std::unique_ptr<TfrmWizard2005> wizard;
     TwizNewServer* page = nullptr;
     QStringList boxes;
@@ -94,7 +96,7 @@ TEST_F(NewServerPage, TheDemoAnswersTheTestAndTheStatusFollowsToTheCodes)
     EXPECT_EQ(log.texts.mid(0, 2), (QStringList{CoreText(15206), CoreText(15208)}));
     EXPECT_EQ(log.texts.back(), connected);
     EXPECT_EQ(page->panStatus->parentWidget(), page->tabSharedKeys);
-    EXPECT_EQ(session.ServerInfo.ServerName, "Demo installation");
+    EXPECT_EQ(session->ServerInfo.ServerName, "Demo installation");
     EXPECT_TRUE(server.ReceivedWith('U', 50).empty()) << "the test sends no access codes";
     EXPECT_TRUE(page->txtHost->isEnabled());
     EXPECT_EQ(wizard->BusyState(), 0);
@@ -120,7 +122,7 @@ TEST_F(NewServerPage, AnUnreachableOrSilentServerKeepsTheFirstStep)
         EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabHost) << c.name;
         EXPECT_EQ(page->panStatus->text().left(CoreText(15209).size()), CoreText(15209)) << c.name;
         EXPECT_TRUE(page->txtPort->isEnabled()) << c.name;
-        EXPECT_TRUE(session.ServerInfo.ServerName.isEmpty()) << c.name;
+        EXPECT_TRUE(session->ServerInfo.ServerName.isEmpty()) << c.name;
         page->txtHost->setText(QStringLiteral("localhost"));
         EXPECT_TRUE(page->panStatus->text().isEmpty()) << "editing clears the status";
     }
@@ -188,21 +190,21 @@ TEST_F(NewServerPage, TheChoicesReachTheSessionWithCodesOfFiveBytesKeptOutOfSigh
     page->chkCurrentUser->setChecked(true);
     page->chkAutoConnect->setChecked(false);
     EXPECT_EQ(SendFormMessage(page, wizard::CommandMessage, wizard::FinishCode, 0), wizard::FinishDoneQuietly);
-    EXPECT_EQ(session.Hosts, QStringList{"127.0.0.1"});
-    EXPECT_EQ(session.Port, server.Port());
-    EXPECT_EQ(session.KeyConnect, "k1");
-    EXPECT_EQ(session.KeyWrite, "w2");
-    EXPECT_EQ(session.KeyCanWrite, "c3");
-    EXPECT_TRUE(session.ConnectReadOnly);
-    EXPECT_FALSE(session.AutoConnect);
-    EXPECT_EQ(session.RegistryRoot, IVuskSessionHost::RootCurrentUser);
+    EXPECT_EQ(session->Hosts, QStringList{"127.0.0.1"});
+    EXPECT_EQ(session->Port, server.Port());
+    EXPECT_EQ(session->KeyConnect, "k1");
+    EXPECT_EQ(session->KeyWrite, "w2");
+    EXPECT_EQ(session->KeyCanWrite, "c3");
+    EXPECT_TRUE(session->ConnectReadOnly);
+    EXPECT_FALSE(session->AutoConnect);
+    EXPECT_EQ(session->RegistryRoot, IVuskSessionHost::RootCurrentUser);
 
     page->chkLocalMachine->setEnabled(true);
     page->chkLocalMachine->setChecked(true);
     page->chkAutoConnect->setChecked(true);
     EXPECT_EQ(SendFormMessage(page, wizard::CommandMessage, wizard::FinishCode, 0), wizard::FinishDone);
-    EXPECT_EQ(session.RegistryRoot, IVuskSessionHost::RootLocalMachine);
-    EXPECT_TRUE(session.AutoConnect);
+    EXPECT_EQ(session->RegistryRoot, IVuskSessionHost::RootLocalMachine);
+    EXPECT_TRUE(session->AutoConnect);
 }
 
 // The explorer's new-server command, tried as a new user would: only a finish with auto-connect
