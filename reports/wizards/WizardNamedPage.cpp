@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::int32_t EmptyNameTextID = 15020;
-constexpr int ErrorPopup = 3;
+constexpr int NameErrorPopup = 3;
 constexpr int ChoiceItemHeight = 24;
 
 } // namespace
@@ -53,7 +53,7 @@ void TWizardNamedPage::NextFromName()
     const bool usable = Session ? Session->CheckFormName(name) : !name.isEmpty();
     if (!usable) {
         if (!Session)
-            ShowPopupMessage(CoreText(EmptyNameTextID), ErrorPopup);
+            ShowPopupMessage(CoreText(EmptyNameTextID), NameErrorPopup);
         txtFormName->setFocus();
         return;
     }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr std::int32_t CaptionTextID = 14003;
+constexpr std::int32_t FormCaptionTextID = 14003;
 constexpr int PlainStep = 0;
 constexpr int FurtherPageStep = 99;
 constexpr int GlyphSize = 20;
@@ -102,7 +102,7 @@ sys::LResult TwizNewForm::WndProc(unsigned message, sys::WParam wParam, sys::LPa
 void TwizNewForm::Initialise()
 {
     ReportBounds(tabForm, tabFinish);
-    SetHostCaption(CaptionTextID);
+    SetHostCaption(FormCaptionTextID);
     FillKindList();
     if (lstForms->Items().Count() > 0) {
         lstForms->SetItemIndex(0);

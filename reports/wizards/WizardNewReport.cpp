@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr std::int32_t CaptionTextID = 15300;
+constexpr std::int32_t ReportCaptionTextID = 15300;
 constexpr std::int32_t NotStoredTextID = 15306;
-constexpr int ErrorPopup = 3;
+constexpr int ReportErrorPopup = 3;
 
 // A report kind the server offers when one of its groups has the group definition.
 struct TReportKind {
@@ -101,7 +101,7 @@ void TwizNewReport::FillReportList()
 void TwizNewReport::Initialise()
 {
     ReportBounds(WizardPages->Sheet(0), tabFinish);
-    SetHostCaption(CaptionTextID);
+    SetHostCaption(ReportCaptionTextID);
     if (lstReports->Items().Count() > 0)
         lstReports->SetItemIndex(0);
 }
@@ -145,7 +145,7 @@ sys::LResult TwizNewReport::StoreChoice(TNodeRecord* record)
     TNodesList* nodes = Session && Session->Tables ? Session->Tables->Nodes.get() : nullptr;
     const int kind = SelectedReportKind();
     if (!record || !nodes || kind == 0) {
-        ShowPopupMessage(CoreText(NotStoredTextID), ErrorPopup);
+        ShowPopupMessage(CoreText(NotStoredTextID), ReportErrorPopup);
         return 0;
     }
     rtl::TStringList properties;
@@ -154,7 +154,7 @@ sys::LResult TwizNewReport::StoreChoice(TNodeRecord* record)
     record->SetPropertiesText(properties.CommaText());
     record->SetName(txtFormName->text());
     if (!nodes->UpdateRecord(record)) {
-        ShowPopupMessage(CoreText(NotStoredTextID), ErrorPopup);
+        ShowPopupMessage(CoreText(NotStoredTextID), ReportErrorPopup);
         return 0;
     }
     return 1;

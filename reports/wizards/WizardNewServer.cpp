@@ -32,7 +32,7 @@ constexpr std::int32_t TestConnected = 0;
 constexpr int CodeLength = 5;
 constexpr int HighestPort = 65535;
 
-constexpr std::int32_t CaptionTextID = 15103;
+constexpr std::int32_t ServerCaptionTextID = 15103;
 constexpr std::int32_t EmptyFieldsTextID = 15224;
 constexpr std::int32_t PortRangeTextID = 15227;
 constexpr std::int32_t TestingTextID = 15206;
@@ -167,7 +167,7 @@ void TwizNewServer::Initialise()
     bold.setBold(true);
     panStatus->setFont(bold);
     ReportBounds(tabHost, tabFinish);
-    SetHostCaption(CaptionTextID);
+    SetHostCaption(ServerCaptionTextID);
     const bool admin = RunsAsAdministrator();
     chkLocalMachine->setEnabled(admin);
     chkCurrentUser->setChecked(!admin);
