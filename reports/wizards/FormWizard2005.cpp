@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -150,8 +151,8 @@ sys::LResult TfrmWizard2005::WndProc(unsigned message, sys::WParam wParam, sys::
         AddPage(reinterpret_cast<QObject*>(wParam), lParam);
         return 1;
     case wizard::BoundsMessage:
-        firstPage = static_cast<int>(wParam);
-        lastPage = static_cast<int>(lParam);
+        firstPage = reinterpret_cast<TWizardSheet*>(wParam);
+        lastPage = reinterpret_cast<TWizardSheet*>(lParam);
         ApplyButtonRule();
         return 1;
     case wizard::InfoTextMessage:
@@ -246,7 +247,7 @@ void TfrmWizard2005::ApplyButtonRule()
 {
     if (!pageControl)
         return;
-    const int active = pageControl->ActivePageIndex();
+    const TWizardSheet* active = pageControl->ActiveSheet();
     cmdBack->setEnabled(active != firstPage);
     cmdFinish->setEnabled(active == lastPage);
     cmdNext->setEnabled(active != lastPage);
@@ -314,10 +315,17 @@ void TfrmWizard2005::OnCoreEvent(void* data, std::uint32_t, std::uint8_t channel
 
 // ---- keys ----
 
-bool TfrmWizard2005::FormKeyPress(QObject* receiver, int key)
+bool TfrmWizard2005::FormKeyPress(QObject* receiver, QKeyEvent* event, int key)
 {
-    if (HandlesOwnEnterAndEscape(KeyOwner(receiver)))
-        return false; // the control's own handling; the dialog swallows what it leaves
+    if (HandlesOwnEnterAndEscape(KeyOwner(receiver))) {
+        // The control's own handling, to its end: what it leaves goes up to the dialog, which
+        // swallows it, and never comes back here as a key for the buttons.
+        const std::unique_ptr<QEvent> forwarded(event->clone());
+        forwardingKey = true;
+        QCoreApplication::sendEvent(receiver, forwarded.get());
+        forwardingKey = false;
+        return true;
+    }
     if (key == Qt::Key_Escape) {
         if (cmdCancel->isEnabled())
             cmdCancel->click();
@@ -335,7 +343,7 @@ bool TfrmWizard2005::eventFilter(QObject* watched, QEvent* event)
         boxInfoPaint();
         return true;
     }
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress || forwardingKey)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible())
@@ -343,7 +351,7 @@ bool TfrmWizard2005::eventFilter(QObject* watched, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    return FormKeyPress(watched, key == Qt::Key_Escape ? Qt::Key_Escape : Qt::Key_Return);
+    return FormKeyPress(watched, static_cast<QKeyEvent*>(event), key == Qt::Key_Escape ? Qt::Key_Escape : Qt::Key_Return);
 }
 
 void TfrmWizard2005::keyPressEvent(QKeyEvent* event)

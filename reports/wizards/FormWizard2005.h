@@ -43,8 +43,8 @@ public:
     TWizardPageControl* PageControl() const { return pageControl; }
     const QStringList& StepList() const { return stepList; }
     std::int32_t BusyState() const { return busyState; }
-    int FirstPage() const { return firstPage; }
-    int LastPage() const { return lastPage; }
+    TWizardSheet* FirstPage() const { return firstPage; }
+    TWizardSheet* LastPage() const { return lastPage; }
 
     // ---- handlers ----
     void cmdBackClick();
@@ -73,13 +73,14 @@ private:
     void DisableButtons();
     void StepCommand(sys::WParam code);
     // Enter and Escape reach the dialog first (the form's key preview).
-    bool FormKeyPress(QObject* receiver, int key);
+    bool FormKeyPress(QObject* receiver, QKeyEvent* event, int key);
 
     sys::MessageTarget messages;
     QPointer<QObject> page;
     QPointer<TWizardPageControl> pageControl;
     QStringList stepList;
     std::int32_t busyState = 0;
-    int firstPage = -1;
-    int lastPage = -1;
+    QPointer<TWizardSheet> firstPage;
+    QPointer<TWizardSheet> lastPage;
+    bool forwardingKey = false;
 };

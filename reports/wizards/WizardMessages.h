@@ -8,7 +8,7 @@ namespace wizard {
 constexpr unsigned StoreFormMessage = sys::WM_APP + 401;
 // A command with a code in wParam.
 constexpr unsigned CommandMessage = sys::WM_APP + 402;
-// To the host: the first (wParam) and last (lParam) sheet index of the page.
+// To the host: the first (wParam) and last (lParam) sheet of the page.
 constexpr unsigned BoundsMessage = sys::WM_APP + 404;
 // To the host: a zero-terminated text (wParam) for the information line.
 constexpr unsigned InfoTextMessage = sys::WM_APP + 408;

@@ -2,7 +2,6 @@
 
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
-#include "client/VuskClient.h"
 #include "controls/VuskListBox.h"
 #include "reports/wizards/WizardPageControl.h"
 
@@ -49,11 +48,8 @@ TVuskListBox* TWizardNamedPage::AddChoiceList(QWidget* sheet, const char* name, 
 
 void TWizardNamedPage::NextFromName()
 {
-    const QString name = txtFormName->text();
-    const bool usable = Session ? Session->CheckFormName(name) : !name.isEmpty();
-    if (!usable) {
-        if (!Session)
-            ShowPopupMessage(CoreText(EmptyNameTextID), NameErrorPopup);
+    if (txtFormName->text().isEmpty()) {
+        ShowPopupMessage(CoreText(EmptyNameTextID), NameErrorPopup);
         txtFormName->setFocus();
         return;
     }

@@ -68,8 +68,7 @@ sys::LResult TWizardPage::SendToHost(unsigned message, sys::WParam wParam, sys::
 
 void TWizardPage::ReportBounds(const TWizardSheet* first, const TWizardSheet* last) const
 {
-    SendToHost(wizard::BoundsMessage, static_cast<sys::WParam>(WizardPages->indexOf(const_cast<TWizardSheet*>(first))),
-               static_cast<sys::LParam>(WizardPages->indexOf(const_cast<TWizardSheet*>(last))));
+    SendToHost(wizard::BoundsMessage, reinterpret_cast<sys::WParam>(first), reinterpret_cast<sys::LParam>(last));
 }
 
 void TWizardPage::SetHostCaption(std::int32_t textID) const

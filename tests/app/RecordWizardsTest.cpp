@@ -69,7 +69,11 @@ private:
             if (wParam == 2)
                 return reinterpret_cast<sys::LResult>(static_cast<QObject*>(pages));
             if (wParam == 1)
-                SendFormMessage(pages->parentWidget(), BoundsMessage, 0, 0); // one step: Finish at once
+            {
+                // One step, first and last: Finish at once.
+                const auto sheet = reinterpret_cast<sys::WParam>(pages->Sheet(0));
+                SendFormMessage(pages->parentWidget(), BoundsMessage, sheet, static_cast<sys::LParam>(sheet));
+            }
             if (wParam == 3) {
                 script->record = reinterpret_cast<TNodeRecord*>(lParam);
                 if (script->record && script->recordAnswer != 0)
