@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 
 // A server online with its user-forms and reports hosts in the explorer; the explorer's "new"
@@ -26,22 +27,28 @@ protected:
         node->Item->setExpanded(true);
         return host;
     }
-    // Runs `act` once in the next wizard shown; a wizard still open after it is cancelled.
+    // Runs `act` in the next wizard shown that no earlier act took; a wizard still open after its
+    // act, or shown with no act left (a report opening after it was made), is cancelled.
     void WhenWizardShows(std::function<void(TfrmWizard2005&)> act)
     {
-        auto* timer = new QTimer(tree.get());
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, tree.get(), [timer, act] {
+        acts.push_back(std::move(act));
+        if (driver)
+            return;
+        driver = new QTimer(tree.get());
+        driver->setInterval(10);
+        QObject::connect(driver, &QTimer::timeout, tree.get(), [this] {
             auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
             if (!wizard)
                 return;
-            timer->stop();
-            timer->deleteLater();
-            act(*wizard);
+            if (!acts.empty()) {
+                const std::function<void(TfrmWizard2005&)> next = std::move(acts.front());
+                acts.pop_front();
+                next(*wizard);
+            }
             if (wizard->isVisible())
                 wizard->cmdCancel->click();
         });
-        timer->start();
+        driver->start();
     }
     // The explorer's "new" command of that kind on the host; the node made, or null.
     TBaseNode* New(TNodeHost* host, std::int32_t kind)
@@ -76,4 +83,6 @@ protected:
     }
 
     TNodeServer* node = nullptr;
+    std::deque<std::function<void(TfrmWizard2005&)>> acts;
+    QTimer* driver = nullptr;
 };
