@@ -726,9 +726,11 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
 
     // Closing logs off at the server and keeps the explorer's arrangement.
     const QString expandedKey = session->GetRegistryPath(session->RegistryRoot, 0);
+    // The wizard's connection test said goodbye once already.
+    const std::size_t logouts = server.ReceivedWith('U', 60).size();
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
-    EXPECT_EQ(server.ReceivedWith('U', 60).size(), 1u);
+    EXPECT_EQ(server.ReceivedWith('U', 60).size(), logouts + 1);
     form.reset();
     // The window's settings are kept under each user who logged in.
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\operator"), "TreeWidth"));
