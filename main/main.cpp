@@ -17,6 +17,7 @@
 #include "devices/FormSystemSetup2.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "reports/wizards/WizardRegistration.h"
 #include "users/FormChatMessages.h"
 #include "views/editor/ParsValueEditorInstall.h"
 #include "views/graph/FrameGraph.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     RegisterGraphApp();
     RegisterUsersViews();
     RegisterSystemSetupView();
+    RegisterWizardViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))

@@ -1,7 +1,6 @@
 #include "app/core/ViewPlaceholders.h"
 
 #include "app/core/MainWindowLink.h"
-#include "app/core/NewServerWizard.h"
 #include "app/core/VuskCore.h"
 #include "client/NodesList.h"
 #include "client/SessionUnitServices.h"
@@ -37,11 +36,7 @@ struct TViewDescription {
 };
 
 const TViewDescription KnownViews[] = {
-    {2, TKind::Frame},
-    {3, TKind::Form},
     {5, TKind::Form, 1800},
-    {6, TKind::Frame},
-    {10, TKind::Frame},
     {11, TKind::Frame},
     {12, TKind::Frame},
     {17, TKind::Form},
@@ -246,7 +241,5 @@ bool IsViewBuilt(std::int32_t viewId)
 void RegisterAllViews()
 {
     RegisterViewDescriptions();
-    // Each view unit's registration joins here as it is built.
-    RegisterNewServerWizardStandIns();
     RegisterPlaceholderViews();
 }

@@ -255,8 +255,14 @@ bool CreateDefinition(TNodeNodeBase& node, std::int32_t pageViewID)
     TNodeRecord* record = session->Tables->Nodes->FindByID(node.ID);
     const sys::LResult answer =
         SendFormMessage(page.get(), PageControlMessage, NewNodeRecordCode, reinterpret_cast<sys::LParam>(record));
-    if (answer == 0)
+    // The list may have taken the server's content meanwhile: the record is looked up again.
+    record = session->Tables->Nodes->FindByID(node.ID);
+    if (answer == 0) {
+        // The page could not fill the record: a node without its settings would stay at the server.
+        if (record)
+            session->Tables->Nodes->DeleteRecord(record);
         return false;
+    }
     if (node.Tree)
         node.Tree->OpenNewNode = true;
     if (record)

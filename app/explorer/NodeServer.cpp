@@ -331,7 +331,9 @@ bool TNodeServer::CreateNew()
     const bool userList = session->RegistryRoot == IVuskSessionHost::RootCurrentUser;
     const std::int32_t number = root ? root->NumberChildren(userList) : (userList ? UserListBit | 1 : 1);
     SetID(number);
-    SetCaption(session->ServerInfo.ConnectionName);
+    // The connection is named after the server that answered the wizard's test.
+    session->ServerInfo.ConnectionName = session->ServerInfo.ServerName;
+    SetCaption(session->ServerInfo.ServerName);
     SaveSettings();
     if (result == WizardFinished)
         StartConnection();

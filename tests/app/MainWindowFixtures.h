@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/wizards/WizardRegistration.h"
 #include "AppFixtures.h"
 
 #include "app/explorer/ExplorerNode.h"
@@ -78,6 +79,7 @@ protected:
         SetXmlSettingsFolder(folder.filePath("xml"));
         EffectiveUserLevel = 0;
         RegisterAllViews();
+        RegisterWizardViews();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);
         sessionHost = std::make_unique<TMainSessionHost>();
     }

@@ -2,7 +2,8 @@
 
 #include "app/core/MainSettings.h"
 #include "app/core/MessageDialogs.h"
-#include "app/core/NewServerWizard.h"
+#include "reports/wizards/FormWizard2005.h"
+#include "tests/support/EventPump.h"
 #include "app/core/SplashForm.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "controls/VuskMenuBar.h"
@@ -271,7 +272,7 @@ protected:
             return static_cast<int>(QMessageBox::Ok);
         });
         QObject::connect(&watch, &QTimer::timeout, [this] {
-            if (auto* wizard = dynamic_cast<TWizardHostStandIn*>(QApplication::activeModalWidget())) {
+            if (auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget())) {
                 wizardShown = true;
                 wizard->reject();
             }

@@ -40,7 +40,9 @@
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
-#include "app/core/NewServerWizard.h"
+#include "controls/VuskButton.h"
+#include "reports/wizards/FormWizard2005.h"
+#include "reports/wizards/WizardNewServer.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -123,6 +125,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -490,13 +493,16 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     bool loginShown = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* wizard = dynamic_cast<TWizardHostStandIn*>(QApplication::activeModalWidget());
-        if (auto* page = wizard ? wizard->findChild<TNewServerPageStandIn*>() : nullptr; page && !wizardAnswered) {
+        auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+        if (auto* page = wizard ? wizard->findChild<TwizNewServer*>() : nullptr; page && !wizardAnswered) {
             wizardAnswered = true;
-            page->txtName->setText(QStringLiteral("Kas Noord"));
-            page->txtHosts->setText(QStringLiteral("127.0.0.1"));
+            page->ResultPauseMs = 0;
+            page->chkCurrentUser->setChecked(true);
+            page->txtHost->setText(QStringLiteral("127.0.0.1"));
             page->txtPort->setText(QString::number(server.Port()));
-            wizard->btnFinish->click();
+            wizard->cmdNext->click(); // the test connection
+            wizard->cmdNext->click();
+            wizard->cmdFinish->click();
         }
         if (!loginShown)
             loginShown = LogInOnTheBand(QStringLiteral("operator"));
@@ -510,7 +516,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     EXPECT_TRUE(wizardAnswered);
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
-    EXPECT_EQ(node->Caption, QStringLiteral("Kas Noord"));
+    EXPECT_EQ(node->Caption, QStringLiteral("Demo installation")) << "the name the server gave the test";
     TVuskClient* session = node->Session();
     session->ShutdownWaitMs = 1000;
 
@@ -725,9 +731,11 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
 
     // Closing logs off at the server and keeps the explorer's arrangement.
     const QString expandedKey = session->GetRegistryPath(session->RegistryRoot, 0);
+    // The wizard's connection test said goodbye once already.
+    const std::size_t logouts = server.ReceivedWith('U', 60).size();
     form->close();
     ASSERT_TRUE(server.WaitForLinkClosed());
-    EXPECT_EQ(server.ReceivedWith('U', 60).size(), 1u);
+    EXPECT_EQ(server.ReceivedWith('U', 60).size(), logouts + 1);
     form.reset();
     // The window's settings are kept under each user who logged in.
     EXPECT_TRUE(HasValue(ViewerKey("\\General\\Users\\operator"), "TreeWidth"));

@@ -2,6 +2,7 @@
 #include "app/core/ViewPlaceholders.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "reports/wizards/WizardPageControl.h"
 #include "tests/app/RecordFixtures.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTimer>
 
 #include <deque>
@@ -21,6 +22,7 @@ constexpr unsigned BindMessage = sys::WM_APP + 407;
 constexpr unsigned SelectionMessage = sys::WM_APP + 402;
 constexpr unsigned PageMessage = sys::WM_APP + 414;
 constexpr unsigned ControlMessage = sys::WM_APP + 421;
+constexpr unsigned BoundsMessage = sys::WM_APP + 404;
 
 // A wizard page that finishes with `finish` (0: finished, 3: stored only), fills a new form
 // record it is bound to, and answers the new Nodes record with `recordAnswer`.
@@ -39,6 +41,8 @@ public:
         : QFrame(qobject_cast<QWidget*>(owner)),
           messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
     {
+        pages = new TWizardPageControl(this);
+        pages->AddSheet(3103, 0);
     }
     sys::MessageTarget& Messages() override { return messages; }
 
@@ -62,6 +66,14 @@ private:
             return 1;
         case SelectionMessage: return wParam == 7 ? script->finish : 0;
         case ControlMessage:
+            if (wParam == 2)
+                return reinterpret_cast<sys::LResult>(static_cast<QObject*>(pages));
+            if (wParam == 1)
+            {
+                // One step, first and last: Finish at once.
+                const auto sheet = reinterpret_cast<sys::WParam>(pages->Sheet(0));
+                SendFormMessage(pages->parentWidget(), BoundsMessage, sheet, static_cast<sys::LParam>(sheet));
+            }
             if (wParam == 3) {
                 script->record = reinterpret_cast<TNodeRecord*>(lParam);
                 if (script->record && script->recordAnswer != 0)
@@ -73,6 +85,7 @@ private:
         }
     }
     sys::MessageTarget messages;
+    TWizardPageControl* pages = nullptr;
 };
 
 class RecordWizards : public RecordFixture {
@@ -114,12 +127,12 @@ protected:
                 if (label->isVisible())
                     textsSeen << label->text();
             offered.clear();
-            for (QPushButton* button : modal->findChildren<QPushButton*>())
-                if (button->isVisible())
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->isEnabled())
                     offered << button->text();
-            // Only what the user sees can be clicked.
-            for (QPushButton* button : modal->findChildren<QPushButton*>())
-                if (button->text() == caption && button->isVisible())
+            // Only what the user can press is clicked.
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->text() == caption && button->isVisible() && button->isEnabled())
                     button->click();
             if (modal->isVisible())
                 static_cast<QDialog*>(modal)->reject();
@@ -174,7 +187,7 @@ TEST_F(RecordWizards, ANewFormIsStoredAndOpenedOnlyWhenFinished)
 {
     TNodeHost* host = Start(TNodeHost::UserForms);
     UseTestPage(10);
-    const QString finish = CoreText(99041);
+    const QString finish = CoreText(3100);
 
     script.finish = 3; // "stored": kept, not opened
     AnswerWizards({finish});
@@ -207,9 +220,9 @@ TEST_F(RecordWizards, APageNotBuiltCanOnlyBeCancelled)
 {
     TNodeHost* host = Start(TNodeHost::UserForms);
     const std::size_t writes = server.ReceivedWith('t', 6).size();
-    AnswerWizards({CoreText(99041)}); // Finish is not offered; the driver then cancels
+    AnswerWizards({CoreText(3100)}); // Finish is not offered; the driver then cancels
     EXPECT_EQ(New(host, TNodeExportDef::NodeKind), nullptr);
-    EXPECT_EQ(wizardsSeen, (QStringList{CoreText(99041)}));
+    EXPECT_EQ(wizardsSeen, (QStringList{CoreText(3100)}));
     EXPECT_EQ(offered, QStringList{CoreText(10111)});
     EXPECT_EQ(host->Children->Count(), 0);
     EXPECT_EQ(server.ReceivedWith('t', 6).size(), writes);
@@ -221,7 +234,7 @@ TEST_F(RecordWizards, ANewDefinitionStaysOnlyWhenThePageTakesItsRecord)
     UseTestPage(12);
 
     script.recordAnswer = 0;
-    AnswerWizards({CoreText(99041)});
+    AnswerWizards({CoreText(3100)});
     EXPECT_EQ(New(host, TNodeExportDef::NodeKind), nullptr);
     ASSERT_NE(script.record, nullptr) << "stored on the server all the same";
     EXPECT_EQ(script.record->Kind, 14);
@@ -232,7 +245,7 @@ TEST_F(RecordWizards, ANewDefinitionStaysOnlyWhenThePageTakesItsRecord)
     // Taken: the node stays with the record's name and opens its page again at once.
     script = {};
     script.recordAnswer = 1;
-    AnswerWizards({CoreText(99041), CoreText(10111)});
+    AnswerWizards({CoreText(3100), CoreText(10111)});
     TBaseNode* made = New(host, TNodeExportDef::NodeKind);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Caption, "Exports");

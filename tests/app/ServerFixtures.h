@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/wizards/WizardRegistration.h"
 #include "app/explorer/NodeServer.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/ViewPlaceholders.h"
@@ -92,6 +93,7 @@ protected:
         host = std::make_unique<TServerTestHost>();
         SetXmlSettingsFolder(folder.filePath("xml"));
         RegisterAllViews();
+        RegisterWizardViews();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);
         tree = std::make_unique<TVuskTreeView>();
         tree->resize(400, 300);

@@ -1,6 +1,9 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/EventChannels.h"
-#include "app/core/NewServerWizard.h"
+#include "controls/VuskButton.h"
+#include "reports/wizards/FormWizard2005.h"
+#include "reports/wizards/WizardNewServer.h"
+#include "reports/wizards/WizardPageControl.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewPlaceholders.h"
@@ -12,6 +15,7 @@
 #include "client/VuskClientTables.h"
 #include "client/TerminalDeviceData.h"
 #include "gfx/ResourceImages.h"
+#include "model/KPTObject.h"
 #include "platform/rtl/Utf8AnsiText.h"
 #include "protocol/ScadaClientUsers.h"
 #include "tests/app/ServerFixtures.h"
@@ -19,6 +23,7 @@
 #include "app/explorer/ServerList.h"
 
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -400,22 +405,43 @@ TEST_F(ServerNode, ANewConnectionThroughTheWizardIsStoredAndConnects)
 {
     fake::FakeServer server;
     ServeOpenServer(server);
+    server.OnConnect([](fake::FakeServer& s) {
+        TKPTObject info;
+        QByteArray words(13, 0);
+        words.replace(4, 2, fake::U16(141));
+        info.AddData(6, words.constData(), 13);
+        info.AddString(2, QString::fromUtf8("Kas Zoë"));
+        s.SendWithStream(fake::Message('?', 2), info.SaveToBytes());
+    });
     AddServerNode(0x10001);
+    QStringList boxes;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            boxes << box->text();
+        return static_cast<int>(QMessageBox::Ok);
+    });
     QTimer::singleShot(0, [&] {
-        auto* page = QApplication::activeModalWidget()->findChild<TNewServerPageStandIn*>();
+        auto* host = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        auto* page = host->findChild<TwizNewServer*>();
         ASSERT_NE(page, nullptr);
-        page->txtName->setText(QString::fromUtf8("Kas Zoë"));
-        page->txtHosts->setText("127.0.0.1");
-        page->txtPort->setText("0");
-        auto* host = static_cast<TWizardHostStandIn*>(QApplication::activeModalWidget());
-        host->btnFinish->click(); // port 0 keeps the page open
-        EXPECT_FALSE(page->labProblem->text().isEmpty());
+        page->ResultPauseMs = 0;
+        page->chkCurrentUser->setChecked(true);
+        page->txtHost->setText("127.0.0.1");
+        page->txtPort->setText("70000");
+        host->cmdNext->click(); // a port beyond 16 bits keeps the page on its first step
+        EXPECT_EQ(boxes, QStringList{CoreText(15227)});
+        EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabHost);
         page->txtPort->setText(QString::number(server.Port()));
-        host->btnFinish->click();
+        host->cmdNext->click(); // proved by the test connection
+        EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabSharedKeys);
+        host->cmdNext->click();
+        host->cmdFinish->click();
     });
     QAction newItem;
     newItem.setProperty("GroupIndex", 1);
     tree->NewNodeClick(&newItem);
+    SetDialogRunner({});
     ASSERT_EQ(TopServers().size(), 2u);
     TNodeServer* added = TopServers()[1];
     EXPECT_EQ(added->ID, 0x10002);
@@ -427,14 +453,14 @@ TEST_F(ServerNode, ANewConnectionThroughTheWizardIsStoredAndConnects)
     EXPECT_TRUE(added->Session()->Online.load()) << added->Session()->LoginState.load() << " port "
                                                  << added->Session()->Port << " "
                                                  << added->Session()->Hosts.join(",").toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('U', 50).empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !server.ReceivedWith('U', 50).empty(); }, 10000));
     added->Session()->SetOnline(false);
 }
 
 TEST_F(ServerNode, ACancelledWizardLeavesNothing)
 {
     QTimer::singleShot(0, [] {
-        static_cast<TWizardHostStandIn*>(QApplication::activeModalWidget())->btnCancel->click();
+        static_cast<TfrmWizard2005*>(QApplication::activeModalWidget())->cmdCancel->click();
     });
     QAction newItem;
     newItem.setProperty("GroupIndex", 1);

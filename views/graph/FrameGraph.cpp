@@ -28,6 +28,7 @@
 #include "views/graph/PanelGraphSetup.h"
 #include "views/graph/ResolutionCombo.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QDateTime>
 #include <QFile>
@@ -177,7 +178,7 @@ void TfrmGraph::CreateComponents()
     bar->addStretch();
     btnSave = new QPushButton(pnlGraph);
     btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnSave->setProperty("Tag", 14006);
+    btnSave->setProperty("Tag", 23);
     btnSave->hide();
     bar->addWidget(btnSave);
     layout->addWidget(pnlGraph);

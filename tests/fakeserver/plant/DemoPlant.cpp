@@ -191,6 +191,8 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 35, PumpGroup, 4300, QStringLiteral("Pompen A")});
     groups.push_back({1, 36, PumpGroup, 4360, QStringLiteral("Pompen B")});
     groups.push_back({1, 37, WaterStrategyGroup, 4400, QStringLiteral("Waterstrategie 1")});
+    groups.push_back({1, 40, EnergySourceGroup, 4800, QStringLiteral("Energiebron")});
+    groups.push_back({1, 41, EnergyMeterGroup, 4900, QStringLiteral("Energiemeters")});
     groups.push_back({5, 10, DosingChamberGroup, 4500, QStringLiteral("Doseren cel 1")});
     groups.push_back({5, 11, DosingChamberGroup, 4560, QStringLiteral("Doseren cel 2")});
     groups.push_back({5, 12, DosingSettingGroup, 4600, QStringLiteral("Doseerinstelling")});

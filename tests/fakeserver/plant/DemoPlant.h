@@ -78,6 +78,10 @@ public:
     static constexpr std::uint32_t StrategyGroup = 258;
     static constexpr std::uint32_t PointsGroup = 259;
     static constexpr std::uint32_t UserStrategyGroup = 762;
+    // The energy registration of terminal 1, which its standard reports read: its source and its
+    // kWh meters (their parameters come with the reports).
+    static constexpr std::uint32_t EnergySourceGroup = 133;
+    static constexpr std::uint32_t EnergyMeterGroup = 446;
     struct SegmentFunction {
         std::uint16_t number;
         std::uint16_t version; // times 100

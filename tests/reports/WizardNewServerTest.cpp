@@ -1,0 +1,254 @@
+#include "app/core/MessageDialogs.h"
+#include "client/SessionUnitServices.h"
+#include "client/VuskClient.h"
+#include "client/VuskSessionHost.h"
+#include "controls/VuskButton.h"
+#include "reports/wizards/FormWizard2005.h"
+#include "reports/wizards/WizardMessages.h"
+#include "reports/wizards/WizardNewServer.h"
+#include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardRegistration.h"
+#include "tests/app/ServerFixtures.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/support/EventPump.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+// Every text the status panel painted, in order.
+class TStatusLog : public QObject {
+public:
+    explicit TStatusLog(QLabel* status) : status(status) { status->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && (texts.isEmpty() || texts.back() != status->text()))
+            texts << status->text();
+        return false;
+    }
+
+private:
+    QLabel* status;
+};
+
+class NewServerPage : public ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        session = std::make_unique<TVuskClient>();
+        SetDialogRunner([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                boxes << box->text();
+            return static_cast<int>(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        wizard.reset();
+        session.reset();
+        ServerFixture::TearDown();
+    }
+    // The host with the page bound to `session`, shown as the explorer shows it.
+    TwizNewServer& Open(std::uint16_t port)
+    {
+        wizard = std::make_unique<TfrmWizard2005>(nullptr);
+        page = new TwizNewServer(wizard.get());
+        SetFormClient(session.get(), &page->Messages());
+        SendFormMessage(wizard.get(), wizard::AddPageMessage, reinterpret_cast<sys::WParam>(page), 0);
+        page->ResultPauseMs = 0;
+        page->DotIntervalMs = 50;
+        page->txtHost->setText(QStringLiteral("127.0.0.1"));
+        page->txtPort->setText(QString::number(port));
+        wizard->show();
+        return *page;
+    }
+
+    std::unique_ptr<TVuskClient> session;
+    std::unique_ptr<TfrmWizard2005> wizard;
+    TwizNewServer* page = nullptr;
+    QStringList boxes;
+};
+
+} // namespace
+
+TEST_F(NewServerPage, TheDemoAnswersTheTestAndTheStatusFollowsToTheCodes)
+{
+    fake::FakeServer server;
+    fake::DemoInstallation plant{server};
+    Open(server.Port());
+    TStatusLog log(page->panStatus);
+    wizard->cmdNext->click();
+    ASSERT_EQ(page->WizardPages->ActiveSheet(), page->tabSharedKeys);
+    const QString connected = CoreText(15210).replace("%s", "Demo installation");
+    EXPECT_EQ(page->panStatus->text(), connected);
+    EXPECT_TRUE(log.texts.contains(CoreText(15208))) << log.texts.join('|').toStdString();
+    EXPECT_EQ(log.texts.back(), connected);
+    EXPECT_EQ(page->panStatus->parentWidget(), page->tabSharedKeys);
+    EXPECT_EQ(session->ServerInfo.ServerName, "Demo installation");
+    EXPECT_TRUE(server.ReceivedWith('U', 50).empty()) << "the test sends no access codes";
+    EXPECT_TRUE(page->txtHost->isEnabled());
+    EXPECT_EQ(wizard->BusyState(), 0);
+    EXPECT_TRUE(wizard->cmdBack->isEnabled());
+
+    wizard->cmdBack->click();
+    EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabHost);
+    EXPECT_EQ(page->panStatus->parentWidget(), page->tabHost);
+}
+
+TEST_F(NewServerPage, AnUnreachableOrSilentServerKeepsTheFirstStep)
+{
+    struct TCase {
+        const char* name;
+        bool listening;
+    };
+    for (const TCase& c : {TCase{"closed port", false}, TCase{"silent server", true}}) {
+        fake::FakeServer server; // accepts and says nothing
+        if (!c.listening)
+            server.StopListening();
+        Open(server.Port()).ConnectTestLimitMs = 300;
+        wizard->cmdNext->click();
+        EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabHost) << c.name;
+        EXPECT_EQ(page->panStatus->text().left(CoreText(15209).size()), CoreText(15209)) << c.name;
+        EXPECT_TRUE(page->txtPort->isEnabled()) << c.name;
+        EXPECT_TRUE(session->ServerInfo.ServerName.isEmpty()) << c.name;
+        page->txtHost->setText(QStringLiteral("localhost"));
+        EXPECT_TRUE(page->panStatus->text().isEmpty()) << "editing clears the status";
+    }
+}
+
+TEST_F(NewServerPage, CancelStopsTheTestAndSaysSo)
+{
+    fake::FakeServer server; // silent: the test would run to its limit
+    Open(server.Port());
+    TStatusLog log(page->panStatus);
+    QTimer::singleShot(100, wizard.get(), [&] {
+        EXPECT_EQ(wizard->BusyState(), 1);
+        EXPECT_FALSE(wizard->cmdNext->isEnabled());
+        wizard->close(); // refused while busy
+        wizard->cmdCancel->click();
+    });
+    wizard->cmdNext->click();
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabHost);
+    ASSERT_GE(log.texts.size(), 2);
+    EXPECT_EQ(log.texts[log.texts.size() - 2], CoreText(15225));
+    EXPECT_EQ(log.texts.back(), CoreText(15226));
+    EXPECT_EQ(wizard->BusyState(), 0);
+}
+
+TEST_F(NewServerPage, EmptyFieldsAndPortsBeyondSixteenBitsStartNoTest)
+{
+    fake::FakeServer server;
+    const std::vector<std::pair<QString, QString>> cases{
+        {"", "2685"}, {"127.0.0.1", ""}, {"127.0.0.1", "70000"}, {"127.0.0.1", "0"}, {"127.0.0.1", "-5"}};
+    for (const auto& [host, port] : cases) {
+        boxes.clear();
+        Open(server.Port());
+        page->txtHost->setText(host);
+        page->txtPort->setText(port);
+        wizard->cmdNext->click();
+        EXPECT_EQ(boxes, QStringList{CoreText(host.isEmpty() || port.isEmpty() ? 15224 : 15227)})
+            << host.toStdString() << ":" << port.toStdString();
+        EXPECT_TRUE(page->panStatus->text().isEmpty());
+    }
+}
+
+TEST_F(NewServerPage, TheChoicesReachTheSessionWithCodesOfFiveBytesKeptOutOfSight)
+{
+    fake::FakeServer server;
+    Open(server.Port());
+    for (QLineEdit* code : {page->txtKeyConnect, page->txtKeyWrite, page->txtKeyCanWrite}) {
+        EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(code->maxLength(), 5);
+    }
+    EXPECT_EQ(TwizNewServer::AccessCode(QStringLiteral("abcdefg")), "abcde");
+    EXPECT_EQ(TwizNewServer::AccessCode(QString::fromUtf8("\xe2\x82\xac" "123456")), QString::fromUtf8("\xe2\x82\xac" "1234"));
+    EXPECT_EQ(TwizNewServer::PortOf(QStringLiteral("abc")), 2685);
+
+    page->chkReadOnly->setChecked(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{page->lab15213, page->txtKeyWrite, page->lab15214, page->txtKeyCanWrite})
+        EXPECT_FALSE(control->isEnabled());
+    page->chkReadOnly->setChecked(false);
+    EXPECT_TRUE(page->txtKeyCanWrite->isEnabled());
+
+    page->txtKeyConnect->setText(QStringLiteral("k1"));
+    page->txtKeyWrite->setText(QStringLiteral("w2"));
+    page->txtKeyCanWrite->setText(QStringLiteral("c3"));
+    page->chkReadOnly->setChecked(true);
+    page->chkCurrentUser->setChecked(true);
+    page->chkAutoConnect->setChecked(false);
+    EXPECT_EQ(SendFormMessage(page, wizard::CommandMessage, wizard::FinishCode, 0), wizard::FinishDoneQuietly);
+    EXPECT_EQ(session->Hosts, QStringList{"127.0.0.1"});
+    EXPECT_EQ(session->Port, server.Port());
+    EXPECT_EQ(session->KeyConnect, "k1");
+    EXPECT_EQ(session->KeyWrite, "w2");
+    EXPECT_EQ(session->KeyCanWrite, "c3");
+    EXPECT_TRUE(session->ConnectReadOnly);
+    EXPECT_FALSE(session->AutoConnect);
+    EXPECT_EQ(session->RegistryRoot, IVuskSessionHost::RootCurrentUser);
+
+    page->chkLocalMachine->setEnabled(true);
+    page->chkLocalMachine->setChecked(true);
+    page->chkAutoConnect->setChecked(true);
+    EXPECT_EQ(SendFormMessage(page, wizard::CommandMessage, wizard::FinishCode, 0), wizard::FinishDone);
+    EXPECT_EQ(session->RegistryRoot, IVuskSessionHost::RootLocalMachine);
+    EXPECT_TRUE(session->AutoConnect);
+}
+
+// The explorer's new-server command, tried as a new user would: only a finish with auto-connect
+// connects, and either way the settings key holds what the wizard was given.
+TEST_F(NewServerPage, TheExplorersNewConnectionIsStoredAndConnectsOnlyWhenAsked)
+{
+    fake::FakeServer server;
+    fake::DemoInstallation plant{server};
+    for (bool autoConnect : {false, true}) {
+        QTimer::singleShot(0, [&] {
+            auto* host = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+            ASSERT_NE(host, nullptr);
+            auto* newPage = host->findChild<TwizNewServer*>();
+            newPage->ResultPauseMs = 0;
+            newPage->chkCurrentUser->setChecked(true);
+            newPage->txtHost->setText("127.0.0.1");
+            newPage->txtPort->setText(QString::number(server.Port()));
+            host->cmdNext->click();
+            newPage->txtKeyConnect->setText("12345");
+            host->cmdNext->click();
+            newPage->chkAutoConnect->setChecked(autoConnect);
+            SavePicture(host->grab().toImage(), autoConnect ? "wizard-new-server-finish" : "wizard-new-server-stored");
+            host->cmdFinish->click();
+        });
+        QAction newItem;
+        newItem.setProperty("GroupIndex", 1);
+        tree->NewNodeClick(&newItem);
+        ASSERT_FALSE(TopServers().empty());
+        TNodeServer* added = TopServers().back();
+        EXPECT_EQ(added->Caption, "Demo installation");
+        const QString number = QString::number(added->ID & 0xFFFF);
+        auto key = OpenServerKey(sys::HKEY_CURRENT_USER, number);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->ReadString(""), "Demo installation");
+        EXPECT_EQ(key->ReadString("Host"), "127.0.0.1");
+        EXPECT_EQ(key->ReadInteger("Port"), server.Port());
+        EXPECT_EQ(key->ReadString("KeyConnect"), "12345");
+        EXPECT_EQ(key->ReadBool("AutoConnect"), autoConnect);
+        EXPECT_FALSE(key->ReadBool("ConnectReadOnly"));
+        key->CloseKey();
+        EXPECT_EQ(added->Session()->Online.load(), autoConnect);
+        if (autoConnect) {
+            EXPECT_TRUE(PumpUntil([&] { return !server.ReceivedWith('U', 50).empty(); }, 10000));
+            added->Session()->SetOnline(false);
+        }
+    }
+}
