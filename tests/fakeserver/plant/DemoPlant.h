@@ -77,6 +77,18 @@ public:
     static constexpr std::uint32_t StrategyGroup = 258;
     static constexpr std::uint32_t PointsGroup = 259;
     static constexpr std::uint32_t UserStrategyGroup = 762;
+    // The installation of the flow report on terminal 1: the installation names its flow
+    // direction group and its wells (the general groups 1 and 2) by instance; the flow group, the
+    // well selector and the permit stand beside it.
+    static constexpr std::uint32_t InstallationGroup = 133;
+    static constexpr std::uint32_t FlowGroup = 51;
+    static constexpr std::uint32_t FlowDirectionGroup = 60;
+    static constexpr std::uint32_t WellSelectorGroup = 410;
+    static constexpr std::uint32_t PermitGroup = 936;
+    // Whether a group's logged series follow a request's interval and miss the morning of each
+    // month's 15th: the flow report's groups.
+    static bool LogsAtAskedInterval(const Group& group);
+    static bool InLoggingGap(double time);
     struct SegmentFunction {
         std::uint16_t number;
         std::uint16_t version; // times 100
@@ -119,6 +131,7 @@ private:
     double Moving(const Group& group, std::uint32_t parID, double time) const;
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
     static double PageValue(const Group& group, std::uint32_t parID, double curve);
+    static double FlowReportValue(const Group& group, std::uint32_t parID, double time, double curve);
 
     std::vector<Site> sites;
     std::vector<Terminal> terminals;
