@@ -4,9 +4,20 @@
 
 namespace xlsx {
 
+namespace {
+
+std::unique_ptr<ExcelSheet> NamedSheet(const QString& name)
+{
+    auto sheet = std::make_unique<ExcelSheet>();
+    sheet->Name = name;
+    return sheet;
+}
+
+} // namespace
+
 ExcelWorkbook::ExcelWorkbook()
 {
-    active = Insert(0, std::make_unique<ExcelSheet>(ExcelSheet{NewSheetName()}));
+    active = Insert(0, NamedSheet(NewSheetName()));
 }
 
 ExcelSheet* ExcelWorkbook::Item(std::int32_t index) const
@@ -52,14 +63,14 @@ bool ExcelWorkbook::NameTaken(const QString& name, const ExcelSheet* except) con
 ExcelSheet* ExcelWorkbook::AddBefore(const ExcelSheet* anchor)
 {
     const std::int32_t at = IndexOf(anchor ? anchor : active);
-    active = Insert(at > 0 ? at - 1 : 0, std::make_unique<ExcelSheet>(ExcelSheet{NewSheetName()}));
+    active = Insert(at > 0 ? at - 1 : 0, NamedSheet(NewSheetName()));
     return active;
 }
 
 ExcelSheet* ExcelWorkbook::AddAfter(const ExcelSheet* anchor)
 {
     const std::int32_t at = IndexOf(anchor);
-    active = Insert(at > 0 ? at : Count(), std::make_unique<ExcelSheet>(ExcelSheet{NewSheetName()}));
+    active = Insert(at > 0 ? at : Count(), NamedSheet(NewSheetName()));
     return active;
 }
 

@@ -17,6 +17,13 @@ constexpr std::uint16_t LeapYear = 2024;
 
 // The flow report's runs against the demo installation's flow installation on terminal 1.
 class OdhRun : public OperatorSessionFixture {
+public:
+    void Done(OdhGraphDataProcessor*, OdhResultBlock* result)
+    {
+        ++completions;
+        last = *result;
+    }
+
 protected:
     void SetUp() override
     {
@@ -57,11 +64,6 @@ protected:
     {
         processor.Start(7, LeapYear, OdhCompletion(this, &OdhRun::Done));
         return PumpUntil([&] { return completions > 0; }, timeoutMs);
-    }
-    void Done(OdhGraphDataProcessor*, OdhResultBlock* result)
-    {
-        ++completions;
-        last = *result;
     }
     std::vector<int> DirectionWanted()
     {
