@@ -210,19 +210,21 @@ std::vector<std::pair<ParStamp, double>> Walk(TLogSampleCursor& cursor)
 
 TEST(LogSampleCursor, ReplacesTheEndsByTheValuesInEffect)
 {
-    const ParStamp from = 86400, till = 2 * 86400;
-    const std::vector<TLogBlockResult> rows = {Row({{from - 100, 1}, {from + 100, 2}}),
-                                               Row({{from + 200, NAN}, {from + 300, 3}, {till + 50, 4}})};
+    // Steps of 1/16 and 1/32 day, which the date-time scale holds exactly.
+    const ParStamp from = 86400, till = 2 * 86400, u = 5400, h = 2700;
+    const std::vector<TLogBlockResult> rows = {Row({{from - u, 1}, {from + u, 2}}),
+                                               Row({{from + 2 * u, NAN}, {from + 3 * u, 3}, {till + h, 4}})};
     const struct {
         const char* what;
         ParStamp from, till;
         Samples expected;
     } cases[] = {
-        {"sample before from, one after till", from, till,
-         {{from, 1}, {from + 100, 2}, {from + 300, 3}, {till, 3}}},
-        {"a sample on from", from + 100, till, {{from + 100, 2}, {from + 300, 3}, {till, 3}}},
-        {"from before every sample: zero", from - 200, from + 150, {{from - 200, 0}, {from + 100, 2}, {from + 150, 2}}},
-        {"nothing inside", till + 10, till + 20, {{till + 10, 0}}},
+        {"sample before from, one after till", from, till, {{from, 1}, {from + u, 2}, {from + 3 * u, 3}, {till, 3}}},
+        {"a sample on from", from + u, till, {{from + u, 2}, {from + 3 * u, 3}, {till, 3}}},
+        {"from before every sample: zero", from - 2 * u, from + u + h,
+         {{from - 2 * u, 0}, {from + u, 2}, {from + u + h, 2}}},
+        {"before every sample: zero", from - 3 * u, from - 2 * u, {{from - 3 * u, 0}}},
+        {"after every sample: nothing collected", till + u, till + u + h, {}},
     };
     for (const auto& c : cases) {
         TLogSampleCursor cursor(rows);

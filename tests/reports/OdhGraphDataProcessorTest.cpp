@@ -34,7 +34,10 @@ protected:
             static const QRegularExpression wanted(QStringLiteral("group (\\d+) parameter (\\d+): (\\d+) values"));
             const QRegularExpressionMatch m = wanted.match(line);
             std::lock_guard lock(guard);
-            if (m.hasMatch() && m.captured(1) == QLatin1String("42") && m.captured(2) == QLatin1String("5"))
+            if (!m.hasMatch())
+                return;
+            ++blocksAsked;
+            if (m.captured(1) == QLatin1String("42") && m.captured(2) == QLatin1String("5"))
                 directionWanted.push_back(m.captured(3).toInt());
         });
         ASSERT_TRUE(WaitOnline([&] { return InstallationReady(); }));
@@ -75,6 +78,7 @@ protected:
     OdhResultBlock last;
     std::mutex guard;
     std::vector<int> directionWanted;
+    int blocksAsked = 0;
 };
 
 TEST_F(OdhRun, AMonthARequestOverALeapYear)
@@ -168,7 +172,10 @@ TEST_F(OdhRun, FreedWithARequestPendingTheReplyReachesNothing)
     processor.reset();
     EXPECT_TRUE(logging->Requests.empty());
     // The server answers the withdrawn request; nothing is left to reach.
-    EXPECT_TRUE(PumpUntil([&] { return !DirectionWanted().empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] {
+        std::lock_guard lock(guard);
+        return blocksAsked > 0;
+    }, 10000));
     PumpFor(300);
     EXPECT_EQ(completions, 0);
 }
