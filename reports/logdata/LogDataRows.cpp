@@ -49,6 +49,18 @@ TParValue3 LineAt(ParStamp stamp, const TParValue3& a, const TParValue3* b, std:
     return out;
 }
 
+// Inserts a sample before `at`; the valid index follows without being built again.
+void InsertSample(TLogBlockResult& row, Samples::iterator at, const TParValue3& sample)
+{
+    const auto position = static_cast<std::int32_t>(at - row.Values.begin());
+    row.Values.insert(at, sample);
+    auto entry = std::lower_bound(row.ValidIndex.begin(), row.ValidIndex.end(), position);
+    for (auto it = entry; it != row.ValidIndex.end(); ++it)
+        ++*it;
+    if (TParValue3::is_valid(&sample))
+        row.ValidIndex.insert(entry, position);
+}
+
 const TLogBlockResult* FirstRow(const TLogDataRequest& request, std::int32_t series)
 {
     if (series < 0 || series >= static_cast<std::int32_t>(request.Results.size()) ||
@@ -98,34 +110,26 @@ void CompleteRowBoundaries(TLogBlockResult& row, ParStamp from, ParStamp till, s
     if (row.ValidIndex.empty()) {
         const auto at = FirstFrom(s, from);
         const TParValue3 zero = ZeroAt(at == s.end() ? s.back() : *at, from);
-        s.insert(at, zero);
-        s.insert(AfterLastUpTo(s, till), HeldAt(zero, till));
-        row.RebuildValidIndex();
+        InsertSample(row, at, zero);
+        InsertSample(row, AfterLastUpTo(s, till), HeldAt(zero, till));
         return;
     }
-    bool inserted = false;
     const TParValue3 first = s[static_cast<std::size_t>(row.ValidIndex.front())];
     if (from < first.stamp) {
         const auto at = FirstFrom(s, from);
         const TParValue3* second =
             row.ValidIndex.size() > 1 ? &s[static_cast<std::size_t>(row.ValidIndex[1])] : nullptr;
-        const TParValue3 sample = first.stamp - from > maxGap ? ZeroAt(*at, from) : LineAt(from, first, second, maxGap);
-        s.insert(at, sample);
-        row.RebuildValidIndex();
-        inserted = true;
+        InsertSample(row, at, first.stamp - from > maxGap ? ZeroAt(*at, from) : LineAt(from, first, second, maxGap));
     }
     const TParValue3 last = s[static_cast<std::size_t>(row.ValidIndex.back())];
     if (last.stamp < till) {
         const auto at = AfterLastUpTo(s, till);
         const std::size_t n = row.ValidIndex.size();
         const TParValue3* before = n > 1 ? &s[static_cast<std::size_t>(row.ValidIndex[n - 2])] : nullptr;
-        const TParValue3 sample =
-            till - last.stamp > maxGap ? ZeroAt(at == s.end() ? s.back() : *at, till) : LineAt(till, last, before, maxGap);
-        s.insert(at, sample);
-        inserted = true;
+        InsertSample(row, at,
+                     till - last.stamp > maxGap ? ZeroAt(at == s.end() ? s.back() : *at, till)
+                                                : LineAt(till, last, before, maxGap));
     }
-    if (inserted)
-        row.RebuildValidIndex();
 }
 
 void CompleteBoundaries(TLogDataRequest& request, std::int32_t rangeIndex, ParStamp from, ParStamp till,
@@ -136,28 +140,6 @@ void CompleteBoundaries(TLogDataRequest& request, std::int32_t rangeIndex, ParSt
     for (auto& rows : request.Results)
         if (static_cast<std::size_t>(rangeIndex) < rows.size())
             CompleteRowBoundaries(rows[static_cast<std::size_t>(rangeIndex)], from, till, maxGap);
-}
-
-std::pair<std::int32_t, std::int32_t> LocateSampleSpan(const TLogBlockResult& row, ParStamp t0, ParStamp t1,
-                                                       std::int32_t start)
-{
-    const auto n = static_cast<std::int32_t>(row.ValidIndex.size());
-    if (n == 0)
-        return {-1, -1};
-    if (n == 1)
-        return {0, 0};
-    const auto stamp = [&](std::int32_t i) {
-        return row.Values[static_cast<std::size_t>(row.ValidIndex[static_cast<std::size_t>(i)])].stamp;
-    };
-    std::int32_t first = std::clamp(start, 0, n - 1);
-    while (first < n - 2 && stamp(first) <= t0)
-        ++first;
-    if (first > 0 && t0 < stamp(first))
-        --first;
-    std::int32_t last = first + 1;
-    while (last < n - 1 && stamp(last) < t1)
-        ++last;
-    return {first, last};
 }
 
 std::int32_t CountSamples(const TLogDataRequest& request, bool throughIndex)

@@ -32,19 +32,32 @@ PairSeries PairOf(int pair, int direction, std::uint16_t selector)
     }
 }
 
-// A series' row and where its value in effect stands.
+// A series' row, where its value in effect stands, and that value read as a number and as a
+// word (read again only when the cursor moves: most grid intervals are another series' change).
 struct SeriesReader {
     const TLogBlockResult* Row = nullptr;
     std::int32_t Cursor = -1;
+    std::int32_t ReadAt = -2;
+    double Number = 0;
+    std::uint16_t Word = 0;
 
-    const TParValue3& Value(const TParValue3& empty) const
+    void MoveTo(std::int32_t cursor)
     {
-        if (!Row || Cursor < 0 || Row->ValidIndex.empty())
-            return empty;
-        return Row->Values[static_cast<std::size_t>(Row->ValidIndex[static_cast<std::size_t>(Cursor)])];
+        Cursor = cursor;
+        if (Cursor == ReadAt)
+            return;
+        ReadAt = Cursor;
+        const TParValue3 empty{};
+        const TParValue3* v = &empty;
+        if (Row && Cursor >= 0 && !Row->ValidIndex.empty())
+            v = &Row->Values[static_cast<std::size_t>(Row->ValidIndex[static_cast<std::size_t>(Cursor)])];
+        Number = TParValue3::as_double(v);
+        Word = static_cast<std::uint16_t>(TParValue3::as_int64(v));
     }
 };
 
+// Every row's stamps come in time order: the grid merges the sorted runs pairwise instead of
+// sorting them all.
 std::vector<ParStamp> TimeGrid(const TLogDataRequest& reply, ParStamp from, ParStamp till, std::int64_t days)
 {
     std::size_t samples = 0;
@@ -53,15 +66,35 @@ std::vector<ParStamp> TimeGrid(const TLogDataRequest& reply, ParStamp from, ParS
             samples += rows.front().ValidIndex.size();
     std::vector<ParStamp> grid;
     grid.reserve(samples + static_cast<std::size_t>(std::max<std::int64_t>(days, 0)) + 2);
+    std::vector<std::size_t> runs{0};
     grid.push_back(from);
-    for (const auto& rows : reply.Results)
-        if (!rows.empty())
-            for (std::int32_t i : rows.front().ValidIndex)
-                grid.push_back(rows.front().Values[static_cast<std::size_t>(i)].stamp);
     for (std::int64_t k = 1; k < days; ++k)
         grid.push_back(from + static_cast<ParStamp>(k) * SecondsPerDay);
     grid.push_back(till);
     std::sort(grid.begin(), grid.end());
+    for (const auto& rows : reply.Results) {
+        if (rows.empty() || rows.front().ValidIndex.empty())
+            continue;
+        runs.push_back(grid.size());
+        const TLogBlockResult& row = rows.front();
+        for (std::int32_t i : row.ValidIndex)
+            grid.push_back(row.Values[static_cast<std::size_t>(i)].stamp);
+        if (!std::is_sorted(grid.begin() + static_cast<std::ptrdiff_t>(runs.back()), grid.end()))
+            std::sort(grid.begin() + static_cast<std::ptrdiff_t>(runs.back()), grid.end());
+    }
+    runs.push_back(grid.size());
+    while (runs.size() > 2) {
+        std::vector<std::size_t> merged{0};
+        for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
+            std::inplace_merge(grid.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                               grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                               grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]));
+            merged.push_back(runs[r + 2]);
+        }
+        if (merged.back() != grid.size())
+            merged.push_back(grid.size());
+        runs = std::move(merged);
+    }
     grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
     return grid;
 }
@@ -103,11 +136,10 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
         series[i].Row = &rows.front();
         series[i].Cursor = logdata::LocateSampleSpan(rows.front(), from, from + 1, 0).first;
     }
-    const TParValue3 empty{};
-    const auto value = [&](std::int32_t i) { return TParValue3::as_double(&series[i].Value(empty)); };
-    const auto word = [&](std::int32_t i) {
-        return static_cast<std::uint16_t>(TParValue3::as_int64(&series[i].Value(empty)));
-    };
+    for (SeriesReader& s : series)
+        s.MoveTo(s.Cursor);
+    const auto value = [&](std::int32_t i) { return series[i].Number; };
+    const auto word = [&](std::int32_t i) { return series[i].Word; };
 
     for (std::int64_t d = 0; d < dayCount; ++d) {
         OdhPeriodFigures day;
@@ -122,7 +154,7 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
             const ParStamp dt = t1 - t0;
             for (SeriesReader& s : series)
                 if (s.Row)
-                    s.Cursor = logdata::LocateSampleSpan(*s.Row, t0, t1, s.Cursor).first;
+                    s.MoveTo(logdata::LocateSampleSpan(*s.Row, t0, t1, s.Cursor).first);
             const std::uint16_t direction = word(odhseries::FlowDirection);
             if (direction == 0) {
                 day.StillSeconds += dt;
