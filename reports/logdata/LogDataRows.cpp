@@ -107,6 +107,9 @@ void CompleteRowBoundaries(TLogBlockResult& row, ParStamp from, ParStamp till, s
     Samples& s = row.Values;
     if (s.empty())
         return;
+    // Room for both ends at once: a long row moves only once.
+    s.reserve(s.size() + 2);
+    row.ValidIndex.reserve(row.ValidIndex.size() + 2);
     if (row.ValidIndex.empty()) {
         const auto at = FirstFrom(s, from);
         const TParValue3 zero = ZeroAt(at == s.end() ? s.back() : *at, from);

@@ -83,16 +83,25 @@ std::vector<ParStamp> TimeGrid(const TLogDataRequest& reply, ParStamp from, ParS
             std::sort(grid.begin() + static_cast<std::ptrdiff_t>(runs.back()), grid.end());
     }
     runs.push_back(grid.size());
+    // Runs merged pairwise from one buffer into the other, until one run is left.
+    std::vector<ParStamp> other(grid.size());
     while (runs.size() > 2) {
         std::vector<std::size_t> merged{0};
-        for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
-            std::inplace_merge(grid.begin() + static_cast<std::ptrdiff_t>(runs[r]),
-                               grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                               grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]));
+        std::size_t r = 0;
+        for (; r + 2 < runs.size(); r += 2) {
+            std::merge(grid.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                       grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                       grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
+                       grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]),
+                       other.begin() + static_cast<std::ptrdiff_t>(runs[r]));
             merged.push_back(runs[r + 2]);
         }
-        if (merged.back() != grid.size())
+        if (r + 1 < runs.size()) {
+            std::copy(grid.begin() + static_cast<std::ptrdiff_t>(runs[r]), grid.end(),
+                      other.begin() + static_cast<std::ptrdiff_t>(runs[r]));
             merged.push_back(grid.size());
+        }
+        grid.swap(other);
         runs = std::move(merged);
     }
     grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
