@@ -46,6 +46,12 @@ void BM_OdhMonthOfMinutes(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         TLogDataRequest reply = source;
+        // The logging client's rows grow sample by sample, so they hold room to spare.
+        for (auto& rows : reply.Results)
+            for (TLogBlockResult& row : rows) {
+                row.Values.reserve(row.Values.size() * 3 / 2);
+                row.ValidIndex.reserve(row.ValidIndex.size() * 3 / 2);
+            }
         std::vector<bkv::OdhPeriodFigures> days;
         days.reserve(Days);
         state.ResumeTiming();

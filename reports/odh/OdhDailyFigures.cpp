@@ -41,6 +41,20 @@ struct SeriesReader {
     double Number = 0;
     std::uint16_t Word = 0;
 
+    // The cursor for the interval from t0: where it stands while t0 is before the next sample,
+    // else found from there.
+    void Follow(ParStamp t0, ParStamp t1)
+    {
+        const auto n = static_cast<std::int32_t>(Row->ValidIndex.size());
+        const auto stamp = [&](std::int32_t i) {
+            return Row->Values[static_cast<std::size_t>(Row->ValidIndex[static_cast<std::size_t>(i)])].stamp;
+        };
+        if (n > 1 && Cursor >= 0 && Cursor <= n - 2 && stamp(Cursor) <= t0 &&
+            (Cursor == n - 2 || t0 < stamp(Cursor + 1)))
+            return;
+        MoveTo(logdata::LocateSampleSpan(*Row, t0, t1, Cursor).first);
+    }
+
     void MoveTo(std::int32_t cursor)
     {
         Cursor = cursor;
@@ -163,7 +177,7 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
             const ParStamp dt = t1 - t0;
             for (SeriesReader& s : series)
                 if (s.Row)
-                    s.MoveTo(logdata::LocateSampleSpan(*s.Row, t0, t1, s.Cursor).first);
+                    s.Follow(t0, t1);
             const std::uint16_t direction = word(odhseries::FlowDirection);
             if (direction == 0) {
                 day.StillSeconds += dt;
