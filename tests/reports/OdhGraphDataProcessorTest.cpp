@@ -1,6 +1,7 @@
 #include "OperatorSessionFixtures.h"
 
 #include "client/ImplScadaGroupItem.h"
+#include "client/ImplScadaGroupsList.h"
 #include "client/ScadaClientLogging.h"
 #include "foundation/ParStamp.h"
 #include "reports/odh/OdhGraphDataProcessor.h"
@@ -40,7 +41,9 @@ protected:
             if (m.captured(1) == QLatin1String("42") && m.captured(2) == QLatin1String("5"))
                 directionWanted.push_back(m.captured(3).toInt());
         });
-        ASSERT_TRUE(WaitOnline([&] { return InstallationReady(); }));
+        ASSERT_TRUE(WaitOnline([&] { return InstallationReady(); }))
+            << session->LoginState.load() << " values " << session->ParametersClient->ValuesReceived << " terminals "
+            << session->Terminals->Valid << Groups().toStdString();
         session->GetLoggingClient()->ReplyTimeoutMs = 5000;
     }
     void TearDown() override
@@ -49,12 +52,25 @@ protected:
         OperatorSessionFixture::TearDown();
     }
 
+    // Where the first terminal's groups stand, when they are not what the test waits for.
+    QString Groups() const
+    {
+        QString text;
+        TImplScadaGroupsList* list = session->ParametersClient->TServerHandlerParameters::GetTerminalGroups(1);
+        for (int i = 0; list && i < list->Count(); ++i) {
+            const TImplScadaGroupItem* g = list->GetGroup(i);
+            text += QStringLiteral(" [%1 def %2 inst %3 app %4 v %5]")
+                        .arg(g->GroupID()).arg(g->GroupDefID).arg(g->InstanceNumber).arg(g->AppGroup != nullptr)
+                        .arg(g->GetParValue(112).content_type);
+        }
+        return text;
+    }
     bool InstallationReady() const
     {
         TScadaClientParameters& p = *session->ParametersClient;
         const TImplScadaGroupItem* installation = p.FindGroupByDefinition(1, 133, 1);
         return installation && installation->GetParValue(112).content_type != 0 &&
-               p.FindGroupByDefinition(1, 60, 1) && p.FindGroupByDefinition(1, 269, 2) &&
+               p.FindGroupByDefinition(1, 60, 1) && p.FindGroupByDefinition(1, 921, 2) &&
                p.FindGroupByDefinition(1, 410, 1) && p.FindGroupByDefinition(1, 936, 1);
     }
     std::unique_ptr<OdhGraphDataProcessor> Processor(std::int32_t kind)

@@ -198,6 +198,8 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 42, FlowDirectionGroup, 5200, QStringLiteral("Stroming")});
     groups.push_back({1, 43, WellSelectorGroup, 5300, QStringLiteral("Bronkeuze")});
     groups.push_back({1, 44, PermitGroup, 5400, QStringLiteral("Vergunning")});
+    groups.push_back({1, 45, WellGroup, 5500, QStringLiteral("Bron 1")});
+    groups.push_back({1, 46, WellGroup, 5560, QStringLiteral("Bron 2")});
     groups.push_back({5, 10, DosingChamberGroup, 4500, QStringLiteral("Doseren cel 1")});
     groups.push_back({5, 11, DosingChamberGroup, 4560, QStringLiteral("Doseren cel 2")});
     groups.push_back({5, 12, DosingSettingGroup, 4600, QStringLiteral("Doseerinstelling")});
@@ -249,6 +251,7 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> flowDirection = {{5, Admin}, {12, Admin}, {13, Admin}, {17, Admin}};
     static const std::vector<Parameter> wellSelector = {{4, Service}};
     static const std::vector<Parameter> permit = {{1, Service}};
+    static const std::vector<Parameter> well = {{15, Admin}, {19, Admin}};
     static const std::vector<Parameter> none;
     switch (definition) {
     case GeneralGroup: return general;
@@ -273,6 +276,7 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     case FlowDirectionGroup: return flowDirection;
     case WellSelectorGroup: return wellSelector;
     case PermitGroup: return permit;
+    case WellGroup: return well;
     default: return none;
     }
 }
@@ -330,7 +334,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
         return ChamberValue(group, parID, curve, shift);
     if (PageOffset(group.definition) != 0)
         return PageValue(group, parID, curve);
-    if (LogsAtAskedInterval(group) || group.definition == InstallationGroup || group.definition == PermitGroup)
+    if (LogsAtAskedInterval(group) || group.definition == InstallationGroup || group.definition == PermitGroup ||
+        group.definition == WellGroup)
         return FlowReportValue(group, parID, time, curve);
     switch (group.definition) {
     case StrategyGroup:
@@ -386,8 +391,6 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     case 12: return static_cast<std::int64_t>(minutes / 60) % 5 == 4 ? 1 : 0; // operating mode
     case 13: return group.terminal;                                        // CAN address
     case 14: return 0.5;                                                   // hysteresis
-    case 15: return std::round((14 + curve + shift) * 10) / 10;           // well: water out
-    case 19: return std::round((11 + curve) * 10) / 10;                   // well: water in
     case 31: return std::round(2500 + 150 * curve + 40 * std::sin(time * 24 * 12 + shift)); // supply pressure
     case 33: return std::round(std::clamp(450 - 420 * curve + 30 * shift, 0.0, 1000.0));     // valve
     default: return 0;
@@ -501,6 +504,8 @@ double DemoPlant::FlowReportValue(const Group& group, std::uint32_t parID, doubl
         default: return 0;
         }
     case PermitGroup: return 1234;
+    case WellGroup: // water out above water in
+        return std::round(((parID == 15 ? 14 : 11) + curve + (group.offset - 5500) / 60 * 0.5) * 10) / 10;
     default: return 0; // the selector: pair B's second value is the flow group's third
     }
 }

@@ -78,13 +78,15 @@ public:
     static constexpr std::uint32_t PointsGroup = 259;
     static constexpr std::uint32_t UserStrategyGroup = 762;
     // The installation of the flow report on terminal 1: the installation names its flow
-    // direction group and its wells (the general groups 1 and 2) by instance; the flow group, the
-    // well selector and the permit stand beside it.
+    // direction group and its wells by instance (the general groups 1 and 2, which the terminal's
+    // application does not have, so its two well groups serve); the flow group, the well
+    // selector and the permit stand beside it.
     static constexpr std::uint32_t InstallationGroup = 133;
     static constexpr std::uint32_t FlowGroup = 51;
     static constexpr std::uint32_t FlowDirectionGroup = 60;
     static constexpr std::uint32_t WellSelectorGroup = 410;
     static constexpr std::uint32_t PermitGroup = 936;
+    static constexpr std::uint32_t WellGroup = 921;
     // Whether a group's logged series follow a request's interval and miss the morning of each
     // month's 15th: the flow report's groups.
     static bool LogsAtAskedInterval(const Group& group);
