@@ -1,5 +1,13 @@
 #include "client/LogDataRequest.h"
 
+void TLogBlockResult::RebuildValidIndex()
+{
+    ValidIndex.clear();
+    for (std::size_t i = 0; i < Values.size(); ++i)
+        if (bkv::parvalue::TParValue3::is_valid(&Values[i]))
+            ValidIndex.push_back(static_cast<std::int32_t>(i));
+}
+
 TLogDataRequest TLogDataRequest::FreshCopy() const
 {
     TLogDataRequest copy;
@@ -65,8 +73,13 @@ bool TLogDataRequest::StoreBlockResult(TLogBlockPosition position, std::int32_t 
     if (p < 0 || r < 0 || p >= static_cast<std::int32_t>(Results.size()) ||
         r >= static_cast<std::int32_t>(Results[p].size()))
         return false;
-    Results[p][r].Mark = mark;
-    Results[p][r].Values = std::move(values);
+    TLogBlockResult& result = Results[p][r];
+    result.Mark = mark;
+    if (result.Values.empty())
+        result.Values = std::move(values);
+    else
+        result.Values.insert(result.Values.end(), values.begin(), values.end());
+    result.RebuildValidIndex();
     return true;
 }
 

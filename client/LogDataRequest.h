@@ -22,6 +22,9 @@ struct TLogParItem {
     std::uint8_t Flag = 0; // sends the limit word with the block
     std::uint8_t Bytes[2] = {};
     double Numbers[3] = {};
+    // The time range this item stands for; the client takes each block's range from the request.
+    rtl::TDateTime Start = 0;
+    rtl::TDateTime End = 0;
 };
 
 // What the client sends for one block: one parameter over one time range.
@@ -49,6 +52,10 @@ struct TLogBlockResult {
     std::uint32_t Word = 0;
     std::int32_t Mark = MarkOutstanding;
     std::vector<bkv::parvalue::TParValue3> Values;
+    // Ascending positions of the valid values.
+    std::vector<std::int32_t> ValidIndex;
+
+    void RebuildValidIndex();
 };
 
 // A position in the block results: parameter, then time range.
@@ -83,6 +90,7 @@ struct TLogDataRequest {
     TLogBlockPosition LastBlockPosition() const;
     TLogBlockPosition NextBlockPosition() const;
     bool AppendBlock(const TLogBlock& block);
+    // Sets the mark and adds the values to those the block holds; its valid index follows.
     bool StoreBlockResult(TLogBlockPosition position, std::int32_t mark,
                           std::vector<bkv::parvalue::TParValue3> values);
     // Every block has a result element: the last parameter holds one per time range.

@@ -79,6 +79,9 @@ public:
     // ---- asynchronous retrieval ----
     std::uint32_t StartLogRequest(const TLogDataRequest& description, const TLogRequestCallback& callback);
     bool TakeRequest(std::uint32_t key, TLogDataRequest& description);
+    // Withdraws a pending request: no reply reaches its callback any more. False when none has
+    // that key.
+    bool CancelRequest(std::uint32_t key);
     void OnLogData(TScadaConnection* connection, TScadaReply* reply);
     void OnLogError(TScadaConnection* connection, TScadaReply* reply);
 

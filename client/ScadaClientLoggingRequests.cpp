@@ -128,6 +128,12 @@ bool TScadaClientLogging::TakeRequest(std::uint32_t key, TLogDataRequest& descri
     return RemoveRequest(index);
 }
 
+bool TScadaClientLogging::CancelRequest(std::uint32_t key)
+{
+    std::size_t index = 0;
+    return FindRequest(key, &index) && RemoveRequest(index);
+}
+
 void TScadaClientLogging::Finish(std::uint32_t key)
 {
     std::size_t index = 0;

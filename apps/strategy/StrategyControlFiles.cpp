@@ -1,18 +1,18 @@
 // The strategy control's export of the current strategy to a text file and its import back.
+#include "app/core/ExportFileDialog.h"
+#include "app/core/ImportFileDialog.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"
-#include "apps/strategy/StrategyFiles.h"
 #include "apps/strategy/StrategyGrid.h"
 #include "apps/strategy/StrategyTextFile.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
 #include "client/ClientCore.h"
 #include "foundation/DefinitionsServices.h"
-#include "gfx/BrakvelUIHost.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableQuantities.h"
+#include "platform/rtl/Exceptions.h"
 
-#include <QDate>
 #include <QFileInfo>
 
 using bkv::parvalue::TParValue3;
@@ -24,12 +24,10 @@ constexpr std::int32_t MoreErrorNamesTextID = 3420;
 const QString FolderSetting = QStringLiteral("ImportExportStrategyPath");
 constexpr std::int32_t ProgramForm = 0;
 
-QString StoredFolder()
+// A file that cannot be written or read is told to the user; nothing else happens.
+void ReportFileError(const rtl::Exception& error)
 {
-    QString folder;
-    if (IClientCore* core = ClientCore())
-        core->ReadFormSetting(ProgramForm, FolderSetting, folder);
-    return folder;
+    ShowClientPopup(QString::fromStdString(error.Message()), IClientCore::PopupError);
 }
 
 // The strategy a file's parameter data names: the first whose target parameter and value type match.
@@ -66,13 +64,13 @@ void TStrategyControl::ExportStrategy()
     const TDefParameter* target = implementation ? implementation->TargetParameter : nullptr;
     if (!target)
         return;
-    const QString name = DefParameterCaption(*target) + QLatin1Char('-') +
-                         QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    const std::optional<QString> path = ChooseStrategyExportFile(GetUIHost(), StoredFolder(), name);
-    if (!path)
+    ExportFileDialog dialog(ExportFileDialog::TextOnly);
+    dialog.SetInitialDirFromSetting(FolderSetting, QString());
+    dialog.SetDefaultFileName(DefParameterCaption(*target), rtl::Date());
+    if (!dialog.Execute())
         return;
     // A file in the root of the file system leaves the remembered folder as it was.
-    QString folder = QFileInfo(*path).absolutePath();
+    QString folder = QFileInfo(dialog.GetFileName()).absolutePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     if (folder.length() > 3)
@@ -96,17 +94,28 @@ void TStrategyControl::ExportStrategy()
     }
     QStringList lines;
     WriteStrategyText(file, &lines, -1.0);
-    SaveStrategyLines(*path, lines);
+    try {
+        dialog.SaveLines(&lines);
+    } catch (const rtl::Exception& error) {
+        ReportFileError(error);
+    }
 }
 
 void TStrategyControl::ImportStrategy()
 {
     if (!Editable)
         return;
-    const std::optional<QString> path = ChooseStrategyImportFile(GetUIHost(), StoredFolder());
-    if (!path)
+    ImportFileDialog dialog;
+    dialog.SetInitialDirFromSetting(FolderSetting, QString());
+    if (!dialog.Execute())
         return;
-    const QStringList lines = LoadStrategyLines(*path);
+    try {
+        dialog.LoadLines();
+    } catch (const rtl::Exception& error) {
+        ReportFileError(error);
+        return;
+    }
+    const QStringList& lines = dialog.Lines;
     if (lines.isEmpty())
         return;
     TStrategyTextFile file;

@@ -5,6 +5,7 @@
 #include <unzip.h>
 
 #include <set>
+#include <vector>
 
 QByteArray ReadZipMember(const QString& path, const char* member)
 {
@@ -44,6 +45,17 @@ WorkbookContents ReadWorkbook(const QString& path)
         if (auto* sheet = book.RootElement()->FirstChildElement("sheets")->FirstChildElement("sheet"))
             contents.SheetName = QString::fromUtf8(sheet->Attribute("name"));
 
+    // Texts of a workbook written in the normal way live in its shared-strings table.
+    std::vector<QString> shared;
+    tinyxml2::XMLDocument strings;
+    const QByteArray stringsXml = ReadZipMember(path, "xl/sharedStrings.xml");
+    if (!stringsXml.isEmpty() &&
+        strings.Parse(stringsXml.constData(), static_cast<std::size_t>(stringsXml.size())) == tinyxml2::XML_SUCCESS)
+        for (const auto* si = strings.RootElement()->FirstChildElement("si"); si; si = si->NextSiblingElement("si")) {
+            const auto* t = si->FirstChildElement("t");
+            shared.push_back(QString::fromUtf8(t && t->GetText() ? t->GetText() : ""));
+        }
+
     tinyxml2::XMLDocument sheet;
     const QByteArray sheetXml = ReadZipMember(path, "xl/worksheets/sheet1.xml");
     if (sheet.Parse(sheetXml.constData(), static_cast<std::size_t>(sheetXml.size())) != tinyxml2::XML_SUCCESS)
@@ -60,6 +72,9 @@ WorkbookContents ReadWorkbook(const QString& path)
             if (type && (std::string(type) == "inlineStr" || std::string(type) == "str")) {
                 const auto* t = c->FirstChildElement("is") ? c->FirstChildElement("is")->FirstChildElement("t") : nullptr;
                 contents.Cells[ref] = {'s', QString::fromUtf8(t && t->GetText() ? t->GetText() : "")};
+            } else if (type && std::string(type) == "s" && c->FirstChildElement("v")) {
+                const auto index = static_cast<std::size_t>(c->FirstChildElement("v")->IntText(-1));
+                contents.Cells[ref] = {'s', index < shared.size() ? shared[index] : QString()};
             } else if (c->FirstChildElement("f")) {
                 contents.Cells[ref] = {'f', QString::fromUtf8(c->FirstChildElement("f")->GetText())};
             } else if (const auto* v = c->FirstChildElement("v")) {

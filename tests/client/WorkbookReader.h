@@ -6,8 +6,8 @@
 #include <utility>
 
 // The cells of the first sheet of an .xlsx file, read back from its XML: "B5" -> (kind, text),
-// kind "s" for a text and "n" for a number (its text as stored), "d" for a number formatted as a
-// date. Empty when the file cannot be read.
+// kind "s" for a text (inline or shared) and "n" for a number (its text as stored), "d" for a
+// number with a format (a date). Empty when the file cannot be read.
 struct WorkbookContents {
     QString SheetName;
     std::map<QString, std::pair<char, QString>> Cells;

@@ -1,6 +1,6 @@
 #include "tests/apps/strategy/StrategyControlFixture.h"
 
-#include "apps/strategy/StrategyFiles.h"
+#include "tests/apps/strategy/StrategyFileDialogs.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
 #include "localdb/DefParameter.h"
 
@@ -24,12 +24,6 @@ protected:
         RegisterStrategyImpls();
         ASSERT_TRUE(folder.isValid());
         path = folder.filePath(QStringLiteral("lights.txt"));
-        SetStrategyFileChoosers({[this](QWidget*, const QString& start, const QString& name) -> std::optional<QString> {
-                                     proposed = name;
-                                     startFolder = start;
-                                     return path;
-                                 },
-                                 [this](QWidget*, const QString&) -> std::optional<QString> { return path; }});
         target.FK = 269;
         target.ParID = 9;
         target.Caption = QStringLiteral("Lights");
@@ -38,7 +32,6 @@ protected:
     {
         f.reset();
         terminal.reset();
-        SetStrategyFileChoosers({});
         ClearGroupImplRegistry();
     }
     // A strategy driving `definition` through a group of its own.
@@ -54,8 +47,7 @@ protected:
 
     QTemporaryDir folder;
     QString path;
-    QString proposed;
-    QString startFolder;
+    StrategyFileDialogs dialogs{path};
     TDefParameter target;
     std::unique_ptr<StrategyTerminal> terminal = std::make_unique<StrategyTerminal>();
     int groups = 0;
@@ -72,8 +64,8 @@ TEST_F(StrategyFiles, AnExportLeavesOutValuesThatAreNoNumbersAndRemembersTheFold
     control->AddStrategy(s);
     control->ExportStrategy();
     // The parameter's caption (from the definitions), "-" and today.
-    EXPECT_TRUE(proposed.endsWith(QLatin1Char('-') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
-    const QStringList lines = LoadStrategyLines(path);
+    EXPECT_TRUE(dialogs.proposed.endsWith(QLatin1Char('-') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    const QStringList lines = ReadTextLines(path);
     ASSERT_FALSE(lines.isEmpty());
     int pointLines = 0;
     for (const QString& line : lines)
@@ -100,7 +92,7 @@ TEST_F(StrategyFiles, AFileForAnotherParameterOrWithABadHeaderIsReportedAndChang
     TStrategy* s = Driving(target, TStrategy::OneDay, {{0, 0, Minutes(6, 0), 20}});
     control->AddStrategy(s);
     control->ExportStrategy();
-    const QStringList exported = LoadStrategyLines(path);
+    const QStringList exported = ReadTextLines(path);
 
     TDefParameter other;
     other.FK = 269;
@@ -116,7 +108,7 @@ TEST_F(StrategyFiles, AFileForAnotherParameterOrWithABadHeaderIsReportedAndChang
             line = QStringLiteral("not a strategy file");
             break;
         }
-    SaveStrategyLines(path, broken);
+    WriteTextLines(path, broken);
     s->Implementation->TargetParameter = &target;
     control->ImportStrategy();
     ASSERT_EQ(core.Popups.size(), 2u);
@@ -129,7 +121,7 @@ TEST_F(StrategyFiles, AFileForAnotherParameterOrWithABadHeaderIsReportedAndChang
         if (!line.startsWith(QLatin1Char('-')))
             break;
     }
-    SaveStrategyLines(path, identification);
+    WriteTextLines(path, identification);
     control->ImportStrategy();
     ASSERT_EQ(core.Popups.size(), 3u);
     EXPECT_TRUE(core.Popups[2].endsWith(QStringLiteral("Error code =-1."))) << core.Popups[2].toStdString();

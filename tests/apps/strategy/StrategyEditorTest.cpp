@@ -10,7 +10,7 @@
 #include "app/core/VuskCore.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"
-#include "apps/strategy/StrategyFiles.h"
+#include "tests/apps/strategy/StrategyFileDialogs.h"
 #include "apps/strategy/StrategyGrid.h"
 #include "apps/strategy/StrategyPoint.h"
 #include "apps/strategy/StrategyTexts.h"
@@ -641,9 +641,7 @@ TEST_F(StrategyEditor, AnExportedStrategyImportsBackWithinTheUsersLimits)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("lights.txt"));
-    const auto choose = [path](QWidget*, const QString&) -> std::optional<QString> { return path; };
-    SetStrategyFileChoosers({[path](QWidget*, const QString&, const QString&) -> std::optional<QString> { return path; },
-                             choose});
+    const StrategyFileDialogs dialogs(path);
     using Switch = std::array<int, 3>;
     const auto switches = [](const TStrategy& s) {
         std::vector<Switch> list;
@@ -683,7 +681,6 @@ TEST_F(StrategyEditor, AnExportedStrategyImportsBackWithinTheUsersLimits)
         EXPECT_EQ(s.Upper, 80);
         s.Modified = 0;
     });
-    SetStrategyFileChoosers({});
 }
 
 // A rebuild from the change log as it stood at an earlier entry: the changes logged for it, and the

@@ -726,10 +726,17 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
     const double nowUtc = NowUtc();
     QByteArray samples;
     std::uint32_t count = 0;
-    for (double t = std::ceil(start / SampleStep) * SampleStep; t <= end && t <= nowUtc && count < limit;
-         t += SampleStep, ++count) {
+    Log(QStringLiteral("  terminal %1 group %2 parameter %3: %4 values wanted")
+            .arg(group->terminal).arg(group->id).arg(parID).arg(GetU16(p + 8)));
+    // The flow report's series come at the interval the request asks for, with a gap.
+    const bool asked = DemoPlant::LogsAtAskedInterval(*group) && GetU16(p + 8) != SampleLimit && limit > 0;
+    const double step = asked ? (end - start) / limit : SampleStep;
+    for (double t = std::ceil(start / step) * step; t <= end && t <= nowUtc && count < limit; t += step) {
+        if (asked && DemoPlant::InLoggingGap(t + toLocal))
+            continue;
         samples += F64(t);
         samples += F64(plant.Value(*group, parID, t + toLocal));
+        ++count;
     }
     QByteArray payload = Message('L', 15, U32(tag) + QByteArray(14, 0));
     payload.replace(20, 2, U16(static_cast<std::uint16_t>(count)));

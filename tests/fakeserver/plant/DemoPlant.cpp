@@ -1,5 +1,7 @@
 #include "tests/fakeserver/plant/DemoPlant.h"
 
+#include "platform/rtl/DateTime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -191,8 +193,14 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 35, PumpGroup, 4300, QStringLiteral("Pompen A")});
     groups.push_back({1, 36, PumpGroup, 4360, QStringLiteral("Pompen B")});
     groups.push_back({1, 37, WaterStrategyGroup, 4400, QStringLiteral("Waterstrategie 1")});
-    groups.push_back({1, 40, EnergySourceGroup, 4800, QStringLiteral("Energiebron")});
-    groups.push_back({1, 41, EnergyMeterGroup, 4900, QStringLiteral("Energiemeters")});
+    groups.push_back({1, 40, InstallationGroup, 5000, QStringLiteral("Installatie")});
+    groups.push_back({1, 41, FlowGroup, 5100, QStringLiteral("Debiet")});
+    groups.push_back({1, 42, FlowDirectionGroup, 5200, QStringLiteral("Stroming")});
+    groups.push_back({1, 43, WellSelectorGroup, 5300, QStringLiteral("Bronkeuze")});
+    groups.push_back({1, 44, PermitGroup, 5400, QStringLiteral("Vergunning")});
+    groups.push_back({1, 45, WellGroup, 5500, QStringLiteral("Bron 1")});
+    groups.push_back({1, 46, WellGroup, 5560, QStringLiteral("Bron 2")});
+    groups.push_back({1, 47, EnergyMeterGroup, 4900, QStringLiteral("Energiemeters")});
     groups.push_back({5, 10, DosingChamberGroup, 4500, QStringLiteral("Doseren cel 1")});
     groups.push_back({5, 11, DosingChamberGroup, 4560, QStringLiteral("Doseren cel 2")});
     groups.push_back({5, 12, DosingSettingGroup, 4600, QStringLiteral("Doseerinstelling")});
@@ -239,6 +247,12 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> points = PointsParameters();
     static const std::vector<Parameter> user = ParametersWithIds({1, 2, 4, 11});
     static const std::vector<Parameter> clock = ParametersWithIds({1, 2, 3, 9, 10, 11, 12, 13});
+    static const std::vector<Parameter> installation = ParametersWithIds({110, 111, 112});
+    static const std::vector<Parameter> flow = {{2, Admin}, {3, Admin}, {4, Admin}};
+    static const std::vector<Parameter> flowDirection = {{5, Admin}, {12, Admin}, {13, Admin}, {17, Admin}};
+    static const std::vector<Parameter> wellSelector = {{4, Service}};
+    static const std::vector<Parameter> permit = {{1, Service}};
+    static const std::vector<Parameter> well = {{15, Admin}, {19, Admin}};
     static const std::vector<Parameter> none;
     switch (definition) {
     case GeneralGroup: return general;
@@ -258,6 +272,12 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     case DosingChamberGroup: return dosingChamber;
     case DosingSettingGroup: return dosingSetting;
     case DosingChannelGroup: return dosingChannel;
+    case InstallationGroup: return installation;
+    case FlowGroup: return flow;
+    case FlowDirectionGroup: return flowDirection;
+    case WellSelectorGroup: return wellSelector;
+    case PermitGroup: return permit;
+    case WellGroup: return well;
     default: return none;
     }
 }
@@ -315,6 +335,9 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
         return ChamberValue(group, parID, curve, shift);
     if (PageOffset(group.definition) != 0)
         return PageValue(group, parID, curve);
+    if (LogsAtAskedInterval(group) || group.definition == InstallationGroup || group.definition == PermitGroup ||
+        group.definition == WellGroup)
+        return FlowReportValue(group, parID, time, curve);
     switch (group.definition) {
     case StrategyGroup:
         if ((group.offset & 0xFFFF) == 1)
@@ -448,6 +471,43 @@ double DemoPlant::PageValue(const Group& group, std::uint32_t parID, double curv
     case DosingSettingGroup: return parID == 26 ? 1 : 2;
     case DosingChannelGroup: return std::round((instance == 1 ? 5.5 : 1.2 + curve) * 10) / 10;
     default: return 0;
+    }
+}
+
+bool DemoPlant::LogsAtAskedInterval(const Group& group)
+{
+    return group.definition == FlowGroup || group.definition == FlowDirectionGroup ||
+           group.definition == WellSelectorGroup;
+}
+
+bool DemoPlant::InLoggingGap(double time)
+{
+    int year = 0, month = 0, day = 0;
+    rtl::DecodeDate(time, year, month, day);
+    const double hour = DayFraction(time) * 24;
+    return day == 15 && hour >= 6 && hour < 12;
+}
+
+// The installation runs still at night, pumps one way in the morning and the other way in the
+// afternoon; the second value of each pair lies above the first.
+double DemoPlant::FlowReportValue(const Group& group, std::uint32_t parID, double time, double curve)
+{
+    const double hour = DayFraction(time) * 24;
+    switch (group.definition) {
+    case InstallationGroup: return parID == 110 ? 1 : parID == 111 ? 1 : parID == 112 ? 2 : 0;
+    case FlowGroup: return std::round((12 + parID + 2 * curve) * 10) / 10;
+    case FlowDirectionGroup:
+        switch (parID) {
+        case 5: return hour < 6 || hour >= 20 ? 0 : hour < 14 ? 1 : 2;
+        case 12: return std::round((2 + 0.5 * curve) * 100) / 100;
+        case 13: return std::round((2.6 + 0.5 * curve) * 100) / 100;
+        case 17: return std::round(30 + 10 * curve);
+        default: return 0;
+        }
+    case PermitGroup: return 1234;
+    case WellGroup: // water out above water in
+        return std::round(((parID == 15 ? 14 : 11) + curve + (group.offset - 5500) / 60 * 0.5) * 10) / 10;
+    default: return 0; // the selector: pair B's second value is the flow group's third
     }
 }
 

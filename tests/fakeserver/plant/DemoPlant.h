@@ -78,9 +78,22 @@ public:
     static constexpr std::uint32_t StrategyGroup = 258;
     static constexpr std::uint32_t PointsGroup = 259;
     static constexpr std::uint32_t UserStrategyGroup = 762;
-    // The energy registration of terminal 1, which its standard reports read: its source and its
-    // kWh meters (their parameters come with the reports).
-    static constexpr std::uint32_t EnergySourceGroup = 133;
+    // The installation of the flow report on terminal 1: the installation names its flow
+    // direction group and its wells by instance (the general groups 1 and 2, which the terminal's
+    // application does not have, so its two well groups serve); the flow group, the well
+    // selector and the permit stand beside it.
+    static constexpr std::uint32_t InstallationGroup = 133;
+    static constexpr std::uint32_t FlowGroup = 51;
+    static constexpr std::uint32_t FlowDirectionGroup = 60;
+    static constexpr std::uint32_t WellSelectorGroup = 410;
+    static constexpr std::uint32_t PermitGroup = 936;
+    static constexpr std::uint32_t WellGroup = 921;
+    // Whether a group's logged series follow a request's interval and miss the morning of each
+    // month's 15th: the flow report's groups.
+    static bool LogsAtAskedInterval(const Group& group);
+    static bool InLoggingGap(double time);
+    // The kWh meters of terminal 1, which its standard energy reports read beside the
+    // installation (the energy source).
     static constexpr std::uint32_t EnergyMeterGroup = 446;
     struct SegmentFunction {
         std::uint16_t number;
@@ -126,6 +139,7 @@ private:
     double Moving(const Group& group, std::uint32_t parID, double time) const;
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
     static double PageValue(const Group& group, std::uint32_t parID, double curve);
+    static double FlowReportValue(const Group& group, std::uint32_t parID, double time, double curve);
 
     std::vector<Site> sites;
     std::vector<Terminal> terminals;
