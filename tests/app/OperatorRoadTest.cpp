@@ -78,6 +78,11 @@
 #include "controls/BrakvelParLabel.h"
 #include "client/GraphsPerFormList.h"
 #include "platform/chart/ChartAxis.h"
+#include "reports/print/FormPrintPreview.h"
+#include "reports/print/PrinterDialogs.h"
+#include "reports/print/VuskPrinter.h"
+#include <QPageSize>
+#include <QPrinter>
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/FrameGraph.h"
 #include "views/graph/GraphItem.h"
@@ -2149,4 +2154,83 @@ TEST_F(OperatorRoad, TheAdministratorMovesAValueInDesignModeAndUndoesIt)
     Grab("design-mode-off");
     form->close();
     EXPECT_TRUE(this->server.WaitForLinkClosed());
+}
+
+namespace {
+
+// The printer set-up confirms the printer as it is: a PDF file in the test's folder.
+class TConfirmingPrinterDialogs : public VuskPrinting::IPrinterDialogs {
+public:
+    bool SetupPrinter(QPrinter&, QWidget*) override { return true; }
+    bool ChoosePages(QPrinter&, QWidget*, int pageCount, int& first, int& last) override
+    {
+        first = 1;
+        last = pageCount;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(OperatorRoad, TheTablePrintsThroughThePreviewWithItsCoverPageAndIntoAPdf)
+{
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+    const QString pdf = folder.filePath(QStringLiteral("klimaat.pdf"));
+    engine->Printer().setOutputFileName(pdf);
+    engine->Printer().setPageSize(QPageSize(QPageSize::A4));
+    SetVuskPrinter(std::move(owned));
+    struct TEngineGone {
+        ~TEngineGone() { SetVuskPrinter(nullptr); }
+    } engineGone;
+
+    TFrameViewTable2* table = LoggedInWithTheClimateTable();
+    ASSERT_NE(table, nullptr);
+    emit form->mnuFile->aboutToShow();
+    ASSERT_TRUE(form->mnuFilePrintPreview->isEnabled());
+
+    // File > Print preview: the program's own preview, its first page the cover page with the
+    // form's name, in either language.
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    for (std::int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        LanguageItem(language)->trigger();
+        int previews = 0;
+        SetDialogRunner([&](QDialog& dialog) {
+            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+            EXPECT_NE(preview, nullptr);
+            if (!preview)
+                return 0;
+            ++previews;
+            preview->show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(preview->windowTitle(), language == 1 ? QStringLiteral("Afdrukvoorbeeld [Klimaat op Klimaat kas 1]")
+                                                            : QStringLiteral("Print preview [Klimaat on Klimaat kas 1]"));
+            EXPECT_EQ(engine->PageCount, 2); // the cover page and one page of rows
+            const QImage cover = preview->PageImages[0];
+            // The band at the foot of the cover page, and no footer line on it.
+            EXPECT_EQ(cover.pixelColor(cover.width() / 3, cover.height() - cover.height() / 14), QColor(0x92, 0xC0, 0x1F));
+            const QImage window = preview->grab().toImage();
+            const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+            if (!folder.isEmpty())
+                window.save(QStringLiteral("%1/operator-road-print-preview-%2.png").arg(folder).arg(language));
+            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
+            return preview->result();
+        });
+        form->mnuFilePrintPreview->trigger();
+        SetDialogRunner({});
+        EXPECT_EQ(previews, 1);
+        EXPECT_FALSE(engine->CoverPage);
+    }
+    LanguageItem(home)->trigger();
+
+    // File > Print: the printer set-up, then the pages without a cover page into the file.
+    form->mnuFilePrint->trigger();
+    EXPECT_EQ(engine->PageCount, 1);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
 }
