@@ -8,6 +8,7 @@
 #include "platform/sys/Registry.h"
 #include "platform/ui/Canvas.h"
 #include "reports/print/FormPrintPreview.h"
+#include "reports/print/PreviewPageBox.h"
 #include "reports/print/VuskPrinter.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 namespace print {
 
 namespace {
@@ -48,6 +50,28 @@ private:
     QPainter& painter;
     bool was;
 };
+
+// The picture laid on white, kept for the pictures drawn again and again (the stationery of every
+// page): the same copy lets a PDF printer store it once.
+const QImage& OnWhite(const QImage& graphic)
+{
+    struct TEntry {
+        qint64 Key;
+        QImage Composed;
+    };
+    static std::vector<TEntry> recent;
+    for (const TEntry& entry : recent)
+        if (entry.Key == graphic.cacheKey())
+            return entry.Composed;
+    QImage composed(graphic.size(), QImage::Format_RGB32);
+    composed.fill(Qt::white);
+    QPainter(&composed).drawImage(0, 0, graphic);
+    constexpr std::size_t Kept = 8;
+    if (recent.size() == Kept)
+        recent.erase(recent.begin());
+    recent.push_back({graphic.cacheKey(), std::move(composed)});
+    return recent.back().Composed;
+}
 
 } // namespace
 
@@ -147,10 +171,7 @@ void DrawGraphicTenthMm(ui::TCanvas& canvas, const QImage& graphic, int x, int y
         box.Bottom = TenthMmToDeviceY(y + height);
     }
     if (HasPartialTransparency(graphic)) {
-        QImage onWhite(graphic.size(), QImage::Format_RGB32);
-        onWhite.fill(Qt::white);
-        QPainter(&onWhite).drawImage(0, 0, graphic);
-        StretchBitmapToCanvas(canvas, box, onWhite);
+        StretchBitmapToCanvas(canvas, box, OnWhite(graphic));
         return;
     }
     SmoothScaling smooth(canvas.Painter());

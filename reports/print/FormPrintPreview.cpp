@@ -32,7 +32,6 @@ constexpr int StatusBarHeight = 18;
 constexpr int BoxMargin = 17;
 constexpr rtl::TColor SelectionColor = 0x637277; // RGB (119, 114, 99)
 constexpr int DisabledGlyphAlpha = 64;
-constexpr double MetresPerInch = 0.0254;
 
 struct TButtonDesign {
     int TextID;
@@ -56,7 +55,7 @@ int FloorHalf(int value)
     return static_cast<int>(std::floor(value / 2.0));
 }
 
-QRect ToQRect(const rtl::TRect& r)
+QRect BoxRect(const rtl::TRect& r)
 {
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
@@ -230,10 +229,7 @@ void TfrmPrintPreview::ShowFirstPage()
 void TfrmPrintPreview::RenderPageImage(int box)
 {
     PrintEngine.CurrentPage = FirstShownPage + box;
-    QImage bitmap(1, 1, QImage::Format_RGB32);
-    const int dotsPerMetre = qRound(logicalDpiX() / MetresPerInch);
-    bitmap.setDotsPerMeterX(dotsPerMetre);
-    bitmap.setDotsPerMeterY(qRound(logicalDpiY() / MetresPerInch));
+    QImage bitmap = TVuskPrinter::NewBitmap(logicalDpiX(), logicalDpiY());
     PrintEngine.RenderPageToBitmap(&bitmap);
     PageImages[static_cast<std::size_t>(box)] = std::move(bitmap);
 }
@@ -254,8 +250,8 @@ void TfrmPrintPreview::ApplyViewMode()
         ShownPages = 1;
     }
     LayoutPages();
-    imgPage1->setVisible(true);
-    imgPage2->setVisible(ViewMode == vmTwoPages);
+    imgPage1->setVisible(PrintEngine.PageCount > 0);
+    imgPage2->setVisible(ViewMode == vmTwoPages && PrintEngine.PageCount > 1);
     UpdateStatus();
 }
 
@@ -354,7 +350,7 @@ void TfrmPrintPreview::imgPage1Paint(TPreviewPageBox& box, QPainter& painter)
     if (image.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(ToQRect(Inset(R, 9)), image);
+    painter.drawImage(BoxRect(Inset(R, 9)), image);
 }
 
 void TfrmPrintPreview::imgPage1Click(TPreviewPageBox& box)

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace VuskPrinting {
 
 namespace {
@@ -27,7 +29,6 @@ constexpr rtl::TColor AddressGrey = 0x636960; // RGB (96, 105, 99)
 constexpr int PrintFontSize = 10;
 const QString WebAddressSetting = QStringLiteral("PrintWebAddress");
 const QString DefaultWebAddress = QStringLiteral("www.example.com");
-constexpr double MetresPerInch = 0.0254;
 
 // What the engine needs to know of the printer, in its device pixels unless named otherwise.
 struct TPrinterFacts {
@@ -93,16 +94,6 @@ QString WebAddress()
     return DefaultWebAddress;
 }
 
-// A surface of the printer's resolution to measure on while no document is open.
-QImage MeasuringSurface(const QPrinter& printer)
-{
-    QImage surface(1, 1, QImage::Format_RGB32);
-    const int dotsPerMetre = qRound(printer.resolution() / MetresPerInch);
-    surface.setDotsPerMeterX(dotsPerMetre);
-    surface.setDotsPerMeterY(dotsPerMetre);
-    return surface;
-}
-
 } // namespace
 
 TVuskPrinter::TVuskPrinter()
@@ -111,6 +102,15 @@ TVuskPrinter::TVuskPrinter()
 }
 
 TVuskPrinter::~TVuskPrinter() = default;
+
+QImage TVuskPrinter::NewBitmap(int dpiX, int dpiY)
+{
+    constexpr double MetresPerInch = 0.0254;
+    QImage bitmap(1, 1, QImage::Format_RGB32);
+    bitmap.setDotsPerMeterX(qRound(dpiX / MetresPerInch));
+    bitmap.setDotsPerMeterY(qRound(dpiY / MetresPerInch));
+    return bitmap;
+}
 
 void TVuskPrinter::SetDialogs(std::unique_ptr<IPrinterDialogs> value)
 {
@@ -158,7 +158,8 @@ void TVuskPrinter::PrepareJob()
     if (PrinterName.isEmpty() && !printer->outputFileName().isEmpty())
         PrinterName = QFileInfo(printer->outputFileName()).fileName();
     FormName = printer->pageLayout().pageSize().name();
-    QImage surface = MeasuringSurface(*printer);
+    // No document is open yet: the pages are counted on a surface of the printer's resolution.
+    QImage surface = NewBitmap(printer->resolution(), printer->resolution());
     QPainter canvas(&surface);
     PageCount = CountPages(canvas);
 }

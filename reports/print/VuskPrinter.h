@@ -45,6 +45,9 @@ public:
     // The customer's logo, when set, at the rectangle's top-left corner.
     void DrawLogo(ui::TCanvas& canvas, const rtl::TRect& rect);
 
+    // A bitmap of that resolution to hand RenderPageToBitmap, or to measure text on.
+    static QImage NewBitmap(int dpiX, int dpiY);
+
     QPrinter& Printer() { return *printer; }
     IPrinterDialogs& Dialogs() { return *dialogs; }
     void SetDialogs(std::unique_ptr<IPrinterDialogs> value);

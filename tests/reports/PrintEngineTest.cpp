@@ -5,6 +5,9 @@
 #include "../apps/RecordingPainter.h"
 #include "app/core/MessageDialogs.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+
 namespace {
 
 using VuskPrinting::TVuskPrinter;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "reports/print/FormPrintPreview.h"
 #include "reports/print/PreviewPageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QScrollArea>

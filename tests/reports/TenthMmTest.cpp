@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void SetScale(double x, double y, int offsetX, int offsetY)
