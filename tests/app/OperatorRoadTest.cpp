@@ -78,6 +78,7 @@
 #include "controls/BrakvelParLabel.h"
 #include "client/GraphsPerFormList.h"
 #include "platform/chart/ChartAxis.h"
+#include "controls/VuskToolbar.h"
 #include "reports/print/FormPrintPreview.h"
 #include "reports/print/PrinterDialogs.h"
 #include "reports/print/VuskPrinter.h"

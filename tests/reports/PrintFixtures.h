@@ -92,7 +92,7 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
-        MakeCore();
+        MakeCore().SetLanguage(2);
         auto answering = std::make_unique<TAnsweringDialogs>();
         dialogs = answering.get();
         engine.SetDialogs(std::move(answering));

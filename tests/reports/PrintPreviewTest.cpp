@@ -174,14 +174,16 @@ TEST_F(PrintPreview, AnotherPaperFormChangesTheCountAndKeepsTheShownPagesInTheJo
         ASSERT_EQ(form.FirstShownPage, 2);
         ASSERT_EQ(form.SelectedPage, 3);
 
-        // A3 holds the rows on two pages: the last two are shown.
+        // A3 holds the rows on three pages: the last two are shown, the last one selected.
         dialogs->ChangePrinter = [](QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::A3)); };
         Click(form, TfrmPrintPreview::btnOptions);
-        EXPECT_EQ(engine.PageCount, 2);
-        EXPECT_EQ(Status(form, 0), QStringLiteral("Page 2 of 2"));
+        EXPECT_EQ(engine.PageCount, 3);
+        EXPECT_EQ(Status(form, 0), QStringLiteral("Page 3 of 3"));
         EXPECT_EQ(Status(form, 1), QStringLiteral("A3"));
-        EXPECT_EQ(form.FirstShownPage, 0);
+        EXPECT_EQ(form.FirstShownPage, 1);
         EXPECT_EQ(form.ShownPages, 2);
+        EXPECT_EQ(form.SelectedPage, 2);
+        EXPECT_FALSE(Enabled(form, TfrmPrintPreview::btnNext));
 
         // Much larger paper: one page left, the two-page view ends.
         dialogs->ChangePrinter = [](QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::A0)); };
