@@ -153,6 +153,9 @@ int TVuskPrinter::CountPages(QPainter& canvas)
 
 void TVuskPrinter::PrepareJob()
 {
+    // The pages are counted on the printer's page as it is now, also after another printer or
+    // paper was chosen in the preview.
+    SetupPrinterPage();
     CurrentPage = 0;
     PrinterName = printer->printerName();
     if (PrinterName.isEmpty() && !printer->outputFileName().isEmpty())

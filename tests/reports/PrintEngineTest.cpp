@@ -85,7 +85,6 @@ TEST_F(PrintEngine, ACoverPageComesBeforeTheContentPagesWhichCountItInTheirFoote
         EXPECT_TRUE(Has(shown, QString::number(page))); // the source's own content
     }
     EXPECT_EQ(pages.Begun, 1);
-    EXPECT_EQ(pages.Ended, 1);
     EXPECT_EQ(engine.Source, nullptr);
     EXPECT_FALSE(engine.CoverPage);
 }

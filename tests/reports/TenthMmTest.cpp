@@ -36,7 +36,7 @@ TEST_F(TenthMm, ConversionsAddAHalfAndTruncateTowardZero)
     const Case cases[] = {
         {"x with offset", print::TenthMmToDeviceX(100), 186},          // trunc(236 - 50 + 0.5)
         {"y with offset", print::TenthMmToDeviceY(100), 43},           // trunc(50 - 7 + 0.5)
-        {"negative x", print::TenthMmToDeviceX(10), -26},              // trunc(23.6 - 50 + 0.5) = trunc(-25.9)
+        {"negative x", print::TenthMmToDeviceX(10), -25},              // trunc(23.6 - 50 + 0.5) = trunc(-25.9)
         {"negative y", print::TenthMmToDeviceY(-2), -7},               // trunc(-1 - 7 + 0.5) = trunc(-7.5)
         {"width has no offset", print::TenthMmToDeviceWidth(100), 236},
         {"height has no offset", print::TenthMmToDeviceHeight(3), 2}, // trunc(1.5 + 0.5)
