@@ -7,6 +7,7 @@
 #include "controls/VuskSimpleMenu.h"
 #include "platform/rtl/Rect.h"
 
+#include <QTabBar>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
