@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeZone>
+#include <QDialog>
 
 namespace {
 

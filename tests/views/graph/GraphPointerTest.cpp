@@ -17,6 +17,7 @@
 #include "tests/platform/FormatTestSettings.h"
 
 #include <cmath>
+#include <QLabel>
 
 namespace {
 

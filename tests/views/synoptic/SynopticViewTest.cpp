@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QPaintEvent>
+#include <QApplication>
 
 namespace {
 
