@@ -153,9 +153,10 @@ TEST_F(AlarmPrint, HistoryBandsPlaceTheirTextsAndGlyphs)
     const QRectF place = all.pictures[0].rect;
     EXPECT_NEAR(place.left(), 320, 1);
     EXPECT_NEAR(place.width(), 60, 1);
+    // A glyph with transparency is laid on the white of the page before it is printed.
     const auto glyph = [&](int x) {
-        QImage image(20, 20, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
         QPainter p(&image);
         DrawPngImage(screen->AlarmGlyphs, x, 0, p, {0, 0, 20, 20}, 255);
         return image;

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QTabWidget>
+#include <QMenu>
 
 namespace {
 
