@@ -2194,9 +2194,13 @@ TEST_F(OperatorRoad, TheTablePrintsThroughThePreviewWithItsCoverPageAndIntoAPdf)
     // File > Print preview: the program's own preview, its first page the cover page with the
     // form's name, in either language.
     const std::int32_t home = CurrentUserSettings.LanguageID;
+    ASSERT_EQ(home, 1);
     for (std::int32_t language : {1, 2}) {
         SCOPED_TRACE(language);
-        LanguageItem(language)->trigger();
+        // The language menu offers only the languages not in use.
+        if (QAction* item = LanguageItem(language))
+            item->trigger();
+        ASSERT_EQ(CurrentUserSettings.LanguageID, language);
         int previews = 0;
         SetDialogRunner([&](QDialog& dialog) {
             auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
