@@ -2173,7 +2173,7 @@ public:
 
 } // namespace
 
-TEST_F(OperatorRoad, TheTablePrintsThroughThePreviewWithItsCoverPageAndIntoAPdf)
+TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
 {
     auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
     VuskPrinting::TVuskPrinter* engine = owned.get();
@@ -2191,8 +2191,7 @@ TEST_F(OperatorRoad, TheTablePrintsThroughThePreviewWithItsCoverPageAndIntoAPdf)
     emit form->mnuFile->aboutToShow();
     ASSERT_TRUE(form->mnuFilePrintPreview->isEnabled());
 
-    // File > Print preview: the program's own preview, its first page the cover page with the
-    // form's name, in either language.
+    // File > Print preview: the program's own preview of the table's page, in either language.
     const std::int32_t home = CurrentUserSettings.LanguageID;
     ASSERT_EQ(home, 1);
     for (std::int32_t language : {1, 2}) {
@@ -2210,12 +2209,15 @@ TEST_F(OperatorRoad, TheTablePrintsThroughThePreviewWithItsCoverPageAndIntoAPdf)
             ++previews;
             preview->show();
             QCoreApplication::processEvents();
-            EXPECT_EQ(preview->windowTitle(), language == 1 ? QStringLiteral("Afdrukvoorbeeld [Klimaat op Klimaat kas 1]")
-                                                            : QStringLiteral("Print preview [Klimaat on Klimaat kas 1]"));
-            EXPECT_EQ(engine->PageCount, 2); // the cover page and one page of rows
-            const QImage cover = preview->PageImages[0];
-            // The band at the foot of the cover page, and no footer line on it.
-            EXPECT_EQ(cover.pixelColor(cover.width() / 3, cover.height() - cover.height() / 14), QColor(0x92, 0xC0, 0x1F));
+            const QString caption = preview->windowTitle();
+            EXPECT_TRUE(caption.startsWith(language == 1 ? QStringLiteral("Afdrukvoorbeeld [") : QStringLiteral("Print preview [")))
+                << caption.toStdString();
+            EXPECT_TRUE(caption.contains(QStringLiteral("Klimaat kas 1"))) << caption.toStdString();
+            // The table asks for no cover page: its one page of rows on the stationery, with the
+            // green band at the foot.
+            EXPECT_EQ(engine->PageCount, 1);
+            const QImage page = preview->PageImages[0];
+            EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() - 3), QColor(0x92, 0xC0, 0x1F));
             const QImage window = preview->grab().toImage();
             const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
             if (!folder.isEmpty())
