@@ -153,6 +153,7 @@ TEST_F(PrintPreview, PrintingARangeWithACoverPrintsThoseContentPagesAndCloses)
         pages,
         [&](TfrmPrintPreview& form) {
             EXPECT_EQ(Status(form, 0), QStringLiteral("Page 1 of 4"));
+            SavePicture(form.PageImages[0], "print-preview-cover");
             pages.Drawn.clear();
             Click(form, TfrmPrintPreview::btnPrint);
             EXPECT_EQ(form.result(), QDialog::Accepted);
