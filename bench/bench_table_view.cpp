@@ -7,11 +7,11 @@
 #include "tests/views/table/TableFixtures.h"
 
 #include "app/core/PrintEngine.h"
-#include "app/core/VuskPrinter.h"
 #include "client/ScadaGroupDragObject.h"
 #include "localdb/DefParameter.h"
 #include "platform/print/TenthMm.h"
 #include "protocol/ScadaUserInfo.h"
+#include "reports/print/VuskPrinter.h"
 #include "tests/fakeserver/FakeFormRecords.h"
 #include "views/table/TableSubGrid.h"
 
@@ -269,7 +269,8 @@ public:
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         painter.begin(&writer);
-        print::SetTenthMmScale(PrinterDpi / 254.0, PrinterDpi / 254.0);
+        print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = PrinterDpi / 254.0;
+        print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
     }
     QPdfWriter writer;
     QBuffer buffer;
@@ -346,7 +347,10 @@ int main(int argc, char** argv)
     TBenchInstallation installation;
     installation.Start();
     Installation = &installation;
-    SetVuskPrinter(std::make_unique<TVuskPrinter>());
+    auto engine = std::make_unique<VuskPrinting::TVuskPrinter>();
+    engine->PageWidthTenthMm = 2100;
+    engine->PageHeightTenthMm = 2970;
+    SetVuskPrinter(std::move(engine));
     benchmark::RunSpecifiedBenchmarks();
     SetVuskPrinter(nullptr);
     Installation = nullptr;

@@ -1,5 +1,5 @@
 #include "app/core/MessageDialogs.h"
-#include "app/core/VuskPrinter.h"
+#include "app/core/PrintEngine.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "apps/alarms/FormAlarms.h"
 #include "apps/chambers/ScadaAppAlarm.h"
@@ -24,6 +24,7 @@
 #include "views/synoptic/FrameVisual.h"
 #include "views/table/FrameViewTable2.h"
 #include "platform/sys/ErrorMessage.h"
+#include "reports/print/VuskPrinter.h"
 #include "platform/ui/DesktopFileServices.h"
 #include "platform/ui/GuardedApplication.h"
 #include "views/desktop/FormDesktop.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Brakvel"));
     sys::SetErrorMessageHandler(&ShowErrorBox);
     ui::InstallDesktopFileServices();
-    SetVuskPrinter(std::make_unique<TVuskPrinter>());
+    SetVuskPrinter(std::make_unique<VuskPrinting::TVuskPrinter>());
     RegisterCalibrationToolImpl();
     RegisterConventionalImpls();
     RegisterDidevoruImpl();

@@ -1,42 +1,55 @@
 #pragma once
 #include "platform/rtl/Rect.h"
 
+#include <QImage>
 #include <QString>
 #include <memory>
 
-class QObject;
 class QWidget;
-struct TPrintEvents;
+struct TPrintSource;
 
-// The process-wide print engine, provided by the printing subsystem. It composes a view's pages
-// from the view's print handlers and prints them or shows them in a preview.
+// The process-wide print engine's face to the views, provided by the printing subsystem. A caller
+// hands it a print source; the engine adds the cover page and the stationery around the source's
+// content and prints the pages or shows them in its preview. Geometry is in 0.1 mm from the
+// sheet's top-left corner.
 class IPrintEngine {
 public:
     virtual ~IPrintEngine() = default;
-    // Asks for the printer to use (the printer set-up dialog); false when cancelled.
-    virtual bool SetupPrinter(QWidget* owner) = 0;
-    // Prepares, composes and prints or previews the view's job, then completes it; the preview
-    // flag is cleared at the end in every case.
-    virtual void Print(QObject* view, TPrintEvents& job, bool preview) = 0;
 
-    // The page content in 0.1 mm: 20 mm from the sides, 35 mm from the top, 25 mm from the bottom
-    // of the page being printed.
+    // Runs one job of the source (null: nothing but clearing CoverPage); with preview the pages
+    // are shown in the program's preview, otherwise they go to the printer. Title, SubTitle and
+    // Logo start every job cleared; the orientation returns after the job.
+    virtual void RunJob(TPrintSource* source, bool preview) = 0;
+    // Portrait 0, landscape 1; the page geometry follows the printer.
+    virtual void SetOrientation(int orientation) = 0;
+    // The printer set-up dialog; false when cancelled.
+    virtual bool SetupPrinter(QWidget* owner) = 0;
+
+    // The area for page content: 20 mm from the sides, 35 mm from the top, 25 mm from the bottom.
     rtl::TRect GetContentRect() const
     {
         return {200, 350, PageWidthTenthMm - 200, PageHeightTenthMm - 250};
     }
+    int GetPageWidth() const { return PageWidthTenthMm; }
+    int GetPageHeight() const { return PageHeightTenthMm; }
 
-    bool Preview = false;
-    // A cover page of the engine's own before the view's pages.
+    // The page being rendered, from 0; with a cover page index 0 is the cover.
+    int CurrentPage = 0;
+    // The customer's logo for the cover page; the engine keeps its own copy.
+    QImage Logo;
+    // The job starts with a cover page; cleared at the end of every job.
     bool CoverPage = false;
-    // The job prints across the paper; the printer's own orientation returns after the job.
-    bool Landscape = false;
-    // Printed on the left and in the centre of every page's header; views set them as they prepare.
-    QString PageCaption;
-    QString PageTitle;
-    // The size of the page being printed, in 0.1 mm (A4 until a job starts).
-    int PageWidthTenthMm = 2100;
-    int PageHeightTenthMm = 2970;
+    // The source's content pages, plus 1 with a cover page.
+    int PageCount = 0;
+    QString FormName;
+    // The sheet in 0.1 mm.
+    int PageWidthTenthMm = 0;
+    int PageHeightTenthMm = 0;
+    QString PrinterName;
+    // Second text of the cover page, centre text of every footer.
+    QString SubTitle;
+    // Title of the cover page, left text of every footer, part of the preview's caption.
+    QString Title;
 };
 
 // The engine, or null while the printing subsystem has not provided one.

@@ -24,12 +24,14 @@ constexpr unsigned WM_VIEW_QUERY = sys::WM_APP + 500;
 // The view id a new view was opened under (wParam: the address of the id).
 constexpr unsigned WM_VIEW_ID = sys::WM_APP + 501;
 
-// A view's print handlers, called by the print engine with the view.
-struct TPrintEvents {
-    std::function<void(QObject* view)> EndJob;
-    std::function<void(QObject* view, int page, QPainter& canvas)> PrintPage;
-    std::function<int(QObject* view, int paperWidthMm, int paperHeightMm, QPainter& canvas)> PageCount;
-    std::function<void(QObject* view, QString& title)> StartJob;
+// What a view or report hands the print engine for a job: the callbacks that count its content
+// pages and draw one of them (the cover page not counted). OnJobEnd may be left empty.
+struct TPrintSource {
+    std::function<void()> OnJobEnd;
+    std::function<void(int page, QPainter& canvas)> OnDrawPage;
+    // The printer's printable area in mm; sources that paginate by the content rectangle ignore it.
+    std::function<int(int printableWidthMm, int printableHeightMm, QPainter& canvas)> OnGetPageCount;
+    std::function<void()> OnJobBegin;
 };
 
 // Cleared by the asker before every query; the answering view fills what applies to it.
@@ -40,7 +42,7 @@ struct TViewQueryInfo {
     std::bitset<256> ExplorerKinds; // empty: the explorer's default kinds
     TBaseViewInfoItem* InfoItem = nullptr;
     bool ShowMenuBarItem = false;
-    TPrintEvents* PrintEvents = nullptr; // supplied by an asker that prints
+    TPrintSource* PrintSource = nullptr; // supplied by an asker that prints
     TTaskItems* TaskItems = nullptr;     // supplied by an asker with a task box
 };
 

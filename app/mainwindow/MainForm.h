@@ -48,7 +48,7 @@ class TVuskMenuBar;
 class TVuskSimpleMenu;
 class TVuskStatusBar;
 class TVuskStatusBarPanel;
-struct TPrintEvents;
+struct TPrintSource;
 class TVuskTreeView;
 class TPanelSplitter;
 class TMainPanelEvents;
@@ -496,7 +496,7 @@ private:
                                 bool& defaultDraw);
     void mnuAnimationClick();
     // The active view and its print job; false when there is no view or it cannot print.
-    bool QueryActivePrintJob(QWidget*& view, TPrintEvents& job);
+    bool QueryActivePrintJob(TPrintSource& source);
     void mnuFileClick();
     void mnuFilePrintClick();
     void mnuFilePrintPreviewClick();

@@ -192,22 +192,21 @@ void TfrmMain::mnuAnimationClick()
     mnuBar->Animate = AnimationEnabled;
 }
 
-bool TfrmMain::QueryActivePrintJob(QWidget*& view, TPrintEvents& job)
+bool TfrmMain::QueryActivePrintJob(TPrintSource& source)
 {
-    view = ActiveMdiChild();
+    QWidget* view = ActiveMdiChild();
     if (!view)
         return false;
     TViewQueryInfo query;
-    query.PrintEvents = &job;
+    query.PrintSource = &source;
     return SendFormMessage(view, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&query), 0) != 0 &&
-           static_cast<bool>(job.PrintPage);
+           source.OnDrawPage && source.OnGetPageCount && source.OnJobBegin;
 }
 
 void TfrmMain::mnuFileClick()
 {
-    QWidget* view = nullptr;
-    TPrintEvents job;
-    const bool printable = QueryActivePrintJob(view, job);
+    TPrintSource source;
+    const bool printable = QueryActivePrintJob(source);
     mnuFilePrint->setEnabled(printable);
     mnuFilePrintPreview->setEnabled(printable);
     mnuManagementMode->setChecked(CurrentUserSettings.DefaultMgmtMode);
@@ -215,24 +214,22 @@ void TfrmMain::mnuFileClick()
 
 void TfrmMain::mnuFilePrintClick()
 {
-    QWidget* view = nullptr;
-    TPrintEvents job;
+    TPrintSource source;
     IPrintEngine* engine = VuskPrinter();
-    if (!engine || !QueryActivePrintJob(view, job))
+    if (!engine || !QueryActivePrintJob(source))
         return;
     if (engine->SetupPrinter(this))
-        engine->Print(view, job, false);
+        engine->RunJob(&source, false);
 }
 
 void TfrmMain::mnuFilePrintPreviewClick()
 {
-    QWidget* view = nullptr;
-    TPrintEvents job;
+    TPrintSource source;
     IPrintEngine* engine = VuskPrinter();
-    if (!engine || !QueryActivePrintJob(view, job))
+    if (!engine || !QueryActivePrintJob(source))
         return;
-    engine->Preview = true;
-    engine->Print(view, job, true);
+    engine->CoverPage = true;
+    engine->RunJob(&source, true);
 }
 
 void TfrmMain::mnuCloseClick()

@@ -64,7 +64,7 @@ void TAlarmPrintPage::BeginRows()
 
 void TAlarmPrintPage::Text(const QString& text, int left, int top, int right, int bottom, unsigned flags)
 {
-    print::PrintTextTenthMm(canvas, text, {left, top, right, bottom}, flags);
+    print::DrawTextTenthMm(canvas, text, {left, top, right, bottom}, flags);
 }
 
 void TAlarmPrintPage::Line(const QString& text, int left, int right, int bandTop, int bandBottom, unsigned flags)

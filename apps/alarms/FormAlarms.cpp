@@ -267,8 +267,8 @@ sys::LResult TfrmAlarms::WndProc(unsigned message, sys::WParam wParam, sys::LPar
         query->ViewID = ViewID;
         query->Session = AlarmList->Client();
         query->ShowMenuBarItem = AlarmList->Client() && AlarmList->Client()->HasRight(AlarmRight);
-        if (query->PrintEvents)
-            *query->PrintEvents = PrintHooks();
+        if (query->PrintSource)
+            *query->PrintSource = PrintHooks();
         return 1;
     }
     case WM_QUERY_535: return 0;

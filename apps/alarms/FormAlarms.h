@@ -146,7 +146,7 @@ public:
 
     // ---- printout ----
     // The four hooks the view hands the print engine: end of job, one page, page count, prepare.
-    TPrintEvents PrintHooks();
+    TPrintSource PrintHooks();
     int PrintPageCount() const;
     void PrepareHistoryPrint();
     void PrintShownPage(int page, QPainter& painter);

@@ -44,14 +44,13 @@ int TfrmAlarms::PrintLevelGlyphX(int level)
     }
 }
 
-TPrintEvents TfrmAlarms::PrintHooks()
+TPrintSource TfrmAlarms::PrintHooks()
 {
-    TPrintEvents hooks;
-    hooks.EndJob = [](QObject*) {};
-    hooks.PrintPage = [this](QObject*, int page, QPainter& canvas) { PrintShownPage(page, canvas); };
-    hooks.PageCount = [this](QObject*, int, int, QPainter&) { return PrintPageCount(); };
-    hooks.StartJob = [this](QObject*, QString&) { PrepareHistoryPrint(); };
-    return hooks;
+    TPrintSource source;
+    source.OnDrawPage = [this](int page, QPainter& canvas) { PrintShownPage(page, canvas); };
+    source.OnGetPageCount = [this](int, int, QPainter&) { return PrintPageCount(); };
+    source.OnJobBegin = [this] { PrepareHistoryPrint(); };
+    return source;
 }
 
 int TfrmAlarms::PrintPageCount() const
@@ -75,7 +74,7 @@ void TfrmAlarms::PrepareHistoryPrint()
     if (!engine || (Page != PageHistory && Page != PageEvents))
         return;
     engine->CoverPage = false;
-    engine->PageTitle = rtl::FormatDateTime(QStringLiteral("ddddd t"), rtl::Now());
+    engine->SubTitle = rtl::FormatDateTime(QStringLiteral("ddddd t"), rtl::Now());
 }
 
 void TfrmAlarms::PrintShownPage(int page, QPainter& painter)

@@ -35,8 +35,8 @@ void TFrameAlarms::PreparePrint()
     QString caption = CoreText(1119);
     if (const qsizetype at = caption.indexOf(QStringLiteral("%s1")); at >= 0)
         caption.replace(at, 3, client ? client->GetServerInfo().ServerName : QString());
-    engine->PageCaption = caption;
-    engine->PageTitle = rtl::FormatDateTime(QStringLiteral("ddddd t"), rtl::Now());
+    engine->Title = caption;
+    engine->SubTitle = rtl::FormatDateTime(QStringLiteral("ddddd t"), rtl::Now());
 }
 
 void TFrameAlarms::PrintPage(int page, QPainter& painter)

@@ -283,7 +283,8 @@ public:
         Owners.push_back(owner);
         return false;
     }
-    void Print(QObject*, TPrintEvents&, bool) override {}
+    void RunJob(TPrintSource*, bool) override {}
+    void SetOrientation(int) override {}
     std::vector<QWidget*> Owners;
 };
 

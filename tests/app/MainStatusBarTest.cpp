@@ -366,8 +366,11 @@ public:
                   return 0;
               auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
               query->ViewID = 77;
-              if (printable && query->PrintEvents)
-                  query->PrintEvents->PrintPage = [](QObject*, int, QPainter&) {};
+              if (printable && query->PrintSource) {
+                  query->PrintSource->OnJobBegin = [] {};
+                  query->PrintSource->OnGetPageCount = [](int, int, QPainter&) { return 1; };
+                  query->PrintSource->OnDrawPage = [](int, QPainter&) {};
+              }
               return 1;
           })
     {
@@ -381,9 +384,19 @@ private:
 class TRecordingPrinter : public IPrintEngine {
 public:
     bool SetupPrinter(QWidget*) override { return Confirm; }
-    void Print(QObject* view, TPrintEvents&, bool preview) override { Jobs.push_back({view, preview}); }
+    void RunJob(TPrintSource* source, bool preview) override
+    {
+        Jobs.push_back({source != nullptr, preview, CoverPage});
+        CoverPage = false;
+    }
+    void SetOrientation(int) override {}
+    struct TJob {
+        bool HasSource;
+        bool Preview;
+        bool CoverPage;
+    };
     bool Confirm = true;
-    std::vector<std::pair<QObject*, bool>> Jobs;
+    std::vector<TJob> Jobs;
 };
 
 class MainMenuBar : public MainStatusBar {
@@ -508,10 +521,13 @@ TEST_F(MainMenuBar, PrintingIsOfferedOnlyForAViewThatFillsAPage)
     printer->Confirm = true;
     form->mnuFilePrint->trigger();
     form->mnuFilePrintPreview->trigger();
+    // Print goes straight to the printer without a cover page; the preview has one.
     ASSERT_EQ(printer->Jobs.size(), 2u);
-    EXPECT_FALSE(printer->Jobs[0].second);
-    EXPECT_TRUE(printer->Jobs[1].second);
-    EXPECT_TRUE(printer->Preview);
+    EXPECT_TRUE(printer->Jobs[0].HasSource);
+    EXPECT_FALSE(printer->Jobs[0].Preview);
+    EXPECT_FALSE(printer->Jobs[0].CoverPage);
+    EXPECT_TRUE(printer->Jobs[1].Preview);
+    EXPECT_TRUE(printer->Jobs[1].CoverPage);
 }
 
 TEST_F(MainMenuBar, TheAnimationSwitchFollowsTheMark)

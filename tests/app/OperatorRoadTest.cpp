@@ -85,6 +85,12 @@
 #include "controls/BrakvelParLabel.h"
 #include "client/GraphsPerFormList.h"
 #include "platform/chart/ChartAxis.h"
+#include "controls/VuskToolbar.h"
+#include "reports/print/FormPrintPreview.h"
+#include "reports/print/PrinterDialogs.h"
+#include "reports/print/VuskPrinter.h"
+#include <QPageSize>
+#include <QPrinter>
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/FrameGraph.h"
 #include "views/graph/GraphItem.h"
@@ -2214,4 +2220,87 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     ASSERT_EQ(setup->FDevice, board->DeviceEntry);
     EXPECT_EQ(setup->FDevice->GetData()->Name, QStringLiteral("Klimaat IO cel 1"));
     Grab("system-setup-board");
+namespace {
+
+// The printer set-up confirms the printer as it is: a PDF file in the test's folder.
+class TConfirmingPrinterDialogs : public VuskPrinting::IPrinterDialogs {
+public:
+    bool SetupPrinter(QPrinter&, QWidget*) override { return true; }
+    bool ChoosePages(QPrinter&, QWidget*, int pageCount, int& first, int& last) override
+    {
+        first = 1;
+        last = pageCount;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
+{
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+    const QString pdf = folder.filePath(QStringLiteral("klimaat.pdf"));
+    engine->Printer().setOutputFileName(pdf);
+    engine->Printer().setPageSize(QPageSize(QPageSize::A4));
+    SetVuskPrinter(std::move(owned));
+    struct TEngineGone {
+        ~TEngineGone() { SetVuskPrinter(nullptr); }
+    } engineGone;
+
+    TFrameViewTable2* table = LoggedInWithTheClimateTable();
+    ASSERT_NE(table, nullptr);
+    emit form->mnuFile->aboutToShow();
+    ASSERT_TRUE(form->mnuFilePrintPreview->isEnabled());
+
+    // File > Print preview: the program's own preview of the table's page, in either language.
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    ASSERT_EQ(home, 1);
+    for (std::int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        // The language menu offers only the languages not in use.
+        if (QAction* item = LanguageItem(language))
+            item->trigger();
+        ASSERT_EQ(CurrentUserSettings.LanguageID, language);
+        int previews = 0;
+        SetDialogRunner([&](QDialog& dialog) {
+            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+            EXPECT_NE(preview, nullptr);
+            if (!preview)
+                return 0;
+            ++previews;
+            preview->show();
+            QCoreApplication::processEvents();
+            const QString caption = preview->windowTitle();
+            EXPECT_TRUE(caption.startsWith(language == 1 ? QStringLiteral("Afdrukvoorbeeld [") : QStringLiteral("Print preview [")))
+                << caption.toStdString();
+            EXPECT_TRUE(caption.contains(QStringLiteral("Klimaat kas 1"))) << caption.toStdString();
+            // The table asks for no cover page: its one page of rows on the stationery, with the
+            // green band at the foot.
+            EXPECT_EQ(engine->PageCount, 1);
+            const QImage page = preview->PageImages[0];
+            EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() - 3), QColor(0x92, 0xC0, 0x1F));
+            const QImage window = preview->grab().toImage();
+            const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+            if (!folder.isEmpty())
+                window.save(QStringLiteral("%1/operator-road-print-preview-%2.png").arg(folder).arg(language));
+            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
+            return preview->result();
+        });
+        form->mnuFilePrintPreview->trigger();
+        SetDialogRunner({});
+        EXPECT_EQ(previews, 1);
+        EXPECT_FALSE(engine->CoverPage);
+    }
+    LanguageItem(home)->trigger();
+
+    // File > Print: the printer set-up, then the pages without a cover page into the file.
+    form->mnuFilePrint->trigger();
+    EXPECT_EQ(engine->PageCount, 1);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
 }

@@ -4,16 +4,17 @@
 #include "AlarmScreenFixtures.h"
 #include "RecordingPainter.h"
 
-#include "app/core/VuskPrinter.h"
 #include "apps/alarms/AlarmInfoList.h"
 #include "apps/alarms/AlarmPrintPage.h"
 #include "client/AlarmsListEx.h"
 #include "controls/VuskDrawGrid.h"
 #include "gfx/PngImages.h"
 #include "platform/print/TenthMm.h"
+#include "reports/print/VuskPrinter.h"
 
 #include <QFile>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 namespace {
@@ -41,10 +42,12 @@ protected:
         AlarmScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
-        auto engine = std::make_unique<TVuskPrinter>();
+        auto engine = std::make_unique<VuskPrinting::TVuskPrinter>();
         printer = engine.get();
+        printer->PageWidthTenthMm = 2100;
+        printer->PageHeightTenthMm = 2970;
         SetVuskPrinter(std::move(engine));
-        print::SetTenthMmScale(1, 1);
+        OneDevicePixelPerTenthMm();
         form->resize(1280, 1024);
         form->show();
         screen = new TfrmAlarms(nullptr);
@@ -80,16 +83,21 @@ protected:
         if (TVuskColumn* terminal = screen->grdHistory->FindColumnById(6))
             terminal->SetVisible(kind != 2);
     }
+    static void OneDevicePixelPerTenthMm()
+    {
+        print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 1;
+        print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
+    }
     RecordingEngine& Record(int pageIndex)
     {
-        print::SetTenthMmScale(1, 1);
+        OneDevicePixelPerTenthMm();
         device = std::make_unique<RecordingDevice>();
         QPainter painter(device.get());
         screen->PrintShownPage(pageIndex, painter);
         return device->engine;
     }
 
-    TVuskPrinter* printer = nullptr;
+    VuskPrinting::TVuskPrinter* printer = nullptr;
     TfrmAlarms* screen = nullptr;
     std::unique_ptr<RecordingDevice> device;
 };
@@ -145,9 +153,10 @@ TEST_F(AlarmPrint, HistoryBandsPlaceTheirTextsAndGlyphs)
     const QRectF place = all.pictures[0].rect;
     EXPECT_NEAR(place.left(), 320, 1);
     EXPECT_NEAR(place.width(), 60, 1);
+    // A glyph with transparency is laid on the white of the page before it is printed.
     const auto glyph = [&](int x) {
-        QImage image(20, 20, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
         QPainter p(&image);
         DrawPngImage(screen->AlarmGlyphs, x, 0, p, {0, 0, 20, 20}, 255);
         return image;
@@ -177,20 +186,21 @@ TEST_F(AlarmPrint, TheJobGoesThroughTheEngineIntoAPdf)
 {
     HistoryPage({4, 5, 6});
     TViewQueryInfo query;
-    TPrintEvents hooks;
-    query.PrintEvents = &hooks;
+    TPrintSource source;
+    query.PrintSource = &source;
     ASSERT_EQ(screen->Messages().SendMessage(WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&query), 0), 1);
-    ASSERT_TRUE(hooks.PrintPage && hooks.PageCount && hooks.StartJob && hooks.EndJob);
+    ASSERT_TRUE(source.OnDrawPage && source.OnGetPageCount && source.OnJobBegin);
     QTemporaryDir folder;
-    printer->OutputFile = folder.filePath(QStringLiteral("history.pdf"));
+    QString file = folder.filePath(QStringLiteral("history.pdf"));
     if (const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES"); !pictures.isEmpty())
-        printer->OutputFile = pictures + QStringLiteral("/alarms-history.pdf");
-    printer->PageCaption = QStringLiteral("left over");
-    printer->Print(screen, hooks, false);
+        file = pictures + QStringLiteral("/alarms-history.pdf");
+    printer->Printer().setOutputFileName(file);
+    printer->Title = QStringLiteral("left over");
+    printer->RunJob(&source, false);
     EXPECT_FALSE(printer->CoverPage);
-    EXPECT_TRUE(printer->PageCaption.isEmpty()); // the history page sets no caption
-    EXPECT_FALSE(printer->PageTitle.isEmpty());
-    QFile pdf(printer->OutputFile);
+    EXPECT_TRUE(printer->Title.isEmpty()); // the history page sets no title
+    EXPECT_FALSE(printer->SubTitle.isEmpty());
+    QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
@@ -199,8 +209,8 @@ TEST_F(AlarmPrint, TheJobGoesThroughTheEngineIntoAPdf)
     // The current alarms name their server in the header.
     screen->mnuAlarmsClickItem(0);
     session->ServerInfo.ServerName = QStringLiteral("Kassen");
-    hooks.StartJob(screen, printer->PageTitle);
-    EXPECT_EQ(printer->PageCaption, QStringLiteral("Alarmen op Kassen."));
+    source.OnJobBegin();
+    EXPECT_EQ(printer->Title, QStringLiteral("Alarmen op Kassen."));
 }
 
 } // namespace

@@ -277,8 +277,8 @@ sys::LResult TfrmGraph::WndProc(unsigned message, sys::WParam wParam, sys::LPara
             return 0;
         query->ViewID = ViewID;
         query->InfoItem = Sync.ViewInfo;
-        if (query->PrintEvents)
-            *query->PrintEvents = PrintEvents();
+        if (query->PrintSource)
+            *query->PrintSource = PrintSource();
         return 1;
     }
     case WM_VIEW_RECORD:

@@ -21,7 +21,7 @@ class QVBoxLayout;
 class TVuskColumn;
 class THostedPanel;
 class TfrmModal;
-struct TPrintEvents;
+struct TPrintSource;
 class QHBoxLayout;
 class QImage;
 class QLabel;
@@ -261,7 +261,7 @@ public:
     void Assign(QObject* source) override;
 
     // ---- printing ----
-    TPrintEvents PrintEvents();
+    TPrintSource PrintSource();
     void PrintJobStart();
     TGraphPrintLayout PrintGraphPage(QPainter& canvas);
 

@@ -68,14 +68,13 @@ ui::TFont PrintFontOf(const QFont* shared, double size, bool bold)
 
 } // namespace
 
-TPrintEvents TfrmGraph::PrintEvents()
+TPrintSource TfrmGraph::PrintSource()
 {
-    TPrintEvents events;
-    events.EndJob = [](QObject*) {};
-    events.PrintPage = [this](QObject*, int, QPainter& canvas) { PrintGraphPage(canvas); };
-    events.PageCount = [](QObject*, int, int, QPainter&) { return 1; };
-    events.StartJob = [this](QObject*, QString&) { PrintJobStart(); };
-    return events;
+    TPrintSource source;
+    source.OnDrawPage = [this](int, QPainter& canvas) { PrintGraphPage(canvas); };
+    source.OnGetPageCount = [](int, int, QPainter&) { return 1; };
+    source.OnJobBegin = [this] { PrintJobStart(); };
+    return source;
 }
 
 void TfrmGraph::PrintJobStart()
@@ -84,16 +83,16 @@ void TfrmGraph::PrintJobStart()
     if (!engine)
         return;
     engine->CoverPage = false;
-    engine->Landscape = true;
+    engine->SetOrientation(1);
     QString title = CoreText(TitleTextID);
     const TFormsRecord* form = Sync.ViewInfo ? Sync.ViewInfo->Form() : nullptr;
     if (const int at = title.indexOf(QStringLiteral("%s1")); at >= 0)
         title.replace(at, 3, form ? form->Caption : QString());
     if (const int at = title.indexOf(QStringLiteral("%s2")); at >= 0)
         title.replace(at, 3, ViewText);
-    // The engine prints its caption on the left and its title in the centre of every page.
-    engine->PageCaption = title;
-    engine->PageTitle = rtl::DateTimeToStr(rtl::Now());
+    // The engine prints its title on the left and its subtitle in the centre of every footer.
+    engine->Title = title;
+    engine->SubTitle = rtl::DateTimeToStr(rtl::Now());
 }
 
 TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)
@@ -104,7 +103,7 @@ TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)
     if (!engine || !info)
         return layout;
     const rtl::TRect content = engine->GetContentRect();
-    const rtl::TRect c = print::TenthMmToDevice(content);
+    const rtl::TRect c = print::TenthMmRectToDevice(content);
     ui::TCanvas canvas(painter);
 
     // Every visible line's axis stands beside the others at the left while printing.
@@ -129,7 +128,7 @@ TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)
     layout.RowHeight = h;
     layout.TableTop = c.Bottom - (info->LineCount() + 1) * h;
     const int top = layout.TableTop;
-    const auto x = [&](int tenthMm) { return print::TenthMmToDeviceWidth(content.Left + tenthMm); };
+    const auto x = [&](int tenthMm) { return print::TenthMmToDeviceX(content.Left + tenthMm); };
     const auto gridLine = [&](int x1, int y1, int x2, int y2) {
         canvas.Pen.Color = GridLineColor;
         canvas.MoveTo(x1, y1);
@@ -179,7 +178,7 @@ TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)
 void TfrmGraph::PrintLineRow(ui::TCanvas& canvas, const TGraphItem& line, int rowTop, int h)
 {
     const rtl::TRect content = VuskPrinter()->GetContentRect();
-    const auto x = [&](int tenthMm) { return print::TenthMmToDeviceWidth(content.Left + tenthMm); };
+    const auto x = [&](int tenthMm) { return print::TenthMmToDeviceX(content.Left + tenthMm); };
     const auto y = [&](int tenthMm) { return rowTop + print::TenthMmToDeviceHeight(tenthMm); };
     canvas.Pen.Color = rtl::clBlack;
     canvas.Brush.Style = ui::bsSolid;

@@ -529,8 +529,8 @@ sys::LResult TFrameVisual::WndProc(unsigned message, sys::WParam wParam, sys::LP
             return 0;
         query->ViewID = ViewID;
         query->InfoItem = viewInfo;
-        if (query->PrintEvents)
-            PrintHooks(*query->PrintEvents);
+        if (query->PrintSource)
+            PrintHooks(*query->PrintSource);
         return 1;
     }
     case WM_VIEW_RECORD:

@@ -40,7 +40,7 @@ class TParameterInfoList;
 class TScadaGroupDragObject;
 class TVisuParCell;
 class QPainter;
-struct TPrintEvents;
+struct TPrintSource;
 class TImplScadaGroupItem;
 class TDefParameter;
 class TVisuResizers;
@@ -495,7 +495,7 @@ private:
     bool UndoEntry(const TUndoEntry& entry);
     void UndoFormProperties(const TUndoEntry& entry);
     bool UndoDeletion(const TUndoEntry& entry);
-    void PrintHooks(TPrintEvents& events);
+    void PrintHooks(TPrintSource& source);
     void WireMenus();
     void WirePanel();
 };

@@ -41,12 +41,12 @@ void ReplaceFirst(QString& text, const QString& what, const QString& with)
 
 } // namespace
 
-void TFrameVisual::PrintHooks(TPrintEvents& events)
+void TFrameVisual::PrintHooks(TPrintSource& source)
 {
-    events.EndJob = [](QObject*) {};
-    events.PrintPage = [this](QObject*, int page, QPainter& canvas) { PrintPage(page, canvas); };
-    events.PageCount = [](QObject*, int, int, QPainter&) { return PrintPageCount(); };
-    events.StartJob = [this](QObject*, QString&) { PrintPrepare(); };
+    source.OnJobEnd = nullptr;
+    source.OnDrawPage = [this](int page, QPainter& canvas) { PrintPage(page, canvas); };
+    source.OnGetPageCount = [](int, int, QPainter&) { return PrintPageCount(); };
+    source.OnJobBegin = [this] { PrintPrepare(); };
 }
 
 void TFrameVisual::PrintPrepare()
@@ -60,9 +60,9 @@ void TFrameVisual::PrintPrepare()
     TVuskClient* session = Session();
     ReplaceFirst(title, QStringLiteral("%s1"), form ? form->Caption : QString());
     ReplaceFirst(title, QStringLiteral("%s2"), session ? session->ServerInfo.ServerName : QString());
-    engine->PageCaption = title;
+    engine->Title = title;
     const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
-    engine->PageTitle = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
+    engine->SubTitle = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
 }
 
 void TFrameVisual::PrintPage(int, QPainter& painter)

@@ -82,7 +82,7 @@ const TDefUnit* TrailingUnit(const TDefParameter* def, bool alsoPosition3)
 
 rtl::TRect Device(const rtl::TRect& r)
 {
-    return print::TenthMmToDevice(r);
+    return print::TenthMmRectToDevice(r);
 }
 
 void Line(ui::TCanvas& canvas, int x1, int y1, int x2, int y2)
@@ -109,16 +109,16 @@ void DrawIn(ui::TCanvas& canvas, const QString& text, rtl::TRect rect, unsigned 
 
 } // namespace
 
-TPrintEvents TFrameViewTable2::PrintEvents()
+TPrintSource TFrameViewTable2::PrintSource()
 {
-    TPrintEvents events;
-    events.EndJob = [this](QObject*) { PrintEnd(); };
-    events.PrintPage = [this](QObject*, int page, QPainter& canvas) { PrintPage(page, canvas); };
-    events.PageCount = [this](QObject*, int width, int height, QPainter& canvas) {
+    TPrintSource source;
+    source.OnJobEnd = [this] { PrintEnd(); };
+    source.OnDrawPage = [this](int page, QPainter& canvas) { PrintPage(page, canvas); };
+    source.OnGetPageCount = [this](int width, int height, QPainter& canvas) {
         return PrintCountPages(width, height, canvas);
     };
-    events.StartJob = [this](QObject*, QString&) { PrintBegin(); };
-    return events;
+    source.OnJobBegin = [this] { PrintBegin(); };
+    return source;
 }
 
 void TFrameViewTable2::PrintBegin()
@@ -131,10 +131,10 @@ void TFrameViewTable2::PrintBegin()
     title.replace(title.indexOf(QStringLiteral("%s1")), 3, FormRecord() ? FormRecord()->Caption : QString());
     if (const int at = title.indexOf(QStringLiteral("%s2")); at >= 0)
         title.replace(at, 3, FPrintTitle);
-    // The engine prints its caption on the left and its title in the centre of every page.
-    engine->PageCaption = title;
+    // The engine prints its title on the left and its subtitle in the centre of every footer.
+    engine->Title = title;
     const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
-    engine->PageTitle = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
+    engine->SubTitle = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
 }
 
 void TFrameViewTable2::PrintEnd()
@@ -172,7 +172,7 @@ int TFrameViewTable2::GetPrintRowHeight(int rowIndex, int firstCol, int endCol)
 int TFrameViewTable2::PrintCountPages(int, int, QPainter& canvas)
 {
     // From the job's own printer: a preview and a print may differ in resolution.
-    FPrintScale = print::DeviceToTenthMmX(1000000) / 1000000.0;
+    FPrintScale = 1.0 / print::PixelsPerTenthMmX;
     if (FPrint.Blocks)
         FreePrintResources();
     if (!FViewInfo)

@@ -383,8 +383,8 @@ sys::LResult TFrameViewTable2::WndProc(unsigned message, sys::WParam wParam, sys
             return 0;
         query->ViewID = ViewID;
         query->InfoItem = FViewInfo;
-        if (query->PrintEvents)
-            *query->PrintEvents = PrintEvents();
+        if (query->PrintSource)
+            *query->PrintSource = PrintSource();
         return 1;
     }
     case WM_VIEW_RECORD:

@@ -39,7 +39,7 @@ class TVuskClient;
 class THostedPanel;
 class TScadaGroupItem;
 class TScadaGroupDragObject;
-struct TPrintEvents;
+struct TPrintSource;
 struct TViewOpenRecord;
 namespace ui {
 class TCanvas;
@@ -235,7 +235,7 @@ public:
 
     // ---- printing ----
     // The handlers the print engine runs the table's print job with.
-    TPrintEvents PrintEvents();
+    TPrintSource PrintSource();
     void PrintBegin();
     // Lays the table out on the job's pages; the page count, 0 without a form.
     int PrintCountPages(int pageWidthMm, int pageHeightMm, QPainter& canvas);

@@ -5,18 +5,21 @@
 #include "app/core/PrintEngine.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/ViewRegistry.h"
-#include "app/core/VuskPrinter.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaClientParameters.h"
 #include "platform/print/TenthMm.h"
 #include "platform/rtl/Variant.h"
+#include "reports/print/VuskPrinter.h"
+
+#include <QPrinter>
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 
 namespace {
 
@@ -168,38 +171,48 @@ TEST_F(GraphCommands, OtherViewsGetTheParametersAndAFrameTakesAnothersPresentati
 TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
 {
     OpenGraphForm();
-    auto printer = std::make_unique<TVuskPrinter>();
-    TVuskPrinter* engine = printer.get();
+    auto printer = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = printer.get();
     SetVuskPrinter(std::move(printer));
-    TPrintEvents events;
+    TPrintSource source;
     TViewQueryInfo query;
-    query.PrintEvents = &events;
+    query.PrintSource = &source;
     ASSERT_EQ(SendFormMessage(graph, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0), 1);
-    ASSERT_TRUE(events.PrintPage && events.StartJob && events.PageCount);
+    ASSERT_TRUE(source.OnDrawPage && source.OnJobBegin && source.OnGetPageCount);
     Line(2)->Record->Visible = 0;
     Line(2)->Series->Active = false;
     for (int i : {0, 1, 3})
         Line(i)->Series->CustomVertAxis->Visible = false;
 
-    // The page as the engine sets it up: landscape, its title and date.
+    // The page as the engine sets it up: landscape, its title and date; the printer is portrait
+    // again after the job.
     const QString file = folder.filePath("graph.pdf");
-    engine->OutputFile = file;
-    engine->Print(graph, events, false);
+    engine->Printer().setOutputFileName(file);
+    engine->CoverPage = true;
+    QSize sheet;
+    const auto draw = source.OnDrawPage;
+    source.OnDrawPage = [&](int page, QPainter& canvas) {
+        sheet = QSize(engine->PageWidthTenthMm, engine->PageHeightTenthMm);
+        draw(page, canvas);
+    };
+    engine->RunJob(&source, false);
+    source.OnDrawPage = draw;
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_TRUE(engine->Landscape);
-    EXPECT_GT(engine->PageWidthTenthMm, engine->PageHeightTenthMm);
-    EXPECT_EQ(engine->PageCaption, QStringLiteral("Temperaturen on Temperaturen"));
-    EXPECT_FALSE(engine->PageTitle.isEmpty());
-    EXPECT_FALSE(engine->CoverPage);
+    EXPECT_GT(sheet.width(), sheet.height());
+    EXPECT_EQ(engine->Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(engine->Title, QStringLiteral("Temperaturen on Temperaturen"));
+    EXPECT_FALSE(engine->SubTitle.isEmpty());
+    EXPECT_EQ(engine->PageCount, 1); // the graph has no cover page
 
     // The table: as high as the header and all three lines, with two rows; the axes come back.
     QImage page(2970 / 4, 2100 / 4, QImage::Format_RGB32);
     page.fill(Qt::white);
     engine->PageWidthTenthMm = 2970;
     engine->PageHeightTenthMm = 2100;
-    print::SetTenthMmScale(0.25, 0.25);
+    print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 0.25;
+    print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
     QPainter painter(&page);
-    EXPECT_EQ(events.PageCount(graph, 297, 210, painter), 1);
+    EXPECT_EQ(source.OnGetPageCount(297, 210, painter), 1);
     const TGraphPrintLayout layout = graph->PrintGraphPage(painter);
     painter.end();
     SavePicture(page, "graph_print_page");

@@ -18,6 +18,7 @@
 #include "tests/platform/FormatTestSettings.h"
 
 #include <cmath>
+#include <QLabel>
 
 namespace {
 

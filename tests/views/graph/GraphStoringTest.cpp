@@ -12,6 +12,8 @@
 #include "client/VuskClientTables.h"
 #include "tests/fakeserver/FakeTables.h"
 
+#include <QDialog>
+#include <QPushButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>

@@ -9,6 +9,7 @@
 #include "client/FormsList.h"
 #include "foundation/BrakvelRegistry.h"
 #include "platform/print/TenthMm.h"
+#include "reports/print/VuskPrinter.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
@@ -20,7 +21,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTabWidget>
+#include <QMenu>
 
 namespace {
 
@@ -312,17 +315,6 @@ TEST_F(DesignPanel, AViewDragCarriesNothingForALabel)
     EXPECT_EQ(frame->StartViewDrag(), nullptr);
 }
 
-namespace {
-
-// The engine's place in printing: it asks the view's hooks as a print job does.
-class TPdfEngine : public IPrintEngine {
-public:
-    bool SetupPrinter(QWidget*) override { return true; }
-    void Print(QObject*, TPrintEvents&, bool) override {}
-};
-
-} // namespace
-
 TEST_F(DesignPanel, ThePictureAnswersTheViewQuestionAndPrintsOnOnePage)
 {
     Show();
@@ -330,34 +322,27 @@ TEST_F(DesignPanel, ThePictureAnswersTheViewQuestionAndPrintsOnOnePage)
     EXPECT_EQ(SendFormMessage(frame, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&plain), 0), 1);
     EXPECT_EQ(plain.ViewID, 204);
     EXPECT_EQ(plain.InfoItem, frame->ViewInfo());
-    TPrintEvents hooks;
+    TPrintSource source;
     TViewQueryInfo asked;
-    asked.PrintEvents = &hooks;
+    asked.PrintSource = &source;
     SendFormMessage(frame, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&asked), 0);
-    ASSERT_TRUE(hooks.StartJob && hooks.PrintPage && hooks.PageCount && hooks.EndJob);
+    ASSERT_TRUE(source.OnJobBegin && source.OnDrawPage && source.OnGetPageCount);
 
-    SetVuskPrinter(std::make_unique<TPdfEngine>());
-    IPrintEngine* engine = VuskPrinter();
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    SetVuskPrinter(std::move(owned));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("picture.pdf"));
+    engine->Printer().setOutputFileName(file);
     engine->CoverPage = true;
     form->Caption = QStringLiteral("Overzicht");
     session->ServerInfo.ServerName = QStringLiteral("Kassen");
-    QString title;
-    hooks.StartJob(frame, title);
-    EXPECT_FALSE(engine->CoverPage);
-    EXPECT_EQ(engine->PageCaption, QStringLiteral("Overzicht on Kassen"));
-    EXPECT_FALSE(engine->PageTitle.isEmpty());
-
-    QTemporaryDir folder;
-    QPdfWriter pdf(folder.filePath(QStringLiteral("picture.pdf")));
-    pdf.setResolution(600);
-    QPainter painter(&pdf);
-    // One pixel of the page per 0.1 mm of it, as the engine sets it for the page.
-    print::SetTenthMmScale(600 / 254.0, 600 / 254.0);
-    EXPECT_EQ(hooks.PageCount(frame, 210, 297, painter), 1);
-    hooks.PrintPage(frame, 0, painter);
-    hooks.EndJob(frame);
-    painter.end();
-    EXPECT_GT(QFileInfo(folder.filePath(QStringLiteral("picture.pdf"))).size(), 1000);
+    engine->RunJob(&source, false);
+    // The picture asks for no cover page: one page, with the names in the footer.
+    EXPECT_EQ(engine->PageCount, 1);
+    EXPECT_EQ(engine->Title, QStringLiteral("Overzicht on Kassen"));
+    EXPECT_FALSE(engine->SubTitle.isEmpty());
+    EXPECT_GT(QFileInfo(file).size(), 1000);
     SetVuskPrinter(nullptr);
 }
 
@@ -366,12 +351,13 @@ TEST_F(DesignPanel, ThePrintedPictureIsScaledByTheDotsPerPointAndClampedIntoTheC
     Show();
     ASSERT_EQ(frame->Background->GetWidth(), 308);
     ASSERT_EQ(frame->Background->GetHeight(), 208);
-    TPrintEvents hooks;
+    TPrintSource source;
     TViewQueryInfo asked;
-    asked.PrintEvents = &hooks;
+    asked.PrintSource = &source;
     SendFormMessage(frame, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&asked), 0);
-    SetVuskPrinter(std::make_unique<TPdfEngine>());
-    print::SetTenthMmScale(1, 1);
+    SetVuskPrinter(std::make_unique<VuskPrinting::TVuskPrinter>());
+    print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 1;
+    print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
     struct Case {
         int dpi, pageW, pageH;
         QPoint inside, outside;
@@ -393,7 +379,7 @@ TEST_F(DesignPanel, ThePrintedPictureIsScaledByTheDotsPerPointAndClampedIntoTheC
         page.setDotsPerMeterX(qRound(c.dpi / 0.0254));
         page.setDotsPerMeterY(qRound(c.dpi / 0.0254));
         QPainter painter(&page);
-        hooks.PrintPage(frame, 0, painter);
+        source.OnDrawPage(0, painter);
         painter.end();
         EXPECT_FALSE(NearColor(page, c.inside, Qt::green));
         EXPECT_TRUE(NearColor(page, c.outside, Qt::green));

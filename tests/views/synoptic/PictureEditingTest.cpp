@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <QCheckBox>
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPaintEvent>
+#include <QApplication>
 
 namespace {
 

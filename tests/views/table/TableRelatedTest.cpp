@@ -6,7 +6,6 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/ViewRegistry.h"
-#include "app/core/VuskPrinter.h"
 #include "client/FormsList.h"
 #include "client/ImplScadaGroupsList.h"
 #include "client/LinkByValueList.h"
@@ -28,9 +27,11 @@
 #include "client/StrategyGroupStatus.h"
 #include "views/editor/StrategyImplFinder.h"
 #include "views/table/PanelDebug2.h"
+#include "reports/print/VuskPrinter.h"
 #include "views/table/TableDefinitions.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -655,7 +656,10 @@ protected:
     void SetUp() override
     {
         RelatedTable::SetUp();
-        SetVuskPrinter(std::make_unique<TVuskPrinter>());
+        auto engine = std::make_unique<VuskPrinting::TVuskPrinter>();
+        engine->PageWidthTenthMm = 2100;
+        engine->PageHeightTenthMm = 2970;
+        SetVuskPrinter(std::move(engine));
     }
     void TearDown() override
     {
@@ -670,7 +674,9 @@ protected:
         page.fill(Qt::white);
         page.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
         page.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
-        print::SetTenthMmScale(page.logicalDpiX() / 254.0, page.logicalDpiY() / 254.0);
+        print::PixelsPerTenthMmX = page.logicalDpiX() / 254.0;
+        print::PixelsPerTenthMmY = page.logicalDpiY() / 254.0;
+        print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
         return page;
     }
     int CountPages(QImage& page)
@@ -750,20 +756,20 @@ TEST_F(PrintTable, TheTitleNamesTheFormAndTheViewAndTheJobPrintsEveryPage)
 {
     OpenWithSubGroups();
     table->ViewInfo()->Form()->Caption = QStringLiteral("Klimaat");
-    TPrintEvents events;
+    TPrintSource source;
     TViewQueryInfo query;
-    query.PrintEvents = &events;
+    query.PrintSource = &source;
     ASSERT_EQ(SendFormMessage(table, sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&query), 0), 1);
-    ASSERT_TRUE(events.PrintPage && events.PageCount && events.StartJob && events.EndJob);
-    auto* engine = static_cast<TVuskPrinter*>(VuskPrinter());
+    ASSERT_TRUE(source.OnDrawPage && source.OnGetPageCount && source.OnJobBegin && source.OnJobEnd);
+    auto* engine = static_cast<VuskPrinting::TVuskPrinter*>(VuskPrinter());
     QTemporaryDir dir;
-    engine->OutputFile = dir.filePath(QStringLiteral("table.pdf"));
+    engine->Printer().setOutputFileName(dir.filePath(QStringLiteral("table.pdf")));
     engine->CoverPage = true;
-    engine->Print(table, events, false);
-    EXPECT_EQ(engine->PageCaption, QStringLiteral("Klimaat on Klimaat kas 1"));
-    EXPECT_FALSE(engine->PageTitle.isEmpty()); // the date and time of the job
+    engine->RunJob(&source, false);
+    EXPECT_EQ(engine->Title, QStringLiteral("Klimaat on Klimaat kas 1"));
+    EXPECT_FALSE(engine->SubTitle.isEmpty()); // the date and time of the job
     EXPECT_FALSE(engine->CoverPage);
-    QFile file(engine->OutputFile);
+    QFile file(engine->Printer().outputFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
     EXPECT_EQ(pdf.count("/Type /Page\n"), 1);
