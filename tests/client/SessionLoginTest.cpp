@@ -373,3 +373,42 @@ TEST_F(SessionLogin, AServerThatDropsAfterEveryHelloIsAskedAgainOnlyWithTheBackO
     EXPECT_EQ(session->FailureCode.load(), EC_LINKKEEPSDROPPING); // the server's node shows it
     EXPECT_TRUE(session->Online.load());                          // and it keeps trying
 }
+
+// Answering the hello proves nothing about the link: only a session that stayed up (logged in, or
+// long enough) lets the next connect go out at once.
+TEST_F(SessionLogin, AServerThatAnswersTheHelloAndThenDropsIsAskedAgainOnlyWithTheBackOff)
+{
+    server.OnConnect([](FakeServer& s) {
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(141, 0, false, Blob));
+    });
+    server.On('U', 50, [](FakeServer& s, const Frame& f) {
+        s.Answer(f, HelloAnswerPayload(true, 0));
+        s.CloseLink(100); // long after the answer was read
+    });
+    session = NewSession(141);
+    session->FailedRoundsBeforeReport = 3;
+    session->SetOnline(true);
+
+    PumpFor(3000);
+    EXPECT_GE(server.Connections(), 2);
+    EXPECT_LE(server.Connections(), 7);
+    EXPECT_TRUE(PumpUntil([&] { return session->FailureCode.load() == EC_LINKKEEPSDROPPING; }, 15000));
+}
+TEST_F(SessionLogin, ALinkThatStayedUpLongEnoughIsTakenAgainAtOnceAndNotReportedAsDropping)
+{
+    server.OnConnect([](FakeServer& s) {
+        s.SendWithStream(fake::Message('?', 2), GreetingTree(141, 0, false, Blob));
+    });
+    server.On('U', 50, [](FakeServer& s, const Frame& f) {
+        s.Answer(f, HelloAnswerPayload(true, 0));
+        s.CloseLink(400);
+    });
+    session = NewSession(141);
+    session->FailedRoundsBeforeReport = 2;
+    session->SettledLinkMs = 200;
+    session->SetOnline(true);
+
+    ASSERT_TRUE(PumpUntil([&] { return server.Connections() >= 4; }, 15000));
+    EXPECT_TRUE(mainForm.Failures.empty());
+    EXPECT_NE(session->FailureCode.load(), EC_LINKKEEPSDROPPING);
+}
