@@ -3,6 +3,7 @@
 #include "tests/fakeserver/FakeTables.h"
 #include "tests/fakeserver/plant/DemoAlarms.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
+#include "tests/fakeserver/plant/DemoTerminalClocks.h"
 
 #include <QString>
 #include <atomic>
@@ -82,6 +83,7 @@ private:
     void Verify(FakeServer& s, const Frame& f);
     void ListTerminals(FakeServer& s, const Frame& f);
     void ListDevices(FakeServer& s, const Frame& f);
+    void SetTerminalClock(FakeServer& s, const Frame& f);
     void Parameters(FakeServer& s, const Frame& f);
     void WriteValues(FakeServer& s, const Frame& f);
     void LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before, double after,
@@ -108,6 +110,7 @@ private:
     DemoPlant plant;
     const std::uint16_t protocol;
     DemoAlarms alarms;
+    DemoTerminalClocks clocks;
     std::unique_ptr<State> state;
 };
 
