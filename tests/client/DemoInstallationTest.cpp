@@ -24,6 +24,7 @@
 
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 using bkv::parvalue::TParValue3;
@@ -97,7 +98,8 @@ TEST_F(DemoInstallationSession, AnswersEveryRequestOfTheSessionStart)
              auto* kas = terminals ? terminals->FindTerminal(1) : nullptr;
              return session->Terminals->Valid &&
                     terminals->Count() == static_cast<int>(plant.Plant().Terminals().size()) && kas &&
-                    kas->DeviceType == 1 && kas->Word2 == 100 && kas->Tag8Value == 2 && kas->Online;
+                    kas->DeviceType == 1 && kas->Word2 == 100 && kas->Tag8Value == 2 && kas->Online &&
+                    std::abs(kas->GetDeviceTime() - rtl::Now()) < 1.0 / 1440; // its clock, in local time
          }},
         {"device lists",
          [&] {
