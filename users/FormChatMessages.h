@@ -17,6 +17,7 @@ class TChatMessageRecord;
 class TMessagesInfoList;
 class TNotificationList;
 class TRemoteGraphicObject;
+class TScadaConnection;
 class TVuskClient;
 class TVuskComboBox;
 class TVuskSimpleMenu;
