@@ -72,7 +72,6 @@ void DispatchMouseDown(TBrakvelControl* control, ui::TMouseButton button, ui::TS
     control->MouseDownScrollPos = {control->HorzBar.Position, control->VertBar.Position};
     if (host && (control->MouseDownBox == control || !host->ScrollCapture)) {
         if (shift.Contains(ui::ssRight) && control == host->FocusedControl) {
-            host->ContextPopupRouted = true;
             control->ContextPopup(x, y);
             return;
         }

@@ -16,8 +16,8 @@
 #include "client/ParMetaDataList.h"
 #include "client/RemoteBlobObject.h"
 #include "foundation/TimeUtils.h"
-#include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
+#include "tests/client/FakeParameterDefinitions.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
@@ -135,13 +135,16 @@ TEST_F(DemoInstallationSession, WritesFollowTheUsersLevel)
 
     // The day set temperature is the operator's; the settings group needs a service engineer.
     // The station knows it before it writes: the plant publishes the levels it enforces.
-    TDefParameter first; // as the sample definitions have it: read level 10, any level writes
-    first.ParID = 1;
-    first.UserPrivilege = 10;
     ASSERT_TRUE(PumpUntil([&] { return session->ParMetaData->Loaded; }, 4000));
-    EXPECT_TRUE(session->CanWritePar(Group(1, 1), &first, false));
-    EXPECT_FALSE(session->CanWritePar(Group(1, 3), &first, false));
-    EXPECT_TRUE(session->CanReadPar(Group(1, 3), &first));
+    {
+        FakeParameterDefinitions definitions;
+        TDefParameter first; // as the sample definitions have it: read level 10, any level writes
+        first.Fields.ParID = 1;
+        first.Fields.UserPrivilege = 10;
+        EXPECT_TRUE(session->CanWritePar(Group(1, 1), &first, false));
+        EXPECT_FALSE(session->CanWritePar(Group(1, 3), &first, false));
+        EXPECT_TRUE(session->CanReadPar(Group(1, 3), &first));
+    }
     EXPECT_TRUE(Write(1, 1, 1, 215));
     const fake::DemoPlant::Group* general = plant.Plant().FindGroup(1, 1);
     EXPECT_EQ(plant.Plant().Value(*general, 1, 0), 215);
