@@ -385,6 +385,8 @@ TEST_F(SessionLogin, AServerThatAnswersTheHelloAndThenDropsIsAskedAgainOnlyWithT
         s.Answer(f, HelloAnswerPayload(true, 0));
         s.CloseLink(100); // long after the answer was read
     });
+    // The login goes out with the stored password; the server never answers it.
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
     session = NewSession(141);
     session->FailedRoundsBeforeReport = 3;
     session->SetOnline(true);
@@ -403,6 +405,7 @@ TEST_F(SessionLogin, ALinkThatStayedUpLongEnoughIsTakenAgainAtOnceAndNotReported
         s.Answer(f, HelloAnswerPayload(true, 0));
         s.CloseLink(400);
     });
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("ann"), QStringLiteral("secret")));
     session = NewSession(141);
     session->FailedRoundsBeforeReport = 2;
     session->SettledLinkMs = 200;

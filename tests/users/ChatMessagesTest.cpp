@@ -354,11 +354,12 @@ TEST(ChatSessionEnd, AFreedSessionLeavesNoWindowOrObserverOnItsLists)
     chat->SetClient(session.get());
     ASSERT_EQ(chat->FClient, session.get());
 
+    const int calls = recorder.calls; // registering told each once
     SetApplicationTerminating(true);
     session.reset();
     SetApplicationTerminating(false);
     EXPECT_EQ(chat->FClient, nullptr);
     EXPECT_EQ(chat->FInfoList->Source, nullptr);
-    EXPECT_EQ(recorder.calls, 0);
+    EXPECT_EQ(recorder.calls, calls);
     chat.reset();
 }
