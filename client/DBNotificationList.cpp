@@ -224,6 +224,8 @@ void TDBNotificationList::ConnectionEvent(std::int32_t code)
             AwaitingContent = false;
             EndOwnRefresh();
         }
+    } else if (code == TScadaConnection::EventSessionEnding) {
+        DropObservers(); // a view that missed the session's end must not be called into from here on
     }
 }
 

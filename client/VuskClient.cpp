@@ -70,7 +70,9 @@ TVuskClient::~TVuskClient()
     StopWorker();
     if (IClientCore* core = ClientCore())
         core->UnsubscribeEvents(this);
+    NotifyConnectionListeners(EventSessionEnding, 0);
     RaiseSessionEvent(SessionDestroyedCode, 0);
+    Terminals->DropObservers(); // the table lists drop theirs on the connection event
     Logo.reset();
     ServerSettings->UnregisterNotify(TListNotifyMethod(this, &TVuskClient::OnServerSettingsChanged));
     Terminals->UnregisterNotify(TListNotifyMethod(this, &TVuskClient::OnTerminalsChanged));

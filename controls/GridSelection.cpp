@@ -366,6 +366,9 @@ void TBrakvelCustomGrid::SetHotButtonRect(const rtl::TRect& rect)
 void TBrakvelCustomGrid::ContextPopup(int X, int Y)
 {
     EndHint();
+    // The grid answers the request itself, now or once the cell is lit.
+    if (BrakvelControls::TBrakvelUIHost* host = GetUIHost(); host && (!OnContextPopup.IsEmpty() || PopupMenu))
+        host->ContextPopupRouted = true;
     PopupCell = MouseCoord(X, Y);
     const int entry = HotRange(PopupCell).first;
     if (entry < 0 || entry >= static_cast<int>(HighlightLevels.size()) ||

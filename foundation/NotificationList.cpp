@@ -86,6 +86,18 @@ void TNotificationList::UnregisterOwner(const void* object)
     CompactObservers();
 }
 
+void TNotificationList::DropObservers()
+{
+    for (auto& entry : Observers) {
+        if (entry) {
+            entry.reset();
+            ++DeadObservers;
+        }
+    }
+    ObserversByObject.clear();
+    CompactObservers();
+}
+
 void TNotificationList::CompactObservers()
 {
     if (NotifyDepth > 0 || DeadObservers * 2 < Observers.size())

@@ -38,6 +38,8 @@ public:
     void RegisterNotify(const TListNotifyMethod& callback);
     void UnregisterNotify(const TListNotifyMethod& callback);
     void UnregisterOwner(const void* object);
+    // Every observer leaves without being told (its subject is going away).
+    void DropObservers();
     int ObserverCount() const { return static_cast<int>(Observers.size() - DeadObservers); }
 
     void BeginUpdate();

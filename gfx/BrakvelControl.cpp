@@ -541,6 +541,7 @@ void TBrakvelControl::ContextPopup(int, int)
     if (!PopupMenu || !host || !host->MouseDownPending)
         return;
     host->MouseDownPending = false;
+    host->ContextPopupRouted = true;
     PopupMenu->popup(ui::CursorPos());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ScreenSources.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace BrakvelControls {
 
@@ -368,7 +370,14 @@ void TBrakvelUIHost::mousePressEvent(QMouseEvent* event)
     if (button == ui::mbLeft)
         clicked = true;
     const QPoint p = event->position().toPoint();
+    ContextPopupRouted = false;
     MouseDown(button, ui::ShiftFromQt(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TBrakvelUIHost::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A request the controls did not take goes on to the parent window's menu.
+    event->setAccepted(std::exchange(ContextPopupRouted, false));
 }
 
 void TBrakvelUIHost::mouseDoubleClickEvent(QMouseEvent* event)

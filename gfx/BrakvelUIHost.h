@@ -52,6 +52,9 @@ public:
     bool ShowHint = true;
     // The time stamp (milliseconds) of the input event being handled.
     quint64 MessageTime = 0;
+    // The right press being handled opened a control's context menu: the context request the
+    // window system sends after that press is the control's, not the parent window's.
+    bool ContextPopupRouted = false;
 
     void SetFocusedControl(TBrakvelControl* control);
     void SetHoverControl(TBox* box);
@@ -111,6 +114,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

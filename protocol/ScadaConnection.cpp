@@ -156,7 +156,7 @@ std::uint32_t TScadaConnection::ConnectDueInMs() const
     return left > 0 ? std::uint32_t(left) : 0;
 }
 
-void TScadaConnection::PauseAfterFailedConnect()
+void TScadaConnection::PauseAfterFailedConnect(std::uint32_t shortestMs)
 {
     const std::uint32_t now = TickCount();
     if (!InOutage) {
@@ -164,7 +164,8 @@ void TScadaConnection::PauseAfterFailedConnect()
         OutageStartTick = now;
     }
     const std::uint32_t pause =
-        std::clamp((now - OutageStartTick) / OutageShareOfPause, FirstConnectPauseMs, LongestConnectPauseMs);
+        std::clamp(std::max((now - OutageStartTick) / OutageShareOfPause, shortestMs), FirstConnectPauseMs,
+                   LongestConnectPauseMs);
     NextConnectTick = now + pause;
 }
 
@@ -175,8 +176,8 @@ void TScadaConnection::EndOutage()
 
 void TScadaConnection::StartRound()
 {
-    RoundAnswered = false;
-    LastReceiveTick = TickCount();
+    RoundSettled = false;
+    RoundStartTick = LastReceiveTick = TickCount();
     ReceivedSinceOpen = false;
     StallSeen = false;
 }
@@ -184,14 +185,16 @@ void TScadaConnection::StartRound()
 void TScadaConnection::EndRound()
 {
     FailQueued();
-    if (RoundAnswered.exchange(false)) {
+    const bool stayedUp = std::int32_t(TickCount() - RoundStartTick) >= SettledLinkMs;
+    if (RoundSettled.exchange(false) || stayedUp) {
         FailedRounds = 0;
         EndOutage();
         return;
     }
-    // A server that takes the connect and then ends the link before it answers the hello is
-    // asked again no sooner than one that refuses the connect.
-    PauseAfterFailedConnect();
+    // A server that takes the connect (and perhaps answers the hello) and then ends the link is
+    // asked again no sooner than one that refuses the connect, and from the second such link in
+    // a row each doubles the pause: whether its answer or its end is seen first decides nothing.
+    PauseAfterFailedConnect(FirstConnectPauseMs << std::clamp(FailedRounds - 1, 0, 6));
     if (++FailedRounds == FailedRoundsBeforeReport && HiddenWindow)
         HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure, EC_LINKKEEPSDROPPING);
 }

@@ -57,6 +57,9 @@ public:
     static constexpr std::int32_t EventQueueFailed = 2;
     static constexpr std::int32_t EventTerminalsLoaded = 3;
     static constexpr std::int32_t EventLinkClosed = 4;
+    // The session that owns the connection is being freed: whoever holds it or watches its lists
+    // lets go now (told directly, as application events are no longer delivered at shut-down).
+    static constexpr std::int32_t EventSessionEnding = 16;
 
     // Login states.
     static constexpr std::int32_t StateIdle = 0;
@@ -269,9 +272,10 @@ public:
     // How long the link may bring nothing at all while requests wait for replies (or since it
     // opened) before it counts as stalled and is closed.
     int SilenceLimitMs = 30000;
-    // Links in a row that ended before the server answered the hello, after which the user is
-    // told.
+    // Links in a row that ended before the session settled, after which the user is told.
     int FailedRoundsBeforeReport = 3;
+    // How long a link must stay up to count as settled when the server answered no login on it.
+    int SettledLinkMs = 10000;
 
     // ---- state (fields of the connection) ----
     std::atomic<bool> DisconnectRequested{false};
@@ -366,25 +370,27 @@ private:
     bool InOutage = false;
     std::uint32_t OutageStartTick = 0;
     std::uint32_t NextConnectTick = 0;
-    // Worker only: when the current link last brought bytes (or opened); links in a row that
-    // ended before their login completed.
+    // Worker only: when the current link last brought bytes (or opened) and when it opened;
+    // links in a row that ended before the session settled.
     std::uint32_t LastReceiveTick = 0;
+    std::uint32_t RoundStartTick = 0;
     bool ReceivedSinceOpen = false;
     bool StallSeen = false;
     bool RoundRunning = false;
     int FailedRounds = 0;
-    // Set by the main thread when the server answered the hello on the current link.
-    std::atomic<bool> RoundAnswered{false};
+    // Set by the main thread when the server answered a login on the current link, taking or
+    // refusing it (a server may end the link after a refusal).
+    std::atomic<bool> RoundSettled{false};
 
     void RegisterLoginHandlers();
     // Worker: the back-off between failed connect attempts (see the pause rule in the source).
     std::uint32_t ConnectDueInMs() const;
-    void PauseAfterFailedConnect();
+    void PauseAfterFailedConnect(std::uint32_t shortestMs = 0);
     void EndOutage();
     // Worker: a link opened; what the main thread queued before it belongs to an earlier link.
     void StartRound();
-    // Worker: the link is gone; a link whose hello the server never answered counts as a failed
-    // connect.
+    // Worker: the link is gone; a link on which the session never settled counts as a failed
+    // connect, however much the server answered on it.
     void EndRound();
     // Worker: a link that brought nothing within the bound while it owes replies.
     bool LinkStalled() const;

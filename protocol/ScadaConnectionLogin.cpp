@@ -138,7 +138,6 @@ void TScadaConnection::LoginStateMachine(std::int32_t step)
         case StateOnline:
             FailureCode = 0;
             FailureTold = false;
-            RoundAnswered = true;
             if (CanTerminals)
                 CanTerminals->RequestTerminals();
             Online = true;
@@ -335,8 +334,6 @@ void TScadaConnection::HelloAnswer(TScadaConnection*, TScadaReply* reply, std::u
     if (Online && reply->Kind == TScadaReply::KindFailed &&
         (reply->Failure == TScadaReply::FailureLinkDown || reply->Failure == TScadaReply::FailureNotSent))
         return; // the link's loss brings the reconnect, paced by the back-off
-    if (reply->Kind == TScadaReply::KindReceived)
-        RoundAnswered = true;
     const std::uint32_t length = reply->PayloadLength;
     if (reply->Kind != TScadaReply::KindReceived || (length != 11 && length != 47)) {
         HelloFailed();
@@ -508,6 +505,9 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
         }
     }
 
+    // The server answered the login: the session settled, whatever becomes of the link (a server
+    // may end it after a refusal).
+    RoundSettled = result == EC_OK || result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED;
     if (result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED) {
         FailureCode = result;
         const std::uint16_t protocol = ServerInfo.ProtocolVersion;
@@ -561,7 +561,6 @@ void TScadaConnection::LegacySessionHandler(TScadaConnection*, TScadaReply* repl
         return;
     const std::uint8_t code = reply->Payload[1];
     const std::uint8_t value = reply->Payload[2];
-    RoundAnswered = true;
     if (code == 10) {
         WriteDenied = value != 0;
     } else if (code == 11) {

@@ -164,7 +164,8 @@ public:
     void VuskCalendar1Click();
     void txtTimeChange();
     void cmdUsePCTimeClick();
-    void cmdGetTimeClick() {}
+    // Shows the terminal's clock as it last reported it again, dropping what was typed.
+    void cmdGetTimeClick();
     void cmdSetTimeClick();
     void SetTerminalTime();
     void boxTimePaint(QPainter& painter);

@@ -144,6 +144,12 @@ void TPanelCanServer::cmdUsePCTimeClick()
     boxTime->update();
 }
 
+void TPanelCanServer::cmdGetTimeClick()
+{
+    if (const TTerminalDeviceData* terminal = SelectedTerminalData(tabDateTime))
+        SelectClockTerminal(*terminal);
+}
+
 void TPanelCanServer::cmdSetTimeClick() { SetTerminalTime(); }
 
 void TPanelCanServer::SetTerminalTime()

@@ -78,8 +78,7 @@ TfrmChatMessages::TfrmChatMessages(QObject* owner)
 TfrmChatMessages::~TfrmChatMessages()
 {
     UnsubscribeEvents(this);
-    if (FClient && FClient->Tables && FClient->Tables->ChatMessages)
-        FClient->Tables->ChatMessages->UnregisterNotify({this, &TfrmChatMessages::ChatListChanged});
+    SetClient(nullptr);
     grdMessages->SetDataList(nullptr);
     FInfoList->Clear();
     ClearRecipients();
@@ -471,10 +470,14 @@ void TfrmChatMessages::SetClient(TVuskClient* session)
 {
     if (session != FClient) {
         FImageBlob.reset();
-        if (FClient && FClient->Tables && FClient->Tables->ChatMessages)
-            FClient->Tables->ChatMessages->UnregisterNotify({this, &TfrmChatMessages::ChatListChanged});
+        if (FClient) {
+            FClient->RemoveConnectionListener(&TfrmChatMessages::SessionListener, this);
+            if (FClient->Tables && FClient->Tables->ChatMessages)
+                FClient->Tables->ChatMessages->UnregisterNotify({this, &TfrmChatMessages::ChatListChanged});
+        }
         if (session) {
             FClient = session;
+            session->AddConnectionListener(&TfrmChatMessages::SessionListener, this);
             UpdateSessionUser(session);
             FInfoList->UserGroups = session->Tables->UserGroups.get();
             TChatMessagesList* chat = session->Tables->ChatMessages.get();
@@ -506,6 +509,13 @@ void TfrmChatMessages::ChatListChanged(TNotificationList* list)
 {
     if (FClient && list == FClient->Tables->ChatMessages.get())
         FInfoList->Rebuild();
+}
+
+void TfrmChatMessages::SessionListener(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t)
+{
+    auto* self = static_cast<TfrmChatMessages*>(object);
+    if (code == TScadaConnection::EventSessionEnding && connection == self->FClient)
+        self->SetClient(nullptr);
 }
 
 void TfrmChatMessages::AppEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,

@@ -17,6 +17,7 @@ class TChatMessageRecord;
 class TMessagesInfoList;
 class TNotificationList;
 class TRemoteGraphicObject;
+class TScadaConnection;
 class TVuskClient;
 class TVuskComboBox;
 class TVuskSimpleMenu;
@@ -89,6 +90,8 @@ public:
     QString GetRecipientName(std::uint32_t kind, std::uint32_t id) const;
     void MarkRead();
     void ChatListChanged(TNotificationList* list);
+    // The bound session is being freed: the window lets go of it.
+    static void SessionListener(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t value);
     void FormResize();
     void mnuMessagesClick(QWidget* sender = nullptr);
     void grdMessagesGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& text);

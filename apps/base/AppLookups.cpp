@@ -434,7 +434,12 @@ std::vector<TAlarmItem*> CollectTerminalAlarms(TScadaAppBaseTR* app, const std::
         return list;
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         TVuskClient* session = sessions[i];
-        if (!IsSessionReady(app, session) || !IsTerminalAllowed(app, session, terminalIds[i]) || !session->AlarmsClient)
+        // A terminal with several chambers is named once per chamber: its alarms are listed once.
+        bool named = false;
+        for (std::size_t k = 0; k < i && !named; ++k)
+            named = sessions[k] == session && terminalIds[k] == terminalIds[i];
+        if (named || !IsSessionReady(app, session) || !IsTerminalAllowed(app, session, terminalIds[i]) ||
+            !session->AlarmsClient)
             continue;
         TScadaClientAlarms& alarms = *session->AlarmsClient;
         for (int a = 0; a < alarms.Count(); ++a) {

@@ -126,8 +126,8 @@ struct TTerminalAlarmCounts {
 };
 TTerminalAlarmCounts GetTerminalAlarmCounts(TScadaAppBaseTR* app, TVuskClient* session, std::uint32_t terminalId);
 bool TerminalHasAlarms(TScadaAppBaseTR* app, TVuskClient* session, std::uint32_t terminalId);
-// The alarms (not of kind 3) of each ready session's allowed terminal, newest first; nothing when
-// the lists differ in length.
+// The alarms (not of kind 3) of each ready session's allowed terminal, newest first, each once
+// however often its terminal is named; nothing when the lists differ in length.
 std::vector<TAlarmItem*> CollectTerminalAlarms(TScadaAppBaseTR* app, const std::vector<TVuskClient*>& sessions,
                                                const std::vector<std::uint32_t>& terminalIds);
 // The fields of an alarm's row: terminal name, alarm text, time of day, and whether the alarm is

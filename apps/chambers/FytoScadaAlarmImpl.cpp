@@ -31,6 +31,7 @@ constexpr std::int32_t Radius = 10;
 constexpr rtl::TColor TileColour = 0x1FC092;
 constexpr std::int32_t AlarmsText = 101;
 constexpr std::uint32_t ChamberNumberPar = 51;
+constexpr double TerminalRoom = 41; // from x 2, a gap of 4 pixels before the alarm text at 47
 
 TListNotifyMethod Observer(TFytoScadaAlarmImpl* panel)
 {
@@ -199,11 +200,10 @@ void TFytoScadaAlarmImpl::AlarmDrawCell(rtl::TObject*, QPainter& g, TBrakvelColu
     if (G_Font8)
         g.setFont(*G_Font8);
     const QFontMetricsF metrics(g.font());
-    // Each field keeps to its own room, as a clipped layout rectangle would.
-    g.save();
-    g.setClipRect(QRectF(2, top, 45, 20), Qt::IntersectClip);
-    g.drawText(QRectF(2, top, 45, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fields.Terminal);
-    g.restore();
+    // Each field keeps to its own room; a long terminal name ends in an ellipsis short of the
+    // alarm text, which a clipped name would run into.
+    g.drawText(QRectF(2, top, TerminalRoom, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               metrics.elidedText(fields.Terminal, Qt::ElideRight, TerminalRoom));
     g.drawText(QRectF(47, top, w - 113, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                metrics.elidedText(fields.Text, Qt::ElideRight, w - 113));
     g.drawText(QRectF(w - 66, top, 48, 20), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, fields.Time);

@@ -198,8 +198,11 @@ void TStrategyControl::HostExit()
 void TStrategyControl::ContextPopup(int X, int Y)
 {
     const QRect graph = TRectToGdipRect(boxGraph->GetRectInControl());
-    if (Y >= graph.top() && Y < graph.bottom() + 1 && menu)
+    if (Y >= graph.top() && Y < graph.bottom() + 1 && menu) {
+        if (BrakvelControls::TBrakvelUIHost* host = GetUIHost())
+            host->ContextPopupRouted = true;
         menu->popup(QCursor::pos());
+    }
     (void)X;
 }
 

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace chart {
 
@@ -444,10 +445,20 @@ void TChart::mouseReleaseEvent(QMouseEvent* event)
         else if (zoomOrigin.x() - pos.x() >= ZoomMinimumPixels)
             UndoZoom();
     }
+    if (event->button() == Qt::RightButton && heldContextPos) {
+        bool handled = false;
+        if (OnContextPopup)
+            OnContextPopup(*std::exchange(heldContextPos, std::nullopt), handled);
+    }
 }
 
 void TChart::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (event->reason() == QContextMenuEvent::Mouse && panning) {
+        heldContextPos = event->pos();
+        event->accept();
+        return;
+    }
     bool handled = false;
     if (OnContextPopup)
         OnContextPopup(event->pos(), handled);

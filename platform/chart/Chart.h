@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QContextMenuEvent;
@@ -139,6 +140,9 @@ private:
     double unzoomedMax = 0;
     bool panning = false;
     int panLastX = 0;
+    // A context request that came with the right press: it is answered at the release, as on
+    // the platform the chart stands in for, so a pan can swallow it first.
+    std::optional<QPoint> heldContextPos;
     void DrawOverlay(QPainter& painter);
     void KeepUnzoomedRange();
 };

@@ -86,6 +86,10 @@ TEST_F(ChamberAlarms, ThePanelListsTheWatchedTerminalsAlarmsNewestFirstWithoutKi
     EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{4, 3, 1}));
     panel->AddChamber(Key(2), session, 5);
     EXPECT_EQ(panel->WatchList.size(), 2u) << "one record per chamber, terminal and session";
+    // A second chamber on a watched terminal lists nothing twice.
+    panel->AddChamber(Key(3), session, 4);
+    EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{4, 3, 1}));
+    panel->RemoveChamber(Key(3));
 
     // A chamber that goes takes its rows along.
     panel->RemoveChamber(Key(2));
@@ -116,6 +120,30 @@ TEST_F(ChamberAlarms, ARowsFieldsStayApartWhateverTheAlarmTextHolds)
     FormatAlarmRow(&app, {session}, alarm, row);
     EXPECT_EQ(row, QStringLiteral("Kas 4;") + alarm->AlarmText + QLatin1Char(';') +
                        rtl::TimeToStr(alarm->StartTime) + QStringLiteral(";1;"));
+}
+
+TEST_F(ChamberAlarms, ALongTerminalNameEndsBeforeTheAlarmText)
+{
+    Deliver({Alarm(1, 4, 6, now)});
+    TVuskClientCanTerminals::Of(session)->FindTerminal(4)->Name = QStringLiteral("Kas 4 klimaat noord");
+    auto* panel = new TFytoScadaAlarmImpl(&app);
+    BrakvelControls::TBrakvelControl root;
+    panel->Build(&root);
+    panel->AddChamber(Key(1), session, 4);
+    ASSERT_EQ(Rows(*panel).size(), 1u);
+    QImage row(200, 20, QImage::Format_RGB32);
+    row.fill(Qt::white);
+    {
+        QPainter g(&row);
+        rtl::TRect rect{0, 0, 200, 20};
+        QColor colour;
+        bool defaultDraw = true;
+        panel->AlarmDrawCell(nullptr, g, nullptr, panel->Alarms[0], rect, colour, {}, defaultDraw);
+    }
+    for (int x = 44; x <= 46; ++x)
+        for (int y = 0; y < 20; ++y)
+            ASSERT_EQ(row.pixel(x, y), qRgb(255, 255, 255)) << "ink at " << x << "," << y;
+    delete panel;
 }
 
 TEST_F(ChamberAlarms, NoSettingGoesOutBelowLevelTen)

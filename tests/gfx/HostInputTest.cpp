@@ -3,6 +3,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "tests/gfx/HostFixture.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -340,4 +341,36 @@ TEST(HostInput, GainedMembers)
     EXPECT_TRUE(hot->IsHot());
     f.Move({250, 160});
     EXPECT_FALSE(hot->IsHot());
+}
+
+// The window system sends its context request after the press that opened the control's menu;
+// the window around the host must not show its own menu for it as well.
+TEST(HostInput, AContextRequestGoesToTheParentOnlyWhenNoControlShowedAMenu)
+{
+    QWidget parent; // outlives the host, which leaves it when it goes
+    HostFixture f(200, 100);
+    TestControl* control = Child(f.root, {0, 0, 100, 100});
+    QMenu menu;
+    menu.addAction("Item");
+    control->PopupMenu = &menu;
+    parent.setContextMenuPolicy(Qt::CustomContextMenu);
+    int parentMenus = 0;
+    QObject::connect(&parent, &QWidget::customContextMenuRequested, [&] { ++parentMenus; });
+    f.host->setParent(&parent);
+    parent.show();
+    auto request = [&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), f.host->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(f.host.get(), &event);
+    };
+
+    f.Press({10, 10}, Qt::RightButton); // only focuses: the request is the parent's
+    request();
+    f.Release({10, 10}, Qt::RightButton);
+    EXPECT_EQ(parentMenus, 1);
+    f.Press({10, 10}, Qt::RightButton);
+    ASSERT_TRUE(menu.isVisible());
+    menu.hide();
+    request();
+    f.Release({10, 10}, Qt::RightButton);
+    EXPECT_EQ(parentMenus, 1);
 }

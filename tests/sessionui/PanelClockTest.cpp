@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QTimeEdit>
 
@@ -136,6 +138,44 @@ TEST_F(PanelClock, DateAndTimeEditsKeepEachOther)
     EXPECT_EQ(panel->txtTime->time(), QTime(16, 6, 30));
     panel->cmdUsePCTimeClick();
     EXPECT_EQ(panel->ShownTime, now);
+}
+
+TEST_F(PanelClock, GettingTheTimeShowsTheTerminalsClockAgain)
+{
+    TTerminalDeviceData* terminal = AddOnlineTerminal(1);
+    terminal->DeviceTime = At(2026, 12, 14, 8, 0, 0);
+    terminal->ReceiveTime = now;
+    MakeReady();
+    Open(0);
+    panel->lstTerminals2->SetItemIndex(0);
+    panel->OnTerminalSelected(panel->tabDateTime);
+    panel->txtTime->setTime(QTime(16, 5, 0));
+    ASSERT_NEAR(panel->ShownTime, At(2026, 12, 14, 16, 5, 0), 1e-6);
+    now += 60.0 / 86400;
+    panel->cmdGetTimeClick();
+    EXPECT_NEAR(panel->ShownTime, At(2026, 12, 14, 8, 1, 0), 1e-6);
+    EXPECT_EQ(panel->txtTime->time(), QTime(8, 1, 0));
+}
+
+// The hands are drawn for twelve hours: both faces carry the hours 1 to 12 and nothing else.
+TEST(ClockFaces, BothDialsShowTwelveHours)
+{
+    for (const char* face : {":/images/cells/CLOCK_BG.svg", ":/images/cells/CLOCK2_BG.svg"}) {
+        SCOPED_TRACE(face);
+        QFile file(QString::fromLatin1(face));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(file.readAll());
+        QStringList texts;
+        static const QRegularExpression text(QStringLiteral("<text[^>]*>([^<]*)</text>"));
+        for (auto it = text.globalMatch(svg); it.hasNext();)
+            texts << it.next().captured(1);
+        QStringList hours;
+        for (int h = 1; h <= 12; ++h)
+            hours << QString::number(h);
+        texts.sort();
+        hours.sort();
+        EXPECT_EQ(texts, hours);
+    }
 }
 
 TEST_F(PanelClock, WritingTheTimeSendsUtcAndWarnsOnARefusal)

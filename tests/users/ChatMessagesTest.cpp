@@ -2,6 +2,7 @@
 // that write, answer, edit and delete messages at the fake server.
 #include "ChatFixtures.h"
 
+#include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskComboBox.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -327,4 +329,37 @@ TEST_F(ChatFixture, APictureFromTheClipboardIsStoredFirstAndTheMessageCarriesIts
     ASSERT_EQ(ChatWrites().size(), 1u);
     EXPECT_EQ(Posted(ChatWrites()[0]).picture, 4321u);
     EXPECT_FALSE(chat->cboAddClipBoardImage->isChecked());
+}
+
+// At shut-down application events are no longer delivered, so the window never hears
+// "session destroyed"; the session itself must make it let go before its lists go.
+TEST(ChatSessionEnd, AFreedSessionLeavesNoWindowOrObserverOnItsLists)
+{
+    auto session = std::make_unique<TVuskClient>();
+    TChatMessagesList& messages = *session->Tables->ChatMessages;
+    messages.Local = true;
+    auto* message = new TChatMessageRecord(session->Tables->UserGroups.get());
+    message->Text = QStringLiteral("tekst");
+    messages.AddRecord(message);
+    session->Tables->Users->Local = true;
+    session->Tables->Users->AddRecord(new TUserRecord);
+
+    struct Recorder {
+        int calls = 0;
+        void Changed(TNotificationList*) { ++calls; }
+    } recorder;
+    session->Tables->Users->RegisterNotify({&recorder, &Recorder::Changed});
+    session->Terminals->RegisterNotify({&recorder, &Recorder::Changed});
+    auto chat = std::make_unique<TfrmChatMessages>(nullptr);
+    chat->SetClient(session.get());
+    ASSERT_EQ(chat->FClient, session.get());
+
+    const int calls = recorder.calls; // registering told each once
+    SetApplicationTerminating(true);
+    session.reset();
+    SetApplicationTerminating(false);
+    EXPECT_EQ(chat->FClient, nullptr);
+    EXPECT_EQ(chat->FInfoList->Source, nullptr);
+    EXPECT_EQ(recorder.calls, calls);
+    chat.reset();
 }

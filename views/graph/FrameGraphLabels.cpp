@@ -24,10 +24,12 @@ constexpr std::uint16_t UnitClass = 0x02;
 constexpr QChar NoBreakSpace(0x00A0);
 
 // The short date with a month that never shows as a name or with a leading zero, then the
-// short time.
+// short time. A month name stood between blanks; its number is joined by the date separator.
 QString BottomLabelFormat(const rtl::FormatSettings& fs)
 {
     QString date = fs.ShortDateFormat;
+    if (date.contains(QStringLiteral("mmm")))
+        date = date.simplified().replace(QLatin1Char(' '), QLatin1Char('/'));
     for (const QString& part : {QStringLiteral("mmm"), QStringLiteral("mm")}) {
         const int at = date.indexOf(part);
         if (at >= 0)

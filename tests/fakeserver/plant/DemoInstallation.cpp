@@ -26,6 +26,7 @@ constexpr std::uint8_t SubRefresh = 8;
 constexpr std::uint8_t SubGroupTable = 10;
 constexpr std::uint8_t CodeAccepted = 13;
 constexpr std::uint8_t CodeRefused = 12;
+constexpr std::uint8_t TimeRefused = 10;
 constexpr std::uint32_t RecordNotFound = 102;
 constexpr std::uint32_t InvalidTerminal = 127;
 constexpr std::uint16_t AlarmsTable = 8;
@@ -118,6 +119,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('?', 3, [](FakeServer&, const Frame&) {}, "keep-alive");
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
+    Handle('c', 45, [this](FakeServer& l, const Frame& f) { SetTerminalClock(l, f); }, "terminal clock");
     Handle('B', 3, [this](FakeServer& l, const Frame& f) { ListDevices(l, f); }, "device list");
     Handle('c', 44, [this](FakeServer& l, const Frame& f) { TerminalInfo(l, f); }, "terminal name");
     Handle('B', 14, [](FakeServer&, const Frame&) {}, "bus events");
@@ -324,9 +326,27 @@ void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
         std::uint8_t status[53] = {};
         PutU32(status, t.number);
         status[4] = 2; // online
+        const double clock = clocks.LocalTime(t.number, Now());
+        PutF64(status + 27, clock);
+        PutF64(status + 35, clock);
         node->AddData(5, status, sizeof status);
     }
     s.AnswerWithStream(f, Message('c', 15, QByteArray(4, 0)), tree.SaveToBytes());
+}
+
+// A station sets a terminal's clock: 14 bytes, the terminal number at 2 and the time (UTC) at 6.
+void DemoInstallation::SetTerminalClock(FakeServer& s, const Frame& f)
+{
+    const auto terminal = static_cast<std::uint16_t>(WordAt(f.payload, 2));
+    const auto& all = plant.Terminals();
+    const bool known = std::any_of(all.begin(), all.end(), [&](const auto& t) { return t.number == terminal; });
+    if (f.payload.size() != 14 || !known) {
+        s.Answer(f, Message('c', TimeRefused, QByteArray(4, 0)));
+        return;
+    }
+    clocks.Set(terminal, F64At(f.payload, 6), NowUtc());
+    Log(QStringLiteral("clock of terminal %1 set").arg(terminal));
+    s.Answer(f, Message('c', Accepted, QByteArray(4, 0)));
 }
 
 // Each terminal reports the boards of its bus (none while its bus is off). A request for all

@@ -4,6 +4,7 @@
 #include "tests/fakeserver/plant/DemoAlarms.h"
 #include "tests/fakeserver/plant/DemoBus.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
+#include "tests/fakeserver/plant/DemoTerminalClocks.h"
 
 #include <QString>
 #include <atomic>
@@ -86,6 +87,7 @@ private:
     void ListTerminals(FakeServer& s, const Frame& f);
     void ListDevices(FakeServer& s, const Frame& f);
     void TerminalInfo(FakeServer& s, const Frame& f);
+    void SetTerminalClock(FakeServer& s, const Frame& f);
     void Parameters(FakeServer& s, const Frame& f);
     void WriteValues(FakeServer& s, const Frame& f);
     void LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before, double after,
@@ -113,6 +115,7 @@ private:
     const std::uint16_t protocol;
     DemoAlarms alarms;
     DemoBus bus;
+    DemoTerminalClocks clocks;
     std::unique_ptr<State> state;
 };
 

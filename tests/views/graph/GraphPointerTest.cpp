@@ -159,6 +159,32 @@ TEST_F(GraphPointer, APanMovesThePeriodAndSwallowsTheNextContextMenuOnly)
     graph->PopupMenu2->close();
 }
 
+// Here the window system asks for the menu right after the press: the chart answers at the
+// release, so a right drag pans and a right click still opens the menu.
+TEST_F(GraphPointer, AContextRequestAtThePressWaitsForTheReleaseSoARightDragPans)
+{
+    graph->SetPeriodRange(now - 2, now - 1);
+    graph->PeriodChanged(false);
+    const QPoint middle = graph->Graph->ChartRect().center();
+    auto request = [&] {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, middle, graph->Graph->mapToGlobal(middle));
+        QApplication::sendEvent(graph->Graph, &menu);
+    };
+    Send(QEvent::MouseButtonPress, middle, Qt::RightButton, Qt::RightButton);
+    request();
+    EXPECT_FALSE(graph->PopupMenu2->isVisible());
+    Send(QEvent::MouseMove, middle + QPoint(100, 0), Qt::NoButton, Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, middle + QPoint(100, 0), Qt::RightButton, Qt::NoButton);
+    EXPECT_LT(Info()->PeriodEnd, now - 1);
+    EXPECT_FALSE(graph->PopupMenu2->isVisible());
+
+    Send(QEvent::MouseButtonPress, middle, Qt::RightButton, Qt::RightButton);
+    request();
+    Send(QEvent::MouseButtonRelease, middle, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(graph->PopupMenu2->isVisible());
+    graph->PopupMenu2->close();
+}
+
 TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithoutRedrawingSeries)
 {
     TfrmGraph other(&panel);
@@ -236,19 +262,23 @@ TEST_F(AxisLabels, TheBottomAxisShowsLocalDateAndTimeWithoutMonthNamesOrMarkers)
 {
     struct Case {
         const char* ShortDate;
+        char Separator;
         const char* ShortTime;
         const char* Want;
     };
     const Case cases[] = {
-        {"dd-mm-yyyy", "hh:nn", "15-3-2022 22:30"},
-        {"dd-mmm-yyyy", "hh:nn", "15-3-2022 22:30"},
-        {"dd-mm-yyyy", "h:nn AMPM", "15-3-2022 10:30"},
+        {"dd-mm-yyyy", '-', "hh:nn", "15-3-2022 22:30"},
+        {"dd-mmm-yyyy", '-', "hh:nn", "15-3-2022 22:30"},
+        {"dd-mm-yyyy", '-', "h:nn AMPM", "15-3-2022 10:30"},
+        // A month name between blanks (the C locale): the number that replaces it is not
+        // left between blanks.
+        {"d mmm yyyy", '/', "hh:nn:ss", "15/3/2022 22:30:00"},
     };
     const double value = rtl::EncodeDate(2022, 3, 15) + 22.5 * OneHour;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ShortDate + std::string(" ") + c.ShortTime);
         rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
-        fs.DateSeparator = '-';
+        fs.DateSeparator = QLatin1Char(c.Separator);
         fs.ShortDateFormat = QString::fromLatin1(c.ShortDate);
         fs.ShortTimeFormat = QString::fromLatin1(c.ShortTime);
         EXPECT_EQ(graph->Graph->BottomAxis().LabelText(value).toStdString(), c.Want);
