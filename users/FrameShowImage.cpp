@@ -28,7 +28,7 @@ constexpr std::int32_t NeitherPictureTextID = 2420;
 constexpr std::int32_t CloseTextID = 1404;
 constexpr std::int32_t SaveFailedTextID = 28701;
 constexpr std::int32_t NoPictureShownTextID = 28736;
-constexpr std::int32_t EmptyPictureTextID = 28737;
+constexpr std::int32_t NoReadablePictureTextID = 28737;
 const QString FolderSetting = QStringLiteral("ImportExportDevicesPath");
 
 // Restores the cursor however saving ends.
@@ -110,14 +110,13 @@ void TfrmShowImage::DecodeBlob()
 {
     Decoded = QImage();
     DecodeProblem.clear();
-    if (!PictureBlob || !PictureBlob->Graphic)
-        return;
     ++Decodings;
-    const QByteArray& bytes = PictureBlob->Graphic->Bytes;
-    if (bytes.isEmpty()) {
-        DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + CoreText(EmptyPictureTextID);
+    // An empty blob, or bytes of no picture kind the blob knows, leave it without a graphic.
+    if (!PictureBlob || !PictureBlob->Graphic || PictureBlob->Graphic->Bytes.isEmpty()) {
+        DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + CoreText(NoReadablePictureTextID);
         return;
     }
+    const QByteArray& bytes = PictureBlob->Graphic->Bytes;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
