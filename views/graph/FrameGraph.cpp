@@ -28,6 +28,7 @@
 #include "views/graph/PanelGraphSetup.h"
 #include "views/graph/ResolutionCombo.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QDateTime>
 #include <QFile>

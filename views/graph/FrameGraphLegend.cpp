@@ -31,6 +31,7 @@
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>

@@ -18,6 +18,7 @@
 #include "views/graph/GraphViewInfo.h"
 #include "views/graph/ResolutionCombo.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QPointer>
 #include <QHBoxLayout>

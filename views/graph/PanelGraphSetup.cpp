@@ -10,6 +10,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
 
+#include <QPainter>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>

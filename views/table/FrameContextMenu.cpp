@@ -23,6 +23,7 @@
 #include "views/table/TableSubGrid.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
