@@ -2,6 +2,7 @@
 // its one button, and saved as PNG in the folder of the last save.
 #include "ChatFixtures.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/SettingsRegistry.h"
