@@ -233,14 +233,14 @@ TEST_F(UserManagerFixture, AUserAboveTheEditorsLevelIsNeitherRenamedNorLoweredNo
 {
     user.Level = user.MaxLevel = 20;
     ASSERT_NO_FATAL_FAILURE(Open());
-    TUserRecord* admin = session->Tables->Users->FindByID(13);
+    TUserRecord* admin = RowOf(13)->User;
     admin->Level = admin->MaxLevel = 50;
     const QString name = admin->Name;
     const std::uint32_t rights = admin->Authorization;
     TVuskDrawGrid* grid = manager->grdUsers;
     Select(13, 2);
     grid->SetEditState(1);
-    EXPECT_EQ(grid->EditState(), 0);
+    EXPECT_NE(RowOf(13)->User, manager->FUsersInfo->FWorkCopy.get()) << "no work copy of a higher user";
     manager->grdUsersSetBoundEditText(grid, grid->FindColumnById(2), RowOf(13), QStringLiteral("Nieuw"));
     manager->grdUsersBtnClick(grid, RowOf(13), 0);
     EXPECT_EQ(grid->EditState(), 0);
