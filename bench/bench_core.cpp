@@ -2,6 +2,7 @@
 // of a form's captions.
 
 #include "app/core/CoreGlobals.h"
+#include "app/core/ValueUtilities.h"
 #include "app/core/VuskCore.h"
 #include "platform/sys/Registry.h"
 
@@ -72,5 +73,21 @@ void BM_TranslateForm300(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TranslateForm300)->Unit(benchmark::kMillisecond);
+
+// One line of a connection settings file whose quoted field is very long: read in one pass.
+void BM_QuotedFieldOfALongLine(benchmark::State& state)
+{
+    const QString line = QLatin1Char('"') + QString(static_cast<qsizetype>(state.range(0)), QLatin1Char('h')) +
+                         QStringLiteral("\";4711");
+    for (auto _ : state) {
+        int position = 0;
+        bool more = true;
+        QString field;
+        ParseQuotedField(line, position, field, more);
+        benchmark::DoNotOptimize(field);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_QuotedFieldOfALongLine)->Arg(10000)->Arg(160000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 } // namespace

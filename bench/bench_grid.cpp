@@ -39,8 +39,9 @@ struct BigGrid {
     }
     void Text(rtl::TObject*, int col, int row, QColor&, QString& value, rtl::TColor&)
     {
-        value = QString::number(row * 10 + col);
+        value = longText.isEmpty() ? QString::number(row * 10 + col) : longText;
     }
+    QString longText;
     TBrakvelControl* root;
     std::unique_ptr<TBrakvelUIHost> host;
     TBrakvelCustomGrid* grid = nullptr;
@@ -59,6 +60,24 @@ void PageDownAndRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(PageDownAndRepaint)->Unit(benchmark::kMillisecond);
+
+// One repaint of a grid whose every cell holds a text far too long for it (a server's name, say):
+// each is shortened to its cell.
+void RepaintCellsWithLongTexts(benchmark::State& state)
+{
+    BigGrid big;
+    big.grid->SetRowCount(2);
+    big.longText = QString(static_cast<qsizetype>(state.range(0)), QLatin1Char('W'));
+    for (auto _ : state)
+        big.host->Repaint();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(RepaintCellsWithLongTexts)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Arg(1 << 20)
+    ->Complexity(benchmark::o1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Day strategies: every switch of a year of a week strategy, and sun times for every day of a
 // year at ten latitudes.
 #include "apps/strategy/Strategy.h"
+#include "apps/strategy/StrategyTextFile.h"
 #include "foundation/SunTimes.h"
 #include "platform/rtl/DateTime.h"
 
@@ -54,5 +55,29 @@ void BM_SunTimesOfAYearAtTenLatitudes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SunTimesOfAYearAtTenLatitudes)->Unit(benchmark::kMillisecond);
+
+// A strategy file whose every point is out of the parameter's range: each is marked on its line.
+void BM_StrategyFileWithEveryPointOutOfRange(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    QStringList lines{QStringLiteral("Brakvel;Strategy;Version;1.0"), QStringLiteral("269;9;21"),
+                      QStringLiteral("1;1;1;0")};
+    for (int i = 0; i < points; ++i)
+        lines << QStringLiteral("%1;1;99;0;0").arg(i % 1440);
+    for (auto _ : state) {
+        TStrategyTextFile file;
+        file.Read(lines);
+        bool inRange = true;
+        for (int i = 0; i < points; ++i)
+            inRange = file.CheckPointRange(i, 0, 50) && inRange;
+        benchmark::DoNotOptimize(inRange);
+    }
+    state.SetComplexityN(points);
+}
+BENCHMARK(BM_StrategyFileWithEveryPointOutOfRange)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

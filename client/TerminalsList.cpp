@@ -9,6 +9,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/SitesList.h"
 #include "client/TerminalDeviceData.h"
+#include "foundation/OrderedIDList.h"
 #include "client/UserGroupsList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
@@ -152,15 +153,17 @@ TExTerminalDevice* TTerminalsList::FindByID(std::uint32_t terminal) const
 
 bool TTerminalsList::AnyAllowedTerminalAlarmed(TScadaClientAlarms* alarms) const
 {
-    if (!alarms)
+    if (!alarms || !alarms->TerminalAlarms)
         return false;
-    for (int i = Count() - 1; i >= 0; --i) {
-        const TBaseDeviceData* data = EntryAt(i)->GetData();
-        if (!data)
+    // Asked every second: walked over the terminals that have alarm items, which are few, not
+    // over every terminal of the installation.
+    TOrderedIDList& items = *alarms->TerminalAlarms;
+    for (int i = 0; i < items.Count(); ++i) {
+        const auto* item = static_cast<const TTerminalAlarmDataItem*>(static_cast<rtl::TObject*>(items.Get(i)));
+        if (!item || !item->HasAlarms)
             continue;
-        // The cheap question first: most terminals have no alarm item at all.
-        const TTerminalAlarmDataItem* item = alarms->FindTerminalAlarms(data->GetTerminalID());
-        if (item && item->HasAlarms && IsTerminalAllowed(data->GetTerminalID()))
+        const auto terminal = static_cast<std::uint32_t>(item->ID);
+        if (FindByID(terminal) && IsTerminalAllowed(terminal))
             return true;
     }
     return false;

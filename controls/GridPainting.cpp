@@ -56,16 +56,30 @@ void DrawShortened(QPainter& g, const QString& text, const QFont& font, const QR
 {
     format.LineAlignment = StringAlignment::Center;
     format.Trimming = StringTrimming::None;
-    QString shown = text;
     const QRectF layout(0, 0, 100000, 100000);
     const bool vertical = format.Flags & StringFormat::DirectionVertical;
     const qreal room = vertical ? rect.height() : rect.width();
     StringFormat measuring = format; // a vertical text is measured along its own line
     measuring.Flags &= ~StringFormat::DirectionVertical;
-    for (int n = static_cast<int>(text.size()); n > 0; --n) {
-        if (MeasureString(shown, font, layout, &measuring, g.device()).width() <= room)
-            break;
-        shown = text.left(n - 1) + QStringLiteral("...");
+    const auto fits = [&](const QString& candidate) {
+        return MeasureString(candidate, font, layout, &measuring, g.device()).width() <= room;
+    };
+    // No more characters fit than the room has pixels (a generous bound), so a text of any
+    // length is measured over no more than that, a few times, to find the longest start that
+    // fits before the dots.
+    const qsizetype bound = static_cast<qsizetype>(std::max<qreal>(room, 0)) * 2 + 8;
+    QString shown = text;
+    if (text.size() > bound || !fits(text)) {
+        qsizetype low = 0;
+        qsizetype high = std::min(text.size(), bound);
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (fits(text.left(middle) + QStringLiteral("...")))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        shown = text.left(low) + QStringLiteral("...");
     }
     g.save();
     g.setRenderHint(QPainter::Antialiasing, false);

@@ -180,6 +180,8 @@ void TScadaConnection::StartRound()
     RoundStartTick = LastReceiveTick = TickCount();
     ReceivedSinceOpen = false;
     StallSeen = false;
+    ProbeAsked = false;
+    FrameOpen = false;
 }
 
 void TScadaConnection::EndRound()
@@ -205,10 +207,13 @@ bool TScadaConnection::LinkStalled() const
         return true;
     if (SilenceLimitMs <= 0)
         return false;
+    // Bytes that keep trickling in without ever finishing the frame keep no link alive.
+    if (FrameOpen && std::int32_t(TickCount() - FrameBegunTick) >= SilenceLimitMs)
+        return true;
     std::uint32_t quietSince = LastReceiveTick;
     if (PendingRequests.empty()) {
         if (ReceivedSinceOpen)
-            return false; // nothing is owed: a quiet server is an idle one
+            return false; // nothing is owed; a quiet online link is asked to answer instead
     } else {
         std::uint32_t oldest = PendingRequests.front()->SentTick;
         for (const TScadaRequestItem* item : PendingRequests)
@@ -218,6 +223,25 @@ bool TScadaConnection::LinkStalled() const
             quietSince = oldest;
     }
     return std::int32_t(TickCount() - quietSince) >= SilenceLimitMs;
+}
+
+bool TScadaConnection::LinkQuietTooLong() const
+{
+    // An unfinished frame has its own bound; an answer begun now would only end it unread.
+    return SilenceLimitMs > 0 && !ProbeAsked && !FrameOpen && ReceivedSinceOpen && PendingRequests.empty() &&
+           Online.load() &&
+           std::int32_t(TickCount() - LastReceiveTick) >= SilenceLimitMs;
+}
+
+void TScadaConnection::TrackOpenFrame()
+{
+    if (Reader->RxState == 0) {
+        FrameOpen = false;
+    } else if (!FrameOpen || Reader->FramesBegun != FrameBegunCount) {
+        FrameOpen = true;
+        FrameBegunTick = TickCount();
+        FrameBegunCount = Reader->FramesBegun;
+    }
 }
 
 void TScadaConnection::FailQueued()
@@ -384,6 +408,11 @@ bool TScadaConnection::LinkedPass()
     if (LinkUp)
         ReadFrames();
     TimeoutPass();
+    if (LinkUp && LinkQuietTooLong()) {
+        // The keep-alive has no answer: only a question tells a silent server from a dead one.
+        ProbeAsked = true;
+        HiddenWindow->PostMessage(ConnectionMessage, NotifyProbe, 0);
+    }
     if (LinkUp && LinkStalled()) {
         // Half a reply and then silence with the link open: only closing it tells the session.
         StallSeen = false;
@@ -417,8 +446,10 @@ void TScadaConnection::ReadFrames()
             return;
         LastReceiveTick = TickCount();
         ReceivedSinceOpen = true;
+        ProbeAsked = false;
         BytesReceived += static_cast<std::uint32_t>(count);
         Reader->Feed(ReadBuffer.data(), static_cast<std::size_t>(count));
+        TrackOpenFrame();
     }
 }
 
@@ -616,6 +647,9 @@ void TScadaConnection::ConnectionWndProc(unsigned message, sys::WParam wParam, s
     case NotifyFailure:
         ReportFailure(static_cast<std::int32_t>(lParam));
         break;
+    case NotifyProbe:
+        ProbeLink();
+        break;
     case NotifyQueueFailed:
         sys::Beep(2500, 25);
         NotifyConnectionListeners(EventQueueFailed, lParam);
@@ -689,6 +723,25 @@ void TScadaConnection::KeepAlive()
         return;
     const std::uint8_t keepAlive[6] = {'?', 3, 0, 0, 0, 0};
     SendMessage(keepAlive, sizeof keepAlive, nullptr, false, 0);
+}
+
+void TScadaConnection::ProbeLink()
+{
+    const std::uint16_t protocol = ServerInfo.ProtocolVersion;
+    if (!LinkUp || LoginState.load() != StateOnline || protocol < 140)
+        return;
+    std::uint8_t request[17] = {'c', std::uint8_t(protocol == 140 ? 14 : 21)};
+    if (protocol == 140) {
+        request[8] = 11;
+        request[9] = 1;
+    } else {
+        request[9] = 6;
+    }
+    const std::uint32_t id =
+        PostMessageCB(request, sizeof request, 0, TScadaRequestCallback(this, &TScadaConnection::ProbeAnswered));
+    // The answer is owed for the silence bound; the request must not give up before that.
+    if (id != 0)
+        SetRequestTimeout(id, std::uint32_t(SilenceLimitMs) * 2);
 }
 
 void TScadaConnection::Reconnect()

@@ -49,6 +49,9 @@ public:
     static constexpr sys::WParam NotifyLinkClosed = 4;
     // A failure the worker found (lParam: the code), for `ReportFailure` on the main thread.
     static constexpr sys::WParam NotifyFailure = 8;
+    // The link has brought nothing for the silence bound while nothing was owed: the main thread
+    // asks the server something it must answer.
+    static constexpr sys::WParam NotifyProbe = 16;
     static constexpr unsigned WM_TIMER = 0x0113;
     static constexpr unsigned KeepAliveTimer = 1;
     static constexpr unsigned BusyRetryTimer = 2;
@@ -270,7 +273,9 @@ public:
     // How long a refused login to a server of protocol 145 waits for the link to end.
     int LoginRestartWaitMs = 1000;
     // How long the link may bring nothing at all while requests wait for replies (or since it
-    // opened) before it counts as stalled and is closed.
+    // opened) before it counts as stalled and is closed; on an online link that owes nothing, the
+    // silence after which the server is asked something (and the same again for its answer); and
+    // how long a frame begun may stay unfinished.
     int SilenceLimitMs = 30000;
     // Links in a row that ended before the session settled, after which the user is told.
     int FailedRoundsBeforeReport = 3;
@@ -376,6 +381,13 @@ private:
     std::uint32_t RoundStartTick = 0;
     bool ReceivedSinceOpen = false;
     bool StallSeen = false;
+    // Worker only: the server was asked to answer since the link last brought bytes.
+    bool ProbeAsked = false;
+    // Worker only: a frame is open since `FrameBegunTick` (the reader's count of frames begun
+    // then was `FrameBegunCount`).
+    bool FrameOpen = false;
+    std::uint32_t FrameBegunTick = 0;
+    std::uint32_t FrameBegunCount = 0;
     bool RoundRunning = false;
     int FailedRounds = 0;
     // Set by the main thread when the server answered a login on the current link, taking or
@@ -392,8 +404,17 @@ private:
     // Worker: the link is gone; a link on which the session never settled counts as a failed
     // connect, however much the server answered on it.
     void EndRound();
-    // Worker: a link that brought nothing within the bound while it owes replies.
+    // Worker: a link that brought nothing within the bound while it owes replies, or whose frame
+    // stays unfinished beyond it.
     bool LinkStalled() const;
+    // Worker: an online link that owes nothing and has been quiet for the bound.
+    bool LinkQuietTooLong() const;
+    // Worker: notes whether the reader holds a frame begun and not yet finished.
+    void TrackOpenFrame();
+    // Main thread: asks the server of an online session for its terminal list, which every
+    // server of protocol 140 and above answers; the answer itself is of no further use.
+    void ProbeLink();
+    void ProbeAnswered(TScadaConnection*, TScadaReply*, std::uint32_t) {}
     // Worker: every queued request fails unsent (a link ended or a new one began).
     void FailQueued();
     // Worker: the main thread has handled the closing of every earlier link.

@@ -434,6 +434,7 @@ void TScadaFrameReader::HandleSpecial(std::uint8_t byte)
 
 void TScadaFrameReader::StartFrame()
 {
+    ++FramesBegun;
     StreamUsed = 0;
     if (!CurrentReply) {
         CurrentReply = SpareReply ? SpareReply : NewReply();

@@ -382,6 +382,11 @@ void TfrmUserMgr::grdUsersBtnClick(QWidget*, void* ptr, int index)
         if (grdUsers->EditState() == 0)
             return;
         row = RowOf(grdUsers->GetRowObject(grdUsers->Row()));
+        // A row the operator may not change (one above his level) got no work copy.
+        if (row && row->User != FUsersInfo->FWorkCopy.get()) {
+            grdUsers->CancelEdit();
+            return;
+        }
     }
     if (!row || row->IsOEM)
         return;

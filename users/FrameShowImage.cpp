@@ -12,9 +12,11 @@
 #include "platform/sys/SaveFileDialog.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -25,6 +27,8 @@ constexpr int ErrorPopup = 3;
 constexpr std::int32_t NeitherPictureTextID = 2420;
 constexpr std::int32_t CloseTextID = 1404;
 constexpr std::int32_t SaveFailedTextID = 28701;
+constexpr std::int32_t NoPictureShownTextID = 28736;
+constexpr std::int32_t NoReadablePictureTextID = 28737;
 const QString FolderSetting = QStringLiteral("ImportExportDevicesPath");
 
 // Restores the cursor however saving ends.
@@ -42,7 +46,10 @@ TfrmShowImage::TfrmShowImage(QObject*, std::uint32_t blobID, TVuskClient* sessio
 {
     FormCreate();
     PictureBlob = std::make_unique<TRemoteGraphicObject>(session);
-    PictureBlob->OnChange = [this](TRemoteBlobObject*) { pbxImage->update(); };
+    PictureBlob->OnChange = [this](TRemoteBlobObject*) {
+        DecodeBlob();
+        pbxImage->update();
+    };
 }
 
 TfrmShowImage::TfrmShowImage(QObject*, const QImage* image, std::uint16_t captionTextID)
@@ -96,11 +103,29 @@ QSize TfrmShowImage::FittedSize(QSize image, QSize panel)
 
 QImage TfrmShowImage::ShownImage() const
 {
-    if (PictureImage)
-        return *PictureImage;
-    if (PictureBlob && PictureBlob->Graphic)
-        return QImage::fromData(PictureBlob->Graphic->Bytes);
-    return {};
+    return PictureImage ? *PictureImage : Decoded;
+}
+
+void TfrmShowImage::DecodeBlob()
+{
+    Decoded = QImage();
+    DecodeProblem.clear();
+    ++Decodings;
+    // An empty blob, or bytes of no picture kind the blob knows, leave it without a graphic.
+    if (!PictureBlob || !PictureBlob->Graphic || PictureBlob->Graphic->Bytes.isEmpty()) {
+        DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + CoreText(NoReadablePictureTextID);
+        return;
+    }
+    const QByteArray& bytes = PictureBlob->Graphic->Bytes;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The reader refuses a picture beyond Qt's allocation limit before it takes the memory.
+    QImageReader reader(&buffer);
+    if (!reader.read(&Decoded)) {
+        Decoded = QImage();
+        DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + reader.errorString();
+    }
 }
 
 void TfrmShowImage::pbxImagePaint(QPainter& painter)
@@ -109,12 +134,15 @@ void TfrmShowImage::pbxImagePaint(QPainter& painter)
         painter.drawImage(QPoint(0, 0), *PictureImage);
         return;
     }
-    const QImage picture = ShownImage();
-    if (picture.isNull())
+    if (Decoded.isNull()) {
+        if (!DecodeProblem.isEmpty())
+            painter.drawText(pbxImage->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                             DecodeProblem);
         return;
-    const QSize size = FittedSize(picture.size(), panEditor->size());
+    }
+    const QSize size = FittedSize(Decoded.size(), panEditor->size());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    painter.drawImage(QRect(QPoint(0, 0), size), Decoded);
 }
 
 bool TfrmShowImage::eventFilter(QObject* watched, QEvent* event)
@@ -159,11 +187,7 @@ void TfrmShowImage::mnuSaveToFileClick()
     WriteFormSetting(SettingsViewID, FolderSetting,
                      rtl::Variant(QDir::toNativeSeparators(QFileInfo(chosen).absolutePath())));
     // A picture given as an image has no received bytes: it is saved by encoding it as PNG.
-    QImage picture;
-    if (PictureImage)
-        picture = *PictureImage;
-    else if (PictureBlob && PictureBlob->Graphic)
-        picture.loadFromData(PictureBlob->Graphic->Bytes, "PNG");
+    const QImage picture = ShownImage();
     if (picture.isNull() || !picture.save(chosen, "PNG"))
         ShowErrorBox(QStringLiteral("%1: %2").arg(CoreText(SaveFailedTextID), QDir::toNativeSeparators(chosen)));
 }

@@ -1,11 +1,12 @@
 #pragma once
+#include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
 class QAction;
-class QImage;
 class QMenu;
 class TfrmModal;
 class THostedPanel;
@@ -45,12 +46,22 @@ public:
     static QSize FittedSize(QSize image, QSize panel);
     // The picture as drawn now: the image, or the blob's decoded picture (null until it came).
     QImage ShownImage() const;
+    // Why the blob that came shows no picture; empty while it shows one or has not come.
+    QString Problem() const { return DecodeProblem; }
+    // How often a blob was decoded: once per blob that came, never per paint.
+    int DecodeCount() const { return Decodings; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    // Decodes the blob that came, once, or says why it cannot be shown.
+    void DecodeBlob();
+
+    QImage Decoded;
+    QString DecodeProblem;
+    int Decodings = 0;
 };
 
 // Shows the picture modally until the dialog is closed: a blob of the session, or the image

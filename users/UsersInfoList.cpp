@@ -115,7 +115,9 @@ bool TUsersInfoList::ValidateRow(TUserRow* row, bool report)
     if (!row || !row->User)
         return false;
     TUserRecord& user = *row->User;
-    if (user.MaxLevel > FLevelLimit)
+    // Only a level the editor gives is held to his own: one he left as it was stays.
+    const bool maxLevelKept = FEditMode == EditExisting && FKeptRecord && FKeptRecord->MaxLevel == user.MaxLevel;
+    if (user.MaxLevel > FLevelLimit && !maxLevelKept)
         user.MaxLevel = FLevelLimit;
     if (user.Level > user.MaxLevel)
         user.Level = user.MaxLevel;
@@ -183,7 +185,8 @@ void TUsersInfoList::FreeChanges(TUserRow* row)
 bool TUsersInfoList::EditItem(void* item)
 {
     auto* row = static_cast<TUserRow*>(item);
-    if (!row || !row->User || !MayChange())
+    // A user above the editor's own level is his to look at, not to change.
+    if (!row || !row->User || !MayChange() || row->User->MaxLevel > FLevelLimit)
         return false;
     FWorkCopy->Assign(*row->User);
     FWorkCopy->Deleted = row->User->Deleted;

@@ -156,6 +156,9 @@ void ParseQuotedField(const QString& line, int& position, QString& field, bool& 
     int start = position;
     bool quoted = false;
     int count = 0;
+    // How many characters the field holds once read; -1 while it has taken none, which leaves
+    // the caller's field as it was. It is cut from the line once, at the end.
+    int taken = -1;
     bool going = true;
     while (going && position < length) {
         const int i = position;
@@ -172,19 +175,19 @@ void ParseQuotedField(const QString& line, int& position, QString& field, bool& 
                 if (c == separator)
                     going = false;
                 else
-                    field = line.mid(start, count);
+                    taken = count;
                 continue;
             }
         }
         // Inside quotes (the opening quote included): a quote at or next to the end of the line,
         // or before a separator, closes the field; any other quote stays in it.
-        if (c != quote)
-            field = line.mid(start, count);
-        else if (i >= length - 2 || line[i + 1] == separator)
+        if (c == quote && (i >= length - 2 || line[i + 1] == separator))
             going = false;
         else
-            field = line.mid(start, count);
+            taken = count;
     }
+    if (taken >= 0)
+        field = line.mid(start, taken);
     if (quoted && position < length - 1)
         ++position;
     if (position == length && field.isEmpty())

@@ -20,6 +20,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/sys/ErrorMessage.h"
 #include "platform/sys/OpenFileDialog.h"
+#include "platform/sys/RegistrySaveHold.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -291,12 +292,16 @@ void ImportConnectionSettingsFile(TVuskTreeView* tree, const QString& path)
 {
     const QStringList lines = ReadFileLines(path);
     TConnectionImport import(tree);
+    // Each connection writes several values: the settings file is written once, at the end.
+    sys::HoldRegistrySaves();
     try {
         import.Run(lines);
     } catch (...) {
+        sys::ReleaseRegistrySaves();
         import.ReportProblems();
         throw;
     }
+    sys::ReleaseRegistrySaves();
     import.ReportProblems();
 }
 

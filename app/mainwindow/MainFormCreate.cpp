@@ -6,7 +6,6 @@
 #include "app/core/LoginPanel.h"
 #include "app/core/MainSettings.h"
 #include "app/core/MessageDialogs.h"
-#include "app/core/PopupMessages.h"
 #include "app/explorer/ServerList.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
@@ -371,8 +370,9 @@ void TfrmMain::ShowStartNotices()
 
 void TfrmMain::ReportUnsavableSettings()
 {
+    // Lost settings are worth a box that waits for the user, not a strip that fades.
     for (const QString& file : sys::TakeUnsavableRegistryFiles())
-        ShowPopupMessage(VuskCore->GetText(8705).arg(QDir::toNativeSeparators(file)), 2);
+        ShowWarningBox(VuskCore->GetText(8705).arg(QDir::toNativeSeparators(file)));
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -447,6 +447,8 @@ void TfrmMain::FormClose()
         windows[index]->close();
         QCoreApplication::processEvents();
     }
+    // The windows saved their settings as they closed; the queued notice would come too late.
+    ReportUnsavableSettings();
 }
 
 void TfrmMain::FormDestroy()

@@ -89,6 +89,8 @@ int AlarmConfigColumnParameter(int columnId);
 // The owner-drawn control that shows and edits the alarm configuration of one terminal: a general
 // page (the window in which non-urgent alarms are signalled and the minutes after which
 // acknowledged alarms are removed) and a grid with one row per alarm line.
+class TKPTObject;
+
 class TAlarmCfgControl : public BrakvelControls::TBrakvelControl {
 public:
     explicit TAlarmCfgControl(TBox* owner = nullptr);
@@ -122,6 +124,9 @@ public:
     // differs as one change set, from session level 11 on.
     void ExportToFile();
     void ImportFromFile();
+    // Each value of the file that its setting cannot hold (below or above the limits the value
+    // editor applies at the session's level), one line each; empty when all can be sent.
+    QString SettingsOutOfLimits(const TKPTObject& tree, std::uint16_t version) const;
     void CopyFromTerminal();
     // Whether the session may change alarm settings; says why not when it may not.
     bool SettingsWritable() const;

@@ -9,9 +9,11 @@
 #include "apps/alarms/AlarmCfgControl.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
+#include "client/ParMetaName.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
 #include "gfx/BrakvelUIHost.h"
+#include "localdb/DefParameter.h"
 #include "foundation/DefinitionsServices.h"
 #include "model/KPTFile.h"
 #include "model/KPTObject.h"
@@ -34,6 +36,7 @@ using namespace alarmcfgparameters;
 namespace {
 
 constexpr std::int32_t AlarmViewID = 21;
+constexpr std::int32_t ValueOutOfRangeText = 2425;
 constexpr std::uint16_t KindNode = 1;
 constexpr std::uint16_t VersionNode = 2;
 constexpr std::uint16_t RecordNode = 3;
@@ -195,6 +198,16 @@ bool AddParChangeIfDifferent(TVuskClient* session, TScadaGroupItem* group, std::
     return session->ParametersClient->AddParChangeFloat(group, number, userId, value);
 }
 
+bool ParValueWithinLimits(TVuskClient* session, TScadaGroupItem* group, std::uint32_t number, double value)
+{
+    const TDefParameter* definition = group->GetDefParameter(number);
+    if (!IsDefinition(definition))
+        return true; // a setting the line lacks is never written
+    const double low = session->GetParLevelLimit(ParMetaMin, group, 0, definition);
+    const double high = session->GetParLevelLimit(ParMetaMax, group, 0, definition);
+    return value >= low && value <= high;
+}
+
 bool AddParValueIfDifferent(TVuskClient* session, TScadaGroupItem* group, std::uint32_t number, std::uint32_t userId,
                             const TParValue3& value)
 {
@@ -308,6 +321,11 @@ void TAlarmCfgControl::ImportFromFile()
     if (!tree)
         return;
     const std::uint16_t version = alarmcfgfile::FileVersion(*tree);
+    // A file is taken whole or not at all: one value the parameter cannot hold keeps every other.
+    if (const QString refused = SettingsOutOfLimits(*tree, version); !refused.isEmpty()) {
+        sys::ShowErrorMessage(CoreText(ValueOutOfRangeText) + QLatin1Char('\n') + refused);
+        return;
+    }
     TScadaClientParameters& handler = *Client->ParametersClient;
     handler.BeginParChanges();
     handler.SetChangeComment(CoreText(1176));
@@ -324,6 +342,27 @@ void TAlarmCfgControl::ImportFromFile()
         changed |= AddParChangeIfDifferent(Client, line->Group, CyclePeriodParameter, userId, record.CyclePeriod);
     }
     FinishChangeSet(changed);
+}
+
+QString TAlarmCfgControl::SettingsOutOfLimits(const TKPTObject& tree, std::uint16_t version) const
+{
+    QStringList refused;
+    for (const auto& line : Items) {
+        alarmcfgfile::TRecord record;
+        if (!line->Group || !FindAlarmConfigRecord(tree, version, line->Code, line->Target, record))
+            continue;
+        const std::pair<int, double> settings[] = {{LevelParameter, record.Level},
+                                                   {DelayParameter, record.Delay},
+                                                   {CycleCountParameter, record.CycleCount},
+                                                   {CyclePeriodParameter, record.CyclePeriod}};
+        for (const auto& [number, value] : settings) {
+            if (ParValueWithinLimits(Client, line->Group, static_cast<std::uint32_t>(number), value))
+                continue;
+            const TDefParameter* definition = line->Group->GetDefParameter(static_cast<std::uint32_t>(number));
+            refused << QStringLiteral("%1, %2: %3").arg(line->Caption, definition->Caption).arg(value);
+        }
+    }
+    return refused.join(QLatin1Char('\n'));
 }
 
 void TAlarmCfgControl::FinishChangeSet(bool changed)

@@ -47,6 +47,9 @@ bool FindAlarmConfigRecord(const TKPTObject& tree, std::uint16_t version, std::i
 // The group's value of the parameter while the previous value of a chain is valid, else that one.
 bkv::parvalue::TParValue3 GetParValueIfValid(TScadaGroupItem* group, std::uint32_t number,
                                              const bkv::parvalue::TParValue3& previous);
+// Whether the parameter can hold `value` within the limits the session's level gives it; true for
+// a parameter the group has no definition of.
+bool ParValueWithinLimits(TVuskClient* session, TScadaGroupItem* group, std::uint32_t number, double value);
 // Adds a change of the parameter to the pending set when its valid current value differs from
 // `value` and the session may write it; true when a change was added.
 bool AddParChangeIfDifferent(TVuskClient* session, TScadaGroupItem* group, std::uint32_t number,

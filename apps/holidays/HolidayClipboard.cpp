@@ -2,6 +2,9 @@
 
 #include "client/HolidaysList.h"
 #include "model/KPTClipboard.h"
+#include "platform/rtl/DateTimeFormat.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +18,19 @@ enum : std::uint16_t { RowID = 1, RowSite, RowFirstDay, RowLastDay, RowYearly, R
 std::int32_t WholeDay(rtl::TDateTime value)
 {
     return static_cast<std::int32_t>(std::trunc(value));
+}
+
+// The days the holiday calendar shows: from the day after the date origin to the last day of
+// year 9999.
+bool CalendarDay(std::int32_t day)
+{
+    static const std::int32_t lastDay = WholeDay(rtl::EncodeDate(9999, 12, 31));
+    return day >= 1 && day <= lastDay;
+}
+
+QString DayText(std::int32_t day)
+{
+    return CalendarDay(day) ? rtl::DateToStr(day) : QString::number(day);
 }
 
 bool Contains(const auto& values, const auto& value)
@@ -38,7 +54,8 @@ void WriteHolidayTree(const std::vector<const THolidayRecord*>& rows, TKPTObject
     }
 }
 
-std::vector<THolidayRecord> ReadHolidayTree(const TKPTObject& tree, const THolidayPasteTarget& target)
+std::vector<THolidayRecord> ReadHolidayTree(const TKPTObject& tree, const THolidayPasteTarget& target,
+                                            QStringList& refused)
 {
     std::vector<THolidayRecord> rows;
     const TKPTNode* header = tree.FindChild(HeaderNode);
@@ -58,8 +75,12 @@ std::vector<THolidayRecord> ReadHolidayTree(const TKPTObject& tree, const THolid
             !node->GetChildInt32(RowFirstDay, first) || !node->GetChildInt32(RowLastDay, last) ||
             !node->GetChildByte(RowYearly, yearly) || !node->GetChildString(RowName, name))
             continue;
+        if (!CalendarDay(first) || !CalendarDay(last) || first > last) {
+            refused << QStringLiteral("%1: %2 - %3").arg(name, DayText(first), DayText(last));
+            continue;
+        }
         const auto siteID = static_cast<std::uint32_t>(site);
-        if (first <= 0 || first > last || (siteID != 0 && !Contains(target.SiteIDs, siteID)) ||
+        if ((siteID != 0 && !Contains(target.SiteIDs, siteID)) ||
             Contains(target.LoadedFirstDays, rtl::TDateTime(first)))
             continue;
         THolidayRecord& row = rows.emplace_back();
@@ -70,6 +91,8 @@ std::vector<THolidayRecord> ReadHolidayTree(const TKPTObject& tree, const THolid
         row.Yearly = yearly;
         row.Name = name;
     }
+    if (!refused.isEmpty())
+        rows.clear();
     return rows;
 }
 
@@ -82,7 +105,8 @@ bool CopyHolidaysToClipboard(const std::vector<const THolidayRecord*>& rows, sys
     return CopyTreeToClipboard(tree, clipboard, QString::fromLatin1(KPTClipboardFormat), HolidayClipboardName);
 }
 
-std::vector<THolidayRecord> PasteHolidaysFromClipboard(sys::Clipboard& clipboard, const THolidayPasteTarget& target)
+std::vector<THolidayRecord> PasteHolidaysFromClipboard(sys::Clipboard& clipboard, const THolidayPasteTarget& target,
+                                                      QStringList& refused)
 {
     TKPTObject tree;
     try {
@@ -92,5 +116,5 @@ std::vector<THolidayRecord> PasteHolidaysFromClipboard(sys::Clipboard& clipboard
         // A block whose length runs past its end, or a tree that cannot be read: nothing pasted.
         return {};
     }
-    return ReadHolidayTree(tree, target);
+    return ReadHolidayTree(tree, target, refused);
 }

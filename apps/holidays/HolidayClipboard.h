@@ -1,4 +1,6 @@
 #pragma once
+#include <QtContainerFwd>
+
 #include <cstdint>
 #include <vector>
 
@@ -28,13 +30,16 @@ struct THolidayPasteTarget {
 };
 
 // The rows of a tree as new records (ID 0, whole days). Nothing when the header is missing or of
-// another version; a row lacking one of its fields, with a first day of 0 or less or after its
-// last day, of an unknown site or on a loaded row's first day is skipped.
-std::vector<THolidayRecord> ReadHolidayTree(const TKPTObject& tree, const THolidayPasteTarget& target);
+// another version; a row lacking one of its fields, of an unknown site or on a loaded row's first
+// day is skipped. A row whose days the calendar cannot show (before its first day or after its
+// last, or a first day after the last) is named in `refused`, and then no row is returned.
+std::vector<THolidayRecord> ReadHolidayTree(const TKPTObject& tree, const THolidayPasteTarget& target,
+                                            QStringList& refused);
 
 // Puts the rows on the clipboard; an empty list leaves the clipboard as it is. True when placed.
 bool CopyHolidaysToClipboard(const std::vector<const THolidayRecord*>& rows, sys::Clipboard& clipboard);
 
 // The rows the clipboard offers; none for another program's data, a strategy or a block whose
 // tree does not fit it.
-std::vector<THolidayRecord> PasteHolidaysFromClipboard(sys::Clipboard& clipboard, const THolidayPasteTarget& target);
+std::vector<THolidayRecord> PasteHolidaysFromClipboard(sys::Clipboard& clipboard, const THolidayPasteTarget& target,
+                                                      QStringList& refused);

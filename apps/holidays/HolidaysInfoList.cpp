@@ -15,6 +15,7 @@
 #include "model/KPTClipboard.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
+#include "platform/sys/ErrorMessage.h"
 #include "platform/ui/SystemClipboard.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@ constexpr std::int32_t DeleteText = 3240;
 constexpr std::int32_t UndeleteText = 3657;
 constexpr std::int32_t CopyText = 3660;
 constexpr std::int32_t PasteText = 27;
+constexpr std::int32_t DayOutOfRangeTextID = 3413;
 constexpr int DeleteImage = 30;
 constexpr int CopyImage = 20;
 
@@ -400,7 +402,13 @@ void THolidaysInfoList::PasteClick()
 {
     if (!rows || !Clipboard)
         return;
-    for (const THolidayRecord& record : PasteHolidaysFromClipboard(*Clipboard, rows->PasteTarget(sites)))
+    QStringList refused;
+    const std::vector<THolidayRecord> pasted = PasteHolidaysFromClipboard(*Clipboard, rows->PasteTarget(sites), refused);
+    if (!refused.isEmpty()) {
+        sys::ShowErrorMessage(Text(DayOutOfRangeTextID) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
+        return;
+    }
+    for (const THolidayRecord& record : pasted)
         rows->Append(record);
     SyncGrid();
 }

@@ -113,6 +113,7 @@ void TStrategyTextFile::AddNumberPoint(int minutes, int dayFrom, int dayOffset, 
     point.DayFrom = dayFrom + dayOffset;
     point.DayTo = dayTo + dayOffset;
     Points.push_back(point);
+    PointLines.push_back(Lines.size());
     AddLineRecord(PointLine);
 }
 
@@ -131,6 +132,7 @@ void TStrategyTextFile::AddVariantPoint(int minutes, int quantity, int dayOffset
     point.DayFrom = dayFrom + dayOffset;
     point.DayTo = dayTo + dayOffset;
     Points.push_back(point);
+    PointLines.push_back(Lines.size());
     AddLineRecord(PointLine);
 }
 
@@ -203,6 +205,7 @@ bool TStrategyTextFile::Read(const QStringList& lines, const rtl::FormatSettings
     StrategyType = ClockIdx = Days = RunMode = NotGiven;
     Lines.clear();
     Points.clear();
+    PointLines.clear();
     bool failed = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& text = lines[i];
@@ -284,6 +287,7 @@ bool TStrategyTextFile::ParseStrategyData(const QStringList& fields, TLineRecord
 bool TStrategyTextFile::ParsePoint(const QStringList& fields, TLineRecord& line, const rtl::FormatSettings& settings)
 {
     Points.push_back({});
+    PointLines.push_back(Lines.size() - 1);
     TPoint& point = Points.back();
     auto fail = [&] {
         point.Error = line.Errors.empty() ? 0 : line.Errors.front();
@@ -380,11 +384,9 @@ int TStrategyTextFile::GetPointQuantity(int i) const
 
 TStrategyTextFile::TLineRecord* TStrategyTextFile::PointLineRecord(int i)
 {
-    int n = 0;
-    for (TLineRecord& line : Lines)
-        if (line.Kind == PointLine && n++ == i)
-            return &line;
-    return nullptr;
+    if (i < 0 || static_cast<std::size_t>(i) >= PointLines.size())
+        return nullptr;
+    return &Lines[PointLines[static_cast<std::size_t>(i)]];
 }
 
 bool TStrategyTextFile::CheckPointRange(int i, double low, double high)

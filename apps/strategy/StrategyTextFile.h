@@ -127,6 +127,8 @@ private:
     int MaxQuantity = 999999;
     QStringList TagList;
     std::vector<TPoint> Points;
+    // Per point, the index of its line in `Lines`.
+    std::vector<std::size_t> PointLines;
 };
 
 // Appends the file's lines (each ending in CR LF) to the list; false, and nothing appended,

@@ -1,4 +1,5 @@
 #include "platform/sys/Registry.h"
+#include "platform/sys/RegistrySaveHold.h"
 
 #include "platform/sys/AtomicFile.h"
 
@@ -10,9 +11,11 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtGlobal>
+
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <sys/stat.h>
 
 namespace sys {
@@ -314,7 +317,25 @@ public:
     bool Save(HKEY root)
     {
         Hive* hive = root == HKEY_CURRENT_USER ? &user : &machine;
+        if (holds > 0) {
+            (hive == &user ? userHeld : machineHeld) = true;
+            return true;
+        }
         return hive->Save();
+    }
+
+    void Hold() { ++holds; }
+
+    bool Release()
+    {
+        if (holds == 0 || --holds > 0)
+            return true;
+        bool saved = true;
+        if (std::exchange(userHeld, false))
+            saved = user.Save() && saved;
+        if (std::exchange(machineHeld, false))
+            saved = machine.Save() && saved;
+        return saved;
     }
 
 private:
@@ -328,6 +349,10 @@ private:
     Hive user;
     Hive machine;
     std::map<HKEY, Handle> handles;
+    // Saves held back by `HoldRegistrySaves`, and the files they owe a save.
+    int holds = 0;
+    bool userHeld = false;
+    bool machineHeld = false;
     HKEY nextHandle = 1;
 };
 
@@ -371,6 +396,20 @@ QStringList TakeUnsavableRegistryFiles()
 {
     std::lock_guard lock(damagedGuard);
     return std::exchange(unsavableFiles, {});
+}
+
+void HoldRegistrySaves()
+{
+    Store& store = TheStore();
+    std::lock_guard lock(store.guard);
+    store.Hold();
+}
+
+bool ReleaseRegistrySaves()
+{
+    Store& store = TheStore();
+    std::lock_guard lock(store.guard);
+    return store.Release();
 }
 
 void SetRegistrySaveFailureNotifier(std::function<void()> notifier)

@@ -2,6 +2,7 @@
 
 #include "app/core/CoreImages.h"
 #include "app/core/EventChannels.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
@@ -10,6 +11,7 @@
 #include "platform/sys/Timers.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -379,6 +381,14 @@ TEST_F(MainWindowMessages, SettingsThatCannotBeSavedAreToldOnceWithWhereTheyAre)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     sys::SetRegistryFolders(folder.filePath("blocked"), folder.filePath("registry-machine"));
+    // A box that stays until answered, with the whole text.
+    QStringList texts;
+    SetDialogRunner([&texts](QDialog& dialog) {
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("blocked")))
+                texts << label->text();
+        return mrOk;
+    });
     for (int value : {1, 2}) {
         try {
             sys::TRegistry registry;
@@ -389,8 +399,24 @@ TEST_F(MainWindowMessages, SettingsThatCannotBeSavedAreToldOnceWithWhereTheyAre)
         }
     }
     QCoreApplication::processEvents();
-    const QStringList texts = PopupTexts().filter(QStringLiteral("blocked"));
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], VuskCore->GetText(8705).arg(QDir::toNativeSeparators(folder.filePath("blocked/registry.json"))));
     EXPECT_FALSE(VuskCore->GetText(8705).startsWith(QStringLiteral("8705")));
+    EXPECT_TRUE(PopupTexts().filter(QStringLiteral("blocked")).isEmpty());
+
+    // A settings file that fails while the window closes is told before it goes.
+    QFile otherBlocker(folder.filePath("blocked2"));
+    ASSERT_TRUE(otherBlocker.open(QIODevice::WriteOnly));
+    otherBlocker.close();
+    sys::SetRegistryFolders(folder.filePath("blocked2"), folder.filePath("registry-machine"));
+    try {
+        sys::TRegistry registry;
+        if (registry.OpenKey("\\Probe", true))
+            registry.WriteInteger("v", 3);
+    } catch (const sys::ERegistryException&) {
+    }
+    texts.clear();
+    form->FormClose();
+    SetDialogRunner({});
+    EXPECT_EQ(texts.size(), 1);
 }

@@ -94,7 +94,7 @@ protected:
         return TParValue3::as_double(&v);
     }
 
-    // The settings' definitions: parameters 3 to 8 as plain numbers anyone may write.
+    // The settings' definitions: parameters 3 to 8 as plain numbers from 0 to 3600 anyone may write.
     class SettingDefinitions : public IParameterList {
     public:
         SettingDefinitions()
@@ -104,6 +104,7 @@ protected:
                 p = std::make_unique<TDefParameter>();
                 p->ParID = number;
                 p->Caption = QStringLiteral("Setting %1").arg(number);
+                p->Max = 3600; // a terminal's settings hold no more
             }
         }
         void SetFilter(std::uint32_t, std::uint32_t) override {}

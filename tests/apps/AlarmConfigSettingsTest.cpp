@@ -293,25 +293,41 @@ TEST_F(AlarmSettings, FileKeepsOtherTerminalsRecordsAndLoadsWhatDiffers)
     EXPECT_FALSE(error.isEmpty());
     sys::SetErrorMessageHandler(previous);
 
-    // Import: only values that differ, in one set with its comment; an invalid current value is
-    // left alone, and a setting stored as 0xFFFF reads 65535.
+    // Import: a value beyond its setting's limits (0xFFFF reads 65535) is named in one message
+    // and nothing of the file is sent.
     dialogs.path = folder.filePath(QStringLiteral("import.kptcs"));
     alarmcfgfile::TRecord wanted = records[0];
     wanted.Level = 6;       // as it is
-    wanted.Delay = 0xFFFF;  // 65535
+    wanted.Delay = 0xFFFF;
     wanted.CycleCount = 2;  // as it is
+    wanted.CyclePeriod = 0xFFFF;
+    WriteFile(dialogs.path, "DefaultAlarmConfig", 1, {wanted});
+    Settings(first, 6, 6, 30, 2, 90);
+    server.ClearReceived();
+    error.clear();
+    sys::SetErrorMessageHandler([&](const QString& text) { error = text; });
+    control->ImportFromFile();
+    sys::SetErrorMessageHandler(previous);
+    EXPECT_EQ(error.count(QStringLiteral("65535")), 2) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Setting 6")) && error.contains(QStringLiteral("Setting 8")));
+    PumpFor(200);
+    EXPECT_TRUE(server.ReceivedWith('P', 17).empty());
+
+    // Within the limits: only values that differ, in one set with its comment; an invalid
+    // current value is left alone.
+    wanted.Delay = 3600;
     wanted.CyclePeriod = 90;
     WriteFile(dialogs.path, "DefaultAlarmConfig", 1, {wanted});
     Settings(first, 6, 6, 30, 2, NaN);
     control->ImportFromFile();
     QString comment;
     const std::vector<Change> sent = SentChanges(&comment);
-    EXPECT_EQ(sent, (std::vector<Change>{{10, 6, 65535}}));
+    EXPECT_EQ(sent, (std::vector<Change>{{10, 6, 3600}}));
     EXPECT_EQ(comment, CoreText(1176));
 
     // Nothing differs: nothing is sent. A missing file says nothing; a foreign one says why.
     server.ClearReceived();
-    Settings(first, 6, 6, 65535, 2, 90);
+    Settings(first, 6, 6, 3600, 2, 90);
     control->ImportFromFile();
     dialogs.path = folder.filePath(QStringLiteral("absent.kptcs"));
     control->ImportFromFile();

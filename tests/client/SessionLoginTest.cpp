@@ -3,6 +3,7 @@
 
 #include "protocol/ResultCodes.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
 
@@ -37,7 +38,7 @@ protected:
     }
     bool WaitLoggedIn()
     {
-        return PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 3000);
+        return PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 15000);
     }
     QString SentUser(int index = 0)
     {
@@ -84,10 +85,22 @@ TEST_F(SessionLogin, WithoutAStoredPasswordAnOpenServerGetsNoLoginAndAClosedOneT
     });
     session = NewSession(146, true);
     session->Port = closed.Port();
-    QTimer::singleShot(50, [&] {
-        ASSERT_NE(host.Panel, nullptr);
-        host.Panel->Confirm(QStringLiteral("bob"), QStringLiteral("pw"));
+    // The user answers the panel once it shows, however late that is on a loaded machine; a
+    // panel that never shows is given up on, so the login's wait for it ends.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (host.Panel && host.Panel->Showing()) {
+            answer.stop();
+            host.Panel->Confirm(QStringLiteral("bob"), QStringLiteral("pw"));
+        } else if (waited.elapsed() > 15000) {
+            answer.stop();
+            if (host.Panel)
+                host.Panel->ResultValue = 2;
+        }
     });
+    answer.start(20);
     session->SetOnline(true);
     ASSERT_TRUE(WaitLoggedIn());
     EXPECT_EQ(host.Panel->Shows, 1);

@@ -1,6 +1,7 @@
 #include "tests/client/SessionFixtures.h"
 
 #include "client/AclsList.h"
+#include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
 #include "client/RemoteGraphicObject.h"
 #include "client/SitesList.h"
@@ -211,6 +212,30 @@ TEST_F(TerminalAccess, OldServersAndOpenServersWithoutAUserShowEverything)
     session->ServerInfo.LoginRequired = false;
     EXPECT_TRUE(Allowed(1));
     EXPECT_EQ(session->Terminals->FindAllowedByID(1), session->Terminals->FindByID(1));
+}
+
+TEST_F(TerminalAccess, TheAlarmIndicatorCountsOnlyAlarmsOfListedTerminalsTheUserMaySee)
+{
+    Replica().BeginUpdate();
+    Terminal(1, true)->Tag6Value = 900;
+    Terminal(2, true)->Tag6Value = 901;
+    Replica().EndUpdate();
+    ASSERT_NE(session->Terminals->FindByID(2), nullptr);
+    session->ServerInfo.LoginRequired = false;
+    TScadaClientAlarms* alarms = session->AlarmsClient.get();
+    ASSERT_NE(alarms, nullptr);
+    const TTerminalsList& terminals = *session->Terminals;
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
+    alarms->GetTerminalAlarms(7, true)->HasAlarms = true; // a terminal the list does not hold
+    alarms->GetTerminalAlarms(2, true)->HasAlarms = false;
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
+    alarms->GetTerminalAlarms(2, true)->HasAlarms = true;
+    EXPECT_TRUE(terminals.AnyAllowedTerminalAlarmed(alarms));
+    // A terminal hidden from the user keeps the indicator quiet.
+    session->ServerInfo.LoginRequired = true;
+    session->Session = &user;
+    Acl(901, 'U', 5, 0, 1);
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
 }
 
 TEST_F(TerminalAccess, AUsersDenyWinsOverAGroupsAllowAndAllRightsPassEverything)

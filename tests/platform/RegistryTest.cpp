@@ -1,5 +1,6 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/RegistrySaveHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,4 +221,28 @@ TEST_F(RegistryTest, ASettingsFileThatCannotBeWrittenIsToldOnce)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(TakeUnsavableRegistryFiles(), QStringList{dir.path() + "/blocked/registry.json"});
     EXPECT_TRUE(TakeUnsavableRegistryFiles().isEmpty());
+}
+
+TEST_F(RegistryTest, HeldSavesWriteTheFileOnceWhenReleased)
+{
+    const QString file = RegistryFile(HKEY_CURRENT_USER);
+    HoldRegistrySaves();
+    HoldRegistrySaves();
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Held", true));
+        for (int i = 0; i < 50; ++i)
+            reg.WriteInteger(QStringLiteral("v%1").arg(i), i);
+        EXPECT_EQ(reg.ReadInteger("v49"), 49);
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(ReleaseRegistrySaves());
+    EXPECT_FALSE(QFile::exists(file)); // the outer hold still stands
+    EXPECT_TRUE(ReleaseRegistrySaves());
+    ASSERT_TRUE(QFile::exists(file));
+    Reopen();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Held", false));
+    EXPECT_EQ(reg.ReadInteger("v0"), 0);
+    EXPECT_EQ(reg.ReadInteger("v49"), 49);
 }

@@ -35,14 +35,17 @@ protected:
         session->SetOnline(false);
         session.reset();
     }
-    // Every link is greeted with good server information; every hello is accepted.
+    // Every link is greeted with good server information; every hello is accepted, and the
+    // terminal list is answered (empty).
     void ServeNormally()
     {
         server.OnConnect([](FakeServer& s) {
             s.SendWithStream(Message('?', 2), GreetingTree(141, 0, false, TroubleBlob));
         });
         server.On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+        AnswerTerminalList();
     }
+    void AnswerTerminalList() { server.Reply('c', 21, Message('c', 15, QByteArray(4, 0))); }
     bool WaitOnline(int limitMs = 4000)
     {
         return PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, limitMs);
@@ -101,7 +104,7 @@ TEST_F(LinkTrouble, AStalledReplyClosesTheLinkWithinTheBoundIsToldOnceAndTheLink
         EXPECT_EQ(outcomes.seen[0].second.kind, TScadaReply::KindFailed);
 
         // The session links up again by itself and the failure clears once it is online.
-        server.Ignore('c', 21);
+        AnswerTerminalList();
         ASSERT_TRUE(PumpUntil([&] { return server.Connections() > connections; }, 5000));
         ASSERT_TRUE(PumpUntil([&] { return session->FailureCode.load() == 0 && session->IsStarting() == false &&
                                            session->LoginState.load() == TScadaConnection::StateOnline; },
@@ -143,16 +146,52 @@ TEST_F(LinkTrouble, ALinkLostWhileTheWindowIsBusyComesBackOnline)
     session->UnregisterMessageHandlers(&slow);
 }
 
-TEST_F(LinkTrouble, AnIdleOnlineLinkWithNothingOwedIsNotTakenForStalled)
+TEST_F(LinkTrouble, AQuietOnlineLinkIsAskedToAnswerAndStaysWhileTheServerDoes)
 {
     ServeNormally();
     session->SilenceLimitMs = 100;
     session->SetOnline(true);
     ASSERT_TRUE(WaitOnline());
-    PumpFor(500);
+    ASSERT_TRUE(PumpUntil([&] { return server.ReceivedWith('c', 21).size() >= 3; }, 10000));
     EXPECT_TRUE(session->LinkUp.load());
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_TRUE(mainForm.Failures.empty());
+}
+
+TEST_F(LinkTrouble, ASilentServerOrAFrameNeverFinishedIsALostLinkSaidAndLinkedAgain)
+{
+    // Only this much of a message, and the rest never comes.
+    const QByteArray frame = fake::Encode(Unsolicited(Message('E', 6, QByteArray(40, 'a'))));
+    const QByteArray unfinished = frame.left(frame.size() - 3);
+    std::vector<int> everyByte;
+    for (int i = 2; i < unfinished.size(); ++i)
+        everyByte.push_back(i);
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+    };
+    const Case cases[] = {
+        {"silent server", [&] { server.Ignore('c', 21); }},
+        {"half a frame, then silence", [&] { server.SendRaw(unfinished.left(unfinished.size() / 2)); }},
+        // Bytes keep coming, so the link is never quiet, but the frame never ends.
+        {"a frame that trickles on", [&] { server.SendInPieces(unfinished, everyByte, 50); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        mainForm.Failures.clear();
+        SetUp();
+        ServeNormally();
+        session->SilenceLimitMs = 300;
+        session->SetOnline(true);
+        ASSERT_TRUE(WaitOnline());
+        c.fault();
+        ASSERT_TRUE(PumpUntil([&] { return FailuresWith(EC_LINKSTALLED) == 1; }, 10000));
+        AnswerTerminalList();
+        ASSERT_TRUE(PumpUntil([&] { return server.Connections() > 1 &&
+                                           session->LoginState.load() == TScadaConnection::StateOnline; },
+                              10000));
+    }
 }
 
 TEST_F(LinkTrouble, UnreadableServerInformationClosesTheLinkSaysSoAndTriesAgain)

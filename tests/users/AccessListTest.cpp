@@ -15,6 +15,7 @@
 #include "users/AclInfoList.h"
 #include "users/FrameAcl.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "model/KPTObject.h"
 #include "platform/rtl/DateTimeFormat.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>

@@ -2,6 +2,7 @@
 // its one button, and saved as PNG in the folder of the last save.
 #include "ChatFixtures.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/SettingsRegistry.h"
@@ -167,4 +168,45 @@ TEST_F(ImageViewFixture, WithNeitherBlobNorImageAnErrorPopupAndNoDialog)
     const TPopupMsgItem* message = PopupStrip()->FindMessage(CoreText(2420));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->Kind, 3);
+}
+
+TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows)
+{
+    const QByteArray cutPng = Png(Picture(400, 300)).left(300);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {{"a cut PNG", cutPng}, {"random bytes", QByteArray(2000, '\x5a')}, {"an empty blob", QByteArray()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.On('t', 27, [bytes = c.bytes](fake::FakeServer& s, const fake::Frame& request) {
+            s.Send(fake::Frame{request.requestId, 0,
+                               fake::Message('t', 27, QByteArray(12, 0) +
+                                                          fake::U32(static_cast<std::uint32_t>(bytes.size())) +
+                                                          fake::F64(46000)),
+                               true, bytes});
+        });
+        QString problem;
+        int decodings = 0;
+        SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            TfrmShowImage* view = nullptr;
+            for (QWidget* widget : QApplication::allWidgets())
+                if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
+                    view = found;
+            EXPECT_TRUE(view && PumpUntil([&] { return !view->Problem().isEmpty(); }, 10000));
+            if (!view)
+                return TfrmModal::mrOk;
+            auto* box = dialog.findChild<QWidget*>(QStringLiteral("pbxImage"));
+            for (int paint = 0; paint < 3; ++paint)
+                box->grab();
+            problem = view->Problem();
+            decodings = view->DecodeCount();
+            return TfrmModal::mrOk;
+        });
+        ShowImageDialog(session, 1714, 55, nullptr);
+        EXPECT_TRUE(problem.startsWith(CoreText(28736))) << problem.toStdString();
+        EXPECT_GT(problem.size(), CoreText(28736).size() + 1) << "and why";
+        EXPECT_EQ(decodings, 1);
+    }
 }

@@ -3,6 +3,7 @@
 // the two exports.
 #include "UserManagerFixture.h"
 
+#include "app/core/HostedPanel.h"
 #include "app/core/MessageDialogs.h"
 #include "controls/VuskEdit.h"
 #include "foundation/GlobalDataList.h"

@@ -229,6 +229,29 @@ TEST_F(UserManagerFixture, EditsPostTheUserAndLowerTheLevelWithMaxLevel)
     EXPECT_EQ(UserPosts(), 1u);
 }
 
+TEST_F(UserManagerFixture, AUserAboveTheEditorsLevelIsNeitherRenamedNorLoweredNorGivenRights)
+{
+    user.Level = user.MaxLevel = 20;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    TUserRecord* admin = RowOf(13)->User;
+    admin->Level = admin->MaxLevel = 50;
+    const QString name = admin->Name;
+    const std::uint32_t rights = admin->Authorization;
+    TVuskDrawGrid* grid = manager->grdUsers;
+    Select(13, 2);
+    grid->SetEditState(1);
+    EXPECT_NE(RowOf(13)->User, manager->FUsersInfo->FWorkCopy.get()) << "no work copy of a higher user";
+    manager->grdUsersSetBoundEditText(grid, grid->FindColumnById(2), RowOf(13), QStringLiteral("Nieuw"));
+    manager->grdUsersBtnClick(grid, RowOf(13), 0);
+    EXPECT_EQ(grid->EditState(), 0);
+    EXPECT_EQ(RowOf(13)->User->Name, name);
+    EXPECT_EQ(RowOf(13)->User->Authorization, rights);
+    EXPECT_EQ(RowOf(13)->User->MaxLevel, 50);
+    server.Barrier();
+    PumpFor(30);
+    EXPECT_EQ(UserPosts(), 0u);
+}
+
 TEST_F(UserManagerFixture, TheGroupCheckListKeepsOnlyTheDifferenceFromTheStoredMemberships)
 {
     ASSERT_NO_FATAL_FAILURE(Open());

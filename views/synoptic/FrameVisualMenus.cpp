@@ -64,8 +64,11 @@ void TFrameVisual::WireMenus()
         {mnuCloseAllButThis, &TFrameVisual::mnuCloseAllButThisClick},
         {mnuShowScadaGroup, &TFrameVisual::mnuShowScadaGroupClick},
         {mnuShowGraph, &TFrameVisual::mnuShowGraphClick}};
-    for (auto [item, handler] : items)
-        QObject::connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    // Named copies, not a structured binding: older compilers cannot capture a binding.
+    for (const auto& entry : items) {
+        const auto handler = entry.second;
+        QObject::connect(entry.first, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    }
     QObject::connect(PopupMenuFrame, &QMenu::aboutToShow, this, [this] { PopupMenuFramePopup(); });
     QObject::connect(mnuControl, &QMenu::aboutToShow, this, [this] { PopupMenuFramePopup(); });
     // The main window's bar triggers the entry before it lists the entry's items; a menu that

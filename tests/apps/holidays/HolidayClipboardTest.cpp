@@ -75,14 +75,14 @@ TEST(HolidayClipboard, PastedRowsAreNewWholeDayRecordsOfKnownSites)
     const THolidayRecord all = Holiday(3, 0, 45285.75, 45286.25, 1, QStringLiteral("Christmas"));
     const THolidayRecord known = Holiday(4, 2, 45300, 45302, 0, QStringLiteral("Maintenance"));
     const THolidayRecord unknown = Holiday(5, 9, 45310, 45310, 0, QStringLiteral("Elsewhere"));
-    const THolidayRecord dayZero = Holiday(6, 0, 0.5, 3, 0, QStringLiteral("Too early"));
-    const THolidayRecord reversed = Holiday(8, 0, 45320, 45319, 0, QStringLiteral("Backwards"));
     FakeClipboard clipboard;
-    ASSERT_TRUE(CopyHolidaysToClipboard({&all, &known, &unknown, &dayZero, &reversed}, clipboard));
+    ASSERT_TRUE(CopyHolidaysToClipboard({&all, &known, &unknown}, clipboard));
 
     const THolidayPasteTarget target{{1, 2}, {}};
-    std::vector<THolidayRecord> rows = PasteHolidaysFromClipboard(clipboard, target);
-    ASSERT_EQ(rows.size(), 2u) << "an unknown site, day 0 and a last day before the first are skipped";
+    QStringList refused;
+    std::vector<THolidayRecord> rows = PasteHolidaysFromClipboard(clipboard, target, refused);
+    EXPECT_TRUE(refused.isEmpty());
+    ASSERT_EQ(rows.size(), 2u) << "an unknown site is skipped";
     EXPECT_EQ(rows[0].ID, 0);
     EXPECT_EQ(rows[0].SelectorID, 0u);
     EXPECT_EQ(rows[0].Date, 45285.0);
@@ -91,12 +91,28 @@ TEST(HolidayClipboard, PastedRowsAreNewWholeDayRecordsOfKnownSites)
     EXPECT_EQ(rows[0].Name, QStringLiteral("Christmas"));
     EXPECT_EQ(rows[1].ID, 0);
     EXPECT_EQ(rows[1].SelectorID, 2u);
-    EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, target).size(), 2u) << "pasting again adds again";
+    EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, target, refused).size(), 2u) << "pasting again adds again";
 
     // A loaded row on the same whole first day keeps its pasted twin out; one with a time of day
     // on that day does not.
-    EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, THolidayPasteTarget{{2}, {45285.0}}).size(), 1u);
-    EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, THolidayPasteTarget{{2}, {45285.75}}).size(), 2u);
+    EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, THolidayPasteTarget{{2}, {45285.0}}, refused).size(), 1u);
+    EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, THolidayPasteTarget{{2}, {45285.75}}, refused).size(), 2u);
+}
+
+TEST(HolidayClipboard, DaysTheCalendarCannotShowAreNamedAndNothingIsPasted)
+{
+    const THolidayRecord sound = Holiday(3, 0, 45285, 45286, 1, QStringLiteral("Christmas"));
+    const THolidayRecord dayZero = Holiday(6, 0, 0.5, 3, 0, QStringLiteral("Too early"));
+    const THolidayRecord reversed = Holiday(8, 0, 45320, 45319, 0, QStringLiteral("Backwards"));
+    const THolidayRecord endless = Holiday(9, 0, 1, 2147483647.0, 0, QStringLiteral("Forever"));
+    FakeClipboard clipboard;
+    ASSERT_TRUE(CopyHolidaysToClipboard({&sound, &dayZero, &reversed, &endless}, clipboard));
+    QStringList refused;
+    EXPECT_TRUE(PasteHolidaysFromClipboard(clipboard, THolidayPasteTarget{}, refused).empty());
+    ASSERT_EQ(refused.size(), 3) << refused.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Too early")));
+    EXPECT_TRUE(refused[1].startsWith(QStringLiteral("Backwards")));
+    EXPECT_TRUE(refused[2].startsWith(QStringLiteral("Forever")) && refused[2].contains(QStringLiteral("2147483647")));
 }
 
 // A tree under the holiday name, as another writer might have made it.
@@ -140,7 +156,8 @@ TEST(HolidayClipboard, BlocksThatDoNotFitPasteNothingOfThem)
     for (const auto& c : cases) {
         FakeClipboard clipboard;
         clipboard.SetData(Format, c.block);
-        EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, THolidayPasteTarget{}).size(), c.rows) << c.what;
+        QStringList refused;
+        EXPECT_EQ(PasteHolidaysFromClipboard(clipboard, THolidayPasteTarget{}, refused).size(), c.rows) << c.what;
     }
 }
 

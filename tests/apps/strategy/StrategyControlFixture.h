@@ -1,4 +1,5 @@
 #pragma once
+#include <gtest/gtest.h>
 #include "apps/strategy/GraphMinutesSerie.h"
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyControl.h"

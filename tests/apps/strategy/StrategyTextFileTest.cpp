@@ -183,3 +183,20 @@ TEST(StrategyTextFileTest, ErrorsAcrossTheFileAndTheImportsChecks)
     EXPECT_EQ(file.GetPointQuantity(2), 0);
     EXPECT_EQ(file.GetPointValue(7), 0);
 }
+
+TEST(StrategyTextFileTest, APointOutOfRangeIsMarkedOnItsOwnLineAmongComments)
+{
+    TStrategyTextFile file;
+    ASSERT_TRUE(file.Read(File("1;1;1;0", {"-first", "60;1;20;0;0", "", "-second", "90;1;30;0;0", "120;1;40;0;0"})));
+    EXPECT_TRUE(file.CheckPointRange(0, 10, 35));
+    EXPECT_FALSE(file.CheckPointRange(2, 10, 35));
+    EXPECT_TRUE(file.GetLineErrors(TStrategyTextFile::PointLine, 1).empty());
+    EXPECT_EQ(file.GetLineErrors(TStrategyTextFile::PointLine, 2), std::vector<int>{12});
+
+    // Points built for an export are found the same way.
+    TStrategyTextFile built = ExportFile(1);
+    built.AddNumberPoint(60, 0, 0, 0, 20);
+    built.AddNumberPoint(90, 0, 0, 0, 50);
+    EXPECT_FALSE(built.CheckPointRange(1, 10, 35));
+    EXPECT_EQ(built.GetLineErrors(TStrategyTextFile::PointLine, 1), std::vector<int>{12});
+}
