@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QRegularExpression>
 #include <QToolTip>
 #include <QImage>
 #include <QLabel>
@@ -522,6 +523,36 @@ TEST_F(MainMenuBar, TheAnimationSwitchFollowsTheMark)
     EXPECT_EQ(form->mnuBar->Animate, !before);
     form->mnuAnimation->trigger();
     EXPECT_EQ(AnimationEnabled, before);
+}
+
+// The File and Window menus in the chosen language: no marked, empty or numbered caption, and the
+// window list names the open views as their titles say, without their internal numbers.
+TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
+{
+    auto* view = new QWidget;
+    view->setWindowTitle(QStringLiteral("Berichten"));
+    view->setProperty("Tag", 1105);
+    form->AddMdiChild(view);
+    const QRegularExpression digit(QStringLiteral("\\d"));
+    for (const auto& [language, file, close] : {std::tuple{1, "Bestand", "Afsluiten"}, std::tuple{2, "File", "Exit"}}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        NotifyEvent(0, 1, 1, 0);
+        EXPECT_EQ(form->mnuFile->title(), QString::fromUtf8(file));
+        EXPECT_EQ(form->mnuClose->text(), QString::fromUtf8(close));
+        form->mnuWindowClick();
+        QStringList captions{form->mnuWindow->title()};
+        for (const QMenu* menu : {form->mnuFile, form->mnuWindow})
+            for (const QAction* entry : menu->actions())
+                if (!entry->isSeparator())
+                    captions << entry->text();
+        EXPECT_TRUE(captions.contains(QStringLiteral("Berichten")));
+        for (const QString& text : captions)
+            EXPECT_FALSE(text.isEmpty() || text.startsWith(QLatin1Char('*')) || text.contains(digit))
+                << text.toStdString();
+    }
+    EXPECT_EQ(form->mnuFilePrint->text(), QStringLiteral("Print..."));
+    EXPECT_EQ(form->Printersetup2->text(), QStringLiteral("Printer setup..."));
 }
 
 using MainLanguage = MainStatusBar;
