@@ -533,6 +533,8 @@ TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
     view->setWindowTitle(QStringLiteral("Berichten"));
     view->setProperty("Tag", 1105);
     form->AddMdiChild(view);
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    auto* setup = new TPlaceholderForm(nullptr, 18, VuskCore->GetText(1500));
     const QRegularExpression digit(QStringLiteral("\\d"));
     for (const auto& [language, file, close] : {std::tuple{1, "Bestand", "Afsluiten"}, std::tuple{2, "File", "Exit"}}) {
         SCOPED_TRACE(language);
@@ -547,6 +549,7 @@ TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
                 if (!entry->isSeparator())
                     captions << entry->text();
         EXPECT_TRUE(captions.contains(QStringLiteral("Berichten")));
+        EXPECT_EQ(setup->windowTitle(), QString::fromUtf8(language == 1 ? "SYSTEEMINSTELLINGEN" : "SYSTEM SETUP"));
         for (const QString& text : captions)
             EXPECT_FALSE(text.isEmpty() || text.startsWith(QLatin1Char('*')) || text.contains(digit))
                 << text.toStdString();
