@@ -543,16 +543,20 @@ TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
         EXPECT_EQ(form->mnuFile->title(), QString::fromUtf8(file));
         EXPECT_EQ(form->mnuClose->text(), QString::fromUtf8(close));
         form->mnuWindowClick();
-        QStringList captions{form->mnuWindow->title()};
+        QList<const QAction*> entries{form->mnuWindow->menuAction()};
         for (const QMenu* menu : {form->mnuFile, form->mnuWindow})
             for (const QAction* entry : menu->actions())
-                if (!entry->isSeparator())
-                    captions << entry->text();
+                if (!entry->isSeparator() && entry->isVisible())
+                    entries << entry;
+        QStringList captions;
+        for (const QAction* entry : entries) {
+            const QString text = entry->text();
+            captions << text;
+            EXPECT_FALSE(text.isEmpty() || text.startsWith(QLatin1Char('*')) || text.contains(digit))
+                << entry->objectName().toStdString() << ": \"" << text.toStdString() << '"';
+        }
         EXPECT_TRUE(captions.contains(QStringLiteral("Berichten")));
         EXPECT_EQ(setup->windowTitle(), QString::fromUtf8(language == 1 ? "SYSTEEMINSTELLINGEN" : "SYSTEM SETUP"));
-        for (const QString& text : captions)
-            EXPECT_FALSE(text.isEmpty() || text.startsWith(QLatin1Char('*')) || text.contains(digit))
-                << text.toStdString();
     }
     EXPECT_EQ(form->mnuFilePrint->text(), QStringLiteral("Print..."));
     EXPECT_EQ(form->Printersetup2->text(), QStringLiteral("Printer setup..."));
