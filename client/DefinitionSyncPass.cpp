@@ -1,6 +1,7 @@
 #include "client/DefinitionSyncPass.h"
 
 #include "client/BaseDeviceData.h"
+#include "client/ClientCore.h"
 #include "client/ExBaseDevice.h"
 #include "client/ParDefAppGroupsList.h"
 #include "client/ParDefinitionList.h"
@@ -10,6 +11,12 @@
 #include <algorithm>
 
 namespace {
+
+// The report's texts: a headline, and for user level 50 the counts.
+constexpr std::int32_t UpdatedTextID = 3670;
+constexpr std::int32_t CountUpdatedTextID = 3671;
+constexpr std::int32_t CountAddedTextID = 3672;
+constexpr std::int32_t CountDeletedTextID = 3673;
 
 constexpr std::uint16_t GroupAtOffsetType = 0;
 
@@ -95,16 +102,16 @@ std::uint16_t DefinitionEntryFlags(const TDefSyncParameter& parameter)
 
 QString DefinitionSyncReport(const TDefinitionSyncCounts& counts, std::int32_t userLevel)
 {
-    QString text = QStringLiteral("*Definities bijgewerkt!");
+    QString text = ClientText(UpdatedTextID);
     if (userLevel != 50)
         return text;
-    const auto append = [&text](int count, QLatin1String words) {
+    const auto append = [&text](int count, std::int32_t textId) {
         if (count != 0)
-            text += QLatin1Char(' ') + QString::number(count) + words;
+            text += QLatin1Char(' ') + ClientText(textId).arg(count);
     };
-    append(counts.Updated, QLatin1String(" bijgewerkt."));
-    append(counts.Added, QLatin1String(" toegevoegd."));
-    append(counts.Deleted, QLatin1String(" verwijderd."));
+    append(counts.Updated, CountUpdatedTextID);
+    append(counts.Added, CountAddedTextID);
+    append(counts.Deleted, CountDeletedTextID);
     return text;
 }
 

@@ -54,6 +54,8 @@ namespace {
 
 constexpr int Timer1Interval = 1000;
 constexpr int HostImageSize = 24;
+constexpr std::int32_t CompatibleTextID = 3674;
+constexpr std::int32_t OutstandingTextID = 3675;
 
 // Reads the whole text as a decimal number.
 std::optional<int> DecimalOf(const QString& text)
@@ -331,7 +333,7 @@ void TPanelCanServer::BindSession(TVuskClient* session)
     const std::uint32_t protocol = info.PackedProtocol();
     txtProtocolVersion->setText(QStringLiteral("Protocol: %1.%2").arg(protocol >> 16).arg(protocol & 0xFFFF));
     txtCompatibleVersion->setText(
-        QStringLiteral("Compatible: %1.%2").arg(info.ServerVersion2 >> 16).arg(info.ServerVersion2 & 0xFFFF));
+        Text(CompatibleTextID) + QStringLiteral("%1.%2").arg(info.ServerVersion2 >> 16).arg(info.ServerVersion2 & 0xFFFF));
     txtKeyConnect->setText(Session->KeyConnect);
     txtKeyWrite->setText(Session->KeyWrite);
     txtKeyWriteCan->setText(Session->KeyCanWrite);
@@ -661,7 +663,7 @@ void TPanelCanServer::Timer1Timer()
 {
     if (!Session)
         return;
-    Label21->setText(QStringLiteral("Outstanding: %1").arg(Session->PendingCount()));
+    Label21->setText(Text(OutstandingTextID) + QString::number(Session->PendingCount()));
     Label1->setText(Text(1638) + rtl::FormatFloat(QStringLiteral("#,##0"), Session->BytesSent.load()));
     Label2->setText(Text(1639) + rtl::FormatFloat(QStringLiteral("#,##0"), Session->BytesReceived.load()));
     Label3->setText(QStringLiteral("ID: %1").arg(Session->GetServerInfo().ServerNodeID));

@@ -163,7 +163,7 @@ void TPanelCanServer::SetTerminalTime()
     if (!reply)
         return;
     if (reply->HasMessageID() && reply->Payload[1] == TimeRefused)
-        Host->ShowPopup(QStringLiteral("*Tijd instellen mislukt!"), 2);
+        Host->ShowPopup(Text(3679), 2);
     FreeReply(reply);
 }
 

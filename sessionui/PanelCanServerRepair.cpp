@@ -98,10 +98,10 @@ void TPanelCanServer::BuildRebuildPage()
     cboWellSystems->SetStyle(ui::csDropDownList);
     panRepair2 = new QFrame(tabRebuild);
     auto* options = new QVBoxLayout(panRepair2);
-    chkRebuildTemperatures = new QCheckBox(QStringLiteral("*Temperaturen"), panRepair2);
+    chkRebuildTemperatures = Tagged(new QCheckBox(panRepair2), 3676);
     chkRebuildTemperatures->setChecked(true);
-    chkRebuildVolumes = new QCheckBox(QStringLiteral("*Volumes"), panRepair2);
-    chkRebuildFlow = new QCheckBox(QStringLiteral("*Debiet (max)"), panRepair2);
+    chkRebuildVolumes = Tagged(new QCheckBox(panRepair2), 3677);
+    chkRebuildFlow = Tagged(new QCheckBox(panRepair2), 3678);
     chkRebuildSepT = new QCheckBox(QStringLiteral("WK / KW "), panRepair2);
     chkRebuildSepT->setChecked(true);
     for (QCheckBox* box : {chkRebuildTemperatures, chkRebuildVolumes, chkRebuildFlow, chkRebuildSepT})

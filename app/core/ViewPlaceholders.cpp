@@ -1,5 +1,6 @@
 #include "app/core/ViewPlaceholders.h"
 
+#include "app/core/EventChannels.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/VuskCore.h"
 #include "client/NodesList.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr std::int32_t NotBuiltTextID = 99001;
+constexpr std::uint8_t LanguageChangedCode = 1;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
 constexpr unsigned WM_VIEW_MADE = sys::WM_APP + 532;
 // A wizard page is handed the stored record it edits (word 0) or told to make a new one (1).
@@ -156,6 +158,24 @@ TPlaceholderForm::TPlaceholderForm(QObject* owner, std::int32_t viewId, const QS
         setParent(parent, Qt::Window);
     if (owner && !parentWidget())
         QObject::connect(owner, &QObject::destroyed, this, [this] { delete this; });
+    SubscribeEvent(1, &TPlaceholderForm::OnCoreEvent, this);
+}
+
+TPlaceholderForm::~TPlaceholderForm()
+{
+    UnsubscribeEvents(this);
+}
+
+void TPlaceholderForm::OnCoreEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code,
+                                   std::intptr_t)
+{
+    if (channel != 1 || code != LanguageChangedCode)
+        return;
+    auto* form = static_cast<TPlaceholderForm*>(data);
+    const QString caption = CaptionOf(form->viewId);
+    form->setWindowTitle(caption);
+    form->captionLabel->setText(caption);
+    form->notBuiltLabel->setText(Text(NotBuiltTextID));
 }
 
 sys::LResult TPlaceholderForm::WndProc(unsigned message, sys::WParam wParam, sys::LParam)

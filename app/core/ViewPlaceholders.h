@@ -24,11 +24,15 @@ bool IsViewBuilt(std::int32_t viewId);
 class TPlaceholderForm : public QWidget, public IMessageForm {
 public:
     TPlaceholderForm(QObject* owner, std::int32_t viewId, const QString& caption);
+    ~TPlaceholderForm() override;
     sys::MessageTarget& Messages() override { return messages; }
     std::int32_t ViewID() const { return viewId; }
 
 protected:
     virtual sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    // A change of language retitles the window.
+    static void OnCoreEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                            std::intptr_t argument);
     std::int32_t viewId;
     QLabel* captionLabel = nullptr;
     QLabel* notBuiltLabel = nullptr;

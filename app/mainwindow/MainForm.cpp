@@ -188,7 +188,7 @@ void TfrmMain::BuildMenus()
     mnuWindow = TntMainMenu1->addMenu(QString());
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
     SetTag(mnuWindow->menuAction(), 107);
-    actWindowCloseAll = new QAction(QStringLiteral("*Alles sluiten (114)"), this);
+    actWindowCloseAll = new QAction(this);
     actWindowCloseAll->setObjectName(QStringLiteral("actWindowCloseAll"));
     SetTag(actWindowCloseAll, 114);
     connect(actWindowCloseAll, &QAction::triggered, this, [this] { actWindowCloseAllExecute(); });

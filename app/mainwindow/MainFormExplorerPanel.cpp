@@ -99,8 +99,9 @@ void TfrmMain::BuildPanelParts()
     connect(mnuWindow, &QMenu::aboutToShow, this, openWindowMenu);
     connect(mnuWindow->menuAction(), &QAction::triggered, this, openWindowMenu);
 
-    Printersetup2 = new QAction(QStringLiteral("Printerinstelling..."), this);
+    Printersetup2 = new QAction(this);
     Printersetup2->setObjectName(QStringLiteral("Printersetup2"));
+    Printersetup2->setProperty("Tag", 3685);
     const QList<QAction*> fileItems = mnuFile->actions();
     mnuFile->insertAction(fileItems.value(fileItems.indexOf(mnuFilePrintPreview) + 1), Printersetup2);
     connect(Printersetup2, &QAction::triggered, this, [this] { Printersetup2Click(); });
@@ -282,9 +283,7 @@ void TfrmMain::mnuWindowClick()
         QWidget* child = window->widget();
         if (!child)
             continue;
-        auto* entry = new QAction(child->windowTitle() + QStringLiteral(" (") +
-                                      QString::number(child->property("Tag").toLongLong()) + QStringLiteral(")"),
-                                  mnuWindow);
+        auto* entry = new QAction(child->windowTitle(), mnuWindow);
         entry->setProperty("GroupIndex", WindowEntryGroup);
         entry->setProperty("Tag", QVariant::fromValue<qintptr>(reinterpret_cast<qintptr>(child)));
         connect(entry, &QAction::triggered, this, [this, entry] { WindowListItemClick(entry); });

@@ -26,17 +26,22 @@ constexpr std::int32_t MessagesViewID = 25;
 constexpr int AlarmRight = 0;
 constexpr unsigned ViewCoveredOrShown = sys::WM_APP + 516;
 constexpr unsigned SetFormClientMessage = sys::WM_APP + 407;
+constexpr std::int32_t FileMenuTextID = 3680;
+constexpr std::int32_t AnimationTextID = 3681;
+constexpr std::int32_t PrintTextID = 3682;
+constexpr std::int32_t PrintPreviewTextID = 3683;
+constexpr std::int32_t CloseTextID = 3684;
 
 bool IsSessionView(std::int32_t viewId)
 {
     return viewId == AlarmsViewID || viewId == MessagesViewID;
 }
 
-// File menu entries have no text ids: they keep their design captions.
-QAction* MenuAction(QMenu* menu, const char* name, const QString& caption)
+QAction* MenuAction(QMenu* menu, const char* name, std::int32_t textId)
 {
-    auto* action = menu->addAction(caption);
+    auto* action = menu->addAction(QString());
     action->setObjectName(QString::fromLatin1(name));
+    action->setProperty("Tag", textId);
     return action;
 }
 
@@ -44,18 +49,19 @@ QAction* MenuAction(QMenu* menu, const char* name, const QString& caption)
 
 void TfrmMain::BuildFileMenu()
 {
-    mnuFile = new QMenu(QStringLiteral("Bestand"), TntMainMenu1);
+    mnuFile = new QMenu(TntMainMenu1);
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile->setProperty("Tag", FileMenuTextID);
     const QList<QAction*> topLevel = TntMainMenu1->actions();
     TntMainMenu1->insertMenu(topLevel.isEmpty() ? nullptr : topLevel.first(), mnuFile);
     mnuFile->addAction(Configuratie1211);
-    mnuAnimation->setText(QStringLiteral("Animatie"));
+    mnuAnimation->setProperty("Tag", AnimationTextID);
     mnuFile->addAction(mnuAnimation);
     mnuFile->addSeparator();
-    mnuFilePrint = MenuAction(mnuFile, "mnuFilePrint", QStringLiteral("Afdrukken..."));
-    mnuFilePrintPreview = MenuAction(mnuFile, "mnuFilePrintPreview", QStringLiteral("Afdrukvoorbeeld"));
+    mnuFilePrint = MenuAction(mnuFile, "mnuFilePrint", PrintTextID);
+    mnuFilePrintPreview = MenuAction(mnuFile, "mnuFilePrintPreview", PrintPreviewTextID);
     mnuFile->addSeparator();
-    mnuClose = MenuAction(mnuFile, "mnuClose", QStringLiteral("Afsluiten"));
+    mnuClose = MenuAction(mnuFile, "mnuClose", CloseTextID);
     // Placed and handled with the user-level commands; the File menu only shows its state.
     mnuManagementMode = new QAction(QStringLiteral("Management mode"), this);
     mnuManagementMode->setObjectName(QStringLiteral("mnuManagementMode"));

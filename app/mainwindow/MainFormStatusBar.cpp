@@ -25,6 +25,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <QCursor>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -222,21 +223,26 @@ void TfrmMain::DrawUserPanel(ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rt
         return;
     }
     text.Left += GlyphSpace;
-    // Each part starts where the one before it ended.
-    const auto drawPart = [&](const QString& part, rtl::TColor color) {
-        rtl::TRect measured = text;
+    // Each part starts where the one before it ended; the closing bracket keeps its room, a level
+    // name too long for the panel is shortened instead.
+    const QString closing = QStringLiteral(")");
+    const int closingWidth = canvas.TextWidth(closing);
+    const auto drawPart = [&](const QString& part, rtl::TColor color, int reserve) {
+        rtl::TRect room = text;
+        room.Right -= reserve;
+        rtl::TRect measured = room;
         if (canvas.DrawText(part, measured, UserTextFlags | ui::DT_CALCRECT) == 0)
             return false;
         canvas.Font.Color = color;
-        canvas.DrawText(part, text, UserTextFlags);
-        text.Left = measured.Right;
+        canvas.DrawText(part, room, UserTextFlags);
+        text.Left = std::min(measured.Right, room.Right);
         return true;
     };
     const QString name = user ? user->UserName : QString();
-    if (!drawPart(name + QStringLiteral(" ("), NormalTextColor))
+    if (!drawPart(name + QStringLiteral(" ("), NormalTextColor, closingWidth))
         return;
-    drawPart(panel->Caption(), hot ? HotTextColor : SecondaryTextColor);
-    drawPart(QStringLiteral(")"), NormalTextColor);
+    drawPart(panel->Caption(), hot ? HotTextColor : SecondaryTextColor, closingWidth);
+    drawPart(closing, NormalTextColor, 0);
 }
 
 void TfrmMain::DrawMessagesPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text, bool hot)

@@ -238,7 +238,7 @@ TEST_F(MainPanels, AViewThatDoesNotClaimTheConfigurationPanelClosesIt)
     EXPECT_EQ(form->PanelConfig->width(), 0);
 }
 
-TEST_F(MainPanels, TheWindowMenuListsTheViewsByCaptionAndTag)
+TEST_F(MainPanels, TheWindowMenuListsTheViewsByCaption)
 {
     form->show(); // opens the dashboard
     std::vector<TQueryView*> views;
@@ -262,7 +262,7 @@ TEST_F(MainPanels, TheWindowMenuListsTheViewsByCaptionAndTag)
         }
     form->mnuShortlist->hide();
     ASSERT_EQ(entries.size(), form->MdiChildren().size());
-    EXPECT_EQ(entries.mid(entries.size() - 2), (QStringList{"Kas (1)", "Kas (2)"}));
+    EXPECT_EQ(entries.mid(entries.size() - 2), (QStringList{"Kas", "Kas"})) << "no internal numbers";
     listed = listed.mid(listed.size() - 2);
     const QList<QAction*> designed = form->mnuWindow->actions();
     EXPECT_EQ(designed.first(), form->WindowShowDirectory);

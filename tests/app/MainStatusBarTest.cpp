@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QRegularExpression>
 #include <QToolTip>
 #include <QImage>
 #include <QLabel>
@@ -538,6 +539,43 @@ TEST_F(MainMenuBar, TheAnimationSwitchFollowsTheMark)
     EXPECT_EQ(form->mnuBar->Animate, !before);
     form->mnuAnimation->trigger();
     EXPECT_EQ(AnimationEnabled, before);
+}
+
+// The File and Window menus in the chosen language: no marked, empty or numbered caption, and the
+// window list names the open views as their titles say, without their internal numbers.
+TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
+{
+    auto* view = new QWidget;
+    view->setWindowTitle(QStringLiteral("Berichten"));
+    view->setProperty("Tag", 1105);
+    form->AddMdiChild(view);
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    auto* setup = new TPlaceholderForm(nullptr, 18, VuskCore->GetText(1500));
+    const QRegularExpression digit(QStringLiteral("\\d"));
+    for (const auto& [language, file, close] : {std::tuple{1, "Bestand", "Afsluiten"}, std::tuple{2, "File", "Exit"}}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        NotifyEvent(0, 1, 1, 0);
+        EXPECT_EQ(form->mnuFile->title(), QString::fromUtf8(file));
+        EXPECT_EQ(form->mnuClose->text(), QString::fromUtf8(close));
+        form->mnuWindowClick();
+        QList<const QAction*> entries{form->mnuWindow->menuAction()};
+        for (const QMenu* menu : {form->mnuFile, form->mnuWindow})
+            for (const QAction* entry : menu->actions())
+                if (!entry->isSeparator() && entry->isVisible())
+                    entries << entry;
+        QStringList captions;
+        for (const QAction* entry : entries) {
+            const QString text = entry->text();
+            captions << text;
+            EXPECT_FALSE(text.isEmpty() || text.startsWith(QLatin1Char('*')) || text.contains(digit))
+                << entry->objectName().toStdString() << ": \"" << text.toStdString() << '"';
+        }
+        EXPECT_TRUE(captions.contains(QStringLiteral("Berichten")));
+        EXPECT_EQ(setup->windowTitle(), QString::fromUtf8(language == 1 ? "SYSTEEMINSTELLINGEN" : "SYSTEM SETUP"));
+    }
+    EXPECT_EQ(form->mnuFilePrint->text(), QStringLiteral("Print..."));
+    EXPECT_EQ(form->Printersetup2->text(), QStringLiteral("Printer setup..."));
 }
 
 using MainLanguage = MainStatusBar;

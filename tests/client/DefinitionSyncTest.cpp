@@ -268,7 +268,7 @@ TEST_F(DefinitionSync, AnAutomaticPassSendsWhatIsNewerLocallyAndTheServerEndsUpM
     const fake::TreeNode group502 = GroupDefinition(502, 45100, {Entry(4, 2, 1.0, 1)});
     ASSERT_EQ(Batches(DefinitionsTable).size(), 1u);
     EXPECT_EQ(Batches(DefinitionsTable)[0], fake::EncodeTree({group500, group502}));
-    EXPECT_EQ(Reports(), std::vector<QString>{QStringLiteral("*Definities bijgewerkt! 2 bijgewerkt. 3 toegevoegd.")});
+    EXPECT_EQ(Reports(), std::vector<QString>{QStringLiteral("Definities bijgewerkt! 2 bijgewerkt. 3 toegevoegd.")});
 
     ServerAppGroup storedSegment = addedSegment;
     storedSegment.id = 1000;
@@ -323,7 +323,7 @@ TEST_F(DefinitionSync, AForcedPassSendsEverythingAndDeletesWhatTheLocalDefinitio
     ASSERT_EQ(Batches(DefinitionsTable).size(), 1u);
     EXPECT_EQ(Batches(DefinitionsTable)[0], fake::EncodeTree({group500, group502}));
     EXPECT_EQ(Reports(), std::vector<QString>{
-                             QStringLiteral("*Definities bijgewerkt! 4 bijgewerkt. 1 toegevoegd. 2 verwijderd.")});
+                             QStringLiteral("Definities bijgewerkt! 4 bijgewerkt. 1 toegevoegd. 2 verwijderd.")});
     added.id = 1000;
     EXPECT_TRUE(ServerHolds(AppGroupsTable, {sentAgain.Node(), currentSegment.Node(), otherType.Node(), added.Node()}));
     EXPECT_TRUE(ServerHolds(DefinitionsTable, {group500, group502, group777}));
@@ -464,7 +464,7 @@ TEST_F(DefinitionSync, ARefusedBatchIsShownCountsNothingAndLosesNothing)
     session->SyncDefinitions(true);
     EXPECT_EQ(errors, QStringList{QStringLiteral("*Action failed, Access Denied!")});
     // Only the second batch went through.
-    EXPECT_EQ(Reports(), std::vector<QString>{QStringLiteral("*Definities bijgewerkt! 1 bijgewerkt.")});
+    EXPECT_EQ(Reports(), std::vector<QString>{QStringLiteral("Definities bijgewerkt! 1 bijgewerkt.")});
     // The list asks for the table again and has all of it back, the record it meant to delete too.
     EXPECT_TRUE(ServerHolds(AppGroupsTable, {older.Node(), unmatched.Node()}));
     ASSERT_TRUE(PumpUntil([&] { return session->ParDefAppGroups->Count() == 2; }, 3000));
@@ -508,15 +508,16 @@ TEST_F(DefinitionSync, AFailureInsideAPassCommitsWhatWasCollectedAndPassesOn)
 
 TEST(DefinitionSyncReport, CountsShowForLevel50Only)
 {
+    FakeCore core;
     const struct {
         TDefinitionSyncCounts counts;
         int level;
         const char* text;
     } cases[] = {
-        {{12, 3, 0}, 50, "*Definities bijgewerkt! 12 bijgewerkt. 3 toegevoegd."},
-        {{0, 0, 2}, 50, "*Definities bijgewerkt! 2 verwijderd."},
-        {{1, 1, 1}, 50, "*Definities bijgewerkt! 1 bijgewerkt. 1 toegevoegd. 1 verwijderd."},
-        {{12, 3, 1}, 40, "*Definities bijgewerkt!"},
+        {{12, 3, 0}, 50, "Definities bijgewerkt! 12 bijgewerkt. 3 toegevoegd."},
+        {{0, 0, 2}, 50, "Definities bijgewerkt! 2 verwijderd."},
+        {{1, 1, 1}, 50, "Definities bijgewerkt! 1 bijgewerkt. 1 toegevoegd. 1 verwijderd."},
+        {{12, 3, 1}, 40, "Definities bijgewerkt!"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DefinitionSyncReport(c.counts, c.level), QString::fromLatin1(c.text));

@@ -85,7 +85,11 @@ public:
     std::vector<Event> Events;
     std::vector<Popup> Popups;
     std::map<std::int32_t, QString> Texts = {{990, QStringLiteral("Job failed!")},
-                                             {2422, QStringLiteral("Update of the parameter is not allowed")}};
+                                             {2422, QStringLiteral("Update of the parameter is not allowed")},
+                                             {3670, QStringLiteral("Definities bijgewerkt!")},
+                                             {3671, QStringLiteral("%1 bijgewerkt.")},
+                                             {3672, QStringLiteral("%1 toegevoegd.")},
+                                             {3673, QStringLiteral("%1 verwijderd.")}};
 
 private:
     struct Subscriber {

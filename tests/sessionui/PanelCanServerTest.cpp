@@ -6,6 +6,7 @@
 #include "platform/sys/ModalWait.h"
 #include "platform/sys/TestClock.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -336,10 +338,44 @@ TEST_F(Panel, StatusLineAndBinding)
     EXPECT_EQ(panel->Label1->text(), Text(1638) + "1,234,567");
     EXPECT_EQ(panel->Label3->text(), "ID: 12");
     EXPECT_EQ(panel->Label21->text(), "Outstanding: 0");
+    ASSERT_TRUE(core->SetLanguage(1));
+    panel = std::make_unique<TPanelCanServer>();
+    panel->Host = &panelHost;
+    Open(0);
+    panel->Timer1Timer();
+    EXPECT_EQ(panel->txtCompatibleVersion->text(), "Compatibel: 145.3");
+    EXPECT_EQ(panel->Label21->text(), "Openstaand: 0");
     // Captions come from their text ids.
     EXPECT_EQ(panel->cmdSetClient->text(), Text(1605));
     EXPECT_EQ(panel->chkReadOnly->text(), Text(15220));
     EXPECT_FALSE(Text(15220).isEmpty());
+}
+
+// A text the database lacks shows as a marked word, its id or nothing.
+TEST_F(Panel, EveryCaptionComesFromTheTextsInBothLanguages)
+{
+    MakeReady();
+    for (const std::int32_t language : {1, 2}) {
+        ASSERT_TRUE(core->SetLanguage(language));
+        panel = std::make_unique<TPanelCanServer>();
+        panel->Host = &panelHost;
+        Open(0);
+        panel->Timer1Timer();
+        // Untagged labels show values (a count may be a bare number).
+        QStringList captions;
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            if (label->property("Tag").toInt() > 0 || label->text().startsWith(QLatin1Char('*')))
+                captions << label->text();
+        for (const QAbstractButton* button : panel->findChildren<QAbstractButton*>())
+            if (!qobject_cast<const QToolButton*>(button) && button->icon().isNull())
+                captions << button->text();
+        for (const QString& caption : captions) {
+            bool isNumber = false;
+            caption.trimmed().toInt(&isNumber);
+            EXPECT_FALSE(caption.trimmed().isEmpty() || caption.startsWith(QLatin1Char('*')) || isNumber)
+                << "language " << language << ": \"" << caption.toStdString() << '"';
+        }
+    }
 }
 
 TEST(PanelRegistration, ViewFortyMakesThePanel)

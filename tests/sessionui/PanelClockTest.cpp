@@ -202,7 +202,7 @@ TEST_F(PanelClock, WritingTheTimeSendsUtcAndWarnsOnARefusal)
     EXPECT_EQ(GetU32(p + 2), 0x0203u);
     EXPECT_EQ(GetF64(p + 6), LocalToUniversalTime(At(2026, 7, 1, 14, 0, 0)));
     ASSERT_EQ(panelHost.Popups.size(), 1u);
-    EXPECT_EQ(panelHost.Popups[0], std::make_pair(QStringLiteral("*Tijd instellen mislukt!"), 2));
+    EXPECT_EQ(panelHost.Popups[0], std::make_pair(Text(3679), 2));
     answer = 0;
     panel->cmdSetTimeClick();
     EXPECT_EQ(panelHost.Popups.size(), 1u);

@@ -188,9 +188,10 @@ void TScadaAppFloormap::BuildSurfaces(const QString& content, const std::vector<
             s->WaterGroups.push_back(s->Id);
         if (s->Visible && s->DrawOrder == 0)
             s->DrawOrder = static_cast<std::int32_t>(j) + 1;
-        s->Caption += QStringLiteral(", *Oppervlak: ") + AreaText(s->Area) + QStringLiteral(" m²");
+        s->Caption += QStringLiteral(", ") + SurfaceText + QStringLiteral(": ") + AreaText(s->Area) +
+                      QStringLiteral(" m²");
         if (s->Drippers > 0)
-            s->Caption += QStringLiteral(", *Aantal druppelaars: ") + QString::number(s->Drippers);
+            s->Caption += QStringLiteral(", ") + DrippersText + QStringLiteral(": ") + QString::number(s->Drippers);
         if (!s->Visible)
             continue;
         totalArea += s->Area;

@@ -24,7 +24,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::int32_t ShowMapTextID = 3661;
 constexpr std::int32_t DrawOrderTextID = 11028;
 constexpr std::int32_t SaveRefusedTextID = 3667;
 constexpr std::int32_t SurfaceFixedCols = 4;
@@ -99,8 +98,8 @@ void TScadaAppFloormap::CreateTableGrids()
         CountGrid->SetTop(GridMargin);
         CountGrid->SetLeft(GridMargin);
         SetColumn(CountGrid, 0, Blank, 10);
-        SetColumn(CountGrid, 1, QStringLiteral("*Name"), 150);
-        SetColumn(CountGrid, 2, QStringLiteral("*Aantal fysieke vakken"), 200);
+        SetColumn(CountGrid, 1, NameText, 150);
+        SetColumn(CountGrid, 2, CompartmentsText, 200);
         CountGrid->OnCanEdit = grids::TCanEditEvent(this, &TScadaAppFloormap::GridCanEdit);
         CountGrid->OnGetEditText = grids::TGetTextEvent2(this, &TScadaAppFloormap::GridGetEditText);
         CountGrid->OnGetText = grids::TGetTextEvent2(this, &TScadaAppFloormap::GridGetText);
@@ -149,7 +148,6 @@ void TScadaAppFloormap::ShowTable(bool withMapButton)
     FitToCells(SurfaceGrid);
     if (!OkButton) {
         OkButton = new TButton(this);
-        OkButton->SetCaption(QStringLiteral("*Ok"));
         OkButton->SetLeft(GridMargin);
         OkButton->SetWidth(ButtonWidth);
         OkButton->SetHeight(ButtonHeight);
@@ -159,9 +157,6 @@ void TScadaAppFloormap::ShowTable(bool withMapButton)
     if (withMapButton) {
         if (!ShowMapButton) {
             ShowMapButton = new TButton(this);
-            QString caption;
-            GetAppText(App, ShowMapTextID, caption);
-            ShowMapButton->SetCaption(caption);
             ShowMapButton->SetLeft(OkButton->GetLeft() + ButtonWidth + GridMargin);
             ShowMapButton->SetHeight(ButtonHeight);
             ShowMapButton->SetWidth(ButtonWidth);
@@ -169,6 +164,7 @@ void TScadaAppFloormap::ShowTable(bool withMapButton)
         }
         ShowMapButton->SetVisible(true);
     }
+    ApplyButtonTexts();
     const std::int32_t buttonsTop =
         SurfaceGrid->GetTop() + SurfaceGrid->RowCount() * (SurfaceGrid->DefaultRowHeight + 1) + GridMargin;
     for (TButton* button : {OkButton, ShowMapButton})
@@ -180,7 +176,7 @@ void TScadaAppFloormap::ShowTable(bool withMapButton)
 QString TScadaAppFloormap::CountGridText(int col, int row) const
 {
     if (row == 0)
-        return col == 1 ? QStringLiteral("*Name") : col == 2 ? QStringLiteral("*Aantal fysieke vakken") : QString();
+        return col == 1 ? NameText : col == 2 ? CompartmentsText : QString();
     if (row != 1)
         return {};
     if (col == 1)
@@ -202,7 +198,7 @@ QString TScadaAppFloormap::SurfaceCellText(int col, int row, bool withUnit) cons
         item = LightGroups[static_cast<std::size_t>(group - nW)];
     if (col < SurfaceFixedCols) {
         switch (row) {
-        case 1: return col == 1 ? QStringLiteral("*Name") : col == 2 ? SurfaceText : col == 3 ? DrippersText : QString();
+        case 1: return col == 1 ? NameText : col == 2 ? SurfaceText : col == 3 ? DrippersText : QString();
         case 2: return col == 1 ? SurfaceText : QString();
         case 3: {
             QString text;

@@ -30,6 +30,11 @@ constexpr std::int32_t CopyImageText = 24;
 constexpr std::int32_t ConfigurationTextID = 10181;
 constexpr std::int32_t SurfaceTextID = 3662;
 constexpr std::int32_t DrippersTextID = 3663;
+constexpr std::int32_t NameTextID = 3209;
+constexpr std::int32_t CompartmentsTextID = 3668;
+constexpr std::int32_t ShowTableTextID = 3669;
+constexpr std::int32_t ShowMapTextID = 3661;
+constexpr std::int32_t OkTextID = 1117;
 constexpr std::int32_t GraphNumber = 3;
 constexpr std::int32_t HeaderHeight = 21;
 constexpr std::uint8_t SolidOnCaption = 11; // bits 0, 1 and 3
@@ -138,12 +143,26 @@ void TScadaAppFloormap::ApplyTexts()
     GetAppText(App, ConfigurationTextID, ConfigurationText);
     GetAppText(App, SurfaceTextID, SurfaceText);
     GetAppText(App, DrippersTextID, DrippersText);
-    if (ShowMapButton) {
-        QString text;
-        GetAppText(App, 3661, text);
-        ShowMapButton->SetCaption(text);
+    GetAppText(App, NameTextID, NameText);
+    GetAppText(App, CompartmentsTextID, CompartmentsText);
+    if (CountGrid) {
+        CountGrid->Columns().GetItem(1)->SetCaption(NameText);
+        CountGrid->Columns().GetItem(2)->SetCaption(CompartmentsText);
     }
+    ApplyButtonTexts();
     Invalidate();
+}
+
+void TScadaAppFloormap::ApplyButtonTexts()
+{
+    const std::pair<TButton*, std::int32_t> buttons[] = {{OkButton, OkTextID}, {ShowMapButton, ShowMapTextID}};
+    for (const auto& [button, textId] : buttons) {
+        if (!button)
+            continue;
+        QString text;
+        GetAppText(App, textId, text);
+        button->SetCaption(text);
+    }
 }
 
 void TScadaAppFloormap::SetMode(std::int32_t mode)
@@ -194,8 +213,8 @@ void TScadaAppFloormap::CreatePopupMenu()
     copy->setProperty("Tag", CopyImageText);
     QObject::connect(copy, &QAction::triggered, Menu.get(), [this] { CopyImageClick(); });
     Menu->addAction(copy);
-    TableMenuItem = new QAction(QStringLiteral("*View in tabelvorm"), Menu.get());
-    TableMenuItem->setProperty("Tag", 0);
+    TableMenuItem = new QAction(Menu.get());
+    TableMenuItem->setProperty("Tag", ShowTableTextID);
     QObject::connect(TableMenuItem, &QAction::triggered, Menu.get(), [this] { TableItemClick(); });
     Menu->addAction(TableMenuItem);
     QObject::connect(Menu.get(), &QMenu::aboutToShow, Menu.get(), [this] { PopupMenuPopup(); });

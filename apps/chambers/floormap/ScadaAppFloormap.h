@@ -82,6 +82,8 @@ public:
     TBrakvelResizer* Resizer = nullptr;
     QString ConfigurationText;
     QString DrippersText;
+    QString NameText;
+    QString CompartmentsText;
     QString SurfaceText;
     TSurfaceList Surfaces;
     std::int32_t TerminalId = -1;
@@ -96,6 +98,7 @@ public:
     void EndEditMode();
     void ApplyRights();
     void ApplyTexts();
+    void ApplyButtonTexts();
 
     // ---- modes, buttons, menu and mouse ----
     void SetMode(std::int32_t mode);

@@ -84,7 +84,7 @@ TEST_F(FloormapBuild, TheContentPicksTheShownSurfacesAndAddsFreeOnes)
     }
     // Without a stored map a compartment is served by its own water group.
     EXPECT_EQ(map->Surfaces[0]->WaterGroups, (std::vector<std::int32_t>{1}));
-    EXPECT_EQ(map->Surfaces[0]->Caption, QStringLiteral("Vak 1, *Oppervlak: 50 m², *Aantal druppelaars: 10"));
+    EXPECT_EQ(map->Surfaces[0]->Caption, QStringLiteral("Vak 1, Surface: 50 m², Amount of drippers: 10"));
 }
 
 TEST_F(FloormapBuild, ListsAreReadQuotedOrPlainAndEveryNumberEndsWithAComma)

@@ -254,7 +254,15 @@ TEST_F(FloormapServer, StoredPositionsWiderThanTheMapAreScaledAndEqualDrawOrders
     EXPECT_NE(map->Surfaces[2]->GetLeft(), 40) << "the second of the same draw order is not laid out";
 }
 
-TEST_F(FloormapServer, PicturesInBothLanguages)
+// A text the database lacks shows as a marked word, nothing or its id.
+bool Untranslated(const QString& text)
+{
+    bool isNumber = false;
+    text.trimmed().toInt(&isNumber);
+    return text.trimmed().isEmpty() || text.startsWith(QLatin1Char('*')) || isNumber;
+}
+
+TEST_F(FloormapServer, PicturesAndEveryCaptionInBothLanguages)
 {
     StoreMap();
     Store(QStringLiteral("F1.10.A.W"), QStringLiteral("\"1,2,\""));
@@ -265,22 +273,34 @@ TEST_F(FloormapServer, PicturesInBothLanguages)
     const QImage picture = Grab();
     SavePicture(picture, "floormap-map");
     EXPECT_EQ(picture.pixelColor(map->Lines[0].X1 + 20, map->Lines[0].Y1), QColor(0, 0, 255)) << "a water line";
-    EXPECT_TRUE(map->Surfaces[2]->Caption.contains(QStringLiteral("*Oppervlak: 200 m²")));
+    EXPECT_TRUE(map->Surfaces[2]->Caption.endsWith(QStringLiteral(", Surface: 200 m², Amount of drippers: 80")))
+        << map->Surfaces[2]->Caption.toStdString();
 
-    for (const auto& [language, configuration, back] :
-         {std::tuple{2, "Configuration", "Show floormap"}, std::tuple{1, "Configuratie", "Plattegrond tonen"}}) {
+    for (const auto& [language, configuration, back, name] :
+         {std::tuple{2, "Configuration", "Show floormap", "Name"},
+          std::tuple{1, "Configuratie", "Plattegrond tonen", "Naam"}}) {
         ASSERT_TRUE(core->SetLanguage(language));
         map->ApplyTexts();
         map->TableItemClick();
         EXPECT_EQ(map->CountGridText(1, 1), QString::fromUtf8(configuration));
         EXPECT_EQ(map->ShowMapButton->Caption, QString::fromUtf8(back));
+        EXPECT_EQ(map->CountGridText(1, 0), QString::fromUtf8(name));
+        QStringList captions{map->CountGridText(1, 0), map->CountGridText(2, 0), map->SurfaceCellText(1, 1, true),
+                             map->SurfaceCellText(2, 1, true), map->SurfaceCellText(3, 1, true),
+                             map->SurfaceCellText(1, 2, true), map->SurfaceCellText(1, 3, true),
+                             map->OkButton->Caption, map->ShowMapButton->Caption};
+        for (int i = 1; i <= 2; ++i)
+            captions << map->CountGrid->Columns().GetItem(i)->Caption();
+        for (const QAction* action : map->Menu->actions())
+            captions << action->text();
+        for (const QString& caption : captions)
+            EXPECT_FALSE(Untranslated(caption)) << "language " << language << ": \"" << caption.toStdString() << '"';
         SavePicture(Grab(), language == 1 ? "floormap-table-nl" : "floormap-table-en");
         map->ShowMapClick();
     }
     EXPECT_EQ(map->SurfaceText, QStringLiteral("Oppervlak"));
     EXPECT_EQ(map->DrippersText, QStringLiteral("Aantal druppelaars"));
     EXPECT_EQ(map->Menu->actions()[0]->text(), QStringLiteral("Kopieer als plaatje naar klembord"));
-    EXPECT_EQ(map->TableMenuItem->text(), QStringLiteral("*View in tabelvorm")) << "shown as it stands";
 }
 
 TEST_F(FloormapServer, CopyAsImagePutsTheHeaderBandAboveTheMap)
