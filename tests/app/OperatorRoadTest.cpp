@@ -1063,15 +1063,25 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     ASSERT_NE(help, nullptr) << menu->MenuItems().CommaText().toStdString();
     QAction* about = itemOf(help, form->mnuAbout);
     ASSERT_NE(about, nullptr);
+    // The box runs its own loop until Escape; the window carries on after it.
     bool aboutShown = false;
-    SetDialogRunner([&](QDialog& dialog) {
-        aboutShown = dialog.isModal();
-        return 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible() || box->objectName() != QStringLiteral("SplashForm"))
+            return;
+        closer.stop();
+        aboutShown = true;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
     });
+    closer.start(10);
     help->hide();
     about->trigger();
-    SetDialogRunner({});
+    closer.stop();
     EXPECT_TRUE(aboutShown);
+    PumpFor(50);
+    EXPECT_TRUE(form->isVisible());
 
     QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
     ASSERT_NE(file, nullptr);
