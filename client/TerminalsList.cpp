@@ -16,6 +16,8 @@
 #include "client/VuskSessionHost.h"
 #include "model/KPTObject.h"
 
+#include <unordered_map>
+
 #include <unordered_set>
 
 namespace {
@@ -154,13 +156,17 @@ bool TTerminalsList::AnyAllowedTerminalAlarmed(TScadaClientAlarms* alarms) const
 {
     if (!alarms)
         return false;
-    for (int i = Count() - 1; i >= 0; --i) {
-        const TBaseDeviceData* data = EntryAt(i)->GetData();
-        if (!data)
+    // The alarm list itself, as the alarm screen and its badges read it: servers differ in
+    // whether and when they send the terminals' alarm flags.
+    std::unordered_map<std::uint32_t, bool> allowed;
+    for (int i = 0; i < alarms->Count(); ++i) {
+        const TAlarmItem* alarm = alarms->AlarmAt(i);
+        if (!alarm || !alarm->IsActiveAlarm())
             continue;
-        // The cheap question first: most terminals have no alarm item at all.
-        const TTerminalAlarmDataItem* item = alarms->FindTerminalAlarms(data->GetTerminalID());
-        if (item && item->HasAlarms && IsTerminalAllowed(data->GetTerminalID()))
+        auto [at, added] = allowed.try_emplace(alarm->TerminalID, false);
+        if (added)
+            at->second = IsTerminalAllowed(alarm->TerminalID);
+        if (at->second)
             return true;
     }
     return false;
