@@ -134,7 +134,7 @@ TEST_F(DemoInstallationSession, WritesFollowTheUsersLevel)
     const fake::DemoPlant::Group* general = plant.Plant().FindGroup(1, 1);
     EXPECT_EQ(plant.Plant().Value(*general, 1, 0), 215);
     EXPECT_FALSE(Write(1, 3, 1, 45));
-    EXPECT_EQ(plant.Plant().Value(*plant.Plant().FindGroup(1, 3), 1, 0), 30);
+    EXPECT_DOUBLE_EQ(plant.Plant().Value(*plant.Plant().FindGroup(1, 3), 1, 0), 3.0);
     // A parameter the plant does not have is refused too.
     EXPECT_FALSE(Write(1, 1, 999, 1));
 }

@@ -485,7 +485,7 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
     struct Change {
         const DemoPlant::Group* group;
         std::uint32_t parID;
-        double raw;
+        double value; // as the wire carries it
     };
     std::vector<Change> changes;
     bool allowed = true;
@@ -512,15 +512,15 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
                         continue;
                     }
                     const std::uint8_t* bytes = value->Data() + 4;
-                    double raw = 0;
+                    double wire = 0;
                     if (value->Type == 0)
-                        raw = GetF64(bytes);
+                        wire = GetF64(bytes);
                     else if (value->Type == 1)
-                        raw = static_cast<double>(static_cast<std::int64_t>(
+                        wire = static_cast<double>(static_cast<std::int64_t>(
                             std::uint64_t(GetU32(bytes)) | (std::uint64_t(GetU32(bytes + 4)) << 32)));
                     else
-                        raw = GetU32(bytes);
-                    changes.push_back({group, parID, raw});
+                        wire = GetU32(bytes);
+                    changes.push_back({group, parID, wire});
                 }
             }
         }
@@ -533,8 +533,8 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         return;
     }
     for (const Change& c : changes) {
-        LogChange(s, *c.group, c.parID, plant.Value(*c.group, c.parID, Now()), c.raw, reason);
-        plant.Write(*c.group, c.parID, c.raw);
+        LogChange(s, *c.group, c.parID, plant.Value(*c.group, c.parID, Now()), c.value, reason);
+        plant.Write(*c.group, c.parID, c.value);
     }
     Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
