@@ -31,6 +31,8 @@ constexpr std::uint32_t InvalidTerminal = 127;
 constexpr std::uint16_t AlarmsTable = 8;
 constexpr std::uint16_t ParChangesTable = 16;
 constexpr std::uint8_t AlarmDone = 2;
+constexpr std::uint8_t AlarmReadSettings = 19;
+constexpr std::uint8_t AlarmWriteSettings = 20;
 constexpr std::uint8_t AlarmRefused = 1;
 constexpr std::uint8_t AlarmAcknowledge = 17;
 constexpr std::uint8_t AlarmReset = 18;
@@ -96,6 +98,16 @@ struct DemoInstallation::State {
     std::uint64_t alarmSubscription = 0;
     std::uint32_t packetNumber = 0;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> lastSent;
+    // Each terminal's alarm signalling window (hhmm) and minutes before a cleared alarm goes.
+    struct AlarmSettings {
+        std::uint16_t from = 700;
+        std::uint16_t to = 1900;
+        std::uint16_t minutes = 1440;
+    };
+    std::map<std::uint32_t, AlarmSettings> alarmSettings;
+    // Pictures stations stored (a message's picture), by the number they got.
+    std::map<std::uint32_t, QByteArray> storedBlobs;
+    std::uint32_t nextBlobID = 100;
     bool alive = true;
 };
 
@@ -132,8 +144,13 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('E', 10, [this](FakeServer& l, const Frame& f) { SubscribeAlarms(l, f); }, "alarm list");
     Handle('E', AlarmAcknowledge, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "acknowledge alarm");
     Handle('E', AlarmReset, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "reset alarm");
+    Handle('E', AlarmReadSettings, [this](FakeServer& l, const Frame& f) { AlarmSettings(l, f); },
+           "terminal alarm settings");
+    Handle('E', AlarmWriteSettings, [this](FakeServer& l, const Frame& f) { AlarmSettings(l, f); },
+           "store terminal alarm settings");
     Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
     Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
+    Handle('t', 24, [this](FakeServer& l, const Frame& f) { StoreBlob(l, f); }, "store blob");
     // Table requests are answered by the table service, the alarm history by the alarms; they
     // are logged here.
     for (std::uint8_t code : {4, 6, 7, 41, 44}) {
@@ -710,15 +727,79 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
 
 // ---- blobs ----
 
+// Reads ('E'19) or stores ('E'20) a terminal's alarm settings: the signalling window and the
+// minutes before a cleared alarm is removed.
+void DemoInstallation::AlarmSettings(FakeServer& s, const Frame& f)
+{
+    const bool read = f.code() == AlarmReadSettings;
+    if (f.payload.size() != (read ? 19 : 22))
+        return;
+    const std::uint32_t terminal = WordAt(f.payload, 6);
+    bool known = false;
+    for (const DemoPlant::Terminal& t : plant.Terminals())
+        known = known || t.number == terminal;
+    if (!known) {
+        s.Answer(f, ShortAnswer('E', AlarmRefused, terminal, f.code(), InvalidTerminal));
+        return;
+    }
+    std::lock_guard lock(state->guard);
+    State::AlarmSettings& settings = state->alarmSettings[terminal];
+    if (!read) {
+        const auto word = [&](int at) {
+            return static_cast<std::uint16_t>(static_cast<std::uint8_t>(f.payload[at]) |
+                                              (static_cast<std::uint8_t>(f.payload[at + 1]) << 8));
+        };
+        const std::uint32_t given = WordAt(f.payload, 10);
+        if (given & 0x01) {
+            settings.from = word(16);
+            settings.to = word(18);
+        }
+        if (given & 0x02)
+            settings.minutes = word(20);
+        s.Answer(f, ShortAnswer('E', AlarmDone, terminal, f.code(), 0));
+        return;
+    }
+    QByteArray p = Message('E', AlarmReadSettings, QByteArray(20, 0));
+    p.replace(6, 4, U32(terminal));
+    p.replace(10, 4, U32(0x03)); // window and minutes both given
+    p.replace(16, 2, U16(settings.from));
+    p.replace(18, 2, U16(settings.to));
+    p.replace(20, 2, U16(settings.minutes));
+    s.Answer(f, p);
+}
+
+// Keeps a picture a station stores (a message's picture) under a number of its own.
+void DemoInstallation::StoreBlob(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 26)
+        return;
+    std::uint32_t id;
+    {
+        std::lock_guard lock(state->guard);
+        id = state->nextBlobID++;
+        state->storedBlobs[id] = f.stream;
+    }
+    Log(QStringLiteral("blob %1 stored (%2 bytes)").arg(id).arg(f.stream.size()));
+    QByteArray p = Message('t', 12, QByteArray(14, 0));
+    p.replace(8, 4, U32(id));
+    s.Answer(f, p);
+}
+
 void DemoInstallation::Blob(FakeServer& s, const Frame& f)
 {
     if (f.payload.size() != 26)
         return;
     const std::uint32_t id = WordAt(f.payload, 10);
-    const QByteArray content = id == LogoBlobID         ? DemoLogo()
-                               : id == BackgroundBlobID ? DemoBackground()
-                               : id == MetafileBlobID   ? DemoMetafile()
-                                                        : QByteArray();
+    QByteArray content = id == LogoBlobID         ? DemoLogo()
+                         : id == BackgroundBlobID ? DemoBackground()
+                         : id == MetafileBlobID   ? DemoMetafile()
+                                                  : QByteArray();
+    if (content.isEmpty()) {
+        std::lock_guard lock(state->guard);
+        const auto stored = state->storedBlobs.find(id);
+        if (stored != state->storedBlobs.end())
+            content = stored->second;
+    }
     if (content.isEmpty()) {
         s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
         return;
