@@ -111,8 +111,11 @@ struct DemoInstallation::State {
     bool alive = true;
 };
 
-DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
-    : server(s), tables(s), protocol(protocolVersion), alarms(plant, NowUtc()), state(std::make_unique<State>())
+DemoSite::DemoSite() : alarms(plant, NowUtc()) {}
+
+DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion, std::shared_ptr<DemoSite> shared)
+    : server(s), tables(s), site(shared ? std::move(shared) : std::make_shared<DemoSite>()), plant(site->plant),
+      protocol(protocolVersion), alarms(site->alarms), state(std::make_unique<State>())
 {
     LoadDemoTables(tables, plant);
     server.OnConnect([this](FakeServer& link) { Greet(link); });

@@ -22,6 +22,13 @@ namespace fake {
 // with samples computed from the time stamps, and serves the blobs drawn for it: the logo, the
 // synoptic picture's background and a metafile, and keeps the pictures stations store. Protocol 146 unless told; 141 and 140 greet, answer the
 // hello and list the terminals as those servers do.
+// The plant and its alarms: one for every station the demo server serves at once.
+struct DemoSite {
+    DemoSite();
+    DemoPlant plant;
+    DemoAlarms alarms;
+};
+
 class DemoInstallation {
 public:
     static constexpr std::uint16_t DefaultProtocol = 146;
@@ -49,7 +56,9 @@ public:
     static constexpr std::uint32_t MetafileBlobID = 3;
     static inline const QByteArray ServerBlob{"demo-installation"};
 
-    explicit DemoInstallation(FakeServer& server, std::uint16_t protocol = DefaultProtocol);
+    // Serves a plant of its own, or the site's that other stations share.
+    explicit DemoInstallation(FakeServer& server, std::uint16_t protocol = DefaultProtocol,
+                              std::shared_ptr<DemoSite> site = nullptr);
     ~DemoInstallation();
     DemoInstallation(const DemoInstallation&) = delete;
     DemoInstallation& operator=(const DemoInstallation&) = delete;
@@ -108,9 +117,10 @@ private:
 
     FakeServer& server;
     FakeTables tables;
-    DemoPlant plant;
+    std::shared_ptr<DemoSite> site;
+    DemoPlant& plant;
     const std::uint16_t protocol;
-    DemoAlarms alarms;
+    DemoAlarms& alarms;
     std::unique_ptr<State> state;
 };
 
