@@ -1041,6 +1041,54 @@ TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
     Grab("alarm-history-next");
 }
 
+// The ALARMEN page with the plant's alarms: the list fills its page whatever the number of
+// alarms, and the alarms that come and go while it shows cost it no new layout.
+TEST_F(OperatorRoad, TheAlarmListFillsItsPageAndAlarmChangesLayItOutNoMore)
+{
+    plant.AlarmIntervalMs = 300;
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    const rtl::TRect tab = form->mnuBar->Items().GetItem(1)->ItemRect();
+    const QPointF at((tab.Left + tab.Right) / 2.0, (tab.Top + tab.Bottom) / 2.0);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, form->mnuBar->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->mnuBar, &event);
+    }
+    TfrmAlarms* screen = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((screen = dynamic_cast<TfrmAlarms*>(window->widget())))
+                return screen->CurrentServer != nullptr && screen->AlarmList->RowCount() > 2;
+        return false;
+    }, 8000));
+    PumpFor(600); // the tabs slide in
+
+    struct TLayouts : QObject {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            resizes += event->type() == QEvent::Resize ? 1 : 0;
+            return false;
+        }
+    } layouts;
+    TFrameAlarms* list = screen->AlarmList;
+    list->installEventFilter(&layouts);
+    const auto fillsItsPage = [&] {
+        const int room = screen->panClient->height() - list->y();
+        return list->height() <= room && list->height() > room - list->DefaultRowHeight() - 2;
+    };
+    EXPECT_TRUE(fillsItsPage()) << list->height() << " of " << screen->panClient->height() - list->y();
+    const int rowsBefore = list->RowCount();
+    ASSERT_TRUE(PumpUntil([&] { return list->RowCount() != rowsBefore; }, 10000)) << "no alarm came or went";
+    PumpFor(200);
+    list->removeEventFilter(&layouts);
+    EXPECT_EQ(layouts.resizes, 0);
+    EXPECT_TRUE(fillsItsPage()) << list->height();
+    Grab("alarm-list-after-a-change");
+}
+
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
 {
     LoggedInWindow();
