@@ -22,6 +22,7 @@
 #include "tests/fakeserver/FakeTables.h"
 #include "controls/VuskComboBox.h"
 #include "client/AlarmsListEx.h"
+#include "client/ClientAlarmsEx.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
@@ -1087,6 +1088,34 @@ TEST_F(OperatorRoad, TheAlarmListFillsItsPageAndAlarmChangesLayItOutNoMore)
     EXPECT_EQ(layouts.resizes, 0);
     EXPECT_TRUE(fillsItsPage()) << list->height();
     Grab("alarm-list-after-a-change");
+}
+
+// Every alarm the plant raises is one the sample definitions know for the terminal's
+// application: none reads "*Onbekend alarm", whichever terminal and code it has.
+TEST_F(OperatorRoad, TheDemoPlantsAlarmsReadTheTextsOfTheirDefinitions)
+{
+    plant.AlarmIntervalMs = 50;
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Valid && session->ParametersClient->ValuesReceived; },
+                          8000));
+    TScadaClientAlarmsEx& alarms = *session->AlarmsClient;
+    // Turns come every 50 ms: alarms of every terminal and code come and go.
+    std::map<std::uint32_t, std::pair<QString, std::string>> seen;
+    EXPECT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < alarms.Count(); ++i) {
+            const TAlarmExItem* alarm = alarms.AlarmExAt(i);
+            if (alarm->Definition())
+                seen[alarm->AlarmID()] = {alarm->AlarmText, (testing::Message() << "terminal " << alarm->TerminalID
+                                                                                  << " code " << alarm->AlarmCode)
+                                                                 .GetString()};
+        }
+        return seen.size() >= 15;
+    }, 15000)) << seen.size();
+    for (const auto& [id, alarm] : seen) {
+        SCOPED_TRACE(alarm.second);
+        EXPECT_FALSE(alarm.first.isEmpty());
+        EXPECT_FALSE(alarm.first.contains(QStringLiteral("Onbekend"))) << alarm.first.toStdString();
+    }
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
