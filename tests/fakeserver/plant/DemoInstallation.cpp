@@ -99,12 +99,12 @@ struct DemoInstallation::State {
     std::uint32_t packetNumber = 0;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> lastSent;
     // Each terminal's alarm signalling window (hhmm) and minutes before a cleared alarm goes.
-    struct AlarmSettings {
+    struct TerminalAlarmSettings {
         std::uint16_t from = 700;
         std::uint16_t to = 1900;
         std::uint16_t minutes = 1440;
     };
-    std::map<std::uint32_t, AlarmSettings> alarmSettings;
+    std::map<std::uint32_t, TerminalAlarmSettings> alarmSettings;
     // Pictures stations stored (a message's picture), by the number they got.
     std::map<std::uint32_t, QByteArray> storedBlobs;
     std::uint32_t nextBlobID = 100;
@@ -746,7 +746,7 @@ void DemoInstallation::AlarmSettings(FakeServer& s, const Frame& f)
         return;
     }
     std::lock_guard lock(state->guard);
-    State::AlarmSettings& settings = state->alarmSettings[terminal];
+    State::TerminalAlarmSettings& settings = state->alarmSettings[terminal];
     if (!read) {
         const auto word = [&](int at) {
             return static_cast<std::uint16_t>(static_cast<std::uint8_t>(f.payload[at]) |
