@@ -152,6 +152,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('E', AlarmWriteSettings, [this](FakeServer& l, const Frame& f) { AlarmSettings(l, f); },
            "store terminal alarm settings");
     Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
+    Handle('L', 21, [this](FakeServer& l, const Frame& f) { ExportData(l, f); }, "export of logged data");
     Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
     Handle('t', 24, [this](FakeServer& l, const Frame& f) { StoreBlob(l, f); }, "store blob");
     // Table requests are answered by the table service, the alarm history by the alarms; they
@@ -726,6 +727,54 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
     QByteArray payload = Message('L', 15, U32(tag) + QByteArray(14, 0));
     payload.replace(20, 2, U16(static_cast<std::uint16_t>(count)));
     s.Send(Frame{0, 0, payload + samples, false, {}});
+}
+
+// An export of logged data (the graph's View > Export): the request is taken ('L'4), then its rows
+// follow as one tree (a row per logging step: its local time, then one value per parameter asked
+// for) in a message to the task that asked. Text replies (mode 0) are not served: the station asks
+// for the tree of a server of this version.
+void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 31)
+        return;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(f.payload.constData());
+    const std::uint8_t mode = p[6];
+    const double from = GetF64(p + 7);
+    const double to = std::min(GetF64(p + 15), NowUtc());
+    const double interval = GetF64(p + 23) > 0 ? GetF64(p + 23) : SampleStep;
+    std::vector<std::pair<const DemoPlant::Group*, std::uint32_t>> columns;
+    try {
+        TKPTObject tree;
+        tree.LoadFromBytes(f.stream);
+        for (const TKPTNode* item : tree.Children())
+            if (item->ID == 1 && item->Size() == 13)
+                columns.emplace_back(plant.FindGroup(static_cast<std::uint16_t>(GetU32(item->Data())),
+                                                     GetU32(item->Data() + 4)),
+                                     GetU32(item->Data() + 8));
+    } catch (...) {
+        columns.clear();
+    }
+    s.Send(Frame{f.requestId, f.handleWord, Message('L', 4, QByteArray()), false, {}});
+    if (mode != 1)
+        return;
+    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+    TKPTObject rows;
+    std::uint32_t count = 0;
+    for (double t = std::ceil(from / interval) * interval; t <= to && count < SampleLimit; t += interval, ++count) {
+        TKPTNode* row = rows.AddChild(1);
+        row->AddDouble(1, t + toLocal);
+        for (const auto& [group, parID] : columns) {
+            const double value = group && DemoPlant::FindParameter(group->definition, parID)
+                                     ? plant.Value(*group, parID, t + toLocal)
+                                     : 0.0;
+            row->AddData(2, &value, sizeof value);
+        }
+    }
+    const QByteArray stream = rows.SaveToBytes();
+    Log(QStringLiteral("export of %1 parameter(s): %2 rows").arg(columns.size()).arg(count));
+    s.Send(Frame{f.requestId, f.handleWord, Message('L', 21, U32(static_cast<std::uint32_t>(stream.size()))), true,
+                 stream},
+           50);
 }
 
 // ---- blobs ----

@@ -18,10 +18,10 @@ namespace fake {
 // `PushIntervalMs`), stores parameter writes of users with the level for them and echoes them
 // as changed values. It keeps the current alarms (raised and cleared every `AlarmIntervalMs`,
 // acknowledged and reset on request), each terminal's alarm settings and pages of alarm
-// history, answers logged-data requests
-// with samples computed from the time stamps, and serves the blobs drawn for it: the logo, the
-// synoptic picture's background and a metafile, and keeps the pictures stations store. Protocol 146 unless told; 141 and 140 greet, answer the
-// hello and list the terminals as those servers do.
+// history, answers logged-data and export requests with samples computed from the time stamps,
+// and serves the blobs drawn for it (the logo, the synoptic picture's background and a metafile)
+// and the pictures stations store. Protocol 146 unless told; 141 and 140 greet, answer the hello
+// and list the terminals as those servers do.
 // The plant and its alarms: one for every station the demo server serves at once.
 struct DemoSite {
     DemoSite();
@@ -111,6 +111,7 @@ private:
     void AlarmCommand(FakeServer& s, const Frame& f);
     void AlarmTurn(std::uint64_t subscription);
     void LoggedData(FakeServer& s, const Frame& f);
+    void ExportData(FakeServer& s, const Frame& f);
     void AlarmSettings(FakeServer& s, const Frame& f);
     void StoreBlob(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
