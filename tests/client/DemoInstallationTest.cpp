@@ -185,6 +185,59 @@ TEST_F(DemoInstallationSession, SeveralStationsAreServedAtOnceOnTheOnePlant)
         client->SetOnline(false);
 }
 
+// "Onthoud dit": the password typed on the band is kept as it was typed. Sending the login wipes
+// what was typed and whatever shares its storage, never what is kept; the next start logs in with
+// what was kept and does not ask.
+TEST_F(DemoInstallationSession, ARememberedPasswordIsKeptAsTypedAndLogsInAtTheNextStart)
+{
+    FakeLoginPanel* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
+    panel->ShowingNow = true;
+    panel->Remember = true;
+    QString typed; // key by key, in storage of the program's own, as an edit holds it
+    for (const QChar c : QStringLiteral("operator"))
+        typed += c;
+    panel->Confirm(QStringLiteral("operator"), typed);
+    typed = QString();
+    const auto online = [&] { return session->LoginState.load() == TScadaConnection::StateOnline; };
+    session = NewSession(DemoInstallation::DefaultProtocol, true);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil(online, 5000));
+    QString kept;
+    ASSERT_TRUE(host.Shared.Decrypt(QStringLiteral("operator"), kept));
+    EXPECT_EQ(kept, QStringLiteral("operator"));
+    session->SetOnline(false);
+    session.reset();
+
+    panel->ResultValue = 0;
+    panel->Shows = 0;
+    host.AppUser = QStringLiteral("operator");
+    session = NewSession(DemoInstallation::DefaultProtocol, true);
+    session->SetOnline(true);
+    EXPECT_TRUE(PumpUntil(online, 5000));
+    EXPECT_EQ(panel->Shows, 0);
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+}
+
+// The link drops while the band waits: the password typed then goes out whole on the next link,
+// once its hello is answered, and is taken.
+TEST_F(DemoInstallationSession, APasswordTypedWhileTheLinkWasDownIsTakenOnTheNextLink)
+{
+    FakeLoginPanel* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
+    panel->ShowingNow = true;
+    session = NewSession(DemoInstallation::DefaultProtocol, true);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return !panel->Queue.empty(); }, 5000)) << "the band never asked";
+    const int links = server.Connections();
+    server.CloseLink();
+    ASSERT_TRUE(PumpUntil([&] { return server.Connections() > links; }, 10000)) << "no new link";
+    QString typed;
+    for (const QChar c : QStringLiteral("operator"))
+        typed += c;
+    panel->Confirm(QStringLiteral("operator"), typed);
+    typed = QString();
+    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000));
+}
+
 TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)
 {
     plant.SetPassword(QStringLiteral("service"), QStringLiteral("kas-2685"));
