@@ -12,6 +12,7 @@
 #include "localdb/SysDB.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/support/SampleSysDB.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,7 +137,8 @@ TEST_F(ViewerStart, APasswordRememberedInOneRunLogsTheUserInAtTheNextStart)
     };
     const int first = programRun([](TLoginPanel& panel) {
         panel.Controls().UserEdit->setText(QStringLiteral("operator"));
-        panel.Controls().PasswordEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->clear();
+        Type(panel.Controls().PasswordEdit, QStringLiteral("operator"));
         panel.Controls().RememberBox->setChecked(true);
         panel.Controls().LoginButton->click();
         return static_cast<int>(NeverOnline);

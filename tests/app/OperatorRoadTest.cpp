@@ -58,6 +58,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/TypedKeys.h"
 #include "views/desktop/FormDesktop.h"
 #include "views/desktop/FormDashBoard.h"
 #include "apps/chambers/BaseComponentList.h"
@@ -1369,9 +1370,11 @@ TEST_F(OperatorRoad, ClosingTheWindowWhileTheLoginBandWaitsEndsTheProcess)
 
 TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
 {
-    // Enter on the ticked box submits the band.
+    // Enter on the ticked box submits the band; the password is typed key by key, as a user does.
     LoggedInWindow([](TLoginPanel& panel) {
-        TypeOperator(panel);
+        panel.Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->clear();
+        Type(panel.Controls().PasswordEdit, QStringLiteral("operator"));
         panel.Controls().RememberBox->setChecked(true);
         panel.Controls().RememberBox->setFocus();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
