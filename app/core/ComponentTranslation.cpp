@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaClassInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>

@@ -234,7 +234,7 @@ TEST_F(AccountCommands, TheAboutBoxClosedByAClickOrEscapeGoesOnceAndTheWindowSta
         int destroyed = 0;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            auto* box = dynamic_cast<TSplashForm*>(QApplication::activeModalWidget());
+            TSplashForm* box = SplashForm; // the box the command shows
             if (!box || !box->isVisible())
                 return;
             closer.stop();

@@ -36,6 +36,7 @@
 #include "app/mainwindow/ViewerServices.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
+#include "app/core/SplashForm.h"
 #include "app/core/NewServerWizard.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
@@ -1145,8 +1146,8 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     bool aboutShown = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box || !box->isVisible() || box->objectName() != QStringLiteral("SplashForm"))
+        QWidget* box = SplashForm; // the box the command shows
+        if (!box || !box->isVisible())
             return;
         closer.stop();
         aboutShown = true;
