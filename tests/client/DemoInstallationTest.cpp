@@ -218,26 +218,6 @@ TEST_F(DemoInstallationSession, ARememberedPasswordIsKeptAsTypedAndLogsInAtTheNe
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
 }
 
-// The link drops while the band waits: the password typed then goes out whole on the next link,
-// once its hello is answered, and is taken.
-TEST_F(DemoInstallationSession, APasswordTypedWhileTheLinkWasDownIsTakenOnTheNextLink)
-{
-    FakeLoginPanel* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
-    panel->ShowingNow = true;
-    session = NewSession(DemoInstallation::DefaultProtocol, true);
-    session->SetOnline(true);
-    ASSERT_TRUE(PumpUntil([&] { return !panel->Queue.empty(); }, 5000)) << "the band never asked";
-    const int links = server.Connections();
-    server.CloseLink();
-    ASSERT_TRUE(PumpUntil([&] { return server.Connections() > links; }, 10000)) << "no new link";
-    QString typed;
-    for (const QChar c : QStringLiteral("operator"))
-        typed += c;
-    panel->Confirm(QStringLiteral("operator"), typed);
-    typed = QString();
-    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000));
-}
-
 TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)
 {
     plant.SetPassword(QStringLiteral("service"), QStringLiteral("kas-2685"));

@@ -100,8 +100,10 @@ TEST(ModalWait, ALongWaitShowsThePanelWhoseCancelEndsItAtOnce)
     });
 
     bool cancelled = true;
-    int checks = 0;
-    EXPECT_TRUE(sys::ModalWait::RunCancellable([&] { return ++checks >= 3; }, cancelled));
+    bool answered = false;
+    const std::uint32_t answer = sys::SetTimer(10, [&](std::uint32_t) { answered = true; });
+    EXPECT_TRUE(sys::ModalWait::RunCancellable([&] { return answered; }, cancelled));
+    sys::KillTimer(answer);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(shown, 0) << "a short wait shows no panel";
 
