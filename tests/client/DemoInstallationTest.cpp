@@ -170,7 +170,9 @@ TEST_F(DemoInstallationSession, SeveralStationsAreServedAtOnceOnTheOnePlant)
     }, 8000));
     TParValue3 value{};
     TParValue3::create_numeric(22, 0, 0, &value, 1.0, 22.5);
-    EXPECT_TRUE(station[1]->ParametersClient->AddParChange(groups->FindGroup(1), 1, 0, value));
+    // Taken once the station's start-up requests are through.
+    EXPECT_TRUE(PumpUntil([&] { return station[1]->ParametersClient->AddParChange(groups->FindGroup(1), 1, 0, value); },
+                          8000));
     const fake::DemoPlant::Group* general = stations.Plant().FindGroup(1, 1);
     ASSERT_NE(general, nullptr);
     EXPECT_EQ(stations.Plant().Value(*general, 1, 0), 22.5);
@@ -208,6 +210,8 @@ TEST_F(DemoInstallationSession, ARememberedPasswordIsKeptAsTypedAndLogsInAtTheNe
     session->SetOnline(false);
     session.reset();
 
+    // The band the next start would show, should it ask.
+    panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
     panel->ResultValue = 0;
     panel->Shows = 0;
     host.AppUser = QStringLiteral("operator");

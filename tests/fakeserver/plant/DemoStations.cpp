@@ -132,6 +132,7 @@ void DemoStations::AcceptLoop()
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        ++connections; // counted before the station can log in over it
         try {
             Serve(fd, ++number); // the station owns the link from here, also when this fails
         } catch (const std::exception&) {
@@ -163,6 +164,10 @@ void DemoStations::Serve(int stationFd, int number)
     ::setsockopt(stationFd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     ::setsockopt(station->sessionFd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     Station* s = station.get();
+    {
+        std::lock_guard lock(guard);
+        stations.push_back(std::move(station));
+    }
     s->relay = std::thread([s] {
         for (;;) {
             pollfd fds[2] = {{s->stationFd, POLLIN, 0}, {s->sessionFd, POLLIN, 0}};
@@ -177,9 +182,6 @@ void DemoStations::Serve(int stationFd, int number)
         ::shutdown(s->sessionFd, SHUT_RDWR);
         s->ended = true;
     });
-    ++connections;
-    std::lock_guard lock(guard);
-    stations.push_back(std::move(station));
 }
 
 void DemoStations::Reap(bool all)
