@@ -2311,6 +2311,8 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     ASSERT_EQ(setup->FDevice, board->DeviceEntry);
     EXPECT_EQ(setup->FDevice->GetData()->Name, QStringLiteral("Klimaat IO cel 1"));
     Grab("system-setup-board");
+}
+
 namespace {
 
 // The printer set-up confirms the printer as it is: a PDF file in the test's folder.
