@@ -290,11 +290,10 @@ void TRemoteBlobObject::WaitForContent(int timeoutMs)
     if (timeoutMs <= 0 || !Pending)
         return;
     sys::ModalWait::FormLock formLock;
-    bool cancelled = false;
-    sys::ModalWait::RunCancellable(
+    sys::ModalWait::Run(
         [&] {
             Connection->DrainReceived();
             return !Pending;
         },
-        cancelled, timeoutMs);
+        timeoutMs);
 }

@@ -150,9 +150,8 @@ bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool
     password = panel->TakePassword();
     LoginPasswordTyped = true;
     WipeText(passwordToRemember);
-    // Kept apart: sending the login wipes `password` and whatever shares its storage.
     if (panel->RememberPassword())
-        passwordToRemember = OwnCopy(password);
+        passwordToRemember = password;
     return true;
 }
 

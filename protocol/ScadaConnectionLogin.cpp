@@ -416,8 +416,7 @@ bool TScadaConnection::RequestLogin()
         if (LoginSentInRun != RunNumber) {
             DropHeldLogin();
             HeldLoginUser = user;
-            // Kept apart: `password` and whatever shares its storage are wiped below.
-            HeldLoginPassword = OwnCopy(password);
+            HeldLoginPassword = password;
             LoginHeld = true;
         }
         WipeText(password);

@@ -187,9 +187,9 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
     }
 
     // Gives up on the awaited id. When the worker claimed it first, its outcome is on its way.
-    auto giveUp = [this, requestID](std::int32_t failure) {
+    auto giveUp = [this, requestID] {
         if (ClaimAnswer(requestID)) {
-            Answer.Failure = failure;
+            Answer.Failure = TScadaReply::FailureLinkDown;
             Answer.Kind = TScadaReply::KindFailed;
             return;
         }
@@ -197,23 +197,18 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
             std::this_thread::yield();
     };
     try {
-        bool cancelled = false;
-        sys::ModalWait::RunCancellable(
-            [&] {
-                const std::int32_t kind = Answer.Kind.load(std::memory_order_acquire);
-                if (kind == TScadaReply::KindReceived || kind == TScadaReply::KindFailed)
-                    return true;
-                if (!LinkUp || Terminated() || WorkerEnded) {
-                    giveUp(TScadaReply::FailureLinkDown);
-                    return true;
-                }
-                return false;
-            },
-            cancelled);
-        if (cancelled)
-            giveUp(TScadaReply::FailureCancelled);
+        sys::ModalWait::Run([&] {
+            const std::int32_t kind = Answer.Kind.load(std::memory_order_acquire);
+            if (kind == TScadaReply::KindReceived || kind == TScadaReply::KindFailed)
+                return true;
+            if (!LinkUp || Terminated() || WorkerEnded) {
+                giveUp();
+                return true;
+            }
+            return false;
+        });
     } catch (...) {
-        giveUp(TScadaReply::FailureLinkDown);
+        giveUp();
         throw;
     }
     return Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived ? &Answer : nullptr;
@@ -268,8 +263,7 @@ void TScadaConnection::WaitForAnswerTimeout(std::int32_t milliseconds)
     bool restarted = true;
     while (restarted) {
         restarted = false;
-        bool cancelled = false;
-        const bool answered = sys::ModalWait::RunCancellable(
+        const bool answered = sys::ModalWait::Run(
             [&] {
                 DrainReceived();
                 const std::int32_t flag = AnswerFlag.load();
@@ -279,10 +273,9 @@ void TScadaConnection::WaitForAnswerTimeout(std::int32_t milliseconds)
                 }
                 return flag != 0;
             },
-            cancelled, milliseconds);
+            milliseconds);
         if (!answered)
             AnswerFlag = 3;
-        restarted = restarted && !cancelled;
     }
 }
 

@@ -9,8 +9,6 @@
 #include "controls/GridVariants.h"
 #include "platform/rtl/DateTimeFormat.h"
 
-#include <QPainter>
-
 namespace {
 
 class ChamberAlarms : public AlarmScreenFixture {

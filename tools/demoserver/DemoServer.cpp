@@ -1,7 +1,6 @@
 // The demo installation on a TCP port of this machine: a small greenhouse plant to log in to
 // (operator, service or admin; the password is the user name) when no real server is at hand.
-// Several stations may use it at once, each with a session of its own.
-#include "tests/fakeserver/plant/DemoStations.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -91,25 +90,26 @@ int main(int argc, char** argv)
         }
     }
 
-    std::unique_ptr<fake::DemoStations> stations;
+    std::unique_ptr<fake::FakeServer> server;
     try {
-        stations = std::make_unique<fake::DemoStations>(static_cast<std::uint16_t>(port),
-                                                        static_cast<std::uint16_t>(protocol));
+        server = std::make_unique<fake::FakeServer>(static_cast<std::uint16_t>(port));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demoserver: cannot listen on 127.0.0.1:%ld (%s)\n", port, e.what());
         return 1;
     }
-    stations->SetLog(Print);
+    auto installation = std::make_unique<fake::DemoInstallation>(*server, static_cast<std::uint16_t>(protocol));
+    installation->SetLog(Print);
     for (const auto& [user, password] : passwords)
-        stations->SetPassword(user, password);
+        installation->SetPassword(user, password);
     Print(QStringLiteral("demo installation listening on 127.0.0.1:%1, protocol %2; users operator, service, "
-                         "admin; every station a session of its own")
-              .arg(stations->Port())
+                         "admin")
+              .arg(server->Port())
               .arg(protocol));
 
     int received = 0;
     sigwait(&stopSignals, &received);
     Print(QStringLiteral("stopping on %1").arg(QLatin1String(received == SIGINT ? "SIGINT" : "SIGTERM")));
-    stations.reset();
+    installation.reset();
+    server.reset();
     return 0;
 }
