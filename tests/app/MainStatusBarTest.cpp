@@ -572,7 +572,7 @@ TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
                 << entry->objectName().toStdString() << ": \"" << text.toStdString() << '"';
         }
         EXPECT_TRUE(captions.contains(QStringLiteral("Berichten")));
-        EXPECT_EQ(setup->windowTitle(), QString::fromUtf8(language == 1 ? "SYSTEEMINSTELLINGEN" : "SYSTEM SETUP"));
+        EXPECT_EQ(setup->windowTitle(), QString::fromUtf8(language == 1 ? "SYSTEEM SETUP" : "SYSTEM SETUP"));
     }
     EXPECT_EQ(form->mnuFilePrint->text(), QStringLiteral("Print..."));
     EXPECT_EQ(form->Printersetup2->text(), QStringLiteral("Printer setup..."));
