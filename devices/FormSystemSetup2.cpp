@@ -567,7 +567,7 @@ void TfrmSystemSetup2::AnswerViewQuery(sys::WParam wParam)
     for (int kind : {1, 2, 8, 50, 51})
         info->ExplorerKinds.set(static_cast<std::size_t>(kind));
     info->ExplorerKinds |= FDeviceInfos->FNodeKinds;
-    if (FActivePage && (info->PrintEvents || info->TaskItems))
+    if (FActivePage && (info->PrintSource || info->TaskItems))
         SendFormMessage(FActivePage, WM_VIEW_QUERY, wParam, 0);
     info->ShowMenuBarItem = true;
 }

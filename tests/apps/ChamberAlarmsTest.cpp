@@ -9,6 +9,8 @@
 #include "controls/GridVariants.h"
 #include "platform/rtl/DateTimeFormat.h"
 
+#include <QPainter>
+
 namespace {
 
 class ChamberAlarms : public AlarmScreenFixture {
