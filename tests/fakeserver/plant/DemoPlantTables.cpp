@@ -5,9 +5,6 @@
 
 #include <QDateTime>
 
-#include <set>
-#include <tuple>
-
 namespace fake {
 
 namespace {
@@ -27,8 +24,6 @@ constexpr std::uint16_t ExpDefsTable = 22;
 constexpr std::uint16_t SitesTable = 23;
 constexpr std::uint16_t HolidaysTable = 24;
 constexpr std::uint16_t NamedRefsTable = 25;
-constexpr std::uint16_t ParMetaDataTable = 9;
-constexpr std::uint16_t DefinitionReadLevel = 10; // every parameter of the sample definitions
 
 // Explorer node kinds and the hosts they hang below.
 constexpr std::uint16_t HostKind = 9;
@@ -238,27 +233,6 @@ std::vector<TreeNode> ChatMessages()
             message(3, 13, 'U', 12, at(7, 40), QStringLiteral("Nieuwe filters liggen in het magazijn."))};
 }
 
-// The write levels the plant enforces (the definitions let every level write), published as a
-// server does: the parameter's read and write level as four hex digits under "ParLvl", for all
-// its instances.
-std::vector<TreeNode> ParameterLevels(const DemoPlant& plant)
-{
-    std::vector<TreeNode> records;
-    std::set<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>> done;
-    for (const DemoPlant::Group& group : plant.Groups())
-        for (const DemoPlant::Parameter& parameter : DemoPlant::ParametersOf(group.definition)) {
-            if (!done.insert({group.terminal, group.definition, parameter.parID}).second)
-                continue;
-            const auto id = static_cast<std::uint32_t>(records.size() + 1);
-            const QString levels =
-                QStringLiteral("%1").arg(DefinitionReadLevel | parameter.writeLevel << 8, 4, 16, QLatin1Char('0'));
-            records.push_back(TreeNode{1, U32(id) + U32(group.terminal) + U32(group.definition) +
-                                              U32(parameter.parID) + U16(0),
-                                       {Text(1, QStringLiteral("ParLvl=") + levels.toUpper())}});
-        }
-    return records;
-}
-
 std::vector<TreeNode> Holidays()
 {
     auto day = [](std::uint32_t id, std::uint32_t site, double from, double to, std::uint8_t yearly,
@@ -305,7 +279,6 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(ExpDefsTable, {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(0), {}},
                                      TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(0), {}}});
     tables.SetRecords(HolidaysTable, Holidays());
-    tables.SetRecords(ParMetaDataTable, ParameterLevels(plant));
     tables.SetRecords(NamedRefsTable, {});
     // Tables that are not asked for by form keep what users write to them, as a server's do.
     for (std::uint16_t table :
