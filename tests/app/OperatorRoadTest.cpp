@@ -2196,12 +2196,17 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     EXPECT_TRUE(setup->panDeviceInfo->isHidden());
     Grab("system-setup-terminals");
 
-    auto* kas1 = static_cast<TNodeCanTerm*>(FindNodeMatching(node, [](TBaseNode* n) {
-        auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
-        return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
-               terminal->TerminalEntry->GetData()->Name == QStringLiteral("Kas 1 klimaat");
+    // The explorer files the terminals under their sites once the sites' content is in, which on
+    // a loaded machine may come after the terminal list.
+    TNodeCanTerm* kas1 = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        kas1 = static_cast<TNodeCanTerm*>(FindNodeMatching(node, [](TBaseNode* n) {
+            auto* terminal = dynamic_cast<TNodeCanTerm*>(n);
+            return terminal && terminal->TerminalEntry && terminal->TerminalEntry->GetData() &&
+                   terminal->TerminalEntry->GetData()->Name == QStringLiteral("Kas 1 klimaat");
+        }));
+        return kas1 != nullptr;
     }));
-    ASSERT_NE(kas1, nullptr);
     kas1->Parent->GetTreeNode()->setExpanded(true);
     form->ExplorerTree()->setCurrentItem(kas1->GetTreeNode());
     PumpFor(50);
