@@ -87,6 +87,14 @@ protected:
         terminal->GetData()->Online = online;
     }
     bool WaitFor(const std::function<bool()>& done) { return PumpUntil(done, 3000); }
+    // The plant echoes an accepted write in a value packet after its answer, and every control
+    // of the group is shown afresh from the group then: a value set by hand before the next
+    // click would be overwritten by an echo still on its way.
+    std::uint32_t PacketsSeen() const { return session->ParametersClient->LastPacketNumber; }
+    bool WaitForEchoAfter(std::uint32_t packetsBefore)
+    {
+        return WaitFor([&] { return PacketsSeen() > packetsBefore; });
+    }
     void Click(TVisuBase* control, QPoint from, QPoint to, ui::TMouseButton button = ui::mbLeft,
                ui::TShiftState extra = {})
     {
@@ -105,6 +113,7 @@ TEST_F(SynopticWrites, APushButtonWritesTheOtherValueOnlyWithTheRightOnAnActiveT
     ASSERT_TRUE(SetAsBinaryOrEnumeration(*button));
     SetTerminalOnline(true);
     const std::int64_t before = TParValue3::as_int64(&button->Binding().Value);
+    std::uint32_t packets = PacketsSeen();
     button->Click();
     // Shown at once, without waiting for the server's echo (read before any event is handled:
     // a value packet coming later shows the server's value again).
@@ -112,15 +121,18 @@ TEST_F(SynopticWrites, APushButtonWritesTheOtherValueOnlyWithTheRightOnAnActiveT
     ASSERT_TRUE(WaitFor([&] { return Written().size() == 1; }));
     EXPECT_EQ(Written()[0].first, OnOff);
     EXPECT_EQ(Written()[0].second, Number(before == 0 ? 1 : 0));
+    ASSERT_TRUE(WaitForEchoAfter(packets));
 
     // Any value but 0 writes 0; the factor scales what is sent.
     server.ClearReceived();
+    packets = PacketsSeen();
     TParValue3 two{};
     TParValue3::assign_double(&button->Binding().Value, TParValue3::KeepStamp, &two, 1.0, 2);
     button->Binding().Value = two;
     button->Click();
     ASSERT_TRUE(WaitFor([&] { return Written().size() == 1; }));
     EXPECT_EQ(Written()[0].second, Number(0));
+    ASSERT_TRUE(WaitForEchoAfter(packets));
 
     // A set-point with a factor of 0.1: the 1 written goes out as 1, scaled back by the factor.
     server.ClearReceived();
