@@ -203,7 +203,8 @@ void TfrmSystemSetup2::BuildHeader()
     Label1 = new QLabel(panDeviceInfo);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
-    Label2 = new QLabel(QStringLiteral("Label2"), tbDeviceInfo);
+    // A diagnostic label: it shows the number of the list entry last picked, and nothing before.
+    Label2 = new QLabel(tbDeviceInfo);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(4, 4);
     for (TVuskComboBox** box : {&cboApplicationType, &cboAppVersions}) {

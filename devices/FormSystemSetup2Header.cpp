@@ -28,10 +28,16 @@ constexpr rtl::TColor HeaderStripColor = rtl::RGBColor(216, 214, 199);
 constexpr int GlyphSize = 48;
 constexpr unsigned LineFlags = ui::DT_SINGLELINE | ui::DT_VCENTER;
 
-void DrawLine(ui::TCanvas& canvas, rtl::TRect& line, const QString& text, unsigned extraFlags = 0)
+constexpr int SecondColumnOffset = 236;
+
+// A line of the first column ends short of the second column, with an ellipsis: a long
+// application name would otherwise run into "Apparaat: ".
+void DrawLine(ui::TCanvas& canvas, rtl::TRect& line, const QString& text, unsigned extraFlags = 0, int right = 0)
 {
     rtl::TRect r = line;
-    canvas.DrawText(text, r, LineFlags | extraFlags);
+    if (right > 0 && right < r.Right)
+        r.Right = right;
+    canvas.DrawText(text, r, LineFlags | extraFlags | ui::DT_END_ELLIPSIS);
     line.Top += 16;
     line.Bottom += 16;
 }
@@ -67,14 +73,15 @@ void TfrmSystemSetup2::PaintDeviceHeader(ui::TCanvas& canvas, const rtl::TRect& 
         if (const QImage* overlay = ConfigurationOverlay())
             canvas.Painter().drawImage(QRect(glyph.Left, glyph.Top, 20, 20), *overlay);
 
+    const int firstColumnEnd = rect.Left + SecondColumnOffset - 6;
     rtl::TRect line{rect.Left + 56, rect.Top + 24, rect.Right, rect.Top + 40};
     FAppTypeRect = line;
     // The application's name may hold an ampersand, drawn as it stands.
-    DrawLine(canvas, line, text.Left[0], ui::DT_NOPREFIX);
+    DrawLine(canvas, line, text.Left[0], ui::DT_NOPREFIX, firstColumnEnd);
     FAppVersionRect = line;
     for (std::size_t i = 1; i < text.Left.size(); ++i)
-        DrawLine(canvas, line, text.Left[i]);
-    line = {rect.Left + 236, rect.Top + 24, rect.Right, rect.Top + 40};
+        DrawLine(canvas, line, text.Left[i], 0, firstColumnEnd);
+    line = {rect.Left + SecondColumnOffset, rect.Top + 24, rect.Right, rect.Top + 40};
     for (const QString& right : text.Right)
         DrawLine(canvas, line, right);
 }
