@@ -333,16 +333,19 @@ void TfrmSystemSetup2::FormResize()
     const int areaHeight =
         panDeviceInfo->isHidden() ? DeviceAreaRows() * HeaderHeight : std::max(0, height() - 32);
     panDevice->setGeometry(16, 16, areaWidth, areaHeight);
+    // The toolbar's width is the header's rest once the header is laid out.
+    const int right = panDevice->width() - pbDeviceInfo->width() - tbMainDeviceInfo->width();
     int a = 64;
     const QFontMetrics metrics(tbDeviceInfo->font());
     for (int i = 0; i < tbDeviceInfo->Buttons().Count(); ++i)
         a = std::max(a, metrics.horizontalAdvance(tbDeviceInfo->Buttons().GetItem(i)->Caption) + 8);
+    // In a window narrower than the captions need, the buttons narrow instead of the first
+    // column leaving the toolbar at its left edge.
+    a = std::max(40, std::min(a, (right - 32) / 4));
     tbDeviceInfo->Buttons().BeginUpdate();
     for (int i = 0; i < tbDeviceInfo->Buttons().Count(); ++i)
         tbDeviceInfo->Buttons().GetItem(i)->SetWidth(a);
-    // The toolbar's width is the header's rest once the header is laid out.
-    const int right = panDevice->width() - pbDeviceInfo->width() - tbMainDeviceInfo->width();
-    const int b = right - (4 * a + 32);
+    const int b = std::max(0, right - (4 * a + 32));
     const int c1 = b, c2 = b + a + 8, c3 = b + 2 * a + 16, c4 = b + 3 * a + 24;
     const auto place = [](TVuskToolbarItem* button, int top, int left) {
         button->SetTop(top);

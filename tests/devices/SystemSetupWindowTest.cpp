@@ -142,6 +142,36 @@ TEST_F(SystemSetupWindow, PageButtonsFollowTheProtocolAndTheBoardsCapabilities)
     }
 }
 
+// However wide the window, every page button lies whole inside its toolbar, right-aligned where
+// there is room, and none hides behind the header's own buttons.
+TEST_F(SystemSetupWindow, ThePageButtonsStayInsideTheirToolbarAtAnyWidth)
+{
+    TVuskClient* session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    // The operator opens the first terminal from the list.
+    Click(window->lstView->viewport(), window->lstView->ItemRect(0).center(), Qt::LeftButton);
+    ASSERT_FALSE(window->panDeviceInfo->isHidden());
+    for (int width : {900, 1100, 1600}) {
+        window->resize(width, 600);
+        // The header's layouts settle through posted requests, outer before inner.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int toolbarWidth = window->tbDeviceInfo->width();
+        int rightmost = 0;
+        for (const TVuskToolbarItem* button : {window->FBtnAppSetup, window->FBtnFlash, window->FBtnTransparent,
+                                               window->FBtnConfig, window->FBtnDebug, window->FBtnManual,
+                                               window->FBtnSystemTables}) {
+            EXPECT_GE(button->Left(), 0) << width << " " << button->Caption.toStdString();
+            EXPECT_LE(button->Left() + button->Width(), toolbarWidth) << width << " " << button->Caption.toStdString();
+            rightmost = std::max(rightmost, button->Left() + button->Width());
+        }
+        if (width >= 1100)
+            EXPECT_GT(rightmost, toolbarWidth - 40) << width;
+    }
+}
+
 // The pages hear of the binding only when the selected device changes.
 TEST_F(SystemSetupWindow, PagesAreToldTheBindingOnlyWhenTheDeviceChanges)
 {
