@@ -390,9 +390,12 @@ private:
     std::uint32_t FrameBegunCount = 0;
     bool RoundRunning = false;
     int FailedRounds = 0;
-    // Set by the main thread when the server answered a login on the current link, taking or
-    // refusing it (a server may end the link after a refusal).
+    // Set by the worker as the server's answer to a login on the current link arrives, taking or
+    // refusing the user (a server may end the link right after a refusal: the answer is read
+    // before the end, so the round counts as settled whenever the main thread handles it).
     std::atomic<bool> RoundSettled{false};
+    // Whether this answer to a login takes or refuses the user.
+    static bool LoginAnswerSettles(const TScadaReply& reply);
 
     void RegisterLoginHandlers();
     // Worker: the back-off between failed connect attempts (see the pause rule in the source).

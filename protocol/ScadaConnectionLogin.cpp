@@ -457,6 +457,19 @@ void TScadaConnection::SendLogin(const QString& user, QString& password)
                            TScadaRequestCallback(this, &TScadaConnection::LoginAnswer), tree, RunNumber);
 }
 
+bool TScadaConnection::LoginAnswerSettles(const TScadaReply& reply)
+{
+    const std::uint32_t length = reply.PayloadLength;
+    const std::uint8_t* p = reply.Payload.get();
+    if (!p)
+        return false;
+    if (length == 11) {
+        const auto result = static_cast<std::int32_t>(GetU32(p + 3));
+        return result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED;
+    }
+    return (length == 13 || length == 40) && p[1] == AnswerAccepted;
+}
+
 void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::uint32_t run)
 {
     if (run != RunNumber)
@@ -505,9 +518,6 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
         }
     }
 
-    // The server answered the login: the session settled, whatever becomes of the link (a server
-    // may end it after a refusal).
-    RoundSettled = result == EC_OK || result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED;
     if (result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED) {
         FailureCode = result;
         const std::uint16_t protocol = ServerInfo.ProtocolVersion;
