@@ -1,6 +1,7 @@
 #include "app/core/VuskCore.h"
 
 #include "app/core/ComponentTranslation.h"
+#include "app/core/InterfaceLanguage.h"
 #include "app/core/CoreGlobals.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/UserSettings.h"
@@ -147,6 +148,7 @@ bool TVuskCore::SetLanguage(std::int32_t langId)
     CurrentUserSettings.LanguageID = langId;
     CurrentUserSettings.LocaleID = language->LCID;
     tblAppTexts.Open(langId);
+    ApplyInterfaceLanguage(static_cast<std::uint32_t>(language->LCID));
     return true;
 }
 

@@ -4,7 +4,13 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Color.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/StringList.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 
 namespace {
 
@@ -75,6 +81,27 @@ TEST_F(AppTextsTest, ActiveLanguagesWithNamesAndFlagsFollowTheLanguageSwitch)
     EXPECT_EQ(languages.FindLanguage(1)->Name, "Nederlands");
     EXPECT_EQ(RelativeDayNames[0], "Eergisteren");
     EXPECT_EQ(RelativeDayNames[4], "Overmorgen");
+}
+
+// Month and day names and Qt's own dialog texts follow the program's language, not the
+// machine's; separators stay the machine's.
+TEST_F(AppTextsTest, DatesAndQtsOwnTextsFollowTheLanguageSwitch)
+{
+    TVuskCore& vusk = MakeCore();
+    const rtl::TDateTime day = rtl::EncodeDate(2027, 3, 15);
+    const bool qtDutch = QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_nl.qm");
+    struct Case {
+        int language;
+        const char* date;
+        const char* cancel;
+    };
+    for (const Case& c : {Case{1, "ma 15 mrt 2027, maandag maart", "Annuleren"},
+                          Case{2, "Mon 15 Mar 2027, Monday March", "Cancel"}}) {
+        ASSERT_TRUE(vusk.SetLanguage(c.language));
+        EXPECT_EQ(rtl::FormatDateTime(QStringLiteral("ddd d mmm yyyy, dddd mmmm"), day), c.date) << c.language;
+        if (qtDutch || c.language == 2)
+            EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), c.cancel) << c.language;
+    }
 }
 
 TEST_F(AppTextsTest, EveryCarriedTextExistsInDutchAndEnglish)
