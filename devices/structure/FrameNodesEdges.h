@@ -26,7 +26,6 @@ using TCaptionMeasurer = std::function<double(const QString& caption, bool root)
 // and their links as lines (edges), placed on a grid of columns and rows and then in pixels.
 // It is made with its host, which shows only the drawing; the frame itself stays hidden.
 class TFrameNodesEdges : public QWidget {
-    Q_OBJECT
 public:
     static constexpr std::int32_t ViewID = 207;
     static constexpr std::int32_t CaptionTextID = 2400;
