@@ -60,8 +60,9 @@ void TFrameNodesEdges::PlaceNeighboursRight(TGraphNode* node)
     if (!node || !FOptPlaceRest || node->Edges.empty())
         return;
     GridOperation operation(*this);
-    const std::int32_t column = node->Column;
-    std::int32_t row = node->Row;
+    // Placing a leaf may open a first row or column and move the node; its neighbours still
+    // go right of it, from its row on.
+    std::int32_t below = 0;
     const std::unordered_set<const TGraphNode*> neighbours(node->Children.begin(), node->Children.end());
     const std::vector<TGraphEdge*> edges = node->Edges;
     for (const TGraphEdge* edge : edges) {
@@ -72,7 +73,7 @@ void TFrameNodesEdges::PlaceNeighboursRight(TGraphNode* node)
             PlaceBeside(other, node->Column, node->Row);
             continue;
         }
-        PlaceInColumn(other, column + 1, 6, row++);
+        PlaceInColumn(other, node->Column + 1, 6, node->Row + below++);
         for (TGraphNode* m : other->Children)
             if (neighbours.count(m) && !m->IsPlaced() && TryPlace(m, other->Column, 0, other->Row + 1))
                 break;
