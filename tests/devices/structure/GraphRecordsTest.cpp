@@ -1,10 +1,13 @@
 #include "StructureFixture.h"
 
 #include "client/ScadaGroupsList.h"
+#include "app/core/ViewRegistry.h"
 #include "localdb/DefParameter.h"
 
 #include <QString>
 #include <QStringList>
+#include <QLabel>
+#include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -160,6 +163,36 @@ TEST_F(GraphRecords, AddLinkedChildrenMakesOneNodeAndEdgePerGroup)
     frame->AddLinkedChildren(parent, 3, text, &parameter, parentGroup);
     EXPECT_TRUE(text.isEmpty());
     EXPECT_EQ(parent->Children.size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StructureFrame, DrawingFillsTheHostAndTheViewIsRegistered)
+{
+    QWidget host;
+    host.resize(500, 300);
+    auto* frame = new TFrameNodesEdges(&host);
+    host.show();
+    EXPECT_EQ(frame->PaintBoxPosition->parentWidget(), &host);
+    EXPECT_EQ(frame->PaintBoxPosition->geometry(), QRect(0, 0, 500, 300));
+    host.resize(640, 200);
+    EXPECT_EQ(frame->PaintBoxPosition->geometry(), QRect(0, 0, 640, 200));
+    // The frame itself and its other components never show.
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(frame->labIntersections->isVisible());
+    EXPECT_TRUE(frame->FOptParentChain && frame->FOptPlaceRest && frame->FOptAvoidOverlap && frame->FOptNudge);
+    EXPECT_EQ(frame->FNodes->Count(), 0);
+
+    RegisterStructureView();
+    const TViewerObjectDef* entry = FindViewerObjectDef(TFrameNodesEdges::ViewID);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->CaptionTextID, 2400);
+    EXPECT_FALSE(entry->ViewClass.IsForm);
+    QObject* made = CreateViewerForm(TFrameNodesEdges::ViewID, &host);
+    ASSERT_NE(dynamic_cast<TFrameNodesEdges*>(made), nullptr);
+    EXPECT_EQ(static_cast<TFrameNodesEdges*>(made)->FHost, &host);
 }
 
 } // namespace
