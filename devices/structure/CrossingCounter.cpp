@@ -51,7 +51,7 @@ std::int32_t TCrossingCounter::CountAll(const std::vector<TGraphEdge*>& edges)
 
 std::int32_t TCrossingCounter::Count(const std::vector<TGraphEdge*>& edges)
 {
-    if (!valid || edges != edgeList) {
+    if (!valid || !SameEdges(edges)) {
         Reset(edges);
         return total;
     }
@@ -73,6 +73,18 @@ std::int32_t TCrossingCounter::Count(const std::vector<TGraphEdge*>& edges)
         total += Share(e);
     }
     return total;
+}
+
+bool TCrossingCounter::SameEdges(const std::vector<TGraphEdge*>& edges) const
+{
+    // Ends compared too: a new structure may reuse the memory of the last one's records.
+    if (edges.size() != edgeEnds.size())
+        return false;
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        if (edges[i] != edgeList[i] || edges[i]->From != nodes[static_cast<std::size_t>(edgeEnds[i].from)] ||
+            edges[i]->To != nodes[static_cast<std::size_t>(edgeEnds[i].to)])
+            return false;
+    return true;
 }
 
 void TCrossingCounter::Reset(const std::vector<TGraphEdge*>& edges)

@@ -25,6 +25,7 @@ private:
         std::int32_t from; // index into `ends`
         std::int32_t to;
     };
+    bool SameEdges(const std::vector<TGraphEdge*>& edges) const;
     void Reset(const std::vector<TGraphEdge*>& edges);
     bool Pair(std::size_t a, std::size_t b) const;
     // Counted pairs with at least one edge touching end `e`, at the remembered positions.

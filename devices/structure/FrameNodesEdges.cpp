@@ -42,7 +42,6 @@ TFrameNodesEdges::TFrameNodesEdges(QWidget* host)
     TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
     TntPopupMenu1->addAction(mnuCopyToClipBoard);
     PaintBoxPosition->setObjectName(QStringLiteral("PaintBoxPosition"));
-    PaintBoxPosition->setContextMenuPolicy(Qt::CustomContextMenu);
     if (host) {
         resize(host->size());
         PaintBoxPosition->setGeometry(host->rect());

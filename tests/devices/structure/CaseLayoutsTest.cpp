@@ -179,8 +179,9 @@ TEST_F(CaseLayouts, Case3ColumnsFollowTheMostCommonParents)
         EXPECT_EQ(Cells({a, b, cc}), c.hubs);
         EXPECT_TRUE(a->IsHub && b->IsHub && cc->IsHub);
         // The root and g1 and g2 hold a and c; g1, a child of the root, follows it.
-        if (c.parentsOfAAndC)
+        if (c.parentsOfAAndC) {
             EXPECT_EQ(Cells({n[0], n[4], n[5]}), (CellList{{1, 2}, {1, 3}, {1, 4}}));
+        }
     }
 }
 

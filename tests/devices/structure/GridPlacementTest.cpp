@@ -86,8 +86,9 @@ TEST_F(GridPlacement, PlaceInBox)
         TGraphNode* node = Node();
         EXPECT_EQ(frame->PlaceInBox(node, c.c1, c.r2, c.c2, c.r1), c.placed);
         EXPECT_EQ(Cell(node), c.cell);
-        if (c.placed)
+        if (c.placed) {
             EXPECT_EQ(node->PlaceRule, 7);
+        }
     }
 }
 

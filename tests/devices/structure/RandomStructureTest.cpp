@@ -15,8 +15,9 @@ void ExpectOwnCells(const TFrameNodesEdges& frame)
 {
     std::set<std::pair<std::int32_t, std::int32_t>> cells;
     for (const TGraphNode* node : frame.FNodes->Items())
-        if (node->Column >= 0)
+        if (node->Column >= 0) {
             EXPECT_TRUE(cells.insert(Cell(node)).second) << node->Column << "," << node->Row;
+        }
 }
 
 TEST_F(RandomStructures, EveryCaseLayoutEndsAndKeepsCellsApart)
@@ -36,7 +37,8 @@ TEST_F(RandomStructures, EveryCaseLayoutEndsAndKeepsCellsApart)
 
 TEST_F(RandomStructures, KeptCrossingCountEqualsAFullRecount)
 {
-    for (std::size_t count : {10u, 200u}) {
+    // Each structure replaces the last one's records, which may come back at the same addresses.
+    for (std::size_t count : {10u, 200u, 10u}) {
         SCOPED_TRACE(count);
         MakeRandomStructure(*frame, count, 7, 4);
         LayoutByCase(*frame);
