@@ -15,6 +15,7 @@
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
 #include "devices/FormSystemSetup2.h"
+#include "devices/structure/FrameNodesEdges.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "reports/wizards/WizardRegistration.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     RegisterGraphApp();
     RegisterUsersViews();
     RegisterSystemSetupView();
+    RegisterStructureView();
     RegisterWizardViews();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.

@@ -1,0 +1,172 @@
+#pragma once
+#include "devices/structure/CrossingCounter.h"
+#include "devices/structure/GraphEdges.h"
+#include "devices/structure/GraphNodes.h"
+#include "devices/structure/GridCellIndex.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TDefParameter;
+class TScadaGroupDragObject;
+class TScadaGroupItem;
+class TVuskClient;
+
+// The width in pixels of a node's caption; `root` for item 0 of the nodes, drawn bold.
+using TCaptionMeasurer = std::function<double(const QString& caption, bool root)>;
+
+// The structure view of one group of a CAN terminal: the groups linked to it as boxes (nodes)
+// and their links as lines (edges), placed on a grid of columns and rows and then in pixels.
+// It is made with its host, which shows only the drawing; the frame itself stays hidden.
+class TFrameNodesEdges : public QWidget {
+public:
+    static constexpr std::int32_t ViewID = 207;
+    static constexpr std::int32_t CaptionTextID = 2400;
+
+    explicit TFrameNodesEdges(QWidget* host);
+    ~TFrameNodesEdges() override;
+
+    // ---- components ----
+    QLineEdit* edtStructure;
+    QLineEdit* edtCounts;
+    QWidget* PaintBoxPosition;
+    QMenu* TntPopupMenu1;
+    QAction* mnuCopyToClipBoard;
+    QLabel* labIntersections;
+
+    // ---- state ----
+    std::int32_t FPositionCount = 0;
+    std::int32_t FCrossingCount = 0;
+    bool FOptParentChain = true;
+    bool FOptPlaceRest = true;
+    bool FOptAvoidOverlap = true;
+    bool FOptNudge = true;
+    bool FCtrlDown = false;
+    TGraphEdges* FLayoutEdges = nullptr;
+    TGraphNodes* FLayoutNodes = nullptr;
+    TGraphNode* FHotNode = nullptr;
+    std::int32_t FMaxColumn = 0;
+    std::int32_t FMaxRow = 0;
+    std::int32_t FMaxBoxWidth = 0;
+    std::int32_t FMouseX = 0;
+    std::int32_t FMouseY = 0;
+    std::int32_t FDownX = 0;
+    std::int32_t FDownY = 0;
+    TGraphNode* FDragNode = nullptr;
+    std::unique_ptr<TGraphEdges> FEdges;
+    std::unique_ptr<TGraphNodes> FNodes;
+    QWidget* FHost;
+    bool FFitHost = false;
+    std::int32_t FMaxHostWidth = 0;
+    std::int32_t FMaxHostHeight = 0;
+    std::unique_ptr<TScadaGroupDragObject> FOpenRequest;
+    bool FShowDetails = false;
+    bool FDefaultLayout = false;
+    bool FWithSegmentGroups = false;
+    TVuskClient* FSession = nullptr;
+
+    // ---- graph records ----
+    static std::int32_t FindNodeIndex(const std::vector<TGraphNode*>& nodes, const TScadaGroupItem* group);
+    // The nodes of `nodes`, in order, other than a and b whose `Children` hold both.
+    static std::vector<TGraphNode*> FindCommonParents(const std::vector<TGraphNode*>& nodes, const TGraphNode* a,
+                                                      const TGraphNode* b);
+    // Adds delta to the level of node and of everything below it, once per path, up to `stop`.
+    // A path ends after as many steps as the structure has nodes, so a cycle that misses `stop`
+    // ends too.
+    void ShiftLevels(std::int32_t delta, TGraphNode* node, const TGraphNode* stop);
+    // Adds to `parent` the nodes of the groups whose links point at `parameter` of `group`;
+    // `text` receives their group ids, each followed by ";".
+    void AddLinkedChildren(TGraphNode* parent, std::int32_t level, QString& text, const TDefParameter* parameter,
+                           TScadaGroupItem* group);
+
+    // ---- geometry ----
+    // Measures through `FCaptionMeasurer`, else with the program's shared fonts.
+    void MeasureNodes();
+    void ComputeColumnWidths(std::vector<std::uint16_t>* widths) const;
+    std::int32_t CountParents(std::int32_t& leafChains, std::int32_t& linkChains, std::int32_t (&counters)[30]) const;
+    void NudgeNodesOffEdges(const std::vector<TGraphNode*>& list);
+    void MarkColumnEdges();
+    std::int32_t CountCrossings();
+    TCaptionMeasurer FCaptionMeasurer;
+
+    // ---- grid placement ----
+    bool IsCellUsed(std::int32_t column, std::int32_t row);
+    void PlaceInColumn(TGraphNode* node, std::int32_t column, std::int32_t rule, std::int32_t row);
+    bool TryPlace(TGraphNode* node, std::int32_t column, std::int32_t rule, std::int32_t row);
+    void InsertColumn(std::int32_t column);
+    void InsertRow(std::int32_t row);
+    bool PlaceInBox(TGraphNode* node, std::int32_t firstColumn, std::int32_t lastRow, std::int32_t lastColumn,
+                    std::int32_t firstRow);
+    void PlaceBeside(TGraphNode* node, std::int32_t column, std::int32_t row);
+    void PlaceParentChain(TGraphNode* node);
+    bool PlaceAcross(std::vector<TGraphNode*>& list, TGraphNode* start);
+    // `widths` holds FMaxColumn + 1 entries; a shorter list is left alone.
+    void RemoveEmptyColumns(std::vector<std::uint16_t>& widths);
+    void RemoveEmptyRows();
+
+    // ---- case layouts ----
+    void LayoutCase0(const std::vector<TGraphNode*>& list);
+    void LayoutCase1(const std::vector<TGraphNode*>& list);
+    void LayoutCase2(const std::vector<TGraphNode*>& list);
+    void LayoutCase3(const std::vector<TGraphNode*>& list, std::int32_t t1, std::int32_t t2, std::int32_t t3);
+    void LayoutCaseDefault(const std::vector<TGraphNode*>& list);
+
+    // ---- hubs and neighbours ----
+    static TGraphEdge* FindEdge(const std::vector<TGraphEdge*>& edges, const TGraphNode* a, const TGraphNode* b);
+    std::int32_t CountFreeNeighbourCells(std::int32_t column, std::int32_t row);
+    void PlaceNeighboursRight(TGraphNode* node);
+    std::vector<TGraphNode*> PlaceAroundHub(TGraphNode* hub, std::int32_t column);
+    void PlaceEnclosed(const std::vector<TGraphNode*>& list, std::int32_t column, std::int32_t mark);
+    void PlaceSubtree(TGraphNode* node, std::int32_t column, bool insertColumn, std::int32_t row);
+
+    // ---- pixel placement ----
+    bool IsPointBlocked(std::int32_t x, std::int32_t y) const;
+    void PlaceNear(TGraphNode* node, TGraphNode* anchor);
+    void PlaceBetween(TGraphNode* node, TGraphNode* a, double fraction, TGraphNode* b);
+    bool PlaceBesideHub(TGraphNode* node, TGraphNode* hub, TGraphNode* other);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Brings the cell index up to date on entering the outermost grid operation, so cells
+    // written from outside between operations count.
+    class GridOperation {
+    public:
+        explicit GridOperation(TFrameNodesEdges& frame);
+        ~GridOperation();
+        GridOperation(const GridOperation&) = delete;
+        GridOperation& operator=(const GridOperation&) = delete;
+
+    private:
+        TFrameNodesEdges& frame;
+    };
+
+    const std::vector<TGraphNode*>& LayoutNodes() const;
+    const std::vector<TGraphEdge*>& LayoutEdges() const;
+    void SetCell(TGraphNode* node, std::int32_t column, std::int32_t row);
+    void RaiseMaxima(std::int32_t column, std::int32_t row);
+    std::int32_t FirstFreeRow(std::int32_t column, std::int32_t row);
+    void ShiftLevelsAlong(std::int32_t delta, TGraphNode* node, const TGraphNode* stop, std::size_t depth,
+                          std::size_t& budget);
+    bool ConnectionCrossesEdge(std::int32_t column, std::int32_t row, std::int32_t dc, std::int32_t dr) const;
+    void PlaceEnclosedByRing(const std::vector<TGraphNode*>& ring, const TGraphNode* hub, std::int32_t column);
+    // As `IsPointBlocked`, where `moving` is no obstacle to its own candidate positions.
+    bool IsPointBlockedFor(const TGraphNode* moving, std::int32_t x, std::int32_t y) const;
+    void PutAt(TGraphNode* node, std::int32_t x, std::int32_t y);
+    double MeasureCaption(const QString& caption, bool root) const;
+
+    TGridCellIndex FGrid;
+    const std::vector<TGraphNode*>* FGridList = nullptr;
+    std::int32_t FGridDepth = 0;
+    TCrossingCounter FCrossings;
+};
+
+void RegisterStructureView();
