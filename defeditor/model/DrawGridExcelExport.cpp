@@ -1,9 +1,8 @@
-#include "defeditor/DrawGridExcelExport.h"
+#include "defeditor/model/DrawGridExcelExport.h"
 
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
-#include "platform/sys/DocumentOpener.h"
-#include "platform/xlsx/XlsxWorkbook.h"
+#include "platform/xlsx/ExcelAutomation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,11 +21,12 @@ bool ExportDrawGridToExcel(TVuskDrawGrid* grid)
 {
     if (!grid || grid->OnGetBoundText.IsEmpty())
         return false;
-    const QString sheetName = grid->objectName().isEmpty() ? QStringLiteral("Sheet1") : grid->objectName();
-    const QString path = TemporaryWorkbookPath(sheetName);
-    xlsx::Workbook book;
-    if (!book.Open(path, sheetName))
+    ExcelAutomation excel;
+    excel.NewWorkbook();
+    const QString name = grid->objectName();
+    if (!excel.SelectSheet(1) || (!name.isEmpty() && !excel.SetSheetName(name)))
         return false;
+    // Every column counts, so a hidden one leaves its sheet column empty.
     TVuskGridColumns& columns = grid->Columns();
     for (int r = 0; r < grid->RowCount(); ++r) {
         void* row = grid->GetRowObject(r);
@@ -39,13 +39,9 @@ bool ExportDrawGridToExcel(TVuskDrawGrid* grid)
                 grid->OnGetBoundText(grid, column, row, text);
             else
                 text = column->Caption();
-            if (!text.isEmpty() && !book.WriteString(static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(c), text))
-                return false;
+            excel.SetCellText(r + 1, c + 1, text);
         }
     }
-    if (!book.Commit())
-        return false;
-    if (sys::IDocumentOpener* opener = sys::DocumentOpener())
-        opener->Open(path);
+    excel.SaveAs(TemporaryWorkbookPath(name.isEmpty() ? QStringLiteral("Sheet1") : name));
     return true;
 }
