@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t V100 = 0x00640000;
-constexpr std::uint32_t V110 = 0x006E0000;
-constexpr std::uint32_t V120 = 0x00780000;
-
 // Alarms of application 5 next to those of the common fixture: code 20 from 1.00 on, code 21
 // from 1.00 up to one below 1.20, code 22 of 1.20 on only.
 const char* VersionedAlarms =

@@ -9,6 +9,11 @@
 #include <memory>
 #include <utility>
 
+// Version words of the fixtures' applications: 1.00, 1.10 and 1.20.
+inline constexpr std::uint32_t V100 = 0x00640000;
+inline constexpr std::uint32_t V110 = 0x006E0000;
+inline constexpr std::uint32_t V120 = 0x00780000;
+
 // A fixture database with the editor's language columns (languages 2, 1, 3, 4, 5, one shown)
 // and an editing grid with the given columns, sorted by the first.
 class EditorGridFixture : public DefEditorFixture {
