@@ -7,6 +7,11 @@
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 
+TDefApplication& TAppInfoList::ApplicationOf(const TRecordRow& row)
+{
+    return *static_cast<TDefApplication*>(row.Record);
+}
+
 TAppInfoList::TAppInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* editor) : TBrakvelExDrawGridList(grid, editor)
 {
     OnCompare = TVuskCompareEvent(this, &TAppInfoList::CompareRows);

@@ -14,10 +14,7 @@ public:
     // The class listed; 0 lists nothing and takes no new rows.
     std::int32_t ApplicationClass = 1;
 
-    static TDefApplication& ApplicationOf(const TRecordRow& row)
-    {
-        return *static_cast<TDefApplication*>(row.Record);
-    }
+    static TDefApplication& ApplicationOf(const TRecordRow& row);
 
     void Refresh() override;
     bool NewItem(bool append, int index) override;

@@ -16,6 +16,11 @@ TDeviceVersionRecord* NewestDeviceVersion(const TDeviceRecord& device)
     return newest;
 }
 
+TDeviceRecord& TDevicesInfoList::DeviceOf(const TRecordRow& row)
+{
+    return *static_cast<TDeviceRecord*>(row.Record);
+}
+
 TDevicesInfoList::TDevicesInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* editor)
     : TBrakvelExDrawGridList(grid, editor)
 {

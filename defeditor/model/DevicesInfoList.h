@@ -15,7 +15,7 @@ class TDevicesInfoList : public TBrakvelExDrawGridList {
 public:
     TDevicesInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* editor);
 
-    static TDeviceRecord& DeviceOf(const TRecordRow& row) { return *static_cast<TDeviceRecord*>(row.Record); }
+    static TDeviceRecord& DeviceOf(const TRecordRow& row);
     TDeviceRow* DeviceRow(int index) const { return static_cast<TDeviceRow*>(Get(index)); }
 
     void Refresh() override;

@@ -30,9 +30,9 @@ void TFlashBanksInfoList::Load(TDeviceVersionRecord* version)
                                       static_cast<std::uint32_t>(version->AreaEnd[i])};
         Insert(PlaceOf(row->Start, nullptr), row);
     }
-    EndUpdate();
     if (Grid)
         Grid->SetShowClickNewLine(Count() == 0);
+    EndUpdate();
 }
 
 bool TFlashBanksInfoList::StoreBanks()

@@ -66,9 +66,9 @@ void TGroupSelectorInfoList::Load(const std::vector<std::int32_t>& groupIDs)
         rtl::TList::Add(row);
     }
     MarkDuplicates();
-    EndUpdate();
     if (Grid)
         Grid->SetShowClickNewLine(Count() == 0);
+    EndUpdate();
 }
 
 void TGroupSelectorInfoList::MarkDuplicates()
