@@ -6,13 +6,20 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
+// The workbook's file in the folder for temporary files; a folder that is not there raises, so
+// that no workbook lands in the current folder instead.
 QString TemporaryWorkbookPath(const QString& sheetName)
 {
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw xlsx::AutomationError("There is no folder for temporary files (" + folder.toStdString() +
+                                    ") to write the workbook in.");
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
-    return QDir(QDir::tempPath()).filePath(sheetName + QLatin1Char('-') + stamp + QStringLiteral(".xlsx"));
+    return QDir(folder).filePath(sheetName + QLatin1Char('-') + stamp + QStringLiteral(".xlsx"));
 }
 
 } // namespace
