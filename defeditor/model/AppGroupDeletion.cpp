@@ -1,9 +1,8 @@
 #include "defeditor/model/AppGroupDeletion.h"
 
-#include "defeditor/model/AppGroupsInfoList.h"
-
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
+#include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"

@@ -47,6 +47,9 @@ TBrakvelExDrawGridList::TTextFields TColorValuesInfoList::TextFields(TBaseListIt
 
 void TColorValuesInfoList::Refresh()
 {
+    // A refresh under an edit would drop the row being edited.
+    if (Grid && Grid->EditState() != 0)
+        return;
     TTableColorValues& colours = *SysDB->ColorValues;
     Rebuild(colours.Count(), [&] {
         for (int i = 0; i < colours.Count(); ++i)

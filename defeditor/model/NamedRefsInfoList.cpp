@@ -1,5 +1,6 @@
 #include "defeditor/model/NamedRefsInfoList.h"
 
+#include "controls/VuskDrawGrid.h"
 #include "defeditor/model/GridOrder.h"
 #include "localdb/DefNamedRef.h"
 #include "localdb/SysDB.h"
@@ -34,6 +35,9 @@ TBrakvelExDrawGridList::TTextFields TNamedRefsInfoList::TextFields(TBaseListItem
 
 void TNamedRefsInfoList::Refresh()
 {
+    // A refresh under an edit would drop the row being edited.
+    if (Grid && Grid->EditState() != 0)
+        return;
     TTableNamedRefs& references = *SysDB->NamedRefs;
     Rebuild(references.Count(), [&] {
         for (int i = 0; i < references.Count(); ++i)

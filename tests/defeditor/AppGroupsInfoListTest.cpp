@@ -187,8 +187,14 @@ TEST_F(AppGroupsInfoListTest, ANewRowGetsANewGroupOfTheSelectedVersion)
     grid->NewRow(true);
     auto* row = static_cast<TAppGroupRow*>(grid->GetRowObject(grid->Row()));
     model->SetLanguageText(*row, 2000, QStringLiteral("Fan"));
+    ASSERT_TRUE(model->SetLanguageText(*row, 2500, QStringLiteral("Fan %d")));
     grid->SetRowModified(true);
     ASSERT_TRUE(grid->Post());
+    const std::int32_t label = TAppGroupsInfoList::GroupOf(*row).DefaultLabelTextID;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Text FROM Texts WHERE TextID = %1").arg(label)), QStringList{"Fan %d"});
+    QString shownLabel;
+    model->GetLanguageText(*row, 2500, shownLabel);
+    EXPECT_EQ(shownLabel, QStringLiteral("Fan %d"));
     EXPECT_EQ(Rows("SELECT GroupID, FK_AppID FROM Groups WHERE GroupID = 5000"), QStringList{"5000|5"});
     EXPECT_EQ(Rows("SELECT FK_GroupID, AppVersionStart, AppVersionEnd FROM AppGroups WHERE FK_GroupID = 5000"),
               QStringList{"5000|7208960|7864319"});
