@@ -36,6 +36,16 @@ bool SameNumbers(const TDefAppGroup& a, const TDefAppGroup& b)
            a.GroupVersion == b.GroupVersion && a.MaxCount == b.MaxCount && a.Selected == b.Selected;
 }
 
+// Rows that were not taken again, with their record references.
+void FreeRows(const std::vector<TAppGroupRow*>& rows)
+{
+    for (TAppGroupRow* row : rows) {
+        if (row->Record)
+            row->Record->Release();
+        delete row;
+    }
+}
+
 std::int32_t OwnLanguage()
 {
     return SysDB && SysDB->Texts ? SysDB->Texts->Language : 0;
@@ -215,13 +225,11 @@ void TAppGroupsInfoList::Refresh()
             }
         }
     } catch (...) {
-        for (TAppGroupRow* row : old)
-            Notify(row, rtl::lnDeleted);
+        FreeRows(old);
         EndUpdate();
         throw;
     }
-    for (TAppGroupRow* row : old)
-        Notify(row, rtl::lnDeleted);
+    FreeRows(old);
     MarkAppGroupFlags();
     if (Grid)
         Grid->SetShowClickNewLine(Count() == 0);
