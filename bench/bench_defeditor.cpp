@@ -3,6 +3,7 @@
 #include "../tests/defeditor/AlarmTestModel.h"
 
 #include "controls/VuskColumn.h"
+#include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/ExportCopier.h"
 #include "localdb/SysDB.h"
@@ -50,6 +51,10 @@ public:
     TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
     TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
     std::int32_t EditorLanguageCount() const override { return 5; }
+    TTableStrings* PrimaryTextList() const override { return texts[0].get(); }
+    TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
+    void FocusAppGroupsGrid() override {}
+    bool IsGroupInUse(std::int32_t) override { return false; }
 
 private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
@@ -96,6 +101,35 @@ void RaiseLanguageCount(benchmark::State& state)
     state.counters["rows"] = model.Count();
 }
 BENCHMARK(RaiseLanguageCount)->Unit(benchmark::kMillisecond);
+
+// 10,000 alarms of one application: 2,000 codes, each over five consecutive version ranges, with
+// captions in three languages; a refresh lists them all and flags their conflicts.
+void RefreshAlarmsWithFlags(benchmark::State& state)
+{
+    constexpr int Alarms = 10000;
+    Definitions definitions(
+        Numbers(Alarms * 3) + QStringLiteral("INSERT INTO Texts SELECT 100 + n / 3, n % 3 + 1, 1.0, 'alarm ' || n FROM seq;") +
+        Numbers(Alarms) +
+        QStringLiteral("INSERT INTO Alarms (ID, Created, Modified, FK_AppID, FK_GroupID, AlarmCode, Level, FK_TextID, "
+                       "FK_MemoID, AppVersionStart, AppVersionEnd) SELECT n + 1, 1.0, 1.0, 5, 0, n / 5, 1, 100 + n, 0, "
+                       "(100 + n % 5) * 65536, CASE WHEN n % 5 = 4 THEN 4294967295 ELSE (101 + n % 5) * 65536 - 1 END "
+                       "FROM seq;"));
+    Editor editor(definitions.sys->Database.get());
+    editor.AllVersionsMode = true;
+    TVuskDrawGrid grid;
+    for (int id : {2, 2000, 2001, 2002, 2100}) {
+        TVuskColumn* column = grid.Columns().Add();
+        column->ColumnID = id;
+    }
+    grid.SetSortColumn(grid.Columns().GetItem(0));
+    TAlarmsInfoList model(&grid, &editor);
+    model.ApplicationID = 5;
+    model.SetLanguageCount(3);
+    for (auto _ : state)
+        model.Refresh();
+    state.counters["rows"] = model.Count();
+}
+BENCHMARK(RefreshAlarmsWithFlags)->Unit(benchmark::kMillisecond);
 
 // 50,000 parameters naming 10,000 texts in three languages, 300 units and 200 enumerations.
 QString ExportRows()

@@ -16,7 +16,7 @@
 #include "client/VuskClientTables.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskEdit.h"
-#include "defeditor/DrawGridExcelExport.h"
+#include "defeditor/model/DrawGridExcelExport.h"
 #include "foundation/GlobalDataList.h"
 #include "platform/rtl/DateTime.h"
 #include "foundation/TextUtils.h"

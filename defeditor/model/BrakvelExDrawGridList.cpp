@@ -113,9 +113,11 @@ void TBrakvelExDrawGridList::Rebuild(int expected, const std::function<void()>& 
         EndUpdate();
         throw;
     }
-    EndUpdate();
+    // Before the grid takes the row count: the invitation line then stands in for the data row
+    // an empty grid would otherwise show, and the first new row finds the grid as it expects.
     if (Grid)
         Grid->SetShowClickNewLine(Count() == 0);
+    EndUpdate();
 }
 
 void TBrakvelExDrawGridList::LoadLanguage(TRecordRow& row, int slot) const

@@ -97,11 +97,16 @@ protected:
 
     void Notify(void* item, rtl::TListNotification action) override;
 
+    // The copy of the row being edited (its record a private one of the model's class).
+    TRecordRow& EditCopy();
+    // Puts a posted row at its sorted place, or repaints it where it stands.
+    void PlaceAfterPost(TRecordRow* row);
+    // Stores the captions and memos that changed since the edit began (or have no id yet) per
+    // shown language; false when the database refused one.
+    bool PostTexts(TRecordRow& row, TTextFields fields);
+
 private:
     void TableChanged(TNotificationList* list);
-    bool PostTexts(TRecordRow& row, TTextFields fields);
-    void PlaceAfterPost(TRecordRow* row);
-    TRecordRow& EditCopy();
 
     std::unique_ptr<TRecordRow> editCopy;
     TBaseTableList* watchedTable = nullptr;

@@ -17,4 +17,21 @@ public:
     virtual TTableMemos* EditorMemoList(int slot) const = 0;
     // 1 to 5.
     virtual std::int32_t EditorLanguageCount() const = 0;
+
+    // What the versioned grids, the application-group commands and the manual pages use.
+    // Set: every version listed and records edited in place; clear: only the selected version
+    // listed, and an edit that concerns its range alone splits the record.
+    bool AllVersionsMode = true;
+    // The group ids this workstation may hand out (both ends included) and the last one handed
+    // out while the window is open (0: none yet).
+    std::int32_t GroupRangeBegin = 0;
+    std::int32_t GroupRangeEnd = 0;
+    std::int32_t LastGroupID = 0;
+    // The text lists of the window's primary and secondary language; never null.
+    virtual TTableStrings* PrimaryTextList() const = 0;
+    virtual TTableStrings* SecondaryTextList() const = 0;
+    // Gives the keyboard focus back to the application-groups grid.
+    virtual void FocusAppGroupsGrid() = 0;
+    // Whether another application still uses the group (its rows there that do not own it).
+    virtual bool IsGroupInUse(std::int32_t groupID) = 0;
 };

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 
 // The editor's five language columns over the fixture database, each bound to a language.
 class TestEditor : public IDefinitionsEditor {
@@ -32,8 +33,14 @@ public:
     TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
     TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
     std::int32_t EditorLanguageCount() const override { return shown; }
+    TTableStrings* PrimaryTextList() const override { return texts[0].get(); }
+    TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
+    void FocusAppGroupsGrid() override { ++focusedAppGroups; }
+    bool IsGroupInUse(std::int32_t groupID) override { return groupsInUse.count(groupID) != 0; }
 
     std::int32_t shown;
+    int focusedAppGroups = 0;
+    std::set<std::int32_t> groupsInUse;
 
 private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;

@@ -1,0 +1,22 @@
+#pragma once
+#include "defeditor/model/OptionalTextsGridList.h"
+
+class TDefNamedRef;
+
+// The named references grid: every named reference with its text and memo per language.
+class TNamedRefsInfoList : public TOptionalTextsGridList {
+public:
+    TNamedRefsInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* editor);
+
+    static TDefNamedRef& NamedRefOf(const TRecordRow& row);
+
+    void Refresh() override;
+
+protected:
+    TBaseTableList* RecordTable() const override;
+    TBaseRecordItem* CreateRecord() const override;
+    TTextFields TextFields(TBaseListItem& record) const override;
+
+private:
+    int CompareRows(void* a, void* b);
+};
