@@ -85,6 +85,11 @@ int TenthMmToDeviceHeight(int height)
     return Device(height * PixelsPerTenthMmY);
 }
 
+int PrinterPixelsToDeviceHeight(int pixels)
+{
+    return Device(pixels * DevicePixelsPerPrinterPixelY);
+}
+
 int TenthMmToDeviceX(int x)
 {
     return Device(x * PixelsPerTenthMmX - PhysicalOffsetX);

@@ -17,6 +17,10 @@ namespace print {
 // Device pixels per 0.1 mm.
 inline double PixelsPerTenthMmX = 1.0;
 inline double PixelsPerTenthMmY = 1.0;
+// Device pixels per pixel of the printer the job is for, down the page: 1 on the printer, less
+// on a preview bitmap of lower resolution. Sizes a page gives in printer pixels pass through it,
+// so the preview shows them as they print.
+inline double DevicePixelsPerPrinterPixelY = 1.0;
 // The printable area's top-left corner in device pixels from the sheet's corner (0 on a bitmap
 // that holds the whole sheet).
 inline int PhysicalOffsetX = 0;
@@ -31,6 +35,7 @@ int TenthMmToDeviceX(int x);
 int TenthMmToDeviceY(int y);
 rtl::TRect TenthMmRectToDevice(const rtl::TRect& rect);
 int DeviceToTenthMmX(int pixels);
+int PrinterPixelsToDeviceHeight(int pixels);
 int DeviceToTenthMmY(int pixels);
 
 // DrawText of the whole text in the converted rectangle with the canvas font (format flags).

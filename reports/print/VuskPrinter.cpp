@@ -71,6 +71,7 @@ void SetScale(int widthPx, int heightPx, const TPrinterFacts& facts)
 {
     print::PixelsPerTenthMmX = widthPx / (10.0 * facts.HorzSizeMm);
     print::PixelsPerTenthMmY = heightPx / (10.0 * facts.VertSizeMm);
+    print::DevicePixelsPerPrinterPixelY = print::PixelsPerTenthMmY * 254.0 / facts.LogPixelsY;
 }
 
 // A printer picture of the program, from the core's image cache while there is a core; missing

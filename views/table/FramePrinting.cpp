@@ -48,7 +48,7 @@ constexpr int BlockGap = 50;
 constexpr int LeastBlockRoom = 150;
 constexpr int RowSlack = 5;
 constexpr int Margin = 5;
-constexpr int ValueInset = 8;
+constexpr int ValueInset = 8; // printer pixels
 constexpr int SwatchShift = 30;
 constexpr int WidestColumn = 200;
 constexpr int ColumnMargin = 20;
@@ -343,7 +343,8 @@ void TFrameViewTable2::PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block,
             canvas.Font = valueFont;
             canvas.Brush.Color = rtl::clWhite;
             const rtl::TRect area = Device({x, y, x + width(k), y + h});
-            const rtl::TRect text{area.Left + margin, area.Top + ValueInset, area.Right - margin, area.Bottom - ValueInset};
+            const int inset = print::PrinterPixelsToDeviceHeight(ValueInset);
+            const rtl::TRect text{area.Left + margin, area.Top + inset, area.Right - margin, area.Bottom - inset};
             // Lines of 3.3 mm leave the second line's descenders below the inset: not clipped.
             const unsigned flags = h <= FPrint.LineHeight ? ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_END_ELLIPSIS
                                                           : ui::DT_END_ELLIPSIS | ui::DT_NOCLIP;

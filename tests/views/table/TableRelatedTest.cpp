@@ -664,11 +664,14 @@ protected:
     void TearDown() override
     {
         SetVuskPrinter(nullptr);
+        print::DevicePixelsPerPrinterPixelY = 1.0;
         RelatedTable::TearDown();
     }
-    // A page of the printer at that resolution, with the engine's scale set for it.
-    QImage Page(int dpi)
+    // A page of the printer at that resolution, with the engine's scale set for it; a preview
+    // of a printer of another resolution passes its dots per inch as `printerDpi`.
+    QImage Page(int dpi, int printerDpi = 0)
     {
+        print::DevicePixelsPerPrinterPixelY = printerDpi > 0 ? static_cast<double>(dpi) / printerDpi : 1.0;
         QImage page(VuskPrinter()->PageWidthTenthMm * dpi / 254, VuskPrinter()->PageHeightTenthMm * dpi / 254,
                     QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -809,6 +812,35 @@ TEST_F(PrintTable, ASubGridPrintsItsInstancesSideBySideInItsColumn)
     EXPECT_NEAR(lines[0] - left, 100, 3); // the line is as wide as the grid lines
     EXPECT_EQ(lines[1] - lines[0], 100);
     EXPECT_LE(lines[2], right + 1);
+}
+
+// The preview draws a 600-dpi printer's page at screen resolution: the value cells' insets,
+// given in printer pixels, shrink with it and leave the values whole.
+TEST_F(PrintTable, APreviewAtScreenResolutionShowsTheValuesWhole)
+{
+    OpenWithSubGroups();
+    QImage page = Page(96, 600);
+    CountPages(page);
+    {
+        QPainter painter(&page);
+        table->PrintPage(0, painter);
+    }
+    SavePicture(page, "table_printed_preview");
+    const TPrintBlock& block = Blocks().front();
+    const int top = print::TenthMmToDeviceHeight(block.Rect.Top + table->PrintLayout().HeaderHeight);
+    const int bottom = top + print::TenthMmToDeviceHeight(table->GetPrintRowHeight(block.FirstRow, 0, 3));
+    const int left = print::TenthMmToDeviceWidth(block.Rect.Left + table->PrintLayout().DescWidth +
+                                                 table->PrintLayout().UnitWidth) + 2;
+    const int right = left + print::TenthMmToDeviceWidth(table->PrintLayout().ColWidths[0]) - 4;
+    int inkTop = bottom, inkBottom = top;
+    for (int y = top + 1; y < bottom - 1; ++y)
+        for (int x = left; x < right; ++x)
+            if (qGray(page.pixel(x, y)) < 100) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    // An 8-point value is about 8 pixels high at 96 dpi.
+    EXPECT_GE(inkBottom - inkTop, 6) << "rows " << top << "-" << bottom;
 }
 
 TEST_F(PrintTable, ABinaryParameterPrintsOneLineForEachItemItShows)
