@@ -214,6 +214,7 @@ void TfrmDeviceAppSetup::grdScadaGroupsDrawCell(QWidget*, int, int row, rtl::TRe
     rect.Left = 0;
     rect.Right = grdScadaGroups->width();
     canvas.Brush.Color = HeaderColor;
+    canvas.Brush.Style = ui::bsSolid;
     canvas.Font.Color = rtl::clBlack;
     canvas.FillRect(rect);
     if (header->HasGroups) {
@@ -428,10 +429,7 @@ void TfrmDeviceAppSetup::grdScadaGroupsDragOver(QObject*, bool& accept)
 {
     accept = false;
     rtl::TObject* object = SelectedAppGroupObject();
-    if (!IsReady() || !InBrowseState() || !object)
-        return;
-    const auto* definition = dynamic_cast<const TDefAppGroup*>(object);
-    accept = dynamic_cast<const TParMgr_SF*>(object) || (definition && definition->Type == 0);
+    accept = IsReady() && InBrowseState() && IsAddable(object);
 }
 
 void TfrmDeviceAppSetup::grdScadaGroupsDragDrop(QObject* source)

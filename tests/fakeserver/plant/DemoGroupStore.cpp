@@ -4,6 +4,22 @@
 
 namespace fake {
 
+namespace {
+constexpr std::uint32_t ScreenGroup = 3001;
+constexpr std::uint32_t ModuleGroup = 3002;
+} // namespace
+
+DemoGroupStore::DemoGroupStore()
+{
+    const Stored seeds[] = {
+        {{1, 50, ScreenGroup, 6000, QString()}, QStringLiteral("Scherm noord")},
+        {{1, 51, ScreenGroup, 6000, QStringLiteral("Scherm zuid"), 50}, QStringLiteral("Scherm zuid")},
+        {{1, 52, ModuleGroup, 6100, QStringLiteral("Module 1")}, QStringLiteral("Module 1")},
+    };
+    for (const Stored& seed : seeds)
+        changed[{seed.group.terminal, seed.group.id}] = seed;
+}
+
 std::vector<DemoGroupStore::Stored> DemoGroupStore::GroupsOf(std::uint16_t terminal,
                                                              const std::vector<DemoPlant::Group>& plant) const
 {

@@ -22,6 +22,10 @@ public:
     };
 
     // The groups a terminal holds: the plant's, as stations changed them, then the new ones.
+    // Seeded with the groups stations made on the first terminal: two screens of the sun-screen
+    // sub-application at one offset (the second a sub-group of the first) and a heating module.
+    DemoGroupStore();
+
     std::vector<Stored> GroupsOf(std::uint16_t terminal, const std::vector<DemoPlant::Group>& plant) const;
     // Keeps the group (id 0: a new one) and gives its id.
     std::uint32_t Store(Stored stored, const std::vector<DemoPlant::Group>& plant);

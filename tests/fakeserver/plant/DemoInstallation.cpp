@@ -439,7 +439,7 @@ QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
                 std::uint8_t record[8] = {};
                 PutU16(record, sf.number);
                 PutU16(record + 2, sf.version);
-                PutU16(record + 6, 3);
+                PutU16(record + 6, sf.flags);
                 list->AddData(1, record, sizeof record);
             }
         }
