@@ -234,6 +234,13 @@ void TfrmDeviceAppSetup::resizeEvent(QResizeEvent* event)
     lstAppGroups->setGeometry(8, 19, 203, std::max(0, height() - 19 - 25));
 }
 
+void TfrmDeviceAppSetup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FConfigTasks->Refresh();
+    FGroupTasks->Refresh();
+}
+
 bool TfrmDeviceAppSetup::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtSearchAppGroup) {
@@ -364,7 +371,10 @@ void TfrmDeviceAppSetup::ShowSearchHint()
         VuskCore->TranslateComponents(this);
     TranslateColumns(*grdScadaGroups);
     const QString hint = CoreText(202);
-    if (edtSearchAppGroup->text().isEmpty() || edtSearchAppGroup->text().compare(hint, Qt::CaseInsensitive) == 0) {
+    const QString text = edtSearchAppGroup->text();
+    if (text.isEmpty() || text.compare(hint, Qt::CaseInsensitive) == 0 ||
+        (!FShownSearchHint.isEmpty() && text.compare(FShownSearchHint, Qt::CaseInsensitive) == 0)) {
+        FShownSearchHint = hint;
         edtSearchAppGroup->setText(hint);
         QPalette palette = edtSearchAppGroup->palette();
         palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));

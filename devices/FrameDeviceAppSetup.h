@@ -72,6 +72,8 @@ public:
     std::vector<std::int32_t> FCollapsedApps;
     bool FShowKernelComponents = false;
     bool FLoadingAppGroups = false;
+    // The hint the search box was last given, so a change of language replaces it.
+    QString FShownSearchHint;
     std::unique_ptr<TScadaGroupsInfoList> FScadaGroups;
     std::unique_ptr<TScadaGroupDragObject> FDragObject;
     std::unique_ptr<TTaskGroup> FConfigTasks;
@@ -144,6 +146,8 @@ public:
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void resizeEvent(QResizeEvent* event) override;
+    // The tasks show with the page, not only at the next idle time.
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -219,6 +219,7 @@ void TfrmDeviceAppSetup::grdScadaGroupsDrawCell(QWidget*, int, int row, rtl::TRe
     canvas.FillRect(rect);
     if (header->HasGroups) {
         QStyleOption option;
+        option.initFrom(grdScadaGroups);
         option.rect = QRect(rect.Left + 2, rect.Top + 4, 9, 9);
         option.state = QStyle::State_Children | QStyle::State_Enabled;
         if (header->Expanded)

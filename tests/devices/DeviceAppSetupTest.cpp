@@ -6,7 +6,12 @@
 #include "app/core/SettingsRegistry.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
+#include "app/core/EventChannels.h"
+#include "app/core/VuskCore.h"
+#include "controls/TaskItems.h"
 #include "controls/VuskColumn.h"
+#include "controls/VuskGridInplaceEdit.h"
+#include "controls/VuskPopupListBox.h"
 #include "devices/AppGroupListBox.h"
 #include "devices/FrameDeviceAppSetup.h"
 #include "devices/ScadaGroupsGrid.h"
@@ -19,6 +24,7 @@
 #include "protocol/PayloadBytes.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -522,6 +528,86 @@ TEST_F(DeviceAppSetup, AnOperatorCannotSwitchTheKernelComponentsOn)
     ASSERT_NE(page, nullptr);
     page->TntPopupMenu2Popup();
     EXPECT_FALSE(page->mnuShowKernelComponents2->isEnabled());
+}
+
+TEST_F(DeviceAppSetup, EveryColumnShowsItsTextAndTheParentEditorOffersTheStoredGroups)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    Unfold(page, 1);
+    TScadaGroupRow* row = Row(page, 51);
+    ASSERT_NE(row, nullptr);
+    const std::pair<int, QString> cells[] = {
+        {1, QStringLiteral("51")},
+        {4, QStringLiteral("6000")},
+        {2, QStringLiteral("Scherm zuid")},
+        {3, QString()},
+        {5, QStringLiteral("Scherm noord")},
+        {6, QStringLiteral("Scherm zuid")},
+        {7, QStringLiteral("Scherm (v1.00)")},
+        {8, QStringLiteral("OK")},
+        {11, QStringLiteral("1")},
+    };
+    for (const auto& [column, text] : cells)
+        EXPECT_EQ(CellText(page, row, column), text) << column;
+    EXPECT_TRUE(CellText(page, row, 10).startsWith(QStringLiteral("Parent = 50, GroupID = 3001, ParListVersion = 0")))
+        << qPrintable(CellText(page, row, 10));
+    EXPECT_TRUE(CellText(page, Header(page, 1), 2).isEmpty()); // headers are drawn, not written
+    row->Group()->ParentGroupID = 999;
+    EXPECT_EQ(CellText(page, row, 5), QStringLiteral("Unknown ScadaGroupID"));
+
+    // The parent editor of a segment function's group offers "<No Parent>" and the stored groups;
+    // choosing it clears the parent.
+    row = Row(page, 24);
+    row->Group()->ParentGroupID = 20;
+    QString value;
+    page->grdScadaGroups->setFocus();
+    page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(row));
+    page->grdScadaGroups->SetCol(page->grdScadaGroups->IndexOfVisibleColumnId(5));
+    page->grdScadaGroups->ShowEditor();
+    TVuskGridInplaceEdit* editor = page->grdScadaGroups->GetInplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    page->grdScadaGroupsGetBoundEditText(nullptr, page->grdScadaGroups->FindColumnById(5), row, value);
+    ASSERT_NE(editor->PickList, nullptr);
+    const rtl::TStringList& choices = editor->PickList->Items();
+    ASSERT_GT(choices.Count(), 2);
+    EXPECT_EQ(choices.Strings(0), QStringLiteral("<No Parent>"));
+    EXPECT_GE(choices.IndexOf(QStringLiteral("Scherm noord")), 1);
+    page->grdScadaGroupsSetBoundEditText(nullptr, page->grdScadaGroups->FindColumnById(5), row,
+                                         QStringLiteral("<No Parent>"));
+    EXPECT_EQ(row->Group()->ParentGroupID, 0u);
+    page->grdScadaGroups->CancelEdit();
+}
+
+TEST_F(DeviceAppSetup, TheTasksFollowTheServerVersionAndTheCurrentGroupAndThePageSpeaksTheUsersLanguage)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(Row(page, 52)));
+    const auto state = [&](TTaskGroup& group, int index) {
+        TTaskItem* task = group.Tasks()[index];
+        page->OnTaskUpdate(task);
+        return std::pair{task->Visible(), task->Enabled()};
+    };
+    EXPECT_EQ(state(*page->FConfigTasks, 0), std::pair(true, true));
+    EXPECT_EQ(state(*page->FGroupTasks, 0), std::pair(true, false)); // server 147.1 pushes itself
+    EXPECT_EQ(state(*page->FGroupTasks, 1), std::pair(true, true));
+    EXPECT_EQ(state(*page->FGroupTasks, 2), std::pair(true, true));
+    page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows()); // the application's header
+    EXPECT_EQ(state(*page->FGroupTasks, 2), std::pair(true, false));
+    EXPECT_EQ(page->FGroupTasks->Tasks()[2]->Caption(), QStringLiteral("Verwijderen..."));
+    PumpFor(50);
+    Grab(page, "appsetup-page-dutch");
+
+    ASSERT_TRUE(VuskCore->SetLanguage(2));
+    NotifyEvent(0, 1, 1, 0);
+    EXPECT_EQ(page->grdScadaGroups->FindColumnById(TextColumn)->Caption(), QStringLiteral("Description"));
+    EXPECT_EQ(page->edtSearchAppGroup->text(), QStringLiteral("<Search field> "));
+    EXPECT_EQ(page->lab1508->text(), QStringLiteral("Available groups:"));
+    PumpFor(50);
+    Grab(page, "appsetup-page-english");
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    NotifyEvent(0, 1, 1, 0);
 }
 
 // The pushes at the server protocols and versions that change them, byte for byte.
