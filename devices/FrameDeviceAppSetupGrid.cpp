@@ -226,7 +226,9 @@ void TfrmDeviceAppSetup::grdScadaGroupsDrawCell(QWidget*, int, int row, rtl::TRe
             option.state |= QStyle::State_Open;
         if (grdScadaGroups->HotRect() == rtl::TRect(rect.Left + 2, rect.Top + 4, rect.Left + 11, rect.Top + 13))
             option.state |= QStyle::State_MouseOver;
-        grdScadaGroups->style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, grdScadaGroups);
+        // The application's style: the main window's style sheets give the grid one that draws
+        // branches only for tree views.
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, nullptr);
     }
     rect.Left += 15;
     DrawImageWithAlpha(painter, GetResourceImage(QStringLiteral("TREEVIEW_TERMINAL_ON"), 20, 20),
