@@ -596,6 +596,17 @@ TEST_F(DeviceAppSetup, TheTasksFollowTheServerVersionAndTheCurrentGroupAndThePag
     page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows()); // the application's header
     EXPECT_EQ(state(*page->FGroupTasks, 2), std::pair(true, false));
     EXPECT_EQ(page->FGroupTasks->Tasks()[2]->Caption(), QStringLiteral("Verwijderen..."));
+
+    // "Setup compleet doorvoeren" pushes every application group's definitions in one message.
+    server.ClearReceived();
+    page->FConfigTasks->Tasks()[0]->Execute();
+    ASSERT_EQ(Requests(20).size(), 1u);
+    TKPTObject pushed;
+    pushed.LoadFromBytes(Requests(20).front().stream);
+    int records = 0;
+    for (const TKPTNode* node : pushed.FindChild(1)->Children())
+        records += node->ID == 9 ? 1 : 0;
+    EXPECT_GE(records, 20);
     PumpFor(50);
     Grab(page, "appsetup-page-dutch");
 
