@@ -10,6 +10,7 @@
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
 #include "devices/AppGroupListBox.h"
+#include "devices/AppGroupOrder.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "foundation/DefinitionsViews.h"
@@ -102,39 +103,16 @@ void TfrmDeviceAppSetup::LoadAppGroups()
         for (std::int32_t i = 0; view && i < view->Count(); ++i)
             if (auto* group = dynamic_cast<TDefAppGroup*>(view->Item(i)))
                 groups.push_back(group);
-        const TDefApplication* application = FTerminal->Application;
-        if (application && !application->GroupOrder.empty()) {
-            std::stable_partition(groups.begin(), groups.end(), [](const TDefAppGroup* g) { return g->Type == 4; });
-            const auto links = static_cast<std::size_t>(
-                std::count_if(groups.begin(), groups.end(), [](const TDefAppGroup* g) { return g->Type == 4; }));
-            for (std::size_t j = 0; j < application->GroupOrder.size() && links + j < groups.size(); ++j) {
-                const auto from = std::find_if(groups.begin() + static_cast<std::ptrdiff_t>(links + j), groups.end(),
-                                               [&](const TDefAppGroup* g) { return g->OriginalID == application->GroupOrder[j]; });
-                if (from != groups.end())
-                    std::rotate(groups.begin() + static_cast<std::ptrdiff_t>(links + j), from, from + 1);
-            }
-        }
+        if (const TDefApplication* application = FTerminal->Application)
+            ApplyGroupOrder(groups, application->GroupOrder);
         QChar base = QLatin1Char('A');
         if (functions) {
             items.AddObject(FormatLevelChar(base), Marker(ParameterListHeader));
             base = QLatin1Char('B');
         }
-        std::vector<std::int32_t> ancestors{-1};
-        int level = 0;
-        std::int32_t previous = -1;
-        for (TDefAppGroup* group : groups) {
-            if (group->ParentID == previous) {
-                ++level;
-            } else {
-                while (level > 0 && ancestors[static_cast<std::size_t>(level - 1)] != group->ParentID)
-                    --level;
-            }
-            if (ancestors.size() <= static_cast<std::size_t>(level))
-                ancestors.resize(static_cast<std::size_t>(level) + 1, -1);
-            ancestors[static_cast<std::size_t>(level)] = group->ID;
-            previous = group->ID;
-            items.AddObject(FormatLevelChar(QChar(base.unicode() + level)), group);
-        }
+        const std::vector<int> levels = AppGroupLevels(groups);
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            items.AddObject(FormatLevelChar(QChar(base.unicode() + levels[i])), groups[i]);
     }
     FLoadingAppGroups = false;
     items.EndUpdate();

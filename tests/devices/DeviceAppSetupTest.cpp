@@ -13,6 +13,7 @@
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
 #include "devices/AppGroupListBox.h"
+#include "devices/AppGroupOrder.h"
 #include "devices/FrameDeviceAppSetup.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
@@ -254,6 +255,48 @@ TEST_F(DeviceAppSetup, RowsKeepSectionsAndHeadersFirstAndSortGroupsByTheColumn)
         grid.SetSorted(c.direction);
         rows.Sort();
         EXPECT_EQ(RowIds(rows), c.order) << c.column << " " << int(c.direction);
+    }
+}
+
+TEST(AppGroupList, AGroupOrderPutsLinksFirstThenTheOrderedGroupsAndLevelsFollowTheParents)
+{
+    // (id, OriginalID, ParentID, Type)
+    const std::int32_t table[][4] = {{1, 11, 0, 0}, {2, 12, 1, 0}, {3, 13, 2, 0}, {4, 14, 1, 4}, {5, 15, 99, 0},
+                                     {6, 16, 0, 0}};
+    std::vector<std::unique_ptr<TDefAppGroup>> owned;
+    std::vector<TDefAppGroup*> groups;
+    for (const auto& row : table) {
+        owned.push_back(std::make_unique<TDefAppGroup>());
+        owned.back()->ID = row[0];
+        owned.back()->OriginalID = row[1];
+        owned.back()->ParentID = row[2];
+        owned.back()->Type = static_cast<std::uint16_t>(row[3]);
+        groups.push_back(owned.back().get());
+    }
+    const auto ids = [](const std::vector<TDefAppGroup*>& list) {
+        std::vector<std::int32_t> result;
+        for (const TDefAppGroup* g : list)
+            result.push_back(g->ID);
+        return result;
+    };
+    struct Case {
+        std::vector<std::int32_t> order;
+        std::vector<std::int32_t> ids;
+        std::vector<int> levels;
+    };
+    const Case cases[] = {
+        // No order: the view's order, each group one deeper below its parent, a group whose parent
+        // is not listed above it back at level 0.
+        {{}, {1, 2, 3, 4, 5, 6}, {0, 1, 2, 1, 0, 0}},
+        // The link first, then the ordered groups; an unknown OriginalID leaves its place to the
+        // group standing there and the next ordered group takes the following one.
+        {{16, 77, 13}, {4, 6, 1, 3, 2, 5}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TDefAppGroup*> list = groups;
+        ApplyGroupOrder(list, c.order);
+        EXPECT_EQ(ids(list), c.ids);
+        EXPECT_EQ(AppGroupLevels(list), c.levels);
     }
 }
 
