@@ -389,6 +389,34 @@ TEST_F(DeviceAppSetup, AGroupAddedByDoubleClickTakesTheNextBlockAndIsStoredAtThe
     EXPECT_TRUE(stored);
 }
 
+TEST_F(DeviceAppSetup, TheOffsetSpinMovesAConflictingGroupToTheNextBlockAndThePostStoresIt)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    plant.PushIntervalMs = 3600 * 1000;
+    Unfold(page, 1);
+    TScadaGroupRow* row = Row(page, 51);
+    ASSERT_NE(row, nullptr);
+    page->grdScadaGroups->SetRow(page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(row));
+    page->grdScadaGroupsBtnClick(nullptr, row, 1);
+    EXPECT_EQ(page->grdScadaGroups->EditState(), 1);
+    EXPECT_EQ(row->Group()->ParListOffset, 6004);
+    EXPECT_EQ(row->OffsetState, osValid);
+    EXPECT_EQ(Row(page, 50)->OffsetState, osValid);
+    ASSERT_TRUE(page->grdScadaGroups->Post());
+    ASSERT_EQ(Requests(15).size(), 1u);
+    for (const auto& g : plant.StoredGroups().GroupsOf(1, plant.Plant().Groups()))
+        if (g.group.id == 51)
+            EXPECT_EQ(g.group.offset, 6004u);
+
+    // A header row and a segment function's group do not spin.
+    TScadaGroupRow* function = Row(page, 24);
+    page->grdScadaGroupsBtnClick(nullptr, function, 2);
+    page->grdScadaGroupsBtnClick(nullptr, Header(page, 0), 1);
+    EXPECT_EQ(page->grdScadaGroups->EditState(), 0);
+    EXPECT_EQ(function->Group()->ParListOffset, 0);
+}
+
 TEST_F(DeviceAppSetup, AGroupDroppedFromTheListIsAddedAndRefusalsOfTheDragAreSilent)
 {
     TfrmDeviceAppSetup* page = PageOf(1);
