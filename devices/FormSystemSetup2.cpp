@@ -1,4 +1,5 @@
 #include "devices/FormSystemSetup2.h"
+#include "devices/FrameDeviceAppSetup.h"
 
 #include "app/core/EventChannels.h"
 #include "app/core/MainWindowLink.h"
@@ -633,4 +634,5 @@ void RegisterSystemSetupView()
         TfrmSystemSetup2::ViewID, {[](QObject* owner) -> QObject* { return new TfrmSystemSetup2(owner); }, true});
     entry.CaptionTextID = CaptionTextID;
     entry.Glyph = QStringLiteral("MENUGLYPH_SETUP");
+    RegisterDeviceAppSetupView();
 }

@@ -132,6 +132,9 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     }, "device word");
     Handle('P', 10, [this](FakeServer& l, const Frame& f) { Parameters(l, f); }, "parameters");
     Handle('P', 17, [this](FakeServer& l, const Frame& f) { WriteValues(l, f); }, "parameter write");
+    Handle('P', 15, [this](FakeServer& l, const Frame& f) { StoreGroups(l, f); }, "group store");
+    Handle('P', 19, [this](FakeServer& l, const Frame& f) { DeleteGroup(l, f); }, "group delete");
+    Handle('P', 20, [this](FakeServer& l, const Frame& f) { PushConfiguration(l, f); }, "configuration push");
     Handle('E', 10, [this](FakeServer& l, const Frame& f) { SubscribeAlarms(l, f); }, "alarm list");
     Handle('E', AlarmAcknowledge, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "acknowledge alarm");
     Handle('E', AlarmReset, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "reset alarm");
@@ -216,7 +219,7 @@ void DemoInstallation::Greet(FakeServer& s)
     info.AddData(6, words.constData(), 13);
     if (protocol >= 146) {
         QByteArray packed(12, 0);
-        packed.replace(0, 2, U16(10));
+        packed.replace(0, 2, U16(ProtocolMinor));
         packed.replace(6, 2, U16(protocol));
         info.AddData(1, packed.constData(), 12);
     }
@@ -399,6 +402,29 @@ void DemoInstallation::TerminalInfo(FakeServer& s, const Frame& f)
 
 // ---- parameters ----
 
+namespace {
+
+constexpr std::uint32_t GroupRecordSize = 30;
+
+// A group as the group tables and their announcements carry it (30 bytes, the label and alias).
+TKPTNode* AddGroupRecord(TKPTNode& terminal, const DemoGroupStore::Stored& stored, std::uint32_t creationKey = 0)
+{
+    const DemoPlant::Group& g = stored.group;
+    std::uint8_t record[GroupRecordSize] = {};
+    PutU32(record, g.id);
+    PutU32(record + 4, g.parent);
+    PutU32(record + 8, g.offset);
+    PutU32(record + 12, g.definition);
+    PutU32(record + 16, creationKey);
+    record[28] = g.kind;
+    TKPTNode* group = terminal.AddData(10, record, sizeof record);
+    group->AddString(1, g.label);
+    group->AddString(2, stored.alias);
+    return group;
+}
+
+} // namespace
+
 QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
 {
     TKPTObject tree;
@@ -413,23 +439,12 @@ QByteArray DemoInstallation::GroupTables(std::int32_t terminal) const
                 std::uint8_t record[8] = {};
                 PutU16(record, sf.number);
                 PutU16(record + 2, sf.version);
-                PutU16(record + 6, 3);
+                PutU16(record + 6, sf.flags);
                 list->AddData(1, record, sizeof record);
             }
         }
-        for (const DemoPlant::Group& g : plant.Groups()) {
-            if (g.terminal != t.number)
-                continue;
-            std::uint8_t record[30] = {};
-            PutU32(record, g.id);
-            PutU32(record + 4, g.parent);
-            PutU32(record + 8, g.offset);
-            PutU32(record + 12, g.definition);
-            record[28] = g.kind;
-            TKPTNode* group = node->AddData(10, record, sizeof record);
-            group->AddString(1, g.label);
-            group->AddString(2, g.label);
-        }
+        for (const DemoGroupStore::Stored& stored : storedGroups.GroupsOf(t.number, plant.Groups()))
+            AddGroupRecord(*node, stored);
     }
     return tree.SaveToBytes();
 }
@@ -519,6 +534,94 @@ void DemoInstallation::Parameters(FakeServer& s, const Frame& f)
         }
         s.AnswerWithStream(f, Message('P', 14, QByteArray(4, 0) + U32(number)), values);
     }
+}
+
+// Every record is stored, or none when a refusal is scripted; new groups get ids and the stored
+// records go out to the station as an announcement, as a server's do.
+void DemoInstallation::StoreGroups(FakeServer& s, const Frame& f)
+{
+    TKPTObject answer;
+    TKPTObject announcement;
+    std::size_t count = 0;
+    try {
+        TKPTObject tree;
+        tree.LoadFromBytes(f.stream);
+        for (const TKPTNode* terminal : tree.Children()) {
+            if (terminal->ID != 1 || terminal->Size() != 4 || storedGroups.RefuseStores)
+                continue;
+            const auto number = static_cast<std::uint16_t>(terminal->AsPointer());
+            TKPTNode* answered = answer.AddInt32(1, number);
+            TKPTNode* announced = announcement.AddInt32(1, number);
+            for (const TKPTNode* record : terminal->Children()) {
+                if (record->ID != 10 || record->Size() != GroupRecordSize)
+                    continue;
+                const std::uint8_t* p = record->Data();
+                DemoGroupStore::Stored stored;
+                stored.group = {number, GetU32(p), GetU32(p + 12), GetU32(p + 8), {}, GetU32(p + 4)};
+                record->GetChildString(1, stored.group.label);
+                record->GetChildString(2, stored.alias);
+                const std::uint32_t key = GetU32(p + 16);
+                stored.group.id = storedGroups.Store(stored, plant.Groups());
+                std::uint8_t entry[16] = {};
+                PutU32(entry, key);
+                PutU32(entry + 4, stored.group.id);
+                PutU32(entry + 8, stored.group.offset);
+                answered->AddData(13, entry, sizeof entry);
+                stored.group.kind = 1;
+                AddGroupRecord(*announced, stored, key);
+                ++count;
+            }
+        }
+    } catch (...) {
+        count = 0;
+    }
+    if (count == 0) {
+        Log(QStringLiteral("group store refused"));
+        s.Answer(f, Message('P', CodeRefused, QByteArray(4, 0)));
+        return;
+    }
+    Log(QStringLiteral("%1 group(s) stored").arg(count));
+    s.AnswerWithStream(f, Message('P', CodeAccepted, QByteArray(4, 0)), answer.SaveToBytes());
+    s.SendWithStream(Message('P', 18, QByteArray(4, 0)), announcement.SaveToBytes());
+}
+
+void DemoInstallation::DeleteGroup(FakeServer& s, const Frame& f)
+{
+    std::int32_t terminal = -1;
+    std::int32_t id = -1;
+    try {
+        TKPTObject tree;
+        tree.LoadFromBytes(f.stream);
+        tree.GetChildInt32(1, terminal);
+        tree.GetChildInt32(11, id);
+    } catch (...) {
+    }
+    const std::vector<DemoGroupStore::Stored> before =
+        terminal >= 0 ? storedGroups.GroupsOf(static_cast<std::uint16_t>(terminal), plant.Groups())
+                      : std::vector<DemoGroupStore::Stored>{};
+    if (storedGroups.RefuseDeletes || terminal < 0 ||
+        !storedGroups.Delete(static_cast<std::uint16_t>(terminal), static_cast<std::uint32_t>(id), plant.Groups())) {
+        Log(QStringLiteral("group delete refused"));
+        s.Answer(f, Message('P', CodeRefused, QByteArray(4, 0)));
+        return;
+    }
+    Log(QStringLiteral("group %1 of terminal %2 deleted").arg(id).arg(terminal));
+    s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
+    TKPTObject announcement;
+    TKPTNode* node = announcement.AddInt32(1, terminal);
+    for (DemoGroupStore::Stored stored : before)
+        if (stored.group.id == static_cast<std::uint32_t>(id)) {
+            stored.group.kind = 2;
+            AddGroupRecord(*node, stored);
+        }
+    s.SendWithStream(Message('P', 18, QByteArray(4, 0)), announcement.SaveToBytes());
+}
+
+void DemoInstallation::PushConfiguration(FakeServer& s, const Frame& f)
+{
+    const bool refused = storedGroups.RefuseConfigurations;
+    Log(QStringLiteral("configuration push of %1 bytes %2").arg(f.stream.size()).arg(refused ? "refused" : "taken"));
+    s.Answer(f, Message('P', refused ? CodeRefused : CodeAccepted, QByteArray(4, 0)));
 }
 
 // A change set is taken whole or not at all: every value must name a served parameter the

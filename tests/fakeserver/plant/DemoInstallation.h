@@ -3,6 +3,7 @@
 #include "tests/fakeserver/FakeTables.h"
 #include "tests/fakeserver/plant/DemoAlarms.h"
 #include "tests/fakeserver/plant/DemoBus.h"
+#include "tests/fakeserver/plant/DemoGroupStore.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
 #include "tests/fakeserver/plant/DemoTerminalClocks.h"
 
@@ -59,6 +60,8 @@ public:
     DemoPlant& Plant() { return plant; }
     DemoAlarms& Alarms() { return alarms; }
     DemoBus& Bus() { return bus; }
+    // The SCADA groups stations stored, edited and deleted, with the refusals tests script.
+    DemoGroupStore& StoredGroups() { return storedGroups; }
     FakeTables& Tables() { return tables; }
     std::uint16_t Protocol() const { return protocol; }
     void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
@@ -70,6 +73,8 @@ public:
                          std::uint32_t user = 0);
 
     int PushIntervalMs = 1000;
+    // The minor number of the server's protocol (146.10 unless told, before a station connects).
+    std::uint16_t ProtocolMinor = 10;
     int AlarmIntervalMs = 30000;
 
     // Sends a numbered value packet: every value first, then those that moved.
@@ -90,6 +95,10 @@ private:
     void SetTerminalClock(FakeServer& s, const Frame& f);
     void Parameters(FakeServer& s, const Frame& f);
     void WriteValues(FakeServer& s, const Frame& f);
+    // 'P'15, 'P'19 and 'P'20: groups stored, deleted, and configurations pushed by a station.
+    void StoreGroups(FakeServer& s, const Frame& f);
+    void DeleteGroup(FakeServer& s, const Frame& f);
+    void PushConfiguration(FakeServer& s, const Frame& f);
     void LogChange(FakeServer& s, const DemoPlant::Group& group, std::uint32_t parID, double before, double after,
                    const QString& reason);
     // Adds a change record, the newest first; the parameter's records, newest first.
@@ -116,6 +125,7 @@ private:
     DemoAlarms alarms;
     DemoBus bus;
     DemoTerminalClocks clocks;
+    DemoGroupStore storedGroups;
     std::unique_ptr<State> state;
 };
 

@@ -289,7 +289,11 @@ std::vector<DemoPlant::SegmentFunction> DemoPlant::SegmentFunctionsOf(const Term
     return {{ClockFunction, StrategyFunctionVersion},
             {StrategyFunction, StrategyFunctionVersion},
             {PointsFunction, StrategyFunctionVersion},
-            {UserFunction, StrategyFunctionVersion}};
+            {UserFunction, StrategyFunctionVersion},
+            // An IO function of the terminal's own segment, listed for adding but kept from
+            // deletion, and one that is not listed.
+            {0x0203, 100, 1},
+            {0x0204, 100, 2}};
 }
 
 const DemoPlant::Parameter* DemoPlant::FindParameter(std::uint32_t definition, std::uint32_t parID)

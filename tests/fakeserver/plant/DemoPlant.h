@@ -98,6 +98,7 @@ public:
     struct SegmentFunction {
         std::uint16_t number;
         std::uint16_t version; // times 100
+        std::uint16_t flags = 3; // 1: may be listed for adding; 2: its groups may be deleted
     };
 
     DemoPlant();

@@ -1,0 +1,477 @@
+// The application set-up page: construction, binding to a session and terminal, the window's
+// messages, the task groups and the configuration pushes.
+#include "devices/FrameDeviceAppSetup.h"
+
+#include "app/core/DrawGridColumnWidths.h"
+#include "app/core/EventChannels.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "controls/TaskItems.h"
+#include "controls/TaskItemsList.h"
+#include "controls/VuskColumn.h"
+#include "devices/AppGroupListBox.h"
+#include "devices/ScadaGroupsGrid.h"
+#include "devices/ScadaGroupsInfoList.h"
+#include "foundation/GlobalDataList.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+constexpr unsigned WM_SELECTION = sys::WM_APP + 402;
+constexpr unsigned WM_BIND_PAGE = sys::WM_APP + 407;
+constexpr unsigned WM_SWALLOWED = sys::WM_APP + 505;
+constexpr std::uint32_t GridFixedColor = 2080914;
+constexpr int GridNumber = 1;
+constexpr int AliasColumn = 6;
+constexpr std::uint32_t SeparateUploadBefore = 0x00920010; // server 1.46 build 16
+constexpr std::uint16_t DeleteAllowed = 2;
+
+struct TPageColumn {
+    int id;
+    const char* caption;
+    std::int32_t textID;
+    int width;
+    bool sortable;
+    bool visible = true;
+    TColumnEditControl editor = cecText;
+};
+
+constexpr TPageColumn PageColumns[] = {
+    {1, "ID", 1501, 72, true},           {4, "Offset", 1502, 60, true},
+    {11, "GroupNo", 0, 42, false},       {2, "Text", 1503, 220, true},
+    {3, "CanID", 0, 45, false, false},   {6, "Alias", 1504, 220, false, false},
+    {7, "Groep", 1505, 180, false},      {8, "[State]", 0, 48, false},
+    {5, "Parent", 0, 100, false, true, cecComboBox}, {9, "Version Local", 0, 100, false},
+    {10, "GroupID", 0, 164, false},
+};
+
+// Column captions with a text id follow the user's language.
+void TranslateColumns(TVuskDrawGrid& grid)
+{
+    for (const TPageColumn& spec : PageColumns)
+        if (TVuskColumn* column = spec.textID ? grid.FindColumnById(spec.id) : nullptr)
+            column->SetCaption(CoreText(spec.textID));
+}
+
+QAction* AddMenuItem(QMenu* menu, const char* name, std::int32_t textID)
+{
+    QAction* item = menu->addAction(CoreText(textID));
+    item->setObjectName(QLatin1String(name));
+    item->setProperty("Tag", textID);
+    return item;
+}
+
+} // namespace
+
+TfrmDeviceAppSetup::TfrmDeviceAppSetup(QObject* owner)
+    : QWidget(qobject_cast<QWidget*>(owner)),
+      messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
+{
+    setObjectName(QStringLiteral("frmDeviceAppSetup"));
+    resize(435, 266);
+    BuildMenus();
+    BuildGrid();
+    BuildList();
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->hide();
+    panScadaGroupRelations = new QWidget(this);
+    panScadaGroupRelations->setObjectName(QStringLiteral("panScadaGroupRelations"));
+    panScadaGroupRelations->hide();
+    PaintBoxStrategyPts = new QWidget(panScadaGroupRelations);
+    PaintBoxStrategyPts->hide();
+
+    grdScadaGroups->SetSortColumn(grdScadaGroups->FindColumnById(4));
+    grdScadaGroups->SetSorted(bkv::controls::grids::csmAscending);
+    if (VuskCore) {
+        FCautionImage = VuskCore->GetPngImage(QStringLiteral("DEVICEAPPSETUP_CAUTION"));
+        FUpDownImage = VuskCore->GetPngImage(QStringLiteral("BUTTON_UPDOWN"));
+    }
+    FScadaGroups = std::make_unique<TScadaGroupsInfoList>(grdScadaGroups);
+    FScadaGroups->UpdateOffsetColumn();
+    CreateTaskGroups();
+    SubscribeEvent(1, &TfrmDeviceAppSetup::OnAppEvent, this);
+    SubscribeEvent(2, &TfrmDeviceAppSetup::OnAppEvent, this);
+    ShowSearchHint();
+    TDrawGridColumnWidths widths(*grdScadaGroups);
+    LoadGridColumnWidths(ViewID, GridNumber, widths);
+    bool kernel = false;
+    if (GetGlobalBool(QStringLiteral("ShowKernelComponents"), kernel))
+        FShowKernelComponents = kernel;
+    resizeEvent(nullptr);
+}
+
+TfrmDeviceAppSetup::~TfrmDeviceAppSetup()
+{
+    FConfigTasks.reset();
+    FGroupTasks.reset();
+    UnsubscribeEvents(this);
+    SetClient(nullptr, nullptr);
+    FScadaGroups.reset();
+}
+
+void TfrmDeviceAppSetup::BuildMenus()
+{
+    TntPopupMenu1 = new QMenu(this);
+    TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
+    mnuSetToDefaultLabel = AddMenuItem(TntPopupMenu1, "mnuSetToDefaultLabel", 1525);
+    TntPopupMenu1->addSeparator();
+    mnuUpdateConfigFull = AddMenuItem(TntPopupMenu1, "mnuUpdateConfigFull", 1530);
+    mnuUpdateConfig = AddMenuItem(TntPopupMenu1, "mnuUpdateConfig", 1531);
+    TntPopupMenu1->addSeparator();
+    mnuDeleteScadaGroup = AddMenuItem(TntPopupMenu1, "mnuDeleteScadaGroup", 3155);
+    Opruimen1 = AddMenuItem(TntPopupMenu1, "Opruimen1", 1527);
+    connect(mnuSetToDefaultLabel, &QAction::triggered, this, [this] { mnuSetToDefaultLabelClick(); });
+    connect(mnuUpdateConfigFull, &QAction::triggered, this, [this] { mnuUpdateConfigFullClick(); });
+    connect(mnuUpdateConfig, &QAction::triggered, this, [this] { mnuUpdateConfigClick(); });
+    connect(mnuDeleteScadaGroup, &QAction::triggered, this, [this] { mnuDeleteScadaGroupClick(); });
+    connect(Opruimen1, &QAction::triggered, this, [this] { Opruimen1Click(); });
+
+    TntPopupMenu2 = new QMenu(this);
+    TntPopupMenu2->setObjectName(QStringLiteral("TntPopupMenu2"));
+    mnuAddMultiple = AddMenuItem(TntPopupMenu2, "mnuAddMultiple", 1529);
+    TntPopupMenu2->addSeparator();
+    mnuShowKernelComponents2 = AddMenuItem(TntPopupMenu2, "mnuShowKernelComponents2", 4005);
+    mnuShowKernelComponents2->setCheckable(true);
+    connect(TntPopupMenu2, &QMenu::aboutToShow, this, [this] { TntPopupMenu2Popup(); });
+    connect(mnuAddMultiple, &QAction::triggered, this, [this] { mnuAddMultipleClick(); });
+    connect(mnuShowKernelComponents2, &QAction::triggered, this, [this] { mnuShowKernelComponents2Click(); });
+}
+
+void TfrmDeviceAppSetup::BuildGrid()
+{
+    panFlash = new QWidget(this);
+    panFlash->setObjectName(QStringLiteral("panFlash"));
+    grdScadaGroups = new TScadaGroupsGrid(panFlash);
+    TScadaGroupsGrid* grid = grdScadaGroups;
+    grid->setObjectName(QStringLiteral("grdScadaGroups"));
+    grid->FixedColor = GridFixedColor;
+    grid->SetDefaultRowHeight(17);
+    ui::TGridOptions options;
+    for (auto option : {ui::goFixedVertLine, ui::goFixedHorzLine, ui::goVertLine, ui::goHorzLine, ui::goColSizing,
+                        ui::goEditing, ui::goThumbTracking})
+        options.Include(option);
+    grid->SetOptions(options);
+    grid->SetShowEditState(true);
+    grid->PopupMenu = TntPopupMenu1;
+    grid->BeginColumnsUpdate();
+    grid->Columns().Add()->SetWidth(13);
+    for (const TPageColumn& spec : PageColumns) {
+        TVuskColumn* column = grid->Columns().Add();
+        column->ColumnID = spec.id;
+        column->SetCaption(spec.textID ? CoreText(spec.textID) : QString::fromLatin1(spec.caption));
+        column->SetWidth(spec.width);
+        column->AllowSorting = spec.sortable;
+        column->EditControl = spec.editor;
+        column->SetVisible(spec.visible);
+        column->SetAutoSize(spec.id == 1);
+    }
+    grid->EndColumnsUpdate();
+    grid->Loaded();
+    grid->SetFixedCols(2);
+    grid->OnGetBoundText = {this, &TfrmDeviceAppSetup::grdScadaGroupsGetBoundText};
+    grid->OnBoundDrawCell = {this, &TfrmDeviceAppSetup::grdScadaGroupsBoundDrawCell};
+    grid->OnDrawCell = {this, &TfrmDeviceAppSetup::grdScadaGroupsDrawCell};
+    grid->OnCanEdit = {this, &TfrmDeviceAppSetup::grdScadaGroupsCanEdit};
+    grid->OnGetBoundEditText = {this, &TfrmDeviceAppSetup::grdScadaGroupsGetBoundEditText};
+    grid->OnSetBoundEditText = {this, &TfrmDeviceAppSetup::grdScadaGroupsSetBoundEditText};
+    grid->OnBtnClick = {this, &TfrmDeviceAppSetup::grdScadaGroupsBtnClick};
+    grid->OnAfterColSizing = {this, &TfrmDeviceAppSetup::grdScadaGroupsAfterColSizing};
+    grid->OnMouseMove = {this, &TfrmDeviceAppSetup::grdScadaGroupsMouseMove};
+    grid->OnSelectCell = {this, &TfrmDeviceAppSetup::grdScadaGroupsSelectCell};
+    grid->OnDragOver = [this](QObject* source, bool& accept) {
+        if (source == lstAppGroups)
+            grdScadaGroupsDragOver(source, accept);
+    };
+    grid->OnDragDrop = [this](QObject* source) { grdScadaGroupsDragDrop(source); };
+}
+
+void TfrmDeviceAppSetup::BuildList()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    lab1508 = new QLabel(CoreText(1508), Panel1);
+    lab1508->setObjectName(QStringLiteral("lab1508"));
+    lab1508->setProperty("Tag", 1508);
+    lab1508->setGeometry(8, 2, 203, 16);
+    lstAppGroups = new TAppGroupListBox(Panel1);
+    lstAppGroups->setObjectName(QStringLiteral("lstAppGroups"));
+    lstAppGroups->SetItemHeight(18);
+    lstAppGroups->OnDrawItem = {this, &TfrmDeviceAppSetup::lstAppGroupsDrawItem};
+    lstAppGroups->OnDblClick = [this] { lstAppGroupsDblClick(); };
+    lstAppGroups->OnContextPopup = [this](const QPoint& pos) { lstAppGroupsContextPopup(pos); };
+    lstAppGroups->PopupMenu = TntPopupMenu2;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    lstAppGroups->setFont(font);
+    edtSearchAppGroup = new QLineEdit(Panel1);
+    edtSearchAppGroup->setObjectName(QStringLiteral("edtSearchAppGroup"));
+    edtSearchAppGroup->installEventFilter(this);
+}
+
+void TfrmDeviceAppSetup::resizeEvent(QResizeEvent* event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    const int listWidth = 219;
+    panFlash->setGeometry(0, 0, std::max(0, width() - listWidth), height());
+    grdScadaGroups->setGeometry(panFlash->rect());
+    Panel1->setGeometry(std::max(0, width() - listWidth), 0, listWidth, height());
+    edtSearchAppGroup->setGeometry(8, height() - 23, 203, 21);
+    lstAppGroups->setGeometry(8, 19, 203, std::max(0, height() - 19 - 25));
+}
+
+void TfrmDeviceAppSetup::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FConfigTasks->Refresh();
+    FGroupTasks->Refresh();
+}
+
+bool TfrmDeviceAppSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtSearchAppGroup) {
+        if (event->type() == QEvent::FocusIn)
+            edtSearchAppGroupEnter();
+        else if (event->type() == QEvent::FocusOut)
+            edtSearchAppGroupExit();
+        else if (event->type() == QEvent::KeyPress)
+            edtSearchAppGroupKeyDown(static_cast<QKeyEvent*>(event)->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::uint32_t TfrmDeviceAppSetup::TerminalID() const
+{
+    const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
+    return data ? data->TerminalID : 0;
+}
+
+bool TfrmDeviceAppSetup::IsReady() const
+{
+    return FClient && FClient->IsReady();
+}
+
+void TfrmDeviceAppSetup::SetClient(TVuskClient* client, TExBaseDevice* terminal)
+{
+    if (client == FClient && terminal == FTerminal)
+        return;
+    panScadaGroupRelations->hide();
+    PaintBoxStrategyPts->hide();
+    if (FClient) {
+        if (FClient->Terminals)
+            FClient->Terminals->UnregisterNotify(TListNotifyMethod(this, &TfrmDeviceAppSetup::OnTerminalsChanged));
+        if (FTerminal && FClient->ParametersClient)
+            if (TScadaGroupsList* groups = FClient->ParametersClient->GetOrCreateTerminalGroups(TerminalID()))
+                groups->UnregisterNotify(TListNotifyMethod(this, &TfrmDeviceAppSetup::OnTerminalGroupsChanged));
+    }
+    FClient = client;
+    AssignListItem(FTerminal, terminal);
+    FScadaGroups->Clear();
+    FScadaGroups->FClient = FClient;
+    FScadaGroups->FTerminalID = TerminalID();
+    if (FClient) {
+        grdScadaGroups->SetConnected(FClient->IsReady());
+        if (FClient->Terminals)
+            FClient->Terminals->RegisterNotify(TListNotifyMethod(this, &TfrmDeviceAppSetup::OnTerminalsChanged));
+        if (FTerminal && FClient->ParametersClient) {
+            TScadaGroupsList* groups = FClient->ParametersClient->GetOrCreateTerminalGroups(TerminalID());
+            LoadApplicationRows();
+            if (groups) {
+                groups->RegisterNotify(TListNotifyMethod(this, &TfrmDeviceAppSetup::OnTerminalGroupsChanged));
+                if (groups->Count() == 0)
+                    LoadScadaGroups();
+            }
+        }
+        if (TVuskColumn* alias = grdScadaGroups->FindColumnById(AliasColumn))
+            alias->SetVisible(FClient->GetServerInfo().ProtocolVersion >= 140);
+    }
+    LoadAppGroups();
+}
+
+sys::LResult TfrmDeviceAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    switch (message) {
+    case WM_BIND_PAGE:
+        SetClient(reinterpret_cast<TVuskClient*>(wParam), reinterpret_cast<TExBaseDevice*>(lParam));
+        return 0;
+    case WM_VIEW_QUERY: AnswerViewQuery(wParam); return 1;
+    case WM_SELECTION:
+    case WM_SWALLOWED:
+    default: return 0;
+    }
+}
+
+void TfrmDeviceAppSetup::AnswerViewQuery(sys::WParam wParam)
+{
+    auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
+    if (query && query->TaskItems) {
+        query->TaskItems->Items.push_back(FConfigTasks.get());
+        query->TaskItems->Items.push_back(FGroupTasks.get());
+    }
+}
+
+void TfrmDeviceAppSetup::CreateTaskGroups()
+{
+    const auto addTask = [this](TTaskGroup& group, std::int32_t id, std::int32_t textID) {
+        TTaskItem* task = group.AddTask(id);
+        task->SetCaption(CoreText(textID));
+        task->Tag = textID;
+        task->OnExecute = rtl::TNotifyEvent(this, &TfrmDeviceAppSetup::OnTaskClick);
+        task->OnUpdate = rtl::TNotifyEvent(this, &TfrmDeviceAppSetup::OnTaskUpdate);
+    };
+    FConfigTasks = std::make_unique<TTaskGroup>(2000);
+    FConfigTasks->SetCaption(CoreText(3150));
+    addTask(*FConfigTasks, 1, 3151);
+    FGroupTasks = std::make_unique<TTaskGroup>(2002);
+    FGroupTasks->SetCaption(CoreText(3152));
+    addTask(*FGroupTasks, 201, 3153);
+    addTask(*FGroupTasks, 202, 3154);
+    addTask(*FGroupTasks, 207, 3155);
+}
+
+void TfrmDeviceAppSetup::OnAppEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                    std::intptr_t)
+{
+    auto* page = static_cast<TfrmDeviceAppSetup*>(data);
+    if (channel == 1) {
+        if (code == 20) {
+            page->LoadAppGroups();
+        } else if (code == 1) {
+            page->ShowSearchHint();
+            page->grdScadaGroups->InvalidateGrid();
+            page->lstAppGroups->update();
+        }
+        return;
+    }
+    if (channel != 2 || !page->FClient || source != static_cast<std::uint32_t>(page->FClient->ServerID()))
+        return;
+    if (code == 2 || code == 3)
+        page->grdScadaGroups->SetConnected(page->FClient->IsReady());
+    else if (code == 1)
+        page->grdScadaGroups->InvalidateGrid();
+}
+
+void TfrmDeviceAppSetup::ShowSearchHint()
+{
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    TranslateColumns(*grdScadaGroups);
+    const QString hint = CoreText(202);
+    const QString text = edtSearchAppGroup->text();
+    if (text.isEmpty() || text.compare(hint, Qt::CaseInsensitive) == 0 ||
+        (!FShownSearchHint.isEmpty() && text.compare(FShownSearchHint, Qt::CaseInsensitive) == 0)) {
+        FShownSearchHint = hint;
+        edtSearchAppGroup->setText(hint);
+        QPalette palette = edtSearchAppGroup->palette();
+        palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+        edtSearchAppGroup->setPalette(palette);
+    }
+}
+
+TScadaGroupRow* TfrmDeviceAppSetup::PopupRow() const
+{
+    return static_cast<TScadaGroupRow*>(grdScadaGroups->GetRowObject(grdScadaGroups->PopupCell().Y));
+}
+
+TScadaGroupRow* TfrmDeviceAppSetup::CurrentRow() const
+{
+    if (grdScadaGroups->Row() < grdScadaGroups->FixedRows())
+        return nullptr;
+    return static_cast<TScadaGroupRow*>(grdScadaGroups->GetRowObject(grdScadaGroups->Row()));
+}
+
+bool TfrmDeviceAppSetup::InBrowseState() const
+{
+    return grdScadaGroups->EditState() == 0;
+}
+
+void TfrmDeviceAppSetup::OnTaskClick(rtl::TObject* sender)
+{
+    auto* task = dynamic_cast<TTaskItem*>(sender);
+    if (!task)
+        return;
+    switch (task->ID()) {
+    case 1: PushFullConfig(); break;
+    case 201: mnuUpdateConfigClick(); break;
+    case 202: mnuSetToDefaultLabelClick(); break;
+    case 207: mnuDeleteScadaGroupClick(); break;
+    default: break;
+    }
+}
+
+void TfrmDeviceAppSetup::OnTaskUpdate(rtl::TObject* sender)
+{
+    auto* task = dynamic_cast<TTaskItem*>(sender);
+    if (!task)
+        return;
+    if (!isVisibleTo(window()) || !isVisible()) {
+        task->SetEnabled(false);
+        task->SetVisible(false);
+        return;
+    }
+    task->SetVisible(true);
+    const TScadaGroupRow* row = CurrentRow();
+    TScadaGroupItem* group = row ? row->Group() : nullptr;
+    const bool groupInList = group && group->GetGroupsList();
+    switch (task->ID()) {
+    case 1: task->SetEnabled(true); break;
+    case 201: task->SetEnabled(FClient && FClient->GetServerInfo().ServerVersion2 < SeparateUploadBefore); break;
+    case 202: task->SetEnabled(groupInList); break;
+    case 207:
+        task->SetEnabled(groupInList &&
+                         group->GetGroupsList()->GetSegmentFunction(group->SegmentFunction()).HasFlag(DeleteAllowed));
+        break;
+    default: break;
+    }
+}
+
+bool TfrmDeviceAppSetup::PushFullConfig()
+{
+    if (!FClient || !FTerminal || !FClient->ParametersClient || FClient->GetServerInfo().ProtocolVersion < 141)
+        return false;
+    return FClient->ParametersClient->SendDefinitions(TerminalID(), 1, nullptr);
+}
+
+void TfrmDeviceAppSetup::mnuUpdateConfigFullClick()
+{
+    PushFullConfig();
+}
+
+void TfrmDeviceAppSetup::mnuUpdateConfigClick()
+{
+    const TScadaGroupRow* row = PopupRow();
+    TScadaGroupItem* group = row ? row->Group() : nullptr;
+    if (group && FClient && FClient->ParametersClient)
+        FClient->ParametersClient->SendGroupDefinitions(group);
+}
+
+void TfrmDeviceAppSetup::mnuDeleteScadaGroupClick()
+{
+    const TScadaGroupRow* row = CurrentRow();
+    TScadaGroupItem* group = row ? row->Group() : nullptr;
+    if (!group || !IsReady() || !InBrowseState())
+        return;
+    if (AskYesNo(10113, CoreText(99681).arg(group->GetCaption())) != mrYes)
+        return;
+    grdScadaGroups->DeleteCurrentRow();
+}
+
+void RegisterDeviceAppSetupView()
+{
+    RegisterViewerObject(TfrmDeviceAppSetup::ViewID,
+                         {[](QObject* owner) -> QObject* { return new TfrmDeviceAppSetup(owner); }, false});
+}

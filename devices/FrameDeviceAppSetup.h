@@ -1,0 +1,168 @@
+#pragma once
+#include "app/core/MessageForm.h"
+#include "controls/VuskDrawGrid.h"
+
+#include <QPoint>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TAppGroupListBox;
+class TBaseListItem;
+class TDefAppGroup;
+class TExBaseDevice;
+class TNotificationList;
+class TScadaGroupDragObject;
+class TScadaGroupItem;
+class TScadaGroupsGrid;
+class TScadaGroupsInfoList;
+class TTaskGroup;
+class TVuskClient;
+struct TScadaGroupRow;
+
+// The application set-up page of the system set-up window (view 110): the SCADA groups the server
+// holds for one CAN terminal, under the headers of its application and sub-applications, beside
+// the application groups and segment functions that can be added to it. The engineer adds groups
+// by a double click or a drop, edits offsets, labels, aliases and parents in the grid, deletes
+// them and pushes the terminal's configuration to the server.
+class TfrmDeviceAppSetup : public QWidget, public IMessageForm {
+public:
+    static constexpr std::int32_t ViewID = 110;
+
+    explicit TfrmDeviceAppSetup(QObject* owner);
+    ~TfrmDeviceAppSetup() override;
+
+    sys::MessageTarget& Messages() override { return messages; }
+
+    // ---- components ----
+    QWidget* panFlash = nullptr;
+    TScadaGroupsGrid* grdScadaGroups = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* lab1508 = nullptr;
+    TAppGroupListBox* lstAppGroups = nullptr;
+    QLineEdit* edtSearchAppGroup = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* panScadaGroupRelations = nullptr;
+    QWidget* PaintBoxStrategyPts = nullptr;
+    QMenu* TntPopupMenu1 = nullptr;
+    QAction* mnuSetToDefaultLabel = nullptr;
+    QAction* mnuUpdateConfigFull = nullptr;
+    QAction* mnuUpdateConfig = nullptr;
+    QAction* mnuDeleteScadaGroup = nullptr;
+    QAction* Opruimen1 = nullptr;
+    QMenu* TntPopupMenu2 = nullptr;
+    QAction* mnuAddMultiple = nullptr;
+    QAction* mnuShowKernelComponents2 = nullptr;
+
+    // ---- state ----
+    QImage* FCautionImage = nullptr;
+    QImage* FUpDownImage = nullptr;
+    int FPopupAppGroupIndex = -1;
+    TVuskClient* FClient = nullptr;
+    TExBaseDevice* FTerminal = nullptr; // counted
+    int FLastRow = -1;
+    int FHotCol = -1;
+    int FHotRow = -1;
+    std::vector<std::int32_t> FCollapsedApps;
+    bool FShowKernelComponents = false;
+    bool FLoadingAppGroups = false;
+    // The hint the search box was last given, so a change of language replaces it.
+    QString FShownSearchHint;
+    std::unique_ptr<TScadaGroupsInfoList> FScadaGroups;
+    std::unique_ptr<TScadaGroupDragObject> FDragObject;
+    std::unique_ptr<TTaskGroup> FConfigTasks;
+    std::unique_ptr<TTaskGroup> FGroupTasks;
+
+    // ---- binding and messages ----
+    void SetClient(TVuskClient* client, TExBaseDevice* terminal);
+    void CreateTaskGroups();
+    static void OnAppEvent(void* page, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                           std::intptr_t parameter);
+    void ShowSearchHint();
+    void OnTaskClick(rtl::TObject* sender);
+    void OnTaskUpdate(rtl::TObject* sender);
+    void mnuUpdateConfigFullClick();
+    void mnuUpdateConfigClick();
+    void mnuDeleteScadaGroupClick();
+    bool PushFullConfig();
+    bool IsReady() const;
+    std::uint32_t TerminalID() const;
+
+    // ---- rows ----
+    void LoadApplicationRows();
+    void LoadScadaGroups();
+    void CheckOffsets(TScadaGroupRow* row);
+    void StoreExpandedSubApps();
+    void OnTerminalGroupsChanged(TNotificationList* list);
+    void OnTerminalsChanged(TNotificationList* list);
+
+    // ---- adding and editing ----
+    void AddGroupFrom(rtl::TObject* record);
+    void AddMultipleGroups(TDefAppGroup* appGroup, int count);
+    void mnuSetToDefaultLabelClick();
+    void Opruimen1Click();
+    void ShowGroupsInView(int row, int scope);
+
+    // ---- grid ----
+    void grdScadaGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdScadaGroupsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                     rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdScadaGroupsDrawCell(QWidget* sender, int col, int row, rtl::TRect& rect, TVuskGridDrawState state);
+    void grdScadaGroupsMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
+    void grdScadaGroupsSelectCell(QWidget* sender, int col, int row, bool& canSelect);
+    void grdScadaGroupsAfterColSizing(QWidget* sender);
+    void grdScadaGroupsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdScadaGroupsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdScadaGroupsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdScadaGroupsBtnClick(QWidget* sender, void* ptr, int hitAction);
+    void grdScadaGroupsDragOver(QObject* source, bool& accept);
+    void grdScadaGroupsDragDrop(QObject* source);
+    // The text of an "Offset" spin step, or the offset unchanged when the step does nothing.
+    static bool SpinOffset(const TDefAppGroup& definition, std::uint16_t current, bool up, std::uint16_t& next);
+
+    // ---- application-group list ----
+    void LoadAppGroups();
+    bool AddSegmentFunctionItems(QChar letter);
+    QString GetAppGroupText(rtl::TObject* object) const;
+    bool SearchAppGroup(int start);
+    void edtSearchAppGroupEnter();
+    void edtSearchAppGroupExit();
+    void edtSearchAppGroupKeyDown(int key);
+    void lstAppGroupsDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
+    void lstAppGroupsDblClick();
+    void lstAppGroupsContextPopup(const QPoint& pos);
+    void TntPopupMenu2Popup();
+    void mnuAddMultipleClick();
+    void mnuShowKernelComponents2Click();
+    // Whether the list item may be added to the terminal.
+    static bool IsAddable(rtl::TObject* object);
+
+protected:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    void resizeEvent(QResizeEvent* event) override;
+    // The tasks show with the page, not only at the next idle time.
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildGrid();
+    void BuildList();
+    void BuildMenus();
+    void AnswerViewQuery(sys::WParam wParam);
+    TScadaGroupRow* PopupRow() const;
+    TScadaGroupRow* CurrentRow() const;
+    bool InBrowseState() const;
+    // The object of the list's selected item; null without one.
+    rtl::TObject* SelectedAppGroupObject() const;
+
+    sys::MessageTarget messages;
+};
+
+// Enters the page in the view registry under view 110.
+void RegisterDeviceAppSetupView();

@@ -1,0 +1,14 @@
+#include "devices/ScadaGroupsGrid.h"
+
+void TScadaGroupsGrid::DragOverWidget(QObject* source, const QPoint&, ui::TDragState, bool& accept)
+{
+    accept = false;
+    if (OnDragOver)
+        OnDragOver(source, accept);
+}
+
+void TScadaGroupsGrid::DragDropWidget(QObject* source, const QPoint&)
+{
+    if (OnDragDrop)
+        OnDragDrop(source);
+}
