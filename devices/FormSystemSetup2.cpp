@@ -19,6 +19,7 @@
 #include "controls/VuskToolbar.h"
 #include "devices/DeviceDataView.h"
 #include "devices/ExDeviceInfo.h"
+#include "devices/FrameDeviceFlash.h"
 #include "devices/tools/BaseToolApp.h"
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefApplication.h"
@@ -629,4 +630,5 @@ void RegisterSystemSetupView()
         TfrmSystemSetup2::ViewID, {[](QObject* owner) -> QObject* { return new TfrmSystemSetup2(owner); }, true});
     entry.CaptionTextID = CaptionTextID;
     entry.Glyph = QStringLiteral("MENUGLYPH_SETUP");
+    RegisterDevicePages();
 }

@@ -3,6 +3,7 @@
 #include "tests/fakeserver/FakeTables.h"
 #include "tests/fakeserver/plant/DemoAlarms.h"
 #include "tests/fakeserver/plant/DemoBus.h"
+#include "tests/fakeserver/plant/DemoFlashing.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
 #include "tests/fakeserver/plant/DemoTerminalClocks.h"
 
@@ -59,6 +60,7 @@ public:
     DemoPlant& Plant() { return plant; }
     DemoAlarms& Alarms() { return alarms; }
     DemoBus& Bus() { return bus; }
+    DemoFlashing& Flashing() { return flashing; }
     FakeTables& Tables() { return tables; }
     std::uint16_t Protocol() const { return protocol; }
     void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
@@ -108,6 +110,7 @@ private:
     void AlarmTurn(std::uint64_t subscription);
     void LoggedData(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
+    void FlashUpload(FakeServer& s, const Frame& f);
 
     FakeServer& server;
     FakeTables tables;
@@ -115,6 +118,7 @@ private:
     const std::uint16_t protocol;
     DemoAlarms alarms;
     DemoBus bus;
+    DemoFlashing flashing{bus};
     DemoTerminalClocks clocks;
     std::unique_ptr<State> state;
 };
