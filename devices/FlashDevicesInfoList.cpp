@@ -32,14 +32,15 @@ TFlashDevicesInfoList::TRefusal TFlashDevicesInfoList::AddDevice(TExBaseDevice* 
     const TBaseDeviceData* data = device ? device->GetData() : nullptr;
     if (!data)
         return TRefusal::NoDevice;
+    // One upload reaches one terminal through one session: the bus address alone names a board there.
+    if (Count() > 0 && client != FClient)
+        return TRefusal::OtherSession;
+    if (Count() > 0 && data->TerminalID != FTerminalID)
+        return TRefusal::OtherTerminal;
     if (IndexOfAddress(data->Address) >= 0)
         return TRefusal::AlreadyListed;
     if (Count() > 0) {
         const TExBaseDevice* first = GetItem(0)->Device;
-        if (client != FClient)
-            return TRefusal::OtherSession;
-        if (data->TerminalID != FTerminalID)
-            return TRefusal::OtherTerminal;
         if (!first->GetData() || first->GetData()->DeviceType != data->DeviceType)
             return TRefusal::OtherType;
         if (!SameBanks(first->DeviceVersion, device->DeviceVersion))

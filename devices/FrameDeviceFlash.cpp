@@ -13,6 +13,7 @@
 #include "client/VuskClient.h"
 #include "controls/VuskColumn.h"
 #include "devices/FlashDestGrid.h"
+#include "devices/FrameDeviceBoardView.h"
 #include "localdb/DeviceRecords.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaConnection.h"
@@ -324,7 +325,7 @@ void TfrmDeviceFlash::Button11Click()
     if (FDevicesList->Count() == 0)
         return;
     auto* client = FDevicesList->FClient;
-    if (!client || client->GetAccessLevel() < WriteLevel) {
+    if (!client || client->GetSessionLevel() < WriteLevel) {
         AddLog(CoreText(LevelTextID));
         ShowWarningBox(CoreText(LevelTextID));
         return;
@@ -354,6 +355,7 @@ void TfrmDeviceFlash::Upload(const std::vector<int>& rows, const QByteArray& fil
     FUploadTerminal = FDevicesList->FTerminalID;
     FUploadConnection = connection;
     FDoneSeen = false;
+    FEnded = false;
     FLinkLost = false;
     labOutcome->clear();
     for (std::uint8_t code : {flashmsg::FailureCode, flashmsg::StatusCode, flashmsg::SuccessCode})
@@ -424,6 +426,7 @@ void TfrmDeviceFlash::OnConnectionEvent(void* object, TScadaConnection* connecti
     if (connection != page->FUploadConnection || code != TScadaConnection::EventLinkClosed)
         return;
     page->FLinkLost = true;
+    page->FEnded = true;
     connection->AnswerFlag = 2;
 }
 
@@ -432,15 +435,18 @@ void TfrmDeviceFlash::OnFlashNotify(TScadaConnection* connection, TScadaReply* r
     if (connection != FDevicesList->FClient || !record || !record->Payload)
         return;
     const auto n = flashmsg::ReadBusNotification(record->Payload.get(), record->PayloadLength);
-    if (!n)
+    // Once the upload has ended, a later notice in the same batch must not restart the wait.
+    if (!n || FEnded)
         return;
     switch (flashmsg::Code(*n)) {
     case flashmsg::SuccessCode:
         connection->AnswerFlag = 1;
+        FEnded = true;
         AddLog(QStringLiteral("gaSuccess notify"));
         break;
     case flashmsg::FailureCode:
         connection->AnswerFlag = 2;
+        FEnded = true;
         AddLog(QStringLiteral("cbFail notify"));
         break;
     case flashmsg::StatusCode:
@@ -469,6 +475,7 @@ void TfrmDeviceFlash::OnStatus(std::uint32_t status, std::uint32_t value)
         AddLog(value != 0 ? QStringLiteral("Done with errors") : QStringLiteral("Done! :)"));
         FDoneSeen = value == 0;
         FUploadConnection->AnswerFlag = 1;
+        FEnded = true;
         break;
     case 16:
         ProgressBar1->setValue(static_cast<int>(std::min<std::uint32_t>(value, 100)));
@@ -489,4 +496,6 @@ void RegisterDevicePages()
 {
     RegisterViewerObject(TfrmDeviceFlash::ViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmDeviceFlash(owner); }, false});
+    RegisterViewerObject(TfrmDeviceBoardView::ViewID,
+                         {[](QObject* owner) -> QObject* { return new TfrmDeviceBoardView(owner); }, false});
 }

@@ -89,6 +89,7 @@ private:
     std::uint16_t FUploadTerminal = 0;
     TScadaConnection* FUploadConnection = nullptr;
     bool FDoneSeen = false;
+    bool FEnded = false;
     bool FLinkLost = false;
     bool FDone = true;
     // The destinations that finished need no second upload after an interrupted one.
