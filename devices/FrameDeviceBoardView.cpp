@@ -1,5 +1,6 @@
 #include "devices/FrameDeviceBoardView.h"
 
+#include "devices/DevicePageBinding.h"
 #include "app/core/VuskCore.h"
 #include "client/ExBaseDevice.h"
 #include "localdb/DeviceRecords.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr unsigned WM_DEVICE_BINDING = sys::WM_APP + 407;
 // A device type whose board has no picture on purpose.
 constexpr std::uint16_t NoBoardType = 17;
 

@@ -1,5 +1,6 @@
 #include "devices/FrameDeviceFlash.h"
 
+#include "devices/DevicePageBinding.h"
 #include "app/core/CoreFormatting.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
@@ -14,6 +15,7 @@
 #include "controls/VuskColumn.h"
 #include "devices/FlashDestGrid.h"
 #include "devices/FrameDeviceBoardView.h"
+#include "devices/FrameDeviceDebug.h"
 #include "localdb/DeviceRecords.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaConnection.h"
@@ -37,7 +39,6 @@ constexpr std::uint32_t GridFixedColor = 2080914;
 constexpr std::uint16_t WaitingProtocol = 141;
 constexpr std::uint8_t UploadCommand = 8;
 
-constexpr std::int32_t LevelTextID = 99660;
 constexpr std::int32_t UnreadableTextID = 99661;
 constexpr std::int32_t LineTextID = 99662;
 constexpr std::int32_t FirstFaultTextID = 99663; // one per fault, in the order of TFault from NoStartCode
@@ -325,9 +326,9 @@ void TfrmDeviceFlash::Button11Click()
     if (FDevicesList->Count() == 0)
         return;
     auto* client = FDevicesList->FClient;
-    if (!client || client->GetSessionLevel() < WriteLevel) {
-        AddLog(CoreText(LevelTextID));
-        ShowWarningBox(CoreText(LevelTextID));
+    if (!client || client->GetSessionLevel() < DeviceWriteLevel) {
+        AddLog(CoreText(DeviceWriteLevelTextID));
+        ShowWarningBox(CoreText(DeviceWriteLevelTextID));
         return;
     }
     Button11->setEnabled(false);
@@ -496,6 +497,8 @@ void RegisterDevicePages()
 {
     RegisterViewerObject(TfrmDeviceFlash::ViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmDeviceFlash(owner); }, false});
+    RegisterViewerObject(TfrmDeviceDebug::ViewID,
+                         {[](QObject* owner) -> QObject* { return new TfrmDeviceDebug(owner); }, false});
     RegisterViewerObject(TfrmDeviceBoardView::ViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmDeviceBoardView(owner); }, false});
 }

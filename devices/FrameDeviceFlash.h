@@ -27,7 +27,6 @@ struct TScadaReply;
 class TfrmDeviceFlash : public QWidget, public IMessageForm {
 public:
     static constexpr std::int32_t ViewID = 111;
-    static constexpr int WriteLevel = 30;
 
     explicit TfrmDeviceFlash(QObject* owner);
     ~TfrmDeviceFlash() override;

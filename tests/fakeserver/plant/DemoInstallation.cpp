@@ -122,7 +122,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('c', 45, [this](FakeServer& l, const Frame& f) { SetTerminalClock(l, f); }, "terminal clock");
     Handle('B', 3, [this](FakeServer& l, const Frame& f) { ListDevices(l, f); }, "device list");
     Handle('c', 44, [this](FakeServer& l, const Frame& f) { TerminalInfo(l, f); }, "terminal name");
-    Handle('B', 14, [](FakeServer&, const Frame&) {}, "bus events");
+    Handle('B', 14, [this](FakeServer& l, const Frame& f) { BusEvents(l, f); }, "bus events");
     Handle('B', 8, [this](FakeServer& l, const Frame& f) { FlashUpload(l, f); }, "firmware upload");
     // The one device word the station reads from the lights' controller: the number of the
     // strategy's first points group.
@@ -819,6 +819,22 @@ void DemoInstallation::FlashUpload(FakeServer& s, const Frame& f)
         changed.replace(wide ? 11 : 9, 4, U32(1));
         s.Send(Frame{0, 0, changed});
     });
+}
+
+// The bus events start (sub-command 1) needs no answer; a memory manager request (sub-command 11)
+// is answered, and the terminal's memory pool follows as 'B'45.
+void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
+{
+    constexpr std::uint8_t MemoryManagerInfo = 11;
+    if (f.payload.size() != 19 || static_cast<std::uint8_t>(f.payload[10]) != MemoryManagerInfo)
+        return;
+    const std::uint32_t terminal = U32At(f.payload, 6);
+    if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
+        s.Answer(f, ShortAnswer('B', 11, terminal, MemoryManagerInfo, InvalidTerminal));
+        return;
+    }
+    s.Answer(f, ShortAnswer('B', 10, terminal, MemoryManagerInfo, 0));
+    s.SendWithStream(Message('B', 45, QByteArray(17, 0)), bus.MemoryPool(static_cast<std::uint16_t>(terminal)));
 }
 
 } // namespace fake

@@ -111,6 +111,7 @@ private:
     void LoggedData(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
     void FlashUpload(FakeServer& s, const Frame& f);
+    void BusEvents(FakeServer& s, const Frame& f);
 
     FakeServer& server;
     FakeTables tables;
