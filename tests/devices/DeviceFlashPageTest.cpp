@@ -383,3 +383,55 @@ TEST_F(FlashPageAt146, AnOperatorCannotFlash)
     server.Barrier();
     EXPECT_TRUE(server.ReceivedWith('B', 8).empty());
 }
+
+// The engineer's road: "Flash" for a terminal, the board dragged from the explorer onto the grid,
+// the sample firmware picked in the open dialog and "FLASH" pressed; the header then shows the
+// board's new version.
+TEST_F(FlashPageAt146, AnEngineerDragsABoardPicksTheSampleAndFlashesIt)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(window->FActivePage, page);
+    Select(DeviceNode(1, IoBoard));
+    TVuskTreeView* tree = form->ExplorerTree();
+    QWidget* viewport = tree->viewport();
+    const QPoint from = tree->visualItemRect(DeviceNode(1, IoBoard)->GetTreeNode()).center();
+    const QPoint to = page->grdFlashDest->mapToGlobal(page->grdFlashDest->rect().center());
+    const auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(viewport->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    mouse(QEvent::MouseButtonPress, viewport->mapToGlobal(from), Qt::LeftButton);
+    mouse(QEvent::MouseMove, viewport->mapToGlobal(from + QPoint(20, 0)), Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to + QPoint(2, 2), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to + QPoint(2, 2), Qt::NoButton);
+    ASSERT_EQ(page->DevicesList()->Count(), 1);
+    EXPECT_EQ(page->DevicesList()->GetItem(0)->Device, Entry(1, IoBoard));
+
+    struct PickSample : sys::IOpenFileDialog {
+        QString filter;
+        bool Execute(const sys::OpenFileRequest& request, QString& chosen) override
+        {
+            filter = request.Filter;
+            chosen = IoImage;
+            return true;
+        }
+    } dialog;
+    sys::SetOpenFileDialog(&dialog);
+    page->Button10->click();
+    sys::SetOpenFileDialog(nullptr);
+    EXPECT_EQ(dialog.filter, QStringLiteral("Intel HEX (*.hex)|*.hex"));
+    EXPECT_EQ(page->Edit4->text(), IoImage);
+    page->Button11->click();
+    EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
+
+    Select(DeviceNode(1, IoBoard));
+    ASSERT_TRUE(PumpUntil([&] { return window->FDevice && window->FDevice->GetData() &&
+                                       (window->FDevice->GetData()->Version >> 16) == 114; }));
+    EXPECT_EQ(DeviceHeaderText(*window->FDevice, 30).Left[1], QStringLiteral("Applicatie Versie: 1.14"));
+    window->update();
+    PumpFor(30);
+    Grab(window, "flash-road");
+}
