@@ -176,11 +176,21 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
 
 TfrmDeviceFlash::~TfrmDeviceFlash()
 {
-    if (FUploadConnection) {
+    if (FUploadConnection)
         FUploadConnection->UnregisterMessageHandlers(this);
-        FUploadConnection->RemoveConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
-    }
+    Watch(nullptr);
     grdFlashDest->SetDataList(nullptr);
+}
+
+void TfrmDeviceFlash::Watch(TScadaConnection* connection)
+{
+    if (connection == FWatched)
+        return;
+    if (FWatched)
+        FWatched->RemoveConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
+    FWatched = connection;
+    if (FWatched)
+        FWatched->AddConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
 }
 
 void TfrmDeviceFlash::resizeEvent(QResizeEvent* event)
@@ -219,6 +229,7 @@ void TfrmDeviceFlash::grdFlashDestDragDrop(QObject* source)
         TNodeCanTerm* parent = device->TerminalNode();
         refusal = FDevicesList->AddDevice(device->DeviceEntry, parent ? parent->Session : nullptr);
     }
+    Watch(FDevicesList->FClient);
     if (const std::int32_t text = RefusalTextID(refusal))
         ShowWarningBox(CoreText(text));
 }
@@ -268,6 +279,14 @@ void TfrmDeviceFlash::Button1Click()
 {
     FDevicesList->Clear();
     FResume = false;
+}
+
+void TfrmDeviceFlash::ForgetSession()
+{
+    FDevicesList->Clear();
+    FDevicesList->FClient = nullptr;
+    FResume = false;
+    Watch(nullptr);
 }
 
 // ---- upload ----
@@ -361,7 +380,7 @@ void TfrmDeviceFlash::Upload(const std::vector<int>& rows, const QByteArray& fil
     labOutcome->clear();
     for (std::uint8_t code : {flashmsg::FailureCode, flashmsg::StatusCode, flashmsg::SuccessCode})
         connection->RegisterMessageHandler('B', code, TScadaMessageHandler(this, &TfrmDeviceFlash::OnFlashNotify), this);
-    connection->AddConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
+    Watch(connection);
     connection->AnswerFlag = 0;
     QByteArray copy = file;
     QBuffer stream(&copy);
@@ -385,7 +404,6 @@ void TfrmDeviceFlash::Upload(const std::vector<int>& rows, const QByteArray& fil
     if (wait && !FLinkLost)
         connection->WaitForAnswerTimeout(WaitLimitMs);
     connection->UnregisterMessageHandlers(this);
-    connection->RemoveConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
     FUploadConnection = nullptr;
     TEnd end = TEnd::Done;
     if (refused || FLinkLost || connection->AnswerFlag.load() == 2)
@@ -424,6 +442,11 @@ void TfrmDeviceFlash::SetStatus(int row, int status)
 void TfrmDeviceFlash::OnConnectionEvent(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t)
 {
     auto* page = static_cast<TfrmDeviceFlash*>(object);
+    // The destinations belong to the session: when it goes, they go with it.
+    if (code == TScadaConnection::EventSessionEnding && connection == page->FWatched && !page->FUploadConnection) {
+        page->ForgetSession();
+        return;
+    }
     if (connection != page->FUploadConnection || code != TScadaConnection::EventLinkClosed)
         return;
     page->FLinkLost = true;

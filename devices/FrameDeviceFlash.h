@@ -80,6 +80,9 @@ private:
     void SetStatus(int row, int status);
     void OnStatus(std::uint32_t status, std::uint32_t value);
     void ShowOutcome(bool done);
+    // Listens to the destinations' session: its link during an upload, its end always.
+    void Watch(TScadaConnection* connection);
+    void ForgetSession();
     static void OnConnectionEvent(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t value);
 
     sys::MessageTarget messages;
@@ -87,6 +90,7 @@ private:
     // The running upload: its terminal and connection, whether it reached "Done" and how it ended.
     std::uint16_t FUploadTerminal = 0;
     TScadaConnection* FUploadConnection = nullptr;
+    TScadaConnection* FWatched = nullptr;
     bool FDoneSeen = false;
     bool FEnded = false;
     bool FLinkLost = false;
