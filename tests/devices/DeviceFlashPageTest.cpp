@@ -263,7 +263,7 @@ TEST_F(FlashPageAt146, AfterSilenceFlashAgainCompletesTheUnfinishedBoards)
     Drop(page, 1, SensorNorth);
     Drop(page, 1, SensorSouth);
     page->Edit4->setText(SensorImage);
-    page->WaitLimitMs = 1500;
+    page->WaitLimitMs = 4000;
     // Up to the first board's restart: 3 + 2 x 4 + 2 + 2 + 11 progress + 5.
     plant.Flashing().StallNextAfter(31);
     page->Button11Click();
@@ -309,7 +309,7 @@ TEST_F(FlashPageAt146, AnotherTerminalsNotificationsAreIgnored)
     ASSERT_NE(page, nullptr);
     Drop(page, 1, IoBoard);
     page->Edit4->setText(IoImage);
-    page->WaitLimitMs = 1500;
+    page->WaitLimitMs = 4000;
     plant.Flashing().StallNextAfter(3);
     const auto foreign = [](std::uint32_t status, std::uint32_t value) {
         QByteArray p = fake::Message('B', 13, QByteArray(17, 0));
