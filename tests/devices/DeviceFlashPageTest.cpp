@@ -291,6 +291,8 @@ TEST_F(FlashPageAt146, ALinkLostDuringTheUploadEndsItAsNotDone)
     QObject::connect(&cut, &QTimer::timeout, [&] {
         if (Logged(page, QStringLiteral("Background Comm Suspended"))) {
             cut.stop();
+            // No reconnect: a new link would ask for the login inside the wait.
+            server.StopListening();
             server.ResetLink();
         }
     });
