@@ -20,6 +20,9 @@
 #include "controls/VuskToolbar.h"
 #include "devices/DeviceDataView.h"
 #include "devices/ExDeviceInfo.h"
+#include "devices/FrameDeviceConfig.h"
+#include "devices/FrameDeviceFlash.h"
+#include "devices/FrameDeviceManual.h"
 #include "devices/tools/BaseToolApp.h"
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefApplication.h"
@@ -61,8 +64,7 @@ constexpr std::int32_t FlashView = 111;
 constexpr std::int32_t TransparentView = 112;
 constexpr std::int32_t DebugView = 114;
 constexpr std::int32_t SystemTablesView = 116;
-// The configuration and manual pages are not opened from here: their buttons carry tags that
-// name no page.
+// The configuration and manual pages are made by class: their buttons carry these tags.
 constexpr int ConfigPageTag = 152;
 constexpr int ManualPageTag = 153;
 constexpr std::uint16_t TransparentProtocol = 137;
@@ -416,6 +418,7 @@ void TfrmSystemSetup2::SetDevice(TVuskClient* client, std::int32_t siteID, TExBa
     for (QWidget** page : PagesInOrder())
         if (*page)
             TellPage(*page);
+    TellClassPages();
     FDeviceInfos->CurrentItem = FDevice ? FDeviceInfos->FindByDevice(FDevice) : nullptr;
 }
 
@@ -497,8 +500,38 @@ void TfrmSystemSetup2::tbDeviceInfoClickItem(QObject*, int index)
     case TransparentView: OpenPage(FPageTransparent, TransparentView); break;
     case DebugView: OpenPage(FPageDebug, DebugView); break;
     case SystemTablesView: OpenPage(FPageSystemTables, SystemTablesView); break;
+    case ConfigPageTag: OpenConfigPage(); break;
+    case ManualPageTag: OpenManualPage(); break;
     default: break;
     }
+}
+
+void TfrmSystemSetup2::OpenConfigPage()
+{
+    if (!FPageConfig) {
+        FPageConfig = new TfrmDeviceConfig(this);
+        FPageConfig->hide();
+    }
+    TellClassPages();
+    ShowPage(FPageConfig);
+}
+
+void TfrmSystemSetup2::OpenManualPage()
+{
+    if (!FPageManual) {
+        FPageManual = new TfrmDeviceManual(this);
+        FPageManual->hide();
+    }
+    TellClassPages();
+    ShowPage(FPageManual);
+}
+
+void TfrmSystemSetup2::TellClassPages()
+{
+    if (FPageConfig)
+        FPageConfig->SetClient(FClient);
+    if (FPageManual)
+        FPageManual->SetClient(FClient);
 }
 
 void TfrmSystemSetup2::tbMainDeviceInfoClickItem(QObject*, int index)
@@ -635,4 +668,5 @@ void RegisterSystemSetupView()
     entry.CaptionTextID = CaptionTextID;
     entry.Glyph = QStringLiteral("MENUGLYPH_SETUP");
     RegisterDeviceAppSetupView();
+    RegisterDevicePages();
 }

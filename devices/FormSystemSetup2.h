@@ -23,6 +23,8 @@ class QTimer;
 class TBaseNode;
 class TBrakvelTaskBox;
 class TExBaseDevice;
+class TfrmDeviceConfig;
+class TfrmDeviceManual;
 class TNotificationList;
 class TTaskGroup;
 class TVuskClient;
@@ -117,6 +119,9 @@ public:
     QWidget* FPageFlash = nullptr;
     QWidget* FPageSystemTables = nullptr;
     QWidget* FPageTransparent = nullptr;
+    // Made by class on their buttons' first click; told the session only.
+    TfrmDeviceConfig* FPageConfig = nullptr;
+    TfrmDeviceManual* FPageManual = nullptr;
     std::int32_t FMainTaskState = 0;
     bool FInMainTask = false;
     QPoint FMouseDownPoint;
@@ -156,6 +161,9 @@ private:
     // Sends the binding (WM_APP+407) to a page.
     void TellPage(QWidget* page);
     void OpenPage(QWidget*& page, std::int32_t viewID);
+    void OpenConfigPage();
+    void OpenManualPage();
+    void TellClassPages();
     void AnswerViewQuery(sys::WParam wParam);
     void Unbind();
     int DeviceAreaRows() const;

@@ -144,4 +144,24 @@ QByteArray DemoBus::ShortList(std::uint16_t terminal) const
     return p;
 }
 
+QByteArray DemoBus::MemoryPool(std::uint16_t terminal) const
+{
+    constexpr std::uint32_t Used = 1u << 31;
+    constexpr std::uint32_t Marked = 1u << 30;
+    const std::uint32_t blocks[] = {Used | 2400, 600, Used | 1200, 3000, Used | Marked | 800, 2000};
+    TKPTObject tree;
+    tree.AddInt16(1, static_cast<std::int16_t>(terminal));
+    std::uint8_t summary[16] = {};
+    PutU16(summary, 3);
+    PutU16(summary + 2, 3);
+    PutU32(summary + 4, 4400);
+    PutU32(summary + 8, 5600);
+    PutU32(summary + 12, 10000);
+    TKPTNode* list = tree.AddData(10, summary, sizeof summary);
+    list->Type = 1;
+    for (std::uint32_t block : blocks)
+        list->AddInt32(2, static_cast<std::int32_t>(block));
+    return tree.SaveToBytes();
+}
+
 } // namespace fake

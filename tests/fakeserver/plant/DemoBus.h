@@ -45,6 +45,8 @@ public:
     // form before (payload only).
     QByteArray TreeList(std::uint16_t terminal) const;
     QByteArray ShortList(std::uint16_t terminal) const;
+    // The terminal's memory manager as the 'B'45 tree: its pool of 10,000 bytes in six blocks.
+    QByteArray MemoryPool(std::uint16_t terminal) const;
 
 private:
     struct Terminal {

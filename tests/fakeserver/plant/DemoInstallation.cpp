@@ -122,7 +122,8 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('c', 45, [this](FakeServer& l, const Frame& f) { SetTerminalClock(l, f); }, "terminal clock");
     Handle('B', 3, [this](FakeServer& l, const Frame& f) { ListDevices(l, f); }, "device list");
     Handle('c', 44, [this](FakeServer& l, const Frame& f) { TerminalInfo(l, f); }, "terminal name");
-    Handle('B', 14, [](FakeServer&, const Frame&) {}, "bus events");
+    Handle('B', 14, [this](FakeServer& l, const Frame& f) { BusEvents(l, f); }, "bus events");
+    Handle('B', 8, [this](FakeServer& l, const Frame& f) { FlashUpload(l, f); }, "firmware upload");
     // The one device word the station reads from the lights' controller: the number of the
     // strategy's first points group.
     Handle('B', 1, [](FakeServer& l, const Frame& f) {
@@ -886,6 +887,57 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
     payload.replace(14, 4, U32(static_cast<std::uint32_t>(content.size())));
     payload.replace(18, 8, F64(46000.5)); // the pictures never change
     s.AnswerWithStream(f, payload, content);
+}
+
+// A firmware upload: servers from protocol 141 on answer the request (refused: code 11 with the
+// command); the bus then reports its progress one notification a step apart, and once done
+// the terminal says its device list changed, so that stations ask for the new versions.
+void DemoInstallation::FlashUpload(FakeServer& s, const Frame& f)
+{
+    const bool wide = protocol >= 141;
+    const DemoFlashing::Outcome outcome = flashing.Upload(f.payload, f.stream, wide);
+    Log(QStringLiteral("firmware upload to terminal %1: %2").arg(outcome.terminal).arg(outcome.refused ? "refused" : "accepted"));
+    if (wide)
+        s.Answer(f, ShortAnswer('B', outcome.refused ? 11 : 10, outcome.terminal, 8, 0));
+    if (outcome.refused && wide)
+        return;
+    const int step = flashing.StepMs();
+    int due = 0;
+    for (const QByteArray& n : outcome.notifications)
+        s.Send(Frame{0, 0, n}, due += step);
+    if (!outcome.restart)
+        return;
+    s.Later(due + step, [this, outcome, wide, &s] {
+        {
+            std::lock_guard lock(state->guard);
+            if (!state->alive)
+                return;
+        }
+        flashing.Restart(outcome);
+        QByteArray changed = Message('B', 13, QByteArray(wide ? 17 : 15, 0));
+        if (wide)
+            changed.replace(6, 4, U32(outcome.terminal));
+        else
+            changed.replace(6, 2, U16(outcome.terminal));
+        changed.replace(wide ? 11 : 9, 4, U32(1));
+        s.Send(Frame{0, 0, changed});
+    });
+}
+
+// The bus events start (sub-command 1) needs no answer; a memory manager request (sub-command 11)
+// is answered, and the terminal's memory pool follows as 'B'45.
+void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
+{
+    constexpr std::uint8_t MemoryManagerInfo = 11;
+    if (f.payload.size() != 19 || static_cast<std::uint8_t>(f.payload[10]) != MemoryManagerInfo)
+        return;
+    const std::uint32_t terminal = U32At(f.payload, 6);
+    if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
+        s.Answer(f, ShortAnswer('B', 11, terminal, MemoryManagerInfo, InvalidTerminal));
+        return;
+    }
+    s.Answer(f, ShortAnswer('B', 10, terminal, MemoryManagerInfo, 0));
+    s.SendWithStream(Message('B', 45, QByteArray(17, 0)), bus.MemoryPool(static_cast<std::uint16_t>(terminal)));
 }
 
 } // namespace fake

@@ -4,6 +4,7 @@
 #include "tests/fakeserver/plant/DemoAlarms.h"
 #include "tests/fakeserver/plant/DemoBus.h"
 #include "tests/fakeserver/plant/DemoGroupStore.h"
+#include "tests/fakeserver/plant/DemoFlashing.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
 #include "tests/fakeserver/plant/DemoTerminalClocks.h"
 
@@ -62,6 +63,7 @@ public:
     DemoBus& Bus() { return bus; }
     // The SCADA groups stations stored, edited and deleted, with the refusals tests script.
     DemoGroupStore& StoredGroups() { return storedGroups; }
+    DemoFlashing& Flashing() { return flashing; }
     FakeTables& Tables() { return tables; }
     std::uint16_t Protocol() const { return protocol; }
     void SetPassword(const QString& login, const QString& password) { plant.SetPassword(login, password); }
@@ -117,6 +119,8 @@ private:
     void AlarmTurn(std::uint64_t subscription);
     void LoggedData(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
+    void FlashUpload(FakeServer& s, const Frame& f);
+    void BusEvents(FakeServer& s, const Frame& f);
 
     FakeServer& server;
     FakeTables tables;
@@ -124,6 +128,7 @@ private:
     const std::uint16_t protocol;
     DemoAlarms alarms;
     DemoBus bus;
+    DemoFlashing flashing{bus};
     DemoTerminalClocks clocks;
     DemoGroupStore storedGroups;
     std::unique_ptr<State> state;

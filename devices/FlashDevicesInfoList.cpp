@@ -1,0 +1,86 @@
+#include "devices/FlashDevicesInfoList.h"
+
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "client/FlashUploadMessages.h"
+#include "localdb/DeviceRecords.h"
+
+#include <algorithm>
+
+namespace {
+
+bool SameBanks(const TDeviceVersionRecord* a, const TDeviceVersionRecord* b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b || a->MemoryAreaCount != b->MemoryAreaCount)
+        return false;
+    const auto n = static_cast<std::size_t>(std::max<int>(0, a->MemoryAreaCount));
+    return std::equal(a->AreaStart.begin(), a->AreaStart.begin() + n, b->AreaStart.begin()) &&
+           std::equal(a->AreaEnd.begin(), a->AreaEnd.begin() + n, b->AreaEnd.begin());
+}
+
+} // namespace
+
+TFlashDevicesInfoList::~TFlashDevicesInfoList()
+{
+    Clear();
+}
+
+TFlashDevicesInfoList::TRefusal TFlashDevicesInfoList::AddDevice(TExBaseDevice* device, TVuskClient* client)
+{
+    const TBaseDeviceData* data = device ? device->GetData() : nullptr;
+    if (!data)
+        return TRefusal::NoDevice;
+    // One upload reaches one terminal through one session: the bus address alone names a board there.
+    if (Count() > 0 && client != FClient)
+        return TRefusal::OtherSession;
+    if (Count() > 0 && data->TerminalID != FTerminalID)
+        return TRefusal::OtherTerminal;
+    if (IndexOfAddress(data->Address) >= 0)
+        return TRefusal::AlreadyListed;
+    if (Count() > 0) {
+        const TExBaseDevice* first = GetItem(0)->Device;
+        if (!first->GetData() || first->GetData()->DeviceType != data->DeviceType)
+            return TRefusal::OtherType;
+        if (!SameBanks(first->DeviceVersion, device->DeviceVersion))
+            return TRefusal::OtherBanks;
+        if (Count() >= static_cast<int>(flashmsg::MaxDestinations))
+            return TRefusal::Full;
+    } else {
+        FClient = client;
+        FTerminalID = data->TerminalID;
+    }
+    auto* item = new TFlashDeviceItem;
+    item->Device = device;
+    device->AddRef();
+    const QString record = device->DeviceRecord ? device->DeviceRecord->Name : QString();
+    item->Text = record + QLatin1Char(' ') + data->Name;
+    Add(item);
+    return TRefusal::None;
+}
+
+int TFlashDevicesInfoList::IndexOfAddress(std::uint16_t address) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const TBaseDeviceData* data = GetItem(i)->Device->GetData();
+        if (data && data->Address == address)
+            return i;
+    }
+    return -1;
+}
+
+void TFlashDevicesInfoList::Notify(void* item, rtl::TListNotification action)
+{
+    TVuskDrawGridList::Notify(item, action);
+    if (action != rtl::lnDeleted)
+        return;
+    auto* destination = static_cast<TFlashDeviceItem*>(item);
+    destination->Device->Release();
+    delete destination;
+}
+
+QString FormatBusAddress(std::uint16_t address)
+{
+    return QStringLiteral("%1:%2").arg(address & 0xFF).arg(address >> 8);
+}

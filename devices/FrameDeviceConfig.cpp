@@ -1,0 +1,40 @@
+#include "devices/FrameDeviceConfig.h"
+
+#include "controls/VuskSimpleMenu.h"
+#include "platform/rtl/StringList.h"
+
+TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("frmDeviceConfig"));
+    resize(443, 270);
+    panMenu = new QWidget(this);
+    panMenu->setObjectName(QStringLiteral("panMenu"));
+    mnuMenu = new TVuskSimpleMenu(panMenu);
+    mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+    mnuMenu->SetHoldSelected(true);
+    rtl::TStringList items;
+    items.Add(QStringLiteral("Memory manager"));
+    items.Add(QStringLiteral("Test"));
+    mnuMenu->SetMenuItems(items);
+    mnuMenu->SetSelectedIndex(-1);
+    mnuMenu->OnClick = {this, &TfrmDeviceConfig::mnuMenuClick};
+    panFlash = new QWidget(this);
+    panFlash->setObjectName(QStringLiteral("panFlash"));
+}
+
+void TfrmDeviceConfig::SetClient(TVuskClient* client)
+{
+    if (client != FClient)
+        FClient = client;
+}
+
+// The entries have nothing behind them: choosing one only moves the selection.
+void TfrmDeviceConfig::mnuMenuClick(QWidget*) {}
+
+void TfrmDeviceConfig::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    panMenu->setGeometry(0, 0, width(), 24);
+    mnuMenu->setGeometry(4, 4, std::max(0, width() - 8), 18);
+    panFlash->setGeometry(0, 24, width(), std::max(0, height() - 24));
+}

@@ -1,0 +1,261 @@
+#include "devices/FrameDeviceDebug.h"
+
+#include "devices/DevicePageBinding.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientCanTerminals.h"
+#include "controls/VuskComboBox.h"
+#include "controls/VuskSimpleMenu.h"
+#include "model/KPTObject.h"
+#include "platform/rtl/StringList.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "protocol/PayloadBytes.h"
+#include "protocol/ScadaConnection.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+constexpr unsigned WM_EXPLORER_NOTICE = sys::WM_APP + 402;
+constexpr std::uint16_t MemoryProtocol = 140;
+constexpr std::uint8_t MemoryRequest = 14;
+constexpr std::uint8_t MemoryAnswer = 45;
+constexpr std::uint8_t MemoryManagerInfo = 11;
+constexpr std::uint32_t FrameColour = 2080914; // red 146, green 192, blue 31
+constexpr std::uint32_t HaltRegister = 0x02000050;
+constexpr std::uint32_t AnyIndex = 0xFFFF;
+
+QColor VclColour(std::uint32_t colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+} // namespace
+
+TfrmDeviceDebug::TfrmDeviceDebug(QObject* owner)
+    : QWidget(qobject_cast<QWidget*>(owner)),
+      messages([this](unsigned m, sys::WParam w, sys::LParam l) { return WndProc(m, w, l); })
+{
+    setObjectName(QStringLiteral("frmDeviceDebug"));
+    resize(520, 240);
+    panMenu = new QWidget(this);
+    panMenu->setObjectName(QStringLiteral("panMenu"));
+    mnuMenu = new TVuskSimpleMenu(panMenu);
+    mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+    mnuMenu->SetHoldSelected(true);
+    rtl::TStringList items;
+    items.Add(QStringLiteral("Memory manager"));
+    items.Add(QStringLiteral("Test"));
+    mnuMenu->SetMenuItems(items);
+    mnuMenu->SetSelectedIndex(-1);
+    mnuMenu->OnClick = {this, &TfrmDeviceDebug::mnuMenuClick};
+    panMemMgr = new QWidget(this);
+    panMemMgr->setObjectName(QStringLiteral("panMemMgr"));
+    labMemMgr = new QLabel(QStringLiteral("Memory"), panMemMgr);
+    labMemMgr->setGeometry(16, 8, 200, 16);
+    pbMemMgr = new QWidget(panMemMgr);
+    pbMemMgr->setObjectName(QStringLiteral("pbMemMgr"));
+    pbMemMgr->setGeometry(16, 28, 473, 57);
+    pbMemMgr->installEventFilter(this);
+    labMemMgrMin = new QLabel(QStringLiteral("0"), panMemMgr);
+    labMemMgrMin->setGeometry(16, 88, 60, 16);
+    labMemMgrMax = new QLabel(QStringLiteral("100"), panMemMgr);
+    labMemMgrMax->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labMemMgrMax->setGeometry(16 + 473 - 120, 88, 120, 16);
+    Label1 = new QLabel(QStringLiteral("Label1"), panMemMgr);
+    Label1->setGeometry(16, 110, 200, 16);
+    Label2 = new QLabel(QStringLiteral("Label2"), panMemMgr);
+    Label2->setGeometry(16, 128, 200, 16);
+    butMemMgrRefresh = new QPushButton(QStringLiteral("Refresh"), panMemMgr);
+    butMemMgrRefresh->setObjectName(QStringLiteral("butMemMgrRefresh"));
+    butMemMgrRefresh->setGeometry(16, 152, 90, 25);
+    VuskComboBox1 = new TVuskComboBox(panMemMgr);
+    VuskComboBox1->setObjectName(QStringLiteral("VuskComboBox1"));
+    VuskComboBox1->setGeometry(240, 110, 145, 21);
+    VuskComboBox1->hide();
+    Button1 = new QPushButton(QStringLiteral("SaveToFile"), panMemMgr);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(112, 152, 90, 25);
+    Button1->setEnabled(false);
+    Button2 = new QPushButton(QStringLiteral("Halt"), panMemMgr);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(208, 152, 90, 25);
+    connect(butMemMgrRefresh, &QPushButton::clicked, this, [this] { butMemMgrRefreshClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+TfrmDeviceDebug::~TfrmDeviceDebug()
+{
+    Unregister();
+}
+
+void TfrmDeviceDebug::Unregister()
+{
+    if (FRegistered)
+        FRegistered->UnregisterMessageHandlers(this);
+    FRegistered = nullptr;
+}
+
+void TfrmDeviceDebug::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    panMenu->setGeometry(0, 0, width(), 24);
+    mnuMenu->setGeometry(4, 4, std::max(0, width() - 8), 18);
+    panMemMgr->setGeometry(0, 24, width(), std::max(0, height() - 24));
+}
+
+sys::LResult TfrmDeviceDebug::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    if (message != WM_DEVICE_BINDING && message != WM_EXPLORER_NOTICE)
+        return 0;
+    if (auto* client = reinterpret_cast<TVuskClient*>(wParam); client != FClient) {
+        // The handler stays with the session it was registered with; a session of its own follows.
+        if (FRegistered && FRegistered != client)
+            Unregister();
+        FClient = client;
+    }
+    SetDevice(reinterpret_cast<TExBaseDevice*>(lParam));
+    return 0;
+}
+
+void TfrmDeviceDebug::SetDevice(TExBaseDevice* device)
+{
+    if (device == FDevice)
+        return;
+    FDevice = device;
+    const rtl::TObject* remembered = mnuMenu->SelectedIndex() >= 0 ? mnuMenu->SelectedObject() : nullptr;
+    const bool hadSelection = mnuMenu->SelectedIndex() >= 0;
+    rtl::TStringList items;
+    items.AddObject(QStringLiteral("Memory Manager"), reinterpret_cast<rtl::TObject*>(std::intptr_t{1}));
+    items.AddObject(QStringLiteral("Test"), reinterpret_cast<rtl::TObject*>(std::intptr_t{2}));
+    mnuMenu->SetMenuItems(items);
+    int select = 0;
+    for (int i = 0; hadSelection && i < items.Count(); ++i)
+        if (items.Objects(i) == remembered)
+            select = i;
+    mnuMenu->SetSelectedIndex(select);
+}
+
+// The memory manager is the page's only content, whichever entry is chosen.
+void TfrmDeviceDebug::mnuMenuClick(QWidget*) {}
+
+void TfrmDeviceDebug::butMemMgrRefreshClick()
+{
+    const TBaseDeviceData* data = FDevice ? FDevice->GetData() : nullptr;
+    if (!data || !FClient)
+        return;
+    std::vector<std::uint8_t> request(19, 0);
+    request[0] = 'B';
+    request[1] = MemoryRequest;
+    PutU32(&request[6], data->TerminalID);
+    request[10] = MemoryManagerInfo;
+    PutU32(&request[11], data->Address);
+    if (FClient->ServerInfo.ProtocolVersion < MemoryProtocol)
+        return;
+    if (FRegistered != FClient) {
+        Unregister();
+        FClient->RegisterMessageHandler('B', MemoryAnswer, TScadaMessageHandler(this, &TfrmDeviceDebug::OnMemoryInfo), this);
+        FRegistered = FClient;
+    }
+    if (TScadaReply* reply = FClient->SendAndWaitNoStream(request.data(), static_cast<std::uint32_t>(request.size())))
+        FreeReply(reply);
+}
+
+void TfrmDeviceDebug::OnMemoryInfo(TScadaConnection* connection, TScadaReply* record)
+{
+    if (connection != FClient || !record || !record->Stream)
+        return;
+    TKPTObject tree;
+    record->Stream->seek(0);
+    tree.LoadFromStream(record->Stream.get());
+    if (record->Is('B', MemoryAnswer))
+        UpdateMemoryView(tree);
+}
+
+void TfrmDeviceDebug::UpdateMemoryView(const TKPTObject& tree)
+{
+    FMemView.reset();
+    Button1->setEnabled(false);
+    const TBaseDeviceData* data = FDevice ? FDevice->GetData() : nullptr;
+    if (data)
+        FMemView = TDeviceMemoryTable::FromTree(tree, data->TerminalID);
+    if (FMemView) {
+        const TDeviceMemoryTable::TSummary& s = FMemView->Summary();
+        labMemMgrMax->setText(QString::number(s.PoolSize));
+        Label1->setText(QStringLiteral("Used: %1").arg(s.UsedBytes));
+        Label2->setText(QStringLiteral("Free: %1").arg(s.FreeBytes));
+        Button1->setEnabled(true);
+    }
+    pbMemMgr->update();
+}
+
+bool TfrmDeviceDebug::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pbMemMgr && event->type() == QEvent::Paint) {
+        QPainter painter(pbMemMgr);
+        pbMemMgrPaint(painter);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmDeviceDebug::pbMemMgrPaint(QPainter& canvas)
+{
+    const int width = pbMemMgr->width();
+    const int height = pbMemMgr->height();
+    if (FMemView && FMemView->Summary().PoolSize != 0) {
+        const std::vector<std::uint8_t> shades = FMemView->Shades(width);
+        for (int x = 0; x < width; ++x) {
+            const int v = shades[static_cast<std::size_t>(x)];
+            canvas.setPen(QColor(v, v, v));
+            canvas.drawLine(x, 0, x, height);
+        }
+    }
+    canvas.setPen(QPen(VclColour(FrameColour), 3));
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRect(QRect(0, 0, width, height).adjusted(1, 1, -2, -2));
+}
+
+void TfrmDeviceDebug::Button1Click()
+{
+    // Nothing to write before the first answer: the button is off until then.
+    if (!FMemView)
+        return;
+    sys::ISaveFileDialog* dialog = sys::SaveFileDialog();
+    QString chosen;
+    if (!dialog || !dialog->Execute({}, chosen))
+        return;
+    QFile file(chosen);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ShowErrorBox(QStringLiteral("Cannot create file %1. %2").arg(chosen, file.errorString()));
+        return;
+    }
+    file.write(FMemView->Text());
+}
+
+void TfrmDeviceDebug::Button2Click()
+{
+    if (AskYesNo(0, QStringLiteral("Terminal in HALT zetten?")) != mrYes)
+        return;
+    const TBaseDeviceData* data = FDevice ? FDevice->GetData() : nullptr;
+    if (!FClient || !data)
+        return;
+    if (FClient->GetSessionLevel() < DeviceWriteLevel) {
+        ShowWarningBox(CoreText(DeviceWriteLevelTextID));
+        return;
+    }
+    if (auto* replica = dynamic_cast<TVuskClientCanTerminals*>(FClient->CanTerminals.get()))
+        replica->SendBusWrite(0, data->TerminalID, 1, AnyIndex, HaltRegister, static_cast<std::uint8_t>(data->Address >> 8),
+                              static_cast<std::uint8_t>(data->Address & 0xFF), static_cast<std::uint8_t>(data->DeviceType));
+}

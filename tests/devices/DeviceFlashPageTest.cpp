@@ -1,0 +1,439 @@
+// The flash page on the demo installation: destinations dropped from the explorer, the sample
+// firmware sent through the server and followed to the boards' restart, and every way an upload
+// can fail shown as not done.
+#include "SystemSetupFixture.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/UserSettings.h"
+#include "client/BaseDeviceData.h"
+#include "controls/VuskDrawGrid.h"
+#include "controls/VuskToolbar.h"
+#include "devices/DeviceHeaderText.h"
+#include "devices/FrameDeviceFlash.h"
+#include "localdb/DeviceRecords.h"
+#include "platform/sys/OpenFileDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr std::uint16_t MainBoard = 0xFF00;
+constexpr std::uint16_t IoBoard = MainBoard | 12;  // type 22 on terminal 1
+constexpr std::uint16_t SensorNorth = 0x010C;  // type 23 below the IO board
+constexpr std::uint16_t SensorSouth = 0x020C;
+const QString IoImage = QStringLiteral(ZUR_FIRMWARE_DIR "/ZR-IO-22_v1.14.hex");
+const QString SensorImage = QStringLiteral(ZUR_FIRMWARE_DIR "/ZR-Sensor-23_v4.20.hex");
+
+class FlashPageFixture : public SystemSetupFixture {
+protected:
+    explicit FlashPageFixture(std::uint16_t protocol = fake::DemoInstallation::DefaultProtocol)
+        : SystemSetupFixture(protocol)
+    {
+        plant.Flashing().SetStepMs(2);
+    }
+    void TearDown() override
+    {
+        StationUserLevel = keptStationLevel;
+        EffectiveUserLevel = keptEffectiveLevel;
+        SetDialogRunner({});
+        SystemSetupFixture::TearDown();
+    }
+    // The window on terminal 1 with its flash page open; boxes are recorded, not shown.
+    TfrmDeviceFlash* OpenFlashPage(const QString& user = QStringLiteral("service"))
+    {
+        SetDialogRunner([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                boxes << box->text();
+            return int(QDialog::Accepted);
+        });
+        session = LoggedInAsService(user);
+        // Before protocol 146 the station's own user level counts: the engineer is logged in there too.
+        keptStationLevel = std::exchange(StationUserLevel, user == QStringLiteral("service") ? 30 : 20);
+        keptEffectiveLevel = std::exchange(EffectiveUserLevel, StationUserLevel);
+        if (!session)
+            return nullptr;
+        window = OpenFromServerNode();
+        if (!window)
+            return nullptr;
+        window->SetDevice(session, -1, session->Terminals->FindByID(1));
+        for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i)
+            if (window->tbDeviceInfo->Buttons().GetItem(i) == window->FBtnFlash)
+                window->tbDeviceInfoClickItem(nullptr, i);
+        return dynamic_cast<TfrmDeviceFlash*>(window->FPageFlash);
+    }
+    TExBaseDevice* Entry(std::uint16_t terminal, std::uint16_t address) const
+    {
+        TExTerminalDevice* entry = session->Terminals->FindByID(terminal);
+        return entry ? entry->FindByAddress(address) : nullptr;
+    }
+    // Selects the device's node in the explorer and drops it on the page as the drag manager does.
+    void Drop(TfrmDeviceFlash* page, std::uint16_t terminal, std::uint16_t address)
+    {
+        // The explorer of a protocol-140 server shows no terminal nodes to drag from: the board
+        // goes into the list as a drop would put it there.
+        if (session->ServerInfo.ProtocolVersion < 141) {
+            ASSERT_TRUE(PumpUntil([&] { return Entry(terminal, address) != nullptr; }));
+            page->DevicesList()->AddDevice(Entry(terminal, address), session);
+            return;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return DeviceNode(terminal, address) != nullptr; }));
+        Select(DeviceNode(terminal, address));
+        bool accept = false;
+        page->grdFlashDestDragOver(form->ExplorerTree(), accept);
+        ASSERT_TRUE(accept);
+        page->grdFlashDestDragDrop(form->ExplorerTree());
+    }
+    std::vector<int> Statuses(TfrmDeviceFlash* page) const
+    {
+        std::vector<int> statuses;
+        for (int i = 0; i < page->DevicesList()->Count(); ++i)
+            statuses.push_back(page->DevicesList()->GetItem(i)->Status);
+        return statuses;
+    }
+    static bool Logged(TfrmDeviceFlash* page, const QString& line)
+    {
+        return page->Log->toPlainText().split(QLatin1Char('\n')).contains(line);
+    }
+    QString Damaged(const QString& from, const std::function<void(QByteArray&)>& damage)
+    {
+        QFile source(from);
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        QByteArray bytes = source.readAll();
+        damage(bytes);
+        const QString path = folder.filePath(QStringLiteral("damaged.hex"));
+        QFile target(path);
+        EXPECT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        target.write(bytes);
+        return path;
+    }
+
+    std::int32_t keptStationLevel = 0;
+    std::int32_t keptEffectiveLevel = 0;
+    TVuskClient* session = nullptr;
+    TfrmSystemSetup2* window = nullptr;
+    QStringList boxes;
+    QTemporaryDir folder;
+};
+
+class FlashPage : public FlashPageFixture, public ::testing::WithParamInterface<std::uint16_t> {
+protected:
+    FlashPage() : FlashPageFixture(GetParam()) {}
+};
+
+} // namespace
+
+// A whole upload: the header names the terminal, the board and the banks, the file goes out
+// unchanged, and the page follows the bus to the board's restart with the new version.
+TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    Drop(page, 1, IoBoard);
+    ASSERT_EQ(page->DevicesList()->Count(), 1) << "a board is listed once";
+    page->Edit4->setText(IoImage);
+    server.ClearReceived();
+    page->Button11->click();
+
+    EXPECT_TRUE(page->UploadDone());
+    EXPECT_TRUE(Logged(page, QStringLiteral("Done! :)"))) << page->Log->toPlainText().toStdString() << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Logged(page, QStringLiteral("Board(BusMaster): Reset 12:255")));
+    EXPECT_EQ(page->ProgressBar1->value(), 100);
+    EXPECT_EQ(page->labProgress->text(), QStringLiteral("100%"));
+    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusReset});
+    EXPECT_TRUE(page->Button11->isEnabled());
+    const std::vector<fake::Frame> uploads = server.ReceivedWith('B', 8);
+    ASSERT_EQ(uploads.size(), 1u);
+    const QByteArray& header = uploads[0].payload;
+    QFile file(IoImage);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(header.size(), 80);
+    EXPECT_EQ(fake::U16At(header, 6), 1);
+    EXPECT_EQ(header[8], 1);
+    EXPECT_EQ(fake::U32At(header, 9), static_cast<std::uint32_t>(bytes.size()));
+    EXPECT_EQ(header[13], 2);
+    EXPECT_EQ(fake::U32At(header, 14), 0x4000u);
+    EXPECT_EQ(fake::U32At(header, 50), 0x9FFFFu);
+    EXPECT_EQ(fake::U16At(header, 78), IoBoard);
+    EXPECT_EQ(uploads[0].stream, bytes);
+
+    // The terminal reports its new device list: the window's header shows version 1.14.
+    TExBaseDevice* io = Entry(1, IoBoard);
+    ASSERT_NE(io, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return io->GetData() && (io->GetData()->Version >> 16) == 114; }));
+    window->SetDevice(session, -1, io);
+    EXPECT_EQ(DeviceHeaderText(*io, 30).Left[1], QStringLiteral("Applicatie Versie: 1.14"));
+    page->grdFlashDest->viewport()->update();
+    PumpFor(30);
+    Grab(page, "flash-done");
+}
+
+// The server refuses (a reply at once from protocol 141 on, a failure notice before): the board
+// is marked "Error" and the page says the upload is not done.
+TEST_P(FlashPage, ARefusedUploadIsNotDone)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    page->Edit4->setText(IoImage);
+    plant.Flashing().RefuseNext();
+    page->Button11Click();
+    EXPECT_FALSE(page->UploadDone());
+    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusError});
+    EXPECT_FALSE(page->labOutcome->text().isEmpty());
+    EXPECT_TRUE(Logged(page, GetParam() >= 141 ? QStringLiteral("Upload refused by the server")
+                                                : QStringLiteral("cbFail notify")))
+        << page->Log->toPlainText().toStdString();
+    EXPECT_EQ(plant.Flashing().Uploads(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, FlashPage, ::testing::Values(140, 141, 146));
+
+class FlashPageAt146 : public FlashPageFixture {};
+
+TEST_F(FlashPageAt146, AFailedChecksumIsDoneWithErrors)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, SensorNorth);
+    Drop(page, 1, SensorSouth);
+    page->Edit4->setText(SensorImage);
+    plant.Flashing().FailChecksum(SensorSouth);
+    page->Button11Click();
+    EXPECT_TRUE(Logged(page, QStringLiteral("Done with errors")));
+    EXPECT_FALSE(Logged(page, QStringLiteral("Done! :)")));
+    EXPECT_FALSE(page->UploadDone());
+    EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, 7}));
+}
+
+// A damaged or foreign file is refused with its line and fault before anything is sent.
+TEST_F(FlashPageAt146, AFaultyFileIsRefusedWithItsLineAndNothingIsSent)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> damage;
+        QString says;
+    };
+    const Case cases[] = {
+        {"checksum", [](QByteArray& b) { b[b.indexOf("\r\n") - 1] = b[b.indexOf("\r\n") - 1] == '0' ? '1' : '0'; },
+         QStringLiteral("Regel 1: de controlesom klopt niet.")},
+        {"cut short", [](QByteArray& b) { b.truncate(b.lastIndexOf(":00000001FF")); },
+         QStringLiteral("Regel %1: het eindrecord ontbreekt.").arg(254)},
+        // A record at 0x0100, below the first bank, with its checksum right.
+        {"outside the banks", [](QByteArray& b) { b.prepend(":020100001234B7\r\n"); },
+         QStringLiteral("Regel 1: gegevens buiten de flashbanken van het apparaat.")},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        page->Edit4->setText(Damaged(IoImage, c.damage));
+        server.ClearReceived();
+        page->Button11Click();
+        ASSERT_EQ(boxes.size(), 1) << c.name;
+        EXPECT_TRUE(boxes[0].endsWith(c.says)) << c.name << ": " << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(page->Edit4->text())) << c.name;
+        EXPECT_TRUE(page->Log->toPlainText().contains(c.says)) << c.name;
+        EXPECT_FALSE(page->UploadDone()) << c.name;
+        server.Barrier();
+        EXPECT_TRUE(server.ReceivedWith('B', 8).empty()) << c.name;
+    }
+    page->Edit4->setText(folder.filePath(QStringLiteral("missing.hex")));
+    page->Button11Click();
+    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral("Het bestand kan niet gelezen worden.")));
+    EXPECT_TRUE(page->Button11->isEnabled());
+}
+
+// The bus goes silent half-way: the wait ends, the unfinished board is marked "Timeout", and
+// "FLASH" again sends only to it; the board waits in its boot loader and the second upload ends.
+TEST_F(FlashPageAt146, AfterSilenceFlashAgainCompletesTheUnfinishedBoards)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, SensorNorth);
+    Drop(page, 1, SensorSouth);
+    page->Edit4->setText(SensorImage);
+    page->WaitLimitMs = 4000;
+    // Up to the first board's restart: 3 + 2 x 4 + 2 + 2 + 11 progress + 5.
+    plant.Flashing().StallNextAfter(31);
+    page->Button11Click();
+    EXPECT_FALSE(page->UploadDone());
+    EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, TFlashDeviceItem::StatusTimeout}));
+    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral("timed out")));
+    Grab(page, "flash-timeout");
+
+    page->Button11Click();
+    EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
+    EXPECT_EQ(plant.Flashing().LastDestinations(), std::vector<std::uint16_t>{SensorSouth});
+    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral(": already done")));
+    EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, TFlashDeviceItem::StatusReset}));
+}
+
+// The link drops during the wait: the upload ends at once as not done.
+TEST_F(FlashPageAt146, ALinkLostDuringTheUploadEndsItAsNotDone)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    page->Edit4->setText(IoImage);
+    plant.Flashing().StallNextAfter(5);
+    QTimer cut;
+    QObject::connect(&cut, &QTimer::timeout, [&] {
+        if (Logged(page, QStringLiteral("Background Comm Suspended"))) {
+            cut.stop();
+            // No reconnect: a new link would ask for the login inside the wait.
+            server.StopListening();
+            server.ResetLink();
+        }
+    });
+    cut.start(10);
+    page->Button11Click();
+    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral("Link to the server lost")))
+        << page->Log->toPlainText().toStdString();
+    EXPECT_FALSE(page->UploadDone());
+    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusError});
+}
+
+// A status of another terminal's upload neither ends this page's wait nor sets its rows.
+TEST_F(FlashPageAt146, AnotherTerminalsNotificationsAreIgnored)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    page->Edit4->setText(IoImage);
+    page->WaitLimitMs = 4000;
+    plant.Flashing().StallNextAfter(3);
+    const auto foreign = [](std::uint32_t status, std::uint32_t value) {
+        QByteArray p = fake::Message('B', 13, QByteArray(17, 0));
+        p.replace(6, 4, fake::U32(2));
+        p[10] = 8;
+        p.replace(11, 4, fake::U32(status));
+        p.replace(15, 4, fake::U32(value));
+        return fake::Frame{0, 0, p};
+    };
+    server.Send(foreign(27, IoBoard), 300);
+    server.Send(foreign(15, 0), 320);
+    page->Button11Click();
+    EXPECT_FALSE(Logged(page, QStringLiteral("Done! :)")));
+    EXPECT_FALSE(page->UploadDone());
+    EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusTimeout});
+}
+
+// One upload is for one session, terminal, device type and bank table: other drops are refused
+// with the reason, and only the explorer's terminal and device nodes are taken at all.
+TEST_F(FlashPageAt146, DropsThatBreakOneUploadAreRefusedWithTheReason)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    Drop(page, 1, MainBoard | 13);
+    Drop(page, 2, IoBoard);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes[0], QStringLiteral("Dit apparaat is van een ander type dan de apparaten in de lijst."));
+    EXPECT_EQ(boxes[1], QStringLiteral("Dit apparaat hangt aan een andere terminal dan de apparaten in de lijst."));
+
+    // The same type with another bank table, and a device of another session.
+    TExBaseDevice* sensor = Entry(1, SensorNorth);
+    ASSERT_NE(sensor, nullptr);
+    TExBaseDevice* south = Entry(1, SensorSouth);
+    ASSERT_NE(south, nullptr);
+    TDeviceVersionRecord other;
+    other.MemoryAreaCount = 1;
+    other.AreaStart[0] = 0x2000;
+    other.AreaEnd[0] = 0x7FFF;
+    TFlashDevicesInfoList list;
+    ASSERT_EQ(list.AddDevice(sensor, session), TFlashDevicesInfoList::TRefusal::None);
+    EXPECT_EQ(list.AddDevice(south, reinterpret_cast<TVuskClient*>(&other)), TFlashDevicesInfoList::TRefusal::OtherSession);
+    const TDeviceVersionRecord* kept = std::exchange(south->DeviceVersion, &other);
+    EXPECT_EQ(list.AddDevice(south, session), TFlashDevicesInfoList::TRefusal::OtherBanks);
+    south->DeviceVersion = kept;
+    EXPECT_EQ(list.AddDevice(south, session), TFlashDevicesInfoList::TRefusal::None);
+
+    // Nothing but the explorer tree's terminal and device nodes.
+    bool accept = true;
+    page->grdFlashDestDragOver(page->Log, accept);
+    EXPECT_FALSE(accept);
+    Select(serverNode);
+    page->grdFlashDestDragOver(form->ExplorerTree(), accept);
+    EXPECT_FALSE(accept);
+    EXPECT_EQ(page->DevicesList()->Count(), 1);
+    page->Button1->click();
+    EXPECT_EQ(page->DevicesList()->Count(), 0);
+}
+
+// Below the service level nothing is sent, and a text says why.
+TEST_F(FlashPageAt146, AnOperatorCannotFlash)
+{
+    TfrmDeviceFlash* page = OpenFlashPage(QStringLiteral("operator"));
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    page->Edit4->setText(IoImage);
+    server.ClearReceived();
+    page->Button11Click();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QStringLiteral("Dit vraagt het serviceniveau (30) of hoger; er is niets verzonden."));
+    server.Barrier();
+    EXPECT_TRUE(server.ReceivedWith('B', 8).empty());
+}
+
+// The engineer's road: "Flash" for a terminal, the board dragged from the explorer onto the grid,
+// the sample firmware picked in the open dialog and "FLASH" pressed; the header then shows the
+// board's new version.
+TEST_F(FlashPageAt146, AnEngineerDragsABoardPicksTheSampleAndFlashesIt)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(window->FActivePage, page);
+    Select(DeviceNode(1, IoBoard));
+    TVuskTreeView* tree = form->ExplorerTree();
+    QWidget* viewport = tree->viewport();
+    const QPoint from = tree->visualItemRect(DeviceNode(1, IoBoard)->GetTreeNode()).center();
+    const QPoint to = page->grdFlashDest->mapToGlobal(page->grdFlashDest->rect().center());
+    const auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(viewport->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    mouse(QEvent::MouseButtonPress, viewport->mapToGlobal(from), Qt::LeftButton);
+    mouse(QEvent::MouseMove, viewport->mapToGlobal(from + QPoint(20, 0)), Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to + QPoint(2, 2), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to + QPoint(2, 2), Qt::NoButton);
+    ASSERT_EQ(page->DevicesList()->Count(), 1);
+    EXPECT_EQ(page->DevicesList()->GetItem(0)->Device, Entry(1, IoBoard));
+
+    struct PickSample : sys::IOpenFileDialog {
+        QString filter;
+        bool Execute(const sys::OpenFileRequest& request, QString& chosen) override
+        {
+            filter = request.Filter;
+            chosen = IoImage;
+            return true;
+        }
+    } dialog;
+    sys::SetOpenFileDialog(&dialog);
+    page->Button10->click();
+    sys::SetOpenFileDialog(nullptr);
+    EXPECT_EQ(dialog.filter, QStringLiteral("Intel HEX (*.hex)|*.hex"));
+    EXPECT_EQ(page->Edit4->text(), IoImage);
+    page->Button11->click();
+    EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
+
+    Select(DeviceNode(1, IoBoard));
+    ASSERT_TRUE(PumpUntil([&] { return window->FDevice && window->FDevice->GetData() &&
+                                       (window->FDevice->GetData()->Version >> 16) == 114; }));
+    EXPECT_EQ(DeviceHeaderText(*window->FDevice, 30).Left[1], QStringLiteral("Applicatie Versie: 1.14"));
+    window->update();
+    PumpFor(30);
+    Grab(window, "flash-road");
+}
