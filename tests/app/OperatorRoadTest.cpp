@@ -27,6 +27,7 @@
 #include "tests/fakeserver/FakeTables.h"
 #include "controls/VuskComboBox.h"
 #include "client/AlarmsListEx.h"
+#include "client/ClientAlarmsEx.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
@@ -43,6 +44,7 @@
 #include "controls/VuskButton.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardNewServer.h"
+#include "app/core/SplashForm.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -64,6 +66,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/TypedKeys.h"
 #include "views/desktop/FormDesktop.h"
 #include "views/desktop/FormDashBoard.h"
 #include "apps/base/BaseComponentList.h"
@@ -1060,6 +1063,82 @@ TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
     Grab("alarm-history-next");
 }
 
+// The ALARMEN page with the plant's alarms: the list fills its page whatever the number of
+// alarms, and the alarms that come and go while it shows cost it no new layout.
+TEST_F(OperatorRoad, TheAlarmListFillsItsPageAndAlarmChangesLayItOutNoMore)
+{
+    plant.AlarmIntervalMs = 300;
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    const rtl::TRect tab = form->mnuBar->Items().GetItem(1)->ItemRect();
+    const QPointF at((tab.Left + tab.Right) / 2.0, (tab.Top + tab.Bottom) / 2.0);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, form->mnuBar->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->mnuBar, &event);
+    }
+    TfrmAlarms* screen = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((screen = dynamic_cast<TfrmAlarms*>(window->widget())))
+                return screen->CurrentServer != nullptr && screen->AlarmList->RowCount() > 2;
+        return false;
+    }, 8000));
+    PumpFor(600); // the tabs slide in
+
+    struct TLayouts : QObject {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            resizes += event->type() == QEvent::Resize ? 1 : 0;
+            return false;
+        }
+    } layouts;
+    TFrameAlarms* list = screen->AlarmList;
+    list->installEventFilter(&layouts);
+    const auto fillsItsPage = [&] {
+        const int room = screen->panClient->height() - list->y();
+        return list->height() <= room && list->height() > room - list->DefaultRowHeight() - 2;
+    };
+    EXPECT_TRUE(fillsItsPage()) << list->height() << " of " << screen->panClient->height() - list->y();
+    const int rowsBefore = list->RowCount();
+    ASSERT_TRUE(PumpUntil([&] { return list->RowCount() != rowsBefore; }, 10000)) << "no alarm came or went";
+    PumpFor(200);
+    list->removeEventFilter(&layouts);
+    EXPECT_EQ(layouts.resizes, 0);
+    EXPECT_TRUE(fillsItsPage()) << list->height();
+    Grab("alarm-list-after-a-change");
+}
+
+// Every alarm the plant raises is one the sample definitions know for the terminal's
+// application: none reads "*Onbekend alarm", whichever terminal and code it has.
+TEST_F(OperatorRoad, TheDemoPlantsAlarmsReadTheTextsOfTheirDefinitions)
+{
+    plant.AlarmIntervalMs = 50;
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Valid && session->ParametersClient->ValuesReceived; },
+                          8000));
+    TScadaClientAlarmsEx& alarms = *session->AlarmsClient;
+    // Turns come every 50 ms: alarms of every terminal and code come and go.
+    std::map<std::uint32_t, std::pair<QString, std::string>> seen;
+    EXPECT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < alarms.Count(); ++i) {
+            const TAlarmExItem* alarm = alarms.AlarmExAt(i);
+            if (alarm->Definition())
+                seen[alarm->AlarmID()] = {alarm->AlarmText, (testing::Message() << "terminal " << alarm->TerminalID
+                                                                                  << " code " << alarm->AlarmCode)
+                                                                 .GetString()};
+        }
+        return seen.size() >= 15;
+    }, 15000)) << seen.size();
+    for (const auto& [id, alarm] : seen) {
+        SCOPED_TRACE(alarm.second);
+        EXPECT_FALSE(alarm.first.isEmpty());
+        EXPECT_FALSE(alarm.first.contains(QStringLiteral("Onbekend"))) << alarm.first.toStdString();
+    }
+}
+
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
 {
     LoggedInWindow();
@@ -1082,15 +1161,25 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     ASSERT_NE(help, nullptr) << menu->MenuItems().CommaText().toStdString();
     QAction* about = itemOf(help, form->mnuAbout);
     ASSERT_NE(about, nullptr);
+    // The box runs its own loop until Escape; the window carries on after it.
     bool aboutShown = false;
-    SetDialogRunner([&](QDialog& dialog) {
-        aboutShown = dialog.isModal();
-        return 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* box = SplashForm; // the box the command shows
+        if (!box || !box->isVisible())
+            return;
+        closer.stop();
+        aboutShown = true;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
     });
+    closer.start(10);
     help->hide();
     about->trigger();
-    SetDialogRunner({});
+    closer.stop();
     EXPECT_TRUE(aboutShown);
+    PumpFor(50);
+    EXPECT_TRUE(form->isVisible());
 
     QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
     ASSERT_NE(file, nullptr);
@@ -1301,9 +1390,11 @@ TEST_F(OperatorRoad, ClosingTheWindowWhileTheLoginBandWaitsEndsTheProcess)
 
 TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
 {
-    // Enter on the ticked box submits the band.
+    // Enter on the ticked box submits the band; the password is typed key by key, as a user does.
     LoggedInWindow([](TLoginPanel& panel) {
-        TypeOperator(panel);
+        panel.Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->clear();
+        Type(panel.Controls().PasswordEdit, QStringLiteral("operator"));
         panel.Controls().RememberBox->setChecked(true);
         panel.Controls().RememberBox->setFocus();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

@@ -4,6 +4,7 @@
 #include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
 #include "client/RemoteGraphicObject.h"
+#include "client/ClientAlarmsEx.h"
 #include "client/SitesList.h"
 #include "client/UserGroupsList.h"
 #include "client/VuskClientCanTerminals.h"
@@ -282,6 +283,36 @@ TEST_F(TerminalAccess, TheLocalSiteFilterDecidesForTheAnonymousUserOnly)
     Acl(701, 'U', 5, 1, 0);
     EXPECT_FALSE(Allowed(1));
     EXPECT_TRUE(Allowed(2));
+}
+
+// The status bar's alarm indicator reads the alarm list, as the alarm screen does: the terminals'
+// alarm flags need not have come.
+TEST_F(TerminalAccess, TheAlarmIndicatorSeesTheListedAlarmsOfTerminalsTheUserMaySee)
+{
+    Terminal(1, true)->Tag6Value = 900; // closed to the user by its access list
+    Terminal(2, true);
+    Acl(900, 'U', 5, 0, 1);
+    session->Session = &user;
+    ASSERT_NE(session->AlarmsClient, nullptr);
+    TScadaClientAlarms& alarms = *session->AlarmsClient;
+    std::int32_t nextID = 1;
+    const auto add = [&](std::uint32_t terminal, std::uint8_t level, bool cleared) {
+        auto* alarm = new TAlarmExItem;
+        alarm->ID = nextID++;
+        alarm->TerminalID = terminal;
+        alarm->Level = level;
+        alarm->SetFlag(TAlarmItem::FlagCleared, cleared);
+        alarms.InsertSorted(static_cast<rtl::TObject*>(alarm));
+    };
+    const TTerminalsList& terminals = *session->Terminals;
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(&alarms));
+    add(1, 7, false);
+    add(2, TAlarmItem::NotificationLevel, false);
+    add(2, 7, true);
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(&alarms)) << "hidden terminal, a notification, a cleared alarm";
+    add(2, 6, false);
+    EXPECT_TRUE(terminals.AnyAllowedTerminalAlarmed(&alarms)) << "without any flag of the terminal";
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(nullptr));
 }
 
 } // namespace
