@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::int32_t WaitingTextID = 99620;
-constexpr std::int32_t CancelledTextID = 99621;
+constexpr std::int32_t WaitingTextID = 99600;
+constexpr std::int32_t CancelledTextID = 99601;
 constexpr std::int32_t CancelTextID = 10111;
 constexpr int WarningPopup = 2;
 

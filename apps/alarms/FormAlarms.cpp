@@ -472,10 +472,10 @@ void TfrmAlarms::ShowPage(int page)
         Page = page;
     const bool terminalHeader = FilterKind == 2;
     mnuAlarms->move(0, terminalHeader ? 52 : 4);
-    // Each grid's height is its page's, set once by FitGridHeight: a passing height of its own
-    // would lay the grid out twice for every change.
+    // Each grid's height is its page's, set by FitGridHeight alone: a passing height of its own
+    // (also for a page too low for a row) would lay the grid out twice for every change.
     const auto place = [this](QWidget* grid, int top) {
-        const QRect bounds(1, top, panClient->width() - 2, grid->height() > 0 ? grid->height() : 321);
+        const QRect bounds(1, top, panClient->width() - 2, grid->height());
         if (grid->geometry() != bounds)
             grid->setGeometry(bounds);
     };

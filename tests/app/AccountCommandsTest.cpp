@@ -3,6 +3,7 @@
 #include "app/core/ModalHost.h"
 #include "app/core/SplashForm.h"
 #include "foundation/CryptedValue.h"
+#include "tests/support/ModalLoop.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -228,6 +229,7 @@ TEST_F(AccountCommands, TheAboutBoxShowsDetailsOnlyToFlaggedOperatorsFromLevel30
 TEST_F(AccountCommands, TheAboutBoxClosedByAClickOrEscapeGoesOnceAndTheWindowStays)
 {
     SetDialogRunner({});
+    const int outerLevel = EventLoopLevel();
     for (const bool byClick : {true, false}) {
         SCOPED_TRACE(byClick ? "click" : "Escape");
         QPointer<TSplashForm> shown;
@@ -235,7 +237,7 @@ TEST_F(AccountCommands, TheAboutBoxClosedByAClickOrEscapeGoesOnceAndTheWindowSta
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             TSplashForm* box = SplashForm; // the box the command shows
-            if (!box || !box->isVisible())
+            if (!RunsItsModalLoop(box, outerLevel))
                 return;
             closer.stop();
             shown = box;

@@ -66,6 +66,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/ModalLoop.h"
 #include "tests/support/TypedKeys.h"
 #include "views/desktop/FormDesktop.h"
 #include "views/desktop/FormDashBoard.h"
@@ -829,6 +830,11 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
 
 TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
 {
+    // The plant holds no alarm of its own: the status bar's indicator, which reads the alarm
+    // list, would keep the animations going.
+    plant.AlarmIntervalMs = 3600 * 1000;
+    for (const fake::DemoAlarms::Alarm& alarm : plant.Alarms().Current())
+        plant.Alarms().Reset(alarm.terminal, alarm.posID);
     LoggedInWindow();
     // The server says a terminal of the plant has active alarms: the bell rings on the alarms tab.
     fake::Frame flags;
@@ -1070,6 +1076,11 @@ TEST_F(OperatorRoad, TheAlarmListFillsItsPageAndAlarmChangesLayItOutNoMore)
     plant.AlarmIntervalMs = 300;
     TVuskClient* session = LoggedInWindow();
     ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    // The operator clicks in the active window, as a click makes it: an activation that came
+    // after the click would hand the focus back to the dashboard, which then takes the area's
+    // maximised place.
+    form->activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == form.get(); }));
     const rtl::TRect tab = form->mnuBar->Items().GetItem(1)->ItemRect();
     const QPointF at((tab.Left + tab.Right) / 2.0, (tab.Top + tab.Bottom) / 2.0);
     for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -1163,10 +1174,11 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     ASSERT_NE(about, nullptr);
     // The box runs its own loop until Escape; the window carries on after it.
     bool aboutShown = false;
+    const int outerLevel = EventLoopLevel();
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         QWidget* box = SplashForm; // the box the command shows
-        if (!box || !box->isVisible())
+        if (!RunsItsModalLoop(box, outerLevel))
             return;
         closer.stop();
         aboutShown = true;
@@ -1486,7 +1498,8 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
         SetDialogRunner(previous);
         return seen;
     };
-    const Opened first = edit(QStringLiteral("21"), QStringLiteral("Teelt vraagt 21"));
+    // The day set temperature of the first compartment, 21 degrees: raised to 23.
+    const Opened first = edit(QStringLiteral("23"), QStringLiteral("Teelt vraagt 23"));
     ASSERT_EQ(server.ReceivedWith('P', 17).size(), 1u);
     TKPTObject sent;
     sent.LoadFromBytes(server.ReceivedWith('P', 17).front().stream);
@@ -1500,13 +1513,14 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
     ASSERT_EQ(record->Size(), 12u);
     EXPECT_EQ(GetU32(record->Data()), def->ParID);
     EXPECT_EQ(record->Type, 0);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(record->Data() + 4), 8), fake::F64(21));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(record->Data() + 4), 8), fake::F64(23));
     QString comment;
     EXPECT_TRUE(sent.GetChildString(100, comment));
-    EXPECT_EQ(comment, QStringLiteral("Teelt vraagt 21"));
+    EXPECT_EQ(comment, QStringLiteral("Teelt vraagt 23"));
     EXPECT_EQ(first.history, 0u);
     ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
-    EXPECT_TRUE(cellText(3, 2).startsWith(QStringLiteral("21"))) << cellText(3, 2).toStdString();
+    EXPECT_TRUE(before.startsWith(QStringLiteral("21"))) << before.toStdString();
+    EXPECT_TRUE(cellText(3, 2).startsWith(QStringLiteral("23"))) << cellText(3, 2).toStdString();
 
     // Opened again, in both languages, the editor shows the logged change with its reason.
     const Opened dutch = edit(QString(), QString());
