@@ -1437,6 +1437,62 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
 // The table form opened, Enter on a value cell edits its parameter with a reason: the change set reaches the
 // installation, the cell shows what it pushes back, the editor's history shows the logged change;
 // a change the server refuses is reported and leaves the cell as it was.
+// The demo table shows every value in its definition's units: the controller's tenths and
+// thousandths come as the value times the definition's factor, and the cell shows that value.
+TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
+{
+    plant.PushIntervalMs = 3600 * 1000; // the values hold still
+    TFrameViewTable2* table = LoggedInWithTheClimateTable();
+    ASSERT_NE(table, nullptr);
+    auto* grid = table->Grid();
+    // The parameters of the general group whose controller counts in tenths or thousandths, and
+    // a temperature the controller gives in degrees: shown number, unit and the definition's range.
+    struct Case {
+        std::uint32_t parID;
+        const char* unit;
+        double min, max;
+    };
+    const Case cases[] = {
+        {1, "", -10, 100},     // day set temperature, 210 tenths
+        {31, " bar", 0, 25},   // supply pressure, thousandths of a bar
+        {33, "", 0, 100},      // valve position, tenths of a percent
+        {9, " \u00B0C", -50, 150}, // room temperature, in degrees already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parID);
+        const TGridRowInfo* row = nullptr;
+        int rowIndex = -1;
+        for (int r = 0; r < table->RowList().Count() && !row; ++r) {
+            const auto* candidate = static_cast<const TGridRowInfo*>(grid->GetRowObject(r));
+            if (candidate && candidate->Record && candidate->Record->ParID == c.parID) {
+                row = candidate;
+                rowIndex = r;
+            }
+        }
+        ASSERT_NE(row, nullptr);
+        TImplScadaGroupItem* group = table->GetRowGroup(row, 0);
+        ASSERT_NE(group, nullptr);
+        const fake::DemoPlant::Group* served = plant.Plant().FindGroup(group->Terminal, group->GroupID());
+        ASSERT_NE(served, nullptr);
+        const double value = plant.Plant().Value(*served, c.parID, rtl::Now());
+        QString text;
+        rtl::TColor gradient = 0;
+        table->GridGetBoundText(grid, grid->GetColumn(3), grid->GetRowObject(rowIndex), text, gradient);
+        const QString unit = QString::fromUtf8(c.unit);
+        ASSERT_TRUE(text.endsWith(unit)) << text.toStdString();
+        bool number = false;
+        const double shown = text.chopped(unit.size()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+        ASSERT_TRUE(number) << text.toStdString();
+        EXPECT_NEAR(shown, value, 0.051) << text.toStdString();
+        EXPECT_GE(shown, c.min) << text.toStdString();
+        EXPECT_LE(shown, c.max) << text.toStdString();
+    }
+    // The first compartment's controller holds 210 tenths.
+    const fake::DemoPlant::Group* first = plant.Plant().FindGroup(1, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_DOUBLE_EQ(plant.Plant().Value(*first, 1, rtl::Now()), 21.0);
+}
+
 TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
 {
     TFrameViewTable2* table = LoggedInWithTheClimateTable();
