@@ -45,6 +45,8 @@
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardNewServer.h"
 #include "app/core/SplashForm.h"
+#include "app/core/WaitPanel.h"
+#include "protocol/ScadaReply.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -1148,6 +1150,40 @@ TEST_F(OperatorRoad, TheDemoPlantsAlarmsReadTheTextsOfTheirDefinitions)
         EXPECT_FALSE(alarm.first.isEmpty());
         EXPECT_FALSE(alarm.first.contains(QStringLiteral("Onbekend"))) << alarm.first.toStdString();
     }
+}
+
+// A request the server leaves unanswered: after a second the wait panel offers its cancel,
+// which ends the wait at once, gives the window back and says the command was not carried out.
+TEST_F(OperatorRoad, TheWaitPanelsCancelEndsAnUnansweredRequestAndSaysSo)
+{
+    TVuskClient* session = LoggedInWindow();
+    server.Ignore('L', 21);
+    session->RequestTimeoutMs = 600000;
+    bool formDisabled = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = dynamic_cast<TWaitPanel*>(widget); panel && panel->isVisible()) {
+                user.stop();
+                formDisabled = !form->isEnabled();
+                panel->cmdCancel->click();
+                return;
+            }
+    });
+    user.start(20);
+    const QByteArray request = fake::Message('L', 21, QByteArray(25, 0));
+    TScadaReply* answer = session->SendAndWaitNoStream(request.constData(), static_cast<std::uint32_t>(request.size()));
+    user.stop();
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(session->Answer.Failure.load(), TScadaReply::FailureCancelled);
+    EXPECT_TRUE(formDisabled) << "the wait held the window";
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(PopupTexts().contains(CoreText(99601))) << PopupTexts().join('|').toStdString();
+    // The panel goes with the wait, deleted once the main loop runs again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<TWaitPanel*>(widget), nullptr);
+    EXPECT_TRUE(Online(session));
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
