@@ -15,6 +15,9 @@
 #include "client/ObjectsPerFormList.h"
 #include "client/RemoteBlobObject.h"
 #include "foundation/TimeUtils.h"
+#include "model/KPTObject.h"
+#include "protocol/PayloadBytes.h"
+#include "protocol/ScadaReply.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/client/FakeParameterDefinitions.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
@@ -223,6 +226,62 @@ TEST_F(DemoInstallationSession, ARememberedPasswordIsKeptAsTypedAndLogsInAtTheNe
     EXPECT_TRUE(PumpUntil(online, 5000));
     EXPECT_EQ(panel->Shows, 0);
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+}
+
+// The requests a station waits on are answered, so their features can be tried on the demo: a
+// terminal's alarm settings, a message's picture stored and read back, an export of logged data.
+TEST_F(DemoInstallationSession, AnswersTheRequestsAStationWaitsOn)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    const auto send = [&](const QByteArray& payload, const QByteArray& stream = {}) {
+        TScadaStreamPtr buffer;
+        if (!stream.isEmpty()) {
+            buffer = NewScadaStream();
+            buffer->buffer() = stream;
+        }
+        return session->SendAndWait(payload.constData(), static_cast<std::uint32_t>(payload.size()), buffer.get());
+    };
+    const auto bytes = [](const TScadaReply* reply) { return reply->Payload.get(); };
+
+    QByteArray settings = fake::Message('E', 19, QByteArray(17, 0));
+    settings.replace(6, 4, fake::U32(1));
+    TScadaReply* answer = send(settings);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->Is('E', 19));
+    ASSERT_GE(answer->PayloadLength, 22u);
+    EXPECT_EQ(GetU16(bytes(answer) + 16), 700u); // signalled from 07:00
+    EXPECT_EQ(GetU16(bytes(answer) + 18), 1900u); // to 19:00
+    FreeReply(answer);
+
+    const QByteArray picture("a message's picture");
+    answer = send(fake::Message('t', 24, QByteArray(24, 0)), picture);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->Is('t', 12));
+    const std::uint32_t stored = GetU32(bytes(answer) + 8);
+    FreeReply(answer);
+    QByteArray read = fake::Message('t', 27, QByteArray(24, 0));
+    read.replace(10, 4, fake::U32(stored));
+    answer = send(read);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->Is('t', 27));
+    ASSERT_TRUE(answer->Stream);
+    EXPECT_EQ(answer->Stream->buffer(), picture);
+    FreeReply(answer);
+
+    QByteArray export_ = fake::Message('L', 21, QByteArray(29, 0));
+    export_[6] = 1; // the rows as a tree
+    export_.replace(7, 8, fake::F64(rtl::Now() - 1));
+    export_.replace(15, 8, fake::F64(rtl::Now()));
+    TKPTObject columns;
+    std::uint8_t column[13] = {};
+    PutU32(column, 1);     // terminal
+    PutU32(column + 4, 1); // group
+    PutU32(column + 8, 9); // room temperature
+    columns.AddData(1, column, sizeof column);
+    answer = send(export_, columns.SaveToBytes());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(answer->Is('L', 4)) << "the export is taken";
+    FreeReply(answer);
 }
 
 TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)
