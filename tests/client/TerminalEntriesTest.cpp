@@ -215,30 +215,6 @@ TEST_F(TerminalAccess, OldServersAndOpenServersWithoutAUserShowEverything)
     EXPECT_EQ(session->Terminals->FindAllowedByID(1), session->Terminals->FindByID(1));
 }
 
-TEST_F(TerminalAccess, TheAlarmIndicatorCountsOnlyAlarmsOfListedTerminalsTheUserMaySee)
-{
-    Replica().BeginUpdate();
-    Terminal(1, true)->Tag6Value = 900;
-    Terminal(2, true)->Tag6Value = 901;
-    Replica().EndUpdate();
-    ASSERT_NE(session->Terminals->FindByID(2), nullptr);
-    session->ServerInfo.LoginRequired = false;
-    TScadaClientAlarms* alarms = session->AlarmsClient.get();
-    ASSERT_NE(alarms, nullptr);
-    const TTerminalsList& terminals = *session->Terminals;
-    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
-    alarms->GetTerminalAlarms(7, true)->HasAlarms = true; // a terminal the list does not hold
-    alarms->GetTerminalAlarms(2, true)->HasAlarms = false;
-    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
-    alarms->GetTerminalAlarms(2, true)->HasAlarms = true;
-    EXPECT_TRUE(terminals.AnyAllowedTerminalAlarmed(alarms));
-    // A terminal hidden from the user keeps the indicator quiet.
-    session->ServerInfo.LoginRequired = true;
-    session->Session = &user;
-    Acl(901, 'U', 5, 0, 1);
-    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
-}
-
 TEST_F(TerminalAccess, AUsersDenyWinsOverAGroupsAllowAndAllRightsPassEverything)
 {
     Terminal(1, true)->Tag6Value = 900;
@@ -307,9 +283,11 @@ TEST_F(TerminalAccess, TheAlarmIndicatorSeesTheListedAlarmsOfTerminalsTheUserMay
     const TTerminalsList& terminals = *session->Terminals;
     EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(&alarms));
     add(1, 7, false);
+    add(7, 7, false); // a terminal the list does not hold
     add(2, TAlarmItem::NotificationLevel, false);
     add(2, 7, true);
-    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(&alarms)) << "hidden terminal, a notification, a cleared alarm";
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(&alarms))
+        << "hidden terminal, unknown terminal, a notification, a cleared alarm";
     add(2, 6, false);
     EXPECT_TRUE(terminals.AnyAllowedTerminalAlarmed(&alarms)) << "without any flag of the terminal";
     EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(nullptr));

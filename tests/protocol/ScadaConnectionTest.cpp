@@ -393,7 +393,9 @@ TEST_F(ScadaConnection, WaitEndsOnLinkLossRefusesNestingAndRestartsItsTimeOnce)
 
 TEST_F(ScadaConnection, ARequestFromInsideAWaitWhoseReplyHasLandedLeavesThatReplyAlone)
 {
-    server.Reply('U', 53, Message('U', 8, {'o', 'u', 't'}));
+    // The reply comes a little later: one that came before the waiter's first look would end the
+    // wait before any round ran.
+    server.Reply('U', 53, Message('U', 8, {'o', 'u', 't'}), 100);
     server.Reply('U', 55, Message('U', 8, {'i', 'n'}));
     ASSERT_TRUE(Connect(*connection));
 
