@@ -290,10 +290,11 @@ void TRemoteBlobObject::WaitForContent(int timeoutMs)
     if (timeoutMs <= 0 || !Pending)
         return;
     sys::ModalWait::FormLock formLock;
-    sys::ModalWait::Run(
+    bool cancelled = false;
+    sys::ModalWait::RunCancellable(
         [&] {
             Connection->DrainReceived();
             return !Pending;
         },
-        timeoutMs);
+        cancelled, timeoutMs);
 }

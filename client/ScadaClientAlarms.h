@@ -33,6 +33,8 @@ public:
     static constexpr std::uint8_t StateOldAcknowledged = 252;
 
     static constexpr std::uint16_t DroppedPosID = 0xFFFF;
+    // The level of notifications: listed apart from the alarms.
+    static constexpr std::uint8_t NotificationLevel = 3;
 
     bool Pending = false;             // a command for this alarm is under way
     std::uint16_t PosID = 0;          // position on its terminal; 0xFFFF once dropped and kept as cleared
@@ -62,6 +64,8 @@ public:
     }
     bool HasFlag(int member) const { return (Flags & Bit(member)) != 0; }
     void SetFlag(int member, bool on) { Flags = on ? Flags | Bit(member) : Flags & ~Bit(member); }
+    // An alarm (not a notification) the server still holds: what the alarm screen lists.
+    bool IsActiveAlarm() const { return Level != NotificationLevel && !HasFlag(FlagCleared); }
 
     // Recomputes the derived flags through the owning replica, then reports the change.
     void Changed();

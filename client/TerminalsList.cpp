@@ -17,6 +17,8 @@
 #include "client/VuskSessionHost.h"
 #include "model/KPTObject.h"
 
+#include <unordered_map>
+
 #include <unordered_set>
 
 namespace {
@@ -155,15 +157,17 @@ bool TTerminalsList::AnyAllowedTerminalAlarmed(TScadaClientAlarms* alarms) const
 {
     if (!alarms || !alarms->TerminalAlarms)
         return false;
-    // Asked every second: walked over the terminals that have alarm items, which are few, not
-    // over every terminal of the installation.
-    TOrderedIDList& items = *alarms->TerminalAlarms;
-    for (int i = 0; i < items.Count(); ++i) {
-        const auto* item = static_cast<const TTerminalAlarmDataItem*>(static_cast<rtl::TObject*>(items.Get(i)));
-        if (!item || !item->HasAlarms)
+    // The alarm list itself, as the alarm screen and its badges read it: servers differ in
+    // whether and when they send the terminals' alarm flags.
+    std::unordered_map<std::uint32_t, bool> allowed;
+    for (int i = 0; i < alarms->Count(); ++i) {
+        const TAlarmItem* alarm = alarms->AlarmAt(i);
+        if (!alarm || !alarm->IsActiveAlarm())
             continue;
-        const auto terminal = static_cast<std::uint32_t>(item->ID);
-        if (FindByID(terminal) && IsTerminalAllowed(terminal))
+        auto [at, added] = allowed.try_emplace(alarm->TerminalID, false);
+        if (added)
+            at->second = FindByID(alarm->TerminalID) && IsTerminalAllowed(alarm->TerminalID);
+        if (at->second)
             return true;
     }
     return false;

@@ -34,8 +34,8 @@ public:
     TExTerminalDevice* FindAllowedByID(std::uint32_t terminal) const;
     bool IsTerminalAllowed(std::uint32_t terminal) const;
     std::uint32_t GetTerminalSiteID(std::uint32_t terminal) const;
-    // The alarm indicator's question: is any terminal the user may see in alarm (the first alarm
-    // flag of its alarm state)? Walked from the last entry to the first.
+    // The alarm indicator's question: does the alarm list hold an active alarm (no notification,
+    // not cleared) of a terminal the user may see?
     bool AnyAllowedTerminalAlarmed(TScadaClientAlarms* alarms) const;
     int CountTerminalsOfSite(std::uint32_t siteID) const;
     void LoadDeviceDataBlobID();

@@ -150,8 +150,9 @@ bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool
     password = panel->TakePassword();
     LoginPasswordTyped = true;
     WipeText(passwordToRemember);
+    // Kept apart: sending the login wipes `password` and whatever shares its storage.
     if (panel->RememberPassword())
-        passwordToRemember = password;
+        passwordToRemember = OwnCopy(password);
     return true;
 }
 

@@ -57,6 +57,11 @@ void WipeText(QString& text)
         chars[i] = QChar(static_cast<char16_t>(i & 0xFFFF));
 }
 
+QString OwnCopy(const QString& text)
+{
+    return text.isEmpty() ? QString() : QString(text.constData(), text.size());
+}
+
 std::int32_t RandomBelow(std::int32_t n)
 {
     if (n <= 0)

@@ -18,6 +18,9 @@ QString TrimText(const QString& text, TCharTest test = nullptr);
 // copy sharing that storage sees the wiped text. Storage that is not the program's to write
 // (a literal) is copied first and the copy wiped.
 void WipeText(QString& text);
+// A copy of a secret in storage of its own, which a later WipeText of the original (reaching every
+// copy that shares its storage) leaves whole: for a password kept after its source is wiped.
+QString OwnCopy(const QString& text);
 
 // A random number in 0..n-1 (n > 0) from the system's cryptographic generator: callers pad
 // secrets with it.

@@ -416,7 +416,8 @@ bool TScadaConnection::RequestLogin()
         if (LoginSentInRun != RunNumber) {
             DropHeldLogin();
             HeldLoginUser = user;
-            HeldLoginPassword = password;
+            // Kept apart: `password` and whatever shares its storage are wiped below.
+            HeldLoginPassword = OwnCopy(password);
             LoginHeld = true;
         }
         WipeText(password);

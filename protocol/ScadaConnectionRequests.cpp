@@ -187,9 +187,9 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
     }
 
     // Gives up on the awaited id. When the worker claimed it first, its outcome is on its way.
-    auto giveUp = [this, requestID] {
+    auto giveUp = [this, requestID](std::int32_t failure) {
         if (ClaimAnswer(requestID)) {
-            Answer.Failure = TScadaReply::FailureLinkDown;
+            Answer.Failure = failure;
             Answer.Kind = TScadaReply::KindFailed;
             return;
         }
@@ -197,18 +197,23 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
             std::this_thread::yield();
     };
     try {
-        sys::ModalWait::Run([&] {
-            const std::int32_t kind = Answer.Kind.load(std::memory_order_acquire);
-            if (kind == TScadaReply::KindReceived || kind == TScadaReply::KindFailed)
-                return true;
-            if (!LinkUp || Terminated() || WorkerEnded) {
-                giveUp();
-                return true;
-            }
-            return false;
-        });
+        bool cancelled = false;
+        sys::ModalWait::RunCancellable(
+            [&] {
+                const std::int32_t kind = Answer.Kind.load(std::memory_order_acquire);
+                if (kind == TScadaReply::KindReceived || kind == TScadaReply::KindFailed)
+                    return true;
+                if (!LinkUp || Terminated() || WorkerEnded) {
+                    giveUp(TScadaReply::FailureLinkDown);
+                    return true;
+                }
+                return false;
+            },
+            cancelled);
+        if (cancelled)
+            giveUp(TScadaReply::FailureCancelled);
     } catch (...) {
-        giveUp();
+        giveUp(TScadaReply::FailureLinkDown);
         throw;
     }
     return Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived ? &Answer : nullptr;
@@ -263,7 +268,8 @@ void TScadaConnection::WaitForAnswerTimeout(std::int32_t milliseconds)
     bool restarted = true;
     while (restarted) {
         restarted = false;
-        const bool answered = sys::ModalWait::Run(
+        bool cancelled = false;
+        const bool answered = sys::ModalWait::RunCancellable(
             [&] {
                 DrainReceived();
                 const std::int32_t flag = AnswerFlag.load();
@@ -273,9 +279,10 @@ void TScadaConnection::WaitForAnswerTimeout(std::int32_t milliseconds)
                 }
                 return flag != 0;
             },
-            milliseconds);
+            cancelled, milliseconds);
         if (!answered)
             AnswerFlag = 3;
+        restarted = restarted && !cancelled;
     }
 }
 

@@ -40,6 +40,7 @@ struct TScadaReply {
     static constexpr std::int32_t FailureTimedOut = 1;
     static constexpr std::int32_t FailureNotSent = 2;
     static constexpr std::int32_t FailureLinkDown = 3;
+    static constexpr std::int32_t FailureCancelled = 4; // the user stopped waiting
 
     std::atomic<std::uint32_t> RequestID{0};
     std::uint32_t HandleWord = 0;

@@ -22,7 +22,6 @@ TSplashForm::TSplashForm(QWidget* owner)
     : QDialog(owner, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("SplashForm"));
-    setAttribute(Qt::WA_DeleteOnClose);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);

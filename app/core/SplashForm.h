@@ -6,7 +6,8 @@ class QTimer;
 
 // The borderless form with the logo, the product name and the program version: shown while the
 // program starts (it closes itself 2,500 ms after its timer is started) and, modally, as the
-// About box with two more lines.
+// About box with two more lines. Whoever creates it owns it: the start-up splash has itself
+// deleted when it closes, the About box is deleted by the command that shows it.
 class TSplashForm : public QDialog {
 public:
     explicit TSplashForm(QWidget* owner = nullptr);

@@ -30,9 +30,9 @@ QString ProgramDateText(const QString& programFile)
 
 void TfrmMain::mnuAboutClick()
 {
-    auto* about = new TSplashForm;
+    const auto owner = std::make_unique<TSplashForm>();
+    TSplashForm* about = owner.get();
     SplashForm = about;
-    const std::unique_ptr<TSplashForm> owner(about);
     about->SetVersionPrefix(VuskCore->GetText(2829));
     if (FActiveConnection && FActiveConnection->Session) {
         const bool details = FActiveConnection->GetEffectiveUserLevel() >= DetailsLevel &&

@@ -2,6 +2,7 @@
 
 #include "app/core/MainWindowLink.h"
 #include "app/core/ScadaClientUsersEx.h"
+#include "app/core/WaitPanel.h"
 #include "client/VuskClient.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ void RingBell(unsigned /*frequency*/, unsigned /*durationMs*/)
 TViewerServices::TViewerServices()
     : previousUsersClient(SetUsersClientFactory(&MakeUsersClientEx)),
       previousFormHook(sys::ModalWait::SetFormHook(&TViewerServices::DisableWaitingForm)),
+      previousPanelHook(sys::ModalWait::SetPanelHook(&TWaitPanel::Show)),
       previousBeep(sys::SetBeepHook(&RingBell))
 {
 }
@@ -34,6 +36,7 @@ TViewerServices::TViewerServices()
 TViewerServices::~TViewerServices()
 {
     sys::SetBeepHook(std::move(previousBeep));
+    sys::ModalWait::SetPanelHook(std::move(previousPanelHook));
     sys::ModalWait::SetFormHook(std::move(previousFormHook));
     SetUsersClientFactory(std::move(previousUsersClient));
 }

@@ -9,7 +9,8 @@
 // as this object lives (the program's whole run) and put back as they were after it:
 // - each session's users client gives the server's users settings of their own, switches them
 //   and tells the main window;
-// - a nested wait disables the form it blocks;
+// - a nested wait disables the form it blocks, and a wait on a server shows the wait panel
+//   with its cancel button after a second;
 // - the speaker tone is the desktop's bell.
 class TViewerServices {
 public:
@@ -26,5 +27,6 @@ public:
 private:
     TUsersClientFactory previousUsersClient;
     sys::ModalWait::FormHook previousFormHook;
+    sys::ModalWait::PanelHook previousPanelHook;
     sys::BeepHook previousBeep;
 };

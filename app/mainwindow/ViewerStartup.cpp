@@ -69,6 +69,8 @@ private:
 void RunStartedViewer(const TViewerStartOptions& options)
 {
     SplashForm = new TSplashForm;
+    // Closed by its timer, it goes at once; the About box has an owner of its own.
+    SplashForm->setAttribute(Qt::WA_DeleteOnClose);
     SplashForm->show();
     SplashForm->repaint();
     TVuskCoreSetup setup;

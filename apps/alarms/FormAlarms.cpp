@@ -472,10 +472,16 @@ void TfrmAlarms::ShowPage(int page)
         Page = page;
     const bool terminalHeader = FilterKind == 2;
     mnuAlarms->move(0, terminalHeader ? 52 : 4);
-    AlarmList->move(1, boxInfo->y() + (terminalHeader ? 71 : 23));
-    AlarmList->resize(panClient->width() - 2, 321);
+    // Each grid's height is its page's, set by FitGridHeight alone: a passing height of its own
+    // (also for a page too low for a row) would lay the grid out twice for every change.
+    const auto place = [this](QWidget* grid, int top) {
+        const QRect bounds(1, top, panClient->width() - 2, grid->height());
+        if (grid->geometry() != bounds)
+            grid->setGeometry(bounds);
+    };
+    place(AlarmList, boxInfo->y() + (terminalHeader ? 71 : 23));
     for (TVuskDrawGrid* grid : {grdHistory, grdEvents})
-        grid->setGeometry(1, boxInfo->y() + (terminalHeader ? 103 : 55), panClient->width() - 2, 321);
+        place(grid, boxInfo->y() + (terminalHeader ? 103 : 55));
     const bool listShown = Page == PageAlarms || Page == PageNotifications;
     AlarmList->setVisible(listShown);
     if (listShown) {

@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace {
 
@@ -342,14 +343,20 @@ void TfrmAlarms::FitGridHeight(QWidget* widget)
     auto* grid = dynamic_cast<TVuskDrawGrid*>(widget);
     if (!grid)
         return;
+    // Whole rows fill the page, also below the grid's last row: its height then follows the page
+    // and not the number of alarms, and an alarm change costs no layout of its own.
     const int space = panClient->height() - grid->y();
     int y = 1;
-    for (int i = 0; i < grid->RowCount(); ++i) {
-        const int h = grid->RowHeights(i);
-        if (y + h + 1 > space)
+    for (int i = 0;; ++i) {
+        const int h = i < grid->RowCount() ? grid->RowHeights(i) : grid->DefaultRowHeight();
+        if (h <= 0 || y + h + 1 > space)
             break;
         y += h + 1;
     }
-    grid->resize(grid->width(), std::max(y - 2, 0));
-    boxInfo->resize(boxInfo->width(), grid->y() + grid->height() - boxInfo->y() + 1);
+    const int height = std::max(y - 2, 0);
+    if (grid->height() != height)
+        grid->resize(grid->width(), height);
+    const int infoHeight = grid->y() + height - boxInfo->y() + 1;
+    if (boxInfo->height() != infoHeight)
+        boxInfo->resize(boxInfo->width(), infoHeight);
 }

@@ -36,7 +36,6 @@ constexpr unsigned WM_ASK_FIRST_DATA = sys::WM_APP + 533;
 constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
 constexpr std::int32_t AlarmViewID = 21;
 constexpr int AlarmRight = 0;
-constexpr int NotificationLevel = 3;
 constexpr int AlarmIDLevel = 49;
 const QString ShowColumnUntilName = QStringLiteral("ShowColumnUntil");
 
@@ -357,11 +356,11 @@ void TFrameAlarms::RefreshRows()
         TAlarmExItem* item = replica->AlarmExAt(i);
         if (!item || !passes(item->TerminalID))
             continue;
-        if (DisplayMode == 1 && item->Level == NotificationLevel)
+        if (DisplayMode == 1 && item->Level == TAlarmItem::NotificationLevel)
             continue;
         if (DisplayMode == 2) {
             const TDefAlarm* definition = item->Definition();
-            if (definition && (item->Level != NotificationLevel || definition->Level > userLevel))
+            if (definition && (item->Level != TAlarmItem::NotificationLevel || definition->Level > userLevel))
                 continue;
         }
         rows.Add(static_cast<rtl::TObject*>(item));

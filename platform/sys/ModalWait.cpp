@@ -17,6 +17,7 @@ namespace {
 // Both hooks belong to the main thread, which installs and calls them.
 ModalWait::FormHook formHook;
 ModalWait::IdleHook idleHook;
+ModalWait::PanelHook panelHook;
 std::atomic<int> depth{0};
 
 // A handler that fails while the wait runs events is shown and the wait goes on, as the main
@@ -41,6 +42,12 @@ ModalWait::FormHook ModalWait::SetFormHook(FormHook hook)
 ModalWait::IdleHook ModalWait::SetIdleHook(IdleHook hook)
 {
     std::swap(idleHook, hook);
+    return hook;
+}
+
+ModalWait::PanelHook ModalWait::SetPanelHook(PanelHook hook)
+{
+    std::swap(panelHook, hook);
     return hook;
 }
 
@@ -92,6 +99,32 @@ bool ModalWait::Run(const std::function<bool()>& finished, int limitMs)
         if (deadline.hasExpired())
             return false;
     }
+}
+
+bool ModalWait::RunCancellable(const std::function<bool()>& finished, bool& cancelled, int limitMs)
+{
+    cancelled = false;
+    std::function<void()> hidePanel;
+    struct PanelGuard {
+        std::function<void()>& hide;
+        ~PanelGuard()
+        {
+            if (hide)
+                hide();
+        }
+    } panelGuard{hidePanel};
+    QTimer panelDue;
+    panelDue.setSingleShot(true);
+    QObject::connect(&panelDue, &QTimer::timeout, [&] {
+        if (panelHook)
+            hidePanel = panelHook([&cancelled] {
+                cancelled = true;
+                Wake();
+            });
+    });
+    panelDue.start(PanelDelayMs);
+    const bool ended = Run([&] { return cancelled || finished(); }, limitMs);
+    return ended && !cancelled;
 }
 
 ModalWait::FormLock::FormLock()

@@ -18,14 +18,26 @@ public:
     // Called once per round, as the application's idle handler would be.
     using IdleHook = std::function<void()>;
 
+    // Shows the wait panel, whose cancel button calls `cancel`, and returns the action that takes
+    // it away. GUI builds install it; without a hook no panel shows and no wait is cancelled.
+    using PanelHook = std::function<std::function<void()>(std::function<void()> cancel)>;
+
     static FormHook SetFormHook(FormHook hook);
     static IdleHook SetIdleHook(IdleHook hook);
+    static PanelHook SetPanelHook(PanelHook hook);
+
+    // How long a wait on another party runs before it shows the wait panel.
+    static constexpr int PanelDelayMs = 1000;
 
     // Runs rounds until `finished` returns true, or until `limitMs` have passed when it is not
     // negative; checks it before the first round. True when `finished` ended the wait. An
     // exception that an event handler or the idle hook lets out is shown as an error and the
     // wait goes on; one from `finished` leaves the wait.
     static bool Run(const std::function<bool()>& finished, int limitMs = -1);
+    // As `Run`, for a wait on another party (a server's answer): once it has run `PanelDelayMs`
+    // it shows the wait panel, whose cancel ends the wait at once; then `finished` is not asked
+    // again, the result is false and `cancelled` is true.
+    static bool RunCancellable(const std::function<bool()>& finished, bool& cancelled, int limitMs = -1);
     // Any thread: makes a running wait look at its condition again at once.
     static void Wake();
     // Number of waits running on the main thread (nested waits count each).

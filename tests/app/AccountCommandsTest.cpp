@@ -3,9 +3,15 @@
 #include "app/core/ModalHost.h"
 #include "app/core/SplashForm.h"
 #include "foundation/CryptedValue.h"
+#include "tests/support/ModalLoop.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 
@@ -216,6 +222,42 @@ TEST_F(AccountCommands, TheAboutBoxShowsDetailsOnlyToFlaggedOperatorsFromLevel30
     form->ProgramFile = folder.filePath("no-such-program");
     form->mnuAboutClick();
     EXPECT_EQ(shown.exeDate, "Exe date: Unknown");
+}
+
+// The box runs its own modal loop: a click on it or Escape ends it, and the program carries on
+// with the box gone once.
+TEST_F(AccountCommands, TheAboutBoxClosedByAClickOrEscapeGoesOnceAndTheWindowStays)
+{
+    SetDialogRunner({});
+    const int outerLevel = EventLoopLevel();
+    for (const bool byClick : {true, false}) {
+        SCOPED_TRACE(byClick ? "click" : "Escape");
+        QPointer<TSplashForm> shown;
+        int destroyed = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            TSplashForm* box = SplashForm; // the box the command shows
+            if (!RunsItsModalLoop(box, outerLevel))
+                return;
+            closer.stop();
+            shown = box;
+            QObject::connect(box, &QObject::destroyed, [&destroyed] { ++destroyed; });
+            if (byClick) {
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 30), box->mapToGlobal(QPointF(30, 30)),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+            } else {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+            }
+        });
+        closer.start(10);
+        form->mnuAboutClick();
+        closer.stop();
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(SplashForm, nullptr);
+    }
 }
 
 } // namespace

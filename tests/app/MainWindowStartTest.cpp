@@ -4,18 +4,29 @@
 #include "app/core/MessageDialogs.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "tests/support/EventPump.h"
+#include "app/core/LoginPanel.h"
+#include "controls/VuskEdit.h"
 #include "app/core/SplashForm.h"
 #include "app/mainwindow/ViewerStartup.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "localdb/SysDB.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/support/SampleSysDB.h"
+#include "tests/support/TypedKeys.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +58,97 @@ protected:
     QString sysDBCopy;
     TViewerStartOptions options;
 };
+
+// Runs `run` in a process of its own, as a program run, and hands back its exit code; a run that
+// does not end within half a minute is killed.
+int RunInProcessOfItsOwn(const std::function<int()>& run)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(30);
+        int code = 99;
+        try {
+            code = run();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The connection of the window's first server.
+TVuskClient* FirstSession(TfrmMain& form)
+{
+    TVuskTreeView* tree = form.ExplorerTree();
+    for (int i = 0; tree && i < tree->GetTopLevelNodes()->Count(); ++i)
+        if (auto* server = dynamic_cast<TNodeServer*>(tree->GetTopLevelNodes()->GetNode(i)))
+            return server->Session();
+    return nullptr;
+}
+
+// "Onthoud dit" across two runs of the program: the first logs in on the band with the box
+// ticked, the second logs in with what the first kept and never shows the band.
+TEST_F(ViewerStart, APasswordRememberedInOneRunLogsTheUserInAtTheNextStart)
+{
+    fake::FakeServer server;
+    fake::DemoInstallation plant(server);
+    QFile xml(folder.filePath("xml/ZurArovoViewer.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    xml.write(QStringLiteral("<?xml version=\"1.0\"?>\n<ZurArovoViewer><Server><ServerName>Demo</ServerName>"
+                             "<DefaultHost>127.0.0.1</DefaultHost><DefaultPort>%1</DefaultPort>"
+                             "<AutoConnect>true</AutoConnect></Server></ZurArovoViewer>")
+                  .arg(server.Port())
+                  .toUtf8());
+    xml.close();
+    enum { Online = 0, BandShown = 3, NeverOnline = 4 };
+    // One run: `answer` meets the band; the run ends once the operator is online.
+    const auto programRun = [&](const std::function<int(TLoginPanel&)>& answer) {
+        return RunInProcessOfItsOwn([&] {
+            int result = NeverOnline;
+            options.WhenShown = [&](TfrmMain& form) {
+                auto* watch = new QTimer(&form);
+                QObject::connect(watch, &QTimer::timeout, [&result, &answer, &form, watch] {
+                    TLoginPanel* panel = LoginPanel();
+                    if (panel && panel->HostForm() && panel->HostForm()->isVisible() &&
+                        panel->Controls().LoginButton->isVisible() && panel->Controls().LoginButton->isEnabled()) {
+                        result = answer(*panel);
+                        if (result == BandShown) {
+                            watch->stop();
+                            panel->CancelClick();
+                            form.close();
+                        }
+                        return;
+                    }
+                    TVuskClient* session = FirstSession(form);
+                    if (session && session->LoginState.load() == TScadaConnection::StateOnline) {
+                        result = Online;
+                        watch->stop();
+                        form.close();
+                    }
+                });
+                watch->start(20);
+                QTimer::singleShot(20000, &form, [&form] { form.close(); });
+            };
+            RunViewer(options);
+            return result;
+        });
+    };
+    const int first = programRun([](TLoginPanel& panel) {
+        panel.Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->clear();
+        Type(panel.Controls().PasswordEdit, QStringLiteral("operator"));
+        panel.Controls().RememberBox->setChecked(true);
+        panel.Controls().LoginButton->click();
+        return static_cast<int>(NeverOnline);
+    });
+    ASSERT_EQ(first, Online);
+    ASSERT_TRUE(server.WaitForLinkClosed());
+    EXPECT_EQ(programRun([](TLoginPanel&) { return static_cast<int>(BandShown); }), Online);
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+}
 
 TEST_F(ViewerStart, AMissingDefinitionsDatabaseEndsTheRunWithItsMessageAndMakesNothing)
 {

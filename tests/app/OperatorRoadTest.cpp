@@ -27,6 +27,7 @@
 #include "tests/fakeserver/FakeTables.h"
 #include "controls/VuskComboBox.h"
 #include "client/AlarmsListEx.h"
+#include "client/ClientAlarmsEx.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
@@ -43,6 +44,9 @@
 #include "controls/VuskButton.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardNewServer.h"
+#include "app/core/SplashForm.h"
+#include "app/core/WaitPanel.h"
+#include "protocol/ScadaReply.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -64,6 +68,8 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/ModalLoop.h"
+#include "tests/support/TypedKeys.h"
 #include "views/desktop/FormDesktop.h"
 #include "views/desktop/FormDashBoard.h"
 #include "apps/base/BaseComponentList.h"
@@ -826,6 +832,11 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
 
 TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
 {
+    // The plant holds no alarm of its own: the status bar's indicator, which reads the alarm
+    // list, would keep the animations going.
+    plant.AlarmIntervalMs = 3600 * 1000;
+    for (const fake::DemoAlarms::Alarm& alarm : plant.Alarms().Current())
+        plant.Alarms().Reset(alarm.terminal, alarm.posID);
     LoggedInWindow();
     // The server says a terminal of the plant has active alarms: the bell rings on the alarms tab.
     fake::Frame flags;
@@ -1060,6 +1071,121 @@ TEST_F(OperatorRoad, TheAlarmenTabPagesThroughTheHistoryTheServerKeeps)
     Grab("alarm-history-next");
 }
 
+// The ALARMEN page with the plant's alarms: the list fills its page whatever the number of
+// alarms, and the alarms that come and go while it shows cost it no new layout.
+TEST_F(OperatorRoad, TheAlarmListFillsItsPageAndAlarmChangesLayItOutNoMore)
+{
+    plant.AlarmIntervalMs = 300;
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->ParametersClient->ValuesReceived; }, 5000));
+    // The operator clicks in the active window, as a click makes it: an activation that came
+    // after the click would hand the focus back to the dashboard, which then takes the area's
+    // maximised place.
+    form->activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == form.get(); }));
+    const rtl::TRect tab = form->mnuBar->Items().GetItem(1)->ItemRect();
+    const QPointF at((tab.Left + tab.Right) / 2.0, (tab.Top + tab.Bottom) / 2.0);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, form->mnuBar->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form->mnuBar, &event);
+    }
+    TfrmAlarms* screen = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((screen = dynamic_cast<TfrmAlarms*>(window->widget())))
+                return screen->CurrentServer != nullptr && screen->AlarmList->RowCount() > 2;
+        return false;
+    }, 8000));
+    PumpFor(600); // the tabs slide in
+
+    struct TLayouts : QObject {
+        int resizes = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            resizes += event->type() == QEvent::Resize ? 1 : 0;
+            return false;
+        }
+    } layouts;
+    TFrameAlarms* list = screen->AlarmList;
+    list->installEventFilter(&layouts);
+    const auto fillsItsPage = [&] {
+        const int room = screen->panClient->height() - list->y();
+        return list->height() <= room && list->height() > room - list->DefaultRowHeight() - 2;
+    };
+    EXPECT_TRUE(fillsItsPage()) << list->height() << " of " << screen->panClient->height() - list->y();
+    const int rowsBefore = list->RowCount();
+    ASSERT_TRUE(PumpUntil([&] { return list->RowCount() != rowsBefore; }, 10000)) << "no alarm came or went";
+    PumpFor(200);
+    list->removeEventFilter(&layouts);
+    EXPECT_EQ(layouts.resizes, 0);
+    EXPECT_TRUE(fillsItsPage()) << list->height();
+    Grab("alarm-list-after-a-change");
+}
+
+// Every alarm the plant raises is one the sample definitions know for the terminal's
+// application: none reads "*Onbekend alarm", whichever terminal and code it has.
+TEST_F(OperatorRoad, TheDemoPlantsAlarmsReadTheTextsOfTheirDefinitions)
+{
+    plant.AlarmIntervalMs = 50;
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Valid && session->ParametersClient->ValuesReceived; },
+                          8000));
+    TScadaClientAlarmsEx& alarms = *session->AlarmsClient;
+    // Turns come every 50 ms: alarms of every terminal and code come and go.
+    std::map<std::uint32_t, std::pair<QString, std::string>> seen;
+    EXPECT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < alarms.Count(); ++i) {
+            const TAlarmExItem* alarm = alarms.AlarmExAt(i);
+            if (alarm->Definition())
+                seen[alarm->AlarmID()] = {alarm->AlarmText, (testing::Message() << "terminal " << alarm->TerminalID
+                                                                                  << " code " << alarm->AlarmCode)
+                                                                 .GetString()};
+        }
+        return seen.size() >= 15;
+    }, 15000)) << seen.size();
+    for (const auto& [id, alarm] : seen) {
+        SCOPED_TRACE(alarm.second);
+        EXPECT_FALSE(alarm.first.isEmpty());
+        EXPECT_FALSE(alarm.first.contains(QStringLiteral("Onbekend"))) << alarm.first.toStdString();
+    }
+}
+
+// A request the server leaves unanswered: after a second the wait panel offers its cancel,
+// which ends the wait at once, gives the window back and says the command was not carried out.
+TEST_F(OperatorRoad, TheWaitPanelsCancelEndsAnUnansweredRequestAndSaysSo)
+{
+    TVuskClient* session = LoggedInWindow();
+    server.Ignore('L', 21);
+    session->RequestTimeoutMs = 600000;
+    bool formDisabled = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = dynamic_cast<TWaitPanel*>(widget); panel && panel->isVisible()) {
+                user.stop();
+                formDisabled = !form->isEnabled();
+                panel->cmdCancel->click();
+                return;
+            }
+    });
+    user.start(20);
+    const QByteArray request = fake::Message('L', 21, QByteArray(25, 0));
+    TScadaReply* answer = session->SendAndWaitNoStream(request.constData(), static_cast<std::uint32_t>(request.size()));
+    user.stop();
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(session->Answer.Failure.load(), TScadaReply::FailureCancelled);
+    EXPECT_TRUE(formDisabled) << "the wait held the window";
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(PopupTexts().contains(CoreText(99601))) << PopupTexts().join('|').toStdString();
+    // The panel goes with the wait, deleted once the main loop runs again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<TWaitPanel*>(widget), nullptr);
+    EXPECT_TRUE(Online(session));
+}
+
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
 {
     LoggedInWindow();
@@ -1082,15 +1208,26 @@ TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPan
     ASSERT_NE(help, nullptr) << menu->MenuItems().CommaText().toStdString();
     QAction* about = itemOf(help, form->mnuAbout);
     ASSERT_NE(about, nullptr);
+    // The box runs its own loop until Escape; the window carries on after it.
     bool aboutShown = false;
-    SetDialogRunner([&](QDialog& dialog) {
-        aboutShown = dialog.isModal();
-        return 0;
+    const int outerLevel = EventLoopLevel();
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* box = SplashForm; // the box the command shows
+        if (!RunsItsModalLoop(box, outerLevel))
+            return;
+        closer.stop();
+        aboutShown = true;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &escape);
     });
+    closer.start(10);
     help->hide();
     about->trigger();
-    SetDialogRunner({});
+    closer.stop();
     EXPECT_TRUE(aboutShown);
+    PumpFor(50);
+    EXPECT_TRUE(form->isVisible());
 
     QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
     ASSERT_NE(file, nullptr);
@@ -1301,9 +1438,11 @@ TEST_F(OperatorRoad, ClosingTheWindowWhileTheLoginBandWaitsEndsTheProcess)
 
 TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
 {
-    // Enter on the ticked box submits the band.
+    // Enter on the ticked box submits the band; the password is typed key by key, as a user does.
     LoggedInWindow([](TLoginPanel& panel) {
-        TypeOperator(panel);
+        panel.Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->clear();
+        Type(panel.Controls().PasswordEdit, QStringLiteral("operator"));
         panel.Controls().RememberBox->setChecked(true);
         panel.Controls().RememberBox->setFocus();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -1334,6 +1473,62 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
 // The table form opened, Enter on a value cell edits its parameter with a reason: the change set reaches the
 // installation, the cell shows what it pushes back, the editor's history shows the logged change;
 // a change the server refuses is reported and leaves the cell as it was.
+// The demo table shows every value in its definition's units: the controller's tenths and
+// thousandths come as the value times the definition's factor, and the cell shows that value.
+TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
+{
+    plant.PushIntervalMs = 3600 * 1000; // the values hold still
+    TFrameViewTable2* table = LoggedInWithTheClimateTable();
+    ASSERT_NE(table, nullptr);
+    auto* grid = table->Grid();
+    // The parameters of the general group whose controller counts in tenths or thousandths, and
+    // a temperature the controller gives in degrees: shown number, unit and the definition's range.
+    struct Case {
+        std::uint32_t parID;
+        const char* unit;
+        double min, max;
+    };
+    const Case cases[] = {
+        {1, "", -10, 100},     // day set temperature, 210 tenths
+        {31, " bar", 0, 25},   // supply pressure, thousandths of a bar
+        {33, "", 0, 100},      // valve position, tenths of a percent
+        {9, " \u00B0C", -50, 150}, // room temperature, in degrees already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parID);
+        const TGridRowInfo* row = nullptr;
+        int rowIndex = -1;
+        for (int r = 0; r < table->RowList().Count() && !row; ++r) {
+            const auto* candidate = static_cast<const TGridRowInfo*>(grid->GetRowObject(r));
+            if (candidate && candidate->Record && candidate->Record->ParID == c.parID) {
+                row = candidate;
+                rowIndex = r;
+            }
+        }
+        ASSERT_NE(row, nullptr);
+        TImplScadaGroupItem* group = table->GetRowGroup(row, 0);
+        ASSERT_NE(group, nullptr);
+        const fake::DemoPlant::Group* served = plant.Plant().FindGroup(group->Terminal, group->GroupID());
+        ASSERT_NE(served, nullptr);
+        const double value = plant.Plant().Value(*served, c.parID, rtl::Now());
+        QString text;
+        rtl::TColor gradient = 0;
+        table->GridGetBoundText(grid, grid->GetColumn(3), grid->GetRowObject(rowIndex), text, gradient);
+        const QString unit = QString::fromUtf8(c.unit);
+        ASSERT_TRUE(text.endsWith(unit)) << text.toStdString();
+        bool number = false;
+        const double shown = text.chopped(unit.size()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
+        ASSERT_TRUE(number) << text.toStdString();
+        EXPECT_NEAR(shown, value, 0.051) << text.toStdString();
+        EXPECT_GE(shown, c.min) << text.toStdString();
+        EXPECT_LE(shown, c.max) << text.toStdString();
+    }
+    // The first compartment's controller holds 210 tenths.
+    const fake::DemoPlant::Group* first = plant.Plant().FindGroup(1, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_DOUBLE_EQ(plant.Plant().Value(*first, 1, rtl::Now()), 21.0);
+}
+
 TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
 {
     TFrameViewTable2* table = LoggedInWithTheClimateTable();
@@ -1395,7 +1590,8 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
         SetDialogRunner(previous);
         return seen;
     };
-    const Opened first = edit(QStringLiteral("21"), QStringLiteral("Teelt vraagt 21"));
+    // The day set temperature of the first compartment, 21 degrees: raised to 23.
+    const Opened first = edit(QStringLiteral("23"), QStringLiteral("Teelt vraagt 23"));
     ASSERT_EQ(server.ReceivedWith('P', 17).size(), 1u);
     TKPTObject sent;
     sent.LoadFromBytes(server.ReceivedWith('P', 17).front().stream);
@@ -1409,13 +1605,14 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
     ASSERT_EQ(record->Size(), 12u);
     EXPECT_EQ(GetU32(record->Data()), def->ParID);
     EXPECT_EQ(record->Type, 0);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(record->Data() + 4), 8), fake::F64(21));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(record->Data() + 4), 8), fake::F64(23));
     QString comment;
     EXPECT_TRUE(sent.GetChildString(100, comment));
-    EXPECT_EQ(comment, QStringLiteral("Teelt vraagt 21"));
+    EXPECT_EQ(comment, QStringLiteral("Teelt vraagt 23"));
     EXPECT_EQ(first.history, 0u);
     ASSERT_TRUE(PumpUntil([&] { return cellText(3, 2) != before; }, 4000)) << before.toStdString();
-    EXPECT_TRUE(cellText(3, 2).startsWith(QStringLiteral("21"))) << cellText(3, 2).toStdString();
+    EXPECT_TRUE(before.startsWith(QStringLiteral("21"))) << before.toStdString();
+    EXPECT_TRUE(cellText(3, 2).startsWith(QStringLiteral("23"))) << cellText(3, 2).toStdString();
 
     // Opened again, in both languages, the editor shows the logged change with its reason.
     const Opened dutch = edit(QString(), QString());

@@ -198,9 +198,11 @@ TEST_F(AlarmHistory, GridsKeepWholeRows)
     ASSERT_TRUE(FillWorkArea(screen));
     TVuskDrawGrid* grid = screen->grdHistory;
     const int space = screen->panClient->height() - grid->y();
+    // Whole rows fill the page, rows of the default height below the grid's last one.
+    const auto rowHeight = [&](int i) { return i < grid->RowCount() ? grid->RowHeights(i) : grid->DefaultRowHeight(); };
     int whole = 1;
-    for (int i = 0; i < grid->RowCount() && whole + grid->RowHeights(i) + 1 <= space; ++i)
-        whole += grid->RowHeights(i) + 1;
+    for (int i = 0; whole + rowHeight(i) + 1 <= space; ++i)
+        whole += rowHeight(i) + 1;
     EXPECT_EQ(grid->height(), whole - 2);
     EXPECT_EQ(screen->boxInfo->y() + screen->boxInfo->height(), grid->y() + grid->height() + 1);
     Save(screen, "history");

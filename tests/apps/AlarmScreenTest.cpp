@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using Answer = fake::FakeAlarmService::Answer;
@@ -148,6 +151,53 @@ TEST_F(AlarmScreen, AlarmenTabListsTheServersAlarmsAndAcknowledgesAtTheServer)
     QAction* dutchItem = LanguageItem(1);
     ASSERT_NE(dutchItem, nullptr);
     dutchItem->trigger();
+}
+
+// An alarm that comes or goes costs the list no layout: its height is its page's in whole rows,
+// on the work area and on a page too low for one row alike.
+TEST_F(AlarmScreen, AlarmChangesLeaveTheListAtTheHeightOfItsPage)
+{
+    std::vector<fake::ServerAlarm> alarms{Alarm(11, 4, 6, now - 0.01)};
+    Deliver(alarms);
+    TfrmAlarms* screen = OpenAlarmsTab();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(FillWorkArea(screen));
+    auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    ASSERT_NE(window, nullptr);
+    TFrameAlarms* list = screen->AlarmList;
+    struct TResizes : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Resize ? 1 : 0;
+            return false;
+        }
+    };
+    std::uint32_t next = 12;
+    for (const bool low : {false, true}) {
+        SCOPED_TRACE(low ? "a page too low for a row" : "the work area");
+        if (low) {
+            window->showNormal();
+            window->resize(700, 60);
+            ASSERT_TRUE(PumpUntil([&] { return screen->panClient->height() < list->y() + list->DefaultRowHeight(); },
+                                  3000));
+        }
+        PumpFor(50);
+        const int room = screen->panClient->height() - list->y();
+        EXPECT_LE(list->height(), std::max(room, 0));
+        EXPECT_GT(list->height(), room - list->DefaultRowHeight() - 2);
+        const int height = list->height();
+        TResizes resizes;
+        list->installEventFilter(&resizes);
+        alarms.push_back(Alarm(next++, 5, 6, now));
+        Deliver(alarms);
+        alarms.erase(alarms.begin());
+        Deliver(alarms);
+        PumpFor(50);
+        list->removeEventFilter(&resizes);
+        EXPECT_EQ(resizes.count, 0);
+        EXPECT_EQ(list->height(), height);
+    }
 }
 
 TEST_F(AlarmScreen, SelectionsNarrowToOneTerminalAndBadgesCountWhatIsNew)

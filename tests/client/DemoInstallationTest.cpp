@@ -15,9 +15,13 @@
 #include "client/ObjectsPerFormList.h"
 #include "client/RemoteBlobObject.h"
 #include "foundation/TimeUtils.h"
+#include "model/KPTObject.h"
+#include "protocol/PayloadBytes.h"
+#include "protocol/ScadaReply.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/client/FakeParameterDefinitions.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/fakeserver/plant/DemoStations.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
 
@@ -137,9 +141,147 @@ TEST_F(DemoInstallationSession, WritesFollowTheUsersLevel)
     const fake::DemoPlant::Group* general = plant.Plant().FindGroup(1, 1);
     EXPECT_EQ(plant.Plant().Value(*general, 1, 0), 215);
     EXPECT_FALSE(Write(1, 3, 1, 45));
-    EXPECT_EQ(plant.Plant().Value(*plant.Plant().FindGroup(1, 3), 1, 0), 30);
+    EXPECT_DOUBLE_EQ(plant.Plant().Value(*plant.Plant().FindGroup(1, 3), 1, 0), 3.0);
     // A parameter the plant does not have is refused too.
     EXPECT_FALSE(Write(1, 1, 999, 1));
+}
+
+// The demo server serves several stations at once, each in a session of its own on the one
+// plant: a station that connects leaves the others' links alone, a value one writes the others
+// read, and when the links drop every station comes back on one link and is taken again.
+TEST_F(DemoInstallationSession, SeveralStationsAreServedAtOnceOnTheOnePlant)
+{
+    fake::DemoStations stations;
+    host.AppUser = QStringLiteral("operator");
+    ASSERT_TRUE(host.Shared.Encrypt(QStringLiteral("operator"), QStringLiteral("operator")));
+    const auto online = [](const TVuskClient& station) {
+        return station.LoginState.load() == TScadaConnection::StateOnline;
+    };
+    std::vector<std::unique_ptr<TVuskClient>> station;
+    for (int i = 0; i < 2; ++i) {
+        station.push_back(NewSession(DemoInstallation::DefaultProtocol, true));
+        station.back()->Port = stations.Port();
+        station.back()->SetOnline(true);
+        ASSERT_TRUE(PumpUntil([&] { return online(*station.back()); }, 8000)) << "station " << i;
+    }
+    EXPECT_TRUE(online(*station[0])) << "the second station's link ended the first one's";
+    EXPECT_EQ(stations.Connections(), 2);
+    EXPECT_EQ(stations.OpenLinks(), 2);
+
+    // A write of the second station reaches the plant the first one reads.
+    TImplScadaGroupsList* groups = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        groups = station[1]->ParametersClient->GetTerminalGroups(1);
+        return groups && groups->FindGroup(1);
+    }, 8000));
+    TParValue3 value{};
+    TParValue3::create_numeric(22, 0, 0, &value, 1.0, 22.5);
+    // Taken once the station's start-up requests are through.
+    EXPECT_TRUE(PumpUntil([&] { return station[1]->ParametersClient->AddParChange(groups->FindGroup(1), 1, 0, value); },
+                          8000));
+    const fake::DemoPlant::Group* general = stations.Plant().FindGroup(1, 1);
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(stations.Plant().Value(*general, 1, 0), 22.5);
+
+    stations.DropLinks();
+    EXPECT_TRUE(PumpUntil(
+        [&] { return stations.Connections() >= 4 && online(*station[0]) && online(*station[1]); }, 15000));
+    PumpFor(300);
+    EXPECT_EQ(stations.Connections(), 4) << "a station came back on more than one link";
+    EXPECT_EQ(stations.OpenLinks(), 2);
+    for (auto& client : station)
+        client->SetOnline(false);
+}
+
+// "Onthoud dit": the password typed on the band is kept as it was typed. Sending the login wipes
+// what was typed and whatever shares its storage, never what is kept; the next start logs in with
+// what was kept and does not ask.
+TEST_F(DemoInstallationSession, ARememberedPasswordIsKeptAsTypedAndLogsInAtTheNextStart)
+{
+    FakeLoginPanel* panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
+    panel->ShowingNow = true;
+    panel->Remember = true;
+    QString typed; // key by key, in storage of the program's own, as an edit holds it
+    for (const QChar c : QStringLiteral("operator"))
+        typed += c;
+    panel->Confirm(QStringLiteral("operator"), typed);
+    typed = QString();
+    const auto online = [&] { return session->LoginState.load() == TScadaConnection::StateOnline; };
+    session = NewSession(DemoInstallation::DefaultProtocol, true);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil(online, 5000));
+    QString kept;
+    ASSERT_TRUE(host.Shared.Decrypt(QStringLiteral("operator"), kept));
+    EXPECT_EQ(kept, QStringLiteral("operator"));
+    session->SetOnline(false);
+    session.reset();
+
+    // The band the next start would show, should it ask.
+    panel = static_cast<FakeLoginPanel*>(host.LoginPanel(true));
+    panel->ResultValue = 0;
+    panel->Shows = 0;
+    host.AppUser = QStringLiteral("operator");
+    session = NewSession(DemoInstallation::DefaultProtocol, true);
+    session->SetOnline(true);
+    EXPECT_TRUE(PumpUntil(online, 5000));
+    EXPECT_EQ(panel->Shows, 0);
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+}
+
+// The requests a station waits on are answered, so their features can be tried on the demo: a
+// terminal's alarm settings, a message's picture stored and read back, an export of logged data.
+TEST_F(DemoInstallationSession, AnswersTheRequestsAStationWaitsOn)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    const auto send = [&](const QByteArray& payload, const QByteArray& stream = {}) {
+        TScadaStreamPtr buffer;
+        if (!stream.isEmpty()) {
+            buffer = NewScadaStream();
+            buffer->buffer() = stream;
+        }
+        return session->SendAndWait(payload.constData(), static_cast<std::uint32_t>(payload.size()), buffer.get());
+    };
+    const auto bytes = [](const TScadaReply* reply) { return reply->Payload.get(); };
+
+    QByteArray settings = fake::Message('E', 19, QByteArray(17, 0));
+    settings.replace(6, 4, fake::U32(1));
+    TScadaReply* answer = send(settings);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->Is('E', 19));
+    ASSERT_GE(answer->PayloadLength, 22u);
+    EXPECT_EQ(GetU16(bytes(answer) + 16), 700u); // signalled from 07:00
+    EXPECT_EQ(GetU16(bytes(answer) + 18), 1900u); // to 19:00
+    FreeReply(answer);
+
+    const QByteArray picture("a message's picture");
+    answer = send(fake::Message('t', 24, QByteArray(24, 0)), picture);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->Is('t', 12));
+    const std::uint32_t stored = GetU32(bytes(answer) + 8);
+    FreeReply(answer);
+    QByteArray read = fake::Message('t', 27, QByteArray(24, 0));
+    read.replace(10, 4, fake::U32(stored));
+    answer = send(read);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->Is('t', 27));
+    ASSERT_TRUE(answer->Stream);
+    EXPECT_EQ(answer->Stream->buffer(), picture);
+    FreeReply(answer);
+
+    QByteArray export_ = fake::Message('L', 21, QByteArray(29, 0));
+    export_[6] = 1; // the rows as a tree
+    export_.replace(7, 8, fake::F64(rtl::Now() - 1));
+    export_.replace(15, 8, fake::F64(rtl::Now()));
+    TKPTObject columns;
+    std::uint8_t column[13] = {};
+    PutU32(column, 1);     // terminal
+    PutU32(column + 4, 1); // group
+    PutU32(column + 8, 9); // room temperature
+    columns.AddData(1, column, sizeof column);
+    answer = send(export_, columns.SaveToBytes());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(answer->Is('L', 4)) << "the export is taken";
+    FreeReply(answer);
 }
 
 TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)

@@ -146,7 +146,11 @@ TEST_F(SessionLogin, APasswordTypedWhileTheServerRestartedGoesOutAfterTheNewLink
             server.Listen();
             step = Back;
         } else if (step == Back && server.Connections() == 2 && session->LinkUp.load()) {
-            host.Panel->Confirm(QStringLiteral("ann"), QStringLiteral("right"));
+            // Typed key by key, the password is in storage of its own, which sending wipes.
+            QString typed;
+            for (const QChar c : QStringLiteral("right"))
+                typed += c;
+            host.Panel->Confirm(QStringLiteral("ann"), typed);
             step = Typed;
         }
     });

@@ -4,6 +4,7 @@
 #include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
 #include "client/RemoteGraphicObject.h"
+#include "client/ClientAlarmsEx.h"
 #include "client/SitesList.h"
 #include "client/UserGroupsList.h"
 #include "client/VuskClientCanTerminals.h"
@@ -214,30 +215,6 @@ TEST_F(TerminalAccess, OldServersAndOpenServersWithoutAUserShowEverything)
     EXPECT_EQ(session->Terminals->FindAllowedByID(1), session->Terminals->FindByID(1));
 }
 
-TEST_F(TerminalAccess, TheAlarmIndicatorCountsOnlyAlarmsOfListedTerminalsTheUserMaySee)
-{
-    Replica().BeginUpdate();
-    Terminal(1, true)->Tag6Value = 900;
-    Terminal(2, true)->Tag6Value = 901;
-    Replica().EndUpdate();
-    ASSERT_NE(session->Terminals->FindByID(2), nullptr);
-    session->ServerInfo.LoginRequired = false;
-    TScadaClientAlarms* alarms = session->AlarmsClient.get();
-    ASSERT_NE(alarms, nullptr);
-    const TTerminalsList& terminals = *session->Terminals;
-    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
-    alarms->GetTerminalAlarms(7, true)->HasAlarms = true; // a terminal the list does not hold
-    alarms->GetTerminalAlarms(2, true)->HasAlarms = false;
-    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
-    alarms->GetTerminalAlarms(2, true)->HasAlarms = true;
-    EXPECT_TRUE(terminals.AnyAllowedTerminalAlarmed(alarms));
-    // A terminal hidden from the user keeps the indicator quiet.
-    session->ServerInfo.LoginRequired = true;
-    session->Session = &user;
-    Acl(901, 'U', 5, 0, 1);
-    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(alarms));
-}
-
 TEST_F(TerminalAccess, AUsersDenyWinsOverAGroupsAllowAndAllRightsPassEverything)
 {
     Terminal(1, true)->Tag6Value = 900;
@@ -282,6 +259,38 @@ TEST_F(TerminalAccess, TheLocalSiteFilterDecidesForTheAnonymousUserOnly)
     Acl(701, 'U', 5, 1, 0);
     EXPECT_FALSE(Allowed(1));
     EXPECT_TRUE(Allowed(2));
+}
+
+// The status bar's alarm indicator reads the alarm list, as the alarm screen does: the terminals'
+// alarm flags need not have come.
+TEST_F(TerminalAccess, TheAlarmIndicatorSeesTheListedAlarmsOfTerminalsTheUserMaySee)
+{
+    Terminal(1, true)->Tag6Value = 900; // closed to the user by its access list
+    Terminal(2, true);
+    Acl(900, 'U', 5, 0, 1);
+    session->Session = &user;
+    ASSERT_NE(session->AlarmsClient, nullptr);
+    TScadaClientAlarms& alarms = *session->AlarmsClient;
+    std::int32_t nextID = 1;
+    const auto add = [&](std::uint32_t terminal, std::uint8_t level, bool cleared) {
+        auto* alarm = new TAlarmExItem;
+        alarm->ID = nextID++;
+        alarm->TerminalID = terminal;
+        alarm->Level = level;
+        alarm->SetFlag(TAlarmItem::FlagCleared, cleared);
+        alarms.InsertSorted(static_cast<rtl::TObject*>(alarm));
+    };
+    const TTerminalsList& terminals = *session->Terminals;
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(&alarms));
+    add(1, 7, false);
+    add(7, 7, false); // a terminal the list does not hold
+    add(2, TAlarmItem::NotificationLevel, false);
+    add(2, 7, true);
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(&alarms))
+        << "hidden terminal, unknown terminal, a notification, a cleared alarm";
+    add(2, 6, false);
+    EXPECT_TRUE(terminals.AnyAllowedTerminalAlarmed(&alarms)) << "without any flag of the terminal";
+    EXPECT_FALSE(terminals.AnyAllowedTerminalAlarmed(nullptr));
 }
 
 } // namespace

@@ -106,6 +106,13 @@ TEST(TextUtils, WipeReachesEveryCopy)
     EXPECT_EQ(secret, expected);
     EXPECT_EQ(copy, expected);
 
+    // A copy of its own is left whole.
+    QString typed = QString::fromUtf8("pass");
+    typed.detach();
+    const QString kept = OwnCopy(typed);
+    WipeText(typed);
+    EXPECT_EQ(kept, "pass");
+
     QString literal = QStringLiteral("abc");
     WipeText(literal);
     EXPECT_EQ(literal, QString::fromUtf16(u"\u0000\u0001\u0002", 3));

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <chrono>
 #include <thread>
 
@@ -81,5 +83,48 @@ TEST(ModalWait, ATimeLimitEndsAWaitWhoseConditionNeverHolds)
         80));
     EXPECT_GE(clock.elapsed(), 80);
     EXPECT_LE(checks, 6);
+    EXPECT_EQ(sys::ModalWait::Depth(), 0);
+}
+
+// A wait on another party shows the panel only once it has taken a while; the panel's cancel
+// ends it at once, and the panel goes with the wait.
+TEST(ModalWait, ALongWaitShowsThePanelWhoseCancelEndsItAtOnce)
+{
+    int shown = 0;
+    int hidden = 0;
+    std::function<void()> cancel;
+    const auto previous = sys::ModalWait::SetPanelHook([&](std::function<void()> cancelWait) {
+        ++shown;
+        cancel = std::move(cancelWait);
+        return std::function<void()>([&hidden] { ++hidden; });
+    });
+
+    bool cancelled = true;
+    bool answered = false;
+    const std::uint32_t answer = sys::SetTimer(10, [&](std::uint32_t) { answered = true; });
+    EXPECT_TRUE(sys::ModalWait::RunCancellable([&] { return answered; }, cancelled));
+    sys::KillTimer(answer);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(shown, 0) << "a short wait shows no panel";
+
+    // The party never answers: the user cancels from the panel once it shows.
+    const std::uint32_t timer = sys::SetTimer(20, [&](std::uint32_t) {
+        if (cancel)
+            std::exchange(cancel, nullptr)();
+    });
+    bool askedAfterCancel = false;
+    const bool ended = sys::ModalWait::RunCancellable(
+        [&] {
+            askedAfterCancel = askedAfterCancel || (shown == 1 && !cancel);
+            return false;
+        },
+        cancelled, 60000);
+    sys::KillTimer(timer);
+    sys::ModalWait::SetPanelHook(previous);
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(askedAfterCancel) << "the condition is not asked once the wait is cancelled";
     EXPECT_EQ(sys::ModalWait::Depth(), 0);
 }

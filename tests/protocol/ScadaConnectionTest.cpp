@@ -7,6 +7,9 @@
 #include "protocol/ResultCodes.h"
 #include "tests/fakeserver/FakeNames.h"
 
+#include <QTimer>
+
+#include <functional>
 #include <thread>
 
 namespace {
@@ -309,6 +312,30 @@ TEST_F(ScadaConnection, WaitsForAnImmediateReplyAndKeepsItFromTheHandlers)
     EXPECT_EQ(server.ReceivedWith('U', 53).size(), 50u);
 }
 
+// A server that does not answer: the wait panel shows after a while, and its cancel ends the
+// wait at once with the user's cancel as the failure, not the request's time limit.
+TEST_F(ScadaConnection, TheWaitPanelsCancelEndsAnUnansweredWaitAtOnce)
+{
+    connection->RequestTimeoutMs = 600000;
+    ASSERT_TRUE(Connect(*connection));
+    int shown = 0;
+    int hidden = 0;
+    const auto previous = sys::ModalWait::SetPanelHook([&](std::function<void()> cancel) {
+        ++shown;
+        QTimer::singleShot(10, [cancel] { cancel(); }); // the user clicks the panel's cancel
+        return std::function<void()>([&hidden] { ++hidden; });
+    });
+    const QByteArray request = Message('U', 55);
+    TScadaReply* answer = connection->SendAndWaitNoStream(request.constData(), request.size());
+    sys::ModalWait::SetPanelHook(previous);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(connection->Answer.Kind.load(), TScadaReply::KindFailed);
+    EXPECT_EQ(connection->Answer.Failure.load(), TScadaReply::FailureCancelled);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(connection->LinkUp.load()) << "a cancelled wait leaves the link alone";
+}
+
 TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
 {
     connection->RequestTimeoutMs = 100;
@@ -366,7 +393,9 @@ TEST_F(ScadaConnection, WaitEndsOnLinkLossRefusesNestingAndRestartsItsTimeOnce)
 
 TEST_F(ScadaConnection, ARequestFromInsideAWaitWhoseReplyHasLandedLeavesThatReplyAlone)
 {
-    server.Reply('U', 53, Message('U', 8, {'o', 'u', 't'}));
+    // The reply comes a little later: one that came before the waiter's first look would end the
+    // wait before any round ran.
+    server.Reply('U', 53, Message('U', 8, {'o', 'u', 't'}), 100);
     server.Reply('U', 55, Message('U', 8, {'i', 'n'}));
     ASSERT_TRUE(Connect(*connection));
 

@@ -1,6 +1,7 @@
 // The demo installation on a TCP port of this machine: a small greenhouse plant to log in to
 // (operator, service or admin; the password is the user name) when no real server is at hand.
-#include "tests/fakeserver/plant/DemoInstallation.h"
+// Several stations may use it at once, each with a session of its own.
+#include "tests/fakeserver/plant/DemoStations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -90,26 +91,25 @@ int main(int argc, char** argv)
         }
     }
 
-    std::unique_ptr<fake::FakeServer> server;
+    std::unique_ptr<fake::DemoStations> stations;
     try {
-        server = std::make_unique<fake::FakeServer>(static_cast<std::uint16_t>(port));
+        stations = std::make_unique<fake::DemoStations>(static_cast<std::uint16_t>(port),
+                                                        static_cast<std::uint16_t>(protocol));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "demoserver: cannot listen on 127.0.0.1:%ld (%s)\n", port, e.what());
         return 1;
     }
-    auto installation = std::make_unique<fake::DemoInstallation>(*server, static_cast<std::uint16_t>(protocol));
-    installation->SetLog(Print);
+    stations->SetLog(Print);
     for (const auto& [user, password] : passwords)
-        installation->SetPassword(user, password);
+        stations->SetPassword(user, password);
     Print(QStringLiteral("demo installation listening on 127.0.0.1:%1, protocol %2; users operator, service, "
-                         "admin")
-              .arg(server->Port())
+                         "admin; every station a session of its own")
+              .arg(stations->Port())
               .arg(protocol));
 
     int received = 0;
     sigwait(&stopSignals, &received);
     Print(QStringLiteral("stopping on %1").arg(QLatin1String(received == SIGINT ? "SIGINT" : "SIGTERM")));
-    installation.reset();
-    server.reset();
+    stations.reset();
     return 0;
 }

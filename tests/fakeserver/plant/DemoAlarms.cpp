@@ -19,6 +19,13 @@ constexpr std::uint32_t HistoryDays = 14;
 // high, too low, sensor fault.
 constexpr std::uint16_t Codes[] = {1, 2, 3};
 
+// Where an alarm comes from: the temperatures from the first group, the sensor fault (an alarm
+// of every application, defined without one) from the terminal itself.
+std::uint32_t GroupOf(std::uint16_t code)
+{
+    return code == 3 ? 0 : 1;
+}
+
 } // namespace
 
 DemoAlarms::DemoAlarms(const DemoPlant& p, double now) : plant(p)
@@ -40,7 +47,7 @@ void DemoAlarms::Raise(double now)
     const std::vector<DemoPlant::Terminal>& terminals = plant.Terminals();
     const DemoPlant::Terminal& terminal = terminals[nextID % terminals.size()];
     const std::uint16_t code = Codes[nextID % std::size(Codes)];
-    current.push_back({nextID, terminal.number, 1, code, nextPos, StateActive,
+    current.push_back({nextID, terminal.number, GroupOf(code), code, nextPos, StateActive,
                        code == 3 ? LevelWarning : LevelAlarm, now, now});
     ++nextID;
     nextPos = static_cast<std::uint16_t>(nextPos % 0xFFFE + 1);
@@ -117,7 +124,7 @@ std::vector<QByteArray> DemoAlarms::HistoryPage(std::uint32_t first, std::uint32
         std::uint8_t r[50] = {};
         PutU32(r, 100000 - i);                           // record ID: older records have lower ones
         PutU32(r + 4, terminals[i % terminals.size()].number);
-        PutU32(r + 8, 1);                                // the group
+        PutU32(r + 8, GroupOf(code));                    // the group
         // The stored alarm's level goes in its state word; the device word 0xFFFF names the
         // terminal itself.
         PutU16(r + 12, code == 3 ? LevelWarning : LevelAlarm);

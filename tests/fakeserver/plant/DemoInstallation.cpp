@@ -32,6 +32,8 @@ constexpr std::uint32_t InvalidTerminal = 127;
 constexpr std::uint16_t AlarmsTable = 8;
 constexpr std::uint16_t ParChangesTable = 16;
 constexpr std::uint8_t AlarmDone = 2;
+constexpr std::uint8_t AlarmReadSettings = 19;
+constexpr std::uint8_t AlarmWriteSettings = 20;
 constexpr std::uint8_t AlarmRefused = 1;
 constexpr std::uint8_t AlarmAcknowledge = 17;
 constexpr std::uint8_t AlarmReset = 18;
@@ -97,11 +99,24 @@ struct DemoInstallation::State {
     std::uint64_t alarmSubscription = 0;
     std::uint32_t packetNumber = 0;
     std::map<std::tuple<std::uint16_t, std::uint32_t, std::uint32_t>, double> lastSent;
+    // Each terminal's alarm signalling window (hhmm) and minutes before a cleared alarm goes.
+    struct TerminalAlarmSettings {
+        std::uint16_t from = 700;
+        std::uint16_t to = 1900;
+        std::uint16_t minutes = 1440;
+    };
+    std::map<std::uint32_t, TerminalAlarmSettings> alarmSettings;
+    // Pictures stations stored (a message's picture), by the number they got.
+    std::map<std::uint32_t, QByteArray> storedBlobs;
+    std::uint32_t nextBlobID = 100;
     bool alive = true;
 };
 
-DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
-    : server(s), tables(s), protocol(protocolVersion), alarms(plant, NowUtc()), state(std::make_unique<State>())
+DemoSite::DemoSite() : alarms(plant, NowUtc()) {}
+
+DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion, std::shared_ptr<DemoSite> shared)
+    : server(s), tables(s), site(shared ? std::move(shared) : std::make_shared<DemoSite>()), plant(site->plant),
+      protocol(protocolVersion), alarms(site->alarms), state(std::make_unique<State>())
 {
     LoadDemoTables(tables, plant);
     server.OnConnect([this](FakeServer& link) { Greet(link); });
@@ -139,8 +154,14 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('E', 10, [this](FakeServer& l, const Frame& f) { SubscribeAlarms(l, f); }, "alarm list");
     Handle('E', AlarmAcknowledge, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "acknowledge alarm");
     Handle('E', AlarmReset, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "reset alarm");
+    Handle('E', AlarmReadSettings, [this](FakeServer& l, const Frame& f) { AlarmSettings(l, f); },
+           "terminal alarm settings");
+    Handle('E', AlarmWriteSettings, [this](FakeServer& l, const Frame& f) { AlarmSettings(l, f); },
+           "store terminal alarm settings");
     Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
+    Handle('L', 21, [this](FakeServer& l, const Frame& f) { ExportData(l, f); }, "export of logged data");
     Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
+    Handle('t', 24, [this](FakeServer& l, const Frame& f) { StoreBlob(l, f); }, "store blob");
     // Table requests are answered by the table service, the alarm history by the alarms; they
     // are logged here.
     for (std::uint8_t code : {4, 6, 7, 41, 44}) {
@@ -637,7 +658,7 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
     struct Change {
         const DemoPlant::Group* group;
         std::uint32_t parID;
-        double raw;
+        double value; // as the wire carries it
     };
     std::vector<Change> changes;
     bool allowed = true;
@@ -664,15 +685,15 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
                         continue;
                     }
                     const std::uint8_t* bytes = value->Data() + 4;
-                    double raw = 0;
+                    double wire = 0;
                     if (value->Type == 0)
-                        raw = GetF64(bytes);
+                        wire = GetF64(bytes);
                     else if (value->Type == 1)
-                        raw = static_cast<double>(static_cast<std::int64_t>(
+                        wire = static_cast<double>(static_cast<std::int64_t>(
                             std::uint64_t(GetU32(bytes)) | (std::uint64_t(GetU32(bytes + 4)) << 32)));
                     else
-                        raw = GetU32(bytes);
-                    changes.push_back({group, parID, raw});
+                        wire = GetU32(bytes);
+                    changes.push_back({group, parID, wire});
                 }
             }
         }
@@ -685,8 +706,8 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         return;
     }
     for (const Change& c : changes) {
-        LogChange(s, *c.group, c.parID, plant.Value(*c.group, c.parID, Now()), c.raw, reason);
-        plant.Write(*c.group, c.parID, c.raw);
+        LogChange(s, *c.group, c.parID, plant.Value(*c.group, c.parID, Now()), c.value, reason);
+        plant.Write(*c.group, c.parID, c.value);
     }
     Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
@@ -867,17 +888,129 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
     s.Send(Frame{0, 0, payload + samples, false, {}});
 }
 
+// An export of logged data (the graph's View > Export): the request is taken ('L'4), then its rows
+// follow as one tree (a row per logging step: its local time, then one value per parameter asked
+// for) in a message to the task that asked. Text replies (mode 0) are not served: the station asks
+// for the tree of a server of this version.
+void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 31)
+        return;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(f.payload.constData());
+    const std::uint8_t mode = p[6];
+    const double from = GetF64(p + 7);
+    const double to = std::min(GetF64(p + 15), NowUtc());
+    const double interval = GetF64(p + 23) > 0 ? GetF64(p + 23) : SampleStep;
+    std::vector<std::pair<const DemoPlant::Group*, std::uint32_t>> columns;
+    try {
+        TKPTObject tree;
+        tree.LoadFromBytes(f.stream);
+        for (const TKPTNode* item : tree.Children())
+            if (item->ID == 1 && item->Size() == 13)
+                columns.emplace_back(plant.FindGroup(static_cast<std::uint16_t>(GetU32(item->Data())),
+                                                     GetU32(item->Data() + 4)),
+                                     GetU32(item->Data() + 8));
+    } catch (...) {
+        columns.clear();
+    }
+    s.Send(Frame{f.requestId, f.handleWord, Message('L', 4, QByteArray()), false, {}});
+    if (mode != 1)
+        return;
+    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+    TKPTObject rows;
+    std::uint32_t count = 0;
+    for (double t = std::ceil(from / interval) * interval; t <= to && count < SampleLimit; t += interval, ++count) {
+        TKPTNode* row = rows.AddChild(1);
+        row->AddDouble(1, t + toLocal);
+        for (const auto& [group, parID] : columns) {
+            const double value = group && DemoPlant::FindParameter(group->definition, parID)
+                                     ? plant.Value(*group, parID, t + toLocal)
+                                     : 0.0;
+            row->AddData(2, &value, sizeof value);
+        }
+    }
+    const QByteArray stream = rows.SaveToBytes();
+    Log(QStringLiteral("export of %1 parameter(s): %2 rows").arg(columns.size()).arg(count));
+    s.Send(Frame{f.requestId, f.handleWord, Message('L', 21, U32(static_cast<std::uint32_t>(stream.size()))), true,
+                 stream},
+           50);
+}
+
 // ---- blobs ----
+
+// Reads ('E'19) or stores ('E'20) a terminal's alarm settings: the signalling window and the
+// minutes before a cleared alarm is removed.
+void DemoInstallation::AlarmSettings(FakeServer& s, const Frame& f)
+{
+    const bool read = f.code() == AlarmReadSettings;
+    if (f.payload.size() != (read ? 19 : 22))
+        return;
+    const std::uint32_t terminal = WordAt(f.payload, 6);
+    bool known = false;
+    for (const DemoPlant::Terminal& t : plant.Terminals())
+        known = known || t.number == terminal;
+    if (!known) {
+        s.Answer(f, ShortAnswer('E', AlarmRefused, terminal, f.code(), InvalidTerminal));
+        return;
+    }
+    std::lock_guard lock(state->guard);
+    State::TerminalAlarmSettings& settings = state->alarmSettings[terminal];
+    if (!read) {
+        const auto word = [&](int at) {
+            return static_cast<std::uint16_t>(static_cast<std::uint8_t>(f.payload[at]) |
+                                              (static_cast<std::uint8_t>(f.payload[at + 1]) << 8));
+        };
+        const std::uint32_t given = WordAt(f.payload, 10);
+        if (given & 0x01) {
+            settings.from = word(16);
+            settings.to = word(18);
+        }
+        if (given & 0x02)
+            settings.minutes = word(20);
+        s.Answer(f, ShortAnswer('E', AlarmDone, terminal, f.code(), 0));
+        return;
+    }
+    QByteArray p = Message('E', AlarmReadSettings, QByteArray(20, 0));
+    p.replace(6, 4, U32(terminal));
+    p.replace(10, 4, U32(0x03)); // window and minutes both given
+    p.replace(16, 2, U16(settings.from));
+    p.replace(18, 2, U16(settings.to));
+    p.replace(20, 2, U16(settings.minutes));
+    s.Answer(f, p);
+}
+
+// Keeps a picture a station stores (a message's picture) under a number of its own.
+void DemoInstallation::StoreBlob(FakeServer& s, const Frame& f)
+{
+    if (f.payload.size() != 26)
+        return;
+    std::uint32_t id;
+    {
+        std::lock_guard lock(state->guard);
+        id = state->nextBlobID++;
+        state->storedBlobs[id] = f.stream;
+    }
+    Log(QStringLiteral("blob %1 stored (%2 bytes)").arg(id).arg(f.stream.size()));
+    QByteArray p = Message('t', 12, QByteArray(14, 0));
+    p.replace(8, 4, U32(id));
+    s.Answer(f, p);
+}
 
 void DemoInstallation::Blob(FakeServer& s, const Frame& f)
 {
     if (f.payload.size() != 26)
         return;
     const std::uint32_t id = WordAt(f.payload, 10);
-    const QByteArray content = id == LogoBlobID         ? DemoLogo()
-                               : id == BackgroundBlobID ? DemoBackground()
-                               : id == MetafileBlobID   ? DemoMetafile()
-                                                        : QByteArray();
+    QByteArray content = id == LogoBlobID         ? DemoLogo()
+                         : id == BackgroundBlobID ? DemoBackground()
+                         : id == MetafileBlobID   ? DemoMetafile()
+                                                  : QByteArray();
+    if (content.isEmpty()) {
+        std::lock_guard lock(state->guard);
+        const auto stored = state->storedBlobs.find(id);
+        if (stored != state->storedBlobs.end())
+            content = stored->second;
+    }
     if (content.isEmpty()) {
         s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
         return;

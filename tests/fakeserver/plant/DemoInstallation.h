@@ -22,10 +22,18 @@ namespace fake {
 // group tables and their values (the whole set once subscribed, then what changed every
 // `PushIntervalMs`), stores parameter writes of users with the level for them and echoes them
 // as changed values. It keeps the current alarms (raised and cleared every `AlarmIntervalMs`,
-// acknowledged and reset on request) and pages of alarm history, answers logged-data requests
-// with samples computed from the time stamps, and serves the blobs drawn for it: the logo, the
-// synoptic picture's background and a metafile. Protocol 146 unless told; 141 and 140 greet, answer the
-// hello and list the terminals as those servers do.
+// acknowledged and reset on request), each terminal's alarm settings and pages of alarm
+// history, answers logged-data and export requests with samples computed from the time stamps,
+// and serves the blobs drawn for it (the logo, the synoptic picture's background and a metafile)
+// and the pictures stations store. Protocol 146 unless told; 141 and 140 greet, answer the hello
+// and list the terminals as those servers do.
+// The plant and its alarms: one for every station the demo server serves at once.
+struct DemoSite {
+    DemoSite();
+    DemoPlant plant;
+    DemoAlarms alarms;
+};
+
 class DemoInstallation {
 public:
     static constexpr std::uint16_t DefaultProtocol = 146;
@@ -53,7 +61,9 @@ public:
     static constexpr std::uint32_t MetafileBlobID = 3;
     static inline const QByteArray ServerBlob{"demo-installation"};
 
-    explicit DemoInstallation(FakeServer& server, std::uint16_t protocol = DefaultProtocol);
+    // Serves a plant of its own, or the site's that other stations share.
+    explicit DemoInstallation(FakeServer& server, std::uint16_t protocol = DefaultProtocol,
+                              std::shared_ptr<DemoSite> site = nullptr);
     ~DemoInstallation();
     DemoInstallation(const DemoInstallation&) = delete;
     DemoInstallation& operator=(const DemoInstallation&) = delete;
@@ -118,15 +128,19 @@ private:
     void AlarmCommand(FakeServer& s, const Frame& f);
     void AlarmTurn(std::uint64_t subscription);
     void LoggedData(FakeServer& s, const Frame& f);
+    void ExportData(FakeServer& s, const Frame& f);
+    void AlarmSettings(FakeServer& s, const Frame& f);
+    void StoreBlob(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
     void FlashUpload(FakeServer& s, const Frame& f);
     void BusEvents(FakeServer& s, const Frame& f);
 
     FakeServer& server;
     FakeTables tables;
-    DemoPlant plant;
+    std::shared_ptr<DemoSite> site;
+    DemoPlant& plant;
     const std::uint16_t protocol;
-    DemoAlarms alarms;
+    DemoAlarms& alarms;
     DemoBus bus;
     DemoFlashing flashing{bus};
     DemoTerminalClocks clocks;

@@ -319,17 +319,33 @@ double DemoPlant::Value(const Group& group, std::uint32_t parID, double time) co
         if (found != written.end())
             return found->second;
     }
-    return Moving(group, parID, time);
+    return Moving(group, parID, time) * ControllerFactor(group.definition, parID);
 }
 
-void DemoPlant::Write(const Group& group, std::uint32_t parID, double raw)
+void DemoPlant::Write(const Group& group, std::uint32_t parID, double value)
 {
     std::lock_guard lock(guard);
-    written[{group.terminal, group.id, parID}] = raw;
+    written[{group.terminal, group.id, parID}] = value;
 }
 
-// Wire values: integers before the definition's factor (day set temperature and valve position
-// by 0.1, supply pressure by 0.001), temperatures (room temperature, hysteresis) in degrees.
+double DemoPlant::ControllerFactor(std::uint32_t definition, std::uint32_t parID)
+{
+    if (definition == GeneralGroup) {
+        switch (parID) {
+        case 1: return 0.1;    // day set temperature
+        case 31: return 0.001; // supply pressure
+        case 33: return 0.1;   // valve position
+        default: return 1.0;
+        }
+    }
+    if (definition == SettingsGroup && (parID == 1 || parID == 2))
+        return 0.1;
+    return 1.0;
+}
+
+// Controller words: integers before the definition's factor (day set temperature and valve
+// position in tenths, supply pressure in thousandths, ControllerFactor), temperatures (room
+// temperature, hysteresis) already in degrees.
 double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) const
 {
     const double shift = group.terminal * 0.4 + group.id * 0.3; // each compartment its own climate
@@ -389,7 +405,7 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     case 3: return std::round((12.5 + 3 * curve + shift) * 100) / 100;     // flow rate
     case 4: return std::floor(time * 24 * 60 * 2.5) - 150000000;          // energy counter
     case 5: return static_cast<std::int64_t>(minutes / 7) % 2;             // input 1
-    case 6: return Moving(group, 9, time) < Value(group, 1, time) / 10 ? 1 : 0; // pump on when cold
+    case 6: return Moving(group, 9, time) < Value(group, 1, time) ? 1 : 0; // pump on when cold
     case 9: return std::round(1950 + 450 * curve + 60 * std::sin(time * 24 * 6 + shift) + 100 * shift) / 100; // room
     case 10: return static_cast<std::int64_t>(minutes / 11) % 9 == 0 ? 1 : 0; // alarm bits
     case 11: return std::round(500 + 200 * curve);

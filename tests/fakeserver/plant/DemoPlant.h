@@ -121,11 +121,15 @@ public:
     // Parameters served over all groups.
     std::size_t ParameterCount() const;
 
-    // The raw value (as the wire carries it, before the definition's factor) at `time` (days
-    // since 1899-12-30, local time), or the value a write fixed.
+    // The value as the wire carries it, the controller's word times the definition's factor
+    // (21.0 for a set temperature of 210 tenths), at `time` (days since 1899-12-30, local time),
+    // or the value a write fixed.
     double Value(const Group& group, std::uint32_t parID, double time) const;
-    // Fixes a value; it stays until the plant is made again.
-    void Write(const Group& group, std::uint32_t parID, double raw);
+    // Fixes a value as the wire carries it; it stays until the plant is made again.
+    void Write(const Group& group, std::uint32_t parID, double value);
+    // The factor of the sample definitions that turns the controller's word into the value: the
+    // plant's controllers count some values in tenths or thousandths.
+    static double ControllerFactor(std::uint32_t definition, std::uint32_t parID);
 
     // Passwords are the login name until set.
     void SetPassword(const QString& login, const QString& password);
@@ -137,6 +141,7 @@ public:
     bool Verify(std::uint32_t userID, const QString& text) const;
 
 private:
+    // The controller's word.
     double Moving(const Group& group, std::uint32_t parID, double time) const;
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
     static double PageValue(const Group& group, std::uint32_t parID, double curve);

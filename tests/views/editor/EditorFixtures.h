@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/TypedKeys.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/ClientCore.h"
@@ -59,15 +60,6 @@ public:
     }
     void ShowPopupMessage(const QString& text, int, const QString&) override { Popups.push_back(text); }
 };
-
-// Types the text into the edit as the keyboard would.
-inline void Type(QWidget* edit, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(edit, &press);
-    }
-}
 
 // A session of protocol 141 on the fake server with the sample definitions database, a terminal
 // (4) with three groups (10, 11, 12) and a logged-in station user; the test makes the parameter
