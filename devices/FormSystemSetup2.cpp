@@ -20,6 +20,7 @@
 #include "devices/DeviceDataView.h"
 #include "devices/ExDeviceInfo.h"
 #include "devices/tools/BaseToolApp.h"
+#include "devices/tools/ToolApp_Default.h"
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DeviceRecords.h"
@@ -629,4 +630,5 @@ void RegisterSystemSetupView()
         TfrmSystemSetup2::ViewID, {[](QObject* owner) -> QObject* { return new TfrmSystemSetup2(owner); }, true});
     entry.CaptionTextID = CaptionTextID;
     entry.Glyph = QStringLiteral("MENUGLYPH_SETUP");
+    RegisterDeviceTools();
 }
