@@ -125,7 +125,12 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('B', 14, [](FakeServer&, const Frame&) {}, "bus events");
     // The one device word the station reads from the lights' controller: the number of the
     // strategy's first points group.
-    Handle('B', 1, [](FakeServer& l, const Frame& f) {
+    Handle('B', 1, [this](FakeServer& l, const Frame& f) {
+        if (std::optional<QByteArray> reply; bus.AnswerBusRequest(f.payload, reply)) {
+            if (reply)
+                l.Answer(f, *reply);
+            return;
+        }
         QByteArray answer = Message('B', 12, QByteArray(17, 0));
         answer[12] = 1;
         l.Answer(f, answer);
@@ -137,6 +142,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion)
     Handle('E', AlarmReset, [this](FakeServer& l, const Frame& f) { AlarmCommand(l, f); }, "reset alarm");
     Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
     Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
+    Handle('t', 24, [this](FakeServer& l, const Frame& f) { l.Answer(f, blobs.Store(f)); }, "store blob");
     // Table requests are answered by the table service, the alarm history by the alarms; they
     // are logged here.
     for (std::uint8_t code : {4, 6, 7, 41, 44}) {
@@ -770,7 +776,9 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
     if (f.payload.size() != 26)
         return;
     const std::uint32_t id = WordAt(f.payload, 10);
-    const QByteArray content = id == LogoBlobID         ? DemoLogo()
+    const std::optional<DemoBlobs::Blob> stored = blobs.Find(id);
+    const QByteArray content = stored                   ? stored->content
+                               : id == LogoBlobID       ? DemoLogo()
                                : id == BackgroundBlobID ? DemoBackground()
                                : id == MetafileBlobID   ? DemoMetafile()
                                                         : QByteArray();
@@ -781,7 +789,7 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
     QByteArray payload = f.payload;
     payload[1] = 27;
     payload.replace(14, 4, U32(static_cast<std::uint32_t>(content.size())));
-    payload.replace(18, 8, F64(46000.5)); // the pictures never change
+    payload.replace(18, 8, F64(stored ? stored->stamp : 46000.5)); // the pictures never change
     s.AnswerWithStream(f, payload, content);
 }
 

@@ -2,6 +2,7 @@
 #include "tests/fakeserver/FakeServer.h"
 #include "tests/fakeserver/FakeTables.h"
 #include "tests/fakeserver/plant/DemoAlarms.h"
+#include "tests/fakeserver/plant/DemoBlobs.h"
 #include "tests/fakeserver/plant/DemoBus.h"
 #include "tests/fakeserver/plant/DemoPlant.h"
 #include "tests/fakeserver/plant/DemoTerminalClocks.h"
@@ -116,6 +117,7 @@ private:
     DemoAlarms alarms;
     DemoBus bus;
     DemoTerminalClocks clocks;
+    DemoBlobs blobs;
     std::unique_ptr<State> state;
 };
 
