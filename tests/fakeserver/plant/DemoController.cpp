@@ -32,7 +32,10 @@ QByteArray BusAnswerOf(std::uint8_t code, const QByteArray& word)
 
 QByteArray ControllerValueAnswer(std::uint16_t value)
 {
-    return BusAnswerOf(BusDone, QByteArray{char(value >> 8), char(value & 0xFF)});
+    QByteArray word(2, 0);
+    word[0] = static_cast<char>(value >> 8);
+    word[1] = static_cast<char>(value & 0xFF);
+    return BusAnswerOf(BusDone, word);
 }
 
 QByteArray ControllerRefusedAnswer()
@@ -100,7 +103,7 @@ void DemoController::FillDefaults()
             Put(FunctionStatus, index, 1, false);
         }
     }
-    for (std::uint16_t port = 0; port < 2; ++port) {
+    for (std::uint16_t port = 0; port < 6; ++port) {
         Put(SerialBaud, port, 9600, true);
         Put(SerialBits, port, 8, true);
     }
@@ -230,6 +233,13 @@ void DemoController::RefuseWrites(std::uint32_t property, bool refuse)
         refused.insert(property);
     else
         refused.erase(property);
+}
+
+void DemoController::Set(std::uint32_t property, std::uint16_t index, std::uint16_t value)
+{
+    std::lock_guard lock(guard);
+    const auto it = store.find(KeyOf(property, index));
+    Put(property, index, value, it != store.end() && it->second.writable);
 }
 
 void DemoController::ConnectReference(int measurement, double reference)

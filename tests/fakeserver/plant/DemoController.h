@@ -69,6 +69,8 @@ public:
     void Silence(std::uint32_t property, bool silent);
     // Writes of the property are refused while set.
     void RefuseWrites(std::uint32_t property, bool refuse);
+    // Sets a stored value as the controller itself would (a new function count, a reading).
+    void Set(std::uint32_t property, std::uint16_t index, std::uint16_t value);
     // Connects a reference to measurement i: a temperature in degrees for register measurements, a
     // resistance in ohm for the others; the reading swings and settles on it.
     void ConnectReference(int measurement, double reference);
