@@ -1,13 +1,13 @@
 #include "devices/tools/DeviceConfigCache.h"
 
-#include "client/RemoteGraphicObject.h"
+#include "devices/tools/DeviceCacheBlob.h"
 #include "devices/tools/DeviceCacheParameter.h"
 #include "model/KPTObject.h"
 
 #include <cstring>
 
 TDeviceConfigCache::TDeviceConfigCache(TScadaConnection* connection)
-    : Blob(std::make_unique<TRemoteKPTObject>(connection))
+    : Blob(std::make_unique<TDeviceCacheBlob>(connection))
 {
     // A blob that is gone from the server still ends the wait for the cache.
     Blob->NotifyIfMissing = true;

@@ -175,9 +175,18 @@ void TfrmToolCalibration::AddMeasurement(int offset)
 
 void TfrmToolCalibration::MainTask(bool& done)
 {
-    if (!isVisible() || !ToolApp)
+    // Writes wait for the device in a nested loop that runs the idle tasks again: a step must not
+    // start inside its own write.
+    if (!isVisible() || !ToolApp || inMainTask)
         return;
-    ListStep(done);
+    inMainTask = true;
+    try {
+        ListStep(done);
+    } catch (...) {
+        inMainTask = false;
+        throw;
+    }
+    inMainTask = false;
 }
 
 void TfrmToolCalibration::ListStep(bool& done)
@@ -404,17 +413,18 @@ void TfrmToolCalibration::StartCalibration()
     SavedOffset = Current->Offset;
     SavedGain = Current->Gain;
     EnableControls(false);
-    ListState = 10;
-    if (!Calibratable())
-        return;
-    // Uncalibrated readings while the points are measured.
-    deviceTouched = true;
-    if (!ToolApp->WriteWordRetry(OffsetRegister + CurrentIndex, 0, 0) ||
-        !ToolApp->WriteWordRetry(GainRegister + CurrentIndex, 0, UnitGain)) {
-        ShowErrorBox(FrameText(NotWrittenText));
-        RestoreSaved();
-        Finish();
+    // Uncalibrated readings while the points are measured; the run starts once they are.
+    if (Calibratable()) {
+        deviceTouched = true;
+        if (!ToolApp->WriteWordRetry(OffsetRegister + CurrentIndex, 0, 0) ||
+            !ToolApp->WriteWordRetry(GainRegister + CurrentIndex, 0, UnitGain)) {
+            ShowErrorBox(FrameText(NotWrittenText));
+            RestoreSaved();
+            Finish();
+            return;
+        }
     }
+    ListState = 10;
 }
 
 void TfrmToolCalibration::EnableControls(bool enabled)

@@ -103,6 +103,7 @@ private:
     void SetBusyCursor(bool busy);
 
     bool cursorSet = false;
+    bool inMainTask = false;
     // Something went to the device since the start: a calibration that does not finish puts the
     // saved values back.
     bool deviceTouched = false;
