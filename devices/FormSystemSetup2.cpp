@@ -448,6 +448,8 @@ void TfrmSystemSetup2::SetToolApp(TBaseToolApp* toolApp)
     if (FToolApp) {
         FToolApp->Show(panDevice);
         FToolApp->TaskGroups.RegisterNotify(TListNotifyMethod(this, &TfrmSystemSetup2::OnToolAppTasksChanged));
+        // The groups the tool has already go into the box now; later ones when the list tells.
+        OnToolAppTasksChanged(&FToolApp->TaskGroups);
     }
 }
 
