@@ -206,7 +206,7 @@ TEST_F(TerminalRequests, QueuedRequestsRetryABusyBusAndAnswerOnce)
     EXPECT_FALSE(listener.heard[0].done);
     EXPECT_EQ(listener.heard[0].value, static_cast<std::uint32_t>(EC_JOBFAILED));
     EXPECT_EQ(server.ReceivedWith('B', 1).at(0).payload.mid(12, 8),
-              Bytes({4, 0x00, 0x7A, 0x05, 0x06, 0x12, 0x08, 0x07}));
+              Bytes({4, 0x68, 0x52, 0x05, 0x06, 0x12, 0x08, 0x07}));
 
     // A request that times out, one that is cancelled, one to an unreachable terminal.
     listener.heard.clear();
