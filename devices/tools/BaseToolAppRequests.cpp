@@ -163,6 +163,9 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
                                         AddressHigh());
     if (sequence == 0)
         return false;
+    // Only a word that went out has a send time to tell; reading the clock for every cached word
+    // would cost more than the look-up.
+    r.SendTime = rtl::Now();
     r.Sequence = sequence;
     r.ReplyReceived = false;
     r.ReplyOK = false;
@@ -183,7 +186,6 @@ int TBaseToolApp::ProcessRequest(int slot)
         }
         r.SendState = 0;
     } else {
-        r.SendTime = rtl::Now();
         const auto word = static_cast<std::size_t>(r.WordNo);
         if (r.Kind != 0) {
             if (!(r.Flags & FlagSlotZero)) {
@@ -191,6 +193,7 @@ int TBaseToolApp::ProcessRequest(int slot)
                 return Pending;
             }
             TVuskClientCanTerminals* bus = Bus();
+            r.SendTime = rtl::Now();
             if (!bus || !Device ||
                 !bus->SendBusWrite(0, TerminalID(), r.Values[word], static_cast<std::uint16_t>(r.Index),
                                    r.Property + static_cast<std::uint32_t>(r.WordNo), AddressHigh(), AddressLow(),

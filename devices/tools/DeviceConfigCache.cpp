@@ -27,7 +27,19 @@ TDeviceCacheParameter* TDeviceConfigCache::ParameterAt(int index) const
 
 TDeviceCacheParameter* TDeviceConfigCache::Find(std::uint32_t property)
 {
-    return static_cast<TDeviceCacheParameter*>(FindByID(static_cast<std::int32_t>(property)));
+    const auto it = byProperty.find(property);
+    return it == byProperty.end() ? nullptr : it->second;
+}
+
+void TDeviceConfigCache::Notify(void* item, rtl::TListNotification action)
+{
+    if (auto* parameter = static_cast<TDeviceCacheParameter*>(static_cast<rtl::TObject*>(item))) {
+        if (action == rtl::lnAdded)
+            byProperty[static_cast<std::uint32_t>(parameter->ID)] = parameter;
+        else
+            byProperty.erase(static_cast<std::uint32_t>(parameter->ID));
+    }
+    TOrderedIDList::Notify(item, action);
 }
 
 TDeviceCacheParameter* TDeviceConfigCache::FindOrAdd(std::uint32_t property)
@@ -85,6 +97,7 @@ bool TDeviceConfigCache::WriteToKPT()
 
 bool TDeviceConfigCache::ReadFromKPT(const TKPTNode& root)
 {
+    BeginUpdate();
     for (const TKPTNode* node : root.Children()) {
         if (node->ID != PropertyNodeID || node->Size() != 4)
             continue;
@@ -97,6 +110,7 @@ bool TDeviceConfigCache::ReadFromKPT(const TKPTNode& root)
                 std::memcpy(item->Values.data(), values->Data(), item->Values.size() * 4);
         }
     }
+    EndUpdate();
     return true;
 }
 

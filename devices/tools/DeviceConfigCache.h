@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 class TDeviceCacheParameter;
 class TKPTNode;
@@ -39,7 +40,14 @@ public:
     bool Loaded = false;
     std::unique_ptr<TRemoteKPTObject> Blob;
 
+protected:
+    // Keeps the index by property number in step with the list, however items come and go.
+    void Notify(void* item, rtl::TListNotification action) override;
+
 private:
     void BlobChanged();
     TDeviceCacheParameter* FindOrAdd(std::uint32_t property);
+
+    // Every cached read looks a property up: by hash, not by the list's binary search.
+    std::unordered_map<std::uint32_t, TDeviceCacheParameter*> byProperty;
 };
