@@ -5,6 +5,7 @@
 #include "controls/TaskItems.h"
 #include "devices/tools/DeviceConfigCache.h"
 #include "devices/tools/FrameToolCalibration.h"
+#include "devices/tools/TickTimer.h"
 #include "platform/sys/TestClock.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,26 @@ namespace {
 using C = fake::DemoController;
 
 class DeviceTools : public DeviceToolFixture {};
+
+TEST(TickTimer, ExpiresOnceItsIntervalIsOverAcrossTheTickCountsWrap)
+{
+    for (const std::uint32_t start : {1000u, 0xFFFFF000u}) {
+        SCOPED_TRACE(start);
+        sys::TestClock clock(start);
+        TTickTimer timer(5000);
+        timer.Restart();
+        clock.Advance(4999);
+        EXPECT_FALSE(timer.Check());
+        clock.Advance(1);
+        EXPECT_TRUE(timer.Check());
+        clock.Advance(1000);
+        EXPECT_TRUE(timer.Check()); // it stays over until restarted
+        timer.Restart();
+        EXPECT_FALSE(timer.Check());
+        timer.Force();
+        EXPECT_TRUE(timer.Check());
+    }
+}
 
 TEST_F(DeviceTools, StartUpReadsTheFunctionTableAsTheFirmwareOffersIt)
 {
