@@ -300,9 +300,12 @@ void TBaseToolApp::StateStep(bool& idle)
     case 0:
         Phase = PhaseIdle;
         CacheReady = false;
-        if (IsReady() && Device && Device->Online)
+        // Only a step forward counts as work: a device that stays away must not keep the idle
+        // loop spinning.
+        if (IsReady() && Device && Device->Online) {
             State = 1;
-        idle = false;
+            idle = false;
+        }
         break;
     case 1:
         Trace(QStringLiteral("START"));
