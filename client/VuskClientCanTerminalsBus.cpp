@@ -45,12 +45,13 @@ std::vector<std::uint8_t> BusMessage(bool wide, std::uint32_t callerWord, std::u
     return m;
 }
 
-// The register's low word high byte first; the long forms fold bits 16-23 in.
+// The register's low word high byte first; the long forms fold bits 16-23 into the high byte
+// (bits 16-23 x 2, from bit 9 on, as the paged form does), so members stay below 512.
 void PutRegister(std::uint8_t* p, std::uint32_t reg, bool longForm)
 {
     std::uint32_t word = reg & 0xFFFF;
     if (longForm)
-        word |= ((reg >> 16) & 0xFF) * 2;
+        word |= ((reg >> 16) & 0xFF) << 9;
     PutU16BE(p, static_cast<std::uint16_t>(word));
 }
 

@@ -13,6 +13,15 @@ namespace {
 constexpr std::int32_t ToolViewBase = 2000;
 constexpr std::int32_t FallbackToolView = 2008;
 
+// A tool whose calibration dialog runs goes only when the dialog has closed.
+void FreeTool(QObject* view)
+{
+    if (auto* tool = dynamic_cast<TBaseToolApp*>(view))
+        tool->Release();
+    else
+        delete view;
+}
+
 } // namespace
 
 TExDeviceInfo::TExDeviceInfo(TExBaseDevice* device, TVuskClient* session) : Device(device), Session(session)
@@ -24,7 +33,7 @@ TExDeviceInfo::TExDeviceInfo(TExBaseDevice* device, TVuskClient* session) : Devi
 
 TExDeviceInfo::~TExDeviceInfo()
 {
-    delete ToolApp.data();
+    FreeTool(ToolApp.data());
     Device->Release();
 }
 
@@ -40,7 +49,7 @@ void TExDeviceInfo::UpdateToolApp()
     if (type == ApplicationType)
         return;
     ApplicationType = type;
-    delete ToolApp.data();
+    FreeTool(ToolApp.data());
     ToolApp = nullptr;
     QObject* owner = QCoreApplication::instance();
     QObject* view = CreateViewerForm(ToolViewBase + type, owner);

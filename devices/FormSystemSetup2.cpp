@@ -24,6 +24,7 @@
 #include "devices/FrameDeviceFlash.h"
 #include "devices/FrameDeviceManual.h"
 #include "devices/tools/BaseToolApp.h"
+#include "devices/tools/ToolApp_Default.h"
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DeviceRecords.h"
@@ -455,6 +456,8 @@ void TfrmSystemSetup2::SetToolApp(TBaseToolApp* toolApp)
     if (FToolApp) {
         FToolApp->Show(panDevice);
         FToolApp->TaskGroups.RegisterNotify(TListNotifyMethod(this, &TfrmSystemSetup2::OnToolAppTasksChanged));
+        // The groups the tool has already go into the box now; later ones when the list tells.
+        OnToolAppTasksChanged(&FToolApp->TaskGroups);
     }
 }
 
@@ -669,4 +672,5 @@ void RegisterSystemSetupView()
     entry.Glyph = QStringLiteral("MENUGLYPH_SETUP");
     RegisterDeviceAppSetupView();
     RegisterDevicePages();
+    RegisterDeviceTools();
 }

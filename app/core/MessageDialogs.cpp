@@ -109,6 +109,14 @@ int AskYesNoText(std::int16_t captionTextId, std::int32_t messageTextId)
     return AskYesNo(captionTextId, CoreText(messageTextId));
 }
 
+int AskOkCancel(const QString& caption, const QString& message)
+{
+    auto dialog = NewMessageDialog(message, QMessageBox::Ok, 1117, QMessageBox::Cancel, 10111);
+    dialog->setWindowTitle(caption);
+    const int result = ResultOf(*dialog, RunDialog(*dialog));
+    return result == mrOk ? mrOk : mrCancel;
+}
+
 bool PasswordEntryMatches(const QString& entered, const QString& expected, const QString& alternative)
 {
     if (entered.size() == 4 && !alternative.isEmpty())

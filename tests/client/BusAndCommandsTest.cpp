@@ -109,7 +109,14 @@ TEST_F(TerminalRequests, SynchronousRegisterAccessEncodesEachForm)
         {"short write", [&] { return t.SendBusWrite(0, 3, 0x1234, 0, 0x52, 0xFF, 5, 7); }, U32(0x00050050),
          Bytes({7, 0x00, 0x52, 0x12, 0x34, 0, 0, 0})},
         {"long write", [&] { return t.SendBusWrite(0, 3, 1, 511, 0x010D0052, 0, 5, 9); }, U32(0x08080050),
-         Bytes({9, 0x00, 0x5A, 0x00, 0x01, 0x01, 0xFF, 0x01})},
+         Bytes({9, 0x1A, 0x52, 0x00, 0x01, 0x01, 0xFF, 0x01})},
+        // Members of one family stay apart: the family byte lands above them.
+        {"long write, member 2", [&] { return t.SendBusWrite(0, 3, 1, 0, 0x01130002, 0, 5, 9); }, U32(0x08080050),
+         Bytes({9, 0x26, 0x02, 0x00, 0x01, 0x01, 0x00, 0x00})},
+        {"long write, member 4", [&] { return t.SendBusWrite(0, 3, 1, 0, 0x01130004, 0, 5, 9); }, U32(0x08080050),
+         Bytes({9, 0x26, 0x04, 0x00, 0x01, 0x01, 0x00, 0x00})},
+        {"long write, family 0x1501", [&] { return t.SendBusWrite(0, 3, 1, 0, 0x15010005, 0, 5, 9); },
+         U32(0x08080050), Bytes({9, 0x02, 0x05, 0x00, 0x01, 0x15, 0x00, 0x00})},
         {"paged write", [&] { return t.SendBusWrite(0, 3, 0xABCD, 0x10000, 0x12345678, 0xFF, 2, 0); },
          U32(0x00080027), Bytes({0x12, 0x00, 0x00, 0x78, 0x7E, 0x01, 0xCD, 0xAB})},
         {"long read", [&] { return t.ReadBusWord(0, 3, read, 0x0201, 0xFF000010, 0xFF, 6, 4); }, U32(0x00060064),
@@ -199,7 +206,7 @@ TEST_F(TerminalRequests, QueuedRequestsRetryABusyBusAndAnswerOnce)
     EXPECT_FALSE(listener.heard[0].done);
     EXPECT_EQ(listener.heard[0].value, static_cast<std::uint32_t>(EC_JOBFAILED));
     EXPECT_EQ(server.ReceivedWith('B', 1).at(0).payload.mid(12, 8),
-              Bytes({4, 0x00, 0x7A, 0x05, 0x06, 0x12, 0x08, 0x07}));
+              Bytes({4, 0x68, 0x52, 0x05, 0x06, 0x12, 0x08, 0x07}));
 
     // A request that times out, one that is cancelled, one to an unreachable terminal.
     listener.heard.clear();
@@ -270,7 +277,7 @@ TEST_F(TerminalRequests, TerminalCommandsOfNewServersAndTheRecordActions)
     ASSERT_TRUE(device->DeviceAction1());
     const QByteArray write = LastBus();
     EXPECT_EQ(write.mid(10, 4), U32(0x08180050)); // address 0x0105: low byte 5, high byte 1
-    EXPECT_EQ(write.mid(14, 8), Bytes({7, 0x00, 0x5A, 0x00, 0x01, 0x01, 0xFF, 0x01}));
+    EXPECT_EQ(write.mid(14, 8), Bytes({7, 0x1A, 0x52, 0x00, 0x01, 0x01, 0xFF, 0x01}));
     EXPECT_FALSE(device->DeviceAction3());
 }
 

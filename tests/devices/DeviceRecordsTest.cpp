@@ -28,11 +28,18 @@ public:
     std::vector<int> Polls;
 };
 
+// A tool that only holds a phase: its own start-up would move it.
+class TPhaseTool : public TBaseToolApp {
+public:
+    using TBaseToolApp::TBaseToolApp;
+    void Poll(int, bool&) override {}
+};
+
 // A record with a tool of its own in a given phase.
 TExDeviceInfo* RecordWithTool(TExDeviceInfosList& list, TExBaseDevice* device, int phase)
 {
     auto* record = new TExDeviceInfo(device, nullptr);
-    auto* tool = new TBaseToolApp(nullptr);
+    auto* tool = new TPhaseTool(nullptr);
     tool->Phase = phase;
     record->ToolApp = tool;
     list.Add(static_cast<rtl::TObject*>(record));
@@ -122,15 +129,15 @@ TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNod
     TKindSet kinds = tree->VisibleKinds();
     kinds.set(61);
     tree->SetVisibleKinds(kinds);
-    // Five terminals and the nine boards of their buses, two of them below the IO board of terminal 1.
-    const int devices = 14;
+    // Five terminals and the eleven boards of their buses, two of them below the IO board of terminal 1.
+    const int devices = 16;
     EXPECT_EQ(window->FDeviceInfos->Count(), devices);
-    // Terminals 1, 2, 4 and 5 and the IO boards of 1 and 2 run application 100.
-    EXPECT_EQ(TCountingTool::Made, 6);
+    // Terminals 1, 2, 4 and 5, the IO boards of 1 and 2 and the controllers of 5 run application 100.
+    EXPECT_EQ(TCountingTool::Made, 8);
     EXPECT_TRUE(window->FDeviceInfos->FNodeKinds.test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(60));
     window->FDeviceInfos->Synchronize(session, tree->Root());
-    EXPECT_EQ(TCountingTool::Made, 6);
+    EXPECT_EQ(TCountingTool::Made, 8);
     EXPECT_TRUE(tree->VisibleKinds().test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(61));
 

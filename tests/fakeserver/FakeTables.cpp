@@ -136,10 +136,11 @@ void FakeTables::SetHoldContent(bool hold)
     holdContent = hold;
 }
 
-void FakeTables::KeepWrites(std::uint16_t table)
+void FakeTables::KeepWrites(std::uint16_t table, std::uint16_t propertiesNode)
 {
     std::lock_guard lock(guard);
     keptTables[table] = true;
+    propertiesNodes[table] = propertiesNode;
 }
 
 std::vector<TreeNode> FakeTables::Records(std::uint16_t table)
@@ -240,7 +241,7 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         return;
     }
     if ((request.is('t', 41) || request.is('t', 44)) && keptTables[tableID]) {
-        ChangeProperties(tables[tableID].first, request);
+        ChangeProperties(tables[tableID].first, request, propertiesNodes[tableID]);
         server.Send(Content(0, tableID, 0, 0, tables[tableID].first));
         return;
     }
@@ -262,7 +263,7 @@ void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& reques
     }
 }
 
-void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& request)
+void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& request, std::uint16_t propertiesNode)
 {
     // Header: id, owner, table, record ID, a byte, the text's length; then "Name=Value" lines as
     // comma text (41) or the names to remove (44). A value with a comma or a blank comes quoted.
@@ -273,10 +274,12 @@ void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& r
     const auto found = std::find_if(records.begin(), records.end(), [id](const TreeNode& r) { return Word(r.payload, 0) == id; });
     if (found == records.end())
         return;
-    if (found->children.empty())
-        found->children.push_back(TreeNode{1, {}, {}});
+    auto child = std::find_if(found->children.begin(), found->children.end(),
+                              [propertiesNode](const TreeNode& c) { return c.id == propertiesNode; });
+    if (child == found->children.end())
+        child = found->children.insert(found->children.end(), TreeNode{propertiesNode, {}, {}});
     rtl::TStringList properties;
-    properties.SetCommaText(QString::fromUtf8(found->children.front().payload));
+    properties.SetCommaText(QString::fromUtf8(child->payload));
     rtl::TStringList lines;
     lines.SetCommaText(QString::fromUtf8(request.payload.mid(HeaderSize).split('\0').front()));
     for (const QString& line : lines.Items()) {
@@ -285,7 +288,7 @@ void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& r
         // An empty value, and every name of a removal, takes the line away.
         properties.SetValue(name, request.is('t', 41) && equals >= 0 ? line.mid(equals + 1) : QString());
     }
-    found->children.front().payload = properties.CommaText().toUtf8();
+    child->payload = properties.CommaText().toUtf8();
 }
 
 void FakeTables::Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID)

@@ -45,7 +45,8 @@ public:
     // ACL number 0 also with a fresh ACL number, which the stored entry takes); deletes ('t'7) take the records
     // they name out of that table; property sets ('t'41) and removals ('t'44) change the record
     // they name, and the whole table goes out again.
-    void KeepWrites(std::uint16_t table);
+    // `propertiesNode`: the id of the record's child that holds its Name=Value properties.
+    void KeepWrites(std::uint16_t table, std::uint16_t propertiesNode = 1);
     std::vector<TreeNode> Records(std::uint16_t table);
     // Content of that table answers as the chat table's windows do: header word A 0 (a word A
     // there names a replaced message), word B 0 for the first window (kind 0, the whole set)
@@ -69,7 +70,7 @@ private:
     // Takes the records a delete request names out of a kept table.
     static void Delete(std::vector<TreeNode>& records, const QByteArray& request);
     // Sets or removes the properties a 't'41 or 't'44 names on the record it names.
-    static void ChangeProperties(std::vector<TreeNode>& records, const Frame& request);
+    static void ChangeProperties(std::vector<TreeNode>& records, const Frame& request, std::uint16_t propertiesNode);
     // Applies a batch to a kept table; the first new record takes `firstID`.
     void Apply(std::vector<TreeNode>& records, const std::vector<TreeNode>& batch, std::uint32_t firstID);
 
@@ -82,6 +83,7 @@ private:
     bool silent = false;
     bool holdContent = false;
     std::map<std::uint16_t, bool> keptTables;
+    std::map<std::uint16_t, std::uint16_t> propertiesNodes;
     std::map<std::uint16_t, bool> chatWindows;
 };
 

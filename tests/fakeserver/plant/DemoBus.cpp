@@ -65,7 +65,42 @@ DemoBus::DemoBus()
                             Board(14, 23, 100, 410, 0, 0, 2300140, "Sensor kas 2")};
     terminals[3].devices = {Board(10, 28, 110, 400, 200, 0x00640000, 2800010, "Motor luchting zuid")};
     terminals[4].devices = {Board(11, 31, 100, 405, 300, 0x006E0000, 3100011, "Relais ketel")};
-    terminals[5];
+    AddControllers();
+}
+
+void DemoBus::AddControllers()
+{
+    using C = DemoController;
+    Device a = Board(ControllerA, 4, 100, 423, 100, 0x006F0000, 400020, "Regelaar A");
+    Device b = Board(ControllerB, 2, 23, 419, 100, 0x006D0000, 200021, "Regelaar B");
+    terminals[ControllerTerminal].devices = {a, b};
+    controllers.push_back(std::make_unique<C>(
+        C::Identity{ControllerTerminal, ControllerA, 100, 423, C::Measurements::Registers, 8},
+        std::vector<C::FunctionRow>{{282, 1, 0, 0, 100}, {5378, 0, 4, 0, 117}, {6400, 0, 0, 0, 124},
+                                    {6401, 0, 0, 0, 100}}));
+    controllers.push_back(std::make_unique<C>(
+        C::Identity{ControllerTerminal, ControllerB, 23, 419, C::Measurements::Properties, 3},
+        std::vector<C::FunctionRow>{}));
+}
+
+DemoController* DemoBus::Controller(std::uint16_t terminal, std::uint8_t address) const
+{
+    for (const auto& c : controllers)
+        if (c->Id().terminal == terminal && c->Id().address == address)
+            return c.get();
+    return nullptr;
+}
+
+bool DemoBus::AnswerBusRequest(const QByteArray& payload, std::optional<QByteArray>& answer) const
+{
+    const std::optional<DemoBusRequest> request = DecodeBusRequest(payload);
+    if (!request)
+        return false;
+    DemoController* controller = Controller(request->terminal, request->address);
+    if (!controller || request->extra != controller->Id().controllerByte)
+        return false;
+    answer = controller->Answer(request->write, request->property, request->index, request->value);
+    return true;
 }
 
 bool DemoBus::Knows(std::uint16_t terminal) const

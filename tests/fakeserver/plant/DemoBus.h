@@ -1,9 +1,12 @@
 #pragma once
+#include "tests/fakeserver/plant/DemoController.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -48,7 +51,23 @@ public:
     // The terminal's memory manager as the 'B'45 tree: its pool of 10,000 bytes in six blocks.
     QByteArray MemoryPool(std::uint16_t terminal) const;
 
+    // Two controllers on terminal 5's bus answer the device tools: A (address 20, firmware 4.23,
+    // device type 4, eight register measurements, a function table) and B (address 21, firmware
+    // 4.19, controller type 23, measurements in family 0x0116).
+    static constexpr std::uint16_t ControllerTerminal = 5;
+    static constexpr std::uint8_t ControllerA = 20;
+    static constexpr std::uint8_t ControllerB = 21;
+    // The controller at that address; null for none.
+    DemoController* Controller(std::uint16_t terminal, std::uint8_t address) const;
+    // The controller addressed by a bus request ('B'1) and its answer (none: it stays silent);
+    // false when the request addresses no controller.
+    bool AnswerBusRequest(const QByteArray& payload, std::optional<QByteArray>& answer) const;
+
 private:
+    void AddControllers();
+
+    std::vector<std::unique_ptr<DemoController>> controllers;
+
     struct Terminal {
         bool online = true;
         std::vector<Device> devices;

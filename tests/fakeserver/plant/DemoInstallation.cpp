@@ -106,9 +106,6 @@ struct DemoInstallation::State {
         std::uint16_t minutes = 1440;
     };
     std::map<std::uint32_t, TerminalAlarmSettings> alarmSettings;
-    // Pictures stations stored (a message's picture), by the number they got.
-    std::map<std::uint32_t, QByteArray> storedBlobs;
-    std::uint32_t nextBlobID = 100;
     bool alive = true;
 };
 
@@ -141,7 +138,12 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('B', 8, [this](FakeServer& l, const Frame& f) { FlashUpload(l, f); }, "firmware upload");
     // The one device word the station reads from the lights' controller: the number of the
     // strategy's first points group.
-    Handle('B', 1, [](FakeServer& l, const Frame& f) {
+    Handle('B', 1, [this](FakeServer& l, const Frame& f) {
+        if (std::optional<QByteArray> reply; bus.AnswerBusRequest(f.payload, reply)) {
+            if (reply)
+                l.Answer(f, *reply);
+            return;
+        }
         QByteArray answer = Message('B', 12, QByteArray(17, 0));
         answer[12] = 1;
         l.Answer(f, answer);
@@ -161,7 +163,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
     Handle('L', 21, [this](FakeServer& l, const Frame& f) { ExportData(l, f); }, "export of logged data");
     Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
-    Handle('t', 24, [this](FakeServer& l, const Frame& f) { StoreBlob(l, f); }, "store blob");
+    Handle('t', 24, [this](FakeServer& l, const Frame& f) { l.Answer(f, blobs.Store(f)); }, "store blob");
     // Table requests are answered by the table service, the alarm history by the alarms; they
     // are logged here.
     for (std::uint8_t code : {4, 6, 7, 41, 44}) {
@@ -980,37 +982,17 @@ void DemoInstallation::AlarmSettings(FakeServer& s, const Frame& f)
 }
 
 // Keeps a picture a station stores (a message's picture) under a number of its own.
-void DemoInstallation::StoreBlob(FakeServer& s, const Frame& f)
-{
-    if (f.payload.size() != 26)
-        return;
-    std::uint32_t id;
-    {
-        std::lock_guard lock(state->guard);
-        id = state->nextBlobID++;
-        state->storedBlobs[id] = f.stream;
-    }
-    Log(QStringLiteral("blob %1 stored (%2 bytes)").arg(id).arg(f.stream.size()));
-    QByteArray p = Message('t', 12, QByteArray(14, 0));
-    p.replace(8, 4, U32(id));
-    s.Answer(f, p);
-}
-
 void DemoInstallation::Blob(FakeServer& s, const Frame& f)
 {
     if (f.payload.size() != 26)
         return;
     const std::uint32_t id = WordAt(f.payload, 10);
-    QByteArray content = id == LogoBlobID         ? DemoLogo()
-                         : id == BackgroundBlobID ? DemoBackground()
-                         : id == MetafileBlobID   ? DemoMetafile()
-                                                  : QByteArray();
-    if (content.isEmpty()) {
-        std::lock_guard lock(state->guard);
-        const auto stored = state->storedBlobs.find(id);
-        if (stored != state->storedBlobs.end())
-            content = stored->second;
-    }
+    const std::optional<DemoBlobs::Blob> stored = blobs.Find(id);
+    const QByteArray content = stored                   ? stored->content
+                               : id == LogoBlobID       ? DemoLogo()
+                               : id == BackgroundBlobID ? DemoBackground()
+                               : id == MetafileBlobID   ? DemoMetafile()
+                                                        : QByteArray();
     if (content.isEmpty()) {
         s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
         return;
@@ -1018,7 +1000,7 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
     QByteArray payload = f.payload;
     payload[1] = 27;
     payload.replace(14, 4, U32(static_cast<std::uint32_t>(content.size())));
-    payload.replace(18, 8, F64(46000.5)); // the pictures never change
+    payload.replace(18, 8, F64(stored ? stored->stamp : 46000.5)); // the pictures never change
     s.AnswerWithStream(f, payload, content);
 }
 

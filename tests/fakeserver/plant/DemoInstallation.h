@@ -2,6 +2,7 @@
 #include "tests/fakeserver/FakeServer.h"
 #include "tests/fakeserver/FakeTables.h"
 #include "tests/fakeserver/plant/DemoAlarms.h"
+#include "tests/fakeserver/plant/DemoBlobs.h"
 #include "tests/fakeserver/plant/DemoBus.h"
 #include "tests/fakeserver/plant/DemoGroupStore.h"
 #include "tests/fakeserver/plant/DemoFlashing.h"
@@ -130,7 +131,6 @@ private:
     void LoggedData(FakeServer& s, const Frame& f);
     void ExportData(FakeServer& s, const Frame& f);
     void AlarmSettings(FakeServer& s, const Frame& f);
-    void StoreBlob(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
     void FlashUpload(FakeServer& s, const Frame& f);
     void BusEvents(FakeServer& s, const Frame& f);
@@ -145,6 +145,7 @@ private:
     DemoFlashing flashing{bus};
     DemoTerminalClocks clocks;
     DemoGroupStore storedGroups;
+    DemoBlobs blobs;
     std::unique_ptr<State> state;
 };
 

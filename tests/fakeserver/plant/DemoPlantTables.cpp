@@ -285,6 +285,9 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
          {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable, UsersTable, UserGroupsTable,
           AclsTable})
         tables.KeepWrites(table);
+    // Objects keep what stations write too (a device tool names its cache blob there); their
+    // properties are the record's second text.
+    tables.KeepWrites(ObjectsPerFormTable, 2);
 }
 
 } // namespace fake

@@ -1,0 +1,337 @@
+// Reads and writes of device properties over the terminal's bus: the five request slots the
+// cyclic work shares, and the direct operations of user commands.
+#include "devices/tools/BaseToolApp.h"
+
+#include "client/BaseDeviceData.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientCanTerminals.h"
+#include "devices/tools/DeviceConfigCache.h"
+#include "foundation/BrakvelTimers.h"
+#include "platform/rtl/DateTime.h"
+
+namespace {
+
+constexpr std::uint32_t KindShift = 28;
+constexpr std::uint32_t KindWrite = 1;
+constexpr std::uint16_t OldFirmwareIndexBits = 0xE000;
+
+} // namespace
+
+TVuskClientCanTerminals* TBaseToolApp::Bus() const
+{
+    return Connection ? TVuskClientCanTerminals::Of(Connection) : nullptr;
+}
+
+rtl::TMethod<void(TBusRequestItem*, bool, std::uint32_t)> TBaseToolApp::ReplyHandler()
+{
+    return TBusRequestCallback(this, &TBaseToolApp::RequestReply);
+}
+
+bool TBaseToolApp::IsReady() const
+{
+    return Connection && Connection->IsReady();
+}
+
+std::uint16_t TBaseToolApp::FirmwareVersion() const
+{
+    return Device ? Device->FirmwareGeneration() : 0;
+}
+
+std::uint8_t TBaseToolApp::ControllerByte() const
+{
+    return Device ? static_cast<std::uint8_t>(Device->Model) : 0;
+}
+
+std::uint8_t TBaseToolApp::AddressHigh() const
+{
+    return Device ? static_cast<std::uint8_t>(Device->Address >> 8) : 0xFF;
+}
+
+std::uint8_t TBaseToolApp::AddressLow() const
+{
+    return Device ? static_cast<std::uint8_t>(Device->Address) : 0;
+}
+
+std::uint16_t TBaseToolApp::TerminalID() const
+{
+    return Device ? Device->TerminalID : 0;
+}
+
+std::uint16_t TBaseToolApp::DirectIndex(std::uint16_t index) const
+{
+    return FirmwareVersion() <= 419 ? static_cast<std::uint16_t>(index | OldFirmwareIndexBits) : index;
+}
+
+// ---- slots ----
+
+int TBaseToolApp::AllocRequest(std::uint32_t flags, std::uint32_t property, std::uint16_t index)
+{
+    const std::uint32_t kind = flags >> KindShift;
+    const int first = (flags & FlagSlotZero) ? 0 : 1;
+    const int last = (flags & FlagSlotZero) ? 0 : 4;
+    int remembered = -1;
+    for (int slot = first; slot <= last; ++slot) {
+        TToolRequest& r = Requests[static_cast<std::size_t>(slot)];
+        if (r.Busy && r.Age.Check())
+            r.Busy = false;
+        if (r.Busy && r.Kind == kind && r.Property == property && r.Index == index)
+            return slot;
+        if (!r.Busy && remembered < 0)
+            remembered = slot;
+    }
+    if (remembered < 0)
+        return -1;
+    TToolRequest& r = Requests[static_cast<std::size_t>(remembered)];
+    r.Kind = kind;
+    r.Age.Restart();
+    r.Busy = true;
+    r.WordNo = 0;
+    r.SendState = 0;
+    r.Property = property;
+    r.Index = index;
+    r.ReplyOK = false;
+    r.ReplyReceived = false;
+    r.Sequence = 0;
+    return remembered;
+}
+
+int TBaseToolApp::DeviceParamRequest(std::uint32_t property, std::uint16_t index, std::uint16_t& value,
+                                     std::uint32_t flags)
+{
+    LastResult = Pending;
+    flags |= FlagNoCache;
+    const int slot = AllocRequest(flags, property, index);
+    if (slot < 0)
+        return LastResult;
+    TToolRequest& r = Requests[static_cast<std::size_t>(slot)];
+    r.Flags = flags;
+    r.Count = 1;
+    LastResult = ProcessRequest(slot);
+    if (LastResult != Done)
+        return LastResult;
+    value = r.Values[0];
+    LastReadTime = r.SendTime;
+    return Done;
+}
+
+int TBaseToolApp::ReadParam32(std::uint32_t property, std::uint16_t index, std::uint32_t& value, std::uint32_t flags)
+{
+    LastResult = Pending;
+    const int slot = AllocRequest(flags, property, index);
+    if (slot < 0)
+        return LastResult;
+    TToolRequest& r = Requests[static_cast<std::size_t>(slot)];
+    r.Flags = flags;
+    r.Count = 2;
+    LastResult = ProcessRequest(slot);
+    if (LastResult != Done)
+        return LastResult;
+    value = r.Values[0] + 65536u * r.Values[1];
+    return Done;
+}
+
+int TBaseToolApp::WriteParam(std::uint32_t property, std::uint16_t index, std::uint16_t value, std::uint32_t flags)
+{
+    // Below the level nothing goes out, and the refusal is final for a caller that repeats.
+    if (!MayWrite())
+        return LastResult = Failed;
+    LastResult = Pending;
+    const std::uint32_t plain = flags & ~(0xFu << KindShift);
+    const int slot = AllocRequest(plain | (KindWrite << KindShift), property, index);
+    if (slot < 0)
+        return LastResult;
+    TToolRequest& r = Requests[static_cast<std::size_t>(slot)];
+    r.Flags = plain;
+    r.Count = 1;
+    r.Values[0] = value;
+    LastResult = ProcessRequest(slot);
+    return LastResult;
+}
+
+bool TBaseToolApp::QueueWord(TToolRequest& r)
+{
+    TVuskClientCanTerminals* bus = Bus();
+    if (!bus || !Device)
+        return false;
+    const std::uint32_t property = r.Property + static_cast<std::uint32_t>(r.WordNo);
+    const auto index = static_cast<std::uint16_t>(r.Index);
+    const std::uint32_t sequence =
+        r.Kind != 0 ? bus->QueueWriteRequest(TerminalID(), AddressLow(), ReplyHandler(),
+                                             r.Values[static_cast<std::size_t>(r.WordNo)], index, property,
+                                             ControllerByte(), AddressHigh())
+                    : bus->QueueRequest(TerminalID(), AddressLow(), ReplyHandler(), index, property, ControllerByte(),
+                                        AddressHigh());
+    if (sequence == 0)
+        return false;
+    // Only a word that went out has a send time to tell; reading the clock for every cached word
+    // would cost more than the look-up.
+    r.SendTime = rtl::Now();
+    r.Sequence = sequence;
+    r.ReplyReceived = false;
+    r.ReplyOK = false;
+    r.SendState = 1;
+    return true;
+}
+
+int TBaseToolApp::ProcessRequest(int slot)
+{
+    TToolRequest& r = Requests[static_cast<std::size_t>(slot)];
+    if (r.SendState == 1) {
+        if (!r.ReplyReceived)
+            return Pending;
+        r.ReplyReceived = false;
+        if (!r.ReplyOK) {
+            r.Busy = false;
+            return Failed;
+        }
+        r.SendState = 0;
+    } else {
+        const auto word = static_cast<std::size_t>(r.WordNo);
+        if (r.Kind != 0) {
+            if (!(r.Flags & FlagSlotZero)) {
+                QueueWord(r);
+                return Pending;
+            }
+            TVuskClientCanTerminals* bus = Bus();
+            r.SendTime = rtl::Now();
+            if (!bus || !Device ||
+                !bus->SendBusWrite(0, TerminalID(), r.Values[word], static_cast<std::uint16_t>(r.Index),
+                                   r.Property + static_cast<std::uint32_t>(r.WordNo), AddressHigh(), AddressLow(),
+                                   ControllerByte()))
+                return Failed;
+            r.ReplyOK = true;
+        } else {
+            std::uint16_t cached = 0;
+            if (!(r.Flags & FlagNoCache) && Cache &&
+                Cache->Lookup(r.Property + static_cast<std::uint32_t>(r.WordNo), static_cast<std::uint16_t>(r.Index),
+                              cached)) {
+                r.Values[word] = cached;
+            } else {
+                QueueWord(r);
+                return Pending;
+            }
+        }
+    }
+    // The word is done.
+    ++r.WordNo;
+    if (r.WordNo < r.Count)
+        return Pending;
+    r.Busy = false;
+    if ((r.Flags & FlagNoCache) || !r.ReplyOK)
+        return Done;
+    StoreCompleted(r);
+    return Done;
+}
+
+void TBaseToolApp::StoreCompleted(const TToolRequest& r)
+{
+    if (!Cache)
+        return;
+    for (int i = 0; i < r.Count; ++i)
+        Cache->Put(r.Property + static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(r.Index),
+                   r.Values[static_cast<std::size_t>(i)]);
+    const std::int32_t id = TBrakvelTimers::StartTimer(CacheSaveDelayMs, CacheSaveTimerValue, 0,
+                                                       TTimerCallback(this, &TBaseToolApp::TimerProc));
+    Trace(QStringLiteral("CACHE StartTimer: TimerID = %1").arg(id));
+}
+
+void TBaseToolApp::RequestReply(TBusRequestItem* request, bool ok, std::uint32_t value)
+{
+    if (!request)
+        return;
+    // A slot takes only the reply of the word it queued: a crossed write and read of the same
+    // property, or the late reply of an abandoned request, belong to no other slot.
+    for (TToolRequest& r : Requests) {
+        if (!r.Busy || r.SendState != 1 || r.Sequence != request->Sequence)
+            continue;
+        if (r.Kind == 0)
+            r.Values[static_cast<std::size_t>(r.WordNo)] = static_cast<std::uint16_t>(value);
+        r.ReplyOK = ok;
+        r.ReplyReceived = true;
+        return;
+    }
+}
+
+// ---- direct operations ----
+
+bool TBaseToolApp::Attempt(const std::function<bool()>& send)
+{
+    for (int attempt = 0; attempt < DirectAttempts; ++attempt) {
+        if (!IsReady() || !Device || !Bus())
+            return false;
+        if (send())
+            return true;
+    }
+    return false;
+}
+
+bool TBaseToolApp::WriteWordRetry(std::uint32_t property, std::uint16_t index, std::uint16_t value)
+{
+    if (!MayWrite())
+        return false;
+    return Attempt([&] {
+        return Bus()->SendBusWrite(0, TerminalID(), value, index, property, AddressHigh(), AddressLow(),
+                                   ControllerByte());
+    });
+}
+
+bool TBaseToolApp::WriteParam32Retry(std::uint32_t property, std::uint16_t index, std::uint32_t value)
+{
+    return WriteWordRetry(property, index, static_cast<std::uint16_t>(value)) &&
+           WriteWordRetry(property + 1, index, static_cast<std::uint16_t>(value >> 16));
+}
+
+bool TBaseToolApp::ReadWordDirect(std::uint8_t top, std::uint8_t second, std::uint16_t low, std::uint16_t& value,
+                                  std::uint16_t index)
+{
+    const std::uint32_t property = (std::uint32_t(top) << 24) | (std::uint32_t(second) << 16) | low;
+    return Attempt([&] {
+        return Bus()->ReadBusWord(0, TerminalID(), value, DirectIndex(index), property, AddressHigh(), AddressLow(),
+                                  ControllerByte());
+    });
+}
+
+bool TBaseToolApp::WriteWordDirect(std::uint8_t top, std::uint8_t second, std::uint16_t value, std::uint16_t low,
+                                   std::uint16_t index)
+{
+    if (!MayWrite())
+        return false;
+    const std::uint32_t property = (std::uint32_t(top) << 24) | (std::uint32_t(second) << 16) | low;
+    return Attempt([&] {
+        return Bus()->SendBusWrite(0, TerminalID(), value, DirectIndex(index), property, AddressHigh(), AddressLow(),
+                                   ControllerByte());
+    });
+}
+
+bool TBaseToolApp::QueueRawRead(std::uint8_t top, std::uint8_t second,
+                                const rtl::TMethod<void(TBusRequestItem*, bool, std::uint32_t)>& handler,
+                                std::uint16_t low, std::uint16_t index)
+{
+    TVuskClientCanTerminals* bus = Bus();
+    if (!bus || !Device)
+        return false;
+    const std::uint32_t property = (std::uint32_t(top) << 24) | (std::uint32_t(second) << 16) | low;
+    return bus->QueueRequest(TerminalID(), AddressLow(), handler, index, property, ControllerByte(), AddressHigh()) != 0;
+}
+
+bool TBaseToolApp::ReadFunctionStatus(std::uint16_t id, std::uint16_t& value)
+{
+    int row = 0;
+    for (int i = 0; i < FunctionCount && i < static_cast<int>(Functions.size()); ++i)
+        if (Functions[static_cast<std::size_t>(i)].FunctionId == id) {
+            row = i + 1;
+            break;
+        }
+    if (row == 0)
+        return false;
+    const auto index = static_cast<std::uint16_t>(row);
+    if (!Attempt([&] {
+            return Bus()->ReadBusWord(0, TerminalID(), value, index, FunctionStatusProperty, AddressHigh(),
+                                      AddressLow(), ControllerByte());
+        }))
+        return false;
+    if (Cache)
+        Cache->Put(FunctionStatusProperty, index, value);
+    SaveCache();
+    return true;
+}

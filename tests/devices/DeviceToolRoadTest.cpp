@@ -1,0 +1,91 @@
+// The device tools as the service engineer meets them: the set-up window opened from the explorer
+// makes a tool per controller, steps them, gives the selected device's tool its turn first, and
+// offers the "Device tasks" with "IJken" in its task box.
+#include "DeviceToolFixture.h"
+
+#include "controls/BrakvelTaskBox.h"
+#include "controls/TaskItems.h"
+#include "controls/VuskComboBox.h"
+#include "devices/ExDeviceInfo.h"
+#include "devices/ExDeviceInfosList.h"
+#include "devices/tools/FrameToolCalibration.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeviceToolRoad : public DeviceToolFixture {
+protected:
+    TBaseToolApp* ToolOf(TfrmSystemSetup2* window, std::uint8_t address) const
+    {
+        for (int i = 0; i < window->FDeviceInfos->Count(); ++i) {
+            const TExDeviceInfo* record = window->FDeviceInfos->GetItem(i);
+            const TBaseDeviceData* data = record->Device->GetData();
+            if (data && data->TerminalID == Bus::ControllerTerminal && data->Address == (0xFF00 | address))
+                return record->Tool();
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(DeviceToolRoad, TheSetUpWindowRunsTheControllersToolsAndOffersCalibration)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    TBaseToolApp* a = ToolOf(window, Bus::ControllerA);
+    TBaseToolApp* b = ToolOf(window, Bus::ControllerB);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+
+    // B is selected: of the two controllers waiting for their turn, B goes first.
+    Select(DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerB));
+    ASSERT_EQ(window->FToolApp, b);
+    TBaseToolApp* first = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        bool flag = true;
+        window->OnMainTask(flag);
+        if (!first && a->Phase == TBaseToolApp::PhaseGranted)
+            first = a;
+        if (!first && b->Phase == TBaseToolApp::PhaseGranted)
+            first = b;
+        return a->State == TBaseToolApp::StateRunning && b->State == TBaseToolApp::StateRunning;
+    }));
+    EXPECT_EQ(first, b);
+    EXPECT_EQ(a->FunctionCount, 4);
+    EXPECT_EQ(b->FunctionCount, 0);
+
+    // A's tasks in the window's box; "IJken" opens the calibration dialog with A's eight
+    // measurements.
+    Select(DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA));
+    ASSERT_EQ(window->FToolApp, a);
+    EXPECT_EQ(a->DeviceTasks->TaskBox(), window->boxTasks);
+    EXPECT_EQ(b->DeviceTasks->TaskBox(), nullptr);
+    TTaskItem* calibrate = a->DeviceTasks->Tasks()[1];
+    EXPECT_EQ(calibrate->Caption(), Text(5011));
+    EXPECT_EQ(a->DeviceTasks->Caption(), Text(99700));
+    Grab(window, "device-tasks");
+
+    int listed = 0;
+    AnswerDialogs(mrOk, [&](QDialog& dialog) {
+        TfrmToolCalibration* frame = nullptr;
+        for (QWidget* child : dialog.findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TfrmToolCalibration*>(child))
+                frame = found;
+        if (!frame)
+            return mrCancel;
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), Text(954));
+        PumpWithIdle([&] { return frame->ListState == 0 && frame->cboMetering->isEnabled(); });
+        frame->cboMetering->SetItemIndex(0);
+        PumpWithIdle([&] { return frame->Current && frame->Current->ReadCount > 0; });
+        listed = frame->cboMetering->Items().Count();
+        Grab(&dialog, "calibration-dialog");
+        return mrCancel;
+    });
+    calibrate->Execute();
+    EXPECT_EQ(listed, 8);
+    EXPECT_EQ(a->State, TBaseToolApp::StateRunning);
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// Device tools against the demo controllers: the start-up with the function table, the request
+// slots, the writes a user's level allows and the device tasks.
+#include "DeviceToolFixture.h"
+
+#include "controls/TaskItems.h"
+#include "devices/tools/DeviceConfigCache.h"
+#include "devices/tools/FrameToolCalibration.h"
+#include "devices/tools/TickTimer.h"
+#include "platform/sys/TestClock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using C = fake::DemoController;
+
+class DeviceTools : public DeviceToolFixture {};
+
+TEST(TickTimer, ExpiresOnceItsIntervalIsOverAcrossTheTickCountsWrap)
+{
+    for (const std::uint32_t start : {1000u, 0xFFFFF000u}) {
+        SCOPED_TRACE(start);
+        sys::TestClock clock(start);
+        TTickTimer timer(5000);
+        timer.Restart();
+        clock.Advance(4999);
+        EXPECT_FALSE(timer.Check());
+        clock.Advance(1);
+        EXPECT_TRUE(timer.Check());
+        clock.Advance(1000);
+        EXPECT_TRUE(timer.Check()); // it stays over until restarted
+        timer.Restart();
+        EXPECT_FALSE(timer.Check());
+        timer.Force();
+        EXPECT_TRUE(timer.Check());
+    }
+}
+
+TEST_F(DeviceTools, StartUpReadsTheFunctionTableAsTheFirmwareOffersIt)
+{
+    ASSERT_TRUE(Start());
+    // A: 4.23 reads every column.
+    TBaseToolApp& a = Tool(Bus::ControllerA);
+    ASSERT_TRUE(RunUntilState(a, TBaseToolApp::StateRunning));
+    EXPECT_EQ(a.Phase, TBaseToolApp::PhaseDone);
+    ASSERT_EQ(a.FunctionCount, 4);
+    EXPECT_EQ(a.FindFunction(5378)->Param2, 4);
+    EXPECT_EQ(a.FindFunction(6400)->Version, 124);
+    EXPECT_EQ(a.FindFunction(282)->Param1, 1);
+    EXPECT_TRUE(a.HasFunction(6401));
+    EXPECT_FALSE(a.HasFunction(7000));
+    const std::vector<std::uint32_t> asked = Asked(Bus::ControllerA);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), C::FunctionTable + 4), 4);
+
+    struct Case {
+        const char* what;
+        std::uint8_t address;
+        std::uint16_t firmware;
+        std::function<void()> prepare;
+        int rows;
+        std::vector<std::uint32_t> asked; // of the function table's members
+    };
+    const std::vector<Case> cases = {
+        // Below 4.20 there is no table at all.
+        {"4.19", Bus::ControllerB, 419, [] {}, 0, {}},
+        // 4.20 to 4.22: no version column; every row's version is 100.
+        {"4.21", Bus::ControllerA, 421, [] {}, 4, {C::FunctionTable, C::FunctionTable + 2, C::FunctionTable + 1, C::FunctionTable + 3}},
+        {"no rows", Bus::ControllerA, 423, [this] { Controller(Bus::ControllerA).Set(C::FunctionTable, 0, 0); }, 0,
+         {C::FunctionTable}},
+        // The controller refuses the count: no table, no modules, and the tool still runs.
+        {"refused count", Bus::ControllerB, 420, [] {}, 0, {C::FunctionTable}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        Record(c.address)->SetFirmwareVersion(std::uint32_t(c.firmware) << 16);
+        Controller(c.address).ClearRequests();
+        TBaseToolApp& tool = Tool(c.address);
+        ASSERT_TRUE(RunUntilState(tool, TBaseToolApp::StateRunning));
+        EXPECT_EQ(tool.FunctionCount, c.rows);
+        for (int r = 0; r < tool.FunctionCount; ++r)
+            EXPECT_EQ(tool.Functions[static_cast<std::size_t>(r)].Version, 100);
+        std::vector<std::uint32_t> asked = Asked(c.address);
+        std::sort(asked.begin(), asked.end());
+        asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+        std::vector<std::uint32_t> expected = c.asked;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(asked, expected);
+    }
+}
+
+TEST_F(DeviceTools, OfflineStopsUntilRefreshAndTheDialogAlwaysEndsRunning)
+{
+    ASSERT_TRUE(Start());
+    TBaseToolApp& tool = Tool(Bus::ControllerA);
+    ASSERT_TRUE(RunUntilState(tool, TBaseToolApp::StateRunning));
+    bool idle = true;
+    tool.Poll(TBaseToolApp::PollOffline, idle);
+    EXPECT_EQ(tool.State, TBaseToolApp::StateStopped);
+    tool.Poll(TBaseToolApp::PollStart, idle);
+    tool.Poll(TBaseToolApp::PollStep, idle);
+    EXPECT_EQ(tool.State, TBaseToolApp::StateStopped);
+
+    // "Vernieuwen" empties the cache and starts again.
+    tool.Cache->Put(0x010A0000, 0, 1);
+    tool.DeviceTasks->Tasks()[0]->Execute();
+    EXPECT_EQ(tool.Cache->Count(), 0);
+    EXPECT_EQ(tool.DeviceTasks->Tasks()[0]->Caption(), Text(99701));
+    ASSERT_TRUE(RunUntilState(tool, TBaseToolApp::StateRunning));
+
+    // The calibration dialog opened while the count is read: afterwards the tool runs, without a
+    // table.
+    TBaseToolApp& fresh = Tool(Bus::ControllerA);
+    ASSERT_TRUE(RunUntilState(fresh, 5));
+    int seenState = 0;
+    AnswerDialogs(mrOk, [&](QDialog&) {
+        seenState = fresh.State;
+        return mrCancel;
+    });
+    fresh.TaskClick(TBaseToolApp::TaskCalibrate);
+    EXPECT_EQ(seenState, TBaseToolApp::StateCalibrating);
+    EXPECT_EQ(fresh.State, TBaseToolApp::StateRunning);
+    EXPECT_EQ(fresh.FunctionCount, 0);
+}
+
+TEST_F(DeviceTools, SlotsAreSharedAgedAndTakeOnlyTheirOwnReply)
+{
+    ASSERT_TRUE(Start());
+    sys::TestClock clock(1000);
+    TBaseToolApp& tool = Tool(Bus::ControllerA);
+    C& a = Controller(Bus::ControllerA);
+
+    // Two callers of one property and index share a slot: one request goes out.
+    std::uint16_t first = 0;
+    std::uint16_t second = 0;
+    EXPECT_EQ(tool.DeviceParamRequest(C::SerialBaud, 1, first, 0), TBaseToolApp::Pending);
+    EXPECT_EQ(tool.DeviceParamRequest(C::SerialBaud, 1, second, 0), TBaseToolApp::Pending);
+    ASSERT_TRUE(PumpUntil([&] { return tool.DeviceParamRequest(C::SerialBaud, 1, first, 0) == TBaseToolApp::Done; }));
+    EXPECT_EQ(first, 9600);
+    EXPECT_EQ(Asked(Bus::ControllerA).size(), 1u);
+
+    // A crossed read and write of one property: each takes its own reply.
+    a.ClearRequests();
+    std::uint16_t read = 1;
+    EXPECT_EQ(tool.DeviceParamRequest(C::FanSetting, 0, read, 0), TBaseToolApp::Pending);
+    EXPECT_EQ(tool.WriteParam(C::FanSetting, 0, 7, 0), TBaseToolApp::Pending);
+    int wrote = TBaseToolApp::Pending;
+    int gotRead = TBaseToolApp::Pending;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (gotRead == TBaseToolApp::Pending)
+            gotRead = tool.DeviceParamRequest(C::FanSetting, 0, read, 0);
+        if (wrote == TBaseToolApp::Pending)
+            wrote = tool.WriteParam(C::FanSetting, 0, 7, 0);
+        return gotRead != TBaseToolApp::Pending && wrote != TBaseToolApp::Pending;
+    }));
+    EXPECT_EQ(gotRead, TBaseToolApp::Done);
+    EXPECT_EQ(read, 0); // the value before the write, not the write's echo
+    EXPECT_EQ(wrote, TBaseToolApp::Done);
+    EXPECT_EQ(a.Value(C::FanSetting, 0), 7);
+    std::uint16_t cached = 0;
+    EXPECT_TRUE(tool.Cache->Lookup(C::FanSetting, 0, cached));
+    EXPECT_EQ(cached, 7);
+
+    // Four silent properties hold slots 1 to 4; a fifth request waits until the first is older
+    // than 5000 ms, and a wake-up at that tick lets the waiting caller in without polling.
+    const std::uint32_t silent[] = {0x010A0005, 0x010A0006, 0x010A0007, 0x010A0008};
+    a.ClearRequests();
+    for (std::uint32_t p : silent) {
+        a.Silence(p, true);
+        std::uint16_t v = 0;
+        EXPECT_EQ(tool.DeviceParamRequest(p, 0, v, 0), TBaseToolApp::Pending);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Asked(Bus::ControllerA).size() == 4; }));
+    a.ClearRequests();
+    std::uint16_t fifth = 0;
+    EXPECT_EQ(tool.DeviceParamRequest(C::SerialBits, 0, fifth, 0), TBaseToolApp::Pending);
+    clock.Advance(4999);
+    EXPECT_EQ(tool.DeviceParamRequest(C::SerialBits, 0, fifth, 0), TBaseToolApp::Pending);
+    PumpFor(50);
+    EXPECT_TRUE(a.Requests().empty());
+    clock.Advance(1);
+    ASSERT_TRUE(PumpUntil([&] { return tool.DeviceParamRequest(C::SerialBits, 0, fifth, 0) == TBaseToolApp::Done; }));
+    EXPECT_EQ(fifth, 8);
+    EXPECT_TRUE(tool.Requests[1].Property == C::SerialBits || !tool.Requests[1].Busy);
+
+    // The silent property is asked again once its request is given up; a late reply of the old
+    // request would belong to no slot.
+    a.ClearRequests();
+    std::uint16_t v = 0;
+    EXPECT_EQ(tool.DeviceParamRequest(silent[1], 0, v, 0), TBaseToolApp::Pending);
+    clock.Advance(5000);
+    EXPECT_EQ(tool.DeviceParamRequest(silent[1], 0, v, 0), TBaseToolApp::Pending);
+    PumpUntil([&] { return !Asked(Bus::ControllerA).empty(); });
+    EXPECT_EQ(Asked(Bus::ControllerA), (std::vector<std::uint32_t>{silent[1], silent[1]}));
+}
+
+TEST_F(DeviceTools, BusyAndRefusingControllersAndTheIndexOfOldFirmware)
+{
+    ASSERT_TRUE(Start());
+    TBaseToolApp& a = Tool(Bus::ControllerA);
+    TBaseToolApp& b = Tool(Bus::ControllerB);
+    Controller(Bus::ControllerA).SetBusyEvery(2);
+    std::uint32_t value = 0;
+    EXPECT_EQ(UntilDone([&] { return a.ReadParam32(C::SerialBaud, 0, value, 0); }), TBaseToolApp::Done);
+    EXPECT_EQ(value, 9600u + 65536u * 8u);
+    Controller(Bus::ControllerA).SetBusyEvery(0);
+    // Unknown and read-only properties are refused.
+    std::uint16_t word = 0;
+    EXPECT_EQ(UntilDone([&] { return a.DeviceParamRequest(0x010A0042, 0, word, 0); }), TBaseToolApp::Failed);
+    EXPECT_EQ(UntilDone([&] { return a.WriteParam(C::FunctionTable, 1, 5, 0); }), TBaseToolApp::Failed);
+
+    // Direct reads of 4.19 carry the index with its top bits set.
+    Controller(Bus::ControllerB).ClearRequests();
+    ASSERT_TRUE(b.ReadWordDirect(0x01, 0x0A, 0x0000, word, 5));
+    EXPECT_EQ(word, 9600);
+    Record(Bus::ControllerB)->SetFirmwareVersion(420u << 16);
+    ASSERT_TRUE(b.ReadWordDirect(0x01, 0x0A, 0x0000, word, 5));
+    const auto requests = Controller(Bus::ControllerB).Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].index, 0xE005);
+    EXPECT_EQ(requests[1].index, 5);
+
+    // Function status: nothing goes out for a function the table lacks.
+    ASSERT_TRUE(RunUntilState(a, TBaseToolApp::StateRunning));
+    Controller(Bus::ControllerA).ClearRequests();
+    EXPECT_FALSE(a.ReadFunctionStatus(9999, word));
+    EXPECT_TRUE(Controller(Bus::ControllerA).Requests().empty());
+    ASSERT_TRUE(a.ReadFunctionStatus(6400, word));
+    EXPECT_EQ(word, 1);
+    EXPECT_TRUE(a.Cache->Lookup(C::FunctionStatus, 3, word));
+}
+
+TEST_F(DeviceTools, EveryPropertyTheToolsUseReachesTheControllerAsItself)
+{
+    ASSERT_TRUE(Start());
+    TBaseToolApp& a = Tool(Bus::ControllerA);
+    C& controller = Controller(Bus::ControllerA);
+    const std::uint32_t properties[] = {0x01130000, 0x01130001, 0x01130002, 0x01130003, 0x01130004, 0x011301FF,
+                                        0x01030004, 0x010A0000, 0x010A0001, 0x011A0001, 0x10000002, 0x10010000,
+                                        0x15000021, 0x15010005, 0x15010007, 0x15020003, 0x01160010, 0x1901000A,
+                                        0x19050001, 120,        190,        250};
+    for (std::uint32_t p : properties) {
+        SCOPED_TRACE(p);
+        controller.ClearRequests();
+        std::uint16_t value = 0;
+        UntilDone([&] { return a.DeviceParamRequest(p, 1, value, 0); }); // queued: the long form
+        a.ReadWordDirect(static_cast<std::uint8_t>(p >> 24), static_cast<std::uint8_t>(p >> 16),
+                         static_cast<std::uint16_t>(p), value, 1); // waited for
+        // Refused ones are asked again by the direct read: every request names the property.
+        const std::vector<std::uint32_t> asked = Asked(Bus::ControllerA);
+        EXPECT_GE(asked.size(), 2u);
+        EXPECT_EQ(std::count(asked.begin(), asked.end(), p), static_cast<std::ptrdiff_t>(asked.size()));
+    }
+}
+
+TEST_F(DeviceTools, TheOperatorsWritesSendNothingAndSayWhy)
+{
+    ASSERT_TRUE(Start(QStringLiteral("operator")));
+    TBaseToolApp& a = Tool(Bus::ControllerA);
+    C& controller = Controller(Bus::ControllerA);
+    AnswerDialogs(mrYes);
+    EXPECT_EQ(a.WriteParam(C::SerialBaud, 0, 19200, 0), TBaseToolApp::Failed);
+    EXPECT_EQ(a.WriteParam(C::SerialBaud, 0, 19200, TBaseToolApp::FlagSlotZero), TBaseToolApp::Failed);
+    EXPECT_FALSE(a.WriteWordRetry(C::SerialBaud, 0, 19200));
+    EXPECT_FALSE(a.WriteParam32Retry(C::SerialBaud, 0, 19200));
+    EXPECT_FALSE(a.WriteWordDirect(0x01, 0x0A, 19200, 0, 0));
+    a.TaskClick(TBaseToolApp::TaskDefaults);
+    a.TaskClick(TBaseToolApp::TaskCalibrate);
+    PumpFor(100);
+    EXPECT_TRUE(controller.Requests().empty());
+    EXPECT_EQ(messages, (QStringList{Text(5013), Text(99703), Text(99703)}));
+    EXPECT_EQ(controller.Value(C::SerialBaud, 0), 9600);
+}
+
+TEST_F(DeviceTools, TheServiceEngineerRestoresTheDefaultsAndHearsOfAFailedWord)
+{
+    ASSERT_TRUE(Start());
+    TBaseToolApp& a = Tool(Bus::ControllerA);
+    C& controller = Controller(Bus::ControllerA);
+    ASSERT_EQ(UntilDone([&] { return a.WriteParam(C::SerialBaud, 0, 19200, 0); }), TBaseToolApp::Done);
+    EXPECT_EQ(controller.Value(C::SerialBaud, 0), 19200);
+
+    // "No" sends nothing.
+    AnswerDialogs(mrNo);
+    controller.ClearRequests();
+    a.TaskClick(TBaseToolApp::TaskDefaults);
+    EXPECT_TRUE(controller.Requests().empty());
+
+    AnswerDialogs(mrYes);
+    a.TaskClick(TBaseToolApp::TaskDefaults);
+    EXPECT_EQ(controller.Restores(), 1);
+    EXPECT_EQ(controller.Value(C::SerialBaud, 0), 9600);
+    EXPECT_EQ(messages, (QStringList{Text(5013), Text(5013), Text(99702)}));
+
+    // A word the controller does not take (five attempts) is told, not passed over.
+    messages.clear();
+    controller.Silence(C::RestoreWord, true);
+    session->RequestTimeoutMs = 200;
+    a.TaskClick(TBaseToolApp::TaskDefaults);
+    EXPECT_EQ(controller.Restores(), 1);
+    EXPECT_EQ(messages, (QStringList{Text(5013), Text(99704).arg(1)}));
+}
+
+} // namespace

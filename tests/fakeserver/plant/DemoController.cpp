@@ -1,0 +1,313 @@
+#include "tests/fakeserver/plant/DemoController.h"
+
+#include "devices/tools/DeviceRestoreWord.h"
+#include "tests/fakeserver/FakeFrames.h"
+
+#include <cmath>
+
+namespace fake {
+
+namespace {
+
+constexpr std::uint8_t BusDone = 12;
+constexpr std::uint8_t BusRefused = 11;
+constexpr std::uint32_t UnknownProperty = 2;
+constexpr std::uint32_t JobFailed = 122;
+constexpr std::uint8_t BusyWord = 16;
+constexpr std::uint16_t UnitRegisterGain = 10000;
+constexpr std::uint32_t UnitPropertyGain = 1000000000;
+constexpr std::uint32_t CalibratedOffset = 0x02;
+constexpr std::uint32_t MeasuredOffset = 0x06;
+constexpr std::uint32_t OffsetMember = 0x0E;
+constexpr std::uint32_t GainMember = 0x10;
+// The firmware before 4.20 takes the top three bits of an index for the interface.
+constexpr std::uint16_t OldIndexBits = 0xE000;
+
+QByteArray BusAnswerOf(std::uint8_t code, const QByteArray& word)
+{
+    QByteArray answer = Message('B', code, QByteArray(17, 0));
+    answer.replace(11, word.size(), word);
+    return answer;
+}
+
+QByteArray ControllerValueAnswer(std::uint16_t value)
+{
+    QByteArray word(2, 0);
+    word[0] = static_cast<char>(value >> 8);
+    word[1] = static_cast<char>(value & 0xFF);
+    return BusAnswerOf(BusDone, word);
+}
+
+QByteArray ControllerRefusedAnswer()
+{
+    return BusAnswerOf(BusRefused, U32(UnknownProperty));
+}
+
+QByteArray ControllerBusyAnswer()
+{
+    return BusAnswerOf(BusRefused, U32(JobFailed) + QByteArray(1, char(BusyWord)));
+}
+
+// The sensor's own error, which a calibration takes out.
+double RegisterReading(double degrees)
+{
+    return degrees * 100 * 0.97 + 45;
+}
+
+double PropertyReading(double ohm)
+{
+    return ohm * 1000 * 1.002 - 300;
+}
+
+} // namespace
+
+DemoController::DemoController(Identity id, std::vector<FunctionRow> rows)
+    : identity(id), functions(std::move(rows)), references(static_cast<std::size_t>(id.measurementCount))
+{
+    FillDefaults();
+}
+
+void DemoController::Put(std::uint32_t property, std::uint16_t index, std::uint16_t value, bool writable)
+{
+    store[KeyOf(property, index)] = {value, writable};
+}
+
+void DemoController::Put32(std::uint32_t property, std::uint16_t index, std::uint32_t value, bool writable)
+{
+    Put(property, index, static_cast<std::uint16_t>(value), writable);
+    Put(property + 1, index, static_cast<std::uint16_t>(value >> 16), writable);
+}
+
+std::uint32_t DemoController::Get32(std::uint32_t property, std::uint16_t index) const
+{
+    const auto low = store.find(KeyOf(property, index));
+    const auto high = store.find(KeyOf(property + 1, index));
+    return (low == store.end() ? 0u : low->second.value) | ((high == store.end() ? 0u : high->second.value) << 16);
+}
+
+void DemoController::FillDefaults()
+{
+    store.clear();
+    if (identity.firmware >= 420) {
+        Put(FunctionTable, 0, static_cast<std::uint16_t>(functions.size()), false);
+        for (std::size_t r = 0; r < functions.size(); ++r) {
+            const auto index = static_cast<std::uint16_t>(r + 1);
+            const FunctionRow& row = functions[r];
+            Put(FunctionTable, index, row.id, false);
+            Put(FunctionTable + 1, index, row.param1, false);
+            Put(FunctionTable + 2, index, row.param2, false);
+            Put(FunctionTable + 3, index, row.param3, false);
+            // The version column came with 4.23.
+            if (identity.firmware >= 423)
+                Put(FunctionTable + 4, index, row.version, false);
+            Put(FunctionStatus, index, 1, false);
+        }
+    }
+    for (std::uint16_t port = 0; port < 6; ++port) {
+        Put(SerialBaud, port, 9600, true);
+        Put(SerialBits, port, 8, true);
+    }
+    Put(FanSetting, 0, 0, true);
+    for (int i = 0; i < identity.measurementCount; ++i) {
+        const auto m = static_cast<std::uint16_t>(i);
+        if (identity.measurements == Measurements::Registers) {
+            Put(GainRegister + m, 0, UnitRegisterGain, true);
+            Put(OffsetRegister + m, 0, 0, true);
+        } else {
+            Put32(Family116 + OffsetMember, m, 0, true);
+            Put32(Family116 + GainMember, m, UnitPropertyGain, true);
+        }
+        UpdateReadings(i);
+    }
+    if (identity.measurements == Measurements::Registers)
+        Put(ApplyRegister, 0, 0, true);
+}
+
+int DemoController::SettledReading(int measurement) const
+{
+    std::lock_guard lock(guard);
+    return Settled(measurement);
+}
+
+int DemoController::Settled(int measurement) const
+{
+    const Reference& r = references.at(static_cast<std::size_t>(measurement));
+    const bool registers = identity.measurements == Measurements::Registers;
+    const double base = registers ? RegisterReading(20) + 7 * measurement : PropertyReading(1078) + 900 * measurement;
+    if (!r.connected)
+        return static_cast<int>(std::lround(base));
+    return static_cast<int>(std::lround(registers ? RegisterReading(r.value) : PropertyReading(r.value)));
+}
+
+void DemoController::UpdateReadings(int measurement)
+{
+    const Reference& r = references.at(static_cast<std::size_t>(measurement));
+    const bool registers = identity.measurements == Measurements::Registers;
+    const int settled = Settled(measurement);
+    // A damped swing after the reference was connected, and a flicker of one step that never ends.
+    const double t = r.connected ? std::chrono::duration<double>(std::chrono::steady_clock::now() - r.since).count() : 1e6;
+    const double swing = (registers ? 300 : 30000) * std::exp(-t / 0.8) * std::cos(2 * M_PI * t / 0.6);
+    const auto flickerTick = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count() / 137;
+    const int reading = settled + static_cast<int>(std::lround(swing)) + (flickerTick % 2 ? 1 : -1);
+    const auto m = static_cast<std::uint16_t>(measurement);
+    if (registers) {
+        const double gain = store[KeyOf(GainRegister + m, 0)].value;
+        const double offset = static_cast<std::int16_t>(store[KeyOf(OffsetRegister + m, 0)].value);
+        Put(RawRegister + m, 0, static_cast<std::uint16_t>(reading), false);
+        const double calibrated = reading * gain / UnitRegisterGain + offset;
+        Put(CalibratedRegister + m, 0, static_cast<std::uint16_t>(std::lround(calibrated / 10)), false);
+    } else {
+        const double gain = static_cast<std::int32_t>(Get32(Family116 + GainMember, m));
+        const double offset = static_cast<std::int32_t>(Get32(Family116 + OffsetMember, m));
+        Put32(Family116 + MeasuredOffset, m, static_cast<std::uint32_t>(reading), false);
+        Put(Family116, m, static_cast<std::uint16_t>(reading / 100), false);
+        const double calibrated = reading * gain / UnitPropertyGain + offset;
+        Put32(Family116 + CalibratedOffset, m, static_cast<std::uint32_t>(std::lround(calibrated)), false);
+    }
+}
+
+std::optional<QByteArray> DemoController::Restore(std::uint16_t value)
+{
+    const auto expected = static_cast<std::uint16_t>((std::uint8_t(DeviceRestoreWord[2 * restorePosition]) << 8) |
+                                                     std::uint8_t(DeviceRestoreWord[2 * restorePosition + 1]));
+    if (value != expected) {
+        restorePosition = 0;
+        return ControllerRefusedAnswer();
+    }
+    if (++restorePosition == 4) {
+        restorePosition = 0;
+        ++restores;
+        FillDefaults();
+    }
+    return ControllerValueAnswer(value);
+}
+
+std::optional<QByteArray> DemoController::Answer(bool write, std::uint32_t property, std::uint16_t index,
+                                                 std::uint16_t value)
+{
+    std::lock_guard lock(guard);
+    received.push_back({write, property, index, value});
+    if (silenced.count(property))
+        return std::nullopt;
+    if (busyEvery > 0 && ++requestCount % busyEvery == 0)
+        return ControllerBusyAnswer();
+    if (identity.firmware < 420)
+        index &= static_cast<std::uint16_t>(~OldIndexBits);
+    if (write && property == RestoreWord && index == 0)
+        return Restore(value);
+    for (int i = 0; i < identity.measurementCount; ++i)
+        UpdateReadings(i);
+    const auto it = store.find(KeyOf(property, index));
+    if (it == store.end())
+        return ControllerRefusedAnswer();
+    if (!write)
+        return ControllerValueAnswer(it->second.value);
+    if (!it->second.writable || refused.count(property))
+        return ControllerRefusedAnswer();
+    it->second.value = value;
+    return ControllerValueAnswer(value);
+}
+
+void DemoController::SetBusyEvery(int n)
+{
+    std::lock_guard lock(guard);
+    busyEvery = n;
+    requestCount = 0;
+}
+
+void DemoController::Silence(std::uint32_t property, bool silent)
+{
+    std::lock_guard lock(guard);
+    if (silent)
+        silenced.insert(property);
+    else
+        silenced.erase(property);
+}
+
+void DemoController::RefuseWrites(std::uint32_t property, bool refuse)
+{
+    std::lock_guard lock(guard);
+    if (refuse)
+        refused.insert(property);
+    else
+        refused.erase(property);
+}
+
+void DemoController::Set(std::uint32_t property, std::uint16_t index, std::uint16_t value)
+{
+    std::lock_guard lock(guard);
+    const auto it = store.find(KeyOf(property, index));
+    Put(property, index, value, it != store.end() && it->second.writable);
+}
+
+void DemoController::ConnectReference(int measurement, double reference)
+{
+    std::lock_guard lock(guard);
+    Reference& r = references.at(static_cast<std::size_t>(measurement));
+    r.connected = true;
+    r.value = reference;
+    r.since = std::chrono::steady_clock::now();
+}
+
+std::vector<DemoController::Request> DemoController::Requests() const
+{
+    std::lock_guard lock(guard);
+    return received;
+}
+
+void DemoController::ClearRequests()
+{
+    std::lock_guard lock(guard);
+    received.clear();
+}
+
+std::optional<std::uint16_t> DemoController::Value(std::uint32_t property, std::uint16_t index) const
+{
+    std::lock_guard lock(guard);
+    const auto it = store.find(KeyOf(property, index));
+    return it == store.end() ? std::nullopt : std::optional<std::uint16_t>(it->second.value);
+}
+
+int DemoController::Restores() const
+{
+    std::lock_guard lock(guard);
+    return restores;
+}
+
+// ---- the request form ----
+
+std::optional<DemoBusRequest> DecodeBusRequest(const QByteArray& payload)
+{
+    const bool wide = payload.size() == 22;
+    if (!wide && payload.size() != 20)
+        return std::nullopt;
+    const int at = wide ? 10 : 8;
+    DemoBusRequest r{};
+    r.terminal = static_cast<std::uint16_t>(wide ? U32At(payload, 6) : U16At(payload, 6));
+    const std::uint32_t control = U32At(payload, at);
+    const auto d = [&](int i) { return static_cast<std::uint8_t>(payload[at + 4 + i]); };
+    const std::uint32_t command = control & 0x0F;
+    const std::uint32_t length = (control >> 16) & 0x0F;
+    r.address = static_cast<std::uint8_t>(control >> 4);
+    if (command != 0 && command != 4)
+        return std::nullopt; // the paged forms: not served here
+    r.write = command == 0;
+    r.extra = d(0);
+    const auto word = static_cast<std::uint16_t>((d(1) << 8) | d(2));
+    const bool longForm = length == (r.write ? 8u : 6u);
+    if (r.write)
+        r.value = static_cast<std::uint16_t>((d(3) << 8) | d(4));
+    if (!longForm) {
+        r.property = word;
+        return r;
+    }
+    // The family byte rides above the member: member | family x 512.
+    const std::uint8_t top = r.write ? d(5) : d(3);
+    r.index = static_cast<std::uint16_t>(r.write ? d(6) | (d(7) << 8) : d(4) | (d(5) << 8));
+    r.property = (std::uint32_t(top) << 24) | (std::uint32_t(word >> 9) << 16) | (word & 0x1FFu);
+    return r;
+}
+
+} // namespace fake

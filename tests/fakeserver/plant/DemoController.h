@@ -1,0 +1,137 @@
+#pragma once
+#include <QByteArray>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace fake {
+
+// A controller on a demo terminal's bus as the device tools reach it through bus requests ('B'1):
+// a store of 16-bit properties by property number and index that answers reads and writes (code
+// 12) and refuses unknown or read-only properties (code 11), its function table, the restore
+// word, and measurements whose readings swing and settle on a reference a test connects. Knobs
+// make it busy now and then or leave a property unanswered. The server's thread answers; tests
+// turn the knobs and read what it received from theirs.
+class DemoController {
+public:
+    // How the controller keeps its measurements: plain registers (the calibratable types) or the
+    // properties of family 0x0116.
+    enum class Measurements { Registers, Properties };
+
+    struct Identity {
+        std::uint16_t terminal;
+        std::uint8_t address;
+        std::uint8_t controllerByte; // the extra byte of its requests
+        std::uint16_t firmware;      // x 100
+        Measurements measurements;
+        int measurementCount;
+    };
+    struct Request {
+        bool write;
+        std::uint32_t property;
+        std::uint16_t index; // as it came, with any top bits
+        std::uint16_t value;
+    };
+    struct FunctionRow {
+        std::uint16_t id, param1, param2, param3, version;
+    };
+
+    static constexpr std::uint32_t FunctionTable = 0x01130000;
+    static constexpr std::uint32_t FunctionStatus = 0x011301FF;
+    static constexpr std::uint32_t RestoreWord = 0x01030004;
+    static constexpr std::uint16_t RawRegister = 120;
+    static constexpr std::uint16_t CalibratedRegister = 130;
+    static constexpr std::uint16_t GainRegister = 160;
+    static constexpr std::uint16_t OffsetRegister = 190;
+    static constexpr std::uint16_t ApplyRegister = 250;
+    static constexpr std::uint32_t Family116 = 0x01160000;
+    // Properties any controller keeps for the tools to read and write.
+    static constexpr std::uint32_t SerialBaud = 0x010A0000;
+    static constexpr std::uint32_t SerialBits = 0x010A0001;
+    static constexpr std::uint32_t FanSetting = 0x15000021;
+
+    DemoController(Identity identity, std::vector<FunctionRow> functions);
+
+    const Identity& Id() const { return identity; }
+
+    // The answer to a request to this controller, or none when it stays silent.
+    std::optional<QByteArray> Answer(bool write, std::uint32_t property, std::uint16_t index, std::uint16_t value);
+
+    // ---- knobs ----
+    // Every nth request is answered busy (0: never).
+    void SetBusyEvery(int n);
+    // Requests of the property get no answer while set.
+    void Silence(std::uint32_t property, bool silent);
+    // Writes of the property are refused while set.
+    void RefuseWrites(std::uint32_t property, bool refuse);
+    // Sets a stored value as the controller itself would (a new function count, a reading).
+    void Set(std::uint32_t property, std::uint16_t index, std::uint16_t value);
+    // Connects a reference to measurement i: a temperature in degrees for register measurements, a
+    // resistance in ohm for the others; the reading swings and settles on it.
+    void ConnectReference(int measurement, double reference);
+    // The raw reading a connected reference settles on.
+    int SettledReading(int measurement) const;
+
+    // ---- what it received ----
+    std::vector<Request> Requests() const;
+    void ClearRequests();
+    // The stored value, when the property and index exist.
+    std::optional<std::uint16_t> Value(std::uint32_t property, std::uint16_t index) const;
+    // How often the restore word came complete and right.
+    int Restores() const;
+
+private:
+    struct Entry {
+        std::uint16_t value = 0;
+        bool writable = false;
+    };
+    using Key = std::uint64_t;
+    static Key KeyOf(std::uint32_t property, std::uint16_t index) { return (Key(property) << 16) | index; }
+
+    void Put(std::uint32_t property, std::uint16_t index, std::uint16_t value, bool writable);
+    void Put32(std::uint32_t property, std::uint16_t index, std::uint32_t value, bool writable);
+    std::uint32_t Get32(std::uint32_t property, std::uint16_t index) const;
+    void FillDefaults();
+    int Settled(int measurement) const;
+    // The live readings of measurement i, brought up to date (the caller holds the guard).
+    void UpdateReadings(int measurement);
+    std::optional<QByteArray> Restore(std::uint16_t value);
+
+    const Identity identity;
+    const std::vector<FunctionRow> functions;
+    mutable std::mutex guard;
+    std::map<Key, Entry> store;
+    std::vector<Request> received;
+    std::set<std::uint32_t> silenced;
+    std::set<std::uint32_t> refused;
+    int busyEvery = 0;
+    int requestCount = 0;
+    int restorePosition = 0;
+    int restores = 0;
+    struct Reference {
+        bool connected = false;
+        double value = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Reference> references;
+};
+
+// A bus request as the station sends it: the terminal, the device's address, the extra byte and the
+// property number with its index; none for a form the demo does not serve.
+struct DemoBusRequest {
+    std::uint16_t terminal;
+    std::uint8_t address;
+    std::uint8_t extra;
+    bool write;
+    std::uint32_t property;
+    std::uint16_t index;
+    std::uint16_t value;
+};
+std::optional<DemoBusRequest> DecodeBusRequest(const QByteArray& payload);
+
+} // namespace fake
