@@ -50,6 +50,8 @@ public:
     TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
     TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
     std::int32_t EditorLanguageCount() const override { return 5; }
+    QWidget* EditorWindow() const override { return nullptr; }
+    void RefillEditor() override {}
 
 private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -32,8 +33,12 @@ public:
     TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
     TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
     std::int32_t EditorLanguageCount() const override { return shown; }
+    QWidget* EditorWindow() const override { return window.get(); }
+    void RefillEditor() override { ++refills; }
 
     std::int32_t shown;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    int refills = 0;
 
 private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
