@@ -252,6 +252,7 @@ TEST_F(DefinitionsImport, TheProgressPanelShowsEveryStep)
         TVuskProgressPanel panel(editor->EditorWindow());
         panel.SetCaption(core->GetText(2913));
         panel.SetSubCaption(core->GetText(2914));
+        panel.CenterInParent();
         editor->CurrentProgressPanel = &panel;
         Import();
         EXPECT_EQ(editor->CurrentProgressPanel, &panel);
@@ -262,7 +263,6 @@ TEST_F(DefinitionsImport, TheProgressPanelShowsEveryStep)
         EXPECT_EQ(panel.SubBar().Position, 2);
         EXPECT_EQ(panel.SubBar().Maximum, 2);
         editor->CurrentProgressPanel = nullptr;
-        panel.resize(300, 120);
         panel.grab().save(QStringLiteral(ZUR_PICTURE_FOLDER "/import-panel-%1.png").arg(language));
     }
     EXPECT_EQ(core->GetTextInLanguage(2917, 1), "Eenheden inlezen");
