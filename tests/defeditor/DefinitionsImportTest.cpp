@@ -269,6 +269,49 @@ TEST_F(DefinitionsImport, TheProgressPanelShowsEveryStep)
     EXPECT_EQ(core->GetTextInLanguage(2983, 2), "Importing quantities");
 }
 
+// The sample export of the tree merges into the sample definitions, and a second time writes nothing.
+TEST_F(DefinitionsImport, TheSampleExportMergesIntoTheSampleDefinitions)
+{
+    OpenSample();
+    ImportApplicationFromAbs(editor.get(), OpenSampleExport(QStringLiteral("ApplicationExport")));
+
+    const QStringList application = Rows("SELECT AppID, InternalName FROM Applications WHERE AT = 500");
+    ASSERT_EQ(application.size(), 1);
+    const QString appID = application[0].section(QLatin1Char('|'), 0, 0);
+    // Its structure: the main group, AT 200 as sub-application, the segment function below the
+    // main group (renumbered to the local entry), the shared group 269.
+    const QStringList entries =
+        Rows(QStringLiteral("SELECT ID, Type, FK_GroupID, ParentID, \"Offset\" FROM AppGroups WHERE FK_AppID = %1"
+                            " ORDER BY ID")
+                 .arg(appID));
+    ASSERT_EQ(entries.size(), 4);
+    const QString mainEntry = entries[0].section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ(entries[0].section(QLatin1Char('|'), 1), "0|500|0|0");
+    EXPECT_EQ(entries[1].section(QLatin1Char('|'), 1), "4|200|0|0");
+    EXPECT_EQ(entries[2].section(QLatin1Char('|'), 1), "5|501|" + mainEntry + "|1");
+    EXPECT_EQ(entries[3].section(QLatin1Char('|'), 1), "0|269|0|0");
+    // Group 269 keeps its application and parameters; the newer one has its new caption.
+    EXPECT_EQ(Rows("SELECT FK_AppID, COUNT(*) FROM Groups g JOIN Pars p ON p.FK = g.GroupID WHERE GroupID = 269"),
+              QStringList({"1|34"}));
+    EXPECT_EQ(Rows("SELECT t.Text FROM Pars p JOIN Texts t ON t.TextID = p.FK_TextID AND t.FK_LangID = 2"
+                   " WHERE p.FK = 269 AND p.ParID = 3"),
+              QStringList({"Pressure (measured)"}));
+    // The mode list is the sample's enumeration 2 with its newer item; the damper list is new.
+    EXPECT_EQ(Rows("SELECT ParID, FK_EnumID FROM Pars WHERE FK IN (500, 501) AND FK_EnumID <> 0 ORDER BY FK, ParID"),
+              QStringList({"2|2", "1|4"}));
+    EXPECT_EQ(sysDB->GetText(static_cast<TEnumRecord*>(sysDB->Enums->FindByID(2))->FindItem(1)->FK_TextID), "Manual");
+    // The new unit belongs to the new quantity, whose system unit it is; "%" is the sample's.
+    EXPECT_EQ(Rows("SELECT t.Text, q.FK_UnitID = u.UnitID FROM Units u JOIN Quantities q"
+                   " ON q.QuantityID = u.FK_QuantityID JOIN Texts t ON t.TextID = u.FK_TextID AND t.FK_LangID = 2"
+                   " WHERE u.FK_QuantityID = 50"),
+              QStringList({"m³/h|1"}));
+    EXPECT_EQ(Rows("SELECT SystemUnitID FROM Pars WHERE FK = 500 AND ParID = 3"), QStringList({"8"}));
+
+    const QStringList file = FileContent();
+    ImportApplicationFromAbs(editor.get(), OpenSampleExport(QStringLiteral("ApplicationExport")));
+    EXPECT_EQ(FileContent(), file);
+}
+
 class DeviceImport : public ImportFixture {
 protected:
     static QString Config(int banks)
@@ -311,6 +354,17 @@ TEST_F(DeviceImport, DevicesAndVersionsMergeByTypeAndVersion)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->MemoryAreaCount, 8);
     EXPECT_EQ(version->AreaEnd[7], 207);
+}
+
+TEST_F(DeviceImport, TheSampleDeviceExportMergesIntoTheSampleDefinitions)
+{
+    OpenSample();
+    ImportDevicesFromAbs(editor.get(), OpenSampleExport(QStringLiteral("DeviceExport")));
+    EXPECT_EQ(Rows("SELECT DeviceType, Name FROM Devices WHERE DeviceType IN (2, 4) ORDER BY DeviceType"),
+              QStringList({"2|ZR-Vent 200 II", "4|ZR-Lucht 500"}));
+    EXPECT_EQ(Rows("SELECT DeviceType, Version, KernelVersion FROM DeviceVersions WHERE DeviceType IN (2, 4)"
+                   " ORDER BY DeviceType, Version"),
+              QStringList({"2|1|14", "2|2|11", "4|1|20", "4|2|21"}));
 }
 
 TEST_F(DeviceImport, ARefusedVersionUndoesTheWholeFile)

@@ -129,6 +129,36 @@ protected:
         return sys;
     }
 
+    // The sample definitions the program is built with.
+    TSysDB& OpenSample()
+    {
+        sysDB.reset();
+        path = folder.filePath(QStringLiteral("sysDB.sqlite"));
+        QStringList scripts;
+        for (const char* name : {"schema", "sample", "chambers", "chamberpages", "strategy", "canbus", "odh"})
+            scripts << ReadSql(QStringLiteral(ZUR_SYSDB_SQL_DIR "/%1.sql").arg(QLatin1String(name)));
+        db::BuildDatabaseFile(path, scripts);
+        sysDB = std::make_unique<TSysDB>(false, path);
+        sysDB->SetLanguage(2);
+        editor = std::make_unique<TestEditor>(sysDB->Database.get(), std::array<std::int32_t, 5>{1, 2, 3, 4, 5}, 2);
+        return *sysDB;
+    }
+
+    // A sample export file of the tree, made as the build makes it.
+    db::TDatabase& OpenSampleExport(const QString& name)
+    {
+        importFile.reset();
+        const QString file = folder.filePath(name + QStringLiteral(".sqlite"));
+        QFile::remove(file);
+        db::BuildDatabaseFile(file, {ReadSql(QStringLiteral(ZUR_SYSDB_SQL_DIR "/schema.sql")),
+                                     ReadSql(QStringLiteral(ZUR_SAMPLES_SQL_DIR "/%1.sql").arg(name))});
+        importFile = std::make_unique<db::TDatabase>(QStringLiteral("ImportDB"));
+        importFile->FileName = file;
+        importFile->ReadOnly = true;
+        importFile->Open();
+        return *importFile;
+    }
+
     // An export file made from the schema, the rows above and `extra`, opened read-only.
     db::TDatabase& OpenExport(const QStringList& extra = {}, const QString& name = QStringLiteral("export.sqlite"))
     {
