@@ -161,7 +161,7 @@ void MergeExport(benchmark::State& state)
         ImportApplicationFromAbs(files.editor.get(), files.file);
     }
 }
-BENCHMARK(MergeExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MergeExport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void MergeExportAgain(benchmark::State& state)
 {
@@ -175,7 +175,7 @@ void MergeExportAgain(benchmark::State& state)
     }
     state.counters["rows written"] = static_cast<double>(written);
 }
-BENCHMARK(MergeExportAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MergeExportAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // SQLite alone: every row of the export's tables into an empty copy of the schema, one prepared
 // statement per table, in one transaction.

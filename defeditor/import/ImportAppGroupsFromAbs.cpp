@@ -95,7 +95,7 @@ void MergeAppGroups(TApplicationImport& import, std::int32_t fileAppID)
     for (import.Shared.First(); !import.Shared.Eof(); import.Shared.Next()) {
         run.CheckCancel();
         LoadAppGroupFromDataSet(incoming, import.Shared);
-        run.Record(TImportRun::Text(TImportRun::RowRecord).arg(incoming.ID));
+        run.Record(TImportRun::RowRecord, incoming.ID);
         const auto match = std::find_if(unclaimed.begin(), unclaimed.end(),
                                         [&](const TDefAppGroup* entry) { return SameAppGroup(*entry, incoming); });
         TDefAppGroup* target = nullptr;
@@ -121,17 +121,17 @@ void MergeAppGroups(TApplicationImport& import, std::int32_t fileAppID)
     }
     import.Shared.Close();
     for (TDefAppGroup* entry : unclaimed) {
-        run.Record(TImportRun::Text(TImportRun::RowRecord).arg(entry->ID));
+        run.Record(TImportRun::RowRecord, entry->ID);
         TImportRun::Deleted(appGroups.DeleteItem(entry));
     }
     for (TDefAppGroup* entry : copied) {
-        run.Record(TImportRun::Text(TImportRun::RowRecord).arg(entry->ID));
+        run.Record(TImportRun::RowRecord, entry->ID);
         entry->OriginalID = idMap.MapID(entry->OriginalID);
         entry->ParentID = idMap.MapID(entry->ParentID);
         TImportRun::Stored(appGroups.SaveItem(entry));
     }
     if (import.CurrentCopied && !current.GroupOrder.empty()) {
-        run.Record({});
+        run.ClearRecord();
         for (std::int32_t& id : current.GroupOrder)
             id = idMap.MapID(id);
         current.VersionsChanged = true;
@@ -157,7 +157,7 @@ void ImportAppGroupsFromAbs(TApplicationImport& import)
         TDefApplication incoming;
         LoadApplicationFromDataSet(incoming, applications);
         MergeAppGroups(import, incoming.ID);
-        run.Record({});
+        run.ClearRecord();
         if (import.HasAlarms)
             LoadAlarmDefs(run.Editor(), import.Shared, incoming.ID, 0, import.Memos, import.Texts, import.Current->ID);
     }

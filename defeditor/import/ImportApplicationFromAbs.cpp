@@ -123,7 +123,7 @@ void ImportApplicationsFromAbs(TApplicationImport& import)
         run.CheckCancel();
         TDefApplication incoming;
         LoadApplicationFromDataSet(incoming, table);
-        run.Record(TImportRun::Text(TImportRun::ApplicationRecord).arg(incoming.AT));
+        run.Record(TImportRun::ApplicationRecord, incoming.AT);
         MergeApplication(import, incoming);
     }
 }

@@ -106,14 +106,14 @@ void ImportDevicesFromAbs(IDefinitionsEditor* editor, db::TDatabase& file)
             run.CheckCancel();
             LoadDeviceFromDataSet(incomingDevice, devices);
             const std::int32_t deviceType = incomingDevice.ID;
-            run.Record(TImportRun::Text(TImportRun::DeviceRecord).arg(deviceType));
+            run.Record(TImportRun::DeviceRecord, deviceType);
             MergeDevice(run, memos, incomingDevice);
             run.Panel().StepSub();
             versions.SetFilter({{QStringLiteral("DeviceType"), deviceType}});
             for (versions.First(); !versions.Eof(); versions.Next()) {
                 run.CheckCancel();
                 LoadDeviceVersionFromDataSet(incomingVersion, versions);
-                run.Record(TImportRun::Text(TImportRun::DeviceVersionRecord).arg(incomingVersion.Version >> 16).arg(deviceType));
+                run.Record(TImportRun::DeviceVersionRecord, incomingVersion.Version >> 16, deviceType);
                 MergeVersion(run, memos, incomingVersion);
                 run.Panel().StepSub();
             }

@@ -76,7 +76,7 @@ void ImportEnumsFromAbs(TImportRun& run, db::TDatabase& importDatabase, db::TTab
     int position = 0;
     for (cache.First(); !cache.Eof(); cache.Next()) {
         run.CheckCancel();
-        run.Record(TImportRun::Text(TImportRun::RowRecord).arg(++position));
+        run.Record(TImportRun::RowRecord, ++position);
         const std::optional<QByteArray> bytes = cache.FieldByName(QStringLiteral("CommaText")).AsBlob();
         const QString commaText = bytes ? QString::fromUtf8(*bytes) : QString();
         const std::int32_t exportedID = cache.FieldByName(QStringLiteral("EnumID")).AsInteger();

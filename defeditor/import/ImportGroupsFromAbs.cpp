@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -63,8 +64,9 @@ void CopyParameter(TApplicationImport& import, TDefParameter& target, const TDef
     target.Created = incoming.Created;
     target.Modified = incoming.Modified;
     target.FK_TextID = SaveTexts(editor, TextTarget(target.FK_TextID), import.Texts, incoming.FK_TextID);
-    target.Caption = StoredText(target.FK_TextID);
-    target.CaptionCurrent = true;
+    // Looked up when first shown: the copied texts reach the lists once the import is committed.
+    target.Caption.clear();
+    target.CaptionCurrent = false;
     target.Mask = incoming.Mask;
     target.SortOrder = incoming.SortOrder;
     target.Typedef = incoming.Typedef;
@@ -100,27 +102,39 @@ void CopyParameter(TApplicationImport& import, TDefParameter& target, const TDef
     target.DefUserMax = incoming.DefUserMax;
 }
 
+// The local parameters of each group, gathered once for the pass (the list's own grouping is
+// gathered again after every change) and kept up to date as groups are merged.
+using TParametersByGroup = std::unordered_map<std::int32_t, std::vector<TDefParameter*>>;
+
+TParametersByGroup LocalParametersByGroup()
+{
+    TParametersByGroup byGroup;
+    TTableParameters& parameters = *SysDB->Parameters;
+    for (int i = 0; i < parameters.Count(); ++i) {
+        auto* parameter = static_cast<TDefParameter*>(parameters.Get(i));
+        if (!parameter->DeletePending)
+            byGroup[parameter->FK].push_back(parameter);
+    }
+    return byGroup;
+}
+
 // Merges the file's parameters of the group by ParID and version range; the group's local
 // parameters that the file no longer has are deleted once every row was read. True when the
 // group's LastParID rose.
-bool MergeParameters(TApplicationImport& import, TDefGroup& group)
+bool MergeParameters(TApplicationImport& import, TDefGroup& group, std::vector<TDefParameter*>& local)
 {
     TImportRun& run = import.Run;
     TTableParameters& parameters = *SysDB->Parameters;
     import.Pars.SetFilter({{QStringLiteral("FK"), group.ID}});
-    std::vector<TDefParameter*> unclaimed;
-    {
-        const std::vector<TDefParameter*>& local = parameters.OfGroup(group.ID);
-        unclaimed.assign(local.begin(), local.end());
-    }
-    TListUpdate update(parameters);
-    run.Panel().SetSubProgress(0, import.Pars.RecordCount());
+    std::vector<TDefParameter*> unclaimed = std::move(local);
+    local.clear();
+    run.SubProgress(import.Pars.RecordCount());
     bool raised = false;
     TDefParameter incoming;
     for (import.Pars.First(); !import.Pars.Eof(); import.Pars.Next()) {
         run.CheckCancel();
         LoadParameterFromDataSet(incoming, import.Pars);
-        run.Record(TImportRun::Text(TImportRun::ParameterRecord).arg(incoming.ParID).arg(group.ID));
+        run.Record(TImportRun::ParameterRecord, incoming.ParID, group.ID);
         const auto match = std::find_if(unclaimed.begin(), unclaimed.end(), [&](const TDefParameter* parameter) {
             return parameter->ParID == incoming.ParID && parameter->VersionBegin == incoming.VersionBegin &&
                    parameter->VersionEnd == incoming.VersionEnd;
@@ -141,6 +155,7 @@ bool MergeParameters(TApplicationImport& import, TDefGroup& group)
             target = *match;
             unclaimed.erase(match);
         }
+        local.push_back(target);
         if (fresh || incoming.Modified > target->Modified) {
             CopyParameter(import, *target, incoming);
             if (fresh) {
@@ -150,10 +165,11 @@ bool MergeParameters(TApplicationImport& import, TDefGroup& group)
                 TImportRun::Stored(parameters.SaveItem(target));
             }
         }
-        run.Panel().StepSub();
+        run.SubStep();
     }
+    run.SubDone();
     for (auto it = unclaimed.rbegin(); it != unclaimed.rend(); ++it) {
-        run.Record(TImportRun::Text(TImportRun::ParameterRecord).arg((*it)->ParID).arg(group.ID));
+        run.Record(TImportRun::ParameterRecord, (*it)->ParID, group.ID);
         TImportRun::Deleted(parameters.DeleteItem(*it));
     }
     return raised;
@@ -167,18 +183,24 @@ void ImportGroupsFromAbs(TApplicationImport& import)
     run.Step(TImportRun::GroupsStep);
     TTableGroups& groups = *SysDB->Groups;
     TListUpdate update(groups);
+    // The parameter views are rebuilt once, when the pass is done.
+    TListUpdate parametersUpdate(*SysDB->Parameters);
+    TParametersByGroup localParameters = LocalParametersByGroup();
     TDefGroup incoming;
     for (import.Groups.First(); !import.Groups.Eof(); import.Groups.Next()) {
         run.CheckCancel();
         run.Step(TImportRun::GroupsStep);
         LoadGroupFromDataSet(incoming, import.Groups);
         const std::int32_t groupID = incoming.ID;
-        run.Record(TImportRun::Text(TImportRun::GroupRecord).arg(groupID));
+        run.Record(TImportRun::GroupRecord, groupID);
         auto* target = static_cast<TDefGroup*>(groups.FindByID(groupID));
         std::unique_ptr<TDefGroup> fresh;
         if (!target) {
             fresh = std::make_unique<TDefGroup>();
-            fresh->SetGroupID(groupID);
+            // Its parameter view is filled when the parameters list ends its update.
+            fresh->ID = groupID;
+            if (fresh->Parameters)
+                fresh->Parameters->GroupID = static_cast<std::uint32_t>(groupID);
             fresh->SetAppID(import.Current ? import.Current->ID : incoming.FK_AppID);
             target = fresh.get();
         }
@@ -192,13 +214,11 @@ void ImportGroupsFromAbs(TApplicationImport& import)
             }
         }
         // A file with groups but without parameters leaves the groups' parameters alone.
-        if (import.HasPars && MergeParameters(import, *target)) {
-            run.Record(TImportRun::Text(TImportRun::GroupRecord).arg(groupID));
+        if (import.HasPars && MergeParameters(import, *target, localParameters[groupID])) {
+            run.Record(TImportRun::GroupRecord, groupID);
             TImportRun::Stored(groups.SaveItem(target));
         }
-        if (target->Parameters)
-            target->Parameters->Refresh();
-        run.Record(TImportRun::Text(TImportRun::GroupRecord).arg(groupID));
+        run.Record(TImportRun::GroupRecord, groupID);
         if (import.HasAlarms)
             LoadAlarmDefs(run.Editor(), import.Shared, 0, groupID, import.Memos, import.Texts, 0);
         run.Panel().StepMain();

@@ -38,7 +38,7 @@ void ImportQuantitiesFromAbs(TImportRun& run, db::TDatabase& importDatabase, db:
     for (int i = 0; i < count; ++i) {
         run.CheckCancel();
         const auto& source = *static_cast<TDefQuantity*>(imported.Get(i));
-        run.Record(TImportRun::Text(TImportRun::RowRecord).arg(source.ID));
+        run.Record(TImportRun::RowRecord, source.ID);
         auto* local = static_cast<TDefQuantity*>(quantities.FindByID(source.ID));
         if (local && !(source.Modified > local->Modified)) {
             run.Panel().SetSubPosition(i + 1);

@@ -81,10 +81,32 @@ void TImportRun::SubCaption(std::int32_t textID) const
     panel->SetSubCaption(Text(textID));
 }
 
+void TImportRun::SubProgress(int maximum)
+{
+    subPosition = 0;
+    panel->SetSubProgress(0, maximum);
+    sinceShown.start();
+}
+
+void TImportRun::SubStep()
+{
+    ++subPosition;
+    // Drawing the bar lets pending events run: often enough to see Escape, not for every row.
+    if (sinceShown.elapsed() >= ShowEveryMs) {
+        panel->SetSubPosition(subPosition);
+        sinceShown.start();
+    }
+}
+
+void TImportRun::SubDone()
+{
+    panel->SetSubPosition(subPosition);
+}
+
 void TImportRun::Step(TStep value)
 {
     step = value;
-    record_.clear();
+    ClearRecord();
 }
 
 void TImportRun::CheckCancel() const
@@ -125,9 +147,13 @@ QString TImportRun::Text(std::int32_t textID)
 
 QString TImportRun::Describe(const QString& reason) const
 {
-    if (record_.isEmpty())
+    if (recordText == 0)
         return Text(StoppedAtStepText).arg(fileName, Text(step), reason);
-    return Text(StoppedAtRecordText).arg(fileName, Text(step), record_, reason);
+    const QString format = Text(recordText);
+    QString record = format.arg(recordNumbers[0]);
+    if (format.contains(QStringLiteral("%2")))
+        record = record.arg(recordNumbers[1]);
+    return Text(StoppedAtRecordText).arg(fileName, Text(step), record, reason);
 }
 
 void TImportRun::Execute(const std::function<void()>& work)

@@ -1,6 +1,8 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,9 +55,21 @@ public:
     TVuskProgressPanel& Panel() const { return *panel; }
     void SubCaption(std::int32_t textID) const;
 
+    // The sub bar over the rows of a long pass: shown every few hundredths of a second, and at
+    // its end.
+    void SubProgress(int maximum);
+    void SubStep();
+    void SubDone();
+
     // What runs now, for the message of a failure; a new step forgets the record.
     void Step(TStep step);
-    void Record(const QString& record) { record_ = record; }
+    // The record named by a text with one or two numbers; formatted only for a failure's message.
+    void Record(TRecordText text, std::int64_t first, std::int64_t second = 0)
+    {
+        recordText = text;
+        recordNumbers = {first, second};
+    }
+    void ClearRecord() { recordText = 0; }
     // Raises the cancel when the user asked for it; called between rows.
     void CheckCancel() const;
     // Raise the refusal of a write the definitions database did not take.
@@ -82,5 +96,9 @@ private:
     TVuskProgressPanel* panel = nullptr;
     std::unique_ptr<TVuskProgressPanel> ownPanel;
     std::int32_t step = OpeningStep;
-    QString record_;
+    static constexpr int ShowEveryMs = 40;
+    int subPosition = 0;
+    QElapsedTimer sinceShown;
+    std::int32_t recordText = 0;
+    std::array<std::int64_t, 2> recordNumbers{};
 };

@@ -84,7 +84,7 @@ void ImportUnitsFromAbs(TImportRun& run, db::TDatabase& importDatabase, db::TTab
     for (int i = 0; i < count; ++i) {
         run.CheckCancel();
         const auto& source = *static_cast<TDefUnit*>(imported.Get(i));
-        run.Record(TImportRun::Text(TImportRun::RowRecord).arg(source.ID));
+        run.Record(TImportRun::RowRecord, source.ID);
         TDefUnit* local = FindLocalUnit(names[i]);
         if (local && !(source.Modified > local->Modified)) {
             run.Editor()->UnitIDMap->AddMapping(source.ID, local->ID);
