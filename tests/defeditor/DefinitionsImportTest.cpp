@@ -8,6 +8,7 @@
 #include "platform/db/Savepoint.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
@@ -154,31 +155,37 @@ TEST_F(DefinitionsImport, FilesLackingTablesMergeWhatTheyHold)
 // what went wrong; also inside the savepoint a caller holds.
 TEST_F(DefinitionsImport, AFailureARefusalOrACancelChangesNothing)
 {
+    enum Cancel { NoCancel, Escape, CloseRequest };
     struct Case {
         const char* name;
         QStringList local;
         QStringList exported;
-        bool cancel;
+        Cancel cancel;
         QString message;
     };
     const Case cases[] = {
         {"a row the file cannot give, at the last group",
          {},
          {"ALTER TABLE Alarms DROP COLUMN AlarmCode"},
-         false,
+         NoCancel,
          "Import of export.sqlite stopped at groups, group 300: "},
         {"a write the definitions database refuses, at the last group",
          {"CREATE TRIGGER NoPar BEFORE INSERT ON Pars WHEN NEW.FK = 300 AND NEW.ParID = 2"
           " BEGIN SELECT RAISE(ABORT, 'refused'); END"},
          {},
-         false,
+         NoCancel,
          "Import of export.sqlite stopped at groups, parameter 2 of group 300: the definitions database refused "
          "to store it. Nothing was changed."},
-        {"a cancel", {}, {}, true, "Import of export.sqlite cancelled. Nothing was changed."},
+        {"Escape", {}, {}, Escape, "Import of export.sqlite cancelled. Nothing was changed."},
+        {"a request to close the window",
+         {},
+         {},
+         CloseRequest,
+         "Import of export.sqlite cancelled. Nothing was changed."},
         {"a file of two applications",
          {},
          {"INSERT INTO Applications (AppID, Created, Modified, Class, AT) VALUES (901, 2.0, 2.0, 1, 78)"},
-         false,
+         NoCancel,
          "Import of export.sqlite stopped at Loading: the file holds more than one application. Nothing was "
          "changed."},
     };
@@ -191,13 +198,15 @@ TEST_F(DefinitionsImport, AFailureARefusalOrACancelChangesNothing)
             std::unique_ptr<db::TSavepoint> outer;
             if (outerSavepoint)
                 outer = std::make_unique<db::TSavepoint>(*sysDB->Database);
-            if (c.cancel)
+            if (c.cancel == Escape)
                 QCoreApplication::postEvent(editor->EditorWindow(),
                                             new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            if (c.cancel == CloseRequest)
+                QCoreApplication::postEvent(editor->EditorWindow(), new QCloseEvent);
             bool cancelled = false;
             const QString message = ImportFails(c.exported, &cancelled);
             EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
-            EXPECT_EQ(cancelled, c.cancel);
+            EXPECT_EQ(cancelled, c.cancel != NoCancel);
             if (outer)
                 outer->Commit();
             EXPECT_EQ(FileContent(), file);
