@@ -15,6 +15,7 @@
 #include "localdb/SysDB.h"
 #include "localdb/TableParameters.h"
 #include "localdb/TableUnits.h"
+#include "platform/db/Database.h"
 
 #include <algorithm>
 #include <memory>
@@ -175,6 +176,24 @@ bool MergeParameters(TApplicationImport& import, TDefGroup& group, std::vector<T
     return raised;
 }
 
+// A group the import added holds its parameters in its view while they count it: when the import
+// is undone, the view lets them go before the lists are loaded again, so that neither outlives it.
+void ReleaseViewWhenUndone(TDefGroup& group)
+{
+    struct THeld {
+        explicit THeld(TDefGroup& group) : Group(static_cast<TDefGroup*>(group.AddRef())) {}
+        ~THeld() { Group->Release(); }
+        THeld(const THeld&) = delete;
+        THeld& operator=(const THeld&) = delete;
+        TDefGroup* Group;
+    };
+    auto held = std::make_shared<THeld>(group);
+    SysDB->Database->WhenRolledBack([held] {
+        if (held->Group->Parameters)
+            held->Group->Parameters->Clear();
+    });
+}
+
 } // namespace
 
 void ImportGroupsFromAbs(TApplicationImport& import)
@@ -209,6 +228,7 @@ void ImportGroupsFromAbs(TApplicationImport& import)
             if (fresh) {
                 TImportRun::Stored(groups.AddItem(target));
                 fresh.release();
+                ReleaseViewWhenUndone(*target);
             } else {
                 TImportRun::Stored(groups.SaveItem(target));
             }
