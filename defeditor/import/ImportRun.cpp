@@ -4,13 +4,19 @@
 #include "app/core/VuskCore.h"
 #include "defeditor/import/ImportCancelFilter.h"
 #include "defeditor/import/ImportError.h"
+#include "defeditor/import/ListUpdate.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "localdb/SysDB.h"
+#include "localdb/TableMemos.h"
+#include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/Table.h"
 
 #include <QFileInfo>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -156,6 +162,22 @@ QString TImportRun::Describe(const QString& reason) const
     return Text(StoppedAtRecordText).arg(fileName, Text(step), record, reason);
 }
 
+void TImportRun::CommitHeldBack(db::TSavepoint& savepoint)
+{
+    // The copied texts and memos reach the lists as the savepoint is committed, one record at a
+    // time: their observers hear of them once.
+    std::vector<std::unique_ptr<TListUpdate>> updates;
+    updates.push_back(std::make_unique<TListUpdate>(*SysDB->Texts));
+    updates.push_back(std::make_unique<TListUpdate>(*SysDB->Memos));
+    if (editor) {
+        for (int slot = 0; slot < IDefinitionsEditor::LanguageSlots; ++slot) {
+            updates.push_back(std::make_unique<TListUpdate>(*editor->EditorTextList(slot)));
+            updates.push_back(std::make_unique<TListUpdate>(*editor->EditorMemoList(slot)));
+        }
+    }
+    savepoint.Commit();
+}
+
 void TImportRun::Execute(const std::function<void()>& work)
 {
     db::TDatabase& database = *SysDB->Database;
@@ -168,7 +190,7 @@ void TImportRun::Execute(const std::function<void()>& work)
             work();
             CheckCancel();
         }
-        savepoint.Commit();
+        CommitHeldBack(savepoint);
     } catch (const ECancelRequested&) {
         throw EImportError(Text(CancelledText).arg(fileName), true);
     } catch (const EImportError&) {

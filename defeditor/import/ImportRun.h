@@ -9,6 +9,7 @@
 
 namespace db {
 class TDatabase;
+class TSavepoint;
 class TTable;
 } // namespace db
 
@@ -89,6 +90,7 @@ public:
 
 private:
     QString Describe(const QString& reason) const;
+    void CommitHeldBack(db::TSavepoint& savepoint);
 
     IDefinitionsEditor* editor;
     QString fileName;
