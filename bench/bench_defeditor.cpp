@@ -55,6 +55,8 @@ public:
     TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
     void FocusAppGroupsGrid() override {}
     bool IsGroupInUse(std::int32_t) override { return false; }
+    QWidget* EditorWindow() const override { return nullptr; }
+    void RefillEditor() override {}
 
 private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;

@@ -300,16 +300,21 @@ QString TSysDB::GetMemoText(std::int32_t memoID) const
 
 void TSysDB::LoadTables()
 {
-    for (TBaseTableList* list : std::initializer_list<TBaseTableList*>{
-             Texts.get(), Units.get(), Enums.get(), Memos.get(), Alarms.get(), Applications.get(), ColorValues.get(),
-             DeviceVersions.get(), Devices.get(), Groups.get(), NamedRefs.get(), ParCodes.get(), Quantities.get(),
-             Parameters.get(), IncludeGroups.get(), AppGroups.get()})
-        list->Load();
+    LoadLists();
     Database->Close();
     Database->Exclusive = false;
     Database->MultiUser = true;
     Database->ReadOnly = ReadOnly;
     Database->Open();
+}
+
+void TSysDB::LoadLists()
+{
+    for (TBaseTableList* list : std::initializer_list<TBaseTableList*>{
+             Texts.get(), Units.get(), Enums.get(), Memos.get(), Alarms.get(), Applications.get(), ColorValues.get(),
+             DeviceVersions.get(), Devices.get(), Groups.get(), NamedRefs.get(), ParCodes.get(), Quantities.get(),
+             Parameters.get(), IncludeGroups.get(), AppGroups.get()})
+        list->Load();
 }
 
 bool TSysDB::AnyOtherRecord(const TBaseListItem* except,

@@ -111,6 +111,8 @@ public:
     QString GetMemoText(std::int32_t memoID) const;
     // Loads every list, then reopens the file shared.
     void LoadTables();
+    // Loads every list again from the file as it stands (after a change was undone).
+    void LoadLists();
 
     // The PNG bytes of an image; false when the id is 0 or unknown, or the image is empty.
     bool LoadImage(std::int32_t imageID, QByteArray& png);

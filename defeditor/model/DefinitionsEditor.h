@@ -1,8 +1,13 @@
 #pragma once
-#include <cstdint>
+#include "defeditor/model/ImportIDList.h"
 
+#include <cstdint>
+#include <memory>
+
+class QWidget;
 class TTableMemos;
 class TTableStrings;
+class TVuskProgressPanel;
 
 // What the editor's data side uses of the editor window: its five language columns, each with a
 // text list and a memo list bound to the column's language, and how many of them are shown.
@@ -34,4 +39,15 @@ public:
     virtual void FocusAppGroupsGrid() = 0;
     // Whether another application still uses the group (its rows there that do not own it).
     virtual bool IsGroupInUse(std::int32_t groupID) = 0;
+    // The state of a running import, reached by its steps: file EnumID and UnitID to local id,
+    // and the progress panel it shows on the window (null outside an import).
+    std::unique_ptr<TImportIDList> EnumIDMap;
+    std::unique_ptr<TImportIDList> UnitIDMap;
+    TVuskProgressPanel* CurrentProgressPanel = nullptr;
+
+    // The window an import shows its progress panel on.
+    virtual QWidget* EditorWindow() const = 0;
+    // The definitions lists were loaded again from the file (an import was undone): grids fill
+    // themselves anew, so that no model keeps a record that went.
+    virtual void RefillEditor() = 0;
 };

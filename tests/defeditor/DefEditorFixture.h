@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,10 +38,14 @@ public:
     TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
     void FocusAppGroupsGrid() override { ++focusedAppGroups; }
     bool IsGroupInUse(std::int32_t groupID) override { return groupsInUse.count(groupID) != 0; }
+    QWidget* EditorWindow() const override { return window.get(); }
+    void RefillEditor() override { ++refills; }
 
     std::int32_t shown;
     int focusedAppGroups = 0;
     std::set<std::int32_t> groupsInUse;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    int refills = 0;
 
 private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;

@@ -1,0 +1,232 @@
+// The merge of a large application export into the sample definitions, against SQLite inserting
+// the same rows into an empty copy of the schema, and a second merge that finds nothing newer.
+
+#include "defeditor/import/ImportApplicationFromAbs.h"
+#include "defeditor/model/DefinitionsEditor.h"
+#include "localdb/SysDB.h"
+#include "localdb/TableMemos.h"
+#include "localdb/TableStrings.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Statement.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+QString ReadSql(const QString& name)
+{
+    QFile file(QStringLiteral(ZUR_SYSDB_SQL_DIR "/%1.sql").arg(name));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+QString Numbers(int count)
+{
+    return QStringLiteral("WITH RECURSIVE seq(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM seq WHERE n + 1 < %1) ")
+        .arg(count);
+}
+
+// 50,000 parameters in 2,000 groups of application AT 500, texts in two languages, 200
+// enumerations of three items, 20 units, one alarm per group.
+QString ExportRows()
+{
+    return QStringLiteral("CREATE TABLE EnumItemsCache (EnumID INTEGER, CommaText BLOB);"
+                          "INSERT INTO Applications (AppID, Created, Modified, Class, AT, FK_TextID) "
+                          "VALUES (7, 46000.0, 46000.0, 1, 500, 0);") +
+           Numbers(52000) +
+           QStringLiteral("INSERT INTO Texts SELECT 10000 + n, l.id, 46000.0, 'text ' || n || '/' || l.id FROM seq, "
+                          "(SELECT 1 AS id UNION ALL SELECT 2) l;") +
+           Numbers(600) +
+           QStringLiteral("INSERT INTO Texts SELECT 300000 + n, l.id, 46000.0, 'item ' || n || '/' || l.id FROM seq, "
+                          "(SELECT 1 AS id UNION ALL SELECT 2) l;") +
+           Numbers(600) +
+           QStringLiteral("INSERT INTO EnumItems (EnumID, ItemID, Created, Modified, FK_TextID, InternalName, "
+                          "\"Default\") SELECT n / 3 + 1, n % 3, 46000.0, 46000.0, 300000 + n, 'i', 0 FROM seq;") +
+           Numbers(200) +
+           QStringLiteral("INSERT INTO EnumItemsCache SELECT n + 1, CAST('\"0=item ' || (n * 3) || '/2\",\"1=item ' || "
+                          "(n * 3 + 1) || '/2\",\"2=item ' || (n * 3 + 2) || '/2\"' AS BLOB) FROM seq;") +
+           Numbers(20) +
+           QStringLiteral("INSERT INTO Units (UnitID, Created, Modified, FK_TextID, Factor, Bias, Unit, FK_QuantityID) "
+                          "SELECT n + 1, 46000.0, 46000.0, 0, 1, 0, 'unit ' || n, 1 FROM seq;") +
+           Numbers(2000) +
+           QStringLiteral("INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, "
+                          "FK_MemoID, LastParID) SELECT 5000 + n, 46000.0, 46000.0, 'G' || n, 7, 200000 + n, 0, 25 "
+                          "FROM seq;") +
+           Numbers(2000) +
+           QStringLiteral("INSERT INTO Texts SELECT 200000 + n, l.id, 46000.0, 'group ' || n FROM seq, "
+                          "(SELECT 1 AS id UNION ALL SELECT 2) l;") +
+           Numbers(50000) +
+           QStringLiteral("INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Typedef, "
+                          "SystemUnitID, ViewUnitID, VersionBegin, VersionEnd, FK_TextID, Min, Max, FK_EnumID) "
+                          "SELECT n + 1, 46000.0, 46000.0, 46000.0, 5000 + n / 25, n % 25, n % 25 + 1, 0, "
+                          "CASE WHEN n % 5 = 0 THEN 512 ELSE 12 END, n % 20 + 1, 0, 0, 4294967295, 10000 + n, 0, "
+                          "100, CASE WHEN n % 5 = 0 THEN n % 200 + 1 ELSE 0 END FROM seq;") +
+           Numbers(2000) +
+           QStringLiteral("INSERT INTO Alarms (ID, Created, Modified, FK_AppID, FK_GroupID, AlarmCode, Level, "
+                          "FK_TextID, FK_MemoID, AppVersionStart, AppVersionEnd) SELECT n + 1, 46000.0, 46000.0, 0, "
+                          "5000 + n, 1, 1, 200000 + n, 0, 0, 4294967295 FROM seq;");
+}
+
+class Editor : public IDefinitionsEditor {
+public:
+    explicit Editor(db::TDatabase* database)
+    {
+        for (int slot = 0; slot < LanguageSlots; ++slot) {
+            texts[slot] = std::make_unique<TTableStrings>(database);
+            texts[slot]->Load();
+            texts[slot]->SetLanguage(slot + 1);
+            memos[slot] = std::make_unique<TTableMemos>(database);
+            memos[slot]->Load();
+            memos[slot]->SetLanguage(slot + 1);
+        }
+    }
+    TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
+    TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
+    std::int32_t EditorLanguageCount() const override { return 2; }
+    QWidget* EditorWindow() const override { return window.get(); }
+    void RefillEditor() override {}
+
+private:
+    std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
+    std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memos;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+};
+
+// The export file and the sample definitions, made once.
+struct Files {
+    Files()
+    {
+        exportPath = folder.filePath(QStringLiteral("export.sqlite"));
+        db::BuildDatabaseFile(exportPath, {ReadSql(QStringLiteral("schema")), ExportRows()});
+        samplePath = folder.filePath(QStringLiteral("sample.sqlite"));
+        QStringList scripts;
+        for (const char* name : {"schema", "sample", "chambers", "chamberpages", "strategy", "canbus", "odh"})
+            scripts << ReadSql(QString::fromLatin1(name));
+        db::BuildDatabaseFile(samplePath, scripts);
+    }
+    QTemporaryDir folder;
+    QString exportPath;
+    QString samplePath;
+};
+
+Files& SharedFiles()
+{
+    static Files files;
+    return files;
+}
+
+// A fresh copy of the sample definitions with its editor, and the export opened.
+struct Run {
+    explicit Run(const QString& name)
+    {
+        Files& files = SharedFiles();
+        const QString path = files.folder.filePath(name);
+        QFile::remove(path);
+        QFile::copy(files.samplePath, path);
+        sys = std::make_unique<TSysDB>(false, path);
+        sys->SetLanguage(2);
+        editor = std::make_unique<Editor>(sys->Database.get());
+        file.FileName = files.exportPath;
+        file.ReadOnly = true;
+        file.Open();
+    }
+    std::unique_ptr<TSysDB> sys;
+    std::unique_ptr<Editor> editor;
+    db::TDatabase file{QStringLiteral("ImportDB")};
+};
+
+std::int64_t ChangesOf(TSysDB& sys)
+{
+    db::TQuery query(sys.Database.get());
+    query.SQL = QStringLiteral("SELECT total_changes()");
+    query.Open();
+    return query.Fields(0).AsLargeInt();
+}
+
+void MergeExport(benchmark::State& state)
+{
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run files(QStringLiteral("merge%1.sqlite").arg(++run));
+        state.ResumeTiming();
+        ImportApplicationFromAbs(files.editor.get(), files.file);
+    }
+}
+BENCHMARK(MergeExport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void MergeExportAgain(benchmark::State& state)
+{
+    Run files(QStringLiteral("again.sqlite"));
+    ImportApplicationFromAbs(files.editor.get(), files.file);
+    std::int64_t written = 0;
+    for (auto _ : state) {
+        const std::int64_t before = ChangesOf(*files.sys);
+        ImportApplicationFromAbs(files.editor.get(), files.file);
+        written += ChangesOf(*files.sys) - before;
+    }
+    state.counters["rows written"] = static_cast<double>(written);
+}
+BENCHMARK(MergeExportAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// SQLite alone: every row of the export's tables into an empty copy of the schema, one prepared
+// statement per table, in one transaction.
+void InsertExportRows(benchmark::State& state)
+{
+    Files& files = SharedFiles();
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = files.folder.filePath(QStringLiteral("plain%1.sqlite").arg(++run));
+        db::BuildDatabaseFile(path, {ReadSql(QStringLiteral("schema")),
+                                     QStringLiteral("CREATE TABLE EnumItemsCache (EnumID INTEGER, CommaText BLOB);")});
+        db::TDatabase target;
+        target.FileName = path;
+        target.Open();
+        db::TDatabase source;
+        source.FileName = files.exportPath;
+        source.ReadOnly = true;
+        source.Open();
+        state.ResumeTiming();
+        target.ExecuteScript(QStringLiteral("BEGIN"));
+        for (const char* name : {"Texts", "EnumItems", "EnumItemsCache", "Units", "Applications", "Groups", "Pars",
+                                 "Alarms"}) {
+            const QString table = QString::fromLatin1(name);
+            db::TStatement read(source.Handle(), QStringLiteral("SELECT * FROM ") + table, table);
+            const int columns = read.ColumnCount();
+            QStringList marks;
+            for (int i = 0; i < columns; ++i)
+                marks << QStringLiteral("?");
+            db::TStatement insert(target.Handle(),
+                                  QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))),
+                                  table);
+            while (read.Step()) {
+                for (int i = 0; i < columns; ++i)
+                    insert.Bind(i + 1, read.Column(i));
+                insert.Step();
+                insert.Reset();
+            }
+        }
+        target.ExecuteScript(QStringLiteral("COMMIT"));
+    }
+}
+BENCHMARK(InsertExportRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

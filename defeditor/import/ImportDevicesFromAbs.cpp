@@ -1,0 +1,122 @@
+#include "defeditor/import/ImportDevicesFromAbs.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/ProgressPanel.h"
+#include "defeditor/import/ImportRun.h"
+#include "defeditor/import/ListUpdate.h"
+#include "defeditor/model/DefinitionTexts.h"
+#include "localdb/DeviceRecords.h"
+#include "localdb/SysDB.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+#include <memory>
+
+namespace {
+
+
+// The local version of the device type with this version word, first in id order; null when none.
+TDeviceVersionRecord* FindLocalVersion(std::uint16_t deviceType, std::uint32_t version)
+{
+    TTableDeviceVersions& versions = *SysDB->DeviceVersions;
+    for (int i = 0; i < versions.Count(); ++i) {
+        auto* record = static_cast<TDeviceVersionRecord*>(versions.Get(i));
+        if (record->DeviceType == deviceType && record->Version == version)
+            return record;
+    }
+    return nullptr;
+}
+
+void MergeVersion(TImportRun& run, db::TTable& memos, const TDeviceVersionRecord& incoming)
+{
+    TTableDeviceVersions& versions = *SysDB->DeviceVersions;
+    TDeviceVersionRecord* target = FindLocalVersion(incoming.DeviceType, incoming.Version);
+    std::unique_ptr<TDeviceVersionRecord> fresh;
+    if (!target) {
+        fresh = std::make_unique<TDeviceVersionRecord>();
+        fresh->Version = incoming.Version;
+        target = fresh.get();
+    }
+    target->Created = incoming.Created;
+    target->Modified = incoming.Modified;
+    target->DeviceType = incoming.DeviceType;
+    target->KernelVersion = incoming.KernelVersion;
+    target->FK_MemoID = SaveMemos(run.Editor(), target->FK_MemoID, memos, incoming.FK_MemoID);
+    target->Capabilities = incoming.Capabilities;
+    target->MemoryAreaCount = incoming.MemoryAreaCount;
+    target->AreaStart = incoming.AreaStart;
+    target->AreaEnd = incoming.AreaEnd;
+    if (fresh) {
+        TImportRun::Stored(versions.AddItem(target));
+        fresh.release();
+    } else {
+        TImportRun::Stored(versions.SaveItem(target));
+    }
+}
+
+TDeviceRecord* MergeDevice(TImportRun& run, db::TTable& memos, const TDeviceRecord& incoming)
+{
+    TTableDevices& devices = *SysDB->Devices;
+    TDeviceRecord* target = FindDevice(incoming.ID);
+    std::unique_ptr<TDeviceRecord> fresh;
+    if (target == SysDB->UnknownDevice) {
+        fresh = std::make_unique<TDeviceRecord>();
+        target = fresh.get();
+    }
+    target->Created = incoming.Created;
+    target->Modified = incoming.Modified;
+    target->Name = incoming.Name;
+    target->ExportedDate = incoming.ExportedDate;
+    target->FK_MemoID = SaveMemos(run.Editor(), target->FK_MemoID, memos, incoming.FK_MemoID);
+    if (fresh) {
+        target->ID = incoming.ID;
+        target->PendingDeviceType = incoming.ID;
+        TImportRun::Stored(devices.AddItem(target));
+        fresh.release();
+    } else {
+        TImportRun::Stored(devices.SaveItem(target));
+    }
+    return target;
+}
+
+} // namespace
+
+void ImportDevicesFromAbs(IDefinitionsEditor* editor, db::TDatabase& file)
+{
+    if (!file.TableExists(QStringLiteral("Devices")) || !file.TableExists(QStringLiteral("DeviceVersions"))) {
+        ShowMessageText(QStringLiteral("Wrong import file selected."));
+        return;
+    }
+    TImportRun run(editor, file);
+    run.Execute([&] {
+        run.Step(TImportRun::DevicesStep);
+        db::TTable texts(&file);
+        db::TTable memos(&file);
+        db::TTable devices(&file);
+        db::TTable versions(&file);
+        TImportRun::OpenFileTable(texts, QStringLiteral("Texts"), QStringLiteral("idxPrimaryKey"));
+        TImportRun::OpenFileTable(memos, QStringLiteral("Memos"));
+        TImportRun::OpenFileTable(devices, QStringLiteral("Devices"));
+        TImportRun::OpenFileTable(versions, QStringLiteral("DeviceVersions"));
+        TListUpdate update(*SysDB->Devices);
+        run.Panel().SetSubProgress(0, devices.RecordCount() + versions.RecordCount());
+        TDeviceRecord incomingDevice;
+        TDeviceVersionRecord incomingVersion;
+        for (devices.First(); !devices.Eof(); devices.Next()) {
+            run.CheckCancel();
+            LoadDeviceFromDataSet(incomingDevice, devices);
+            const std::int32_t deviceType = incomingDevice.ID;
+            run.Record(TImportRun::DeviceRecord, deviceType);
+            MergeDevice(run, memos, incomingDevice);
+            run.Panel().StepSub();
+            versions.SetFilter({{QStringLiteral("DeviceType"), deviceType}});
+            for (versions.First(); !versions.Eof(); versions.Next()) {
+                run.CheckCancel();
+                LoadDeviceVersionFromDataSet(incomingVersion, versions);
+                run.Record(TImportRun::DeviceVersionRecord, incomingVersion.Version >> 16, deviceType);
+                MergeVersion(run, memos, incomingVersion);
+                run.Panel().StepSub();
+            }
+        }
+    });
+}
