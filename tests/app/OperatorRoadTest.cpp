@@ -493,10 +493,11 @@ protected:
 
 TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
 {
-    // With an empty explorer the first showing runs the New command: its wizard stores the
-    // connection, which connects and asks for a login.
+    // With an empty explorer the first showing runs the New command: its wizard proves the
+    // server by a login on the band (asked over the wizard) and stores the connection, which
+    // connects and asks for a login.
     bool wizardAnswered = false;
-    bool loginShown = false;
+    AnswerLogins(TypeOperatorAndLogIn);
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
@@ -506,12 +507,11 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
             page->chkCurrentUser->setChecked(true);
             page->txtHost->setText(QStringLiteral("127.0.0.1"));
             page->txtPort->setText(QString::number(server.Port()));
-            wizard->cmdNext->click(); // the test connection
+            wizard->cmdNext->click(); // the test connection, which logs in
+            EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabSharedKeys) << page->panStatus->text().toStdString();
             wizard->cmdNext->click();
             wizard->cmdFinish->click();
         }
-        if (!loginShown)
-            loginShown = LogInOnTheBand(QStringLiteral("operator"));
     });
     user.start(10);
     MakeForm();
@@ -529,9 +529,11 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000))
         << session->LoginState.load() << " failure " << session->FailureCode.load();
     user.stop();
-    EXPECT_TRUE(loginShown);
-    ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
-    EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, DemoInstallation::ServerBlob), "operator");
+    answering.stop();
+    // One login proved the server in the wizard, the other is the connection's own.
+    ASSERT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+    for (const fake::Frame& login : server.ReceivedWith('U', 51))
+        EXPECT_EQ(DecipherNode(login.stream, 14, DemoInstallation::ServerBlob), "operator");
     // The operator who logged in has a settings record of his own, and it is the current one.
     ASSERT_NE(FindUserSettings(QStringLiteral("operator")), nullptr);
     EXPECT_EQ(FindUserSettings(QStringLiteral("operator"))->FullName, "Operator");
