@@ -285,6 +285,9 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
          {FormsTable, NodesTable, SitesTable, ExpDefsTable, HolidaysTable, NamedRefsTable, UsersTable, UserGroupsTable,
           AclsTable})
         tables.KeepWrites(table);
+    // The rows of new forms are kept too, and still go out form by form.
+    for (std::uint16_t table : {GroupsPerFormTable, ParsPerFormTable, GraphsPerFormTable})
+        tables.KeepWrites(table);
 }
 
 } // namespace fake
