@@ -820,7 +820,8 @@ void TScadaConnection::Fail(std::int32_t code)
 {
     if (FailureCode == 0) {
         FailureCode = code;
-        if (!Online)
+        // A test's failure is its caller's to show; the main form knows no node of it.
+        if (!Online && !TestRunning)
             TellMainForm(code);
     }
     Logout();

@@ -69,7 +69,8 @@ public:
     static constexpr std::int32_t StateWaitingForServer = 1;
     static constexpr std::int32_t StateLoggingIn = 2;
     static constexpr std::int32_t StateOnline = 10;
-    static constexpr std::int32_t StateTestDone = 11;
+    // What a connection test answers while it runs.
+    static constexpr std::int32_t TestBusy = 11;
 
     static constexpr std::uint32_t FirstRequestID = 100;
     static constexpr std::int32_t DefaultBufferSize = ScadaFrame::DefaultBufferSize;
@@ -249,7 +250,11 @@ public:
     bool SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds);
     void WaitForAnswerTimeout(std::int32_t milliseconds);
     void WaitForAnswer() { WaitForAnswerTimeout(AnswerWaitMs); }
-    std::int32_t PollConnectTest();
+    // One poll of a connect-and-login test: the first call starts the connect and login sequence;
+    // then `TestBusy` while it runs, or its end: 0 once a login was taken (the session is logged
+    // out again at once), the failure code, `EC_TIMEOUT` after `ConnectTestLimitMs`, or
+    // `EC_NOTCONNECTED` for a link that ended without one. The next call starts a new test.
+    std::int32_t TestStep();
     bool RecheckServerCodes();
 
     static void WidenRecord17To19(const std::uint8_t* in, std::uint8_t* out);
@@ -325,8 +330,8 @@ public:
     TByteBuffer ServerBlob;
     TByteBuffer SessionKey;
     std::atomic<bool> WorkerEnded{false};
+    // A connection test's sequence runs (cleared by its end, its failure or the loss of its link).
     std::atomic<bool> TestingConnection{false};
-    std::int32_t TestResult = 0;
     std::uint32_t TestStartTick = 0;
     std::atomic<std::int32_t> LoginState{0};
     std::atomic<std::int32_t> FailureCode{0};
@@ -457,6 +462,13 @@ private:
     // and rest.
     void RequestDisconnect();
     void FreeQueues();
+    // A connection test ended: the server session goes, answers still due to its run are not
+    // acted on, and the next poll starts anew.
+    void EndTest();
+    // The answer of a test's hello or login came as the failure of a lost link: the test fails
+    // with `EC_NOTCONNECTED`.
+    bool TestLinkLost(const TScadaReply* reply);
+    bool TestRunning = false;
     void DispatchTaskMessage(TScadaReply* reply);
 
     // Worker side.

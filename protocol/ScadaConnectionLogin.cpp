@@ -109,10 +109,6 @@ void TScadaConnection::LoginStateMachine(std::int32_t step)
                 Fail(EC_NOTSUPPORTED);
                 return;
             }
-            if (TestingConnection) {
-                LoginState = StateTestDone;
-                return;
-            }
             LoginState = StateLoggingIn;
             SendHello();
             return;
@@ -315,6 +311,16 @@ void TScadaConnection::SendHello()
     std::fill(hello.begin(), hello.end(), 0);
 }
 
+bool TScadaConnection::TestLinkLost(const TScadaReply* reply)
+{
+    // A test tells a link that went from a server that refused.
+    if (!TestRunning || reply->Kind == TScadaReply::KindReceived)
+        return false;
+    Online = false;
+    Fail(EC_NOTCONNECTED);
+    return true;
+}
+
 void TScadaConnection::HelloFailed()
 {
     if (Online) {
@@ -331,6 +337,8 @@ void TScadaConnection::HelloAnswer(TScadaConnection*, TScadaReply* reply, std::u
 {
     if (run != RunNumber)
         return; // the run that sent it has ended; its failure must not end a newer one
+    if (TestLinkLost(reply))
+        return;
     if (Online && reply->Kind == TScadaReply::KindFailed &&
         (reply->Failure == TScadaReply::FailureLinkDown || reply->Failure == TScadaReply::FailureNotSent))
         return; // the link's loss brings the reconnect, paced by the back-off
@@ -475,6 +483,8 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
 {
     if (run != RunNumber)
         return; // as for the hello: an answer of an ended run changes nothing
+    if (TestLinkLost(reply))
+        return;
     const std::uint32_t length = reply->PayloadLength;
     const std::uint8_t* p = reply->Payload.get();
     std::int32_t result = EC_UNKNOWNERROR;
@@ -519,6 +529,12 @@ void TScadaConnection::LoginAnswer(TScadaConnection*, TScadaReply* reply, std::u
         }
     }
 
+    if ((result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED) && TestRunning) {
+        // A test proves the login it was given: a refusal ends it, it asks no second time.
+        Online = false;
+        Fail(result);
+        return;
+    }
     if (result == EC_ACCESSDENIED || result == EC_ACCOUNTISLOCKED) {
         FailureCode = result;
         const std::uint16_t protocol = ServerInfo.ProtocolVersion;

@@ -413,30 +413,45 @@ bool TScadaConnection::HasRight(int kind)
 
 // ---- login checks of the user interface ----
 
-std::int32_t TScadaConnection::PollConnectTest()
+std::int32_t TScadaConnection::TestStep()
 {
-    switch (LoginState.load()) {
-    case StateTestDone:
-        if (!(Suspended() || Online))
-            RequestDisconnect();
-        TestingConnection = false;
-        LoginState = StateIdle;
-        DropSessionUnlessKept();
-        return 0;
-    case StateIdle:
+    if (!TestRunning) {
+        TestRunning = true;
         TestingConnection = true;
         TestStartTick = TickCount();
-        LoginStateMachine(0);
-        return StateTestDone;
-    default:
-        if (!TestingConnection)
-            return StateTestDone;
-        if (std::int32_t(TickCount() - TestStartTick) > ConnectTestLimitMs) {
-            Fail(EC_TIMEOUT);
-            return EC_TIMEOUT;
-        }
-        return FailureCode != 0 ? FailureCode.load() : StateTestDone;
+        FailureCode = 0;
+        LoggingIn = false;
+        LoginAttempts = 0;
+        // A server that lets anyone in is proved by its hello; one that wants a login is not
+        // proved until it took one.
+        TryStoredLogin = true;
+        LoginStateMachine(StateIdle);
+        return TestBusy;
     }
+    std::int32_t answer = TestBusy;
+    if (FailureCode != 0)
+        answer = FailureCode;
+    else if (LoginState == StateOnline && Online)
+        answer = EC_OK;
+    else if (!TestingConnection)
+        answer = EC_NOTCONNECTED; // the link ended before the login did, with no word why
+    else if (std::int32_t(TickCount() - TestStartTick) > ConnectTestLimitMs) {
+        Fail(EC_TIMEOUT);
+        answer = EC_TIMEOUT;
+    }
+    if (answer != TestBusy)
+        EndTest();
+    return answer;
+}
+
+void TScadaConnection::EndTest()
+{
+    ShowLoginState();
+    Online = false;
+    ++RunNumber;
+    Logout();
+    Session = nullptr; // a test's session record is no one's
+    TestRunning = false;
 }
 
 bool TScadaConnection::RecheckServerCodes()

@@ -14,6 +14,7 @@
 #include "protocol/ScadaConnection.h"
 
 #include <QStyle>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -298,6 +299,10 @@ void TLoginPanel::Show()
         UpdateServerLabel();
     ApplyQueuedUser();
     hostForm->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Asked for from inside a modal window (a wizard proving a server's login), the band is
+    // modal itself: otherwise that window would keep the user from typing in it.
+    if (!hostForm->isVisible())
+        hostForm->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
     Recenter();
     if (QWidget* mainForm = MainFormWidget())
         mainForm->setEnabled(false);

@@ -8,9 +8,10 @@
 #include "client/VuskSessionHost.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/sys/ModalWait.h"
-#include "protocol/ScadaTCPConnection.h"
+#include "protocol/ResultCodes.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardTestConnection.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -26,7 +27,6 @@ namespace {
 constexpr int HostStep = 1;
 constexpr int KeysStep = 2;
 constexpr int FinishStep = 5;
-constexpr std::int32_t TestRunning = 11;
 constexpr std::int32_t TestCancelled = 12;
 constexpr std::int32_t TestConnected = 0;
 constexpr int CodeLength = 5;
@@ -41,6 +41,26 @@ constexpr std::int32_t NoReplyTextID = 15209;
 constexpr std::int32_t ConnectedTextID = 15210;
 constexpr std::int32_t CancellingTextID = 15225;
 constexpr std::int32_t CancelledTextID = 15226;
+constexpr std::int32_t LoginRefusedTextID = 99740;
+constexpr std::int32_t CodeRefusedTextID = 99741;
+constexpr std::int32_t LinkLostTextID = 99742;
+
+// What the status says of a test that failed: the server that answered and refused is told
+// apart from one that could not be reached.
+std::int32_t FailureTextID(std::int32_t answer)
+{
+    switch (answer) {
+    case EC_ACCESSDENIED:
+    case EC_ACCOUNTISLOCKED:
+        return LoginRefusedTextID;
+    case EC_CONNECTCODEWRONG:
+        return CodeRefusedTextID;
+    case EC_NOTCONNECTED:
+        return LinkLostTextID;
+    default:
+        return NoReplyTextID;
+    }
+}
 
 // A membership that cannot be learnt grants nothing.
 bool RunsAsAdministrator()
@@ -247,11 +267,16 @@ void TwizNewServer::SetStatus(const QString& text)
 bool TwizNewServer::TestConnection()
 {
     testRunning = true;
-    auto test = std::make_unique<TScadaTCPConnection>();
+    auto test = std::make_unique<TWizardTestConnection>(Session);
     test->ConnectTestLimitMs = ConnectTestLimitMs;
     SetStatus(CoreText(TestingTextID));
     test->Hosts = QStringList{txtHost->text()};
     test->Port = static_cast<std::uint16_t>(PortOf(txtPort->text()));
+    // The login goes out with the codes the connection will use.
+    test->KeyConnect = AccessCode(txtKeyConnect->text());
+    test->KeyWrite = AccessCode(txtKeyWrite->text());
+    test->KeyCanWrite = AccessCode(txtKeyCanWrite->text());
+    test->ConnectReadOnly = chkReadOnly->isChecked();
     SetStatus(CoreText(ConnectingTextID));
     SendToHost(wizard::CommandMessage, wizard::BusyCode, 1);
     const std::int32_t answer = RunTest(*test);
@@ -266,7 +291,7 @@ bool TwizNewServer::TestConnection()
         sys::ModalWait::Run([] { return false; }, ResultPauseMs);
         connected = true;
     } else {
-        SetStatus(CoreText(NoReplyTextID));
+        SetStatus(CoreText(FailureTextID(answer)));
     }
     test->Logout();
     test.reset();
@@ -276,26 +301,26 @@ bool TwizNewServer::TestConnection()
     return connected;
 }
 
-std::int32_t TwizNewServer::RunTest(TScadaTCPConnection& test)
+std::int32_t TwizNewServer::RunTest(TScadaConnection& test)
 {
-    std::int32_t answer = TestRunning;
-    QElapsedTimer started;
-    started.start();
+    std::int32_t answer = TScadaConnection::TestBusy;
     QElapsedTimer sinceDot;
     sinceDot.start();
     auto poll = [&] {
-        answer = test.PollConnectTest();
+        answer = test.TestStep();
         if (CancelRequested) {
             CancelRequested = false;
             test.Logout();
             answer = TestCancelled;
         }
-        return answer != TestRunning;
+        return answer != TScadaConnection::TestBusy;
     };
-    // Between polls the wait sleeps until the connection, the user or the next dot wakes it.
+    // Between polls the wait sleeps until the connection, the user, the next dot or the test's
+    // limit (counted by the connection from its own start) wakes it.
     for (;;) {
         const qint64 toDot = std::max<qint64>(DotIntervalMs - sinceDot.elapsed(), 1);
-        const qint64 toLimit = std::max<qint64>(ConnectTestLimitMs - started.elapsed() + 1, 1);
+        const qint64 spent = static_cast<std::int32_t>(TScadaConnection::TickCount() - test.TestStartTick);
+        const qint64 toLimit = std::max<qint64>(test.ConnectTestLimitMs - spent + 1, 1);
         if (sys::ModalWait::Run(poll, static_cast<int>(std::min(toDot, toLimit))))
             return answer;
         if (sinceDot.elapsed() >= DotIntervalMs) {

@@ -7,7 +7,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class TScadaTCPConnection;
+class TScadaConnection;
 class TWizardSheet;
 
 // The wizard page that adds a server connection (view 2). The address and port are proved by a
@@ -72,7 +72,7 @@ private:
     bool HostEntriesUsable();
     bool TestConnection();
     // Runs the test's polls until it ends; its answer (12 when the user cancelled).
-    std::int32_t RunTest(TScadaTCPConnection& test);
+    std::int32_t RunTest(TScadaConnection& test);
     void SetStatus(const QString& text);
     void SetAddressEditable(bool editable);
     sys::LResult Apply();

@@ -4,8 +4,10 @@
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardNewForm.h"
+#include "reports/wizards/WizardNewGraphForm.h"
 #include "reports/wizards/WizardNewReport.h"
 #include "reports/wizards/WizardNewServer.h"
+#include "reports/wizards/WizardNewUserForm.h"
 
 namespace {
 
@@ -24,4 +26,7 @@ void RegisterWizardViews()
     RegisterViewerObject(wizard::NewServerViewID, PageClass<TwizNewServer>());
     RegisterViewerObject(wizard::NewReportViewID, PageClass<TwizNewReport>());
     RegisterViewerObject(wizard::NewFormViewID, PageClass<TwizNewForm>());
+    // The further steps of the new table and graph forms, in place of their stand-ins.
+    GetDefinitionsList().FindOrAdd(wizard::GraphFormViewID).WizardPage = PageClass<TwizNewGraphForm>();
+    GetDefinitionsList().FindOrAdd(wizard::TableFormViewID).WizardPage = PageClass<TwizNewUserForm>();
 }

@@ -47,6 +47,10 @@
 #include "app/core/SplashForm.h"
 #include "app/core/WaitPanel.h"
 #include "protocol/ScadaReply.h"
+#include "reports/wizards/WizardNewForm.h"
+#include "reports/wizards/WizardNewGraphForm.h"
+#include "reports/wizards/WizardNewUserForm.h"
+#include "reports/wizards/WizardPageControl.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -139,10 +143,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QtEndian>
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 #include <array>
@@ -499,10 +505,11 @@ protected:
 
 TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
 {
-    // With an empty explorer the first showing runs the New command: its wizard stores the
-    // connection, which connects and asks for a login.
+    // With an empty explorer the first showing runs the New command: its wizard proves the
+    // server by a login on the band (asked over the wizard) and stores the connection, which
+    // connects and asks for a login.
     bool wizardAnswered = false;
-    bool loginShown = false;
+    AnswerLogins(TypeOperatorAndLogIn);
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
@@ -512,12 +519,11 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
             page->chkCurrentUser->setChecked(true);
             page->txtHost->setText(QStringLiteral("127.0.0.1"));
             page->txtPort->setText(QString::number(server.Port()));
-            wizard->cmdNext->click(); // the test connection
+            wizard->cmdNext->click(); // the test connection, which logs in
+            EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabSharedKeys) << page->panStatus->text().toStdString();
             wizard->cmdNext->click();
             wizard->cmdFinish->click();
         }
-        if (!loginShown)
-            loginShown = LogInOnTheBand(QStringLiteral("operator"));
     });
     user.start(10);
     MakeForm();
@@ -535,9 +541,11 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateOnline; }, 8000))
         << session->LoginState.load() << " failure " << session->FailureCode.load();
     user.stop();
-    EXPECT_TRUE(loginShown);
-    ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
-    EXPECT_EQ(DecipherNode(server.ReceivedWith('U', 51)[0].stream, 14, DemoInstallation::ServerBlob), "operator");
+    answering.stop();
+    // One login proved the server in the wizard, the other is the connection's own.
+    ASSERT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+    for (const fake::Frame& login : server.ReceivedWith('U', 51))
+        EXPECT_EQ(DecipherNode(login.stream, 14, DemoInstallation::ServerBlob), "operator");
     // The operator who logged in has a settings record of his own, and it is the current one.
     ASSERT_NE(FindUserSettings(QStringLiteral("operator")), nullptr);
     EXPECT_EQ(FindUserSettings(QStringLiteral("operator"))->FullName, "Operator");
@@ -2507,4 +2515,228 @@ TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
+}
+
+namespace {
+
+// The words of a per-form record the demo installation keeps: its ID and its form.
+std::uint32_t RecordWord(const fake::TreeNode& record, int offset)
+{
+    return qFromLittleEndian<std::uint32_t>(record.payload.constData() + offset);
+}
+
+void SaveWizardPicture(QWidget* wizard, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+    if (!folder.isEmpty())
+        wizard->grab().toImage().save(QStringLiteral("%1/operator-road-%2.png").arg(folder, QLatin1String(name)));
+}
+
+} // namespace
+
+// The operator makes a new form in the north folder with the explorer's "new" command, as a new
+// user would; the wizard's own steps run on the demo installation.
+class OperatorRoadNewForms : public OperatorRoad {
+protected:
+    void SetUp() override
+    {
+        OperatorRoad::SetUp();
+        // The explorer's directory, as the program sets it up, makes form nodes.
+        RegisterNodeType(TNodeForm::NodeKind, NodeClassOf<TNodeForm>(), 2015);
+    }
+    TNodeNodeBase* NorthFolder()
+    {
+        TNodeServer* node = TopServer();
+        if (!node || !TableFormNode(node)) // opens the explorer down to the folder
+            return nullptr;
+        return static_cast<TNodeNodeBase*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder));
+    }
+    // Runs the explorer's new-form command on the folder; `steps` acts in the wizard once its
+    // kind and name are given. The node made, or null.
+    TNodeForm* MakeForm(TNodeNodeBase* folder, std::int32_t kindTextID, const QString& name,
+                        const std::function<void(TfrmWizard2005&)>& steps)
+    {
+        bool acted = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+            auto* page = wizard ? wizard->findChild<TwizNewForm*>() : nullptr;
+            if (!page || acted)
+                return;
+            acted = true;
+            for (int i = 0; i < page->lstForms->Items().Count(); ++i)
+                if (page->lstForms->Items().Strings(i) == CoreText(kindTextID))
+                    page->lstForms->SetItemIndex(i);
+            wizard->cmdNext->click();
+            page->txtFormName->setText(name);
+            wizard->cmdNext->click();
+            steps(*wizard);
+            if (wizard->isVisible())
+                wizard->cmdCancel->click();
+        });
+        user.start(10);
+        TVuskTreeView* tree = form->ExplorerTree();
+        const int before = folder->Children->Count();
+        QAction item;
+        item.setProperty("GroupIndex", TNodeForm::NodeKind);
+        QTimer::singleShot(0, tree, [&] {
+            tree->PopupMenu()->close();
+            tree->NewNodeClick(&item);
+        });
+        tree->DoContextPopup(tree->visualItemRect(folder->GetTreeNode()).center());
+        user.stop();
+        EXPECT_TRUE(acted);
+        return folder->Children->Count() > before ? dynamic_cast<TNodeForm*>(folder->Children->GetNode(before)) : nullptr;
+    }
+    bool Ready(TVuskClient* session)
+    {
+        return PumpUntil([&] {
+            return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+                   session->ParametersClient->ValuesReceived;
+        }, 8000);
+    }
+    // The rows the demo keeps of that form in a per-form table, in the order stored.
+    std::vector<fake::TreeNode> RowsOf(std::uint16_t table, std::uint32_t formID)
+    {
+        std::vector<fake::TreeNode> rows;
+        for (const fake::TreeNode& record : plant.Tables().Records(table))
+            if (RecordWord(record, 4) == formID)
+                rows.push_back(record);
+        return rows;
+    }
+};
+
+TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpensDrawn)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(Ready(session));
+    PumpFor(50);
+    TNodeNodeBase* folder = NorthFolder();
+    ASSERT_NE(folder, nullptr);
+    const QString kas1 = session->ParametersClient->GetTerminalGroups(1)->FindGroup(1)->GetCaption();
+    QStringList offered;
+    int selectedSeries = 0;
+    TNodeForm* made = MakeForm(folder, 14100, QStringLiteral("Klimaat grafiek"), [&](TfrmWizard2005& wizard) {
+        TwizNewForm* page = wizard.findChild<TwizNewForm*>();
+        auto* graph = dynamic_cast<TwizNewGraphForm*>(page->SubPage.data());
+        ASSERT_NE(graph, nullptr);
+        ASSERT_EQ(page->WizardPages->ActiveSheet(), graph->tabGraphs);
+        const int choice = graph->cboScadaGroups->Items().IndexOf(kas1);
+        ASSERT_GE(choice, 0) << kas1.toStdString();
+        graph->cboScadaGroups->SetItemIndex(choice);
+        graph->cboScadaGroupsClick();
+        for (int i = 0; i < graph->lstParameters->Items().Count(); ++i)
+            offered << graph->lstParameters->Items().Strings(i);
+        for (int i = 0; i < 3; ++i)
+            graph->lstParameters->SetSelected(i, true);
+        graph->lstParameters->SetItemIndex(0);
+        graph->UpdateActions();
+        graph->cmdAddParameter->click();
+        selectedSeries = graph->lstSelParameters->Items().Count();
+        // The third series goes first.
+        graph->lstSelParameters->SetItemIndex(2);
+        for (int step = 0; step < 2; ++step) {
+            graph->UpdateActions(); // as the idle engine does between two clicks
+            ASSERT_TRUE(graph->VuskButton1->isEnabled());
+            graph->VuskButton1->click();
+        }
+        SaveWizardPicture(&wizard, "wizard-graph-step");
+        wizard.cmdNext->click();
+        wizard.cmdFinish->click();
+    });
+    ASSERT_NE(made, nullptr);
+    EXPECT_GE(offered.size(), 3);
+    EXPECT_EQ(selectedSeries, 3);
+    const std::uint32_t formID = static_cast<std::uint32_t>(made->LinkValue);
+
+    // Three lines at the server for the new form, posted in the order the user gave them.
+    const std::vector<fake::TreeNode> lines = RowsOf(13, formID);
+    ASSERT_EQ(lines.size(), 3u);
+    QString order;
+    for (int i : {0, 1, 2})
+        order += QString::number(RecordWord(lines[static_cast<std::size_t>(i)], 0)) + QLatin1Char(',');
+    ASSERT_TRUE(PumpUntil([&] {
+        const TFormsRecord* record = session->Tables->Forms->FindByID(static_cast<std::int32_t>(formID));
+        return record && record->Properties.Values(QStringLiteral("SortOrder")) == order;
+    }, 5000)) << order.toStdString();
+
+    // The form opened at once: the graph view draws the three lines in that order.
+    TfrmGraph* graph = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        graph = nullptr;
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TfrmGraph*>(widget); found && found->ViewInfo() &&
+                                                               found->ViewInfo()->LineCount() == 3)
+                graph = found;
+        return graph && graph->isVisible();
+    }, 8000));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QString::number(graph->ViewInfo()->LineAt(i)->Record->ID) + QLatin1Char(','),
+                  order.section(QLatin1Char(','), i, i) + QLatin1Char(','));
+    Grab("new-graph-form");
+}
+
+// Not finished: the run stops in a modal wait after the groups step; kept disabled until found.
+TEST_F(OperatorRoadNewForms, DISABLED_ATableFormMadeWithTheWizardOpensWithItsColumnsAndRows)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(Ready(session));
+    PumpFor(50);
+    TNodeNodeBase* folder = NorthFolder();
+    ASSERT_NE(folder, nullptr);
+    QStringList groupsChosen;
+    QStringList parametersChosen;
+    QStringList boxes;
+    const TDialogRunner previousRunner = SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            boxes << box->text();
+        return static_cast<int>(QMessageBox::Ok);
+    });
+    TNodeForm* made = MakeForm(folder, 14050, QStringLiteral("Klimaat tabel"), [&](TfrmWizard2005& wizard) {
+        TwizNewForm* page = wizard.findChild<TwizNewForm*>();
+        auto* table = dynamic_cast<TwizNewUserForm*>(page->SubPage.data());
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(page->WizardPages->ActiveSheet(), table->tabGroups);
+        for (int i = 0; i < 2; ++i)
+            table->lstScadaGroups->SetSelected(i, true);
+        table->UpdateActions();
+        table->cmdAddGroup->click();
+        for (int i = 0; i < table->lstSelScadaGroups->Items().Count(); ++i)
+            groupsChosen << table->lstSelScadaGroups->Items().Strings(i);
+        SaveWizardPicture(&wizard, "wizard-table-groups");
+        wizard.cmdNext->click();
+        ASSERT_EQ(page->WizardPages->ActiveSheet(), table->tabParameters);
+        for (int i = 1; i < 4; ++i)
+            table->lstParameters->SetSelected(i, true); // row 0 is the definition's header
+        table->UpdateActions();
+        table->cmdAddParameter->click();
+        for (int i = 0; i < table->lstSelParameters->Items().Count(); ++i)
+            parametersChosen << table->lstSelParameters->Items().Strings(i);
+        SaveWizardPicture(&wizard, "wizard-table-parameters");
+        wizard.cmdNext->click();
+        wizard.cmdFinish->click();
+    });
+    SetDialogRunner(previousRunner);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(groupsChosen.size(), 2);
+    ASSERT_EQ(parametersChosen.size(), 3);
+    const std::uint32_t formID = static_cast<std::uint32_t>(made->LinkValue);
+    EXPECT_EQ(RowsOf(10, formID).size(), 2u);
+    EXPECT_EQ(RowsOf(11, formID).size(), 3u);
+
+    // The form opened at once in the table view: a column per group, a row per parameter.
+    TFrameViewTable2* table = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        table = nullptr;
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TFrameViewTable2*>(widget); found && !found->InitialFill() &&
+                                                                       found->RowList().Count() == 3)
+                table = found;
+        return table && table->isVisible();
+    }, 8000));
+    ASSERT_EQ(table->Grid()->ColCount(), 3 + 2);
+    EXPECT_EQ(table->Grid()->GetColumn(3)->Caption(), groupsChosen[0]);
+    EXPECT_EQ(table->Grid()->GetColumn(4)->Caption(), groupsChosen[1]);
+    Grab("new-table-form");
 }

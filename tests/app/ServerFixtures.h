@@ -18,7 +18,7 @@
 #include <QFile>
 
 // The application as the sessions see it: the viewer keys of the settings registry, the settings
-// file, and no login panel (the fake servers here demand no login).
+// file, and the login band a test gives (none unless a server demands a login).
 class TServerTestHost : public IVuskSessionHost {
 public:
     TServerTestHost() { SetVuskSessionHost(this); }
@@ -32,7 +32,7 @@ public:
     std::int32_t LocalUserLevel() const override { return LocalLevel; }
     bool Terminating() const override { return false; }
     TCryptedValue& SharedCredential() override { return shared; }
-    ILoginPanel* LoginPanel(bool) override { return nullptr; }
+    ILoginPanel* LoginPanel(bool) override { return Panel; }
     void FreeLoginPanel() override {}
     std::optional<QString> ReadLoginSetting(const QString&) const override { return std::nullopt; }
     void WriteLoginSetting(const QString&, const QString&) override {}
@@ -56,6 +56,8 @@ public:
     }
 
     std::int32_t LocalLevel = 50;
+    // The login band a test answers for a server that demands a login; none by default.
+    ILoginPanel* Panel = nullptr;
 
 private:
     TCryptedValue shared;

@@ -249,7 +249,10 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         return;
     std::vector<TreeNode>& records = tables[tableID].first;
     Apply(records, batch, !batch.empty() && id == Word(batch.front().payload, 0) ? nextID++ : id);
-    server.Send(Content(0, tableID, 0, 0, records));
+    // A table asked for by parts (per form) sends each part to the list that asked for it: the
+    // whole of it would reach lists of other parts.
+    if (!tables[tableID].second)
+        server.Send(Content(0, tableID, 0, 0, records));
 }
 
 void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request)

@@ -44,7 +44,8 @@ public:
     // The post of one stored record is answered with its ID (a first entry of table 18 with
     // ACL number 0 also with a fresh ACL number, which the stored entry takes); deletes ('t'7) take the records
     // they name out of that table; property sets ('t'41) and removals ('t'44) change the record
-    // they name, and the whole table goes out again.
+    // they name, and the whole table goes out again. A table with a pick sends no content after a
+    // batch: its lists get their part when they ask.
     // `propertiesNode`: the id of the record's child that holds its Name=Value properties.
     void KeepWrites(std::uint16_t table, std::uint16_t propertiesNode = 1);
     std::vector<TreeNode> Records(std::uint16_t table);

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -490,6 +492,62 @@ TEST_F(LoginSequence, ALoginThatCarriesNoPasswordIsRecordedAsUnchecked)
         TKPTObject sent;
         sent.LoadFromBytes(server->ReceivedWith('U', 51).at(0).stream);
         EXPECT_EQ(sent.HasChild(14), !c.unchecked);
+        Renew();
+    }
+}
+
+// A connection test proves a server by a login it takes, and then says goodbye; what ends it
+// otherwise is its own answer, never a failure of some node in the main form.
+TEST_F(LoginSequence, AConnectionTestAnswersByTheLoginItProvedAndLogsOutAgain)
+{
+    enum class Server { Accepts, Refuses, AsksNobody, DropsOnLogin, Silent };
+    struct Case {
+        const char* name;
+        Server server;
+        std::optional<TLoginSession::Credentials> typed;
+        std::int32_t answer;
+    };
+    const std::vector<Case> cases{
+        {"right password", Server::Accepts, TLoginSession::Credentials{"op", "right"}, EC_OK},
+        {"wrong password", Server::Refuses, TLoginSession::Credentials{"op", "wrong"}, EC_ACCESSDENIED},
+        {"nothing typed", Server::Accepts, std::nullopt, EC_ACCESSDENIED},
+        {"no login wanted", Server::AsksNobody, std::nullopt, EC_OK},
+        {"link dropped at the login", Server::DropsOnLogin, TLoginSession::Credentials{"op", "pw"}, EC_NOTCONNECTED},
+        {"silent server", Server::Silent, std::nullopt, EC_TIMEOUT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainForm.Failures.clear();
+        if (c.server != Server::Silent)
+            Greet(146, 10, c.server != Server::AsksNobody);
+        server->On('U', 50, [](FakeServer& s, const Frame& f) { s.Answer(f, HelloAnswerPayload(true, 0)); });
+        server->On('U', 51, [&c](FakeServer& s, const Frame& f) {
+            if (c.server == Server::Refuses)
+                s.Answer(f, Refusal(EC_ACCESSDENIED));
+            else if (c.server == Server::DropsOnLogin)
+                s.CloseLink();
+            else
+                s.AnswerWithStream(f, LoginAccepted(40, 40, 30, 12), NamesTree("op", "Operator"));
+        });
+        session->Answers = {c.typed, c.typed};
+        session->ConnectTestLimitMs = 400;
+        ASSERT_EQ(session->TestStep(), TScadaConnection::TestBusy);
+        std::int32_t answer = TScadaConnection::TestBusy;
+        ASSERT_TRUE(PumpUntil([&] { return (answer = session->TestStep()) != TScadaConnection::TestBusy; }, 10000));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_LE(server->ReceivedWith('U', 51).size(), 1u) << "a refusal is not asked about again";
+        if (c.answer == EC_OK) {
+            EXPECT_TRUE(PumpUntil([&] { return !server->ReceivedWith('U', 60).empty(); })) << "logged out again";
+            EXPECT_EQ(session->ServerInfo.ServerName, "Plant server");
+        }
+        ASSERT_TRUE(PumpUntil([&] { return session->Suspended() && !session->LinkUp.load(); }));
+        PumpFor(100);
+        EXPECT_FALSE(session->Online.load());
+        EXPECT_EQ(session->Session, nullptr);
+        EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateIdle);
+        EXPECT_TRUE(mainForm.Failures.empty());
+        // The next poll starts a new test.
+        EXPECT_EQ(session->TestStep(), TScadaConnection::TestBusy);
         Renew();
     }
 }

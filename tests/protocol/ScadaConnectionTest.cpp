@@ -604,31 +604,6 @@ TEST(ScadaConnectionWorker, SuspendsOnDisconnectAndOpensOnlyWhenResumed)
     connection.SetOnline(false);
 }
 
-TEST(ScadaConnectionWorker, ConnectionTestStartsReportsAndEnds)
-{
-    TMemoryConnection connection;
-    TScadaUserInfo user;
-    connection.Session = &user;
-    EXPECT_EQ(connection.PollConnectTest(), 11); // starts the run
-    EXPECT_TRUE(connection.TestingConnection);
-    EXPECT_EQ(connection.LoginState.load(), TScadaConnection::StateWaitingForServer);
-    ASSERT_TRUE(PumpUntil([&] { return connection.LinkUp.load(); }));
-    EXPECT_EQ(connection.PollConnectTest(), 11); // still running
-
-    connection.LoginState = TScadaConnection::StateTestDone; // the login reached the test's end
-    EXPECT_EQ(connection.PollConnectTest(), 0);
-    EXPECT_FALSE(connection.TestingConnection);
-    EXPECT_EQ(connection.Session, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return connection.Suspended(); }));
-
-    EXPECT_EQ(connection.PollConnectTest(), 11);
-    connection.ConnectTestLimitMs = 50;
-    PumpFor(100);
-    EXPECT_EQ(connection.PollConnectTest(), EC_TIMEOUT); // ran too long
-    EXPECT_EQ(connection.FailureCode.load(), EC_TIMEOUT);
-    connection.SetOnline(false);
-}
-
 TEST(ScadaConnectionWorker, DestroyingAnOnlineConnectionReturnsWithinTheShutdownWait)
 {
     auto connection = std::make_unique<TMemoryConnection>();

@@ -89,7 +89,9 @@ TEST_F(NewFormPage, ASynopticFormReachesTheServerWithItsNodeAndOpens)
     });
     auto* form = dynamic_cast<TNodeForm*>(New(host, TNodeForm::NodeKind));
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(kinds, (QStringList{CoreText(3008), CoreText(2601)})) << "sorted, kinds still to be built left out";
+    QStringList expected{CoreText(3008), CoreText(14100), CoreText(14050), CoreText(2601)};
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(kinds, expected) << "sorted: desktop, graph, table and synoptic forms";
     EXPECT_EQ(explanation, CoreText(3001)) << "the first kind is chosen at the start";
     EXPECT_EQ(form->Caption, "Plattegrond kas");
     std::optional<fake::TreeNode> stored = ServerRecord(TFormsList::FormsTableID, form->LinkValue);

@@ -9,7 +9,9 @@
 #include "reports/wizards/WizardPageControl.h"
 #include "reports/wizards/WizardRegistration.h"
 #include "tests/app/ServerFixtures.h"
+#include "tests/client/FakeSessionHost.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
 
 #include <QAction>
@@ -46,6 +48,7 @@ protected:
     void SetUp() override
     {
         ServerFixture::SetUp();
+        host->Panel = &band;
         session = std::make_unique<TVuskClient>();
         SetDialogRunner([this](QDialog& dialog) {
             if (auto* box = qobject_cast<QMessageBox*>(&dialog))
@@ -75,6 +78,7 @@ protected:
         return *page;
     }
 
+    FakeLoginPanel band;
     std::unique_ptr<TVuskClient> session;
     std::unique_ptr<TfrmWizard2005> wizard;
     TwizNewServer* page = nullptr;
@@ -83,12 +87,14 @@ protected:
 
 } // namespace
 
-TEST_F(NewServerPage, TheDemoAnswersTheTestAndTheStatusFollowsToTheCodes)
+TEST_F(NewServerPage, TheDemoTakesTheTestsLoginAndTheStatusFollowsToTheCodes)
 {
     fake::FakeServer server;
     fake::DemoInstallation plant{server};
     Open(server.Port());
     TStatusLog log(page->panStatus);
+    plant.Plant().SetPassword(QStringLiteral("operator"), QStringLiteral("Geheim-7"));
+    band.Confirm(QStringLiteral("operator"), QStringLiteral("Geheim-7"));
     wizard->cmdNext->click();
     ASSERT_EQ(page->WizardPages->ActiveSheet(), page->tabSharedKeys);
     const QString connected = CoreText(15210).replace("%s", "Demo installation");
@@ -97,7 +103,15 @@ TEST_F(NewServerPage, TheDemoAnswersTheTestAndTheStatusFollowsToTheCodes)
     EXPECT_EQ(log.texts.back(), connected);
     EXPECT_EQ(page->panStatus->parentWidget(), page->tabSharedKeys);
     EXPECT_EQ(session->ServerInfo.ServerName, "Demo installation");
-    EXPECT_TRUE(server.ReceivedWith('U', 50).empty()) << "the test sends no access codes";
+    // The band asked in the server's name; the password went out enciphered, and the test's
+    // session was logged out again.
+    ASSERT_EQ(band.Queue.size(), 0u) << "the band let go of the test";
+    ASSERT_EQ(server.ReceivedWith('U', 51).size(), 1u);
+    const QByteArray login = server.ReceivedWith('U', 51)[0].stream;
+    EXPECT_EQ(DecipherNode(login, 14, fake::DemoInstallation::ServerBlob), "Geheim-7");
+    EXPECT_FALSE(login.contains("Geheim") || login.contains(QStringLiteral("Geheim").toUtf8().toHex()));
+    EXPECT_TRUE(PumpUntil([&] { return !server.ReceivedWith('U', 60).empty(); }, 10000));
+    EXPECT_EQ(session->Online.load(), false);
     EXPECT_TRUE(page->txtHost->isEnabled());
     EXPECT_EQ(wizard->BusyState(), 0);
     EXPECT_TRUE(wizard->cmdBack->isEnabled());
@@ -125,6 +139,42 @@ TEST_F(NewServerPage, AnUnreachableOrSilentServerKeepsTheFirstStep)
         EXPECT_TRUE(session->ServerInfo.ServerName.isEmpty()) << c.name;
         page->txtHost->setText(QStringLiteral("localhost"));
         EXPECT_TRUE(page->panStatus->text().isEmpty()) << "editing clears the status";
+    }
+}
+
+// A server that answers but takes no login, or a link that goes during it, is no proved server:
+// the page says which it was and stays on the first step; the session learns nothing.
+TEST_F(NewServerPage, ARefusedOrBrokenLoginKeepsTheFirstStepAndSaysWhy)
+{
+    struct TCase {
+        const char* name;
+        const char* password;
+        bool dropAtLogin;
+        bool answered;
+        std::int32_t textID;
+    };
+    for (const TCase& c : {TCase{"wrong password", "wrong", false, true, 99740},
+                           TCase{"nothing typed", "", false, false, 99740},
+                           TCase{"link dropped at the login", "operator", true, true, 99742}}) {
+        SCOPED_TRACE(c.name);
+        fake::FakeServer server;
+        fake::DemoInstallation plant{server};
+        if (c.dropAtLogin)
+            server.On('U', 51, [](fake::FakeServer& s, const fake::Frame&) { s.CloseLink(); });
+        band = FakeLoginPanel();
+        if (c.answered)
+            band.Confirm(QStringLiteral("operator"), QString::fromLatin1(c.password));
+        else
+            band.ResultValue = 2; // the user closed the band
+        Open(server.Port());
+        wizard->cmdNext->click();
+        EXPECT_EQ(page->WizardPages->ActiveSheet(), page->tabHost);
+        EXPECT_EQ(page->panStatus->text(), CoreText(c.textID));
+        EXPECT_LE(server.ReceivedWith('U', 51).size(), 1u) << "asked once, tried once";
+        EXPECT_TRUE(session->ServerInfo.ServerName.isEmpty());
+        EXPECT_TRUE(band.Queue.empty());
+        EXPECT_TRUE(page->txtHost->isEnabled());
+        EXPECT_EQ(wizard->BusyState(), 0);
     }
 }
 
@@ -229,6 +279,7 @@ TEST_F(NewServerPage, TheExplorersNewConnectionIsStoredAndConnectsOnlyWhenAsked)
             SavePicture(host->grab().toImage(), autoConnect ? "wizard-new-server-finish" : "wizard-new-server-stored");
             host->cmdFinish->click();
         });
+        band.Confirm(QStringLiteral("operator"), QStringLiteral("operator"));
         QAction newItem;
         newItem.setProperty("GroupIndex", 1);
         tree->NewNodeClick(&newItem);

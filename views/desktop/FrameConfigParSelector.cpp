@@ -14,6 +14,7 @@
 #include "foundation/DefinitionsViews.h"
 #include "foundation/GlobalDataList.h"
 #include "localdb/DefParameter.h"
+#include "localdb/DefParameterOrder.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/MainForm.h"
 #include "sessionui/OwnerDrawBox.h"
@@ -51,29 +52,16 @@ bool IsKernelComponent(const TScadaGroupItem* group)
     return (group->IndexWord >> 24) == 1;
 }
 
-// Parameters without an internal name come after the named ones.
-int CompareInternalNames(const TDefParameter* a, const TDefParameter* b)
-{
-    const int order = a->InternalName.compare(b->InternalName, Qt::CaseInsensitive);
-    return a->InternalName.isEmpty() || b->InternalName.isEmpty() ? -order : order;
-}
+using TDefParCompare = std::int32_t (*)(const TDefParameter*, const TDefParameter*);
 
-bool ParameterBefore(int sortOrder, const TDefParameter* a, const TDefParameter* b)
+// The order of a sort type: 1 by PN, 2 by ParID, 3 by internal name; none for the definition's own.
+TDefParCompare OrderOf(int sortOrder)
 {
     switch (sortOrder) {
-    case 1:
-        return a->PN != b->PN ? a->PN < b->PN : a->SortOrder < b->SortOrder;
-    case 2:
-        if (a->ParID != b->ParID)
-            return a->ParID < b->ParID;
-        return a->SortOrder != b->SortOrder ? a->SortOrder < b->SortOrder : a->PN < b->PN;
-    case 3: {
-        if (const int names = CompareInternalNames(a, b); names != 0)
-            return names < 0;
-        return a->SortOrder != b->SortOrder ? a->SortOrder < b->SortOrder : a->PN < b->PN;
-    }
-    default:
-        return false;
+    case 1: return CompareDefParsByPN;
+    case 2: return CompareDefParsByParID;
+    case 3: return CompareDefParsByName;
+    default: return nullptr;
     }
 }
 
@@ -366,10 +354,9 @@ void TfrmParSelector::FillParameters()
         if (parameter && FClient && FClient->CanReadPar(group, parameter))
             readable.push_back(parameter);
     }
-    if (FSortOrder != 0)
-        std::sort(readable.begin(), readable.end(), [this](const TDefParameter* a, const TDefParameter* b) {
-            return ParameterBefore(FSortOrder, a, b);
-        });
+    if (const TDefParCompare compare = OrderOf(FSortOrder))
+        std::sort(readable.begin(), readable.end(),
+                  [compare](const TDefParameter* a, const TDefParameter* b) { return compare(a, b) < 0; });
     lstParameters->SetSorted(false);
     for (TDefParameter* parameter : readable)
         rows.AddObject(RowText(FSortOrder, parameter), parameter);

@@ -288,6 +288,9 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     // Objects keep what stations write too (a device tool names its cache blob there); their
     // properties are the record's second text.
     tables.KeepWrites(ObjectsPerFormTable, 2);
+    // The rows of new forms are kept too, and still go out form by form.
+    for (std::uint16_t table : {GroupsPerFormTable, ParsPerFormTable, GraphsPerFormTable})
+        tables.KeepWrites(table);
 }
 
 } // namespace fake

@@ -1,0 +1,82 @@
+#pragma once
+#include "reports/wizards/WizardPage.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QFrame;
+class TDefParameter;
+class TScadaGroupItem;
+class TTerminalListBox;
+class TVuskButton;
+class TVuskComboBox;
+class TVuskListBox;
+class TWizardPicker;
+
+// The further step of a new graph form (view 201): the series of the form, each a parameter of
+// a group, at most `MaxSelected` picked at a time, in the order the graph draws them. Told to
+// store, it posts one GraphsPerForm record per series and gives the form its "SortOrder".
+class TwizNewGraphForm : public TWizardPage {
+public:
+    explicit TwizNewGraphForm(QObject* owner);
+    ~TwizNewGraphForm() override;
+
+    TWizardSheet* tabGraphs = nullptr;
+    QLabel* lab15106 = nullptr;
+    QLabel* lab10432 = nullptr;
+    QLabel* lab15111 = nullptr;
+    QLabel* Label1 = nullptr;
+    TTerminalListBox* lstTerminals = nullptr;
+    TVuskComboBox* cboScadaGroups = nullptr;
+    QFrame* ListBox1 = nullptr;
+    TVuskListBox* lstParameters = nullptr;
+    QLineEdit* txtParameterSearch = nullptr;
+    TVuskButton* cmdAddParameter = nullptr;
+    TVuskButton* cmdAddAllParameters = nullptr;
+    TVuskButton* cmdRemParameter = nullptr;
+    TVuskButton* cmdRemAllParameters = nullptr;
+    TVuskListBox* lstSelParameters = nullptr;
+    TVuskButton* VuskButton1 = nullptr;
+    TVuskButton* VuskButton2 = nullptr;
+
+    TWizardPicker* Picker = nullptr;
+    int MaxSelected = 16;
+
+    // ---- handlers ----
+    void lstTerminalsClick();
+    void cboScadaGroupsClick();
+    void actAddParameterExecute();
+    void actAddAllParametersExecute();
+    void actDelParameterExecute();
+    void actDelAllParametersExecute();
+    void actMoveUpExecute();
+    void actMoveDownExecute();
+    void UpdateActions();
+
+protected:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TGroupChoice;
+    struct TGraphParameterEntry;
+
+    void BuildControls();
+    void Bind(TVuskClient* session);
+    void FillGroupChoices();
+    void ClearOffer();
+    const TGroupChoice* CurrentChoice() const;
+    // The groups a choice stands for, in the combo box's order.
+    std::vector<TScadaGroupItem*> GroupsOf(const TGroupChoice& choice) const;
+    bool IsSelected(const TScadaGroupItem* group, std::uint32_t parID) const;
+    void AddRow(int row, const TGroupChoice& choice);
+    void RemoveEntry(int index);
+    void MoveCurrent(int step);
+    bool StoreSeries(std::int32_t formID);
+
+    QPointer<TWizardSheet> ownSheet;
+    std::vector<std::unique_ptr<TGroupChoice>> choices;
+    std::vector<std::unique_ptr<TGraphParameterEntry>> entries;
+};

@@ -1,0 +1,105 @@
+#pragma once
+#include "reports/wizards/WizardPage.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QFrame;
+class QPushButton;
+class TDefParameter;
+class TScadaGroupItem;
+class TTerminalListBox;
+class TVuskListBox;
+class TWizardPicker;
+
+// The further steps of a new table form (view 202): the groups of the server's terminals the
+// form shows as columns, then per group definition the parameters it shows as rows. Told to
+// store, it writes one GroupsPerForm record per group and one ParsPerForm record per parameter.
+class TwizNewUserForm : public TWizardPage {
+public:
+    static constexpr int GroupsStep = 99;
+
+    explicit TwizNewUserForm(QObject* owner);
+    ~TwizNewUserForm() override;
+
+    TWizardSheet* tabGroups = nullptr;
+    QLabel* lab15006 = nullptr;
+    QLabel* lab15010 = nullptr;
+    QLabel* lab15011 = nullptr;
+    TTerminalListBox* lstTerminals = nullptr;
+    QFrame* ListBox1 = nullptr;
+    TVuskListBox* lstScadaGroups = nullptr;
+    QLineEdit* txtScadaGroupsSearch = nullptr;
+    QPushButton* cmdAddGroup = nullptr;
+    QPushButton* cmdAddAllGroups = nullptr;
+    QPushButton* cmdRemGroup = nullptr;
+    QPushButton* cmdRemAllGroups = nullptr;
+    TVuskListBox* lstSelScadaGroups = nullptr;
+    TWizardSheet* tabParameters = nullptr;
+    QLabel* lab15007 = nullptr;
+    QLabel* lab15012 = nullptr;
+    QLabel* lab15013 = nullptr;
+    QFrame* ListBox2 = nullptr;
+    TVuskListBox* lstParameters = nullptr;
+    QLineEdit* txtParameterSearch = nullptr;
+    QPushButton* cmdAddParameter = nullptr;
+    QPushButton* cmdAddAllParameters = nullptr;
+    QPushButton* cmdRemParameter = nullptr;
+    QPushButton* cmdRemAllParameters = nullptr;
+    TVuskListBox* lstSelParameters = nullptr;
+    QAction* mnuShowChildComponents = nullptr;
+
+    TWizardPicker* Picker = nullptr;
+    bool ShowChildComponents = false;
+
+    // ---- handlers ----
+    void lstTerminalsClick();
+    void actAddScadaGroupExecute();
+    void actAddAllGroupsExecute();
+    void actRemoveGroupExecute();
+    void actRemoveAllGroupsExecute();
+    void actAddParExecute();
+    void actAddAllParExecute();
+    void actRemoveParExecute();
+    void actRemoveAllParExecute();
+    // The buttons follow what the lists hold and have selected.
+    void UpdateActions();
+    void TntPopupMenu1Popup();
+    void mnuShowChildComponentsClick();
+    void lstParametersDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
+    void lstParametersCanFilter(int index, bool& visible);
+
+    // The selected groups, inserted at `position` of the chosen list (-1: at its end).
+    void AddGroupsAt(int position);
+    void AddParametersAt(int position);
+    // The chosen row at `index` goes back under its header, at its first place.
+    void ReturnParameter(int index);
+
+protected:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TParameterRow;
+
+    void BuildGroupsSheet();
+    void BuildParametersSheet();
+    void Bind(TVuskClient* session);
+    void FitGroupsToOneTerminal();
+    void FillGroups();
+    void NextFromGroups();
+    void FillParameters();
+    void AppendRowsOf(TScadaGroupItem* group, int& order);
+    void ClearParameterRows();
+    bool StoreChoice(std::int32_t formID);
+    bool StoreGroups(std::int32_t formID);
+    bool StoreParameters(std::int32_t formID);
+    static const TParameterRow* RowAt(const TVuskListBox* list, int index);
+
+    QPointer<TWizardSheet> ownGroupsSheet;
+    QPointer<TWizardSheet> ownParametersSheet;
+    std::vector<std::unique_ptr<TParameterRow>> rows;
+};

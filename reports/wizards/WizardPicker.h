@@ -1,0 +1,70 @@
+#pragma once
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QWidget;
+class TDefParameter;
+class TExBaseDevice;
+class TScadaGroupItem;
+class TTerminalListBox;
+class TVuskClient;
+class TVuskListBox;
+
+// What the table and graph form pages share for picking groups and parameters of one server:
+// the terminal list with the session's last choice, the rules of which groups and parameters
+// are offered, search boxes with a placeholder, and the switch that offers kernel components.
+class TWizardPicker : public QObject {
+public:
+    // `refill` refills the page's group offer for the current terminal.
+    TWizardPicker(QWidget* page, std::function<void()> refill);
+    ~TWizardPicker() override;
+
+    TVuskClient* Session = nullptr;
+    // The current terminal, referenced while held.
+    TExBaseDevice* Terminal = nullptr;
+    bool ShowKernelComponents = false;
+    QMenu* TntPopupMenu1 = nullptr;
+    QAction* mnuShowKernelComponents = nullptr;
+
+    // Fills the list with the terminals the user may see; their count.
+    int FillTerminals(TTerminalListBox* list) const;
+    // The session's last terminal when the list offers more than one and it is still there,
+    // else the first; selected and taken without being remembered.
+    void TakeInitialTerminal(TTerminalListBox* list);
+    // The terminal of the list's clicked item: remembered for the session, then taken.
+    void SetTerminal(TExBaseDevice* entry);
+    std::uint16_t TerminalNumber() const;
+    // The current terminal's groups; none without a terminal or a group list.
+    std::vector<TScadaGroupItem*> TerminalGroups() const;
+    // A group with parameters and a definition, a kernel component only when those are shown.
+    bool Offered(const TScadaGroupItem* group) const;
+    bool CanRead(TScadaGroupItem* group, const TDefParameter* parameter) const;
+
+    // ---- search boxes ----
+    // The box starts with the placeholder and filters the list as it is typed in.
+    void AttachSearch(QLineEdit* box, TVuskListBox* list);
+    QString Placeholder() const;
+    bool ShowsPlaceholder(const QLineEdit* box) const;
+    // What the box filters by: its text, or nothing while it shows the placeholder.
+    QString FilterOf(const QLineEdit* box) const;
+    void SearchEnter(QLineEdit* box);
+    void SearchExit(QLineEdit* box);
+    void SearchChange(QLineEdit* box, TVuskListBox* list);
+
+    // ---- the kernel switch ----
+    void TntPopupMenu1Popup();
+    void mnuShowKernelComponentsClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void TakeTerminal(TExBaseDevice* entry);
+    std::function<void()> refill;
+};
