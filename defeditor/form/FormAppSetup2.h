@@ -25,6 +25,8 @@ class TAlarmsInfoList;
 class TAppGroupsInfoList;
 class TAppInfoList;
 class TBrakvelExDrawGridList;
+class TDeviceRecord;
+class TDeviceVersionRecord;
 class TColorValuesInfoList;
 class TDeviceManPagesInfoList;
 class TDevicesInfoList;
@@ -224,6 +226,10 @@ public:
     void FillEnumList();
     // Adds the enumerations of `kind` as listed to `strings`, each with its record.
     void AddEnumListsOfType(rtl::TStringList& strings, std::int32_t kind) const;
+    // A new version of the device as a copy of the highest listed version below it (without its
+    // memo); a listed version is said and returned as it is; null, said why, when the database
+    // refused the new one.
+    TDeviceVersionRecord* AddDeviceVersion(TDeviceRecord* device, std::int32_t versionX100);
     // The ticked option ids in item order; an id after the all-id of its group is left out.
     std::vector<std::uint16_t> CollectCheckedOptions() const;
 

@@ -5,7 +5,11 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskListBox.h"
+#include "controls/VuskSimpleMenu.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
 #include "localdb/DefAlarm.h"
+#include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Query.h"
@@ -19,6 +23,8 @@ constexpr std::uint16_t FirstGroupAll = 255;
 constexpr std::uint16_t SecondGroupAll = 1255;
 constexpr std::int32_t GroupRowType = 0;
 constexpr std::int32_t SegmentFunctionType = 5;
+constexpr std::int32_t VersionExistsText = 2912;
+constexpr std::int32_t VersionRefusedText = 99771;
 
 struct TDebugColumns {
     TVuskDrawGrid* Grid;
@@ -99,6 +105,39 @@ std::vector<std::uint16_t> TfrmAppSetup::CollectCheckedOptions() const
             allTaken = true;
     }
     return result;
+}
+
+TDeviceVersionRecord* TfrmAppSetup::AddDeviceVersion(TDeviceRecord* device, std::int32_t versionX100)
+{
+    const std::uint32_t word = static_cast<std::uint32_t>(versionX100) << 16;
+    const rtl::TStringList& entries = mnuVersions->MenuItems();
+    TDeviceVersionRecord* base = nullptr;
+    // Entry 0 is the new-version entry; the versions follow from the newest down.
+    for (int i = 1; i < entries.Count() && entries.Count() >= 2; ++i) {
+        auto* listed = dynamic_cast<TDeviceVersionRecord*>(entries.Objects(i));
+        if (!listed)
+            continue;
+        if (listed->Version == word) {
+            ShowMessageText(CoreText(VersionExistsText));
+            return listed;
+        }
+        if (listed->Version < word) {
+            base = listed;
+            break;
+        }
+    }
+    auto version = std::make_unique<TDeviceVersionRecord>();
+    if (base) {
+        base->AssignTo(version.get());
+        version->FK_MemoID = 0;
+    }
+    version->DeviceType = static_cast<std::uint16_t>(device->ID);
+    version->Version = word;
+    if (!SysDB->DeviceVersions->AddItem(version.get())) {
+        ShowMessageText(CoreText(VersionRefusedText));
+        return nullptr;
+    }
+    return version.release();
 }
 
 bool TfrmAppSetup::IsGroupInUse(std::int32_t groupID)

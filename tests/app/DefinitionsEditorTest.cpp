@@ -1,6 +1,7 @@
 #include "MainWindowFixtures.h"
 
 #include "app/core/LanguagesList.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
@@ -9,13 +10,18 @@
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "controls/VuskSimpleMenu.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "localdb/DeviceRecords.h"
+#include "localdb/SysDB.h"
 #include "localdb/TableStrings.h"
 #include "platform/rtl/Variant.h"
 #include "tests/support/EventPump.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -227,4 +233,47 @@ TEST_F(DefinitionsEditor, FactorTextsTakeTheDecimalsTheirValueNeeds)
     for (auto [x, expected] : {std::pair{1000.0, 0}, {0.0, 0}, {0.5, 1}, {0.25, 3}, {0.0001234, 6}, {1.5, 1},
                                {1.25, 2}})
         EXPECT_EQ(decimals(x), expected) << x;
+}
+
+TEST_F(DefinitionsEditor, ANewDeviceVersionCopiesTheHighestListedVersionBelowIt)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    TDeviceRecord device;
+    device.ID = 0x77;
+    std::vector<std::unique_ptr<TDeviceVersionRecord>> listed;
+    rtl::TStringList& entries = editor->mnuVersions->MenuItems();
+    entries.Clear();
+    entries.Add(QStringLiteral("New..."));
+    for (auto [x100, kernel] : {std::pair{130, 13}, {110, 11}, {100, 10}}) {
+        auto version = std::make_unique<TDeviceVersionRecord>();
+        version->DeviceType = 0x77;
+        version->Version = static_cast<std::uint32_t>(x100) << 16;
+        version->KernelVersion = kernel;
+        version->FK_MemoID = 5;
+        entries.AddObject(QString::number(x100), version.get());
+        listed.push_back(std::move(version));
+    }
+    // The database keeps what it stored.
+    TDeviceVersionRecord* made = editor->AddDeviceVersion(&device, 120);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Version, 0x780000u);
+    EXPECT_EQ(made->KernelVersion, 11);
+    EXPECT_EQ(made->FK_MemoID, 0);
+    EXPECT_EQ(made->DeviceType, 0x77);
+
+    TDeviceVersionRecord* lowest = editor->AddDeviceVersion(&device, 50);
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_EQ(lowest->KernelVersion, 0);
+
+    QStringList said;
+    SetDialogRunner([&said](QDialog& dialog) {
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            said << label->text();
+        return mrOk;
+    });
+    EXPECT_EQ(editor->AddDeviceVersion(&device, 110), listed[1].get());
+    SetDialogRunner({});
+    EXPECT_TRUE(said.contains(VuskCore->GetText(2912))) << said.join(QLatin1Char('|')).toStdString();
+    entries.Clear();
 }
