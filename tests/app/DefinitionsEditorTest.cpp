@@ -63,6 +63,9 @@ protected:
         RegisterDefinitionsEditorView();
         editorsession::DebugColumns = false;
         MakeForm();
+        form->resize(1200, 800);
+        // With a connection the shown window does not ask for a first one.
+        AddServerNode(0x10100)->Session()->AutoConnect = false;
         form->show();
     }
     void TearDown() override
@@ -134,8 +137,12 @@ TEST_F(DefinitionsEditor, OpensFromTheDatabaseMenuWithItsGridsBoundAndMenusAndCl
     EXPECT_TRUE(MenuTitles(editor->MainMenu1).contains(VuskCore->GetText(2806)));
     Save(form.get(), "en");
 
-    editor->close();
-    EXPECT_TRUE(PumpUntil([&] { return Editor() == nullptr; }, 10000));
+    // The window's close button.
+    editor->parentWidget()->close();
+    EXPECT_TRUE(PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Editor() == nullptr;
+    }, 10000));
 }
 
 TEST_F(DefinitionsEditor, LanguageColumnsFollowTheTranslateMenuAndAreRemembered)
