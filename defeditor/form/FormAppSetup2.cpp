@@ -698,9 +698,17 @@ std::vector<TVuskDrawGrid*> TfrmAppSetup::AllGrids() const
             grdEnumItems,   grdEnumUsages, grdParEnumItems, grdGroupsSelector, grdQuantitySelector};
 }
 
-sys::LResult TfrmAppSetup::WndProc(unsigned, sys::WParam, sys::LParam)
+sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LParam)
 {
-    return 0;
+    if (message != WM_VIEW_QUERY)
+        return 0;
+    auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
+    if (!query)
+        return 0;
+    query->ViewID = ViewID;
+    // The editor's entry on the menu bar follows the management mode, as its menu does.
+    query->ShowMenuBarItem = CurrentUserSettings.DefaultMgmtMode;
+    return 1;
 }
 
 void TfrmAppSetup::closeEvent(QCloseEvent* event)

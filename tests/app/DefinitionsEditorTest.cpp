@@ -103,6 +103,7 @@ TEST_F(DefinitionsEditor, OpensFromTheDatabaseMenuWithItsGridsBoundAndMenusAndCl
 {
     TfrmAppSetup* editor = OpenFromMenu();
     ASSERT_NE(editor, nullptr);
+    form->MdiArea->setActiveSubWindow(static_cast<QMdiSubWindow*>(editor->parentWidget()));
     editor->parentWidget()->showMaximized();
     PumpFor(50);
     EXPECT_EQ(editor->windowTitle(), VuskCore->GetText(2800));
@@ -130,12 +131,15 @@ TEST_F(DefinitionsEditor, OpensFromTheDatabaseMenuWithItsGridsBoundAndMenusAndCl
     EXPECT_EQ(editor->grdParameters->FindColumnById(17)->Width(), -1);
     EXPECT_EQ(editor->grdParameters->FindColumnById(7)->Width(), 88);
     Save(form.get(), "nl");
+    Save(editor, "window-nl");
+    EXPECT_TRUE(editor->isVisible());
 
     VuskCore->SetLanguage(2);
     NotifyEvent(0, 1, 1, 0);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Applications Database Setup"));
     EXPECT_TRUE(MenuTitles(editor->MainMenu1).contains(VuskCore->GetText(2806)));
     Save(form.get(), "en");
+    Save(editor, "window-en");
 
     // The window's close button.
     editor->parentWidget()->close();
