@@ -132,7 +132,8 @@ TEST_F(DefinitionsEditor, OpensFromTheDatabaseMenuWithItsGridsBoundAndMenusAndCl
     EXPECT_EQ(editor->grdParameters->FindColumnById(7)->Width(), 88);
     Save(form.get(), "nl");
     Save(editor, "window-nl");
-    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->isVisible()) << editor->width() << "x" << editor->height();
+    EXPECT_GT(editor->width(), 0);
 
     VuskCore->SetLanguage(2);
     NotifyEvent(0, 1, 1, 0);
