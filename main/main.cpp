@@ -14,6 +14,7 @@
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
+#include "defeditor/form/FormAppSetup2.h"
 #include "devices/FormSystemSetup2.h"
 #include "devices/structure/FrameNodesEdges.h"
 #include "sessionui/PanelCanServer.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     RegisterGraphApp();
     RegisterUsersViews();
     RegisterSystemSetupView();
+    RegisterDefinitionsEditorView();
     RegisterStructureView();
     RegisterWizardViews();
     TViewerStartOptions options;

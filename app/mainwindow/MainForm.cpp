@@ -205,6 +205,7 @@ void TfrmMain::BuildMenus()
     connect(mnuWindow, &QMenu::aboutToShow, this, [this] { actWindowCloseAllUpdate(); });
     mnuDatabase = TntMainMenu1->addMenu(QString());
     mnuDatabase->setObjectName(QStringLiteral("mnuDatabase"));
+    SetTag(mnuDatabase->menuAction(), 99764);
     Applicatiesetup2 = mnuDatabase->addAction(QString());
     Applicatiesetup2->setObjectName(QStringLiteral("Applicatiesetup2"));
     SetTag(Applicatiesetup2, 137);

@@ -1,0 +1,266 @@
+#pragma once
+#include "app/core/MessageForm.h"
+#include "defeditor/model/DefinitionsEditor.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class TAlarmsInfoList;
+class TAppGroupsInfoList;
+class TAppInfoList;
+class TBrakvelExDrawGridList;
+class TDeviceRecord;
+class TDeviceVersionRecord;
+class TColorValuesInfoList;
+class TDeviceManPagesInfoList;
+class TDevicesInfoList;
+class TEnumItemsInfoList;
+class TEnumUsagesInfoList;
+class TFlashBanksInfoList;
+class TGroupSelectorInfoList;
+class TLanguageRec;
+class TNamedRefsInfoList;
+class TVuskCheckListBox;
+class TVuskComboBox;
+class TVuskDrawGrid;
+class TVuskListBox;
+class TVuskSimpleMenu;
+namespace rtl {
+class TStringList;
+}
+
+// The definitions database editor (view 22): seventeen grids over the definitions of the local
+// database, all list grids on one rectangle so that switching views only changes visibility, the
+// texts of their records in up to five language columns, and its menus merged into the main
+// window's menu bar.
+class TfrmAppSetup : public QWidget, public IMessageForm, public IDefinitionsEditor {
+public:
+    static constexpr std::int32_t ViewID = 22;
+
+    explicit TfrmAppSetup(QObject* owner);
+    ~TfrmAppSetup() override;
+
+    sys::MessageTarget& Messages() override { return messages; }
+
+    // ---- IDefinitionsEditor ----
+    TTableStrings* EditorTextList(int slot) const override;
+    TTableMemos* EditorMemoList(int slot) const override;
+    std::int32_t EditorLanguageCount() const override;
+    TTableStrings* PrimaryTextList() const override;
+    TTableStrings* SecondaryTextList() const override;
+    void FocusAppGroupsGrid() override;
+    bool IsGroupInUse(std::int32_t groupID) override;
+
+    // ---- components ----
+    QWidget* Panel1 = nullptr;
+    QWidget* panTop = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* labVersionMode = nullptr;
+    TVuskSimpleMenu* mnuVersions = nullptr;
+    QWidget* boxCustom = nullptr;
+    TVuskComboBox* cboSelector = nullptr;
+    QPushButton* btnUpdateViewer = nullptr;
+    QPushButton* Button1 = nullptr;
+    TVuskSimpleMenu* mnuDetailView = nullptr;
+    TVuskDrawGrid* grdParameters = nullptr;
+    TVuskDrawGrid* grdUnits = nullptr;
+    TVuskDrawGrid* grdApplications = nullptr;
+    TVuskDrawGrid* grdAppGroups = nullptr;
+    TVuskDrawGrid* grdAlarms = nullptr;
+    TVuskDrawGrid* grdDevices = nullptr;
+    TVuskDrawGrid* grdColorValues = nullptr;
+    TVuskDrawGrid* grdNamedRefs = nullptr;
+    TVuskDrawGrid* grdQuantities = nullptr;
+    TVuskDrawGrid* grdParCodes = nullptr;
+    QPlainTextEdit* txtAppMemo = nullptr;
+    QWidget* panSelMask = nullptr;
+    QComboBox* cboSelMask = nullptr;
+    QWidget* panDeviceDetail = nullptr;
+    QLabel* lab2936 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* lab2939 = nullptr;
+    QLabel* lab2940 = nullptr;
+    TVuskCheckListBox* lstDeviceCapabilities = nullptr;
+    TVuskDrawGrid* grdFlashBanks = nullptr;
+    TVuskDrawGrid* grdDeviceManPages = nullptr;
+    QLabel* imgManualPage = nullptr;
+    TVuskCheckListBox* lstOptions = nullptr;
+    QWidget* panSelectionLists = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* txtEnumSearchField = nullptr;
+    QPushButton* cmdNewEnum = nullptr;
+    TVuskListBox* lstEnums = nullptr;
+    QFrame* Shape1 = nullptr;
+    TVuskSimpleMenu* mnuEnum = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* labEnumID = nullptr;
+    QLabel* labEnumCount2 = nullptr;
+    QLabel* labEnumCountValue = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* txtEnumName = nullptr;
+    TVuskComboBox* cboEnumType = nullptr;
+    QPushButton* btnImport = nullptr;
+    QPushButton* btnDeleteEnum = nullptr;
+    QPushButton* btnCleanUp = nullptr;
+    TVuskDrawGrid* grdEnumItems = nullptr;
+    TVuskDrawGrid* grdEnumUsages = nullptr;
+    QWidget* panEnumItems = nullptr;
+    TVuskComboBox* cboEnumItems = nullptr;
+    TVuskDrawGrid* grdParEnumItems = nullptr;
+    QLabel* labEnumCount = nullptr;
+    TVuskDrawGrid* grdGroupsSelector = nullptr;
+    TVuskDrawGrid* grdQuantitySelector = nullptr;
+    QWidget* panMergeUnits = nullptr;
+    QLabel* labOldItem = nullptr;
+    QLabel* labNewItem = nullptr;
+    TVuskComboBox* cboMergeOld = nullptr;
+    TVuskComboBox* cboMergeNew = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QWidget* panOptions = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLineEdit* txtGroupRangeBegin = nullptr;
+    QLineEdit* txtGroupRangeEnd = nullptr;
+    QWidget* panModified = nullptr;
+    std::array<QCheckBox*, 16> FMaskBitBoxes{};
+    QTimer* Timer2 = nullptr;
+
+    // ---- menus ----
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Beeld1 = nullptr;
+    QMenu* mnuTranslate = nullptr;
+    QAction* N2kolommen1 = nullptr;
+    QAction* N3kolommen1 = nullptr;
+    QAction* N4kolommen1 = nullptr;
+    QAction* N5kolommen1 = nullptr;
+    QAction* Uitschakelen1 = nullptr;
+    QAction* mnuDebugColumns = nullptr;
+    QMenu* Opties1 = nullptr;
+    QAction* Instellingen1 = nullptr;
+    QAction* mnuCorrectTypos = nullptr;
+    QAction* mnuResetChangedFlags = nullptr;
+    QAction* mnuVersionMode = nullptr;
+    QMenu* Units1 = nullptr;
+    QAction* N7 = nullptr;
+    QMenu* Keuzelijsten1 = nullptr;
+    QAction* Lijstensamenvoegen1 = nullptr;
+    QMenu* mnuLanguages = nullptr;
+    QMenu* submnuVersions = nullptr;
+    QMenu* submnuParameters = nullptr;
+    QMenu* submnuEnumItems = nullptr;
+    QMenu* mnuEdit = nullptr;
+    QMenu* mnuAfterDrop = nullptr;
+
+    // ---- grid models ----
+    std::unique_ptr<TAlarmsInfoList> FAlarmsInfoList;
+    std::unique_ptr<TAppGroupsInfoList> FAppGroupsInfoList;
+    std::unique_ptr<TAppInfoList> FAppInfoList;
+    std::unique_ptr<TColorValuesInfoList> FColorValuesInfoList;
+    std::unique_ptr<TDeviceManPagesInfoList> FDeviceManPagesInfoList;
+    std::unique_ptr<TDevicesInfoList> FDevicesInfoList;
+    std::unique_ptr<TEnumItemsInfoList> FEnumItemsInfoList;
+    std::unique_ptr<TEnumUsagesInfoList> FEnumUsagesInfoList;
+    std::unique_ptr<TFlashBanksInfoList> FFlashBanksInfoList;
+    std::unique_ptr<TGroupSelectorInfoList> FGroupSelectorInfoList;
+    std::unique_ptr<TNamedRefsInfoList> FNamedRefsInfoList;
+    std::unique_ptr<TBrakvelExDrawGridList> FParCodesInfoList;
+    std::unique_ptr<TEnumItemsInfoList> FParEnumItemsInfoList;
+    std::unique_ptr<TBrakvelExDrawGridList> FParsInfoList;
+    std::unique_ptr<TBrakvelExDrawGridList> FQuantitySelectorList;
+    std::unique_ptr<TBrakvelExDrawGridList> FQuantsInfoList;
+    std::unique_ptr<TBrakvelExDrawGridList> FUnitsInfoList;
+
+    // ---- state ----
+    std::int32_t FHintedParRow = -1;
+    QString FVersionInfoLine1;
+    QString FVersionInfoLine2;
+    std::int32_t FInfoHotArea = -1;
+    bool FTopLeftBusy = false;
+    QString FLanguageButtonHint;
+    std::array<TLanguageRec*, LanguageSlots> FLanguageRecords{};
+    std::int32_t FLanguageColumnCount = 0;
+    TLanguageRec* FPrimaryLanguage = nullptr;
+    TLanguageRec* FSecondaryLanguage = nullptr;
+    std::int32_t FMaskValue = 0;
+    std::int32_t FMaskUpdating = 0;
+    std::unique_ptr<rtl::TStringList> FClassNames;
+    std::unique_ptr<rtl::TStringList> FLevelNames;
+    bool FViewerRefreshPending = false;
+    std::int32_t FViewMode = 0;
+
+    // ---- language columns and texts (FormAppSetup2Language.cpp) ----
+    // 1 to 5 language columns; the newly shown slots are bound to their languages first.
+    void SetLanguageColumnCount(std::int32_t count);
+    void N2kolommen1Click(QAction* sender);
+    void LanguageMenuItemClick(int index);
+    // Shows `language` in language column `slot`; nothing when the column shows it already.
+    void SetTextLanguage(int slot, TLanguageRec* language);
+    void ApplyLanguage();
+    static void ApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                 std::intptr_t argument);
+    // The text of a unit factor with as many decimals as its value needs, in the user's format.
+    static QString FormatFactorText(double x);
+
+    // ---- debug columns and list operations (FormAppSetup2Lists.cpp) ----
+    void ApplyDebugColumns();
+    void mnuDebugColumnsClick();
+    void FillEnumList();
+    // Adds the enumerations of `kind` as listed to `strings`, each with its record.
+    void AddEnumListsOfType(rtl::TStringList& strings, std::int32_t kind) const;
+    // A new version of the device as a copy of the highest listed version below it (without its
+    // memo); a listed version is said and returned as it is; null, said why, when the database
+    // refused the new one.
+    TDeviceVersionRecord* AddDeviceVersion(TDeviceRecord* device, std::int32_t versionX100);
+    // The ticked option ids in item order; an id after the all-id of its group is left out.
+    std::vector<std::uint16_t> CollectCheckedOptions() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    void FormCreate();
+    void FormDestroy();
+    void BuildTopPanel();
+    void BuildListGrids();
+    void BuildDeviceDetail();
+    void BuildSelectionLists();
+    void BuildSmallPanels();
+    void BuildMenus();
+    void BuildPopupMenus();
+    void BuildLanguageLists();
+    void LayOutListGrids();
+    void CreateModels();
+    void LoadColumnWidths();
+    void ReadSettings();
+    // The models told of the language columns, in the order they are told.
+    std::vector<TBrakvelExDrawGridList*> LanguageModels() const;
+    std::vector<TVuskDrawGrid*> AllGrids() const;
+
+    sys::MessageTarget messages;
+    std::array<std::unique_ptr<TTableStrings>, LanguageSlots> textLists;
+    std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memoLists;
+    bool created = false;
+};
+
+// Registers the editor window as view 22.
+void RegisterDefinitionsEditorView();
