@@ -1,11 +1,11 @@
 // A terminal of 10,000 IO points: 3,000 inputs and 3,000 outputs on 200 boards, 3,000 references
 // and 1,000 doubts. Gathering its lists, then writing them as the text report and the workbook.
 #include "client/ImplScadaGroupsList.h"
-#include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "platform/xlsx/ExcelAutomation.h"
 #include "reports/iolist/IOListGenerator.h"
+#include "tests/support/MapParameterList.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,19 +22,6 @@ constexpr int Boards = 200;
 constexpr int PointsPerKind = 3000;
 constexpr int ReferenceGroups = 400; // 10 parameters each: 7.5 references and 2.5 doubts
 
-struct Definitions : IParameterList {
-    std::map<std::uint32_t, TDefParameter*> defs;
-    void SetFilter(std::uint32_t, std::uint32_t) override {}
-    void Refresh() override {}
-    std::int32_t Count() const override { return static_cast<std::int32_t>(defs.size()); }
-    const TDefParameter* Item(std::int32_t) const override { return nullptr; }
-    const TDefParameter* FindByParID(std::uint32_t parId) const override
-    {
-        const auto it = defs.find(parId);
-        return it == defs.end() ? nullptr : it->second;
-    }
-    const TDefParameter* FindByPN(std::uint16_t) const override { return nullptr; }
-};
 
 TParValue3 Value(unsigned type, std::uint64_t x)
 {
@@ -52,7 +39,7 @@ TParValue3 IO(int board, int channel)
 struct Terminal {
     QTemporaryDir folder;
     std::unique_ptr<TSysDB> sysdb;
-    Definitions definitions;
+    MapParameterList definitions;
     TImplScadaGroupsList groups{nullptr};
     IOListGenerator::DeviceList devices;
 

@@ -69,18 +69,9 @@ struct PointKind<IOListRecordEx> {
     static constexpr bool Durations = true;
     static constexpr std::uint32_t TypePar = 5;
     static std::int32_t KindOfType(std::int32_t item) { return item == 1 || item == 2 || item == 3 || item == 5 ? 1 : 2; }
-    static const ParSlot* Find(std::uint32_t p)
-    {
-        for (const ParSlot& s : InputSlots)
-            if (s.Par == p)
-                return &s;
-        return nullptr;
-    }
-    static bool AddLink(std::vector<IOListRecordEx>& r, std::int32_t t, const IOWord& w, std::int32_t kind,
-        std::int32_t g, std::int32_t p)
-    {
-        return AddInputLink(r, t, w.Connection, w.Board, w.Channel, kind, g, p);
-    }
+    static constexpr const ParSlot* Slots = InputSlots;
+    static constexpr std::size_t SlotCount = std::size(InputSlots);
+    static constexpr auto AddLink = AddInputLink;
 };
 
 template <>
@@ -90,19 +81,18 @@ struct PointKind<IOListRecord> {
     static constexpr bool Durations = false;
     static constexpr std::uint32_t TypePar = 6;
     static std::int32_t KindOfType(std::int32_t item) { return item == 1 ? 3 : 4; }
-    static const ParSlot* Find(std::uint32_t p)
-    {
-        for (const ParSlot& s : OutputSlots)
-            if (s.Par == p)
-                return &s;
-        return nullptr;
-    }
-    static bool AddLink(std::vector<IOListRecord>& r, std::int32_t t, const IOWord& w, std::int32_t kind,
-        std::int32_t g, std::int32_t p)
-    {
-        return AddOutputLink(r, t, w.Connection, w.Board, w.Channel, kind, g, p);
-    }
+    static constexpr const ParSlot* Slots = OutputSlots;
+    static constexpr std::size_t SlotCount = std::size(OutputSlots);
+    static constexpr auto AddLink = AddOutputLink;
 };
+
+template <typename Record>
+const ParSlot* FindSlot(std::uint32_t p)
+{
+    const ParSlot* end = PointKind<Record>::Slots + PointKind<Record>::SlotCount;
+    const ParSlot* slot = std::find_if(PointKind<Record>::Slots, end, [p](const ParSlot& s) { return s.Par == p; });
+    return slot == end ? nullptr : slot;
+}
 
 // The record's settings while one group is read.
 template <typename Record>
@@ -298,7 +288,7 @@ void IOListGenerator::GatherPoints(std::vector<Record>& records, std::vector<IOL
             if (p == 3) {
                 if (bkv::parvalue::IsIOType(v.content_type))
                     word = ReadIOWord(v);
-            } else if (const ParSlot* slot = Kind::Find(p)) {
+            } else if (const ParSlot* slot = FindSlot<Record>(p)) {
                 ReadGroupValue<Record>(group, *slot, v, buffers);
             }
         }
@@ -341,7 +331,7 @@ void IOListGenerator::GatherPoints(std::vector<Record>& records, std::vector<IOL
                 ParameterCaption(definition), g, p));
             boardKeys.push_back(MakeBoardKey(word, deviceType));
         } else if (deviceType != 0) {
-            Kind::AddLink(records, deviceType, word, kind.first, g, p);
+            Kind::AddLink(records, deviceType, word.Connection, word.Board, word.Channel, kind.first, g, p);
         }
     }
 

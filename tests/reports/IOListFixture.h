@@ -1,10 +1,10 @@
 #pragma once
 #include "client/ImplScadaGroupsList.h"
-#include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "model/ParValue3.h"
 #include "reports/iolist/IOListGenerator.h"
+#include "tests/support/MapParameterList.h"
 #include "tests/support/SampleSysDB.h"
 
 #include <QTemporaryDir>
@@ -19,19 +19,7 @@ class IOListFixture : public ::testing::Test {
 protected:
     using TParValue3 = bkv::parvalue::TParValue3;
 
-    struct Definitions : IParameterList {
-        std::map<std::uint32_t, TDefParameter*> defs;
-        void SetFilter(std::uint32_t, std::uint32_t) override {}
-        void Refresh() override {}
-        std::int32_t Count() const override { return static_cast<std::int32_t>(defs.size()); }
-        const TDefParameter* Item(std::int32_t) const override { return nullptr; }
-        const TDefParameter* FindByParID(std::uint32_t parId) const override
-        {
-            const auto it = defs.find(parId);
-            return it == defs.end() ? nullptr : it->second;
-        }
-        const TDefParameter* FindByPN(std::uint16_t) const override { return nullptr; }
-    } definitions;
+    MapParameterList definitions;
 
     QTemporaryDir folder;
     std::unique_ptr<TSysDB> sysdb;
@@ -117,24 +105,21 @@ protected:
         return Int(item, bkv::parvalue::pvst_enum);
     }
 
-    // An input group on that point with input type `item` and the online flag set.
-    TImplScadaGroupItem* Input(std::int32_t connection, std::int32_t board, std::int32_t channel, std::int64_t item,
-        const QString& name = QStringLiteral("In"))
+    // An input (low 0, type parameter 5) or output group (low 1, type parameter 6) on that point,
+    // online, of that type item.
+    TImplScadaGroupItem* Point(std::uint8_t low, std::int32_t connection, std::int32_t board, std::int32_t channel,
+        std::int64_t item, const QString& name)
     {
-        TImplScadaGroupItem* g = Group(31, 0, name);
+        TImplScadaGroupItem* g = Group(31, low, name);
         Set(g, 2, Int(1));
         Set(g, 3, IO(connection, board, channel));
-        Set(g, 5, Enum(item));
+        Set(g, low == 0 ? 5 : 6, Enum(item));
         return g;
     }
 
-    TImplScadaGroupItem* Output(std::int32_t connection, std::int32_t board, std::int32_t channel, std::int64_t item,
-        const QString& name = QStringLiteral("Out"))
+    TImplScadaGroupItem* Input(std::int32_t connection, std::int32_t board, std::int32_t channel, std::int64_t item,
+        const QString& name = QStringLiteral("In"))
     {
-        TImplScadaGroupItem* g = Group(31, 1, name);
-        Set(g, 2, Int(1));
-        Set(g, 3, IO(connection, board, channel));
-        Set(g, 6, Enum(item));
-        return g;
+        return Point(0, connection, board, channel, item, name);
     }
 };
