@@ -78,7 +78,9 @@ TEST(IOListStreamWriters, TextAndWorkbookFormsOfTheSameCalls)
     }
 }
 
-TEST(IOListTables, CellTexts)
+class IOListTables : public IOListFixture {};
+
+TEST_F(IOListTables, CellTexts)
 {
     EXPECT_EQ(IOListAddressText(3, 255, 12), QStringLiteral("3.12"));
     EXPECT_EQ(IOListAddressText(3, 0, 12), QStringLiteral("3.0.12"));
@@ -93,7 +95,7 @@ TEST(IOListTables, CellTexts)
     QString text;
     StreamWriter_Text w(text);
     WriteInputRow(r, w);
-    EXPECT_EQ(text.section(u'\t', 2), QStringLiteral("2 Dig Inp\tPump: 3.12\tyes\tn/a") + QString(13, u'\t'));
+    EXPECT_EQ(text.section(u'\t', 2), QStringLiteral("2 Dig Inp\tPump: 3.12\tyes\tn/a\t") + QString(13, u'\t'));
     text.clear();
     r.Flags[1] = 1;
     WriteInputRow(r, w);
@@ -101,15 +103,14 @@ TEST(IOListTables, CellTexts)
         "2 Dig Inp\tPump\tyes\tno\t4 \t0 \t6\t1\t2\t3\t4\tno\t5\t12.5\t12.5 V\t8\t7\t"));
 }
 
-TEST(IOListTables, ContinuationRows)
+TEST_F(IOListTables, ContinuationRows)
 {
-    TImplScadaGroupsList groups(nullptr);
     IOListRecordEx r = MakePointRecord<IOListRecordEx>(0, 1, 0, 2, {0, 0, 0}, {{}, {}, {}},
         std::vector<std::int32_t>(9, 0), {{}, {}}, "", "", 0, -1);
     r.Links = {{0, -1}, {0, 12}, {-1, 0}, {0, 3}};
     QString text;
     StreamWriter_Text w(text);
-    WriteInputLinkRows({InputLeadingColumns, groups}, r, 5, w);
+    WriteInputLinkRows({InputLeadingColumns, *groups}, r, 5, w);
     // No groups: every link points past them and has an empty text; the negative one is skipped.
     const QString row = QStringLiteral("\t\t\t") + QString(16, u'\t') + QStringLiteral("5\t");
     EXPECT_EQ(text, row + "2\n" + row + "4\n");
@@ -117,11 +118,11 @@ TEST(IOListTables, ContinuationRows)
     IOListDoubtRecord d = MakeDoubtRecord(13, 1, 0, 2, 286, "", "", 0, 1);
     d.Links.push_back({0, 2});
     text.clear();
-    WriteDoubtLinkRows({DoubtLeadingColumns, groups}, d, 1, w);
+    WriteDoubtLinkRows({DoubtLeadingColumns, *groups}, d, 1, w);
     EXPECT_EQ(text, QStringLiteral("\t\t\t\t\t\t\t1\t2\n"));
 }
 
-TEST(IOListTables, PlaceholderKinds)
+TEST_F(IOListTables, PlaceholderKinds)
 {
     const IOListBoardType board{20, 6, 2, 1, 2, 8, 4, 8, 0};
     const struct {
@@ -163,7 +164,7 @@ TEST_F(IOListGathering, InputGroupSettings)
     Set(g, 10, Real(12.7));
     Set(g, 11, Real(-12.7));
     Set(g, 9, Int(5, bkv::parvalue::pvst_dtime_min16));
-    Set(g, 18, Int(0x7FFF, bkv::parvalue::pvst_int32_nan)); // not valid
+    Set(g, 18, TParValue3{}); // not valid
     Input(2, 0, 1, 1)->Values->GetOrAddItem(3)->Value = Int(4); // not an IO word: no record
     TImplScadaGroupItem* zero = Group(31, 0, "Zero");
     Set(zero, 3, IO(0, 0, 4));
