@@ -106,11 +106,15 @@ Terminal& Shared()
 void BM_IOListBuild(benchmark::State& state)
 {
     Terminal& t = Shared();
+    IOListGenerator generator(t.groups, t.devices);
     for (auto _ : state) {
-        IOListGenerator generator(t.groups, t.devices);
         generator.Build();
         benchmark::DoNotOptimize(generator.Inputs.data());
     }
+    // What the terminal gave: records (references included) and doubts.
+    state.counters["inputs"] = static_cast<double>(generator.Inputs.size());
+    state.counters["outputs"] = static_cast<double>(generator.Outputs.size());
+    state.counters["doubts"] = static_cast<double>(generator.Doubts.size());
 }
 BENCHMARK(BM_IOListBuild)->Unit(benchmark::kMillisecond);
 
