@@ -38,6 +38,18 @@ IOWord ReadIOWord(const TParValue3& v)
         static_cast<std::int32_t>(TParValue3::io_word(&v) & 0xFFFF)};
 }
 
+// The point a reference names; none for a value that is not valid or names address 0.0.
+std::optional<IOWord> ReferencedPoint(const TImplScadaGroupItem& group, std::int32_t parNumber)
+{
+    const TParValue3 v = group.Values->GetValue(static_cast<std::uint32_t>(parNumber));
+    if (!TParValue3::is_valid(&v))
+        return std::nullopt;
+    const IOWord word = ReadIOWord(v);
+    if (word.Connection == 0 && word.Board == 0)
+        return std::nullopt;
+    return word;
+}
+
 using IOPointKey = std::tuple<std::int32_t, std::int32_t, bool, std::int32_t>;
 using BoardKey = std::pair<std::uint16_t, std::uint16_t>; // bus address, device type
 
@@ -314,12 +326,10 @@ void IOListGenerator::GatherPoints(std::vector<Record>& records, std::vector<IOL
         const std::uint16_t unit = UnitOf(definition);
         if (unit != Kind::AnalogUnit && unit != Kind::DigitalUnit)
             continue;
-        const TParValue3 v = group.Values->GetValue(static_cast<std::uint32_t>(p));
-        if (!TParValue3::is_valid(&v))
+        const std::optional<IOWord> point = ReferencedPoint(group, p);
+        if (!point)
             continue;
-        const IOWord word = ReadIOWord(v);
-        if (word.Connection == 0 && word.Board == 0)
-            continue;
+        const IOWord& word = *point;
         const std::int32_t deviceType = FindDeviceType(word.Connection, word.Board);
         const IOListEnum kind = IOKindFromUnitID(unit);
         if (InsertKey(keys, {word.Connection, word.Board, unit == Kind::AnalogUnit, word.Channel})) {
@@ -356,12 +366,10 @@ void IOListGenerator::GatherDoubts()
         const std::uint16_t function = group.SegmentFunction();
         if (function == (IOGroupClass << 8 | InputGroup) || function == (IOGroupClass << 8 | OutputGroup))
             continue;
-        const TParValue3 v = group.Values->GetValue(static_cast<std::uint32_t>(p));
-        if (!TParValue3::is_valid(&v))
+        const std::optional<IOWord> point = ReferencedPoint(group, p);
+        if (!point)
             continue;
-        const IOWord word = ReadIOWord(v);
-        if (word.Connection == 0 && word.Board == 0)
-            continue;
+        const IOWord& word = *point;
         const std::int32_t deviceType = FindDeviceType(word.Connection, word.Board);
         const std::int32_t unitId = definition ? definition->SystemUnitID : 0;
         if (IsExemptFromDoubts(deviceType, unitId))
