@@ -284,6 +284,11 @@ TEST_F(IOListGathering, CircuitBoardViewListsEveryChannel)
     rows = text.split(u'\n');
     EXPECT_EQ(rows[2].split(u'\t')[3], "Zero");
     EXPECT_EQ(rows[5].split(u'\t')[3], "Door") << "analog records first, then digital";
+
+    groups->TerminalName.clear();
+    text.clear();
+    generator.WriteInputsByCircuitBoard(generator.Inputs, generator.InputBoards, w, false);
+    EXPECT_EQ(text.split(u'\n')[3].split(u'\t')[3], " - IOin: 1.0.2") << "no terminal name";
 }
 
 TEST_F(IOListGathering, TextReportOfEmptyLists)
