@@ -19,6 +19,7 @@
 #include "devices/structure/FrameNodesEdges.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
+#include "reports/iolist/IOListInstall.h"
 #include "reports/wizards/WizardRegistration.h"
 #include "users/FormChatMessages.h"
 #include "views/editor/ParsValueEditorInstall.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     RegisterDefinitionsEditorView();
     RegisterStructureView();
     RegisterWizardViews();
+    InstallIOListGenerator();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
     if (qEnvironmentVariableIsSet("ZUR_BENCH_QUIT_WHEN_SHOWN"))
