@@ -66,6 +66,8 @@ public:
     TTableStrings* SecondaryTextList() const override;
     void FocusAppGroupsGrid() override;
     bool IsGroupInUse(std::int32_t groupID) override;
+    QWidget* EditorWindow() const override;
+    void RefillEditor() override;
 
     // ---- components ----
     QWidget* Panel1 = nullptr;

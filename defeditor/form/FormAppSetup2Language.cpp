@@ -14,8 +14,11 @@
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
 #include "defeditor/model/ColorValuesInfoList.h"
+#include "defeditor/model/DeviceManPagesInfoList.h"
 #include "defeditor/model/DevicesInfoList.h"
 #include "defeditor/model/EnumItemsInfoList.h"
+#include "defeditor/model/EnumUsagesInfoList.h"
+#include "defeditor/model/FlashBanksInfoList.h"
 #include "defeditor/model/NamedRefsInfoList.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
@@ -73,6 +76,27 @@ std::vector<TBrakvelExDrawGridList*> TfrmAppSetup::LanguageModels() const
             FDevicesInfoList.get(),      FEnumItemsInfoList.get(), FParEnumItemsInfoList.get(),
             FParsInfoList.get(),         FQuantsInfoList.get(),    FUnitsInfoList.get(),
             FColorValuesInfoList.get(),  FParCodesInfoList.get()};
+}
+
+QWidget* TfrmAppSetup::EditorWindow() const
+{
+    return const_cast<TfrmAppSetup*>(this);
+}
+
+void TfrmAppSetup::RefillEditor()
+{
+    std::vector<TBrakvelExDrawGridList*> models = LanguageModels();
+    models.push_back(FEnumUsagesInfoList.get());
+    models.push_back(FNamedRefsInfoList.get());
+    for (TBrakvelExDrawGridList* model : models)
+        if (model)
+            model->Refresh();
+    // A device version's banks and pages point into records that were read again: they wait for
+    // the engineer to pick a version anew.
+    if (FFlashBanksInfoList)
+        FFlashBanksInfoList->Load(nullptr);
+    if (FDeviceManPagesInfoList)
+        FDeviceManPagesInfoList->Load(nullptr);
 }
 
 void TfrmAppSetup::SetLanguageColumnCount(std::int32_t count)

@@ -33,8 +33,6 @@ namespace {
 constexpr std::int32_t GraphsStepTextID = 99745;
 constexpr std::int32_t AllGroupsTextID = 10430;
 constexpr std::int32_t RangeTextID = 10431;
-constexpr std::int32_t RowsLostTextID = 99743;
-constexpr std::int32_t FormMissingTextID = 99744;
 const QString SortOrderProperty = QStringLiteral("SortOrder");
 // Arrows of the order buttons, drawn by the button's own font.
 const QString UpArrow = QString(QChar(0x25B2));
@@ -62,12 +60,6 @@ TVuskListBox* AddList(QWidget* sheet, const char* name, const QRect& bounds, boo
     list->Font.Name = QStringLiteral("Arial");
     list->Font.Size = 8;
     return list;
-}
-
-QString DefinitionName(const TScadaGroupItem* group)
-{
-    const auto* definition = dynamic_cast<const TDefAppGroup*>(group->AppGroup);
-    return definition ? definition->Caption : group->GetCaption();
 }
 
 // PN compared as decimal text, character by character: 10 comes before 9.
@@ -237,7 +229,7 @@ void TwizNewGraphForm::FillGroupChoices()
             for (std::size_t j = i; j < groups.size() && groups[j]->GroupDefID == group->GroupDefID; ++j)
                 ++count;
             if (count >= 2 && group->AppGroup) {
-                const QString name = DefinitionName(group);
+                const QString name = wizard::GroupDefinitionName(group);
                 if (count >= MaxSelected) {
                     for (std::int32_t m = 0; m <= count - 1; m += MaxSelected) {
                         const std::int32_t end = std::min(count, m + MaxSelected);
@@ -474,7 +466,7 @@ bool TwizNewGraphForm::StoreSeries(std::int32_t formID)
     TFormsList* forms = Session && Session->Tables ? Session->Tables->Forms.get() : nullptr;
     TFormsRecord* form = forms ? forms->FindByID(formID) : nullptr;
     if (!form) {
-        ShowErrorBox(CoreText(FormMissingTextID));
+        ShowErrorBox(CoreText(wizard::FormMissingTextID));
         return false;
     }
     const QString caption = form->Caption;
@@ -508,6 +500,6 @@ bool TwizNewGraphForm::StoreSeries(std::int32_t formID)
     if (!order.isEmpty() && !forms->SetRecordProperty(formID, SortOrderProperty, order))
         allStored = false;
     if (!allStored)
-        ShowErrorBox(CoreText(RowsLostTextID).replace(QStringLiteral("%s"), caption));
+        ShowErrorBox(CoreText(wizard::RowsLostTextID).replace(QStringLiteral("%s"), caption));
     return allStored;
 }

@@ -33,8 +33,6 @@
 namespace {
 
 constexpr std::int32_t NoGroupsTextID = 15022;
-constexpr std::int32_t RowsLostTextID = 99743;
-constexpr std::int32_t FormMissingTextID = 99744;
 constexpr int NarrowestColumn = 50;
 constexpr int ChildLevel = 30;
 constexpr rtl::TColor HeaderColour = rtl::RGBColor(146, 192, 31);
@@ -95,12 +93,6 @@ void SelectAllShown(TVuskListBox* list)
 {
     for (int shown = 0; shown < list->ShownCount(); ++shown)
         list->SetSelected(list->ShownToItemIndex(shown), true);
-}
-
-QString DefinitionName(const TScadaGroupItem* group)
-{
-    const auto* definition = dynamic_cast<const TDefAppGroup*>(group->AppGroup);
-    return definition ? definition->Caption : group->GetCaption();
 }
 
 } // namespace
@@ -426,7 +418,7 @@ void TwizNewUserForm::AppendRowsOf(TScadaGroupItem* group, int& order)
     rtl::TStringList& items = lstParameters->Items();
     auto header = std::make_unique<TParameterRow>();
     header->Order = order++;
-    items.AddObject(DefinitionName(group), header.get());
+    items.AddObject(wizard::GroupDefinitionName(group), header.get());
     rows.push_back(std::move(header));
     if (!group->DefParameters)
         return;
@@ -568,7 +560,7 @@ bool TwizNewUserForm::StoreChoice(std::int32_t formID)
     TFormsRecord* form = forms ? forms->FindByID(formID) : nullptr;
     if (!form) {
         // No row can belong to a form the server does not list.
-        ShowErrorBox(CoreText(FormMissingTextID));
+        ShowErrorBox(CoreText(wizard::FormMissingTextID));
         return false;
     }
     const QString caption = form->Caption;
@@ -576,7 +568,7 @@ bool TwizNewUserForm::StoreChoice(std::int32_t formID)
     const bool parametersStored = StoreParameters(formID);
     if (groupsStored && parametersStored)
         return true;
-    ShowErrorBox(CoreText(RowsLostTextID).replace(QStringLiteral("%s"), caption));
+    ShowErrorBox(CoreText(wizard::RowsLostTextID).replace(QStringLiteral("%s"), caption));
     return false;
 }
 

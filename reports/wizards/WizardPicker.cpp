@@ -8,6 +8,7 @@
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "foundation/GlobalDataList.h"
+#include "localdb/DefAppGroup.h"
 #include "platform/rtl/Variant.h"
 #include "sessionui/OwnerDrawBox.h"
 #include "sessionui/TerminalDrawing.h"
@@ -209,4 +210,10 @@ void TWizardPicker::mnuShowKernelComponentsClick()
     mnuShowKernelComponents->setChecked(ShowKernelComponents);
     if (refill)
         refill();
+}
+
+QString wizard::GroupDefinitionName(const TScadaGroupItem* group)
+{
+    const auto* definition = dynamic_cast<const TDefAppGroup*>(group->AppGroup);
+    return definition ? definition->Caption : group->GetCaption();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -68,3 +69,14 @@ private:
     void TakeTerminal(TExBaseDevice* entry);
     std::function<void()> refill;
 };
+
+namespace wizard {
+
+// What the new-form pages say when the server did not take all they stored.
+constexpr std::int32_t RowsLostTextID = 99743;
+constexpr std::int32_t FormMissingTextID = 99744;
+
+// The name a group's definition gives it, or the group's own caption without one.
+QString GroupDefinitionName(const TScadaGroupItem* group);
+
+} // namespace wizard
