@@ -56,7 +56,7 @@ TEST_F(DefinitionTablesTest, TheSampleLoadsEveryTableAtStartUp)
         TSysDB& sys = Load();
         EXPECT_EQ(DefinitionsServices(), &sys);
         const std::pair<TBaseTableList*, int> counts[] = {
-            {sys.Alarms.get(), 5},         {sys.Applications.get(), 4}, {sys.AppGroups.get(), 5},
+            {sys.Alarms.get(), 8},         {sys.Applications.get(), 4}, {sys.AppGroups.get(), 5},
             {sys.Groups.get(), 2},         {sys.Parameters.get(), 38},  {sys.Devices.get(), 3},
             {sys.DeviceVersions.get(), 6}, {sys.Enums.get(), 3},        {sys.ColorValues.get(), 3},
             {sys.IncludeGroups.get(), 1},
@@ -229,14 +229,16 @@ TEST_F(DefinitionTablesTest, DeletingAnApplicationTakesItsAlarmsGroupsTextsAndMe
     EXPECT_EQ(Count(QStringLiteral("AppGroups"), QStringLiteral("FK_AppID = 1")), QStringLiteral("0"));
     EXPECT_EQ(Count(QStringLiteral("Groups")), QStringLiteral("0"));
     EXPECT_EQ(Count(QStringLiteral("Pars")), QStringLiteral("0"));
-    EXPECT_EQ(sys.Alarms->Count(), 2);
+    EXPECT_EQ(sys.Alarms->Count(), 5);
     EXPECT_EQ(sys.AppGroups->Count(), 1);
     EXPECT_EQ(sys.Groups->Count(), 0);
     EXPECT_EQ(sys.Parameters->Count(), 0);
-    EXPECT_EQ(Count(QStringLiteral("Texts"), QStringLiteral("TextID IN (50, 56, 57, 81, 83, 101)")), QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("Texts"), QStringLiteral("TextID IN (50, 56, 57, 83, 101)")), QStringLiteral("0"));
     EXPECT_EQ(Count(QStringLiteral("Memos"), QStringLiteral("MemoID = 2")), QStringLiteral("0")); // version 1.00's
-    // Alarm 5 of application 2 shares text 80 and memo 6 with the deleted alarm 1: both stay.
+    // Alarm 5 of application 2 shares text 80 and memo 6 with the deleted alarm 1, and alarms 7
+    // and 8 share text 81 with the deleted alarm 2: they stay.
     EXPECT_NE(Count(QStringLiteral("Texts"), QStringLiteral("TextID = 80")), QStringLiteral("0"));
+    EXPECT_NE(Count(QStringLiteral("Texts"), QStringLiteral("TextID = 81")), QStringLiteral("0"));
     EXPECT_NE(Count(QStringLiteral("Memos"), QStringLiteral("MemoID = 6")), QStringLiteral("0"));
 }
 
