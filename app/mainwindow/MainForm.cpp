@@ -330,7 +330,11 @@ void TfrmMain::Applicatiesetup2Click()
         PanelExplorer->show();
         PanelExplorer->repaint();
     }
-    form->raise();
+    // The form lives in a window of the work area: that window comes to the front.
+    if (auto* window = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+        MdiArea->setActiveSubWindow(window);
+    else
+        form->raise();
 }
 
 bool TfrmMain::SetExplorerVisible(bool visible)

@@ -103,7 +103,8 @@ TEST_F(DefinitionsEditor, OpensFromTheDatabaseMenuWithItsGridsBoundAndMenusAndCl
 {
     TfrmAppSetup* editor = OpenFromMenu();
     ASSERT_NE(editor, nullptr);
-    form->MdiArea->setActiveSubWindow(static_cast<QMdiSubWindow*>(editor->parentWidget()));
+    // The menu brings the editor's own window to the front, not the dashboard that was there.
+    EXPECT_EQ(form->MdiArea->activeSubWindow(), editor->parentWidget());
     editor->parentWidget()->showMaximized();
     PumpFor(50);
     EXPECT_EQ(editor->windowTitle(), VuskCore->GetText(2800));
