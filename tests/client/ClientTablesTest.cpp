@@ -4,6 +4,7 @@
 #include "tests/client/RightsFixtures.h"
 
 #include <QBuffer>
+#include <atomic>
 
 namespace {
 
@@ -62,12 +63,16 @@ TEST_F(ClientTables, LegacyBlobsAreStoredWithTheirContentAndTakeTheServersID)
         bool stored;
         std::uint32_t id;
     } cases[] = {{140, 31, true, 555}, {140, 30, false, 9}, {141, 31, false, 9}};
+    // One handler for every case: replacing it while the server's thread may still be leaving
+    // the last one would free the function it runs.
+    std::atomic<std::uint8_t> answer{0};
+    server.On('t', 24, [&](fake::FakeServer& s, const fake::Frame&) {
+        s.Send(Unsolicited(Message('t', answer.load(), U32(0) + U16(0) + U32(555) + U32(0))));
+    });
     for (const Case& c : cases) {
         TearDown();
         server.ClearReceived();
-        server.On('t', 24, [&](fake::FakeServer& s, const fake::Frame&) {
-            s.Send(Unsolicited(Message('t', c.answer, U32(0) + U16(0) + U32(555) + U32(0))));
-        });
+        answer = c.answer;
         TVuskClientTables& t = Legacy(c.protocol);
         QBuffer content;
         content.setData("skip:picture");

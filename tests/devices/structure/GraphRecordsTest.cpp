@@ -148,7 +148,7 @@ TEST_F(GraphRecords, AddLinkedChildrenMakesOneNodeAndEdgePerGroup)
         child = frame->FNodes->GetNode(2);
     EXPECT_EQ(child->Caption, QStringLiteral("Twice"));
     EXPECT_EQ(child->Level, 4);
-    TGraphNode* other = frame->FNodes->GetNode(2);
+    TGraphNode* other = frame->FNodes->GetNode(child == frame->FNodes->GetNode(1) ? 2 : 1);
     EXPECT_EQ(std::count(parent->Children.begin(), parent->Children.end(), child), 2);
     EXPECT_EQ(std::count(parent->Children.begin(), parent->Children.end(), other), 1);
     EXPECT_EQ(parent->Children.size(), 3u);
