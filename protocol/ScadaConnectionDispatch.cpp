@@ -230,6 +230,10 @@ void TScadaConnection::NotifyConnectionListeners(std::int32_t code, std::intptr_
 {
     const std::vector<TListenerEntry> listeners = ConnectionListeners;
     for (const TListenerEntry& entry : listeners) {
+        // A listener before it may have freed this one (a window closing as the session ends
+        // takes its blobs along): one that left meanwhile is not called.
+        if (std::find(ConnectionListeners.begin(), ConnectionListeners.end(), entry) == ConnectionListeners.end())
+            continue;
         try {
             entry.Callback(entry.Object, this, code, value);
         } catch (...) {

@@ -11,6 +11,8 @@ struct TLogSampleCursor {
     using Position = std::pair<std::int32_t, std::int32_t>;
 
     explicit TLogSampleCursor(const std::vector<TLogBlockResult>& rows) : Rows(rows) {}
+    // The cursor reads the rows where they are: a temporary would be gone before the first read.
+    explicit TLogSampleCursor(std::vector<TLogBlockResult>&&) = delete;
 
     std::int32_t Iteration = 0;
     rtl::TDateTime From = 0;

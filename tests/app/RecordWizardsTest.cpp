@@ -32,7 +32,8 @@ public:
         sys::LResult finish = 0;
         sys::LResult recordAnswer = 1;
         std::vector<std::pair<unsigned, sys::WParam>> seen;
-        TNodeRecord* record = nullptr;
+        TNodeRecord* record = nullptr; // gone once a refused record is dropped
+        std::int32_t recordKind = -1;   // its kind, read while it was there
         sys::LParam editRecord = 0;
     };
     static inline TScript* script = nullptr;
@@ -76,6 +77,8 @@ private:
             }
             if (wParam == 3) {
                 script->record = reinterpret_cast<TNodeRecord*>(lParam);
+                if (script->record)
+                    script->recordKind = script->record->Kind;
                 if (script->record && script->recordAnswer != 0)
                     script->record->Name = QStringLiteral("Exports");
                 return script->recordAnswer;
@@ -237,7 +240,7 @@ TEST_F(RecordWizards, ANewDefinitionStaysOnlyWhenThePageTakesItsRecord)
     AnswerWizards({CoreText(3100)});
     EXPECT_EQ(New(host, TNodeExportDef::NodeKind), nullptr);
     ASSERT_NE(script.record, nullptr) << "stored on the server all the same";
-    EXPECT_EQ(script.record->Kind, 14);
+    EXPECT_EQ(script.recordKind, 14);
     const std::vector<std::pair<unsigned, sys::WParam>> expected{
         {BindMessage, reinterpret_cast<sys::WParam>(node->Session())}, {PageMessage, 1}, {ControlMessage, 3}};
     EXPECT_EQ(script.seen, expected);

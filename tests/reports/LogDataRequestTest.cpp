@@ -232,7 +232,8 @@ TEST(LogSampleCursor, ReplacesTheEndsByTheValuesInEffect)
         cursor.Till = Seconds2000ToDateTime(c.till);
         EXPECT_EQ(Walk(cursor), c.expected) << c.what;
     }
-    TLogSampleCursor empty(std::vector<TLogBlockResult>{});
+    const std::vector<TLogBlockResult> none;
+    TLogSampleCursor empty(none);
     EXPECT_TRUE(Walk(empty).empty());
 }
 

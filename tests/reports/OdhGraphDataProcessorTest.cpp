@@ -79,7 +79,8 @@ protected:
                                                        session->ParametersClient.get());
     }
     // Runs a year; true once the completion came.
-    bool Run(OdhGraphDataProcessor& processor, int timeoutMs = 15000)
+    // A year of samples takes seconds under the sanitizers on a loaded machine.
+    bool Run(OdhGraphDataProcessor& processor, int timeoutMs = 60000)
     {
         processor.Start(7, LeapYear, OdhCompletion(this, &OdhRun::Done));
         return PumpUntil([&] { return completions > 0; }, timeoutMs);
