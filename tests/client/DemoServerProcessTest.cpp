@@ -36,7 +36,11 @@ protected:
         QElapsedTimer waited;
         waited.start();
         const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
-        while (waited.elapsed() < 5000 && process.waitForReadyRead(500)) {
+        // A program slow to say it listens (a loaded machine, the sanitizers) is waited for; one
+        // that ended is not.
+        while (waited.elapsed() < 30000 && process.state() != QProcess::NotRunning) {
+            if (!process.waitForReadyRead(500))
+                continue;
             output += process.readAllStandardOutput();
             const QRegularExpressionMatch match = listening.match(QString::fromLocal8Bit(output));
             if (match.hasMatch())
