@@ -59,7 +59,8 @@ TEST_F(NewReportPage, TheServersGroupsOfferTheirReportsAndTheChoiceReachesTheNod
     EXPECT_EQ(offered, (QStringList{"Bron registratie", "Invoeren monitoringsgegevens WKO PZH", "Registratie kWh", "0"}))
         << "sorted, each once, the first selected";
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->Caption, "WKO 2026");
+    // The node takes its name from the stored record, which a loaded machine hands it a moment later.
+    EXPECT_TRUE(PumpUntil([&] { return report->Caption == "WKO 2026"; }, 15000)) << report->Caption.toStdString();
     EXPECT_EQ(ServerProperty(static_cast<std::uint32_t>(report->ID), "ReportID"), "100");
     EXPECT_EQ(ServerRecordText(TNodesList::NodesTableID, static_cast<std::uint32_t>(report->ID), 1), "WKO 2026");
     std::optional<fake::TreeNode> record = ServerRecord(TNodesList::NodesTableID, static_cast<std::uint32_t>(report->ID));
