@@ -190,7 +190,8 @@ TEST_F(DeviceTools, SlotsAreSharedAgedAndTakeOnlyTheirOwnReply)
     EXPECT_EQ(tool.DeviceParamRequest(silent[1], 0, v, 0), TBaseToolApp::Pending);
     clock.Advance(5000);
     EXPECT_EQ(tool.DeviceParamRequest(silent[1], 0, v, 0), TBaseToolApp::Pending);
-    PumpUntil([&] { return !Asked(Bus::ControllerA).empty(); });
+    // Both askings travel to the bus on their own: wait for the second before reading them.
+    PumpUntil([&] { return Asked(Bus::ControllerA).size() >= 2; });
     EXPECT_EQ(Asked(Bus::ControllerA), (std::vector<std::uint32_t>{silent[1], silent[1]}));
 }
 
