@@ -91,6 +91,10 @@ public:
     TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
     TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
     std::int32_t EditorLanguageCount() const override { return 2; }
+    TTableStrings* PrimaryTextList() const override { return texts[0].get(); }
+    TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
+    void FocusAppGroupsGrid() override {}
+    bool IsGroupInUse(std::int32_t) override { return false; }
     QWidget* EditorWindow() const override { return window.get(); }
     void RefillEditor() override {}
 
