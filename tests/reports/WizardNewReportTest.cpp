@@ -4,6 +4,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
 #include "controls/VuskButton.h"
 #include "controls/VuskListBox.h"
 #include "reports/wizards/WizardNewReport.h"
@@ -59,8 +60,14 @@ TEST_F(NewReportPage, TheServersGroupsOfferTheirReportsAndTheChoiceReachesTheNod
     EXPECT_EQ(offered, (QStringList{"Bron registratie", "Invoeren monitoringsgegevens WKO PZH", "Registratie kWh", "0"}))
         << "sorted, each once, the first selected";
     ASSERT_NE(report, nullptr);
-    // The node takes its name from the stored record, which a loaded machine hands it a moment later.
-    EXPECT_TRUE(PumpUntil([&] { return report->Caption == "WKO 2026"; }, 15000)) << report->Caption.toStdString();
+    // Content the server sent before the name was stored can reach the list after it; the list
+    // holds the name once the server's later content is in, and the explorer places it then.
+    EXPECT_TRUE(PumpUntil([&] {
+        const TNodeRecord* record = node->Session()->Tables->Nodes->FindByID(report->ID);
+        return record && record->Name == "WKO 2026";
+    }, 15000));
+    PlaceRecords(host);
+    EXPECT_EQ(report->Caption, "WKO 2026");
     EXPECT_EQ(ServerProperty(static_cast<std::uint32_t>(report->ID), "ReportID"), "100");
     EXPECT_EQ(ServerRecordText(TNodesList::NodesTableID, static_cast<std::uint32_t>(report->ID), 1), "WKO 2026");
     std::optional<fake::TreeNode> record = ServerRecord(TNodesList::NodesTableID, static_cast<std::uint32_t>(report->ID));
