@@ -229,8 +229,9 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> chamber = {{0, Admin},   {1, Operator},   {3, Admin},      {11, Admin},
                                                    {12, Admin},  {20, Admin},     {30, Admin},     {51, Admin},
                                                    {95, Admin},  {113, Operator}, {114, Operator}, {120, Admin}};
-    // The lamps' 25 names the day strategy that switches them.
-    static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}, {25, Admin}};
+    // The lamps' 25 names the day strategy that switches them; whoever may write it edits that
+    // strategy, and the grower does.
+    static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}, {25, Operator}};
     static const std::vector<Parameter> water = {{45, Admin}, {135, Operator}, {140, Operator}, {142, Operator}};
     static const std::vector<Parameter> climateMode = {{3, Admin},  {4, Admin},  {5, Admin},  {6, Admin},
                                                        {7, Admin},  {10, Admin}, {11, Admin}, {12, Admin},
