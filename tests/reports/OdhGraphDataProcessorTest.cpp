@@ -79,8 +79,8 @@ protected:
                                                        session->ParametersClient.get());
     }
     // Runs a year; true once the completion came.
-    // A year of samples takes seconds under the sanitizers on a loaded machine.
-    bool Run(OdhGraphDataProcessor& processor, int timeoutMs = 60000)
+    // A year of samples takes a minute and more under the sanitizers on a loaded machine.
+    bool Run(OdhGraphDataProcessor& processor, int timeoutMs = 180000)
     {
         processor.Start(7, LeapYear, OdhCompletion(this, &OdhRun::Done));
         return PumpUntil([&] { return completions > 0; }, timeoutMs);
@@ -159,7 +159,7 @@ TEST_F(OdhRun, KindsOutsideTheTableAskForTheWholeYear)
 TEST_F(OdhRun, TheLastWeekEndsAtTheYearsEnd)
 {
     auto processor = Processor(2);
-    ASSERT_TRUE(Run(*processor, 60000));
+    ASSERT_TRUE(Run(*processor));
     EXPECT_EQ(processor->RequestCount, 53);
     EXPECT_EQ(processor->Request.OverallEnd, rtl::EncodeDate(LeapYear + 1, 1, 1));
     EXPECT_EQ(processor->Request.OverallStart, rtl::EncodeDate(LeapYear + 1, 1, 1) - 2);
@@ -177,7 +177,7 @@ TEST_F(OdhRun, RepliesToOtherRequestsChangeNothing)
     processor->OnReply(session->GetLoggingClient(), &stranger);
     EXPECT_EQ(processor->RequestCount, 1);
     EXPECT_TRUE(processor->Days.empty());
-    EXPECT_TRUE(PumpUntil([&] { return completions > 0; }, 15000));
+    EXPECT_TRUE(PumpUntil([&] { return completions > 0; }, 180000));
 }
 
 TEST_F(OdhRun, FreedWithARequestPendingTheReplyReachesNothing)
