@@ -8,8 +8,16 @@
 #include "client/ScadaGroupDragObject.h"
 #include "client/TerminalDeviceData.h"
 #include "platform/print/TenthMm.h"
+#include "controls/VuskToolbar.h"
+#include "reports/print/FormPrintPreview.h"
+#include "reports/print/VuskPrinter.h"
+#include "tests/support/ConfirmingPrinterDialogs.h"
 
 #include <QClipboard>
+#include <QMenu>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -246,6 +254,59 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
     definition->Release();
 }
 
+TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
+{
+    QTemporaryDir folder;
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+    const QString pdf = folder.filePath(QStringLiteral("setup.pdf"));
+    engine->Printer().setOutputFileName(pdf);
+    engine->Printer().setPageSize(QPageSize(QPageSize::A4));
+    SetVuskPrinter(std::move(owned));
+
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    emit form->mnuFile->aboutToShow();
+    ASSERT_TRUE(form->mnuFilePrintPreview->isEnabled());
+    for (std::int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        int previews = 0;
+        SetDialogRunner([&](QDialog& dialog) {
+            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+            if (!preview)
+                return 0;
+            ++previews;
+            preview->show();
+            // The cover page first, then the listing.
+            preview->NextPage();
+            QCoreApplication::processEvents();
+            const QImage listing = preview->PageImages[0];
+            EXPECT_FALSE(listing.isNull());
+            Grab(preview, language == 1 ? "appsetup-print-preview-dutch" : "appsetup-print-preview-english");
+            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
+            return preview->result();
+        });
+        form->mnuFilePrintPreview->trigger();
+        SetDialogRunner({});
+        EXPECT_EQ(previews, 1);
+        // The listing asks for no extra page once done.
+        EXPECT_FALSE(engine->CoverPage);
+    }
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+
+    // File > Print: the listing's pages into the file, without a cover page.
+    form->mnuFilePrint->trigger();
+    const int rows = page->FScadaGroups->Count();
+    EXPECT_EQ(engine->PageCount, rows <= page->FPrintRowsFirstPage ? 1 : 2);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), engine->PageCount);
+}
+
 // ---- the point-list overview ----
 
 namespace {
@@ -272,7 +333,7 @@ TEST_F(AppSetupDiagnostics, ThePointListOverviewShowsEachStrategysChainColouredB
 {
     TfrmDeviceAppSetup* page = PageOf(1);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Row(page, 29) && Row(page, 49) && Row(page, 29)->Group()->HasParValue(7); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Row(page, 6) && Row(page, 8) && Row(page, 6)->Group()->HasParValue(7); }, 10000));
     page->mnuShowZuzudEdirPointsClick();
     // The lights' and the temperature's strategies keep doubles in lists of their own kind; the
     // three others 16-bit words in chains of the point lists.

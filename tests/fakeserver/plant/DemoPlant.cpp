@@ -42,7 +42,7 @@ struct DemoListStrategy {
     int points;
     int firstList;
 };
-constexpr DemoListStrategy ListStrategies[] = {{2, 10, 1}, {3, 3, 3}, {4, 8, 5}};
+constexpr DemoListStrategy ListStrategies[] = {{5, 10, 1}, {6, 3, 3}, {7, 8, 5}};
 constexpr int NextPointList16[] = {2, 3, 4, 0, 6, 5, 0};
 constexpr double Uint16PointType = 5; // content type 6, a 16-bit word
 
@@ -225,15 +225,15 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 26, PointsGroup, (PointsFunction << 16) | TemperaturePointsIndex,
                       QStringLiteral("Temperatuur punten")});
     const QString listNames[] = {QStringLiteral("Verwarming"), QStringLiteral("Bevloeiing"), QStringLiteral("Schermen")};
-    const std::uint32_t listStrategyIds[] = {27, 28, 29};
+    const std::uint32_t listStrategyIds[] = {4, 5, 6};
     for (std::size_t k = 0; k < std::size(ListStrategies); ++k)
         groups.push_back({1, listStrategyIds[k], StrategyGroup, (StrategyFunction << 16) | ListStrategies[k].index,
                           listNames[k]});
-    const std::uint32_t listIds[] = {14, 15, 16, 17, 18, 19, 48};
+    const std::uint32_t listIds[] = {14, 15, 16, 17, 18, 19, 7};
     for (std::uint32_t k = 0; k < std::size(listIds); ++k)
         groups.push_back({1, listIds[k], PointList16Group, (PointList16Function << 16) | k,
                           QStringLiteral("Puntenlijst %1").arg(k + 1)});
-    groups.push_back({1, 49, PointList32Group, PointList32Function << 16, QStringLiteral("Puntenlijst 32-bits")});
+    groups.push_back({1, 8, PointList32Group, PointList32Function << 16, QStringLiteral("Puntenlijst 32-bits")});
     // Offsets: the definition's first offset in the sample set (PageOffset) plus 60 a further
     // instance.
     groups.push_back({1, 30, ClimateModeGroup, 4000, QStringLiteral("Klimaatregeling cel 1")});
@@ -415,7 +415,7 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     case StrategyGroup:
         if ((group.offset & 0xFFFF) == 1)
             return TemperatureStrategyValue(parID);
-        if ((group.offset & 0xFFFF) > 1)
+        if ((group.offset & 0xFFFF) >= ListStrategies[0].index)
             return ListStrategyValue(static_cast<std::uint16_t>(group.offset), parID);
         switch (parID) {
         case 1: return 1;          // on
