@@ -11,6 +11,7 @@
 #include "devices/FrameDeviceAppSetup.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
+#include "devices/StrategyPointLists.h"
 #include "localdb/DefAppGroup.h"
 #include "app/core/PrintEngine.h"
 #include "model/ParValue3.h"

@@ -20,6 +20,7 @@
 #include "devices/AppGroupListBox.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
+#include "devices/StrategyPointLists.h"
 #include "foundation/GlobalDataList.h"
 
 #include <QEvent>

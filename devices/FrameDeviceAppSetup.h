@@ -1,7 +1,6 @@
 #pragma once
 #include "app/core/MessageForm.h"
 #include "controls/VuskDrawGrid.h"
-#include "devices/StrategyPointLists.h"
 #include "platform/rtl/Rect.h"
 
 #include <QPoint>
@@ -28,8 +27,10 @@ class TScadaGroupsGrid;
 class TScadaGroupsInfoList;
 class TTaskGroup;
 class TVuskClient;
+struct TPointListRecord;
 struct TPrintSource;
 struct TScadaGroupRow;
+struct TStrategyUsageRecord;
 
 // The application set-up page of the system set-up window (view 110): the SCADA groups the server
 // holds for one CAN terminal, under the headers of its application and sub-applications, beside

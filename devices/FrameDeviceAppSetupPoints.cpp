@@ -5,6 +5,7 @@
 
 #include "client/ScadaGroupsList.h"
 #include "devices/ScadaGroupsInfoList.h"
+#include "devices/StrategyPointLists.h"
 #include "gfx/SharedFonts.h"
 #include "model/ParValue3.h"
 

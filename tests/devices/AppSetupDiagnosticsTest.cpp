@@ -7,6 +7,7 @@
 #include "app/core/PrintEngine.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/TerminalDeviceData.h"
+#include "devices/StrategyPointLists.h"
 #include "platform/print/TenthMm.h"
 #include "controls/VuskToolbar.h"
 #include "reports/print/FormPrintPreview.h"
