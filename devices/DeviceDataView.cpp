@@ -1,6 +1,7 @@
 #include "devices/DeviceDataView.h"
 
 #include "client/BaseDeviceData.h"
+#include "client/TerminalDeviceData.h"
 
 std::uint8_t TDeviceDataView::Address() const
 {
@@ -60,4 +61,10 @@ std::int32_t TDeviceDataView::SerialNumber() const
 std::uint8_t TDeviceDataView::ConfigurationFlag() const
 {
     return data.FlagBit2 ? 1 : 0;
+}
+
+std::uint16_t TDeviceDataView::ParNumberRange() const
+{
+    const auto* terminal = dynamic_cast<const TTerminalDeviceData*>(&data);
+    return terminal ? terminal->Limit : 0;
 }

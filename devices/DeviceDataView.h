@@ -25,6 +25,8 @@ public:
     std::uint16_t HardwareRevision() const;
     std::uint16_t DeviceType() const;
     std::int32_t SerialNumber() const;
+    // The highest parameter number the device answers to; 0 for a device that is not a terminal.
+    std::uint16_t ParNumberRange() const;
     // Non-zero while the device's configuration must be made valid.
     std::uint8_t ConfigurationFlag() const;
 

@@ -114,12 +114,14 @@ void TExDeviceInfosList::Synchronize(TVuskClient* session, TBaseNode* root)
     for (int i = 0; i < Count(); ++i)
         if (GetItem(i)->Session == session)
             candidates.push_back(GetItem(i));
-    // Candidates are sorted by address like the list, so a kept record is found by binary search.
-    const auto drop = [&candidates](TExDeviceInfo* kept) {
-        const auto it = std::lower_bound(candidates.begin(), candidates.end(), kept,
+    // Candidates are sorted by address like the list, so a kept record is found by binary search;
+    // it is only marked, as taking it out would move all behind it for every record kept.
+    std::vector<bool> kept(candidates.size(), false);
+    const auto drop = [&candidates, &kept](TExDeviceInfo* record) {
+        const auto it = std::lower_bound(candidates.begin(), candidates.end(), record,
                                          [](const TExDeviceInfo* a, const TExDeviceInfo* b) { return Before(a->Device, b->Device); });
-        if (it != candidates.end() && *it == kept)
-            candidates.erase(it);
+        if (it != candidates.end() && *it == record)
+            kept[static_cast<std::size_t>(it - candidates.begin())] = true;
     };
     const std::function<void(TExBaseDevice*, TBaseNode*)> addSubDevices = [&](TExBaseDevice* entry, TBaseNode* parent) {
         if (!parent)
@@ -161,10 +163,12 @@ void TExDeviceInfosList::Synchronize(TVuskClient* session, TBaseNode* root)
                 FNodeKinds |= tool->NodeKinds;
         server->Tree->SetVisibleKinds((server->Tree->VisibleKinds() & ~saved) | FNodeKinds);
     }
-    for (TExDeviceInfo* gone : candidates) {
-        if (CurrentItem == gone)
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        if (kept[k])
+            continue;
+        if (CurrentItem == candidates[k])
             CurrentItem = nullptr;
-        Remove(static_cast<rtl::TObject*>(gone));
+        Remove(static_cast<rtl::TObject*>(candidates[k]));
     }
     EndUpdate();
 }

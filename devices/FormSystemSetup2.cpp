@@ -204,10 +204,11 @@ void TfrmSystemSetup2::BuildHeader()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 20, 20);
     Image1->hide();
-    Label1 = new QLabel(panDeviceInfo);
+    // Two diagnostic labels: the number of active tools, and the state of the current tool or
+    // the number of the list entry last picked.
+    Label1 = new QLabel(tbDeviceInfo);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->hide();
-    // A diagnostic label: it shows the number of the list entry last picked, and nothing before.
+    Label1->move(170, 4);
     Label2 = new QLabel(tbDeviceInfo);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(4, 4);
@@ -264,6 +265,7 @@ void TfrmSystemSetup2::BuildSidePanel()
     txtAppLog->setReadOnly(true);
     txtAppLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     PageControl1->addTab(txtAppLog, QStringLiteral("Log"));
+    BuildLogMenu();
 }
 
 void TfrmSystemSetup2::FillApplicationTypes()

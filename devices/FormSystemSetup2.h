@@ -15,6 +15,7 @@
 namespace ui {
 class TCanvas;
 }
+class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -42,6 +43,9 @@ class TfrmSystemSetup2 : public QWidget, public IMessageForm {
 public:
     static constexpr std::int32_t ViewID = 18;
     static constexpr int HeaderHeight = 105;
+    // The period of the diagnostic labels' refresh for windows made from now on; 0 leaves the
+    // timer stopped, so a test drives it.
+    static inline int DiagnosticIntervalMs = 1000;
     // Item painter of the device list: (canvas, entry object, owner-draw state, rectangle).
     using TDrawViewItem = rtl::TMethod<void(ui::TCanvas& canvas, void* object, unsigned state, const rtl::TRect& rect)>;
 
@@ -66,6 +70,13 @@ public:
     QTabWidget* PageControl1 = nullptr;
     TBrakvelTaskBox* boxTasks = nullptr;
     QPlainTextEdit* txtAppLog = nullptr;
+    QMenu* mnuAppLog = nullptr;
+    QAction* Clear1 = nullptr;
+    QAction* ExDevicesList1 = nullptr;
+    QAction* Showlog1 = nullptr;
+    QAction* Segmentfuncties1 = nullptr;
+    // Refreshes the two diagnostic labels every second.
+    QTimer* Timer1 = nullptr;
 
     // ---- binding and switching ----
     void SetDevice(TVuskClient* client, std::int32_t siteID, TExBaseDevice* device);
@@ -98,6 +109,13 @@ public:
     void lstViewKeyPress(QChar key);
     void DrawDeviceItem(ui::TCanvas& canvas, void* object, unsigned state, const rtl::TRect& rect);
     void DrawToolItem(ui::TCanvas& canvas, void* object, unsigned state, const rtl::TRect& rect);
+
+    // ---- log and tool diagnostics ----
+    void Clear1Click();
+    void ExDevicesList1Click();
+    void Showlog1Click();
+    void Segmentfuncties1Click();
+    void Timer1Timer();
 
     // ---- main task ----
     void OnMainTask(bool& flag);
@@ -152,6 +170,7 @@ private:
     void BuildHeader();
     void BuildToolbars();
     void BuildSidePanel();
+    void BuildLogMenu();
     void FillApplicationTypes();
     void SetButtonStates();
     void DetachToolApp();

@@ -20,6 +20,7 @@
 #include "devices/AppGroupListBox.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
+#include "devices/StrategyPointLists.h"
 #include "foundation/GlobalDataList.h"
 
 #include <QEvent>
@@ -85,14 +86,7 @@ TfrmDeviceAppSetup::TfrmDeviceAppSetup(QObject* owner)
     BuildMenus();
     BuildGrid();
     BuildList();
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->hide();
-    panScadaGroupRelations = new QWidget(this);
-    panScadaGroupRelations->setObjectName(QStringLiteral("panScadaGroupRelations"));
-    panScadaGroupRelations->hide();
-    PaintBoxStrategyPts = new QWidget(panScadaGroupRelations);
-    PaintBoxStrategyPts->hide();
+    BuildDiagnosticPanels();
 
     grdScadaGroups->SetSortColumn(grdScadaGroups->FindColumnById(4));
     grdScadaGroups->SetSorted(bkv::controls::grids::csmAscending);
@@ -241,8 +235,39 @@ void TfrmDeviceAppSetup::showEvent(QShowEvent* event)
     FGroupTasks->Refresh();
 }
 
+void TfrmDeviceAppSetup::BuildDiagnosticPanels()
+{
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(128, 32, 700, 209);
+    Panel2->hide();
+    int top = 0;
+    for (QWidget** box : {&PaintBox1, &PaintBox2}) {
+        *box = new QWidget(Panel2);
+        (*box)->setGeometry(0, top, Panel2->width(), 103);
+        (*box)->installEventFilter(this);
+        top += 103;
+    }
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
+    panScadaGroupRelations = new QWidget(this);
+    panScadaGroupRelations->setObjectName(QStringLiteral("panScadaGroupRelations"));
+    panScadaGroupRelations->setGeometry(0, 0, 81, 65);
+    panScadaGroupRelations->hide();
+    PaintBoxStrategyPts = new QWidget(panScadaGroupRelations);
+    PaintBoxStrategyPts->setObjectName(QStringLiteral("PaintBoxStrategyPts"));
+    PaintBoxStrategyPts->installEventFilter(this);
+    PaintBoxStrategyPts->hide();
+}
+
 bool TfrmDeviceAppSetup::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == PaintBoxStrategyPts)
+        return PointsBoxEvent(event) || QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint && (watched == PaintBox1 || watched == PaintBox2)) {
+        watched == PaintBox1 ? PaintBox1Paint() : PaintBox2Paint();
+        return true;
+    }
     if (watched == edtSearchAppGroup) {
         if (event->type() == QEvent::FocusIn)
             edtSearchAppGroupEnter();
@@ -318,10 +343,14 @@ sys::LResult TfrmDeviceAppSetup::WndProc(unsigned message, sys::WParam wParam, s
 void TfrmDeviceAppSetup::AnswerViewQuery(sys::WParam wParam)
 {
     auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
-    if (query && query->TaskItems) {
+    if (!query)
+        return;
+    if (query->TaskItems) {
         query->TaskItems->Items.push_back(FConfigTasks.get());
         query->TaskItems->Items.push_back(FGroupTasks.get());
     }
+    if (query->PrintSource)
+        *query->PrintSource = PrintSource();
 }
 
 void TfrmDeviceAppSetup::CreateTaskGroups()

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/MessageForm.h"
 #include "controls/VuskDrawGrid.h"
+#include "platform/rtl/Rect.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -13,6 +14,8 @@ class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMouseEvent;
+class QPainter;
 class TAppGroupListBox;
 class TBaseListItem;
 class TDefAppGroup;
@@ -24,7 +27,10 @@ class TScadaGroupsGrid;
 class TScadaGroupsInfoList;
 class TTaskGroup;
 class TVuskClient;
+struct TPointListRecord;
+struct TPrintSource;
 struct TScadaGroupRow;
+struct TStrategyUsageRecord;
 
 // The application set-up page of the system set-up window (view 110): the SCADA groups the server
 // holds for one CAN terminal, under the headers of its application and sub-applications, beside
@@ -48,6 +54,8 @@ public:
     TAppGroupListBox* lstAppGroups = nullptr;
     QLineEdit* edtSearchAppGroup = nullptr;
     QWidget* Panel2 = nullptr;
+    QWidget* PaintBox1 = nullptr;
+    QWidget* PaintBox2 = nullptr;
     QWidget* panScadaGroupRelations = nullptr;
     QWidget* PaintBoxStrategyPts = nullptr;
     QMenu* TntPopupMenu1 = nullptr;
@@ -78,6 +86,16 @@ public:
     std::unique_ptr<TScadaGroupDragObject> FDragObject;
     std::unique_ptr<TTaskGroup> FConfigTasks;
     std::unique_ptr<TTaskGroup> FGroupTasks;
+    // Print layout, in 0.1 mm; set by every page count.
+    rtl::TRect FPrintHeaderRect{0, 0, 0, 0};
+    int FPrintRowsFirstPage = 0;
+    int FPrintRowsPerPage = 0;
+    // The point-list overview: null until first collected.
+    std::unique_ptr<std::vector<TStrategyUsageRecord>> FStrategyRecords;
+    std::unique_ptr<std::vector<TPointListRecord>> FStrategyPoints;
+    std::int32_t FPointsLineCount = 0;
+    std::int32_t FPointsTopLine = 0;
+    std::int32_t FPointsDragY = 0;
 
     // ---- binding and messages ----
     void SetClient(TVuskClient* client, TExBaseDevice* terminal);
@@ -108,6 +126,34 @@ public:
     void mnuSetToDefaultLabelClick();
     void Opruimen1Click();
     void ShowGroupsInView(int row, int scope);
+
+    // ---- diagnostics ----
+    void ShowReferenceInfo(int row);
+    void ShowLinkInfo();
+
+    // ---- printing ----
+    TPrintSource PrintSource();
+    void PrintBegin();
+    int GetPrintPageCount();
+    // The layout of the rows over pages of that content rectangle, and the number of pages.
+    int LayoutPrintPages(const rtl::TRect& content);
+    void PrintPage(int page, QPainter& painter);
+    void PrintEnd();
+
+    // ---- point-list overview ----
+    void mnuShowZuzudEdirPointsClick();
+    void PaintBoxStrategyPtsPaint();
+    void PaintBoxStrategyPtsMouseDown(int y);
+    void PaintBoxStrategyPtsMouseMove(int y);
+    void PaintBoxStrategyPtsMouseUp();
+    void PaintBoxStrategyPtsDblClick();
+    static void DrawPointsRow(QPainter& painter, QPoint& point, const QString& text1, const QString& text2,
+                              const QString& text3);
+    void DrawUnusedPointLists(QPainter& painter, QPoint& point, std::uint32_t kind) const;
+
+    // ---- parameter-number map ----
+    void PaintBox1Paint();
+    void PaintBox2Paint();
 
     // ---- grid ----
     void grdScadaGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
@@ -154,6 +200,12 @@ private:
     void BuildGrid();
     void BuildList();
     void BuildMenus();
+    void BuildDiagnosticPanels();
+    // The white box, the scale and the bar's outline of a parameter-number map; false when there
+    // is nothing more to draw.
+    bool PaintMapFrame(QPainter& painter, QWidget* box) const;
+    void CollectStrategyPoints();
+    bool PointsBoxEvent(QEvent* event);
     void AnswerViewQuery(sys::WParam wParam);
     TScadaGroupRow* PopupRow() const;
     TScadaGroupRow* CurrentRow() const;

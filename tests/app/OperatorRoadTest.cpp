@@ -72,6 +72,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/protocol/LoginFixtures.h"
+#include "tests/support/ConfirmingPrinterDialogs.h"
 #include "tests/support/ModalLoop.h"
 #include "tests/support/TypedKeys.h"
 #include "views/desktop/FormDesktop.h"
@@ -2431,22 +2432,6 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     EXPECT_EQ(setup->FDevice->GetData()->Name, QStringLiteral("Klimaat IO cel 1"));
     Grab("system-setup-board");
 }
-
-namespace {
-
-// The printer set-up confirms the printer as it is: a PDF file in the test's folder.
-class TConfirmingPrinterDialogs : public VuskPrinting::IPrinterDialogs {
-public:
-    bool SetupPrinter(QPrinter&, QWidget*) override { return true; }
-    bool ChoosePages(QPrinter&, QWidget*, int pageCount, int& first, int& last) override
-    {
-        first = 1;
-        last = pageCount;
-        return true;
-    }
-};
-
-} // namespace
 
 TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
 {

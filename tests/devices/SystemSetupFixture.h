@@ -39,6 +39,8 @@ protected:
         if (HasFatalFailure())
             return;
         RegisterSystemSetupView();
+        // The diagnostic labels change only when a test asks.
+        TfrmSystemSetup2::DiagnosticIntervalMs = 0;
         SetServerContentBuilder(&builder);
     }
     void TearDown() override

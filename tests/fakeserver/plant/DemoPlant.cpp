@@ -32,6 +32,19 @@ constexpr std::uint32_t StrategyFunction = 286;
 constexpr std::uint32_t PointsFunction = 287;
 constexpr std::uint32_t UserFunction = 289;
 constexpr std::uint16_t StrategyFunctionVersion = 426;
+constexpr std::uint32_t PointList16Function = 288;
+constexpr std::uint32_t PointList32Function = 300;
+
+// The strategies whose points are 16-bit words, by index: (points, first list); their point
+// lists' successors by index (list number = index + 1, 0 ends a chain).
+struct DemoListStrategy {
+    std::uint16_t index;
+    int points;
+    int firstList;
+};
+constexpr DemoListStrategy ListStrategies[] = {{5, 10, 1}, {6, 3, 3}, {7, 8, 5}};
+constexpr int NextPointList16[] = {2, 3, 4, 0, 6, 5, 0};
+constexpr double Uint16PointType = 5; // content type 6, a 16-bit word
 
 std::vector<DemoPlant::Parameter> ParametersWithIds(std::initializer_list<std::uint32_t> ids)
 {
@@ -82,6 +95,34 @@ constexpr DemoPoint TemperaturePoints[] = {
 };
 constexpr int TemperaturePointCount = 4;
 constexpr std::uint16_t TemperaturePointsIndex = 2;
+
+double ListStrategyValue(std::uint16_t index, std::uint32_t parID)
+{
+    for (const DemoListStrategy& s : ListStrategies) {
+        if (s.index != index)
+            continue;
+        switch (parID) {
+        case 1: return 1;                // on
+        case 3: return s.points;
+        case 6: return 1;                // clock 1
+        case 7: return s.firstList;
+        case 13: return Uint16PointType;
+        case 14: return 0xFFFF;
+        case 17: return index + 1;       // strategy number
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+double PointListValue(std::uint32_t definition, std::uint16_t index, std::uint32_t parID)
+{
+    if (parID != 1)
+        return 0;
+    if (definition == DemoPlant::PointList32Group || index >= std::size(NextPointList16))
+        return 0;
+    return NextPointList16[index];
+}
 
 double PointsValue(std::uint16_t index, std::uint32_t parID)
 {
@@ -183,6 +224,16 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 25, StrategyGroup, (StrategyFunction << 16) | 1, QStringLiteral("Temperatuur")});
     groups.push_back({1, 26, PointsGroup, (PointsFunction << 16) | TemperaturePointsIndex,
                       QStringLiteral("Temperatuur punten")});
+    const QString listNames[] = {QStringLiteral("Verwarming"), QStringLiteral("Bevloeiing"), QStringLiteral("Schermen")};
+    const std::uint32_t listStrategyIds[] = {4, 5, 6};
+    for (std::size_t k = 0; k < std::size(ListStrategies); ++k)
+        groups.push_back({1, listStrategyIds[k], StrategyGroup, (StrategyFunction << 16) | ListStrategies[k].index,
+                          listNames[k]});
+    const std::uint32_t listIds[] = {14, 15, 16, 17, 18, 19, 7};
+    for (std::uint32_t k = 0; k < std::size(listIds); ++k)
+        groups.push_back({1, listIds[k], PointList16Group, (PointList16Function << 16) | k,
+                          QStringLiteral("Puntenlijst %1").arg(k + 1)});
+    groups.push_back({1, 8, PointList32Group, PointList32Function << 16, QStringLiteral("Puntenlijst 32-bits")});
     // Offsets: the definition's first offset in the sample set (PageOffset) plus 60 a further
     // instance.
     groups.push_back({1, 30, ClimateModeGroup, 4000, QStringLiteral("Klimaatregeling cel 1")});
@@ -262,7 +313,9 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     case LightGroup: return light;
     case WaterGroup: return water;
     case StrategyGroup: return strategy;
-    case PointsGroup: return points;
+    case PointsGroup:
+    case PointList16Group:
+    case PointList32Group: return points;
     case UserStrategyGroup: return user;
     case ClockGroup: return clock;
     case ClimateModeGroup: return climateMode;
@@ -363,6 +416,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     case StrategyGroup:
         if ((group.offset & 0xFFFF) == 1)
             return TemperatureStrategyValue(parID);
+        if ((group.offset & 0xFFFF) >= ListStrategies[0].index)
+            return ListStrategyValue(static_cast<std::uint16_t>(group.offset), parID);
         switch (parID) {
         case 1: return 1;          // on
         case 2: return 1;          // a week strategy
@@ -378,6 +433,9 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
         }
     case PointsGroup:
         return PointsValue(static_cast<std::uint16_t>(group.offset), parID);
+    case PointList16Group:
+    case PointList32Group:
+        return PointListValue(group.definition, static_cast<std::uint16_t>(group.offset), parID);
     case UserStrategyGroup:
         return parID == 2 || parID == 4 ? 1 : 0; // the strategy it follows, its own number
     case ClockGroup:

@@ -78,6 +78,11 @@ public:
     static constexpr std::uint32_t StrategyGroup = 258;
     static constexpr std::uint32_t PointsGroup = 259;
     static constexpr std::uint32_t UserStrategyGroup = 762;
+    // Three more strategies on terminal 1 keep 16-bit points in chains of point lists: heating
+    // fills three lists and links a fourth, irrigation shares heating's third list, and the
+    // screens' chain links back into itself; a seventh 16-bit list and a 32-bit list stand unused.
+    static constexpr std::uint32_t PointList16Group = 725;
+    static constexpr std::uint32_t PointList32Group = 798;
     // The installation of the flow report on terminal 1: the installation names its flow
     // direction group and its wells by instance (the general groups 1 and 2, which the terminal's
     // application does not have, so its two well groups serve); the flow group, the well

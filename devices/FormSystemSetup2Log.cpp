@@ -1,0 +1,154 @@
+// The set-up window's log page and its diagnostics of the device records and the current tool:
+// a summary of the records, the tool's trace and function table, and two labels refreshed every
+// second. Nothing here changes a device or the server.
+#include "devices/FormSystemSetup2.h"
+
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "devices/ExDeviceInfo.h"
+#include "platform/rtl/RtlObject.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <typeinfo>
+
+namespace {
+
+bool IsActive(const TBaseToolApp* tool)
+{
+    return tool && tool->Phase == TBaseToolApp::PhaseGranted;
+}
+
+QString StateText(int state)
+{
+    switch (state) {
+    case 0: return QStringLiteral("ToolApp State = Offline");
+    case 1: return QStringLiteral("ToolApp State = RequestInit");
+    case 2: return QStringLiteral("ToolApp State = Init");
+    case 4: return QStringLiteral("ToolApp State = Ready");
+    default: return QStringLiteral("ToolApp State = %1").arg(state);
+    }
+}
+
+// Lines gathered for the memo and appended in one go, also when building them is cut short.
+class TLogBatch {
+public:
+    explicit TLogBatch(QPlainTextEdit& memo) : memo(memo) {}
+    ~TLogBatch()
+    {
+        if (!lines.isEmpty())
+            memo.appendPlainText(lines.join(QLatin1Char('\n')));
+    }
+    TLogBatch(const TLogBatch&) = delete;
+    TLogBatch& operator=(const TLogBatch&) = delete;
+    void Add(const QString& line) { lines << line; }
+
+private:
+    QPlainTextEdit& memo;
+    QStringList lines;
+};
+
+} // namespace
+
+void TfrmSystemSetup2::BuildLogMenu()
+{
+    mnuAppLog = new QMenu(this);
+    mnuAppLog->setObjectName(QStringLiteral("mnuAppLog"));
+    Clear1 = mnuAppLog->addAction(QStringLiteral("Clear"), this, [this] { Clear1Click(); });
+    mnuAppLog->addSeparator();
+    ExDevicesList1 = mnuAppLog->addAction(QStringLiteral("TExDeviceInfosList Summary"), this, [this] { ExDevicesList1Click(); });
+    mnuAppLog->addSeparator();
+    Showlog1 = mnuAppLog->addAction(QStringLiteral("Show log"), this, [this] { Showlog1Click(); });
+    Segmentfuncties1 = mnuAppLog->addAction(QStringLiteral("Segment/functies"), this, [this] { Segmentfuncties1Click(); });
+    txtAppLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(txtAppLog, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { mnuAppLog->popup(txtAppLog->mapToGlobal(pos)); });
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(DiagnosticIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    if (DiagnosticIntervalMs > 0)
+        Timer1->start();
+}
+
+void TfrmSystemSetup2::Clear1Click()
+{
+    txtAppLog->clear();
+}
+
+void TfrmSystemSetup2::ExDevicesList1Click()
+{
+    TLogBatch log(*txtAppLog);
+    log.Add(QStringLiteral("ExDeviceInfos summary"));
+    log.Add(QStringLiteral("-----------------------"));
+    log.Add(QStringLiteral("Count = %1").arg(FDeviceInfos->Count()));
+    int active = 0;
+    for (int i = 0; i < FDeviceInfos->Count(); ++i) {
+        const TExDeviceInfo* info = FDeviceInfos->GetItem(i);
+        const TBaseDeviceData* data = info->Device ? info->Device->GetData() : nullptr;
+        QString line = QStringLiteral("%1(0x%2) %3:%4")
+                           .arg(i + 1)
+                           .arg(QString::number(reinterpret_cast<quintptr>(info->Device), 16).toUpper().rightJustified(8, QLatin1Char('0')))
+                           .arg(info->Device ? info->Device->GetTypeName() : QString())
+                           .arg(data ? data->Name : QString());
+        if (const TBaseToolApp* tool = info->Tool()) {
+            line += QStringLiteral(", Toolapp = %1, State = %2, MainTaskFase = %3")
+                        .arg(QString::fromStdString(rtl::ClassNameOf(typeid(*tool))))
+                        .arg(tool->State)
+                        .arg(tool->Phase);
+            if (IsActive(tool)) {
+                line += QStringLiteral(" ACTIVE");
+                ++active;
+            }
+        }
+        log.Add(line);
+    }
+    log.Add(QStringLiteral("Activated toolapps = %1").arg(active));
+}
+
+void TfrmSystemSetup2::Showlog1Click()
+{
+    if (!FToolApp)
+        return;
+    const QString text = FToolApp->LogText.join(QLatin1Char('\n'));
+    FToolApp->LogText.clear();
+    txtAppLog->appendPlainText(text);
+}
+
+void TfrmSystemSetup2::Segmentfuncties1Click()
+{
+    if (!FToolApp)
+        return;
+    TLogBatch log(*txtAppLog);
+    const int count = FToolApp->FunctionCount;
+    log.Add(QStringLiteral("SegmentFunctionsCount = %1").arg(count));
+    for (int k = 1; k <= count && static_cast<std::size_t>(k) <= FToolApp->Functions.size(); ++k) {
+        const TToolFunctionEntry& f = FToolApp->Functions[static_cast<std::size_t>(k - 1)];
+        log.Add(QStringLiteral("%1 = %2.%3 S = %4, %5/%6, V = %7")
+                    .arg(k)
+                    .arg(f.FunctionId >> 8)
+                    .arg(f.FunctionId & 0xFF)
+                    .arg(f.Param1)
+                    .arg(f.Param3)
+                    .arg(f.Param2)
+                    .arg(f.Version));
+    }
+    log.Add(QStringLiteral("S = Size, C = Count"));
+    log.Add(QStringLiteral("U = CountInUse, V = Version"));
+}
+
+void TfrmSystemSetup2::Timer1Timer()
+{
+    int active = 0;
+    for (int i = 0; i < FDeviceInfos->Count(); ++i)
+        if (IsActive(FDeviceInfos->GetItem(i)->Tool()))
+            ++active;
+    Label1->setText(QStringLiteral("Activated toolapps = %1").arg(active));
+    Label1->adjustSize();
+    Label2->setText(FToolApp ? StateText(FToolApp->State) + QLatin1Char(' ') + QString::number(FToolApp->Phase)
+                             : QStringLiteral("-"));
+    Label2->adjustSize();
+}

@@ -1,0 +1,440 @@
+// The application set-up page's diagnostics on the demo installation: reference and link
+// information, groups handed to the table view, the printed listing, the point-list overview
+// and the parameter-number map.
+#include "DeviceAppSetupFixture.h"
+
+#include "app/core/PopupMessages.h"
+#include "app/core/PrintEngine.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/TerminalDeviceData.h"
+#include "devices/StrategyPointLists.h"
+#include "platform/print/TenthMm.h"
+#include "controls/VuskToolbar.h"
+#include "reports/print/FormPrintPreview.h"
+#include "reports/print/VuskPrinter.h"
+#include "tests/support/ConfirmingPrinterDialogs.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// An engine that only gives the page geometry; the page draws itself on the test's painter.
+class TSheetEngine : public IPrintEngine {
+public:
+    void RunJob(TPrintSource*, bool) override {}
+    void SetOrientation(int) override {}
+    bool SetupPrinter(QWidget*) override { return true; }
+};
+
+class AppSetupDiagnostics : public DeviceAppSetup {
+protected:
+    void TearDown() override
+    {
+        SetVuskPrinter(nullptr);
+        delete PopupStrip();
+        DeviceAppSetup::TearDown();
+    }
+    // Message boxes are answered with `answer` and their texts kept.
+    void Answer(int answer)
+    {
+        SetDialogRunner([this, answer](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                messages.push_back(box->text());
+            return answer;
+        });
+    }
+    int GridRow(TfrmDeviceAppSetup* page, const TScadaGroupRow* row) const
+    {
+        return page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(const_cast<TScadaGroupRow*>(row));
+    }
+};
+
+// A desktop that keeps the groups of each hand-over the main form passes on.
+class TRecordingDesktop : public QWidget, public IMessageForm {
+public:
+    explicit TRecordingDesktop(QObject* owner)
+        : QWidget(qobject_cast<QWidget*>(owner)),
+          messages([this](unsigned m, sys::WParam w, sys::LParam l) { return Record(m, w, l); })
+    {
+        Last = this;
+    }
+    ~TRecordingDesktop() override
+    {
+        if (Last == this)
+            Last = nullptr;
+    }
+    sys::MessageTarget& Messages() override { return messages; }
+
+    static inline TRecordingDesktop* Last = nullptr;
+    // (terminal, group id) of each group handed over, per message to any desktop.
+    static inline std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> HandedOver;
+    static inline std::vector<sys::LParam> Views;
+
+private:
+    sys::LResult Record(unsigned message, sys::WParam wParam, sys::LParam lParam)
+    {
+        if (message != TScadaGroupDragObject::ShowGroupsMessage)
+            return 0;
+        auto* drag = reinterpret_cast<TScadaGroupDragObject*>(wParam);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> groups;
+        for (const auto& group : drag->Groups)
+            groups.emplace_back(group->Terminal, group->GroupID());
+        HandedOver.push_back(groups);
+        Views.push_back(lParam);
+        return 0;
+    }
+    sys::MessageTarget messages;
+};
+
+TEST_F(AppSetupDiagnostics, ReferenceInformationListsAGroupsReferencesAndTheRelationsInvolvingIt)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    Answer(mrOk);
+    // The lights and the user strategy refer to the lights' strategy (20); the chambers refer to
+    // their climate mode (30) and humidity control (31), the first circuit to its water strategy.
+    page->ShowReferenceInfo(GridRow(page, Row(page, 20)));
+    page->ShowReferenceInfo(GridRow(page, Row(page, 30)));
+    page->ShowReferenceInfo(GridRow(page, Row(page, 1)));
+    page->ShowReferenceInfo(GridRow(page, Header(page, 0)));
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0], QStringLiteral("12.25 -> 20\n23.2 -> 20\nRelations:\n12.25 -> 20\n23.2 -> 20\n"));
+    EXPECT_EQ(messages[1], QStringLiteral("10.120 -> 30\nRelations:\n10.120 -> 30\n"));
+    EXPECT_EQ(messages[2], QStringLiteral("Relations:\n"));
+    EXPECT_EQ(messages[3], QStringLiteral("12.25 -> 20\n23.2 -> 20\n10.120 -> 30\n10.95 -> 31\n11.95 -> 31\n32.4 -> 37\n"));
+}
+
+TEST_F(AppSetupDiagnostics, TheLinkListIsCopiedOnYesAndATerminalWithoutLinksSaysSo)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    const QString expected = QStringLiteral("SrcScadaGroupID.SrcParID [Type] DestParListID->DestPN\n"
+                                            "25.90[ltOut]19005444->89\n20.90[ltOut]19005447->209\n \n"
+                                            "Kopieer naar klembord?");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    Answer(mrNo);
+    page->ShowLinkInfo();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    Answer(mrYes);
+    page->ShowLinkInfo();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+
+    // "Kas 2 klimaat" has no links: a passing message, no box.
+    messages.clear();
+    Select(TerminalNode(2));
+    ASSERT_TRUE(PumpUntil([&] { return page->TerminalID() == 2 && Row(page, 1) != nullptr; }, 10000));
+    page->ShowLinkInfo();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(PopupStrip() && PopupStrip()->FindMessage(QStringLiteral("Geen LinksByValue")));
+}
+
+TEST_F(AppSetupDiagnostics, GroupsHandedToTheTableViewByScope)
+{
+    RegisterViewerObject(103, {[](QObject* owner) -> QObject* { return new TRecordingDesktop(owner); }, true});
+    TRecordingDesktop::HandedOver.clear();
+    TRecordingDesktop::Views.clear();
+    // The second terminal's groups are loaded first, so every terminal with such groups has a
+    // group list.
+    session = LoggedInAsService();
+    ASSERT_NE(session, nullptr);
+    window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    auto* page = static_cast<TfrmDeviceAppSetup*>(nullptr);
+    for (std::uint16_t terminal : {2, 1}) {
+        Select(TerminalNode(terminal));
+        page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
+        ASSERT_TRUE(PumpUntil([&] { return page && page->TerminalID() == terminal && Row(page, 1); }, 10000));
+    }
+    // Nothing without a current row.
+    page->grdScadaGroups->SetRow(0);
+    page->ShowGroupsInView(GridRow(page, Row(page, 1)), 0);
+    EXPECT_EQ(TRecordingDesktop::Last, nullptr);
+
+    // The second general group of "Kas 1 klimaat" is being removed: only this group's own
+    // hand-over takes it.
+    session->ParametersClient->GetTerminalGroups(1)->FindGroup(2)->Kind = 2;
+    using Groups = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    struct Case {
+        std::uint32_t group;
+        int scope;
+        Groups handedOver;
+    };
+    const Case cases[] = {
+        {2, 0, {{1, 2}}},
+        {1, 0, {{1, 1}}},
+        {1, 1, {{1, 1}}},
+        {1, 2, {{1, 1}, {2, 1}, {2, 2}, {3, 1}, {4, 1}}},
+    };
+    for (const Case& c : cases) {
+        page->grdScadaGroups->SetRow(GridRow(page, Row(page, c.group)));
+        page->ShowGroupsInView(GridRow(page, Row(page, c.group)), c.scope);
+        ASSERT_NE(TRecordingDesktop::Last, nullptr);
+        EXPECT_EQ(TRecordingDesktop::HandedOver.back(), c.handedOver) << c.group << " " << c.scope;
+        EXPECT_EQ(TRecordingDesktop::Views.back(), 0x000100CA);
+    }
+    EXPECT_EQ(TRecordingDesktop::HandedOver.size(), std::size(cases));
+    EXPECT_EQ(page->FDragObject->Session, session);
+}
+
+// ---- printing ----
+
+TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
+{
+    auto owned = std::make_unique<TSheetEngine>();
+    TSheetEngine* engine = owned.get();
+    SetVuskPrinter(std::move(owned));
+    TfrmDeviceAppSetup page(nullptr);
+    TDefAppGroup* definition = NewDefinition(ScreenDefinition);
+    definition->AddRef();
+    const auto fill = [&](int rows) {
+        page.FScadaGroups->Clear();
+        for (int i = 0; i < rows; ++i)
+            AddGroupRow(*page.FScadaGroups, definition, static_cast<std::uint32_t>(i + 1), 100)->OffsetState = osValid;
+    };
+    const rtl::TRect content{200, 350, 1900, 1350}; // 1000 high
+    fill(37);
+    EXPECT_EQ(page.LayoutPrintPages(content), 3);
+    EXPECT_EQ(page.FPrintRowsFirstPage, 16);
+    EXPECT_EQ(page.FPrintRowsPerPage, 20);
+    EXPECT_EQ(page.FPrintHeaderRect, (rtl::TRect{200, 350, 1900, 550}));
+    fill(36);
+    EXPECT_EQ(page.LayoutPrintPages(content), 2);
+    fill(0);
+    EXPECT_EQ(page.LayoutPrintPages(content), 1);
+    // A page too low for one line prints one row a page and ends.
+    fill(3);
+    EXPECT_EQ(page.LayoutPrintPages({200, 350, 1900, 390}), 4);
+    EXPECT_EQ(page.FPrintRowsPerPage, 1);
+
+    // On a sheet of 1 pixel a mm: a header row takes no line, a caution sign marks every group
+    // whose offset is not valid.
+    engine->PageWidthTenthMm = 2100;
+    engine->PageHeightTenthMm = 2970;
+    print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 0.1;
+    page.FScadaGroups->Clear();
+    AddHeaderRow(*page.FScadaGroups, 0);
+    AddGroupRow(*page.FScadaGroups, definition, 1, 100)->OffsetState = osValid;
+    AddHeaderRow(*page.FScadaGroups, 1);
+    AddGroupRow(*page.FScadaGroups, definition, 2, 110)->OffsetState = osConflict;
+    AddGroupRow(*page.FScadaGroups, definition, 3, 120)->OffsetState = osValid;
+    ASSERT_EQ(page.GetPrintPageCount(), 1);
+    QImage sheet(210, 297, QImage::Format_RGB32);
+    sheet.setDotsPerMeterX(1000); // fonts in proportion: a pixel a mm
+    sheet.setDotsPerMeterY(1000);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        page.PrintPage(0, painter);
+    }
+    print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 1.0;
+    const auto inked = [&](int x, int y, int w, int h) {
+        for (int i = x; i < x + w; ++i)
+            for (int k = y; k < y + h; ++k)
+                if (sheet.pixelColor(i, k) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    ASSERT_NE(page.FCautionImage, nullptr);
+    // Lines of 5 mm from 55 mm down; the sign at 13 mm from the left edge of the sheet's content.
+    EXPECT_FALSE(inked(33, 56, 3, 3));
+    EXPECT_TRUE(inked(33, 61, 3, 3));
+    EXPECT_FALSE(inked(33, 66, 3, 3));
+    EXPECT_FALSE(inked(20, 71, 170, 5)); // nothing below the third group
+    EXPECT_TRUE(inked(20, 35, 170, 5));  // the header block
+    SetVuskPrinter(nullptr);
+    page.FScadaGroups->Clear();
+    definition->Release();
+}
+
+TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
+{
+    QTemporaryDir folder;
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+    const QString pdf = folder.filePath(QStringLiteral("setup.pdf"));
+    engine->Printer().setOutputFileName(pdf);
+    engine->Printer().setPageSize(QPageSize(QPageSize::A4));
+    SetVuskPrinter(std::move(owned));
+
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    emit form->mnuFile->aboutToShow();
+    ASSERT_TRUE(form->mnuFilePrintPreview->isEnabled());
+    for (std::int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        int previews = 0;
+        SetDialogRunner([&](QDialog& dialog) {
+            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+            if (!preview)
+                return 0;
+            ++previews;
+            preview->show();
+            // The cover page first, then the listing.
+            preview->NextPage();
+            QCoreApplication::processEvents();
+            const QImage listing = preview->PageImages[0];
+            EXPECT_FALSE(listing.isNull());
+            Grab(preview, language == 1 ? "appsetup-print-preview-dutch" : "appsetup-print-preview-english");
+            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
+            return preview->result();
+        });
+        form->mnuFilePrintPreview->trigger();
+        SetDialogRunner({});
+        EXPECT_EQ(previews, 1);
+        // The listing asks for no extra page once done.
+        EXPECT_FALSE(engine->CoverPage);
+    }
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+
+    // File > Print: the listing's pages into the file, without a cover page.
+    form->mnuFilePrint->trigger();
+    const int rows = page->FScadaGroups->Count();
+    EXPECT_EQ(engine->PageCount, rows <= page->FPrintRowsFirstPage ? 1 : 2);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), engine->PageCount);
+}
+
+// ---- the point-list overview ----
+
+namespace {
+
+bool HasColour(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+void Mouse(QWidget* box, QEvent::Type type, int y)
+{
+    QMouseEvent event(type, QPointF(20, y), box->mapToGlobal(QPointF(20, y)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &event);
+}
+
+} // namespace
+
+TEST_F(AppSetupDiagnostics, ThePointListOverviewShowsEachStrategysChainColouredByUse)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Row(page, 6) && Row(page, 8) && Row(page, 6)->Group()->HasParValue(7); }, 10000));
+    page->mnuShowZuzudEdirPointsClick();
+    // The lights' and the temperature's strategies keep doubles in lists of their own kind; the
+    // three others 16-bit words in chains of the point lists.
+    ASSERT_EQ(page->FStrategyRecords->size(), 5u);
+    EXPECT_EQ(page->FStrategyRecords->at(0).Kind, PointList64Kind);
+    EXPECT_EQ(page->FStrategyRecords->at(2).Kind, PointList16Kind);
+    EXPECT_EQ(page->FStrategyPoints->size(), 8u);
+    EXPECT_EQ(page->FPointsLineCount, 12);
+    EXPECT_TRUE(page->panScadaGroupRelations->isVisible());
+    EXPECT_EQ(page->panScadaGroupRelations->size(), QSize(350, 180));
+    EXPECT_EQ(page->panScadaGroupRelations->x(), page->Panel1->x() - 350);
+    PumpFor(50);
+    const QImage overview = page->PaintBoxStrategyPts->grab().toImage();
+    Grab(page->panScadaGroupRelations, "appsetup-points");
+    // Heating's third list holds irrigation's points too (red); heating's fourth and the
+    // screens' looping lists beyond their data are only linked (blue).
+    EXPECT_TRUE(HasColour(overview, QColor(255, 0, 0)));
+    EXPECT_TRUE(HasColour(overview, QColor(0, 0, 255)));
+
+    // Dragging up scrolls a line at a time, dragging down never above the first line; a press
+    // at the very top starts no drag.
+    QWidget* box = page->PaintBoxStrategyPts;
+    Mouse(box, QEvent::MouseButtonPress, 60);
+    Mouse(box, QEvent::MouseMove, 46);
+    EXPECT_EQ(page->FPointsTopLine, 0);
+    Mouse(box, QEvent::MouseMove, 45);
+    EXPECT_EQ(page->FPointsTopLine, 1);
+    EXPECT_EQ(page->FPointsDragY, 45);
+    Mouse(box, QEvent::MouseMove, 60);
+    EXPECT_EQ(page->FPointsTopLine, 0);
+    Mouse(box, QEvent::MouseMove, 80);
+    EXPECT_EQ(page->FPointsTopLine, 0);
+    EXPECT_EQ(page->FPointsDragY, 75);
+    Mouse(box, QEvent::MouseButtonRelease, 80);
+    EXPECT_EQ(page->FPointsDragY, 0);
+    Mouse(box, QEvent::MouseButtonPress, 0);
+    Mouse(box, QEvent::MouseMove, -40);
+    EXPECT_EQ(page->FPointsTopLine, 0);
+    Mouse(box, QEvent::MouseButtonDblClick, 10);
+    EXPECT_FALSE(page->panScadaGroupRelations->isVisible());
+
+    // A terminal without strategies: the header and legend only.
+    Select(TerminalNode(2));
+    ASSERT_TRUE(PumpUntil([&] { return page->TerminalID() == 2 && Row(page, 1) != nullptr; }, 10000));
+    page->mnuShowZuzudEdirPointsClick();
+    EXPECT_TRUE(page->FStrategyRecords->empty());
+    EXPECT_EQ(page->panScadaGroupRelations->size(), QSize(350, 105));
+}
+
+// ---- the parameter-number map ----
+
+TEST_F(AppSetupDiagnostics, TheParameterNumberMapDrawsTheRangeAndTheGroupsBlocks)
+{
+    TfrmDeviceAppSetup* page = PageOf(1);
+    ASSERT_NE(page, nullptr);
+    auto* data = dynamic_cast<TTerminalDeviceData*>(page->FTerminal->GetData());
+    ASSERT_NE(data, nullptr);
+    TDefAppGroup* small = NewDefinition(ScreenDefinition, 10);
+    TDefAppGroup* wide = NewDefinition(ModuleDefinition, 100);
+    small->AddRef();
+    wide->AddRef();
+    page->FScadaGroups->Clear();
+    AddGroupRow(*page->FScadaGroups, small, 1, 5000);
+    AddGroupRow(*page->FScadaGroups, wide, 2, 10000);
+    page->Panel2->show();
+    page->PaintBox1->resize(900, 103);
+    const auto ink = [](const QImage& image, int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); };
+    const auto labels = [&](const QImage& image) {
+        int count = 0;
+        for (int k = 0; k < 9; ++k) {
+            bool found = false;
+            for (int x = 4 + 100 * k; x < 4 + 100 * k + 20 && x < image.width(); ++x)
+                for (int y = 3; y < 15; ++y)
+                    found = found || ink(image, x, y);
+            count += found ? 1 : 0;
+        }
+        return count;
+    };
+    struct Case {
+        std::uint16_t range;
+        int labels;
+    };
+    for (const Case& c : {Case{0, 0}, Case{32767, 7}, Case{24999, 5}}) {
+        data->Limit = c.range;
+        const QImage map = page->PaintBox1->grab().toImage();
+        EXPECT_EQ(labels(map), c.labels) << c.range;
+        // The bar's outline only with a range; the blocks at their offsets whatever the range:
+        // ten parameters take a pixel, a hundred two.
+        EXPECT_EQ(ink(map, 16 + c.range / 50 - 1, 16), c.range != 0) << c.range;
+        EXPECT_TRUE(ink(map, 116, 50));
+        EXPECT_FALSE(ink(map, 117, 50));
+        EXPECT_TRUE(ink(map, 216, 50));
+        EXPECT_TRUE(ink(map, 217, 50));
+        EXPECT_FALSE(ink(map, 218, 50));
+    }
+    // The reserved ranges of the application's definitions.
+    EXPECT_TRUE(ink(page->PaintBox2->grab().toImage(), 16 + 1000 / 50, 50));
+    page->FScadaGroups->Clear();
+    small->Release();
+    wide->Release();
+}
+
+} // namespace
