@@ -16,7 +16,9 @@ class QMenu;
 class TAppGroupListBox;
 class TBaseListItem;
 class TDefAppGroup;
+class TDefParameter;
 class TExBaseDevice;
+class TFrameNodesEdges;
 class TNotificationList;
 class TScadaGroupDragObject;
 class TScadaGroupItem;
@@ -25,6 +27,9 @@ class TScadaGroupsInfoList;
 class TTaskGroup;
 class TVuskClient;
 struct TScadaGroupRow;
+namespace bkv::parvalue {
+struct TParValue3;
+}
 
 // The application set-up page of the system set-up window (view 110): the SCADA groups the server
 // holds for one CAN terminal, under the headers of its application and sub-applications, beside
@@ -52,10 +57,16 @@ public:
     QWidget* PaintBoxStrategyPts = nullptr;
     QMenu* TntPopupMenu1 = nullptr;
     QAction* mnuSetToDefaultLabel = nullptr;
+    QMenu* Extra1 = nullptr;
+    QAction* mnuSetParentID = nullptr;
     QAction* mnuUpdateConfigFull = nullptr;
     QAction* mnuUpdateConfig = nullptr;
+    QAction* mnuForceConfigFull = nullptr;
     QAction* mnuDeleteScadaGroup = nullptr;
     QAction* Opruimen1 = nullptr;
+    QAction* mnuShowScadaGroup = nullptr;
+    QAction* mnuShowAllTypeScadaGroups = nullptr;
+    QAction* mnuScadaGroupRelations = nullptr;
     QMenu* TntPopupMenu2 = nullptr;
     QAction* mnuAddMultiple = nullptr;
     QAction* mnuShowKernelComponents2 = nullptr;
@@ -78,6 +89,10 @@ public:
     std::unique_ptr<TScadaGroupDragObject> FDragObject;
     std::unique_ptr<TTaskGroup> FConfigTasks;
     std::unique_ptr<TTaskGroup> FGroupTasks;
+    // The structure view in the relations panel, made on first use; the panel owns it.
+    TFrameNodesEdges* FRelationsView = nullptr;
+    // Shift was held when the menu opened: "all types" then covers every terminal.
+    bool FShowAllTerminals = false;
 
     // ---- binding and messages ----
     void SetClient(TVuskClient* client, TExBaseDevice* terminal);
@@ -108,6 +123,23 @@ public:
     void mnuSetToDefaultLabelClick();
     void Opruimen1Click();
     void ShowGroupsInView(int row, int scope);
+
+    // ---- group menu and relations ----
+    void TntPopupMenu1Popup();
+    void mnuShowScadaGroupClick();
+    void mnuShowAllTypeScadaGroupsClick();
+    void mnuShowAllTypeScadaGroupsClick2();
+    void mnuScadaGroupRelationsClick();
+    void mnuForceConfigFullClick();
+    void mnuSetParentIDClick();
+    void panScadaGroupRelationsDblClick();
+    void panScadaGroupRelationsResize();
+    bool HasRelatedGroups(TScadaGroupItem* group) const;
+    TScadaGroupItem* ResolveReferenceValue(TScadaGroupItem* group, const TDefParameter* definition,
+                                           const bkv::parvalue::TParValue3& value) const;
+    // Deletes the group of the grid row after the engineer confirmed it; nothing when the grid
+    // does not take that row as its current one.
+    void DeleteGroupOfRow(int row);
 
     // ---- grid ----
     void grdScadaGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
