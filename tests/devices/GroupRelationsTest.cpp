@@ -1,0 +1,164 @@
+// The group menu of the application set-up page and the relations panel, on the demo
+// installation as the service engineer reaches them.
+#include "SystemSetupFixture.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
+#include "devices/FrameDeviceAppSetup.h"
+#include "devices/ScadaGroupsGrid.h"
+#include "devices/ScadaGroupsInfoList.h"
+#include "devices/structure/FrameNodesEdges.h"
+#include "views/table/FrameViewTable2.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t LightsStrategy = 20;
+
+class GroupRelations : public SystemSetupFixture {
+protected:
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        SystemSetupFixture::TearDown();
+    }
+    TfrmDeviceAppSetup* PageOfTerminal1()
+    {
+        if (!LoggedInAsService())
+            return nullptr;
+        TfrmSystemSetup2* window = OpenFromServerNode();
+        if (!window)
+            return nullptr;
+        window->resize(1400, 800);
+        Select(TerminalNode(1));
+        auto* page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
+        PumpUntil([&] { return page && RowIndex(page, LightsStrategy) >= 0; }, 15000);
+        return page;
+    }
+    static int RowIndex(TfrmDeviceAppSetup* page, std::uint32_t id)
+    {
+        for (int i = 0; i < page->FScadaGroups->Count(); ++i)
+            if (TScadaGroupRow* row = page->FScadaGroups->GetRow(i); row->IsGroup() && row->Group()->GroupID() == id)
+                return i + page->grdScadaGroups->FixedRows();
+        return -1;
+    }
+    // A right click on the group's row, as the engineer opens the menu there.
+    static void OpenMenuOn(TfrmDeviceAppSetup* page, std::uint32_t id)
+    {
+        TScadaGroupsGrid* grid = page->grdScadaGroups;
+        const int row = RowIndex(page, id);
+        ASSERT_GE(row, 0);
+        grid->SetTopRow(std::max(grid->FixedRows(), row - 2));
+        const rtl::TRect cell = grid->CellRect(3, row);
+        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &event);
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &menu);
+        PumpUntil([&] { return page->TntPopupMenu1->isVisible(); }, 10000);
+    }
+    static TFrameViewTable2* OpenTableView()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* view = dynamic_cast<TFrameViewTable2*>(widget))
+                return view;
+        return nullptr;
+    }
+};
+
+TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTableView)
+{
+    TfrmDeviceAppSetup* page = PageOfTerminal1();
+    ASSERT_NE(page, nullptr);
+    plant.PushIntervalMs = 3600 * 1000;
+    OpenMenuOn(page, LightsStrategy);
+    ASSERT_TRUE(page->TntPopupMenu1->isVisible());
+    EXPECT_EQ(page->grdScadaGroups->PopupCell().Y, RowIndex(page, LightsStrategy));
+    EXPECT_TRUE(page->mnuScadaGroupRelations->isVisible());
+    EXPECT_EQ(page->mnuScadaGroupRelations->text(), CoreText(1528));
+    page->mnuScadaGroupRelations->trigger();
+    page->TntPopupMenu1->hide();
+
+    ASSERT_NE(page->FRelationsView, nullptr);
+    TFrameNodesEdges* view = page->FRelationsView;
+    EXPECT_TRUE(page->panScadaGroupRelations->isVisible());
+    ASSERT_GE(view->FNodes->Count(), 2);
+    EXPECT_EQ(view->FNodes->GetNode(0)->GroupId, static_cast<std::int32_t>(LightsStrategy));
+    std::set<std::pair<int, int>> spots;
+    for (const TGraphNode* node : view->FNodes->Items())
+        spots.insert({node->X, node->Y});
+    EXPECT_EQ(spots.size(), static_cast<std::size_t>(view->FNodes->Count()));
+    EXPECT_TRUE(view->edtStructure->text().startsWith(QStringLiteral("Structure van ")));
+    PumpFor(50);
+    page->panScadaGroupRelations->grab().save(QStringLiteral("group_relations_nl.png"));
+
+    // The copy puts the drawing on the clipboard.
+    QApplication::clipboard()->clear();
+    view->mnuCopyToClipBoard->trigger();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+
+    // A click on a node other than the root opens its group in the table view.
+    const TGraphNode* node = view->FNodes->GetNode(1);
+    const QPoint at(node->X + 3, node->Y + 5);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->PaintBoxPosition, &move);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->PaintBoxPosition, &event);
+    }
+    ASSERT_NE(view->FOpenRequest, nullptr);
+    EXPECT_EQ(view->FOpenRequest->Groups[0].get(), node->GroupItem);
+    PumpUntil([] { return OpenTableView() != nullptr; }, 15000);
+    EXPECT_NE(OpenTableView(), nullptr);
+}
+
+TEST_F(GroupRelations, TheMenuFollowsTheServerAndADeleteIsAskedFirst)
+{
+    TfrmDeviceAppSetup* page = PageOfTerminal1();
+    ASSERT_NE(page, nullptr);
+    plant.PushIntervalMs = 3600 * 1000;
+    OpenMenuOn(page, 24);
+    // The demo server is of version 146.16 or later: the forced push instead of the two others.
+    const bool recent = page->FClient->GetServerInfo().ServerVersion2 >= 0x00920010;
+    EXPECT_EQ(page->mnuForceConfigFull->isVisible(), recent);
+    EXPECT_EQ(page->mnuUpdateConfig->isVisible(), !recent);
+    EXPECT_EQ(page->mnuUpdateConfigFull->isVisible(), !recent);
+    EXPECT_TRUE(page->mnuSetToDefaultLabel->isEnabled());
+    EXPECT_EQ(page->mnuShowAllTypeScadaGroups->text(), CoreText(1524));
+    page->TntPopupMenu1->hide();
+
+    // Refused: nothing reaches the server; confirmed: the group is deleted there.
+    std::vector<QString> asked;
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            asked.push_back(box->text());
+        return answer;
+    });
+    page->mnuDeleteScadaGroupClick();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(RowIndex(page, 24) >= 0);
+    EXPECT_TRUE(server.ReceivedWith('P', 19).empty());
+    answer = mrYes;
+    page->mnuDeleteScadaGroupClick();
+    PumpUntil([&] { return RowIndex(page, 24) < 0; }, 15000);
+    EXPECT_LT(RowIndex(page, 24), 0);
+    EXPECT_EQ(server.ReceivedWith('P', 19).size(), 1u);
+}
+
+} // namespace
