@@ -10,6 +10,7 @@
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "devices/structure/FrameNodesEdges.h"
+#include "views/desktop/FormDesktop.h"
 #include "views/table/FrameViewTable2.h"
 
 #include <QAction>
@@ -28,6 +29,12 @@ constexpr std::uint32_t LightsStrategy = 20;
 
 class GroupRelations : public SystemSetupFixture {
 protected:
+    void SetUp() override
+    {
+        SystemSetupFixture::SetUp();
+        RegisterDesktopView();
+        RegisterTableView();
+    }
     void TearDown() override
     {
         SetDialogRunner({});
