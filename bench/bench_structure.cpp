@@ -5,6 +5,7 @@
 #include "devices/structure/FrameNodesEdges.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,48 @@ void BM_LayoutAndPlaceRest(benchmark::State& state)
 BENCHMARK(BM_LayoutAndPlaceRest)
     ->ArgsProduct({{1000}, {0, 1, 2, 3, 8}})
     ->Unit(benchmark::kMillisecond);
+
+// The whole layout driver, every step from the edge lists to the pixels and the crossing count.
+void BM_LayoutStructure(benchmark::State& state)
+{
+    QWidget host;
+    host.resize(1920, 1080);
+    TFrameNodesEdges frame(&host);
+    frame.FCaptionMeasurer = [](const QString& caption, bool) { return 6.0 * caption.size(); };
+    const auto hubs = static_cast<std::size_t>(state.range(0));
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeRandomStructure(frame, 1000, seed++, hubs);
+        for (TGraphNode* node : frame.FNodes->Items())
+            node->Edges.clear(); // the driver hands every edge to its nodes itself
+        state.ResumeTiming();
+        frame.LayoutStructure();
+        benchmark::DoNotOptimize(frame.FCrossingCount);
+    }
+}
+BENCHMARK(BM_LayoutStructure)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Painting a laid-out structure of 1,000 nodes at 1,920 x 1,080.
+void BM_PaintStructure(benchmark::State& state)
+{
+    QWidget host;
+    host.resize(1920, 1080);
+    TFrameNodesEdges frame(&host);
+    frame.FCaptionMeasurer = [](const QString& caption, bool) { return 6.0 * caption.size(); };
+    MakeRandomStructure(frame, 1000, 3, 8);
+    for (TGraphNode* node : frame.FNodes->Items()) {
+        node->Edges.clear();
+        node->Caption = QStringLiteral("Groep %1").arg(node->Width);
+    }
+    frame.LayoutStructure();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        frame.PaintBoxPosition->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PaintStructure)->Unit(benchmark::kMillisecond);
 
 // Moving single boxes in pixels and judging each position by its crossings, on a laid-out
 // structure of 1,000 nodes.
