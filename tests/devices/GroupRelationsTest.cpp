@@ -2,6 +2,7 @@
 // installation as the service engineer reaches them.
 #include "SystemSetupFixture.h"
 
+#include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/ScadaGroupDragObject.h"
@@ -103,8 +104,15 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     ASSERT_NE(page->FRelationsView, nullptr);
     TFrameNodesEdges* view = page->FRelationsView;
     EXPECT_TRUE(page->panScadaGroupRelations->isVisible());
-    ASSERT_GE(view->FNodes->Count(), 2);
+    // The strategy drives the lamps, which name it back and light two irrigations; both keep
+    // the same clock and follow the same strategy, and the first follows itself: three groups
+    // with two parents each.
+    ASSERT_GE(view->FNodes->Count(), 6);
     EXPECT_EQ(view->FNodes->GetNode(0)->GroupId, static_cast<std::int32_t>(LightsStrategy));
+    EXPECT_EQ(view->FLayoutLabel, QStringLiteral("Case3"));
+    EXPECT_TRUE(view->edtStructure->text().contains(QStringLiteral(
+        "Parent;Level;Child(s)\n20;0;12;\n12;1;13;38;20;20;13;38;\n13;2;24;25;13;12;\n38;2;24;25;12;")))
+        << qPrintable(view->edtStructure->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
     std::set<std::pair<int, int>> spots;
     for (const TGraphNode* node : view->FNodes->Items())
         spots.insert({node->X, node->Y});
@@ -112,6 +120,17 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     EXPECT_TRUE(view->edtStructure->text().startsWith(QStringLiteral("Structure van ")));
     PumpFor(50);
     page->panScadaGroupRelations->grab().save(QStringLiteral("group_relations_nl.png"));
+    ASSERT_TRUE(VuskCore->SetLanguage(2));
+    NotifyEvent(0, 1, 1, 0);
+    OpenMenuOn(page, LightsStrategy);
+    EXPECT_EQ(page->mnuScadaGroupRelations->text(), CoreText(1528));
+    page->mnuScadaGroupRelations->trigger();
+    page->TntPopupMenu1->hide();
+    PumpFor(50);
+    page->panScadaGroupRelations->grab().save(QStringLiteral("group_relations_en.png"));
+    EXPECT_EQ(view->mnuCopyToClipBoard->text(), QStringLiteral("Copy as image to clipboard"));
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    NotifyEvent(0, 1, 1, 0);
 
     // The copy puts the drawing on the clipboard.
     QApplication::clipboard()->clear();
