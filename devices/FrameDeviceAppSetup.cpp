@@ -253,6 +253,8 @@ void TfrmDeviceAppSetup::resizeEvent(QResizeEvent* event)
     Panel1->setGeometry(std::max(0, width() - listWidth), 0, listWidth, height());
     edtSearchAppGroup->setGeometry(8, height() - 23, 203, 21);
     lstAppGroups->setGeometry(8, 19, 203, std::max(0, height() - 19 - 25));
+    // The relations panel keeps to the grid's right edge.
+    panScadaGroupRelationsResize();
 }
 
 void TfrmDeviceAppSetup::showEvent(QShowEvent* event)

@@ -31,12 +31,6 @@ constexpr std::int32_t ShowAllTerminalsTextID = 99862;
 constexpr std::int32_t ForcedPushQuestionTextID = 99861;
 constexpr int PanelTop = 100;
 
-bool SettingSaysTrue(const QString& value)
-{
-    const QString lower = value.toLower();
-    return lower == QLatin1String("true") || lower == QLatin1String("waar") || lower == QLatin1String("1");
-}
-
 } // namespace
 
 void TfrmDeviceAppSetup::TntPopupMenu1Popup()
@@ -62,7 +56,8 @@ void TfrmDeviceAppSetup::TntPopupMenu1Popup()
     mnuShowAllTypeScadaGroups->setText(FShowAllTerminals ? CoreText(ShowAllTerminalsTextID)
                                                          : CoreText(ShowAllTypeTextID));
 
-    if (SettingSaysTrue(ReadXmlSetting(QStringLiteral("Server"), QStringLiteral("NeverSyncDefinitions"))))
+    // The value is taken as it stands, only its case ignored.
+    if (ReadXmlBoolean(QStringLiteral("Server"), QStringLiteral("NeverSyncDefinitions"), false, true))
         for (QAction* item : {Opruimen1, mnuUpdateConfig, mnuForceConfigFull, mnuDeleteScadaGroup, mnuSetToDefaultLabel})
             item->setVisible(false);
 }

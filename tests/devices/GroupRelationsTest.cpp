@@ -5,6 +5,8 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
+#include "app/core/XmlSettings.h"
+#include "client/VuskClient.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
 #include "devices/FrameDeviceAppSetup.h"
@@ -17,6 +19,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -185,6 +189,56 @@ TEST_F(GroupRelations, TheMenuFollowsTheServerAndADeleteIsAskedFirst)
     PumpUntil([&] { return RowIndex(page, 24) < 0; }, 15000);
     EXPECT_LT(RowIndex(page, 24), 0);
     EXPECT_EQ(server.ReceivedWith('P', 19).size(), 1u);
+}
+
+TEST_F(GroupRelations, TheMenuStatesFollowTheServerVersionTheSessionAndTheSettings)
+{
+    TfrmDeviceAppSetup page(nullptr);
+    TVuskClient session;
+    QTemporaryDir folder;
+    SetXmlSettingsFolder(folder.path());
+    struct Case {
+        const char* name;
+        bool withSession;
+        std::uint32_t version;
+        const char* neverSync;
+        bool full, group, forced, deleteShown, labelShown;
+    };
+    const Case cases[] = {
+        {"146.15", true, 0x0092000F, "", true, true, false, true, true},
+        {"146.16", true, 0x00920010, "", false, false, true, true, true},
+        {"no session", false, 0x00920010, "", false, false, false, true, true},
+        {"never sync, 146.15", true, 0x0092000F, "Waar", true, false, false, false, false},
+        {"never sync, 146.16", true, 0x00920010, "TRUE", false, false, false, false, false},
+        {"never sync spelled otherwise", true, 0x00920010, " waar", false, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        QFile file(folder.filePath(QStringLiteral("ZurArovoViewer.xml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("<ZurArovoViewer><Server><NeverSyncDefinitions>%1</NeverSyncDefinitions></Server>"
+                                  "</ZurArovoViewer>")
+                       .arg(QLatin1String(c.neverSync))
+                       .toUtf8());
+        file.close();
+        for (QAction* item : {page.Opruimen1, page.mnuUpdateConfig, page.mnuForceConfigFull,
+                              page.mnuDeleteScadaGroup, page.mnuSetToDefaultLabel})
+            item->setVisible(true);
+        session.ServerInfo.ServerVersion2 = c.version;
+        page.FClient = c.withSession ? &session : nullptr;
+        page.TntPopupMenu1Popup();
+        EXPECT_EQ(page.mnuUpdateConfigFull->isVisible(), c.full) << c.name;
+        EXPECT_EQ(page.mnuUpdateConfig->isVisible(), c.group) << c.name;
+        EXPECT_EQ(page.mnuForceConfigFull->isVisible(), c.forced) << c.name;
+        EXPECT_EQ(page.mnuDeleteScadaGroup->isVisible(), c.deleteShown) << c.name;
+        EXPECT_EQ(page.Opruimen1->isVisible(), c.deleteShown) << c.name;
+        EXPECT_EQ(page.mnuSetToDefaultLabel->isVisible(), c.labelShown) << c.name;
+        // No group row under the menu: nothing to delete or label.
+        EXPECT_FALSE(page.mnuDeleteScadaGroup->isEnabled()) << c.name;
+        EXPECT_FALSE(page.mnuSetToDefaultLabel->isEnabled()) << c.name;
+        EXPECT_EQ(page.mnuShowAllTypeScadaGroups->text(), CoreText(1524)) << c.name;
+    }
+    page.FClient = nullptr;
+    SetXmlSettingsFolder(QString());
 }
 
 } // namespace
