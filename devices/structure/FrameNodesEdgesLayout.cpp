@@ -171,6 +171,8 @@ void TFrameNodesEdges::PlaceRest(std::vector<TGraphNode*>& work)
 {
     if (!FOptPlaceRest)
         return;
+    // Every cell below is written through the grid operations: one look at the grid serves all.
+    GridOperation operation(*this);
     const std::size_t bound = work.size() + 1;
     for (std::size_t pass = 0; pass < bound && !work.empty(); ++pass) {
         TGraphNode* candidate = work.front();
