@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <algorithm>
+#include <unordered_map>
 
 using bkv::parvalue::TParValue3;
 
@@ -81,11 +82,21 @@ public:
         for (std::int32_t i = 0; i < g->DefParameters->Count(); ++i)
             if (const TDefParameter* d = g->DefParameters->Item(i))
                 VisitParameter(n, g, d, level);
+        KnowNewNodes();
         if (!childText.isEmpty())
             lines += QStringLiteral("%1;%2;").arg(g->GroupID()).arg(level) + childText + QLatin1Char('\n');
     }
 
     QString lines;
+
+    // Nodes the frame appended since the last look (its linked children) are found by group.
+    void KnowNewNodes()
+    {
+        for (; known < frame.FNodes->Count(); ++known) {
+            TGraphNode* node = frame.FNodes->GetNode(known);
+            nodeOf.emplace(node->GroupItem, node);
+        }
+    }
 
 private:
     void VisitParameter(TGraphNode* n, TScadaGroupItem* g, const TDefParameter* d, std::int32_t level)
@@ -96,17 +107,16 @@ private:
             value = g->GetParValue(fields.ParID);
         if (TParValue3::is_valid(&value)) {
             if (fields.IsStrategyParameter() && session && session->ParametersClient)
-                if (TScadaGroupImpl* impl =
-                        session->ParametersClient->FindGroupImpl(g->Terminal, PointedDefinition(fields), Low16(value)))
+                if (TScadaGroupImpl* impl = ImplementationOf(session->ParametersClient->GetTerminalGroups(g->Terminal),
+                                                             PointedDefinition(fields), Low16(value)))
                     if (auto* t = static_cast<TScadaGroupItem*>(impl->GetGroup());
                         t && (frame.FWithSegmentGroups ||
                               (t->SegmentFunction() != PointsFunction && t->SegmentFunction() != PointsFunction2)))
                         AddLink(n, t, level);
             if (fields.TypeClass() == ReferenceClass)
                 if (TScadaGroupsList* list = g->GetGroupsList()) {
-                    TScadaGroupImpl* impl = list->FindGroupImpl(PointedDefinition(fields), Low16(value));
-                    auto* t = impl ? static_cast<TScadaGroupItem*>(impl->GetGroup())
-                                   : TFrameNodesEdges::FindReferencedGroup(d, session, g, value);
+                    TScadaGroupImpl* impl = ImplementationOf(list, PointedDefinition(fields), Low16(value));
+                    auto* t = impl ? static_cast<TScadaGroupItem*>(impl->GetGroup()) : ReferencedGroup(d, g, value);
                     if (t)
                         AddLink(n, t, level);
                 }
@@ -114,11 +124,47 @@ private:
         }
         if (fields.TypeClass() != LinkInClass && fields.TypeClass() != LinkOutClass) {
             QString text;
+            KnowNewNodes();
             frame.AddLinkedChildren(n, level, text, d, g);
             childText += text;
             return;
         }
         FollowLinkOut(n, g, fields, level);
+    }
+
+    // The group of that definition and instance, as the list's own search finds it: a structure
+    // asks the one list many times, so it is indexed once.
+    TScadaGroupItem* ByDefinition(TScadaGroupsList* list, std::uint32_t definition, std::uint16_t instance)
+    {
+        if (!list || instance == 0)
+            return nullptr;
+        if (list != indexed) {
+            indexed = list;
+            byDefinition.clear();
+            for (std::int32_t i = 0; i < list->Count(); ++i)
+                if (TScadaGroupItem* group = list->GetGroup(i); group->Kind == 1)
+                    byDefinition.emplace(DefinitionKey(group->GroupDefID, group->InstanceNumber), group);
+        }
+        const auto found = byDefinition.find(DefinitionKey(definition, instance));
+        return found == byDefinition.end() ? nullptr : found->second;
+    }
+    TScadaGroupImpl* ImplementationOf(TScadaGroupsList* list, std::uint32_t definition, std::uint16_t instance)
+    {
+        const TScadaGroupItem* group = ByDefinition(list, definition, instance);
+        return group ? group->Implementation : nullptr;
+    }
+    // `TFrameNodesEdges::FindReferencedGroup`, its search by definition through the index.
+    TScadaGroupItem* ReferencedGroup(const TDefParameter* d, TScadaGroupItem* g, const TParValue3& value)
+    {
+        if (((d->Typedef >> 1) & 7) != 0 || !session || !session->ParametersClient)
+            return TFrameNodesEdges::FindReferencedGroup(d, session, g, value);
+        const std::uint32_t pointed = PointedDefinition(*d);
+        return pointed ? ByDefinition(session->ParametersClient->GetTerminalGroups(g->Terminal), pointed, Low16(value))
+                       : nullptr;
+    }
+    static std::uint64_t DefinitionKey(std::uint32_t definition, std::uint16_t instance)
+    {
+        return (std::uint64_t{definition} << 16) | instance;
     }
 
     void FollowLinkOut(TGraphNode* n, TScadaGroupItem* g, const TDefParameter& fields, std::int32_t level)
@@ -159,9 +205,9 @@ private:
 
     TGraphNode* NodeOf(TScadaGroupItem* group, std::int32_t level)
     {
-        const std::int32_t index = TFrameNodesEdges::FindNodeIndex(frame.FNodes->Items(), group);
-        if (index >= 0)
-            return frame.FNodes->GetNode(index);
+        KnowNewNodes();
+        if (const auto found = nodeOf.find(group); found != nodeOf.end())
+            return found->second;
         auto made = std::make_unique<TGraphNode>(frame.FHost, frame.FShowDetails);
         made->BindGroup(group);
         made->Level = level + 1;
@@ -172,6 +218,11 @@ private:
     TVuskClient* session;
     std::vector<std::uint32_t> seen;
     QString childText;
+    // The first node of each group, as a search of the node list would find it.
+    std::unordered_map<const TScadaGroupItem*, TGraphNode*> nodeOf;
+    std::int32_t known = 0;
+    const TScadaGroupsList* indexed = nullptr;
+    std::unordered_map<std::uint64_t, TScadaGroupItem*> byDefinition;
 };
 
 } // namespace
@@ -196,6 +247,7 @@ void TFrameNodesEdges::ShowStructure(TVuskClient* session, TScadaGroupItem* grou
         FNodes->Add(std::move(root));
 
         TStructureWalk walk(*this, session);
+        walk.KnowNewNodes();
         std::int32_t level = 0;
         std::int32_t levelEnd = 1;
         for (std::int32_t i = 0; i < FNodes->Count(); ++i) {
@@ -219,14 +271,30 @@ void TFrameNodesEdges::ShowStructure(TVuskClient* session, TScadaGroupItem* grou
 
 void TFrameNodesEdges::JoinMutualChildren()
 {
+    // The last edge from one node to another, as a search from the end of the edge list finds it.
+    std::unordered_map<const TGraphNode*, std::unordered_map<const TGraphNode*, TGraphEdge*>> from;
+    for (TGraphEdge* edge : FEdges->Items())
+        from[edge->From][edge->To] = edge;
+    const auto find = [&from](const TGraphNode* a, const TGraphNode* b) -> TGraphEdge* {
+        const auto row = from.find(a);
+        if (row == from.end())
+            return nullptr;
+        const auto cell = row->second.find(b);
+        return cell == row->second.end() ? nullptr : cell->second;
+    };
     for (TGraphNode* a : FNodes->Items()) {
         for (TGraphNode*& c : a->Children) {
-            if (TGraphEdge* back = FEdges->Find(c, a)) {
+            if (TGraphEdge* back = find(c, a)) {
                 back->FromMark = true;
                 c = nullptr;
-            } else {
-                FEdges->FindOrAdd(a, c)->Visible = true;
+                continue;
             }
+            TGraphEdge* edge = find(a, c);
+            if (!edge) {
+                edge = FEdges->Add(std::make_unique<TGraphEdge>(a, c));
+                from[a][c] = edge;
+            }
+            edge->Visible = true;
         }
         a->Children.erase(std::remove(a->Children.begin(), a->Children.end(), nullptr), a->Children.end());
     }
