@@ -159,9 +159,26 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
 
 TEST_F(GroupRelations, TheMenuFollowsTheServerAndADeleteIsAskedFirst)
 {
+    // Two groups of the terminal's IO functions: the first may not be deleted, the second may.
+    plant.Plant().AddGroup({1, 60, fake::DemoPlant::ClockGroup, (0x0203u << 16) | 5, QStringLiteral("IO 1")});
+    plant.Plant().AddGroup({1, 61, fake::DemoPlant::ClockGroup, (0x0204u << 16) | 5, QStringLiteral("IO 2")});
     TfrmDeviceAppSetup* page = PageOfTerminal1();
     ASSERT_NE(page, nullptr);
     plant.PushIntervalMs = 3600 * 1000;
+    struct Case {
+        std::uint32_t group;
+        bool deletable;
+    };
+    // The irrigation's function has no entry at the terminal: it counts as deletable.
+    for (const Case& c : {Case{60, false}, Case{61, true}, Case{13, true}, Case{24, true}}) {
+        if (RowIndex(page, c.group) < 0) {
+            ADD_FAILURE() << "no row for group " << c.group;
+            continue;
+        }
+        OpenMenuOn(page, c.group);
+        EXPECT_EQ(page->mnuDeleteScadaGroup->isEnabled(), c.deletable) << c.group;
+        page->TntPopupMenu1->hide();
+    }
     OpenMenuOn(page, 24);
     // The demo server is of version 146.16 or later: the forced push instead of the two others.
     const bool recent = page->FClient->GetServerInfo().ServerVersion2 >= 0x00920010;
