@@ -4,6 +4,7 @@
 
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
+#include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
 #include "app/core/XmlSettings.h"
 #include "client/VuskClient.h"
@@ -256,6 +257,58 @@ TEST_F(GroupRelations, TheMenuStatesFollowTheServerVersionTheSessionAndTheSettin
     }
     page.FClient = nullptr;
     SetXmlSettingsFolder(QString());
+}
+
+TEST_F(GroupRelations, TheDefaultLayoutShowsTheHintInTheUsersLanguage)
+{
+    // The captions take the program's shared fonts, which its main window makes.
+    MakeForm();
+    QWidget host;
+    host.resize(900, 500);
+    host.show();
+    auto* view = new TFrameNodesEdges(&host);
+    // Four groups of two parents each under one root take the default layout.
+    auto add = [&](std::int32_t level) {
+        auto node = std::make_unique<TGraphNode>(&host, false);
+        node->Caption = QStringLiteral("Groep %1").arg(view->FNodes->Count());
+        node->Level = level;
+        return view->FNodes->Add(std::move(node));
+    };
+    auto link = [&](TGraphNode* a, TGraphNode* b) {
+        view->FEdges->FindOrAdd(a, b)->Visible = true;
+        a->Children.push_back(b);
+    };
+    TGraphNode* root = add(0);
+    std::vector<TGraphNode*> parents;
+    for (int i = 0; i < 8; ++i) {
+        parents.push_back(add(1));
+        link(root, parents.back());
+    }
+    for (int hub = 0; hub < 4; ++hub) {
+        TGraphNode* node = add(2);
+        link(parents[2 * hub], node);
+        link(parents[2 * hub + 1], node);
+    }
+    view->FLayoutNodes = view->FNodes.get();
+    view->FLayoutEdges = view->FEdges.get();
+    view->LayoutStructure();
+    ASSERT_TRUE(view->FDefaultLayout);
+    const std::int32_t language = CurrentUserSettings.LanguageID;
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    EXPECT_EQ(CoreText(99860), QStringLiteral("Ctrl + muis erboven toont verbonden groepen"));
+    view->PaintBoxPosition->grab().save(QStringLiteral("structure_default_layout_nl.png"));
+    ASSERT_TRUE(VuskCore->SetLanguage(2));
+    EXPECT_EQ(CoreText(99860), QStringLiteral("Ctrl + Hover shows connected nodes"));
+    const QImage hinted = view->PaintBoxPosition->grab().toImage();
+    hinted.save(QStringLiteral("structure_default_layout_en.png"));
+    VuskCore->SetLanguage(language);
+    view->FDefaultLayout = false;
+    const QImage plain = view->PaintBoxPosition->grab().toImage();
+    int changed = 0;
+    for (int y = 10; y < 30; ++y)
+        for (int x = 1; x < 251; ++x)
+            changed += hinted.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 50);
 }
 
 } // namespace

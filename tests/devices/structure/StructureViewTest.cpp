@@ -126,7 +126,7 @@ TEST_F(StructureView, TheRootIsRedAndBoldAndMarksSitOnTheLines)
     EXPECT_DOUBLE_EQ(TFrameNodesEdges::EdgeAngle(10, 0, 0, 0), std::numbers::pi);
 }
 
-TEST_F(StructureView, ABlueNodeShowsItsWholeCaptionAndTheDefaultLayoutItsHint)
+TEST_F(StructureView, ABlueNodeShowsItsWholeCaption)
 {
     auto n = Drawn();
     n[2]->Caption = QStringLiteral("Klok met een heel lange naam die niet past");
@@ -136,12 +136,7 @@ TEST_F(StructureView, ABlueNodeShowsItsWholeCaptionAndTheDefaultLayoutItsHint)
     EXPECT_EQ(CountIn(Grab(), beyond, Dark), 0);
     n[2]->Color = 0xFF0000;
     EXPECT_GT(CountIn(Grab(), beyond, Bluish), 10);
-
-    EXPECT_EQ(CountIn(Grab(), QRect(1, 10, 15, 15), Dark), 0);
-    frame->FDefaultLayout = true;
-    const QImage hinted = Grab();
-    hinted.save(QStringLiteral("structure_view_hint.png"));
-    EXPECT_GT(CountIn(hinted, QRect(1, 10, 250, 20), [](QRgb c) { return qGreen(c) < 120; }), 10);
+    Grab().save(QStringLiteral("structure_view_highlighted.png"));
 }
 
 TEST_F(StructureView, HoveringHighlightsWithCtrlAndRepaintsOnlyOnChange)
