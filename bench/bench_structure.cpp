@@ -1,12 +1,21 @@
-// The structure view's grid placement on seeded random structures of 1,000 nodes: a case
-// layout and the primitives that place the rest must together stay under 20 ms.
+// The structure view on seeded random structures of 1,000 nodes: a case layout and the
+// primitives that place the rest must together stay under 20 ms, the whole layout under 50 ms,
+// painting at 1,920 x 1,080 under 16 ms.
 #include "RandomStructure.h"
 
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupsList.h"
+#include "client/VuskClient.h"
 #include "devices/structure/FrameNodesEdges.h"
+#include "foundation/DefinitionsViews.h"
+#include "localdb/DefParameter.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -31,6 +40,114 @@ void BM_LayoutAndPlaceRest(benchmark::State& state)
 BENCHMARK(BM_LayoutAndPlaceRest)
     ->ArgsProduct({{1000}, {0, 1, 2, 3, 8}})
     ->Unit(benchmark::kMillisecond);
+
+// The whole layout driver, every step from the edge lists to the pixels and the crossing count.
+void BM_LayoutStructure(benchmark::State& state)
+{
+    QWidget host;
+    host.resize(1920, 1080);
+    TFrameNodesEdges frame(&host);
+    frame.FCaptionMeasurer = [](const QString& caption, bool) { return 6.0 * caption.size(); };
+    const auto hubs = static_cast<std::size_t>(state.range(0));
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakeRandomStructure(frame, 1000, seed++, hubs);
+        for (TGraphNode* node : frame.FNodes->Items())
+            node->Edges.clear(); // the driver hands every edge to its nodes itself
+        state.ResumeTiming();
+        frame.LayoutStructure();
+        benchmark::DoNotOptimize(frame.FCrossingCount);
+    }
+}
+BENCHMARK(BM_LayoutStructure)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// A definition list of two reference parameters, shared by every group of a synthetic terminal.
+class TwoReferences : public IParameterList {
+public:
+    TwoReferences()
+    {
+        for (std::uint32_t parId : {1u, 2u}) {
+            auto parameter = std::make_unique<TDefParameter>();
+            parameter->PN = static_cast<std::uint16_t>(parId);
+            parameter->ParID = parId;
+            parameter->Typedef = 0x0D00;
+            parameter->FK_EnumID = 500;
+            items.push_back(std::move(parameter));
+        }
+    }
+    void SetFilter(std::uint32_t, std::uint32_t) override {}
+    void Refresh() override {}
+    std::int32_t Count() const override { return static_cast<std::int32_t>(items.size()); }
+    const TDefParameter* Item(std::int32_t index) const override { return items[static_cast<std::size_t>(index)].get(); }
+    const TDefParameter* FindByParID(std::uint32_t parId) const override { return items[parId - 1].get(); }
+    const TDefParameter* FindByPN(std::uint16_t pn) const override { return items[pn - 1u].get(); }
+
+private:
+    std::vector<std::unique_ptr<TDefParameter>> items;
+};
+
+// Building and laying out the structure of a terminal of 1,000 groups, each naming two others
+// (about 1,500 distinct links), from its first group.
+void BM_ShowStructure(benchmark::State& state)
+{
+    QWidget host;
+    host.resize(1920, 1080);
+    TFrameNodesEdges frame(&host);
+    frame.FCaptionMeasurer = [](const QString& caption, bool) { return 6.0 * caption.size(); };
+    TVuskClient session;
+    TwoReferences parameters;
+    TScadaGroupsList* list = session.ParametersClient->GetOrCreateTerminalGroups(1);
+    std::mt19937 random(7);
+    constexpr std::uint16_t Groups = 1000;
+    for (std::uint16_t i = 1; i <= Groups; ++i) {
+        auto* group = static_cast<TScadaGroupItem*>(list->GetOrAddServerGroup(1, i, 0));
+        group->Kind = 1;
+        group->Terminal = 1;
+        group->GroupDefID = 500;
+        group->InstanceNumber = i;
+        group->IndexWord = i;
+        group->Name = QStringLiteral("Groep %1").arg(i);
+        group->DefParameters = &parameters;
+        for (std::uint32_t parId : {1u, 2u}) {
+            // Mostly a group close by, so the structure is a wide net rather than a star.
+            const auto other = static_cast<std::uint16_t>(i < Groups && parId == 1 ? i + 1 : 1 + random() % Groups);
+            bkv::parvalue::TParValue3 value{};
+            bkv::parvalue::TParValue3::create_reference(other, 1, &value, false);
+            group->Values->GetOrAddItem(parId)->Value = value;
+        }
+    }
+    for (auto _ : state) {
+        frame.ShowStructure(&session, list->GetGroup(0));
+        benchmark::DoNotOptimize(frame.FCrossingCount);
+    }
+    state.counters["nodes"] = frame.FNodes->Count();
+    state.counters["edges"] = frame.FEdges->Count();
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        list->GetGroup(i)->DefParameters = nullptr;
+}
+BENCHMARK(BM_ShowStructure)->Unit(benchmark::kMillisecond);
+
+// Painting a laid-out structure of 1,000 nodes at 1,920 x 1,080.
+void BM_PaintStructure(benchmark::State& state)
+{
+    QWidget host;
+    host.resize(1920, 1080);
+    TFrameNodesEdges frame(&host);
+    frame.FCaptionMeasurer = [](const QString& caption, bool) { return 6.0 * caption.size(); };
+    MakeRandomStructure(frame, 1000, 3, 8);
+    for (TGraphNode* node : frame.FNodes->Items()) {
+        node->Edges.clear();
+        node->Caption = QStringLiteral("Groep %1").arg(node->Width);
+    }
+    frame.LayoutStructure();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        frame.PaintBoxPosition->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_PaintStructure)->Unit(benchmark::kMillisecond);
 
 // Moving single boxes in pixels and judging each position by its crossings, on a laid-out
 // structure of 1,000 nodes.

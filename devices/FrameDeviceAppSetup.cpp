@@ -122,17 +122,36 @@ void TfrmDeviceAppSetup::BuildMenus()
     TntPopupMenu1 = new QMenu(this);
     TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
     mnuSetToDefaultLabel = AddMenuItem(TntPopupMenu1, "mnuSetToDefaultLabel", 1525);
+    Extra1 = TntPopupMenu1->addMenu(QStringLiteral("Extra"));
+    Extra1->setObjectName(QStringLiteral("Extra1"));
+    Extra1->menuAction()->setVisible(false);
+    mnuSetParentID = AddMenuItem(Extra1, "mnuSetParentID", 99863);
     TntPopupMenu1->addSeparator();
     mnuUpdateConfigFull = AddMenuItem(TntPopupMenu1, "mnuUpdateConfigFull", 1530);
     mnuUpdateConfig = AddMenuItem(TntPopupMenu1, "mnuUpdateConfig", 1531);
+    mnuForceConfigFull = AddMenuItem(TntPopupMenu1, "mnuForceConfigFull", 1526);
     TntPopupMenu1->addSeparator();
     mnuDeleteScadaGroup = AddMenuItem(TntPopupMenu1, "mnuDeleteScadaGroup", 3155);
     Opruimen1 = AddMenuItem(TntPopupMenu1, "Opruimen1", 1527);
+    mnuShowScadaGroup = AddMenuItem(TntPopupMenu1, "mnuShowScadaGroup", 1163);
+    mnuShowAllTypeScadaGroups = AddMenuItem(TntPopupMenu1, "mnuShowAllTypeScadaGroups", 1524);
+    mnuScadaGroupRelations = AddMenuItem(TntPopupMenu1, "mnuScadaGroupRelations", 1528);
+    connect(TntPopupMenu1, &QMenu::aboutToShow, this, [this] { TntPopupMenu1Popup(); });
     connect(mnuSetToDefaultLabel, &QAction::triggered, this, [this] { mnuSetToDefaultLabelClick(); });
+    connect(mnuSetParentID, &QAction::triggered, this, [this] { mnuSetParentIDClick(); });
     connect(mnuUpdateConfigFull, &QAction::triggered, this, [this] { mnuUpdateConfigFullClick(); });
     connect(mnuUpdateConfig, &QAction::triggered, this, [this] { mnuUpdateConfigClick(); });
+    connect(mnuForceConfigFull, &QAction::triggered, this, [this] { mnuForceConfigFullClick(); });
     connect(mnuDeleteScadaGroup, &QAction::triggered, this, [this] { mnuDeleteScadaGroupClick(); });
     connect(Opruimen1, &QAction::triggered, this, [this] { Opruimen1Click(); });
+    connect(mnuShowScadaGroup, &QAction::triggered, this, [this] { mnuShowScadaGroupClick(); });
+    connect(mnuShowAllTypeScadaGroups, &QAction::triggered, this, [this] {
+        if (FShowAllTerminals)
+            mnuShowAllTypeScadaGroupsClick2();
+        else
+            mnuShowAllTypeScadaGroupsClick();
+    });
+    connect(mnuScadaGroupRelations, &QAction::triggered, this, [this] { mnuScadaGroupRelationsClick(); });
 
     TntPopupMenu2 = new QMenu(this);
     TntPopupMenu2->setObjectName(QStringLiteral("TntPopupMenu2"));
@@ -226,6 +245,8 @@ void TfrmDeviceAppSetup::resizeEvent(QResizeEvent* event)
     Panel1->setGeometry(std::max(0, width() - listWidth), 0, listWidth, height());
     edtSearchAppGroup->setGeometry(8, height() - 23, 203, 21);
     lstAppGroups->setGeometry(8, 19, 203, std::max(0, height() - 19 - 25));
+    // The relations panel keeps to the grid's right edge.
+    panScadaGroupRelationsResize();
 }
 
 void TfrmDeviceAppSetup::showEvent(QShowEvent* event)
@@ -254,6 +275,7 @@ void TfrmDeviceAppSetup::BuildDiagnosticPanels()
     panScadaGroupRelations->setObjectName(QStringLiteral("panScadaGroupRelations"));
     panScadaGroupRelations->setGeometry(0, 0, 81, 65);
     panScadaGroupRelations->hide();
+    panScadaGroupRelations->installEventFilter(this);
     PaintBoxStrategyPts = new QWidget(panScadaGroupRelations);
     PaintBoxStrategyPts->setObjectName(QStringLiteral("PaintBoxStrategyPts"));
     PaintBoxStrategyPts->installEventFilter(this);
@@ -267,6 +289,12 @@ bool TfrmDeviceAppSetup::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && (watched == PaintBox1 || watched == PaintBox2)) {
         watched == PaintBox1 ? PaintBox1Paint() : PaintBox2Paint();
         return true;
+    }
+    if (watched == panScadaGroupRelations) {
+        if (event->type() == QEvent::Resize)
+            panScadaGroupRelationsResize();
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            panScadaGroupRelationsDblClick();
     }
     if (watched == edtSearchAppGroup) {
         if (event->type() == QEvent::FocusIn)
@@ -437,7 +465,7 @@ void TfrmDeviceAppSetup::OnTaskClick(rtl::TObject* sender)
     case 1: PushFullConfig(); break;
     case 201: mnuUpdateConfigClick(); break;
     case 202: mnuSetToDefaultLabelClick(); break;
-    case 207: mnuDeleteScadaGroupClick(); break;
+    case 207: DeleteGroupOfRow(grdScadaGroups->Row()); break;
     default: break;
     }
 }
@@ -490,13 +518,20 @@ void TfrmDeviceAppSetup::mnuUpdateConfigClick()
 
 void TfrmDeviceAppSetup::mnuDeleteScadaGroupClick()
 {
-    const TScadaGroupRow* row = CurrentRow();
+    DeleteGroupOfRow(grdScadaGroups->PopupCell().Y);
+}
+
+void TfrmDeviceAppSetup::DeleteGroupOfRow(int rowIndex)
+{
+    const auto* row = static_cast<const TScadaGroupRow*>(grdScadaGroups->GetRowObject(rowIndex));
     TScadaGroupItem* group = row ? row->Group() : nullptr;
     if (!group || !IsReady() || !InBrowseState())
         return;
     if (AskYesNo(10113, CoreText(99681).arg(group->GetCaption())) != mrYes)
         return;
-    grdScadaGroups->DeleteCurrentRow();
+    grdScadaGroups->SetRow(rowIndex);
+    if (grdScadaGroups->Row() == rowIndex)
+        grdScadaGroups->DeleteCurrentRow();
 }
 
 void RegisterDeviceAppSetupView()

@@ -19,7 +19,9 @@ class QPainter;
 class TAppGroupListBox;
 class TBaseListItem;
 class TDefAppGroup;
+class TDefParameter;
 class TExBaseDevice;
+class TFrameNodesEdges;
 class TNotificationList;
 class TScadaGroupDragObject;
 class TScadaGroupItem;
@@ -31,6 +33,9 @@ struct TPointListRecord;
 struct TPrintSource;
 struct TScadaGroupRow;
 struct TStrategyUsageRecord;
+namespace bkv::parvalue {
+struct TParValue3;
+}
 
 // The application set-up page of the system set-up window (view 110): the SCADA groups the server
 // holds for one CAN terminal, under the headers of its application and sub-applications, beside
@@ -60,10 +65,16 @@ public:
     QWidget* PaintBoxStrategyPts = nullptr;
     QMenu* TntPopupMenu1 = nullptr;
     QAction* mnuSetToDefaultLabel = nullptr;
+    QMenu* Extra1 = nullptr;
+    QAction* mnuSetParentID = nullptr;
     QAction* mnuUpdateConfigFull = nullptr;
     QAction* mnuUpdateConfig = nullptr;
+    QAction* mnuForceConfigFull = nullptr;
     QAction* mnuDeleteScadaGroup = nullptr;
     QAction* Opruimen1 = nullptr;
+    QAction* mnuShowScadaGroup = nullptr;
+    QAction* mnuShowAllTypeScadaGroups = nullptr;
+    QAction* mnuScadaGroupRelations = nullptr;
     QMenu* TntPopupMenu2 = nullptr;
     QAction* mnuAddMultiple = nullptr;
     QAction* mnuShowKernelComponents2 = nullptr;
@@ -96,6 +107,10 @@ public:
     std::int32_t FPointsLineCount = 0;
     std::int32_t FPointsTopLine = 0;
     std::int32_t FPointsDragY = 0;
+    // The structure view in the relations panel, made on first use; the panel owns it.
+    TFrameNodesEdges* FRelationsView = nullptr;
+    // Shift was held when the menu opened: "all types" then covers every terminal.
+    bool FShowAllTerminals = false;
 
     // ---- binding and messages ----
     void SetClient(TVuskClient* client, TExBaseDevice* terminal);
@@ -154,6 +169,22 @@ public:
     // ---- parameter-number map ----
     void PaintBox1Paint();
     void PaintBox2Paint();
+    // ---- group menu and relations ----
+    void TntPopupMenu1Popup();
+    void mnuShowScadaGroupClick();
+    void mnuShowAllTypeScadaGroupsClick();
+    void mnuShowAllTypeScadaGroupsClick2();
+    void mnuScadaGroupRelationsClick();
+    void mnuForceConfigFullClick();
+    void mnuSetParentIDClick();
+    void panScadaGroupRelationsDblClick();
+    void panScadaGroupRelationsResize();
+    bool HasRelatedGroups(TScadaGroupItem* group) const;
+    TScadaGroupItem* ResolveReferenceValue(TScadaGroupItem* group, const TDefParameter* definition,
+                                           const bkv::parvalue::TParValue3& value) const;
+    // Deletes the group of the grid row after the engineer confirmed it; nothing when the grid
+    // does not take that row as its current one.
+    void DeleteGroupOfRow(int row);
 
     // ---- grid ----
     void grdScadaGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);

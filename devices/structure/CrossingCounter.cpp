@@ -3,6 +3,7 @@
 #include "devices/structure/GraphEdge.h"
 #include "devices/structure/GraphNode.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -34,15 +35,27 @@ bool SegmentsCross(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32
 
 std::int32_t TCrossingCounter::CountAll(const std::vector<TGraphEdge*>& edges)
 {
+    // Only segments whose extents overlap can cross: sweep them from left to right.
+    struct Segment {
+        std::int32_t ax, ay, bx, by;
+        std::int32_t left, right, top, bottom;
+    };
+    std::vector<Segment> segments;
+    segments.reserve(edges.size());
+    for (const TGraphEdge* e : edges)
+        if (e->From->IsPlaced() && e->To->IsPlaced()) {
+            const TGraphNode& a = *e->From;
+            const TGraphNode& b = *e->To;
+            segments.push_back({a.X, a.Y, b.X, b.Y, std::min(a.X, b.X), std::max(a.X, b.X), std::min(a.Y, b.Y),
+                                std::max(a.Y, b.Y)});
+        }
+    std::sort(segments.begin(), segments.end(), [](const Segment& p, const Segment& q) { return p.left < q.left; });
     std::int32_t count = 0;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const TGraphEdge* e = edges[i];
-        if (!e->From->IsPlaced() || !e->To->IsPlaced())
-            continue;
-        for (std::size_t j = i + 1; j < edges.size(); ++j) {
-            const TGraphEdge* f = edges[j];
-            if (f->From->IsPlaced() && f->To->IsPlaced() &&
-                SegmentsCross(e->From->X, e->From->Y, e->To->X, e->To->Y, f->From->X, f->From->Y, f->To->X, f->To->Y))
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Segment& e = segments[i];
+        for (std::size_t j = i + 1; j < segments.size() && segments[j].left <= e.right; ++j) {
+            const Segment& f = segments[j];
+            if (f.top <= e.bottom && e.top <= f.bottom && SegmentsCross(e.ax, e.ay, e.bx, e.by, f.ax, f.ay, f.bx, f.by))
                 ++count;
         }
     }

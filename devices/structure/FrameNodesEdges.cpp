@@ -5,7 +5,9 @@
 #include "client/ScadaGroupsList.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +44,10 @@ TFrameNodesEdges::TFrameNodesEdges(QWidget* host)
     TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
     TntPopupMenu1->addAction(mnuCopyToClipBoard);
     PaintBoxPosition->setObjectName(QStringLiteral("PaintBoxPosition"));
+    PaintBoxPosition->setMouseTracking(true);
+    PaintBoxPosition->setContextMenuPolicy(Qt::DefaultContextMenu);
+    PaintBoxPosition->installEventFilter(this);
+    connect(mnuCopyToClipBoard, &QAction::triggered, this, [this] { mnuCopyToClipBoardClick(); });
     if (host) {
         resize(host->size());
         PaintBoxPosition->setGeometry(host->rect());
@@ -60,9 +66,40 @@ TFrameNodesEdges::~TFrameNodesEdges()
 
 bool TFrameNodesEdges::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FHost && event->type() == QEvent::Resize && PaintBoxPosition->parentWidget() == FHost)
+    if (watched == FHost && event->type() == QEvent::Resize && PaintBoxPosition->parentWidget() == FHost) {
         PaintBoxPosition->setGeometry(FHost->rect());
+        resize(FHost->size());
+    }
+    if (watched == PaintBoxPosition)
+        return PaintBoxEvent(event);
     return QWidget::eventFilter(watched, event);
+}
+
+bool TFrameNodesEdges::PaintBoxEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint: PaintBoxPositionPaint(); return true;
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        PaintBoxPositionMouseMove(mouse->modifiers(), mouse->position().toPoint().x(), mouse->position().toPoint().y());
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        PaintBoxPositionMouseDown(at.x(), at.y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        PaintBoxPositionMouseUp(at.x(), at.y());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: PaintBoxPositionDblClick(); return true;
+    case QEvent::ContextMenu:
+        TntPopupMenu1->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    default: return false;
+    }
 }
 
 std::int32_t TFrameNodesEdges::FindNodeIndex(const std::vector<TGraphNode*>& nodes, const TScadaGroupItem* group)

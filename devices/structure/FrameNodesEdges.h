@@ -18,6 +18,9 @@ class TDefParameter;
 class TScadaGroupDragObject;
 class TScadaGroupItem;
 class TVuskClient;
+namespace bkv::parvalue {
+struct TParValue3;
+}
 
 // The width in pixels of a node's caption; `root` for item 0 of the nodes, drawn bold.
 using TCaptionMeasurer = std::function<double(const QString& caption, bool root)>;
@@ -126,6 +129,48 @@ public:
     void PlaceEnclosed(const std::vector<TGraphNode*>& list, std::int32_t column, std::int32_t mark);
     void PlaceSubtree(TGraphNode* node, std::int32_t column, bool insertColumn, std::int32_t row);
 
+    // ---- building ----
+    // Builds, lays out and lists the structure of `group` of the session's terminal; without a
+    // session or group only the text says so and the last structure stays.
+    void ShowStructure(TVuskClient* session, TScadaGroupItem* group);
+    // The group a reference value designates when the terminal's list cannot resolve it by
+    // definition and instance; none when no definition or index word can be formed.
+    static TScadaGroupItem* FindReferencedGroup(const TDefParameter* definition, TVuskClient* session,
+                                                TScadaGroupItem* group, const bkv::parvalue::TParValue3& value);
+
+    // ---- layout driver ----
+    // Lays out the graph the builder made: edges to their nodes, sizes, the case layout chosen
+    // by the number of multi-parent nodes, the rest placed, pixels, statistics and a repaint.
+    void LayoutStructure();
+    // The layout label of the last run ("Case0" .. "CaseDflt").
+    QString FLayoutLabel;
+
+    // ---- gap columns, pixel positions and off-grid nodes ----
+    // Opens a column between neighbouring columns joined by a hidden edge and hands the extra
+    // nodes and edges to the layout lists; returns the widths with the new columns.
+    std::vector<std::uint16_t> InsertGapColumns(std::vector<std::unique_ptr<TGraphNode>> extraNodes,
+                                                std::vector<std::unique_ptr<TGraphEdge>> extraEdges,
+                                                std::vector<std::uint16_t> widths);
+    void ComputePixelPositions(std::vector<std::uint16_t> widths);
+    // Gives the nodes of `list` that the grid left out a pixel position beside their neighbours,
+    // then drops every hidden edge.
+    void PlaceOffGridNodes(std::vector<TGraphNode*> list);
+    void SwapAxes();
+    static std::int32_t CompareIntegers(std::int32_t a, std::int32_t b) { return a - b; }
+    static std::int32_t CompareNodesByY(const TGraphNode* a, const TGraphNode* b) { return a->Y - b->Y; }
+
+    // ---- drawing and the mouse ----
+    void PaintBoxPositionPaint();
+    // The direction of the line from (x1, y1) to (x2, y2); a vertical line counts as pi/4.
+    static double EdgeAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+    void PaintBoxPositionMouseMove(Qt::KeyboardModifiers shift, std::int32_t x, std::int32_t y);
+    void PaintBoxPositionMouseDown(std::int32_t x, std::int32_t y);
+    void PaintBoxPositionMouseUp(std::int32_t x, std::int32_t y);
+    void PaintBoxPositionDblClick();
+    void mnuCopyToClipBoardClick();
+    // Colours red the visible edges that most of the node's edges cross.
+    void MarkCrossingEdges(TGraphNode* node);
+
     // ---- pixel placement ----
     bool IsPointBlocked(std::int32_t x, std::int32_t y) const;
     void PlaceNear(TGraphNode* node, TGraphNode* anchor);
@@ -136,6 +181,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool PaintBoxEvent(QEvent* event);
+    // Two groups holding each other keep one edge, marked at both ends, from the first of them.
+    void JoinMutualChildren();
+    // The statistics line of detail mode.
+    QString StatisticsLine(std::int32_t nodes, std::int32_t edges, std::int32_t mayParents,
+                           std::int32_t linkChains, std::int32_t leafChains, const std::int32_t (&counters)[30]) const;
+    std::int32_t ChooseCaseLayout(std::int32_t mayParents, const std::int32_t (&counters)[30]);
+    void PlaceRest(std::vector<TGraphNode*>& work);
+    void PlaceByNeighbours(TGraphNode* candidate, std::int32_t minCol, std::int32_t maxCol, std::int32_t minRow,
+                           std::int32_t maxRow);
+    bool PlaceOffGridPass(std::vector<TGraphNode*>& list, int pass);
+    bool PlaceOffGridAbove(TGraphNode* node, const TGraphNode* anchor);
+    void PlaceOffGridLeaves(std::vector<TGraphNode*>& list);
+    void DropHiddenEdges();
+
     // Brings the cell index up to date on entering the outermost grid operation, so cells
     // written from outside between operations count.
     class GridOperation {

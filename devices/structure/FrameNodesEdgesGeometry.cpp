@@ -12,6 +12,7 @@ namespace {
 constexpr std::int32_t WidestCaption = 220;
 constexpr std::int32_t ClippedBoxWidth = 225;
 constexpr std::int32_t NudgeStep = 20;
+constexpr std::int32_t LongestChain = 101;
 
 bool Between(std::int32_t value, std::int32_t a, std::int32_t b)
 {
@@ -71,6 +72,24 @@ std::int32_t TFrameNodesEdges::CountParents(std::int32_t& leafChains, std::int32
     std::int32_t hubs = 0;
     for (std::size_t i = 2; i < 30; ++i)
         hubs += counters[i];
+    // Chains of single children hang below nodes of one parent or none; one that ends at a node
+    // with a single edge ends at a leaf, any other joins the rest of the structure.
+    for (const TGraphNode* start : LayoutNodes()) {
+        if (!start || start->ParentCount > 1 || start->HasSingleEdge() || start->Children.size() != 1)
+            continue;
+        const TGraphNode* node = start->Children.front();
+        bool leaf = false;
+        for (std::int32_t step = 0; step < LongestChain && node; ++step) {
+            if (node->HasSingleEdge()) {
+                leaf = true;
+                break;
+            }
+            if (node->ParentCount > 1 || node->Children.size() != 1)
+                break;
+            node = node->Children.front();
+        }
+        ++(leaf ? leafChains : linkChains);
+    }
     return hubs;
 }
 

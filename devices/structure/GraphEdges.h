@@ -13,6 +13,11 @@ public:
     // The last edge from a to b; the reverse direction does not count.
     TGraphEdge* Find(const TGraphNode* a, const TGraphNode* b) const;
 
+    // Takes over an edge made elsewhere.
+    TGraphEdge* Add(std::unique_ptr<TGraphEdge> edge);
+    // Takes the edge out of the list and frees it.
+    void Delete(TGraphEdge* edge);
+
     std::int32_t Count() const { return static_cast<std::int32_t>(items.size()); }
     TGraphEdge* GetEdge(std::int32_t index) const { return items[static_cast<std::size_t>(index)]; }
     const std::vector<TGraphEdge*>& Items() const { return items; }

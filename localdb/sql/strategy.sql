@@ -175,8 +175,29 @@ INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mas
   (120, 45000.5, 45100.25, 45100.25, 257, 8, 13, 8, 0, 2, 0, NULL, NULL, 0, 0, -1, 170, 'CLOCK_13', 7690, 1.0, 0.0, 4294967295.0, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (642, 45000.5, 45100.25, 45100.25, 941, 25, 25, 25, 0, 3328, 0, NULL, NULL, 0, 0, -1, 176, 'P941_25', 5130, 1.0, 0.0, 65535.0, 1.0, 0, 258, '', 0.0, 0.0, 130, NULL, NULL, 0);
 
-UPDATE Groups SET LastParID = 25 WHERE GroupID = 941;
 
 -- A chamber's second strategy parameter names a strategy too, so that the pair of parameters 11
 -- and 12 shows one strategy beside the other.
 UPDATE Pars SET Class = 130 WHERE FK = 462 AND ParID = 12;
+
+-- How the lights' strategy hangs together: the lamps name the irrigations they light (26, 27);
+-- an irrigation names its clock (143), the strategy it follows (144) and the irrigation after it
+-- (145), and links itself to the lamps' level by number (146).
+INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
+  (177, 1, 45100.25, 'Watergift'),
+  (177, 2, 45100.25, 'Irrigation'),
+  (178, 1, 45100.25, 'Volgende watergift'),
+  (178, 2, 45100.25, 'Next irrigation'),
+  (179, 1, 45100.25, 'Koppeling belichting'),
+  (179, 2, 45100.25, 'Lighting link');
+
+INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, Options, SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, InternalName, UserPrivilege, Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, DefUserMin, DefUserMax, Class, EnumSelection, KPT, Changed) VALUES
+  (950, 45000.5, 45100.25, 45100.25, 941, 26, 26, 26, 0, 3328, 0, NULL, NULL, 0, 0, -1, 177, 'P941_26', 10250, 1.0, 0.0, 65535.0, 1.0, 0, 471, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (951, 45000.5, 45100.25, 45100.25, 941, 27, 27, 27, 0, 3328, 0, NULL, NULL, 0, 0, -1, 177, 'P941_27', 10250, 1.0, 0.0, 65535.0, 1.0, 0, 471, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (952, 45000.5, 45100.25, 45100.25, 471, 143, 143, 143, 0, 3328, 0, NULL, NULL, 0, 0, -1, 141, 'P471_143', 10250, 1.0, 0.0, 65535.0, 1.0, 0, 257, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (953, 45000.5, 45100.25, 45100.25, 471, 144, 144, 144, 0, 3328, 0, NULL, NULL, 0, 0, -1, 142, 'P471_144', 10250, 1.0, 0.0, 65535.0, 1.0, 0, 258, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (954, 45000.5, 45100.25, 45100.25, 471, 145, 145, 145, 0, 3328, 0, NULL, NULL, 0, 0, -1, 178, 'P471_145', 10250, 1.0, 0.0, 65535.0, 1.0, 0, 471, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (955, 45000.5, 45100.25, 45100.25, 471, 146, 146, 146, 0, 2816, 0, NULL, NULL, 0, 0, -1, 179, 'P471_146', 10250, 1.0, 0.0, 65535.0, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0);
+
+UPDATE Groups SET LastParID = 27 WHERE GroupID = 941;
+UPDATE Groups SET LastParID = 146 WHERE GroupID = 471;

@@ -5,7 +5,10 @@
 
 #include "app/core/PopupMessages.h"
 #include "app/core/PrintEngine.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
 #include "devices/StrategyPointLists.h"
 #include "platform/print/TenthMm.h"
@@ -22,6 +25,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +54,20 @@ protected:
                 messages.push_back(box->text());
             return answer;
         });
+    }
+    // The references read the groups' values: the lists hold once the irrigations'
+    // references (groups 13 and 38) and the lamps' references (group 12) are in.
+    bool LinkValuesIn() const
+    {
+        TScadaGroupsList* groups = session->ParametersClient->GetTerminalGroups(1);
+        const auto value = [&](std::uint32_t group, std::uint32_t par) {
+            TImplScadaGroupItem* item = groups ? groups->FindGroup(group) : nullptr;
+            return item ? item->GetParValueAsInt(par, 0) : 0;
+        };
+        return PumpUntil([&] {
+            return value(13, 146) != 0 && value(38, 146) != 0 && value(38, 144) != 0 && value(12, 25) != 0 &&
+                   value(12, 27) != 0;
+        }, 15000);
     }
     int GridRow(TfrmDeviceAppSetup* page, const TScadaGroupRow* row) const
     {
@@ -97,6 +116,7 @@ TEST_F(AppSetupDiagnostics, ReferenceInformationListsAGroupsReferencesAndTheRela
 {
     TfrmDeviceAppSetup* page = PageOf(1);
     ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(LinkValuesIn());
     Answer(mrOk);
     // The lights and the user strategy refer to the lights' strategy (20); the chambers refer to
     // their climate mode (30) and humidity control (31), the first circuit to its water strategy.
@@ -108,25 +128,43 @@ TEST_F(AppSetupDiagnostics, ReferenceInformationListsAGroupsReferencesAndTheRela
     EXPECT_EQ(messages[0], QStringLiteral("12.25 -> 20\n23.2 -> 20\nRelations:\n12.25 -> 20\n23.2 -> 20\n"));
     EXPECT_EQ(messages[1], QStringLiteral("10.120 -> 30\nRelations:\n10.120 -> 30\n"));
     EXPECT_EQ(messages[2], QStringLiteral("Relations:\n"));
-    EXPECT_EQ(messages[3], QStringLiteral("12.25 -> 20\n23.2 -> 20\n10.120 -> 30\n10.95 -> 31\n11.95 -> 31\n32.4 -> 37\n"));
+    // The whole terminal: the lamps and irrigations name each other, their clock and strategies.
+    EXPECT_EQ(messages[3], QStringLiteral("12.26 -> 13\n13.145 -> 13\n12.25 -> 20\n23.2 -> 20\n13.143 -> 24\n38.143 -> 24\n"
+                                          "13.144 -> 25\n38.144 -> 25\n10.120 -> 30\n10.95 -> 31\n11.95 -> 31\n32.4 -> 37\n"
+                                          "12.27 -> 38\n"));
 }
 
 TEST_F(AppSetupDiagnostics, TheLinkListIsCopiedOnYesAndATerminalWithoutLinksSaysSo)
 {
     TfrmDeviceAppSetup* page = PageOf(1);
     ASSERT_NE(page, nullptr);
+    // The strategies link out; the two irrigations link in to the lamps' level, as their values say.
+    ASSERT_TRUE(PumpUntil([&] {
+        TScadaGroupsList* groups = page->FScadaGroups->TerminalGroups(true);
+        return groups && groups->Links.Count() == 4;
+    }, 15000));
+    // The links come in the order their values came; the list holds each once.
+    const auto sortedLinks = [](const QString& text) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        if (lines.size() < 3)
+            return lines;
+        std::sort(lines.begin() + 1, lines.end() - 2);
+        return lines;
+    };
     const QString expected = QStringLiteral("SrcScadaGroupID.SrcParID [Type] DestParListID->DestPN\n"
-                                            "25.90[ltOut]19005444->89\n20.90[ltOut]19005447->209\n \n"
+                                            "13.146[ltIn]19005447->209\n20.90[ltOut]19005447->209\n"
+                                            "25.90[ltOut]19005444->89\n38.146[ltIn]19005447->209\n \n"
                                             "Kopieer naar klembord?");
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     Answer(mrNo);
     page->ShowLinkInfo();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], expected);
+    EXPECT_EQ(sortedLinks(messages[0]), sortedLinks(expected));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     Answer(mrYes);
     page->ShowLinkInfo();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), messages.back());
+    EXPECT_EQ(sortedLinks(QGuiApplication::clipboard()->text()), sortedLinks(expected));
 
     // "Kas 2 klimaat" has no links: a passing message, no box.
     messages.clear();

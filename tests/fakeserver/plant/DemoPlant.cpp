@@ -280,10 +280,14 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> chamber = {{0, Admin},   {1, Operator},   {3, Admin},      {11, Admin},
                                                    {12, Admin},  {20, Admin},     {30, Admin},     {51, Admin},
                                                    {95, Admin},  {113, Operator}, {114, Operator}, {120, Admin}};
-    // The lamps' 25 names the day strategy that switches them; whoever may write it edits that
-    // strategy, and the grower does.
-    static const std::vector<Parameter> light = {{0, Admin}, {1, Operator}, {8, Admin}, {24, Admin}, {25, Operator}};
-    static const std::vector<Parameter> water = {{45, Admin}, {135, Operator}, {140, Operator}, {142, Operator}};
+    // The lamps' 25 names the day strategy that switches them (whoever may write it edits that
+    // strategy, and the grower does), 26 and 27 the irrigations they light;
+    // the irrigation's 143 to 146 name its clock, its strategy, the irrigation that follows it and
+    // the lamps' level it links to.
+    static const std::vector<Parameter> light = {{0, Admin},  {1, Operator}, {8, Admin},
+                                                 {24, Admin}, {25, Operator}, {26, Admin}, {27, Admin}};
+    static const std::vector<Parameter> water = {{45, Admin},  {135, Operator}, {140, Operator}, {142, Operator},
+                                                 {143, Admin}, {144, Admin},    {145, Admin},    {146, Admin}};
     static const std::vector<Parameter> climateMode = {{3, Admin},  {4, Admin},  {5, Admin},  {6, Admin},
                                                        {7, Admin},  {10, Admin}, {11, Admin}, {12, Admin},
                                                        {16, Operator}, {19, Admin}, {27, Admin}, {55, Admin}};
@@ -485,7 +489,19 @@ double DemoPlant::ChamberValue(const Group& group, std::uint32_t parID, double c
         switch (parID) {
         case 1: return std::round(std::clamp(55 + 45 * curve, 0.0, 100.0)); // light level, percent
         case 24: return 1;
-        default: return 1;                                                  // lamps on, lamp groups, strategy
+        case 27: return 2;                                                  // the second irrigation
+        default: return 1;                                                  // lamps on, lamp groups, strategy,
+                                                                            // the first irrigation
+        }
+    }
+    // The irrigation keeps its clock and the temperature strategy, the first follows itself, and
+    // each links itself to the lamps' level.
+    if (group.definition == WaterGroup && parID >= 143 && parID <= 146) {
+        switch (parID) {
+        case 143: return 1;
+        case 144: return 2;
+        case 145: return group.offset == WaterParOffset ? 1 : 0;
+        default: return LightParOffset + 1;
         }
     }
     if (group.definition == WaterGroup) {

@@ -1,0 +1,314 @@
+// The group menu of the application set-up page and the relations panel, on the demo
+// installation as the service engineer reaches them.
+#include "SystemSetupFixture.h"
+
+#include "app/core/EventChannels.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/UserSettings.h"
+#include "app/core/VuskCore.h"
+#include "app/core/XmlSettings.h"
+#include "client/VuskClient.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/ScadaGroupsList.h"
+#include "devices/FrameDeviceAppSetup.h"
+#include "devices/ScadaGroupsGrid.h"
+#include "devices/ScadaGroupsInfoList.h"
+#include "devices/structure/FrameNodesEdges.h"
+#include "views/desktop/FormDesktop.h"
+#include "views/table/FrameViewTable2.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t LightsStrategy = 20;
+
+class GroupRelations : public SystemSetupFixture {
+protected:
+    void SetUp() override
+    {
+        SystemSetupFixture::SetUp();
+        RegisterDesktopView();
+        RegisterTableView();
+    }
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        SystemSetupFixture::TearDown();
+    }
+    TfrmDeviceAppSetup* PageOfTerminal1()
+    {
+        if (!LoggedInAsService())
+            return nullptr;
+        TfrmSystemSetup2* window = OpenFromServerNode();
+        if (!window)
+            return nullptr;
+        window->resize(1400, 800);
+        Select(TerminalNode(1));
+        auto* page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
+        PumpUntil([&] { return page && RowIndex(page, LightsStrategy) >= 0; }, 15000);
+        return page;
+    }
+    static int RowIndex(TfrmDeviceAppSetup* page, std::uint32_t id)
+    {
+        for (int i = 0; i < page->FScadaGroups->Count(); ++i)
+            if (TScadaGroupRow* row = page->FScadaGroups->GetRow(i); row->IsGroup() && row->Group()->GroupID() == id)
+                return i + page->grdScadaGroups->FixedRows();
+        return -1;
+    }
+    // A right click on the group's row, as the engineer opens the menu there.
+    static void OpenMenuOn(TfrmDeviceAppSetup* page, std::uint32_t id)
+    {
+        TScadaGroupsGrid* grid = page->grdScadaGroups;
+        const int row = RowIndex(page, id);
+        ASSERT_GE(row, 0);
+        grid->SetTopRow(std::max(grid->FixedRows(), row - 2));
+        const rtl::TRect cell = grid->CellRect(3, row);
+        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &event);
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &menu);
+        PumpUntil([&] { return page->TntPopupMenu1->isVisible(); }, 10000);
+    }
+    static TFrameViewTable2* OpenTableView()
+    {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* view = dynamic_cast<TFrameViewTable2*>(widget))
+                return view;
+        return nullptr;
+    }
+};
+
+TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTableView)
+{
+    TfrmDeviceAppSetup* page = PageOfTerminal1();
+    ASSERT_NE(page, nullptr);
+    plant.PushIntervalMs = 3600 * 1000;
+    OpenMenuOn(page, LightsStrategy);
+    ASSERT_TRUE(page->TntPopupMenu1->isVisible());
+    EXPECT_EQ(page->grdScadaGroups->PopupCell().Y, RowIndex(page, LightsStrategy));
+    EXPECT_TRUE(page->mnuScadaGroupRelations->isVisible());
+    EXPECT_EQ(page->mnuScadaGroupRelations->text(), CoreText(1528));
+    page->mnuScadaGroupRelations->trigger();
+    page->TntPopupMenu1->hide();
+
+    ASSERT_NE(page->FRelationsView, nullptr);
+    TFrameNodesEdges* view = page->FRelationsView;
+    EXPECT_TRUE(page->panScadaGroupRelations->isVisible());
+    // The strategy drives the lamps, which name it back and light two irrigations; both keep
+    // the same clock and follow the same strategy, and the first follows itself: three groups
+    // with two parents each.
+    ASSERT_GE(view->FNodes->Count(), 6);
+    EXPECT_EQ(view->FNodes->GetNode(0)->GroupId, static_cast<std::int32_t>(LightsStrategy));
+    EXPECT_EQ(view->FLayoutLabel, QStringLiteral("Case3"));
+    EXPECT_TRUE(view->edtStructure->text().contains(QStringLiteral(
+        "Parent;Level;Child(s)\n20;0;12;\n12;1;13;38;20;20;13;38;\n13;2;24;25;13;12;\n38;2;24;25;12;")))
+        << qPrintable(view->edtStructure->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
+    std::set<std::pair<int, int>> spots;
+    for (const TGraphNode* node : view->FNodes->Items())
+        spots.insert({node->X, node->Y});
+    EXPECT_EQ(spots.size(), static_cast<std::size_t>(view->FNodes->Count()));
+    EXPECT_TRUE(view->edtStructure->text().startsWith(QStringLiteral("Structure van ")));
+    PumpFor(50);
+    page->panScadaGroupRelations->grab().save(QStringLiteral("group_relations_nl.png"));
+    ASSERT_TRUE(VuskCore->SetLanguage(2));
+    NotifyEvent(0, 1, 1, 0);
+    OpenMenuOn(page, LightsStrategy);
+    EXPECT_EQ(page->mnuScadaGroupRelations->text(), CoreText(1528));
+    page->mnuScadaGroupRelations->trigger();
+    page->TntPopupMenu1->hide();
+    PumpFor(50);
+    page->panScadaGroupRelations->grab().save(QStringLiteral("group_relations_en.png"));
+    EXPECT_EQ(view->mnuCopyToClipBoard->text(), QStringLiteral("Copy as image to clipboard"));
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    NotifyEvent(0, 1, 1, 0);
+
+    // The copy puts the drawing on the clipboard.
+    QApplication::clipboard()->clear();
+    view->mnuCopyToClipBoard->trigger();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+
+    // A click on a node other than the root opens its group in the table view.
+    const TGraphNode* node = view->FNodes->GetNode(1);
+    const QPoint at(node->X + 3, node->Y + 5);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->PaintBoxPosition, &move);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(at), QPointF(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->PaintBoxPosition, &event);
+    }
+    ASSERT_NE(view->FOpenRequest, nullptr);
+    EXPECT_EQ(view->FOpenRequest->Groups[0].get(), node->GroupItem);
+    PumpUntil([] { return OpenTableView() != nullptr; }, 15000);
+    EXPECT_NE(OpenTableView(), nullptr);
+}
+
+TEST_F(GroupRelations, TheMenuFollowsTheServerAndADeleteIsAskedFirst)
+{
+    // Two groups of the terminal's IO functions: the first may not be deleted, the second may.
+    plant.Plant().AddGroup({1, 60, fake::DemoPlant::ClockGroup, (0x0203u << 16) | 5, QStringLiteral("IO 1")});
+    plant.Plant().AddGroup({1, 61, fake::DemoPlant::ClockGroup, (0x0204u << 16) | 5, QStringLiteral("IO 2")});
+    TfrmDeviceAppSetup* page = PageOfTerminal1();
+    ASSERT_NE(page, nullptr);
+    plant.PushIntervalMs = 3600 * 1000;
+    struct Case {
+        std::uint32_t group;
+        bool deletable;
+    };
+    // The irrigation's function has no entry at the terminal: it counts as deletable.
+    for (const Case& c : {Case{60, false}, Case{61, true}, Case{13, true}, Case{24, true}}) {
+        if (RowIndex(page, c.group) < 0) {
+            ADD_FAILURE() << "no row for group " << c.group;
+            continue;
+        }
+        OpenMenuOn(page, c.group);
+        EXPECT_EQ(page->mnuDeleteScadaGroup->isEnabled(), c.deletable) << c.group;
+        page->TntPopupMenu1->hide();
+    }
+    OpenMenuOn(page, 24);
+    // The demo server is of version 146.16 or later: the forced push instead of the two others.
+    const bool recent = page->FClient->GetServerInfo().ServerVersion2 >= 0x00920010;
+    EXPECT_EQ(page->mnuForceConfigFull->isVisible(), recent);
+    EXPECT_EQ(page->mnuUpdateConfig->isVisible(), !recent);
+    EXPECT_EQ(page->mnuUpdateConfigFull->isVisible(), !recent);
+    EXPECT_TRUE(page->mnuSetToDefaultLabel->isEnabled());
+    EXPECT_EQ(page->mnuShowAllTypeScadaGroups->text(), CoreText(1524));
+    page->TntPopupMenu1->hide();
+
+    // Refused: nothing reaches the server; confirmed: the group is deleted there.
+    std::vector<QString> asked;
+    int answer = mrNo;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            asked.push_back(box->text());
+        return answer;
+    });
+    page->mnuDeleteScadaGroupClick();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(RowIndex(page, 24) >= 0);
+    EXPECT_TRUE(server.ReceivedWith('P', 19).empty());
+    answer = mrYes;
+    page->mnuDeleteScadaGroupClick();
+    PumpUntil([&] { return RowIndex(page, 24) < 0; }, 15000);
+    EXPECT_LT(RowIndex(page, 24), 0);
+    EXPECT_EQ(server.ReceivedWith('P', 19).size(), 1u);
+}
+
+TEST_F(GroupRelations, TheMenuStatesFollowTheServerVersionTheSessionAndTheSettings)
+{
+    TfrmDeviceAppSetup page(nullptr);
+    TVuskClient session;
+    QTemporaryDir folder;
+    SetXmlSettingsFolder(folder.path());
+    struct Case {
+        const char* name;
+        bool withSession;
+        std::uint32_t version;
+        const char* neverSync;
+        bool full, group, forced, deleteShown, labelShown;
+    };
+    const Case cases[] = {
+        {"146.15", true, 0x0092000F, "", true, true, false, true, true},
+        {"146.16", true, 0x00920010, "", false, false, true, true, true},
+        {"no session", false, 0x00920010, "", false, false, false, true, true},
+        {"never sync, 146.15", true, 0x0092000F, "Waar", true, false, false, false, false},
+        {"never sync, 146.16", true, 0x00920010, "TRUE", false, false, false, false, false},
+        {"never sync spelled otherwise", true, 0x00920010, " waar", false, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        QFile file(folder.filePath(QStringLiteral("ZurArovoViewer.xml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("<ZurArovoViewer><Server><NeverSyncDefinitions>%1</NeverSyncDefinitions></Server>"
+                                  "</ZurArovoViewer>")
+                       .arg(QLatin1String(c.neverSync))
+                       .toUtf8());
+        file.close();
+        for (QAction* item : {page.Opruimen1, page.mnuUpdateConfig, page.mnuForceConfigFull,
+                              page.mnuDeleteScadaGroup, page.mnuSetToDefaultLabel})
+            item->setVisible(true);
+        session.ServerInfo.ServerVersion2 = c.version;
+        page.FClient = c.withSession ? &session : nullptr;
+        page.TntPopupMenu1Popup();
+        EXPECT_EQ(page.mnuUpdateConfigFull->isVisible(), c.full) << c.name;
+        EXPECT_EQ(page.mnuUpdateConfig->isVisible(), c.group) << c.name;
+        EXPECT_EQ(page.mnuForceConfigFull->isVisible(), c.forced) << c.name;
+        EXPECT_EQ(page.mnuDeleteScadaGroup->isVisible(), c.deleteShown) << c.name;
+        EXPECT_EQ(page.Opruimen1->isVisible(), c.deleteShown) << c.name;
+        EXPECT_EQ(page.mnuSetToDefaultLabel->isVisible(), c.labelShown) << c.name;
+        // No group row under the menu: nothing to delete or label.
+        EXPECT_FALSE(page.mnuDeleteScadaGroup->isEnabled()) << c.name;
+        EXPECT_FALSE(page.mnuSetToDefaultLabel->isEnabled()) << c.name;
+        EXPECT_EQ(page.mnuShowAllTypeScadaGroups->text(), CoreText(1524)) << c.name;
+    }
+    page.FClient = nullptr;
+    SetXmlSettingsFolder(QString());
+}
+
+TEST_F(GroupRelations, TheDefaultLayoutShowsTheHintInTheUsersLanguage)
+{
+    // The captions take the program's shared fonts, which its main window makes.
+    MakeForm();
+    QWidget host;
+    host.resize(900, 500);
+    host.show();
+    auto* view = new TFrameNodesEdges(&host);
+    // Four groups of two parents each under one root take the default layout.
+    auto add = [&](std::int32_t level) {
+        auto node = std::make_unique<TGraphNode>(&host, false);
+        node->Caption = QStringLiteral("Groep %1").arg(view->FNodes->Count());
+        node->Level = level;
+        return view->FNodes->Add(std::move(node));
+    };
+    auto link = [&](TGraphNode* a, TGraphNode* b) {
+        view->FEdges->FindOrAdd(a, b)->Visible = true;
+        a->Children.push_back(b);
+    };
+    TGraphNode* root = add(0);
+    std::vector<TGraphNode*> parents;
+    for (int i = 0; i < 8; ++i) {
+        parents.push_back(add(1));
+        link(root, parents.back());
+    }
+    for (int hub = 0; hub < 4; ++hub) {
+        TGraphNode* node = add(2);
+        link(parents[2 * hub], node);
+        link(parents[2 * hub + 1], node);
+    }
+    view->FLayoutNodes = view->FNodes.get();
+    view->FLayoutEdges = view->FEdges.get();
+    view->LayoutStructure();
+    ASSERT_TRUE(view->FDefaultLayout);
+    const std::int32_t language = CurrentUserSettings.LanguageID;
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    EXPECT_EQ(CoreText(99860), QStringLiteral("Ctrl + muis erboven toont verbonden groepen"));
+    view->PaintBoxPosition->grab().save(QStringLiteral("structure_default_layout_nl.png"));
+    ASSERT_TRUE(VuskCore->SetLanguage(2));
+    EXPECT_EQ(CoreText(99860), QStringLiteral("Ctrl + Hover shows connected nodes"));
+    const QImage hinted = view->PaintBoxPosition->grab().toImage();
+    hinted.save(QStringLiteral("structure_default_layout_en.png"));
+    VuskCore->SetLanguage(language);
+    view->FDefaultLayout = false;
+    const QImage plain = view->PaintBoxPosition->grab().toImage();
+    int changed = 0;
+    for (int y = 10; y < 30; ++y)
+        for (int x = 1; x < 251; ++x)
+            changed += hinted.pixel(x, y) != plain.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 50);
+}
+
+} // namespace
