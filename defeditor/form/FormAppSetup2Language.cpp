@@ -182,6 +182,11 @@ void TfrmAppSetup::ApplyLanguage()
     mnuEnum->SetMenuItems(enumPages);
     if (mnuVersions->MenuItems().Count() > 0 && FViewMode == 3)
         mnuVersions->MenuItems().SetStrings(0, CoreText(2817));
+    // Each detail page carries the text id of its caption.
+    rtl::TStringList& pages = mnuDetailView->MenuItems();
+    for (int i = 0; i < pages.Count(); ++i)
+        if (const auto textID = reinterpret_cast<std::intptr_t>(pages.Objects(i)))
+            pages.SetStrings(i, CoreText(static_cast<std::int32_t>(textID)));
     mnuDetailView->update();
     boxCustom->update();
     FillEnumList();
