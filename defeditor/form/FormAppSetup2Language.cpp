@@ -44,10 +44,10 @@ constexpr int PickerWideText = 245;
 constexpr int PickerNarrowText = 122;
 constexpr double LargestInteger = 2147483647.0;
 
-QStringList CommaItems(std::int32_t textID)
+QStringList CommaItems(const QString& commaText)
 {
     rtl::TStringList list;
-    list.SetCommaText(CoreText(textID));
+    list.SetCommaText(commaText);
     QStringList items;
     for (int i = 0; i < list.Count(); ++i)
         items << list.Strings(i);
@@ -166,7 +166,7 @@ void TfrmAppSetup::ApplyLanguage()
     editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID);
     FLanguageButtonHint = CoreText(2808);
     cboSelMask->clear();
-    cboSelMask->addItems(CommaItems(2857));
+    cboSelMask->addItems(CommaItems(CoreText(2857)));
     FillNumberedList(*FClassNames, 2864);
     FillNumberedList(*FLevelNames, 2865);
     grdEnumItems->SetTextClickNewLine(CoreText(2870));
@@ -174,7 +174,8 @@ void TfrmAppSetup::ApplyLanguage()
     grdNamedRefs->SetTextClickNewLine(CoreText(1239));
     grdParameters->SetTextClickNewLine(editorsession::EditorTextCache.Texts[14]);
     lstDeviceCapabilities->ClearItems();
-    const QStringList capabilities = CommaItems(2937) + CommaItems(2987);
+    // The second text goes on where the first ends: one comma text.
+    const QStringList capabilities = CommaItems(CoreText(2937) + CoreText(2987));
     for (int i = 0; i < capabilities.size(); ++i)
         lstDeviceCapabilities->AddItem(capabilities[i], i);
     rtl::TStringList enumPages;

@@ -11,6 +11,7 @@
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/FormAppSetup2.h"
@@ -18,6 +19,7 @@
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableStrings.h"
+#include "platform/db/Database.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
@@ -25,6 +27,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -72,6 +75,7 @@ protected:
         // With a connection the shown window does not ask for a first one.
         AddServerNode(0x10100)->Session()->AutoConnect = false;
         form->show();
+        QApplication::setActiveWindow(form.get());
     }
     void TearDown() override
     {
@@ -413,7 +417,7 @@ TEST_F(DefinitionsEditor, ADeviceVersionTheDatabaseRefusesIsNotHandedOut)
     device.ID = 0x78;
     editor->mnuVersions->MenuItems().Clear();
     const int before = SysDB->DeviceVersions->Count();
-    SysDB->ReadOnly = true;
+    SysDB->Database->ReadOnly = true;
     QStringList said;
     SetDialogRunner([&said](QDialog& dialog) {
         for (QLabel* label : dialog.findChildren<QLabel*>())
@@ -422,9 +426,9 @@ TEST_F(DefinitionsEditor, ADeviceVersionTheDatabaseRefusesIsNotHandedOut)
     });
     EXPECT_EQ(editor->AddDeviceVersion(&device, 100), nullptr);
     SetDialogRunner({});
-    SysDB->ReadOnly = false;
+    SysDB->Database->ReadOnly = false;
     EXPECT_EQ(SysDB->DeviceVersions->Count(), before);
-    EXPECT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.contains(VuskCore->GetText(99771))) << said.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(DefinitionsEditor, FactorTextsFollowTheUsersNumberFormat)

@@ -142,6 +142,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <set>
 #include <QRadioButton>
 #include <QMenu>
 #include <QMessageBox>
@@ -2439,6 +2440,9 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
         standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
     RegisterDefinitionsEditorView();
     LoggedInWindow();
+    // The dashboard the login opens comes first.
+    ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
+    PumpFor(50);
     const auto itemOf = [](QMenu* popup, QAction* original) -> QAction* {
         for (QAction* item : popup ? popup->actions() : QList<QAction*>{})
             if (item->text() == original->text())
@@ -2463,6 +2467,8 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     file->hide();
     management->trigger();
     SetDialogRunner({});
+    // The password prompt gone, the main window is the active one again.
+    QApplication::setActiveWindow(form.get());
     EXPECT_EQ(asked.size(), 1);
     ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
 
@@ -2483,6 +2489,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Applicaties Databate Setup"));
     EXPECT_EQ(form->MdiArea->activeSubWindow(), editor->parentWidget());
     PumpFor(50);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     // Its View and Options menus stand on the main window's bar.
     for (std::int32_t id : {123, 2806})
         EXPECT_TRUE(BarEntries().contains(VuskCore->GetText(id))) << id << " "
@@ -2502,7 +2509,11 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     // The window draws its panels and grids: the grab is not one plain colour.
     const QImage own = editor->grab().toImage();
     EXPECT_GT(own.width(), 600);
-    EXPECT_NE(own.pixel(own.width() / 2, 60), own.pixel(own.width() / 2, own.height() / 2));
+    std::set<QRgb> colours;
+    for (int y = 0; y < own.height(); y += 3)
+        for (int x = 0; x < own.width(); x += 3)
+            colours.insert(own.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u);
     Grab("definitions-editor-nl");
     if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
         own.save(folder + QStringLiteral("/operator-road-definitions-editor-window-nl.png"));
