@@ -304,11 +304,13 @@ void TfrmAppSetup::BuildTopPanel()
     mnuVersions->SetCaption(QStringLiteral("Versions:"));
     mnuVersions->SetSelectedIndex(-99);
     mnuVersions->setGeometry(104, 32, 942, 14);
-    boxCustom = MakePanel(panTop, "boxCustom", QRect(103, 51, 942, 47));
+    // The version lines leave room at the right for the viewer button below the mode caption.
+    boxCustom = MakePanel(panTop, "boxCustom", QRect(103, 51, 830, 47));
     cboSelector = new TVuskComboBox(panTop);
     cboSelector->setObjectName(QStringLiteral("cboSelector"));
     cboSelector->hide();
-    btnUpdateViewer = MakeButton(panTop, "btnUpdateViewer", QStringLiteral("Refresh Viewer"), QRect(940, 4, 100, 22));
+    btnUpdateViewer = MakeButton(panTop, "btnUpdateViewer", QStringLiteral("Refresh Viewer"),
+                                 QRect(940, 56, 100, 22));
     Button1 = MakeButton(panTop, "Button1", QStringLiteral("Show NodeStructure"), QRect(820, 4, 116, 22));
     Button1->hide();
     mnuDetailView = MakeSimpleMenu(Panel1, "mnuDetailView", {});

@@ -162,6 +162,7 @@ void TfrmAppSetup::ApplyLanguage()
         caption += QStringLiteral(" - ") + CoreText(2804);
     setWindowTitle(caption);
     Label1->setText(caption);
+    Label1->adjustSize();
     labVersionMode->setText(CoreText(2943));
     editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID);
     FLanguageButtonHint = CoreText(2808);
