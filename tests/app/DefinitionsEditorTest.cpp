@@ -11,10 +11,12 @@
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/model/ColorValuesInfoList.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
@@ -32,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTimer>
 
 #include <tuple>
 
@@ -57,6 +60,15 @@ bool HasColumn(TVuskDrawGrid* grid, int id)
 {
     return grid->FindColumnById(id) != nullptr;
 }
+
+// Gives the colour grid's edited cell a drop-down panel and counts what the grid writes back.
+struct TDropDownCell {
+    void EditText(QWidget*, TVuskColumn*, void*, QString&) { Grid->GetInplaceEditor()->CustomDropDown = &Panel; }
+    void Written(QWidget*, TVuskColumn*, void*, const QString&) { ++Writes; }
+    TVuskDrawGrid* Grid = nullptr;
+    QWidget Panel;
+    int Writes = 0;
+};
 
 } // namespace
 
@@ -449,4 +461,51 @@ TEST_F(DefinitionsEditor, FactorTextsFollowTheUsersNumberFormat)
         EXPECT_EQ(TfrmAppSetup::FormatFactorText(c.x), QString::fromLatin1(c.text)) << c.x;
     }
     rtl::DefaultFormatSettings() = saved;
+}
+
+TEST_F(DefinitionsEditor, ALockedStationClosesAnOpenDropDownOfTheGridsCancelled)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    TVuskDrawGrid* grid = editor->grdColorValues;
+    editor->grdAlarms->hide();
+    grid->show();
+    editor->FColorValuesInfoList->Refresh();
+    ASSERT_GT(grid->RowCount(), grid->FixedRows());
+    TDropDownCell cell;
+    cell.Grid = grid;
+    cell.Panel.resize(120, 80);
+    TVuskColumn* order = grid->FindColumnById(2);
+    order->EditControl = cecCustomDropDown;
+    grid->OnGetBoundEditText = TVuskDrawGrid::TGetBoundEditEvent(&cell, &TDropDownCell::EditText);
+    grid->OnSetBoundEditText = TVuskDrawGrid::TSetBoundEditEvent(&cell, &TDropDownCell::Written);
+    grid->MoveColRow(grid->IndexOfVisibleColumnId(2), grid->FixedRows(), true, true);
+    // The grid edits in place as the focused control of the active window.
+    grid->setFocus();
+    PumpFor(20);
+    bool wasOpen = false;
+    QTimer::singleShot(5, [&] {
+        TVuskGridInplaceEdit* inplace = grid->GetInplaceEditor();
+        wasOpen = inplace && inplace->DropDownHost;
+        NotifyEvent(0, 1, 9, 0);
+    });
+    // Should the drop-down stay open, the test closes it itself rather than wait forever.
+    bool stayedOpen = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (TVuskGridInplaceEdit* inplace = grid->GetInplaceEditor(); inplace && inplace->DropDownHost) {
+            stayedOpen = true;
+            inplace->SetDropDownResult(2);
+        }
+    });
+    guard.start(10000);
+    grid->ShowEditor();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(wasOpen);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(grid->GetInplaceEditor()->DropDownHost, nullptr);
+    EXPECT_EQ(cell.Writes, 0);
+    grid->OnGetBoundEditText = {};
+    grid->OnSetBoundEditText = {};
 }
