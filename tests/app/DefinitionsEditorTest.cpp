@@ -217,14 +217,23 @@ TEST_F(DefinitionsEditor, LanguageColumnsFollowTheTranslateMenuAndAreRemembered)
     ASSERT_TRUE(ReadFormSetting(TfrmAppSetup::ViewID, QStringLiteral("LanguagesCount"), stored));
     EXPECT_EQ(stored.ToInt32(), 1);
 
-    // Choosing for a column the language it shows already changes nothing.
+    // Choosing for a column the language it shows already changes nothing: the rows keep what
+    // they hold, not read again.
+    editor->FColorValuesInfoList->Refresh();
+    ASSERT_GT(editor->FColorValuesInfoList->Count(), 0);
+    TRecordRow* row = editor->FColorValuesInfoList->RowAt(0);
+    row->Text[0] = QStringLiteral("marked");
     TLanguageRec* shown = editor->FLanguageRecords[0];
     editor->SetTextLanguage(0, shown);
     EXPECT_EQ(editor->FLanguageRecords[0], shown);
-    // Another language for column 0 binds its lists to it.
+    EXPECT_EQ(editor->FColorValuesInfoList->RowAt(0)->Text[0], QStringLiteral("marked"));
+    // Another language for column 0 binds its lists to it and the rows read it.
     TLanguageRec* other = VuskCore->Languages->Items(1);
     editor->SetTextLanguage(0, other);
     EXPECT_EQ(editor->EditorTextList(0)->Language, other->ID);
+    EXPECT_EQ(editor->FLanguageRecords[0]->ID, other->ID);
+    for (int i = 0; i < editor->FColorValuesInfoList->Count(); ++i)
+        EXPECT_NE(editor->FColorValuesInfoList->RowAt(i)->Text[0], QStringLiteral("marked"));
 }
 
 TEST_F(DefinitionsEditor, AStoredColumnCountIsTakenAndOneOutsideTheSlotsIgnored)
