@@ -1,6 +1,15 @@
-// The editor's data side on large definitions: a grid model raised from one to five languages
-// (every lookup in memory), and the rows of a parameter export with everything they refer to.
+// The editor on large definitions: the window created and first shown, and raised from one to
+// four language columns, over the shared synthetic definitions with captions in the four
+// languages of the program; a grid model raised from one to five languages (every lookup in
+// memory), and the rows of a parameter export with everything they refer to.
 #include "../tests/defeditor/AlarmTestModel.h"
+#include "SyntheticDefinitions.h"
+
+#include "app/core/CoreGlobals.h"
+#include "app/core/UserSettings.h"
+#include "app/core/VuskCore.h"
+#include "defeditor/form/FormAppSetup2.h"
+#include "platform/sys/Registry.h"
 
 #include "controls/VuskColumn.h"
 #include "defeditor/model/AlarmsInfoList.h"
@@ -12,6 +21,7 @@
 #include "platform/db/Database.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -193,6 +203,92 @@ void InsertSelectParameterRows(benchmark::State& state)
     }
 }
 BENCHMARK(InsertSelectParameterRows)->Unit(benchmark::kMillisecond);
+
+// The synthetic definitions with every parameter caption also in languages 8 and 10, open as the
+// program's definitions database, under a core with its own languages (1, 2, 8 and 10).
+class EditorStation {
+public:
+    EditorStation()
+    {
+        sys::SetRegistryFolders(folder.filePath(QStringLiteral("registry-user")),
+                                folder.filePath(QStringLiteral("registry-machine")));
+        StartCoreUnit();
+        core = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, folder.filePath(QStringLiteral("userdata"))});
+        CurrentUserSettings.LanguageID = 1;
+        const QString path = folder.filePath(QStringLiteral("sysDB.sqlite"));
+        db::BuildDatabaseFile(path, {SchemaSql(), synthetic::SyntheticDefinitionRows(),
+                                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                                                    "WHERE i + 1 < %1) INSERT INTO Texts SELECT %2 + i, lang, "
+                                                    "45100.25, 'Caption ' || lang || ' ' || i FROM n, (SELECT 8 AS "
+                                                    "lang UNION ALL SELECT 10)")
+                                         .arg(synthetic::TextCount)
+                                         .arg(synthetic::FirstTextID)});
+        sys = std::make_unique<TSysDB>(false, path);
+        sys->SetLanguage(1);
+    }
+    ~EditorStation()
+    {
+        sys.reset();
+        core.reset();
+        ShutdownCoreUnit();
+        sys::SetRegistryFolders(QString(), QString());
+    }
+
+    // A new editor window at the designed size.
+    std::unique_ptr<TfrmAppSetup> NewWindow() const
+    {
+        auto window = std::make_unique<TfrmAppSetup>(nullptr);
+        window->resize(1064, 674);
+        return window;
+    }
+
+private:
+    QTemporaryDir folder;
+    std::unique_ptr<TVuskCore> core;
+    std::unique_ptr<TSysDB> sys;
+};
+
+EditorStation& Station()
+{
+    static EditorStation station;
+    return station;
+}
+
+// The window created, laid out and painted once on screen.
+void CreateAndShowEditorWindow(benchmark::State& state)
+{
+    Station();
+    for (auto _ : state) {
+        std::unique_ptr<TfrmAppSetup> window = Station().NewWindow();
+        window->show();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CreateAndShowEditorWindow)->Unit(benchmark::kMillisecond);
+
+// A shown window raised from one to four language columns: slots 1 to 3 read their languages.
+void RaiseEditorToFourLanguages(benchmark::State& state)
+{
+    Station();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TfrmAppSetup> window = Station().NewWindow();
+        window->show();
+        window->SetLanguageColumnCount(1);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        window->SetLanguageColumnCount(4);
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(RaiseEditorToFourLanguages)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

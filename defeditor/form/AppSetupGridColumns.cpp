@@ -3,6 +3,8 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskDrawGrid.h"
 
+#include <utility>
+
 namespace appsetupcolumns {
 
 namespace {
@@ -25,7 +27,7 @@ QString CaptionOf(const TColumnSpec& spec)
 } // namespace
 
 TVuskDrawGrid* MakeEditorGrid(QWidget* parent, const char* name, const TColumnSet& columns, int fixedCols,
-                              bool rangeSelect)
+                              unsigned gridOptions)
 {
     auto* grid = new TVuskDrawGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -34,11 +36,13 @@ TVuskDrawGrid* MakeEditorGrid(QWidget* parent, const char* name, const TColumnSe
     grid->SetCurrentVersion(QStringLiteral("2.02"));
     grid->SetDefaultRowHeight(RowHeight);
     ui::TGridOptions options;
-    for (auto option : {ui::goFixedVertLine, ui::goFixedHorzLine, ui::goVertLine, ui::goHorzLine, ui::goColSizing,
-                        ui::goEditing, ui::goTabs})
+    for (auto option : {ui::goFixedVertLine, ui::goFixedHorzLine, ui::goVertLine, ui::goHorzLine, ui::goEditing,
+                        ui::goTabs})
         options.Include(option);
-    if (rangeSelect)
-        options.Include(ui::goRangeSelect);
+    for (auto [flag, option] : {std::pair{RangeSelect, ui::goRangeSelect}, {ColumnSizing, ui::goColSizing},
+                                {RowMoving, ui::goRowMoving}})
+        if (gridOptions & flag)
+            options.Include(option);
     grid->SetOptions(options);
     grid->SetShowEditState(true);
     grid->BeginColumnsUpdate();

@@ -11,6 +11,8 @@ class TVuskDrawGrid;
 namespace appsetupcolumns {
 
 enum TColumnFlag : unsigned { Sorts = 1, RightAligned = 2, Hidden = 4 };
+// What a grid allows beyond lines, editing and tabs.
+enum TGridOption : unsigned { RangeSelect = 1, ColumnSizing = 2, RowMoving = 4 };
 
 struct TColumnSpec {
     int ID;
@@ -24,9 +26,10 @@ struct TColumnSpec {
 using TColumnSet = std::vector<TColumnSpec>;
 
 // An owner-data editing grid with the editor's look: the unnamed indicator column first, then
-// the given columns; captions of columns with a text id are that text.
+// the given columns; captions of columns with a text id are that text. `gridOptions` holds
+// TGridOption flags.
 TVuskDrawGrid* MakeEditorGrid(QWidget* parent, const char* name, const TColumnSet& columns, int fixedCols,
-                              bool rangeSelect);
+                              unsigned gridOptions);
 
 TColumnSet ParameterColumns();
 TColumnSet UnitColumns();

@@ -4,6 +4,7 @@
 #include "app/core/EventChannels.h"
 #include "app/core/GridColumnWidths.h"
 #include "app/core/LanguagesList.h"
+#include "app/core/MenuOwnerDraw.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/SettingsRegistry.h"
@@ -16,6 +17,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
+#include "defeditor/form/AnchoredChildren.h"
 #include "defeditor/form/AppSetupGridColumns.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/EmptyGridList.h"
@@ -44,7 +46,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -55,6 +56,7 @@ constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
 constexpr std::int32_t GroupsViewID = 11;
 constexpr std::uint32_t ShapeColor = 0xC7D6D8;
 constexpr int HeadingRowHeight = 18;
+constexpr int CautionGlyphSize = 12;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int tag = 0)
 {
@@ -106,10 +108,9 @@ QAction* AddItem(QMenu* menu, const char* name, std::int32_t textID, const QStri
     return item;
 }
 
-QMenu* AddSubMenu(QWidget* parent, QMenuBar* bar, QMenu* menu, const char* name, std::int32_t textID)
+QMenu* AddSubMenu(QMenu* menu, const char* name, std::int32_t textID)
 {
-    QMenu* sub = bar ? bar->addMenu(CoreText(textID)) : menu->addMenu(CoreText(textID));
-    Q_UNUSED(parent);
+    QMenu* sub = menu->addMenu(CoreText(textID));
     sub->setObjectName(QString::fromLatin1(name));
     sub->menuAction()->setProperty("Tag", textID);
     return sub;
@@ -205,10 +206,11 @@ void TfrmAppSetup::FocusAppGroupsGrid()
 
 void TfrmAppSetup::BuildMenus()
 {
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    Beeld1 = AddSubMenu(this, MainMenu1, nullptr, "Beeld1", 123);
-    mnuTranslate = AddSubMenu(this, nullptr, Beeld1, "mnuTranslate", 2810);
+    // The main window merges the direct child menu named "MainMenu" into its menu bar.
+    MainMenu1 = new QMenu(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu"));
+    Beeld1 = AddSubMenu(MainMenu1, "Beeld1", 123);
+    mnuTranslate = AddSubMenu(Beeld1, "mnuTranslate", 2810);
     N2kolommen1 = AddItem(mnuTranslate, "N2kolommen1", 2966);
     N3kolommen1 = AddItem(mnuTranslate, "N3kolommen1", 2967);
     N4kolommen1 = AddItem(mnuTranslate, "N4kolommen1", 2968);
@@ -226,7 +228,7 @@ void TfrmAppSetup::BuildMenus()
     mnuDebugColumns->setCheckable(true);
     QObject::connect(mnuDebugColumns, &QAction::triggered, this, [this] { mnuDebugColumnsClick(); });
 
-    Opties1 = AddSubMenu(this, MainMenu1, nullptr, "Opties1", 2806);
+    Opties1 = AddSubMenu(MainMenu1, "Opties1", 2806);
     Instellingen1 = AddItem(Opties1, "Instellingen1", 2886);
     Opties1->addSeparator();
     mnuCorrectTypos = AddItem(Opties1, "mnuCorrectTypos", 2984);
@@ -235,9 +237,9 @@ void TfrmAppSetup::BuildMenus()
     mnuVersionMode->setCheckable(true);
     mnuVersionMode->setChecked(true);
     Opties1->addSeparator();
-    Units1 = AddSubMenu(this, nullptr, Opties1, "Units1", 2805);
+    Units1 = AddSubMenu(Opties1, "Units1", 2805);
     N7 = AddItem(Units1, "N7", 2950);
-    Keuzelijsten1 = AddSubMenu(this, nullptr, Opties1, "Keuzelijsten1", 2866);
+    Keuzelijsten1 = AddSubMenu(Opties1, "Keuzelijsten1", 2866);
     Lijstensamenvoegen1 = AddItem(Keuzelijsten1, "Lijstensamenvoegen1", 2959);
 }
 
@@ -265,7 +267,7 @@ void TfrmAppSetup::BuildPopupMenus()
     AddItem(mnuEdit, "mnuMoveParameters", 2887);
     AddItem(mnuEdit, "mnuAsDefault", 0, QStringLiteral("Default"))->setVisible(false);
     mnuEdit->addSeparator();
-    QMenu* sortOrder = AddSubMenu(this, nullptr, mnuEdit, "mnuSortOrder", 2859);
+    QMenu* sortOrder = AddSubMenu(mnuEdit, "mnuSortOrder", 2859);
     AddItem(sortOrder, "mnuSOAutoNum", 0, QStringLiteral("Alles met 0 - Autonummeren"));
     AddItem(sortOrder, "mnuSOMoveBack", 0, QStringLiteral("Alles met 0 - Onderaanzetten"));
     sortOrder->addSeparator();
@@ -302,32 +304,38 @@ void TfrmAppSetup::BuildTopPanel()
     mnuVersions->SetCaption(QStringLiteral("Versions:"));
     mnuVersions->SetSelectedIndex(-99);
     mnuVersions->setGeometry(104, 32, 942, 14);
-    boxCustom = MakePanel(panTop, "boxCustom", QRect(103, 51, 942, 47));
+    // The version lines leave room at the right for the viewer button below the mode caption.
+    boxCustom = MakePanel(panTop, "boxCustom", QRect(103, 51, 830, 47));
     cboSelector = new TVuskComboBox(panTop);
     cboSelector->setObjectName(QStringLiteral("cboSelector"));
     cboSelector->hide();
-    btnUpdateViewer = MakeButton(panTop, "btnUpdateViewer", QStringLiteral("Refresh Viewer"), QRect(940, 4, 100, 22));
+    btnUpdateViewer = MakeButton(panTop, "btnUpdateViewer", QStringLiteral("Refresh Viewer"),
+                                 QRect(940, 56, 100, 22));
     Button1 = MakeButton(panTop, "Button1", QStringLiteral("Show NodeStructure"), QRect(820, 4, 116, 22));
     Button1->hide();
-    mnuDetailView = MakeSimpleMenu(Panel1, "mnuDetailView",
-                                   {QStringLiteral("Device"), QStringLiteral("Functies"), QStringLiteral("Groepen")});
-    mnuDetailView->SetSelectedIndex(-99);
+    mnuDetailView = MakeSimpleMenu(Panel1, "mnuDetailView", {});
+    mnuDetailView->AutoSize = true;
     mnuDetailView->setGeometry(0, 104, 400, 18);
+    rtl::TStringList pages;
+    for (const char* page : {"Device", "Functies", "Groepen"})
+        pages.Add(QString::fromLatin1(page));
+    mnuDetailView->SetMenuItems(pages);
+    mnuDetailView->SetSelectedIndex(-99);
 }
 
 void TfrmAppSetup::BuildListGrids()
 {
     using namespace appsetupcolumns;
-    grdParameters = MakeEditorGrid(Panel1, "grdParameters", ParameterColumns(), 3, true);
-    grdUnits = MakeEditorGrid(Panel1, "grdUnits", UnitColumns(), 2, false);
-    grdApplications = MakeEditorGrid(Panel1, "grdApplications", ApplicationColumns(), 2, false);
-    grdAppGroups = MakeEditorGrid(Panel1, "grdAppGroups", AppGroupColumns(), 2, false);
-    grdAlarms = MakeEditorGrid(Panel1, "grdAlarms", AlarmColumns(), 2, true);
-    grdDevices = MakeEditorGrid(Panel1, "grdDevices", DeviceColumns(), 1, false);
-    grdColorValues = MakeEditorGrid(Panel1, "grdColorValues", ColorValueColumns(), 1, false);
-    grdNamedRefs = MakeEditorGrid(Panel1, "grdNamedRefs", NamedRefColumns(), 1, false);
-    grdQuantities = MakeEditorGrid(Panel1, "grdQuantities", QuantityColumns(), 1, false);
-    grdParCodes = MakeEditorGrid(Panel1, "grdParCodes", ParCodeColumns(), 1, false);
+    grdParameters = MakeEditorGrid(Panel1, "grdParameters", ParameterColumns(), 3, RangeSelect | ColumnSizing);
+    grdUnits = MakeEditorGrid(Panel1, "grdUnits", UnitColumns(), 2, ColumnSizing);
+    grdApplications = MakeEditorGrid(Panel1, "grdApplications", ApplicationColumns(), 2, ColumnSizing);
+    grdAppGroups = MakeEditorGrid(Panel1, "grdAppGroups", AppGroupColumns(), 2, ColumnSizing);
+    grdAlarms = MakeEditorGrid(Panel1, "grdAlarms", AlarmColumns(), 2, RangeSelect | ColumnSizing);
+    grdDevices = MakeEditorGrid(Panel1, "grdDevices", DeviceColumns(), 1, ColumnSizing);
+    grdColorValues = MakeEditorGrid(Panel1, "grdColorValues", ColorValueColumns(), 1, ColumnSizing);
+    grdNamedRefs = MakeEditorGrid(Panel1, "grdNamedRefs", NamedRefColumns(), 1, ColumnSizing);
+    grdQuantities = MakeEditorGrid(Panel1, "grdQuantities", QuantityColumns(), 1, ColumnSizing);
+    grdParCodes = MakeEditorGrid(Panel1, "grdParCodes", ParCodeColumns(), 1, ColumnSizing);
     grdParCodes->hide();
     grdParameters->SetTextClickNewLine(QStringLiteral("Klik hier om parameters toe te voegen."));
     grdApplications->SetTextClickNewLine(QStringLiteral("Voeg een applicatie toe."));
@@ -371,10 +379,10 @@ void TfrmAppSetup::BuildDeviceDetail()
     lstDeviceCapabilities = new TVuskCheckListBox(panDeviceDetail);
     lstDeviceCapabilities->setObjectName(QStringLiteral("lstDeviceCapabilities"));
     lstDeviceCapabilities->setGeometry(0, 24, 137, 161);
-    grdFlashBanks = MakeEditorGrid(panDeviceDetail, "grdFlashBanks", FlashBankColumns(), 1, false);
+    grdFlashBanks = MakeEditorGrid(panDeviceDetail, "grdFlashBanks", FlashBankColumns(), 1, 0);
     grdFlashBanks->setGeometry(144, 24, 220, 161);
     grdFlashBanks->SetTextClickNewLine(CoreText(99767));
-    grdDeviceManPages = MakeEditorGrid(panDeviceDetail, "grdDeviceManPages", ManPageColumns(), 1, true);
+    grdDeviceManPages = MakeEditorGrid(panDeviceDetail, "grdDeviceManPages", ManPageColumns(), 1, RangeSelect | ColumnSizing | RowMoving);
     grdDeviceManPages->setGeometry(384, 24, 401, 193);
     imgManualPage = MakeLabel(panDeviceDetail, "imgManualPage", {}, 384, 240);
     imgManualPage->resize(401, 217);
@@ -418,10 +426,10 @@ void TfrmAppSetup::BuildSelectionLists()
     btnImport->hide();
     btnDeleteEnum = MakeButton(panSelectionLists, "btnDeleteEnum", CoreText(2018), QRect(836, 76, 90, 21), 2018);
     btnCleanUp = MakeButton(panSelectionLists, "btnCleanUp", QStringLiteral("CleanUp"), QRect(932, 76, 90, 21));
-    grdEnumItems = MakeEditorGrid(panSelectionLists, "grdEnumItems", EnumItemColumns(), 1, false);
+    grdEnumItems = MakeEditorGrid(panSelectionLists, "grdEnumItems", EnumItemColumns(), 1, ColumnSizing);
     grdEnumItems->setGeometry(328, 104, 700, 420);
     grdEnumItems->PopupMenu = mnuEdit;
-    grdEnumUsages = MakeEditorGrid(panSelectionLists, "grdEnumUsages", EnumUsageColumns(), 1, false);
+    grdEnumUsages = MakeEditorGrid(panSelectionLists, "grdEnumUsages", EnumUsageColumns(), 1, ColumnSizing);
     grdEnumUsages->SetSorted(bkv::controls::grids::csmAscending);
     grdEnumUsages->setGeometry(328, 104, 700, 420);
 }
@@ -435,14 +443,14 @@ void TfrmAppSetup::BuildSmallPanels()
     cboEnumItems->setObjectName(QStringLiteral("cboEnumItems"));
     cboEnumItems->setFont(QFont(QStringLiteral("Verdana"), 8));
     cboEnumItems->setGeometry(0, 0, 337, 21);
-    grdParEnumItems = MakeEditorGrid(panEnumItems, "grdParEnumItems", ParEnumItemColumns(), 1, true);
+    grdParEnumItems = MakeEditorGrid(panEnumItems, "grdParEnumItems", ParEnumItemColumns(), 1, RangeSelect);
     grdParEnumItems->setGeometry(0, 24, 337, 196);
     grdParEnumItems->SetTrackFixedRows(false);
     grdParEnumItems->SetTextClickNewLine(CoreText(99769));
     grdParEnumItems->PopupMenu = submnuEnumItems;
     labEnumCount = MakeLabel(panEnumItems, "labEnumCount", {}, 0, 222);
-    grdGroupsSelector = MakeEditorGrid(Panel1, "grdGroupsSelector", GroupSelectorColumns(), 1, true);
-    grdQuantitySelector = MakeEditorGrid(Panel1, "grdQuantitySelector", QuantitySelectorColumns(), 1, true);
+    grdGroupsSelector = MakeEditorGrid(Panel1, "grdGroupsSelector", GroupSelectorColumns(), 1, RangeSelect | RowMoving);
+    grdQuantitySelector = MakeEditorGrid(Panel1, "grdQuantitySelector", QuantitySelectorColumns(), 1, RangeSelect | RowMoving);
     for (TVuskDrawGrid* grid : {grdGroupsSelector, grdQuantitySelector}) {
         grid->SetTrackFixedRows(false);
         grid->SetTextClickNewLine(CoreText(99770));
@@ -498,6 +506,8 @@ void TfrmAppSetup::FormCreate()
     labVersionMode->setText(CoreText(2943));
     if (const QImage* picture = GetResourceImage(QStringLiteral("APPSETUP_IMAGE"), 97, 97))
         Image1->setPixmap(QPixmap::fromImage(*picture));
+    FAppSetupGlyphs = VuskCore->GetPngImage(QStringLiteral("APPSETUP_GLYPHS"));
+    FCautionGlyph = GetResourceImage(QStringLiteral("DEVICEAPPSETUP_CAUTION"), CautionGlyphSize, CautionGlyphSize);
 
     TLanguagesList* languages = VuskCore->Languages.get();
     const int languageCount = languages ? languages->Count() : 0;
@@ -506,6 +516,7 @@ void TfrmAppSetup::FormCreate()
     N5kolommen1->setVisible(languageCount > 4);
     BuildLanguageLists();
     LayOutListGrids();
+    AnchorPanels();
     FInfoHotArea = -1;
     FClassNames = std::make_unique<rtl::TStringList>();
     FLevelNames = std::make_unique<rtl::TStringList>();
@@ -523,6 +534,10 @@ void TfrmAppSetup::FormCreate()
     // The editor's folders in the explorer come with the tree nodes; the window works without.
     LoadColumnWidths();
     ReadSettings();
+    for (QMenu* popup : {mnuLanguages, submnuVersions, submnuParameters, submnuEnumItems, mnuEdit, mnuAfterDrop}) {
+        SetMenuOwnerDrawn(popup, true);
+        VuskCore->SetMenuOwnerDraw(popup->menuAction());
+    }
     SubscribeEvent(1, &TfrmAppSetup::ApplicationEvent, this);
     created = true;
     ApplyLanguage();
@@ -569,6 +584,31 @@ void TfrmAppSetup::LayOutListGrids()
                                                          grdNamedRefs, grdParameters, grdQuantities, grdUnits,
                                                          panDeviceDetail, panSelectionLists})
         view->hide();
+}
+
+void TfrmAppSetup::AnchorPanels()
+{
+    constexpr unsigned All = TAnchoredChildren::AllSides;
+    constexpr unsigned TopRight = TAnchoredChildren::akTop | TAnchoredChildren::akRight;
+    constexpr unsigned TopWide = TopRight | TAnchoredChildren::akLeft;
+    constexpr unsigned LeftHigh = TAnchoredChildren::akLeft | TAnchoredChildren::akTop | TAnchoredChildren::akBottom;
+    (new TAnchoredChildren(this))->Anchor(Panel1, All);
+    auto* detail = new TAnchoredChildren(Panel1);
+    detail->Anchor(panTop, TopWide);
+    for (QWidget* view : std::initializer_list<QWidget*>{grdParameters, grdUnits, grdApplications, grdAppGroups,
+                                                         grdAlarms, grdDevices, grdColorValues, grdNamedRefs,
+                                                         grdQuantities, grdParCodes, panDeviceDetail, panSelectionLists})
+        detail->Anchor(view, All);
+    auto* top = new TAnchoredChildren(panTop);
+    for (QWidget* wide : std::initializer_list<QWidget*>{mnuVersions, boxCustom})
+        top->Anchor(wide, TopWide);
+    for (QWidget* right : std::initializer_list<QWidget*>{labVersionMode, btnUpdateViewer, Button1})
+        top->Anchor(right, TopRight);
+    auto* lists = new TAnchoredChildren(panSelectionLists);
+    lists->Anchor(lstEnums, LeftHigh);
+    lists->Anchor(Shape1, TopWide);
+    lists->Anchor(grdEnumItems, All);
+    lists->Anchor(grdEnumUsages, All);
 }
 
 void TfrmAppSetup::CreateModels()

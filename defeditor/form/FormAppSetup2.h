@@ -14,10 +14,10 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -147,7 +147,7 @@ public:
     QTimer* Timer2 = nullptr;
 
     // ---- menus ----
-    QMenuBar* MainMenu1 = nullptr;
+    QMenu* MainMenu1 = nullptr;
     QMenu* Beeld1 = nullptr;
     QMenu* mnuTranslate = nullptr;
     QAction* N2kolommen1 = nullptr;
@@ -207,6 +207,9 @@ public:
     std::unique_ptr<rtl::TStringList> FClassNames;
     std::unique_ptr<rtl::TStringList> FLevelNames;
     bool FViewerRefreshPending = false;
+    // Pictures of the core's caches, drawn by the grid handlers; null when a resource is missing.
+    const QImage* FAppSetupGlyphs = nullptr;
+    const QImage* FCautionGlyph = nullptr;
     std::int32_t FViewMode = 0;
 
     // ---- language columns and texts (FormAppSetup2Language.cpp) ----
@@ -251,6 +254,8 @@ private:
     void BuildPopupMenus();
     void BuildLanguageLists();
     void LayOutListGrids();
+    // The panels and grids follow the window's size as their anchors say.
+    void AnchorPanels();
     void CreateModels();
     void LoadColumnWidths();
     void ReadSettings();

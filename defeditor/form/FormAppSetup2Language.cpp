@@ -44,10 +44,10 @@ constexpr int PickerWideText = 245;
 constexpr int PickerNarrowText = 122;
 constexpr double LargestInteger = 2147483647.0;
 
-QStringList CommaItems(std::int32_t textID)
+QStringList CommaItems(const QString& commaText)
 {
     rtl::TStringList list;
-    list.SetCommaText(CoreText(textID));
+    list.SetCommaText(commaText);
     QStringList items;
     for (int i = 0; i < list.Count(); ++i)
         items << list.Strings(i);
@@ -162,11 +162,12 @@ void TfrmAppSetup::ApplyLanguage()
         caption += QStringLiteral(" - ") + CoreText(2804);
     setWindowTitle(caption);
     Label1->setText(caption);
+    Label1->adjustSize();
     labVersionMode->setText(CoreText(2943));
     editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID);
     FLanguageButtonHint = CoreText(2808);
     cboSelMask->clear();
-    cboSelMask->addItems(CommaItems(2857));
+    cboSelMask->addItems(CommaItems(CoreText(2857)));
     FillNumberedList(*FClassNames, 2864);
     FillNumberedList(*FLevelNames, 2865);
     grdEnumItems->SetTextClickNewLine(CoreText(2870));
@@ -174,7 +175,8 @@ void TfrmAppSetup::ApplyLanguage()
     grdNamedRefs->SetTextClickNewLine(CoreText(1239));
     grdParameters->SetTextClickNewLine(editorsession::EditorTextCache.Texts[14]);
     lstDeviceCapabilities->ClearItems();
-    const QStringList capabilities = CommaItems(2937) + CommaItems(2987);
+    // The second text goes on where the first ends: one comma text.
+    const QStringList capabilities = CommaItems(CoreText(2937) + CoreText(2987));
     for (int i = 0; i < capabilities.size(); ++i)
         lstDeviceCapabilities->AddItem(capabilities[i], i);
     rtl::TStringList enumPages;
@@ -182,6 +184,11 @@ void TfrmAppSetup::ApplyLanguage()
     mnuEnum->SetMenuItems(enumPages);
     if (mnuVersions->MenuItems().Count() > 0 && FViewMode == 3)
         mnuVersions->MenuItems().SetStrings(0, CoreText(2817));
+    // Each detail page carries the text id of its caption.
+    rtl::TStringList& pages = mnuDetailView->MenuItems();
+    for (int i = 0; i < pages.Count(); ++i)
+        if (const auto textID = reinterpret_cast<std::intptr_t>(pages.Objects(i)))
+            pages.SetStrings(i, CoreText(static_cast<std::int32_t>(textID)));
     mnuDetailView->update();
     boxCustom->update();
     FillEnumList();

@@ -1,6 +1,7 @@
 #include "MainWindowFixtures.h"
 
 #include "app/core/LanguagesList.h"
+#include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
@@ -10,29 +11,39 @@
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "controls/VuskGridInplaceEdit.h"
+#include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/model/ColorValuesInfoList.h"
 #include "localdb/DeviceRecords.h"
+#include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableStrings.h"
+#include "platform/db/Database.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "tests/support/EventPump.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
+#include <QTimer>
+
+#include <tuple>
 
 namespace {
 
-QStringList MenuTitles(QMenuBar* bar)
+QStringList MenuTitles(QMenu* menu)
 {
     QStringList titles;
-    for (QAction* action : bar->actions())
+    for (QAction* action : menu->actions())
         titles << action->text();
     return titles;
 }
@@ -49,6 +60,15 @@ bool HasColumn(TVuskDrawGrid* grid, int id)
 {
     return grid->FindColumnById(id) != nullptr;
 }
+
+// Gives the colour grid's edited cell a drop-down panel and counts what the grid writes back.
+struct TDropDownCell {
+    void EditText(QWidget*, TVuskColumn*, void*, QString&) { Grid->GetInplaceEditor()->CustomDropDown = &Panel; }
+    void Written(QWidget*, TVuskColumn*, void*, const QString&) { ++Writes; }
+    TVuskDrawGrid* Grid = nullptr;
+    QWidget Panel;
+    int Writes = 0;
+};
 
 } // namespace
 
@@ -67,6 +87,7 @@ protected:
         // With a connection the shown window does not ask for a first one.
         AddServerNode(0x10100)->Session()->AutoConnect = false;
         form->show();
+        QApplication::setActiveWindow(form.get());
     }
     void TearDown() override
     {
@@ -109,8 +130,10 @@ TEST_F(DefinitionsEditor, OpensFromTheDatabaseMenuWithItsGridsBoundAndMenusAndCl
     PumpFor(50);
     EXPECT_EQ(editor->windowTitle(), VuskCore->GetText(2800));
     const QStringList titles = MenuTitles(editor->MainMenu1);
-    EXPECT_TRUE(titles.contains(VuskCore->GetText(123)));
-    EXPECT_TRUE(titles.contains(VuskCore->GetText(2806)));
+    EXPECT_EQ(titles, (QStringList{VuskCore->GetText(123), VuskCore->GetText(2806)}));
+    // The main window merges them into its own menu bar.
+    const QString bar = form->VuskSimpleMenu1->MenuItems().CommaText();
+    EXPECT_TRUE(bar.contains(VuskCore->GetText(2806))) << bar.toStdString();
     // Every list view shares the alarm grid's rectangle.
     const QRect bounds = editor->grdAlarms->geometry();
     EXPECT_EQ(bounds.topLeft(), QPoint(1, 124));
@@ -128,6 +151,23 @@ TEST_F(DefinitionsEditor, OpensFromTheDatabaseMenuWithItsGridsBoundAndMenusAndCl
     EXPECT_TRUE(editor->N4kolommen1->isVisible());
     EXPECT_FALSE(editor->N5kolommen1->isVisible());
     EXPECT_EQ(editor->mnuLanguages->actions().size(), VuskCore->Languages->Count());
+    // The window's glyphs, owner-drawn popups and the grids' own options.
+    ASSERT_NE(editor->FAppSetupGlyphs, nullptr);
+    EXPECT_EQ(editor->FAppSetupGlyphs->size(), QSize(33, 11));
+    ASSERT_NE(editor->FCautionGlyph, nullptr);
+    EXPECT_EQ(editor->FCautionGlyph->size(), QSize(12, 12));
+    for (QMenu* popup : {editor->mnuEdit, editor->submnuVersions, editor->mnuAfterDrop, editor->mnuLanguages})
+        for (QAction* item : popup->actions())
+            if (!item->isSeparator())
+                EXPECT_TRUE(MenuItemDrawHandler(item)) << item->objectName().toStdString();
+    for (auto [grid, moving, sizing] : {std::tuple{editor->grdDeviceManPages, true, true},
+                                        {editor->grdGroupsSelector, true, false},
+                                        {editor->grdQuantitySelector, true, false},
+                                        {editor->grdFlashBanks, false, false}, {editor->grdParEnumItems, false, false},
+                                        {editor->grdAlarms, false, true}}) {
+        EXPECT_EQ(grid->Options().Contains(ui::goRowMoving), moving) << grid->objectName().toStdString();
+        EXPECT_EQ(grid->Options().Contains(ui::goColSizing), sizing) << grid->objectName().toStdString();
+    }
     // The pinned parameter columns start hidden whatever was remembered.
     EXPECT_EQ(editor->grdParameters->FindColumnById(17)->Width(), -1);
     EXPECT_EQ(editor->grdParameters->FindColumnById(7)->Width(), 88);
@@ -160,6 +200,8 @@ TEST_F(DefinitionsEditor, LanguageColumnsFollowTheTranslateMenuAndAreRemembered)
     EXPECT_EQ(editorsession::ShownLanguageCount, 3);
     for (int id : {2000, 2001, 2002, 2100, 2101, 2102})
         EXPECT_TRUE(HasColumn(editor->grdAlarms, id)) << id;
+    for (int id : {2000, 2001, 2002})
+        EXPECT_TRUE(HasColumn(editor->grdUnits, id)) << id;
     EXPECT_EQ(editor->grdParEnumItems->FindColumnById(2000)->Width(), 122);
     EXPECT_EQ(editor->EditorTextList(2)->Language, editor->FLanguageRecords[2]->ID);
 
@@ -175,14 +217,23 @@ TEST_F(DefinitionsEditor, LanguageColumnsFollowTheTranslateMenuAndAreRemembered)
     ASSERT_TRUE(ReadFormSetting(TfrmAppSetup::ViewID, QStringLiteral("LanguagesCount"), stored));
     EXPECT_EQ(stored.ToInt32(), 1);
 
-    // Choosing for a column the language it shows already changes nothing.
+    // Choosing for a column the language it shows already changes nothing: the rows keep what
+    // they hold, not read again.
+    editor->FColorValuesInfoList->Refresh();
+    ASSERT_GT(editor->FColorValuesInfoList->Count(), 0);
+    TRecordRow* row = editor->FColorValuesInfoList->RowAt(0);
+    row->Text[0] = QStringLiteral("marked");
     TLanguageRec* shown = editor->FLanguageRecords[0];
     editor->SetTextLanguage(0, shown);
     EXPECT_EQ(editor->FLanguageRecords[0], shown);
-    // Another language for column 0 binds its lists to it.
+    EXPECT_EQ(editor->FColorValuesInfoList->RowAt(0)->Text[0], QStringLiteral("marked"));
+    // Another language for column 0 binds its lists to it and the rows read it.
     TLanguageRec* other = VuskCore->Languages->Items(1);
     editor->SetTextLanguage(0, other);
     EXPECT_EQ(editor->EditorTextList(0)->Language, other->ID);
+    EXPECT_EQ(editor->FLanguageRecords[0]->ID, other->ID);
+    for (int i = 0; i < editor->FColorValuesInfoList->Count(); ++i)
+        EXPECT_NE(editor->FColorValuesInfoList->RowAt(i)->Text[0], QStringLiteral("marked"));
 }
 
 TEST_F(DefinitionsEditor, AStoredColumnCountIsTakenAndOneOutsideTheSlotsIgnored)
@@ -289,4 +340,181 @@ TEST_F(DefinitionsEditor, ANewDeviceVersionCopiesTheHighestListedVersionBelowIt)
     SetDialogRunner({});
     EXPECT_TRUE(said.contains(VuskCore->GetText(2912))) << said.join(QLatin1Char('|')).toStdString();
     entries.Clear();
+}
+
+TEST_F(DefinitionsEditor, ThePanelsAndGridsFollowTheWindowsSize)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    QWidget* frame = editor->parentWidget();
+    frame->showNormal();
+    frame->resize(900, 600);
+    editor->panSelectionLists->show();
+    PumpFor(20);
+    const QRect grid = editor->grdAlarms->geometry();
+    const QRect top = editor->panTop->geometry();
+    const QPoint label = editor->labVersionMode->pos();
+    const QRect items = editor->grdEnumItems->geometry();
+    const QRect list = editor->lstEnums->geometry();
+
+    frame->resize(frame->width() + 200, frame->height() + 100);
+    PumpFor(20);
+    EXPECT_EQ(editor->grdAlarms->geometry(), grid.adjusted(0, 0, 200, 100));
+    for (QWidget* view : std::initializer_list<QWidget*>{editor->grdParameters, editor->grdUnits, editor->grdDevices,
+                                                         editor->panDeviceDetail, editor->panSelectionLists})
+        EXPECT_EQ(view->geometry(), editor->grdAlarms->geometry()) << view->objectName().toStdString();
+    EXPECT_EQ(editor->panTop->geometry(), top.adjusted(0, 0, 200, 0));
+    EXPECT_EQ(editor->labVersionMode->pos(), label + QPoint(200, 0));
+    EXPECT_EQ(editor->grdEnumItems->geometry(), items.adjusted(0, 0, 200, 100));
+    EXPECT_EQ(editor->lstEnums->geometry(), list.adjusted(0, 0, 0, 100));
+    EXPECT_EQ(editor->width() - editor->Panel1->geometry().right(), 10);
+    Save(editor, "window-wide");
+}
+
+TEST_F(DefinitionsEditor, ALanguageChangeReappliesEveryTextOfTheWindow)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    // The detail pages carry the text ids of their captions.
+    rtl::TStringList pages;
+    for (std::intptr_t id : {2936, 2938})
+        pages.AddObject(QString(), reinterpret_cast<rtl::TObject*>(id));
+    editor->mnuDetailView->SetMenuItems(pages);
+    editor->ApplyLanguage();
+    EXPECT_EQ(editor->mnuDetailView->MenuItems().Strings(1), VuskCore->GetText(2938));
+    EXPECT_EQ(editor->lstDeviceCapabilities->ShownCount(), 9);
+    const QString dutchCapability = editor->lstDeviceCapabilities->ItemText(0);
+    // Read once per language: a second window in the same language finds the texts read.
+    EXPECT_FALSE(editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID));
+
+    VuskCore->SetLanguage(2);
+    CurrentUserSettings.LanguageID = 2;
+    NotifyEvent(0, 1, 1, 0);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Applications Database Setup"));
+    EXPECT_EQ(editor->mnuDetailView->MenuItems().Strings(1), VuskCore->GetText(2938));
+    EXPECT_EQ(editor->cboSelMask->itemText(3), QStringLiteral("Binary"));
+    EXPECT_NE(editor->lstDeviceCapabilities->ItemText(0), dutchCapability);
+    EXPECT_EQ(editorsession::EditorTextCache.LanguageID, 2);
+    EXPECT_EQ(editorsession::EditorTextCache.Texts[20], QStringLiteral("Relative time"));
+    EXPECT_EQ(editor->grdParameters->TextClickNewLine(), QStringLiteral("Click here for a new parameter."));
+    EXPECT_EQ(editor->N3kolommen1->text(), QStringLiteral("3 columns"));
+
+    // A read-only definitions database says so in the caption.
+    SysDB->ReadOnly = true;
+    editor->ApplyLanguage();
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Applications Database Setup - Read only"));
+    SysDB->ReadOnly = false;
+}
+
+TEST_F(DefinitionsEditor, EnumerationsAreListedByNameOrByTheirItemsAndCopiedByType)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_GT(SysDB->Enums->Count(), 0);
+    auto* named = static_cast<TEnumRecord*>(SysDB->Enums->Get(0));
+    const QString name = named->Name;
+    named->Name.clear();
+    editor->FillEnumList();
+    EXPECT_EQ(editor->lstEnums->Items().Strings(0), named->ItemsText);
+    named->Name = QStringLiteral("Modes");
+    editor->FillEnumList();
+    EXPECT_EQ(editor->lstEnums->Items().Strings(0), QStringLiteral("Modes = ") + named->ItemsText);
+    named->Name = name;
+
+    rtl::TStringList picked;
+    picked.Add(QStringLiteral("kept"));
+    editor->AddEnumListsOfType(picked, named->Kind);
+    ASSERT_GT(picked.Count(), 1);
+    EXPECT_EQ(picked.Strings(0), QStringLiteral("kept"));
+    for (int i = 1; i < picked.Count(); ++i)
+        EXPECT_EQ(static_cast<TEnumRecord*>(picked.Objects(i))->Kind, named->Kind);
+}
+
+TEST_F(DefinitionsEditor, ADeviceVersionTheDatabaseRefusesIsNotHandedOut)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    TDeviceRecord device;
+    device.ID = 0x78;
+    editor->mnuVersions->MenuItems().Clear();
+    const int before = SysDB->DeviceVersions->Count();
+    SysDB->Database->ReadOnly = true;
+    QStringList said;
+    SetDialogRunner([&said](QDialog& dialog) {
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            said << label->text();
+        return mrOk;
+    });
+    EXPECT_EQ(editor->AddDeviceVersion(&device, 100), nullptr);
+    SetDialogRunner({});
+    SysDB->Database->ReadOnly = false;
+    EXPECT_EQ(SysDB->DeviceVersions->Count(), before);
+    EXPECT_TRUE(said.contains(VuskCore->GetText(99771))) << said.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DefinitionsEditor, FactorTextsFollowTheUsersNumberFormat)
+{
+    const rtl::FormatSettings saved = rtl::DefaultFormatSettings();
+    struct Case {
+        QChar decimal, thousands;
+        double x;
+        const char* text;
+    };
+    for (const Case& c : {Case{u',', u'.', 1000.0, "1.000"}, {u',', u'.', 0.0, "0"}, {u',', u'.', 0.25, "0,250"},
+                          {u',', u'.', 1.5, "1,5"}, {u'.', u',', 1000.0, "1,000"}, {u'.', u',', 0.25, "0.250"},
+                          {u'.', u',', 0.0001234, "0.000123"}, {u'.', u',', 1234.25, "1,234.25"}}) {
+        rtl::FormatSettings settings = saved;
+        settings.DecimalSeparator = c.decimal;
+        settings.ThousandSeparator = c.thousands;
+        rtl::DefaultFormatSettings() = settings;
+        EXPECT_EQ(TfrmAppSetup::FormatFactorText(c.x), QString::fromLatin1(c.text)) << c.x;
+    }
+    rtl::DefaultFormatSettings() = saved;
+}
+
+TEST_F(DefinitionsEditor, ALockedStationClosesAnOpenDropDownOfTheGridsCancelled)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    TVuskDrawGrid* grid = editor->grdColorValues;
+    editor->grdAlarms->hide();
+    grid->show();
+    editor->FColorValuesInfoList->Refresh();
+    ASSERT_GT(grid->RowCount(), grid->FixedRows());
+    TDropDownCell cell;
+    cell.Grid = grid;
+    cell.Panel.resize(120, 80);
+    TVuskColumn* order = grid->FindColumnById(2);
+    order->EditControl = cecCustomDropDown;
+    grid->OnGetBoundEditText = TVuskDrawGrid::TGetBoundEditEvent(&cell, &TDropDownCell::EditText);
+    grid->OnSetBoundEditText = TVuskDrawGrid::TSetBoundEditEvent(&cell, &TDropDownCell::Written);
+    grid->MoveColRow(grid->IndexOfVisibleColumnId(2), grid->FixedRows(), true, true);
+    // The grid edits in place as the focused control of the active window.
+    grid->setFocus();
+    PumpFor(20);
+    bool wasOpen = false;
+    QTimer::singleShot(5, [&] {
+        TVuskGridInplaceEdit* inplace = grid->GetInplaceEditor();
+        wasOpen = inplace && inplace->DropDownHost;
+        NotifyEvent(0, 1, 9, 0);
+    });
+    // Should the drop-down stay open, the test closes it itself rather than wait forever.
+    bool stayedOpen = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (TVuskGridInplaceEdit* inplace = grid->GetInplaceEditor(); inplace && inplace->DropDownHost) {
+            stayedOpen = true;
+            inplace->SetDropDownResult(2);
+        }
+    });
+    guard.start(10000);
+    grid->ShowEditor();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(wasOpen);
+    EXPECT_FALSE(stayedOpen);
+    EXPECT_EQ(grid->GetInplaceEditor()->DropDownHost, nullptr);
+    EXPECT_EQ(cell.Writes, 0);
+    grid->OnGetBoundEditText = {};
+    grid->OnSetBoundEditText = {};
 }

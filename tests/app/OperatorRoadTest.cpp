@@ -6,6 +6,7 @@
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
 #include "devices/FormSystemSetup2.h"
+#include "defeditor/form/FormAppSetup2.h"
 #include "controls/VuskListBox.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "client/ExBaseDevice.h"
@@ -142,6 +143,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <set>
 #include <QRadioButton>
 #include <QMenu>
 #include <QMessageBox>
@@ -2432,6 +2434,131 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     EXPECT_EQ(setup->FDevice->GetData()->Name, QStringLiteral("Klimaat IO cel 1"));
     Grab("system-setup-board");
 }
+
+TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseMenu)
+{
+    if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
+        standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
+    RegisterDefinitionsEditorView();
+    LoggedInWindow();
+    // The dashboard the login opens comes first.
+    ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
+    PumpFor(50);
+    const auto itemOf = [](QMenu* popup, QAction* original) -> QAction* {
+        for (QAction* item : popup ? popup->actions() : QList<QAction*>{})
+            if (item->text() == original->text())
+                return item;
+        return nullptr;
+    };
+    // Without management mode the bar has no Database entry.
+    const QString database = VuskCore->GetText(99764);
+    EXPECT_FALSE(BarEntries().contains(database));
+
+    // Management mode from the File menu: the station asks its password.
+    QStringList asked;
+    SetDialogRunner([&asked](QDialog& dialog) {
+        asked << dialog.windowTitle();
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdit")))
+            edit->setText(QStringLiteral("quibral"));
+        return mrOk;
+    });
+    QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
+    QAction* management = itemOf(file, form->mnuManagementMode);
+    ASSERT_NE(management, nullptr);
+    file->hide();
+    management->trigger();
+    SetDialogRunner({});
+    // The password prompt gone, the main window is the active one again.
+    QApplication::setActiveWindow(form.get());
+    EXPECT_EQ(asked.size(), 1);
+    ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
+
+    // Database, "Applicatie-instellingen": the editor on the sample definitions.
+    QMenu* databaseMenu = OpenBarEntry(database);
+    ASSERT_NE(databaseMenu, nullptr) << BarEntries().join(QLatin1Char('|')).toStdString();
+    QAction* setup = itemOf(databaseMenu, form->Applicatiesetup2);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->text(), VuskCore->GetText(137));
+    databaseMenu->hide();
+    setup->trigger();
+    TfrmAppSetup* editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            editor = editor ? editor : dynamic_cast<TfrmAppSetup*>(window->widget());
+        return editor && editor->isVisible();
+    }, 10000));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Applicaties Databate Setup"));
+    EXPECT_EQ(form->MdiArea->activeSubWindow(), editor->parentWidget());
+    PumpFor(50);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    // Its View and Options menus stand on the main window's bar.
+    for (std::int32_t id : {123, 2806})
+        EXPECT_TRUE(BarEntries().contains(VuskCore->GetText(id))) << id << " "
+                                                                  << BarEntries().join(QLatin1Char('|')).toStdString();
+    QMenu* view = OpenBarEntry(VuskCore->GetText(123));
+    ASSERT_NE(view, nullptr);
+    QAction* translate = itemOf(view, editor->mnuTranslate->menuAction());
+    ASSERT_NE(translate, nullptr);
+    ASSERT_NE(translate->menu(), nullptr);
+    QStringList offered;
+    for (QAction* item : translate->menu()->actions())
+        if (item->isVisible() && !item->isSeparator())
+            offered << item->text();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("2 kolommen"), QStringLiteral("3 Kolommen"),
+                                    QStringLiteral("4 Kolommen"), QStringLiteral("Uitschakelen")}));
+    view->hide();
+    // The window draws its panels and grids: the grab is not one plain colour.
+    const QImage own = editor->grab().toImage();
+    EXPECT_GT(own.width(), 600);
+    std::set<QRgb> colours;
+    for (int y = 0; y < own.height(); y += 3)
+        for (int x = 0; x < own.width(); x += 3)
+            colours.insert(own.pixel(x, y));
+    EXPECT_GT(colours.size(), 8u);
+    Grab("definitions-editor-nl");
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        own.save(folder + QStringLiteral("/operator-road-definitions-editor-window-nl.png"));
+
+    // English from the language menu re-captions it.
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    EXPECT_TRUE(PumpUntil([&] { return editor->windowTitle() == QStringLiteral("Applications Database Setup"); },
+                          10000));
+    EXPECT_TRUE(PumpUntil([&] { return BarEntries().contains(QStringLiteral("Options")); }, 10000))
+        << BarEntries().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(editor->N2kolommen1->text(), QStringLiteral("2 columns"));
+    Grab("definitions-editor-en");
+    if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        editor->grab().save(folder + QStringLiteral("/operator-road-definitions-editor-window-en.png"));
+
+    // Closing takes it out of the window list and its menus off the bar.
+    editor->parentWidget()->close();
+    EXPECT_TRUE(PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if (dynamic_cast<TfrmAppSetup*>(window->widget()))
+                return false;
+        return true;
+    }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !BarEntries().contains(QStringLiteral("Options")); }, 10000));
+}
+
+namespace {
+
+// The printer set-up confirms the printer as it is: a PDF file in the test's folder.
+class TConfirmingPrinterDialogs : public VuskPrinting::IPrinterDialogs {
+public:
+    bool SetupPrinter(QPrinter&, QWidget*) override { return true; }
+    bool ChoosePages(QPrinter&, QWidget*, int pageCount, int& first, int& last) override
+    {
+        first = 1;
+        last = pageCount;
+        return true;
+    }
+};
+
+} // namespace
 
 TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
 {
