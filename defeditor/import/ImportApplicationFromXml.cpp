@@ -25,6 +25,7 @@ constexpr std::int32_t XmlMoreThanOneApplicationText = 99646;
 constexpr std::int32_t XmlApplicationRecordText = 99823;
 constexpr std::int32_t VersionRecordText = 99824;
 constexpr std::int32_t XmlGroupRecordText = 99825;
+constexpr std::int32_t XmlGroupPlaceText = 99833;
 constexpr std::int32_t XmlParameterRecordText = 99826;
 constexpr std::int32_t AppGroupRecordText = 99827;
 constexpr std::int32_t AlarmRecordText = 99828;
@@ -77,7 +78,7 @@ QByteArray VersionsTree(const XMLElement& application, std::int32_t appPosition)
     TKPTObject tree;
     int count = 0;
     ForEachChild(application, "Versions", [&](const XMLElement& element, int position) {
-        const TXmlRecord version(element, XmlImportText(VersionRecordText).arg(position).arg(appPosition));
+        const TXmlRecord version(element, VersionRecordText, position, appPosition);
         TKPTNode* node = tree.AddInt32(2, version.Version("Version"));
         node->AddDouble(1, version.Float("Created"));
         node->AddInt32(2, 0);
@@ -116,11 +117,11 @@ public:
                      [&](const XMLElement& group, int groupPosition) { WriteGroup(group, groupPosition, appID); });
         Refill(QStringLiteral("AppGroups"));
         ForEachChild(element, "AppGroups", [&](const XMLElement& row, int rowPosition) {
-            WriteAppGroup(TXmlRecord(row, XmlImportText(AppGroupRecordText).arg(rowPosition).arg(appID)));
+            WriteAppGroup(TXmlRecord(row, AppGroupRecordText, rowPosition, appID));
         });
         Refill(QStringLiteral("Alarms"));
         ForEachChild(element, "Alarms", [&](const XMLElement& row, int rowPosition) {
-            WriteAlarm(TXmlRecord(row, XmlImportText(AlarmRecordText).arg(rowPosition).arg(appID)));
+            WriteAlarm(TXmlRecord(row, AlarmRecordText, rowPosition, appID));
         });
     }
 
@@ -150,7 +151,7 @@ private:
 
     std::int32_t WriteApplication(const XMLElement& element, int position)
     {
-        const TXmlRecord record(element, XmlImportText(XmlApplicationRecordText).arg(position));
+        const TXmlRecord record(element, XmlApplicationRecordText, position);
         const std::int32_t appID = record.Integer("AppID");
         applications.Append();
         SetColumn(applications, "AppID", appID);
@@ -171,10 +172,9 @@ private:
 
     void WriteGroup(const XMLElement& element, int position, std::int32_t appID)
     {
-        const std::int32_t groupID =
-            TXmlRecord(element, XmlImportText(XmlGroupRecordText).arg(QLatin1Char('#') + QString::number(position)))
-                .Integer("GroupID");
-        const TXmlRecord record(element, XmlImportText(XmlGroupRecordText).arg(groupID));
+        // Named by its place until its id is read.
+        const std::int32_t groupID = TXmlRecord(element, XmlGroupPlaceText, position).Integer("GroupID");
+        const TXmlRecord record(element, XmlGroupRecordText, groupID);
         groups.Append();
         SetColumn(groups, "GroupID", groupID);
         SetColumn(groups, "Created", record.DateTime("Created"));
@@ -188,8 +188,7 @@ private:
         groups.Post();
         const std::int32_t postedID = groups.FieldByName(QStringLiteral("GroupID")).AsInteger();
         ForEachChild(element, "Pars", [&](const XMLElement& parameter, int parameterPosition) {
-            WriteParameter(TXmlRecord(parameter, XmlImportText(XmlParameterRecordText).arg(parameterPosition).arg(postedID)),
-                           postedID);
+            WriteParameter(TXmlRecord(parameter, XmlParameterRecordText, parameterPosition, postedID), postedID);
         });
     }
 

@@ -57,7 +57,7 @@ void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, cons
     int position = 0;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("EnumItems"); element;
          element = element->NextSiblingElement("EnumItems")) {
-        const TXmlRecord record(*element, XmlImportText(EnumItemRecordText).arg(++position));
+        const TXmlRecord record(*element, EnumItemRecordText, ++position);
         const std::int32_t enumID = record.Integer("EnumID");
         if (runs.empty() || runs.back()->ID != enumID) {
             runs.push_back(std::make_unique<TEnumRecord>());

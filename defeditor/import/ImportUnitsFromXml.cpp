@@ -24,7 +24,7 @@ void ImportUnitsFromXml(db::TDatabase& scratch, const tinyxml2::XMLElement* root
     int position = 0;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("Units"); element;
          element = element->NextSiblingElement("Units")) {
-        const TXmlRecord record(*element, XmlImportText(UnitRecordText).arg(++position));
+        const TXmlRecord record(*element, UnitRecordText, ++position);
         units.Append();
         SetColumn(units, "UnitID", record.Integer("UnitID"));
         SetColumn(units, "FK_QuantityID", record.Integer("FK_QuantityID") & 0xFFFF);

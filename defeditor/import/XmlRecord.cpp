@@ -41,7 +41,18 @@ QString DecodeXmlText(const char* text)
     return utf8.hasError() ? rtl::AnsiToString(bytes) : decoded;
 }
 
-TXmlRecord::TXmlRecord(const tinyxml2::XMLElement& element, QString name) : Element(element), Name(std::move(name)) {}
+TXmlRecord::TXmlRecord(const tinyxml2::XMLElement& element, std::int32_t nameText, std::int64_t first,
+                       std::int64_t second)
+    : Element(element), nameText(nameText), first(first), second(second)
+{
+}
+
+QString TXmlRecord::Name() const
+{
+    const QString format = Message(nameText);
+    QString name = format.arg(first);
+    return format.contains(QLatin1String("%2")) ? name.arg(second) : name;
+}
 
 const tinyxml2::XMLElement* TXmlRecord::Child(const char* name) const
 {
@@ -52,13 +63,13 @@ const tinyxml2::XMLElement& TXmlRecord::Required(const char* name) const
 {
     const tinyxml2::XMLElement* child = Child(name);
     if (!child)
-        throw std::runtime_error(Message(MissingText).arg(QString::fromLatin1(name), Name).toStdString());
+        throw std::runtime_error(Message(MissingText).arg(QString::fromLatin1(name), Name()).toStdString());
     return *child;
 }
 
 void TXmlRecord::RaiseNotANumber(const char* name, const QString& text) const
 {
-    throw std::runtime_error(Message(NotANumberText).arg(text, QString::fromLatin1(name), Name).toStdString());
+    throw std::runtime_error(Message(NotANumberText).arg(text, QString::fromLatin1(name), Name()).toStdString());
 }
 
 std::int32_t TXmlRecord::Integer(const char* name) const
@@ -121,6 +132,6 @@ std::int32_t TXmlRecord::Version(const char* name) const
     const QString text = DecodeXmlText(Required(name).GetText());
     std::int32_t value = 0;
     if (!ParseInteger(text, value) || value < 0)
-        throw std::runtime_error(Message(NotAVersionText).arg(text, QString::fromLatin1(name), Name).toStdString());
+        throw std::runtime_error(Message(NotAVersionText).arg(text, QString::fromLatin1(name), Name()).toStdString());
     return value;
 }

@@ -15,13 +15,15 @@ QString DecodeXmlText(const char* text);
 // One record element of a definitions XML document (an application, group, parameter, ...), its
 // values read by the first child of each name in the notations of the format. A value element
 // that is absent, or whose text is no value of its notation, raises an error naming the element,
-// the record (`Name`, e.g. "parameter 3 of group 1200") and the text.
+// the record (an application text with one or two numbers, e.g. "parameter 3 of group 1200",
+// formatted only then) and the text.
 class TXmlRecord {
 public:
-    TXmlRecord(const tinyxml2::XMLElement& element, QString name);
+    TXmlRecord(const tinyxml2::XMLElement& element, std::int32_t nameText, std::int64_t first,
+               std::int64_t second = 0);
 
     const tinyxml2::XMLElement& Element;
-    const QString Name;
+    QString Name() const;
 
     // The first child of that name, or null.
     const tinyxml2::XMLElement* Child(const char* name) const;
@@ -41,4 +43,8 @@ public:
 private:
     const tinyxml2::XMLElement& Required(const char* name) const;
     [[noreturn]] void RaiseNotANumber(const char* name, const QString& text) const;
+
+    std::int32_t nameText;
+    std::int64_t first;
+    std::int64_t second;
 };
