@@ -1,7 +1,9 @@
 // The merge of a large application export into the sample definitions, against SQLite inserting
 // the same rows into an empty copy of the schema, and a second merge that finds nothing newer.
 
+#include "app/core/MessageDialogs.h"
 #include "defeditor/import/ImportApplicationFromAbs.h"
+#include "defeditor/import/ImportApplicationFromXml.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
@@ -11,12 +13,15 @@
 #include "platform/db/Statement.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <tinyxml2.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -75,6 +80,80 @@ QString ExportRows()
                           "5000 + n, 1, 1, 200000 + n, 0, 0, 4294967295 FROM seq;");
 }
 
+// A text group of two languages.
+void AppendTexts(QByteArray& xml, const char* element, const char* text, int number)
+{
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer,
+                  "<%s><Text FK_LangID=\"1\" Stamp=\"46000\">%s %d/1</Text>"
+                  "<Text FK_LangID=\"2\" Stamp=\"46000\">%s %d/2</Text></%s>",
+                  element, text, number, text, number, element);
+    xml += buffer;
+}
+
+// The same application as an XML export: 50,000 parameters in 2,000 groups, texts in two
+// languages, 200 enumerations of three items, 20 units, one alarm per group.
+QByteArray XmlExport()
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><SysDB><Applications><AppID>7</AppID><Created>46000</Created>"
+                     "<Modified>46000</Modified><Class>1</Class><AT>500</AT><InternalName>A</InternalName>"
+                     "<Manager/><AlarmIdent/><ExportedDate>46000</ExportedDate>";
+    xml.reserve(40 * 1024 * 1024);
+    char buffer[1024];
+    for (int group = 0; group < 2000; ++group) {
+        std::snprintf(buffer, sizeof buffer,
+                      "<Groups><GroupID>%d</GroupID><Created>46000</Created><Modified>46000</Modified>"
+                      "<InternalName>G%d</InternalName><LastParID>25</LastParID><DefStamp>46000</DefStamp>",
+                      5000 + group, group);
+        xml += buffer;
+        AppendTexts(xml, "FK_TextID", "group", group);
+        for (int n = group * 25; n < group * 25 + 25; ++n) {
+            const bool enumerated = n % 5 == 0;
+            std::snprintf(buffer, sizeof buffer,
+                          "<Pars><Created>46000</Created><Modified>46000</Modified><DefStamp>46000</DefStamp>"
+                          "<PN>%d</PN><ParID>%d</ParID><SortOrder>0</SortOrder><Mask>0</Mask><Typedef>%d</Typedef>"
+                          "<Options>0</Options><FK_UnitID>%d</FK_UnitID><VersionBegin>0</VersionBegin>"
+                          "<VersionEnd>-1</VersionEnd><InternalName>P%d</InternalName><UserPrivilege>0"
+                          "</UserPrivilege><Factor>1</Factor><Min>0</Min><Max>100</Max><Increment>1</Increment>"
+                          "<FK_MemoID/><FK_EnumID>%d</FK_EnumID><Class>0</Class><Format/><DefUserMin>0</DefUserMin>"
+                          "<DefUserMax>0</DefUserMax>",
+                          n % 25, n % 25 + 1, enumerated ? 512 : 12, n % 20 + 1, n, enumerated ? n % 200 + 1 : 0);
+            xml += buffer;
+            AppendTexts(xml, "FK_TextID", "text", n);
+            xml += "</Pars>";
+        }
+        xml += "</Groups>";
+    }
+    for (int group = 0; group < 2000; ++group) {
+        std::snprintf(buffer, sizeof buffer,
+                      "<Alarms><ID>%d</ID><Created>46000</Created><Modified>46000</Modified><FK_AppID>0</FK_AppID>"
+                      "<Class>1</Class><AlarmCode>1</AlarmCode><FK_MemoID/><AppVersionStart>0</AppVersionStart>"
+                      "<AppVersionEnd>-1</AppVersionEnd>",
+                      group + 1);
+        xml += buffer;
+        AppendTexts(xml, "FK_TextID", "group", group);
+        xml += "</Alarms>";
+    }
+    xml += "</Applications>";
+    for (int n = 0; n < 600; ++n) {
+        std::snprintf(buffer, sizeof buffer,
+                      "<EnumItems><EnumID>%d</EnumID><ItemID>%d</ItemID><Created>46000</Created>"
+                      "<Modified>46000</Modified><InternalName>i</InternalName><Default>False</Default>",
+                      n / 3 + 1, n % 3);
+        xml += buffer;
+        AppendTexts(xml, "FK_TextID", "item", n);
+        xml += "</EnumItems>";
+    }
+    for (int n = 0; n < 20; ++n) {
+        std::snprintf(buffer, sizeof buffer,
+                      "<Units><UnitID>%d</UnitID><FK_QuantityID>1</FK_QuantityID><Created>46000</Created>"
+                      "<Modified>46000</Modified><Unit>unit %d</Unit><FK_TextID/><Position>0</Position></Units>",
+                      n + 1, n);
+        xml += buffer;
+    }
+    return xml + "</SysDB>";
+}
+
 class Editor : public IDefinitionsEditor {
 public:
     explicit Editor(db::TDatabase* database)
@@ -115,10 +194,12 @@ struct Files {
         for (const char* name : {"schema", "sample", "chambers", "chamberpages", "strategy", "canbus", "odh"})
             scripts << ReadSql(QString::fromLatin1(name));
         db::BuildDatabaseFile(samplePath, scripts);
+        xml = XmlExport();
     }
     QTemporaryDir folder;
     QString exportPath;
     QString samplePath;
+    QByteArray xml;
 };
 
 Files& SharedFiles()
@@ -181,22 +262,23 @@ void MergeExportAgain(benchmark::State& state)
 }
 BENCHMARK(MergeExportAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// SQLite alone: every row of the export's tables into an empty copy of the schema, one prepared
-// statement per table, in one transaction.
-void InsertExportRows(benchmark::State& state)
+// SQLite alone: every row of the tables of `sourcePath` into an empty copy of the schema, one
+// prepared statement per table, in one transaction.
+void InsertRowsOf(benchmark::State& state, const QString& sourcePath)
 {
     Files& files = SharedFiles();
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = files.folder.filePath(QStringLiteral("plain%1.sqlite").arg(++run));
+        QFile::remove(path);
         db::BuildDatabaseFile(path, {ReadSql(QStringLiteral("schema")),
                                      QStringLiteral("CREATE TABLE EnumItemsCache (EnumID INTEGER, CommaText BLOB);")});
         db::TDatabase target;
         target.FileName = path;
         target.Open();
         db::TDatabase source;
-        source.FileName = files.exportPath;
+        source.FileName = sourcePath;
         source.ReadOnly = true;
         source.Open();
         state.ResumeTiming();
@@ -222,7 +304,57 @@ void InsertExportRows(benchmark::State& state)
         target.ExecuteScript(QStringLiteral("COMMIT"));
     }
 }
+
+void InsertExportRows(benchmark::State& state)
+{
+    InsertRowsOf(state, SharedFiles().exportPath);
+}
 BENCHMARK(InsertExportRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The XML export converted into a scratch database made beforehand; with `parse`, the document is
+// read from its bytes inside the measured time. The question to import is answered No.
+void ConvertXml(benchmark::State& state, bool parse)
+{
+    Files& files = SharedFiles();
+    Run target(QStringLiteral("xml.sqlite"));
+    const TDialogRunner previous = SetDialogRunner([](QDialog&) { return mrNo; });
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString scratchPath = files.folder.filePath((parse ? QStringLiteral("loaded%1.sqlite") : QStringLiteral("converted%1.sqlite")).arg(++run));
+        {
+            db::TDatabase made;
+            OpenScratchDatabase(made, scratchPath);
+        }
+        tinyxml2::XMLDocument document;
+        if (!parse)
+            document.Parse(files.xml.constData(), static_cast<std::size_t>(files.xml.size()));
+        state.ResumeTiming();
+        if (parse)
+            document.Parse(files.xml.constData(), static_cast<std::size_t>(files.xml.size()));
+        ImportApplicationFromXml(target.editor.get(), document.FirstChildElement("SysDB"), scratchPath);
+    }
+    SetDialogRunner(previous);
+}
+
+void LoadAndConvertXml(benchmark::State& state)
+{
+    ConvertXml(state, true);
+}
+BENCHMARK(LoadAndConvertXml)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ConvertXmlOnly(benchmark::State& state)
+{
+    ConvertXml(state, false);
+}
+BENCHMARK(ConvertXmlOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// SQLite alone: the rows the conversion wrote, as above.
+void InsertConvertedRows(benchmark::State& state)
+{
+    InsertRowsOf(state, SharedFiles().folder.filePath(QStringLiteral("converted1.sqlite")));
+}
+BENCHMARK(InsertConvertedRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

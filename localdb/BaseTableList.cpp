@@ -173,12 +173,12 @@ bool TBaseTableList::WriteRow(const std::function<void()>& write)
         write();
         Table->Post();
         savepoint.Commit();
+        Table->ReleaseRow();
     } catch (const std::exception&) {
         // Closing drops the pending row; the savepoint has undone whatever was written.
         Table->Close();
         return false;
     }
-    Table->Close();
     return true;
 }
 
@@ -190,11 +190,11 @@ bool TBaseTableList::DeleteRows(const std::function<bool()>& erase)
         db::TSavepoint savepoint(*Database);
         deleted = erase();
         savepoint.Commit();
+        Table->ReleaseRow();
     } catch (...) {
         Table->Close();
         throw;
     }
-    Table->Close();
     return deleted;
 }
 
@@ -226,6 +226,8 @@ void TBaseTableList::ReadRows(const std::function<void()>& read)
 {
     try {
         Table->Open();
+        // A table kept open since the last write stands at its end.
+        Table->First();
         WithinUpdate(read);
     } catch (...) {
         Table->Close();

@@ -15,7 +15,8 @@ class TBaseDataSetList;
 
 // The in-memory list of one definitions table, one record per row in id order. `Load` reads
 // the rows, `SaveRecord` writes one record into its row (inserting it when absent) and
-// `DeleteRecord` deletes the rows of one record; the table is open only while one of them runs.
+// `DeleteRecord` deletes the rows of one record. The table stays open between writes, its
+// statements prepared, holding no row (so no read of the file) once a write is done.
 // Everything else goes through the wrappers (`AddItem`, `SaveItem`, `DeleteItem`, ...), which
 // stamp the record, refuse on a read-only database and keep list and table in step.
 class TBaseTableList : public TOrderedIDList {
@@ -61,11 +62,12 @@ protected:
     // True when writes must be refused; copies the database's setting into the table first.
     bool RefuseWrites();
 
-    // One row write: opens the table, runs `write` in a savepoint, closes the table. Any error
-    // discards the pending row, rolls the savepoint back and gives false.
+    // One row write: opens the table unless it is open, runs `write` in a savepoint and lets the
+    // written row go. Any error closes the table (dropping the pending row), rolls the savepoint
+    // back and gives false.
     bool WriteRow(const std::function<void()>& write);
-    // One deletion: opens the table, runs `erase` in a savepoint, closes the table; an error
-    // rolls back, closes the table and propagates.
+    // One deletion: opens the table unless it is open, runs `erase` in a savepoint and lets the
+    // row go; an error rolls back, closes the table and propagates.
     bool DeleteRows(const std::function<bool()>& erase);
     // Delete the caption text (every language) or the memo a deleted record named, unless
     // another loaded record names it too.

@@ -77,7 +77,7 @@ QString TTableStrings::GetFallbackText(std::int32_t id)
         Table->Close();
         throw;
     }
-    Table->Close();
+    Table->ReleaseRow();
     if (!found)
         return {};
     WithinUpdate([&] { InsertSorted(found); });

@@ -51,17 +51,6 @@ std::vector<TSourceRow> ReadSourceRows(db::TTable& source, const std::vector<std
                              std::to_string(language) + ".");
 }
 
-// Appends one row to a table of the definitions database, fields by name.
-void AppendRow(db::TTable& table, const std::vector<std::pair<QString, db::TDbValue>>& values)
-{
-    if (!table.Active())
-        table.Open();
-    table.Append();
-    for (const auto& [name, value] : values)
-        table.FieldByName(name).SetValue(value);
-    table.Post();
-}
-
 QString StoredContent(const QString& sql, std::int32_t id, std::int32_t language)
 {
     db::TQuery query(SysDB->Database.get());
@@ -117,8 +106,6 @@ std::int32_t SaveMemos(IDefinitionsEditor* editor, std::int32_t target, db::TTab
         }
     }
 
-    db::TTable table(&database);
-    table.TableName = QStringLiteral("Memos");
     for (const TSourceRow& row : rows) {
         TMemoRecord* stored = nullptr;
         if (row.Language == own.Language) {
@@ -132,12 +119,9 @@ std::int32_t SaveMemos(IDefinitionsEditor* editor, std::int32_t target, db::TTab
             changes->Replace(&own, target, record);
             stored = record;
         } else {
-            AppendRow(table, {{QStringLiteral("MemoID"), target},
-                              {QStringLiteral("Type"), 0},
-                              {QStringLiteral("FK_LangID"), row.Language},
-                              {QStringLiteral("Memo"), db::TDbValue::Utf8(row.Content)},
-                              {QStringLiteral("Created"), row.Created},
-                              {QStringLiteral("Modified"), row.Modified}});
+            sys.ExecSQL(QStringLiteral("INSERT INTO Memos (MemoID, Type, FK_LangID, Memo, Created, Modified) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"),
+                        {target, 0, row.Language, db::TDbValue::Utf8(row.Content), row.Created, row.Modified});
         }
         for (TTableMemos* list : editorLists) {
             if (list->Language != row.Language)
@@ -153,7 +137,6 @@ std::int32_t SaveMemos(IDefinitionsEditor* editor, std::int32_t target, db::TTab
             changes->Replace(list, target, record);
         }
     }
-    table.Close();
     TCommittedListChanges::ApplyWhenCommitted(database, changes);
     savepoint.Commit();
     return target;
@@ -200,8 +183,6 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
         }
     }
 
-    db::TTable table(&database);
-    table.TableName = QStringLiteral("Texts");
     for (const TSourceRow& row : rows) {
         TStringRecord* stored = nullptr;
         if (row.Language == own.Language) {
@@ -216,10 +197,8 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
             changes->Replace(&own, target, record);
             stored = record;
         } else {
-            AppendRow(table, {{QStringLiteral("TextID"), target},
-                              {QStringLiteral("FK_LangID"), row.Language},
-                              {QStringLiteral("Stamp"), row.Modified},
-                              {QStringLiteral("Text"), db::TDbValue::Utf8(row.Content)}});
+            sys.ExecSQL(QStringLiteral("INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES (?, ?, ?, ?)"),
+                        {target, row.Language, row.Modified, db::TDbValue::Utf8(row.Content)});
         }
         for (TTableStrings* list : editorLists) {
             if (list->Language != row.Language)
@@ -234,7 +213,6 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
             changes->Replace(list, target, record);
         }
     }
-    table.Close();
     TCommittedListChanges::ApplyWhenCommitted(database, changes);
     savepoint.Commit();
     return target;

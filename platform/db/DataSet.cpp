@@ -25,6 +25,9 @@ TField& TDataSet::FieldByName(const QString& name)
 
 TField* TDataSet::FindField(const QString& name)
 {
+    const auto exact = exactIndex.constFind(name);
+    if (exact != exactIndex.constEnd())
+        return fields[static_cast<std::size_t>(*exact)].get();
     const auto found = fieldIndex.constFind(name.toCaseFolded());
     return found == fieldIndex.constEnd() ? nullptr : fields[static_cast<std::size_t>(*found)].get();
 }
@@ -36,12 +39,17 @@ void TDataSet::DefineFields(const QStringList& names)
         fields.push_back(std::make_unique<TField>(this, i, names[i]));
         fieldIndex.insert(names[i].toCaseFolded(), i);
     }
+    // Where names differ in case only, the last one answers as with folding.
+    for (int i = 0; i < names.size(); ++i)
+        if (fieldIndex.value(names[i].toCaseFolded()) == i)
+            exactIndex.insert(names[i], i);
 }
 
 void TDataSet::ClearFields()
 {
     fields.clear();
     fieldIndex.clear();
+    exactIndex.clear();
     buffer.clear();
     assigned.clear();
 }

@@ -61,7 +61,8 @@ protected:
 
 private:
     std::vector<std::unique_ptr<TField>> fields;
-    QHash<QString, int> fieldIndex;
+    QHash<QString, int> fieldIndex;  // by case-folded name
+    QHash<QString, int> exactIndex;  // by the name as the file spells it: most lookups, no folding
 };
 
 } // namespace db

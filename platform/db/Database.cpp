@@ -1,7 +1,10 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/RowsByKey.h"
 #include "platform/db/Statement.h"
+#include "platform/db/StatementCache.h"
+#include "platform/db/Table.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +98,7 @@ void TDatabase::Open()
         throw EDatabaseError(("The database file " + FileName + " cannot be opened: " + message).toStdString());
     }
     connection = opened;
+    TStatementCache::Admit(connection);
     try {
         Configure();
     } catch (...) {
@@ -126,6 +130,7 @@ void TDatabase::OpenImage(const QByteArray& image)
         throw EDatabaseError((Describe() + " cannot be opened in memory: " + message).toStdString());
     }
     connection = opened;
+    TStatementCache::Admit(connection);
     try {
         Configure();
     } catch (...) {
@@ -151,6 +156,11 @@ void TDatabase::Close()
 {
     if (!connection)
         return;
+    // Each table takes itself off the list as it closes.
+    while (!openTables.empty())
+        openTables.back()->Close();
+    ForgetSchema();
+    TStatementCache::Forget(connection);
     sqlite3_close_v2(connection);
     connection = nullptr;
     savepointDepth = 0;
@@ -182,6 +192,12 @@ void TDatabase::ExecuteScript(const QString& sql)
         RaiseSqliteError(handle, code, Describe());
 }
 
+void TDatabase::ExecuteKept(const QString& sql)
+{
+    TStatement statement(Handle(), sql, Describe());
+    statement.Step();
+}
+
 QStringList TDatabase::TableNames()
 {
     TStatement statement(Handle(),
@@ -203,7 +219,65 @@ bool TDatabase::TableExists(const QString& tableName)
     return statement.Step();
 }
 
+void TDatabase::ForgetSchema()
+{
+    schemaVersion = -1;
+    schemas.clear();
+    indexColumns.clear();
+    scanningSelects.clear();
+    keyedRows.clear();
+}
+
+void TDatabase::CheckSchemaVersion()
+{
+    TStatement version(Handle(), QStringLiteral("PRAGMA schema_version"), Describe());
+    version.Step();
+    const std::int64_t current = version.Column(0).ToInt64();
+    if (current != schemaVersion) {
+        ForgetSchema();
+        schemaVersion = current;
+    }
+}
+
+bool TDatabase::ScansTable(const QString& select)
+{
+    CheckSchemaVersion();
+    const auto known = scanningSelects.find(select);
+    if (known != scanningSelects.end())
+        return known->second;
+    TStatement plan(Handle(), QStringLiteral("EXPLAIN QUERY PLAN ") + select, Describe());
+    bool scans = false;
+    while (plan.Step())
+        scans = scans || plan.Column(3).ToString().startsWith(QLatin1String("SCAN"));
+    scanningSelects[select] = scans;
+    return scans;
+}
+
+std::shared_ptr<const TRowsByKey> TDatabase::RowsByKey(const QString& table, const QStringList& columns,
+                                                       const QString& orderBy)
+{
+    const QString key = table + QLatin1Char('\n') + columns.join(QLatin1Char(',')) + QLatin1Char('\n') + orderBy;
+    auto& rows = keyedRows[key];
+    if (!rows || !rows->Current()) {
+        rows.reset();
+        rows = std::make_shared<const TRowsByKey>(Handle(), table, columns, orderBy);
+    }
+    return rows;
+}
+
 std::optional<TTableSchema> TDatabase::TableSchema(const QString& tableName)
+{
+    CheckSchemaVersion();
+    const QString key = tableName.toCaseFolded();
+    const auto known = schemas.find(key);
+    if (known != schemas.end())
+        return known->second;
+    auto& schema = schemas[key];
+    schema = ReadTableSchema(tableName);
+    return schema;
+}
+
+std::optional<TTableSchema> TDatabase::ReadTableSchema(const QString& tableName)
 {
     TStatement master(Handle(),
                       QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
@@ -259,6 +333,18 @@ void TDatabase::CreateTableLike(TDatabase& source, const QString& tableName)
 }
 
 std::optional<QStringList> TDatabase::IndexColumns(const QString& tableName, const QString& indexName)
+{
+    CheckSchemaVersion();
+    const QString key = (tableName + QLatin1Char('_') + indexName).toCaseFolded();
+    const auto known = indexColumns.find(key);
+    if (known != indexColumns.end())
+        return known->second;
+    auto& columns = indexColumns[key];
+    columns = ReadIndexColumns(tableName, indexName);
+    return columns;
+}
+
+std::optional<QStringList> TDatabase::ReadIndexColumns(const QString& tableName, const QString& indexName)
 {
     TStatement master(Handle(),
                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE "

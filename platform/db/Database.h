@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +13,9 @@
 struct sqlite3;
 
 namespace db {
+
+class TRowsByKey;
+class TTable;
 
 // The columns of one table as the file declares them, in declared order.
 struct TTableSchema {
@@ -47,6 +51,8 @@ public:
     // program); `FileName` only names it in messages. Bytes that are no SQLite database raise
     // an error saying they cannot be read.
     void OpenImage(const QByteArray& image);
+    // Closes the tables open on the connection first (a table kept open would keep the file
+    // open and locked), then the connection.
     void Close();
     bool Connected() const { return connection != nullptr; }
 
@@ -55,6 +61,16 @@ public:
     std::optional<TTableSchema> TableSchema(const QString& tableName);
     // The columns of the index that the file names "<table>_<indexName>"; none when absent.
     std::optional<QStringList> IndexColumns(const QString& tableName, const QString& indexName);
+    // The two above are read from the file once per schema version: tables opened row after row
+    // ask again and again.
+
+    // Whether SQLite reads the whole table to run `select` (by EXPLAIN QUERY PLAN), asked once
+    // per text and schema version.
+    bool ScansTable(const QString& select);
+    // The rows of `table` by the integer values of `columns` in `orderBy` order, read again only
+    // once the file changed; kept while the connection is open.
+    std::shared_ptr<const TRowsByKey> RowsByKey(const QString& table, const QStringList& columns,
+                                                const QString& orderBy);
     QStringList TableNames();
     // The statements that made the table: its CREATE TABLE first, then its CREATE INDEX
     // statements (indexes SQLite makes by itself have none); empty when the table is absent.
@@ -65,6 +81,8 @@ public:
 
     // Runs statements that take no parameters and return no rows (schema scripts).
     void ExecuteScript(const QString& sql);
+    // Runs one such statement, kept prepared for the next time (savepoints, row after row).
+    void ExecuteKept(const QString& sql);
 
     // Nesting depth of the open savepoints (TSavepoint).
     int SavepointDepth() const { return savepointDepth; }
@@ -88,8 +106,14 @@ public:
 
 private:
     friend class TSavepoint;
+    friend class TTable;
 
     void Configure();
+    // Forgets what was read of the schema when the file's schema version moved on.
+    void CheckSchemaVersion();
+    void ForgetSchema();
+    std::optional<TTableSchema> ReadTableSchema(const QString& tableName);
+    std::optional<QStringList> ReadIndexColumns(const QString& tableName, const QString& indexName);
 
     QString databaseName;
     sqlite3* connection = nullptr;
@@ -100,6 +124,12 @@ private:
         std::vector<std::function<void()>> RolledBack;
     };
     std::vector<TSavepointActions> pendingActions;
+    std::vector<TTable*> openTables;
+    std::int64_t schemaVersion = -1;
+    std::map<QString, std::optional<TTableSchema>> schemas;
+    std::map<QString, std::optional<QStringList>> indexColumns;
+    std::map<QString, bool> scanningSelects;
+    std::map<QString, std::shared_ptr<const TRowsByKey>> keyedRows;
 };
 
 // Makes the database file `path` from SQL scripts run in one transaction into a fresh file beside

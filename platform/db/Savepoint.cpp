@@ -15,7 +15,7 @@ QString SavepointName(int level)
 
 TSavepoint::TSavepoint(TDatabase& database) : database(database), level(database.SavepointDepth() + 1)
 {
-    database.ExecuteScript("SAVEPOINT " + SavepointName(level));
+    database.ExecuteKept("SAVEPOINT " + SavepointName(level));
     database.savepointDepth = level;
     database.pendingActions.emplace_back();
 }
@@ -42,7 +42,7 @@ void TSavepoint::Commit()
         actions = std::move(database.pendingActions.back());
         database.pendingActions.pop_back();
     }
-    database.ExecuteScript("RELEASE " + SavepointName(level));
+    database.ExecuteKept("RELEASE " + SavepointName(level));
     if (!database.pendingActions.empty()) {
         // An outer savepoint may still undo this one's work: both kinds wait on it.
         auto& outer = database.pendingActions.back();
@@ -67,8 +67,10 @@ void TSavepoint::Rollback()
         actions = std::move(database.pendingActions.back());
         database.pendingActions.pop_back();
     }
-    if (database.Connected())
-        database.ExecuteScript("ROLLBACK TO " + SavepointName(level) + "; RELEASE " + SavepointName(level));
+    if (database.Connected()) {
+        database.ExecuteKept("ROLLBACK TO " + SavepointName(level));
+        database.ExecuteKept("RELEASE " + SavepointName(level));
+    }
     // Told from the innermost change outward, as the changes are undone.
     for (auto it = actions.RolledBack.rbegin(); it != actions.RolledBack.rend(); ++it)
         (*it)();

@@ -1,6 +1,7 @@
 #include "platform/db/Statement.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -40,9 +41,11 @@ QString QuoteName(const QString& name)
 }
 
 TStatement::TStatement(sqlite3* connection, const QString& sql, const QString& context)
-    : connection(connection), context(context)
+    : connection(connection), text(sql.toUtf8()), context(context)
 {
-    const QByteArray text = sql.toUtf8();
+    statement = TStatementCache::Take(connection, text);
+    if (statement)
+        return;
     const int code = sqlite3_prepare_v2(connection, text.constData(), static_cast<int>(text.size()), &statement,
                                         nullptr);
     if (code != SQLITE_OK) {
@@ -55,7 +58,7 @@ TStatement::TStatement(sqlite3* connection, const QString& sql, const QString& c
 
 TStatement::~TStatement()
 {
-    sqlite3_finalize(statement);
+    TStatementCache::Keep(connection, text, statement);
 }
 
 void TStatement::Bind(const std::vector<TDbValue>& values, int first)

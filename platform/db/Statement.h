@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/DbValue.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -10,8 +11,8 @@ struct sqlite3_stmt;
 
 namespace db {
 
-// One prepared SQL statement of a connection. Values are only ever bound, never spliced into the
-// text. Errors raise EDatabaseError with `context` (the database or table name) in the message.
+// One prepared SQL statement of a connection, taken from and given back to the connection's kept
+// statements (TStatementCache). Values are only ever bound, never spliced into the text. Errors raise EDatabaseError with `context` (the database or table name) in the message.
 class TStatement {
 public:
     TStatement(sqlite3* connection, const QString& sql, const QString& context);
@@ -34,6 +35,7 @@ public:
 private:
     sqlite3* connection;
     sqlite3_stmt* statement = nullptr;
+    QByteArray text;
     QString context;
 };
 

@@ -3,9 +3,12 @@
 #include "platform/db/BlobStream.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/RowsByKey.h"
 #include "platform/db/Statement.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace db {
 
@@ -49,10 +52,20 @@ QString TTable::Describe() const
     return QStringLiteral("Table ") + (tableName.isEmpty() ? TableName : tableName);
 }
 
+bool TTable::StillOpenAsNamed() const
+{
+    return database && database->Connected() && database->Handle() == openedConnection &&
+           TableName.compare(tableName, Qt::CaseInsensitive) == 0 &&
+           IndexName.compare(openedIndexName, Qt::CaseInsensitive) == 0;
+}
+
 void TTable::Open()
 {
-    if (Active())
-        return;
+    if (Active()) {
+        if (StillOpenAsNamed())
+            return;
+        Close();
+    }
     if (!database)
         throw EDatabaseError((Describe() + " is bound to no database").toStdString());
     if (TableName.isEmpty())
@@ -61,6 +74,9 @@ void TTable::Open()
     if (!schema)
         throw EDatabaseError(("Table " + TableName + " does not exist in " + database->Describe()).toStdString());
     tableName = schema->Name;
+    openedIndexName = IndexName;
+    openedConnection = database->Handle();
+    declaredTypes = schema->DeclaredTypes;
     autoIncrementColumn = schema->AutoIncrementColumn;
     orderColumns.clear();
     if (!IndexName.isEmpty()) {
@@ -83,6 +99,7 @@ void TTable::Open()
     orderBy = ordering.join(QLatin1String(", "));
 
     state = TState::Browse;
+    database->openTables.push_back(this);
     try {
         // A range or filter set before opening names columns that are only known now.
         for (const auto& [column, value] : filter)
@@ -99,15 +116,27 @@ void TTable::Open()
 
 void TTable::Close()
 {
+    if (Active() && database) {
+        auto& open = database->openTables;
+        open.erase(std::remove(open.begin(), open.end(), this), open.end());
+    }
     // A pending row is dropped with the cursor.
-    mainStatement.reset();
+    mainStatement = nullptr;
+    mainStatements.clear();
     rowStatement.reset();
     locateStatements.clear();
+    insertStatements.clear();
+    updateStatements.clear();
+    deleteStatement.reset();
+    keyedFilters.clear();
+    keyedRows.reset();
     rowSource = nullptr;
     order.clear();
     orderValid = false;
     cachedCount = -1;
     tableName.clear();
+    openedIndexName.clear();
+    openedConnection = nullptr;
     state = TState::Inactive;
     ClearFields();
 }
@@ -152,11 +181,17 @@ void TTable::PrepareStatements()
 {
     sqlite3* connection = database->Handle();
     const QString from = QStringLiteral(" FROM ") + QuoteName(tableName);
-    mainStatement = std::make_unique<TStatement>(
-        connection, "SELECT " + selectList + from + " WHERE " + WhereClause() + " ORDER BY " + orderBy, Describe());
-    rowStatement =
-        std::make_unique<TStatement>(connection, "SELECT " + selectList + from + " WHERE rowid = ?", Describe());
-    locateStatements.clear();
+    const QString where = WhereClause();
+    auto& statement = mainStatements[where];
+    if (!statement)
+        statement = std::make_unique<TStatement>(
+            connection, "SELECT " + selectList + from + " WHERE " + where + " ORDER BY " + orderBy, Describe());
+    if (mainStatement && mainStatement != statement.get())
+        mainStatement->Reset();
+    mainStatement = statement.get();
+    if (!rowStatement)
+        rowStatement =
+            std::make_unique<TStatement>(connection, "SELECT " + selectList + from + " WHERE rowid = ?", Describe());
     Invalidate();
 }
 
@@ -230,9 +265,62 @@ void TTable::CancelRange()
     Requery();
 }
 
+void TTable::ReleaseRow()
+{
+    CheckBrowseMode();
+    mainStatement->Reset();
+    rowStatement->Reset();
+    rowSource = nullptr;
+    mode = TMode::Sequential;
+}
+
+const std::vector<std::int64_t>* TTable::KeyedRows()
+{
+    if (filter.empty() || !rangeLow.empty())
+        return nullptr;
+    std::vector<std::int64_t> key;
+    for (const auto& [column, value] : filter) {
+        if (value.kind != TDbValue::Kind::Integer)
+            return nullptr;
+        key.push_back(value.integer);
+    }
+    const QString where = WhereClause();
+    auto known = keyedFilters.find(where);
+    if (known == keyedFilters.end()) {
+        bool numeric = true;
+        for (const auto& [column, value] : filter)
+            numeric = numeric && TRowsByKey::ComparesAsNumber(declaredTypes.value(FindField(column)->Index()));
+        known = keyedFilters
+                    .emplace(where, numeric && database->ScansTable("SELECT rowid FROM " + QuoteName(tableName) +
+                                                                    " WHERE " + where))
+                    .first;
+    }
+    if (!known->second)
+        return nullptr;
+    QStringList columns;
+    for (const auto& [column, value] : filter)
+        columns << ResolveColumn(column);
+    keyedRows = database->RowsByKey(tableName, columns, orderBy);
+    return &keyedRows->Rows(key);
+}
+
 void TTable::First()
 {
     CheckBrowseMode();
+    if (const std::vector<std::int64_t>* rows = KeyedRows()) {
+        mainStatement->Reset();
+        order = *rows;
+        orderValid = true;
+        orderHint = 0;
+        cachedCount = static_cast<int>(order.size());
+        if (order.empty()) {
+            mode = TMode::Positioned;
+            rowSource = nullptr;
+        } else {
+            PositionOn(order.front());
+        }
+        return;
+    }
     mode = TMode::Sequential;
     mainStatement->Reset();
     mainStatement->Bind(WhereValues());
@@ -253,6 +341,8 @@ void TTable::Next()
         orderHint = position + 1;
         PositionOn(order[static_cast<std::size_t>(orderHint)]);
     } else {
+        // At the end no statement stays on a row, so the file is not kept read.
+        rowStatement->Reset();
         rowSource = nullptr;
     }
 }
@@ -338,13 +428,12 @@ bool TTable::Locate(const QString& keyFields, const std::vector<TDbValue>& value
             bound.push_back(value);
         }
     }
-    const QString key = terms.join(QLatin1String(" AND "));
-    auto& statement = locateStatements[key];
+    const QString condition = WhereClause() + " AND " + terms.join(QLatin1String(" AND "));
+    auto& statement = locateStatements[condition];
     if (!statement)
         statement = std::make_unique<TStatement>(database->Handle(),
-                                                 "SELECT rowid FROM " + QuoteName(tableName) + " WHERE " +
-                                                     WhereClause() + " AND " + key + " ORDER BY " + orderBy +
-                                                     " LIMIT 1",
+                                                 "SELECT rowid FROM " + QuoteName(tableName) + " WHERE " + condition +
+                                                     " ORDER BY " + orderBy + " LIMIT 1",
                                                  Describe());
     statement->Reset();
     statement->Bind(bound);
@@ -391,50 +480,65 @@ void TTable::Post()
     if (state != TState::Edit && state != TState::Insert)
         return;
     CheckWritable();
-    sqlite3* connection = database->Handle();
-    QStringList columns;
     std::vector<TDbValue> values;
     for (int i = 0; i < FieldCount(); ++i) {
         if (!assigned[static_cast<std::size_t>(i)])
             continue;
-        const QString& name = Fields(i).FieldName();
         TDbValue value = buffer[static_cast<std::size_t>(i)];
         // An auto-increment key given as 0 asks for the next number, as null does.
-        if (state == TState::Insert && name == autoIncrementColumn && !value.IsNull() && value.ToInt64() == 0)
+        if (state == TState::Insert && Fields(i).FieldName() == autoIncrementColumn && !value.IsNull() &&
+            value.ToInt64() == 0)
             value = TDbValue();
-        columns << QuoteName(name);
         values.push_back(value);
     }
 
     std::int64_t rowid = CurrentRowid();
     if (state == TState::Edit) {
-        if (!columns.isEmpty()) {
-            QStringList sets;
-            for (const QString& column : columns)
-                sets << column + QStringLiteral(" = ?");
-            TStatement update(connection,
-                              "UPDATE " + QuoteName(tableName) + " SET " + sets.join(QLatin1String(", ")) +
-                                  " WHERE rowid = ?",
-                              Describe());
+        if (!values.empty()) {
+            TStatement& update = WriteStatement();
+            update.Reset();
             update.Bind(values);
             update.Bind(static_cast<int>(values.size()) + 1, TDbValue(rowid));
             update.Step();
         }
     } else {
-        const QString sql = columns.isEmpty()
-                                ? "INSERT INTO " + QuoteName(tableName) + " DEFAULT VALUES"
-                                : "INSERT INTO " + QuoteName(tableName) + " " + Tuple(columns) + " VALUES " +
-                                      Tuple(Placeholders(columns.size()));
-        TStatement insert(connection, sql, Describe());
+        TStatement& insert = WriteStatement();
+        insert.Reset();
         insert.Bind(values);
         insert.Step();
-        rowid = sqlite3_last_insert_rowid(connection);
+        rowid = sqlite3_last_insert_rowid(database->Handle());
     }
     buffer.clear();
     assigned.clear();
     state = TState::Browse;
     Invalidate();
     PositionOn(rowid);
+}
+
+TStatement& TTable::WriteStatement()
+{
+    const bool inserting = state == TState::Insert;
+    auto& statement = (inserting ? insertStatements : updateStatements)[assigned];
+    if (statement)
+        return *statement;
+    QStringList columns;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (assigned[static_cast<std::size_t>(i)])
+            columns << QuoteName(Fields(i).FieldName());
+    QString sql;
+    if (!inserting) {
+        QStringList sets;
+        for (const QString& column : columns)
+            sets << column + QStringLiteral(" = ?");
+        sql = "UPDATE " + QuoteName(tableName) + " SET " + sets.join(QLatin1String(", ")) + " WHERE rowid = ?";
+    } else if (columns.isEmpty()) {
+        sql = "INSERT INTO " + QuoteName(tableName) + " DEFAULT VALUES";
+    } else {
+        sql = "INSERT INTO " + QuoteName(tableName) + " " + Tuple(columns) + " VALUES " +
+              Tuple(Placeholders(columns.size()));
+    }
+    statement = std::make_unique<TStatement>(database->Handle(), sql, Describe());
+    return *statement;
 }
 
 void TTable::Delete()
@@ -446,9 +550,12 @@ void TTable::Delete()
     const std::int64_t rowid = CurrentRowid();
     // Positioned: find the row's place first, since it cannot be found once deleted.
     const int position = mode == TMode::Positioned ? OrderPosition(rowid) : -1;
-    TStatement erase(database->Handle(), "DELETE FROM " + QuoteName(tableName) + " WHERE rowid = ?", Describe());
-    erase.Bind(1, TDbValue(rowid));
-    erase.Step();
+    if (!deleteStatement)
+        deleteStatement = std::make_unique<TStatement>(
+            database->Handle(), "DELETE FROM " + QuoteName(tableName) + " WHERE rowid = ?", Describe());
+    deleteStatement->Reset();
+    deleteStatement->Bind(1, TDbValue(rowid));
+    deleteStatement->Step();
     cachedCount = -1;
 
     if (mode == TMode::Sequential) {

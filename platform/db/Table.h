@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3;
+
 namespace db {
 
 class TBlobStream;
 class TDatabase;
+class TRowsByKey;
 class TStatement;
 
 enum class TBlobMode { Read, Write };
@@ -39,8 +42,14 @@ public:
     // (so does a read-only database).
     bool ReadOnly = false;
 
+    // Opens the table; an open table stays as it is unless its name or index name was changed or
+    // its database reconnected since, then it is opened again.
     void Open();
     void Close() override;
+    // Lets go of the current row (a pending row is posted first) so that no statement of the
+    // table keeps the file read; the table stays open with its statements prepared, at the end
+    // until First or Locate. For tables kept open between writes.
+    void ReleaseRow();
 
     void First() override;
     void Next() override;
@@ -63,7 +72,8 @@ public:
     void Delete();
 
     // Only rows whose columns equal the values; an empty list removes the filter. Goes to the
-    // first row when the table is open.
+    // first row when the table is open. Integer filters on columns no index serves are answered
+    // from the rows read once by those columns (TRowsByKey) while the file is unchanged.
     void SetFilter(const std::vector<std::pair<QString, TDbValue>>& equalities);
     // Only rows whose leading index columns lie between `low` and `high` (inclusive, compared as
     // tuples); goes to the first row when the table is open.
@@ -85,6 +95,7 @@ private:
     void CheckBrowseMode();
     QString ResolveColumn(const QString& name);
     void PrepareStatements();
+    TStatement& WriteStatement();
     QString WhereClause() const;
     std::vector<TDbValue> WhereValues() const;
     void Requery();
@@ -93,9 +104,14 @@ private:
     void EnsureOrder();
     int OrderPosition(std::int64_t rowid);
     void Invalidate();
+    bool StillOpenAsNamed() const;
+    const std::vector<std::int64_t>* KeyedRows();
 
     TDatabase* database;
     QString tableName;     // as the file spells it, while open
+    QString openedIndexName;
+    sqlite3* openedConnection = nullptr;
+    QStringList declaredTypes;
     QString autoIncrementColumn;
     QStringList orderColumns;
     QString selectList;
@@ -105,9 +121,19 @@ private:
     std::vector<TDbValue> rangeLow;
     std::vector<TDbValue> rangeHigh;
 
-    std::unique_ptr<TStatement> mainStatement;
+    // Statements stay prepared while the table is open: the rows by filter (WHERE text), the
+    // locates by filter and key, the writes by the columns they set.
+    std::map<QString, std::unique_ptr<TStatement>> mainStatements;
+    TStatement* mainStatement = nullptr;
     std::unique_ptr<TStatement> rowStatement;
     std::map<QString, std::unique_ptr<TStatement>> locateStatements;
+    std::map<std::vector<bool>, std::unique_ptr<TStatement>> insertStatements;
+    std::map<std::vector<bool>, std::unique_ptr<TStatement>> updateStatements;
+    std::unique_ptr<TStatement> deleteStatement;
+    // Whether a filter (by its WHERE text) is answered from rows read once by its columns, and
+    // those rows while it is.
+    std::map<QString, bool> keyedFilters;
+    std::shared_ptr<const TRowsByKey> keyedRows;
 
     TMode mode = TMode::Sequential;
     std::vector<std::int64_t> order;

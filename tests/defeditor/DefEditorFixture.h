@@ -95,9 +95,11 @@ protected:
     void TearDown() override { sysDB.reset(); }
 
     // The rows of a statement as "a|b|c" lines.
-    QStringList Rows(const QString& sql)
+    QStringList Rows(const QString& sql) { return RowsOf(*sysDB->Database, sql); }
+
+    static QStringList RowsOf(db::TDatabase& database, const QString& sql)
     {
-        db::TQuery query(sysDB->Database.get());
+        db::TQuery query(&database);
         query.SQL = sql;
         query.Open();
         QStringList rows;

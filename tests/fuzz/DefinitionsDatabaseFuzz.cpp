@@ -1,6 +1,7 @@
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportDevicesFromAbs.h"
 #include "defeditor/import/ImportError.h"
+#include "DefinitionsFuzzSetup.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
@@ -21,78 +22,7 @@
 
 namespace {
 
-QString ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return QString::fromUtf8(file.readAll());
-}
-
-// The sample definitions the program is built with, made once per process.
-const QByteArray& SampleDefinitions()
-{
-    static const QByteArray bytes = [] {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("sysDB.sqlite"));
-        QStringList scripts;
-        for (const char* name : {"schema", "sample", "chambers", "chamberpages", "strategy", "canbus", "odh"})
-            scripts << ReadFile(QStringLiteral(ZUR_SYSDB_SQL_DIR "/%1.sql").arg(QLatin1String(name)));
-        db::BuildDatabaseFile(path, scripts);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            std::abort();
-        return file.readAll();
-    }();
-    return bytes;
-}
-
-class Editor : public IDefinitionsEditor {
-public:
-    explicit Editor(db::TDatabase* database)
-    {
-        for (int slot = 0; slot < LanguageSlots; ++slot) {
-            texts[slot] = std::make_unique<TTableStrings>(database);
-            texts[slot]->Load();
-            texts[slot]->SetLanguage(slot + 1);
-            memos[slot] = std::make_unique<TTableMemos>(database);
-            memos[slot]->Load();
-            memos[slot]->SetLanguage(slot + 1);
-        }
-    }
-    TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
-    TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
-    std::int32_t EditorLanguageCount() const override { return 2; }
-    TTableStrings* PrimaryTextList() const override { return texts[0].get(); }
-    TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
-    void FocusAppGroupsGrid() override {}
-    bool IsGroupInUse(std::int32_t) override { return false; }
-    QWidget* EditorWindow() const override { return window.get(); }
-    void RefillEditor() override {}
-
-private:
-    std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
-    std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memos;
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-};
-
-// Every row of every table of the definitions file.
-QStringList Content(db::TDatabase& database)
-{
-    QStringList rows;
-    for (const QString& table : database.TableNames()) {
-        db::TQuery query(&database);
-        query.SQL = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table);
-        query.Open();
-        for (; !query.Eof(); query.Next()) {
-            QString row = table;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                row += QLatin1Char('|') + query.Fields(i).AsString();
-            rows << row;
-        }
-    }
-    return rows;
-}
+using namespace definitionsfuzz;
 
 // Runs one import; a failure must be the import's own, and must leave the file as it was.
 void ImportChecked(db::TDatabase& sysDatabase, const std::function<void()>& import)
@@ -122,14 +52,7 @@ int FuzzDefinitionsDatabase(const std::uint8_t* data, std::size_t size)
     }
 
     QTemporaryDir folder;
-    const QString sysPath = folder.filePath(QStringLiteral("sysDB.sqlite"));
-    {
-        QFile copy(sysPath);
-        if (!copy.open(QIODevice::WriteOnly) || copy.write(SampleDefinitions()) != SampleDefinitions().size())
-            std::abort();
-    }
-    auto sys = std::make_unique<TSysDB>(false, sysPath);
-    sys->SetLanguage(2);
+    auto sys = OpenSampleCopy(folder);
     Editor editor(sys->Database.get());
     try {
         ImportChecked(*sys->Database, [&] { ImportApplicationFromAbs(&editor, file); });

@@ -1,0 +1,137 @@
+#include "defeditor/import/XmlRecord.h"
+
+#include "app/core/VuskCore.h"
+#include "platform/rtl/AnsiString.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <tinyxml2.h>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr std::int32_t MissingText = 99820;
+constexpr std::int32_t NotANumberText = 99821;
+constexpr std::int32_t NotAVersionText = 99822;
+
+QString Message(std::int32_t textID)
+{
+    return VuskCore ? VuskCore->GetText(textID) : QString();
+}
+
+bool ParseInteger(const QString& text, std::int32_t& value)
+{
+    bool ok = false;
+    value = text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+QString DecodeXmlText(const char* text)
+{
+    if (!text)
+        return {};
+    const QByteArray bytes(text);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return utf8.hasError() ? rtl::AnsiToString(bytes) : decoded;
+}
+
+TXmlRecord::TXmlRecord(const tinyxml2::XMLElement& element, std::int32_t nameText, std::int64_t first,
+                       std::int64_t second)
+    : Element(element), nameText(nameText), first(first), second(second)
+{
+}
+
+QString TXmlRecord::Name() const
+{
+    const QString format = Message(nameText);
+    QString name = format.arg(first);
+    return format.contains(QLatin1String("%2")) ? name.arg(second) : name;
+}
+
+const tinyxml2::XMLElement* TXmlRecord::Child(const char* name) const
+{
+    return Element.FirstChildElement(name);
+}
+
+const tinyxml2::XMLElement& TXmlRecord::Required(const char* name) const
+{
+    const tinyxml2::XMLElement* child = Child(name);
+    if (!child)
+        throw std::runtime_error(Message(MissingText).arg(QString::fromLatin1(name), Name()).toStdString());
+    return *child;
+}
+
+void TXmlRecord::RaiseNotANumber(const char* name, const QString& text) const
+{
+    throw std::runtime_error(Message(NotANumberText).arg(text, QString::fromLatin1(name), Name()).toStdString());
+}
+
+std::int32_t TXmlRecord::Integer(const char* name) const
+{
+    const QString text = DecodeXmlText(Required(name).GetText());
+    std::int32_t value = 0;
+    if (!ParseInteger(text, value))
+        RaiseNotANumber(name, text);
+    return value;
+}
+
+double TXmlRecord::Float(const char* name) const
+{
+    const QString text = DecodeXmlText(Required(name).GetText()).trimmed();
+    QLocale user;
+    user.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    double value = user.toDouble(text, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        RaiseNotANumber(name, text);
+    return value;
+}
+
+bool TXmlRecord::Boolean(const char* name) const
+{
+    const char* text = Required(name).GetText();
+    return text && QByteArray(text) == "True";
+}
+
+QString TXmlRecord::Text(const char* name) const
+{
+    return DecodeXmlText(Required(name).GetText());
+}
+
+std::vector<std::int32_t> TXmlRecord::IntegerList(const char* name, bool* absent) const
+{
+    if (absent) {
+        *absent = Child(name) == nullptr;
+        if (*absent)
+            return {};
+    }
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    std::vector<std::int32_t> items;
+    const QString text = DecodeXmlText(Required(name).GetText());
+    for (QString item : text.split(separators, Qt::SkipEmptyParts)) {
+        if (item.size() >= 2 && item.startsWith(QLatin1Char('"')) && item.endsWith(QLatin1Char('"')))
+            item = item.mid(1, item.size() - 2);
+        std::int32_t value = 0;
+        if (!ParseInteger(item, value))
+            RaiseNotANumber(name, item);
+        items.push_back(value);
+    }
+    return items;
+}
+
+std::int32_t TXmlRecord::Version(const char* name) const
+{
+    const QString text = DecodeXmlText(Required(name).GetText());
+    std::int32_t value = 0;
+    if (!ParseInteger(text, value) || value < 0)
+        throw std::runtime_error(Message(NotAVersionText).arg(text, QString::fromLatin1(name), Name()).toStdString());
+    return value;
+}
