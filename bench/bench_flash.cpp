@@ -179,6 +179,13 @@ void BM_UploadMegabyteUnpaced(benchmark::State& state)
         if (!FlashOnce(state))
             break;
         state.PauseTiming();
+        Bench->Server().Barrier();
+        const std::vector<fake::Frame> uploads = Bench->Server().ReceivedWith('B', 8);
+        if (uploads.size() != 1 || uploads.front().stream != File) {
+            state.SkipWithError("the server did not receive the file once and whole");
+            state.ResumeTiming();
+            break;
+        }
         Bench->Settle();
         Bench->Server().ClearReceived();
         state.ResumeTiming();
