@@ -1,14 +1,28 @@
 // Firmware files: reading and checking a 1 MB Intel HEX file, and shading the debug page's memory
-// strip for a pool of 10,000 blocks.
+// strip for a pool of 10,000 blocks. Uploads of that file from the flash page to the demo
+// installation on loopback: unpaced, against the connection sending a 1 MB stream frame on its
+// own; and over a link paced at 100 kB/s, where the program's share of the CPU is what counts.
+#include "tests/devices/FlashPageFixture.h"
+
+#include "client/FlashUploadMessages.h"
 #include "client/IntelHexImage.h"
 #include "devices/DeviceMemoryTable.h"
 #include "model/KPTObject.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
-#include <QByteArray>
+#include <sys/resource.h>
 
 namespace {
+
+// The IO board's flash banks and the version word (1.14) its firmware holds at their start.
+const std::vector<TIntelHexImage::TBank> IoBanks = {{0x4000, 0x3FFFF}, {0x80000, 0x9FFFF}};
+constexpr std::uint32_t IoVersionWord = 0x00720000;
+constexpr int PacedBytesPerSecond = 100 * 1000;
 
 QByteArray HexLine(std::uint8_t type, std::uint16_t offset, const std::uint8_t* bytes, int count)
 {
@@ -26,22 +40,27 @@ QByteArray HexLine(std::uint8_t type, std::uint16_t offset, const std::uint8_t* 
     return ":" + raw.toHex().toUpper() + "\r\n";
 }
 
-// About 1 MB of text: 16-byte records from 0x4000 on, a linear address record every 64 kB.
+// About 1 MB of text: 16-byte records through the IO board's banks, a linear address record
+// every 64 kB, the version word first.
 QByteArray MegabyteFile()
 {
     QByteArray file;
     std::uint8_t data[16];
     std::uint32_t upper = 0;
-    for (std::uint32_t address = 0x4000; file.size() < 1024 * 1024; address += 16) {
-        if (address >> 16 != upper) {
-            upper = address >> 16;
-            const std::uint8_t word[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
-            file += HexLine(4, 0, word, 2);
+    for (const auto& [first, last] : IoBanks)
+        for (std::uint32_t address = first; address + 15 <= last && file.size() < 1024 * 1024; address += 16) {
+            if (address >> 16 != upper) {
+                upper = address >> 16;
+                const std::uint8_t word[2] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
+                file += HexLine(4, 0, word, 2);
+            }
+            for (int i = 0; i < 16; ++i)
+                data[i] = static_cast<std::uint8_t>(address + i * 7);
+            if (address == IoBanks.front().first)
+                for (int i = 0; i < 4; ++i)
+                    data[i] = static_cast<std::uint8_t>(IoVersionWord >> (8 * i));
+            file += HexLine(0, static_cast<std::uint16_t>(address), data, 16);
         }
-        for (int i = 0; i < 16; ++i)
-            data[i] = static_cast<std::uint8_t>(address + i * 7);
-        file += HexLine(0, static_cast<std::uint16_t>(address), data, 16);
-    }
     return file + ":00000001FF\r\n";
 }
 
@@ -50,7 +69,7 @@ void BM_ReadAndCheckMegabyteHex(benchmark::State& state)
     const QByteArray file = MegabyteFile();
     for (auto _ : state) {
         TIntelHexImage image;
-        const bool ok = image.Read(file) && image.CheckBanks({{0x4000, 0x3FFFFF}});
+        const bool ok = image.Read(file) && image.CheckBanks(IoBanks);
         benchmark::DoNotOptimize(ok);
         if (!ok)
             state.SkipWithError("the file was refused");
@@ -77,4 +96,164 @@ void BM_ShadeStripOfTenThousandBlocks(benchmark::State& state)
 }
 BENCHMARK(BM_ShadeStripOfTenThousandBlocks)->Unit(benchmark::kMicrosecond);
 
+// The engineer's flash page on terminal 1 of the demo installation with the IO board in its
+// list and the 1 MB file chosen; the plant pushes no values meanwhile.
+class TFlashBench : public FlashPageFixture {
+public:
+    void TestBody() override {}
+    bool Start(const QString& file)
+    {
+        plant.PushIntervalMs = 3600 * 1000;
+        SetUp();
+        page = OpenFlashPage();
+        if (!page)
+            return false;
+        Drop(page, 1, IoBoard);
+        page->Edit4->setText(file);
+        return page->DevicesList()->Count() == 1;
+    }
+    void Stop() { TearDown(); }
+
+    TfrmDeviceFlash* Page() const { return page; }
+    TScadaConnection* Connection() const { return session; }
+    fake::FakeServer& Server() { return server; }
+    fake::DemoFlashing& Flashing() { return plant.Flashing(); }
+    // What the board's restart after an upload sets going (its new device list) is done.
+    void Settle() { PumpFor(100); }
+
+private:
+    TfrmDeviceFlash* page = nullptr;
+};
+
+TFlashBench* Bench = nullptr;
+QByteArray File;
+
+// "FLASH" pressed once: the page reads and checks the file, sends it and follows the bus to
+// "Done! :)".
+bool FlashOnce(benchmark::State& state)
+{
+    Bench->Page()->Button11Click();
+    if (Bench->Page()->UploadDone())
+        return true;
+    static std::string log;
+    log = Bench->Page()->Log->toPlainText().toStdString();
+    state.SkipWithError(log.c_str());
+    return false;
+}
+
+// The bound: the same header and file as one frame that the server answers on arrival.
+void BM_SendMegabyteStreamFrame(benchmark::State& state)
+{
+    constexpr std::uint8_t Code = 200;
+    Bench->Server().On('B', Code, [](fake::FakeServer& s, const fake::Frame& f) {
+        s.Answer(f, fake::Message('B', Code, QByteArray(17, 0)));
+    });
+    std::vector<std::uint8_t> header = flashmsg::BuildFlashUploadHeader(
+        1, 1, IoBanks, {IoBoard}, static_cast<std::uint32_t>(File.size()));
+    header[1] = Code;
+    TScadaConnection* connection = Bench->Connection();
+    for (auto _ : state) {
+        QByteArray copy = File;
+        QBuffer stream(&copy);
+        stream.open(QIODevice::ReadOnly);
+        TScadaReply* reply = connection->SendAndWait(header.data(), static_cast<std::uint32_t>(header.size()), &stream);
+        if (!reply) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        FreeReply(reply);
+        state.PauseTiming();
+        Bench->Server().ClearReceived();
+        state.ResumeTiming();
+    }
+    Bench->Server().On('B', Code, {});
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * File.size());
+}
+BENCHMARK(BM_SendMegabyteStreamFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The upload with the bus answering at once: the time from "FLASH" to "Done! :)".
+void BM_UploadMegabyteUnpaced(benchmark::State& state)
+{
+    Bench->Flashing().SetStepMs(0);
+    for (auto _ : state) {
+        if (!FlashOnce(state))
+            break;
+        state.PauseTiming();
+        Bench->Server().Barrier();
+        const std::vector<fake::Frame> uploads = Bench->Server().ReceivedWith('B', 8);
+        if (uploads.size() != 1 || uploads.front().stream != File) {
+            state.SkipWithError("the server did not receive the file once and whole");
+            state.ResumeTiming();
+            break;
+        }
+        Bench->Settle();
+        Bench->Server().ClearReceived();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * File.size());
+}
+BENCHMARK(BM_UploadMegabyteUnpaced)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The upload over a 100 kB/s link: the program's CPU time (the process's without the server
+// thread's) as a share of the elapsed time, in percent.
+void BM_UploadMegabytePacedCpuShare(benchmark::State& state)
+{
+    Bench->Flashing().SetStepMs(2);
+    Bench->Server().PaceReading(PacedBytesPerSecond);
+    double programCpu = 0;
+    double elapsed = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double processBefore = ProcessCpuSeconds();
+        const double serverBefore = Bench->Server().CpuSeconds();
+        if (!FlashOnce(state))
+            break;
+        programCpu += (ProcessCpuSeconds() - processBefore) - (Bench->Server().CpuSeconds() - serverBefore);
+        elapsed += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        state.PauseTiming();
+        Bench->Settle();
+        state.ResumeTiming();
+    }
+    Bench->Server().PaceReading(0);
+    if (elapsed > 0)
+        state.counters["program_cpu_%"] = 100.0 * programCpu / elapsed;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * File.size());
+}
+BENCHMARK(BM_UploadMegabytePacedCpuShare)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir folder;
+    File = MegabyteFile();
+    const QString path = folder.filePath(QStringLiteral("megabyte.hex"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(File) != File.size())
+        return 1;
+    out.close();
+    TFlashBench bench;
+    if (!bench.Start(path)) {
+        std::fprintf(stderr, "bench_flash: the flash page did not open on the demo installation\n");
+        return 1;
+    }
+    Bench = &bench;
+    benchmark::RunSpecifiedBenchmarks();
+    Bench = nullptr;
+    bench.Stop();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -118,12 +119,15 @@ bool TVuskStatusBar::SizeGripActive() const
            !(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-void TVuskStatusBar::paintEvent(QPaintEvent*)
+void TVuskStatusBar::paintEvent(QPaintEvent* event)
 {
-    // Painted off screen and copied in one piece, so the bar does not flicker.
+    // Painted off screen and copied in one piece, so the bar does not flicker. Only the panels in
+    // the damaged part are drawn: an animated panel repaints several times a second.
+    const QRect dirty = event->rect();
     QImage buffer(size(), QImage::Format_RGB32);
     {
         QPainter bufferPainter(&buffer);
+        bufferPainter.setClipRect(dirty);
         ui::TCanvas canvas(bufferPainter);
         canvas.Font = ui::TFont::FromQFont(font());
         canvas.Brush.Color = ui::FromQColor(palette().color(QPalette::Window));
@@ -136,8 +140,11 @@ void TVuskStatusBar::paintEvent(QPaintEvent*)
             for (const QPoint& dot : dots)
                 bufferPainter.fillRect(dot.x(), dot.y(), 2, 2, Qt::white);
         }
-        for (int i = 0; i < panels.Count(); ++i)
-            DrawPanel(canvas, panels.GetItem(i), PanelRect(i));
+        for (int i = 0; i < panels.Count(); ++i) {
+            const rtl::TRect r = PanelRect(i);
+            if (dirty.intersects(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top)))
+                DrawPanel(canvas, panels.GetItem(i), r);
+        }
         canvas.Pen.Color = SeparatorColor;
         for (int i = 0; i + 1 < panels.Count(); ++i) {
             const int x = PanelRect(i).Right + 1;
@@ -145,7 +152,7 @@ void TVuskStatusBar::paintEvent(QPaintEvent*)
             canvas.LineTo(x, B - 3);
         }
     }
-    QPainter(this).drawImage(0, 0, buffer);
+    QPainter(this).drawImage(dirty.topLeft(), buffer, dirty);
 }
 
 void TVuskStatusBar::DrawPanel(ui::TCanvas& canvas, TVuskStatusBarPanel* panel, const rtl::TRect& rect)

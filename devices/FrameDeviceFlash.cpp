@@ -17,6 +17,7 @@
 #include "devices/FrameDeviceBoardView.h"
 #include "devices/FrameDeviceDebug.h"
 #include "localdb/DeviceRecords.h"
+#include "platform/sys/ModalWait.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaConnection.h"
 
@@ -381,6 +382,9 @@ void TfrmDeviceFlash::Upload(const std::vector<int>& rows, const QByteArray& fil
     for (std::uint8_t code : {flashmsg::FailureCode, flashmsg::StatusCode, flashmsg::SuccessCode})
         connection->RegisterMessageHandler('B', code, TScadaMessageHandler(this, &TfrmDeviceFlash::OnFlashNotify), this);
     Watch(connection);
+    // One lock over sending and following: the window is not enabled, and wholly repainted, for a
+    // moment in between.
+    sys::ModalWait::FormLock formLock;
     connection->AnswerFlag = 0;
     QByteArray copy = file;
     QBuffer stream(&copy);

@@ -481,6 +481,8 @@ private:
                                  bool hot);
     void DrawServerPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text);
     void DrawAlarmPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text, bool hot);
+    // The bell's next frame: the alarm panel alone is painted again.
+    void RepaintAlarmPanel();
     void DrawUserPanel(ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect text, bool hot);
     void DrawMessagesPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::TRect text, bool hot);
     void VuskStatusBar1PanelClick(QObject* sender, int index);

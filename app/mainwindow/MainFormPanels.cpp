@@ -102,7 +102,8 @@ void TfrmMain::TrackBar1Change()
 
 void TfrmMain::StepWaitAnimation()
 {
-    auto* image = findChild<QLabel*>(QStringLiteral("imgLogoAnim"));
+    // Every animation tick comes here: the label is the window's own, not searched among its children.
+    QLabel* image = imgLogoAnim;
     if (!image || image->isHidden())
         return;
     if (FWaitFrame == WaitFrames) {

@@ -40,6 +40,13 @@ constexpr rtl::TColor SecondaryTextColor = 0x808080;
 constexpr unsigned PanelTextFlags = ui::DT_END_ELLIPSIS | ui::DT_SINGLELINE | ui::DT_VCENTER;
 constexpr unsigned UserTextFlags = ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX | ui::DT_SINGLELINE;
 constexpr int GlyphSpace = 22;
+constexpr int BellSize = 20;
+
+bool InDamagedPart(const QPainter& painter, const rtl::TRect& r)
+{
+    return !painter.hasClipping() ||
+           painter.clipBoundingRect().intersects(QRectF(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+}
 constexpr int StatusBarHeight = 22;
 constexpr int ChatFeature = 2;
 constexpr int AlarmRight = 0;
@@ -198,15 +205,27 @@ void TfrmMain::DrawAlarmPanel(ui::TCanvas& canvas, const rtl::TRect& rect, rtl::
         break;
     case 4:
         if (const QImage* bell = VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig")))
-            DrawImageWithAlpha(canvas.Painter(), bell, {rect.Left, rect.Top, rect.Left + 20, rect.Top + 20}, 0, 0, 20,
-                               20, 180);
-        canvas.DrawText(FStatusTexts[2], text, PanelTextFlags);
+            DrawImageWithAlpha(canvas.Painter(), bell, {rect.Left, rect.Top, rect.Left + BellSize, rect.Top + BellSize},
+                               0, 0, BellSize, BellSize, 180);
+        // The bell's frames repaint it alone: the text beside it is not laid out again for them.
+        if (InDamagedPart(canvas.Painter(), text))
+            canvas.DrawText(FStatusTexts[2], text, PanelTextFlags);
         break;
     default:
         text.Left -= GlyphSpace;
         canvas.DrawText(FStatusTexts[0], text, PanelTextFlags);
         break;
     }
+}
+
+void TfrmMain::RepaintAlarmPanel()
+{
+    TVuskStatusBarItems& panels = VuskStatusBar1->Panels();
+    for (int i = 0; i < panels.Count(); ++i)
+        if (panels.GetItem(i)->PanelID == 2) {
+            const rtl::TRect panel = VuskStatusBar1->PanelRect(i);
+            VuskStatusBar1->update(panel.Left, panel.Top, BellSize, BellSize);
+        }
 }
 
 void TfrmMain::DrawUserPanel(ui::TCanvas& canvas, TVuskStatusBarPanel* panel, rtl::TRect text, bool hot)

@@ -117,7 +117,7 @@ void TfrmMain::AnimateAlarmBell()
     StepWaitAnimation();
     UpdateAlarmTab();
     if (FAlarmState == 4)
-        VuskStatusBar1->update();
+        RepaintAlarmPanel();
 }
 
 void TfrmMain::SlideConfigPanel()

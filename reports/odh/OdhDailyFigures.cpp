@@ -5,7 +5,9 @@
 #include "reports/odh/OdhMovingWindow.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 using bkv::parvalue::TParValue3;
 
@@ -35,90 +37,90 @@ PairSeries PairOf(int pair, int direction, std::uint16_t selector)
 // A series' row, where its value in effect stands, and that value read as a number and as a
 // word (read again only when the cursor moves: most grid intervals are another series' change).
 struct SeriesReader {
+    static constexpr ParStamp Never = std::numeric_limits<ParStamp>::max();
+
     const TLogBlockResult* Row = nullptr;
     std::int32_t Cursor = -1;
     std::int32_t ReadAt = -2;
+    // The cursor stays where it is for intervals from [StaysFrom, MovesAt): two comparisons for
+    // most of the millions of grid intervals of a month.
+    ParStamp StaysFrom = Never;
+    ParStamp MovesAt = 0;
     double Number = 0;
     std::uint16_t Word = 0;
 
-    // The cursor for the interval from t0: where it stands while t0 is before the next sample,
-    // else found from there.
-    void Follow(ParStamp t0, ParStamp t1)
-    {
-        const auto n = static_cast<std::int32_t>(Row->ValidIndex.size());
-        const auto stamp = [&](std::int32_t i) {
-            return Row->Values[static_cast<std::size_t>(Row->ValidIndex[static_cast<std::size_t>(i)])].stamp;
-        };
-        if (n > 1 && Cursor >= 0 && Cursor <= n - 2 && stamp(Cursor) <= t0 &&
-            (Cursor == n - 2 || t0 < stamp(Cursor + 1)))
-            return;
-        MoveTo(logdata::LocateSampleSpan(*Row, t0, t1, Cursor).first);
-    }
+    bool Stays(ParStamp t0) const { return StaysFrom <= t0 && t0 < MovesAt; }
+    void Follow(ParStamp t0, ParStamp t1) { MoveTo(logdata::LocateSampleSpan(*Row, t0, t1, Cursor).first); }
 
     void MoveTo(std::int32_t cursor)
     {
         Cursor = cursor;
+        const auto n = Row ? static_cast<std::int32_t>(Row->ValidIndex.size()) : 0;
+        const auto stamp = [&](std::int32_t i) {
+            return Row->Values[static_cast<std::size_t>(Row->ValidIndex[static_cast<std::size_t>(i)])].stamp;
+        };
+        // With fewer than two samples the span found never changes; past the last but one the
+        // cursor stays once its sample is reached; elsewhere it stays up to the next sample.
+        if (n <= 1) {
+            StaysFrom = 0;
+            MovesAt = Never;
+        } else if (Cursor >= 0 && Cursor <= n - 2) {
+            StaysFrom = stamp(Cursor);
+            MovesAt = Cursor == n - 2 ? Never : stamp(Cursor + 1);
+        } else {
+            StaysFrom = Never;
+            MovesAt = 0;
+        }
         if (Cursor == ReadAt)
             return;
         ReadAt = Cursor;
         const TParValue3 empty{};
         const TParValue3* v = &empty;
-        if (Row && Cursor >= 0 && !Row->ValidIndex.empty())
+        if (Row && Cursor >= 0 && n > 0)
             v = &Row->Values[static_cast<std::size_t>(Row->ValidIndex[static_cast<std::size_t>(Cursor)])];
         Number = TParValue3::as_double(v);
         Word = static_cast<std::uint16_t>(TParValue3::as_int64(v));
     }
 };
 
-// Every row's stamps come in time order: the grid merges the sorted runs pairwise instead of
-// sorting them all.
+// The sorted, distinct moments of the day walk: the period's start, its day boundaries, its end
+// and every valid sample stamped within the days (one outside them bounds no interval). They are
+// marked in one bit per second of the period and read back in order: millions of stamps of a
+// hundred series need no sorting or merging.
 std::vector<ParStamp> TimeGrid(const TLogDataRequest& reply, ParStamp from, ParStamp till, std::int64_t days)
 {
-    std::size_t samples = 0;
-    for (const auto& rows : reply.Results)
-        if (!rows.empty())
-            samples += rows.front().ValidIndex.size();
-    std::vector<ParStamp> grid;
-    grid.reserve(samples + static_cast<std::size_t>(std::max<std::int64_t>(days, 0)) + 2);
-    std::vector<std::size_t> runs{0};
-    grid.push_back(from);
+    const std::uint64_t daysEnd = from + static_cast<std::uint64_t>(std::max<std::int64_t>(days, 0)) * SecondsPerDay;
+    const std::uint64_t last = std::max<std::uint64_t>(std::max<std::uint64_t>(till, daysEnd), from);
+    const std::uint64_t span = last - from;
+    std::vector<std::uint64_t> marks(static_cast<std::size_t>(span / 64 + 1), 0);
+    std::uint64_t* words = marks.data();
+    const auto mark = [&](std::uint64_t stamp) {
+        const std::uint64_t bit = stamp - from; // wraps far above the span for a stamp before it
+        if (bit <= span)
+            words[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    };
+    mark(from);
     for (std::int64_t k = 1; k < days; ++k)
-        grid.push_back(from + static_cast<ParStamp>(k) * SecondsPerDay);
-    grid.push_back(till);
-    std::sort(grid.begin(), grid.end());
+        mark(from + static_cast<std::uint64_t>(k) * SecondsPerDay);
+    mark(till);
     for (const auto& rows : reply.Results) {
-        if (rows.empty() || rows.front().ValidIndex.empty())
+        if (rows.empty())
             continue;
-        runs.push_back(grid.size());
-        const TLogBlockResult& row = rows.front();
-        for (std::int32_t i : row.ValidIndex)
-            grid.push_back(row.Values[static_cast<std::size_t>(i)].stamp);
-        if (!std::is_sorted(grid.begin() + static_cast<std::ptrdiff_t>(runs.back()), grid.end()))
-            std::sort(grid.begin() + static_cast<std::ptrdiff_t>(runs.back()), grid.end());
-    }
-    runs.push_back(grid.size());
-    // Runs merged pairwise from one buffer into the other, until one run is left.
-    std::vector<ParStamp> other(grid.size());
-    while (runs.size() > 2) {
-        std::vector<std::size_t> merged{0};
-        std::size_t r = 0;
-        for (; r + 2 < runs.size(); r += 2) {
-            std::merge(grid.begin() + static_cast<std::ptrdiff_t>(runs[r]),
-                       grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                       grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]),
-                       grid.begin() + static_cast<std::ptrdiff_t>(runs[r + 2]),
-                       other.begin() + static_cast<std::ptrdiff_t>(runs[r]));
-            merged.push_back(runs[r + 2]);
+        const TParValue3* values = rows.front().Values.data();
+        for (std::int32_t i : rows.front().ValidIndex) {
+            const std::uint64_t bit = std::uint64_t{values[i].stamp} - from;
+            if (bit <= span)
+                words[bit / 64] |= std::uint64_t{1} << (bit % 64);
         }
-        if (r + 1 < runs.size()) {
-            std::copy(grid.begin() + static_cast<std::ptrdiff_t>(runs[r]), grid.end(),
-                      other.begin() + static_cast<std::ptrdiff_t>(runs[r]));
-            merged.push_back(grid.size());
-        }
-        grid.swap(other);
-        runs = std::move(merged);
     }
-    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    std::size_t count = 0;
+    for (std::uint64_t word : marks)
+        count += static_cast<std::size_t>(std::popcount(word));
+    std::vector<ParStamp> grid;
+    grid.reserve(count);
+    for (std::size_t w = 0; w < marks.size(); ++w)
+        for (std::uint64_t word = marks[w]; word != 0; word &= word - 1)
+            grid.push_back(static_cast<ParStamp>(from + w * 64 + static_cast<std::uint64_t>(std::countr_zero(word))));
     return grid;
 }
 
@@ -176,7 +178,7 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
             const ParStamp t0 = grid[k], t1 = grid[k + 1];
             const ParStamp dt = t1 - t0;
             for (SeriesReader& s : series)
-                if (s.Row)
+                if (s.Row && !s.Stays(t0))
                     s.Follow(t0, t1);
             const std::uint16_t direction = word(odhseries::FlowDirection);
             if (direction == 0) {

@@ -184,3 +184,27 @@ TEST_F(StatusBar, AssigningPanelsCopiesThem)
     EXPECT_EQ(copy->PanelID, 4);
     EXPECT_EQ(bar->PanelRect(0), (rtl::TRect{2, 2, 92, 17}));
 }
+
+// A repaint of part of the bar, as an animated glyph asks for, draws only the panels in that part,
+// and that part as a whole repaint draws it.
+TEST_F(StatusBar, APartialRepaintDrawsOnlyThePanelsInIt)
+{
+    for (int i = 0; i < 3; ++i)
+        bar->Panels().GetItem(i)->SetStyle(psOwnerDraw);
+    QImage whole(bar->size(), QImage::Format_RGB32);
+    recorder.drawnHot.clear();
+    bar->render(&whole);
+    EXPECT_EQ(recorder.drawnHot.size(), 3u);
+
+    QImage part(bar->size(), QImage::Format_RGB32);
+    part.fill(Qt::white);
+    const rtl::TRect middle = bar->PanelRect(1);
+    const QRect damaged(middle.Left + 2, 0, 5, bar->height());
+    recorder.drawnHot.clear();
+    bar->render(&part, damaged.topLeft(), QRegion(damaged));
+    EXPECT_EQ(recorder.drawnHot.size(), 1u);
+    for (int y = 0; y < bar->height(); ++y) {
+        EXPECT_EQ(part.pixel(damaged.left() + 2, y), whole.pixel(damaged.left() + 2, y)) << y;
+        EXPECT_EQ(part.pixelColor(bar->PanelRect(0).Left + 5, y), QColor(Qt::white)) << y;
+    }
+}

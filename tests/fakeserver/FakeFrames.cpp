@@ -1,5 +1,6 @@
 #include "tests/fakeserver/FakeFrames.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fake {
@@ -137,21 +138,37 @@ QByteArray Encode(const Frame& frame, EncodeOptions options)
     return out;
 }
 
+void AppendGrowing(QByteArray& target, const char* bytes, qsizetype count)
+{
+    if (target.capacity() - target.size() < count)
+        target.reserve(std::max(2 * target.capacity(), target.size() + count));
+    target.append(bytes, count);
+}
+
 void Decoder::Feed(const QByteArray& bytes)
 {
-    for (char c : bytes) {
-        if (c == '{') {
+    // Runs between the braces are taken whole: a megabyte stream arrives in a few hundred reads.
+    const char* at = bytes.constData();
+    const char* end = at + bytes.size();
+    while (at < end) {
+        const char* brace = at;
+        while (brace < end && *brace != '{' && *brace != '}')
+            ++brace;
+        if (inFrame)
+            AppendGrowing(body, at, brace - at);
+        if (brace == end)
+            break;
+        if (*brace == '{') {
             if (inFrame)
                 ++malformed;
             inFrame = true;
             body.clear();
-        } else if (c == '}') {
+        } else {
             if (inFrame)
                 Finish(body);
             inFrame = false;
-        } else if (inFrame) {
-            body.append(c);
         }
+        at = brace + 1;
     }
 }
 
@@ -168,6 +185,7 @@ void Decoder::Finish(const QByteArray& raw)
         std::uint8_t byte;
     };
     std::vector<Piece> pieces;
+    pieces.reserve(static_cast<std::size_t>(raw.size())); // a 1 MB stream is not moved again and again
     char section = 0;
     bool streamMarked = false;
     for (qsizetype i = 0; i < raw.size(); ++i) {

@@ -41,6 +41,10 @@ struct EncodeOptions {
 QByteArray Encode(const Frame& frame, EncodeOptions options = {});
 
 // Unframes a byte stream; frames that do not check out are counted and dropped.
+// Appends with room doubled ahead: a megabyte that arrives in small reads is not copied over and
+// over as it grows.
+void AppendGrowing(QByteArray& target, const char* bytes, qsizetype count);
+
 class Decoder {
 public:
     void Feed(const QByteArray& bytes);

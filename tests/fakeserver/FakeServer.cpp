@@ -1,15 +1,18 @@
 #include "tests/fakeserver/FakeServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace fake {
@@ -20,6 +23,18 @@ std::int64_t NowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t NowUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A paced link is read in pieces of 20 ms of its rate.
+int PacedPiece(int bytesPerSecond)
+{
+    return std::max(1, bytesPerSecond / 50);
 }
 
 std::uint16_t Key(char letter, std::uint8_t code)
@@ -144,8 +159,11 @@ void FakeServer::Loop()
         if (!due.empty())
             continue;
 
+        const std::int64_t waitUs = pace > 0 ? readDueUs - NowUs() : 0;
+        if (linkFd >= 0 && reading && waitUs > 0)
+            timeout = std::min(timeout, static_cast<int>((waitUs + 999) / 1000));
         pollfd fds[3] = {{wakeFd, POLLIN, 0}, {listenFd, POLLIN, 0}, {linkFd, POLLIN, 0}};
-        const int count = linkFd >= 0 && reading ? 3 : 2;
+        const int count = linkFd >= 0 && reading && waitUs <= 0 ? 3 : 2;
         if (::poll(fds, count, timeout) <= 0)
             continue;
         if (fds[0].revents) {
@@ -174,6 +192,7 @@ void FakeServer::AcceptLink()
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
     decoder = Decoder();
+    ApplyPaceToLink();
     std::function<void(FakeServer&)> greet;
     {
         std::lock_guard lock(guard);
@@ -199,20 +218,32 @@ void FakeServer::DropLink()
     changed.notify_all();
 }
 
+void FakeServer::ApplyPaceToLink()
+{
+    if (linkFd < 0 || pace <= 0)
+        return;
+    // Room for a few pieces but more than a loopback segment, or the window opens only by probes.
+    const int size = std::max(65536, 4 * PacedPiece(pace));
+    ::setsockopt(linkFd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+}
+
 void FakeServer::ReadLink()
 {
     char buffer[65536];
-    const ssize_t n = ::recv(linkFd, buffer, sizeof buffer, 0);
+    const std::size_t wanted = pace > 0 ? std::min<std::size_t>(sizeof buffer, PacedPiece(pace)) : sizeof buffer;
+    const ssize_t n = ::recv(linkFd, buffer, wanted, 0);
     if (n <= 0) {
         DropLink();
         return;
     }
+    if (pace > 0)
+        readDueUs = std::max(readDueUs, NowUs()) + n * 1000000LL / pace;
     const QByteArray bytes(buffer, n);
     decoder.Feed(bytes);
     std::vector<Frame> frames = decoder.Take();
     {
         std::lock_guard lock(guard);
-        receivedBytes.append(bytes);
+        AppendGrowing(receivedBytes, bytes.constData(), bytes.size());
         checksumErrors = decoder.ChecksumErrors();
         received.insert(received.end(), frames.begin(), frames.end());
     }
@@ -374,6 +405,25 @@ void FakeServer::Barrier()
     WaitUntil(5000, [&] { return rounds >= seen + 1 || stopping; });
     WakeLoop();
     WaitUntil(5000, [&] { return rounds >= seen + 2 || stopping; });
+}
+
+void FakeServer::PaceReading(int bytesPerSecond)
+{
+    Schedule(0, [this, bytesPerSecond] {
+        pace = std::max(0, bytesPerSecond);
+        readDueUs = 0;
+        ApplyPaceToLink();
+    }, false);
+}
+
+double FakeServer::CpuSeconds()
+{
+    clockid_t clock;
+    timespec used{};
+    if (::pthread_getcpuclockid(thread.native_handle(), &clock) != 0 ||
+        ::clock_gettime(clock, &used) != 0)
+        return 0;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 void FakeServer::StopReading()

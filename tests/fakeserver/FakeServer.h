@@ -66,11 +66,16 @@ public:
     // Takes no more bytes from any link, as a server that hangs would: the client's writes
     // fill the socket buffers and then wait.
     void StopReading();
+    // Takes at most `bytesPerSecond` from the link from now on, with small socket buffers, as a
+    // slow line would (0: as fast as the client sends).
+    void PaceReading(int bytesPerSecond);
     // Runs `run` on the server thread after `delayMs`, once a client is connected.
     void Later(int delayMs, std::function<void()> run);
     // Returns once everything the server thread was running or had due has run: handlers
     // removed before it are not called after it.
     void Barrier();
+    // The CPU time the server's thread has used, for measurements of the client alone.
+    double CpuSeconds();
 
     // ---- records ----
     std::vector<Frame> Received() const;
@@ -101,6 +106,7 @@ private:
     void ReadLink();
     void WriteLink(const QByteArray& bytes);
     void DropLink();
+    void ApplyPaceToLink();
     void Dispatch(const Frame& frame);
     template <class Pred>
     bool WaitUntil(int timeoutMs, Pred pred) const;
@@ -125,6 +131,8 @@ private:
     int listenFd = -1;
     int linkFd = -1;
     bool reading = true;
+    int pace = 0;                 // bytes per second; 0: unpaced
+    std::int64_t readDueUs = 0;   // a paced link is read again from then on
     int wakeFd = -1;
     std::uint16_t port = 0;
     QString socketPath;
