@@ -136,7 +136,7 @@ TEST_F(DeviceTools, SlotsAreSharedAgedAndTakeOnlyTheirOwnReply)
     EXPECT_EQ(tool.DeviceParamRequest(C::SerialBaud, 1, first, 0), TBaseToolApp::Pending);
     EXPECT_EQ(tool.DeviceParamRequest(C::SerialBaud, 1, second, 0), TBaseToolApp::Pending);
     ASSERT_TRUE(PumpUntil([&] { return tool.DeviceParamRequest(C::SerialBaud, 1, first, 0) == TBaseToolApp::Done; }));
-    EXPECT_EQ(first, 9600);
+    EXPECT_EQ(first, a.Value(C::SerialBaud, 1));
     EXPECT_EQ(Asked(Bus::ControllerA).size(), 1u);
 
     // A crossed read and write of one property: each takes its own reply.

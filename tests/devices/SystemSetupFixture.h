@@ -17,6 +17,7 @@
 #include "client/SitesList.h"
 #include "controls/VuskListBox.h"
 #include "devices/FormSystemSetup2.h"
+#include "devices/tools/ToolApp_Tarn.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/support/EventPump.h"
 
@@ -39,6 +40,7 @@ protected:
         if (HasFatalFailure())
             return;
         RegisterSystemSetupView();
+        RegisterControllerTool();
         SetServerContentBuilder(&builder);
     }
     void TearDown() override
