@@ -309,7 +309,9 @@ bool TToolApp_Tarn::NodeInTree() const
 {
     QWidget* main = MainFormWidget();
     auto* root = main ? reinterpret_cast<TBaseNode*>(SendFormMessage(main, WM_EXPLORER_ROOT, 0, 0)) : nullptr;
-    return root && Node && Node->HasAncestor(root);
+    // The node may have gone with its device: it is looked for, never read.
+    const TBaseNode* node = Node;
+    return root && node && FindNodeMatching(root, [node](TBaseNode* n) { return n == node; });
 }
 
 void TToolApp_Tarn::RebuildInterfaceNodes()
