@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -206,7 +207,24 @@ public:
         return EnumerateFans(tool) && tool.Fans->Count() == 200 ? &tool : nullptr;
     }
     void Stop() { TearDown(); }
-    static bool Round(TToolApp_Tarn& tool) { return PollRound(tool); }
+    // One status round; between steps the loop sleeps until the link brings something, so the
+    // thread's CPU time is the program's work alone.
+    static bool Round(TToolApp_Tarn& tool)
+    {
+        tool.Fans->PollTimer.Force();
+        QElapsedTimer limit;
+        limit.start();
+        bool started = false;
+        while (limit.elapsed() < 15000) {
+            bool idle = true;
+            tool.Fans->Step(idle);
+            started = started || tool.Fans->State == TTool_FansList::StateStatus;
+            if (started && tool.Fans->State == TTool_FansList::StateIdle)
+                return true;
+            QCoreApplication::processEvents(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents, 100);
+        }
+        return false;
+    }
 };
 TBenchControllers* Controllers = nullptr;
 TToolApp_Tarn* RoundTool = nullptr;

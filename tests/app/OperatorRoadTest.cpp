@@ -11,6 +11,8 @@
 #include "devices/tools/InterfaceTexts.h"
 #include "devices/tools/NodeDeviceInterface.h"
 #include "devices/tools/ToolApp_Tarn.h"
+#include "devices/tools/ToolFanItem.h"
+#include "devices/tools/ToolFansList.h"
 #include "controls/VuskListBox.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "client/ExBaseDevice.h"
@@ -2514,6 +2516,10 @@ TEST_F(OperatorRoad, TheServiceEngineerSeesAControllersInterfacesAndFans)
     EXPECT_EQ(frame->Interface->BusNo(), 1u);
     EXPECT_EQ(InterfaceTypeName(frame->EditType), QStringLiteral("VKR ( Modbus RTU )"));
     EXPECT_EQ(frame->Interface->BaudRate, 19200u);
+    // The first status round, without its five seconds' wait: the fifth fan warns.
+    tool->Fans->PollTimer.Force();
+    ASSERT_TRUE(run([&] { return tool->Fans->Count() == 9 && tool->Fans->Item(8)->FanStatus != 0; }));
+    EXPECT_TRUE(tool->Fans->Item(4)->HasWarning());
     const QImage dutch = Grab("controller-fans-nl");
     const std::int32_t home = CurrentUserSettings.LanguageID;
     QAction* english = LanguageItem(2);
