@@ -129,6 +129,8 @@ void TToolApp_Tarn::UpdateView()
     ControllerFrame->PlaceHeaderIn(HostContainer);
     if (ViewKind == ViewNone)
         SetView(cvInterfaces, false);
+    else
+        panel->setVisible(CurrentView != cvInterfaces); // a new parent hides it
 }
 
 void TToolApp_Tarn::Log(const QString& line)

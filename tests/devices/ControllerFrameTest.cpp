@@ -284,6 +284,10 @@ TEST_F(ControllerFrame, ViewsFollowInterfacesAndPeripherals)
     device->Release();
     tool.Hide();
     EXPECT_EQ(tool.ControllerFrame->panInterface->parentWidget(), tool.ControllerFrame);
+    // Shown again in the devices view, the header comes back with it.
+    tool.Show(page.area);
+    EXPECT_FALSE(tool.ControllerFrame->panInterface->isHidden());
+    tool.Hide();
 }
 
 TEST_F(ControllerFrame, TheBindingReadsTheZoneOnlyOnceAndOnlyUpTo420)
