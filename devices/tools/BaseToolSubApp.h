@@ -10,6 +10,7 @@
 namespace ui {
 class TCanvas;
 }
+class QDialog;
 class QWidget;
 class TDeviceInterfaceItem;
 class TTool_BasePeripheral;
@@ -24,7 +25,8 @@ public:
     using TFactory = std::function<std::unique_ptr<TBaseToolSubApp>(TToolApp_Tarn* tool, TDeviceInterfaceItem* item)>;
 
     TBaseToolSubApp(TToolApp_Tarn* tool, TDeviceInterfaceItem* item) : Interface(item), ToolApp(tool) {}
-    virtual ~TBaseToolSubApp() = default;
+    // Closes a dialog that is still open: a sub-application may go while its dialog shows.
+    virtual ~TBaseToolSubApp();
     TBaseToolSubApp(const TBaseToolSubApp&) = delete;
     TBaseToolSubApp& operator=(const TBaseToolSubApp&) = delete;
 
@@ -45,6 +47,13 @@ public:
     }
     virtual void UpdateTexts() {}
 
+    // Opens `Dialog` (made by the caller, owned from now on) from the idle time, without waiting.
+    void ShowDialog();
+    // Stops the idle task, closes a showing dialog with result 2 and frees it.
+    void CloseDialog();
+    // The idle task: opens the dialog once, then copies its result when there is one.
+    void DialogTask(bool& done);
+
     // Enters the sub-application of an interface type; an empty factory takes it out again.
     static void Register(std::uint16_t interfaceType, TFactory factory);
     // The sub-application of the item's interface type, or null when the type has none.
@@ -54,4 +63,15 @@ public:
     TTool_BasePeripheral* Peripheral = nullptr;
     TToolApp_Tarn* const ToolApp;
     QWidget* HostedControl = nullptr;
+    QDialog* Dialog = nullptr;
+    // The dialog's result once it closed; 0 until then.
+    int DialogResult = 0;
+    // 0: not opened yet, 1: opened.
+    int DialogState = 0;
+
+private:
+    // Outlives the object only as long as someone asks whether it still exists.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // The dialog's modal loop runs further up the stack.
+    bool dialogRunning = false;
 };

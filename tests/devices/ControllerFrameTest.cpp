@@ -2,6 +2,7 @@
 // interface's settings.
 #include "ControllerToolFixture.h"
 
+#include "app/core/VuskCore.h"
 #include "client/VuskClientCanTerminals.h"
 #include "controls/VuskComboBox.h"
 #include "devices/tools/BaseToolSubApp.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/MaskEdit.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -404,6 +407,96 @@ TEST_F(ControllerFrame, AnOperatorCannotSave)
     EXPECT_TRUE(frame.Modified);
     EXPECT_TRUE(Asked(Bus::ControllerA, true).empty());
     EXPECT_EQ(messages, (QStringList{Text(5014), Text(99703)}));
+}
+
+class SubApplicationDialog : public ControllerFrame {
+protected:
+    // Controller A's tool with a probe sub-application on its first fan bus.
+    ProbeSubApp* Probe(TToolApp_Tarn*& tool)
+    {
+        TBaseToolSubApp::Register(3, [](TToolApp_Tarn* owner, TDeviceInterfaceItem* item) {
+            return std::make_unique<ProbeSubApp>(owner, item);
+        });
+        tool = &ReadyA();
+        tool->SelectInterface(Bus(*tool, 1));
+        return dynamic_cast<ProbeSubApp*>(tool->SubApp.get());
+    }
+    // Idle calls as the running program makes them, a few cycles of every task.
+    static void Idle()
+    {
+        const int calls = 3 * (VuskCore->MainTasks->Count() + 1);
+        for (int i = 0; i < calls; ++i) {
+            bool done = true;
+            VuskCore->MainTasks->ApplicationIdle(done);
+        }
+    }
+    struct Counter {
+        int turns = 0;
+        void Step(bool&) { ++turns; }
+    };
+};
+
+TEST_F(SubApplicationDialog, TheDialogOpensOnceFromTheIdleTimeWhileTheOtherTasksGoOn)
+{
+    ASSERT_TRUE(Start());
+    TToolApp_Tarn* tool = nullptr;
+    ProbeSubApp* sub = Probe(tool);
+    ASSERT_NE(sub, nullptr);
+    Counter other;
+    VuskCore->AddMainTask(TMainTaskEvent(&other, &Counter::Step));
+    int opened = 0;
+    int resultInside = -1;
+    int turnsInside = 0;
+    AnswerDialogs(mrCancel, [&](QDialog& dialog) {
+        ++opened;
+        dialog.show();
+        const int before = other.turns;
+        Idle(); // the dialog's own loop
+        turnsInside = other.turns - before;
+        resultInside = sub->DialogResult;
+        return mrOk;
+    });
+    sub->Dialog = new QDialog;
+    sub->ShowDialog();
+    sub->ShowDialog();
+    Idle();
+    EXPECT_EQ(opened, 1);
+    EXPECT_GT(turnsInside, 0);
+    EXPECT_EQ(resultInside, 0);
+    EXPECT_EQ(sub->DialogResult, mrOk);
+    sub->CloseDialog();
+    sub->CloseDialog();
+    EXPECT_EQ(sub->Dialog, nullptr);
+    VuskCore->RemoveMainTask(TMainTaskEvent(&other, &Counter::Step));
+}
+
+TEST_F(SubApplicationDialog, ASubApplicationFreedUnderItsOpenDialogClosesItWithCancel)
+{
+    ASSERT_TRUE(Start());
+    TToolApp_Tarn* tool = nullptr;
+    ProbeSubApp* sub = Probe(tool);
+    ASSERT_NE(sub, nullptr);
+    QPointer<QDialog> shown;
+    int resultAfterClose = -1;
+    bool visibleAfterClose = true;
+    AnswerDialogs(mrCancel, [&](QDialog& dialog) {
+        dialog.show();
+        shown = &dialog;
+        tool->SelectInterface(nullptr); // the sub-application goes, as when its device leaves
+        resultAfterClose = shown ? shown->result() : -1;
+        visibleAfterClose = shown && shown->isVisible();
+        return mrOk;
+    });
+    sub->Dialog = new QDialog;
+    sub->ShowDialog();
+    Idle();
+    EXPECT_EQ(tool->SubApp, nullptr);
+    EXPECT_EQ(resultAfterClose, 2);
+    EXPECT_FALSE(visibleAfterClose);
+    // Freed once the loop that ran it is left: here, where no loop runs, when deferred deletes go.
+    EXPECT_FALSE(shown.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
 }
 
 } // namespace
