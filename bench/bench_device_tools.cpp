@@ -1,13 +1,28 @@
 // A device tool's property cache at the size of a large controller: 10,000 properties with 16
 // indexes each written to its tree (and the blob's bytes) and merged back, a look-up, and a 32-bit
-// read served from the cache (two calls, one per word).
+// read served from the cache (two calls, one per word). The controller tool: a full page of fan
+// rows of a list of 1,000 at 1920 x 1080, the fans of an interface picked from 2,000, the
+// interface header laid out and painted, and a status round of 200 fans against the demo
+// installation, timed by the program's own CPU (the wall time is the link's).
 #include "client/BaseDeviceData.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/DeviceConfigCache.h"
 #include "model/KPTObject.h"
 #include "protocol/ScadaConnection.h"
 
+#include "ControllerToolFixture.h"
+#include "controls/VuskListBox.h"
+#include "devices/tools/FrameToolTarn.h"
+#include "devices/tools/ToolFanItem.h"
+#include "platform/ui/Canvas.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 namespace {
 
@@ -81,4 +96,176 @@ void BM_CachedReadParam32(benchmark::State& state)
 }
 BENCHMARK(BM_CachedReadParam32);
 
+constexpr int ScreenWidth = 1920;
+constexpr int ScreenHeight = 1080;
+
+// A controller tool without a connection whose fan list holds `count` fans, the first half on
+// bus 1.
+std::unique_ptr<TToolApp_Tarn> ToolWithFans(int count)
+{
+    auto tool = std::make_unique<TToolApp_Tarn>(nullptr);
+    tool->Fans->BeginUpdate();
+    for (int i = 0; i < count; ++i) {
+        TTool_FanItem* fan = tool->Fans->AddFan(static_cast<std::uint16_t>(i + 1), static_cast<std::uint16_t>(i));
+        fan->InterfaceNr = i < count / 2 ? 1 : 2;
+        fan->FanStatus = static_cast<std::uint16_t>(i % 3 ? 400 + i % 600 : 1100);
+        fan->BusAddress = static_cast<std::uint8_t>(i);
+    }
+    tool->Fans->EndUpdate();
+    return tool;
+}
+
+// The set-up window's list box drawing its rows through the tool's painter.
+struct TFanRows {
+    TToolApp_Tarn* Tool;
+    TVuskListBox* List;
+    void Draw(QWidget*, int index, const rtl::TRect& rect, unsigned state)
+    {
+        List->Canvas()->FillRect(rect);
+        Tool->DrawDeviceCell(*List->Canvas(), List->Items().Objects(index), state, rect);
+    }
+};
+
+void BM_FanPage(benchmark::State& state)
+{
+    auto tool = ToolWithFans(1000);
+    TVuskListBox list;
+    TFanRows rows{tool.get(), &list};
+    list.OnDrawItem = ui::TDrawItemEvent(&rows, &TFanRows::Draw);
+    list.SetItemHeight(TToolApp_Tarn::DeviceItemHeight);
+    for (int i = 0; i < tool->Fans->Count(); ++i)
+        list.Items().AddObject(QString(), tool->Fans->Item(i));
+    list.resize(ScreenWidth, ScreenHeight);
+    QImage page(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        list.render(&page);
+        benchmark::DoNotOptimize(page.bits());
+    }
+}
+BENCHMARK(BM_FanPage)->Unit(benchmark::kMillisecond);
+
+void BM_PeripheralsRefill(benchmark::State& state)
+{
+    auto tool = ToolWithFans(2000);
+    auto* bus = new TDeviceInterfaceItem;
+    bus->SetBusNo(1);
+    AssignListItem(tool->SelectedInterface, bus);
+    tool->ObservedList = tool->Fans.get();
+    for (auto _ : state) {
+        tool->Fans->Changed = true;
+        tool->PeripheralsChanged(tool->Fans.get());
+    }
+    tool->Fans->Changed = false;
+    tool->ObservedList = nullptr;
+    if (tool->ShownPeripherals.Count() != 1000)
+        state.SkipWithError("the bus's fans were not picked");
+}
+BENCHMARK(BM_PeripheralsRefill)->Unit(benchmark::kMicrosecond);
+
+void BM_HeaderLayoutAndPaint(benchmark::State& state)
+{
+    auto tool = ToolWithFans(0);
+    tool->CreateFrame(nullptr);
+    TfrmToolTarn* frame = tool->ControllerFrame;
+    auto* bus = new TDeviceInterfaceItem;
+    bus->SetBusNo(1);
+    bus->HardwareType = TDeviceInterfaceItem::HardwareRS485;
+    bus->LabelID = 1;
+    bus->InterfaceType = 3;
+    bus->BaudRate = 19200;
+    tool->SelectInterface(bus);
+    frame->boxHeader->resize(TfrmToolTarn::HeaderHeight * 10, TfrmToolTarn::HeaderHeight);
+    QImage header(frame->boxHeader->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        frame->LayoutHeader();
+        QPainter painter(&header);
+        ui::TCanvas canvas(painter);
+        frame->PaintHeader(canvas);
+    }
+    tool->SelectInterface(nullptr);
+}
+BENCHMARK(BM_HeaderLayoutAndPaint)->Unit(benchmark::kMicrosecond);
+
+// Controller A grown to 200 fans on the demo installation, its tool's fans listed.
+class TBenchControllers : public ControllerToolFixture {
+public:
+    void TestBody() override {}
+    TToolApp_Tarn* Start()
+    {
+        SetUp();
+        if (!ControllerToolFixture::Start())
+            return nullptr;
+        fake::DemoController& a = Controller(Bus::ControllerA);
+        a.HoldFans(true);
+        for (std::uint16_t i = 9; i < 200; ++i) {
+            a.Set(fake::DemoController::FanBus, i, static_cast<std::uint16_t>((i << 8) | 1));
+            for (std::uint32_t p : {fake::DemoController::FanNumber, fake::DemoController::FanSegment,
+                                    fake::DemoController::FanCooler, fake::DemoController::FanStatus})
+                a.Set(p, i, static_cast<std::uint16_t>(i));
+        }
+        TToolApp_Tarn& tool = TarnA();
+        return EnumerateFans(tool) && tool.Fans->Count() == 200 ? &tool : nullptr;
+    }
+    void Stop() { TearDown(); }
+    // One status round; between steps the loop sleeps until the link brings something, so the
+    // thread's CPU time is the program's work alone.
+    static bool Round(TToolApp_Tarn& tool)
+    {
+        tool.Fans->PollTimer.Force();
+        QElapsedTimer limit;
+        limit.start();
+        bool started = false;
+        while (limit.elapsed() < 15000) {
+            bool idle = true;
+            tool.Fans->Step(idle);
+            started = started || tool.Fans->State == TTool_FansList::StateStatus;
+            if (started && tool.Fans->State == TTool_FansList::StateIdle)
+                return true;
+            QCoreApplication::processEvents(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents, 100);
+        }
+        return false;
+    }
+};
+TBenchControllers* Controllers = nullptr;
+TToolApp_Tarn* RoundTool = nullptr;
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void BM_StatusRound(benchmark::State& state)
+{
+    if (!RoundTool) {
+        state.SkipWithError("the demo installation did not start");
+        return;
+    }
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        if (!TBenchControllers::Round(*RoundTool))
+            state.SkipWithError("the round did not end");
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+}
+BENCHMARK(BM_StatusRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TBenchControllers controllers;
+    Controllers = &controllers;
+    RoundTool = controllers.Start();
+    benchmark::RunSpecifiedBenchmarks();
+    RoundTool = nullptr;
+    controllers.Stop();
+    Controllers = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -586,7 +586,10 @@ sys::LResult TfrmSystemSetup2::WndProc(unsigned message, sys::WParam wParam, sys
             auto* node = reinterpret_cast<TBaseNode*>(lParam);
             SelectNode(node);
         } else if (wParam == ToolWantsView) {
-            ShowView(4);
+            // A tool's view does not take the place of a flash or transparent page in use, as a
+            // selected device does not either.
+            if (!FActivePage || (FActivePage != FPageFlash && FActivePage != FPageTransparent))
+                ShowView(4);
         }
         return 0;
     case WM_VIEW_QUERY:

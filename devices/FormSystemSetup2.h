@@ -177,6 +177,8 @@ private:
     void ObserveSession(bool observe);
     void SwitchViewList(TNotificationList* list, int itemHeight, const TDrawViewItem& painter);
     void DropViewList();
+    // The tool whose list is shown went, and its list with it: forgotten without a word to it.
+    void ForgetToolViewList();
     // Sends the binding (WM_APP+407) to a page.
     void TellPage(QWidget* page);
     void OpenPage(QWidget*& page, std::int32_t viewID);
@@ -193,6 +195,7 @@ private:
     // Pages in the order they are told the binding; null while not made.
     std::vector<QWidget**> PagesInOrder() { return {&FPageAppSetup, &FPageDebug, &FPageFlash, &FPageTransparent, &FPageSystemTables}; }
     std::vector<const TVersionEntry*> FVersionEntries;
+    QMetaObject::Connection FViewListOwnerGone;
 };
 
 // Enters the window in the view registry under view 18.

@@ -119,9 +119,12 @@ void TfrmSystemSetup2::ShowView(int kind)
             return;
         }
         if (FToolApp->ViewKind == TBaseToolApp::ViewKindList && lstView->Items().Count() > 0) {
-            if (FViewList != FToolApp->ViewList)
+            if (FViewList != FToolApp->ViewList) {
                 SwitchViewList(FToolApp->ViewList, FToolApp->ViewItemHeight,
                                TDrawViewItem(this, &TfrmSystemSetup2::DrawToolItem));
+                FViewListOwnerGone = QObject::connect(FToolApp.data(), &QObject::destroyed, this,
+                                                      [this] { ForgetToolViewList(); });
+            }
             ShowPage(lstView);
             return;
         }
@@ -156,8 +159,17 @@ void TfrmSystemSetup2::SwitchViewList(TNotificationList* list, int itemHeight, c
 
 void TfrmSystemSetup2::DropViewList()
 {
+    QObject::disconnect(FViewListOwnerGone);
     if (FViewList)
         FViewList->UnregisterNotify(TListNotifyMethod(this, &TfrmSystemSetup2::RefillViewList));
+    FOnDrawViewItem = {};
+    lstView->Clear();
+    FViewList = nullptr;
+}
+
+void TfrmSystemSetup2::ForgetToolViewList()
+{
+    QObject::disconnect(FViewListOwnerGone);
     FOnDrawViewItem = {};
     lstView->Clear();
     FViewList = nullptr;

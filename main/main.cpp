@@ -16,6 +16,7 @@
 #include "client/ZuzudEdirKernel.h"
 #include "defeditor/form/FormAppSetup2.h"
 #include "devices/FormSystemSetup2.h"
+#include "devices/tools/ToolApp_Tarn.h"
 #include "devices/structure/FrameNodesEdges.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     RegisterGraphApp();
     RegisterUsersViews();
     RegisterSystemSetupView();
+    RegisterControllerTool();
     RegisterDefinitionsEditorView();
     RegisterStructureView();
     RegisterWizardViews();

@@ -34,14 +34,17 @@ void TMainTasksEngine::ApplicationIdle(bool& done)
         nextIndex = 0;
         return;
     }
-    // A copy: the task may add or remove tasks while it runs.
-    const TMainTaskEvent task = tasks[nextIndex];
+    // A copy: the task may add or remove tasks while it runs. The turn passes on before the task
+    // runs, so a task that opens a modal loop leaves the others their turns inside it.
+    const int index = nextIndex++;
+    const TMainTaskEvent task = tasks[static_cast<std::size_t>(index)];
     try {
         task(done);
-        ++nextIndex;
     } catch (...) {
-        const auto it = tasks.begin() + nextIndex;
-        if (it < tasks.end() && *it == task)
-            tasks.erase(it);
+        if (index < Count() && tasks[static_cast<std::size_t>(index)] == task) {
+            tasks.erase(tasks.begin() + index);
+            if (nextIndex > index)
+                --nextIndex;
+        }
     }
 }

@@ -87,6 +87,25 @@ TEST(MainTasksEngineTest, ATaskThatRemovesItselfMakesTheNextWaitACycle)
     EXPECT_EQ(log, QStringList({"b", "c"}));
 }
 
+TEST(MainTasksEngineTest, TheOtherTasksTakeTheirTurnsInsideAModalLoopThatATaskOpens)
+{
+    TMainTasksEngine engine;
+    QStringList log;
+    Worker opener{"a", &log}, other{"b", &log};
+    bool inside = false;
+    opener.during = [&] {
+        if (inside)
+            return;
+        inside = true;
+        RunCalls(engine, 3); // the dialog's loop calls the idle handler
+        inside = false;
+    };
+    engine.Add(TMainTaskEvent(&opener, &Worker::Step));
+    engine.Add(TMainTaskEvent(&other, &Worker::Step));
+    RunCalls(engine, 1);
+    EXPECT_EQ(log, QStringList({"a", "b", "a"}));
+}
+
 TEST(MainTasksEngineTest, TheEventLoopRunsTasksWhenIdleAlsoInsideANestedWait)
 {
     TMainTasksEngine engine;

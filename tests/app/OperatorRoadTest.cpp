@@ -7,6 +7,13 @@
 #include "users/FormChatMessages.h"
 #include "devices/FormSystemSetup2.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "devices/tools/DeviceInterfaceItem.h"
+#include "devices/tools/FrameToolTarn.h"
+#include "devices/tools/InterfaceTexts.h"
+#include "devices/tools/NodeDeviceInterface.h"
+#include "devices/tools/ToolApp_Tarn.h"
+#include "devices/tools/ToolFanItem.h"
+#include "devices/tools/ToolFansList.h"
 #include "controls/VuskListBox.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "client/ExBaseDevice.h"
@@ -2542,6 +2549,116 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
         return true;
     }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return !BarEntries().contains(QStringLiteral("Options")); }, 10000));
+// The service engineer opens "Systeem setup..." on the controllers' site and picks controller A:
+// its interfaces appear below its node, the first fan bus lists its six fans under the interface
+// header; controller B shows its two legacy interfaces.
+TEST_F(OperatorRoad, TheServiceEngineerSeesAControllersInterfacesAndFans)
+{
+    for (std::int32_t id : {TfrmSystemSetup2::ViewID, 2004, 2006, 2008, 2009, 2010, 2013, 2017, 2032, 2035, 2041})
+        if (TViewerObjectDef* entry = FindViewerObjectDef(id))
+            standIns.emplace_back(id, entry->ViewClass);
+    RegisterSystemSetupView();
+    RegisterControllerTool();
+    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
+        panel.Controls().UserEdit->setText(QStringLiteral("service"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
+        panel.Controls().LoginButton->click();
+    });
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Count() == 5 && session->Terminals->Valid; }, 8000));
+    const auto deviceNode = [&](std::uint8_t address) -> TNodeDevice* {
+        return static_cast<TNodeDevice*>(FindNodeMatching(node, [address](TBaseNode* n) {
+            auto* device = dynamic_cast<TNodeDevice*>(n);
+            const TBaseDeviceData* data = device && device->DeviceEntry ? device->DeviceEntry->GetData() : nullptr;
+            return data && data->TerminalID == fake::DemoBus::ControllerTerminal && data->Address == (0xFF00 | address);
+        }));
+    };
+    TNodeDevice* a = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (a = deviceNode(fake::DemoBus::ControllerA)) != nullptr; }));
+    auto* site = static_cast<TNodeSite*>(FindAncestorOfKind(a, TNodeSite::NodeKind));
+    ASSERT_NE(site, nullptr);
+    site->ExecuteSystemSetup(nullptr);
+    TfrmSystemSetup2* setup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+            if ((setup = dynamic_cast<TfrmSystemSetup2*>(window->widget())))
+                return setup->lstView->Items().Count() > 0;
+        return false;
+    }, 5000));
+    const auto select = [&](TBaseNode* picked) {
+        for (TBaseNode* above = picked->Parent; above; above = above->Parent)
+            if (above->GetTreeNode())
+                above->GetTreeNode()->setExpanded(true);
+        form->ExplorerTree()->setCurrentItem(picked->GetTreeNode());
+        PumpFor(20);
+    };
+    // The window's polling runs from the program's idle time, which this loop does not have.
+    const auto run = [&](const std::function<bool()>& done) {
+        return PumpUntil([&] {
+            bool idle = true;
+            setup->OnMainTask(idle);
+            return done();
+        });
+    };
+    const auto interfaceNodes = [](TBaseNode* device) {
+        TNodeList nodes;
+        FindNodesOfKind(device, nodes, TNodeDeviceInterface::NodeKind, false);
+        return nodes;
+    };
+
+    select(a);
+    ASSERT_TRUE(run([&] { return interfaceNodes(a).size() == 5; }));
+    auto* tool = dynamic_cast<TToolApp_Tarn*>(setup->FToolApp.data());
+    ASSERT_NE(tool, nullptr);
+    const TNodeList nodes = interfaceNodes(a);
+    EXPECT_EQ(nodes[0]->Caption, QStringLiteral("RS-485-1"));
+    EXPECT_EQ(nodes[2]->Caption, QStringLiteral("MP-Bus-1"));
+    for (TBaseNode* n : nodes)
+        EXPECT_NE(n->Image, nullptr) << n->Caption.toStdString();
+    // The first fan bus: its six fans under the interface header, in Dutch and in English.
+    select(nodes[0]);
+    ASSERT_TRUE(run([&] { return setup->lstView->Items().Count() == 6 && !setup->lstView->isHidden(); }));
+    TfrmToolTarn* frame = tool->ControllerFrame;
+    EXPECT_EQ(frame->panInterface->parentWidget(), setup->panDevice);
+    EXPECT_FALSE(frame->panInterface->isHidden());
+    ASSERT_NE(frame->Interface, nullptr);
+    EXPECT_EQ(frame->Interface->BusNo(), 1u);
+    EXPECT_EQ(InterfaceTypeName(frame->EditType), QStringLiteral("VKR ( Modbus RTU )"));
+    EXPECT_EQ(frame->Interface->BaudRate, 19200u);
+    // The first status round, without its five seconds' wait: the fifth fan warns.
+    tool->Fans->PollTimer.Force();
+    ASSERT_TRUE(run([&] { return tool->Fans->Count() == 9 && tool->Fans->Item(8)->FanStatus != 0; }));
+    EXPECT_TRUE(tool->Fans->Item(4)->HasWarning());
+    const QImage dutch = Grab("controller-fans-nl");
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    PumpFor(50);
+    EXPECT_NE(Grab("controller-fans-en"), dutch);
+    if (QAction* back = LanguageItem(home))
+        back->trigger();
+
+    // The header's "<" goes back to the controller's interfaces.
+    const rtl::TRect& backField = frame->FieldRects[TfrmToolTarn::FieldBack];
+    const QPoint at((backField.Left + backField.Right) / 2, (backField.Top + backField.Bottom) / 2);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, frame->boxHeader->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame->boxHeader, &event);
+    }
+    ASSERT_TRUE(run([&] { return setup->lstView->Items().Count() == 5 && !setup->lstView->isHidden(); }));
+    EXPECT_TRUE(frame->panInterface->isHidden());
+    Grab("controller-interfaces");
+
+    // Controller B: its two legacy interfaces.
+    TNodeDevice* b = deviceNode(fake::DemoBus::ControllerB);
+    ASSERT_NE(b, nullptr);
+    select(b);
+    ASSERT_TRUE(run([&] { return interfaceNodes(b).size() == 2; }));
+    EXPECT_EQ(interfaceNodes(b)[1]->Caption, QStringLiteral("RS-485-2"));
+    Grab("controller-legacy");
 }
 
 namespace {

@@ -143,7 +143,7 @@ TEST_F(DeviceCache, ARestartedProgramReadsCachedValuesWithoutTheBus)
     std::uint32_t value = 0;
     EXPECT_EQ(again.ReadParam32(C::SerialBaud, 1, value, 0), TBaseToolApp::Pending); // one word per call
     EXPECT_EQ(again.ReadParam32(C::SerialBaud, 1, value, 0), TBaseToolApp::Done);
-    EXPECT_EQ(value, 9600u + 65536u * 8u);
+    EXPECT_EQ(value, 6u + 65536u * 8u);
     EXPECT_TRUE(Controller(Bus::ControllerA).Requests().empty());
 
     // "Vernieuwen" forgets the cache, also on the server.

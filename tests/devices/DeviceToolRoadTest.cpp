@@ -9,6 +9,9 @@
 #include "devices/ExDeviceInfo.h"
 #include "devices/ExDeviceInfosList.h"
 #include "devices/tools/FrameToolCalibration.h"
+#include "devices/tools/NodeDeviceInterface.h"
+#include "devices/tools/ToolApp_Tarn.h"
+#include "app/explorer/ExplorerSearches.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,41 @@ TEST_F(DeviceToolRoad, TheSetUpWindowRunsTheControllersToolsAndOffersCalibration
     calibrate->Execute();
     EXPECT_EQ(listed, 8);
     EXPECT_EQ(a->State, TBaseToolApp::StateRunning);
+}
+
+// The controller leaves the bus while the window shows its fans: the window lets go of the list
+// that went with the tool and carries on.
+TEST_F(DeviceToolRoad, AControllerThatLeavesTheBusTakesItsListOutOfTheWindow)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    TNodeDevice* node = DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA);
+    Select(node);
+    auto* tool = dynamic_cast<TToolApp_Tarn*>(ToolOf(window, Bus::ControllerA));
+    ASSERT_NE(tool, nullptr);
+    TNodeList interfaces;
+    ASSERT_TRUE(PumpUntil([&] {
+        bool flag = true;
+        window->OnMainTask(flag);
+        interfaces.clear();
+        FindNodesOfKind(node, interfaces, TNodeDeviceInterface::NodeKind, false);
+        return interfaces.size() == 5;
+    }));
+    Select(interfaces[0]);
+    ASSERT_EQ(window->FViewList, &tool->ShownPeripherals);
+
+    TBaseNode* site = FindAncestorOfKind(node, TNodeSite::NodeKind);
+    ASSERT_NE(site, nullptr);
+    TNotificationList* shownWhenGone = &tool->ShownPeripherals;
+    QObject::connect(tool, &QObject::destroyed, [&] { shownWhenGone = window->FViewList; });
+    plant.Bus().SetDevices(Bus::ControllerTerminal, {});
+    TVuskClientCanTerminals::Of(session)->RequestDevices(Bus::ControllerTerminal);
+    ASSERT_TRUE(PumpUntil([&] { return Record(Bus::ControllerA) == nullptr; }));
+    Select(site);
+    EXPECT_EQ(ToolOf(window, Bus::ControllerA), nullptr);
+    EXPECT_EQ(shownWhenGone, nullptr);
+    EXPECT_EQ(window->FViewList, session->Terminals.get());
 }
 
 } // namespace

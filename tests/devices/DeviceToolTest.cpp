@@ -136,7 +136,7 @@ TEST_F(DeviceTools, SlotsAreSharedAgedAndTakeOnlyTheirOwnReply)
     EXPECT_EQ(tool.DeviceParamRequest(C::SerialBaud, 1, first, 0), TBaseToolApp::Pending);
     EXPECT_EQ(tool.DeviceParamRequest(C::SerialBaud, 1, second, 0), TBaseToolApp::Pending);
     ASSERT_TRUE(PumpUntil([&] { return tool.DeviceParamRequest(C::SerialBaud, 1, first, 0) == TBaseToolApp::Done; }));
-    EXPECT_EQ(first, 9600);
+    EXPECT_EQ(first, a.Value(C::SerialBaud, 1));
     EXPECT_EQ(Asked(Bus::ControllerA).size(), 1u);
 
     // A crossed read and write of one property: each takes its own reply.
@@ -203,7 +203,7 @@ TEST_F(DeviceTools, BusyAndRefusingControllersAndTheIndexOfOldFirmware)
     Controller(Bus::ControllerA).SetBusyEvery(2);
     std::uint32_t value = 0;
     EXPECT_EQ(UntilDone([&] { return a.ReadParam32(C::SerialBaud, 0, value, 0); }), TBaseToolApp::Done);
-    EXPECT_EQ(value, 9600u + 65536u * 8u);
+    EXPECT_EQ(value, 7u + 65536u * 8u);
     Controller(Bus::ControllerA).SetBusyEvery(0);
     // Unknown and read-only properties are refused.
     std::uint16_t word = 0;
@@ -270,7 +270,7 @@ TEST_F(DeviceTools, TheOperatorsWritesSendNothingAndSayWhy)
     PumpFor(100);
     EXPECT_TRUE(controller.Requests().empty());
     EXPECT_EQ(messages, (QStringList{Text(5013), Text(99703), Text(99703)}));
-    EXPECT_EQ(controller.Value(C::SerialBaud, 0), 9600);
+    EXPECT_EQ(controller.Value(C::SerialBaud, 0), 7);
 }
 
 TEST_F(DeviceTools, TheServiceEngineerRestoresTheDefaultsAndHearsOfAFailedWord)
@@ -290,7 +290,7 @@ TEST_F(DeviceTools, TheServiceEngineerRestoresTheDefaultsAndHearsOfAFailedWord)
     AnswerDialogs(mrYes);
     a.TaskClick(TBaseToolApp::TaskDefaults);
     EXPECT_EQ(controller.Restores(), 1);
-    EXPECT_EQ(controller.Value(C::SerialBaud, 0), 9600);
+    EXPECT_EQ(controller.Value(C::SerialBaud, 0), 7);
     EXPECT_EQ(messages, (QStringList{Text(5013), Text(5013), Text(99702)}));
 
     // A word the controller does not take (five attempts) is told, not passed over.

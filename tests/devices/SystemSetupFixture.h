@@ -17,6 +17,7 @@
 #include "client/SitesList.h"
 #include "controls/VuskListBox.h"
 #include "devices/FormSystemSetup2.h"
+#include "devices/tools/ToolApp_Tarn.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
 #include "tests/support/EventPump.h"
 
@@ -41,6 +42,7 @@ protected:
         RegisterSystemSetupView();
         // The diagnostic labels change only when a test asks.
         TfrmSystemSetup2::DiagnosticIntervalMs = 0;
+        RegisterControllerTool();
         SetServerContentBuilder(&builder);
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "tests/fakeserver/FakeFrames.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace fake {
 
@@ -108,6 +109,10 @@ void DemoController::FillDefaults()
         Put(SerialBits, port, 8, true);
     }
     Put(FanSetting, 0, 0, true);
+    if (identity.firmware >= 422)
+        FillInterfaceTable();
+    else if (identity.controllerByte == 23)
+        FillLegacyInterfaces();
     for (int i = 0; i < identity.measurementCount; ++i) {
         const auto m = static_cast<std::uint16_t>(i);
         if (identity.measurements == Measurements::Registers) {
@@ -121,6 +126,98 @@ void DemoController::FillDefaults()
     }
     if (identity.measurements == Measurements::Registers)
         Put(ApplyRegister, 0, 0, true);
+}
+
+void DemoController::FillInterfaceTable()
+{
+    struct Row {
+        std::uint16_t bus, type, port, hardware, label;
+    };
+    // Two fan buses, the MP-Bus, the Modbus slave on RS-232 and the CAN-Bus; the next position
+    // is refused.
+    const Row rows[] = {{1, 3, 1, 1, 1}, {2, 8, 2, 1, 2}, {3, 9, 3, 3, 1}, {4, 13, 4, 4, 1}, {5, 0, 5, 2, 1}};
+    for (std::uint16_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        Put(InterfaceTable, i, r.bus, false);
+        Put(InterfaceType, i, r.type, true);
+        Put(InterfaceTable + 2, i, r.port, false);
+        Put(InterfaceHardware, i, r.hardware, false);
+        Put(InterfaceTable + 4, i, r.label, false);
+    }
+    // Ports 1, 2 and 4 (indexes 0, 1, 3): baud code, data bits, parity, stop bits.
+    const std::uint16_t serial[][4] = {{7, 8, 1, 1}, {6, 8, 3, 1}, {0, 0, 0, 0}, {10, 7, 2, 2}};
+    for (std::uint16_t port = 0; port < std::size(serial); ++port)
+        for (std::uint16_t m = 0; m < 4; ++m)
+            Put(SerialBaud + m, port, serial[port][m], true);
+    // A flat fan table: six fans on bus 1, three on bus 2, one warning.
+    for (std::uint16_t i = 0; i < 9; ++i)
+        PutFan(i, i < 6 ? 1 : 2, static_cast<std::uint16_t>(i < 6 ? i + 1 : i - 5),
+               static_cast<std::uint16_t>(i == 4 ? 1024 + 650 : 400 + 50 * i));
+}
+
+void DemoController::FillLegacyInterfaces()
+{
+    // Interface n at index (n - 1) x 8192: its bus number, port and type.
+    const std::uint16_t types[] = {3, 2};
+    for (std::uint16_t n = 0; n < 2; ++n) {
+        const auto at = static_cast<std::uint16_t>(n * 8192);
+        Put(LegacyInterfaces, at, n + 1, false);
+        Put(LegacyInterfaces + 1, at, n + 1, false);
+        Put(LegacyType, at, types[n], true);
+    }
+    Put(ZoneNumber, 0, 12, true);
+    // Grouped fans: four on interface 1, two on interface 2.
+    const std::uint16_t counts[] = {4, 2};
+    for (std::uint16_t n = 0; n < 2; ++n) {
+        const auto first = static_cast<std::uint16_t>(n * 8192);
+        Put(FanGroupCount, first, counts[n], false);
+        for (std::uint16_t k = 0; k < counts[n]; ++k)
+            PutFan(first + k, n + 1, k + 1, static_cast<std::uint16_t>(300 + 100 * k));
+    }
+}
+
+void DemoController::PutFan(std::uint16_t index, std::uint16_t bus, std::uint16_t number, std::uint16_t status)
+{
+    // The bus address (high byte) counts on from 16 per fan.
+    Put(FanBus, index, static_cast<std::uint16_t>(((16 + (index & 0x1FFF)) << 8) | bus), false);
+    Put(FanNumber, index, number, true);
+    Put(FanSegment, index, static_cast<std::uint16_t>((1 + index % 3) | ((index % 4) << 13)), true);
+    Put(FanCooler, index, static_cast<std::uint16_t>(100 + number), true);
+    Put(FanStatus, index, status, false);
+    fanBase[index] = status;
+}
+
+bool DemoController::RefusesWrite(std::uint32_t property, std::uint16_t index, std::uint16_t value) const
+{
+    if (property != InterfaceType)
+        return false;
+    const auto hardware = store.find(KeyOf(InterfaceHardware, index));
+    const bool fanProtocol = value == 2 || value == 3 || value == 8;
+    return fanProtocol && hardware != store.end() && hardware->second.value == 2;
+}
+
+void DemoController::DriftFanStatus(std::uint16_t index)
+{
+    const auto base = fanBase.find(index);
+    if (fansHeld || base == fanBase.end())
+        return;
+    // A step of one per cent every five seconds, in a cycle of eight.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    Put(FanStatus, index, static_cast<std::uint16_t>(base->second + (seconds / 5 % 8) * 10), false);
+}
+
+void DemoController::Forget(std::uint32_t property, std::uint16_t index)
+{
+    std::lock_guard lock(guard);
+    store.erase(KeyOf(property, index));
+}
+
+void DemoController::HoldFans(bool hold)
+{
+    std::lock_guard lock(guard);
+    fansHeld = hold;
 }
 
 int DemoController::SettledReading(int measurement) const
@@ -193,18 +290,21 @@ std::optional<QByteArray> DemoController::Answer(bool write, std::uint32_t prope
         return std::nullopt;
     if (busyEvery > 0 && ++requestCount % busyEvery == 0)
         return ControllerBusyAnswer();
-    if (identity.firmware < 420)
+    // All three top bits mark a direct request; fewer carry an interface number.
+    if (identity.firmware < 420 && (index & OldIndexBits) == OldIndexBits)
         index &= static_cast<std::uint16_t>(~OldIndexBits);
     if (write && property == RestoreWord && index == 0)
         return Restore(value);
     for (int i = 0; i < identity.measurementCount; ++i)
         UpdateReadings(i);
+    if (!write && property == FanStatus)
+        DriftFanStatus(index);
     const auto it = store.find(KeyOf(property, index));
     if (it == store.end())
         return ControllerRefusedAnswer();
     if (!write)
         return ControllerValueAnswer(it->second.value);
-    if (!it->second.writable || refused.count(property))
+    if (!it->second.writable || refused.count(property) || RefusesWrite(property, index, value))
         return ControllerRefusedAnswer();
     it->second.value = value;
     return ControllerValueAnswer(value);

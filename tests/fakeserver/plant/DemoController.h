@@ -54,6 +54,21 @@ public:
     static constexpr std::uint32_t SerialBaud = 0x010A0000;
     static constexpr std::uint32_t SerialBits = 0x010A0001;
     static constexpr std::uint32_t FanSetting = 0x15000021;
+    // The interface tables: function 282's (4.22 on) and the legacy one, with the zone number.
+    static constexpr std::uint32_t InterfaceTable = 0x011A0000;
+    static constexpr std::uint32_t InterfaceType = 0x011A0001;
+    static constexpr std::uint32_t InterfaceHardware = 0x011A0003;
+    static constexpr std::uint32_t LegacyInterfaces = 0x10000000;
+    static constexpr std::uint32_t LegacyType = 0x10000002;
+    static constexpr std::uint32_t ZoneNumber = 0x15000002;
+    // The fan table: a group's fan count (before 4.20), bus and address (4.20 on), the fan's
+    // fields and its status word.
+    static constexpr std::uint32_t FanGroupCount = 0x15000000;
+    static constexpr std::uint32_t FanNumber = 0x15010001;
+    static constexpr std::uint32_t FanSegment = 0x15010003;
+    static constexpr std::uint32_t FanCooler = 0x15010004;
+    static constexpr std::uint32_t FanStatus = 0x15010005;
+    static constexpr std::uint32_t FanBus = 0x15010011;
 
     DemoController(Identity identity, std::vector<FunctionRow> functions);
 
@@ -71,6 +86,10 @@ public:
     void RefuseWrites(std::uint32_t property, bool refuse);
     // Sets a stored value as the controller itself would (a new function count, a reading).
     void Set(std::uint32_t property, std::uint16_t index, std::uint16_t value);
+    // Takes a property out of the store: reads of it are refused from now on.
+    void Forget(std::uint32_t property, std::uint16_t index);
+    // Holds the fans' status words at their stored values (they drift while not held).
+    void HoldFans(bool hold);
     // Connects a reference to measurement i: a temperature in degrees for register measurements, a
     // resistance in ohm for the others; the reading swings and settles on it.
     void ConnectReference(int measurement, double reference);
@@ -97,6 +116,13 @@ private:
     void Put32(std::uint32_t property, std::uint16_t index, std::uint32_t value, bool writable);
     std::uint32_t Get32(std::uint32_t property, std::uint16_t index) const;
     void FillDefaults();
+    // The interfaces and fans of a controller from 4.22 (function 282) or of a legacy one.
+    void FillInterfaceTable();
+    void FillLegacyInterfaces();
+    void PutFan(std::uint16_t index, std::uint16_t bus, std::uint16_t number, std::uint16_t status);
+    // A write the controller turns down: a fan protocol on a CAN-Bus.
+    bool RefusesWrite(std::uint32_t property, std::uint16_t index, std::uint16_t value) const;
+    void DriftFanStatus(std::uint16_t index);
     int Settled(int measurement) const;
     // The live readings of measurement i, brought up to date (the caller holds the guard).
     void UpdateReadings(int measurement);
@@ -110,6 +136,9 @@ private:
     std::set<std::uint32_t> silenced;
     std::set<std::uint32_t> refused;
     int busyEvery = 0;
+    bool fansHeld = false;
+    // The status word each fan drifts around.
+    std::map<std::uint16_t, std::uint16_t> fanBase;
     int requestCount = 0;
     int restorePosition = 0;
     int restores = 0;
