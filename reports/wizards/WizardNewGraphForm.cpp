@@ -14,13 +14,16 @@
 #include "localdb/DefAppGroup.h"
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
+#include "platform/ui/HintManager.h"
 #include "platform/ui/IdleEngine.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardPickListBox.h"
 #include "reports/wizards/WizardPicker.h"
 #include "sessionui/TerminalListBox.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -50,9 +53,9 @@ TVuskButton* AddButton(QWidget* sheet, const char* name, const QString& caption,
     return button;
 }
 
-TVuskListBox* AddList(QWidget* sheet, const char* name, const QRect& bounds, bool multiSelect)
+TWizardPickListBox* AddList(QWidget* sheet, const char* name, const QRect& bounds, bool multiSelect)
 {
-    auto* list = new TVuskListBox(sheet);
+    auto* list = new TWizardPickListBox(sheet);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(bounds);
     list->SetItemHeight(14);
@@ -150,6 +153,8 @@ void TwizNewGraphForm::BuildControls()
     connect(VuskButton2, &QAbstractButton::clicked, this, [this] { actMoveDownExecute(); });
     for (TVuskListBox* list : {lstParameters, lstSelParameters})
         list->viewport()->installEventFilter(this);
+    lstParameters->OnMouseMove = [this](const QPoint& at) { lstParametersMouseMove(at); };
+    lstSelParameters->OnMouseMove = [this](const QPoint& at) { lstSelParametersMouseMove(at); };
 }
 
 // ---- messages ----
@@ -457,6 +462,38 @@ void TwizNewGraphForm::UpdateActions()
     cmdRemAllParameters->setEnabled(chosen > 0);
     VuskButton1->setEnabled(current > 0);
     VuskButton2->setEnabled(current >= 0 && current < chosen - 1);
+}
+
+// ---- hints ----
+
+void TwizNewGraphForm::ShowRowHint(TWizardPickListBox* list, const QPoint& at, int& hintIndex,
+                                   const std::function<QString(int row)>& hintOf)
+{
+    const int row = list->ObjectAtPos(at, true);
+    if (row < 0) {
+        ui::HintManager::HideHint();
+    } else if (row != hintIndex) {
+        const int width = QFontMetrics(list->Font.ToQFont()).horizontalAdvance(list->Items().Strings(row));
+        if (width > list->viewport()->width())
+            ui::HintManager::ActivateHint(list, list->viewport()->mapToGlobal(at), hintOf(row));
+        else
+            ui::HintManager::HideHint();
+    }
+    hintIndex = row;
+}
+
+void TwizNewGraphForm::lstParametersMouseMove(const QPoint& at)
+{
+    ShowRowHint(lstParameters, at, ParametersHintIndex, [this](int row) { return lstParameters->Items().Strings(row); });
+}
+
+void TwizNewGraphForm::lstSelParametersMouseMove(const QPoint& at)
+{
+    ShowRowHint(lstSelParameters, at, SelParametersHintIndex, [this](int row) {
+        const auto* entry = static_cast<const TGraphParameterEntry*>(lstSelParameters->Items().Objects(row));
+        const QString caption = entry && entry->Parameter ? const_cast<TDefParameter*>(entry->Parameter)->GetCaption() : QString();
+        return caption + QStringLiteral(" - ") + lstSelParameters->Items().Strings(row);
+    });
 }
 
 // ---- storing ----

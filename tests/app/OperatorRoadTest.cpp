@@ -51,6 +51,7 @@
 #include "reports/wizards/WizardNewGraphForm.h"
 #include "reports/wizards/WizardNewUserForm.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardPickListBox.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -2677,7 +2678,7 @@ TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpe
 }
 
 // Not finished: the run stops in a modal wait after the groups step; kept disabled until found.
-TEST_F(OperatorRoadNewForms, DISABLED_ATableFormMadeWithTheWizardOpensWithItsColumnsAndRows)
+TEST_F(OperatorRoadNewForms, ATableFormMadeWithTheWizardOpensWithItsColumnsAndRows)
 {
     TVuskClient* session = LoggedInWindow();
     ASSERT_TRUE(Ready(session));
