@@ -233,7 +233,7 @@ void TwizNewGraphForm::FillGroupChoices()
             std::int32_t count = 0;
             for (std::size_t j = i; j < groups.size() && groups[j]->GroupDefID == group->GroupDefID; ++j)
                 ++count;
-            if (count >= 2 && group->AppGroup) {
+            if (count >= 2 && wizard::HasGroupDefinition(group)) {
                 const QString name = wizard::GroupDefinitionName(group);
                 if (count >= MaxSelected) {
                     for (std::int32_t m = 0; m <= count - 1; m += MaxSelected) {

@@ -401,22 +401,22 @@ void TwizNewUserForm::FillParameters()
     items.BeginUpdate();
     const rtl::TStringList& chosen = lstSelScadaGroups->Items();
     std::vector<std::uint32_t> seenFunctions;
-    std::vector<const rtl::TObject*> seenDefinitions;
+    std::vector<std::uint32_t> seenDefinitions;
     int order = 1;
     // Segment functions first, by their function word; then the groups by their definition.
     for (bool functions : {true, false})
         for (int i = 0; i < chosen.Count(); ++i) {
             auto* group = static_cast<TScadaGroupItem*>(chosen.Objects(i));
-            if (!group || !group->AppGroup || (group->SegmentFunction() != 0) != functions)
+            if (!group || !wizard::HasGroupDefinition(group) || (group->SegmentFunction() != 0) != functions)
                 continue;
             if (functions) {
                 if (std::find(seenFunctions.begin(), seenFunctions.end(), group->SegmentFunction()) != seenFunctions.end())
                     continue;
                 seenFunctions.push_back(group->SegmentFunction());
             } else {
-                if (std::find(seenDefinitions.begin(), seenDefinitions.end(), group->AppGroup) != seenDefinitions.end())
+                if (std::find(seenDefinitions.begin(), seenDefinitions.end(), group->GroupDefID) != seenDefinitions.end())
                     continue;
-                seenDefinitions.push_back(group->AppGroup);
+                seenDefinitions.push_back(group->GroupDefID);
             }
             AppendRowsOf(group, order);
         }

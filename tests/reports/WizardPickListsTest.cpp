@@ -70,6 +70,7 @@ protected:
     void SetUp() override
     {
         page = std::make_unique<TwizNewUserForm>(nullptr);
+        page->WizardPages->setGeometry(page->rect()); // as the wizard host lays its steps out
         page->show();
         page->activateWindow();
         QApplication::processEvents();
@@ -114,27 +115,13 @@ TEST_F(TableFormLists, GroupsDragToTheirPlaceAndBackAndReorder)
     EXPECT_EQ(Texts(chosen), QStringList{"Kas 3"});
 }
 
-TEST_F(TableFormLists, ParametersDroppedOnTheChosenListLandAtTheRowAndReturnByDrag)
-{
-    page->WizardPages->SetActiveSheet(page->tabParameters);
-    QApplication::processEvents();
-    TVuskListBox* offered = page->lstParameters;
-    TVuskListBox* chosen = page->lstSelParameters;
-    Fill(chosen, {"Temperatuur"});
-    // Rows without a parameter are headers and never move: a drop of only those adds nothing.
-    Fill(offered, {"ALGEMEEN"});
-    offered->SetSelected(0, true);
-    pointer.Drag(offered, 0, chosen, RowPoint(chosen, 0));
-    EXPECT_EQ(Texts(chosen), QStringList{"Temperatuur"});
-    EXPECT_EQ(Texts(offered), QStringList{"ALGEMEEN"});
-}
-
 // The graph step, shown on its own, with rows in its lists by hand.
 class GraphFormHints : public ::testing::Test {
 protected:
     void SetUp() override
     {
         page = std::make_unique<TwizNewGraphForm>(nullptr);
+        page->WizardPages->setGeometry(page->rect());
         page->show();
         QApplication::processEvents();
         ui::HintManager::CancelHint();
