@@ -207,13 +207,18 @@ void TwizNewGraphForm::ClearOffer()
 
 void TwizNewGraphForm::FillGroupChoices()
 {
+    OfferGroupChoices(Picker->TerminalGroups());
+}
+
+void TwizNewGraphForm::OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups)
+{
     rtl::TStringList& items = cboScadaGroups->Items();
     items.BeginUpdate();
     items.Clear();
     choices.clear();
     ClearOffer();
     std::vector<TScadaGroupItem*> groups;
-    for (TScadaGroupItem* group : Picker->TerminalGroups())
+    for (TScadaGroupItem* group : terminalGroups)
         if (Picker->Offered(group))
             groups.push_back(group);
     std::stable_sort(groups.begin(), groups.end(), [](const TScadaGroupItem* a, const TScadaGroupItem* b) {

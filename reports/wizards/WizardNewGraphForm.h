@@ -60,6 +60,8 @@ public:
     void actMoveUpExecute();
     void actMoveDownExecute();
     void UpdateActions();
+    // Offers the choices of those of the terminal's groups the page shows.
+    void OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups);
     // A row too wide for its list shows its whole text as the hint (`at` in the list's client area).
     void lstParametersMouseMove(const QPoint& at);
     void lstSelParametersMouseMove(const QPoint& at);

@@ -276,12 +276,17 @@ void TwizNewUserForm::lstTerminalsClick()
 
 void TwizNewUserForm::FillGroups()
 {
+    OfferGroups(Picker->TerminalGroups());
+}
+
+void TwizNewUserForm::OfferGroups(const std::vector<TScadaGroupItem*>& terminalGroups)
+{
     rtl::TStringList& items = lstScadaGroups->Items();
     items.BeginUpdate();
     items.Clear();
     lstScadaGroups->SetFilterText(QString());
     std::vector<TScadaGroupItem*> groups;
-    for (TScadaGroupItem* group : Picker->TerminalGroups())
+    for (TScadaGroupItem* group : terminalGroups)
         if (ShowChildComponents || group->ParentGroupID == 0)
             groups.push_back(group);
     std::stable_sort(groups.begin(), groups.end(), [](const TScadaGroupItem* a, const TScadaGroupItem* b) {

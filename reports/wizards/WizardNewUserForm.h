@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/rtl/Rect.h"
 #include "reports/wizards/WizardPage.h"
 
 #include <QPointer>
@@ -83,6 +84,8 @@ public:
     bool lstSelParametersDragOver(QObject* source, const QPoint& at);
     void lstSelParametersDragDrop(QObject* source, const QPoint& at);
 
+    // Offers those of the terminal's groups the page shows, in the terminal's order.
+    void OfferGroups(const std::vector<TScadaGroupItem*>& terminalGroups);
     // The selected groups, inserted at `position` of the chosen list (-1: at its end).
     void AddGroupsAt(int position);
     void AddParametersAt(int position);
