@@ -16,6 +16,7 @@
 #include "localdb/DefParameter.h"
 #include "platform/ui/HintManager.h"
 #include "platform/ui/IdleEngine.h"
+#include "reports/wizards/WizardArrowButton.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
 #include "reports/wizards/WizardPickListBox.h"
@@ -37,9 +38,6 @@ constexpr std::int32_t GraphsStepTextID = 99745;
 constexpr std::int32_t AllGroupsTextID = 10430;
 constexpr std::int32_t RangeTextID = 10431;
 const QString SortOrderProperty = QStringLiteral("SortOrder");
-// Arrows of the order buttons, drawn by the button's own font.
-const QString UpArrow = QString(QChar(0x25B2));
-const QString DownArrow = QString(QChar(0x25BC));
 
 TVuskButton* AddButton(QWidget* sheet, const char* name, const QString& caption, const QRect& bounds)
 {
@@ -143,8 +141,12 @@ void TwizNewGraphForm::BuildControls()
     cmdRemParameter = AddButton(tabGraphs, "cmdRemParameter", QStringLiteral("<"), {328, 164, 25, 25});
     cmdRemAllParameters = AddButton(tabGraphs, "cmdRemAllParameters", QStringLiteral("<<"), {328, 196, 25, 25});
     lstSelParameters = AddList(tabGraphs, "lstSelParameters", {360, 57, 177, 200}, false);
-    VuskButton1 = AddButton(tabGraphs, "VuskButton1", UpArrow, {544, 65, 25, 25});
-    VuskButton2 = AddButton(tabGraphs, "VuskButton2", DownArrow, {544, 97, 25, 25});
+    VuskButton1 = new TWizardArrowButton(TWizardArrowButton::Up, tabGraphs);
+    VuskButton1->setObjectName(QStringLiteral("VuskButton1"));
+    VuskButton1->setGeometry(544, 65, 25, 25);
+    VuskButton2 = new TWizardArrowButton(TWizardArrowButton::Down, tabGraphs);
+    VuskButton2->setObjectName(QStringLiteral("VuskButton2"));
+    VuskButton2->setGeometry(544, 97, 25, 25);
     connect(cmdAddParameter, &QAbstractButton::clicked, this, [this] { actAddParameterExecute(); });
     connect(cmdAddAllParameters, &QAbstractButton::clicked, this, [this] { actAddAllParametersExecute(); });
     connect(cmdRemParameter, &QAbstractButton::clicked, this, [this] { actDelParameterExecute(); });
