@@ -204,24 +204,33 @@ std::unique_ptr<Page> ShownPage()
     return page;
 }
 
+struct TFillTotals {
+    double Ms = 0;
+    double Repaints = 0;
+};
+
 // Times `fill` up to the first repaint of `list` after it and counts its repaints.
 template <typename Fill>
-void TimeToRepaint(benchmark::State& state, QWidget* list, Fill fill)
+void TimeToRepaint(benchmark::State& state, TFillTotals& totals, QWidget* list, Fill fill)
 {
     TPaintCounter counter(list);
     QElapsedTimer timer;
     timer.start();
     fill();
     QApplication::processEvents();
-    state.counters["fill_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    state.counters["repaints"] = counter.Paints;
+    // Means over the iterations: the first fill of a page is part of what the user waits for.
+    totals.Ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    totals.Repaints += counter.Paints;
+    state.counters["fill_ms"] = benchmark::Counter(totals.Ms, benchmark::Counter::kAvgIterations);
+    state.counters["repaints"] = benchmark::Counter(totals.Repaints, benchmark::Counter::kAvgIterations);
 }
 
 void BM_TableFormOffersTheGroupsOfALargeTerminal(benchmark::State& state)
 {
     std::unique_ptr<TwizNewUserForm> page = ShownPage<TwizNewUserForm>();
+    TFillTotals totals;
     for (auto _ : state)
-        TimeToRepaint(state, page->lstScadaGroups->viewport(), [&] { page->OfferGroups(LargeTerminal().groups); });
+        TimeToRepaint(state, totals, page->lstScadaGroups->viewport(), [&] { page->OfferGroups(LargeTerminal().groups); });
     state.counters["groups"] = page->lstScadaGroups->Items().Count();
 }
 BENCHMARK(BM_TableFormOffersTheGroupsOfALargeTerminal)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -231,10 +240,11 @@ void BM_TableFormListsTheParametersOfALargeDefinition(benchmark::State& state)
     std::unique_ptr<TwizNewUserForm> page = ShownPage<TwizNewUserForm>();
     // The first group is of the 400-parameter definition.
     page->lstSelScadaGroups->Items().AddObject(LargeTerminal().groups.front()->GetCaption(), LargeTerminal().groups.front());
+    TFillTotals totals;
     for (auto _ : state) {
         page->WizardPages->SetActiveSheet(page->tabGroups);
         QApplication::processEvents();
-        TimeToRepaint(state, page->lstParameters->viewport(),
+        TimeToRepaint(state, totals, page->lstParameters->viewport(),
                       [&] { SendFormMessage(page.get(), wizard::CommandMessage, wizard::NextCode, 0); });
     }
     state.counters["rows"] = page->lstParameters->Items().Count();
@@ -244,8 +254,9 @@ BENCHMARK(BM_TableFormListsTheParametersOfALargeDefinition)->Iterations(5)->Unit
 void BM_GraphFormOffersTheGroupChoicesOfALargeTerminal(benchmark::State& state)
 {
     std::unique_ptr<TwizNewGraphForm> page = ShownPage<TwizNewGraphForm>();
+    TFillTotals totals;
     for (auto _ : state)
-        TimeToRepaint(state, page->lstParameters->viewport(), [&] { page->OfferGroupChoices(LargeTerminal().groups); });
+        TimeToRepaint(state, totals, page->lstParameters->viewport(), [&] { page->OfferGroupChoices(LargeTerminal().groups); });
     state.counters["choices"] = page->cboScadaGroups->Items().Count();
     state.counters["rows"] = page->lstParameters->Items().Count();
 }

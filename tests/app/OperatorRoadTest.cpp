@@ -2681,7 +2681,7 @@ TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpe
     Grab("new-graph-form");
 }
 
-// Not finished: the run stops in a modal wait after the groups step; kept disabled until found.
+// The operator makes a table form of two groups and three parameters; it opens at once in the table view.
 TEST_F(OperatorRoadNewForms, ATableFormMadeWithTheWizardOpensWithItsColumnsAndRows)
 {
     TVuskClient* session = LoggedInWindow();
