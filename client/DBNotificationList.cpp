@@ -521,8 +521,9 @@ std::int32_t TDBNotificationList::AddRecord(TDBRecord* record)
     if (!CanWrite() || !PostRecord(record))
         return 0;
     // Content the server sent while the post was being answered may hold the record already:
-    // the list keeps it once, as the caller's record.
-    if (TDBRecord* delivered = FindByID(record->ID); delivered && delivered != record)
+    // the list keeps it once, as the caller's record. A record written into a batch has no id
+    // until the commit, so it cannot stand for another record of the batch.
+    if (TDBRecord* delivered = record->ID != 0 ? FindByID(record->ID) : nullptr; delivered && delivered != record)
         RemoveRecord(delivered);
     Append(record);
     return record->ID;

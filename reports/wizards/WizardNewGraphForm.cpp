@@ -14,13 +14,17 @@
 #include "localdb/DefAppGroup.h"
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
+#include "platform/ui/HintManager.h"
 #include "platform/ui/IdleEngine.h"
+#include "reports/wizards/WizardArrowButton.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardPickListBox.h"
 #include "reports/wizards/WizardPicker.h"
 #include "sessionui/TerminalListBox.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,9 +38,6 @@ constexpr std::int32_t GraphsStepTextID = 99745;
 constexpr std::int32_t AllGroupsTextID = 10430;
 constexpr std::int32_t RangeTextID = 10431;
 const QString SortOrderProperty = QStringLiteral("SortOrder");
-// Arrows of the order buttons, drawn by the button's own font.
-const QString UpArrow = QString(QChar(0x25B2));
-const QString DownArrow = QString(QChar(0x25BC));
 
 TVuskButton* AddButton(QWidget* sheet, const char* name, const QString& caption, const QRect& bounds)
 {
@@ -50,9 +51,9 @@ TVuskButton* AddButton(QWidget* sheet, const char* name, const QString& caption,
     return button;
 }
 
-TVuskListBox* AddList(QWidget* sheet, const char* name, const QRect& bounds, bool multiSelect)
+TWizardPickListBox* AddList(QWidget* sheet, const char* name, const QRect& bounds, bool multiSelect)
 {
-    auto* list = new TVuskListBox(sheet);
+    auto* list = new TWizardPickListBox(sheet);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(bounds);
     list->SetItemHeight(14);
@@ -140,8 +141,12 @@ void TwizNewGraphForm::BuildControls()
     cmdRemParameter = AddButton(tabGraphs, "cmdRemParameter", QStringLiteral("<"), {328, 164, 25, 25});
     cmdRemAllParameters = AddButton(tabGraphs, "cmdRemAllParameters", QStringLiteral("<<"), {328, 196, 25, 25});
     lstSelParameters = AddList(tabGraphs, "lstSelParameters", {360, 57, 177, 200}, false);
-    VuskButton1 = AddButton(tabGraphs, "VuskButton1", UpArrow, {544, 65, 25, 25});
-    VuskButton2 = AddButton(tabGraphs, "VuskButton2", DownArrow, {544, 97, 25, 25});
+    VuskButton1 = new TWizardArrowButton(TWizardArrowButton::Up, tabGraphs);
+    VuskButton1->setObjectName(QStringLiteral("VuskButton1"));
+    VuskButton1->setGeometry(544, 65, 25, 25);
+    VuskButton2 = new TWizardArrowButton(TWizardArrowButton::Down, tabGraphs);
+    VuskButton2->setObjectName(QStringLiteral("VuskButton2"));
+    VuskButton2->setGeometry(544, 97, 25, 25);
     connect(cmdAddParameter, &QAbstractButton::clicked, this, [this] { actAddParameterExecute(); });
     connect(cmdAddAllParameters, &QAbstractButton::clicked, this, [this] { actAddAllParametersExecute(); });
     connect(cmdRemParameter, &QAbstractButton::clicked, this, [this] { actDelParameterExecute(); });
@@ -150,6 +155,8 @@ void TwizNewGraphForm::BuildControls()
     connect(VuskButton2, &QAbstractButton::clicked, this, [this] { actMoveDownExecute(); });
     for (TVuskListBox* list : {lstParameters, lstSelParameters})
         list->viewport()->installEventFilter(this);
+    lstParameters->OnMouseMove = [this](const QPoint& at) { lstParametersMouseMove(at); };
+    lstSelParameters->OnMouseMove = [this](const QPoint& at) { lstSelParametersMouseMove(at); };
 }
 
 // ---- messages ----
@@ -202,13 +209,18 @@ void TwizNewGraphForm::ClearOffer()
 
 void TwizNewGraphForm::FillGroupChoices()
 {
+    OfferGroupChoices(Picker->TerminalGroups());
+}
+
+void TwizNewGraphForm::OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups)
+{
     rtl::TStringList& items = cboScadaGroups->Items();
     items.BeginUpdate();
     items.Clear();
     choices.clear();
     ClearOffer();
     std::vector<TScadaGroupItem*> groups;
-    for (TScadaGroupItem* group : Picker->TerminalGroups())
+    for (TScadaGroupItem* group : terminalGroups)
         if (Picker->Offered(group))
             groups.push_back(group);
     std::stable_sort(groups.begin(), groups.end(), [](const TScadaGroupItem* a, const TScadaGroupItem* b) {
@@ -228,7 +240,7 @@ void TwizNewGraphForm::FillGroupChoices()
             std::int32_t count = 0;
             for (std::size_t j = i; j < groups.size() && groups[j]->GroupDefID == group->GroupDefID; ++j)
                 ++count;
-            if (count >= 2 && group->AppGroup) {
+            if (count >= 2 && wizard::HasGroupDefinition(group)) {
                 const QString name = wizard::GroupDefinitionName(group);
                 if (count >= MaxSelected) {
                     for (std::int32_t m = 0; m <= count - 1; m += MaxSelected) {
@@ -457,6 +469,38 @@ void TwizNewGraphForm::UpdateActions()
     cmdRemAllParameters->setEnabled(chosen > 0);
     VuskButton1->setEnabled(current > 0);
     VuskButton2->setEnabled(current >= 0 && current < chosen - 1);
+}
+
+// ---- hints ----
+
+void TwizNewGraphForm::ShowRowHint(TWizardPickListBox* list, const QPoint& at, int& hintIndex,
+                                   const std::function<QString(int row)>& hintOf)
+{
+    const int row = list->ObjectAtPos(at, true);
+    if (row < 0) {
+        ui::HintManager::HideHint();
+    } else if (row != hintIndex) {
+        const int width = QFontMetrics(list->Font.ToQFont()).horizontalAdvance(list->Items().Strings(row));
+        if (width > list->viewport()->width())
+            ui::HintManager::ActivateHint(list, list->viewport()->mapToGlobal(at), hintOf(row));
+        else
+            ui::HintManager::HideHint();
+    }
+    hintIndex = row;
+}
+
+void TwizNewGraphForm::lstParametersMouseMove(const QPoint& at)
+{
+    ShowRowHint(lstParameters, at, ParametersHintIndex, [this](int row) { return lstParameters->Items().Strings(row); });
+}
+
+void TwizNewGraphForm::lstSelParametersMouseMove(const QPoint& at)
+{
+    ShowRowHint(lstSelParameters, at, SelParametersHintIndex, [this](int row) {
+        const auto* entry = static_cast<const TGraphParameterEntry*>(lstSelParameters->Items().Objects(row));
+        const QString caption = entry && entry->Parameter ? const_cast<TDefParameter*>(entry->Parameter)->GetCaption() : QString();
+        return caption + QStringLiteral(" - ") + lstSelParameters->Items().Strings(row);
+    });
 }
 
 // ---- storing ----

@@ -3,16 +3,19 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QFrame;
+class QPoint;
 class TDefParameter;
 class TScadaGroupItem;
 class TTerminalListBox;
 class TVuskButton;
 class TVuskComboBox;
 class TVuskListBox;
+class TWizardPickListBox;
 class TWizardPicker;
 
 // The further step of a new graph form (view 201): the series of the form, each a parameter of
@@ -31,18 +34,21 @@ public:
     TTerminalListBox* lstTerminals = nullptr;
     TVuskComboBox* cboScadaGroups = nullptr;
     QFrame* ListBox1 = nullptr;
-    TVuskListBox* lstParameters = nullptr;
+    TWizardPickListBox* lstParameters = nullptr;
     QLineEdit* txtParameterSearch = nullptr;
     TVuskButton* cmdAddParameter = nullptr;
     TVuskButton* cmdAddAllParameters = nullptr;
     TVuskButton* cmdRemParameter = nullptr;
     TVuskButton* cmdRemAllParameters = nullptr;
-    TVuskListBox* lstSelParameters = nullptr;
+    TWizardPickListBox* lstSelParameters = nullptr;
     TVuskButton* VuskButton1 = nullptr;
     TVuskButton* VuskButton2 = nullptr;
 
     TWizardPicker* Picker = nullptr;
     int MaxSelected = 16;
+    // The row of each list whose hint was last decided, -1 for none.
+    int ParametersHintIndex = -1;
+    int SelParametersHintIndex = -1;
 
     // ---- handlers ----
     void lstTerminalsClick();
@@ -54,6 +60,11 @@ public:
     void actMoveUpExecute();
     void actMoveDownExecute();
     void UpdateActions();
+    // Offers the choices of those of the terminal's groups the page shows.
+    void OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups);
+    // A row too wide for its list shows its whole text as the hint (`at` in the list's client area).
+    void lstParametersMouseMove(const QPoint& at);
+    void lstSelParametersMouseMove(const QPoint& at);
 
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override;
@@ -74,6 +85,8 @@ private:
     void AddRow(int row, const TGroupChoice& choice);
     void RemoveEntry(int index);
     void MoveCurrent(int step);
+    static void ShowRowHint(TWizardPickListBox* list, const QPoint& at, int& hintIndex,
+                            const std::function<QString(int row)>& hintOf);
     bool StoreSeries(std::int32_t formID);
 
     QPointer<TWizardSheet> ownSheet;

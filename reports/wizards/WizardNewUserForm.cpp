@@ -16,6 +16,7 @@
 #include "platform/rtl/Color.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/IdleEngine.h"
+#include "reports/wizards/WizardPickListBox.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
 #include "reports/wizards/WizardPicker.h"
@@ -37,13 +38,14 @@ constexpr int NarrowestColumn = 50;
 constexpr int ChildLevel = 30;
 constexpr rtl::TColor HeaderColour = rtl::RGBColor(146, 192, 31);
 
-TVuskListBox* AddPickList(QWidget* sheet, const char* name, const QRect& bounds, bool bordered)
+TWizardPickListBox* AddPickList(QWidget* sheet, const char* name, const QRect& bounds, bool bordered)
 {
-    auto* list = new TVuskListBox(sheet);
+    auto* list = new TWizardPickListBox(sheet);
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(bounds);
     list->SetItemHeight(15);
     list->SetMultiSelect(true);
+    list->AutoDrag = true;
     list->Font.Name = QStringLiteral("Arial");
     list->Font.Size = 8;
     if (!bordered)
@@ -169,6 +171,10 @@ void TwizNewUserForm::BuildGroupsSheet()
         list->viewport()->installEventFilter(this);
         list->setContextMenuPolicy(Qt::CustomContextMenu);
     }
+    lstScadaGroups->OnDragOver = [this](QObject* source, const QPoint&) { return lstScadaGroupsDragOver(source); };
+    lstScadaGroups->OnDragDrop = [this](QObject* source, const QPoint&) { lstScadaGroupsDragDrop(source); };
+    lstSelScadaGroups->OnDragOver = [this](QObject* source, const QPoint& at) { return lstSelScadaGroupsDragOver(source, at); };
+    lstSelScadaGroups->OnDragDrop = [this](QObject* source, const QPoint& at) { lstSelScadaGroupsDragDrop(source, at); };
     connect(lstScadaGroups, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { Picker->TntPopupMenu1->popup(lstScadaGroups->mapToGlobal(at)); });
 }
@@ -194,6 +200,10 @@ void TwizNewUserForm::BuildParametersSheet()
     connect(cmdRemAllParameters, &QPushButton::clicked, this, [this] { actRemoveAllParExecute(); });
     for (TVuskListBox* list : {lstParameters, lstSelParameters})
         list->viewport()->installEventFilter(this);
+    lstParameters->OnDragOver = [this](QObject* source, const QPoint&) { return lstParametersDragOver(source); };
+    lstParameters->OnDragDrop = [this](QObject* source, const QPoint&) { lstParametersDragDrop(source); };
+    lstSelParameters->OnDragOver = [this](QObject* source, const QPoint& at) { return lstSelParametersDragOver(source, at); };
+    lstSelParameters->OnDragDrop = [this](QObject* source, const QPoint& at) { lstSelParametersDragDrop(source, at); };
 }
 
 // ---- messages ----
@@ -266,12 +276,17 @@ void TwizNewUserForm::lstTerminalsClick()
 
 void TwizNewUserForm::FillGroups()
 {
+    OfferGroups(Picker->TerminalGroups());
+}
+
+void TwizNewUserForm::OfferGroups(const std::vector<TScadaGroupItem*>& terminalGroups)
+{
     rtl::TStringList& items = lstScadaGroups->Items();
     items.BeginUpdate();
     items.Clear();
     lstScadaGroups->SetFilterText(QString());
     std::vector<TScadaGroupItem*> groups;
-    for (TScadaGroupItem* group : Picker->TerminalGroups())
+    for (TScadaGroupItem* group : terminalGroups)
         if (ShowChildComponents || group->ParentGroupID == 0)
             groups.push_back(group);
     std::stable_sort(groups.begin(), groups.end(), [](const TScadaGroupItem* a, const TScadaGroupItem* b) {
@@ -391,22 +406,22 @@ void TwizNewUserForm::FillParameters()
     items.BeginUpdate();
     const rtl::TStringList& chosen = lstSelScadaGroups->Items();
     std::vector<std::uint32_t> seenFunctions;
-    std::vector<const rtl::TObject*> seenDefinitions;
+    std::vector<std::uint32_t> seenDefinitions;
     int order = 1;
     // Segment functions first, by their function word; then the groups by their definition.
     for (bool functions : {true, false})
         for (int i = 0; i < chosen.Count(); ++i) {
             auto* group = static_cast<TScadaGroupItem*>(chosen.Objects(i));
-            if (!group || !group->AppGroup || (group->SegmentFunction() != 0) != functions)
+            if (!group || !wizard::HasGroupDefinition(group) || (group->SegmentFunction() != 0) != functions)
                 continue;
             if (functions) {
                 if (std::find(seenFunctions.begin(), seenFunctions.end(), group->SegmentFunction()) != seenFunctions.end())
                     continue;
                 seenFunctions.push_back(group->SegmentFunction());
             } else {
-                if (std::find(seenDefinitions.begin(), seenDefinitions.end(), group->AppGroup) != seenDefinitions.end())
+                if (std::find(seenDefinitions.begin(), seenDefinitions.end(), group->GroupDefID) != seenDefinitions.end())
                     continue;
-                seenDefinitions.push_back(group->AppGroup);
+                seenDefinitions.push_back(group->GroupDefID);
             }
             AppendRowsOf(group, order);
         }
@@ -550,6 +565,79 @@ void TwizNewUserForm::UpdateActions()
     cmdAddAllParameters->setEnabled(parameterOffered);
     cmdRemParameter->setEnabled(AnySelected(lstSelParameters));
     cmdRemAllParameters->setEnabled(lstSelParameters->Items().Count() > 0);
+}
+
+// ---- dragging between the lists ----
+
+void TwizNewUserForm::MoveCurrentTo(TWizardPickListBox* list, const QPoint& at)
+{
+    rtl::TStringList& items = list->Items();
+    const int current = list->GetItemIndex();
+    if (current < 0)
+        return;
+    int target = list->DropIndex(at);
+    if (target < 0)
+        target = items.Count() - 1;
+    if (target == current)
+        return;
+    const QString text = items.Strings(current);
+    rtl::TObject* object = items.Objects(current);
+    items.BeginUpdate();
+    items.Delete(current);
+    items.InsertObject(target, text, object);
+    items.EndUpdate();
+    list->SetItemIndex(target);
+}
+
+bool TwizNewUserForm::lstScadaGroupsDragOver(QObject* source)
+{
+    return source == lstSelScadaGroups;
+}
+
+void TwizNewUserForm::lstScadaGroupsDragDrop(QObject* source)
+{
+    if (source == lstSelScadaGroups)
+        actRemoveGroupExecute();
+}
+
+// Above the list (over its border) a reorder has no place to go.
+bool TwizNewUserForm::lstSelScadaGroupsDragOver(QObject* source, const QPoint& at)
+{
+    if (source == lstScadaGroups)
+        return lstScadaGroups->GetItemIndex() >= 0;
+    return source == lstSelScadaGroups && lstSelScadaGroups->GetItemIndex() >= 0 && at.y() >= 0;
+}
+
+void TwizNewUserForm::lstSelScadaGroupsDragDrop(QObject* source, const QPoint& at)
+{
+    if (source == lstScadaGroups)
+        AddGroupsAt(lstSelScadaGroups->DropIndex(at));
+    else if (source == lstSelScadaGroups)
+        MoveCurrentTo(lstSelScadaGroups, at);
+}
+
+bool TwizNewUserForm::lstParametersDragOver(QObject* source)
+{
+    return source == lstSelParameters;
+}
+
+void TwizNewUserForm::lstParametersDragDrop(QObject* source)
+{
+    if (source == lstSelParameters)
+        actRemoveParExecute();
+}
+
+bool TwizNewUserForm::lstSelParametersDragOver(QObject* source, const QPoint& at)
+{
+    return source == lstParameters || (source == lstSelParameters && at.y() >= 0);
+}
+
+void TwizNewUserForm::lstSelParametersDragDrop(QObject* source, const QPoint& at)
+{
+    if (source == lstParameters)
+        AddParametersAt(lstSelParameters->DropIndex(at));
+    else if (source == lstSelParameters)
+        MoveCurrentTo(lstSelParameters, at);
 }
 
 // ---- storing ----

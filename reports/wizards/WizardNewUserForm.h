@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/rtl/Rect.h"
 #include "reports/wizards/WizardPage.h"
 
 #include <QPointer>
@@ -8,11 +9,13 @@
 
 class QAction;
 class QFrame;
+class QPoint;
 class QPushButton;
 class TDefParameter;
 class TScadaGroupItem;
 class TTerminalListBox;
 class TVuskListBox;
+class TWizardPickListBox;
 class TWizardPicker;
 
 // The further steps of a new table form (view 202): the groups of the server's terminals the
@@ -31,25 +34,25 @@ public:
     QLabel* lab15011 = nullptr;
     TTerminalListBox* lstTerminals = nullptr;
     QFrame* ListBox1 = nullptr;
-    TVuskListBox* lstScadaGroups = nullptr;
+    TWizardPickListBox* lstScadaGroups = nullptr;
     QLineEdit* txtScadaGroupsSearch = nullptr;
     QPushButton* cmdAddGroup = nullptr;
     QPushButton* cmdAddAllGroups = nullptr;
     QPushButton* cmdRemGroup = nullptr;
     QPushButton* cmdRemAllGroups = nullptr;
-    TVuskListBox* lstSelScadaGroups = nullptr;
+    TWizardPickListBox* lstSelScadaGroups = nullptr;
     TWizardSheet* tabParameters = nullptr;
     QLabel* lab15007 = nullptr;
     QLabel* lab15012 = nullptr;
     QLabel* lab15013 = nullptr;
     QFrame* ListBox2 = nullptr;
-    TVuskListBox* lstParameters = nullptr;
+    TWizardPickListBox* lstParameters = nullptr;
     QLineEdit* txtParameterSearch = nullptr;
     QPushButton* cmdAddParameter = nullptr;
     QPushButton* cmdAddAllParameters = nullptr;
     QPushButton* cmdRemParameter = nullptr;
     QPushButton* cmdRemAllParameters = nullptr;
-    TVuskListBox* lstSelParameters = nullptr;
+    TWizardPickListBox* lstSelParameters = nullptr;
     QAction* mnuShowChildComponents = nullptr;
 
     TWizardPicker* Picker = nullptr;
@@ -71,10 +74,23 @@ public:
     void mnuShowChildComponentsClick();
     void lstParametersDrawItem(QWidget* control, int index, const rtl::TRect& rect, unsigned state);
     void lstParametersCanFilter(int index, bool& visible);
+    // Which drags a list takes (`at` in its client area) and what a drop there does.
+    bool lstScadaGroupsDragOver(QObject* source);
+    void lstScadaGroupsDragDrop(QObject* source);
+    bool lstSelScadaGroupsDragOver(QObject* source, const QPoint& at);
+    void lstSelScadaGroupsDragDrop(QObject* source, const QPoint& at);
+    bool lstParametersDragOver(QObject* source);
+    void lstParametersDragDrop(QObject* source);
+    bool lstSelParametersDragOver(QObject* source, const QPoint& at);
+    void lstSelParametersDragDrop(QObject* source, const QPoint& at);
 
+    // Offers those of the terminal's groups the page shows, in the terminal's order.
+    void OfferGroups(const std::vector<TScadaGroupItem*>& terminalGroups);
     // The selected groups, inserted at `position` of the chosen list (-1: at its end).
     void AddGroupsAt(int position);
     void AddParametersAt(int position);
+    // The list's current entry moves to the entry under the drop (to the end without one).
+    static void MoveCurrentTo(TWizardPickListBox* list, const QPoint& at);
     // The chosen row at `index` goes back under its header, at its first place.
     void ReturnParameter(int index);
 

@@ -7,8 +7,11 @@
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
+#include "foundation/DefinitionsViews.h"
 #include "foundation/GlobalDataList.h"
 #include "localdb/DefAppGroup.h"
+#include "localdb/DefGroup.h"
+#include "localdb/DefParameter.h"
 #include "platform/rtl/Variant.h"
 #include "sessionui/OwnerDrawBox.h"
 #include "sessionui/TerminalDrawing.h"
@@ -212,8 +215,18 @@ void TWizardPicker::mnuShowKernelComponentsClick()
         refill();
 }
 
+bool wizard::HasGroupDefinition(const TScadaGroupItem* group)
+{
+    return group->AppGroup || (group->DefParameters && group->DefParameters->Count() > 0);
+}
+
 QString wizard::GroupDefinitionName(const TScadaGroupItem* group)
 {
-    const auto* definition = dynamic_cast<const TDefAppGroup*>(group->AppGroup);
-    return definition ? definition->Caption : group->GetCaption();
+    if (const auto* definition = dynamic_cast<const TDefAppGroup*>(group->AppGroup))
+        return definition->Caption;
+    // A group its application does not list still has the definition its parameters belong to.
+    if (group->DefParameters && group->DefParameters->Count() > 0)
+        if (const TDefGroup* definition = group->DefParameters->Item(0)->Group; definition && !definition->Caption.isEmpty())
+            return definition->Caption;
+    return group->GetCaption();
 }

@@ -76,6 +76,8 @@ namespace wizard {
 constexpr std::int32_t RowsLostTextID = 99743;
 constexpr std::int32_t FormMissingTextID = 99744;
 
+// Whether the group's definition is known: its application's group, or its parameter list.
+bool HasGroupDefinition(const TScadaGroupItem* group);
 // The name a group's definition gives it, or the group's own caption without one.
 QString GroupDefinitionName(const TScadaGroupItem* group);
 

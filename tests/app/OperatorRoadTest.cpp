@@ -59,6 +59,11 @@
 #include "reports/wizards/WizardNewGraphForm.h"
 #include "reports/wizards/WizardNewUserForm.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardPickListBox.h"
+#include "reports/wizards/WizardPicker.h"
+#include "client/SessionUnitServices.h"
+#include "sessionui/TerminalListBox.h"
+#include "foundation/GlobalDataList.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "controls/VuskEdit.h"
@@ -2905,8 +2910,8 @@ TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpe
     Grab("new-graph-form");
 }
 
-// Not finished: the run stops in a modal wait after the groups step; kept disabled until found.
-TEST_F(OperatorRoadNewForms, DISABLED_ATableFormMadeWithTheWizardOpensWithItsColumnsAndRows)
+// The operator makes a table form of two groups and three parameters; it opens at once in the table view.
+TEST_F(OperatorRoadNewForms, ATableFormMadeWithTheWizardOpensWithItsColumnsAndRows)
 {
     TVuskClient* session = LoggedInWindow();
     ASSERT_TRUE(Ready(session));
@@ -2968,4 +2973,87 @@ TEST_F(OperatorRoadNewForms, DISABLED_ATableFormMadeWithTheWizardOpensWithItsCol
     EXPECT_EQ(table->Grid()->GetColumn(3)->Caption(), groupsChosen[0]);
     EXPECT_EQ(table->Grid()->GetColumn(4)->Caption(), groupsChosen[1]);
     Grab("new-table-form");
+}
+
+namespace {
+
+std::uint16_t TerminalNumberAt(const TTerminalListBox* list, int index)
+{
+    return static_cast<std::uint16_t>(static_cast<TExBaseDevice*>(list->Object(index))->GetData()->GetTerminalID());
+}
+
+} // namespace
+
+// The pickers of the new-form pages on the operator's session: the terminal last clicked is
+// where the next picker of the session starts, the kernel switch waits for level 30 and holds for
+// later pickers, and the search box's placeholder never filters.
+TEST_F(OperatorRoadNewForms, ThePickersRememberTheTerminalTheKernelSwitchAndSearchByWhatIsTyped)
+{
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(Ready(session));
+    const auto bound = [&] {
+        auto page = std::make_unique<TwizNewGraphForm>(nullptr);
+        SendFormMessage(page.get(), SetFormClientMessage, reinterpret_cast<sys::WParam>(session), 0);
+        return page;
+    };
+    std::unique_ptr<TwizNewGraphForm> first = bound();
+    ASSERT_GE(first->lstTerminals->Count(), 2);
+    const std::uint16_t one = TerminalNumberAt(first->lstTerminals, 0);
+    const std::uint16_t two = TerminalNumberAt(first->lstTerminals, 1);
+
+    // Remembered on the second: a new picker starts there; a click on the first is remembered.
+    session->SetSessionValue(QStringLiteral("LastTerminal"), rtl::Variant(static_cast<std::int32_t>(two)));
+    std::unique_ptr<TwizNewGraphForm> second = bound();
+    EXPECT_EQ(second->lstTerminals->GetItemIndex(), 1);
+    EXPECT_EQ(second->Picker->TerminalNumber(), two);
+    second->lstTerminals->SetItemIndex(0);
+    second->lstTerminalsClick();
+    std::int32_t last = 0;
+    ASSERT_TRUE(session->GetSessionInt(QStringLiteral("LastTerminal"), last));
+    EXPECT_EQ(last, one);
+    EXPECT_EQ(bound()->lstTerminals->GetItemIndex(), 0);
+
+    // The operator (level 20) may not show kernel components; switched on, later pickers start so.
+    ASSERT_LT(session->GetAccessLevel(), 30);
+    second->Picker->TntPopupMenu1Popup();
+    EXPECT_FALSE(second->Picker->mnuShowKernelComponents->isEnabled());
+    EXPECT_FALSE(bound()->Picker->ShowKernelComponents);
+    second->Picker->mnuShowKernelComponentsClick();
+    EXPECT_TRUE(bound()->Picker->ShowKernelComponents);
+    second->Picker->mnuShowKernelComponentsClick();
+    EXPECT_FALSE(bound()->Picker->ShowKernelComponents);
+
+    // The placeholder shows all; a typed text narrows; cleared, all again; left empty, the
+    // placeholder returns in silver.
+    QLineEdit* box = second->txtParameterSearch;
+    TVuskListBox* list = second->lstParameters;
+    const int all = list->Items().Count();
+    ASSERT_GT(all, 2);
+    EXPECT_EQ(box->text(), CoreText(202));
+    EXPECT_EQ(list->ShownCount(), all);
+    second->Picker->SearchEnter(box);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(box->palette().color(QPalette::Text), QColor(40, 40, 33));
+    // A word that some rows hold and others do not.
+    const auto holding = [&](const QString& word) {
+        int count = 0;
+        for (int i = 0; i < all; ++i)
+            count += list->Items().Strings(i).contains(word, Qt::CaseInsensitive) ? 1 : 0;
+        return count;
+    };
+    QString typed;
+    for (int i = 0; i < all && typed.isEmpty(); ++i)
+        for (const QString& word : list->Items().Strings(i).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (typed.isEmpty() && holding(word) < all)
+                typed = word;
+    ASSERT_FALSE(typed.isEmpty());
+    box->setText(typed);
+    EXPECT_EQ(list->ShownCount(), holding(typed));
+    box->clear();
+    EXPECT_EQ(list->ShownCount(), all);
+    second->Picker->SearchExit(box);
+    EXPECT_EQ(box->text(), CoreText(202));
+    EXPECT_EQ(box->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
+    box->setText(CoreText(202));
+    EXPECT_EQ(list->ShownCount(), all);
 }

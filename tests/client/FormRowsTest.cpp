@@ -240,6 +240,25 @@ TEST_F(FormRows, RowsAreStoredUnderANewFormInOneBatch)
                                                    ParRowNode(1, 90, 0, 31, 0), Node(2, U32(2))}));
 }
 
+// New records added inside a batch have no id until the commit: none may stand for another.
+TEST_F(FormRows, NewRowsAddedInABatchAreAllKeptAndSent)
+{
+    Open(146);
+    TParsPerFormList rows(session.get(), false, 90);
+    rows.BeginBatch();
+    for (std::uint32_t par : {31, 32, 33}) {
+        auto* row = rows.CreateRecord();
+        row->ParID = par;
+        rows.AddRecord(row);
+        EXPECT_EQ(rows.Count(), static_cast<int>(par) - 30);
+    }
+    EXPECT_TRUE(rows.CommitBatch());
+    const auto batches = WaitFor('t', 6);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].stream, fake::EncodeTree({ParRowNode(0, 90, 0, 31, 0), ParRowNode(0, 90, 0, 32, 0),
+                                                   ParRowNode(0, 90, 0, 33, 0)}));
+}
+
 } // namespace
 
 namespace {
