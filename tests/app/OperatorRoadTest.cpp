@@ -2554,6 +2554,8 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
         return true;
     }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return !BarEntries().contains(QStringLiteral("Options")); }, 10000));
+}
+
 // The service engineer opens "Systeem setup..." on the controllers' site and picks controller A:
 // its interfaces appear below its node, the first fan bus lists its six fans under the interface
 // header; controller B shows its two legacy interfaces.
@@ -2665,22 +2667,6 @@ TEST_F(OperatorRoad, TheServiceEngineerSeesAControllersInterfacesAndFans)
     EXPECT_EQ(interfaceNodes(b)[1]->Caption, QStringLiteral("RS-485-2"));
     Grab("controller-legacy");
 }
-
-namespace {
-
-// The printer set-up confirms the printer as it is: a PDF file in the test's folder.
-class TConfirmingPrinterDialogs : public VuskPrinting::IPrinterDialogs {
-public:
-    bool SetupPrinter(QPrinter&, QWidget*) override { return true; }
-    bool ChoosePages(QPrinter&, QWidget*, int pageCount, int& first, int& last) override
-    {
-        first = 1;
-        last = pageCount;
-        return true;
-    }
-};
-
-} // namespace
 
 TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
 {
