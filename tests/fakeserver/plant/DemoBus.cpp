@@ -65,6 +65,15 @@ DemoBus::DemoBus()
                             Board(14, 23, 100, 410, 0, 0, 2300140, "Sensor kas 2")};
     terminals[3].devices = {Board(10, 28, 110, 400, 200, 0x00640000, 2800010, "Motor luchting zuid")};
     terminals[4].devices = {Board(11, 31, 100, 405, 300, 0x006E0000, 3100011, "Relais ketel")};
+    // The IO cabinet: IO boards addressed as connection (address) and board (sub-address); the
+    // boards at 3 and 5 have no sub-address, and type 22 has no IO channels of its own.
+    const Device ioBoard = Board(1, 4, 100, 300, 0, 0, 0, "");
+    terminals[6].devices = {Sub(ioBoard, 1, 400101, "IO kast links"),
+                            Sub(Board(1, 21, 100, 300, 0, 0, 0, ""), 2, 2100102, "IO kast rechts"),
+                            Sub(Board(2, 13, 100, 300, 0, 0, 0, ""), 1, 1300201, "Meteo"),
+                            Board(3, 12, 100, 300, 0, 0, 1200003, "Analoog niveau"),
+                            Board(5, 14, 100, 300, 0, 0, 1400005, "Kleppen"),
+                            Sub(Board(4, 22, 100, 420, 0, 0, 0, ""), 1, 2200401, "Signalering")};
     AddControllers();
 }
 
@@ -101,6 +110,21 @@ bool DemoBus::AnswerBusRequest(const QByteArray& payload, std::optional<QByteArr
         return false;
     answer = controller->Answer(request->write, request->property, request->index, request->value);
     return true;
+}
+
+void DemoBus::ApplyDeviceCommand(const QByteArray& payload)
+{
+    constexpr std::uint32_t ConfigValidRegister = 0x01030007;
+    const std::optional<DemoBusRequest> request = DecodeBusRequest(payload);
+    if (!request || !request->write || request->property != ConfigValidRegister || request->value != 1)
+        return;
+    std::lock_guard lock(guard);
+    const auto it = terminals.find(request->terminal);
+    if (it == terminals.end())
+        return;
+    for (Device& d : it->second.devices)
+        if (d.address == request->address && d.type == request->extra)
+            d.configInvalid = false;
 }
 
 bool DemoBus::Knows(std::uint16_t terminal) const

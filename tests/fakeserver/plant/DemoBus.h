@@ -62,6 +62,9 @@ public:
     // The controller addressed by a bus request ('B'1) and its answer (none: it stays silent);
     // false when the request addresses no controller.
     bool AnswerBusRequest(const QByteArray& payload, std::optional<QByteArray>& answer) const;
+    // A write of 1 to segment 1, function 3, PN 7 makes the addressed device's configuration
+    // valid again.
+    void ApplyDeviceCommand(const QByteArray& payload);
 
 private:
     void AddControllers();

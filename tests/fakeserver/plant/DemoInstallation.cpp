@@ -139,6 +139,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     // The one device word the station reads from the lights' controller: the number of the
     // strategy's first points group.
     Handle('B', 1, [this](FakeServer& l, const Frame& f) {
+        bus.ApplyDeviceCommand(f.payload);
         if (std::optional<QByteArray> reply; bus.AnswerBusRequest(f.payload, reply)) {
             if (reply)
                 l.Answer(f, *reply);
@@ -337,6 +338,15 @@ void DemoInstallation::Verify(FakeServer& s, const Frame& f)
 
 void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
 {
+    // The same code with a terminal and kind 8 (look for it again) or 9 (leave it alone) switches
+    // the server's connection to one terminal.
+    if (f.payload.size() == 17 && (f.payload[8] == 8 || f.payload[8] == 9)) {
+        Log(QStringLiteral("connection of terminal %1 %2")
+                .arg(WordAt(f.payload, 6) & 0xFFFF)
+                .arg(f.payload[8] == 9 ? QStringLiteral("disabled") : QStringLiteral("enabled")));
+        s.Answer(f, Message('c', 13, QByteArray(15, 0)));
+        return;
+    }
     TKPTObject tree;
     for (const DemoPlant::Terminal& t : plant.Terminals()) {
         TKPTNode* node = tree.AddInt32(2, t.number);
@@ -1044,9 +1054,26 @@ void DemoInstallation::FlashUpload(FakeServer& s, const Frame& f)
 void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
 {
     constexpr std::uint8_t MemoryManagerInfo = 11;
-    if (f.payload.size() != 19 || static_cast<std::uint8_t>(f.payload[10]) != MemoryManagerInfo)
+    if (f.payload.size() != 19)
         return;
     const std::uint32_t terminal = U32At(f.payload, 6);
+    const auto command = static_cast<std::uint8_t>(f.payload[10]);
+    // The engineer's commands: 20 and 22 stop and start the continuous scan, 21 rescans the bus,
+    // 23 resets the device at the address word, 25 clears the bus.
+    if (command >= 20 && command <= 25 && command != 24) {
+        if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
+            s.Answer(f, ShortAnswer('B', 11, terminal, command, InvalidTerminal));
+            return;
+        }
+        Log(QStringLiteral("terminal %1: command %2, address %3")
+                .arg(terminal)
+                .arg(command)
+                .arg(U32At(f.payload, 15), 4, 16, QLatin1Char('0')));
+        s.Answer(f, ShortAnswer('B', 10, terminal, command, 0));
+        return;
+    }
+    if (command != MemoryManagerInfo)
+        return;
     if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
         s.Answer(f, ShortAnswer('B', 11, terminal, MemoryManagerInfo, InvalidTerminal));
         return;
