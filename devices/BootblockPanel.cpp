@@ -191,12 +191,17 @@ bool TBootblockPanel::eventFilter(QObject* watched, QEvent* event)
         beforeEdit[edit] = edit->text();
         break;
     case QEvent::FocusOut:
+        // A refusal gives the field the focus back; the field that loses it then is not checked.
+        if (inExitCheck)
+            break;
+        inExitCheck = true;
         if (edit == edBBHardwareVersion)
             edBBHardwareVersionExit();
         else if (edit == edBBSerialNo)
             edBBSerialNoExit();
         else
             edBBAddressExit();
+        inExitCheck = false;
         break;
     default:
         break;

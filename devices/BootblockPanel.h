@@ -56,4 +56,5 @@ private:
 
     std::set<QLineEdit*> edited;
     std::map<QLineEdit*, QString> beforeEdit;
+    bool inExitCheck = false;
 };

@@ -81,9 +81,9 @@ TfrmDeviceTransparent::TfrmDeviceTransparent(QObject* owner)
     panTransparent->setGeometry(0, 24, 640, 478);
     BuildFields();
     BuildReadList();
-    pmnItemClick(pmnDecimal);
     cboIndexInfo->SetItemIndex(0);
     cboValueType->SetItemIndex(0);
+    pmnItemClick(pmnDecimal);
 }
 
 TfrmDeviceTransparent::~TfrmDeviceTransparent()
@@ -385,7 +385,9 @@ void TfrmDeviceTransparent::pmnItemClick(QAction* sender)
             sender->setChecked(false);
             return;
         }
-    if (!floating && !ValidateRangeEdit(edPW, FNumberFormat, 65535, 0)) {
+    // The value is checked on the terms of its type: a negative "long" switches as well.
+    if (type && !floating &&
+        !ValidateRangeEdit(edPW, FNumberFormat, TransparentTypeInfo(*type).Upper, TransparentTypeInfo(*type).Lower)) {
         sender->setChecked(false);
         return;
     }
@@ -405,9 +407,9 @@ void TfrmDeviceTransparent::pmnItemClick(QAction* sender)
         rewrite(edPW, 4);
     const bool hex = FNumberFormat == FormatHex;
     for (QLineEdit* edit : {edSegment, edFunction})
-        edit->setMaxLength(hex ? 4 : 3);
+        FTypingLimits[edit] = hex ? 4 : 3;
     for (QLineEdit* edit : {edIndex, edPN})
-        edit->setMaxLength(hex ? 6 : 5);
+        FTypingLimits[edit] = hex ? 6 : 5;
 }
 
 bool TfrmDeviceTransparent::edKeyPress(QChar typed) const
@@ -432,7 +434,16 @@ bool TfrmDeviceTransparent::eventFilter(QObject* watched, QEvent* event)
         // Keys without a character (arrows, delete) and Ctrl+C pass; pasting by keyboard does not.
         if (!FCopyKeyDown && !key->text().isEmpty() && !edKeyPress(key->text().at(0)))
             return true;
-    } else if (event->type() == QEvent::FocusOut) {
+        // The limit holds for typing only: a normalised text may be longer ("0x1FF").
+        const auto limit = FTypingLimits.find(edit);
+        const QChar typed = key->text().isEmpty() ? QChar() : key->text().at(0);
+        if (limit != FTypingLimits.end() && typed.isPrint() && !edit->hasSelectedText() &&
+            edit->text().length() >= limit->second)
+            return true;
+    } else if (event->type() == QEvent::FocusOut && !FInExitCheck) {
+        // A refusal gives the field the focus back; the field that loses it then is not checked,
+        // or two refused fields would take the focus from each other for ever.
+        FInExitCheck = true;
         if (edit == edSegment)
             edSegmentExit();
         else if (edit == edFunction)
@@ -443,6 +454,7 @@ bool TfrmDeviceTransparent::eventFilter(QObject* watched, QEvent* event)
             edPNExit();
         else if (edit == edPW)
             edPWExit();
+        FInExitCheck = false;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -142,4 +143,7 @@ private:
     void ClearReadList();
 
     sys::MessageTarget messages;
+    bool FInExitCheck = false;
+    // The most characters the engineer may type into a field.
+    std::map<QLineEdit*, int> FTypingLimits;
 };

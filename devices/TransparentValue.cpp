@@ -70,7 +70,8 @@ std::optional<TTransparentWords> EncodeTransparentValue(TTransparentType type, c
     const std::optional<std::int64_t> value = ParseFieldNumber(text);
     if (!value || static_cast<double>(*value) < info.Lower || static_cast<double>(*value) > info.Upper)
         return std::nullopt;
-    return WordsOf(static_cast<std::uint64_t>(*value));
+    const int bits = 16 * info.Words;
+    return WordsOf(static_cast<std::uint64_t>(*value) & ((std::uint64_t{1} << bits) - 1));
 }
 
 QString HexText(std::uint64_t value, int digits)

@@ -127,6 +127,57 @@ void DemoBus::ApplyDeviceCommand(const QByteArray& payload)
             d.configInvalid = false;
 }
 
+QByteArray DemoBus::AnswerRegister(const QByteArray& payload)
+{
+    QByteArray answer = Message('B', 12, QByteArray(17, 0));
+    const std::optional<DemoBusRequest> request = DecodeBusRequest(payload);
+    if (!request) {
+        answer[12] = 1;
+        return answer;
+    }
+    std::lock_guard lock(guard);
+    if (busyReplies > 0 || silent.count({request->terminal, request->address})) {
+        QByteArray refused = Message('B', 11, QByteArray(17, 0));
+        if (busyReplies > 0) {
+            --busyReplies;
+            refused[11] = 122;
+            refused[15] = 16;
+        }
+        return refused;
+    }
+    const RegisterKey key{request->terminal, request->address, request->property, request->index};
+    if (request->write)
+        registers[key] = request->value;
+    const auto found = registers.find(key);
+    const std::uint16_t value = found == registers.end() ? 1 : found->second;
+    answer[11] = static_cast<char>(value >> 8);
+    answer[12] = static_cast<char>(value & 0xFF);
+    return answer;
+}
+
+void DemoBus::SetBusyReplies(int count)
+{
+    std::lock_guard lock(guard);
+    busyReplies = count;
+}
+
+void DemoBus::SetSilent(std::uint16_t terminal, std::uint8_t address, bool on)
+{
+    std::lock_guard lock(guard);
+    if (on)
+        silent.insert({terminal, address});
+    else
+        silent.erase({terminal, address});
+}
+
+std::optional<std::uint16_t> DemoBus::Register(std::uint16_t terminal, std::uint8_t address, std::uint32_t property,
+                                               std::uint16_t index) const
+{
+    std::lock_guard lock(guard);
+    const auto found = registers.find({terminal, address, property, index});
+    return found == registers.end() ? std::nullopt : std::optional<std::uint16_t>(found->second);
+}
+
 bool DemoBus::Knows(std::uint16_t terminal) const
 {
     std::lock_guard lock(guard);

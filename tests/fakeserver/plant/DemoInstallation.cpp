@@ -136,8 +136,8 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('c', 44, [this](FakeServer& l, const Frame& f) { TerminalInfo(l, f); }, "terminal name");
     Handle('B', 14, [this](FakeServer& l, const Frame& f) { BusEvents(l, f); }, "bus events");
     Handle('B', 8, [this](FakeServer& l, const Frame& f) { FlashUpload(l, f); }, "firmware upload");
-    // The one device word the station reads from the lights' controller: the number of the
-    // strategy's first points group.
+    // Registers of the bus devices: the one word the station reads from the lights' controller
+    // (the number of the strategy's first points group) is 1; written words are kept.
     Handle('B', 1, [this](FakeServer& l, const Frame& f) {
         bus.ApplyDeviceCommand(f.payload);
         if (std::optional<QByteArray> reply; bus.AnswerBusRequest(f.payload, reply)) {
@@ -145,9 +145,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
                 l.Answer(f, *reply);
             return;
         }
-        QByteArray answer = Message('B', 12, QByteArray(17, 0));
-        answer[12] = 1;
-        l.Answer(f, answer);
+        l.Answer(f, bus.AnswerRegister(f.payload));
     }, "device word");
     Handle('P', 10, [this](FakeServer& l, const Frame& f) { Parameters(l, f); }, "parameters");
     Handle('P', 17, [this](FakeServer& l, const Frame& f) { WriteValues(l, f); }, "parameter write");
