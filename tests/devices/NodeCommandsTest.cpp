@@ -212,8 +212,8 @@ TEST_F(NodeCommands, TheBootBlockDialogWritesOnlyTheChangedAddress)
         EXPECT_EQ(host->windowTitle(), QStringLiteral("Bootblock instellen..."));
         TBootblockPanel* panel = window->panBootblock;
         EXPECT_EQ(panel->edBBAddress->text(), QStringLiteral("13"));
-        panel->edBBAddress->setText(QStringLiteral("12"));
-        emit panel->edBBAddress->textEdited(QStringLiteral("12"));
+        panel->edBBAddress->setText(QStringLiteral("14"));
+        emit panel->edBBAddress->textEdited(QStringLiteral("14"));
         for (TVuskButton* button : host->findChildren<TVuskButton*>())
             if (button->text() == VuskCore->GetText(23))
                 button->click();
@@ -229,7 +229,10 @@ TEST_F(NodeCommands, TheBootBlockDialogWritesOnlyTheChangedAddress)
     EXPECT_EQ(static_cast<std::uint8_t>(sent[10]), 13);         // the device at 13
     EXPECT_EQ(static_cast<std::uint8_t>(sent[12]), 8);          // only the address
     EXPECT_EQ(sent.mid(16, 8), QByteArray(8, '\0'));
-    EXPECT_EQ(static_cast<std::uint8_t>(sent[24]), 12);
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[24]), 14);
+    // The demo's bus takes it and reports the change: the device's node moves to its new address.
+    ASSERT_TRUE(PumpUntil([&] { return DeviceNode(1, NoSub | 14) != nullptr; }, 10000));
+    EXPECT_EQ(DeviceNode(1, NoSub | 13), nullptr);
 }
 
 TEST_F(NodeCommands, TheOperatorIsRefused)

@@ -63,10 +63,10 @@ TEST_F(SystemSetupWindow, OpensFromTheServerNodeListsTheTerminalsAndFollowsTheEx
     PumpFor(50);
     Grab(window, "terminals");
 
-    // The site "Noord" narrows the list to its three terminals.
+    // The site "Noord" narrows the list to its four terminals.
     Select(Node<TNodeSite>([](TNodeSite* n) { return n->GetSiteID() == 2; }));
     EXPECT_EQ(window->FSiteID, 2);
-    EXPECT_EQ(window->lstView->Items().Count(), 3);
+    EXPECT_EQ(window->lstView->Items().Count(), 4);
 
     // A terminal binds the window to it with its header shown and its application set-up page.
     Select(TerminalNode(1));

@@ -127,6 +127,29 @@ void DemoBus::ApplyDeviceCommand(const QByteArray& payload)
             d.configInvalid = false;
 }
 
+bool DemoBus::WriteBootblock(std::uint16_t terminal, std::uint16_t address, std::uint32_t mask, std::uint16_t type,
+                             std::uint32_t serial, std::uint16_t hardware, std::uint8_t newAddress)
+{
+    std::lock_guard lock(guard);
+    const auto it = terminals.find(terminal);
+    if (it == terminals.end())
+        return false;
+    for (Device& d : it->second.devices) {
+        if (d.address != (address & 0xFF) || d.subAddress != (address >> 8))
+            continue;
+        if (mask & 1)
+            d.type = static_cast<std::uint8_t>(type);
+        if (mask & 2)
+            d.serial = serial;
+        if (mask & 4)
+            d.hardware = hardware;
+        if (mask & 8)
+            (d.subAddress != NoSubAddress ? d.subAddress : d.address) = newAddress;
+        return true;
+    }
+    return false;
+}
+
 QByteArray DemoBus::AnswerRegister(const QByteArray& payload)
 {
     QByteArray answer = Message('B', 12, QByteArray(17, 0));

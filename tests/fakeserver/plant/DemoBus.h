@@ -67,6 +67,11 @@ public:
     // A write of 1 to segment 1, function 3, PN 7 makes the addressed device's configuration
     // valid again.
     void ApplyDeviceCommand(const QByteArray& payload);
+    // A boot-block write to the device at that address word (sub-address in the high byte); mask
+    // bits 1 type, 2 serial, 4 hardware revision, 8 address (the sub-address of a board below
+    // another, else the bus address). False for no such device.
+    bool WriteBootblock(std::uint16_t terminal, std::uint16_t address, std::uint32_t mask, std::uint16_t type,
+                        std::uint32_t serial, std::uint16_t hardware, std::uint8_t newAddress);
     // Every other register of a bus device keeps what was written to it (1 until then); the
     // answer to a read or write ('B'1), or a refusal while the device is busy or silent.
     QByteArray AnswerRegister(const QByteArray& payload);

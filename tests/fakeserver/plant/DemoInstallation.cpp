@@ -136,6 +136,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('c', 44, [this](FakeServer& l, const Frame& f) { TerminalInfo(l, f); }, "terminal name");
     Handle('B', 14, [this](FakeServer& l, const Frame& f) { BusEvents(l, f); }, "bus events");
     Handle('B', 8, [this](FakeServer& l, const Frame& f) { FlashUpload(l, f); }, "firmware upload");
+    Handle('B', 20, [this](FakeServer& l, const Frame& f) { WriteBootblock(l, f); }, "boot block");
     // Registers of the bus devices: the one word the station reads from the lights' controller
     // (the number of the strategy's first points group) is 1; written words are kept.
     Handle('B', 1, [this](FakeServer& l, const Frame& f) {
@@ -1045,6 +1046,27 @@ void DemoInstallation::FlashUpload(FakeServer& s, const Frame& f)
         changed.replace(wide ? 11 : 9, 4, U32(1));
         s.Send(Frame{0, 0, changed});
     });
+}
+
+void DemoInstallation::WriteBootblock(FakeServer& s, const Frame& f)
+{
+    const bool wide = f.payload.size() == 25;
+    if (!wide && f.payload.size() != 23)
+        return;
+    const int at = wide ? 10 : 8; // the address word follows the terminal number
+    const auto terminal = static_cast<std::uint16_t>(wide ? U32At(f.payload, 6) : WordAt(f.payload, 6) & 0xFFFF);
+    const auto word = [&](int offset) { return static_cast<std::uint16_t>(WordAt(f.payload, offset) & 0xFFFF); };
+    const std::uint32_t mask = U32At(f.payload, at + 2);
+    if (!bus.WriteBootblock(terminal, word(at), mask, word(at + 6), U32At(f.payload, at + 8), word(at + 12),
+                            static_cast<std::uint8_t>(f.payload[at + 14])))
+        return;
+    Log(QStringLiteral("boot block of device %1 on terminal %2 written (mask %3)").arg(word(at)).arg(terminal).arg(mask));
+    QByteArray changed = Message('B', 13, QByteArray(17, 0));
+    changed.replace(6, 4, U32(terminal));
+    changed.replace(11, 4, U32(1));
+    Frame notice;
+    notice.payload = changed;
+    s.Send(notice);
 }
 
 // The bus events start (sub-command 1) needs no answer; a memory manager request (sub-command 11)
