@@ -71,6 +71,10 @@ public:
                       std::uint32_t reg, std::uint8_t addressHigh, std::uint8_t addressLow, std::uint8_t extra);
     bool ReadBusWord(std::uint32_t callerWord, std::uint32_t terminal, std::uint16_t& value, std::uint32_t word,
                      std::uint32_t reg, std::uint8_t addressHigh, std::uint8_t addressLow, std::uint8_t extra);
+    // Writes a parameter of the terminal itself, always in the form that carries segment,
+    // function and index.
+    bool WriteTerminalValue(std::uint32_t terminal, std::uint8_t deviceType, std::uint16_t value, std::uint16_t parNumber,
+                            std::uint8_t segment, std::uint8_t function, std::uint16_t index);
     bool SendBusCommand8(std::uint32_t terminal, std::uint8_t extra, std::uint16_t value, std::uint16_t b,
                          std::uint16_t c, std::uint16_t d, std::uint8_t e);
     // (address high byte * 256 + 1) when done, else 0.
@@ -97,6 +101,10 @@ public:
     bool WriteTerminalName(std::uint32_t terminal);
     bool WriteTerminalShortName(std::uint32_t terminal);
     bool WriteTerminalTag6(std::uint32_t terminal);
+    // The server's connection to a terminal: disabled it stays away (state 1) until enabled
+    // again, when the server looks for it anew. Both from protocol 141; true when done.
+    static bool EnableConnection(TTerminalDeviceData* record);
+    static bool DisableConnection(TTerminalDeviceData* record);
 
     // ---- message handlers and request callbacks ----
     void OnDeviceListShort(TScadaConnection* connection, TScadaReply* reply, std::uint32_t terminal);

@@ -77,17 +77,10 @@ bool IsLongForm(std::uint32_t reg, bool queued)
     return queued ? (reg >> 24) != 0xFF : reg >= (1u << 24);
 }
 
-BusData WriteData(std::uint32_t reg, std::uint16_t value, std::uint32_t word, std::uint8_t extra, bool queued)
+// The plain write; the long form carries segment, function and index word.
+BusData WriteForm(std::uint32_t reg, std::uint16_t value, std::uint32_t word, std::uint8_t extra, bool longForm)
 {
     BusData b;
-    if (IsPaged(word, queued)) {
-        b.Command = 7;
-        b.Length = 8;
-        PutPaged(b, reg, word);
-        PutU16(&b.D[6], value);
-        return b;
-    }
-    const bool longForm = IsLongForm(reg, queued);
     b.Command = 0;
     b.Length = longForm ? 8 : 5;
     b.D[0] = extra;
@@ -98,6 +91,19 @@ BusData WriteData(std::uint32_t reg, std::uint16_t value, std::uint32_t word, st
         PutU16(&b.D[6], static_cast<std::uint16_t>(word));
     }
     return b;
+}
+
+BusData WriteData(std::uint32_t reg, std::uint16_t value, std::uint32_t word, std::uint8_t extra, bool queued)
+{
+    BusData b;
+    if (IsPaged(word, queued)) {
+        b.Command = 7;
+        b.Length = 8;
+        PutPaged(b, reg, word);
+        PutU16(&b.D[6], value);
+        return b;
+    }
+    return WriteForm(reg, value, word, extra, IsLongForm(reg, queued));
 }
 
 BusData ReadData(std::uint32_t reg, std::uint32_t word, std::uint8_t extra, bool queued)
@@ -172,6 +178,15 @@ bool TVuskClientCanTerminals::SendBusWrite(std::uint32_t callerWord, std::uint32
 {
     const BusData b = WriteData(reg, value, word, extra, false);
     return SendBusAndWait(BusMessageOf(b, Protocol() >= 140, callerWord, terminal, addressHigh, addressLow));
+}
+
+bool TVuskClientCanTerminals::WriteTerminalValue(std::uint32_t terminal, std::uint8_t deviceType, std::uint16_t value,
+                                                 std::uint16_t parNumber, std::uint8_t segment, std::uint8_t function,
+                                                 std::uint16_t index)
+{
+    const std::uint32_t reg = std::uint32_t(segment) << 24 | std::uint32_t(function) << 16 | parNumber;
+    const BusData b = WriteForm(reg, value, index, deviceType, true);
+    return SendBusAndWait(BusMessageOf(b, Protocol() >= 140, 0, terminal, NoHighByte, 0));
 }
 
 bool TVuskClientCanTerminals::ReadBusWord(std::uint32_t callerWord, std::uint32_t terminal, std::uint16_t& value,

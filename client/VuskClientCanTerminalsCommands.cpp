@@ -156,6 +156,16 @@ bool TTerminalDeviceData::DeviceAction3()
     return true;
 }
 
+bool TVuskClientCanTerminals::EnableConnection(TTerminalDeviceData* record)
+{
+    return record && record->SetUnreachable();
+}
+
+bool TVuskClientCanTerminals::DisableConnection(TTerminalDeviceData* record)
+{
+    return record && record->SetAbsent();
+}
+
 bool TTerminalDeviceData::SetAbsent()
 {
     return SendOutOfService(9, StateAbsent);

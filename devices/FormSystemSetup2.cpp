@@ -15,9 +15,11 @@
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
 #include "controls/BrakvelTaskBox.h"
+#include "controls/TaskItems.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskListBox.h"
 #include "controls/VuskToolbar.h"
+#include "devices/BootblockPanel.h"
 #include "devices/DeviceDataView.h"
 #include "devices/ExDeviceInfo.h"
 #include "devices/FrameDeviceConfig.h"
@@ -56,6 +58,7 @@ constexpr unsigned WM_EXPLORER_ROOT = App(416);
 constexpr unsigned WM_CLOSE_VIEW = App(504);
 constexpr sys::WParam SelectionChanged = 200;
 constexpr sys::WParam ToolWantsView = 2001;
+constexpr sys::WParam AddNodeCommandsParam = 210;
 
 constexpr std::int32_t CaptionTextID = 1500;
 constexpr std::int32_t AppSetupTextID = 1521;
@@ -163,6 +166,8 @@ void TfrmSystemSetup2::FormCreate()
     layout->addWidget(lstView, 1);
     BuildToolbars();
     FillApplicationTypes();
+    BuildTaskBox();
+    panBootblock = new TBootblockPanel(this);
     SubscribeEvent(TVuskClient::SessionChannel, &TfrmSystemSetup2::OnServerEvent, this);
     if (VuskCore)
         VuskCore->AddMainTask(TMainTaskEvent(this, &TfrmSystemSetup2::OnMainTask));
@@ -300,6 +305,10 @@ void TfrmSystemSetup2::FormDestroy()
     if (tree)
         tree->BeginUpdate();
     boxTasks->Items().BeginUpdate();
+    FTasksServer.reset();
+    FTasksTerminal.reset();
+    FTasksDevice.reset();
+    FTasksTroubleshoot.reset();
     FDeviceInfos.reset();
     boxTasks->Items().EndUpdate();
     if (tree)
@@ -546,6 +555,10 @@ void TfrmSystemSetup2::tbMainDeviceInfoClickItem(QObject*, int index)
     TVuskToolbarItem* button = tbMainDeviceInfo->Buttons().GetItem(index);
     if (button == FBtnName || button == FBtnShortName)
         EditDeviceName(button);
+    else if (button == FBtnBootblock) {
+        FBootblockSession = FClient;
+        ShowBootblockDialog(FDevice);
+    }
 }
 
 void TfrmSystemSetup2::EditDeviceName(TVuskToolbarItem* button)
@@ -590,6 +603,8 @@ sys::LResult TfrmSystemSetup2::WndProc(unsigned message, sys::WParam wParam, sys
             // selected device does not either.
             if (!FActivePage || (FActivePage != FPageFlash && FActivePage != FPageTransparent))
                 ShowView(4);
+        } else if (wParam == AddNodeCommandsParam) {
+            return AddNodeCommands(reinterpret_cast<TBaseNode*>(lParam));
         }
         return 0;
     case WM_VIEW_QUERY:

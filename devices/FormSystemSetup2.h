@@ -21,6 +21,9 @@ class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
+class QAction;
+class TBaseDeviceData;
+class TBootblockPanel;
 class TBaseNode;
 class TBrakvelTaskBox;
 class TExBaseDevice;
@@ -120,6 +123,27 @@ public:
     // ---- main task ----
     void OnMainTask(bool& flag);
 
+    // ---- task box ----
+    void BuildTaskBox();
+    void OnTroubleshootTask(rtl::TObject* item);
+    void OnTerminalTask(rtl::TObject* item);
+    void OnDeviceTask(rtl::TObject* item);
+    void UpdateConfigValidTask(rtl::TObject* item);
+    // "IO_List_Term" and the terminal number's last three digits (leading zeros below 1000).
+    static QString IOListFilePrefix(std::uint16_t terminal);
+
+    // ---- explorer commands and the boot block ----
+    // Adds the window's commands to a terminal (kind 50) or device node (kind 51); 1 for a terminal.
+    sys::LResult AddNodeCommands(TBaseNode* node);
+    void ExecuteNodeCommand(QAction* action);
+    void UpdateNodeCommand(QAction* action);
+    void AskCO2CalibrationGas(std::uint16_t terminal);
+    void ShowBootblockDialog(TExBaseDevice* device);
+    void SendBootblock();
+    TBootblockPanel* panBootblock = nullptr;
+    TExBaseDevice* FBootblockDevice = nullptr; // counted reference while the dialog shows
+    TVuskClient* FBootblockSession = nullptr;  // the session of the device the dialog edits
+
     // ---- state ----
     TBaseNode* FMenuNode = nullptr;
     TVuskClient* FClient = nullptr;
@@ -156,6 +180,10 @@ public:
     TVuskToolbarItem* FBtnDebug = nullptr;
     TVuskToolbarItem* FBtnManual = nullptr;
     TVuskToolbarItem* FBtnSystemTables = nullptr;
+    std::unique_ptr<TTaskGroup> FTasksDevice;
+    std::unique_ptr<TTaskGroup> FTasksTerminal;
+    std::unique_ptr<TTaskGroup> FTasksServer;
+    std::unique_ptr<TTaskGroup> FTasksTroubleshoot;
 
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
@@ -187,6 +215,11 @@ private:
     void TellClassPages();
     void AnswerViewQuery(sys::WParam wParam);
     void Unbind();
+    // Commands that reach a device need level 30; below it the user is told and nothing is sent.
+    bool MayCommandDevices() const;
+    void ExportIOList(std::uint16_t terminal);
+    void AskAndReset(TBaseDeviceData* data);
+    void SetTerminalServiceMode(std::uint16_t terminal);
     int DeviceAreaRows() const;
     static void OnServerEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                               std::intptr_t argument);

@@ -1,4 +1,5 @@
 #include "devices/FrameDeviceFlash.h"
+#include "devices/FrameDeviceTransparent.h"
 
 #include "devices/DevicePageBinding.h"
 #include "app/core/CoreFormatting.h"
@@ -528,4 +529,6 @@ void RegisterDevicePages()
                          {[](QObject* owner) -> QObject* { return new TfrmDeviceDebug(owner); }, false});
     RegisterViewerObject(TfrmDeviceBoardView::ViewID,
                          {[](QObject* owner) -> QObject* { return new TfrmDeviceBoardView(owner); }, false});
+    RegisterViewerObject(TfrmDeviceTransparent::ViewID,
+                         {[](QObject* owner) -> QObject* { return new TfrmDeviceTransparent(owner); }, false});
 }

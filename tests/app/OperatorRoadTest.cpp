@@ -2404,13 +2404,13 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     });
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Count() == 5 && session->Terminals->Valid; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Count() == static_cast<int>(plant.Plant().Terminals().size()) && session->Terminals->Valid; }, 8000));
     node->ShowSystemSetup(nullptr);
     TfrmSystemSetup2* setup = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
         for (QMdiSubWindow* window : form->MdiArea->subWindowList())
             if ((setup = dynamic_cast<TfrmSystemSetup2*>(window->widget())))
-                return setup->lstView->Items().Count() == 5;
+                return setup->lstView->Items().Count() == static_cast<int>(plant.Plant().Terminals().size());
         return false;
     }, 5000));
     EXPECT_TRUE(setup->panDeviceInfo->isHidden());

@@ -129,15 +129,17 @@ TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNod
     TKindSet kinds = tree->VisibleKinds();
     kinds.set(61);
     tree->SetVisibleKinds(kinds);
-    // Five terminals and the eleven boards of their buses, two of them below the IO board of terminal 1.
-    const int devices = 16;
+    // Six terminals and the thirteen boards of their buses that the explorer shows: two of them
+    // below the IO board of terminal 1, and the IO cabinet's two boards without a sub-address.
+    const int devices = 19;
     EXPECT_EQ(window->FDeviceInfos->Count(), devices);
-    // Terminals 1, 2, 4 and 5, the IO boards of 1 and 2 and the controllers of 5 run application 100.
-    EXPECT_EQ(TCountingTool::Made, 8);
+    // Terminals 1, 2, 4, 5 and 6, the IO boards of 1 and 2 and the controllers of 5 run
+    // application 100.
+    EXPECT_EQ(TCountingTool::Made, 9);
     EXPECT_TRUE(window->FDeviceInfos->FNodeKinds.test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(60));
     window->FDeviceInfos->Synchronize(session, tree->Root());
-    EXPECT_EQ(TCountingTool::Made, 8);
+    EXPECT_EQ(TCountingTool::Made, 9);
     EXPECT_TRUE(tree->VisibleKinds().test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(61));
 

@@ -81,7 +81,7 @@ protected:
         session->SetOnline(true);
         const bool loaded = PumpUntil([&] {
             if (session->LoginState.load() != TScadaConnection::StateOnline || !session->Terminals ||
-                session->Terminals->Count() != 5 || !session->Tables->Sites->Loaded)
+                session->Terminals->Count() != static_cast<int>(plant.Plant().Terminals().size()) || !session->Tables->Sites->Loaded)
                 return false;
             for (int i = 0; i < session->Terminals->Count(); ++i) {
                 const auto* data = dynamic_cast<const TTerminalDeviceData*>(session->Terminals->EntryAt(i)->GetData());

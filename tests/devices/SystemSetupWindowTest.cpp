@@ -57,16 +57,16 @@ TEST_F(SystemSetupWindow, OpensFromTheServerNodeListsTheTerminalsAndFollowsTheEx
     EXPECT_EQ(window->FClient, session);
     EXPECT_EQ(window->FSiteID, -1);
     EXPECT_TRUE(window->panDeviceInfo->isHidden());
-    EXPECT_EQ(window->lstView->Items().Count(), 5);
+    EXPECT_EQ(window->lstView->Items().Count(), static_cast<int>(plant.Plant().Terminals().size()));
     EXPECT_EQ(window->FActivePage, window->lstView);
     EXPECT_EQ(window->panDevice->height() % TfrmSystemSetup2::HeaderHeight, 0);
     PumpFor(50);
     Grab(window, "terminals");
 
-    // The site "Noord" narrows the list to its three terminals.
+    // The site "Noord" narrows the list to its four terminals.
     Select(Node<TNodeSite>([](TNodeSite* n) { return n->GetSiteID() == 2; }));
     EXPECT_EQ(window->FSiteID, 2);
-    EXPECT_EQ(window->lstView->Items().Count(), 3);
+    EXPECT_EQ(window->lstView->Items().Count(), 4);
 
     // A terminal binds the window to it with its header shown and its application set-up page.
     Select(TerminalNode(1));
@@ -290,7 +290,7 @@ TEST_F(SystemSetupWindow, ADestroyedBoundSessionUnbindsTheWindow)
     // The demo server's records stay until its own session goes.
     window->SelectNode(serverNode);
     EXPECT_EQ(window->FClient, session);
-    EXPECT_EQ(window->lstView->Items().Count(), 5);
+    EXPECT_EQ(window->lstView->Items().Count(), static_cast<int>(plant.Plant().Terminals().size()));
 }
 
 // "Naam" and "Short" rename the terminal at the server, which lists it so from then on.

@@ -131,7 +131,7 @@ TEST_F(SysDBFileTest, SampleSetCoversEveryKindOfDefinition)
         {"SELECT count(DISTINCT Type) FROM AppGroups WHERE Type IN (0, 4, 5)", 3},
         {"SELECT count(*) FROM Groups WHERE GroupID IN (269, 270)", 2},
         {"SELECT count(*) FROM DefEnums WHERE Name = 'PE_BOOL_T'", 1},
-        {"SELECT count(*) FROM Devices", 8}, // with the dosing computer and the boards of the bus
+        {"SELECT count(*) FROM Devices", 13}, // with the dosing computer, the boards of the bus and the IO boards
         {"SELECT count(*) FROM (SELECT DeviceType FROM DeviceVersions GROUP BY DeviceType HAVING count(*) = 2)", 3},
         {"SELECT count(*) FROM Texts WHERE FK_LangID = 1 AND instr(Text, '%a') > 0 AND "
          "(instr(Text, '%l') > 0 OR instr(Text, '%h') > 0)",

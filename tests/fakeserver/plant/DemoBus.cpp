@@ -65,6 +65,15 @@ DemoBus::DemoBus()
                             Board(14, 23, 100, 410, 0, 0, 2300140, "Sensor kas 2")};
     terminals[3].devices = {Board(10, 28, 110, 400, 200, 0x00640000, 2800010, "Motor luchting zuid")};
     terminals[4].devices = {Board(11, 31, 100, 405, 300, 0x006E0000, 3100011, "Relais ketel")};
+    // The IO cabinet: IO boards addressed as connection (address) and board (sub-address); the
+    // boards at 3 and 5 have no sub-address, and type 22 has no IO channels of its own.
+    const Device ioBoard = Board(1, 4, 100, 300, 0, 0, 0, "");
+    terminals[6].devices = {Sub(ioBoard, 1, 400101, "IO kast links"),
+                            Sub(Board(1, 21, 100, 300, 0, 0, 0, ""), 2, 2100102, "IO kast rechts"),
+                            Sub(Board(2, 13, 100, 300, 0, 0, 0, ""), 1, 1300201, "Meteo"),
+                            Board(3, 12, 100, 300, 0, 0, 1200003, "Analoog niveau"),
+                            Board(5, 14, 100, 300, 0, 0, 1400005, "Kleppen"),
+                            Sub(Board(4, 22, 100, 420, 0, 0, 0, ""), 1, 2200401, "Signalering")};
     AddControllers();
 }
 
@@ -101,6 +110,95 @@ bool DemoBus::AnswerBusRequest(const QByteArray& payload, std::optional<QByteArr
         return false;
     answer = controller->Answer(request->write, request->property, request->index, request->value);
     return true;
+}
+
+void DemoBus::ApplyDeviceCommand(const QByteArray& payload)
+{
+    constexpr std::uint32_t ConfigValidRegister = 0x01030007;
+    const std::optional<DemoBusRequest> request = DecodeBusRequest(payload);
+    if (!request || !request->write || request->property != ConfigValidRegister || request->value != 1)
+        return;
+    std::lock_guard lock(guard);
+    const auto it = terminals.find(request->terminal);
+    if (it == terminals.end())
+        return;
+    for (Device& d : it->second.devices)
+        if (d.address == request->address && d.type == request->extra)
+            d.configInvalid = false;
+}
+
+bool DemoBus::WriteBootblock(std::uint16_t terminal, std::uint16_t address, std::uint32_t mask, std::uint16_t type,
+                             std::uint32_t serial, std::uint16_t hardware, std::uint8_t newAddress)
+{
+    std::lock_guard lock(guard);
+    const auto it = terminals.find(terminal);
+    if (it == terminals.end())
+        return false;
+    for (Device& d : it->second.devices) {
+        if (d.address != (address & 0xFF) || d.subAddress != (address >> 8))
+            continue;
+        if (mask & 1)
+            d.type = static_cast<std::uint8_t>(type);
+        if (mask & 2)
+            d.serial = serial;
+        if (mask & 4)
+            d.hardware = hardware;
+        if (mask & 8)
+            (d.subAddress != NoSubAddress ? d.subAddress : d.address) = newAddress;
+        return true;
+    }
+    return false;
+}
+
+QByteArray DemoBus::AnswerRegister(const QByteArray& payload)
+{
+    QByteArray answer = Message('B', 12, QByteArray(17, 0));
+    const std::optional<DemoBusRequest> request = DecodeBusRequest(payload);
+    if (!request) {
+        answer[12] = 1;
+        return answer;
+    }
+    std::lock_guard lock(guard);
+    if (busyReplies > 0 || silent.count({request->terminal, request->address})) {
+        QByteArray refused = Message('B', 11, QByteArray(17, 0));
+        if (busyReplies > 0) {
+            --busyReplies;
+            refused[11] = 122;
+            refused[15] = 16;
+        }
+        return refused;
+    }
+    const RegisterKey key{request->terminal, request->address, request->property, request->index};
+    if (request->write)
+        registers[key] = request->value;
+    const auto found = registers.find(key);
+    const std::uint16_t value = found == registers.end() ? 1 : found->second;
+    answer[11] = static_cast<char>(value >> 8);
+    answer[12] = static_cast<char>(value & 0xFF);
+    return answer;
+}
+
+void DemoBus::SetBusyReplies(int count)
+{
+    std::lock_guard lock(guard);
+    busyReplies = count;
+}
+
+void DemoBus::SetSilent(std::uint16_t terminal, std::uint8_t address, bool on)
+{
+    std::lock_guard lock(guard);
+    if (on)
+        silent.insert({terminal, address});
+    else
+        silent.erase({terminal, address});
+}
+
+std::optional<std::uint16_t> DemoBus::Register(std::uint16_t terminal, std::uint8_t address, std::uint32_t property,
+                                               std::uint16_t index) const
+{
+    std::lock_guard lock(guard);
+    const auto found = registers.find({terminal, address, property, index});
+    return found == registers.end() ? std::nullopt : std::optional<std::uint16_t>(found->second);
 }
 
 bool DemoBus::Knows(std::uint16_t terminal) const

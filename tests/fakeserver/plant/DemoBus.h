@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace fake {
@@ -62,6 +64,24 @@ public:
     // The controller addressed by a bus request ('B'1) and its answer (none: it stays silent);
     // false when the request addresses no controller.
     bool AnswerBusRequest(const QByteArray& payload, std::optional<QByteArray>& answer) const;
+    // A write of 1 to segment 1, function 3, PN 7 makes the addressed device's configuration
+    // valid again.
+    void ApplyDeviceCommand(const QByteArray& payload);
+    // A boot-block write to the device at that address word (sub-address in the high byte); mask
+    // bits 1 type, 2 serial, 4 hardware revision, 8 address (the sub-address of a board below
+    // another, else the bus address). False for no such device.
+    bool WriteBootblock(std::uint16_t terminal, std::uint16_t address, std::uint32_t mask, std::uint16_t type,
+                        std::uint32_t serial, std::uint16_t hardware, std::uint8_t newAddress);
+    // Every other register of a bus device keeps what was written to it (1 until then); the
+    // answer to a read or write ('B'1), or a refusal while the device is busy or silent.
+    QByteArray AnswerRegister(const QByteArray& payload);
+    // The next `count` register requests are answered "busy" (code 11, reason 122/16).
+    void SetBusyReplies(int count);
+    // A silent device refuses every register request.
+    void SetSilent(std::uint16_t terminal, std::uint8_t address, bool silent);
+    // The register as written (segment, function and PN as the request packs them), or none.
+    std::optional<std::uint16_t> Register(std::uint16_t terminal, std::uint8_t address, std::uint32_t property,
+                                          std::uint16_t index) const;
 
 private:
     void AddControllers();
@@ -74,6 +94,10 @@ private:
     };
     mutable std::mutex guard;
     std::map<std::uint16_t, Terminal> terminals;
+    using RegisterKey = std::tuple<std::uint16_t, std::uint8_t, std::uint32_t, std::uint16_t>;
+    std::map<RegisterKey, std::uint16_t> registers;
+    std::set<std::pair<std::uint16_t, std::uint8_t>> silent;
+    int busyReplies = 0;
 };
 
 } // namespace fake

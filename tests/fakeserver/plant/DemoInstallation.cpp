@@ -136,17 +136,17 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('c', 44, [this](FakeServer& l, const Frame& f) { TerminalInfo(l, f); }, "terminal name");
     Handle('B', 14, [this](FakeServer& l, const Frame& f) { BusEvents(l, f); }, "bus events");
     Handle('B', 8, [this](FakeServer& l, const Frame& f) { FlashUpload(l, f); }, "firmware upload");
-    // The one device word the station reads from the lights' controller: the number of the
-    // strategy's first points group.
+    Handle('B', 20, [this](FakeServer& l, const Frame& f) { WriteBootblock(l, f); }, "boot block");
+    // Registers of the bus devices: the one word the station reads from the lights' controller
+    // (the number of the strategy's first points group) is 1; written words are kept.
     Handle('B', 1, [this](FakeServer& l, const Frame& f) {
+        bus.ApplyDeviceCommand(f.payload);
         if (std::optional<QByteArray> reply; bus.AnswerBusRequest(f.payload, reply)) {
             if (reply)
                 l.Answer(f, *reply);
             return;
         }
-        QByteArray answer = Message('B', 12, QByteArray(17, 0));
-        answer[12] = 1;
-        l.Answer(f, answer);
+        l.Answer(f, bus.AnswerRegister(f.payload));
     }, "device word");
     Handle('P', 10, [this](FakeServer& l, const Frame& f) { Parameters(l, f); }, "parameters");
     Handle('P', 17, [this](FakeServer& l, const Frame& f) { WriteValues(l, f); }, "parameter write");
@@ -337,6 +337,15 @@ void DemoInstallation::Verify(FakeServer& s, const Frame& f)
 
 void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
 {
+    // The same code with a terminal and kind 8 (look for it again) or 9 (leave it alone) switches
+    // the server's connection to one terminal.
+    if (f.payload.size() == 17 && (f.payload[8] == 8 || f.payload[8] == 9)) {
+        Log(QStringLiteral("connection of terminal %1 %2")
+                .arg(WordAt(f.payload, 6) & 0xFFFF)
+                .arg(f.payload[8] == 9 ? QStringLiteral("disabled") : QStringLiteral("enabled")));
+        s.Answer(f, Message('c', 13, QByteArray(15, 0)));
+        return;
+    }
     TKPTObject tree;
     for (const DemoPlant::Terminal& t : plant.Terminals()) {
         TKPTNode* node = tree.AddInt32(2, t.number);
@@ -1039,14 +1048,52 @@ void DemoInstallation::FlashUpload(FakeServer& s, const Frame& f)
     });
 }
 
+void DemoInstallation::WriteBootblock(FakeServer& s, const Frame& f)
+{
+    const bool wide = f.payload.size() == 25;
+    if (!wide && f.payload.size() != 23)
+        return;
+    const int at = wide ? 10 : 8; // the address word follows the terminal number
+    const auto terminal = static_cast<std::uint16_t>(wide ? U32At(f.payload, 6) : WordAt(f.payload, 6) & 0xFFFF);
+    const auto word = [&](int offset) { return static_cast<std::uint16_t>(WordAt(f.payload, offset) & 0xFFFF); };
+    const std::uint32_t mask = U32At(f.payload, at + 2);
+    if (!bus.WriteBootblock(terminal, word(at), mask, word(at + 6), U32At(f.payload, at + 8), word(at + 12),
+                            static_cast<std::uint8_t>(f.payload[at + 14])))
+        return;
+    Log(QStringLiteral("boot block of device %1 on terminal %2 written (mask %3)").arg(word(at)).arg(terminal).arg(mask));
+    QByteArray changed = Message('B', 13, QByteArray(17, 0));
+    changed.replace(6, 4, U32(terminal));
+    changed.replace(11, 4, U32(1));
+    Frame notice;
+    notice.payload = changed;
+    s.Send(notice);
+}
+
 // The bus events start (sub-command 1) needs no answer; a memory manager request (sub-command 11)
 // is answered, and the terminal's memory pool follows as 'B'45.
 void DemoInstallation::BusEvents(FakeServer& s, const Frame& f)
 {
     constexpr std::uint8_t MemoryManagerInfo = 11;
-    if (f.payload.size() != 19 || static_cast<std::uint8_t>(f.payload[10]) != MemoryManagerInfo)
+    if (f.payload.size() != 19)
         return;
     const std::uint32_t terminal = U32At(f.payload, 6);
+    const auto command = static_cast<std::uint8_t>(f.payload[10]);
+    // The engineer's commands: 20 and 22 stop and start the continuous scan, 21 rescans the bus,
+    // 23 resets the device at the address word, 25 clears the bus.
+    if (command >= 20 && command <= 25 && command != 24) {
+        if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
+            s.Answer(f, ShortAnswer('B', 11, terminal, command, InvalidTerminal));
+            return;
+        }
+        Log(QStringLiteral("terminal %1: command %2, address %3")
+                .arg(terminal)
+                .arg(command)
+                .arg(U32At(f.payload, 15), 4, 16, QLatin1Char('0')));
+        s.Answer(f, ShortAnswer('B', 10, terminal, command, 0));
+        return;
+    }
+    if (command != MemoryManagerInfo)
+        return;
     if (terminal > 0xFFFF || !bus.Knows(static_cast<std::uint16_t>(terminal))) {
         s.Answer(f, ShortAnswer('B', 11, terminal, MemoryManagerInfo, InvalidTerminal));
         return;

@@ -134,6 +134,9 @@ private:
     void Blob(FakeServer& s, const Frame& f);
     void FlashUpload(FakeServer& s, const Frame& f);
     void BusEvents(FakeServer& s, const Frame& f);
+    // 'B'20: the boot block of a device takes the values its mask names; the terminal's bus then
+    // reports a changed device list.
+    void WriteBootblock(FakeServer& s, const Frame& f);
 
     FakeServer& server;
     FakeTables tables;

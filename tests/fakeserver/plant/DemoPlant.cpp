@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace fake {
 
@@ -175,6 +176,60 @@ std::uint32_t PageOffset(std::uint32_t definition)
     }
 }
 
+// The IO cabinet's points: connection (bus address), board (sub-address, 255 for none), channel.
+struct IOPointRow {
+    std::uint32_t id;
+    const char* label;
+    std::uint32_t connection, board, channel;
+    std::uint32_t type; // an item of the input or output type enumeration
+    double minimum, maximum, filterSeconds, value;
+};
+constexpr std::uint16_t IOInputFunction = 0x1F00;
+constexpr std::uint16_t IOOutputFunction = 0x1F01;
+// Input type 6 (a counter) is a digital point; so is output type 3 (pulse width).
+constexpr IOPointRow IOInputs[] = {
+    {50, "Buitentemperatuur", 1, 1, 1, 3, -400, 600, 30, 12.5},
+    {51, "Kasluchttemperatuur", 1, 1, 2, 5, -100, 500, 10, 21.25},
+    {52, "Regensensor", 1, 1, 1, 4, 0, 1, 90, 0},
+    {53, "Windmeter", 1, 1, 3, 6, 0, 999, 0, 0},
+    {54, "Deurcontact", 2, 1, 1, 4, 0, 1, 5, 0},
+    {55, "Waterniveau", 3, 255, 2, 2, 0, 250, 60, 42},
+    {56, "Reserve ingang", 9, 1, 1, 1, 0, 100, 0, 0},
+};
+// Outputs are addressed in 16 bits: connection and channel of a board without sub-address.
+constexpr IOPointRow IOOutputs[] = {
+    {60, "Verwarmingsklep", 5, 255, 1, 1, 0, 100, 0, 55},
+    {61, "Pomp", 3, 255, 2, 2, 0, 1, 0, 100},
+    {62, "Luchtraam", 5, 255, 3, 3, 0, 100, 0, 30},
+    {63, "Alarmlamp", 3, 255, 5, 2, 0, 1, 0, 0},
+};
+constexpr std::uint32_t IOReferencesGroup = 70; // a second one (71) names one point again
+constexpr std::uint32_t ServiceGroupID = 80;
+
+constexpr double IOPoint(std::uint32_t connection, std::uint32_t board, std::uint32_t channel)
+{
+    return static_cast<double>(board << 24 | connection << 16 | channel);
+}
+
+// Analog and digital inputs, an analog and a digital output, and IO-typed values of other units:
+// the doubts (on the meteo board 282 is its own and left out).
+double IOReferenceValue(std::uint32_t groupID, std::uint32_t parID)
+{
+    if (groupID != IOReferencesGroup)
+        return parID == 1 ? IOPoint(1, 1, 2) : 0;
+    switch (parID) {
+    case 1: return IOPoint(1, 1, 2);
+    case 2: return IOPoint(2, 1, 1);
+    case 3: return IOPoint(5, 255, 2);
+    case 4: return IOPoint(3, 255, 5);
+    case 5: return IOPoint(2, 1, 3);
+    case 6: return IOPoint(2, 1, 4);
+    case 7: return IOPoint(1, 2, 2);
+    case 8: return IOPoint(1, 2, 3);
+    default: return 0;
+    }
+}
+
 double DayFraction(double time)
 {
     return time - std::floor(time);
@@ -197,10 +252,11 @@ DemoPlant::DemoPlant()
         {3, QStringLiteral("Ventilatie zuid"), 3, 2, 2, 200},
         {4, QStringLiteral("Ketelhuis"), 3, 3, 3, 100},
         {5, QStringLiteral("Dosering"), 2, DosingDeviceType, 1, 100},
+        {IOTerminal, QStringLiteral("IO kast"), 2, 1, 2, 100},
     };
     for (const Terminal& t : terminals) {
-        if (t.deviceType == DosingDeviceType)
-            continue; // the dosing computer keeps only its dosing groups
+        if (t.deviceType == DosingDeviceType || t.number == IOTerminal)
+            continue; // the dosing computer and the IO cabinet keep only groups of their own
         groups.push_back({t.number, 1, GeneralGroup, 0, QStringLiteral("Afdeling A")});
         if (t.application == 100 && t.deviceType == 1)
             groups.push_back({t.number, 2, GeneralGroup, 34, QStringLiteral("Afdeling B")});
@@ -257,6 +313,17 @@ DemoPlant::DemoPlant()
     groups.push_back({5, 12, DosingSettingGroup, 4600, QStringLiteral("Doseerinstelling")});
     groups.push_back({5, 13, DosingChannelGroup, 4700, QStringLiteral("Zuur")});
     groups.push_back({5, 14, DosingChannelGroup, 4760, QStringLiteral("Voeding")});
+    std::uint32_t index = 0;
+    for (const IOPointRow& row : IOInputs)
+        groups.push_back({IOTerminal, row.id, IOInputGroup, std::uint32_t{IOInputFunction} << 16 | index++,
+                          QString::fromUtf8(row.label)});
+    index = 0;
+    for (const IOPointRow& row : IOOutputs)
+        groups.push_back({IOTerminal, row.id, IOOutputGroup, std::uint32_t{IOOutputFunction} << 16 | index++,
+                          QString::fromUtf8(row.label)});
+    groups.push_back({IOTerminal, IOReferencesGroup, IOReferenceGroup, 6500, QStringLiteral("Koppelingen")});
+    groups.push_back({IOTerminal, IOReferencesGroup + 1, IOReferenceGroup, 6520, QStringLiteral("Koppelingen 2")});
+    groups.push_back({IOTerminal, ServiceGroupID, ServiceGroup, 6600, QStringLiteral("Service")});
     users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
              {QStringLiteral("service"), QStringLiteral("Service engineer"), 12, 30},
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
@@ -309,8 +376,16 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> wellSelector = {{4, Service}};
     static const std::vector<Parameter> permit = {{1, Service}};
     static const std::vector<Parameter> well = {{15, Admin}, {19, Admin}};
+    static const std::vector<Parameter> ioInput = ParametersWithIds({1, 2, 3, 5, 6, 10, 11, 15, 12});
+    static const std::vector<Parameter> ioOutput = ParametersWithIds({1, 2, 3, 6, 7, 9});
+    static const std::vector<Parameter> ioReference = ParametersWithIds({1, 2, 3, 4, 5, 6, 7, 8});
+    static const std::vector<Parameter> service = ParametersWithIds({16});
     static const std::vector<Parameter> none;
     switch (definition) {
+    case IOInputGroup: return ioInput;
+    case IOOutputGroup: return ioOutput;
+    case IOReferenceGroup: return ioReference;
+    case ServiceGroup: return service;
     case GeneralGroup: return general;
     case SettingsGroup: return settings;
     case ChamberGroup: return chamber;
@@ -342,6 +417,8 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
 
 std::vector<DemoPlant::SegmentFunction> DemoPlant::SegmentFunctionsOf(const Terminal& terminal)
 {
+    if (terminal.number == IOTerminal)
+        return {{IOInputFunction, 100}, {IOOutputFunction, 100}};
     if (terminal.number != 1)
         return {};
     return {{ClockFunction, StrategyFunctionVersion},
@@ -409,6 +486,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     const double shift = group.terminal * 0.4 + group.id * 0.3; // each compartment its own climate
     const double curve = DayCurve(time);
     const double minutes = std::floor(time * 24 * 60);
+    if (group.terminal == IOTerminal)
+        return IOValue(group, parID);
     if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
         return ChamberValue(group, parID, curve, shift);
     if (PageOffset(group.definition) != 0)
@@ -565,6 +644,36 @@ double DemoPlant::PageValue(const Group& group, std::uint32_t parID, double curv
     case DosingChamberGroup: return instance;
     case DosingSettingGroup: return parID == 26 ? 1 : 2;
     case DosingChannelGroup: return std::round((instance == 1 ? 5.5 : 1.2 + curve) * 10) / 10;
+    default: return 0;
+    }
+}
+
+double DemoPlant::IOValue(const Group& group, std::uint32_t parID)
+{
+    if (group.definition == IOReferenceGroup)
+        return IOReferenceValue(group.id, parID);
+    const bool input = group.definition == IOInputGroup;
+    if (!input && group.definition != IOOutputGroup)
+        return 0;
+    const IOPointRow* row = nullptr;
+    for (const IOPointRow& r : input ? std::span<const IOPointRow>(IOInputs) : std::span<const IOPointRow>(IOOutputs))
+        if (r.id == group.id)
+            row = &r;
+    if (!row)
+        return 0;
+    switch (parID) {
+    case 1: return 1;                                  // in use
+    case 2: return row->id == 54 ? 1 : 0;              // the door contact is inverted
+    case 3: return input ? IOPoint(row->connection, row->board, row->channel)
+                         : static_cast<double>(row->connection << 8 | row->channel);
+    case 5: return input ? row->type : 0;
+    case 6: return input ? 0 : row->type;              // inputs: automatic operation
+    case 7: return input ? 0 : row->minimum;
+    case 9: return input ? 0 : row->value;
+    case 10: return row->minimum;
+    case 11: return row->maximum;
+    case 12: return row->value;
+    case 15: return row->filterSeconds;
     default: return 0;
     }
 }

@@ -97,6 +97,13 @@ public:
     // month's 15th: the flow report's groups.
     static bool LogsAtAskedInterval(const Group& group);
     static bool InLoggingGap(double time);
+    // The IO cabinet (terminal 6): its input and output groups (segment functions 31.0 and 31.1),
+    // the references to its IO points and the service group that keeps a terminal in service mode.
+    static constexpr std::uint16_t IOTerminal = 6;
+    static constexpr std::uint32_t IOInputGroup = 3101;
+    static constexpr std::uint32_t IOOutputGroup = 3102;
+    static constexpr std::uint32_t IOReferenceGroup = 3103;
+    static constexpr std::uint32_t ServiceGroup = 709;
     // The kWh meters of terminal 1, which its standard energy reports read beside the
     // installation (the energy source).
     static constexpr std::uint32_t EnergyMeterGroup = 446;
@@ -151,6 +158,8 @@ private:
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
     static double PageValue(const Group& group, std::uint32_t parID, double curve);
     static double FlowReportValue(const Group& group, std::uint32_t parID, double time, double curve);
+    // The IO cabinet's settings: they stay as they are.
+    static double IOValue(const Group& group, std::uint32_t parID);
 
     std::vector<Site> sites;
     std::vector<Terminal> terminals;

@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+class TVuskClient;
+
+// The service group of a terminal (definition 709, instance 1) holds in parameter 16 how many
+// seconds the terminal stays in service mode.
+constexpr std::uint32_t ServiceModeGroupDefinition = 709;
+constexpr std::uint32_t ServiceModeParID = 16;
+
+// Puts the terminal in service mode for `minutes` through one change set; false when the
+// terminal has no service group or the server did not take the change.
+bool SetTerminalServiceMode(TVuskClient& session, std::uint16_t terminal, std::int32_t minutes);

@@ -1,0 +1,249 @@
+#include "devices/BootblockPanel.h"
+
+#include "app/core/MessageDialogs.h"
+#include "client/BaseDeviceData.h"
+#include "controls/VuskComboBox.h"
+#include "devices/DeviceDataView.h"
+#include "localdb/DeviceRecords.h"
+#include "localdb/SysDB.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+rtl::TObject* TypeObject(std::uint16_t type)
+{
+    return reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(type));
+}
+
+std::uint16_t ObjectType(rtl::TObject* object)
+{
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(object));
+}
+
+QLineEdit* NumberEdit(QWidget* parent, const char* name, int maxLength, int top)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    edit->setGeometry(120, top, 80, 21);
+    return edit;
+}
+
+void AddLabel(QWidget* parent, const QString& caption, int top)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(8, top + 2, 110, 17);
+}
+
+// The address as the dialog shows it: the sub-address of a board, else the bus address.
+std::uint32_t ShownAddress(const TDeviceDataView& view)
+{
+    return view.SubAddress() != TDeviceDataView::NoSubAddress ? view.SubAddress() : view.Address();
+}
+
+} // namespace
+
+TBootblockPanel::TBootblockPanel(QWidget* parent) : THostedPanel(parent)
+{
+    setObjectName(QStringLiteral("panBootblock"));
+    resize(321, 145);
+    AddLabel(this, QStringLiteral("Apparaat type"), 8);
+    AddLabel(this, QStringLiteral("Hardware versie"), 36);
+    AddLabel(this, QStringLiteral("Serienummer"), 64);
+    AddLabel(this, QStringLiteral("Adres"), 92);
+    cbBBDeviceType = new TVuskComboBox(this);
+    cbBBDeviceType->setObjectName(QStringLiteral("cbBBDeviceType"));
+    cbBBDeviceType->SetStyle(ui::csDropDownList);
+    cbBBDeviceType->SetSorted(true);
+    cbBBDeviceType->setGeometry(120, 8, 193, 21);
+    edBBHardwareVersion = NumberEdit(this, "edBBHardwareVersion", 4, 36);
+    edBBHardwareVersion->setText(QStringLiteral("100"));
+    edBBSerialNo = NumberEdit(this, "edBBSerialNo", 7, 64);
+    edBBAddress = NumberEdit(this, "edBBAddress", 3, 92);
+    for (QLineEdit* edit : {edBBHardwareVersion, edBBSerialNo, edBBAddress}) {
+        edit->installEventFilter(this);
+        QObject::connect(edit, &QLineEdit::textEdited, this, [this, edit] { edited.insert(edit); });
+    }
+    txtStatus = new QLabel(this);
+    txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    txtStatus->setAlignment(Qt::AlignCenter);
+    txtStatus->setFrameShape(QFrame::Box);
+    txtStatus->setGeometry(8, 120, 305, 19);
+    hide();
+}
+
+void TBootblockPanel::Fill(const TBaseDeviceData& data)
+{
+    const TDeviceDataView view(data);
+    rtl::TStringList& items = cbBBDeviceType->Items();
+    items.Clear();
+    if (SysDB && SysDB->Devices) {
+        TTableDevices& devices = *SysDB->Devices;
+        for (int i = 0; i < devices.Count(); ++i) {
+            const auto* record = static_cast<TDeviceRecord*>(static_cast<rtl::TObject*>(devices.Get(i)));
+            items.AddObject(record->Name, TypeObject(static_cast<std::uint16_t>(record->ID)));
+        }
+    }
+    int selected = -1;
+    for (int i = 0; i < items.Count(); ++i)
+        if (ObjectType(items.Objects(i)) == view.DeviceType())
+            selected = i;
+    if (selected < 0)
+        selected = items.AddObject(QStringLiteral("*Unknown device"), TypeObject(view.DeviceType()));
+    cbBBDeviceType->SetItemIndex(selected);
+    edBBSerialNo->setText(QString::number(static_cast<std::uint32_t>(view.SerialNumber())));
+    edBBAddress->setText(QString::number(ShownAddress(view)));
+    txtStatus->clear();
+    edited.clear();
+    beforeEdit.clear();
+}
+
+bool TBootblockPanel::ValidateRangeEdit(QLineEdit* edit, std::int32_t min, std::int32_t max, const QString& restore)
+{
+    QString text = edit->text();
+    if (text.isEmpty())
+        text = QString::number(min);
+    while (text.length() > 1 && text.startsWith(QLatin1Char('0')))
+        text.remove(0, 1);
+    if (text != edit->text())
+        edit->setText(text);
+    bool number = false;
+    const std::int32_t value = text.toInt(&number);
+    QString problem;
+    if (!number)
+        problem = QStringLiteral("'%1' is geen geldig geheel getal.").arg(text);
+    else if (value < min)
+        problem = QStringLiteral("De opgegeven waarde is te klein.");
+    else if (value > max)
+        problem = QStringLiteral("De opgegeven waarde is te groot.");
+    if (problem.isEmpty())
+        return true;
+    ShowMessageText(problem + QLatin1Char('\n') +
+                    QStringLiteral("Geef een waarde tussen %1 en %2 op.").arg(min).arg(max));
+    edit->setText(restore);
+    edit->setFocus();
+    return false;
+}
+
+bool TBootblockPanel::CheckField(QLineEdit* edit)
+{
+    const auto before = beforeEdit.find(edit);
+    const QString restore = before != beforeEdit.end() ? before->second : QString();
+    bool accepted = true;
+    if (edit == edBBHardwareVersion)
+        accepted = ValidateRangeEdit(edit, HardwareMin, HardwareMax, restore);
+    else if (edit == edBBSerialNo)
+        accepted = ValidateRangeEdit(edit, SerialMin, SerialMax, restore);
+    else if (edit == edBBAddress)
+        accepted = ValidateRangeEdit(edit, AddressMin, AddressMax, restore);
+    // A refused value is gone: the field holds what it held before the edit.
+    if (!accepted)
+        edited.erase(edit);
+    return accepted;
+}
+
+void TBootblockPanel::edBBHardwareVersionExit()
+{
+    CheckField(edBBHardwareVersion);
+}
+
+void TBootblockPanel::edBBSerialNoExit()
+{
+    CheckField(edBBSerialNo);
+}
+
+void TBootblockPanel::edBBAddressExit()
+{
+    CheckField(edBBAddress);
+}
+
+bool TBootblockPanel::CheckAll()
+{
+    for (QLineEdit* edit : {edBBHardwareVersion, edBBSerialNo, edBBAddress})
+        if (edited.count(edit) && !CheckField(edit))
+            return false;
+    return true;
+}
+
+bool TBootblockPanel::OnlyDecimalKeyPress(const QString& typed)
+{
+    if (typed.isEmpty())
+        return true;
+    const QChar c = typed.at(0);
+    return c.unicode() == 8 || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+bool TBootblockPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return THostedPanel::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!OnlyDecimalKeyPress(static_cast<QKeyEvent*>(event)->text()))
+            return true;
+        break;
+    case QEvent::FocusIn:
+        beforeEdit[edit] = edit->text();
+        break;
+    case QEvent::FocusOut:
+        // A refusal gives the field the focus back; the field that loses it then is not checked.
+        if (inExitCheck)
+            break;
+        inExitCheck = true;
+        if (edit == edBBHardwareVersion)
+            edBBHardwareVersionExit();
+        else if (edit == edBBSerialNo)
+            edBBSerialNoExit();
+        else
+            edBBAddressExit();
+        inExitCheck = false;
+        break;
+    default:
+        break;
+    }
+    return THostedPanel::eventFilter(watched, event);
+}
+
+bool TBootblockPanel::ChangedValue(QLineEdit* edit, std::uint32_t current, std::uint32_t& value) const
+{
+    if (!edited.count(edit))
+        return false;
+    bool number = false;
+    value = edit->text().toUInt(&number);
+    return number && value != current;
+}
+
+TBootblockWrite TBootblockPanel::Changes(const TBaseDeviceData& data) const
+{
+    const TDeviceDataView view(data);
+    TBootblockWrite write;
+    write.Terminal = view.TerminalNumber();
+    write.Address = data.Address;
+    const int index = cbBBDeviceType->GetItemIndex();
+    if (index >= 0) {
+        const std::uint16_t type = ObjectType(cbBBDeviceType->Items().Objects(index));
+        if (type != view.DeviceType()) {
+            write.Mask |= TBootblockWrite::DeviceTypeBit;
+            write.DeviceType = type;
+        }
+    }
+    std::uint32_t value = 0;
+    if (ChangedValue(edBBSerialNo, static_cast<std::uint32_t>(view.SerialNumber()), value)) {
+        write.Mask |= TBootblockWrite::SerialBit;
+        write.Serial = value;
+    }
+    if (ChangedValue(edBBHardwareVersion, view.HardwareRevision(), value)) {
+        write.Mask |= TBootblockWrite::HardwareBit;
+        write.Hardware = static_cast<std::uint16_t>(value);
+    }
+    if (ChangedValue(edBBAddress, ShownAddress(view), value)) {
+        write.Mask |= TBootblockWrite::AddressBit;
+        write.NewAddress = static_cast<std::uint8_t>(value);
+    }
+    return write;
+}

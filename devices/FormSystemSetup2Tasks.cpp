@@ -1,0 +1,240 @@
+#include "devices/FormSystemSetup2.h"
+
+#include "app/core/ExportFileDialog.h"
+#include "app/core/IOListSource.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
+#include "app/core/VuskCore.h"
+#include "client/BaseDeviceData.h"
+#include "client/ExBaseDevice.h"
+#include "client/ScadaClientParameters.h"
+#include "client/TerminalDeviceData.h"
+#include "client/TerminalServiceMode.h"
+#include "client/TerminalsList.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientCanTerminals.h"
+#include "controls/BrakvelTaskBox.h"
+#include "controls/TaskItems.h"
+#include "devices/DeviceDataView.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/xlsx/ExcelAutomation.h"
+
+namespace {
+
+constexpr std::int32_t TroubleshootGroupID = 10;
+constexpr std::int32_t ServerGroupID = 800;
+constexpr std::int32_t TerminalGroupID = 900;
+constexpr std::int32_t DeviceGroupID = 1000;
+
+constexpr std::int32_t TaskConfigValid = 10;
+constexpr std::int32_t TaskNewTerminal = 1;
+constexpr std::int32_t TaskServiceMode = 5;
+constexpr std::int32_t TaskIOList = 10;
+constexpr std::int32_t TaskTerminalReset = 20;
+constexpr std::int32_t TaskDeviceReset = 1;
+constexpr std::int32_t TaskScanNetwork = 2;
+constexpr std::int32_t TaskClearNetwork = 3;
+
+constexpr std::int16_t ConfirmCaptionTextID = 10113;
+constexpr std::int32_t ConfirmResetTextID = 1516;
+// Told when a user below level 30 gives a command that would reach a device.
+constexpr std::int32_t DeviceCommandLevelTextID = 99920;
+constexpr std::int32_t DeviceCommandLevel = 30;
+constexpr std::int32_t ServiceModeMinutes = 60;
+// Segment 1, function 3, PN 7: the command that makes a device's configuration valid again.
+constexpr std::uint32_t ConfigValidRegister = 0x01030007;
+
+std::unique_ptr<TTaskGroup> MakeGroup(std::int32_t id, const QString& caption)
+{
+    auto group = std::make_unique<TTaskGroup>(id);
+    group->SetCaption(caption);
+    return group;
+}
+
+TTaskItem* AddTask(TTaskGroup& group, std::int32_t id, const QString& caption)
+{
+    TTaskItem* task = group.AddTask(id);
+    task->SetCaption(caption);
+    return task;
+}
+
+std::int32_t TaskID(rtl::TObject* item)
+{
+    auto* task = dynamic_cast<TBaseTaskItem*>(item);
+    return task ? task->ID() : -1;
+}
+
+// The terminal's entry when the user may see it and its device list has arrived.
+TTerminalDeviceData* VisibleTerminalData(TVuskClient& session, std::uint16_t terminal)
+{
+    TExTerminalDevice* entry = session.Terminals ? session.Terminals->FindAllowedByID(terminal) : nullptr;
+    auto* data = entry ? dynamic_cast<TTerminalDeviceData*>(entry->GetData()) : nullptr;
+    return data && data->Devices ? data : nullptr;
+}
+
+} // namespace
+
+QString TfrmSystemSetup2::IOListFilePrefix(std::uint16_t terminal)
+{
+    return QStringLiteral("IO_List_Term") + QString::number(terminal + 1000).mid(1, 3);
+}
+
+void TfrmSystemSetup2::BuildTaskBox()
+{
+    FTasksTroubleshoot = MakeGroup(TroubleshootGroupID, QStringLiteral("Problemen oplossen"));
+    FTasksTroubleshoot->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnTroubleshootTask);
+    AddTask(*FTasksTroubleshoot, TaskConfigValid, QStringLiteral("Config geldig maken..."))->OnUpdate =
+        rtl::TNotifyEvent(this, &TfrmSystemSetup2::UpdateConfigValidTask);
+    FTasksTroubleshoot->SetTaskBox(boxTasks);
+
+    FTasksServer = MakeGroup(ServerGroupID, QStringLiteral("Server"));
+    AddTask(*FTasksServer, TaskNewTerminal, QStringLiteral("Nieuwe terminal..."));
+
+    FTasksTerminal = MakeGroup(TerminalGroupID, QStringLiteral("Terminal"));
+    FTasksTerminal->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnTerminalTask);
+    AddTask(*FTasksTerminal, TaskServiceMode, QStringLiteral("Service mode (60min)"));
+    AddTask(*FTasksTerminal, TaskIOList, QStringLiteral("Generate IO list"));
+    AddTask(*FTasksTerminal, TaskTerminalReset, QStringLiteral("Reset..."));
+
+    FTasksDevice = MakeGroup(DeviceGroupID, QStringLiteral("Device"));
+    FTasksDevice->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnDeviceTask);
+    AddTask(*FTasksDevice, TaskDeviceReset, QStringLiteral("Reset..."));
+    AddTask(*FTasksDevice, TaskScanNetwork, QStringLiteral("Scan subnetwerk"));
+    AddTask(*FTasksDevice, TaskClearNetwork, QStringLiteral("Clear subnetwerk"));
+
+    for (TTaskGroup* group : {FTasksServer.get(), FTasksTerminal.get(), FTasksDevice.get()})
+        group->SetTaskBox(boxTasks);
+}
+
+void TfrmSystemSetup2::UpdateConfigValidTask(rtl::TObject* item)
+{
+    auto* task = dynamic_cast<TBaseTaskItem*>(item);
+    if (!task)
+        return;
+    bool enabled = false;
+    if (task->ID() == TaskConfigValid)
+        enabled = FDevice && FDevice->GetData() && TDeviceDataView(*FDevice->GetData()).ConfigurationFlag() != 0;
+    task->SetEnabled(enabled);
+    task->SetVisible(enabled);
+}
+
+bool TfrmSystemSetup2::MayCommandDevices() const
+{
+    if (FClient && FClient->GetEffectiveUserLevel() >= DeviceCommandLevel)
+        return true;
+    ShowMessageText(VuskCore ? VuskCore->GetText(DeviceCommandLevelTextID) : QString());
+    return false;
+}
+
+void TfrmSystemSetup2::OnTroubleshootTask(rtl::TObject* item)
+{
+    if (TaskID(item) != TaskConfigValid || !FClient || !FDevice || !FDevice->GetData())
+        return;
+    TBaseDeviceData& data = *FDevice->GetData();
+    const TDeviceDataView view(data);
+    if (view.ConfigurationFlag() == 0 || !MayCommandDevices())
+        return;
+    if (auto* replica = dynamic_cast<TVuskClientCanTerminals*>(FClient->CanTerminals.get()))
+        replica->SendBusWrite(0, view.TerminalNumber(), 1, 0, ConfigValidRegister, view.SubAddress(), view.Address(),
+                              static_cast<std::uint8_t>(view.DeviceType()));
+}
+
+void TfrmSystemSetup2::AskAndReset(TBaseDeviceData* data)
+{
+    if (!data || !MayCommandDevices())
+        return;
+    if (AskYesNoText(ConfirmCaptionTextID, ConfirmResetTextID) == mrYes)
+        data->SendCommand23();
+}
+
+void TfrmSystemSetup2::OnDeviceTask(rtl::TObject* item)
+{
+    if (!FClient || !FDevice || !FDevice->GetData())
+        return;
+    TBaseDeviceData* data = FDevice->GetData();
+    switch (TaskID(item)) {
+    case TaskClearNetwork:
+        if (MayCommandDevices())
+            data->DeviceAction1();
+        break;
+    case TaskScanNetwork:
+        if (MayCommandDevices())
+            data->DeviceAction2();
+        break;
+    case TaskDeviceReset:
+        AskAndReset(data);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmSystemSetup2::OnTerminalTask(rtl::TObject* item)
+{
+    if (!FClient || !FDevice || !FDevice->GetData())
+        return;
+    const std::uint16_t terminal = FDevice->GetData()->GetTerminalID();
+    switch (TaskID(item)) {
+    case TaskTerminalReset: {
+        TBaseDeviceData* record = nullptr;
+        if (dynamic_cast<TExTerminalDevice*>(FDevice))
+            record = FDevice->GetData();
+        else if (auto* replica = dynamic_cast<TVuskClientCanTerminals*>(FClient->CanTerminals.get()))
+            record = dynamic_cast<TBaseDeviceData*>(replica->FindByID(DeviceKey(terminal, TerminalAddress)));
+        AskAndReset(record);
+        break;
+    }
+    case TaskServiceMode:
+        SetTerminalServiceMode(terminal);
+        break;
+    case TaskIOList:
+        ExportIOList(terminal);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmSystemSetup2::SetTerminalServiceMode(std::uint16_t terminal)
+{
+    if (!VisibleTerminalData(*FClient, terminal) || !MayCommandDevices())
+        return;
+    const bool done = ::SetTerminalServiceMode(*FClient, terminal, ServiceModeMinutes);
+    ShowPopupMessage(done ? QStringLiteral("Succeeded") : QStringLiteral("Failed!"));
+}
+
+void TfrmSystemSetup2::ExportIOList(std::uint16_t terminal)
+{
+    TTerminalDeviceData* data = VisibleTerminalData(*FClient, terminal);
+    if (!data)
+        return;
+    IOListDevices devices;
+    for (int i = 0; i < data->Devices->Count(); ++i) {
+        const TDeviceData* device = data->Devices->DeviceAt(i);
+        devices.emplace_back(device->Address, device->DeviceType);
+    }
+    TScadaClientParameters* parameters = FClient->ParametersClient.get();
+    TImplScadaGroupsList* groups = parameters ? parameters->GetTerminalGroups(terminal) : nullptr;
+    if (!groups)
+        return;
+    std::unique_ptr<IIOList> list = CreateIOList(*groups, devices);
+    if (!list)
+        return;
+    ExportFileDialog dialog(ExportFileDialog::ExcelOrText);
+    dialog.SetInitialDirFromSetting(QStringLiteral("IO_List_ExportPath"), QString());
+    dialog.SetDefaultFileName(IOListFilePrefix(terminal), rtl::Now());
+    if (!dialog.Execute())
+        return;
+    list->Build();
+    if (dialog.IsExcel) {
+        ExcelAutomation excel;
+        excel.NewWorkbook();
+        list->ExportToExcel(excel);
+        excel.SaveAs(dialog.GetFileName());
+        excel.SetVisible(true);
+        return;
+    }
+    QString text;
+    list->WriteTextReport(text);
+    dialog.SaveText(text);
+}

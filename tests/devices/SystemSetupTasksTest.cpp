@@ -1,0 +1,301 @@
+// The set-up window's task box on the demo installation: the engineer's resets, scans, the
+// configuration repair, the service mode and the IO list of the demo's IO cabinet.
+#include "SystemSetupFixture.h"
+
+#include "app/core/IOListSource.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/PopupMessages.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupsList.h"
+#include "controls/BrakvelTaskBox.h"
+#include "controls/TaskItems.h"
+#include "reports/iolist/IOListInstall.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/DocumentOpener.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "tests/client/WorkbookReader.h"
+
+#include <QDate>
+#include <QFile>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr std::uint16_t NoSub = 0xFF00;
+constexpr std::uint16_t IOTerminal = fake::DemoPlant::IOTerminal;
+
+// Answers the file chooser with the test's file and keeps what it was asked.
+class ChosenFile : public sys::ISaveFileDialog {
+public:
+    QString file;
+    bool confirm = true;
+    std::vector<sys::SaveFileRequest> asked;
+    bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
+    {
+        asked.push_back(request);
+        chosen = file;
+        return confirm;
+    }
+};
+
+class Opened : public sys::IDocumentOpener {
+public:
+    std::vector<QString> paths;
+    bool Open(const QString& path) override
+    {
+        paths.push_back(path);
+        return true;
+    }
+};
+
+class SystemSetupTasks : public SystemSetupFixture {
+protected:
+    void SetUp() override
+    {
+        SystemSetupFixture::SetUp();
+        InstallIOListGenerator();
+        sys::SetSaveFileDialog(&chooser);
+        sys::SetDocumentOpener(&opened);
+        // Questions are answered with `answer`, message boxes with OK; their texts are kept.
+        SetDialogRunner([this](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            if (box)
+                messages.push_back(box->text());
+            return box && box->standardButtons().testFlag(QMessageBox::Yes) ? answer : mrOk;
+        });
+    }
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        InstallIOListFactory({});
+        sys::SetSaveFileDialog(nullptr);
+        sys::SetDocumentOpener(nullptr);
+        SystemSetupFixture::TearDown();
+    }
+    // The window opened from the server node with the node selected in the explorer.
+    bool OpenOn(TBaseNode* node)
+    {
+        window = OpenFromServerNode();
+        if (!window)
+            return false;
+        Select(node);
+        return !HasFatalFailure();
+    }
+    TTaskItem* Task(TTaskGroup* group, std::int32_t id) const
+    {
+        for (int i = 0; i < group->Tasks().Count(); ++i)
+            if (group->Tasks()[i]->ID() == id)
+                return group->Tasks()[i];
+        return nullptr;
+    }
+    // Clicks the task's row in the box as the engineer does.
+    void ClickTask(TTaskItem* task)
+    {
+        ASSERT_NE(task, nullptr);
+        window->PageControl1->setCurrentIndex(0);
+        window->boxTasks->UpdateTasks();
+        const int row = task->GetRowIndex();
+        ASSERT_GE(row, 0);
+        const QPoint at = window->boxTasks->ItemRect(row).center();
+        QWidget* viewport = window->boxTasks->viewport();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        }
+    }
+    // Terminal commands ('B'14) with this command number the server received.
+    std::vector<fake::Frame> Commands(std::uint8_t command) const
+    {
+        std::vector<fake::Frame> found;
+        for (const fake::Frame& f : server.ReceivedWith('B', 14))
+            if (f.payload.size() >= 19 && static_cast<std::uint8_t>(f.payload[10]) == command)
+                found.push_back(f);
+        return found;
+    }
+    static std::uint32_t U32At(const QByteArray& bytes, int at)
+    {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+        return v;
+    }
+    QString TodaysName(const QString& prefix) const
+    {
+        return prefix + QLatin1Char('-') + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    }
+
+    ChosenFile chooser;
+    Opened opened;
+    int answer = mrNo;
+    std::vector<QString> messages;
+    TfrmSystemSetup2* window = nullptr;
+    QTemporaryDir folder;
+};
+
+TEST(SystemSetupTaskNames, TheIOListIsNamedAfterTheTerminalsLastThreeDigits)
+{
+    const std::pair<std::uint16_t, const char*> cases[] = {
+        {0, "IO_List_Term000"}, {7, "IO_List_Term007"}, {123, "IO_List_Term123"}, {1234, "IO_List_Term234"}};
+    for (const auto& [terminal, name] : cases)
+        EXPECT_EQ(TfrmSystemSetup2::IOListFilePrefix(terminal), QLatin1String(name)) << terminal;
+}
+
+TEST_F(SystemSetupTasks, TheFourGroupsAndTheRepairTaskThatShowsOnlyForADeviceThatNeedsIt)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(DeviceNode(1, NoSub | 12)));
+    std::vector<std::pair<std::int32_t, QString>> groups;
+    for (TTaskGroup* group : {window->FTasksTroubleshoot.get(), window->FTasksServer.get(),
+                              window->FTasksTerminal.get(), window->FTasksDevice.get()}) {
+        groups.emplace_back(group->ID(), group->Caption());
+        EXPECT_EQ(group->TaskBox(), window->boxTasks);
+    }
+    EXPECT_EQ(groups, (std::vector<std::pair<std::int32_t, QString>>{{10, QStringLiteral("Problemen oplossen")},
+                                                                       {800, QStringLiteral("Server")},
+                                                                       {900, QStringLiteral("Terminal")},
+                                                                       {1000, QStringLiteral("Device")}}));
+    QStringList terminalTasks;
+    for (int i = 0; i < window->FTasksTerminal->Tasks().Count(); ++i)
+        terminalTasks << window->FTasksTerminal->Tasks()[i]->Caption();
+    EXPECT_EQ(terminalTasks, (QStringList{QStringLiteral("Service mode (60min)"), QStringLiteral("Generate IO list"),
+                                          QStringLiteral("Reset...")}));
+
+    // The climate board of terminal 1 must have its configuration made valid; terminal 2 need not.
+    TTaskItem* repair = Task(window->FTasksTroubleshoot.get(), 10);
+    window->boxTasks->UpdateTasks();
+    EXPECT_TRUE(repair->Visible() && repair->Enabled());
+    Select(TerminalNode(2));
+    window->boxTasks->UpdateTasks();
+    EXPECT_FALSE(repair->Visible() || repair->Enabled());
+    Select(DeviceNode(1, NoSub | 12));
+    ClickTask(repair);
+    ASSERT_TRUE(PumpUntil([&] { return !plant.Bus().Devices(1).front().configInvalid; }, 10000));
+}
+
+TEST_F(SystemSetupTasks, ResetsAskFirstAndTheTerminalGroupResetsTheDevicesTerminal)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(DeviceNode(1, NoSub | 13)));
+    answer = mrNo;
+    ClickTask(Task(window->FTasksDevice.get(), 1));
+    ClickTask(Task(window->FTasksTerminal.get(), 20));
+    PumpFor(200);
+    EXPECT_TRUE(Commands(23).empty());
+    EXPECT_EQ(messages.size(), 2u);
+
+    answer = mrYes;
+    ClickTask(Task(window->FTasksTerminal.get(), 20));
+    ASSERT_TRUE(PumpUntil([&] { return Commands(23).size() == 1; }, 10000));
+    const QByteArray reset = Commands(23).front().payload;
+    EXPECT_EQ(U32At(reset, 6), 1u);
+    EXPECT_EQ(U32At(reset, 15), 0xFFFFu) << "the terminal itself, not the device at 13";
+    ClickTask(Task(window->FTasksDevice.get(), 1));
+    ASSERT_TRUE(PumpUntil([&] { return Commands(23).size() == 2; }, 10000));
+    EXPECT_EQ(U32At(Commands(23).back().payload, 15), NoSub | 13u);
+}
+
+TEST_F(SystemSetupTasks, TheOperatorIsToldWhyNothingIsSent)
+{
+    ASSERT_NE(LoggedInAsService(QStringLiteral("operator")), nullptr);
+    ASSERT_TRUE(OpenOn(DeviceNode(1, NoSub | 12)));
+    answer = mrYes;
+    for (std::int32_t id : {1, 2, 3})
+        ClickTask(Task(window->FTasksDevice.get(), id));
+    ClickTask(Task(window->FTasksTerminal.get(), 20));
+    ClickTask(Task(window->FTasksTroubleshoot.get(), 10));
+    PumpFor(200);
+    for (std::uint8_t command : {21, 23, 25})
+        EXPECT_TRUE(Commands(command).empty()) << int(command);
+    EXPECT_TRUE(plant.Bus().Devices(1).front().configInvalid);
+    ASSERT_EQ(messages.size(), 5u);
+    EXPECT_EQ(messages.front(), VuskCore->GetText(99920));
+}
+
+TEST_F(SystemSetupTasks, ServiceModeWritesAnHourToTheServiceGroupAndSaysHowItWent)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(TerminalNode(IOTerminal)));
+    ClickTask(Task(window->FTasksTerminal.get(), 5));
+    const fake::DemoPlant::Group* service = plant.Plant().FindGroup(IOTerminal, 80);
+    ASSERT_NE(service, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return plant.Plant().Value(*service, 16, rtl::Now()) == 3600; }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return PopupStrip() && !PopupStrip()->Messages().empty(); }, 10000));
+    EXPECT_EQ(PopupStrip()->Messages().back()->Text, QStringLiteral("Succeeded"));
+
+    // Terminal 2 has no service group.
+    Select(TerminalNode(2));
+    ClickTask(Task(window->FTasksTerminal.get(), 5));
+    ASSERT_TRUE(PumpUntil([] { return PopupStrip()->Messages().back()->Text == QStringLiteral("Failed!"); }, 10000));
+}
+
+// The road: the IO cabinet's list as the engineer makes it, from the server node's "Systeem
+// setup..." to the files, read back.
+TEST_F(SystemSetupTasks, TheIOCabinetsListAsATextReportAndAsAWorkbook)
+{
+    ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(OpenOn(TerminalNode(IOTerminal)));
+    TTaskItem* generate = Task(window->FTasksTerminal.get(), 10);
+    // The IO groups' values have arrived.
+    ASSERT_TRUE(PumpUntil([&] {
+        TImplScadaGroupsList* groups = window->FClient->ParametersClient->GetTerminalGroups(IOTerminal);
+        TImplScadaGroupItem* group = groups ? groups->FindGroup(70) : nullptr;
+        return group && group->Values && group->Values->Count() == 8;
+    }, 10000));
+
+    chooser.confirm = false;
+    ClickTask(generate);
+    ASSERT_EQ(chooser.asked.size(), 1u);
+    EXPECT_EQ(chooser.asked[0].FileName, TodaysName(QStringLiteral("IO_List_Term006")));
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+
+    chooser.confirm = true;
+    chooser.file = folder.filePath(QStringLiteral("io.txt"));
+    ClickTask(generate);
+    QFile text(chooser.file);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    QFile golden(QStringLiteral(ZUR_DEVICES_TEST_DATA "/io-list-term006.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), golden.readAll());
+
+    chooser.file = folder.filePath(QStringLiteral("io.xlsx"));
+    ClickTask(generate);
+    ASSERT_EQ(opened.paths, std::vector<QString>{chooser.file});
+    const QByteArray book = ReadZipMember(chooser.file, "xl/workbook.xml");
+    EXPECT_TRUE(book.contains("<sheets><sheet name=\"Inputs-by-Connection\" sheetId=\"1\" r:id=\"rId1\"/>"
+                              "<sheet name=\"Inputs-by-CircuitBoard\" sheetId=\"2\" r:id=\"rId2\"/>"
+                              "<sheet name=\"Outputs-by-Connection\" sheetId=\"3\" r:id=\"rId3\"/>"
+                              "<sheet name=\"Outputs-by-CircuitBoard\" sheetId=\"4\" r:id=\"rId4\"/>"
+                              "<sheet name=\"Doubts-by-Connection\" sheetId=\"5\" r:id=\"rId5\"/></sheets>"))
+        << book.toStdString();
+    // The first sheet: the header, the units row and the inputs as the report lists them.
+    const WorkbookContents first = ReadWorkbook(chooser.file);
+    const std::pair<const char*, const char*> cells[] = {
+        {"A1", "Print"}, {"B1", "DeviceType"}, {"A2", "[n.n]"}, {"A3", "9.1.1"}, {"D3", "Reserve ingang"},
+        {"A4", "1.1.1"}, {"B4", "ZR-IO 4"}, {"G4", "3 PT1000"}, {"P4", "12.5 \u00B0C"},
+        {"D6", "Koppelingen: 1.1.2 ==> Kasluchtsensor"}, {"T6", "3"}, {"U6", "2"}};
+    for (const auto& [cell, text] : cells)
+        EXPECT_EQ(first.Text(QLatin1String(cell)), QString::fromUtf8(text)) << cell;
+    EXPECT_EQ(first.RowCount(), 12);
+    EXPECT_GT(first.ColumnWidths.at(3), first.ColumnWidths.at(0)) << "the descriptions are wider than the addresses";
+    // Headers centred, addresses right and texts left; panes frozen below row 2 and right of
+    // column 3 on every sheet, the first one active.
+    const QByteArray styles = ReadZipMember(chooser.file, "xl/styles.xml");
+    const QByteArray sheet1 = ReadZipMember(chooser.file, "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(styles.contains("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                                "applyAlignment=\"1\"><alignment horizontal=\"center\"/></xf>"));
+    EXPECT_TRUE(sheet1.contains("<c r=\"A1\" s=\"1\"") && sheet1.contains("<c r=\"A3\" s=\"2\"") &&
+                sheet1.contains("<c r=\"D3\" s=\"3\""));
+    EXPECT_TRUE(styles.contains("<alignment horizontal=\"right\" indent=\"1\"/>") &&
+                styles.contains("<alignment horizontal=\"left\" indent=\"1\"/>"));
+    for (int sheet = 1; sheet <= 5; ++sheet) {
+        const QByteArray xml = ReadZipMember(chooser.file, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet).toUtf8().constData());
+        EXPECT_TRUE(xml.contains("<pane xSplit=\"3\" ySplit=\"2\" topLeftCell=\"D3\" activePane=\"bottomRight\" "
+                                 "state=\"frozen\"/>")) << sheet;
+        EXPECT_EQ(xml.contains("tabSelected=\"1\""), sheet == 1) << sheet;
+    }
+}
+
+} // namespace
