@@ -2404,7 +2404,10 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
     });
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Count() == static_cast<int>(plant.Plant().Terminals().size()) && session->Terminals->Valid; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Terminals->Count() == static_cast<int>(plant.Plant().Terminals().size()) &&
+               session->Terminals->Valid;
+    }, 8000));
     node->ShowSystemSetup(nullptr);
     TfrmSystemSetup2* setup = nullptr;
     ASSERT_TRUE(PumpUntil([&] {
@@ -2573,7 +2576,10 @@ TEST_F(OperatorRoad, TheServiceEngineerSeesAControllersInterfacesAndFans)
     });
     TNodeServer* node = TopServer();
     ASSERT_NE(node, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return session->Terminals->Count() == 5 && session->Terminals->Valid; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Terminals->Count() == static_cast<int>(plant.Plant().Terminals().size()) &&
+               session->Terminals->Valid;
+    }, 8000));
     const auto deviceNode = [&](std::uint8_t address) -> TNodeDevice* {
         return static_cast<TNodeDevice*>(FindNodeMatching(node, [address](TBaseNode* n) {
             auto* device = dynamic_cast<TNodeDevice*>(n);
