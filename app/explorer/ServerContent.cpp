@@ -92,16 +92,24 @@ void PlaceUnplaced(TNodeServer& server, TPendingRecords& pending)
 }
 
 // Drops, in every user-forms, reports and saved-forms group, the nodes whose record is gone.
+// Pruning one group can take another with it (a group inside it whose record went), so the
+// groups are looked up again after each one.
 void PruneRecordGroups(TNodeServer& server)
 {
-    TNodeList groups;
-    FindNodesMatching(&server, groups, [](TBaseNode* node) {
-        auto* group = dynamic_cast<TNodeHost*>(node);
-        return group && (group->HostNumber() == TNodeHost::UserForms || group->HostNumber() == TNodeHost::Reports ||
-                         group->HostNumber() == TNodeHost::SavedForms);
-    }, true);
-    for (TBaseNode* group : groups)
-        server.PruneFormNodes(group);
+    std::unordered_set<TBaseNode*> pruned;
+    for (;;) {
+        TNodeList groups;
+        FindNodesMatching(&server, groups, [](TBaseNode* node) {
+            auto* group = dynamic_cast<TNodeHost*>(node);
+            return group && (group->HostNumber() == TNodeHost::UserForms ||
+                             group->HostNumber() == TNodeHost::Reports || group->HostNumber() == TNodeHost::SavedForms);
+        }, true);
+        const auto next = std::find_if(groups.begin(), groups.end(), [&](TBaseNode* g) { return !pruned.count(g); });
+        if (next == groups.end())
+            return;
+        pruned.insert(*next);
+        server.PruneFormNodes(*next);
+    }
 }
 
 // The tree's scroll position across a rebuild.
