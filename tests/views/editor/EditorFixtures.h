@@ -135,8 +135,9 @@ protected:
         session->RequestTimeoutMs = 500;
         session->AnswerWaitMs = 500;
         ASSERT_TRUE(Connect(*session));
-        // The login runs on its own: let it finish, then the test decides who is logged in.
-        PumpFor(200);
+        // The login runs on its own: let its answer arrive (it adds the anonymous session and
+        // drops named ones), then the test decides who is logged in.
+        PumpFor([this] { return !session->UsersClient->Sessions.empty(); }, 10000);
         session->UsersClient->ClearSessions(true);
         session->ServerInfo.ProtocolVersion = protocol;
         session->Terminals->Valid = true;
