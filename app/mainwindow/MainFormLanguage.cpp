@@ -147,10 +147,12 @@ void TfrmMain::RetranslateMainForm()
     for (int i = 0; i < cboDefaultUserLevel->count(); ++i)
         cboDefaultUserLevel->setItemText(i, VuskCore->GetText(i == 0 ? 147 : 123 + i));
 
+    // The one-line menu copies its items' captions; a menu's item carries no text id of its own
+    // (its menu does), so the lines take the items' translated captions again.
     rtl::TStringList& lines = VuskSimpleMenu1->MenuItems();
     for (int i = 0; i < lines.Count(); ++i)
-        if (QAction* item = SimpleMenuEntryItem(*VuskSimpleMenu1, i); item && item->property("Tag").toInt() > 0)
-            lines.SetStrings(i, VuskCore->GetText(item->property("Tag").toInt()));
+        if (QAction* item = SimpleMenuEntryItem(*VuskSimpleMenu1, i))
+            lines.SetStrings(i, QString(item->text()).remove(QLatin1Char('&')));
 
     if (explorerTree)
         explorerTree->RetranslatePopupMenu();

@@ -558,6 +558,7 @@ TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
         NotifyEvent(0, 1, 1, 0);
         EXPECT_EQ(form->mnuFile->title(), QString::fromUtf8(file));
         EXPECT_EQ(form->mnuClose->text(), QString::fromUtf8(close));
+        EXPECT_EQ(form->VuskSimpleMenu1->MenuItems().IndexOf(QString::fromUtf8(file)), 0) << "the one-line menu";
         form->mnuWindowClick();
         QList<const QAction*> entries{form->mnuWindow->menuAction()};
         for (const QMenu* menu : {form->mnuFile, form->mnuWindow})
