@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -127,17 +130,26 @@ bool PasswordEntryMatches(const QString& entered, const QString& expected, const
 bool InputPasswordDialog(const QString& caption, const QString& prompt, const QString& expected,
                          const QString& alternative)
 {
-    auto dialog = NewMessageDialog(prompt, QMessageBox::Ok, 10110, QMessageBox::Cancel, 10111);
-    dialog->setWindowTitle(caption);
-    const int h = LineHeight(*dialog);
-    dialog->setMinimumSize(276, 7 * h + 28);
-    auto* edit = new TVuskEdit(dialog.get());
+    // Laid out, not placed: the prompt, the field and the buttons each get the room their text
+    // and font need, so none of them is cut or drawn over another.
+    QDialog dialog(MainFormWidget());
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(prompt, &dialog));
+    auto* edit = new TVuskEdit(&dialog);
     edit->setObjectName(QStringLiteral("PasswordEdit"));
     edit->SetPassword(true);
-    edit->setGeometry(12, 2 * (h + 4), 246, 21);
+    edit->setMinimumWidth(246);
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(CoreText(10110), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(CoreText(10111), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
     edit->setFocus();
-    const int code = RunDialog(*dialog);
-    const bool answer = ResultOf(*dialog, code) == mrOk && PasswordEntryMatches(edit->text(), expected, alternative);
+    const bool accepted = RunDialog(dialog) == QDialog::Accepted || dialog.result() == QDialog::Accepted;
+    const bool answer = accepted && PasswordEntryMatches(edit->text(), expected, alternative);
     edit->clear();
     return answer;
 }

@@ -2,6 +2,7 @@
 #include "tests/app/PanelFixtures.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -83,6 +84,36 @@ TEST_F(MessageDialogs, ThePasswordPromptComparesAsItsRuleSays)
         EXPECT_TRUE(masked);
         EXPECT_EQ(seenTitle, "Account");
         EXPECT_TRUE(seenButtons.contains("Cancel"));
+    }
+}
+
+// The prompt, the field and the buttons each lie whole inside the box and apart from each other.
+TEST_F(MessageDialogs, ThePasswordPromptShowsEachPartWholeAndApart)
+{
+    std::vector<std::pair<QString, QRect>> parts;
+    QRect box;
+    SetDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        box = dialog.rect();
+        for (QWidget* part : dialog.findChildren<QWidget*>())
+            if ((qobject_cast<QLabel*>(part) || qobject_cast<QLineEdit*>(part) || qobject_cast<QPushButton*>(part)) &&
+                part->isVisible()) {
+                const QRect where(part->mapTo(&dialog, QPoint(0, 0)), part->size());
+                parts.emplace_back(part->metaObject()->className() + QStringLiteral(" ") +
+                                       (qobject_cast<QLabel*>(part) ? static_cast<QLabel*>(part)->text() : part->objectName()),
+                                   where);
+                EXPECT_GE(part->height(), part->minimumSizeHint().height()) << parts.back().first.toStdString();
+            }
+        dialog.hide();
+        return 0;
+    });
+    InputPasswordDialog(QStringLiteral("Wachtwoord nodig!"), QStringLiteral("Wachtwoord:"), QStringLiteral("x"), {});
+    ASSERT_EQ(parts.size(), 4u) << "prompt, field and two buttons";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(box.contains(parts[i].second)) << parts[i].first.toStdString();
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
+                << parts[i].first.toStdString() << " / " << parts[j].first.toStdString();
     }
 }
 
