@@ -32,6 +32,7 @@ constexpr std::int32_t NoNumberTextID = 3103;
 constexpr int ClientWidth = 573;
 constexpr int ClientHeight = 378;
 constexpr int HeaderHeight = 41;
+constexpr int CloseLeft = 497;
 constexpr int PlainPanelTop = 60;
 
 QString Text(std::int32_t id)
@@ -112,7 +113,7 @@ void TfrmProperties::FormCreate()
     cmdClose = new TVuskButton(panHeader);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setProperty("Tag", 10112);
-    cmdClose->setGeometry(497, 8, 69, 24);
+    cmdClose->setGeometry(CloseLeft, 8, 69, 24);
     connect(cmdClose, &QAbstractButton::clicked, this, [this] { cmdCloseClick(); });
 
     setWindowTitle(Text(CaptionTextID));
@@ -136,8 +137,31 @@ void TfrmProperties::HostView(QWidget* panel, std::intptr_t mode)
         mnuPages->hide();
     }
     panel->setParent(this);
-    panel->setGeometry(4, top, width() - 8, height() - HeaderHeight - top - 8);
+    hostedTop = top;
+    // A panel that needs more room than the dialog's own height gets it: squeezed, its rows cut
+    // their fields and buttons.
+    const int needed = top + panel->minimumSizeHint().height() + HeaderHeight + 8;
+    if (needed > height())
+        setFixedSize(width(), needed);
+    PlaceParts();
     panel->show();
+}
+
+void TfrmProperties::PlaceParts()
+{
+    if (!panHeader)
+        return;
+    panHeader->setGeometry(0, height() - HeaderHeight, width(), HeaderHeight);
+    Shape1->setGeometry(0, 0, width(), 1);
+    cmdClose->move(width() - ClientWidth + CloseLeft, cmdClose->y());
+    if (hostedView)
+        hostedView->setGeometry(4, hostedTop, width() - 8, height() - HeaderHeight - hostedTop - 8);
+}
+
+void TfrmProperties::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    PlaceParts();
 }
 
 void TfrmProperties::BuildPagesMenu()

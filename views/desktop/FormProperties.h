@@ -50,14 +50,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
+    // The close bar at the bottom and the hosted panel between the page menu and the bar.
+    void PlaceParts();
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
 
     sys::MessageTarget messages;
     QPointer<QWidget> hostedView;
     QPointer<QTabWidget> hostedPages;
+    int hostedTop = 0;
     // The page of each page-menu entry.
     std::vector<QPointer<QWidget>> menuPages;
 };

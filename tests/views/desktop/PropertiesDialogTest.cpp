@@ -8,6 +8,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "views/desktop/FormProperties.h"
 
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -156,6 +157,13 @@ protected:
                 return;
             for (int i = 0; i < dialog->mnuPages->MenuItems().Count(); ++i)
                 menu << dialog->mnuPages->MenuItems().Strings(i);
+            // Every field, button and picture of the shown page gets at least the height it needs.
+            if (QTabWidget* pages = dialog->HostedPages())
+                for (QWidget* part : pages->currentWidget()->findChildren<QWidget*>())
+                    if (part->isVisibleTo(dialog) && part->minimumSizeHint().isValid() &&
+                        !qobject_cast<QComboBox*>(part->parentWidget())) // a box's own editor fits its frame
+                        EXPECT_GE(part->height(), part->minimumSizeHint().height())
+                            << part->metaObject()->className() << " in " << part->parentWidget()->metaObject()->className();
             SavePicture(dialog->grab().toImage(), picture);
             dialog->cmdClose->click();
         });
