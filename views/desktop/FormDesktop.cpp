@@ -163,10 +163,11 @@ void TfrmDesktop::CreateComponents()
     labName = new QLabel(pnlSaveDesktop);
     labName->setObjectName(QStringLiteral("labName"));
     SetTag(labName, 14007);
-    labName->setGeometry(10, 36, 90, 20);
+    // Wide enough for "Naam formulier:" in the program's font; the field takes the rest.
+    labName->setGeometry(10, 36, 120, 20);
     txtName = new QLineEdit(pnlSaveDesktop);
     txtName->setObjectName(QStringLiteral("txtName"));
-    txtName->setGeometry(100, 34, 215, 22);
+    txtName->setGeometry(130, 34, 185, 22);
     labMessage = new QLabel(pnlSaveDesktop);
     labMessage->setObjectName(QStringLiteral("labMessage"));
     labMessage->setGeometry(10, 62, 305, 18);

@@ -145,6 +145,14 @@ TEST_F(StoredDesktop, ATemporaryDesktopIsSavedWithAStoredAndAnUnstoredTable)
 
     desktop->mnuSaveAsDesktopClick();
     EXPECT_FALSE(desktop->btnPnlSave->isEnabled());
+    for (std::int32_t language : {1, 2}) { // the name's label is read whole in either language
+        core->SetLanguage(language);
+        core->TranslateComponents(desktop->pnlSaveDesktop);
+        EXPECT_GE(desktop->labName->width(), desktop->labName->fontMetrics().horizontalAdvance(desktop->labName->text()))
+            << desktop->labName->text().toStdString();
+        EXPECT_LE(desktop->labName->geometry().right(), desktop->txtName->x());
+    }
+    core->SetLanguage(2);
     desktop->txtName->setText(QStringLiteral("Mijn desktop"));
     EXPECT_TRUE(desktop->btnPnlSave->isEnabled());
     desktop->btnPnlSaveClick();
