@@ -127,6 +127,10 @@ void TfrmParsValueEdit::CreateValueControls()
     labHour = MakeLabel(p, "labHour", QStringLiteral("*Uren"), 2430, 100, 0, 17, 13);
     labMinute = MakeLabel(p, "labMinute", QStringLiteral("*Min."), 2431, 135, 0, 20, 13);
     labSeconds = MakeLabel(p, "labSeconds", QStringLiteral("*Sec."), 2432, 170, 0, 21, 13);
+    // The duration fields stand 35 pixels apart: their captions take the pickers' small font, or
+    // "Dagen" runs into "Uren".
+    for (QLabel* label : {labDay, labHour, labMinute, labSeconds})
+        label->setFont(ArialFont(11));
     labScadaGroup = MakeLabel(p, "labScadaGroup", QStringLiteral("*Scadagroep"), 2435, 0, 22, 58, 13);
     labParameter = MakeLabel(p, "labParameter", QStringLiteral("*Parameter"), 2434, 0, 48, 50, 13);
     // The picker labels share the pickers' small font so that their texts end before the boxes.

@@ -145,6 +145,13 @@ TEST_F(EditorPictures, PickingAndTimeEditorsInBothLanguages)
                     editor.touch(frame);
                 PumpFor(50);
                 picture = dialog.grab().toImage();
+                // The duration captions each end before the next begins.
+                const QLabel* captions[] = {frame.labDay, frame.labHour, frame.labMinute, frame.labSeconds};
+                for (std::size_t i = 0; i + 1 < std::size(captions); ++i)
+                    if (captions[i]->isVisible() && captions[i + 1]->isVisible())
+                        EXPECT_LE(captions[i]->x() + captions[i]->fontMetrics().horizontalAdvance(captions[i]->text()),
+                                  captions[i + 1]->x())
+                            << captions[i]->text().toStdString();
                 if (editor.typedefWord == 0x1200) {
                     frame.cboValue->SetDroppedDown(true);
                     PumpFor(50);
