@@ -168,11 +168,13 @@ void TScadaAppGraph::NavButtonClick(rtl::TObject* sender)
 void TScadaAppGraph::PaintPeriodText(rtl::TObject*, bkv::gfx::basecanvas_t& canvas, bkv::gfx::rect_t& rect,
                                      QString& text)
 {
-    canvas.font()->set_color(0xFF000000u);
-    canvas.draw_text(text, bkv::gfx::rect_t(rect.x + 20, rect.y, rect.width - 40, rect.height));
     const int n = PeriodCount->Position;
-    const int bottom = rect.y + rect.height;
-    const bkv::gfx::rect_t badge(rect.x, rect.y, bottom + (n > 9 ? 6 : 0) - rect.x, bottom - rect.y);
+    const int badgeWidth = rect.height + (n > 9 ? 6 : 0);
+    // The kind's text begins a small gap right of the badge, or the badge covers its first letter.
+    const int textLeft = badgeWidth + 4;
+    canvas.font()->set_color(0xFF000000u);
+    canvas.draw_text(text, bkv::gfx::rect_t(rect.x + textLeft, rect.y, rect.width - textLeft - 20, rect.height));
+    const bkv::gfx::rect_t badge(rect.x, rect.y, badgeWidth, rect.height);
     canvas.brush()->set_color(BadgeColor);
     canvas.fill_rect(badge);
     canvas.font()->set_color(0xFFFFFFFFu);

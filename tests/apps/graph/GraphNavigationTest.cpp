@@ -177,6 +177,13 @@ TEST_F(GraphNavigation, TheCopiedPictureIsTheGraphUnderTheHeaderBand)
     const rtl::TRect combo = graph->PeriodCombo->GetAbsoluteRect();
     EXPECT_EQ(painted.pixel(combo.Left + 4, combo.Top + 4), badge);
     EXPECT_NE(painted.pixel(combo.Left + 30, combo.Top + 4), badge);
+    // The kind's text begins clear of the badge: no letter runs under its right edge.
+    int edge = combo.Left + 4;
+    while (edge < combo.Right && painted.pixel(edge, combo.Top + 4) == badge)
+        ++edge;
+    for (int x = edge; x < edge + 3; ++x)
+        for (int y = combo.Top; y < combo.Bottom; ++y)
+            EXPECT_GE(qGray(painted.pixel(x, y)), 100) << "a letter at " << x << ", " << y;
     QGuiApplication::clipboard()->clear();
     graph->CopyAsImage();
     const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
