@@ -36,6 +36,10 @@ class TFlashBanksInfoList;
 class TGroupSelectorInfoList;
 class TLanguageRec;
 class TNamedRefsInfoList;
+class TParCodesInfoList;
+class TParsInfoList;
+class TQuantitySelectorList;
+class TTypoList;
 class TVuskCheckListBox;
 class TVuskComboBox;
 class TVuskDrawGrid;
@@ -184,10 +188,10 @@ public:
     std::unique_ptr<TFlashBanksInfoList> FFlashBanksInfoList;
     std::unique_ptr<TGroupSelectorInfoList> FGroupSelectorInfoList;
     std::unique_ptr<TNamedRefsInfoList> FNamedRefsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FParCodesInfoList;
+    std::unique_ptr<TParCodesInfoList> FParCodesInfoList;
     std::unique_ptr<TEnumItemsInfoList> FParEnumItemsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FParsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FQuantitySelectorList;
+    std::unique_ptr<TParsInfoList> FParsInfoList;
+    std::unique_ptr<TQuantitySelectorList> FQuantitySelectorList;
     std::unique_ptr<TBrakvelExDrawGridList> FQuantsInfoList;
     std::unique_ptr<TBrakvelExDrawGridList> FUnitsInfoList;
 
@@ -206,6 +210,7 @@ public:
     std::int32_t FMaskUpdating = 0;
     std::unique_ptr<rtl::TStringList> FClassNames;
     std::unique_ptr<rtl::TStringList> FLevelNames;
+    std::unique_ptr<TTypoList> FTypoList;
     bool FViewerRefreshPending = false;
     // Pictures of the core's caches, drawn by the grid handlers; null when a resource is missing.
     const QImage* FAppSetupGlyphs = nullptr;
