@@ -528,6 +528,7 @@ void TfrmAppSetup::FormCreate()
     GroupRangeEnd = 0;
     LastGroupID = 0;
     CreateModels();
+    ConnectParameterGrid();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);

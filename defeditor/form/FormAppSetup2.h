@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/MessageForm.h"
 #include "defeditor/model/DefinitionsEditor.h"
+#include "platform/ui/VclTypes.h"
 
 #include <QString>
 #include <QWidget>
@@ -37,6 +38,8 @@ class TGroupSelectorInfoList;
 class TLanguageRec;
 class TNamedRefsInfoList;
 class TParCodesInfoList;
+struct TParRow;
+class TVuskColumn;
 class TParsInfoList;
 class TQuantitySelectorList;
 class TTypoList;
@@ -243,6 +246,17 @@ public:
     // The ticked option ids in item order; an id after the all-id of its group is left out.
     std::vector<std::uint16_t> CollectCheckedOptions() const;
 
+    // ---- parameter grid handlers and commands (FormAppSetup2Parameters.cpp) ----
+    void grdParametersCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdParametersKeyPress(QWidget* sender, QChar& key);
+    void grdParametersMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void mnuSOAutoNumClick();
+    void mnuSOMoveBackClick();
+    void mnuSOResetClick();
+    void mnuUniqueTextIDClick();
+    void mnuAsDefaultClick();
+    void mnuVersionModeClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -262,6 +276,8 @@ private:
     // The panels and grids follow the window's size as their anchors say.
     void AnchorPanels();
     void CreateModels();
+    void ConnectParameterGrid();
+    TParRow* CurrentParameterRow() const;
     void LoadColumnWidths();
     void ReadSettings();
     // The models told of the language columns, in the order they are told.
