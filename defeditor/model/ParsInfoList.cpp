@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <exception>
 #include <unordered_set>
-#include <utility>
 
 namespace {
 
@@ -199,8 +198,10 @@ void TParsInfoList::Rebuild()
         Clear();
         const std::uint32_t version = CurrentVersionWord();
         const bool filtered = version != 0 && !allVersions;
-        SetCapacity(Parameters->Count());
-        for (int i = 0; i < Parameters->Count(); ++i) {
+        // Without a group the view still holds the last group's records.
+        const int records = Group ? Parameters->Count() : 0;
+        SetCapacity(records);
+        for (int i = 0; i < records; ++i) {
             auto* record = static_cast<TDefParameter*>(Parameters->Get(i));
             if (filtered && !record->IsForVersion(version))
                 continue;
@@ -228,9 +229,14 @@ void TParsInfoList::UpdateClickNewLine()
         Grid->SetShowClickNewLine(Count() == 0);
 }
 
-void TParsInfoList::SetLanguageCount(std::int32_t count)
+void TParsInfoList::ReloadLanguage(int slot)
 {
-    TBrakvelExDrawGridList::SetLanguageCount(count);
+    if (slot < 0 || slot >= TLanguageTexts::Slots)
+        return;
+    for (int i = 0; i < Count(); ++i)
+        if (GetRow(i)->Kind == 0)
+            LoadLanguage(*GetRow(i), slot);
+    Sort();
 }
 
 // ---- order ----

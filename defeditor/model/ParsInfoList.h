@@ -98,7 +98,8 @@ public:
 
     // Lists the records again for the current group and version.
     void Refresh() override;
-    void SetLanguageCount(std::int32_t count) override;
+    // Reloads language slot `slot` of the stored rows; a pending row keeps what was typed.
+    void ReloadLanguage(int slot) override;
 
     bool EditItem(void* item) override;
     bool NewItem(bool append, int index) override;

@@ -250,6 +250,20 @@ TEST_F(ParsInfoListTest, AnEditInVersionModeChangesTheCurrentRangeOnly)
     }
 }
 
+TEST_F(ParsInfoListTest, TheSplitCommandCutsOnlyARecordOfTheCurrentVersion)
+{
+    Show(true);
+    // A record of later versions only is left whole.
+    ASSERT_TRUE(model->VersionSplit(&RowOf(3)->Parameter(), true));
+    EXPECT_EQ(Ranges(2), (QStringList{"6553600|7864319|two|2", "7864320|4294967295|two|2"}));
+    ASSERT_TRUE(model->VersionSplit(&RowOf(1)->Parameter(), false));
+    EXPECT_EQ(Ranges(1), (QStringList{"6553600|7208959|one|1", "7208960|4294967295|one|1"}));
+    ASSERT_TRUE(model->VersionSplit(&RowOf(1)->Parameter(), true));
+    EXPECT_EQ(Ranges(1), (QStringList{"6553600|7208959|one|1", "7208960|7864319|one|1", "7864320|4294967295|one|1"}));
+    // Every version is shown: the copies come in as rows.
+    EXPECT_EQ(model->Count(), 6);
+}
+
 TEST_F(ParsInfoListTest, ARefusedTextWriteKeepsTheRowInEditAndStoresNothing)
 {
     sysDB->Database->ExecuteScript("CREATE TRIGGER NoText BEFORE UPDATE ON Texts BEGIN SELECT RAISE(ABORT, 'no'); END;");
