@@ -2,6 +2,7 @@
 
 #include "app/core/CoreGlobals.h"
 #include "app/core/VuskCore.h"
+#include "defeditor/form/AppSetupGridColumns.h"
 #include "defeditor/model/ParsInfoList.h"
 #include "foundation/VersionText.h"
 #include "localdb/DefAppGroup.h"
@@ -55,17 +56,12 @@ protected:
         sys::SetRegistryFolders(folder.filePath("registry-user"), folder.filePath("registry-machine"));
         StartCoreUnit();
         core = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, folder.filePath("userdata")});
-        OpenWithGrid({GroupRows}, {{1, "PN"},
-                                   {2, "Mask"},
-                                   {3, "SortOrder"},
-                                   {10, "Tick"},
-                                   {12, "Name"},
-                                   {14, "Min"},
-                                   {15, "Max"},
-                                   {2000, "Text"},
-                                   {2100, "Memo"},
-                                   {113, "Start"},
-                                   {114, "End"}});
+        OpenWithGrid({GroupRows}, {{1, "PN"}});
+        // The window's parameter grid, offscreen, sorted on PN.
+        grid.reset(appsetupcolumns::MakeEditorGrid(nullptr, "grdParameters", appsetupcolumns::ParameterColumns(), 3,
+                                                   appsetupcolumns::RangeSelect | appsetupcolumns::ColumnSizing));
+        grid->resize(600, 300);
+        SortBy(TParsInfoList::colPN);
         group = static_cast<TDefGroup*>(sysDB->Groups->FindByID(9));
         for (std::uint32_t version : {V100, V110, V120})
             group->Versions.AddVersion(version);
