@@ -10,6 +10,7 @@
 #include "localdb/DefParCode.h"
 #include "localdb/DefUnit.h"
 #include "localdb/TableParameters.h"
+#include "model/ParValue3.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Registry.h"
 
@@ -388,7 +389,10 @@ TEST_F(ParsInfoListTest, TypedLimitsFitTheirType)
     model->SetLimitText(TParsInfoList::colMax, row, "100");
     EXPECT_DOUBLE_EQ(p.Factor, 0.01);
     EXPECT_DOUBLE_EQ(p.Max, 100.0);
-    EXPECT_TRUE(TParsInfoList::FitLimitsToType(p) || p.Max <= 0.01 * 65535);
+    // A limit beyond what the type holds is brought back to the type's limit.
+    model->SetLimitText(TParsInfoList::colMax, row, "100000");
+    EXPECT_DOUBLE_EQ(p.Max, 0.01 * bkv::parvalue::ContentTypeMax(p.GetContentType()));
+    EXPECT_FALSE(TParsInfoList::FitLimitsToType(p));
 }
 
 TEST_F(ParsInfoListTest, FieldsApplyByTypeClassAndOptions)
