@@ -15,6 +15,9 @@
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/ExportCopier.h"
+#include "defeditor/model/ParsInfoList.h"
+#include "localdb/DefGroup.h"
+#include "platform/rtl/StringList.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
@@ -142,6 +145,82 @@ void RefreshAlarmsWithFlags(benchmark::State& state)
     state.counters["rows"] = model.Count();
 }
 BENCHMARK(RefreshAlarmsWithFlags)->Unit(benchmark::kMillisecond);
+
+// One group of 50,000 parameter records: 12,500 PNs (longs) with four version records each, their
+// captions in three languages; the parameter grid's model shows every version.
+struct ParameterGroup {
+    ParameterGroup()
+        : definitions(
+              Numbers(12500 * 3) +
+              QStringLiteral("INSERT INTO Texts SELECT 100 + n / 3, n % 3 + 1, 1.0, 'parameter ' || n FROM seq;") +
+              QStringLiteral("INSERT INTO Groups (GroupID, Created, Modified, FK_AppID) VALUES (1, 1.0, 1.0, 5);") +
+              Numbers(50000) +
+              QStringLiteral("INSERT INTO Pars (ID, Created, Modified, FK, PN, ParID, Typedef, Mask, VersionBegin,"
+                             " VersionEnd, FK_TextID, FK_MemoID, UserPrivilege, Factor, Min, Max, Increment, Class)"
+                             " SELECT n + 1, 1.0, 1.0, 1, n / 4, n / 4, 2, 0, (100 + n % 4) * 65536,"
+                             " CASE WHEN n % 4 = 3 THEN 4294967295 ELSE (101 + n % 4) * 65536 - 1 END,"
+                             " 100 + n / 4, 0, 2570, 1.0, 0, 100, 1.0, 0 FROM seq;")),
+          editor(definitions.sys->Database.get())
+    {
+        for (int id : {1,   2,   3,   4,   6,   8,   9,   11,  12,  13,  14,   15,   16,   19,
+                       20,  21,  22,  23,  24,  110, 111, 112, 113, 114, 115, 2000, 2001, 2002}) {
+            TVuskColumn* column = grid.Columns().Add();
+            column->ColumnID = id;
+        }
+        grid.SetSortColumn(grid.Columns().GetItem(0));
+        classNames.SetCommaText(QStringLiteral("plain,io,enum,temp,binary,switch,rel,link,ref,var,colour"));
+        levelNames.SetCommaText(QStringLiteral("none,user,service,engineer,admin"));
+        group = static_cast<TDefGroup*>(definitions.sys->Groups->FindByID(1));
+        for (std::uint32_t version = 100; version < 104; ++version)
+            group->Versions.AddVersion(version << 16);
+        model = std::make_unique<TParsInfoList>(&grid, &editor);
+        model->ClassNames = &classNames;
+        model->LevelNames = &levelNames;
+        model->TypeNameText = [](std::int32_t id) { return QString::number(id); };
+        model->SetLanguageCount(3);
+        model->SetGroup(group);
+    }
+
+    Definitions definitions;
+    Editor editor;
+    TVuskDrawGrid grid;
+    rtl::TStringList classNames;
+    rtl::TStringList levelNames;
+    TDefGroup* group = nullptr;
+    std::unique_ptr<TParsInfoList> model;
+};
+
+// Rows, checks, overlaps and sort of the whole group, as choosing another version gives them.
+void ShowParameterGroupVersion(benchmark::State& state)
+{
+    ParameterGroup parameters;
+    std::uint32_t version = 100;
+    for (auto _ : state) {
+        version = version == 100 ? 102 : 100;
+        parameters.model->SetCurrentVersion(version << 16);
+    }
+    state.counters["rows"] = parameters.model->Count();
+}
+BENCHMARK(ShowParameterGroupVersion)->Unit(benchmark::kMillisecond);
+
+// The text of every cell of one screen: 60 rows by 28 columns.
+void ParameterScreenCellTexts(benchmark::State& state)
+{
+    ParameterGroup parameters;
+    parameters.model->SetCurrentVersion(100 << 16);
+    TVuskGridColumns& columns = parameters.grid.Columns();
+    std::size_t length = 0;
+    for (auto _ : state) {
+        for (int row = 1000; row < 1060; ++row)
+            for (int c = 0; c < columns.Count(); ++c) {
+                QString text;
+                parameters.model->GetCellText(columns.GetItem(c)->ColumnID, *parameters.model->GetRow(row), text, false);
+                length += text.size();
+            }
+    }
+    benchmark::DoNotOptimize(length);
+}
+BENCHMARK(ParameterScreenCellTexts)->Unit(benchmark::kMicrosecond);
 
 // 50,000 parameters naming 10,000 texts in three languages, 300 units and 200 enumerations.
 QString ExportRows()

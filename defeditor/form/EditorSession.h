@@ -28,6 +28,8 @@ struct TEditorTextCache {
     // Re-reads the texts when `languageID` is not the language they were read for; true when it
     // read them.
     bool Refresh(std::int32_t languageID);
+    // The cached text of `textID`; a text the cache does not hold is read from the application's.
+    QString Text(std::int32_t textID) const;
 };
 extern TEditorTextCache EditorTextCache;
 

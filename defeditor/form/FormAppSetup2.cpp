@@ -32,6 +32,10 @@
 #include "defeditor/model/FlashBanksInfoList.h"
 #include "defeditor/model/GroupSelectorInfoList.h"
 #include "defeditor/model/NamedRefsInfoList.h"
+#include "defeditor/model/ParCodesInfoList.h"
+#include "defeditor/model/ParsInfoList.h"
+#include "defeditor/model/QuantitySelectorList.h"
+#include "defeditor/model/TypoList.h"
 #include "gfx/ResourceImages.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
@@ -524,6 +528,7 @@ void TfrmAppSetup::FormCreate()
     GroupRangeEnd = 0;
     LastGroupID = 0;
     CreateModels();
+    ConnectParameterGrid();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);
@@ -542,6 +547,7 @@ void TfrmAppSetup::FormCreate()
     created = true;
     ApplyLanguage();
     ApplyDebugColumns();
+    FTypoList = std::make_unique<TTypoList>();
 }
 
 void TfrmAppSetup::BuildLanguageLists()
@@ -632,7 +638,7 @@ void TfrmAppSetup::CreateModels()
     sortOn(grdNamedRefs, grdNamedRefs->Columns().GetItem(1));
     FNamedRefsInfoList = std::make_unique<TNamedRefsInfoList>(grdNamedRefs, this);
     sortOn(grdParCodes, grdParCodes->Columns().GetItem(1));
-    FParCodesInfoList = std::make_unique<TEmptyGridList>(grdParCodes, this);
+    FParCodesInfoList = std::make_unique<TParCodesInfoList>(grdParCodes, this);
     sortOn(grdQuantities, grdQuantities->Columns().GetItem(1));
     FQuantsInfoList = std::make_unique<TEmptyGridList>(grdQuantities, this);
     sortOn(grdUnits, grdUnits->Columns().GetItem(2));
@@ -648,11 +654,14 @@ void TfrmAppSetup::CreateModels()
     enumPages.SetCommaText(CoreText(2977));
     mnuEnum->SetMenuItems(enumPages);
     sortOn(grdParameters, grdParameters->FindColumnById(1));
-    FParsInfoList = std::make_unique<TEmptyGridList>(grdParameters, this);
+    FParsInfoList = std::make_unique<TParsInfoList>(grdParameters, this);
+    FParsInfoList->ClassNames = FClassNames.get();
+    FParsInfoList->LevelNames = FLevelNames.get();
+    FParsInfoList->TypeNameText = [](std::int32_t textID) { return editorsession::EditorTextCache.Text(textID); };
     FGroupSelectorInfoList = std::make_unique<TGroupSelectorInfoList>(grdGroupsSelector, this);
     FParEnumItemsInfoList = std::make_unique<TEnumItemsInfoList>(grdParEnumItems, this);
     FParEnumItemsInfoList->Kind = 2;
-    FQuantitySelectorList = std::make_unique<TEmptyGridList>(grdQuantitySelector, this);
+    FQuantitySelectorList = std::make_unique<TQuantitySelectorList>(grdQuantitySelector, this);
 }
 
 void TfrmAppSetup::LoadColumnWidths()
@@ -698,6 +707,9 @@ void TfrmAppSetup::ReadSettings()
 void TfrmAppSetup::FormDestroy()
 {
     UnsubscribeEvents(this);
+    // Pending ticks of the parameter rows are written back before the models go.
+    if (FParsInfoList)
+        FParsInfoList->StoreSelection();
     for (TVuskDrawGrid* grid : AllGrids())
         if (grid)
             grid->SetDataList(nullptr);
@@ -729,6 +741,7 @@ void TfrmAppSetup::FormDestroy()
     }
     FClassNames.reset();
     FLevelNames.reset();
+    FTypoList.reset();
 }
 
 std::vector<TVuskDrawGrid*> TfrmAppSetup::AllGrids() const

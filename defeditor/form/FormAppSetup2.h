@@ -1,6 +1,7 @@
 #pragma once
 #include "app/core/MessageForm.h"
 #include "defeditor/model/DefinitionsEditor.h"
+#include "platform/ui/VclTypes.h"
 
 #include <QString>
 #include <QWidget>
@@ -36,6 +37,12 @@ class TFlashBanksInfoList;
 class TGroupSelectorInfoList;
 class TLanguageRec;
 class TNamedRefsInfoList;
+class TParCodesInfoList;
+struct TParRow;
+class TVuskColumn;
+class TParsInfoList;
+class TQuantitySelectorList;
+class TTypoList;
 class TVuskCheckListBox;
 class TVuskComboBox;
 class TVuskDrawGrid;
@@ -184,10 +191,10 @@ public:
     std::unique_ptr<TFlashBanksInfoList> FFlashBanksInfoList;
     std::unique_ptr<TGroupSelectorInfoList> FGroupSelectorInfoList;
     std::unique_ptr<TNamedRefsInfoList> FNamedRefsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FParCodesInfoList;
+    std::unique_ptr<TParCodesInfoList> FParCodesInfoList;
     std::unique_ptr<TEnumItemsInfoList> FParEnumItemsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FParsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FQuantitySelectorList;
+    std::unique_ptr<TParsInfoList> FParsInfoList;
+    std::unique_ptr<TQuantitySelectorList> FQuantitySelectorList;
     std::unique_ptr<TBrakvelExDrawGridList> FQuantsInfoList;
     std::unique_ptr<TBrakvelExDrawGridList> FUnitsInfoList;
 
@@ -206,6 +213,7 @@ public:
     std::int32_t FMaskUpdating = 0;
     std::unique_ptr<rtl::TStringList> FClassNames;
     std::unique_ptr<rtl::TStringList> FLevelNames;
+    std::unique_ptr<TTypoList> FTypoList;
     bool FViewerRefreshPending = false;
     // Pictures of the core's caches, drawn by the grid handlers; null when a resource is missing.
     const QImage* FAppSetupGlyphs = nullptr;
@@ -238,6 +246,17 @@ public:
     // The ticked option ids in item order; an id after the all-id of its group is left out.
     std::vector<std::uint16_t> CollectCheckedOptions() const;
 
+    // ---- parameter grid handlers and commands (FormAppSetup2Parameters.cpp) ----
+    void grdParametersCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdParametersKeyPress(QWidget* sender, QChar& key);
+    void grdParametersMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void mnuSOAutoNumClick();
+    void mnuSOMoveBackClick();
+    void mnuSOResetClick();
+    void mnuUniqueTextIDClick();
+    void mnuAsDefaultClick();
+    void mnuVersionModeClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -257,6 +276,8 @@ private:
     // The panels and grids follow the window's size as their anchors say.
     void AnchorPanels();
     void CreateModels();
+    void ConnectParameterGrid();
+    TParRow* CurrentParameterRow() const;
     void LoadColumnWidths();
     void ReadSettings();
     // The models told of the language columns, in the order they are told.

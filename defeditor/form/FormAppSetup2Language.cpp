@@ -20,6 +20,8 @@
 #include "defeditor/model/EnumUsagesInfoList.h"
 #include "defeditor/model/FlashBanksInfoList.h"
 #include "defeditor/model/NamedRefsInfoList.h"
+#include "defeditor/model/ParCodesInfoList.h"
+#include "defeditor/model/ParsInfoList.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
@@ -33,6 +35,7 @@
 #include <QMenu>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -119,10 +122,9 @@ void TfrmAppSetup::SetLanguageColumnCount(std::int32_t count)
         model->SetLanguageCount(count);
     if (TVuskColumn* text = grdParEnumItems->FindColumnById(2000))
         text->SetWidth(count >= 2 ? PickerNarrowText : PickerWideText);
-    for (TBrakvelExDrawGridList* model :
-         {static_cast<TBrakvelExDrawGridList*>(FParEnumItemsInfoList.get()), FParsInfoList.get(),
-          FUnitsInfoList.get(), static_cast<TBrakvelExDrawGridList*>(FColorValuesInfoList.get()),
-          static_cast<TBrakvelExDrawGridList*>(FNamedRefsInfoList.get()), FParCodesInfoList.get()})
+    for (TBrakvelExDrawGridList* model : std::initializer_list<TBrakvelExDrawGridList*>{
+             FParEnumItemsInfoList.get(), FParsInfoList.get(), FUnitsInfoList.get(), FColorValuesInfoList.get(),
+             FNamedRefsInfoList.get(), FParCodesInfoList.get()})
         model->SetLanguageCount(count);
 }
 

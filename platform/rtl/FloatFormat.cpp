@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,12 +32,12 @@ void TrimZeros(Decimal& d)
         d.exponent = 0;
 }
 
-Decimal ToDecimal(long double value)
+Decimal ToDecimal(long double value, int precision = Precision)
 {
     Decimal d;
     d.negative = std::signbit(value);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", Precision - 1, std::fabs(value));
+    std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, std::fabs(value));
     // "d.ddddde[+-]xx"
     const std::string text(buffer);
     const auto ePos = text.find('e');
@@ -87,18 +88,19 @@ char DigitAt(const Decimal& d, int index)
     return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(index)] : '0';
 }
 
-QString GeneralForm(long double value, const FormatSettings& fs)
+// `precision` significant digits; an exponent shows at least `exponentDigits` digits.
+QString GeneralForm(long double value, const FormatSettings& fs, int precision = Precision, int exponentDigits = 0)
 {
     if (std::isnan(value))
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
-    Decimal d = ToDecimal(value);
+    Decimal d = ToDecimal(value, precision);
     if (d.IsZero())
         return "0";
     QString out = d.negative ? "-" : "";
     const int e = d.exponent - 1; // d.ddd x 10^e
-    if (e >= Precision || e < -4) {
+    if (e >= precision || e < -4) {
         out += QChar(d.digits[0]);
         if (d.digits.size() > 1) {
             out += fs.DecimalSeparator;
@@ -107,7 +109,7 @@ QString GeneralForm(long double value, const FormatSettings& fs)
         out += 'E';
         if (e < 0)
             out += '-';
-        out += QString::number(std::abs(e));
+        out += QString::number(std::abs(e)).rightJustified(exponentDigits, '0');
         return out;
     }
     if (d.exponent <= 0) {
@@ -329,6 +331,11 @@ QStringList SplitSections(const QString& mask)
 QString FloatToStr(long double value, const FormatSettings& fs)
 {
     return GeneralForm(value, fs);
+}
+
+QString FloatToStrF(long double value, TFloatFormat, int precision, int digits, const FormatSettings& fs)
+{
+    return GeneralForm(value, fs, std::clamp(precision, 1, Precision), std::clamp(digits, 0, 4));
 }
 
 QString FormatFloat(const QString& mask, long double value, const FormatSettings& fs)

@@ -20,6 +20,12 @@ QString FormatFloat(const QString& mask, long double value, const FormatSettings
 // The shortest form with up to 15 significant digits; scientific below 1E-4 and from 1E15.
 QString FloatToStr(long double value, const FormatSettings& fs = DefaultFormatSettings());
 
+enum class TFloatFormat { ffGeneral };
+// The general form with `precision` significant digits (1 to 15); an exponent has at least
+// `digits` digits (0 to 4).
+QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
+                    const FormatSettings& fs = DefaultFormatSettings());
+
 // Optional surrounding blanks, a sign, digits with at most one decimal separator of `fs`, and
 // an optional exponent "E"/"e" with sign. No thousand separators. Raises EConvertError
 // "'text' is not a valid floating point value".

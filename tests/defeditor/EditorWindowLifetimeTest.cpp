@@ -4,12 +4,16 @@
 #include "app/core/SettingsRegistry.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/model/ParsInfoList.h"
+#include "controls/VuskDrawGrid.h"
+#include <QAction>
 #include "localdb/DefAlarm.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefColorValue.h"
 #include "localdb/DefGroup.h"
 #include "localdb/DefNamedRef.h"
+#include "localdb/DefParCode.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
@@ -53,7 +57,7 @@ protected:
         for (TNotificationList* list : std::initializer_list<TNotificationList*>{
                  sysDB->Alarms.get(), sysDB->AppGroups.get(), sysDB->Applications.get(), sysDB->ColorValues.get(),
                  sysDB->Devices.get(), sysDB->DeviceVersions.get(), sysDB->Enums.get(), sysDB->Groups.get(),
-                 sysDB->NamedRefs.get(), sysDB->Texts.get(), sysDB->Memos.get()})
+                 sysDB->NamedRefs.get(), sysDB->ParCodes.get(), sysDB->Texts.get(), sysDB->Memos.get()})
             counts.push_back(list ? list->ObserverCount() : -1);
         return counts;
     }
@@ -98,6 +102,32 @@ TEST_F(EditorWindowLifetime, AWindowWithFourLanguagesGoesWithoutATrace)
     TellEveryone();
     // The lists made for the window were the window's alone: the definitions keep their own.
     EXPECT_EQ(sysDB->Texts->Language, 1);
+}
+
+TEST_F(EditorWindowLifetime, TheParameterGridAsksItsModelAndFollowsTheVersionMode)
+{
+    auto window = std::make_unique<TfrmAppSetup>(nullptr);
+    TParsInfoList& model = *window->FParsInfoList;
+    model.SetGroup(static_cast<TDefGroup*>(sysDB->Groups->FindByID(60)));
+    model.SetCurrentVersion(0);
+    ASSERT_EQ(model.Count(), 4);
+    TParRow* row = model.GetRow(0);
+    auto canEdit = [&](int columnID) {
+        bool allow = true;
+        window->grdParametersCanEdit(nullptr, window->grdParameters->FindColumnById(columnID), row, allow);
+        return allow;
+    };
+    EXPECT_TRUE(canEdit(TParsInfoList::colPN));
+    EXPECT_FALSE(canEdit(TParsInfoList::colRecID));
+    row->Kind = 1;
+    EXPECT_FALSE(canEdit(TParsInfoList::colPN));
+    row->Kind = 0;
+
+    window->mnuVersionMode->trigger();
+    EXPECT_FALSE(model.AllVersions());
+    EXPECT_FALSE(window->AllVersionsMode);
+    window->mnuVersionMode->trigger();
+    EXPECT_TRUE(model.AllVersions());
 }
 
 TEST_F(EditorWindowLifetime, ACreationThatFailsPartWayUndoesWhatItDid)

@@ -70,6 +70,11 @@ TEST(FloatFormat, GeneralFormAndSpecialValues)
     EXPECT_EQ(FloatToStr(-1.5e-7, DutchSettings()), "-1,5E-7");
     EXPECT_EQ(FormatFloat("0.00", NAN, en), "NAN");
     EXPECT_EQ(FormatFloat("0.00", -INFINITY, en), "-INF");
+    // Seven significant digits, an exponent of at least three.
+    EXPECT_EQ(FloatToStrF(0.01, TFloatFormat::ffGeneral, 7, 3, en), "0.01");
+    EXPECT_EQ(FloatToStrF(1.0 / 3.0, TFloatFormat::ffGeneral, 7, 3, DutchSettings()), "0,3333333");
+    EXPECT_EQ(FloatToStrF(123456789.0, TFloatFormat::ffGeneral, 7, 3, en), "1.234568E008");
+    EXPECT_EQ(FloatToStrF(0.00001, TFloatFormat::ffGeneral, 7, 3, en), "1E-005");
 }
 
 TEST(FloatFormat, ParsingFollowsTheDecimalSeparator)
