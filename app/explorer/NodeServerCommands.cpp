@@ -53,6 +53,24 @@ void BindSession(TVuskClient* session, QObject* view)
         SetFormClient(session, target);
 }
 
+// The last node, children before their parent, under `node` (itself included) that matches.
+TBaseNode* DeepestNodeMatching(TBaseNode* node, const std::function<bool(const TBaseNode*)>& match)
+{
+    for (int i = node->Children->Count() - 1; i >= 0; --i)
+        if (TBaseNode* found = DeepestNodeMatching(node->Children->GetNode(i), match))
+            return found;
+    return match(node) ? node : nullptr;
+}
+
+// Compares pointers only: `child` may be gone.
+bool HasChildNode(TBaseNode* parent, const TBaseNode* child)
+{
+    for (int i = 0; i < parent->Children->Count(); ++i)
+        if (parent->Children->GetNode(i) == child)
+            return true;
+    return false;
+}
+
 bool IsActiveAlarm(const TAlarmItem* alarm, const TTerminalsList& terminals)
 {
     return alarm->Level >= 6 && (alarm->State == 2 || alarm->State == TAlarmItem::StateOldActive) &&
@@ -385,14 +403,17 @@ void TNodeServer::PruneFormNodes(TBaseNode* node)
 {
     if (!node)
         return;
-    for (int i = node->Children->Count() - 1; i >= 0; --i)
-        if (i < node->Children->Count())
-            PruneFormNodes(node->Children->GetNode(i));
-    if (node->Kind != 10 && node->Kind != 12 && node->Kind != 13)
-        return;
-    if (session->Tables->Nodes->FindByID(node->ID))
-        return;
-    NotifyEvent(static_cast<std::uint32_t>(ID), 1, FormRemovedCode, node->ID);
-    if (node->Parent)
-        node->Parent->Children->RemoveNode(node, true);
+    const auto recordGone = [this](const TBaseNode* n) {
+        return (n->Kind == 10 || n->Kind == 12 || n->Kind == 13) && !session->Tables->Nodes->FindByID(n->ID);
+    };
+    // Removing a group's last member removes the group as well, which may be `node` itself: so
+    // each removal searches again, and the pruning ends once `node` has left its parent.
+    TBaseNode* parent = node->Parent;
+    while (!parent || HasChildNode(parent, node)) {
+        TBaseNode* doomed = DeepestNodeMatching(node, recordGone);
+        if (!doomed || !doomed->Parent)
+            return;
+        NotifyEvent(static_cast<std::uint32_t>(ID), 1, FormRemovedCode, doomed->ID);
+        doomed->Parent->Children->RemoveNode(doomed, true);
+    }
 }

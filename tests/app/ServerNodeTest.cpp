@@ -399,6 +399,18 @@ TEST_F(ServerNode, FormNodesWithoutARecordArePrunedAndAnnounced)
     EXPECT_TRUE(log.Has({0x10001, 1, 6, 31}));
     EXPECT_FALSE(log.Has({0x10001, 1, 6, 30}));
     EXPECT_FALSE(log.Has({0x10001, 1, 6, 11}));
+
+    // A group whose last member goes is removed with it: the pruning ends there, touching nothing
+    // of the group (the sanitizers see any read).
+    auto* group = new TBaseNode(server);
+    group->Kind = 20;
+    group->ID = 999;
+    server->Children->InsertNode(group, nullptr);
+    add(group, 10, 40);
+    const int before = server->Children->Count();
+    server->PruneFormNodes(group);
+    EXPECT_EQ(server->Children->Count(), before - 1);
+    EXPECT_TRUE(log.Has({0x10001, 1, 6, 40}));
 }
 
 TEST_F(ServerNode, ANewConnectionThroughTheWizardIsStoredAndConnects)
