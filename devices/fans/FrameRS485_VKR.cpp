@@ -8,7 +8,8 @@
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFanItem.h"
 #include "devices/tools/ToolFansList.h"
-#include "foundation/SmallLookups.h"
+#include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/MaskEdit.h"
 
 #include <QCheckBox>
@@ -142,6 +143,13 @@ int IntegerOf(const QString& text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+// A number in the user's notation, the fallback for anything else.
+double NumberOf(const QString& text, double fallback)
+{
+    double value = 0;
+    return rtl::TryStrToFloat(text, value, rtl::ThreadFormatSettings()) ? value : fallback;
 }
 
 // Cuts an edited number to its limit: only a value beyond it is replaced.
@@ -455,7 +463,7 @@ void TfrmRS485_VKR::edMetingNrChange()
 
 void TfrmRS485_VKR::edCalibratieOffsetChange()
 {
-    const double value = ParseFloatLocale(edCalibratieOffset->text(), 0);
+    const double value = NumberOf(edCalibratieOffset->text(), 0);
     if (value > OffsetHigh)
         edCalibratieOffset->setText(QStringLiteral("327.67"));
     if (value < OffsetLow)
@@ -464,7 +472,7 @@ void TfrmRS485_VKR::edCalibratieOffsetChange()
 
 void TfrmRS485_VKR::edCalibratieGainChange()
 {
-    if (ParseFloatLocale(edCalibratieGain->text(), GainDefault) > GainHigh)
+    if (NumberOf(edCalibratieGain->text(), GainDefault) > GainHigh)
         edCalibratieGain->setText(QStringLiteral("65.535"));
 }
 
