@@ -547,10 +547,8 @@ void TfrmRS485_VKR::butFanAdresClick(QObject* sender)
 
 void TfrmRS485_VKR::AddrStartClick()
 {
-    if (ToolApp->Fans) {
+    if (ToolApp->Fans)
         ToolApp->Fans->Clear();
-        ToolApp->Fans->State = TTool_FansList::StateStart;
-    }
     const auto write = [this](std::uint16_t reg, int value) {
         return ToolApp->WriteWordDirect(FanFamilyTop, 0, static_cast<std::uint16_t>(value), reg, 0);
     };
