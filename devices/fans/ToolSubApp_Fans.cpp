@@ -47,6 +47,7 @@ TToolSubApp_Fans::TToolSubApp_Fans(TToolApp_Tarn* tool, TDeviceInterfaceItem* it
 {
     PollTimer = std::make_unique<TTickTimer>(PollIntervalMs);
     PollTimer->Restart();
+    InfoRoundTimer = std::make_unique<TTickTimer>(PollIntervalMs);
     KeepAliveTimer = std::make_unique<TTickTimer>(KeepAliveIntervalMs);
     KeepAliveTimer->Restart();
     ExtendedFirmware = VersionWord() >= ExtendedVersion;
@@ -220,8 +221,6 @@ void TToolSubApp_Fans::Step(bool& idle)
             idle = false;
     }
     KeepAlive();
-    if (ToolApp->DeviceParamRequest(ProgramTimerProperty, Index(), value, 0) == TBaseToolApp::Done)
-        ProgramTimer = value;
 }
 
 void TToolSubApp_Fans::Monitor(bool& idle)
@@ -258,6 +257,14 @@ void TToolSubApp_Fans::Monitor(bool& idle)
         default: break;
         }
         break;
+    case 2:
+        // The program timer once a cycle: read on every step it would keep the bus busy without rest.
+        switch (ToolApp->DeviceParamRequest(ProgramTimerProperty, Index(), value, 0)) {
+        case TBaseToolApp::Pending: return;
+        case TBaseToolApp::Done: ProgramTimer = value; break;
+        default: break;
+        }
+        [[fallthrough]];
     default:
         FTaskData.MainFase = 0;
         PollTimer->Restart();

@@ -135,6 +135,8 @@ public:
     std::array<QString, CachedTextCount> CachedTexts;
     std::unique_ptr<TTickTimer> PollTimer;
     std::unique_ptr<TTickTimer> KeepAliveTimer;
+    // A new round of the live values starts at most once a second.
+    std::unique_ptr<TTickTimer> InfoRoundTimer;
     TTaskGroup* FanTaskGroup = nullptr;
     TTaskGroup* VentilatorTaskGroup = nullptr;
     std::unique_ptr<TfrmRS485_VKR> Frame;

@@ -34,6 +34,10 @@ bool TToolSubApp_Fans::FanInfoStep(bool& idle)
         return true;
     TfrmRS485_VKR& f = *Frame;
     if (SubFase == 0) {
+        // Round after round without rest would keep a core busy for values that change slowly.
+        if (!InfoRoundTimer->Check())
+            return GiveWay();
+        InfoRoundTimer->Restart();
         f.edSegmentNr->setText(NumberOrNone(fan->SegmentNr));
         f.edKoelerPos->setText(NumberOrNone(fan->CoolerPos));
         f.edKoelerNr->setText(NumberOrNone(fan->CoolerNr));
