@@ -74,7 +74,7 @@ protected:
         Select(interfaces[0]);
         auto* app = dynamic_cast<Fans*>(tool->SubApp.get());
         EXPECT_NE(app, nullptr);
-        EXPECT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6; }));
+        EXPECT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6 && tool->Fans->Enumerated; }));
         int position = -1;
         for (int i = 0; i < window->lstView->Items().Count(); ++i)
             if (static_cast<TTool_FanItem*>(window->lstView->Items().Objects(i))->FanNr == 3)
@@ -161,6 +161,37 @@ TEST_F(FanAddressingRoad, AdresserenFromTheTaskBoxRunsTheProgramToItsEnd)
     EXPECT_EQ(controller.Value(C::FanNumber, 2), 4);
     EXPECT_EQ(controller.Value(C::FanNumber, 5), 7);
     EXPECT_EQ(tool->Fans->Count(), 0);
+}
+
+TEST_F(FanAddressingRoad, InstellenFromTheTaskBoxSavesTheBusAndFanSettings)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    AnswerDialogs(mrNo, [](QDialog&) { return 0; });
+
+    app->FanTaskGroup->Tasks()[1]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSetup && app->SubFase == 2; }));
+    ASSERT_NE(app->Dialog, nullptr);
+    EXPECT_EQ(app->Dialog->windowTitle(), Text(5252));
+    f.cbFanNr3->SetItemIndex(3);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->CurrentFan && app->SubFase == 2 && f.gbFan->isEnabled(); }));
+    EXPECT_EQ(f.cbFanNr3->Text(), QStringLiteral("3"));
+    f.edDefaultTarget->setValue(65);
+    f.edKoelerNr3->setText(QStringLiteral("42"));
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SetupSaveButton->isEnabled(); }));
+    app->Dialog->show();
+    Grab(app->Dialog, "fan-setup");
+    app->SetupSaveButton->click();
+    C& controller = Controller(Bus::ControllerA);
+    EXPECT_EQ(controller.Value(Fans::DefaultTargetProperty, 0), 650);
+    EXPECT_EQ(controller.Value(C::FanCooler, app->CurrentFan->Index), 42);
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSetup; }));
+    EXPECT_TRUE(messages.isEmpty()); // saved: nothing left to ask
 }
 
 } // namespace
