@@ -3,7 +3,10 @@
 // read served from the cache (two calls, one per word). The controller tool: a full page of fan
 // rows of a list of 1,000 at 1920 x 1080, the fans of an interface picked from 2,000, the
 // interface header laid out and painted, and a status round of 200 fans against the demo
-// installation, timed by the program's own CPU (the wall time is the link's).
+// installation, timed by the program's own CPU (the wall time is the link's). The fan interface:
+// its status block laid out and painted, and 10 s of a shown fan interface (the 1 s monitoring,
+// the header repainted every 250 ms, the live values read round after round) against the demo
+// controller, its CPU time per 10 s.
 #include "client/BaseDeviceData.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/DeviceConfigCache.h"
@@ -12,6 +15,8 @@
 
 #include "ControllerToolFixture.h"
 #include "controls/VuskListBox.h"
+#include "devices/fans/FrameRS485_VKR.h"
+#include "devices/fans/ToolSubApp_Fans.h"
 #include "devices/tools/FrameToolTarn.h"
 #include "devices/tools/ToolFanItem.h"
 #include "platform/ui/Canvas.h"
@@ -20,6 +25,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
+
+#include <functional>
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -207,6 +215,7 @@ public:
         return EnumerateFans(tool) && tool.Fans->Count() == 200 ? &tool : nullptr;
     }
     void Stop() { TearDown(); }
+    static bool ReadInterfaces(TToolApp_Tarn& tool) { return Enumerate(tool); }
     // One status round; between steps the loop sleeps until the link brings something, so the
     // thread's CPU time is the program's work alone.
     static bool Round(TToolApp_Tarn& tool)
@@ -250,6 +259,96 @@ void BM_StatusRound(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StatusRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FanHeaderLayoutAndPaint(benchmark::State& state)
+{
+    auto tool = ToolWithFans(0);
+    TDeviceData record;
+    record.Version = TToolSubApp_Fans::KeepAliveVersion;
+    tool->Device = &record;
+    TDeviceInterfaceItem bus;
+    bus.SetBusNo(1);
+    TToolSubApp_Fans app(tool.get(), &bus);
+    QImage header(TfrmToolTarn::HeaderHeight * 10, TfrmToolTarn::HeaderHeight, QImage::Format_RGB32);
+    const rtl::TRect area{400, 0, header.width(), header.height()};
+    for (auto _ : state) {
+        app.HeaderRects[0].Left = 0; // laid out again
+        QPainter painter(&header);
+        ui::TCanvas canvas(painter);
+        app.HeaderPaint(canvas, area);
+    }
+    tool->Device = nullptr;
+}
+BENCHMARK(BM_FanHeaderLayoutAndPaint)->Unit(benchmark::kMicrosecond);
+
+constexpr int ShownSeconds = 10;
+
+// The main thread's CPU seconds over `ShownSeconds` of the program's idle loop, with the work of
+// `step` (which clears the idle flag when it did some): the loop sleeps until something comes (a
+// reply, a wake-up, a repaint), as the program's idle loop does.
+double IdleLoopSeconds(const std::function<void(bool&)>& step)
+{
+    const double start = ThreadSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < ShownSeconds * 1000) {
+        bool idle = true;
+        step(idle);
+        QCoreApplication::processEvents(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    }
+    return ThreadSeconds() - start;
+}
+
+// Controller A's first fan bus shown with fan 3's live values and the header repainted every
+// 250 ms. The installation around it (the main window's timers, the session) costs the same with
+// or without the fan interface: its share is measured alone first and taken off.
+void BM_ShownFanInterface(benchmark::State& state)
+{
+    if (!RoundTool) {
+        state.SkipWithError("the demo installation did not start");
+        return;
+    }
+    RoundTool->Device->Version = TToolSubApp_Fans::KeepAliveVersion;
+    if (!RoundTool->Interfaces->FindByID(1) && !TBenchControllers::ReadInterfaces(*RoundTool)) {
+        state.SkipWithError("the interfaces were not read");
+        return;
+    }
+    TToolSubApp_Fans app(RoundTool, static_cast<TDeviceInterfaceItem*>(RoundTool->Interfaces->FindByID(1)));
+    QWidget host;
+    app.Frame->panInfo->setParent(&host);
+    app.Frame->panInfo->show();
+    host.show();
+    QImage header(TfrmToolTarn::HeaderHeight * 10, TfrmToolTarn::HeaderHeight, QImage::Format_RGB32);
+    QTimer repaint;
+    repaint.setInterval(250);
+    QObject::connect(&repaint, &QTimer::timeout, [&] {
+        QPainter painter(&header);
+        ui::TCanvas canvas(painter);
+        app.HeaderPaint(canvas, {400, 0, header.width(), header.height()});
+    });
+    int rounds = 0;
+    double shown = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        baseline = IdleLoopSeconds([](bool&) {});
+        app.Peripheral = RoundTool->Fans->Item(2);
+        app.PeripheralChanged();
+        repaint.start();
+        shown = IdleLoopSeconds([&](bool& idle) {
+            const int before = app.SubFase;
+            app.Step(idle);
+            rounds += app.SubTask == TToolSubApp_Fans::SubInfo && app.SubFase < before ? 1 : 0;
+        });
+        repaint.stop();
+        state.SetIterationTime(std::max(0.0, shown - baseline));
+    }
+    state.counters["cpu_percent_of_core"] = 100.0 * std::max(0.0, shown - baseline) / ShownSeconds;
+    state.counters["installation_percent"] = 100.0 * baseline / ShownSeconds;
+    state.counters["value_rounds"] = rounds;
+    app.Peripheral = nullptr;
+    app.Frame->panInfo->setParent(app.Frame.get());
+}
+BENCHMARK(BM_ShownFanInterface)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

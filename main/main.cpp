@@ -16,6 +16,7 @@
 #include "client/ZuzudEdirKernel.h"
 #include "defeditor/form/FormAppSetup2.h"
 #include "devices/FormSystemSetup2.h"
+#include "devices/fans/ToolSubApp_Fans.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/structure/FrameNodesEdges.h"
 #include "sessionui/PanelCanServer.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     RegisterUsersViews();
     RegisterSystemSetupView();
     RegisterControllerTool();
+    RegisterFanSubApp();
     RegisterDefinitionsEditorView();
     RegisterStructureView();
     RegisterWizardViews();

@@ -63,7 +63,14 @@ double PropertyReading(double ohm)
 } // namespace
 
 DemoController::DemoController(Identity id, std::vector<FunctionRow> rows)
-    : identity(id), functions(std::move(rows)), references(static_cast<std::size_t>(id.measurementCount))
+    : identity(id), functions(std::move(rows)), references(static_cast<std::size_t>(id.measurementCount)),
+      fanBus([this](std::uint32_t property, std::uint16_t index) -> std::optional<std::uint16_t> {
+          const auto it = store.find(KeyOf(property, index));
+          return it == store.end() ? std::nullopt : std::optional<std::uint16_t>(it->second.value);
+      },
+             [this](std::uint32_t property, std::uint16_t index, std::uint16_t value, bool writable) {
+                 Put(property, index, value, writable);
+             })
 {
     FillDefaults();
 }
@@ -113,6 +120,7 @@ void DemoController::FillDefaults()
         FillInterfaceTable();
     else if (identity.controllerByte == 23)
         FillLegacyInterfaces();
+    fanBus.Fill(identity.firmware >= 420);
     for (int i = 0; i < identity.measurementCount; ++i) {
         const auto m = static_cast<std::uint16_t>(i);
         if (identity.measurements == Measurements::Registers) {
@@ -214,6 +222,12 @@ void DemoController::Forget(std::uint32_t property, std::uint16_t index)
     store.erase(KeyOf(property, index));
 }
 
+void DemoController::SetFanClock(DemoFanBus::Clock clock)
+{
+    std::lock_guard lock(guard);
+    fanBus.SetClock(std::move(clock));
+}
+
 void DemoController::HoldFans(bool hold)
 {
     std::lock_guard lock(guard);
@@ -297,16 +311,21 @@ std::optional<QByteArray> DemoController::Answer(bool write, std::uint32_t prope
         return Restore(value);
     for (int i = 0; i < identity.measurementCount; ++i)
         UpdateReadings(i);
+    fanBus.Advance();
     if (!write && property == FanStatus)
         DriftFanStatus(index);
+    if (!write)
+        fanBus.Drift(property, index, fansHeld);
     const auto it = store.find(KeyOf(property, index));
     if (it == store.end())
         return ControllerRefusedAnswer();
     if (!write)
         return ControllerValueAnswer(it->second.value);
-    if (!it->second.writable || refused.count(property) || RefusesWrite(property, index, value))
+    if (!it->second.writable || refused.count(property) || RefusesWrite(property, index, value) ||
+        fanBus.Refuses(property, value))
         return ControllerRefusedAnswer();
     it->second.value = value;
+    fanBus.Written(property, index, value);
     return ControllerValueAnswer(value);
 }
 

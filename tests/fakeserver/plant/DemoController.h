@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/fakeserver/plant/DemoFanBus.h"
+
 #include <QByteArray>
 
 #include <chrono>
@@ -88,8 +90,11 @@ public:
     void Set(std::uint32_t property, std::uint16_t index, std::uint16_t value);
     // Takes a property out of the store: reads of it are refused from now on.
     void Forget(std::uint32_t property, std::uint16_t index);
-    // Holds the fans' status words at their stored values (they drift while not held).
+    // Holds the fans' status words and live values at their stored values (they drift while not
+    // held).
     void HoldFans(bool hold);
+    // The clock of the fan buses' program and timers (none: the steady clock).
+    void SetFanClock(DemoFanBus::Clock clock);
     // Connects a reference to measurement i: a temperature in degrees for register measurements, a
     // resistance in ohm for the others; the reading swings and settles on it.
     void ConnectReference(int measurement, double reference);
@@ -148,6 +153,7 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     std::vector<Reference> references;
+    DemoFanBus fanBus;
 };
 
 // A bus request as the station sends it: the terminal, the device's address, the extra byte and the

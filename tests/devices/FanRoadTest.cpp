@@ -1,0 +1,197 @@
+// The fans of controller A's first RS-485 bus as the service engineer reaches them: the set-up
+// window opened from the explorer, the fan interface chosen below the controller, fan 3 chosen in
+// the window's list, its live values and the bus status in the header; then "Adresseren..." from
+// the task box runs the controller's addressing program to its end.
+#include "DeviceToolFixture.h"
+
+#include "controls/BrakvelTaskBox.h"
+#include "controls/TaskItems.h"
+#include "controls/VuskButton.h"
+#include "controls/VuskListBox.h"
+#include "devices/ExDeviceInfo.h"
+#include "devices/ExDeviceInfosList.h"
+#include "devices/fans/FrameRS485_VKR.h"
+#include "devices/fans/ToolSubApp_Fans.h"
+#include "devices/tools/NodeDeviceInterface.h"
+#include "devices/tools/ToolApp_Tarn.h"
+#include "devices/tools/ToolFanItem.h"
+#include "devices/tools/ToolFansList.h"
+#include "app/explorer/ExplorerSearches.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using C = fake::DemoController;
+using Fans = TToolSubApp_Fans;
+
+class FanRoad : public DeviceToolFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        DeviceToolFixture::SetUp();
+        RegisterFanSubApp();
+    }
+    void TearDown() override
+    {
+        for (std::uint16_t type : {2, 3, 8})
+            TBaseToolSubApp::Register(type, {});
+        Controller(Bus::ControllerA).SetFanClock({});
+        VuskCore->SetLanguage(1);
+        DeviceToolFixture::TearDown();
+    }
+    TToolApp_Tarn* ToolA(TfrmSystemSetup2* window) const
+    {
+        for (int i = 0; i < window->FDeviceInfos->Count(); ++i) {
+            const TExDeviceInfo* record = window->FDeviceInfos->GetItem(i);
+            const TBaseDeviceData* data = record->Device->GetData();
+            if (data && data->TerminalID == Bus::ControllerTerminal && data->Address == (0xFF00 | Bus::ControllerA))
+                return dynamic_cast<TToolApp_Tarn*>(record->Tool());
+        }
+        return nullptr;
+    }
+    // Opens the window, chooses controller A's first fan interface and, in the list, fan 3.
+    Fans* ChooseFan3(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool)
+    {
+        window = OpenFromServerNode();
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return nullptr;
+        window->resize(1280, 800);
+        TNodeDevice* node = DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA);
+        Select(node);
+        tool = ToolA(window);
+        TNodeList interfaces;
+        EXPECT_TRUE(PumpWithIdle([&] {
+            interfaces.clear();
+            FindNodesOfKind(node, interfaces, TNodeDeviceInterface::NodeKind, false);
+            return interfaces.size() == 5;
+        }));
+        if (interfaces.empty())
+            return nullptr;
+        Select(interfaces[0]);
+        auto* app = dynamic_cast<Fans*>(tool->SubApp.get());
+        EXPECT_NE(app, nullptr);
+        EXPECT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6 && tool->Fans->Enumerated; }));
+        int position = -1;
+        for (int i = 0; i < window->lstView->Items().Count(); ++i)
+            if (static_cast<TTool_FanItem*>(window->lstView->Items().Objects(i))->FanNr == 3)
+                position = window->lstView->ItemToShownIndex(i);
+        EXPECT_GE(position, 0);
+        window->lstViewMouseUp(Qt::LeftButton, window->lstView->ItemRect(position).center());
+        return app;
+    }
+};
+
+TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
+{
+    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    auto* fan = dynamic_cast<TTool_FanItem*>(app->Peripheral);
+    ASSERT_NE(fan, nullptr);
+    EXPECT_EQ(fan->FanNr, 3);
+    TfrmRS485_VKR& f = *app->Frame;
+    ASSERT_TRUE(PumpWithIdle([&] {
+        return f.panInfo->isVisible() && f.edRefIz->text() == QStringLiteral("420") && f.edType->text() == QStringLiteral("Ebm Papst");
+    }));
+    EXPECT_EQ(f.edFunctie->text(), QStringLiteral("Automatisch"));
+    EXPECT_EQ(f.edType->text(), QStringLiteral("Ebm Papst"));
+    EXPECT_EQ(app->FanCount, 6);
+    EXPECT_TRUE(app->ExtendedFirmware); // controller A is 1.11
+    EXPECT_GT(app->HeaderRects[1].Right, app->HeaderRects[1].Left);
+    TTaskGroup* group = app->FanTaskGroup;
+    EXPECT_EQ(group->TaskBox(), window->boxTasks);
+    EXPECT_EQ(group->Caption(), Text(98200));
+    EXPECT_EQ(group->Tasks()[3]->Caption(), Text(5233));
+    Grab(window, GetParam() == 1 ? "fan-info-nl" : "fan-info-en");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FanRoad, ::testing::Values(1, 2));
+
+class FanAddressingRoad : public FanRoad {};
+
+TEST_F(FanAddressingRoad, AdresserenFromTheTaskBoxRunsTheProgramToItsEnd)
+{
+    ASSERT_TRUE(Start());
+    std::chrono::milliseconds busClock{1000000};
+    C& controller = Controller(Bus::ControllerA);
+    controller.SetFanClock([&] { return busClock; });
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+
+    app->FanTaskGroup->Tasks()[3]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubAddress && app->SubFase == 2; }));
+    ASSERT_NE(app->Dialog, nullptr);
+    EXPECT_EQ(app->Dialog->windowTitle(), Text(5267));
+    app->Dialog->show();
+    Grab(app->Dialog, "fan-addressing");
+    app->AddressStartButton->click();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->ProgramState == Fans::ProgramAddressing; }));
+
+    busClock += std::chrono::milliseconds(4000);
+    ASSERT_TRUE(PumpWithIdle([&] { return f.edAantalFans->text() == QStringLiteral("2"); }));
+    EXPECT_EQ(f.edFanAdres->text(), QStringLiteral("3"));
+    ASSERT_TRUE(PumpWithIdle([&] { return app->AddressSkipButton->isEnabled() && app->SubFase == 22; }));
+    Grab(app->Dialog, "fan-addressing-progress");
+    app->AddressSkipButton->click();
+    ASSERT_TRUE(PumpWithIdle([&] { return controller.Value(Fans::FanNrProperty, 0) == 4; }))
+        << app->SubFase << " " << controller.Value(Fans::FanNrProperty, 0).value_or(0) << " "
+        << controller.Value(Fans::ProgramStateProperty, 0).value_or(0) << " " << app->ProgramState;
+
+    busClock += std::chrono::milliseconds(4 * 2000);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubAddress; }));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("maximaal aantal fans")));
+    std::vector<std::uint16_t> states;
+    for (const auto& r : controller.Requests())
+        if (r.write && r.property == Fans::ProgramStateProperty)
+            states.push_back(r.value);
+    EXPECT_EQ(states, (std::vector<std::uint16_t>{4, 6, 5}));
+    // The fans were numbered 1, 2, then 4 on after the skip; the old list is gone.
+    EXPECT_EQ(controller.Value(C::FanNumber, 2), 4);
+    EXPECT_EQ(controller.Value(C::FanNumber, 5), 7);
+    EXPECT_EQ(tool->Fans->Count(), 0);
+}
+
+TEST_F(FanAddressingRoad, InstellenFromTheTaskBoxSavesTheBusAndFanSettings)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    AnswerDialogs(mrNo, [](QDialog&) { return 0; });
+
+    app->FanTaskGroup->Tasks()[1]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSetup && app->SubFase == 2; }));
+    ASSERT_NE(app->Dialog, nullptr);
+    EXPECT_EQ(app->Dialog->windowTitle(), Text(5252));
+    f.cbFanNr3->SetItemIndex(3);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->CurrentFan && app->SubFase == 2 && f.gbFan->isEnabled(); }));
+    EXPECT_EQ(f.cbFanNr3->Text(), QStringLiteral("3"));
+    f.edDefaultTarget->setValue(65);
+    f.edKoelerNr3->setText(QStringLiteral("42"));
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SetupSaveButton->isEnabled(); }));
+    app->Dialog->show();
+    Grab(app->Dialog, "fan-setup");
+    app->SetupSaveButton->click();
+    C& controller = Controller(Bus::ControllerA);
+    EXPECT_EQ(controller.Value(Fans::DefaultTargetProperty, 0), 650);
+    EXPECT_EQ(controller.Value(C::FanCooler, app->CurrentFan->Index), 42);
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSetup; }));
+    EXPECT_TRUE(messages.isEmpty()); // saved: nothing left to ask
+}
+
+} // namespace
