@@ -52,25 +52,30 @@ void TwizNewExportForm::StartExport()
         return;
     labMsgDuration->setText(CoreText(TakesTimeTextID));
     auto* task = new TLogExportDataExTask(Session);
-    task->FromTime = rtl::FromDateAndTime(dateFrom->date(), QTime(0, 0));
-    task->ToTime = rtl::FromDateAndTime(dateTo->date(), QTime(23, 59, 59));
-    task->Interval = static_cast<double>(IntervalMinutes) / MinutesPerDay;
-    for (int i = 0; i < EntryCount(); ++i) {
-        const TExpParEntry* entry = Entry(i);
-        for (int kind = ckAvg; kind <= ckMax; ++kind)
-            if (entry->Has(kind))
-                task->AddColumnOfKind(entry->Group, entry->ParDef, static_cast<std::uint8_t>(kind));
-        // Points as they are make an export of their own: of the first entry only, and nothing after.
-        if (entry->Has(ckPtsAsIs)) {
-            if (i == 0)
-                task->AddColumnOfKind(entry->Group, entry->ParDef, ckPtsAsIs);
-            break;
-        }
-    }
+    FillExportTask(*task);
     // A running task is listed among the server's tasks and frees itself when done.
     if (!task->Start()) {
         delete task;
         ShowPopupMessage(CoreText(ExportFailedTextID), ErrorPopup);
+    }
+}
+
+void TwizNewExportForm::FillExportTask(TLogExportDataExTask& task) const
+{
+    task.FromTime = rtl::FromDateAndTime(dateFrom->date(), QTime(0, 0));
+    task.ToTime = rtl::FromDateAndTime(dateTo->date(), QTime(23, 59, 59));
+    task.Interval = static_cast<double>(IntervalMinutes) / MinutesPerDay;
+    for (int i = 0; i < EntryCount(); ++i) {
+        const TExpParEntry* entry = Entry(i);
+        for (int kind = ckAvg; kind <= ckMax; ++kind)
+            if (entry->Has(kind))
+                task.AddColumnOfKind(entry->Group, entry->ParDef, static_cast<std::uint8_t>(kind));
+        // Points as they are make an export of their own: of the first entry only, and nothing after.
+        if (entry->Has(ckPtsAsIs)) {
+            if (i == 0)
+                task.AddColumnOfKind(entry->Group, entry->ParDef, ckPtsAsIs);
+            break;
+        }
     }
 }
 

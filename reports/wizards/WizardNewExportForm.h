@@ -14,6 +14,7 @@ class QDateEdit;
 class QMenu;
 class QPushButton;
 class TExpDefsList;
+class TLogExportDataExTask;
 class TExpParEntry;
 class TNodeRecord;
 class TNotificationList;
@@ -165,6 +166,8 @@ public:
 
     // ---- the export ----
     void StartExport();
+    // Period, interval and one column per value kind of each chosen entry, in order.
+    void FillExportTask(TLogExportDataExTask& task) const;
     void PresetClick(QAction* item);
 
 protected:
