@@ -325,6 +325,7 @@ void TwizNewExportForm::OpenDefinition(sys::WParam mode, TNodeRecord* node)
     DefinitionNode = node;
     if (!node)
         return;
+    definitionNodeID = node->ID;
     txtExpName->setText(node->Name);
     SetTextColour(txtExpName, TypingColour);
     txtExpName->setEnabled(false);
@@ -547,18 +548,20 @@ void TwizNewExportForm::txtExpNameChange()
 
 void TwizNewExportForm::btnExpSaveClick()
 {
+    TNodesList* nodes = Session && Session->Tables ? Session->Tables->Nodes.get() : nullptr;
+    if (!nodes)
+        return;
+    // The list may have replaced the node's record since it was loaded: it is found by its id.
+    TNodeRecord* node = DefinitionNode ? nodes->FindByID(definitionNodeID) : nullptr;
     if (!DefinitionNode) {
-        TNodesList* nodes = Session && Session->Tables ? Session->Tables->Nodes.get() : nullptr;
-        if (!nodes)
-            return;
         TListItemRef<TNodeRecord> made = nodes->AddNode(ExportDefinitionsHost, ExportDefinitionKind, txtExpName->text(), 0);
-        if (!made.get() || made.get()->ID == 0) {
-            ReportRefusal();
-            return;
-        }
-        DefinitionNode = made.get();
+        node = made.get() && made.get()->ID != 0 ? nodes->FindByID(made.get()->ID) : nullptr;
     }
-    SaveDefinition(DefinitionNode);
+    if (!node) {
+        ReportRefusal();
+        return;
+    }
+    SaveDefinition(node);
 }
 
 bool TwizNewExportForm::SaveDefinition(TNodeRecord* node)
@@ -568,8 +571,9 @@ bool TwizNewExportForm::SaveDefinition(TNodeRecord* node)
         ReportRefusal();
         return false;
     }
-    DefinitionNode = node;
-    node->SetName(txtExpName->text());
+    // The rows' posts wait for the server, and the Nodes list may take new content meanwhile:
+    // the node is looked up again by its id before it is written.
+    const std::int32_t nodeID = node->ID;
     rtl::TStringList properties;
     properties.SetCommaText(node->Properties.CommaText());
     properties.SetValue(QStringLiteral("Int"), QString::number(IntervalMinutes));
@@ -612,8 +616,13 @@ bool TwizNewExportForm::SaveDefinition(TNodeRecord* node)
         accepted = DefinitionRows->DeleteRecord(*it) && accepted;
     DefinitionRows->EndUpdate();
     properties.SetValue(QStringLiteral("ExpDefID"), QString::number(DefinitionRows->ExpDefID));
-    node->SetPropertiesText(properties.CommaText());
-    accepted = nodes->UpdateRecord(node) && accepted;
+    DefinitionNode = nodes->FindByID(nodeID);
+    definitionNodeID = nodeID;
+    if (DefinitionNode) {
+        DefinitionNode->SetName(txtExpName->text());
+        DefinitionNode->SetPropertiesText(properties.CommaText());
+    }
+    accepted = DefinitionNode && nodes->UpdateRecord(DefinitionNode) && accepted;
     if (!accepted) {
         ReportRefusal();
         // The grid shows what the server holds.

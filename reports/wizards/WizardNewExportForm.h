@@ -206,6 +206,7 @@ private:
     std::vector<std::unique_ptr<TExpParEntry>> available;
     std::unique_ptr<bkv::controls::grids::TBrakvelListGrid> ownGrid;
     std::int32_t columnsAdded = 0;
+    std::int32_t definitionNodeID = 0;
     QString messageTexts[5];
     QString namePlaceholder;
     bool validating = false;
