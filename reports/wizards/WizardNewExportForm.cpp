@@ -141,8 +141,7 @@ TwizNewExportForm::TwizNewExportForm(QObject* owner) : TWizardPage(owner)
     for (int i = 0; i < 5; ++i)
         messageTexts[i] = CoreText(MessageTextIDs[i]);
     namePlaceholder = CoreText(NamePlaceholderTextID);
-    txtExpName->setText(namePlaceholder);
-    SetTextColour(txtExpName, PlaceholderColour);
+    ShowNamePlaceholder();
     panExportDef->hide();
     FillChoiceCombos();
     BuildGrid();
@@ -531,9 +530,14 @@ void TwizNewExportForm::txtExpNameEnter()
 
 void TwizNewExportForm::txtExpNameExit()
 {
-    if (!txtExpName->text().isEmpty())
-        return;
+    if (txtExpName->text().isEmpty())
+        ShowNamePlaceholder();
+}
+
+void TwizNewExportForm::ShowNamePlaceholder()
+{
     txtExpName->setText(namePlaceholder);
+    txtExpName->setCursorPosition(0); // its start is what tells the user what to do
     SetTextColour(txtExpName, PlaceholderColour);
 }
 

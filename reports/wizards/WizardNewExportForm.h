@@ -194,6 +194,7 @@ private:
     int FirstSelectedDataRow() const;
     QString EntryName(const TExpParEntry* entry) const;
     void ClearSelectedEntries();
+    void ShowNamePlaceholder();
     void ShowLoadedInterval(std::int32_t minutes, std::int32_t unit);
     void ShowLoadedPeriod(std::int32_t days);
     void SelectNumber(QComboBox* box, std::int32_t number);
