@@ -155,6 +155,7 @@ void TwizNewExportForm::BuildGrid()
     Grid = ownGrid.get();
     GridHost = new BrakvelControls::TBrakvelUIHost(panGrid, Grid);
     GridHost->setObjectName(QStringLiteral("hostGrid"));
+    ownGridHost = GridHost;
     auto* layout = new QVBoxLayout(panGrid);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(GridHost);

@@ -157,8 +157,9 @@ TwizNewExportForm::~TwizNewExportForm()
     if (Grid)
         Grid->SetRowList(nullptr);
     ClearSelectedEntries();
-    // The host goes with the page control; the grid is the page's.
-    delete GridHost;
+    // The grid is the page's and goes before the page control: its window goes first, unless it
+    // went already with a host's page control.
+    delete ownGridHost.data();
 }
 
 TExpParEntry* TwizNewExportForm::Entry(int index) const

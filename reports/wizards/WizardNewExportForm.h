@@ -206,6 +206,7 @@ private:
     std::vector<std::unique_ptr<TExpGroupChoice>> groupChoices;
     std::vector<std::unique_ptr<TExpParEntry>> available;
     std::unique_ptr<bkv::controls::grids::TBrakvelListGrid> ownGrid;
+    QPointer<QWidget> ownGridHost;
     std::int32_t columnsAdded = 0;
     std::int32_t definitionNodeID = 0;
     QString messageTexts[5];
