@@ -96,11 +96,11 @@ std::int32_t NumberProperty(const TNodeRecord* node, const QString& name, std::i
     return ok ? value : fallback;
 }
 
+// By its style sheet: a style that polishes the box again restores the palette it first saw.
 void SetTextColour(QLineEdit* box, const QColor& colour)
 {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, colour);
-    box->setPalette(palette);
+    box->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(colour.name()));
+    box->ensurePolished();
 }
 
 QDate MonthEnd(const QDate& day)

@@ -3196,6 +3196,8 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
             return false;
         EXPECT_EQ(page.EntryCount(), saved);
         EXPECT_EQ(page.txtExpName->text(), QStringLiteral("Export noord"));
+        EXPECT_TRUE(page.txtExpName->isEnabled());
+        EXPECT_EQ(page.txtExpName->palette().color(QPalette::Text), QColor(40, 40, 33));
         SaveWizardPicture(&wizard, "export-opened-en");
         ++opened;
         return true;

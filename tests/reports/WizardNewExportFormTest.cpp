@@ -432,6 +432,7 @@ TEST_F(ExportOnDemo, ADefinitionIsSavedWithTheServersIdUpdatedAndTrimmedAndLoads
     EXPECT_EQ(reopened->Entry(1)->Flags, 0);
     EXPECT_EQ(reopened->txtInterval->text() + reopened->cboInterval->currentText(), QStringLiteral("2Hours"));
     EXPECT_TRUE(reopened->txtExpName->isEnabled());
+    EXPECT_EQ(reopened->txtExpName->palette().color(QPalette::Text), QColor(40, 40, 33));
 }
 
 } // namespace
