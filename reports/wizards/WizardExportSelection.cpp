@@ -256,13 +256,18 @@ void TwizNewExportForm::ClearParameterList()
 
 void TwizNewExportForm::FillGroupCombo()
 {
+    OfferGroupChoices(Picker->TerminalGroups());
+}
+
+void TwizNewExportForm::OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups)
+{
     rtl::TStringList& items = cboScadaGroups->Items();
     items.BeginUpdate();
     items.Clear();
     groupChoices.clear();
     ClearParameterList();
     std::vector<TScadaGroupItem*> groups;
-    for (TScadaGroupItem* group : Picker->TerminalGroups())
+    for (TScadaGroupItem* group : terminalGroups)
         if (Picker->Offered(group))
             groups.push_back(group);
     std::stable_sort(groups.begin(), groups.end(), [](const TScadaGroupItem* a, const TScadaGroupItem* b) {

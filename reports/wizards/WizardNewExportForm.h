@@ -140,6 +140,9 @@ public:
     void SetClient(TVuskClient* session);
     void lstTerminalsClick();
     void FillGroupCombo();
+    // Single choices of the groups the filters let through, each kind of several instances
+    // first as ranges of `RangeSize`; the first choice is shown.
+    void OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups);
     void cboScadaGroupsClick();
     void AddParameterEntries(int index);
     bool IsParameterChosen(const TScadaGroupItem* group, std::uint32_t parID) const;

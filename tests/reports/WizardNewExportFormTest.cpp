@@ -10,6 +10,7 @@
 #include "controls/GridVariants.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskListBox.h"
+#include "foundation/DefinitionsViews.h"
 #include "foundation/GlobalDataList.h"
 #include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
@@ -18,6 +19,7 @@
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardNewExportForm.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardPicker.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -231,6 +234,152 @@ TEST_F(ExportPage, TheNamesPlaceholderGoesOnEnteringAndPassesAsAName)
     page->txtExpNameExit();
     EXPECT_EQ(page->txtExpName->text(), CoreText(4077));
     EXPECT_EQ(page->txtExpName->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
+}
+
+// A kind's parameters in memory, readable by everyone.
+class TParameters : public IParameterList {
+public:
+    // (ParID, PN, SortOrder) of each parameter.
+    explicit TParameters(const std::vector<std::array<int, 3>>& made)
+    {
+        for (const auto& [parID, pn, sortOrder] : made) {
+            auto* parameter = new TDefParameter;
+            parameter->ParID = static_cast<std::uint32_t>(parID);
+            parameter->PN = static_cast<std::uint16_t>(pn);
+            parameter->SortOrder = sortOrder;
+            parameter->Caption = QStringLiteral("PN %1").arg(pn);
+            parameter->CaptionCurrent = true;
+            parameter->AddRef();
+            items.push_back(parameter);
+        }
+    }
+    ~TParameters() override
+    {
+        for (TDefParameter* parameter : items)
+            parameter->Release();
+    }
+    void SetFilter(std::uint32_t, std::uint32_t) override {}
+    void Refresh() override {}
+    std::int32_t Count() const override { return static_cast<std::int32_t>(items.size()); }
+    const TDefParameter* Item(std::int32_t index) const override { return items[static_cast<std::size_t>(index)]; }
+    const TDefParameter* FindByParID(std::uint32_t parID) const override
+    {
+        for (const TDefParameter* parameter : items)
+            if (parameter->ParID == parID)
+                return parameter;
+        return nullptr;
+    }
+    const TDefParameter* FindByPN(std::uint16_t) const override { return nullptr; }
+
+private:
+    std::vector<TDefParameter*> items;
+};
+
+// A terminal of 20 instances of one kind and one of another that sorts first, offered to the
+// page with an offline session (the rules of a user without a login).
+class ExportGroupChoices : public ExportPage {
+protected:
+    void SetUp() override
+    {
+        ExportPage::SetUp();
+        page->Session = &session;
+        page->Picker->Session = &session;
+        AddGroups(1, 1, 900, {{1, 10, 1}, {2, 9, 1}, {3, 2, 1}});
+        AddGroups(20, 2, 1000, {{5, 1, 1}, {6, 2, 2}});
+        page->OfferGroupChoices(groups);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        for (TScadaGroupItem* group : groups) {
+            group->DefParameters = nullptr;
+            group->Release();
+        }
+        ExportPage::TearDown();
+    }
+    void AddGroups(int count, int firstID, std::uint32_t definition, const std::vector<std::array<int, 3>>& parameters)
+    {
+        lists.push_back(std::make_unique<TParameters>(parameters));
+        for (int i = 0; i < count; ++i) {
+            auto* group = new TScadaGroupItem(nullptr);
+            group->AddRef();
+            group->ID = static_cast<std::int32_t>(firstID + i + (definition == 1000 ? 10 : 0));
+            group->Kind = 1;
+            group->Terminal = 1;
+            group->GroupDefID = definition;
+            group->ParListOffset = static_cast<std::uint16_t>(100 * (definition - 899) + i);
+            group->DefParameters = lists.back().get();
+            group->Label = QStringLiteral("Afdeling %1").arg(group->ID);
+            groups.push_back(group);
+        }
+    }
+    QStringList Choices() const
+    {
+        QStringList texts;
+        for (int i = 0; i < page->cboScadaGroups->Items().Count(); ++i)
+            texts << page->cboScadaGroups->Items().Strings(i);
+        return texts;
+    }
+    QStringList Offered() const
+    {
+        QStringList texts;
+        for (int i = 0; i < page->lstParameters->Items().Count(); ++i)
+            texts << page->lstParameters->Items().Strings(i);
+        return texts;
+    }
+    void Show(const QString& choice)
+    {
+        page->cboScadaGroups->SetItemIndex(Choices().indexOf(choice));
+        page->cboScadaGroupsClick();
+    }
+
+    TVuskClient session;
+    std::vector<std::unique_ptr<TParameters>> lists;
+    std::vector<TScadaGroupItem*> groups;
+};
+
+TEST_F(ExportGroupChoices, AKindOfTwentyInstancesComesInRangesOfSixteenAndParametersInTheirOrder)
+{
+    const QStringList choices = Choices();
+    ASSERT_EQ(choices.size(), 1 + 2 + 20);
+    // The kind of one instance has no range; the one of twenty, sorting last, has two.
+    EXPECT_FALSE(choices[0].contains(QLatin1Char('/'))) << choices[0].toStdString();
+    EXPECT_TRUE(choices[1].endsWith(QStringLiteral(" 1/16"))) << choices[1].toStdString();
+    EXPECT_TRUE(choices[2].endsWith(QStringLiteral(" 17/20"))) << choices[2].toStdString();
+    // SortOrder 1 for all: PN as text, 10 before 2 before 9.
+    EXPECT_EQ(Offered(), (QStringList{"PN 10", "PN 2", "PN 9"}));
+}
+
+TEST_F(ExportGroupChoices, ARangeAddsItsMissingInstancesAndRemovalReturnsOnlyTheShownGroups)
+{
+    // One instance of the second range has PN 1 already.
+    Show(QStringLiteral("Afdeling 28"));
+    page->lstParameters->SetSelected(0, true);
+    page->actAddParameterExecute();
+    ASSERT_EQ(page->EntryCount(), 1);
+    Show(Choices()[2]);
+    ASSERT_EQ(Offered().first(), QStringLiteral("PN 1"));
+    page->lstParameters->SetSelected(0, true);
+    page->actAddParameterExecute();
+    EXPECT_EQ(page->EntryCount(), 4); // 17 to 20, of which 18 had it
+    EXPECT_FALSE(Offered().contains(QStringLiteral("PN 1")));
+    Show(Choices()[2]);
+    EXPECT_FALSE(Offered().contains(QStringLiteral("PN 1"))) << "every instance of the range has it";
+
+    // With a single group shown, an entry of another group goes, one of that group returns.
+    Show(QStringLiteral("Afdeling 29"));
+    const int offered = static_cast<int>(Offered().size());
+    page->RemoveChosenEntry(0); // Afdeling 28
+    EXPECT_EQ(Offered().size(), offered);
+    int ownEntry = -1;
+    for (int i = 0; i < page->EntryCount(); ++i)
+        if (page->Entry(i)->Group->GetCaption() == QStringLiteral("Afdeling 29"))
+            ownEntry = i;
+    ASSERT_GE(ownEntry, 0);
+    page->RemoveChosenEntry(ownEntry);
+    EXPECT_EQ(Offered().size(), offered + 1);
+    EXPECT_EQ(Offered().last(), QStringLiteral("PN 1"));
+    EXPECT_EQ(page->EntryCount(), 2);
 }
 
 // The page on the demo installation, with the operator's session.
