@@ -2,6 +2,7 @@
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ExpDefsList.h"
+#include "protocol/ScadaUserInfo.h"
 #include "client/LogExportDataExTask.h"
 #include "client/NodesList.h"
 #include "client/ScadaGroupsList.h"
@@ -465,6 +466,50 @@ TEST_F(ExportOnDemo, TheServerDecidesTheValueColumnsAndTheGroupsAreOfferedInRang
     page->actDelAllParametersExecute();
     EXPECT_EQ(page->EntryCount(), 0);
     EXPECT_EQ(page->lstParameters->Items().Count(), offered);
+}
+
+TEST_F(ExportOnDemo, SumComesWithOldServersAndPointsAsTheyAreWithLevelFifty)
+{
+    auto captions = [&] {
+        page = std::make_unique<TwizNewExportForm>(nullptr);
+        SendFormMessage(page.get(), SetFormClientMessage, reinterpret_cast<sys::WParam>(session.get()), 0);
+        return Captions();
+    };
+    session->ServerInfo.ProtocolVersion = 140;
+    EXPECT_EQ(captions().mid(0, 7), (QStringList{" ", "Parameter", "Sample", "Avg", "Sum", "Min.", "Max."}));
+    session->ServerInfo.ProtocolVersion = 146;
+    TScadaUserInfo* user = session->Session;
+    ASSERT_NE(user, nullptr);
+    const std::int32_t level = user->Level, maxLevel = user->MaxLevel;
+    user->Level = user->MaxLevel = 50;
+    const QStringList atFifty = captions();
+    user->Level = level;
+    user->MaxLevel = maxLevel;
+    EXPECT_EQ(atFifty, (QStringList{" ", "Parameter", "Sample", "Avg", "Min.", "Max.", "PtsAsIs"}));
+}
+
+TEST_F(ExportOnDemo, ADoubleClickRemovesTheSelectedRowsAndAnExportThatCannotStartIsSaidSo)
+{
+    Choose(0);
+    Choose(1);
+    page->RefreshGrid();
+    page->Grid->FocusCell(1, 1, true, false);
+    page->GridDblClick(nullptr);
+    ASSERT_EQ(page->EntryCount(), 1);
+
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    page->dateFrom->setDate(yesterday);
+    page->dateTo->setDate(yesterday);
+    page->txtInterval->setText(QStringLiteral("15"));
+    session->SetOnline(false);
+    ASSERT_TRUE(PumpUntil([&] { return !session->IsConnected(); }, 10000));
+    // The wizard closes all the same.
+    EXPECT_EQ(SendFormMessage(page.get(), wizard::CommandMessage, wizard::FinishCode, 0), wizard::FinishDone);
+    QStringList popups;
+    if (TPopupMsgPanel* strip = PopupStrip())
+        for (const auto& message : strip->Messages())
+            popups << message->Text;
+    EXPECT_TRUE(popups.contains(CoreText(4065))) << popups.join('|').toStdString();
 }
 
 TEST_F(ExportOnDemo, MovesStopAtTheEndsAndTheCurrentRowFollows)
