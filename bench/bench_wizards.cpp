@@ -10,6 +10,7 @@
 #include "controls/VuskButton.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardMessages.h"
+#include "reports/wizards/WizardNewExportForm.h"
 #include "reports/wizards/WizardNewGraphForm.h"
 #include "reports/wizards/WizardNewServer.h"
 #include "reports/wizards/WizardNewUserForm.h"
@@ -261,6 +262,17 @@ void BM_GraphFormOffersTheGroupChoicesOfALargeTerminal(benchmark::State& state)
     state.counters["rows"] = page->lstParameters->Items().Count();
 }
 BENCHMARK(BM_GraphFormOffersTheGroupChoicesOfALargeTerminal)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportOffersTheGroupChoicesOfALargeTerminal(benchmark::State& state)
+{
+    std::unique_ptr<TwizNewExportForm> page = ShownPage<TwizNewExportForm>();
+    TFillTotals totals;
+    for (auto _ : state)
+        TimeToRepaint(state, totals, page->lstParameters->viewport(), [&] { page->OfferGroupChoices(LargeTerminal().groups); });
+    state.counters["choices"] = page->cboScadaGroups->Items().Count();
+    state.counters["rows"] = page->lstParameters->Items().Count();
+}
+BENCHMARK(BM_ExportOffersTheGroupChoicesOfALargeTerminal)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -40,7 +40,6 @@ struct TViewDescription {
 const TViewDescription KnownViews[] = {
     {5, TKind::Form, 1800},
     {11, TKind::Frame},
-    {12, TKind::Frame},
     {17, TKind::Form},
     {18, TKind::Form, 1500, "MENUGLYPH_SETUP"},
     {21, TKind::Form, 1103, "MENUGLYPH_ALARMS"},

@@ -41,6 +41,7 @@ constexpr int HostViewID = 3;
 constexpr int NewServerViewID = 2;
 constexpr int NewReportViewID = 6;
 constexpr int NewFormViewID = 10;
+constexpr int ExportViewID = 12;
 // The views whose new forms get their further steps here.
 constexpr int GraphFormViewID = 201;
 constexpr int TableFormViewID = 202;

@@ -36,20 +36,7 @@ namespace {
 // 14102, the step's name elsewhere, is taken by another text here.
 constexpr std::int32_t GraphsStepTextID = 99745;
 constexpr std::int32_t AllGroupsTextID = 10430;
-constexpr std::int32_t RangeTextID = 10431;
 const QString SortOrderProperty = QStringLiteral("SortOrder");
-
-TVuskButton* AddButton(QWidget* sheet, const char* name, const QString& caption, const QRect& bounds)
-{
-    auto* button = new TVuskButton(sheet);
-    button->setObjectName(QString::fromLatin1(name));
-    button->SetCaption(caption);
-    button->setGeometry(bounds);
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    return button;
-}
 
 TWizardPickListBox* AddList(QWidget* sheet, const char* name, const QRect& bounds, bool multiSelect)
 {
@@ -61,14 +48,6 @@ TWizardPickListBox* AddList(QWidget* sheet, const char* name, const QRect& bound
     list->Font.Name = QStringLiteral("Arial");
     list->Font.Size = 8;
     return list;
-}
-
-// PN compared as decimal text, character by character: 10 comes before 9.
-bool ParameterBefore(const TDefParameter* a, const TDefParameter* b)
-{
-    if (a->SortOrder != b->SortOrder)
-        return a->SortOrder < b->SortOrder;
-    return QString::number(a->PN) < QString::number(b->PN);
 }
 
 } // namespace
@@ -136,10 +115,10 @@ void TwizNewGraphForm::BuildControls()
     lstParameters = AddList(tabGraphs, "lstParameters", {146, 101, 173, 135}, true);
     lstParameters->setFrameShape(QFrame::NoFrame);
     txtParameterSearch = AddEdit(tabGraphs, "txtParameterSearch", {145, 234, 175, 21});
-    cmdAddParameter = AddButton(tabGraphs, "cmdAddParameter", QStringLiteral(">"), {328, 80, 25, 25});
-    cmdAddAllParameters = AddButton(tabGraphs, "cmdAddAllParameters", QStringLiteral(">>"), {328, 112, 25, 25});
-    cmdRemParameter = AddButton(tabGraphs, "cmdRemParameter", QStringLiteral("<"), {328, 164, 25, 25});
-    cmdRemAllParameters = AddButton(tabGraphs, "cmdRemAllParameters", QStringLiteral("<<"), {328, 196, 25, 25});
+    cmdAddParameter = wizard::AddFlatButton(tabGraphs, "cmdAddParameter", QStringLiteral(">"), {328, 80, 25, 25});
+    cmdAddAllParameters = wizard::AddFlatButton(tabGraphs, "cmdAddAllParameters", QStringLiteral(">>"), {328, 112, 25, 25});
+    cmdRemParameter = wizard::AddFlatButton(tabGraphs, "cmdRemParameter", QStringLiteral("<"), {328, 164, 25, 25});
+    cmdRemAllParameters = wizard::AddFlatButton(tabGraphs, "cmdRemAllParameters", QStringLiteral("<<"), {328, 196, 25, 25});
     lstSelParameters = AddList(tabGraphs, "lstSelParameters", {360, 57, 177, 200}, false);
     VuskButton1 = new TWizardArrowButton(TWizardArrowButton::Up, tabGraphs);
     VuskButton1->setObjectName(QStringLiteral("VuskButton1"));
@@ -245,7 +224,7 @@ void TwizNewGraphForm::OfferGroupChoices(const std::vector<TScadaGroupItem*>& te
                 if (count >= MaxSelected) {
                     for (std::int32_t m = 0; m <= count - 1; m += MaxSelected) {
                         const std::int32_t end = std::min(count, m + MaxSelected);
-                        add(CoreText(RangeTextID)
+                        add(CoreText(wizard::RangeTextID)
                                 .replace(QStringLiteral("%s1"), name)
                                 .replace(QStringLiteral("%s2"), QString::number(m + 1))
                                 .replace(QStringLiteral("%s3"), QString::number(end)),
@@ -322,7 +301,7 @@ void TwizNewGraphForm::cboScadaGroupsClick()
     for (int i = 0; i < group->DefParameters->Count(); ++i)
         if (const TDefParameter* parameter = group->DefParameters->Item(i); Picker->CanRead(group, parameter))
             readable.push_back(parameter);
-    std::stable_sort(readable.begin(), readable.end(), ParameterBefore);
+    std::stable_sort(readable.begin(), readable.end(), wizard::ParameterBefore);
     lstParameters->SetSorted(false);
     for (const TDefParameter* parameter : readable) {
         const bool everywhere = std::all_of(groups.begin(), groups.end(), [&](const TScadaGroupItem* each) {

@@ -7,6 +7,7 @@
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
+#include "controls/VuskButton.h"
 #include "foundation/DefinitionsViews.h"
 #include "foundation/GlobalDataList.h"
 #include "localdb/DefAppGroup.h"
@@ -133,7 +134,7 @@ std::vector<TScadaGroupItem*> TWizardPicker::TerminalGroups() const
 
 bool TWizardPicker::Offered(const TScadaGroupItem* group) const
 {
-    return group && group->Kind == 1 && group->DefParameters && (!IsKernelComponent(group) || ShowKernelComponents);
+    return group && (group->Kind == 1 || ShowAllComponents) && group->DefParameters && (!IsKernelComponent(group) || ShowKernelComponents);
 }
 
 bool TWizardPicker::CanRead(TScadaGroupItem* group, const TDefParameter* parameter) const
@@ -229,4 +230,23 @@ QString wizard::GroupDefinitionName(const TScadaGroupItem* group)
         if (const TDefGroup* definition = group->DefParameters->Item(0)->Group; definition && !definition->Caption.isEmpty())
             return definition->Caption;
     return group->GetCaption();
+}
+
+bool wizard::ParameterBefore(const TDefParameter* a, const TDefParameter* b)
+{
+    if (a->SortOrder != b->SortOrder)
+        return a->SortOrder < b->SortOrder;
+    return QString::number(a->PN) < QString::number(b->PN);
+}
+
+TVuskButton* wizard::AddFlatButton(QWidget* sheet, const char* name, const QString& caption, const QRect& bounds)
+{
+    auto* button = new TVuskButton(sheet);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(caption);
+    button->setGeometry(bounds);
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    return button;
 }

@@ -14,6 +14,8 @@ class TDefParameter;
 class TExBaseDevice;
 class TScadaGroupItem;
 class TTerminalListBox;
+class QRect;
+class TVuskButton;
 class TVuskClient;
 class TVuskListBox;
 
@@ -30,6 +32,8 @@ public:
     // The current terminal, referenced while held.
     TExBaseDevice* Terminal = nullptr;
     bool ShowKernelComponents = false;
+    // Groups that are not of kind 1 (a group with parameters) are offered too.
+    bool ShowAllComponents = false;
     QMenu* TntPopupMenu1 = nullptr;
     QAction* mnuShowKernelComponents = nullptr;
 
@@ -43,7 +47,8 @@ public:
     std::uint16_t TerminalNumber() const;
     // The current terminal's groups; none without a terminal or a group list.
     std::vector<TScadaGroupItem*> TerminalGroups() const;
-    // A group with parameters and a definition, a kernel component only when those are shown.
+    // A group with a parameter list, a kernel component only when those are shown and one of
+    // another kind than 1 only when all components are.
     bool Offered(const TScadaGroupItem* group) const;
     bool CanRead(TScadaGroupItem* group, const TDefParameter* parameter) const;
 
@@ -72,6 +77,9 @@ private:
 
 namespace wizard {
 
+// The caption of a range of a group kind's instances: "%s1 %s2/%s3".
+constexpr std::int32_t RangeTextID = 10431;
+
 // What the new-form pages say when the server did not take all they stored.
 constexpr std::int32_t RowsLostTextID = 99743;
 constexpr std::int32_t FormMissingTextID = 99744;
@@ -80,5 +88,9 @@ constexpr std::int32_t FormMissingTextID = 99744;
 bool HasGroupDefinition(const TScadaGroupItem* group);
 // The name a group's definition gives it, or the group's own caption without one.
 QString GroupDefinitionName(const TScadaGroupItem* group);
+// The order parameters are offered in: SortOrder, then PN compared as decimal text (10 before 9).
+bool ParameterBefore(const TDefParameter* a, const TDefParameter* b);
+// A flat button of a pick step with a bold caption.
+TVuskButton* AddFlatButton(QWidget* sheet, const char* name, const QString& caption, const QRect& bounds);
 
 } // namespace wizard

@@ -3,6 +3,7 @@
 #include "app/core/ViewRegistry.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardMessages.h"
+#include "reports/wizards/WizardNewExportForm.h"
 #include "reports/wizards/WizardNewForm.h"
 #include "reports/wizards/WizardNewGraphForm.h"
 #include "reports/wizards/WizardNewReport.h"
@@ -26,6 +27,7 @@ void RegisterWizardViews()
     RegisterViewerObject(wizard::NewServerViewID, PageClass<TwizNewServer>());
     RegisterViewerObject(wizard::NewReportViewID, PageClass<TwizNewReport>());
     RegisterViewerObject(wizard::NewFormViewID, PageClass<TwizNewForm>());
+    RegisterViewerObject(wizard::ExportViewID, PageClass<TwizNewExportForm>());
     // The further steps of the new table and graph forms, in place of their stand-ins.
     GetDefinitionsList().FindOrAdd(wizard::GraphFormViewID).WizardPage = PageClass<TwizNewGraphForm>();
     GetDefinitionsList().FindOrAdd(wizard::TableFormViewID).WizardPage = PageClass<TwizNewUserForm>();

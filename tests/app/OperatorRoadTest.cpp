@@ -56,7 +56,11 @@
 #include "app/core/WaitPanel.h"
 #include "protocol/ScadaReply.h"
 #include "reports/wizards/WizardNewForm.h"
+#include "reports/wizards/ExportParEntry.h"
+#include "reports/wizards/WizardNewExportForm.h"
 #include "reports/wizards/WizardNewGraphForm.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "client/NodesList.h"
 #include "reports/wizards/WizardNewUserForm.h"
 #include "reports/wizards/WizardPageControl.h"
 #include "reports/wizards/WizardPickListBox.h"
@@ -151,7 +155,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +175,7 @@
 #include <QTreeWidgetItem>
 #include <QTreeWidgetItemIterator>
 #include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <unistd.h>
@@ -3048,4 +3057,196 @@ TEST_F(OperatorRoadNewForms, ThePickersRememberTheTerminalTheKernelSwitchAndSear
     EXPECT_EQ(box->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
     box->setText(CoreText(202));
     EXPECT_EQ(list->ShownCount(), all);
+}
+
+namespace {
+
+// Answers the export's file choice with a CSV file of its own folder and keeps the name proposed.
+class ExportFileChoice : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
+    {
+        proposed = request.FileName;
+        chosen = folder.filePath(QStringLiteral("export.csv"));
+        return true;
+    }
+    QString proposed;
+    QTemporaryDir folder;
+};
+
+// Acts in the wizards that show with the export page, one act each in turn; an act says when it
+// is done (it may wait for the server over several ticks), and a wizard still open after it, or
+// with no act left, is cancelled.
+class ExportWizardDriver {
+public:
+    using TAct = std::function<bool(TfrmWizard2005&, TwizNewExportForm&)>;
+    explicit ExportWizardDriver(std::deque<TAct> acts) : acts(std::move(acts))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+            auto* page = wizard ? wizard->findChild<TwizNewExportForm*>() : nullptr;
+            if (!page)
+                return;
+            if (!this->acts.empty()) {
+                if (!this->acts.front()(*wizard, *page) && ++ticks < 1500)
+                    return;
+                this->acts.pop_front();
+                ticks = 0;
+                ++acted;
+            }
+            if (wizard->isVisible())
+                wizard->cmdCancel->click();
+        });
+        timer.start(10);
+    }
+    int acted = 0;
+
+private:
+    std::deque<TAct> acts;
+    QTimer timer;
+    int ticks = 0;
+};
+
+// Picks the first parameter the group choice offers.
+void AddFirstParameter(TwizNewExportForm& page)
+{
+    page.lstParameters->SetSelected(0, true);
+    page.lstParameters->SetItemIndex(0);
+    page.UpdateActions();
+    page.cmdAddParameter->click();
+}
+
+} // namespace
+
+TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefinitionIsKeptAndOpensAgain)
+{
+    RegisterNodeType(TNodeExportDef::NodeKind, NodeClassOf<TNodeExportDef>(), 2040);
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_TRUE(Ready(session));
+    PumpFor(50);
+    TNodeServer* node = TopServer();
+    ASSERT_NE(node, nullptr);
+    const TNodeCommand* exportCommand = nullptr;
+    for (const auto& command : node->Commands)
+        if (command->CaptionTextID == 10416)
+            exportCommand = command.get();
+    ASSERT_NE(exportCommand, nullptr);
+    QAction* item = form->ExplorerTree()->MakeCommandItem(*exportCommand);
+    exportCommand->OnUpdate(item);
+    ASSERT_TRUE(item->isEnabled());
+
+    // Two parameters of two terminals, yesterday at a quarter of an hour, as a new user would.
+    ExportFileChoice file;
+    sys::ISaveFileDialog* was = sys::SaveFileDialog();
+    sys::SetSaveFileDialog(&file);
+    std::set<std::uint32_t> terminals;
+    int chosen = 0;
+    {
+        ExportWizardDriver driver({[&](TfrmWizard2005& wizard, TwizNewExportForm& page) {
+            EXPECT_EQ(page.WizardPages->ActiveSheet(), page.tabGraphs);
+            EXPECT_GE(page.lstTerminals->Items().Count(), 2);
+            AddFirstParameter(page);
+            page.lstTerminals->SetItemIndex(1);
+            page.lstTerminalsClick();
+            AddFirstParameter(page);
+            chosen = page.EntryCount();
+            for (int i = 0; i < chosen; ++i)
+                terminals.insert(page.Entry(i)->Group->Terminal);
+            SaveWizardPicture(&wizard, "export-parameters-nl");
+            wizard.cmdNext->click();
+            EXPECT_EQ(page.WizardPages->ActiveSheet(), page.tabExpName);
+            const QDate yesterday = QDate::currentDate().addDays(-1);
+            page.dateFrom->setDate(yesterday);
+            page.dateTo->setDate(yesterday);
+            page.txtInterval->setText(QStringLiteral("15"));
+            SaveWizardPicture(&wizard, "export-scope-nl");
+            wizard.cmdFinish->click();
+            EXPECT_FALSE(wizard.isVisible()) << page.labMessageTab2->text().toStdString();
+            return true;
+        }});
+        exportCommand->OnClick(item);
+        EXPECT_EQ(driver.acted, 1);
+    }
+    // A kind of several instances offers its range first: a parameter of each instance.
+    EXPECT_GE(chosen, 2);
+    EXPECT_EQ(terminals.size(), 2u);
+    const QString written = file.folder.filePath(QStringLiteral("export.csv"));
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo(written).size() > 0; }, 15000));
+    sys::SetSaveFileDialog(was);
+    EXPECT_TRUE(file.proposed.startsWith(QStringLiteral("Export_"))) << file.proposed.toStdString();
+    QFile csv(written);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A row per quarter of yesterday, with the demo's computed values.
+    EXPECT_GE(lines.size(), 96) << lines.mid(0, 3).join('|').toStdString();
+    EXPECT_TRUE(lines.value(5).contains(QRegularExpression(QStringLiteral("\\d")))) << lines.value(5).toStdString();
+
+    // In English: a new export definition in the north folder, kept at the demo.
+    QAction* english = LanguageItem(2);
+    ASSERT_NE(english, nullptr);
+    english->trigger();
+    TNodeNodeBase* folder = NorthFolder();
+    ASSERT_NE(folder, nullptr);
+    const int before = folder->Children->Count();
+    int saved = 0;
+    // Opened, a definition loads its rows and moves on to the scope step by itself.
+    int opened = 0;
+    const ExportWizardDriver::TAct reachScope = [&](TfrmWizard2005& wizard, TwizNewExportForm& page) {
+        if (page.WizardPages->ActiveSheet() != page.tabExpName)
+            return false;
+        EXPECT_EQ(page.EntryCount(), saved);
+        EXPECT_EQ(page.txtExpName->text(), QStringLiteral("Export noord"));
+        EXPECT_TRUE(page.txtExpName->isEnabled());
+        EXPECT_EQ(page.txtExpName->palette().color(QPalette::Text), QColor(40, 40, 33));
+        SaveWizardPicture(&wizard, "export-opened-en");
+        ++opened;
+        return true;
+    };
+    {
+        ExportWizardDriver driver({[&](TfrmWizard2005& wizard, TwizNewExportForm& page) {
+                                       AddFirstParameter(page);
+                                       saved = page.EntryCount();
+                                       SaveWizardPicture(&wizard, "export-parameters-en");
+                                       wizard.cmdNext->click();
+                                       page.txtExpName->setText(QStringLiteral("Export noord"));
+                                       SaveWizardPicture(&wizard, "export-name-en");
+                                       wizard.cmdNext->click();
+                                       EXPECT_EQ(page.WizardPages->ActiveSheet(), page.tabFinish);
+                                       wizard.cmdFinish->click();
+                                       return true;
+                                   },
+                                   reachScope});
+        TVuskTreeView* tree = form->ExplorerTree();
+        QAction newItem;
+        newItem.setProperty("GroupIndex", TNodeExportDef::NodeKind);
+        QTimer::singleShot(0, tree, [&] {
+            tree->PopupMenu()->close();
+            tree->NewNodeClick(&newItem);
+        });
+        tree->DoContextPopup(tree->visualItemRect(folder->GetTreeNode()).center());
+        // The new node opens at once.
+        EXPECT_TRUE(PumpUntil([&] { return driver.acted == 2; }, 15000));
+    }
+    TNodeExportDef* made = nullptr;
+    for (int i = 0; i < folder->Children->Count(); ++i)
+        if (auto* child = dynamic_cast<TNodeExportDef*>(folder->Children->GetNode(i)))
+            made = child;
+    ASSERT_GT(folder->Children->Count(), before);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Caption, QStringLiteral("Export noord"));
+    TNodeRecord* record = session->Tables->Nodes->FindByID(made->ID);
+    ASSERT_NE(record, nullptr);
+    const std::uint32_t definition = record->Properties.Values(QStringLiteral("ExpDefID")).toUInt();
+    EXPECT_GE(definition, 100u);
+    int rows = 0;
+    for (const fake::TreeNode& row : plant.Tables().Records(22))
+        rows += RecordWord(row, 4) == definition;
+    EXPECT_EQ(rows, saved);
+
+    // And again from the explorer.
+    {
+        ExportWizardDriver driver({reachScope});
+        made->Open();
+    }
+    EXPECT_EQ(opened, 2);
 }

@@ -222,6 +222,9 @@ TEST_F(RecordWizards, ANewFormIsStoredAndOpenedOnlyWhenFinished)
 TEST_F(RecordWizards, APageNotBuiltCanOnlyBeCancelled)
 {
     TNodeHost* host = Start(TNodeHost::UserForms);
+    // The export page in its stand-in's place.
+    RegisterViewerObject(12, {[](QObject* owner) -> QObject* { return new TPlaceholderFrame(owner, 12, QString()); }, false});
+    replaced.push_back(12);
     const std::size_t writes = server.ReceivedWith('t', 6).size();
     AnswerWizards({CoreText(3100)}); // Finish is not offered; the driver then cancels
     EXPECT_EQ(New(host, TNodeExportDef::NodeKind), nullptr);

@@ -232,13 +232,14 @@ TEST_F(ServerTables, ANewExportDefinitionAdoptsTheServersNumber)
     first->TerminalID = 5;
     first->ParID = 9;
     EXPECT_EQ(rows.AddRecord(first), 1000);
-    EXPECT_EQ(first->ExpDefID, 7u); // the second number of the server's answer
-    EXPECT_EQ(rows.ExpDefID, 7u);
+    // The second number of the server's answer: the first definition number the fake server gives.
+    EXPECT_EQ(first->ExpDefID, 100u);
+    EXPECT_EQ(rows.ExpDefID, 100u);
     auto* second = new TExpDefRecord();
     EXPECT_EQ(rows.AddRecord(second), 1001);
     const auto posts = WaitFor('t', 6, 2);
     ASSERT_EQ(posts.size(), 2u);
-    EXPECT_EQ(posts[1].stream, fake::EncodeTree({Node(1, U32(0) + U32(7) + Zeros(14))}));
+    EXPECT_EQ(posts[1].stream, fake::EncodeTree({Node(1, U32(0) + U32(100) + Zeros(14))}));
     EXPECT_EQ(rows.FindRow(5, 0, 9), first);
 }
 

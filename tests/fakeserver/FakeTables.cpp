@@ -235,6 +235,13 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         second = nextAclNumber++;
         batch.front().payload.replace(4, 4, U32(second));
     }
+    // The first row of a new export definition (definition 0) makes the definition: its number
+    // is answered as the second word and kept in the row.
+    if (decoded && tableID == ExpDefsTableID && batch.size() == 1 && batch.front().id == 1 &&
+        batch.front().payload.size() >= 8 && Word(batch.front().payload, 4) == 0) {
+        second = nextExpDefID++;
+        batch.front().payload.replace(4, 4, U32(second));
+    }
     server.Answer(request, Message('t', 12, U32(0) + table + U32(id) + U32(second)));
     if (request.is('t', 7) && keptTables[tableID]) {
         Delete(tables[tableID].first, request.payload);

@@ -42,7 +42,8 @@ public:
     // a new ID, one with another ID replaces the record of that ID (or is stored under it), a
     // node 2 deletes the record it names; then the whole table goes out as content (owner 0).
     // The post of one stored record is answered with its ID (a first entry of table 18 with
-    // ACL number 0 also with a fresh ACL number, which the stored entry takes); deletes ('t'7) take the records
+    // ACL number 0 also with a fresh ACL number, which the stored entry takes, and a first row of table 22
+    // with definition 0 likewise with a fresh definition number); deletes ('t'7) take the records
     // they name out of that table; property sets ('t'41) and removals ('t'44) change the record
     // they name, and the whole table goes out again. A table with a pick sends no content after a
     // batch: its lists get their part when they ask.
@@ -81,6 +82,8 @@ private:
     std::uint32_t nextID = 1000;
     static constexpr std::uint16_t AclsTableID = 18;
     std::uint32_t nextAclNumber = 500;
+    static constexpr std::uint16_t ExpDefsTableID = 22;
+    std::uint32_t nextExpDefID = 100;
     bool silent = false;
     bool holdContent = false;
     std::map<std::uint16_t, bool> keptTables;

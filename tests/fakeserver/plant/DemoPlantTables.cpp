@@ -85,7 +85,9 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
                                I::DesktopFormID));
     nodes.push_back(NodeRecord(I::LightsFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Belichting kas 1"),
                                I::LightsFormID));
-    nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID));
+    // A week of quarter-hour values of the two rows of definition 1.
+    nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID,
+                               QStringLiteral("Int=15,IntUnit=1,Dur=7,ExpDefID=%1").arg(ExportDefinitionID)));
     nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
                                QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
     nodes.push_back(NodeRecord(I::SouthFormsFolder, 3021, FolderKind, QStringLiteral("Techniek zuid")));
@@ -276,8 +278,12 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
     tables.SetRecords(AclsTable, {});
     tables.SetRecords(ChatTable, ChatMessages(), PickChatWindow);
     tables.AnswerAsChatWindows(ChatTable);
-    tables.SetRecords(ExpDefsTable, {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(0), {}},
-                                     TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(0), {}}});
+    // Export rows carry their definition at offset 4 and go out per definition, as the lists ask;
+    // both rows export samples (flag 1).
+    tables.SetRecords(ExpDefsTable,
+                      {TreeNode{1, U32(1) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(9) + U16(1), {}},
+                       TreeNode{1, U32(2) + U32(ExportDefinitionID) + U32(1) + U32(1) + U32(31) + U16(1), {}}},
+                      OfForm);
     tables.SetRecords(HolidaysTable, Holidays());
     tables.SetRecords(NamedRefsTable, {});
     // Tables that are not asked for by form keep what users write to them, as a server's do.
