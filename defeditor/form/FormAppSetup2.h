@@ -36,6 +36,8 @@ class TFlashBanksInfoList;
 class TGroupSelectorInfoList;
 class TLanguageRec;
 class TNamedRefsInfoList;
+class TQuantsInfoList;
+class TUnitsInfoList;
 class TVuskCheckListBox;
 class TVuskComboBox;
 class TVuskDrawGrid;
@@ -188,8 +190,8 @@ public:
     std::unique_ptr<TEnumItemsInfoList> FParEnumItemsInfoList;
     std::unique_ptr<TBrakvelExDrawGridList> FParsInfoList;
     std::unique_ptr<TBrakvelExDrawGridList> FQuantitySelectorList;
-    std::unique_ptr<TBrakvelExDrawGridList> FQuantsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FUnitsInfoList;
+    std::unique_ptr<TQuantsInfoList> FQuantsInfoList;
+    std::unique_ptr<TUnitsInfoList> FUnitsInfoList;
 
     // ---- state ----
     std::int32_t FHintedParRow = -1;

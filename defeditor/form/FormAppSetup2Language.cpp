@@ -20,6 +20,8 @@
 #include "defeditor/model/EnumUsagesInfoList.h"
 #include "defeditor/model/FlashBanksInfoList.h"
 #include "defeditor/model/NamedRefsInfoList.h"
+#include "defeditor/model/QuantsInfoList.h"
+#include "defeditor/model/UnitsInfoList.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
@@ -115,13 +117,14 @@ void TfrmAppSetup::SetLanguageColumnCount(std::int32_t count)
                                           static_cast<TBrakvelExDrawGridList*>(FAppInfoList.get()),
                                           static_cast<TBrakvelExDrawGridList*>(FDevicesInfoList.get()),
                                           static_cast<TBrakvelExDrawGridList*>(FEnumItemsInfoList.get()),
-                                          FQuantsInfoList.get()})
+                                          static_cast<TBrakvelExDrawGridList*>(FQuantsInfoList.get())})
         model->SetLanguageCount(count);
     if (TVuskColumn* text = grdParEnumItems->FindColumnById(2000))
         text->SetWidth(count >= 2 ? PickerNarrowText : PickerWideText);
     for (TBrakvelExDrawGridList* model :
          {static_cast<TBrakvelExDrawGridList*>(FParEnumItemsInfoList.get()), FParsInfoList.get(),
-          FUnitsInfoList.get(), static_cast<TBrakvelExDrawGridList*>(FColorValuesInfoList.get()),
+          static_cast<TBrakvelExDrawGridList*>(FUnitsInfoList.get()),
+          static_cast<TBrakvelExDrawGridList*>(FColorValuesInfoList.get()),
           static_cast<TBrakvelExDrawGridList*>(FNamedRefsInfoList.get()), FParCodesInfoList.get()})
         model->SetLanguageCount(count);
 }
@@ -165,6 +168,8 @@ void TfrmAppSetup::ApplyLanguage()
     Label1->adjustSize();
     labVersionMode->setText(CoreText(2943));
     editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID);
+    TUnitsInfoList::LoadPositionNames();
+    grdUnits->InvalidateGrid();
     FLanguageButtonHint = CoreText(2808);
     cboSelMask->clear();
     cboSelMask->addItems(CommaItems(CoreText(2857)));
