@@ -11,6 +11,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 using tinyxml2::XMLElement;
 
@@ -49,6 +50,15 @@ TColumnKind KindOf(const QString& name, const QString& declaredType)
         type.contains(QLatin1String("DOUB")))
         return Real;
     return Text;
+}
+
+// Integer columns are 32-bit fields in the files' format: an unsigned word (a version end of
+// 0xFFFFFFFF) reads as the signed field value it is stored as there.
+std::int64_t IntegerFieldValue(std::int64_t value)
+{
+    if (value > INT32_MAX && value <= UINT32_MAX)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return value;
 }
 
 db::TDatabase& Definitions()
@@ -157,7 +167,7 @@ void TDefinitionXmlWriter::ExportRowsToXml(XMLElement& parent, const QString& ta
                 column->SetText(value.ToInt64() != 0 ? "True" : "False");
                 break;
             case Integer:
-                column->SetText(std::to_string(value.ToInt64()).c_str());
+                column->SetText(std::to_string(IntegerFieldValue(value.ToInt64())).c_str());
                 break;
             case Real:
                 column->SetText(PlainNumber(value.ToDouble()).c_str());
