@@ -195,8 +195,10 @@ QString TUnitsInfoList::FactorCellText(const TDefUnit& unit) const
     const TDefQuantity* quantity = QuantityOf(unit);
     if (!quantity)
         return NumberText(unit.Factor);
+    // The factor is one unit in the system unit: shown as that amount in the view unit.
     const TDefUnit* view = quantity->GetViewUnit();
-    return TDefUnit::ValueToText(view, QString(), ConvertUnitValue(&unit, view, false, unit.Factor));
+    return TDefUnit::ValueToText(view, QString(),
+                                 ConvertUnitValue(quantity->GetSystemUnit(), view, false, unit.Factor));
 }
 
 QString TUnitsInfoList::ExampleText(const TDefUnit& unit) const
