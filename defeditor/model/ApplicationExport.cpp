@@ -7,12 +7,13 @@
 #include "defeditor/model/ExportCopier.h"
 #include "defeditor/model/ExportDatabaseFile.h"
 #include "defeditor/model/ExportedDateStamp.h"
+#include "defeditor/model/XmlBytesPrinter.h"
 #include "localdb/DefApplication.h"
-#include "localdb/DefGroup.h"
 #include "localdb/SysDB.h"
 #include "model/KPTObject.h"
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
+#include "platform/db/Statement.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Beep.h"
 #include "platform/sys/ErrorMessage.h"
@@ -20,8 +21,6 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-
-using tinyxml2::XMLElement;
 
 namespace {
 
@@ -46,10 +45,22 @@ QString AnyOf(const QString& column, std::vector<std::int32_t> ids, std::vector<
     return terms.join(QStringLiteral(" OR "));
 }
 
-void DeleteFirstChild(XMLElement& row, const char* name)
+// The parameters of the application's groups, selected in one pass over the table.
+QString ParametersOf()
 {
-    if (XMLElement* child = row.FirstChildElement(name))
-        row.DeleteChild(child);
+    return QStringLiteral("[FK] IN (SELECT GroupID FROM Groups WHERE FK_AppID = ?)");
+}
+
+// What the XML form of an application takes, about: a parameter with its captions is some
+// 1.5 kB of indented elements.
+std::size_t ExpectedXmlSize(std::int32_t appID)
+{
+    db::TDatabase& definitions = *SysDB->Database;
+    db::TStatement count(definitions.Handle(), QStringLiteral("SELECT count(*) FROM Pars WHERE ") + ParametersOf(),
+                         definitions.Describe());
+    count.Bind(1, appID);
+    const std::int64_t parameters = count.Step() ? count.Column(0).ToInt64() : 0;
+    return static_cast<std::size_t>(1 << 20) + static_cast<std::size_t>(parameters) * 1536;
 }
 
 } // namespace
@@ -126,12 +137,8 @@ void TApplicationExport::ExportToAbs(const QString& path)
         StepMain();
         copier.CopyRows(QStringLiteral("Groups"), QStringLiteral("[FK_AppID] = ?"), {appID});
         StepMain();
-        TTableGroups& groups = *SysDB->Groups;
-        for (int i = 0; i < groups.Count(); ++i) {
-            const auto* group = static_cast<TDefGroup*>(groups.Get(i));
-            if (group->FK_AppID == application.ID)
-                copier.CopyRows(QStringLiteral("Pars"), QStringLiteral("[FK] = ?"), {group->ID});
-        }
+        // Group after group in id order, each group's rows as the table holds them.
+        copier.CopyRows(QStringLiteral("Pars"), ParametersOf() + QStringLiteral(" ORDER BY FK, ID"), {appID});
         StepMain();
         for (int i = 0; i < 4; ++i)
             StepMain();
@@ -142,93 +149,80 @@ void TApplicationExport::ExportToAbs(const QString& path)
 
 void TApplicationExport::ExportToXml(const QString& path)
 {
-    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    document.InsertFirstChild(document.NewDeclaration());
-    XMLElement* root = document.NewElement("SysDB");
-    document.InsertEndChild(root);
+    TXmlBytesPrinter printer;
+    printer.Reserve(ExpectedXmlSize(application.ID));
+    printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
+    printer.OpenElement("SysDB");
     StepMain();
     if (run)
         run->SubCaptionText(ExportStartText);
-    TDefinitionXmlWriter writer(document, run);
-    writer.ExportRowsToXml(*root, QStringLiteral("Applications"), QStringLiteral("[AppID] = ? ORDER BY [AppID]"),
-                           {application.ID}, [&](XMLElement& row, const TXmlSourceRow& values) {
-                               OnApplicationRowToXml(writer, row, values);
-                           });
+    TDefinitionXmlWriter writer(printer, run);
+    writer.ExportRowsToXml(QStringLiteral("Applications"), QStringLiteral("[AppID] = ? ORDER BY [AppID]"),
+                           {application.ID},
+                           [&](const TXmlSourceRow& values) { OnApplicationRowToXml(writer, values); });
     if (!EnumIDs.empty()) {
         std::vector<db::TDbValue> params;
         const QString clause = AnyOf(QStringLiteral("EnumID"), EnumIDs, params) + QStringLiteral(" ORDER BY EnumID, ItemID");
-        writer.ExportRowsToXml(*root, QStringLiteral("EnumItems"), clause, params);
+        writer.ExportRowsToXml(QStringLiteral("EnumItems"), clause, params);
     }
     if (!UnitIDs.empty()) {
         std::vector<db::TDbValue> params;
         const QString clause = AnyOf(QStringLiteral("UnitID"), UnitIDs, params) + QStringLiteral(" ORDER BY [UnitID]");
-        writer.ExportRowsToXml(*root, QStringLiteral("Units"), clause, params);
+        writer.ExportRowsToXml(QStringLiteral("Units"), clause, params);
     }
     // The definitions' quantities have no quantity reference of their own: all of them go.
-    writer.ExportRowsToXml(*root, QStringLiteral("Quantities"), QStringLiteral("1 ORDER BY [QuantityID]"));
-    tinyxml2::XMLPrinter printer(nullptr, false);
-    document.Print(&printer);
+    writer.ExportRowsToXml(QStringLiteral("Quantities"), QStringLiteral("1 ORDER BY [QuantityID]"));
+    printer.CloseElement();
     QString error;
-    if (!sys::WriteFileAtomically(path, QByteArray(printer.CStr(), printer.CStrSize() - 1), 0644, &error))
+    if (!sys::WriteFileAtomically(path, printer.Bytes(), 0644, &error))
         throw std::runtime_error(error.toStdString());
 }
 
-void TApplicationExport::OnApplicationRowToXml(TDefinitionXmlWriter& writer, XMLElement& row,
-                                               const TXmlSourceRow& values)
+void TApplicationExport::OnApplicationRowToXml(TDefinitionXmlWriter& writer, const TXmlSourceRow& values)
 {
-    tinyxml2::XMLDocument& document = *row.GetDocument();
-    XMLElement* last = nullptr;
-    for (int i = 0; i < application.Versions.Count(); ++i) {
+    tinyxml2::XMLPrinter& printer = writer.Printer();
+    const int versions = application.Versions.Count();
+    for (int i = 0; i < versions; ++i) {
         const TVersionEntry& entry = *application.Versions.Entry(i);
-        last = document.NewElement("Versions");
-        row.InsertEndChild(last);
-        last->InsertNewChildElement("Version")->SetText(std::to_string(entry.Version).c_str());
-        last->InsertNewChildElement("Created")->SetText(TDefinitionXmlWriter::ExactNumber(entry.Created).c_str());
-        last->InsertNewChildElement("VersionStamp")
-            ->SetText(TDefinitionXmlWriter::ExactNumber(entry.VersionStamp).c_str());
-        writer.ExportMemosToXml(*last, entry.MemoID);
-    }
-    // Only the last version carries the node structure; without versions there is none to carry.
-    if (last) {
-        std::string structure;
-        for (const std::int32_t id : application.GroupOrder)
-            structure += std::to_string(id) + ',';
-        XMLElement* node = last->InsertNewChildElement("NodeStructure");
-        if (!structure.empty())
-            node->SetText(structure.c_str());
+        printer.OpenElement("Versions");
+        writer.TextElement("Version", std::to_string(entry.Version));
+        writer.TextElement("Created", TDefinitionXmlWriter::ExactNumber(entry.Created));
+        writer.TextElement("VersionStamp", TDefinitionXmlWriter::ExactNumber(entry.VersionStamp));
+        writer.ExportMemosToXml(entry.MemoID);
+        // Only the last version carries the node structure; without versions there is none.
+        if (i == versions - 1) {
+            std::string structure;
+            for (const std::int32_t id : application.GroupOrder)
+                structure += std::to_string(id) + ',';
+            writer.TextElement("NodeStructure", structure);
+        }
+        printer.CloseElement();
     }
     const db::TDbValue appID(static_cast<std::int32_t>(values.Value(QStringLiteral("AppID")).ToInt64()));
-    writer.ExportRowsToXml(row, QStringLiteral("Groups"), QStringLiteral("[FK_AppID] = ? ORDER BY GroupID"), {appID},
-                           [&](XMLElement& group, const TXmlSourceRow& groupValues) {
-                               OnGroupRowToXml(writer, group, groupValues);
-                           });
+    writer.OpenRuns(QStringLiteral("Pars"), ParametersOf() + QStringLiteral(" ORDER BY FK, ParID, VersionBegin"),
+                    {appID}, QStringLiteral("FK"), {QStringLiteral("ID"), QStringLiteral("FK")});
+    writer.ExportRowsToXml(
+        QStringLiteral("Groups"), QStringLiteral("[FK_AppID] = ? ORDER BY GroupID"), {appID},
+        [&](const TXmlSourceRow& group) { OnGroupRowToXml(writer, group); }, {QStringLiteral("FK_AppID")});
     StepMain();
-    writer.ExportRowsToXml(row, QStringLiteral("AppGroups"),
+    writer.ExportRowsToXml(QStringLiteral("AppGroups"),
                            QStringLiteral("[FK_AppID] = ? ORDER BY [Offset], [AppVersionStart], Type, OriginalID"),
-                           {appID}, [&](XMLElement&, const TXmlSourceRow& groupValues) {
-                               OnAppGroupRowToXml(groupValues);
-                           });
+                           {appID}, [&](const TXmlSourceRow& group) { OnAppGroupRowToXml(group); });
     StepMain();
-    writer.ExportRowsToXml(row, QStringLiteral("Alarms"),
-                           QStringLiteral("[FK_AppID] = ? ORDER BY AlarmCode, AppVersionStart"), {appID});
+    writer.ExportRowsToXml(QStringLiteral("Alarms"), QStringLiteral("[FK_AppID] = ? ORDER BY AlarmCode, AppVersionStart"),
+                           {appID});
     StepMain();
 }
 
-void TApplicationExport::OnGroupRowToXml(TDefinitionXmlWriter& writer, XMLElement& row, const TXmlSourceRow& values)
+void TApplicationExport::OnGroupRowToXml(TDefinitionXmlWriter& writer, const TXmlSourceRow& values)
 {
-    DeleteFirstChild(row, "FK_AppID");
-    const db::TDbValue groupID(static_cast<std::int32_t>(values.Value(QStringLiteral("GroupID")).ToInt64()));
-    writer.ExportRowsToXml(row, QStringLiteral("Pars"), QStringLiteral("[FK] = ? ORDER BY ParID, VersionBegin"),
-                           {groupID}, [&](XMLElement& parameter, const TXmlSourceRow& parameterValues) {
-                               OnParameterRowToXml(parameter, parameterValues);
-                           });
+    writer.ExportRunToXml(values.Value(QStringLiteral("GroupID")).ToInt64(),
+                          [&](const TXmlSourceRow& parameter) { OnParameterRowToXml(writer, parameter); });
     StepMain();
 }
 
-void TApplicationExport::OnParameterRowToXml(XMLElement& row, const TXmlSourceRow& values)
+void TApplicationExport::OnParameterRowToXml(TDefinitionXmlWriter& writer, const TXmlSourceRow& values)
 {
-    DeleteFirstChild(row, "ID");
-    DeleteFirstChild(row, "FK");
     Collect(EnumIDs, values.Value(QStringLiteral("FK_EnumID")).ToInt64());
     Collect(UnitIDs, values.Value(QStringLiteral("FK_UnitID")).ToInt64());
     const QByteArray selection = values.Value(QStringLiteral("EnumSelection")).bytes;
@@ -239,7 +233,7 @@ void TApplicationExport::OnParameterRowToXml(XMLElement& row, const TXmlSourceRo
         items += std::to_string(static_cast<std::uint8_t>(selection[i]) |
                                 (static_cast<std::uint8_t>(selection[i + 1]) << 8)) +
                  ',';
-    row.InsertNewChildElement("EnumSelection")->SetText(items.c_str());
+    writer.TextElement("EnumSelection", items);
 }
 
 void TApplicationExport::OnAppGroupRowToXml(const TXmlSourceRow& values)

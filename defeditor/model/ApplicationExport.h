@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace tinyxml2 {
-class XMLElement;
-}
-
 class TDefApplication;
 class TDefinitionExportRun;
 class TDefinitionXmlWriter;
@@ -38,9 +34,9 @@ public:
     std::vector<std::int32_t> UnitIDs;
 
 private:
-    void OnApplicationRowToXml(TDefinitionXmlWriter& writer, tinyxml2::XMLElement& row, const TXmlSourceRow& values);
-    void OnGroupRowToXml(TDefinitionXmlWriter& writer, tinyxml2::XMLElement& row, const TXmlSourceRow& values);
-    void OnParameterRowToXml(tinyxml2::XMLElement& row, const TXmlSourceRow& values);
+    void OnApplicationRowToXml(TDefinitionXmlWriter& writer, const TXmlSourceRow& values);
+    void OnGroupRowToXml(TDefinitionXmlWriter& writer, const TXmlSourceRow& values);
+    void OnParameterRowToXml(TDefinitionXmlWriter& writer, const TXmlSourceRow& values);
     void OnAppGroupRowToXml(const TXmlSourceRow& values);
     void StepMain() const;
 

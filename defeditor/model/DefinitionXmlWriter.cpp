@@ -5,15 +5,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Statement.h"
-#include "platform/rtl/FloatFormat.h"
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
-
-using tinyxml2::XMLElement;
 
 namespace {
 
@@ -73,7 +71,17 @@ std::unique_ptr<db::TStatement> Prepare(const QString& sql)
 
 } // namespace
 
+struct TDefinitionXmlWriter::TRuns {
+    const TTableKinds* Kinds = nullptr;
+    std::vector<bool> LeftOut;
+    int Column = -1;
+    std::unique_ptr<db::TStatement> Rows;
+    std::vector<db::TDbValue> Values;
+    bool Pending = false;
+};
+
 struct TDefinitionXmlWriter::TTableKinds {
+    std::string RowName;
     QStringList Columns;
     std::vector<int> Kinds;
     std::vector<std::string> Names;
@@ -87,8 +95,8 @@ db::TDbValue TXmlSourceRow::Value(const QString& column) const
     return {};
 }
 
-TDefinitionXmlWriter::TDefinitionXmlWriter(tinyxml2::XMLDocument& document, TDefinitionExportRun* run)
-    : document(document), run(run)
+TDefinitionXmlWriter::TDefinitionXmlWriter(tinyxml2::XMLPrinter& printer, TDefinitionExportRun* run)
+    : printer(printer), run(run)
 {
 }
 
@@ -96,8 +104,20 @@ TDefinitionXmlWriter::~TDefinitionXmlWriter() = default;
 
 std::string TDefinitionXmlWriter::PlainNumber(double value)
 {
-    static const rtl::FormatSettings point;
-    return rtl::FloatToStr(value, point).toStdString();
+    // "%.15g" in the C locale, with the exponent as the program writes it ("1E20", "1.5E-7").
+    std::array<char, 40> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 15);
+    std::string text(buffer.data(), result.ptr);
+    const std::size_t exponent = text.find('e');
+    if (exponent == std::string::npos)
+        return text;
+    std::string digits = text.substr(exponent + 1);
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+        digits.erase(0, 1);
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    return text.substr(0, exponent) + (negative ? "E-" : "E") + digits;
 }
 
 std::string TDefinitionXmlWriter::ExactNumber(double value)
@@ -117,6 +137,7 @@ const TDefinitionXmlWriter::TTableKinds& TDefinitionXmlWriter::KindsOf(const QSt
     if (!schema)
         throw db::EDatabaseError((Definitions().Describe() + QStringLiteral(" has no table ") + table).toStdString());
     known = std::make_unique<TTableKinds>();
+    known->RowName = table.toStdString();
     known->Columns = schema->Columns;
     for (qsizetype i = 0; i < schema->Columns.size(); ++i) {
         known->Kinds.push_back(KindOf(schema->Columns[i], schema->DeclaredTypes.value(i)));
@@ -125,67 +146,125 @@ const TDefinitionXmlWriter::TTableKinds& TDefinitionXmlWriter::KindsOf(const QSt
     return *known;
 }
 
-void TDefinitionXmlWriter::ExportRowsToXml(XMLElement& parent, const QString& table, const QString& clause,
-                                           const std::vector<db::TDbValue>& params, const TRowCallback& callback)
+std::vector<bool> TDefinitionXmlWriter::LeftOut(const TTableKinds& columns, const QStringList& names)
+{
+    std::vector<bool> leftOut(static_cast<std::size_t>(columns.Columns.size()), false);
+    for (qsizetype i = 0; i < columns.Columns.size(); ++i)
+        leftOut[static_cast<std::size_t>(i)] = names.contains(columns.Columns[i], Qt::CaseInsensitive);
+    return leftOut;
+}
+
+void TDefinitionXmlWriter::ExportRowsToXml(const QString& table, const QString& clause,
+                                           const std::vector<db::TDbValue>& params, const TRowCallback& callback,
+                                           const QStringList& leftOut)
 {
     const TTableKinds& columns = KindsOf(table);
-    if (run)
+    const std::vector<bool> skipped = LeftOut(columns, leftOut);
+    if (run) {
         run->SubCaption(table);
-    const std::unique_ptr<db::TStatement> count =
-        run ? Prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2)").arg(db::QuoteName(table), clause))
-            : nullptr;
-    if (count) {
+        const std::unique_ptr<db::TStatement> count =
+            Prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2)").arg(db::QuoteName(table), clause));
         count->Bind(params);
         run->SubProgress(count->Step() ? static_cast<int>(count->Column(0).ToInt64()) : 0);
     }
     const std::unique_ptr<db::TStatement> rows =
         Prepare(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(db::QuoteName(table), clause));
     rows->Bind(params);
-    const std::string rowName = table.toStdString();
     std::vector<db::TDbValue> values;
     while (rows->Step()) {
-        XMLElement* row = document.NewElement(rowName.c_str());
-        parent.InsertEndChild(row);
-        values.clear();
-        for (int i = 0; i < rows->ColumnCount(); ++i)
-            values.push_back(rows->Column(i));
-        for (std::size_t i = 0; i < values.size() && i < columns.Kinds.size(); ++i) {
-            const int kind = columns.Kinds[i];
-            if (kind == Skipped)
-                continue;
-            XMLElement* column = document.NewElement(columns.Names[i].c_str());
-            row->InsertEndChild(column);
-            const db::TDbValue& value = values[i];
-            switch (kind) {
-            case TextRef:
-                ExportTextsToXml(*column, static_cast<std::int32_t>(value.ToInt64()));
-                break;
-            case MemoRef:
-                ExportMemosToXml(*column, static_cast<std::int32_t>(value.ToInt64()));
-                break;
-            case Boolean:
-                column->SetText(value.ToInt64() != 0 ? "True" : "False");
-                break;
-            case Integer:
-                column->SetText(std::to_string(IntegerFieldValue(value.ToInt64())).c_str());
-                break;
-            case Real:
-                column->SetText(PlainNumber(value.ToDouble()).c_str());
-                break;
-            default:
-                if (!value.IsNull() && !value.bytes.isEmpty())
-                    column->SetText(value.bytes.constData());
-                break;
-            }
-        }
-        if (callback)
-            callback(*row, TXmlSourceRow{columns.Columns, values});
-        if (run)
-            run->SubStep();
+        ReadRow(*rows, values);
+        WriteRow(columns, skipped, values, callback);
     }
 }
 
-void TDefinitionXmlWriter::ExportTextsToXml(XMLElement& element, std::int32_t textID)
+void TDefinitionXmlWriter::OpenRuns(const QString& table, const QString& clause,
+                                    const std::vector<db::TDbValue>& params, const QString& runColumn,
+                                    const QStringList& leftOut)
+{
+    const TTableKinds& columns = KindsOf(table);
+    runs = std::make_unique<TRuns>();
+    runs->Kinds = &columns;
+    runs->LeftOut = LeftOut(columns, leftOut);
+    for (qsizetype i = 0; i < columns.Columns.size() && runs->Column < 0; ++i)
+        if (columns.Columns[i].compare(runColumn, Qt::CaseInsensitive) == 0)
+            runs->Column = static_cast<int>(i);
+    runs->Rows = Prepare(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(db::QuoteName(table), clause));
+    runs->Rows->Bind(params);
+    runs->Pending = runs->Rows->Step();
+    if (runs->Pending)
+        ReadRow(*runs->Rows, runs->Values);
+}
+
+void TDefinitionXmlWriter::ExportRunToXml(std::int64_t value, const TRowCallback& callback)
+{
+    if (!runs || runs->Column < 0)
+        return;
+    while (runs->Pending && runs->Values[static_cast<std::size_t>(runs->Column)].ToInt64() == value) {
+        WriteRow(*runs->Kinds, runs->LeftOut, runs->Values, callback);
+        runs->Pending = runs->Rows->Step();
+        if (runs->Pending)
+            ReadRow(*runs->Rows, runs->Values);
+    }
+}
+
+void TDefinitionXmlWriter::ReadRow(db::TStatement& rows, std::vector<db::TDbValue>& values)
+{
+    values.clear();
+    for (int i = 0; i < rows.ColumnCount(); ++i)
+        values.push_back(rows.Column(i));
+}
+
+void TDefinitionXmlWriter::TextElement(const char* name, const std::string& text)
+{
+    printer.OpenElement(name);
+    if (!text.empty())
+        printer.PushText(text.c_str());
+    printer.CloseElement();
+}
+
+void TDefinitionXmlWriter::WriteRow(const TTableKinds& columns, const std::vector<bool>& leftOut,
+                                    const std::vector<db::TDbValue>& values, const TRowCallback& callback)
+{
+    printer.OpenElement(columns.RowName.c_str());
+    for (std::size_t i = 0; i < values.size() && i < columns.Kinds.size(); ++i) {
+        const int kind = columns.Kinds[i];
+        if (kind == Skipped || leftOut[i])
+            continue;
+        const char* name = columns.Names[i].c_str();
+        const db::TDbValue& value = values[i];
+        switch (kind) {
+        case TextRef:
+            printer.OpenElement(name);
+            ExportTextsToXml(static_cast<std::int32_t>(value.ToInt64()));
+            printer.CloseElement();
+            break;
+        case MemoRef:
+            printer.OpenElement(name);
+            ExportMemosToXml(static_cast<std::int32_t>(value.ToInt64()));
+            printer.CloseElement();
+            break;
+        case Boolean:
+            TextElement(name, value.ToInt64() != 0 ? "True" : "False");
+            break;
+        case Integer:
+            TextElement(name, std::to_string(IntegerFieldValue(value.ToInt64())));
+            break;
+        case Real:
+            TextElement(name, PlainNumber(value.ToDouble()));
+            break;
+        default:
+            TextElement(name, value.IsNull() ? std::string() : value.bytes.toStdString());
+            break;
+        }
+    }
+    if (callback)
+        callback(TXmlSourceRow{columns.Columns, values});
+    printer.CloseElement();
+    if (run)
+        run->SubStep();
+}
+
+void TDefinitionXmlWriter::ExportTextsToXml(std::int32_t textID)
 {
     if (textID == 0)
         return;
@@ -194,18 +273,18 @@ void TDefinitionXmlWriter::ExportTextsToXml(XMLElement& element, std::int32_t te
     texts->Reset();
     texts->Bind(1, textID);
     while (texts->Step()) {
-        XMLElement* text = document.NewElement("Text");
-        text->SetAttribute("FK_LangID", static_cast<std::int64_t>(texts->Column(0).ToInt64()));
-        text->SetAttribute("Stamp", ExactNumber(texts->Column(1).ToDouble()).c_str());
+        printer.OpenElement("Text");
+        printer.PushAttribute("FK_LangID", static_cast<std::int64_t>(texts->Column(0).ToInt64()));
+        printer.PushAttribute("Stamp", ExactNumber(texts->Column(1).ToDouble()).c_str());
         const db::TDbValue value = texts->Column(2);
         if (!value.bytes.isEmpty())
-            text->SetText(value.bytes.constData());
-        element.InsertEndChild(text);
+            printer.PushText(value.bytes.constData());
+        printer.CloseElement();
     }
     texts->Reset();
 }
 
-void TDefinitionXmlWriter::ExportMemosToXml(XMLElement& element, std::int32_t memoID)
+void TDefinitionXmlWriter::ExportMemosToXml(std::int32_t memoID)
 {
     if (memoID == 0)
         return;
@@ -215,15 +294,15 @@ void TDefinitionXmlWriter::ExportMemosToXml(XMLElement& element, std::int32_t me
     memos->Reset();
     memos->Bind(1, memoID);
     while (memos->Step()) {
-        XMLElement* memo = document.NewElement("Memo");
-        memo->SetAttribute("Type", static_cast<std::int64_t>(memos->Column(0).ToInt64()));
-        memo->SetAttribute("FK_LangID", static_cast<std::int64_t>(memos->Column(1).ToInt64()));
-        memo->SetAttribute("Created", ExactNumber(memos->Column(2).ToDouble()).c_str());
-        memo->SetAttribute("Modified", ExactNumber(memos->Column(3).ToDouble()).c_str());
+        printer.OpenElement("Memo");
+        printer.PushAttribute("Type", static_cast<std::int64_t>(memos->Column(0).ToInt64()));
+        printer.PushAttribute("FK_LangID", static_cast<std::int64_t>(memos->Column(1).ToInt64()));
+        printer.PushAttribute("Created", ExactNumber(memos->Column(2).ToDouble()).c_str());
+        printer.PushAttribute("Modified", ExactNumber(memos->Column(3).ToDouble()).c_str());
         const db::TDbValue value = memos->Column(4);
         if (!value.bytes.isEmpty())
-            memo->SetText(value.bytes.constData());
-        element.InsertEndChild(memo);
+            printer.PushText(value.bytes.constData());
+        printer.CloseElement();
     }
     memos->Reset();
 }
