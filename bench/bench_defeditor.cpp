@@ -13,6 +13,9 @@
 
 #include "controls/VuskColumn.h"
 #include "defeditor/model/AlarmsInfoList.h"
+#include "defeditor/model/ApplicationExport.h"
+#include "defeditor/model/UnitsInfoList.h"
+#include "localdb/DefApplication.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/ExportCopier.h"
 #include "defeditor/model/ParsInfoList.h"
@@ -368,6 +371,140 @@ void RaiseEditorToFourLanguages(benchmark::State& state)
     }
 }
 BENCHMARK(RaiseEditorToFourLanguages)->Unit(benchmark::kMillisecond);
+
+// ---- Exports of a whole application and the units grid ----
+// One application of 50,000 parameters in 2,000 groups, captions in three languages, 300 units
+// (of 500, in 20 quantities) and 200 enumerations of five items: exported to a definitions
+// database and to XML, beside SQLite's own INSERT ... SELECT of the same rows; and the units grid
+// rebuilt over the 500 units with the use counts of the 50,000 parameters.
+QString ApplicationRows()
+{
+    return Numbers(150000) +
+           QStringLiteral("INSERT INTO Texts SELECT 100000 + n / 3, n % 3 + 1, 45000.5, 'caption ' || n FROM seq;") +
+           Numbers(20) + QStringLiteral("INSERT INTO Quantities (QuantityID, Name, FK_UnitID, FK_ViewUnitID, Visible) "
+                                        "SELECT n + 1, 'q' || n, n + 1, n + 1, 1 FROM seq;") +
+           Numbers(500) + QStringLiteral("INSERT INTO Units (UnitID, FK_TextID, Factor, Bias, Unit, FK_QuantityID, "
+                                         "Format, Position) SELECT n + 1, 100000 + n, 1 + n % 7, n % 3, 'u' || n, "
+                                         "n % 20 + 1, '0.0', 0 FROM seq;") +
+           Numbers(200) + QStringLiteral("INSERT INTO DefEnums (EnumID, Name) SELECT n + 1, 'e' || n FROM seq;") +
+           Numbers(1000) + QStringLiteral("INSERT INTO EnumItems (EnumID, ItemID, FK_TextID, InternalName, \"Default\") "
+                                          "SELECT n / 5 + 1, n % 5, 101000 + n, 'i', 0 FROM seq;") +
+           QStringLiteral("INSERT INTO Applications (AppID, Created, Modified, Class, AT, FK_TextID, InternalName) "
+                          "VALUES (1, 45000.5, 45000.5, 1, 100, 100000, 'APP');") +
+           Numbers(2000) +
+           QStringLiteral("INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, "
+                          "LastParID) SELECT 1000 + n, 45000.5, 45000.5, 'G' || n, 1, 100000 + n, 25 FROM seq;") +
+           Numbers(2000) +
+           QStringLiteral("INSERT INTO AppGroups (ID, OriginalID, ParentID, Type, FK_AppID, AppVersionStart, "
+                          "AppVersionEnd, FK_GroupID, Selected, FK_TextID, \"Offset\", ParCount, MaxCount) "
+                          "SELECT n + 1, n + 1, 0, 0, 1, 6553600, 4294967295, 1000 + n, 1, 0, n * 25, 25, 25 "
+                          "FROM seq;") +
+           Numbers(50000) +
+           QStringLiteral("INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, "
+                          "Options, SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, "
+                          "InternalName, UserPrivilege, Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, "
+                          "DefUserMin, DefUserMax, Class) SELECT n + 1, 45000.5, 45000.5, 45000.5, 1000 + n / 25, "
+                          "n % 25, n % 25, n % 25, 0, 512, 0, n % 300 + 1, n % 500 + 1, n % 300 + 1, 0, 4294967295, "
+                          "100000 + n, 'P' || n, 10, 0.5, -10.25, 100.75, 0.1, 0, n % 200 + 1, '0.0', 0, 100, 0 "
+                          "FROM seq;");
+}
+
+// The exporting editor: its definitions database object with the core's texts.
+struct ExportStation {
+    ExportStation() : definitions(ApplicationRows())
+    {
+        sys::SetRegistryFolders(definitions.folder.filePath("user"), definitions.folder.filePath("machine"));
+        StartCoreUnit();
+        core = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, definitions.folder.filePath("userdata")});
+        application = static_cast<TDefApplication*>(definitions.sys->Applications->FindByID(1));
+    }
+    ~ExportStation()
+    {
+        core.reset();
+        ShutdownCoreUnit();
+    }
+    QString Target(const char* extension) { return definitions.folder.filePath(QStringLiteral("export.") + extension); }
+
+    Definitions definitions;
+    std::unique_ptr<TVuskCore> core;
+    TDefApplication* application = nullptr;
+};
+
+void ExportApplication(benchmark::State& state, const char* extension)
+{
+    ExportStation station;
+    for (auto _ : state)
+        if (!TApplicationExport(*station.application).ExportToFile(station.Target(extension)))
+            state.SkipWithError("the export failed");
+    state.counters["parameters"] = 50000;
+}
+
+void ExportApplicationToDatabase(benchmark::State& state)
+{
+    ExportApplication(state, "sqlite");
+}
+BENCHMARK(ExportApplicationToDatabase)->Unit(benchmark::kMillisecond);
+
+void ExportApplicationToXml(benchmark::State& state)
+{
+    ExportApplication(state, "xml");
+}
+BENCHMARK(ExportApplicationToXml)->Unit(benchmark::kMillisecond);
+
+// SQLite's own copy of what the database form holds, into a fresh file, for comparison.
+void InsertSelectApplicationRows(benchmark::State& state)
+{
+    ExportStation station;
+    TSysDB& sys = *station.definitions.sys;
+    QStringList create;
+    for (const char* table : {"Applications", "AppGroups", "Alarms", "Groups", "Pars", "Texts", "Memos", "Units",
+                              "EnumItems", "Quantities"})
+        create << sys.Database->CreateStatements(QString::fromLatin1(table));
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString target = station.definitions.folder.filePath(QStringLiteral("plain%1.sqlite").arg(++run));
+        state.ResumeTiming();
+        db::TDatabase plain;
+        plain.FileName = target;
+        plain.CreateIfMissing = true;
+        plain.Open();
+        plain.ExecuteScript(create.join(QLatin1Char(';')) +
+                            QStringLiteral(";ATTACH '%1' AS definitions").arg(sys.Database->FileName));
+        plain.ExecuteScript(QStringLiteral(
+            "BEGIN;"
+            "INSERT INTO Applications SELECT * FROM definitions.Applications WHERE AppID = 1;"
+            "INSERT INTO AppGroups SELECT * FROM definitions.AppGroups WHERE FK_AppID = 1;"
+            "INSERT INTO Alarms SELECT * FROM definitions.Alarms WHERE FK_AppID IN (0, 1);"
+            "INSERT INTO Groups SELECT * FROM definitions.Groups WHERE FK_AppID = 1;"
+            "INSERT INTO Pars SELECT * FROM definitions.Pars WHERE FK IN (SELECT GroupID FROM Groups);"
+            "INSERT INTO Units SELECT * FROM definitions.Units WHERE UnitID IN (SELECT FK_UnitID FROM Pars);"
+            "INSERT INTO EnumItems SELECT * FROM definitions.EnumItems WHERE EnumID IN (SELECT FK_EnumID FROM Pars);"
+            "INSERT INTO Texts SELECT * FROM definitions.Texts WHERE TextID IN (SELECT FK_TextID FROM Pars "
+            "UNION SELECT FK_TextID FROM Groups UNION SELECT FK_TextID FROM Applications UNION SELECT FK_TextID "
+            "FROM Units UNION SELECT FK_TextID FROM EnumItems);"
+            "COMMIT;"));
+    }
+}
+BENCHMARK(InsertSelectApplicationRows)->Unit(benchmark::kMillisecond);
+
+void RefreshUnitsGrid(benchmark::State& state)
+{
+    ExportStation station;
+    Editor editor(station.definitions.sys->Database.get());
+    TVuskDrawGrid grid;
+    for (int id : {1, 2000, 5, 12}) {
+        TVuskColumn* column = grid.Columns().Add();
+        column->ColumnID = id;
+    }
+    grid.SetSortColumn(grid.Columns().GetItem(1));
+    TUnitsInfoList model(&grid, &editor);
+    model.SetLanguageCount(3);
+    for (auto _ : state)
+        model.Refresh();
+    state.counters["rows"] = model.Count();
+}
+BENCHMARK(RefreshUnitsGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

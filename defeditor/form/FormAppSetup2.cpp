@@ -36,6 +36,8 @@
 #include "defeditor/model/ParsInfoList.h"
 #include "defeditor/model/QuantitySelectorList.h"
 #include "defeditor/model/TypoList.h"
+#include "defeditor/model/QuantsInfoList.h"
+#include "defeditor/model/UnitsInfoList.h"
 #include "gfx/ResourceImages.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
@@ -640,9 +642,10 @@ void TfrmAppSetup::CreateModels()
     sortOn(grdParCodes, grdParCodes->Columns().GetItem(1));
     FParCodesInfoList = std::make_unique<TParCodesInfoList>(grdParCodes, this);
     sortOn(grdQuantities, grdQuantities->Columns().GetItem(1));
-    FQuantsInfoList = std::make_unique<TEmptyGridList>(grdQuantities, this);
+    FQuantsInfoList = std::make_unique<TQuantsInfoList>(grdQuantities, this);
     sortOn(grdUnits, grdUnits->Columns().GetItem(2));
-    FUnitsInfoList = std::make_unique<TEmptyGridList>(grdUnits, this);
+    FUnitsInfoList = std::make_unique<TUnitsInfoList>(grdUnits, this);
+    FUnitsInfoList->FormatFactorText = &TfrmAppSetup::FormatFactorText;
     sortOn(grdEnumItems, grdEnumItems->Columns().GetItem(1));
     FEnumItemsInfoList = std::make_unique<TEnumItemsInfoList>(grdEnumItems, this);
     FillEnumList();

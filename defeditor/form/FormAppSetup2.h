@@ -43,6 +43,8 @@ class TVuskColumn;
 class TParsInfoList;
 class TQuantitySelectorList;
 class TTypoList;
+class TQuantsInfoList;
+class TUnitsInfoList;
 class TVuskCheckListBox;
 class TVuskComboBox;
 class TVuskDrawGrid;
@@ -195,8 +197,8 @@ public:
     std::unique_ptr<TEnumItemsInfoList> FParEnumItemsInfoList;
     std::unique_ptr<TParsInfoList> FParsInfoList;
     std::unique_ptr<TQuantitySelectorList> FQuantitySelectorList;
-    std::unique_ptr<TBrakvelExDrawGridList> FQuantsInfoList;
-    std::unique_ptr<TBrakvelExDrawGridList> FUnitsInfoList;
+    std::unique_ptr<TQuantsInfoList> FQuantsInfoList;
+    std::unique_ptr<TUnitsInfoList> FUnitsInfoList;
 
     // ---- state ----
     std::int32_t FHintedParRow = -1;

@@ -22,6 +22,8 @@
 #include "defeditor/model/NamedRefsInfoList.h"
 #include "defeditor/model/ParCodesInfoList.h"
 #include "defeditor/model/ParsInfoList.h"
+#include "defeditor/model/QuantsInfoList.h"
+#include "defeditor/model/UnitsInfoList.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
@@ -118,7 +120,7 @@ void TfrmAppSetup::SetLanguageColumnCount(std::int32_t count)
                                           static_cast<TBrakvelExDrawGridList*>(FAppInfoList.get()),
                                           static_cast<TBrakvelExDrawGridList*>(FDevicesInfoList.get()),
                                           static_cast<TBrakvelExDrawGridList*>(FEnumItemsInfoList.get()),
-                                          FQuantsInfoList.get()})
+                                          static_cast<TBrakvelExDrawGridList*>(FQuantsInfoList.get())})
         model->SetLanguageCount(count);
     if (TVuskColumn* text = grdParEnumItems->FindColumnById(2000))
         text->SetWidth(count >= 2 ? PickerNarrowText : PickerWideText);
@@ -167,6 +169,8 @@ void TfrmAppSetup::ApplyLanguage()
     Label1->adjustSize();
     labVersionMode->setText(CoreText(2943));
     editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID);
+    TUnitsInfoList::LoadPositionNames();
+    grdUnits->InvalidateGrid();
     FLanguageButtonHint = CoreText(2808);
     cboSelMask->clear();
     cboSelMask->addItems(CommaItems(CoreText(2857)));

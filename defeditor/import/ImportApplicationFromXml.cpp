@@ -184,7 +184,9 @@ private:
         SetColumn(groups, "FK_TextID", Text(record, "FK_TextID"));
         SetColumn(groups, "FK_MemoID", Memo(record, "FK_MemoID"));
         SetColumn(groups, "LastParID", record.Integer("LastParID"));
-        SetColumn(groups, "DefStamp", record.DateTime("DefStamp"));
+        // The definitions of this program keep no stamp of their own on a group.
+        if (record.Child("DefStamp"))
+            SetColumn(groups, "DefStamp", record.DateTime("DefStamp"));
         groups.Post();
         const std::int32_t postedID = groups.FieldByName(QStringLiteral("GroupID")).AsInteger();
         ForEachChild(element, "Pars", [&](const XMLElement& parameter, int parameterPosition) {
@@ -246,8 +248,12 @@ private:
         SetColumn(spare, "ID", record.Integer("ID"));
         SetColumn(spare, "Created", record.DateTime("Created"));
         SetColumn(spare, "Modified", record.DateTime("Modified"));
-        for (const char* column : {"FK_AppID", "Class", "AlarmCode"})
-            SetColumn(spare, column, record.Integer(column));
+        SetColumn(spare, "FK_AppID", record.Integer("FK_AppID"));
+        // An alarm carries its class (older exports) or its level (this program's), or both.
+        for (const char* column : {"Class", "Level"})
+            if (record.Child(column))
+                SetColumn(spare, column, record.Integer(column));
+        SetColumn(spare, "AlarmCode", record.Integer("AlarmCode"));
         SetColumn(spare, "FK_TextID", Text(record, "FK_TextID"));
         SetColumn(spare, "FK_MemoID", Memo(record, "FK_MemoID"));
         SetColumn(spare, "AppVersionStart", record.Integer("AppVersionStart"));

@@ -5,6 +5,7 @@
 #include "defeditor/import/ImportRun.h"
 #include "defeditor/import/ListUpdate.h"
 #include "defeditor/model/DefinitionTexts.h"
+#include "defeditor/model/DeviceExport.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
@@ -21,7 +22,7 @@ TDeviceVersionRecord* FindLocalVersion(std::uint16_t deviceType, std::uint32_t v
     TTableDeviceVersions& versions = *SysDB->DeviceVersions;
     for (int i = 0; i < versions.Count(); ++i) {
         auto* record = static_cast<TDeviceVersionRecord*>(versions.Get(i));
-        if (record->DeviceType == deviceType && record->Version == version)
+        if (record->DeviceType == deviceType && VersionEquals(record->Version, version))
             return record;
     }
     return nullptr;

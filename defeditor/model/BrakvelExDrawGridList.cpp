@@ -321,6 +321,12 @@ bool TBrakvelExDrawGridList::NewItem(bool append, int index)
     return true;
 }
 
+bool TBrakvelExDrawGridList::WriteQuietly(const std::function<bool()>& write)
+{
+    const TStoring guard(storing);
+    return write();
+}
+
 bool TBrakvelExDrawGridList::PostTexts(TRecordRow& row, TTextFields fields)
 {
     const TRecordRow& copy = EditCopy();

@@ -101,6 +101,9 @@ protected:
     TRecordRow& EditCopy();
     // Puts a posted row at its sorted place, or repaints it where it stands.
     void PlaceAfterPost(TRecordRow* row);
+    // Runs a write of the model's own: the table's notification does not rebuild the rows under
+    // it. The write's result.
+    bool WriteQuietly(const std::function<bool()>& write);
     // Stores the captions and memos that changed since the edit began (or have no id yet) per
     // shown language; false when the database refused one.
     bool PostTexts(TRecordRow& row, TTextFields fields);

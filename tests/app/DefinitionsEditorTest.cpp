@@ -16,12 +16,24 @@
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/import/ImportApplicationFromAbs.h"
+#include "defeditor/import/ImportApplicationFromXml.h"
+#include "defeditor/model/ApplicationExport.h"
 #include "defeditor/model/ColorValuesInfoList.h"
+#include "defeditor/model/QuantsInfoList.h"
+#include "defeditor/model/UnitsInfoList.h"
+#include "localdb/DefApplication.h"
+#include "localdb/DefGroup.h"
+#include "localdb/TableQuantities.h"
+#include "localdb/TableUnits.h"
+#include "platform/sys/SaveFileDialog.h"
+#include <tinyxml2.h>
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
@@ -517,4 +529,95 @@ TEST_F(DefinitionsEditor, ALockedStationClosesAnOpenDropDownOfTheGridsCancelled)
     EXPECT_EQ(cell.Writes, 0);
     grid->OnGetBoundEditText = {};
     grid->OnSetBoundEditText = {};
+}
+
+namespace {
+
+// The save dialog of the road: answers with the file it is given.
+class RoadSaveDialog : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest&, QString& chosen) override
+    {
+        chosen = answer;
+        return true;
+    }
+    QString answer;
+};
+
+} // namespace
+
+TEST_F(DefinitionsEditor, UnitsShowTheirConversionsAndAnApplicationExportsToFilesTheImportsRead)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    // The units and quantities grids hold the sample definitions, units with their examples.
+    ASSERT_GT(SysDB->Units->Count(), 0);
+    EXPECT_EQ(editor->FUnitsInfoList->Count(), SysDB->Units->Count());
+    EXPECT_EQ(editor->FQuantsInfoList->Count(), SysDB->Quantities->Count());
+    QStringList examples;
+    for (int i = 0; i < editor->FUnitsInfoList->Count(); ++i) {
+        QString text;
+        editor->FUnitsInfoList->GetCellText(12, *editor->FUnitsInfoList->UnitRow(i), text, false);
+        if (!text.isEmpty())
+            examples << text;
+    }
+    EXPECT_FALSE(examples.isEmpty());
+    EXPECT_EQ(TUnitsInfoList::PositionNames[0], VuskCore->GetText(2925));
+
+    // The application with the most groups, exported in both forms through the save dialog.
+    TDefApplication* application = nullptr;
+    int mostGroups = 0;
+    for (int i = 0; i < SysDB->Applications->Count(); ++i) {
+        auto* candidate = static_cast<TDefApplication*>(SysDB->Applications->Get(i));
+        int groups = 0;
+        for (int g = 0; g < SysDB->Groups->Count(); ++g)
+            groups += static_cast<TDefGroup*>(SysDB->Groups->Get(g))->FK_AppID == candidate->ID;
+        if (groups > mostGroups) {
+            mostGroups = groups;
+            application = candidate;
+        }
+    }
+    ASSERT_NE(application, nullptr);
+    RoadSaveDialog dialog;
+    sys::SetSaveFileDialog(&dialog);
+    dialog.answer = folder.filePath(QStringLiteral("export.sqlite"));
+    TApplicationExport(*application).ExportApplication();
+    dialog.answer = folder.filePath(QStringLiteral("export.xml"));
+    TApplicationExport(*application).ExportApplication();
+    sys::SetSaveFileDialog(nullptr);
+
+    // The database export has every parameter of the application's groups and is imported
+    // without a fault (nothing in it is newer than the definitions it came from).
+    db::TDatabase file(QStringLiteral("ImportDB"));
+    file.FileName = folder.filePath(QStringLiteral("export.sqlite"));
+    file.ReadOnly = true;
+    file.Open();
+    db::TQuery parameters(&file);
+    parameters.SQL = QStringLiteral("SELECT count(*) FROM Pars");
+    parameters.Open();
+    db::TQuery local(SysDB->Database.get());
+    local.SQL = QStringLiteral("SELECT count(*) FROM Pars WHERE FK IN (SELECT GroupID FROM Groups WHERE FK_AppID = %1)")
+                    .arg(application->ID);
+    local.Open();
+    EXPECT_EQ(parameters.Fields(0).AsInteger(), local.Fields(0).AsInteger());
+    parameters.Close();
+    EXPECT_NO_THROW(ImportApplicationFromAbs(editor, file));
+    file.Close();
+
+    // The XML export converts whole into the scratch database; the question to import is declined.
+    SetDialogRunner([](QDialog&) { return mrNo; });
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.LoadFile(QFile::encodeName(folder.filePath(QStringLiteral("export.xml"))).constData()),
+              tinyxml2::XML_SUCCESS);
+    EXPECT_NO_THROW(ImportApplicationFromXml(editor, document.FirstChildElement("SysDB"),
+                                             folder.filePath(QStringLiteral("scratch.sqlite"))));
+    SetDialogRunner({});
+    db::TDatabase scratch;
+    scratch.FileName = folder.filePath(QStringLiteral("scratch.sqlite"));
+    scratch.ReadOnly = true;
+    scratch.Open();
+    db::TQuery converted(&scratch);
+    converted.SQL = QStringLiteral("SELECT count(*) FROM Pars");
+    converted.Open();
+    EXPECT_EQ(converted.Fields(0).AsInteger(), local.Fields(0).AsInteger());
 }

@@ -87,7 +87,6 @@ QString Unit(int unitID, int quantity, const char* extra = "<Unit>m³/h</Unit>",
 }
 
 class XmlImport : public ImportFixture {
-    friend QStringList Application500(XmlImport& test);
 protected:
     void SetUp() override
     {
@@ -365,41 +364,11 @@ TEST_F(XmlImport, ANullRootDoesNothing)
 
 } // namespace
 
-namespace {
-
-// What the sample application AT 500 became in the definitions: its application, groups with
-// parameters (units and enumerations mapped), structure, alarm, with their texts and memos.
-QStringList Application500(XmlImport& test)
-{
-    QStringList rows;
-    for (const char* sql : {
-             "SELECT a.Class, a.InternalName, a.Manager, a.AlarmIdent, t.Text FROM Applications a "
-             "LEFT JOIN Texts t ON t.TextID = a.FK_TextID AND t.FK_LangID = 2 WHERE a.AT = 500",
-             "SELECT m.Memo FROM Applications a JOIN Memos m ON m.MemoID = a.FK_MemoID WHERE a.AT = 500 "
-             "ORDER BY m.FK_LangID",
-             "SELECT g.GroupID, g.InternalName, g.LastParID, t.Text FROM Groups g LEFT JOIN Texts t ON "
-             "t.TextID = g.FK_TextID AND t.FK_LangID = 1 WHERE g.GroupID IN (500, 501) ORDER BY g.GroupID",
-             "SELECT p.FK, p.ParID, p.Typedef, p.SystemUnitID, p.FK_EnumID, p.Min, p.Max, p.InternalName, t.Text, "
-             "m.Memo FROM Pars p LEFT JOIN Texts t ON t.TextID = p.FK_TextID AND t.FK_LangID = 2 LEFT JOIN Memos m "
-             "ON m.MemoID = p.FK_MemoID AND m.FK_LangID = 2 WHERE p.FK IN (500, 501) ORDER BY p.FK, p.ParID",
-             "SELECT a.Type, a.FK_GroupID, a.Selected, a.\"Offset\", a.ParCount, a.MaxCount, t.Text FROM AppGroups a "
-             "LEFT JOIN Texts t ON t.TextID = a.FK_TextID AND t.FK_LangID = 2 WHERE a.FK_GroupID IN (500, 501, 200) "
-             "ORDER BY a.FK_GroupID",
-             "SELECT a.AlarmCode, t.Text FROM Alarms a JOIN Texts t ON t.TextID = a.FK_TextID AND t.FK_LangID = 2 "
-             "WHERE a.AlarmCode = 10",
-             "SELECT UnitID, Unit, FK_QuantityID FROM Units WHERE UnitID IN (18, 21) ORDER BY UnitID",
-             "SELECT EnumID, ItemID, InternalName, \"Default\" FROM EnumItems ORDER BY EnumID, ItemID"})
-        rows << test.Rows(QString::fromLatin1(sql));
-    return rows;
-}
-
-} // namespace
-
 TEST_F(XmlImport, TheSampleXmlImportsAsTheSampleDatabaseExportDoes)
 {
     OpenSample();
     ImportApplicationFromAbs(editor.get(), OpenSampleExport(QStringLiteral("ApplicationExport")));
-    const QStringList fromDatabase = Application500(*this);
+    const QStringList fromDatabase = Application500();
     ASSERT_EQ(fromDatabase.filter(QStringLiteral("Air handling")).size(), 1);
 
     // The comma texts are made in the editor's first language, English as the definitions show.
@@ -413,7 +382,7 @@ TEST_F(XmlImport, TheSampleXmlImportsAsTheSampleDatabaseExportDoes)
     ImportApplicationFromXml(editor.get(), document.FirstChildElement("SysDB"), scratchPath);
     // The structure comes with the second version: no box.
     EXPECT_EQ(shown.size(), 1);
-    const QStringList fromXml = Application500(*this);
+    const QStringList fromXml = Application500();
     EXPECT_EQ(fromXml, fromDatabase) << fromXml.join(QLatin1Char('\n')).toStdString() << "\n--\n"
                                      << fromDatabase.join(QLatin1Char('\n')).toStdString();
 }
