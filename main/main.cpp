@@ -14,6 +14,7 @@
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
+#include "defeditor/form/AppSetupKinds.h"
 #include "defeditor/form/FormAppSetup2.h"
 #include "devices/FormSystemSetup2.h"
 #include "devices/tools/ToolApp_Tarn.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
     RegisterUsersViews();
     RegisterSystemSetupView();
     RegisterControllerTool();
-    RegisterDefinitionsEditorView();
+    RegisterAppSetupKinds();
     RegisterStructureView();
     RegisterWizardViews();
     InstallIOListGenerator();

@@ -68,6 +68,7 @@ public:
     bool IsGroupInUse(std::int32_t groupID) override;
     QWidget* EditorWindow() const override;
     void RefillEditor() override;
+    TAfterDrop ChooseAfterDrop(const QPoint& at) override;
 
     // ---- components ----
     QWidget* Panel1 = nullptr;
@@ -268,6 +269,3 @@ private:
     std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memoLists;
     bool created = false;
 };
-
-// Registers the editor window as view 22.
-void RegisterDefinitionsEditorView();

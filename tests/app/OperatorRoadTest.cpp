@@ -6,6 +6,7 @@
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
 #include "devices/FormSystemSetup2.h"
+#include "defeditor/form/AppSetupKinds.h"
 #include "defeditor/form/FormAppSetup2.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/FrameToolTarn.h"
@@ -2454,7 +2455,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
 {
     if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
         standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
-    RegisterDefinitionsEditorView();
+    RegisterAppSetupKinds();
     LoggedInWindow();
     // The dashboard the login opens comes first.
     ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
