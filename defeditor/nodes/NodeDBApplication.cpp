@@ -215,6 +215,9 @@ void TNodeDBApplication::RebuildGroupNodes()
     }
     for (std::size_t i = existing.size(); i-- > 0;)
         delete existing[i];
+    // A node may have been made before the row that shows at the version reached it.
+    if (Tree && Item)
+        Tree->SyncItems(Children.get(), Item);
 }
 
 void TNodeDBApplication::StoreNodeStructure()
