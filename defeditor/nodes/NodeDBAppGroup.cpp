@@ -221,7 +221,9 @@ bool TNodeDBAppGroup::CreateNew()
     } giveBack{record};
     TDefApplication& app = *application->Application();
     const std::uint32_t selected = application->SelectedVersion()->Version;
-    record->ParentID = Parent && Parent->Kind == EditorNodeKind::Folder ? Parent->ID : 0;
+    // Below a group as below a folder: the parent's OriginalID, as a drop there stores it, so the
+    // next rebuild puts the node where the user made it.
+    record->ParentID = dynamic_cast<TNodeDBAppGroup*>(Parent) ? Parent->ID : 0;
     record->SetAppID(app.ID);
     record->VersionBegin = selected;
     record->VersionEnd = NextVersionEnd(app.Versions, selected);

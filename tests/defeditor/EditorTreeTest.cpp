@@ -174,6 +174,22 @@ TEST_F(EditorTree, NewGroupsAndFoldersAreStoredWhereTheUserMadeThem)
         << "the tree's structure is stored after each new node";
 }
 
+TEST_F(EditorTree, ANewApplicationTakesItsFoldersClass)
+{
+    NewFromPopup(apps, 63);
+    auto* made = dynamic_cast<TNodeDBApplication*>(GetSelectedNode(tree.get()));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->Application(), nullptr);
+    const QString name = VuskCore->GetTextInLanguage(2833, 2);
+    EXPECT_EQ(made->Caption, name) << "in the language of the first column";
+    EXPECT_EQ(made->Application()->Class, 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT a.Class, t.Text FROM Applications a JOIN Texts t ON t.TextID = a.FK_TextID"
+                                  " WHERE a.AppID = %1").arg(made->ID)),
+              (QStringList{QStringLiteral("1|") + name}));
+    EXPECT_TRUE(editor->DefinitionsChanged);
+    EXPECT_EQ(apps->Children->GetNode(0), subApps) << "the folder sorts before the applications";
+}
+
 TEST_F(EditorTree, AFailingNewGroupLeavesNoRowAndSaysWhy)
 {
     editor->GroupRangeBegin = editor->GroupRangeEnd = 1001;
