@@ -1,11 +1,13 @@
 #include "defeditor/nodes/EditorOfTree.h"
 
+#include "app/core/MainWindowLink.h"
 #include "app/core/ViewRegistry.h"
 #include "app/explorer/ExplorerNode.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 
 #include <QObject>
+#include <QWidget>
 
 #include <utility>
 
@@ -26,6 +28,17 @@ IDefinitionsEditor* FindDefinitionsEditor()
     if (const TDefinitionsEditorFinder& finder = InstalledFinder())
         return finder();
     return dynamic_cast<IDefinitionsEditor*>(ShowViewerForm(DefinitionsEditorView));
+}
+
+IDefinitionsEditor* OpenDefinitionsEditor()
+{
+    if (const TDefinitionsEditorFinder& finder = InstalledFinder())
+        return finder();
+    IMainWindowLink* link = MainWindowLink();
+    for (QWidget* child : link ? link->MdiChildren() : QList<QWidget*>{})
+        if (auto* editor = dynamic_cast<IDefinitionsEditor*>(child))
+            return editor;
+    return nullptr;
 }
 
 TDefinitionsEditorFinder SetDefinitionsEditorFinder(TDefinitionsEditorFinder finder)

@@ -7,6 +7,9 @@ class TBaseNode;
 // The definitions editor window the tree's nodes write through: view 22, opened when none is.
 // Null when the window cannot be had.
 IDefinitionsEditor* FindDefinitionsEditor();
+// The open editor window, never made for the asking (what the nodes read while they are built,
+// also while the window itself is being made); null when none is open.
+IDefinitionsEditor* OpenDefinitionsEditor();
 
 // Tests put their own editor in; an empty finder restores the window's. Returns the one replaced.
 using TDefinitionsEditorFinder = std::function<IDefinitionsEditor*()>;

@@ -153,7 +153,7 @@ void TNodeDBAppGroup::UpdateCaption()
         SetCaption(current->Group ? current->Group->Caption : QStringLiteral("!Spook groep?!"));
         break;
     case FolderType:
-        if (TTableStrings* texts = CaptionTextList(FindDefinitionsEditor()))
+        if (TTableStrings* texts = CaptionTextList(OpenDefinitionsEditor()))
             SetCaption(LookupText(*texts, current->FK_TextID));
         break;
     case LinkType: {

@@ -2508,6 +2508,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_EQ(form->MdiArea->activeSubWindow(), editor->parentWidget());
     // The tree's nodes write through this window, and the explorer offers their kinds by name.
     EXPECT_EQ(FindDefinitionsEditor(), static_cast<IDefinitionsEditor*>(editor));
+    EXPECT_EQ(OpenDefinitionsEditor(), static_cast<IDefinitionsEditor*>(editor));
     for (auto [kind, caption] : {std::pair{63, 2822}, std::pair{61, 2894}, std::pair{64, 2827}, std::pair{65, 2830}})
         EXPECT_EQ(NodeTypeEntry(kind).CaptionTextID, caption) << kind;
     PumpFor(50);
