@@ -8,6 +8,7 @@
 #include "localdb/DefAlarm.h"
 #include "localdb/DefinitionViews.h"
 #include "localdb/VersionsList.h"
+#include "platform/ui/DragManager.h"
 
 #include <QPainter>
 
@@ -241,6 +242,23 @@ TEST_F(EditorTree, DraggingOverNodesAcceptsWhatTheDropCanTake)
         DragOverDefinitionNode(c.target, c.dragged, accept);
         EXPECT_EQ(accept, c.accept);
     }
+}
+
+TEST_F(EditorTree, AnApplicationOverAnotherShowsTheMultipleDragCursor)
+{
+    tree->doItemsLayout();
+    lowNode->Select();
+    ui::DragManager::BeginDrag(tree.get(), true, 0);
+    const QPoint onHigh = tree->viewport()->mapTo(tree.get(), tree->visualItemRect(highNode->Item).center());
+    const QPoint onFolder = tree->viewport()->mapTo(tree.get(), tree->visualItemRect(subApps->Item).center());
+    bool accept = false;
+    tree->DragOverWidget(tree.get(), onHigh, ui::dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(ui::DragManager::Cursor(), Qt::DragCopyCursor);
+    tree->DragOverWidget(tree.get(), onFolder, ui::dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(ui::DragManager::Cursor(), Qt::DragMoveCursor);
+    ui::DragManager::CancelDrag();
 }
 
 TEST_F(EditorTree, DroppingAGroupReparentsLinksOrMovesItAsChosen)
