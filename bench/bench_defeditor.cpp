@@ -8,7 +8,12 @@
 #include "app/core/CoreGlobals.h"
 #include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/VuskTreeView.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/nodes/EditorOfTree.h"
+#include "defeditor/nodes/NodeDBApplication.h"
+#include "localdb/DefApplication.h"
+#include "localdb/VersionsList.h"
 #include "platform/sys/Registry.h"
 
 #include "controls/VuskColumn.h"
@@ -285,6 +290,110 @@ void InsertSelectParameterRows(benchmark::State& state)
     }
 }
 BENCHMARK(InsertSelectParameterRows)->Unit(benchmark::kMillisecond);
+
+// An application of 2,000 groups (two version rows each) in 200 folders over four versions, under
+// a core, with the editor's tree answering for the window.
+class TreeStation {
+public:
+    TreeStation()
+    {
+        sys::SetRegistryFolders(folder.filePath(QStringLiteral("registry-user")),
+                                folder.filePath(QStringLiteral("registry-machine")));
+        StartCoreUnit();
+        core = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, folder.filePath(QStringLiteral("userdata"))});
+        const QString path = folder.filePath(QStringLiteral("sysDB.sqlite"));
+        const QString rows =
+            QStringLiteral("INSERT INTO Applications (AppID, Created, Modified, Class, AT, FK_TextID) VALUES (5, 1.0, "
+                           "1.0, 1, 77, 0);") +
+            Numbers(200) +
+            QStringLiteral("INSERT INTO Texts SELECT 100 + n, 1, 1.0, 'folder ' || n FROM seq;") + Numbers(200) +
+            QStringLiteral("INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, "
+                           "AppVersionStart, AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID) SELECT "
+                           "n + 1, 1.0, 1.0, n + 1, 0, 1, 5, 0, 4294967295, 0, 0, 1, 100 + n FROM seq;") +
+            Numbers(2000) +
+            QStringLiteral("INSERT INTO Groups (GroupID, Created, Modified, FK_AppID, FK_TextID) SELECT 10000 + n, "
+                           "1.0, 1.0, 5, 0 FROM seq;") +
+            Numbers(4000) +
+            QStringLiteral("INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, "
+                           "AppVersionStart, AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID) SELECT "
+                           "1000 + n, 1.0, 1.0, 1000 + n / 2 * 2, 1 + n / 20, 0, 5, CASE n % 2 WHEN 0 THEN 6553600 "
+                           "ELSE 13107200 END, CASE n % 2 WHEN 0 THEN 13107199 ELSE 4294967295 END, 10000 + n / 2, 0, "
+                           "1, 0 FROM seq;");
+        db::BuildDatabaseFile(path, {SchemaSql(), rows});
+        sys = std::make_unique<TSysDB>(false, path);
+        sys->SetLanguage(1);
+        application = static_cast<TDefApplication*>(sys->Applications->FindByID(5));
+        for (std::uint32_t version : {0x00640000u, 0x00960000u, 0x00C80000u, 0x00FA0000u})
+            application->Versions.AddVersion(version);
+        editor = std::make_unique<Editor>(sys->Database.get());
+        previous = SetDefinitionsEditorFinder([this] { return static_cast<IDefinitionsEditor*>(editor.get()); });
+        tree = std::make_unique<TVuskTreeView>();
+        TKindSet all;
+        all.set();
+        tree->SetVisibleKinds(all);
+    }
+    ~TreeStation()
+    {
+        tree.reset();
+        SetDefinitionsEditorFinder(previous);
+        editor.reset();
+        sys.reset();
+        core.reset();
+        ShutdownCoreUnit();
+        sys::SetRegistryFolders(QString(), QString());
+    }
+
+    TNodeDBApplication* AddApplicationNode()
+    {
+        auto* node = new TNodeDBApplication(tree->Root());
+        tree->AddNode(tree->GetTopLevelNodes(), node);
+        node->SetApplication(application);
+        return node;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TVuskCore> core;
+    std::unique_ptr<TSysDB> sys;
+    TDefApplication* application = nullptr;
+    std::unique_ptr<Editor> editor;
+    TDefinitionsEditorFinder previous;
+    std::unique_ptr<TVuskTreeView> tree;
+};
+
+// The application linked to a new node: its group nodes made in the stored order.
+void LinkApplicationWithGroups(benchmark::State& state)
+{
+    TreeStation station;
+    for (auto _ : state) {
+        TNodeDBApplication* node = station.AddApplicationNode();
+        state.PauseTiming();
+        delete node;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LinkApplicationWithGroups)->Unit(benchmark::kMillisecond);
+
+// Another version selected: every group node shows the row at it, the tree's items follow.
+void ChangeSelectedVersion(benchmark::State& state)
+{
+    TreeStation station;
+    TNodeDBApplication* node = station.AddApplicationNode();
+    int next = 0;
+    for (auto _ : state)
+        node->SetVersion(station.application->Versions.Entry(next++ % 4));
+}
+BENCHMARK(ChangeSelectedVersion)->Unit(benchmark::kMillisecond);
+
+// The order of the 2,200 nodes walked and the application saved with it.
+void StoreApplicationNodeStructure(benchmark::State& state)
+{
+    TreeStation station;
+    TNodeDBApplication* node = station.AddApplicationNode();
+    for (auto _ : state)
+        node->StoreNodeStructure();
+    state.counters["nodes"] = static_cast<double>(station.application->GroupOrder.size());
+}
+BENCHMARK(StoreApplicationNodeStructure)->Unit(benchmark::kMillisecond);
 
 // The synthetic definitions with every parameter caption also in languages 8 and 10, open as the
 // program's definitions database, under a core with its own languages (1, 2, 8 and 10).

@@ -14,6 +14,7 @@
 #include "client/ZuzudEdirConventional.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
+#include "defeditor/form/AppSetupKinds.h"
 #include "defeditor/form/FormAppSetup2.h"
 #include "devices/FormSystemSetup2.h"
 #include "devices/fans/ToolSubApp_Fans.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
     RegisterSystemSetupView();
     RegisterControllerTool();
     RegisterFanSubApp();
-    RegisterDefinitionsEditorView();
+    RegisterAppSetupKinds();
     RegisterStructureView();
     RegisterWizardViews();
     InstallIOListGenerator();

@@ -90,6 +90,7 @@ public:
     virtual void BeforePopup() {}
     virtual void Open() {}
     virtual bool CanAcceptChild(TBaseNode*) { return true; }
+    // An object dragged in from another control (the running drag's object, may be null).
     virtual bool DropObject(void* /*dragObject*/) { return true; }
     virtual void DragOverObject(void* /*dragObject*/, bool& /*accept*/) {}
     virtual void AdjustAccept(TBaseNode* /*dragged*/, bool& /*accept*/) {}

@@ -67,7 +67,7 @@ void TVuskTreeView::DragOverWidget(QObject* source, const QPoint& pos, ui::TDrag
     const THit hit = HitAt(at);
     if (source != this) {
         if (TBaseNode* node = NodeOf(hit.item))
-            node->DragOverObject(source, accept);
+            node->DragOverObject(ui::DragManager::Object(), accept);
         return;
     }
     TBaseNode* dragged = GetSelectedNode(this);
@@ -83,6 +83,7 @@ void TVuskTreeView::DragOverWidget(QObject* source, const QPoint& pos, ui::TDrag
     }
     if (!target || target == dragged)
         return;
+    ui::DragManager::SetCursor(Qt::DragMoveCursor);
     if (target->CanDo(TBaseNode::actAcceptDrop)) {
         TKindSet kinds;
         target->GetCreatableKinds(kinds);
@@ -97,7 +98,7 @@ void TVuskTreeView::DragDropWidget(QObject* source, const QPoint& pos)
     TBaseNode* target = NodeOf(hit.item);
     if (source != this) {
         if (target)
-            target->DropObject(source);
+            target->DropObject(ui::DragManager::Object());
         return;
     }
     TBaseNode* dragged = GetSelectedNode(this);

@@ -774,18 +774,3 @@ void TfrmAppSetup::closeEvent(QCloseEvent* event)
         PostFormMessage(main, WM_CLOSE_VIEW, ViewID, 0);
     QWidget::closeEvent(event);
 }
-
-void RegisterDefinitionsEditorView()
-{
-    TViewerObjectDef& entry = RegisterViewerObject(
-        TfrmAppSetup::ViewID, {[](QObject* owner) -> QObject* {
-                                   if (!SysDB) {
-                                       ShowMessageText(CoreText(99765));
-                                       return nullptr;
-                                   }
-                                   return new TfrmAppSetup(owner);
-                               },
-                               true});
-    entry.CaptionTextID = 1209;
-    entry.Glyph = QStringLiteral("MENUGLYPH_DATABASE");
-}

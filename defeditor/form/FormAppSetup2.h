@@ -77,6 +77,7 @@ public:
     bool IsGroupInUse(std::int32_t groupID) override;
     QWidget* EditorWindow() const override;
     void RefillEditor() override;
+    TAfterDrop ChooseAfterDrop(const QPoint& at) override;
 
     // ---- components ----
     QWidget* Panel1 = nullptr;
@@ -291,6 +292,3 @@ private:
     std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memoLists;
     bool created = false;
 };
-
-// Registers the editor window as view 22.
-void RegisterDefinitionsEditorView();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+class QPoint;
 class QWidget;
 class TTableMemos;
 class TTableStrings;
@@ -50,4 +51,15 @@ public:
     // The definitions lists were loaded again from the file (an import was undone): grids fill
     // themselves anew, so that no model keeps a record that went.
     virtual void RefillEditor() = 0;
+
+    // Set by the tree's nodes after each write; the window turns it into a definitions-changed
+    // notice and clears it.
+    bool DefinitionsChanged = false;
+    // The language list in which the tree stores the captions of new groups and folders and from
+    // which it reads folder captions.
+    virtual TTableStrings* CurrentTextList() const { return EditorTextList(0); }
+    // What becomes of a group dropped into another application: the window asks at the screen
+    // point; None when the user cancelled.
+    enum class TAfterDrop { None, Link, Move };
+    virtual TAfterDrop ChooseAfterDrop(const QPoint& /*at*/) { return TAfterDrop::None; }
 };

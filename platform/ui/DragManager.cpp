@@ -39,6 +39,8 @@ public:
     bool Started() const { return started; }
     QWidget* SourceWidget() const { return source; }
     TDragObject* Object() const { return dragObject.get(); }
+    Qt::CursorShape Cursor() const { return cursor; }
+    void SetCursor(Qt::CursorShape shape) { cursor = shape; }
 
     void Cancel()
     {
@@ -113,6 +115,17 @@ private:
         bool accept = false;
         ClientOf(target)->DragOverWidget(source, target->mapFromGlobal(global), state, accept);
         accepted = accept;
+        ShowCursor(accept ? cursor : Qt::ForbiddenCursor);
+    }
+
+    void ShowCursor(Qt::CursorShape shape)
+    {
+        if (!overriding) {
+            QApplication::setOverrideCursor(shape);
+            overriding = true;
+        } else {
+            QApplication::changeOverrideCursor(shape);
+        }
     }
 
     void Leave()
@@ -150,6 +163,8 @@ private:
     QPoint lastGlobal;
     bool started = false;
     bool accepted = false;
+    bool overriding = false;
+    Qt::CursorShape cursor = Qt::DragMoveCursor;
     std::unique_ptr<TDragObject> dragObject;
 };
 
@@ -158,6 +173,10 @@ QPointer<Drag> current;
 void Drag::Finish()
 {
     qApp->removeEventFilter(this);
+    if (overriding) {
+        QApplication::restoreOverrideCursor();
+        overriding = false;
+    }
     if (current == this)
         current = nullptr;
     deleteLater();
@@ -192,6 +211,17 @@ QWidget* DragManager::Source()
 TDragObject* DragManager::Object()
 {
     return current ? current->Object() : nullptr;
+}
+
+void DragManager::SetCursor(Qt::CursorShape shape)
+{
+    if (current)
+        current->SetCursor(shape);
+}
+
+Qt::CursorShape DragManager::Cursor()
+{
+    return current ? current->Cursor() : Qt::DragMoveCursor;
 }
 
 } // namespace ui

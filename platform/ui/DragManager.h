@@ -3,6 +3,7 @@
 #include "platform/ui/VclTypes.h"
 
 #include <QPoint>
+#include <Qt>
 
 class QObject;
 class QWidget;
@@ -38,6 +39,10 @@ public:
     static QWidget* Source(); // during a pending or running drag
     // What the running drag carries; null before it starts and after it ends.
     static TDragObject* Object();
+    // The pointer shape over an accepting target while the drag runs (Qt::DragMoveCursor at
+    // first; the target may choose another while it is offered the drag).
+    static void SetCursor(Qt::CursorShape shape);
+    static Qt::CursorShape Cursor();
 };
 
 } // namespace ui

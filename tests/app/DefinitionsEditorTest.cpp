@@ -15,6 +15,7 @@
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/form/EditorSession.h"
+#include "defeditor/form/AppSetupKinds.h"
 #include "defeditor/form/FormAppSetup2.h"
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
@@ -92,7 +93,7 @@ protected:
         MainWindowFixture::SetUp();
         if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
             standIn = entry->ViewClass;
-        RegisterDefinitionsEditorView();
+        RegisterAppSetupKinds();
         editorsession::DebugColumns = false;
         MakeForm();
         form->resize(1200, 800);

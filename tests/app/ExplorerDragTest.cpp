@@ -1,5 +1,6 @@
 #include "app/explorer/VuskTreeView.h"
 #include "foundation/BrakvelTimers.h"
+#include "platform/ui/DragManager.h"
 #include "platform/sys/Registry.h"
 #include "tests/app/NodeCaptions.h"
 
@@ -136,15 +137,27 @@ TEST_F(ExplorerDrag, BelowTheLastItemGoesToTheTopLevel)
     EXPECT_EQ(ChildCaptions(a1), QStringList{"a11"});
 }
 
+// Another control whose drags carry an object.
+class TObjectSource : public QWidget, public ui::DragClient {
+public:
+    void DragStart(ui::TDragObject*& object) override { object = new sys::TDragObject; }
+    void DragOverWidget(QObject*, const QPoint&, ui::TDragState, bool& accept) override { accept = false; }
+    void DragDropWidget(QObject*, const QPoint&) override {}
+    void DragEnd(QObject*, const QPoint&) override {}
+};
+
 TEST_F(ExplorerDrag, ObjectsFromOtherControlsAreTheNodesConcern)
 {
-    QObject other;
+    TObjectSource other;
     b->welcomesObjects = true;
     EXPECT_TRUE(Over(&other, On(b)));
     EXPECT_FALSE(Over(&other, On(a)));
     EXPECT_FALSE(Over(&other, tree->viewport()->mapTo(tree.get(), QPoint(100, 250)))) << "empty space refuses";
+    ui::DragManager::BeginDrag(&other, true, 0);
+    ASSERT_NE(ui::DragManager::Object(), nullptr);
     tree->DragDropWidget(&other, On(b));
-    EXPECT_EQ(b->dropped, &other);
+    EXPECT_EQ(b->dropped, ui::DragManager::Object()) << "the node gets what the drag carries";
+    ui::DragManager::CancelDrag();
     EXPECT_EQ(ChildCaptions(tree->Root()), (QStringList{"a", "b"}));
 }
 

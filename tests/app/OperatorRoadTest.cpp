@@ -6,7 +6,9 @@
 #include "apps/alarms/FrameAlarms.h"
 #include "users/FormChatMessages.h"
 #include "devices/FormSystemSetup2.h"
+#include "defeditor/form/AppSetupKinds.h"
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/nodes/EditorOfTree.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/FrameToolTarn.h"
 #include "devices/tools/InterfaceTexts.h"
@@ -2463,7 +2465,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
 {
     if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
         standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
-    RegisterDefinitionsEditorView();
+    RegisterAppSetupKinds();
     LoggedInWindow();
     // The dashboard the login opens comes first.
     ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
@@ -2513,6 +2515,11 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     }, 10000));
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Applicaties Databate Setup"));
     EXPECT_EQ(form->MdiArea->activeSubWindow(), editor->parentWidget());
+    // The tree's nodes write through this window, and the explorer offers their kinds by name.
+    EXPECT_EQ(FindDefinitionsEditor(), static_cast<IDefinitionsEditor*>(editor));
+    EXPECT_EQ(OpenDefinitionsEditor(), static_cast<IDefinitionsEditor*>(editor));
+    for (auto [kind, caption] : {std::pair{63, 2822}, std::pair{61, 2894}, std::pair{64, 2827}, std::pair{65, 2830}})
+        EXPECT_EQ(NodeTypeEntry(kind).CaptionTextID, caption) << kind;
     PumpFor(50);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     // Its View and Options menus stand on the main window's bar.

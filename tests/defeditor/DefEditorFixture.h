@@ -40,12 +40,19 @@ public:
     bool IsGroupInUse(std::int32_t groupID) override { return groupsInUse.count(groupID) != 0; }
     QWidget* EditorWindow() const override { return window.get(); }
     void RefillEditor() override { ++refills; }
+    TAfterDrop ChooseAfterDrop(const QPoint&) override
+    {
+        ++afterDropAsked;
+        return afterDrop;
+    }
 
     std::int32_t shown;
     int focusedAppGroups = 0;
     std::set<std::int32_t> groupsInUse;
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     int refills = 0;
+    TAfterDrop afterDrop = TAfterDrop::None;
+    int afterDropAsked = 0;
 
 private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
