@@ -12,6 +12,7 @@
 #include "defeditor/model/GroupIDAllocation.h"
 #include "defeditor/nodes/AlarmDropCopies.h"
 #include "defeditor/nodes/DefinitionNodeDrops.h"
+#include "defeditor/model/AppGroupExport.h"
 #include "defeditor/nodes/EditorExports.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"
@@ -343,7 +344,7 @@ void TNodeDBAppGroup::DrawExtras(QPainter& canvas, QRect& glyph, QRect& row)
 void TNodeDBAppGroup::ExportMenuClick(QAction*)
 {
     if (current && current->Group)
-        RunGroupExport(this);
+        ExportGroup(*current->Group, Caption);
 }
 
 void TNodeDBAppGroup::ExportMenuState(QAction* action)

@@ -9,6 +9,7 @@
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/nodes/CompareEditorNodes.h"
 #include "defeditor/nodes/DefinitionNodeDrops.h"
+#include "defeditor/model/ApplicationExport.h"
 #include "defeditor/nodes/EditorExports.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"
@@ -325,7 +326,8 @@ void TNodeDBApplication::DeleteApplication(TBaseNode*, bool& deleted)
 
 void TNodeDBApplication::ExportClick(QAction*)
 {
-    RunApplicationExport(this);
+    if (application)
+        TApplicationExport(*application).ExportApplication();
 }
 
 void TNodeDBApplication::ExportState(QAction* action)

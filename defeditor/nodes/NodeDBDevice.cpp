@@ -4,6 +4,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskTreeView.h"
+#include "defeditor/model/DeviceExport.h"
 #include "defeditor/nodes/EditorExports.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"
@@ -187,5 +188,6 @@ void TNodeDBDevice::ConfirmDelete(TBaseNode*, bool& allow)
 
 void TNodeDBDevice::ExportClick(QAction*)
 {
-    RunDeviceExport(this);
+    if (Device)
+        ExportDeviceDefinition(*Device);
 }

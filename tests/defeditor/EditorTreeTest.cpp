@@ -8,6 +8,7 @@
 #include "localdb/DefAlarm.h"
 #include "localdb/DefinitionViews.h"
 #include "localdb/VersionsList.h"
+#include "platform/sys/SaveFileDialog.h"
 #include "platform/ui/DragManager.h"
 
 #include <QPainter>
@@ -453,4 +454,27 @@ TEST_F(EditorTree, ExportIsOfferedOnlyInTheFirstLanguage)
     QAction action(nullptr);
     GroupNode(highNode, 1)->ExportMenuState(&action);
     EXPECT_FALSE(action.isEnabled()) << "a folder has no group definition to export";
+}
+
+// The Export commands of a group and an application node ask for their file under the node's
+// name; a dialog closed without a choice writes nothing.
+TEST_F(EditorTree, TheExportCommandsAskForAFileUnderTheNodesName)
+{
+    struct Asking : sys::ISaveFileDialog {
+        bool Execute(const sys::SaveFileRequest& request, QString&) override
+        {
+            names << request.FileName;
+            return false;
+        }
+        QStringList names;
+    } dialog;
+    sys::SetSaveFileDialog(&dialog);
+    core->SetLanguage(1);
+    TNodeDBAppGroup* cooling = GroupNode(highNode, 4);
+    cooling->ExportMenuClick(nullptr);
+    highNode->ExportClick(nullptr);
+    sys::SetSaveFileDialog(nullptr);
+    ASSERT_EQ(dialog.names.size(), 2);
+    EXPECT_FALSE(dialog.names[0].isEmpty());
+    EXPECT_FALSE(dialog.names[1].isEmpty());
 }

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t LightsStrategy = 20;
@@ -84,6 +86,22 @@ protected:
         QApplication::sendEvent(grid->viewport(), &menu);
         PumpUntil([&] { return page->TntPopupMenu1->isVisible(); }, 10000);
     }
+    // The structure's "parent;level;children;" lines with each line's children sorted by number.
+    static QString SortedChildren(const QString& structure)
+    {
+        QStringList lines = structure.split(QLatin1Char('\n'));
+        for (QString& line : lines) {
+            QStringList fields = line.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            bool number = false;
+            if (fields.size() < 3 || (fields[0].toInt(&number), !number))
+                continue;
+            QStringList children = fields.mid(2);
+            std::sort(children.begin(), children.end(),
+                      [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+            line = (fields.mid(0, 2) + children).join(QLatin1Char(';'));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
     static TFrameViewTable2* OpenTableView()
     {
         for (QWidget* widget : QApplication::allWidgets())
@@ -115,8 +133,10 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     ASSERT_GE(view->FNodes->Count(), 6);
     EXPECT_EQ(view->FNodes->GetNode(0)->GroupId, static_cast<std::int32_t>(LightsStrategy));
     EXPECT_EQ(view->FLayoutLabel, QStringLiteral("Case3"));
-    EXPECT_TRUE(view->edtStructure->text().contains(QStringLiteral(
-        "Parent;Level;Child(s)\n20;0;12;\n12;1;13;38;20;20;13;38;\n13;2;24;25;13;12;\n38;2;24;25;12;")))
+    // Each parent's children in any order: the order the terminal's values come in decides it.
+    EXPECT_TRUE(SortedChildren(view->edtStructure->text())
+                    .contains(QStringLiteral("Parent;Level;Child(s)\n20;0;12\n12;1;13;13;20;20;38;38\n"
+                                             "13;2;12;13;24;25\n38;2;12;24;25")))
         << qPrintable(view->edtStructure->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
     std::set<std::pair<int, int>> spots;
     for (const TGraphNode* node : view->FNodes->Items())
