@@ -28,6 +28,7 @@ class TFormsRecord;
 class TNotificationList;
 class TObjectPerFormRecord;
 class TBox;
+class TVisuParControl;
 class TRemoteBlobObject;
 class TVisuBase;
 class TVisuImage;
@@ -457,6 +458,11 @@ private:
     void WriteChosenValue(const QString& valueText);
     void FirstSizeRequest();
     void RefreshTerminal(std::uint32_t terminal);
+    // Runs `apply` on every parameter control from `root` down: inner controls of balloons and
+    // the cells of lists included.
+    static void ForEachParControl(TBox* root, const std::function<void(TVisuParControl&)>& apply);
+    // Shows the values from `root` down as current or not, as the session's usability says.
+    void ShowValuesCurrent(TBox* root);
     void PictureDragDrop(TVisuBase* target, QObject* source, int x, int y);
     // The palette entry of the click regions, or the last entry's when it has none.
     std::int32_t ClickRegionType() const;
@@ -482,6 +488,8 @@ private:
     std::set<std::int32_t> reportedRecords;
     TVisuBase* copySource = nullptr;
     bool resetOnClose = false;
+    // Whether the session's values are current: a lost link greys every value of the picture.
+    bool sessionUsable = true;
     std::unique_ptr<TParameterInfoList> graphParameters;
     std::unique_ptr<TScadaGroupDragObject> groupDrag;
     // The cell commands' move of the selected cell inside its list: one place back or on, or

@@ -164,6 +164,8 @@ void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase*
     } catch (const EPropertyValueError& error) {
         ReportBadValue(id, error.Property);
     }
+    if (!sessionUsable)
+        ShowValuesCurrent(control);
     control->SetVisible(true);
 }
 
