@@ -29,6 +29,7 @@ class TNotificationList;
 class TObjectPerFormRecord;
 class TBox;
 class TVisuParControl;
+struct TLayoutPass;
 class TRemoteBlobObject;
 class TVisuBase;
 class TVisuImage;
@@ -472,8 +473,10 @@ private:
     void HostKeyDown(rtl::TObject* sender, std::uint16_t& key, ui::TShiftState shift);
     void CheckOrigID();
     void RestScrollBars();
-    // One record of a layout pass; `parent` is the record's parent control or none.
-    void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent);
+    // One record of a layout pass; `parent` is the record's parent control or none. The pass
+    // keeps the controls and bound records by id, so that a picture of many controls loads in
+    // time that grows with their number, not its square.
+    void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent, TLayoutPass& pass);
     void ReportBadValue(std::int32_t recordID, const QString& key);
 
     sys::MessageTarget messages;
