@@ -1,5 +1,5 @@
 // Repainting a host with 1,000 owner-drawn controls: one control changed and repainted against
-// the whole window repainted. Runs offscreen.
+// the whole window repainted; realigning a control of the largest size. Runs offscreen.
 #include "GraphicsBenchMain.h"
 #include "gfx/BrakvelControl.h"
 #include "gfx/BrakvelUIHost.h"
@@ -79,6 +79,18 @@ void RepaintWholeWindow(benchmark::State& state)
     }
 }
 BENCHMARK(RepaintWholeWindow)->Unit(benchmark::kMicrosecond);
+
+// A picture's load realigns its controls many times before anything is painted; a control of the
+// largest size a picture may give must not cost a full-size buffer each time.
+void RealignALargestControl(benchmark::State& state)
+{
+    Tree tree;
+    auto* large = new Cell(tree.root);
+    large->SetBounds({0, 0, 8192, 8192});
+    for (auto _ : state)
+        large->Realign();
+}
+BENCHMARK(RealignALargestControl)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

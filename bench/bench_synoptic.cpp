@@ -1,7 +1,8 @@
 // A synoptic picture of 1,000 controls of every kind on a 1920 x 1080 background, bound to the
 // parameters of 30 groups of one terminal in a session filled without network: loading the
 // object list into controls, repainting the whole picture, and one value packet that changes 100
-// shown values, from the parameter handler through the refresh to the repaint.
+// shown values, from the parameter handler through the refresh to the repaint. Also the load of
+// pictures of thousands of balloons, each inside the one before.
 #include "ValuePacket.h"
 #include "app/core/EventChannels.h"
 #include "app/core/ViewOpenRecord.h"
@@ -19,6 +20,7 @@
 #include "protocol/ScadaReply.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/FrameVisual.h"
+#include "views/synoptic/VisuBase.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuParControl.h"
 #include "views/synoptic/VisualViewInfoItem.h"
@@ -260,6 +262,51 @@ void BM_LoadPicture(benchmark::State& state)
     state.counters["controls"] = Controls;
 }
 BENCHMARK(BM_LoadPicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A chain of balloons, each naming the one before as its parent: every record looks up its
+// parent's control, and a parent not yet made is made on the spot.
+void LoadBalloonChain(TFrameVisual& frame, int count)
+{
+    TObjectsPerFormExList& objects = *frame.ViewInfo()->Objects;
+    objects.BeginUpdate();
+    std::int32_t parent = 0;
+    for (int i = 0; i < count; ++i) {
+        auto* record = new TObjectPerFormRecord;
+        record->FormID = 42;
+        record->ObjectNo = TVisuBase::KindBalloon;
+        QString lines = QStringLiteral("Left=%1,Top=%2").arg((i * 97) % 1840).arg((i * 53) % 1000);
+        if (parent != 0)
+            lines += QStringLiteral(",ParentObjID=%1").arg(parent);
+        record->SetPropertiesText(lines);
+        parent = objects.AddRecord(record);
+    }
+    objects.EndUpdate();
+}
+
+void BM_LoadNestedPicture(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frame = installation->NewFrame();
+        state.ResumeTiming();
+        LoadBalloonChain(*frame, count);
+        state.PauseTiming();
+        if (frame->BoundRecords().size() + 1 < static_cast<std::size_t>(count))
+            state.SkipWithError("not every balloon was made");
+        frame.reset();
+        state.ResumeTiming();
+    }
+    state.counters["controls"] = count;
+}
+// The growth from 2,000 to 4,000 shows what a picture of 20,000 would cost.
+BENCHMARK(BM_LoadNestedPicture)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_RepaintWholePicture(benchmark::State& state)
 {

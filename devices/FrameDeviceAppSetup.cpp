@@ -136,6 +136,13 @@ void TfrmDeviceAppSetup::BuildMenus()
     mnuShowScadaGroup = AddMenuItem(TntPopupMenu1, "mnuShowScadaGroup", 1163);
     mnuShowAllTypeScadaGroups = AddMenuItem(TntPopupMenu1, "mnuShowAllTypeScadaGroups", 1524);
     mnuScadaGroupRelations = AddMenuItem(TntPopupMenu1, "mnuScadaGroupRelations", 1528);
+    mnuShowZuzudEdirPoints = AddMenuItem(TntPopupMenu1, "mnuShowZuzudEdirPoints", 1532);
+    mnuShowZuzudEdirPoints->setVisible(false);
+    // Service engineers' look behind the groups: fixed captions in every language.
+    Referentieinfo1 = TntPopupMenu1->addAction(QStringLiteral("[Referentie info]"));
+    Referentieinfo1->setObjectName(QStringLiteral("Referentieinfo1"));
+    Linkinfo1 = TntPopupMenu1->addAction(QStringLiteral("[Link info]"));
+    Linkinfo1->setObjectName(QStringLiteral("Linkinfo1"));
     connect(TntPopupMenu1, &QMenu::aboutToShow, this, [this] { TntPopupMenu1Popup(); });
     connect(mnuSetToDefaultLabel, &QAction::triggered, this, [this] { mnuSetToDefaultLabelClick(); });
     connect(mnuSetParentID, &QAction::triggered, this, [this] { mnuSetParentIDClick(); });
@@ -152,6 +159,9 @@ void TfrmDeviceAppSetup::BuildMenus()
             mnuShowAllTypeScadaGroupsClick();
     });
     connect(mnuScadaGroupRelations, &QAction::triggered, this, [this] { mnuScadaGroupRelationsClick(); });
+    connect(mnuShowZuzudEdirPoints, &QAction::triggered, this, [this] { mnuShowZuzudEdirPointsClick(); });
+    connect(Referentieinfo1, &QAction::triggered, this, [this] { Referentieinfo1Click(); });
+    connect(Linkinfo1, &QAction::triggered, this, [this] { Linkinfo1Click(); });
 
     TntPopupMenu2 = new QMenu(this);
     TntPopupMenu2->setObjectName(QStringLiteral("TntPopupMenu2"));

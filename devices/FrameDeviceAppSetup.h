@@ -75,6 +75,9 @@ public:
     QAction* mnuShowScadaGroup = nullptr;
     QAction* mnuShowAllTypeScadaGroups = nullptr;
     QAction* mnuScadaGroupRelations = nullptr;
+    QAction* mnuShowZuzudEdirPoints = nullptr;
+    QAction* Referentieinfo1 = nullptr;
+    QAction* Linkinfo1 = nullptr;
     QMenu* TntPopupMenu2 = nullptr;
     QAction* mnuAddMultiple = nullptr;
     QAction* mnuShowKernelComponents2 = nullptr;
@@ -177,6 +180,8 @@ public:
     void mnuScadaGroupRelationsClick();
     void mnuForceConfigFullClick();
     void mnuSetParentIDClick();
+    void Referentieinfo1Click();
+    void Linkinfo1Click();
     void panScadaGroupRelationsDblClick();
     void panScadaGroupRelationsResize();
     bool HasRelatedGroups(TScadaGroupItem* group) const;

@@ -11,6 +11,7 @@
 #include "client/VuskClient.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
+#include "devices/StrategyPointLists.h"
 #include "devices/structure/FrameNodesEdges.h"
 #include "localdb/DefParameter.h"
 #include "foundation/DefinitionsViews.h"
@@ -31,6 +32,15 @@ constexpr std::int32_t ShowAllTerminalsTextID = 99862;
 constexpr std::int32_t ForcedPushQuestionTextID = 99861;
 constexpr int PanelTop = 100;
 
+constexpr std::uint32_t StrategySegmentFunction = 286;
+
+// Strategy groups and the three kinds of point list their points are kept in.
+bool UsesPointLists(std::uint32_t segmentFunction)
+{
+    return segmentFunction == StrategySegmentFunction || segmentFunction == PointList64Kind ||
+           segmentFunction == PointList16Kind || segmentFunction == PointList32Kind;
+}
+
 } // namespace
 
 void TfrmDeviceAppSetup::TntPopupMenu1Popup()
@@ -43,6 +53,7 @@ void TfrmDeviceAppSetup::TntPopupMenu1Popup()
         mnuDeleteScadaGroup->setEnabled(
             list && list->GetSegmentFunction(group->SegmentFunction()).HasFlag(DeleteAllowedFlag));
         mnuScadaGroupRelations->setVisible(HasRelatedGroups(group));
+        mnuShowZuzudEdirPoints->setVisible(UsesPointLists(group->SegmentFunction()));
     } else {
         mnuSetToDefaultLabel->setEnabled(false);
         mnuDeleteScadaGroup->setEnabled(false);
@@ -89,6 +100,16 @@ void TfrmDeviceAppSetup::mnuSetParentIDClick()
 {
     // The parent is chosen in the grid's parent column; the item only finds the row.
     PopupRow();
+}
+
+void TfrmDeviceAppSetup::Referentieinfo1Click()
+{
+    ShowReferenceInfo(grdScadaGroups->PopupCell().Y);
+}
+
+void TfrmDeviceAppSetup::Linkinfo1Click()
+{
+    ShowLinkInfo();
 }
 
 void TfrmDeviceAppSetup::mnuScadaGroupRelationsClick()

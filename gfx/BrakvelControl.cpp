@@ -41,7 +41,6 @@ QRect ToQRect(const rtl::TRect& r)
 TBrakvelControl::TBrakvelControl(TBox* parent)
 {
     SetParent(parent);
-    RecreateBackBuffer();
 }
 
 TBrakvelControl::~TBrakvelControl()
@@ -174,7 +173,11 @@ QImage* TBrakvelControl::GetBackBuffer()
 
 void TBrakvelControl::Realign()
 {
-    RecreateBackBuffer();
+    // A load realigns many times: the buffer is made by the paint that needs it, and one of an
+    // earlier size or kind is let go at once rather than kept until then.
+    if (!BackBuffer.isNull() && (BackBuffer.width() != GetWidth() || BackBuffer.height() != GetHeight() ||
+                                 BackBuffer.format() != WantedFormat() || !PaintsThroughBackBuffer(*this)))
+        BackBuffer = QImage();
     TBox::Realign();
 }
 

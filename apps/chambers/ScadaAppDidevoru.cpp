@@ -20,6 +20,8 @@ constexpr std::uint8_t SessionChannel = 2;
 constexpr std::uint8_t LanguageCode = 1;
 constexpr std::uint8_t RightsCode = 2;
 constexpr std::uint8_t ValuesCode = 1;
+constexpr std::uint8_t ReadyCode = 2;
+constexpr std::uint8_t LinkClosedCode = 3;
 
 TScadaAppDidevoru*& LiveInstance()
 {
@@ -319,6 +321,17 @@ void TScadaAppDidevoru::RefreshShowingChambers()
     }
 }
 
+void TScadaAppDidevoru::RelayoutShowingChambers()
+{
+    for (int i = 0; i < Components->Count(); ++i) {
+        TBaseComponentItem* item = Components->GetItem(i);
+        if (auto* chamber = dynamic_cast<TFytoZuzudEdir*>(item->Control); chamber && item->IsShowing()) {
+            chamber->Realign();
+            chamber->Refresh();
+        }
+    }
+}
+
 void TScadaAppDidevoru::BuildWaitingTiles()
 {
     if (!Host)
@@ -378,6 +391,9 @@ void TScadaAppDidevoru::OnCoreEvent(void* data, std::uint32_t source, std::uint8
     } else if (channel == SessionChannel && code == ValuesCode) {
         app->BuildWaitingTiles();
         app->RefreshShowingChambers();
+    } else if (channel == SessionChannel && (code == ReadyCode || code == LinkClosedCode)) {
+        // The tiles lay out and show their values anew: a lost link must not leave them looking live.
+        app->RelayoutShowingChambers();
     } else if (channel == SessionChannel && code == TVuskClient::SessionDestroyedCode) {
         app->ForgetSession(source);
     }

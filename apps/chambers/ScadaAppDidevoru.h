@@ -66,6 +66,8 @@ private:
     TTimerCallback HideCallback() { return TTimerCallback(this, &TScadaAppDidevoru::HideOfflineTimer); }
     void OnRightsChanged();
     void RefreshShowingChambers();
+    // After the session became ready or lost its link: the tiles' layout and values both follow.
+    void RelayoutShowingChambers();
     // Builds the tiles of ready sessions that waited for their values, and places them.
     void BuildWaitingTiles();
     void ForgetSession(std::uint32_t serverID);

@@ -8,6 +8,8 @@
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAxisDateTime.h"
 #include "apps/graph/ScadaSerie.h"
+#include "client/SessionUsable.h"
+#include "client/VuskClient.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelCalendar.h"
 #include "controls/BrakvelComboBox.h"
@@ -308,6 +310,7 @@ void TScadaAppGraph::SetServerContext(TVuskClient* s, TScadaGroupImpl* shown)
 {
     session = s;
     shownGroup = shown;
+    sessionUsable = !s || SessionUsableAtOpen(*s);
 }
 
 void TScadaAppGraph::TakeHover()
@@ -382,11 +385,21 @@ void TScadaAppGraph::ApplyTexts()
                 item->setText(MenuText(tag));
 }
 
-void TScadaAppGraph::OnServerEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code,
+void TScadaAppGraph::OnServerEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                    std::intptr_t parameter)
 {
-    if (channel == ServerChannel && code == TerminalValuesChanged)
-        static_cast<TScadaAppGraph*>(data)->AppendLiveValues(static_cast<std::uint32_t>(parameter));
+    auto* graph = static_cast<TScadaAppGraph*>(data);
+    if (channel != ServerChannel)
+        return;
+    if (code == TerminalValuesChanged) {
+        graph->AppendLiveValues(static_cast<std::uint32_t>(parameter));
+    } else if (graph->session && source == static_cast<std::uint32_t>(graph->session->ServerID())) {
+        if (const bool usable = SessionUsableAfter(code, graph->sessionUsable); usable != graph->sessionUsable) {
+            graph->sessionUsable = usable;
+            if (graph->Legend)
+                graph->Legend->Invalidate();
+        }
+    }
 }
 
 void TScadaAppGraph::AppendLiveValues(std::uint32_t terminalID)

@@ -258,6 +258,8 @@ private:
                               std::intptr_t parameter);
 
     TVuskClient* session = nullptr;
+    // Whether the session's values are current: a lost link greys the legend's values.
+    bool sessionUsable = true;
     TScadaGroupImpl* shownGroup = nullptr;
     // Bumped by every request and by clearing: answers of older windows are stale.
     std::uint32_t generation = 0;

@@ -8,6 +8,8 @@
 #include "controls/BrakvelOnOffSlider.h"
 #include "controls/GridVariants.h"
 #include "foundation/ColorFunctions.h"
+#include "gfx/GdiUtils.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
 #include "localdb/DefParameter.h"
@@ -26,6 +28,7 @@ constexpr std::int32_t AutomaticAxisTag = 2217;
 constexpr std::int32_t AddedItemTag = -1;
 constexpr std::int32_t PencilSize = 12;
 constexpr std::int32_t PencilZone = 20;
+constexpr std::int32_t PointerValueColumn = 1;
 
 int RowOf(const void* rowObject) { return static_cast<int>(reinterpret_cast<std::intptr_t>(rowObject)); }
 
@@ -149,6 +152,9 @@ void TScadaAppGraph::LegendDrawCell(QPainter& g, grids::TBrakvelColumn* column, 
                                     QColor& textBrush, bool& defaultDraw)
 {
     const TScadaSerie* s = SerieOfRow(RowOf(row));
+    // The value under the pointer of a session whose link is lost is greyed, as in every view.
+    if (column && column->ColumnID == PointerValueColumn && !sessionUsable)
+        textBrush = QColor::fromRgba(GdipColorFromTColor(NotCurrentValueColor, 255));
     if (!column || column->ColumnID != 0 || !s)
         return;
     QString caption;

@@ -101,10 +101,11 @@ TEST_F(ChamberTiles, AValuePushRefreshesTheTileAndLostStatesTurnItSilver)
     EXPECT_EQ(first->StateColor, TFytoZuzudEdir::Silver);
     Terminal(1)->Online = true;
 
+    // A lost link reaches the tile by itself: its last values do not stay up as if live.
     session->SetOnline(false);
     ASSERT_TRUE(PumpUntil([&] { return !session->IsReady(); }, 3000));
-    first->Refresh();
-    EXPECT_EQ(first->FirstValue->Caption, QStringLiteral("Connection"));
+    ASSERT_TRUE(PumpUntil([&] { return first->FirstValue->Caption == QStringLiteral("Connection"); }, 10000))
+        << first->FirstValue->Caption.toStdString();
     EXPECT_EQ(first->SecondValue->Caption, QStringLiteral("Not connected"));
     EXPECT_EQ(first->StateColor, TFytoZuzudEdir::Silver);
 }

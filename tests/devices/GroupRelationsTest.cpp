@@ -26,10 +26,18 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWindow>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+// The platform's own key path (the one QtTest drives): a modifier pressed this way is what
+// QGuiApplication::queryKeyboardModifiers reports afterwards.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text = QString(), bool autorepeat = false, ushort count = 1);
 
 namespace {
 
@@ -60,6 +68,30 @@ protected:
         auto* page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
         PumpUntil([&] { return page && RowIndex(page, LightsStrategy) >= 0; }, 15000);
         return page;
+    }
+    // The page on terminal 1 after the groups of terminal 2 were loaded, the plant held still.
+    TfrmDeviceAppSetup* PageOfBothTerminals()
+    {
+        TfrmSystemSetup2* window = LoggedInAsService() ? OpenFromServerNode() : nullptr;
+        if (!window)
+            return nullptr;
+        window->resize(1400, 800);
+        plant.PushIntervalMs = 3600 * 1000;
+        TfrmDeviceAppSetup* page = nullptr;
+        for (std::uint16_t terminal : {2, 1}) {
+            Select(TerminalNode(terminal));
+            page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
+            if (!PumpUntil([&] { return page && page->TerminalID() == terminal && RowIndex(page, 10) >= 0; }, 15000))
+                return nullptr;
+        }
+        return page;
+    }
+    static std::set<std::uint32_t> TerminalsHandedOver(TfrmDeviceAppSetup* page)
+    {
+        std::set<std::uint32_t> terminals;
+        for (const auto& group : page->FDragObject->Groups)
+            terminals.insert(group->Terminal);
+        return terminals;
     }
     static int RowIndex(TfrmDeviceAppSetup* page, std::uint32_t id)
     {
@@ -227,6 +259,81 @@ TEST_F(GroupRelations, TheMenuFollowsTheServerAndADeleteIsAskedFirst)
     PumpUntil([&] { return RowIndex(page, 24) < 0; }, 15000);
     EXPECT_LT(RowIndex(page, 24), 0);
     EXPECT_EQ(server.ReceivedWith('P', 19).size(), 1u);
+}
+
+// The menu on "Cel 1" of terminal 1 once the groups of terminal 2 are loaded too; a hand-over to
+// the table view goes last, as it gives the main window's space to the table.
+TEST_F(GroupRelations, PointListsAndDiagnosticsAreOfferedAndShowAllStaysOnThisTerminal)
+{
+    TfrmDeviceAppSetup* page = PageOfBothTerminals();
+    ASSERT_NE(page, nullptr);
+    std::vector<QString> asked;
+    SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            asked.push_back(box->text());
+        return static_cast<int>(QMessageBox::No);
+    });
+
+    // The point-list overview is offered on strategies and the three kinds of point list only.
+    struct Case {
+        std::uint32_t group;
+        bool pointLists;
+    };
+    for (const Case& c : {Case{20, true}, Case{21, true}, Case{8, true}, Case{24, false}, Case{10, false}}) {
+        OpenMenuOn(page, c.group);
+        EXPECT_EQ(page->mnuShowZuzudEdirPoints->isVisible(), c.pointLists) << c.group;
+        EXPECT_TRUE(page->Referentieinfo1->isVisible());
+        EXPECT_TRUE(page->Linkinfo1->isVisible());
+        page->TntPopupMenu1->hide();
+    }
+    OpenMenuOn(page, 20);
+    EXPECT_EQ(page->mnuShowZuzudEdirPoints->text(), CoreText(1532));
+    page->mnuShowZuzudEdirPoints->trigger();
+    page->TntPopupMenu1->hide();
+    EXPECT_TRUE(page->PaintBoxStrategyPts->isVisible());
+
+    // The reference information is that of the row the menu opened on; the link list is the terminal's.
+    OpenMenuOn(page, 20);
+    page->Referentieinfo1->trigger();
+    page->TntPopupMenu1->hide();
+    ASSERT_EQ(asked.size(), 1u);
+    page->ShowReferenceInfo(RowIndex(page, 20));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], asked[1]);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Relations:"))) << qPrintable(asked[0]);
+    ASSERT_TRUE(PumpUntil([&] {
+        TScadaGroupsList* groups = page->FScadaGroups->TerminalGroups(true);
+        return groups && groups->Links.Count() > 0;
+    }, 15000));
+    OpenMenuOn(page, 24);
+    page->Linkinfo1->trigger();
+    page->TntPopupMenu1->hide();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(asked[2].startsWith(QStringLiteral("SrcScadaGroupID.SrcParID"))) << qPrintable(asked[2]);
+
+    OpenMenuOn(page, 10);
+    EXPECT_EQ(page->mnuShowAllTypeScadaGroups->text(), CoreText(1524));
+    page->mnuShowAllTypeScadaGroups->trigger();
+    page->TntPopupMenu1->hide();
+    ASSERT_NE(page->FDragObject, nullptr);
+    EXPECT_EQ(TerminalsHandedOver(page), (std::set<std::uint32_t>{1}));
+    EXPECT_EQ(page->FDragObject->Groups.size(), 2u);
+}
+
+TEST_F(GroupRelations, WithShiftHeldShowAllOfThisTypeCoversEveryTerminal)
+{
+    TfrmDeviceAppSetup* page = PageOfBothTerminals();
+    ASSERT_NE(page, nullptr);
+    QWindow* platformWindow = page->window()->windowHandle();
+    ASSERT_NE(platformWindow, nullptr);
+    qt_handleKeyEvent(platformWindow, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    OpenMenuOn(page, 10);
+    qt_handleKeyEvent(platformWindow, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(page->mnuShowAllTypeScadaGroups->text(), CoreText(99862));
+    page->mnuShowAllTypeScadaGroups->trigger();
+    page->TntPopupMenu1->hide();
+    ASSERT_NE(page->FDragObject, nullptr);
+    EXPECT_EQ(TerminalsHandedOver(page), (std::set<std::uint32_t>{1, 2}));
 }
 
 TEST_F(GroupRelations, TheMenuStatesFollowTheServerVersionTheSessionAndTheSettings)

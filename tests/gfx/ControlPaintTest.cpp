@@ -40,6 +40,29 @@ TEST(ControlPaint, ZoomedControlFillsItsScaledDestination)
     EXPECT_EQ(picture.pixel(100, 90), qRgb(255, 255, 255));
 }
 
+TEST(ControlPaint, ARealignMakesNoBufferAndLetsAStaleOneGo)
+{
+    HostFixture f(300, 200);
+    TestControl* leaf = Child(f.root, {0, 0, 100, 100}, Qt::red);
+    leaf->Realign();
+    EXPECT_TRUE(leaf->BackBuffer.isNull()) << "nothing is painted yet";
+    f.Picture();
+    EXPECT_EQ(leaf->BackBuffer.size(), QSize(100, 100));
+    leaf->Realign();
+    EXPECT_EQ(leaf->BackBuffer.size(), QSize(100, 100)) << "a buffer of the right size stays";
+    // A control grown many times over, as a picture's load does, holds no buffer until painted.
+    for (int size = 200; size <= 8192; size *= 2) {
+        leaf->SetBounds({0, 0, size, size});
+        leaf->Realign();
+        EXPECT_TRUE(leaf->BackBuffer.isNull()) << size;
+    }
+    leaf->SetBounds({0, 0, 250, 150});
+    leaf->Realign();
+    const QImage picture = f.Picture();
+    EXPECT_EQ(leaf->BackBuffer.size(), QSize(250, 150));
+    EXPECT_EQ(picture.pixel(240, 140), qRgb(255, 0, 0));
+}
+
 TEST(ControlPaint, TransparencyChangesTheBufferAndItsClearing)
 {
     HostFixture f(100, 100);

@@ -6,6 +6,7 @@
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "client/SessionUsable.h"
 #include "client/FormsList.h"
 #include "client/LogExportDataExTask.h"
 #include "client/ParameterDragObject.h"
@@ -348,7 +349,7 @@ void TfrmGraph::TakeViewRecord(const TViewOpenRecord& record)
     OwnedViewInfo->HighestQuantity = MaxQuantityCode;
     OwnedViewInfo->Chart = Graph;
     BindViewInfo(OwnedViewInfo.get());
-    if (record.Session->IsReady() || record.Session->IsLoading()) {
+    if (SessionUsableAtOpen(*record.Session)) {
         SetLegendConnected(true);
         UpdateDebugMenu();
     }
@@ -388,7 +389,7 @@ void TfrmGraph::BindViewInfo(TGraphViewInfo* info)
     grdLegend->SetDataList(info->Lines.get());
     btnMoveNext->setEnabled(false);
     btnMoveBigNext->setEnabled(false);
-    SetLegendConnected(info->Connection && info->Connection->IsReady());
+    SetLegendConnected(info->Connection && SessionUsableAtOpen(*info->Connection));
     KillTimer(FollowTimer);
     StartTimer(FollowTimer, FollowInterval(), false);
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);
@@ -436,10 +437,8 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
             frame->OtherGraphCursor(other);
         else
             frame->OtherGraphPeriod(other);
-    } else if (channel == 2 && code == 2 && ours) {
-        frame->SetLegendConnected(true);
-    } else if (channel == 2 && code == 3 && ours) {
-        frame->SetLegendConnected(false);
+    } else if (channel == 2 && (code == 2 || code == 3) && ours) {
+        frame->SetLegendConnected(SessionUsableAfter(code, frame->LegendConnected));
         frame->Graph->Invalidate();
     } else if (channel == 2 && code == 4 && ours) {
         frame->ReleaseSession();

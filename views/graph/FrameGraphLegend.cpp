@@ -23,6 +23,7 @@
 #include "gfx/GdiText.h"
 #include "gfx/PngImages.h"
 #include "gfx/ResourceImages.h"
+#include "gfx/NotCurrentValue.h"
 #include "localdb/DefParameter.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Canvas.h"
@@ -381,7 +382,14 @@ void TfrmGraph::grdLegendBoundDrawCell(QWidget*, TVuskColumn* column, void* ptr,
         if (!line->LastValueValid || !record.Visible || !display)
             break;
         GrowLegendRow(*line, line->LastValue);
-        DrawLegendValueCell(canvas, *line, line->LastValue, rect);
+        {
+            // The last value of a session whose link is lost is greyed, as in every view.
+            const rtl::TColor fontColor = canvas.Font.Color;
+            if (!LegendConnected)
+                canvas.Font.Color = NotCurrentValueColor;
+            DrawLegendValueCell(canvas, *line, line->LastValue, rect);
+            canvas.Font.Color = fontColor;
+        }
         if (CanWriteLine(*line) && LegendMouseX > rect.Left && LegendMouseX < rect.Right)
             if (const QImage* pencil = GetResourceImage(QStringLiteral("GLYPH_EDITPENCIL"), 12, 12))
                 canvas.Painter().drawImage(QPoint(rect.Right - 15, rect.Top + (rect.Height() - 12) / 2), *pencil);

@@ -17,6 +17,7 @@
 #include "platform/sys/MainForm.h"
 #include "client/ParameterInfoList.h"
 #include "client/ScadaGroupDragObject.h"
+#include "client/SessionUsable.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuImage.h"
@@ -691,6 +692,7 @@ void TFrameVisual::SetViewInfo(TVisualViewInfoItem* item)
     viewInfo = item;
     if (!item)
         return;
+    sessionUsable = !item->Session || SessionUsableAtOpen(*item->Session);
     item->Blob->OnChange = [this](TRemoteBlobObject* blob) { BackgroundChanged(blob); };
     item->Objects->RegisterNotify(TListNotifyMethod(this, &TFrameVisual::LayoutChanged));
     item->Objects->Open();
@@ -725,6 +727,11 @@ void TFrameVisual::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t ch
     TVuskClient* session = frame->Session();
     if (channel != ServerChannel || !session || source != static_cast<std::uint32_t>(session->ServerID()))
         return;
+    if (const bool usable = SessionUsableAfter(code, frame->sessionUsable); usable != frame->sessionUsable) {
+        frame->sessionUsable = usable;
+        if (frame->Background)
+            frame->ShowValuesCurrent(frame->Background);
+    }
     if (code == 1) {
         frame->RefreshTerminal(static_cast<std::uint32_t>(param));
     } else if (code == 3) {
@@ -737,19 +744,36 @@ void TFrameVisual::OnCoreEvent(void* data, std::uint32_t source, std::uint8_t ch
     }
 }
 
-void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
+void TFrameVisual::ForEachParControl(TBox* root, const std::function<void(TVisuParControl&)>& apply)
 {
-    if (!Background)
-        return;
-    // The inner controls of balloons and the cells of lists show live values too.
-    std::vector<TBox*> pending(Background->Children);
+    std::vector<TBox*> pending{root};
     while (!pending.empty()) {
         TBox* box = pending.back();
         pending.pop_back();
         pending.insert(pending.end(), box->Children.begin(), box->Children.end());
-        if (auto* control = dynamic_cast<TVisuParControl*>(box); control && control->Binding().TerminalID == terminal)
-            control->Binding().Resolve();
+        if (auto* control = dynamic_cast<TVisuParControl*>(box))
+            apply(*control);
     }
+}
+
+void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
+{
+    if (!Background)
+        return;
+    ForEachParControl(Background, [terminal](TVisuParControl& control) {
+        if (control.Binding().TerminalID == terminal)
+            control.Binding().Resolve();
+    });
+}
+
+void TFrameVisual::ShowValuesCurrent(TBox* root)
+{
+    ForEachParControl(root, [this](TVisuParControl& control) {
+        if (control.ValuesCurrent == sessionUsable)
+            return;
+        control.ValuesCurrent = sessionUsable;
+        control.ValueShown();
+    });
 }
 
 void TFrameVisual::RootResized(rtl::TObject*)

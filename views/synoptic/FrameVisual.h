@@ -28,6 +28,8 @@ class TFormsRecord;
 class TNotificationList;
 class TObjectPerFormRecord;
 class TBox;
+class TVisuParControl;
+struct TLayoutPass;
 class TRemoteBlobObject;
 class TVisuBase;
 class TVisuImage;
@@ -457,6 +459,11 @@ private:
     void WriteChosenValue(const QString& valueText);
     void FirstSizeRequest();
     void RefreshTerminal(std::uint32_t terminal);
+    // Runs `apply` on every parameter control from `root` down: inner controls of balloons and
+    // the cells of lists included.
+    static void ForEachParControl(TBox* root, const std::function<void(TVisuParControl&)>& apply);
+    // Shows the values from `root` down as current or not, as the session's usability says.
+    void ShowValuesCurrent(TBox* root);
     void PictureDragDrop(TVisuBase* target, QObject* source, int x, int y);
     // The palette entry of the click regions, or the last entry's when it has none.
     std::int32_t ClickRegionType() const;
@@ -466,8 +473,10 @@ private:
     void HostKeyDown(rtl::TObject* sender, std::uint16_t& key, ui::TShiftState shift);
     void CheckOrigID();
     void RestScrollBars();
-    // One record of a layout pass; `parent` is the record's parent control or none.
-    void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent);
+    // One record of a layout pass; `parent` is the record's parent control or none. The pass
+    // keeps the controls and bound records by id, so that a picture of many controls loads in
+    // time that grows with their number, not its square.
+    void LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent, TLayoutPass& pass);
     void ReportBadValue(std::int32_t recordID, const QString& key);
 
     sys::MessageTarget messages;
@@ -482,6 +491,8 @@ private:
     std::set<std::int32_t> reportedRecords;
     TVisuBase* copySource = nullptr;
     bool resetOnClose = false;
+    // Whether the session's values are current: a lost link greys every value of the picture.
+    bool sessionUsable = true;
     std::unique_ptr<TParameterInfoList> graphParameters;
     std::unique_ptr<TScadaGroupDragObject> groupDrag;
     // The cell commands' move of the selected cell inside its list: one place back or on, or

@@ -18,6 +18,8 @@
 #include "views/synoptic/VisualViewInfoItem.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -108,21 +110,63 @@ TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left,
     return control;
 }
 
+namespace {
+
+// Runs `visit` on the controls FindControl looks at, in its order: each control on the
+// background, then the inner control of a balloon; false from `visit` stops the walk.
+template <typename Visit>
+void VisitFindable(const TVisuImage* background, Visit visit)
+{
+    for (TBox* child : background->Children) {
+        auto* control = dynamic_cast<TVisuBase*>(child);
+        if (!control || control == background->Picture)
+            continue;
+        if (!visit(control))
+            return;
+        if (auto* balloon = dynamic_cast<TVisuBalloon*>(control); balloon && balloon->Child && !visit(balloon->Child))
+            return;
+    }
+}
+
+} // namespace
+
+// What one pass over the layout knows by id: the controls FindControl would find (the first of
+// an id, as it does) and the records bound to a control of the background.
+struct TLayoutPass {
+    std::unordered_map<std::int32_t, TVisuBase*> controls;
+    std::unordered_set<std::int32_t> bound;
+
+    TVisuBase* Find(std::int32_t id) const
+    {
+        const auto it = controls.find(id);
+        return it == controls.end() ? nullptr : it->second;
+    }
+    // Forgets the control of that id, if it is the one the pass knows; the control may be gone.
+    void Forget(std::int32_t id, const TVisuBase* control)
+    {
+        if (const auto it = controls.find(id); it != controls.end() && it->second == control)
+            controls.erase(it);
+    }
+    // Forgets a control about to be freed, and the inner control of a balloon with it.
+    void Forget(TVisuBase* control)
+    {
+        if (const auto* balloon = dynamic_cast<const TVisuBalloon*>(control); balloon && balloon->Child)
+            Forget(balloon->Child->ObjectID, balloon->Child);
+        Forget(control->ObjectID, control);
+    }
+};
+
 TVisuBase* TFrameVisual::FindControl(std::int32_t objectID) const
 {
     if (!Background)
         return nullptr;
-    for (TBox* child : Background->Children) {
-        auto* control = dynamic_cast<TVisuBase*>(child);
-        if (!control || control == Background->Picture)
-            continue;
+    TVisuBase* found = nullptr;
+    VisitFindable(Background, [&](TVisuBase* control) {
         if (control->ObjectID == objectID)
-            return control;
-        if (auto* balloon = dynamic_cast<TVisuBalloon*>(control); balloon && balloon->Child &&
-                                                                  balloon->Child->ObjectID == objectID)
-            return balloon->Child;
-    }
-    return nullptr;
+            found = control;
+        return !found;
+    });
+    return found;
 }
 
 void TFrameVisual::ReportBadValue(std::int32_t recordID, const QString& key)
@@ -133,28 +177,40 @@ void TFrameVisual::ReportBadValue(std::int32_t recordID, const QString& key)
                          .replace(QStringLiteral("%s2"), key));
 }
 
-void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent)
+void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase* parent, TLayoutPass& pass)
 {
     TObjectPerFormRecord* record = viewInfo->Objects->ObjectAt(recordIndex);
     if (!record)
         return;
     const std::int32_t id = record->ID;
     TVisuBase* control = nullptr;
-    if (!asChild && std::find(boundRecords.begin(), boundRecords.end(), id) != boundRecords.end()) {
-        control = FindControl(id);
+    if (!asChild && pass.bound.contains(id)) {
+        control = pass.Find(id);
     } else {
         if (controlTypes.Count() == 0)
             return;
         if (asChild) {
+            // A balloon that takes a new inner control frees the one it had; the new one may even
+            // come at the same address, so the pass forgets the old one by its id.
+            auto* balloon = dynamic_cast<TVisuBalloon*>(parent);
+            const TVisuBase* replaced = balloon ? balloon->Child : nullptr;
+            const std::int32_t replacedID = replaced ? replaced->ObjectID : 0;
             control = (parent ? parent : Background)->AddChildObject(id, static_cast<std::uint8_t>(record->ObjectNo));
+            if (replaced && control)
+                pass.Forget(replacedID, replaced);
         } else {
             boundRecords.push_back(id);
+            pass.bound.insert(id);
             control = CreateVisuControl(record->ObjectNo, 10, 10);
         }
         if (!control)
             return;
         control->SetClient(Session());
         control->ObjectID = id;
+        // Findable as FindControl finds: on the background, or inside a balloon there.
+        const auto* balloon = dynamic_cast<const TVisuBalloon*>(parent);
+        if (control->Parent == Background || (balloon && balloon->Parent == Background && balloon->Child == control))
+            pass.controls.emplace(id, control);
     }
     if (!control)
         return;
@@ -164,6 +220,8 @@ void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase*
     } catch (const EPropertyValueError& error) {
         ReportBadValue(id, error.Property);
     }
+    if (!sessionUsable)
+        ShowValuesCurrent(control);
     control->SetVisible(true);
 }
 
@@ -172,12 +230,18 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
     if (!viewInfo || Closing)
         return;
     TObjectsPerFormExList& list = *viewInfo->Objects;
+    TLayoutPass pass;
+    pass.bound.insert(boundRecords.begin(), boundRecords.end());
+    VisitFindable(Background, [&pass](TVisuBase* control) {
+        pass.controls.emplace(control->ObjectID, control);
+        return true;
+    });
     for (int i = 0; i < list.Count(); ++i) {
         TObjectPerFormRecord* record = list.ObjectAt(i);
         if (!record)
             continue;
         if (record->Properties.IndexOfName(ParentKey) < 0) {
-            LoadRecord(i, false, nullptr);
+            LoadRecord(i, false, nullptr, pass);
             continue;
         }
         bool ok = false;
@@ -186,20 +250,20 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
             parentID = 0;
         TVisuBase* parent = nullptr;
         if (TObjectPerFormRecord* parentRecord = parentID >= 1 ? list.FindByID(parentID) : nullptr) {
-            parent = FindControl(parentID);
+            parent = pass.Find(parentID);
             if (!parent) {
                 // The parent is made first, then the child inside it; a parent that makes no
                 // control leaves its child without one in this pass.
                 const int parentIndex = list.IndexOf(static_cast<rtl::TObject*>(parentRecord));
-                LoadRecord(parentIndex, false, nullptr);
+                LoadRecord(parentIndex, false, nullptr, pass);
                 if (parentRecord == record)
                     continue;
-                parent = FindControl(parentID);
+                parent = pass.Find(parentID);
                 if (!parent)
                     continue;
             }
         }
-        LoadRecord(i, true, parent);
+        LoadRecord(i, true, parent, pass);
     }
 
     bool freed = false;
@@ -207,9 +271,11 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
         --it;
         if (list.FindByID(*it))
             continue;
-        TVisuBase* control = FindControl(*it);
-        if (control)
+        TVisuBase* control = pass.Find(*it);
+        if (control) {
             ForgetControl(control);
+            pass.Forget(control);
+        }
         delete control;
         it = boundRecords.erase(it);
         freed = true;

@@ -200,9 +200,10 @@ void TVisuParCell::PaintContent(QPainter& g, const rtl::TRect&)
             rect.moveLeft(rect.x() + offset);
         format.Alignment = StringAlignment::Near;
     }
-    DrawString(g, value, ValueFont, rect, &format, text);
+    const QBrush valueText(ValueTextColor(FontColor));
+    DrawString(g, value, ValueFont, rect, &format, valueText);
     if (unitBeside) {
         rect.translate(valueWidth + UnitGap, 8.0);
-        DrawString(g, unitText, CaptionFont, rect, &format, text);
+        DrawString(g, unitText, CaptionFont, rect, &format, valueText);
     }
 }

@@ -8,9 +8,11 @@
 #include "client/VuskClient.h"
 #include "foundation/DefinitionsViews.h"
 #include "gfx/BrakvelUIHost.h"
+#include "gfx/NotCurrentValue.h"
 #include "localdb/DefParameter.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DragManager.h"
+#include "views/synoptic/VisuFonts.h"
 
 TVisuParControl::TVisuParControl() : binding(std::make_unique<TVisuCanPN>(this)) {}
 
@@ -122,4 +124,9 @@ void TVisuParControl::ValueShown()
     if (IsTransparent())
         if (auto* parent = dynamic_cast<BrakvelControls::TBrakvelControl*>(Parent))
             parent->InvalidateRect(parent, GetBoundsRect());
+}
+
+QColor TVisuParControl::ValueTextColor(rtl::TColor fontColor) const
+{
+    return VisuColor(ValuesCurrent || !Binding().Resolved ? fontColor : NotCurrentValueColor);
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include "views/synoptic/VisuBase.h"
+#include "platform/rtl/Color.h"
 #include "views/synoptic/VisuCanPN.h"
+
+#include <QColor>
 
 #include <memory>
 
@@ -11,6 +14,9 @@ public:
     TVisuParControl();
     ~TVisuParControl() override;
 
+    // False while the session's link is lost: the value shown is the last one known, drawn as
+    // not current.
+    bool ValuesCurrent = true;
     // Prefixes the editor captions: "C0" and on for the cells of a parameter list.
     QString PartName;
 
@@ -36,6 +42,8 @@ public:
 
     // The binding's text changed: repaint, and for a transparent control the picture under it.
     virtual void ValueShown();
+    // The colour of the value's text: the control's own, grey for a value that is not current.
+    QColor ValueTextColor(rtl::TColor fontColor) const;
 
 private:
     std::unique_ptr<TVisuCanPN> binding;

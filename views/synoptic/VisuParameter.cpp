@@ -229,7 +229,7 @@ void TVisuParameter::PaintContent(QPainter& g, const rtl::TRect&)
     } else {
         g.fillRect(QRectF(-1, -1, GetWidth() + 2.0, GetHeight() + 2.0), VisuColor(BackgroundColor));
     }
-    DrawString(g, ShownText(), font, rect, &format, QBrush(VisuColor(FontColor)));
+    DrawString(g, ShownText(), font, rect, &format, QBrush(ValueTextColor(FontColor)));
 }
 
 void TVisuParameter::DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y)

@@ -14,6 +14,7 @@
 #include "controls/GridVariants.h"
 #include "foundation/ColorWord.h"
 #include "foundation/ComplementaryColor.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/GdiText.h"
 #include "gfx/GdiUtils.h"
 #include "gfx/ResourceImages.h"
@@ -39,7 +40,6 @@ using namespace table;
 namespace {
 
 constexpr rtl::TColor SubGridRowGreen = 0x1FC092;
-constexpr rtl::TColor GreyText = 0x808080;
 constexpr std::int32_t CustomColorTextID = 10036;
 constexpr std::int32_t CaptionLevel = 30;
 constexpr int LevelIndent = 8;
@@ -187,6 +187,8 @@ void TFrameViewTable2::PaintCell(rtl::TObject* sender, QPainter& g, TCellInfo& c
     if (!cell.GroupRecord || !group)
         return;
     const TDefParameter* def = cell.DefParameter;
+    if (def && cell.InGroup && FViewInfo && !FViewInfo->SessionUsable)
+        brushText = Opaque(NotCurrentValueColor);
     if (def && cell.InGroup) {
         if (cell.HasButton) {
             const int h = FGrid->DefaultRowHeight;
@@ -407,7 +409,7 @@ bool TFrameViewTable2::PaintReferencedGroupState(QPainter& g, const rtl::TRect& 
     if (session->GetSessionLevel() >= CaptionLevel && (cell.LinkFlags & lfRefFound))
         text = text.isEmpty() ? target->GetCaption() : text + QStringLiteral(" - ") + target->GetCaption();
     if (!text.isEmpty()) {
-        DrawText(g, text, textRect, grey ? Opaque(GreyText) : brushText);
+        DrawText(g, text, textRect, grey ? Opaque(NotCurrentValueColor) : brushText);
         return true;
     }
     return off || manual;

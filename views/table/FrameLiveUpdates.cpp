@@ -6,6 +6,7 @@
 #include "client/GroupsPerFormExList.h"
 #include "client/ParsPerFormExList.h"
 #include "client/ScadaGroupsList.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
 #include "gfx/BrakvelUIHost.h"
@@ -116,11 +117,11 @@ void TFrameViewTable2::OnCoreEvent(void* data, std::uint32_t source, std::uint8_
         break;
     }
     case 2:
-        info->SessionUsable = true;
+        info->SessionUsable = SessionUsableAfter(code, info->SessionUsable);
         frame->RepaintGrid();
         break;
     case 3:
-        info->SessionUsable = false;
+        info->SessionUsable = SessionUsableAfter(code, info->SessionUsable);
         frame->RepaintGrid();
         if (frame->FAnnounceValues)
             AnnounceToMainWindow(WM_CONNECTION_CLOSED);

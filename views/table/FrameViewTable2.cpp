@@ -15,6 +15,7 @@
 #include "client/ScadaGroupDragObject.h"
 #include "client/ParsPerFormExList.h"
 #include "client/ScadaGroupsList.h"
+#include "client/SessionUsable.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
@@ -454,7 +455,7 @@ void TFrameViewTable2::OpenViewRecord(const TViewOpenRecord& record)
         delete old;
     }
     SetViewInfo(new TTable2ViewInfoItem(this, record.Session, form));
-    FViewInfo->SessionUsable = record.Session->IsReady() || record.Session->IsLoading();
+    FViewInfo->SessionUsable = SessionUsableAtOpen(*record.Session);
 }
 
 void TFrameViewTable2::ShowColumnInParSelector(int column)

@@ -6,6 +6,7 @@
 #include "apps/base/AppLookups.h"
 #include "apps/base/ScadaAppBase.h"
 #include "AppFixtures.h"
+#include "app/core/EventChannels.h"
 #include "app/core/ViewRegistry.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
@@ -234,6 +235,34 @@ TEST_F(ChamberGraph, LegendRowsSwitchesAndTheSelectedSerie)
     EXPECT_TRUE(automatic()->isVisible());
     automatic()->trigger();
     EXPECT_FALSE(own->ManualRange);
+}
+
+TEST_F(ChamberGraph, ALostLinkGreysTheValueUnderThePointerUntilTheSessionIsReadyAgain)
+{
+    auto [temperature, axis] = graph->AddSeries(1, Chamber, 1, 1, 0x0000FF, 0x03, 0, nullptr);
+    ASSERT_TRUE(temperature);
+    // The text colour the legend draws a cell of the series' row in.
+    const auto ink = [&](int column) {
+        QImage surface(8, 8, QImage::Format_RGB32);
+        QPainter g(&surface);
+        rtl::TRect rect{0, 0, 8, 8};
+        QColor brush(Qt::black);
+        bool defaultDraw = true;
+        graph->LegendDrawCell(g, graph->Legend->Columns().GetItem(column), graph->LegendRows[0], rect, brush,
+                              defaultDraw);
+        return brush;
+    };
+    const QColor grey(0x80, 0x80, 0x80);
+    const auto server = static_cast<std::uint32_t>(session->ServerID());
+    EXPECT_EQ(ink(1), QColor(Qt::black));
+    NotifyEvent(server, 2, 3, 0);
+    EXPECT_EQ(ink(1), grey);
+    // The statistics of the period shown stay as they are.
+    EXPECT_EQ(ink(2), QColor(Qt::black));
+    NotifyEvent(server + 1, 2, 2, 0);
+    EXPECT_EQ(ink(1), grey) << "another server's session says nothing of this one";
+    NotifyEvent(server, 2, 2, 0);
+    EXPECT_EQ(ink(1), QColor(Qt::black));
 }
 
 TEST(ChamberGraphLayout, HeightIsSharedBetweenGraphAndLegend)

@@ -2,6 +2,8 @@
 // logged samples and what the replies make of them.
 #include "GraphFixtures.h"
 
+#include "app/core/EventChannels.h"
+
 #include "foundation/BrakvelTimers.h"
 #include "foundation/DecimalWords.h"
 #include "foundation/TimeUtils.h"
@@ -30,6 +32,49 @@ void Feed(TGraphViewInfo* info, const QByteArray& payload)
 }
 
 class GraphData : public GraphFixture {};
+
+TEST_F(GraphData, TheLastValuesOfALostSessionAreGreyedUntilItIsReadyAgain)
+{
+    const double now = LocalToUniversalTime(rtl::Now());
+    logging.SetSamples(Ramp(now - 0.9, 0.05, 18, 15, 0.5));
+    OpenGraphForm();
+    ASSERT_TRUE(AllLinesHold(18));
+    TVuskDrawGrid* legend = graph->grdLegend;
+    // The values under the cursor: each line's last sample, as the pointer leaves them.
+    for (int i = 0; i < Info()->LineCount(); ++i)
+        for (int k = 0; k < graph->Graph->SeriesCount(); ++k)
+            if (graph->Graph->Series(k) == Line(i)->Series.get())
+                graph->UpdateLineCursorValue(Line(i), k, Line(i)->Series.get(), Line(i)->Series->XValues.back());
+    const int row = legend->Row() == legend->FixedRows() ? legend->FixedRows() + 1 : legend->FixedRows();
+    graph->FitLegendHeight();
+    ASSERT_TRUE(PumpUntil([&] { return !graph->TimerRunning(TfrmGraph::LegendTimer); }, 5000));
+    // Text pixels of the row's value cell: dark, or the grey of a value that is not current.
+    const auto inks = [&](const char* name, bool dark) {
+        const QImage picture = Picture(name).copy(legend->geometry());
+        const int column = legend->IndexOfVisibleColumnId(3);
+        int left = 0;
+        for (int c = 0; c < column; ++c)
+            left += legend->ColWidths(c);
+        int top = 0;
+        for (int r = 0; r < row; ++r)
+            top += legend->RowHeights(r);
+        int count = 0;
+        for (int x = left + 2; x < left + legend->ColWidths(column) - 2; ++x)
+            for (int y = top + 1; y < top + legend->RowHeights(row) - 1; ++y) {
+                const int level = qGray(picture.pixel(x, y));
+                count += (dark ? level < 90 : level > 110 && level < 150) ? 1 : 0;
+            }
+        return count;
+    };
+    const auto server = static_cast<std::uint32_t>(session->ServerID());
+    const int live = inks("graph_values_live", true);
+    EXPECT_GT(live, 5);
+    NotifyEvent(server, 2, 3, 0);
+    EXPECT_EQ(inks("graph_values_lost", true), 0);
+    EXPECT_GT(inks("graph_values_lost", false), 5);
+    NotifyEvent(server, 2, 2, 0);
+    EXPECT_EQ(inks("graph_values_back", true), live);
+}
 
 TEST_F(GraphData, TheFormsLinesAskForTheirSamplesAndDrawWhatTheServerSent)
 {

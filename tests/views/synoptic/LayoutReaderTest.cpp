@@ -4,6 +4,7 @@
 
 #include "app/core/PopupMessages.h"
 #include "views/synoptic/LayoutRecordKeys.h"
+#include "views/synoptic/VisuBalloon.h"
 #include "views/synoptic/VisuPropertyLines.h"
 
 namespace {
@@ -80,6 +81,39 @@ TEST_F(LayoutReader, ParentLinksThatLeadNowhereGiveNoControlAndThePassEnds)
     // Another pass changes nothing.
     Objects().ItemChanged();
     EXPECT_EQ(frame->Background->GetChildCount(), 1 + 2);
+}
+
+TEST_F(LayoutReader, ABalloonsReplacedInnerControlIsNotFoundLaterInThePass)
+{
+    OpenForm(QStringLiteral("BackgroundID=0"));
+    Objects().BeginUpdate();
+    const std::int32_t balloon = AddObject(TVisuBase::KindBalloon, QStringLiteral("Left=10"));
+    const std::int32_t first = AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1,Caption=A").arg(balloon));
+    const std::int32_t second = AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1,Caption=B").arg(balloon));
+    // Named as a parent after the balloon let it go: it is made on the picture as its own control.
+    const std::int32_t orphan = AddObject(TVisuBase::KindLabel, QStringLiteral("ParentObjID=%1,Left=30").arg(first));
+    // A chain of balloons, each naming the one before: every one is made on the picture.
+    std::int32_t link = AddObject(TVisuBase::KindBalloon, QStringLiteral("Left=40"));
+    const std::int32_t chainStart = link;
+    for (int i = 0; i < 3; ++i)
+        link = AddObject(TVisuBase::KindBalloon, QStringLiteral("ParentObjID=%1,Left=%2").arg(link).arg(50 + i));
+    Objects().EndUpdate();
+
+    auto* holder = dynamic_cast<TVisuBalloon*>(frame->FindControl(balloon));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->Child, nullptr);
+    EXPECT_EQ(holder->Child->ObjectID, second);
+    EXPECT_EQ(frame->FindControl(second), holder->Child);
+    TVisuBase* remade = frame->FindControl(first);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->Parent, frame->Background);
+    EXPECT_EQ(frame->FindControl(orphan), nullptr) << "a label holds no inner control";
+    for (std::int32_t id = chainStart; id < link; ++id)
+        EXPECT_NE(frame->FindControl(id), nullptr) << id;
+    // Another pass finds the same controls.
+    Objects().ItemChanged();
+    EXPECT_EQ(frame->FindControl(second), holder->Child);
+    EXPECT_EQ(frame->FindControl(first), remade);
 }
 
 TEST_F(LayoutReader, AValueThatDoesNotConvertSkipsTheRestOfItsRecordOnly)

@@ -2,6 +2,7 @@
 // values, the form keys that size the background, the value editor, and what repaints.
 #include "SynopticFixtures.h"
 
+#include "app/core/EventChannels.h"
 #include "app/core/PopupMessages.h"
 #include "localdb/DefParameter.h"
 #include "platform/rtl/StringList.h"
@@ -117,6 +118,53 @@ TEST_F(SynopticView, APushedValueRepaintsItsOwnControlOnly)
                         .isEmpty())
             << transparent;
     }
+}
+
+TEST_F(SynopticView, ALostLinkGreysEveryValueUntilTheSessionIsReadyAgain)
+{
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown && Value(1) && Value(1)->Binding().Resolved; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return visual->PictureTimer == 0; }, 2000));
+    plant.PushIntervalMs = 3600 * 1000;
+    auto* list = dynamic_cast<TVisuParList*>(visual->FindControl(fake::DemoInstallation::ParListObjectID));
+    ASSERT_NE(list, nullptr);
+    // Pixels of the value box's dark text, of the list cell's green value, and of either in the
+    // grey of a value that is not current.
+    struct Inks {
+        int dark = 0;
+        int green = 0;
+        int grey = 0;
+    };
+    const auto inks = [&](const char* name) {
+        const QImage picture = Grab(name);
+        Inks found;
+        for (const QRect& box : {HostRect(Value(1)), HostRect(list->Cell(0))})
+            for (int x = box.left() + 2; x < box.right() - 2; ++x)
+                for (int y = box.top() + 2; y < box.bottom() - 2; ++y) {
+                    const QRgb pixel = picture.pixel(x, y);
+                    const bool neutral = std::abs(qRed(pixel) - qGreen(pixel)) < 8 && std::abs(qGreen(pixel) - qBlue(pixel)) < 8;
+                    found.dark += neutral && qGray(pixel) < 60 ? 1 : 0;
+                    found.green += qGreen(pixel) > qRed(pixel) + 40 && qGreen(pixel) > qBlue(pixel) + 80 ? 1 : 0;
+                    found.grey += neutral && qGray(pixel) > 110 && qGray(pixel) < 150 ? 1 : 0;
+                }
+        return found;
+    };
+    const auto server = static_cast<std::uint32_t>(session->ServerID());
+    const Inks live = inks("synoptic-values-live");
+    EXPECT_GT(live.dark, 20);
+    EXPECT_GT(live.green, 20);
+    NotifyEvent(server, 2, 3, 0);
+    EXPECT_FALSE(Value(1)->ValuesCurrent);
+    EXPECT_FALSE(list->Cell(0)->ValuesCurrent);
+    const Inks lost = inks("synoptic-values-lost");
+    EXPECT_LT(lost.dark, live.dark / 4);
+    EXPECT_LT(lost.green, live.green / 2);
+    EXPECT_GT(lost.grey, live.grey + 40);
+    NotifyEvent(server, 2, 2, 0);
+    EXPECT_TRUE(Value(1)->ValuesCurrent);
+    const Inks back = inks("synoptic-values-back");
+    EXPECT_EQ(back.dark, live.dark);
+    EXPECT_EQ(back.green, live.green);
 }
 
 TEST_F(SynopticView, ABindingFindsItsGroupDefinitionValueAndEnumeration)

@@ -149,6 +149,39 @@ TEST_F(TableView, ValuesOfItsSessionRepaintAndAnnounceOnlyWhileActive)
     EXPECT_EQ(count(WM_CONNECTION_CLOSED), 1);
 }
 
+TEST_F(TableView, ALostLinkGreysTheValuesUntilTheSessionIsReadyAgain)
+{
+    OpenTableForm();
+    plant.PushIntervalMs = 3600 * 1000;
+    // Dark text and the grey of values that are not current, over the whole table.
+    struct Inks {
+        int dark = 0;
+        int grey = 0;
+    };
+    const auto inks = [&](const char* name) {
+        const QImage picture = Picture(name);
+        Inks found;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                const bool neutral = std::abs(qRed(pixel) - qBlue(pixel)) < 8 && std::abs(qGreen(pixel) - qBlue(pixel)) < 8;
+                found.dark += neutral && qGray(pixel) < 90 ? 1 : 0;
+                found.grey += neutral && qGray(pixel) > 110 && qGray(pixel) < 150 ? 1 : 0;
+            }
+        return found;
+    };
+    const auto server = static_cast<std::uint32_t>(session->ServerID());
+    const Inks live = inks("table_values_live");
+    NotifyEvent(server, 2, 3, 0);
+    const Inks lost = inks("table_values_lost");
+    // The captions stay dark; the values of the group columns turn grey.
+    EXPECT_LT(lost.dark, live.dark - 100);
+    EXPECT_GT(lost.grey, live.grey + 100);
+    NotifyEvent(server, 2, 2, 0);
+    const Inks back = inks("table_values_back");
+    EXPECT_EQ(back.dark, live.dark);
+}
+
 TEST_F(TableView, DisplayOptionsSwitchEveryOpenTable)
 {
     OpenTableForm();
