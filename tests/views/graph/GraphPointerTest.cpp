@@ -198,7 +198,14 @@ TEST_F(GraphPointer, TheCursorFollowsThePointerInEveryGraphOfTheConnectionWithou
     PumpFor(50);
     // The legend has taken its height: the chart keeps its size from here on.
     ASSERT_TRUE(PumpUntil([&] { return !graph->TimerRunning(TfrmGraph::LegendTimer); }));
-    PumpFor(50);
+    // The period's series may still be on their way on a loaded machine: their arrival draws the
+    // chart whole, so the pointer is moved only once the drawing has settled.
+    for (int round = 0; round < 30; ++round) {
+        const int before = graph->Graph->FullDraws();
+        PumpFor(300);
+        if (graph->Graph->FullDraws() == before)
+            break;
+    }
 
     const int draws = graph->Graph->FullDraws();
     const QPoint point = OnSeries();
