@@ -667,7 +667,7 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         level = state->level;
     }
     struct Change {
-        const DemoPlant::Group* group;
+        DemoPlant::Group group;
         std::uint32_t parID;
         double value; // as the wire carries it
     };
@@ -684,8 +684,9 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
             for (const TKPTNode* groupNode : terminal->Children()) {
                 if (groupNode->ID != 11 || groupNode->Size() != 4)
                     continue;
-                const DemoPlant::Group* group =
-                    plant.FindGroup(static_cast<std::uint16_t>(terminal->AsPointer()), groupNode->AsPointer());
+                // The plant's groups and those stations stored.
+                const std::optional<DemoPlant::Group> group = storedGroups.Find(
+                    static_cast<std::uint16_t>(terminal->AsPointer()), groupNode->AsPointer(), plant.Groups());
                 for (const TKPTNode* value : groupNode->Children()) {
                     if (value->ID != 2 || value->Size() != 12)
                         continue;
@@ -704,7 +705,7 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
                             std::uint64_t(GetU32(bytes)) | (std::uint64_t(GetU32(bytes + 4)) << 32)));
                     else
                         wire = GetU32(bytes);
-                    changes.push_back({group, parID, wire});
+                    changes.push_back({*group, parID, wire});
                 }
             }
         }
@@ -717,8 +718,8 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         return;
     }
     for (const Change& c : changes) {
-        LogChange(s, *c.group, c.parID, plant.Value(*c.group, c.parID, Now()), c.value, reason);
-        plant.Write(*c.group, c.parID, c.value);
+        LogChange(s, c.group, c.parID, plant.Value(c.group, c.parID, Now()), c.value, reason);
+        plant.Write(c.group, c.parID, c.value);
     }
     Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
