@@ -42,6 +42,7 @@ TToolApp_Tarn::TToolApp_Tarn(QObject* owner) : TBaseToolApp(owner)
     NodeKinds.set(ToolDeviceNodeKind);
     if (VuskCore)
         CautionImage = VuskCore->GetPngImage(QStringLiteral("DEVICEAPPSETUP_CAUTION"));
+    AddServiceTask();
 }
 
 TToolApp_Tarn::~TToolApp_Tarn()

@@ -117,21 +117,21 @@ TToolSubApp_QVBus::TWriteResult TToolSubApp_QVBus::WriteRegister(const TQVRegist
     if (!groups)
         return TWriteResult::Skipped;
     const int offset = int(entry.Register) - RegisterBase;
-    TImplScadaGroupItem* group = groups->FindGroupByIndex(GroupIndexWord(entry.Register));
+    const std::uint32_t key = GroupIndexWord(entry.Register);
+    TImplScadaGroupItem* group = groups->FindGroupByIndex(key);
     if (!group) {
-        group = groups->AddGroupFromDefinition(0, RegisterGroupDefinition);
-        if (!group)
+        TImplScadaGroupItem* made = groups->AddGroupFromDefinition(0, RegisterGroupDefinition);
+        if (!made)
             return TWriteResult::Skipped;
         // The server is asked for the register's own index.
-        group->IndexWord = GroupIndexWord(entry.Register);
-        if (!groups->CreatePendingGroups()) {
-            // A group the server did not take stays out of the list.
-            if (groups->IndexOf(static_cast<rtl::TObject*>(group)) >= 0 && group->GroupID() == 0)
-                groups->Remove(static_cast<rtl::TObject*>(group));
-            return TWriteResult::Skipped;
-        }
-        // The answer may have taken it out again (refused) or numbered it.
-        if (groups->IndexOf(static_cast<rtl::TObject*>(group)) < 0 || group->GroupID() == 0)
+        made->IndexWord = key;
+        const bool sent = groups->CreatePendingGroups();
+        // The answer numbers the group, or a reload of the list while it was awaited brought the
+        // server's; a group the server did not take leaves the list.
+        group = groups->FindGroupByIndex(key);
+        if (!sent && groups->IndexOf(static_cast<rtl::TObject*>(made)) >= 0 && made->GroupID() == 0)
+            groups->Remove(static_cast<rtl::TObject*>(made));
+        if (!group || group->GroupID() == 0)
             return TWriteResult::Skipped;
     }
     std::uint32_t link = entry.Link;
