@@ -3,7 +3,9 @@
 // read served from the cache (two calls, one per word). The controller tool: a full page of fan
 // rows of a list of 1,000 at 1920 x 1080, the fans of an interface picked from 2,000, the
 // interface header laid out and painted, and a status round of 200 fans against the demo
-// installation, timed by the program's own CPU (the wall time is the link's).
+// installation, timed by the program's own CPU (the wall time is the link's). The Modbus slave's
+// map: its 197 change sets sent to the demo installation one register after the other, the
+// program's CPU and the wall time until the server took the last.
 #include "client/BaseDeviceData.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/DeviceConfigCache.h"
@@ -14,6 +16,9 @@
 #include "controls/VuskListBox.h"
 #include "devices/tools/FrameToolTarn.h"
 #include "devices/tools/ToolFanItem.h"
+#include "devices/tools/ToolSubApp_QVBus.h"
+#include "client/ScadaClientParameters.h"
+#include "client/VuskClient.h"
 #include "platform/ui/Canvas.h"
 
 #include <QApplication>
@@ -207,6 +212,23 @@ public:
         return EnumerateFans(tool) && tool.Fans->Count() == 200 ? &tool : nullptr;
     }
     void Stop() { TearDown(); }
+    // Controller A's tool with its Modbus slave selected, once the terminal's QV groups are bound.
+    TToolApp_Tarn* ModbusTool()
+    {
+        AnswerDialogs(mrOk);
+        TToolApp_Tarn& tool = TarnA();
+        const bool bound = PumpUntil([&] {
+            TScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(Bus::ControllerTerminal);
+            TScadaGroupItem* first = list ? list->FindGroupByIndex(TToolSubApp_QVBus::GroupIndexWord(500)) : nullptr;
+            return first && first->GetDefParameter(1) != nullptr;
+        });
+        if (!bound || !Enumerate(tool))
+            return nullptr;
+        tool.SelectInterface(static_cast<TDeviceInterfaceItem*>(tool.Interfaces->FindByID(4)));
+        return &tool;
+    }
+    void ClearReceived() { server.ClearReceived(); }
+    std::size_t ChangeSetsReceived() const { return server.ReceivedWith('P', 17).size(); }
     // One status round; between steps the loop sleeps until the link brings something, so the
     // thread's CPU time is the program's work alone.
     static bool Round(TToolApp_Tarn& tool)
@@ -250,6 +272,32 @@ void BM_StatusRound(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StatusRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The VKO map; its groups were made by a first run before the timing, as on a controller whose map
+// is written again.
+void BM_RegisterMap(benchmark::State& state)
+{
+    TToolApp_Tarn* tool = Controllers ? Controllers->ModbusTool() : nullptr;
+    auto* sub = tool ? dynamic_cast<TToolSubApp_QVBus*>(tool->SubApp.get()) : nullptr;
+    if (!sub || !sub->WriteMap(TToolSubApp_QVBus::MapVKO())) {
+        state.SkipWithError("the map could not be written");
+        return;
+    }
+    double wall = 0;
+    for (auto _ : state) {
+        Controllers->ClearReceived();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const double start = ThreadSeconds();
+        const bool written = sub->WriteMap(TToolSubApp_QVBus::MapVKO());
+        state.SetIterationTime(ThreadSeconds() - start);
+        wall += elapsed.nsecsElapsed() / 1e6;
+        if (!written || Controllers->ChangeSetsReceived() != 197)
+            state.SkipWithError("the server did not take 197 change sets");
+    }
+    state.counters["wall_ms"] = wall / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RegisterMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -40,12 +40,6 @@ constexpr std::int32_t MailboxLevel = 50;
 constexpr std::int32_t MailboxTimeoutText = 98156;
 constexpr std::int32_t LengthRefusedText = 98157;
 constexpr std::int32_t MailboxLevelText = 98158;
-
-QString ServiceText(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 } // namespace
 
 QString TfrmToolTarn::Cell(int column, int row) const
@@ -81,7 +75,7 @@ bool TfrmToolTarn::ReadMailboxLengths(int& n, int& m) const
     const int most = MailboxMaxLength();
     for (const int length : {n, m})
         if (length < 0 || length > most) {
-            ShowWarningBox(ServiceText(LengthRefusedText).arg(length).arg(most));
+            ShowWarningBox(CoreText(LengthRefusedText).arg(length).arg(most));
             return false;
         }
     return true;
@@ -110,7 +104,7 @@ bool TfrmToolTarn::AwaitMailbox(std::uint16_t& status)
         if (status != StatusBusy)
             return true;
         if (waited.elapsed() >= MailboxTimeoutMs) {
-            ShowWarningBox(ServiceText(MailboxTimeoutText));
+            ShowWarningBox(CoreText(MailboxTimeoutText));
             return false;
         }
     }
@@ -133,7 +127,7 @@ void TfrmToolTarn::Button1Click()
     if (!ToolApp)
         return;
     if (!ToolApp->Connection || ToolApp->Connection->GetEffectiveUserLevel() < MailboxLevel) {
-        ShowWarningBox(ServiceText(MailboxLevelText));
+        ShowWarningBox(CoreText(MailboxLevelText));
         return;
     }
     int n = 0;

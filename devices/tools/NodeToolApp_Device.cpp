@@ -23,12 +23,6 @@ constexpr std::int32_t CancelText = 10111;
 constexpr std::int32_t NotRegisteredText = 98154;
 constexpr int FieldLeft[] = {80, 136, 192, 248};
 const char* const Prefilled[] = {"919", "30293", "142", "126"};
-
-QString NodeText(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 } // namespace
 
 TNodeToolApp_Device::TNodeToolApp_Device(TBaseNode* parent) : TNodeInterfaceDevice(parent)
@@ -70,7 +64,7 @@ bool TNodeToolApp_Device::CreateNew()
             edits[i]->setObjectName(QStringLiteral("edSerial%1").arg(i + 1));
             edits[i]->setGeometry(FieldLeft[i], 8, 49, 21);
         }
-        TfrmModal host(nullptr, frame.get(), NodeText(OkText), NodeText(CancelText));
+        TfrmModal host(nullptr, frame.get(), CoreText(OkText), CoreText(CancelText));
         if (ShowDialogModal(host) != mrOk)
             return false;
         for (std::size_t i = 0; i < edits.size(); ++i)
@@ -86,7 +80,7 @@ bool TNodeToolApp_Device::CreateNew()
     if (!tool)
         return false;
     if (!WriteSerial(index, *serial)) {
-        ShowMessageText(NodeText(NotRegisteredText));
+        ShowMessageText(CoreText(NotRegisteredText));
         return false;
     }
     return true;

@@ -16,18 +16,12 @@ constexpr std::int32_t ServiceTaskText = 98155;
 constexpr std::int32_t ServiceLevelText = 98158;
 constexpr std::int32_t ServiceOkText = 1117;
 constexpr std::int32_t ServiceCancelText = 10111;
-
-QString ServiceDialogText(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 } // namespace
 
 void TToolApp_Tarn::AddServiceTask()
 {
     TTaskItem* task = DeviceTasks->AddTask(TaskService);
-    task->SetCaption(ServiceDialogText(ServiceTaskText));
+    task->SetCaption(CoreText(ServiceTaskText));
     task->Tag = ServiceTaskText;
     task->SetVisible(false);
     task->OnUpdate = rtl::TNotifyEvent(this, &TToolApp_Tarn::ServiceTaskUpdate);
@@ -53,15 +47,15 @@ void TToolApp_Tarn::ServiceTaskExecute(rtl::TObject*)
 void TToolApp_Tarn::ShowServiceDialog()
 {
     if (!MayUseService()) {
-        ShowWarningBox(ServiceDialogText(ServiceLevelText));
+        ShowWarningBox(CoreText(ServiceLevelText));
         return;
     }
     if (!ControllerFrame)
         return;
     // The tool may go with its device while the dialog shows; the dialog gives the area back.
     const QPointer<TfrmToolTarn> frame = ControllerFrame;
-    TfrmModal host(nullptr, frame->panService, ServiceDialogText(ServiceOkText), ServiceDialogText(ServiceCancelText));
-    host.setWindowTitle(ServiceDialogText(ServiceTaskText));
+    TfrmModal host(nullptr, frame->panService, CoreText(ServiceOkText), CoreText(ServiceCancelText));
+    host.setWindowTitle(CoreText(ServiceTaskText));
     frame->panService->show();
     ShowDialogModal(host);
 }

@@ -20,11 +20,6 @@ constexpr std::uint32_t LocalLinkHigh = 290;
 constexpr int RegisterBase = 100;
 constexpr int RegisterGroups = 400;
 
-QString QVText(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 void AddRun(std::vector<TQVRegisterEntry>& map, std::uint16_t firstRegister, std::uint16_t firstPn, int count,
             bool writable = true, std::uint32_t link = 0)
 {
@@ -40,17 +35,16 @@ void AddEach(std::vector<TQVRegisterEntry>& map, std::uint16_t firstRegister,
     for (const std::uint16_t pn : pns)
         map.push_back({reg++, writable, pn, link});
 }
-
 } // namespace
 
 TToolSubApp_QVBus::TToolSubApp_QVBus(TToolApp_Tarn* tool, TDeviceInterfaceItem* item) : TBaseToolSubApp(tool, item)
 {
     auto group = std::make_unique<TTaskGroup>(TaskGroupID);
     group->Tag = TaskGroupText;
-    group->SetCaption(QVText(TaskGroupText));
+    group->SetCaption(CoreText(TaskGroupText));
     group->OnExecute = rtl::TNotifyEvent(this, &TToolSubApp_QVBus::TaskClick);
-    group->AddTask(TaskVKO)->SetCaption(QVText(VKOText));
-    group->AddTask(TaskVKR)->SetCaption(QVText(VKRText));
+    group->AddTask(TaskVKO)->SetCaption(CoreText(VKOText));
+    group->AddTask(TaskVKR)->SetCaption(CoreText(VKRText));
     TaskGroup = group.release();
     if (ToolApp)
         ToolApp->TaskGroups.Add(static_cast<rtl::TObject*>(TaskGroup));
@@ -98,12 +92,12 @@ bool TToolSubApp_QVBus::WriteMap(const std::vector<TQVRegisterEntry>& map)
         if (result == TWriteResult::Skipped)
             ++skipped;
         if (result == TWriteResult::Failed) {
-            ShowMessageText(QVText(FailedText).arg(entry.Register));
+            ShowMessageText(CoreText(FailedText).arg(entry.Register));
             return false;
         }
     }
     if (skipped > 0)
-        ShowMessageText(QVText(SkippedText).arg(skipped).arg(map.size()));
+        ShowMessageText(CoreText(SkippedText).arg(skipped).arg(map.size()));
     return skipped == 0;
 }
 

@@ -77,7 +77,7 @@ void TTool_Interfaces::BuildNodes()
         bracket = std::make_unique<TVuskTreeView::TUpdateBracket>(Folder->Tree);
     for (int i = 0; i < Items->Count(); ++i) {
         TDeviceInterfaceItem* item = Items->Item(i);
-        const auto kept = std::find_if(left.begin(), left.end(), [&](TBaseNode* n) { return n->ID == item->BusNo(); });
+        const auto kept = std::find_if(left.begin(), left.end(), [&](TBaseNode* n) { return n->ID == static_cast<std::int32_t>(item->BusNo()); });
         if (kept != left.end()) {
             left.erase(kept);
             continue;

@@ -765,14 +765,7 @@ std::vector<TreeNode> DemoInstallation::StoreChange(std::uint16_t terminal, std:
         record.children.push_back(TreeNode{1, reason.toUtf8(), {}});
     const QByteArray key = ChangeKey(terminal, group, parID);
     record.children.push_back(TreeNode{ChangeKeyNode, key, {}});
-    std::vector<TreeNode> records = tables.Records(ParChangesTable);
-    records.insert(records.begin(), record);
-    tables.SetRecords(ParChangesTable, records, PickChange);
-    std::vector<TreeNode> history;
-    for (const TreeNode& logged : records)
-        if (PickChange(logged, key))
-            history.push_back(logged);
-    return history;
+    return tables.PrependRecord(ParChangesTable, std::move(record), PickChange, key);
 }
 
 void DemoInstallation::AddLoggedChange(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID, double time,
