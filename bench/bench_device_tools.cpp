@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -228,6 +229,19 @@ public:
         return &tool;
     }
     void ClearReceived() { server.ClearReceived(); }
+    // Sleeps until the server answered every posted change set.
+    bool AllAnswered()
+    {
+        QElapsedTimer limit;
+        limit.start();
+        // A tick now and then ends a sleep that no answer ends.
+        QTimer tick;
+        tick.start(100);
+        while (session->ParametersClient->PostedChangesInFlight() > 0 && limit.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return session->ParametersClient->PostedChangesInFlight() == 0 &&
+               session->ParametersClient->RefusedPostedChanges == 0;
+    }
     std::size_t ChangeSetsReceived() const { return server.ReceivedWith('P', 17).size(); }
     // One status round; between steps the loop sleeps until the link brings something, so the
     // thread's CPU time is the program's work alone.
@@ -273,13 +287,13 @@ void BM_StatusRound(benchmark::State& state)
 }
 BENCHMARK(BM_StatusRound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The VKO map; its groups were made by a first run before the timing, as on a controller whose map
-// is written again.
+// The VKO map until the server answered its last change set; its groups were made by a first run
+// before the timing, as on a controller whose map is written again.
 void BM_RegisterMap(benchmark::State& state)
 {
     TToolApp_Tarn* tool = Controllers ? Controllers->ModbusTool() : nullptr;
     auto* sub = tool ? dynamic_cast<TToolSubApp_QVBus*>(tool->SubApp.get()) : nullptr;
-    if (!sub || !sub->WriteMap(TToolSubApp_QVBus::MapVKO())) {
+    if (!sub || !sub->WriteMap(TToolSubApp_QVBus::MapVKO()) || !Controllers->AllAnswered()) {
         state.SkipWithError("the map could not be written");
         return;
     }
@@ -289,7 +303,7 @@ void BM_RegisterMap(benchmark::State& state)
         QElapsedTimer elapsed;
         elapsed.start();
         const double start = ThreadSeconds();
-        const bool written = sub->WriteMap(TToolSubApp_QVBus::MapVKO());
+        const bool written = sub->WriteMap(TToolSubApp_QVBus::MapVKO()) && Controllers->AllAnswered();
         state.SetIterationTime(ThreadSeconds() - start);
         wall += elapsed.nsecsElapsed() / 1e6;
         if (!written || Controllers->ChangeSetsReceived() != 197)

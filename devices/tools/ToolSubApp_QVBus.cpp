@@ -150,7 +150,8 @@ TToolSubApp_QVBus::TWriteResult TToolSubApp_QVBus::WriteRegister(const TQVRegist
             handler->CancelParChanges();
             return TWriteResult::Failed;
         }
-    return handler->SendParChanges() ? TWriteResult::Written : TWriteResult::Failed;
+    // The map does not wait for the server: each register is a set of its own, taken whole or not.
+    return handler->PostParChanges() ? TWriteResult::Written : TWriteResult::Failed;
 }
 
 std::vector<TQVRegisterEntry> TToolSubApp_QVBus::MapVKO()

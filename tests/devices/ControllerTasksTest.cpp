@@ -64,8 +64,11 @@ protected:
             if (sub.TaskGroup->Tasks()[i]->ID() == task)
                 sub.TaskGroup->Tasks()[i]->Execute();
     }
+    // The change sets the server received, once every posted one was answered.
     std::vector<std::vector<SentChange>> ChangeSets()
     {
+        EXPECT_TRUE(PumpUntil([&] { return session->ParametersClient->PostedChangesInFlight() == 0; }));
+        EXPECT_EQ(session->ParametersClient->RefusedPostedChanges, 0);
         std::vector<std::vector<SentChange>> sets;
         for (const fake::Frame& f : server.ReceivedWith('P', 17))
             sets.push_back(fake::ChangesOf(f));
@@ -217,7 +220,7 @@ TEST_F(ControllerTasks, TheOperatorsClickWritesNothing)
     AnswerDialogs(mrOk);
     server.ClearReceived();
     Click(*sub, TToolSubApp_QVBus::TaskVKR);
-    EXPECT_TRUE(server.ReceivedWith('P', 17).empty());
+    EXPECT_TRUE(ChangeSets().empty());
     EXPECT_TRUE(server.ReceivedWith('P', 15).empty());
     EXPECT_EQ(messages, QStringList{Text(99703)});
 }
