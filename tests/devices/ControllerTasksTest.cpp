@@ -82,6 +82,15 @@ protected:
                 {group, 4, double(link >> 24)},    {group, 5, pn},
                 {group, 8, writable ? 1.0 : 0.0}};
     }
+    // The engineer's session with the terminal's register groups bound and controller A's Modbus
+    // slave selected; message boxes are answered with OK.
+    TToolSubApp_QVBus* LoggedInSlave(TScadaGroupsList*& groups)
+    {
+        if (!Start() || !(groups = RegisterGroups()))
+            return nullptr;
+        AnswerDialogs(mrOk);
+        return SlaveOf(TarnA());
+    }
     void LevelTo(std::int32_t level)
     {
         session->Session->Level = level;
@@ -122,13 +131,9 @@ TEST_F(ControllerTasks, AModbusSlaveBringsTheMapTasksAndNoControl)
 
 TEST_F(ControllerTasks, TheMapsReachTheServerRegisterByRegisterAndMissingGroupsAreMade)
 {
-    ASSERT_TRUE(Start());
-    TScadaGroupsList* groups = RegisterGroups();
-    ASSERT_NE(groups, nullptr);
-    TToolApp_Tarn& tool = TarnA();
-    TToolSubApp_QVBus* sub = SlaveOf(tool);
+    TScadaGroupsList* groups = nullptr;
+    TToolSubApp_QVBus* sub = LoggedInSlave(groups);
     ASSERT_NE(sub, nullptr);
-    AnswerDialogs(mrOk);
     server.ClearReceived();
     Click(*sub, TToolSubApp_QVBus::TaskVKO);
     auto sets = ChangeSets();
@@ -171,17 +176,13 @@ TEST_F(ControllerTasks, TheMapsReachTheServerRegisterByRegisterAndMissingGroupsA
 
 TEST_F(ControllerTasks, AHalfWrittenRegisterSendsNothingAndEndsTheMap)
 {
-    ASSERT_TRUE(Start());
-    TScadaGroupsList* groups = RegisterGroups();
-    ASSERT_NE(groups, nullptr);
-    TToolApp_Tarn& tool = TarnA();
-    TToolSubApp_QVBus* sub = SlaveOf(tool);
+    TScadaGroupsList* groups = nullptr;
+    TToolSubApp_QVBus* sub = LoggedInSlave(groups);
     ASSERT_NE(sub, nullptr);
     // Register 102's group cannot take its values: its definition is gone.
     TScadaGroupItem* broken = groups->FindGroupByIndex(TToolSubApp_QVBus::GroupIndexWord(102));
     ASSERT_NE(broken, nullptr);
     broken->DefParameters = nullptr;
-    AnswerDialogs(mrOk);
     server.ClearReceived();
     Click(*sub, TToolSubApp_QVBus::TaskVKO);
     const auto sets = ChangeSets();
@@ -194,14 +195,10 @@ TEST_F(ControllerTasks, AHalfWrittenRegisterSendsNothingAndEndsTheMap)
 
 TEST_F(ControllerTasks, RegistersWhoseGroupCannotBeMadeAreCountedAndReported)
 {
-    ASSERT_TRUE(Start());
-    TScadaGroupsList* groups = RegisterGroups();
-    ASSERT_NE(groups, nullptr);
-    TToolApp_Tarn& tool = TarnA();
-    TToolSubApp_QVBus* sub = SlaveOf(tool);
+    TScadaGroupsList* groups = nullptr;
+    TToolSubApp_QVBus* sub = LoggedInSlave(groups);
     ASSERT_NE(sub, nullptr);
     plant.StoredGroups().RefuseStores = true;
-    AnswerDialogs(mrOk);
     server.ClearReceived();
     const int before = groups->Count();
     Click(*sub, TToolSubApp_QVBus::TaskVKO);
