@@ -684,9 +684,12 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
             for (const TKPTNode* groupNode : terminal->Children()) {
                 if (groupNode->ID != 11 || groupNode->Size() != 4)
                     continue;
-                // The plant's groups and those stations stored.
-                const std::optional<DemoPlant::Group> group = storedGroups.Find(
-                    static_cast<std::uint16_t>(terminal->AsPointer()), groupNode->AsPointer(), plant.Groups());
+                // The plant's groups, then those only stations stored.
+                const auto number = static_cast<std::uint16_t>(terminal->AsPointer());
+                const DemoPlant::Group* served = plant.FindGroup(number, groupNode->AsPointer());
+                const std::optional<DemoPlant::Group> group =
+                    served ? std::optional<DemoPlant::Group>(*served)
+                           : storedGroups.Find(number, groupNode->AsPointer(), plant.Groups());
                 for (const TKPTNode* value : groupNode->Children()) {
                     if (value->ID != 2 || value->Size() != 12)
                         continue;
