@@ -6,7 +6,9 @@
 // installation, timed by the program's own CPU (the wall time is the link's). The fan interface:
 // its status block laid out and painted, and 10 s of a shown fan interface (the 1 s monitoring,
 // the header repainted every 250 ms, the live values read round after round) against the demo
-// controller, its CPU time per 10 s.
+// controller, its CPU time per 10 s. The Modbus slave's map: its 197 change sets sent to the demo
+// installation one register after the other, the program's CPU and the wall time until the server
+// took the last.
 #include "client/BaseDeviceData.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/DeviceConfigCache.h"
@@ -19,6 +21,9 @@
 #include "devices/fans/ToolSubApp_Fans.h"
 #include "devices/tools/FrameToolTarn.h"
 #include "devices/tools/ToolFanItem.h"
+#include "devices/tools/ToolSubApp_QVBus.h"
+#include "client/ScadaClientParameters.h"
+#include "client/VuskClient.h"
 #include "platform/ui/Canvas.h"
 
 #include <QApplication>
@@ -216,6 +221,36 @@ public:
     }
     void Stop() { TearDown(); }
     static bool ReadInterfaces(TToolApp_Tarn& tool) { return Enumerate(tool); }
+    // Controller A's tool with its Modbus slave selected, once the terminal's QV groups are bound.
+    TToolApp_Tarn* ModbusTool()
+    {
+        AnswerDialogs(mrOk);
+        TToolApp_Tarn& tool = TarnA();
+        const bool bound = PumpUntil([&] {
+            TScadaGroupsList* list = session->ParametersClient->GetTerminalGroups(Bus::ControllerTerminal);
+            TScadaGroupItem* first = list ? list->FindGroupByIndex(TToolSubApp_QVBus::GroupIndexWord(500)) : nullptr;
+            return first && first->GetDefParameter(1) != nullptr;
+        });
+        if (!bound || !Enumerate(tool))
+            return nullptr;
+        tool.SelectInterface(static_cast<TDeviceInterfaceItem*>(tool.Interfaces->FindByID(4)));
+        return &tool;
+    }
+    void ClearReceived() { server.ClearReceived(); }
+    // Sleeps until the server answered every posted change set.
+    bool AllAnswered()
+    {
+        QElapsedTimer limit;
+        limit.start();
+        // A tick now and then ends a sleep that no answer ends.
+        QTimer tick;
+        tick.start(100);
+        while (session->ParametersClient->PostedChangesInFlight() > 0 && limit.elapsed() < 15000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return session->ParametersClient->PostedChangesInFlight() == 0 &&
+               session->ParametersClient->RefusedPostedChanges == 0;
+    }
+    std::size_t ChangeSetsReceived() const { return server.ReceivedWith('P', 17).size(); }
     // One status round; between steps the loop sleeps until the link brings something, so the
     // thread's CPU time is the program's work alone.
     static bool Round(TToolApp_Tarn& tool)
@@ -349,6 +384,31 @@ void BM_ShownFanInterface(benchmark::State& state)
     app.Frame->panInfo->setParent(app.Frame.get());
 }
 BENCHMARK(BM_ShownFanInterface)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// The VKO map until the server answered its last change set; its groups were made by a first run
+// before the timing, as on a controller whose map is written again.
+void BM_RegisterMap(benchmark::State& state)
+{
+    TToolApp_Tarn* tool = Controllers ? Controllers->ModbusTool() : nullptr;
+    auto* sub = tool ? dynamic_cast<TToolSubApp_QVBus*>(tool->SubApp.get()) : nullptr;
+    if (!sub || !sub->WriteMap(TToolSubApp_QVBus::MapVKO()) || !Controllers->AllAnswered()) {
+        state.SkipWithError("the map could not be written");
+        return;
+    }
+    double wall = 0;
+    for (auto _ : state) {
+        Controllers->ClearReceived();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const double start = ThreadSeconds();
+        const bool written = sub->WriteMap(TToolSubApp_QVBus::MapVKO()) && Controllers->AllAnswered();
+        state.SetIterationTime(ThreadSeconds() - start);
+        wall += elapsed.nsecsElapsed() / 1e6;
+        if (!written || Controllers->ChangeSetsReceived() != 197)
+            state.SkipWithError("the server did not take 197 change sets");
+    }
+    state.counters["wall_ms"] = wall / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RegisterMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -185,6 +185,40 @@ bool TServerHandlerParameters::SendParChanges()
     return accepted;
 }
 
+bool TServerHandlerParameters::PostParChanges()
+{
+    if (SendingChanges)
+        return false;
+    if (Connection->GetServerInfo().ProtocolVersion < 140)
+        return SendParChanges();
+    std::unique_ptr<TKPTObject> changes = std::move(PendingChanges);
+    const std::int32_t count = ChangeCount;
+    ChangeCount = 0;
+    if (!changes || count == 0)
+        return false;
+    const std::uint32_t key = ++PostedChangesKey;
+    const std::uint8_t payload[6] = {'P', 17};
+    if (!Connection->SendObjectWithCallback(payload, sizeof payload,
+                                            TScadaRequestCallback(this, &TServerHandlerParameters::OnPostedChanges),
+                                            *changes, key))
+        return false;
+    PostedChanges[key] = std::move(changes);
+    return true;
+}
+
+void TServerHandlerParameters::OnPostedChanges(TScadaConnection*, TScadaReply* reply, std::uint32_t userValue)
+{
+    const auto found = PostedChanges.find(userValue);
+    if (found == PostedChanges.end())
+        return;
+    const std::unique_ptr<TKPTObject> changes = std::move(found->second);
+    PostedChanges.erase(found);
+    if (reply && reply->PayloadLength >= 2 && reply->Payload[1] == CodeAccepted)
+        ApplyChangesLocally(*changes, {});
+    else
+        ++RefusedPostedChanges;
+}
+
 bool TServerHandlerParameters::SendLegacyChanges(const TKPTObject& changes)
 {
     std::set<const TKPTNode*> sent;

@@ -123,6 +123,12 @@ public:
     bool AddParChangeInt64(TImplScadaGroupItem* group, std::uint32_t parId, std::uint32_t tag, std::int64_t n);
     void SetChangeComment(const QString& text);
     bool SendParChanges();
+    // Sends the open change set without waiting: the server's answer applies it, or counts it in
+    // `RefusedPostedChanges`. Servers before protocol 140 are waited for. False when nothing went.
+    bool PostParChanges();
+    // Change sets posted and not yet answered.
+    int PostedChangesInFlight() const { return static_cast<int>(PostedChanges.size()); }
+    std::int32_t RefusedPostedChanges = 0;
     void CancelParChanges();
     // True while a sent set waits for the server's answer.
     bool ChangesInFlight() const { return SendingChanges; }
@@ -181,6 +187,10 @@ protected:
     // Definition lists by (group definition id, version word).
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::unique_ptr<IParameterList>> DefinitionCache;
     bool SendingChanges = false;
+    void OnPostedChanges(TScadaConnection* connection, TScadaReply* reply, std::uint32_t userValue);
+    // Posted sets by the key their request carries, until answered.
+    std::map<std::uint32_t, std::unique_ptr<TKPTObject>> PostedChanges;
+    std::uint32_t PostedChangesKey = 0;
     std::vector<std::uint32_t> RetryTimers; // live platform timers of the protocol-145 wait
 
     // The running transfer: its token on the wire, the export's destination, the progress

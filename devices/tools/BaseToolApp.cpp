@@ -159,6 +159,12 @@ const TToolFunctionEntry* TBaseToolApp::FindFunction(std::uint16_t id) const
 
 void TBaseToolApp::RegisterToolModule(std::uint16_t id, TModuleFactory factory)
 {
+    // Registered again (a unit set up twice): the newer factory takes the entry's place.
+    for (TToolModuleReg& entry : ModuleRegistry())
+        if (entry.Id == id) {
+            entry.Factory = std::move(factory);
+            return;
+        }
     ModuleRegistry().push_back({id, std::move(factory)});
 }
 

@@ -69,6 +69,10 @@ public:
     // 0: not opened yet, 1: opened.
     int DialogState = 0;
 
+protected:
+    // Expires when the sub-application goes: a command that waits on the server asks it afterwards.
+    std::weak_ptr<bool> Life() const { return alive; }
+
 private:
     // Outlives the object only as long as someone asks whether it still exists.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -11,6 +11,7 @@
 #include "controls/VuskComboBox.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/InterfaceTexts.h"
+#include "app/core/HostedPanel.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolInterfacesList.h"
 #include "platform/ui/MaskEdit.h"
@@ -76,27 +77,36 @@ void TfrmToolTarn::BuildForm()
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    StringGrid1 = new QTableWidget(15, 3, this);
+    // The service area has no place of its own: the service dialog borrows it.
+    panService = new THostedPanel(this);
+    panService->setObjectName(QStringLiteral("panService"));
+    panService->setGeometry(0, 0, FrameWidth, FrameHeight);
+    panService->hide();
+    StringGrid1 = new QTableWidget(15, 3, panService);
     StringGrid1->setGeometry(8, 64, 265, 321);
     StringGrid1->verticalHeader()->setDefaultSectionSize(17);
-    Button1 = new QPushButton(QStringLiteral("Verstuur"), this);
+    Button1 = new QPushButton(QStringLiteral("Verstuur"), panService);
     Button1->setGeometry(8, 392, 105, 25);
+    QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     Label1 = new QLabel(this);
     Label1->move(810, 48);
     Label1->hide();
     Label2 = new QLabel(this);
     Label2->move(810, 64);
     Label2->hide();
-    ListBox1 = new QListWidget(this);
+    // Hidden in the frame; the service dialog shows it.
+    ListBox1 = new QListWidget(panService);
     ListBox1->setGeometry(577, 0, 207, 81);
-    ListBox1->hide();
 
-    panTasks = new QWidget(this);
+    panTasks = new QWidget(panService);
     panTasks->setGeometry(FrameWidth - TasksWidth, 0, TasksWidth, FrameHeight);
-    TaskButton(panTasks, "Enum", 199);
-    TaskButton(panTasks, "GetLog", 263);
-    TaskButton(panTasks, "Enum MP", 295);
-    TaskButton(panTasks, "Enum Fans", 327);
+    Button2 = TaskButton(panTasks, "Enum", 199);
+    Button4 = TaskButton(panTasks, "GetLog", 263);
+    Button5 = TaskButton(panTasks, "Enum MP", 295);
+    Button6 = TaskButton(panTasks, "Enum Fans", 327);
+    QObject::connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    QObject::connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    QObject::connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
 
     panInterface = new QWidget(this);
     panInterface->setObjectName(QStringLiteral("panInterface"));

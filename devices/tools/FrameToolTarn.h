@@ -17,6 +17,7 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+class THostedPanel;
 class TBaseDeviceData;
 
 class TDeviceInterfaceItem;
@@ -82,8 +83,25 @@ public:
     void edZoneNrExit();
     void Timer1Timer();
 
+    // ---- the service area ----
+    // Sends the grid's request through the controller's mailbox and shows the answer.
+    void Button1Click();
+    // The interfaces, "GetLog" (nothing), the MP devices and the fans into the diagnostic list.
+    void Button2Click();
+    void Button4Click() {}
+    void Button5Click();
+    void Button6Click();
+    // The longest request or answer (bytes) whose words the grid's rows hold.
+    int MailboxMaxLength() const;
+
+    // The service area: shown only in the service dialog.
+    THostedPanel* panService = nullptr;
     QTableWidget* StringGrid1 = nullptr;
     QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
     QWidget* panInterface = nullptr;
     QWidget* boxHeader = nullptr;
     QLabel* Label1 = nullptr;
@@ -108,6 +126,8 @@ public:
     int HotField = -1;
     int PressedField = -1;
     QPoint PressPoint;
+    // How long the mailbox may stay busy; tests shorten it.
+    int MailboxTimeoutMs = 5000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +140,13 @@ private:
     bool HeaderFieldLive(int field) const;
     // Writes one setting and waits for the controller's answer; true when it confirmed.
     bool WriteSetting(std::uint32_t property, std::uint16_t index, std::uint16_t value);
+    // The mailbox command's parts: the lengths and request words, the wait, the answer words.
+    bool ReadMailboxLengths(int& n, int& m) const;
+    void SendMailboxRequest(int n, int m);
+    bool AwaitMailbox(std::uint16_t& status);
+    void ShowMailboxAnswer(int m);
+    QString Cell(int column, int row) const;
+    void SetCell(int column, int row, const QString& text);
 
     sys::MessageTarget messages;
 };

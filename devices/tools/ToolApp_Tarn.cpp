@@ -11,10 +11,13 @@
 #include "devices/tools/FrameToolTarn.h"
 #include "devices/tools/InterfaceTexts.h"
 #include "devices/tools/NodeDeviceInterface.h"
+#include "devices/tools/NodeToolApp_Device.h"
+#include "devices/tools/Tool_Interfaces.h"
 #include "devices/tools/ToolFanItem.h"
 #include "devices/tools/ToolFansList.h"
 #include "devices/tools/ToolInterfacesList.h"
 #include "devices/tools/ToolMPDevicesList.h"
+#include "devices/tools/ToolSubApp_QVBus.h"
 
 #include <QWidget>
 
@@ -23,6 +26,9 @@
 namespace {
 
 constexpr unsigned WM_EXPLORER_ROOT = sys::WM_APP + 416;
+constexpr std::int32_t MPDeviceCaptionText = 5006;
+// The interface type of the Modbus slave ("Brakvel Mod-bus Slave").
+constexpr std::uint16_t ModbusSlaveType = 13;
 
 } // namespace
 
@@ -36,6 +42,7 @@ TToolApp_Tarn::TToolApp_Tarn(QObject* owner) : TBaseToolApp(owner)
     NodeKinds.set(ToolDeviceNodeKind);
     if (VuskCore)
         CautionImage = VuskCore->GetPngImage(QStringLiteral("DEVICEAPPSETUP_CAUTION"));
+    AddServiceTask();
 }
 
 TToolApp_Tarn::~TToolApp_Tarn()
@@ -361,4 +368,9 @@ void RegisterControllerTool()
     static constexpr std::int32_t Ids[] = {2009, 2004, 2006, 2008, 2010, 2013, 2017, 2035, 2032, 2041};
     for (const std::int32_t id : Ids)
         RegisterViewerObject(id, {[](QObject* owner) -> QObject* { return new TToolApp_Tarn(owner); }, false});
+    RegisterNodeType(TNodeToolApp_Device::NodeKind, NodeClassOf<TNodeToolApp_Device>(), MPDeviceCaptionText);
+    TBaseToolSubApp::Register(ModbusSlaveType, [](TToolApp_Tarn* tool, TDeviceInterfaceItem* item) {
+        return std::make_unique<TToolSubApp_QVBus>(tool, item);
+    });
+    RegisterInterfacesModule();
 }

@@ -31,6 +31,9 @@ public:
     static constexpr int ToolDeviceNodeKind = 81;
     // The MP-Bus functions that let tool device nodes be dropped on an MP-Bus interface.
     static constexpr std::uint16_t MPBusNodesFunction = 6401;
+    // "Device tasks": the service dialog, for the developer's level only.
+    static constexpr std::int32_t TaskService = 6;
+    static constexpr std::int32_t ServiceLevel = 50;
 
     explicit TToolApp_Tarn(QObject* owner);
     ~TToolApp_Tarn() override;
@@ -52,6 +55,10 @@ public:
     void PeripheralsChanged(TNotificationList* list);
     void RebuildInterfaceNodes();
 
+    // The frame's service area in a modal dialog; its header stays in the window.
+    void ShowServiceDialog();
+    bool MayUseService() const;
+
     // Row painters of the window's list.
     void DrawInterfaceCell(ui::TCanvas& canvas, void* item, unsigned state, const rtl::TRect& rect);
     void DrawDeviceCell(ui::TCanvas& canvas, void* item, unsigned state, const rtl::TRect& rect);
@@ -71,6 +78,9 @@ public:
     TDeviceInterfaceItem* SelectedInterface = nullptr;
 
 private:
+    void AddServiceTask();
+    void ServiceTaskUpdate(rtl::TObject* sender);
+    void ServiceTaskExecute(rtl::TObject* sender);
     // The explorer still holds the tool's device node.
     bool NodeInTree() const;
     TNotificationList* PeripheralListOf(const TDeviceInterfaceItem& item) const;

@@ -37,6 +37,7 @@ void TTool_InterfacesList::Reset()
 
 void TTool_InterfacesList::OpenPass()
 {
+    Delivered.clear();
     if (!bracketOpen) {
         BeginUpdate();
         bracketOpen = true;
@@ -76,7 +77,26 @@ TDeviceInterfaceItem* TTool_InterfacesList::AddInterface(std::uint32_t busNo)
     auto* item = new TDeviceInterfaceItem;
     item->SetBusNo(busNo);
     InsertSorted(static_cast<rtl::TObject*>(item));
+    Delivered.insert(item);
     return item;
+}
+
+TDeviceInterfaceItem* TTool_InterfacesList::FindAgain(std::uint32_t busNo)
+{
+    auto* item = static_cast<TDeviceInterfaceItem*>(FindByID(static_cast<std::int32_t>(busNo)));
+    if (item)
+        Delivered.insert(item);
+    return item;
+}
+
+std::uint16_t TTool_InterfacesList::HardwareTypeOf(std::uint16_t value) const
+{
+    return value >= 1 && value <= 10 ? value : 0;
+}
+
+bool TTool_InterfacesList::ReadsSerial(const TDeviceInterfaceItem& item) const
+{
+    return item.IsSerial();
 }
 
 TDeviceInterfaceItem* TTool_InterfacesList::Current() const
@@ -149,7 +169,7 @@ void TTool_InterfacesList::StepLegacy(std::uint16_t at)
     TDeviceInterfaceItem* item = Current();
     switch (State) {
     case 1:
-        if (!FindByID(value)) {
+        if (!FindAgain(value)) {
             item = AddInterface(value);
             item->HardwareType = TDeviceInterfaceItem::HardwareRS485;
             item->ListIndex = static_cast<std::uint16_t>(Index);
@@ -186,7 +206,7 @@ void TTool_InterfacesList::StepTable()
     if (result != TBaseToolApp::Done)
         return;
     if (State == StateTable) {
-        auto* item = static_cast<TDeviceInterfaceItem*>(FindByID(value));
+        TDeviceInterfaceItem* item = FindAgain(value);
         if (!item)
             item = AddInterface(value);
         item->ListIndex = static_cast<std::uint16_t>(Index);
@@ -203,10 +223,9 @@ void TTool_InterfacesList::StepTable()
             item->HardwareNo = value;
         State = 13;
     } else {
-        const std::uint16_t type = value >= 1 && value <= 10 ? value : 0;
         if (item)
-            item->HardwareType = type;
-        State = item && item->IsSerial() ? StateSerial : StateLabel;
+            item->HardwareType = HardwareTypeOf(value);
+        State = item && ReadsSerial(*item) ? StateSerial : StateLabel;
     }
 }
 

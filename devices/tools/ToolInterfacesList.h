@@ -2,6 +2,7 @@
 #include "foundation/OrderedIDList.h"
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class TBaseToolApp;
@@ -50,20 +51,30 @@ public:
     bool Done = false;
     TBaseToolApp* const Owner;
 
+protected:
+    // A pass empties the list inside one bracket, so the observers see the old interfaces until
+    // the new ones are complete; the old items stay alive until then, as the observers may still
+    // show them.
+    virtual void OpenPass();
+    virtual void ClosePass();
+    // The hardware type a table value stands for (none: 0).
+    virtual std::uint16_t HardwareTypeOf(std::uint16_t value) const;
+    virtual bool ReadsSerial(const TDeviceInterfaceItem& item) const;
+
+    // The items the current pass delivered, new or found again.
+    std::unordered_set<const void*> Delivered;
+
 private:
     int Read(std::uint32_t property, std::uint16_t index, std::uint16_t& value);
     TDeviceInterfaceItem* AddInterface(std::uint32_t busNo);
+    // The item of that bus number the list holds, counted as delivered.
+    TDeviceInterfaceItem* FindAgain(std::uint32_t busNo);
     TDeviceInterfaceItem* Current() const;
     void StepLegacy(std::uint16_t at);
     void StepTable();
     void StepSerial();
     void StepLabel();
     void Finish();
-    // A pass empties the list inside one bracket, so the observers see the old interfaces until
-    // the new ones are complete; the old items stay alive until then, as the observers may still
-    // show them.
-    void OpenPass();
-    void ClosePass();
 
     bool bracketOpen = false;
     std::vector<TBaseListItem*> previous;

@@ -142,3 +142,39 @@ INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mas
   (971, 45000.5, 45100.25, 45100.25, 3103, 7, 7, 7, 0, 258, 0, 283, NULL, 0, 0, -1, 495, 'P3103_7', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (972, 45000.5, 45100.25, 45100.25, 3103, 8, 8, 8, 0, 258, 0, 285, NULL, 0, 0, -1, 496, 'P3103_8', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (973, 45000.5, 45100.25, 45100.25, 709, 16, 16, 16, 0, 0, 0, NULL, NULL, 0, 0, -1, 497, 'P709_16', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0);
+
+-- The QV register group (761): one register of a controller's Modbus slave map, a segment function
+-- (297) group of the dosing controllers' terminal; the register tool writes its parameters 1 to 5,
+-- 7 and 8 with the service engineer's level.
+INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
+  (508, 1, 45100.25, 'QV register'),
+  (508, 2, 45100.25, 'QV register'),
+  (509, 1, 45100.25, 'In gebruik'),
+  (509, 2, 45100.25, 'In use'),
+  (510, 1, 45100.25, 'Link laag'),
+  (510, 2, 45100.25, 'Link low'),
+  (511, 1, 45100.25, 'Link midden'),
+  (511, 2, 45100.25, 'Link middle'),
+  (512, 1, 45100.25, 'Link hoog'),
+  (512, 2, 45100.25, 'Link high'),
+  (513, 1, 45100.25, 'Parameternummer'),
+  (513, 2, 45100.25, 'Parameter number'),
+  (514, 1, 45100.25, 'Registeroffset'),
+  (514, 2, 45100.25, 'Register offset'),
+  (515, 1, 45100.25, 'Schrijfbaar'),
+  (515, 2, 45100.25, 'Writable');
+
+INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, FK_MemoID, LastParID, Versions) VALUES
+  (761, 45000.5, 45100.25, 'QV_REGISTER', 5, 508, 0, 8, NULL);
+
+INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, AppVersionStart, AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID, "Offset", ParCount, MaxCount, DefaultLabelTextID, KPT, Changed) VALUES
+  (84, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 761, 1, 1, 508, 297, 8, 400, 0, NULL, 0);
+
+INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, Options, SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, InternalName, UserPrivilege, Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, DefUserMin, DefUserMax, Class, EnumSelection, KPT, Changed) VALUES
+  (986, 45000.5, 45100.25, 45100.25, 761, 1, 1, 1, 0, 0, 0, NULL, NULL, 0, 0, -1, 509, 'P761_1', 7690, 1.0, 0, 1, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (987, 45000.5, 45100.25, 45100.25, 761, 2, 2, 2, 0, 0, 0, NULL, NULL, 0, 0, -1, 510, 'P761_2', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (988, 45000.5, 45100.25, 45100.25, 761, 3, 3, 3, 0, 0, 0, NULL, NULL, 0, 0, -1, 511, 'P761_3', 7690, 1.0, 0, 255, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (989, 45000.5, 45100.25, 45100.25, 761, 4, 4, 4, 0, 0, 0, NULL, NULL, 0, 0, -1, 512, 'P761_4', 7690, 1.0, 0, 255, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (990, 45000.5, 45100.25, 45100.25, 761, 5, 5, 5, 0, 0, 0, NULL, NULL, 0, 0, -1, 513, 'P761_5', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (991, 45000.5, 45100.25, 45100.25, 761, 7, 7, 7, 0, 0, 0, NULL, NULL, 0, 0, -1, 514, 'P761_7', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (992, 45000.5, 45100.25, 45100.25, 761, 8, 8, 8, 0, 0, 0, NULL, NULL, 0, 0, -1, 515, 'P761_8', 7690, 1.0, 0, 1, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0);

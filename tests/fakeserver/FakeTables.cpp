@@ -118,6 +118,20 @@ void FakeTables::SetRecords(std::uint16_t table, std::vector<TreeNode> records, 
     tables[table] = {std::move(records), std::move(pick)};
 }
 
+std::vector<TreeNode> FakeTables::PrependRecord(std::uint16_t table, TreeNode record, Pick pick,
+                                              const QByteArray& filter)
+{
+    std::lock_guard lock(guard);
+    auto& [records, tablePick] = tables[table];
+    records.insert(records.begin(), std::move(record));
+    tablePick = pick;
+    std::vector<TreeNode> picked;
+    for (const TreeNode& r : records)
+        if (pick(r, filter))
+            picked.push_back(r);
+    return picked;
+}
+
 void FakeTables::Refuse(std::uint32_t code, std::uint32_t subCode)
 {
     std::lock_guard lock(guard);

@@ -32,6 +32,9 @@ public:
     explicit FakeTables(FakeServer& server);
 
     void SetRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick = {});
+    // Puts a record before the table's others, in place (a log that grows by thousands); the
+    // table's pick becomes `pick`. Returns the records `pick` takes for `filter`, the new first.
+    std::vector<TreeNode> PrependRecord(std::uint16_t table, TreeNode record, Pick pick, const QByteArray& filter);
     // The next write is refused with `code` and `subCode`.
     void Refuse(std::uint32_t code, std::uint32_t subCode = 0);
     // Writes get no answer while set.

@@ -3,6 +3,7 @@
 #include "devices/tools/DeviceRestoreWord.h"
 #include "tests/fakeserver/FakeFrames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -134,6 +135,68 @@ void DemoController::FillDefaults()
     }
     if (identity.measurements == Measurements::Registers)
         Put(ApplyRegister, 0, 0, true);
+    for (std::uint32_t reg = 0; reg <= MPCommitRegister; ++reg)
+        Put(reg, 0, 0, true);
+    PutMPStatus();
+    for (int k = 0; k < MailboxWords; ++k)
+        Put(Mailbox + static_cast<std::uint32_t>(k), 0, 0, true);
+    mailboxRunning = false;
+}
+
+std::uint16_t DemoController::FreeMPIndex() const
+{
+    std::uint16_t index = 0;
+    while (store.count(KeyOf(MPFamily1 + 4, index)))
+        ++index;
+    return index;
+}
+
+void DemoController::PutMPStatus()
+{
+    for (std::size_t r = 0; r < functions.size(); ++r)
+        if (functions[r].id == MPTableFunction && identity.firmware >= 420)
+            Put(FunctionStatus, static_cast<std::uint16_t>(r + 1), FreeMPIndex(), false);
+}
+
+void DemoController::EnterMPDevice()
+{
+    const std::uint16_t index = FreeMPIndex();
+    for (std::uint32_t n = 0; n < 4; ++n)
+        Put(MPFamily1 + n, index, store[KeyOf(n, 0)].value, false);
+    Put(MPFamily1 + 4, index, MPBusNumber, false);
+    Put(MPFamily1 + 7, index, 1, false);
+    PutMPStatus();
+}
+
+void DemoController::StartMailbox()
+{
+    mailboxRunning = true;
+    mailboxStarted = std::chrono::steady_clock::now();
+    store[KeyOf(Mailbox, 0)].value = 1;
+}
+
+void DemoController::UpdateMailbox()
+{
+    if (!mailboxRunning || mailboxHeld ||
+        std::chrono::steady_clock::now() - mailboxStarted < std::chrono::milliseconds(mailboxDelayMs))
+        return;
+    mailboxRunning = false;
+    const auto word = [this](int k) -> std::uint16_t& { return store[KeyOf(Mailbox + static_cast<std::uint32_t>(k), 0)].value; };
+    const int length = std::min<int>(word(1), 2 * (MailboxWords - 3));
+    std::vector<std::uint8_t> request;
+    for (int i = 0; i < length; ++i)
+        request.push_back(static_cast<std::uint8_t>(i % 2 ? word(3 + i / 2) >> 8 : word(3 + i / 2) & 0xFF));
+    if (request.empty() || request[0] != 1) {
+        word(0) = 2;
+        return;
+    }
+    for (int i = 0; i < length; ++i) {
+        const std::uint8_t byte = request[static_cast<std::size_t>(length - 1 - i)];
+        std::uint16_t& target = word(3 + i / 2);
+        target = i % 2 ? static_cast<std::uint16_t>((target & 0x00FF) | (byte << 8))
+                       : static_cast<std::uint16_t>((target & 0xFF00) | byte);
+    }
+    word(0) = 0;
 }
 
 void DemoController::FillInterfaceTable()
@@ -316,6 +379,8 @@ std::optional<QByteArray> DemoController::Answer(bool write, std::uint32_t prope
         DriftFanStatus(index);
     if (!write)
         fanBus.Drift(property, index, fansHeld);
+    if (!write && property == Mailbox && index == 0)
+        UpdateMailbox();
     const auto it = store.find(KeyOf(property, index));
     if (it == store.end())
         return ControllerRefusedAnswer();
@@ -326,7 +391,23 @@ std::optional<QByteArray> DemoController::Answer(bool write, std::uint32_t prope
         return ControllerRefusedAnswer();
     it->second.value = value;
     fanBus.Written(property, index, value);
+    if (property == MPCommitRegister && value == MPCommitValue)
+        EnterMPDevice();
+    if (property == Mailbox && index == 0 && value == 1)
+        StartMailbox();
     return ControllerValueAnswer(value);
+}
+
+void DemoController::HoldMailboxBusy(bool hold)
+{
+    std::lock_guard lock(guard);
+    mailboxHeld = hold;
+}
+
+void DemoController::SetMailboxDelay(int ms)
+{
+    std::lock_guard lock(guard);
+    mailboxDelayMs = ms;
 }
 
 void DemoController::SetBusyEvery(int n)

@@ -71,6 +71,20 @@ public:
     static constexpr std::uint32_t FanCooler = 0x15010004;
     static constexpr std::uint32_t FanStatus = 0x15010005;
     static constexpr std::uint32_t FanBus = 0x15010011;
+    // The MP table: function 6401's status word names its free place; registers 0 to 3 take a
+    // serial number and 4 := 3 enters it there as a device of family 1 (values 0 to 3 the serial
+    // number, 4 the interface, 7 the type) on the MP-Bus.
+    static constexpr std::uint16_t MPTableFunction = 6401;
+    static constexpr std::uint32_t MPFamily1 = 0x19010000;
+    static constexpr std::uint32_t MPCommitRegister = 4;
+    static constexpr std::uint16_t MPCommitValue = 3;
+    static constexpr std::uint16_t MPBusNumber = 3;
+    // The service mailbox (0x1001xxxx at index 0): word 0 command and status, 1 and 2 the
+    // lengths, data from word 3. Command 1 sends the request; the request's first byte says what
+    // it asks: 1 answers the request's bytes reversed after 200 ms (status 0), others status 2.
+    static constexpr std::uint32_t Mailbox = 0x10010000;
+    static constexpr int MailboxWords = 16;
+    static constexpr int MailboxDelayMs = 200;
 
     DemoController(Identity identity, std::vector<FunctionRow> functions);
 
@@ -95,6 +109,10 @@ public:
     void HoldFans(bool hold);
     // The clock of the fan buses' program and timers (none: the steady clock).
     void SetFanClock(DemoFanBus::Clock clock);
+    // Keeps the mailbox busy (word 0 at 1) while set.
+    void HoldMailboxBusy(bool hold);
+    // How long a mailbox command takes (200 ms unless told).
+    void SetMailboxDelay(int ms);
     // Connects a reference to measurement i: a temperature in degrees for register measurements, a
     // resistance in ohm for the others; the reading swings and settles on it.
     void ConnectReference(int measurement, double reference);
@@ -132,6 +150,13 @@ private:
     // The live readings of measurement i, brought up to date (the caller holds the guard).
     void UpdateReadings(int measurement);
     std::optional<QByteArray> Restore(std::uint16_t value);
+    // The MP table's first free place in family 1, named by function 6401's status word.
+    std::uint16_t FreeMPIndex() const;
+    void PutMPStatus();
+    void EnterMPDevice();
+    void StartMailbox();
+    // Ends a command whose time has come (the caller holds the guard).
+    void UpdateMailbox();
 
     const Identity identity;
     const std::vector<FunctionRow> functions;
@@ -154,6 +179,10 @@ private:
     };
     std::vector<Reference> references;
     DemoFanBus fanBus;
+    bool mailboxHeld = false;
+    int mailboxDelayMs = MailboxDelayMs;
+    bool mailboxRunning = false;
+    std::chrono::steady_clock::time_point mailboxStarted;
 };
 
 // A bus request as the station sends it: the terminal, the device's address, the extra byte and the

@@ -40,10 +40,35 @@ std::vector<DemoGroupStore::Stored> DemoGroupStore::GroupsOf(std::uint16_t termi
     return groups;
 }
 
-std::uint32_t DemoGroupStore::Store(Stored stored, const std::vector<DemoPlant::Group>& plant)
+std::set<std::uint16_t> DemoGroupStore::TakenIndexes(std::uint16_t terminal, std::uint16_t function,
+                                                     const std::vector<DemoPlant::Group>& plant) const
+{
+    std::set<std::uint16_t> taken;
+    const auto take = [&](const DemoPlant::Group& g) {
+        if (g.terminal == terminal && g.offset >> 16 == function && !deleted.count({g.terminal, g.id}))
+            taken.insert(static_cast<std::uint16_t>(g.offset));
+    };
+    for (const DemoPlant::Group& g : plant)
+        if (!changed.count({g.terminal, g.id}))
+            take(g);
+    for (const auto& [key, s] : changed)
+        take(s.group);
+    return taken;
+}
+
+std::uint32_t DemoGroupStore::Store(Stored& stored, const std::vector<DemoPlant::Group>& plant)
 {
     std::lock_guard lock(guard);
     DemoPlant::Group& g = stored.group;
+    if (g.id == 0 && g.offset >> 16 != 0) {
+        const auto function = static_cast<std::uint16_t>(g.offset >> 16);
+        const std::set<std::uint16_t> taken = TakenIndexes(g.terminal, function, plant);
+        auto index = static_cast<std::uint16_t>(g.offset);
+        if (taken.count(index))
+            for (index = 0; taken.count(index); ++index) {
+            }
+        g.offset = (std::uint32_t(function) << 16) | index;
+    }
     if (g.id == 0) {
         std::uint32_t highest = 0;
         for (const DemoPlant::Group& p : plant)
@@ -71,6 +96,19 @@ bool DemoGroupStore::Delete(std::uint16_t terminal, std::uint32_t id, const std:
         return false;
     deleted.insert(key);
     return true;
+}
+
+} // namespace fake
+
+namespace fake {
+
+std::optional<DemoPlant::Group> DemoGroupStore::Find(std::uint16_t terminal, std::uint32_t id,
+                                                     const std::vector<DemoPlant::Group>& plant) const
+{
+    for (const Stored& stored : GroupsOf(terminal, plant))
+        if (stored.group.id == id)
+            return stored.group;
+    return std::nullopt;
 }
 
 } // namespace fake

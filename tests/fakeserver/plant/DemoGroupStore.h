@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -27,8 +28,13 @@ public:
     DemoGroupStore();
 
     std::vector<Stored> GroupsOf(std::uint16_t terminal, const std::vector<DemoPlant::Group>& plant) const;
-    // Keeps the group (id 0: a new one) and gives its id.
-    std::uint32_t Store(Stored stored, const std::vector<DemoPlant::Group>& plant);
+    // Keeps the group (id 0: a new one, which gets the terminal's next free id) and gives its id.
+    // A new group of a segment function keeps the index it asks for when that is free, else it
+    // gets the function's next free index; `stored` takes the id and the index.
+    std::uint32_t Store(Stored& stored, const std::vector<DemoPlant::Group>& plant);
+    // The group a terminal holds under that id, as stations left it.
+    std::optional<DemoPlant::Group> Find(std::uint16_t terminal, std::uint32_t id,
+                                         const std::vector<DemoPlant::Group>& plant) const;
     // False for a group the terminal does not hold.
     bool Delete(std::uint16_t terminal, std::uint32_t id, const std::vector<DemoPlant::Group>& plant);
 
@@ -37,6 +43,9 @@ public:
     std::atomic<bool> RefuseConfigurations{false};
 
 private:
+    // The indexes a segment function's groups of the terminal take (the caller holds the guard).
+    std::set<std::uint16_t> TakenIndexes(std::uint16_t terminal, std::uint16_t function,
+                                         const std::vector<DemoPlant::Group>& plant) const;
     using Key = std::pair<std::uint16_t, std::uint32_t>;
     mutable std::mutex guard;
     std::map<Key, Stored> changed; // edited plant groups and new groups

@@ -667,7 +667,7 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         level = state->level;
     }
     struct Change {
-        const DemoPlant::Group* group;
+        DemoPlant::Group group;
         std::uint32_t parID;
         double value; // as the wire carries it
     };
@@ -684,8 +684,12 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
             for (const TKPTNode* groupNode : terminal->Children()) {
                 if (groupNode->ID != 11 || groupNode->Size() != 4)
                     continue;
-                const DemoPlant::Group* group =
-                    plant.FindGroup(static_cast<std::uint16_t>(terminal->AsPointer()), groupNode->AsPointer());
+                // The plant's groups, then those only stations stored.
+                const auto number = static_cast<std::uint16_t>(terminal->AsPointer());
+                const DemoPlant::Group* served = plant.FindGroup(number, groupNode->AsPointer());
+                const std::optional<DemoPlant::Group> group =
+                    served ? std::optional<DemoPlant::Group>(*served)
+                           : storedGroups.Find(number, groupNode->AsPointer(), plant.Groups());
                 for (const TKPTNode* value : groupNode->Children()) {
                     if (value->ID != 2 || value->Size() != 12)
                         continue;
@@ -704,7 +708,7 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
                             std::uint64_t(GetU32(bytes)) | (std::uint64_t(GetU32(bytes + 4)) << 32)));
                     else
                         wire = GetU32(bytes);
-                    changes.push_back({group, parID, wire});
+                    changes.push_back({*group, parID, wire});
                 }
             }
         }
@@ -717,8 +721,8 @@ void DemoInstallation::WriteValues(FakeServer& s, const Frame& f)
         return;
     }
     for (const Change& c : changes) {
-        LogChange(s, *c.group, c.parID, plant.Value(*c.group, c.parID, Now()), c.value, reason);
-        plant.Write(*c.group, c.parID, c.value);
+        LogChange(s, c.group, c.parID, plant.Value(c.group, c.parID, Now()), c.value, reason);
+        plant.Write(c.group, c.parID, c.value);
     }
     Log(QStringLiteral("parameter write of %1 value(s) stored").arg(changes.size()));
     s.Answer(f, Message('P', CodeAccepted, QByteArray(4, 0)));
@@ -764,14 +768,7 @@ std::vector<TreeNode> DemoInstallation::StoreChange(std::uint16_t terminal, std:
         record.children.push_back(TreeNode{1, reason.toUtf8(), {}});
     const QByteArray key = ChangeKey(terminal, group, parID);
     record.children.push_back(TreeNode{ChangeKeyNode, key, {}});
-    std::vector<TreeNode> records = tables.Records(ParChangesTable);
-    records.insert(records.begin(), record);
-    tables.SetRecords(ParChangesTable, records, PickChange);
-    std::vector<TreeNode> history;
-    for (const TreeNode& logged : records)
-        if (PickChange(logged, key))
-            history.push_back(logged);
-    return history;
+    return tables.PrependRecord(ParChangesTable, std::move(record), PickChange, key);
 }
 
 void DemoInstallation::AddLoggedChange(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID, double time,

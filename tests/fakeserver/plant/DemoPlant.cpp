@@ -313,6 +313,9 @@ DemoPlant::DemoPlant()
     groups.push_back({5, 12, DosingSettingGroup, 4600, QStringLiteral("Doseerinstelling")});
     groups.push_back({5, 13, DosingChannelGroup, 4700, QStringLiteral("Zuur")});
     groups.push_back({5, 14, DosingChannelGroup, 4760, QStringLiteral("Voeding")});
+    for (int i = 0; i < QVGroupCount; ++i)
+        groups.push_back({5, FirstQVGroupID + i, QVRegisterGroup, std::uint32_t{QVRegisterFunction} << 16 | i,
+                          QStringLiteral("QV register %1").arg(i)});
     std::uint32_t index = 0;
     for (const IOPointRow& row : IOInputs)
         groups.push_back({IOTerminal, row.id, IOInputGroup, std::uint32_t{IOInputFunction} << 16 | index++,
@@ -380,12 +383,14 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> ioOutput = ParametersWithIds({1, 2, 3, 6, 7, 9});
     static const std::vector<Parameter> ioReference = ParametersWithIds({1, 2, 3, 4, 5, 6, 7, 8});
     static const std::vector<Parameter> service = ParametersWithIds({16});
+    static const std::vector<Parameter> qvRegister = ParametersWithIds({1, 2, 3, 4, 5, 7, 8});
     static const std::vector<Parameter> none;
     switch (definition) {
     case IOInputGroup: return ioInput;
     case IOOutputGroup: return ioOutput;
     case IOReferenceGroup: return ioReference;
     case ServiceGroup: return service;
+    case QVRegisterGroup: return qvRegister;
     case GeneralGroup: return general;
     case SettingsGroup: return settings;
     case ChamberGroup: return chamber;
@@ -419,6 +424,8 @@ std::vector<DemoPlant::SegmentFunction> DemoPlant::SegmentFunctionsOf(const Term
 {
     if (terminal.number == IOTerminal)
         return {{IOInputFunction, 100}, {IOOutputFunction, 100}};
+    if (terminal.deviceType == DosingDeviceType)
+        return {{QVRegisterFunction, 100}};
     if (terminal.number != 1)
         return {};
     return {{ClockFunction, StrategyFunctionVersion},
@@ -495,6 +502,11 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     if (LogsAtAskedInterval(group) || group.definition == InstallationGroup || group.definition == PermitGroup ||
         group.definition == WellGroup)
         return FlowReportValue(group, parID, time, curve);
+    if (group.definition == QVRegisterGroup) {
+        // In use, at its register (500 for index 0), writable; the value's address left to the map.
+        const auto index = static_cast<std::uint16_t>(group.offset);
+        return parID == 1 || parID == 8 ? 1 : parID == 7 ? (index == 0 ? 400 : index) : 0;
+    }
     switch (group.definition) {
     case StrategyGroup:
         if ((group.offset & 0xFFFF) == 1)

@@ -107,6 +107,12 @@ public:
     // The kWh meters of terminal 1, which its standard energy reports read beside the
     // installation (the energy source).
     static constexpr std::uint32_t EnergyMeterGroup = 446;
+    // The Modbus slave map of the controllers' terminal (5): QV register groups of segment
+    // function 297, one per register, the first four in place (indexes 0 to 3, ids 20 to 23).
+    static constexpr std::uint32_t QVRegisterGroup = 761;
+    static constexpr std::uint16_t QVRegisterFunction = 297;
+    static constexpr std::uint32_t FirstQVGroupID = 20;
+    static constexpr int QVGroupCount = 4;
     struct SegmentFunction {
         std::uint16_t number;
         std::uint16_t version; // times 100
