@@ -21,6 +21,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "reports/iolist/IOListInstall.h"
+#include "reports/report/ReportRegistration.h"
 #include "reports/wizards/WizardRegistration.h"
 #include "users/FormChatMessages.h"
 #include "views/editor/ParsValueEditorInstall.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
     RegisterDefinitionsEditorView();
     RegisterStructureView();
     RegisterWizardViews();
+    RegisterReportView();
     InstallIOListGenerator();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.
