@@ -11,8 +11,13 @@
 #include "reports/report/ReportTexts.h"
 #include "reports/report/WkoCells.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <cmath>
 
@@ -57,10 +62,37 @@ int MonthRow(int m)
     return 5 * (m / 3) + 15 + m % 3;
 }
 
+constexpr std::int32_t A4Paper = 9;
+constexpr std::int32_t TemplateScale = 63;
+
+// The project's picture over N2 to S5: its name on the report's green.
+QByteArray ProjectPicture()
+{
+    QImage image(384, 80, QImage::Format_ARGB32);
+    image.fill(QColor(150, 192, 35));
+    QPainter painter(&image);
+    painter.setPen(Qt::white);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(28);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Monitoring WKO"));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The template sheet: its texts, A4 landscape at 63 % and the picture.
 void BuildTemplate(ExcelAutomation& excel)
 {
     for (const TCellText& t : TemplateTexts)
         excel.SetCellText(t.Row, t.Column, QString::fromUtf8(t.Text));
+    excel.SetSheetName(QStringLiteral("Fomat invoeren monitoring WKO"));
+    excel.SetPageSetup(true, A4Paper, TemplateScale);
+    excel.AddPicture(2, 14, ProjectPicture(), 1, 1);
 }
 
 // The permit group's value with its unit; nothing when the value is not valid.
@@ -100,20 +132,41 @@ QString report::OdhWorkbookName(const QString& mainName, int workbook)
 
 namespace {
 
+// A name the spreadsheet takes: the caption without the characters it refuses, cut to 31, and
+// numbered when another group has it already.
+QString SheetName(const QString& caption, QStringList& used)
+{
+    QString base = caption;
+    base.remove(QRegularExpression(QStringLiteral("[:\\\\/?*\\[\\]]")));
+    base = base.trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("WKO");
+    QString name = base.left(31);
+    for (int n = 2; used.contains(name, Qt::CaseInsensitive); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        name = base.left(31 - suffix.size()) + suffix;
+    }
+    used << name;
+    return name;
+}
+
 // One sheet per group, each named after its group and carrying the header and permit values.
 void PrepareSheets(ExcelAutomation& excel, const TwizReport& page, const QString& address, const QString& place,
                    const QString& decision)
 {
+    excel.SelectSheet(1);
     BuildTemplate(excel);
     const auto groups = static_cast<int>(page.Selection.Groups.size());
-    excel.EnsureSheetCount(std::max(groups, 1), 2, 0);
+    for (int i = 1; i < groups; ++i) {
+        excel.SelectSheet(1);
+        excel.CopySheet();
+    }
+    QStringList names;
     for (int g = 0; g < groups; ++g) {
         if (!excel.SelectSheet(g + 1))
             continue;
-        if (g > 0)
-            BuildTemplate(excel);
         const TScadaGroupItem* group = page.Selection.Groups[g];
-        excel.SetSheetName(group->GetCaption().left(31));
+        excel.SetSheetName(SheetName(group->GetCaption(), names));
         excel.SetCellText(3, 4, address);
         excel.SetCellText(4, 4, place);
         excel.SetCellText(5, 4, decision);
@@ -166,7 +219,7 @@ void TwizReport::WriteWkoWorkbook()
                     if (cell.Status == TWkoCellValue::NoValue)
                         continue;
                     row.Total += cell.Number;
-                    excel.SetCellText(MonthRow(3 * q + k), c, cell.Text);
+                    excel.SetCellNumber(MonthRow(3 * q + k), c, cell.Number, row.Decimals);
                 }
             for (std::int32_t r : rows) {
                 TLogDataRow& row = Selection.Rows[r];
@@ -174,14 +227,14 @@ void TwizReport::WriteWkoWorkbook()
                     continue;
                 const double d = row.Total - row.PreviousTotal;
                 row.PreviousTotal = row.Total;
-                excel.SetCellText(5 * q + 18, WkoColumnOf(row.ParNumber()), FormatReportNumber(d, row.Decimals));
+                excel.SetCellNumber(5 * q + 18, WkoColumnOf(row.ParNumber()), d, row.Decimals);
             }
         }
         for (std::int32_t r : rows) {
             const TLogDataRow& row = Selection.Rows[r];
             const std::uint32_t n = row.ParNumber();
             if (n == 0 || n == 14 || n == 28 || n == 42 || n == 240)
-                excel.SetCellText(35, WkoColumnOf(n), FormatReportNumber(row.Total, row.Decimals));
+                excel.SetCellNumber(35, WkoColumnOf(n), row.Total, row.Decimals);
         }
     }
     excel.SelectSheet(1);
@@ -220,7 +273,7 @@ void WriteOdhRow(ExcelAutomation& excel, const bkv::OdhPeriodFigures& record, in
         const double value = q[static_cast<std::size_t>(k)];
         if (value == 0 || std::isnan(value))
             continue;
-        excel.SetCellText(sheetRow, c, FormatReportNumber(value, OdhDecimals(k)));
+        excel.SetCellNumber(sheetRow, c, value, OdhDecimals(k));
     }
 }
 

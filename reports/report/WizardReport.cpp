@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <exception>
 
 using namespace report;
 
@@ -684,18 +685,30 @@ sys::LResult TwizReport::RunReport()
     }
     CheckProgress(1, true);
     runTimer->stop();
-    if (ReportID == WkoReport) {
-        if (chkUseExcel->isEnabled() && chkUseExcel->isChecked()) {
-            WriteWkoWorkbook();
-            if (OdhCheckOn())
-                for (int n = 1; n <= 3; ++n)
-                    WriteOdhWorkbook(n);
-        } else {
-            PrintWkoReport();
-        }
-    } else {
-        PrintReport();
+    try {
+        MakeOutput();
+    } catch (const std::exception& error) {
+        // A workbook or print job that failed is told on the error sheet, which stays.
+        Status(QString::fromUtf8(error.what()));
+        WizardPages->SetActiveSheet(tabError);
+        return wizard::FinishStay;
     }
     CheckProgress(2, true);
     return wizard::FinishDone;
+}
+
+void TwizReport::MakeOutput()
+{
+    if (ReportID != WkoReport) {
+        PrintReport();
+        return;
+    }
+    if (!chkUseExcel->isEnabled() || !chkUseExcel->isChecked()) {
+        PrintWkoReport();
+        return;
+    }
+    WriteWkoWorkbook();
+    if (OdhCheckOn())
+        for (int n = 1; n <= 3; ++n)
+            WriteOdhWorkbook(n);
 }

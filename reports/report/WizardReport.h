@@ -97,7 +97,8 @@ public:
     sys::LResult RunReport();
     void OdhCheckDone(bkv::OdhGraphDataProcessor* processor, bkv::OdhResultBlock* result);
 
-    // The outputs.
+    // The outputs: by report kind, a print job into the preview or the workbooks.
+    void MakeOutput();
     void PrintReport();
     void PrintWkoReport();
     void WriteWkoWorkbook();
