@@ -130,6 +130,7 @@ private:
     void AlarmTurn(std::uint64_t subscription);
     void LoggedData(FakeServer& s, const Frame& f);
     void ExportData(FakeServer& s, const Frame& f);
+    void PeriodTable(FakeServer& s, const Frame& f);
     void AlarmSettings(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
     void FlashUpload(FakeServer& s, const Frame& f);
