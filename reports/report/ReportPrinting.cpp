@@ -7,6 +7,9 @@
 #include "app/core/VuskCore.h"
 #include "client/RemoteGraphicObject.h"
 #include "client/ScadaGroupsList.h"
+#include "foundation/ValueDisplayFormat.h"
+#include "localdb/DefParameter.h"
+#include "model/ParValueText.h"
 #include "client/VuskClient.h"
 #include "platform/print/TenthMm.h"
 #include "platform/rtl/DateTimeFormat.h"
@@ -81,6 +84,22 @@ void DrawWkoCell(ui::TCanvas& canvas, const TWkoCellValue& cell, const rtl::TRec
         print::DrawGraphicInRectTenthMm(canvas, Inset({rect.Left, rect.Top, rect.Left + side, rect.Bottom}, 5, 5),
                                         *caution);
     }
+}
+
+// The permit group's value by the parameter's view format, cut to at most `decimals` decimals.
+void DrawParameterCell(ui::TCanvas& canvas, const TImplScadaGroupItem* group, std::uint32_t number,
+                       std::int32_t decimals, const rtl::TRect& rect)
+{
+    if (!group)
+        return;
+    const bkv::parvalue::TParValue3 value = group->GetParValue(number);
+    const TDefParameter* def = group->GetDefParameter(number);
+    if (!def || !bkv::parvalue::TParValue3::is_valid(&value))
+        return;
+    TValueDisplayFormat format;
+    def->GetViewDisplayFormat(format);
+    format.LimitFormatDecimals(decimals);
+    Text(canvas, bkv::parvalue::FormatParValue(&value, format), rect, ui::DT_RIGHT | CellFormat);
 }
 
 void DrawNumberText(ui::TCanvas& canvas, double value, std::int32_t decimals, const rtl::TRect& rect, unsigned format)
@@ -387,7 +406,17 @@ void TwizReport::DrawWkoPage(int page, QPainter& painter)
             Text(canvas, values[i], {350, 280 + 45 * i, 715, 325 + 45 * i}, CellFormat);
         DrawWkoHeads(canvas);
         TScadaGroupItem* group = Selection.Groups[page];
-        const TWkoCellContext context{&Selection, &Grid, PermitGroupOf(*group), ReportID,
+        const TImplScadaGroupItem* permit = PermitGroupOf(*group);
+        const struct {
+            std::uint32_t Number;
+            int Left, Right;
+        } permits[] = {{21, 350, 520},    {11, 540, 715},   {5, 1270, 1395},  {6, 1570, 1700},
+                       {31, 1720, 1860},  {10, 1880, 2030}, {3, 2050, 2210},  {4, 2230, 2380}};
+        for (const auto& cell : permits) {
+            const bool tenths = cell.Number == 5 || cell.Number == 6 || cell.Number == 3 || cell.Number == 4;
+            DrawParameterCell(canvas, permit, cell.Number, tenths ? 1 : 0, {cell.Left, 745, cell.Right, 790});
+        }
+        const TWkoCellContext context{&Selection, &Grid, permit, ReportID,
                                       chkSignalProblems->isChecked()};
         const std::vector<std::int32_t> rows = Selection.RowsOf(page);
         for (std::int32_t r : rows) {

@@ -5,7 +5,9 @@
 #include "app/core/EnvironmentChecks.h"
 #include "client/ScadaGroupsList.h"
 #include "foundation/DefinitionsViews.h"
+#include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
+#include "model/ParValueText.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "platform/xlsx/ExcelAutomation.h"
 #include "reports/report/ReportTexts.h"
@@ -105,8 +107,11 @@ bool WriteParameterCell(ExcelAutomation& excel, const TImplScadaGroupItem* permi
     if (!bkv::parvalue::TParValue3::is_valid(&value))
         return false;
     const TDefParameter* def = permit->GetDefParameter(parNumber);
-    QString text = def ? permit->GetParValueText(def) : FormatReportNumber(bkv::parvalue::TParValue3::as_double(&value), 2);
-    excel.SetCellText(row, column, text);
+    if (!def)
+        return false;
+    TValueDisplayFormat format;
+    def->GetViewDisplayFormat(format);
+    excel.SetCellText(row, column, bkv::parvalue::FormatParValueWithUnit(&value, format));
     return true;
 }
 

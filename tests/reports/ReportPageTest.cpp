@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -82,6 +83,13 @@ public:
     int Orientation = 0;
     std::vector<QImage> Pages;
 };
+
+void SavePicture(const QImage& picture, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+    if (!folder.isEmpty())
+        picture.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
+}
 
 class ChosenFile : public sys::ISaveFileDialog {
 public:
@@ -313,7 +321,7 @@ TEST_F(ReportPage, EnergyReportPrintsEachMonthInItsOwnColumn)
     EXPECT_EQ(engine->Jobs, 1);
     EXPECT_TRUE(engine->Preview);
     ASSERT_EQ(engine->Pages.size(), 2u);
-    engine->Pages[0].save(QStringLiteral("report-energy-page.png"));
+    SavePicture(engine->Pages[0], "report-energy-page");
 }
 
 TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
@@ -356,4 +364,60 @@ TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
     EXPECT_DOUBLE_EQ(book.Text("F18").toDouble(), firstIsMeter40 ? 30.0 : 60.0);
     EXPECT_EQ(book.Has("L15"), !firstIsMeter40);
     EXPECT_FALSE(book.Has("O15"));
+
+    // The ODH figures go to their own workbooks beside it: the system workbook shows pair A's
+    // volumes by month and year; the quarter rows leave them out.
+    p.OdhMonths.assign(12, {});
+    p.OdhQuarters.assign(4, {});
+    for (bkv::OdhPeriodFigures& month : p.OdhMonths) {
+        month.PairA.Direction[1].Volume = 100;
+        month.PairA.Direction[0].Volume = 50;
+    }
+    p.OdhQuarters[0].PairA.Direction[1].Volume = 300;
+    p.OdhYear.PairA.Direction[1].Volume = 1200;
+    p.WriteOdhWorkbook(1);
+    const WorkbookContents odh = ReadWorkbook(folder.filePath(QStringLiteral("wko-system.xlsx")));
+    EXPECT_EQ(odh.Text("C35"), QStringLiteral("Totaal"));
+    EXPECT_EQ(odh.Text("D15"), QStringLiteral("100"));
+    EXPECT_EQ(odh.Text("E32"), QStringLiteral("50"));
+    EXPECT_FALSE(odh.Has("D18"));
+    EXPECT_EQ(odh.Text("D35"), QStringLiteral("1200"));
+}
+
+TEST_F(ReportPage, DayReportFetchesDaysAndWkoOverviewPrintsOneLandscapePagePerMeter)
+{
+    AddGroup(1, 40, 133, 1);
+    AddGroup(2, 50, 133, 1);
+    server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) {
+        s.Send(PeriodAnswer(f, [](int row, std::uint32_t day) -> double { return row % 11 == 0 ? day % 100 : NAN; }));
+    });
+    // Three days: three day buckets, each column its own day.
+    TwizReport& p = Open(133);
+    p.chkDay->setChecked(true);
+    Next();
+    p.lstFrom->setCurrentRow(100);
+    emit p.lstFrom->itemClicked(p.lstFrom->item(100));
+    p.lstUntil->setCurrentRow(102);
+    emit p.lstUntil->itemClicked(p.lstUntil->item(102));
+    Next();
+    const auto* request = reinterpret_cast<const std::uint8_t*>(server.ReceivedWith('L', 17).back().payload.constData());
+    EXPECT_EQ(GetU16(request + 12), 1) << "days";
+    ASSERT_EQ(p.Grid.size(), 3u);
+    EXPECT_EQ(report::CellValue(p.Grid[1], 0), double((std::uint32_t(EncodeDate(2024, 4, 10)) + 1) % 100));
+    p.chkPrintTotals->setChecked(false);
+    EXPECT_EQ(Finish(), wizard::FinishDone);
+    ASSERT_EQ(engine->Pages.size(), 2u);
+    EXPECT_EQ(engine->Orientation, 0);
+
+    // The WKO overview without a workbook: landscape, a page per meter.
+    TwizReport& w = Open(100);
+    Next();
+    Next();
+    w.chkUseExcel->setChecked(false);
+    EXPECT_EQ(Finish(), wizard::FinishDone);
+    ASSERT_EQ(engine->Pages.size(), 2u);
+    EXPECT_GT(engine->Pages[0].width(), engine->Pages[0].height());
+    // The frame's green reaches the page.
+    EXPECT_EQ(engine->Pages[0].pixelColor(40, 200), QColor(150, 192, 35));
+    SavePicture(engine->Pages[0], "report-wko-page");
 }
