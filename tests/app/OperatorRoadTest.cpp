@@ -3158,7 +3158,7 @@ TEST_F(OperatorRoadReports, TheEnergyReportRunsLastYearsMonthsIntoThePreviewInBo
             preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
             return preview->result();
         });
-        RunReportNode(session, 3106, [&](TfrmWizard2005& wizard, TwizReport& page) {
+        RunReportNode(session, DemoInstallation::EnergyReportNode, [&](TfrmWizard2005& wizard, TwizReport& page) {
             EXPECT_EQ(page.WizardPages->ActiveSheet(), page.tabPeriod);
             wizard.cmdNext->click();
             ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabRange);
@@ -3198,7 +3198,7 @@ TEST_F(OperatorRoadReports, TheWkoReportWritesItsWorkbookAndShowsIt)
         }
     } dialogsGone;
     TVuskClient* session = LoggedInWindow();
-    RunReportNode(session, 3107, [&](TfrmWizard2005& wizard, TwizReport& page) {
+    RunReportNode(session, DemoInstallation::WkoReportNode, [&](TfrmWizard2005& wizard, TwizReport& page) {
         ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabPeriodYear);
         EXPECT_EQ(page.txtAdresWKO->text(), QStringLiteral("Kasweg 12"));
         wizard.cmdNext->click();
