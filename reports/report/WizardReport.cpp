@@ -645,8 +645,7 @@ void TwizReport::OdhCheckDone(bkv::OdhGraphDataProcessor* processor, bkv::OdhRes
     std::swap(OdhMonths, processor->Months);
     std::swap(OdhQuarters, processor->Quarters);
     std::swap(OdhYear, processor->YearTotal);
-    if (RunState != Busy)
-        return;
+    // A run cancelled meanwhile still gets its data, so Finish can be pressed again.
     if (OdhResult.RequestID == 0) {
         SetState(RequestFailed);
         Status(QStringLiteral("*Gegevens opvragen mislukt"));
