@@ -3174,7 +3174,7 @@ TEST_F(OperatorRoadReports, TheEnergyReportRunsLastYearsMonthsIntoThePreviewInBo
             EXPECT_EQ(page.RunState, TwizReport::DataReady);
             ASSERT_EQ(page.Grid.size(), 12u);
             EXPECT_GT(report::CellValue(page.Grid[6], 0), 0.0) << "a summer month's flow";
-            wizard.grab().toImage().save(QStringLiteral("%1/report-wizard-%2.png").arg(folder.path()).arg(language));
+            SaveWizardPicture(&wizard, language == 1 ? "report-wizard-nl" : "report-wizard-en");
             wizard.cmdFinish->click();
         });
         SetDialogRunner({});
