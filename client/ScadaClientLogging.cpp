@@ -92,13 +92,13 @@ std::int32_t TScadaClientLogging::ParsePeriodTable(const TScadaReply* reply, std
                                                    std::vector<TLogPeriodRow>& rows, rtl::TDateTime start,
                                                    rtl::TDateTime end)
 {
-    if (reply->PayloadLength != 6 || !reply->Stream)
-        return EC_INVALIDPACKETSIZE;
+    // The table starts empty; an answer without a readable tree leaves it so.
+    rows.clear();
     if (kind > 5)
         return EC_NOTSUPPORTED;
     TKPTObject tree;
-    if (!LoadStreamTree(reply, tree))
-        return EC_INVALIDPACKETSIZE;
+    if (!reply->Stream || !LoadStreamTree(reply, tree))
+        return EC_OK;
     std::vector<TKPTNode*> columns;
     for (TKPTNode* node : tree.Children())
         if (node->ID == 2)

@@ -26,6 +26,8 @@ public:
     virtual const TDefParameter* FindByPN(std::uint16_t pn) const = 0;
     // The latest definition stamp (a date-time) among the parameters the last refresh loaded.
     virtual double GetNewestDefStamp() const { return 0; }
+    // The definition version the filter selects (0xMMmm0000); 0 for every version.
+    virtual std::uint32_t GetVersionWord() const { return 0; }
 };
 
 // The database's view over its application-groups table (`TListAppGroups` there), bound to one

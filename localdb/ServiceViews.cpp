@@ -16,6 +16,11 @@ void TParameterListView::SetFilter(std::uint32_t groupDefinitionId, std::uint32_
     list->Version = versionWord;
 }
 
+std::uint32_t TParameterListView::GetVersionWord() const
+{
+    return list->Version;
+}
+
 void TParameterListView::Refresh()
 {
     // The view keeps its rows when the group is unknown; a filter on another group must not show

@@ -33,6 +33,7 @@ public:
     const TDefParameter* FindByParID(std::uint32_t parId) const override;
     const TDefParameter* FindByPN(std::uint16_t pn) const override;
     double GetNewestDefStamp() const override;
+    std::uint32_t GetVersionWord() const override;
 
 private:
     std::unique_ptr<TListParameters> list;

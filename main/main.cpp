@@ -23,6 +23,7 @@
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/ZuzudEdirGeneric.h"
 #include "reports/iolist/IOListInstall.h"
+#include "reports/report/ReportRegistration.h"
 #include "reports/wizards/WizardRegistration.h"
 #include "users/FormChatMessages.h"
 #include "views/editor/ParsValueEditorInstall.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     RegisterAppSetupKinds();
     RegisterStructureView();
     RegisterWizardViews();
+    RegisterReportView();
     InstallIOListGenerator();
     TViewerStartOptions options;
     // Start-up measurements end the run as soon as the window is shown.

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 using xlsx::AutomationError;
 using xlsx::ExcelCell;
@@ -190,6 +191,39 @@ bool ExcelAutomation::SetCellInt(std::int32_t row, std::int32_t column, std::int
     if (!Cells)
         return false;
     WriteCell(row, column, ExcelCell{false, value, {}});
+    return true;
+}
+
+bool ExcelAutomation::SetCellNumber(std::int32_t row, std::int32_t column, double value, std::int32_t decimals)
+{
+    if (!Cells || std::isnan(value))
+        return false;
+    ExcelCell cell;
+    cell.IsReal = true;
+    cell.Real = value;
+    cell.Decimals = decimals;
+    WriteCell(row, column, cell);
+    return true;
+}
+
+bool ExcelAutomation::SetPageSetup(bool landscape, std::int32_t paperSize, std::int32_t scalePercent)
+{
+    if (!Sheet)
+        return false;
+    Sheet->Landscape = landscape;
+    Sheet->PaperSize = paperSize;
+    Sheet->PrintScale = scalePercent;
+    Workbook->Dirty = true;
+    return true;
+}
+
+bool ExcelAutomation::AddPicture(std::int32_t row, std::int32_t column, const QByteArray& png, double scaleX,
+                                 double scaleY)
+{
+    if (!Sheet || png.isEmpty())
+        return false;
+    Sheet->Pictures.push_back({row, column, png, scaleX, scaleY});
+    Workbook->Dirty = true;
     return true;
 }
 

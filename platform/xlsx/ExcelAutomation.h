@@ -42,6 +42,12 @@ public:
     bool SetSheetName(const QString& name);
     bool CopySheet();
     bool SetCellInt(std::int32_t row, std::int32_t column, std::int32_t value);
+    // A number shown with thousands separators and that many decimals; NaN writes nothing.
+    bool SetCellNumber(std::int32_t row, std::int32_t column, double value, std::int32_t decimals);
+    // Page set-up of the current sheet: landscape or portrait, paper code (9 = A4), scale in %.
+    bool SetPageSetup(bool landscape, std::int32_t paperSize, std::int32_t scalePercent);
+    // A PNG picture over the current sheet, from the cell's top-left corner.
+    bool AddPicture(std::int32_t row, std::int32_t column, const QByteArray& png, double scaleX, double scaleY);
     // An empty text leaves the cell as it was. The text is always text, never a formula.
     bool SetCellText(std::int32_t row, std::int32_t column, const QString& text);
     bool SetHorizontalAlignment(const ExcelCellRange& range, std::int32_t alignment, std::int32_t indent);

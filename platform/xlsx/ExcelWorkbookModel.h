@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/rtl/Exceptions.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +43,19 @@ struct ExcelCell {
     bool IsText = false;
     std::int32_t Number = 0;
     QString Text;
+    // A number with decimals, shown with thousands separators and `Decimals` decimals.
+    bool IsReal = false;
+    double Real = 0;
+    std::int32_t Decimals = 0;
+};
+
+// A PNG picture laid over the sheet from the top-left corner of a cell, scaled.
+struct ExcelPicture {
+    std::int32_t Row = 1;
+    std::int32_t Column = 1;
+    QByteArray Png;
+    double ScaleX = 1;
+    double ScaleY = 1;
 };
 
 // Horizontal alignment (a spreadsheet constant such as -4131 left) and indent level given to a
@@ -63,6 +77,12 @@ struct ExcelSheet {
     bool Frozen = false;
     std::int32_t SplitRow = 0;
     std::int32_t SplitColumn = 0;
+    // Page set-up for printing: paper by the spreadsheet's code (9 = A4), 0 the default; scale
+    // in percent.
+    bool Landscape = false;
+    std::int32_t PaperSize = 0;
+    std::int32_t PrintScale = 100;
+    std::vector<ExcelPicture> Pictures;
 };
 
 // One workbook: its sheets in order and the active one. A new workbook has one sheet.

@@ -8,11 +8,13 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 
 namespace xlsx {
@@ -30,9 +32,10 @@ struct CellLook {
     std::int32_t Alignment = 0; // 0: general
     std::int32_t Indent = 0;
     bool Wrap = false;
+    std::int32_t Decimals = -1; // -1: the general number format
 
-    auto Key() const { return std::make_tuple(Alignment, Indent, Wrap); }
-    bool IsPlain() const { return Alignment == 0 && Indent == 0 && !Wrap; }
+    auto Key() const { return std::make_tuple(Alignment, Indent, Wrap, Decimals); }
+    bool IsPlain() const { return Alignment == 0 && Indent == 0 && !Wrap && Decimals < 0; }
 };
 
 CellLook LookOf(const ExcelSheet& sheet, std::int32_t row, std::int32_t column)
@@ -76,13 +79,18 @@ public:
             format_set_indent(f, static_cast<std::uint8_t>(look.Indent));
         if (look.Wrap)
             format_set_text_wrap(f);
+        if (look.Decimals >= 0) {
+            const std::string mask = look.Decimals > 0 ? "#,##0." + std::string(static_cast<std::size_t>(look.Decimals), '0')
+                                                       : std::string("#,##0");
+            format_set_num_format(f, mask.c_str());
+        }
         it->second = f;
         return f;
     }
 
 private:
     lxw_workbook* book;
-    std::map<std::tuple<std::int32_t, std::int32_t, bool>, lxw_format*> made;
+    std::map<std::tuple<std::int32_t, std::int32_t, bool, std::int32_t>, lxw_format*> made;
 };
 
 void Check(lxw_error result, const char* what)
@@ -115,13 +123,34 @@ void WriteSheet(lxw_workbook* book, const ExcelSheet& sheet, Formats& formats, b
     for (const auto& [at, cell] : sheet.Cells) {
         const auto row = static_cast<lxw_row_t>(at.first - 1);
         const auto column = static_cast<lxw_col_t>(at.second - 1);
-        lxw_format* format = formats.For(LookOf(sheet, at.first, at.second));
-        if (cell.IsText) {
+        CellLook look = LookOf(sheet, at.first, at.second);
+        if (cell.IsReal)
+            look.Decimals = std::clamp(cell.Decimals, 0, 15);
+        lxw_format* format = formats.For(look);
+        if (cell.IsReal) {
+            Check(worksheet_write_number(ws, row, column, cell.Real, format), "Cell");
+        } else if (cell.IsText) {
             const QByteArray text = cell.Text.toUtf8();
             Check(worksheet_write_string(ws, row, column, text.constData(), format), "Cell");
         } else {
             Check(worksheet_write_number(ws, row, column, cell.Number, format), "Cell");
         }
+    }
+    if (sheet.Landscape)
+        worksheet_set_landscape(ws);
+    if (sheet.PaperSize > 0)
+        worksheet_set_paper(ws, static_cast<std::uint8_t>(sheet.PaperSize));
+    if (sheet.PrintScale != 100)
+        worksheet_set_print_scale(ws, static_cast<std::uint16_t>(std::clamp(sheet.PrintScale, 10, 400)));
+    for (const ExcelPicture& picture : sheet.Pictures) {
+        lxw_image_options options{};
+        options.x_scale = picture.ScaleX;
+        options.y_scale = picture.ScaleY;
+        Check(worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(picture.Row - 1),
+                                                static_cast<lxw_col_t>(picture.Column - 1),
+                                                reinterpret_cast<const unsigned char*>(picture.Png.constData()),
+                                                static_cast<std::size_t>(picture.Png.size()), &options),
+              "Picture");
     }
     if (sheet.Frozen)
         worksheet_freeze_panes(ws, static_cast<lxw_row_t>(std::max(sheet.SplitRow, 0)),

@@ -189,12 +189,14 @@ void TfrmWizard2005::TakePageControl(TWizardPageControl* pages)
         return;
     pageControl = pages;
     stepList.clear();
+    stepSheets.clear();
     for (int i = 0; i < pages->SheetCount(); ++i) {
         TWizardSheet* sheet = pages->Sheet(i);
         if (!sheet->TabVisible)
             continue;
         sheet->TabVisible = false;
         stepList << StepCaption(sheet->Caption);
+        stepSheets.push_back(i);
     }
     pages->setParent(this);
     pages->setGeometry(0, CaptionHeight, ClientWidth, ClientHeight - CaptionHeight - ButtonBarHeight);
@@ -220,9 +222,12 @@ void TfrmWizard2005::ShowPageWithoutSteps(QWidget* pageWidget)
 void TfrmWizard2005::RebuildStepList()
 {
     stepList.clear();
+    stepSheets.clear();
     if (pageControl)
-        for (int i = 0; i < pageControl->SheetCount(); ++i)
+        for (int i = 0; i < pageControl->SheetCount(); ++i) {
             stepList << StepCaption(pageControl->Sheet(i)->Caption);
+            stepSheets.push_back(i);
+        }
     boxInfo->update();
 }
 
@@ -380,7 +385,7 @@ void TfrmWizard2005::boxInfoPaint()
     for (int i = 0; i < stepList.size(); ++i) {
         const QString text = i == 0 ? stepList[i] : StepSeparator + stepList[i];
         QFont font = boxInfo->font();
-        font.setBold(i == active);
+        font.setBold(stepSheets[static_cast<std::size_t>(i)] == active);
         canvas.setFont(font);
         const QRect band(x, BandTop, width, BandBottom - BandTop);
         QRect drawn;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -79,6 +80,8 @@ private:
     QPointer<QObject> page;
     QPointer<TWizardPageControl> pageControl;
     QStringList stepList;
+    // The page index of each step's sheet: pages may keep sheets off the strip.
+    std::vector<int> stepSheets;
     std::int32_t busyState = 0;
     QPointer<TWizardSheet> firstPage;
     QPointer<TWizardSheet> lastPage;

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/report/ReportRegistration.h"
 #include "reports/wizards/WizardRegistration.h"
 #include "AppFixtures.h"
 
@@ -80,6 +81,7 @@ protected:
         EffectiveUserLevel = 0;
         RegisterAllViews();
         RegisterWizardViews();
+        RegisterReportView();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);
         sessionHost = std::make_unique<TMainSessionHost>();
     }

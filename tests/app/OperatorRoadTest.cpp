@@ -52,6 +52,8 @@
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
 #include "controls/VuskButton.h"
+#include "reports/report/ReportAggregation.h"
+#include "reports/report/WizardReport.h"
 #include "reports/wizards/FormWizard2005.h"
 #include "reports/wizards/WizardNewServer.h"
 #include "app/core/SplashForm.h"
@@ -116,6 +118,8 @@
 #include "client/GraphsPerFormList.h"
 #include "platform/chart/ChartAxis.h"
 #include "controls/VuskToolbar.h"
+#include "platform/sys/DocumentOpener.h"
+#include "platform/sys/SaveFileDialog.h"
 #include "reports/print/FormPrintPreview.h"
 #include "reports/print/PrinterDialogs.h"
 #include "reports/print/VuskPrinter.h"
@@ -156,6 +160,11 @@
 #include "controls/GridVariants.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -3256,4 +3265,161 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
         made->Open();
     }
     EXPECT_EQ(opened, 2);
+}
+
+namespace {
+
+// Saves every workbook to the one file the user "chose".
+class TChosenWorkbook : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest&, QString& chosen) override
+    {
+        chosen = Path;
+        return true;
+    }
+    QString Path;
+};
+
+class TOpenedDocuments : public sys::IDocumentOpener {
+public:
+    bool Open(const QString& path) override
+    {
+        Opened << path;
+        return true;
+    }
+    QStringList Opened;
+};
+
+} // namespace
+
+class OperatorRoadReports : public OperatorRoad {
+protected:
+    // The report node of the demo's "Rapporten", opened by the operator; `steps` acts in the
+    // wizard it shows.
+    void RunReportNode(TVuskClient* session, std::uint32_t id, const std::function<void(TfrmWizard2005&, TwizReport&)>& steps)
+    {
+        TNodeServer* node = TopServer();
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(PumpUntil([&] {
+            return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+                   session->ParametersClient->ValuesReceived;
+        }, 8000));
+        auto* report = dynamic_cast<TNodeReport*>(FindNodeByData<TNodeNodeBase>(node, id));
+        ASSERT_NE(report, nullptr);
+        bool acted = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* wizard = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+            auto* page = wizard ? wizard->findChild<TwizReport*>() : nullptr;
+            if (!page || acted)
+                return;
+            acted = true;
+            steps(*wizard, *page);
+            if (wizard->isVisible())
+                wizard->cmdCancel->click();
+        });
+        user.start(10);
+        report->Open();
+        user.stop();
+        EXPECT_TRUE(acted);
+    }
+};
+
+TEST_F(OperatorRoadReports, TheEnergyReportRunsLastYearsMonthsIntoThePreviewInBothLanguages)
+{
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+    engine->Printer().setPageSize(QPageSize(QPageSize::A4));
+    SetVuskPrinter(std::move(owned));
+    struct TEngineGone {
+        ~TEngineGone() { SetVuskPrinter(nullptr); }
+    } engineGone;
+    TVuskClient* session = LoggedInWindow();
+    const int lastYear = QDate::currentDate().year() - 1;
+    for (std::int32_t language : {1, 2}) {
+        SCOPED_TRACE(language);
+        if (QAction* item = LanguageItem(language))
+            item->trigger();
+        int previews = 0;
+        SetDialogRunner([&](QDialog& dialog) {
+            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+            if (!preview)
+                return 0;
+            ++previews;
+            preview->show();
+            QCoreApplication::processEvents();
+            // One page for the installation's meter, its months in green-headed columns.
+            EXPECT_EQ(engine->PageCount, 1);
+            EXPECT_TRUE(preview->windowTitle().contains(QStringLiteral("Bron registratie")))
+                << preview->windowTitle().toStdString();
+            const QImage page = preview->PageImages[0];
+            int green = 0;
+            for (int y = 0; y < page.height(); y += 2)
+                for (int x = 0; x < page.width(); x += 2)
+                    green += page.pixelColor(x, y) == QColor(146, 192, 31);
+            EXPECT_GT(green, 200);
+            const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES");
+            if (!pictures.isEmpty())
+                preview->grab().toImage().save(
+                    QStringLiteral("%1/operator-road-report-preview-%2.png").arg(pictures).arg(language));
+            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
+            return preview->result();
+        });
+        RunReportNode(session, DemoInstallation::EnergyReportNode, [&](TfrmWizard2005& wizard, TwizReport& page) {
+            EXPECT_EQ(page.WizardPages->ActiveSheet(), page.tabPeriod);
+            wizard.cmdNext->click();
+            ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabRange);
+            // January to December of last year, as the user picks them.
+            page.udFrom->setValue(lastYear);
+            page.udUntil->setValue(lastYear);
+            page.lstFrom->setCurrentRow(0);
+            emit page.lstFrom->itemClicked(page.lstFrom->item(0));
+            page.lstUntil->setCurrentRow(11);
+            emit page.lstUntil->itemClicked(page.lstUntil->item(11));
+            wizard.cmdNext->click();
+            ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabSettings);
+            EXPECT_EQ(page.RunState, TwizReport::DataReady);
+            ASSERT_EQ(page.Grid.size(), 12u);
+            EXPECT_GT(report::CellValue(page.Grid[6], 0), 0.0) << "a summer month's flow";
+            SaveWizardPicture(&wizard, language == 1 ? "report-wizard-nl" : "report-wizard-en");
+            wizard.cmdFinish->click();
+        });
+        SetDialogRunner({});
+        EXPECT_EQ(previews, 1);
+    }
+    LanguageItem(1)->trigger();
+}
+
+TEST_F(OperatorRoadReports, TheWkoReportWritesItsWorkbookAndShowsIt)
+{
+    TChosenWorkbook save;
+    save.Path = folder.filePath(QStringLiteral("wko.xlsx"));
+    TOpenedDocuments opener;
+    sys::SetSaveFileDialog(&save);
+    sys::SetDocumentOpener(&opener);
+    struct TDialogsGone {
+        ~TDialogsGone()
+        {
+            sys::SetSaveFileDialog(nullptr);
+            sys::SetDocumentOpener(nullptr);
+        }
+    } dialogsGone;
+    TVuskClient* session = LoggedInWindow();
+    RunReportNode(session, DemoInstallation::WkoReportNode, [&](TfrmWizard2005& wizard, TwizReport& page) {
+        ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabPeriodYear);
+        EXPECT_EQ(page.txtAdresWKO->text(), QStringLiteral("Kasweg 12"));
+        wizard.cmdNext->click();
+        EXPECT_EQ(page.RunState, TwizReport::DataReady);
+        wizard.cmdNext->click();
+        ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabSettings);
+        page.chkUseExcel->setEnabled(true);
+        page.chkUseExcel->setChecked(true);
+        wizard.cmdFinish->click();
+    });
+    ASSERT_TRUE(QFileInfo::exists(save.Path));
+    EXPECT_EQ(opener.Opened, QStringList{save.Path});
+    QFile written(save.Path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(2) == "PK") << "an .xlsx workbook";
 }

@@ -262,6 +262,9 @@ TEST_F(RecordWizards, ANewDefinitionStaysOnlyWhenThePageTakesItsRecord)
 TEST_F(RecordWizards, ADefinitionWhosePageIsNotBuiltShowsItsNameAndSaysSo)
 {
     TNodeHost* host = Start(TNodeHost::Reports);
+    // The report's page stands in here for a page not built yet; the next set-up registers it again.
+    FindViewerObjectDef(11)->ViewClass = {};
+    RegisterPlaceholderViews();
     AnswerWizards({CoreText(10111)});
     TBaseNode* report = FindNodeByData<TNodeReport>(host, 5001);
     ASSERT_NE(report, nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/report/ReportRegistration.h"
 #include "reports/wizards/WizardRegistration.h"
 #include "app/explorer/NodeServer.h"
 #include "app/core/SettingsRegistry.h"
@@ -96,6 +97,7 @@ protected:
         SetXmlSettingsFolder(folder.filePath("xml"));
         RegisterAllViews();
         RegisterWizardViews();
+        RegisterReportView();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);
         tree = std::make_unique<TVuskTreeView>();
         tree->resize(400, 300);

@@ -122,7 +122,10 @@ TEST_F(LoggingClient, PeriodTableFailures)
     server.On('L', 17, [](FakeServer& s, const Frame& request) { s.Answer(request, Message('L', 3, Zeros(13))); });
     EXPECT_EQ(Table(1, 45000, 45001, rows), EC_ERROR);
     server.On('L', 17, [](FakeServer& s, const Frame& request) { s.Answer(request, Message('L', 17, Zeros(6))); });
-    EXPECT_EQ(Table(1, 45000, 45001, rows), EC_INVALIDPACKETSIZE);
+    rows.resize(2);
+    // An answer without a readable table is an empty one, never the rows of an earlier answer.
+    EXPECT_EQ(Table(1, 45000, 45001, rows), EC_OK);
+    EXPECT_TRUE(rows.empty());
     server.Ignore('L', 17);
     EXPECT_EQ(Table(1, 45000, 45001, rows), EC_UNKNOWNERROR);
     EXPECT_TRUE(rows.empty());

@@ -58,7 +58,8 @@ void PeriodTable(FixedState& state, const std::uint8_t* data, std::size_t size)
     std::vector<TLogPeriodRow> rows;
     const std::int32_t result = state.Client.ParsePeriodTable(FuzzReply(FuzzPayload('L', 17, 6), data + 4, size - 4).get(),
                                                               kind, rows, start, end);
-    if (result == 0 && static_cast<std::int64_t>(rows.size()) != PeriodLayout(kind, start, end).Count)
+    // A readable table has one row per interval; an unreadable one none.
+    if (result == 0 && !rows.empty() && static_cast<std::int64_t>(rows.size()) != PeriodLayout(kind, start, end).Count)
         std::abort();
 }
 

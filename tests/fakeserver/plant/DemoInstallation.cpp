@@ -1,4 +1,5 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/fakeserver/plant/DemoReportSeries.h"
 
 #include "foundation/BufferCipher.h"
 #include "model/KPTObject.h"
@@ -162,6 +163,7 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
            "store terminal alarm settings");
     Handle('L', 12, [this](FakeServer& l, const Frame& f) { LoggedData(l, f); }, "logged data");
     Handle('L', 21, [this](FakeServer& l, const Frame& f) { ExportData(l, f); }, "export of logged data");
+    Handle('L', 17, [this](FakeServer& l, const Frame& f) { PeriodTable(l, f); }, "period table of a report");
     Handle('t', 27, [this](FakeServer& l, const Frame& f) { Blob(l, f); }, "blob");
     Handle('t', 24, [this](FakeServer& l, const Frame& f) { l.Answer(f, blobs.Store(f)); }, "store blob");
     // Table requests are answered by the table service, the alarm history by the alarms; they
@@ -894,6 +896,20 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
     QByteArray payload = Message('L', 15, U32(tag) + QByteArray(14, 0));
     payload.replace(20, 2, U16(static_cast<std::uint16_t>(count)));
     s.Send(Frame{0, 0, payload + samples, false, {}});
+}
+
+// A report's period table: every row's series per interval, up to now.
+void DemoInstallation::PeriodTable(FakeServer& s, const Frame& f)
+{
+    const double toLocal = QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+    const QByteArray tree = DemoReportSeries(plant).Answer(f.payload, NowUtc() + toLocal);
+    if (tree.isEmpty()) {
+        s.Answer(f, Message('L', 3, QByteArray(13, 0)));
+        return;
+    }
+    Log(QStringLiteral("period table of %1 row(s)").arg(f.payload.size() >= 12 ? GetU16(
+        reinterpret_cast<const std::uint8_t*>(f.payload.constData()) + 10) : 0));
+    s.Send(Frame{f.requestId, 0, Message('L', 17, QByteArray(4, 0)), true, tree});
 }
 
 // An export of logged data (the graph's View > Export): the request is taken ('L'4), then its rows

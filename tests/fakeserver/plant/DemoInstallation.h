@@ -56,6 +56,11 @@ public:
     // The lights' day strategy of terminal 1 with its user group and clock, as a table form.
     static constexpr std::uint32_t LightsFormID = 506;
     static constexpr std::uint32_t LightsFormNode = 3107;
+    // The report nodes under the first site's "Rapporten": the energy report, the WKO
+    // monitoring and the kWh registration.
+    static constexpr std::uint32_t EnergyReportNode = 3110;
+    static constexpr std::uint32_t WkoReportNode = 3111;
+    static constexpr std::uint32_t KwhReportNode = 3112;
     static constexpr std::uint32_t LogoBlobID = 1;
     static constexpr std::uint32_t BackgroundBlobID = 2;
     // A picture kept as a metafile, which the viewer cannot show.
@@ -130,6 +135,7 @@ private:
     void AlarmTurn(std::uint64_t subscription);
     void LoggedData(FakeServer& s, const Frame& f);
     void ExportData(FakeServer& s, const Frame& f);
+    void PeriodTable(FakeServer& s, const Frame& f);
     void AlarmSettings(FakeServer& s, const Frame& f);
     void Blob(FakeServer& s, const Frame& f);
     void FlashUpload(FakeServer& s, const Frame& f);

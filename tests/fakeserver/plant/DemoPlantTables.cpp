@@ -90,6 +90,12 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
                                QStringLiteral("Int=15,IntUnit=1,Dur=7,ExpDefID=%1").arg(ExportDefinitionID)));
     nodes.push_back(NodeRecord(3105, 3012, ReportKind, QStringLiteral("Dagrapport"), 1,
                                QStringLiteral("ReportID=1,SubTitle=Klimaat kassen noord")));
+    nodes.push_back(NodeRecord(I::EnergyReportNode, 3012, ReportKind, QStringLiteral("Bron registratie"), 1,
+                               QStringLiteral("ReportID=133")));
+    nodes.push_back(NodeRecord(I::WkoReportNode, 3012, ReportKind, QStringLiteral("WKO monitoring"), 1,
+                               QStringLiteral("ReportID=100,\"AdresWKO=Kasweg 12\",PlaatsWKO=Naaldwijk,Besluitnummer=PZH-2019-0417")));
+    nodes.push_back(NodeRecord(I::KwhReportNode, 3012, ReportKind, QStringLiteral("Registratie kWh"), 1,
+                               QStringLiteral("ReportID=446")));
     nodes.push_back(NodeRecord(I::SouthFormsFolder, 3021, FolderKind, QStringLiteral("Techniek zuid")));
     nodes.push_back(NodeRecord(3201, I::SouthFormsFolder, FormKind, QStringLiteral("Ketelhuis"), I::SouthFormID));
     return nodes;

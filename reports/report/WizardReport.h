@@ -1,0 +1,147 @@
+#pragma once
+#include "reports/odh/OdhGraphDataProcessor.h"
+#include "reports/report/ReportPeriods.h"
+#include "reports/report/ReportRows.h"
+#include "reports/wizards/WizardPage.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QPainter;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class TNodeRecord;
+struct TPrintSource;
+
+namespace ui {
+class TCanvas;
+}
+
+// The wizard page of a report node (view 11): period, range and titles, or the WKO year and
+// details; it keeps its settings in the node record, fetches the logged data when the user
+// leaves the period sheets and makes the report's output on Finish: a printed report in the
+// preview, or the WKO workbooks.
+class TwizReport : public TWizardPage {
+public:
+    // The run's state word.
+    enum TRunState : std::int32_t { Idle = 0, Busy = 1, DataReady = 2, TimedOut = 3, RequestFailed = 5, Cancelled = 6 };
+
+    explicit TwizReport(QObject* owner);
+    ~TwizReport() override;
+
+    TWizardSheet* tabPeriod = nullptr;
+    QRadioButton* chkDay = nullptr;
+    QRadioButton* chkWeek = nullptr;
+    QRadioButton* chkMonth = nullptr;
+    QRadioButton* chkQuarter = nullptr;
+    QRadioButton* chkYear = nullptr;
+    TWizardSheet* tabRange = nullptr;
+    QWidget* panLists = nullptr;
+    QListWidget* lstFrom = nullptr;
+    QListWidget* lstUntil = nullptr;
+    QSpinBox* udFrom = nullptr;
+    QSpinBox* udUntil = nullptr;
+    TWizardSheet* tabPeriodYear = nullptr;
+    QSpinBox* udPZHYear = nullptr;
+    QCheckBox* chkODH_Check = nullptr;
+    QLineEdit* txtAdresWKO = nullptr;
+    QLineEdit* txtPlaatsWKO = nullptr;
+    QLineEdit* txtBesluitnummer = nullptr;
+    QLineEdit* txtODHExcelFilename = nullptr;
+    QPushButton* cmdBrowseODHExcelFile = nullptr;
+    TWizardSheet* tabSettings = nullptr;
+    QLineEdit* txtTitle = nullptr;
+    QLineEdit* txtSubTitle = nullptr;
+    QCheckBox* chkLetterHead = nullptr;
+    QCheckBox* chkPrintTotals = nullptr;
+    QCheckBox* chkUseExcel = nullptr;
+    QCheckBox* chkSignalProblems = nullptr;
+    TWizardSheet* tabFinished = nullptr;
+    QListWidget* lstProgress = nullptr;
+    TWizardSheet* tabError = nullptr;
+
+    TNodeRecord* NodeRecord = nullptr;
+    std::int32_t ReportID = report::EnergyReport;
+    report::TPeriodKind PeriodKind = report::PeriodMonth;
+    rtl::TDateTime SelFrom = 0;
+    rtl::TDateTime SelUntil = 0;
+    rtl::TDateTime PeriodStart = 0;
+    rtl::TDateTime PeriodEnd = 0;
+    QString ExcelFileName;
+    std::uint32_t OdhBlobID = 0;
+    std::int32_t RunState = Idle;
+    // How long Finish waits for the data; a setting, shortened by tests.
+    int RunTimeoutMs = 600000;
+
+    report::TReportSelection Selection;
+    report::TLogDataGrid Grid;
+    std::unique_ptr<bkv::OdhGraphDataProcessor> OdhProcessor;
+    bkv::OdhResultBlock OdhResult;
+    std::vector<bkv::OdhPeriodFigures> OdhDays;
+    std::vector<bkv::OdhPeriodFigures> OdhMonths;
+    std::vector<bkv::OdhPeriodFigures> OdhQuarters;
+    bkv::OdhPeriodFigures OdhYear;
+
+    // The date of a list entry: which 0 from, 1 until; index -1 the selection.
+    rtl::TDateTime GetPeriodDate(int which, std::int32_t index) const;
+    void NextStep();
+    void ApplyPeriodKind();
+    void FetchData();
+    // Waits for the fetch and makes the output; the Finish answer.
+    sys::LResult RunReport();
+    void OdhCheckDone(bkv::OdhGraphDataProcessor* processor, bkv::OdhResultBlock* result);
+
+    // The outputs: by report kind, a print job into the preview or the workbooks.
+    void MakeOutput();
+    void PrintReport();
+    void PrintWkoReport();
+    void WriteWkoWorkbook();
+    void WriteOdhWorkbook(int workbook);
+    TPrintSource MakePrintSource();
+    void DrawReportPage(int page, QPainter& painter);
+    void DrawWkoPage(int page, QPainter& painter);
+
+protected:
+    sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam) override;
+
+private:
+    void BuildPeriodSheet();
+    void BuildRangeSheet();
+    void BuildYearSheet();
+    void BuildSettingsSheet();
+    void BuildFinishedSheets();
+    void TakeNodeRecord(TNodeRecord* record);
+    void InitFromSettings();
+    QString Setting(const QString& name) const;
+    void SetSetting(const QString& name, const QString& value);
+    void LeaveYearSheet();
+    void StoreOdhBlob();
+    void FillList(QListWidget* list, int year);
+    std::int32_t IndexInList(rtl::TDateTime date, int year) const;
+    void SelectStoredPeriod();
+    void SetYears(int from, int until);
+    void FromYearChanged();
+    void UntilYearChanged();
+    void RepaintGrey();
+    void BrowseOdhExcelFile();
+    void RequestStep();
+    void CollectRows();
+    void SetState(std::int32_t state);
+    void Status(const QString& text) const;
+    void CheckProgress(int item, bool checked);
+    report::TPeriodKind CheckedKind() const;
+    bool OdhCheckOn() const;
+
+    bool settingYears = false;
+    sys::LResult finishAnswer = 0;
+    bool odhFilePicked = false;
+    QTimer* runTimer = nullptr;
+    // Quits the wait of a run when the state word changes.
+    std::function<void()> stateChanged;
+};

@@ -1,0 +1,423 @@
+#include "controls/VuskButton.h"
+#include "app/core/PrintEngine.h"
+#include "app/core/ViewRegistry.h"
+#include "client/NodesList.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupsList.h"
+#include "client/SessionUnitServices.h"
+#include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
+#include "platform/print/TenthMm.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "protocol/PayloadBytes.h"
+#include "reports/report/ReportAggregation.h"
+#include "reports/report/WizardReport.h"
+#include "reports/wizards/WizardMessages.h"
+#include "reports/wizards/WizardPageControl.h"
+#include "tests/client/TableFixtures.h"
+#include "tests/client/WorkbookReader.h"
+#include "tests/reports/WizardRecordFixture.h"
+#include "tests/support/EventPump.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace fake;
+using rtl::EncodeDate;
+
+// Draws every content page of a job into pictures instead of the preview.
+class PictureEngine : public IPrintEngine {
+public:
+    PictureEngine()
+    {
+        PageWidthTenthMm = 2100;
+        PageHeightTenthMm = 2970;
+    }
+    void RunJob(TPrintSource* source, bool preview) override
+    {
+        ++Jobs;
+        Preview = preview;
+        if (source->OnJobBegin)
+            source->OnJobBegin();
+        const double scale = 0.4; // pixels per 0.1 mm
+        print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = scale;
+        print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
+        const int w = Orientation == 1 ? PageHeightTenthMm : PageWidthTenthMm;
+        const int h = Orientation == 1 ? PageWidthTenthMm : PageHeightTenthMm;
+        const int saved = PageWidthTenthMm;
+        PageWidthTenthMm = w, PageHeightTenthMm = h;
+        QImage probe(8, 8, QImage::Format_RGB32);
+        QPainter measure(&probe);
+        const int count = source->OnGetPageCount ? source->OnGetPageCount(w / 10, h / 10, measure) : 0;
+        measure.end();
+        Pages.clear();
+        for (int i = 0; i < count; ++i) {
+            QImage page(static_cast<int>(w * scale), static_cast<int>(h * scale), QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            source->OnDrawPage(i, painter);
+            painter.end();
+            Pages.push_back(page);
+        }
+        PageWidthTenthMm = saved == w ? w : h, PageHeightTenthMm = saved == w ? h : w;
+        if (source->OnJobEnd)
+            source->OnJobEnd();
+        Orientation = 0;
+    }
+    void SetOrientation(int orientation) override { Orientation = orientation; }
+    bool SetupPrinter(QWidget*) override { return true; }
+
+    int Jobs = 0;
+    bool Preview = false;
+    int Orientation = 0;
+    std::vector<QImage> Pages;
+};
+
+void SavePicture(const QImage& picture, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+    if (!folder.isEmpty())
+        picture.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
+}
+
+class ChosenFile : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
+    {
+        Asked = request;
+        chosen = Path;
+        return !Path.isEmpty();
+    }
+    QString Path;
+    sys::SaveFileRequest Asked;
+};
+
+// A period-table reply: one column per requested row; `value(row, day)` gives each day's value
+// (NaN: none) from the request's start to its end.
+fake::Frame PeriodAnswer(const fake::Frame& request, const std::function<double(int row, std::uint32_t day)>& value)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(request.payload.constData());
+    const std::uint32_t first = GetU32(p + 2), last = GetU32(p + 6);
+    const int rows = GetU16(p + 10);
+    std::vector<fake::TreeNode> nodes;
+    for (int r = 0; r < rows; ++r) {
+        fake::TreeNode node{2, {}, {}};
+        for (std::uint32_t d = first; d <= last; ++d) {
+            const double v = value(r, d);
+            if (!std::isnan(v))
+                node.children.push_back(Node(1, fake::U32(d) + fake::F64(v)));
+        }
+        nodes.push_back(node);
+    }
+    return fake::Frame{request.requestId, 0, Message('L', 17, Zeros(4)), true, fake::EncodeTree(nodes)};
+}
+
+class ReportPage : public WizardRecordFixture {
+protected:
+    void SetUp() override
+    {
+        WizardRecordFixture::SetUp();
+        rtl::SetClock([] { return EncodeDate(2024, 5, 10) + 0.5; });
+        auto owned = std::make_unique<PictureEngine>();
+        engine = owned.get();
+        SetVuskPrinter(std::move(owned));
+        sys::SetSaveFileDialog(&save);
+        Start(TNodeHost::Reports);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        sys::SetSaveFileDialog(nullptr);
+        SetVuskPrinter(nullptr);
+        rtl::SetClock({});
+        WizardRecordFixture::TearDown();
+    }
+    // WKO groups on terminal 1 (with a companion when asked) and others after them.
+    void AddGroup(std::uint32_t terminal, std::uint32_t id, std::uint32_t definition, std::uint16_t instance)
+    {
+        TImplScadaGroupItem* g =
+            node->Session()->ParametersClient->GetOrCreateTerminalGroups(terminal)->GetOrAddGroup(id);
+        g->GroupDefID = definition;
+        g->InstanceNumber = instance;
+        g->Terminal = terminal;
+        g->Kind = 1;
+        g->Label = QStringLiteral("Meter %1").arg(id);
+    }
+    TwizReport& Open(int kind)
+    {
+        record.Properties.SetValue(QStringLiteral("ReportID"), QString::number(kind));
+        page = std::make_unique<TwizReport>(nullptr);
+        Send(SetFormClientMessage, reinterpret_cast<sys::WParam>(node->Session()), 0);
+        Send(wizard::AddPageMessage, 0, reinterpret_cast<sys::LParam>(&record));
+        Send(wizard::PageRequestMessage, wizard::InitialiseCode, 0);
+        return *page;
+    }
+    sys::LResult Send(unsigned message, sys::WParam w, sys::LParam l)
+    {
+        return SendFormMessage(page.get(), message, w, l);
+    }
+    sys::LResult Next() { return Send(wizard::CommandMessage, wizard::NextCode, 0); }
+    sys::LResult Finish() { return Send(wizard::CommandMessage, wizard::FinishCode, 0); }
+
+    PictureEngine* engine = nullptr;
+    ChosenFile save;
+    TNodeRecord record;
+    std::unique_ptr<TwizReport> page;
+};
+
+} // namespace
+
+TEST_F(ReportPage, SheetsAndPeriodsByKind)
+{
+    const struct {
+        int Kind;
+        const char* FirstSheet;
+    } kinds[] = {{100, "15401/5"}, {446, "15401/1"}, {133, "15401/1"}};
+    for (const auto& k : kinds) {
+        TwizReport& p = Open(k.Kind);
+        const TWizardSheet* active = p.WizardPages->ActiveSheet();
+        EXPECT_EQ(active->Caption + "/" + QString::number(active->ImageIndex), QString::fromUtf8(k.FirstSheet));
+        EXPECT_EQ(p.tabPeriod->TabVisible, k.Kind != 100);
+        EXPECT_EQ(p.tabPeriodYear->TabVisible, k.Kind == 100);
+    }
+    // The month kind on the 10th: the whole previous month, selected in both lists.
+    TwizReport& p = Open(133);
+    Next();
+    EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabRange);
+    EXPECT_EQ(p.SelFrom, EncodeDate(2024, 4, 1));
+    EXPECT_EQ(p.SelUntil, EncodeDate(2024, 4, 30));
+    EXPECT_EQ(p.lstFrom->count(), 12);
+    EXPECT_EQ(p.lstFrom->currentRow(), 3);
+    EXPECT_EQ(p.udFrom->value(), 2024);
+    // The until year cannot go below the from year, nor the from year above the until year.
+    p.udUntil->setValue(2023);
+    EXPECT_EQ(p.udUntil->value(), 2024);
+    // From entries after the until month are grey, those before are not.
+    p.lstUntil->setCurrentRow(2);
+    emit p.lstUntil->itemClicked(p.lstUntil->item(2));
+    EXPECT_EQ(p.SelUntil, EncodeDate(2024, 3, 31));
+    EXPECT_EQ(p.lstFrom->item(5)->foreground().color(), QColor(216, 213, 199));
+    EXPECT_NE(p.lstFrom->item(1)->foreground().color(), QColor(216, 213, 199));
+}
+
+TEST_F(ReportPage, DayKindKeepsTheDayAcrossYearsAndBackFollowsTheUser)
+{
+    TwizReport& p = Open(133);
+    p.chkDay->setChecked(true);
+    Next();
+    EXPECT_EQ(p.lstFrom->count(), 366);
+    p.lstFrom->setCurrentRow(365); // 31 December of a leap year
+    p.udUntil->setValue(2025);
+    p.udFrom->setValue(2025);
+    EXPECT_EQ(p.lstFrom->count(), 365);
+    EXPECT_EQ(p.lstFrom->currentRow(), 364);
+    EXPECT_EQ(p.SelFrom, EncodeDate(2025, 12, 31));
+    Send(wizard::CommandMessage, wizard::BackCode, 0);
+    EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabPeriod);
+}
+
+TEST_F(ReportPage, WkoFlowSavesOnlyChangesAndGoesBackTheWayItCame)
+{
+    AddGroup(1, 40, 133, 1);
+    server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) { s.Send(PeriodAnswer(f, [](int, std::uint32_t) -> double { return NAN; })); });
+    TwizReport& p = Open(100);
+    EXPECT_EQ(p.udPZHYear->value(), 2023);
+    EXPECT_EQ(p.txtTitle->text(), QStringLiteral("Bron registratie 2023"));
+    const std::size_t writes = server.ReceivedWith('t', 6).size() + server.ReceivedWith('t', 41).size();
+    Next();
+    EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabFinished);
+    EXPECT_EQ(server.ReceivedWith('t', 6).size() + server.ReceivedWith('t', 41).size(), writes);
+    EXPECT_EQ(p.RunState, TwizReport::DataReady);
+    ASSERT_EQ(server.ReceivedWith('L', 17).size(), 1u);
+    EXPECT_EQ(GetU16(reinterpret_cast<const std::uint8_t*>(server.ReceivedWith('L', 17)[0].payload.constData()) + 12), 1);
+    EXPECT_EQ(p.Grid.size(), 12u);
+    Next();
+    EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabSettings);
+    EXPECT_EQ(server.ReceivedWith('L', 17).size(), 1u) << "the same period is not fetched again";
+    Send(wizard::CommandMessage, wizard::BackCode, 0);
+    EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabFinished);
+    Send(wizard::CommandMessage, wizard::BackCode, 0);
+    EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabPeriodYear);
+    // A stored file name is shown, never read or sent.
+    EXPECT_TRUE(p.txtODHExcelFilename->isReadOnly());
+}
+
+TEST_F(ReportPage, FailedSilentCancelledAndTimedOutRunsKeepTheErrorSheet)
+{
+    AddGroup(1, 40, 133, 1);
+    node->Session()->RequestTimeoutMs = 300;
+    const struct {
+        const char* Case;
+        std::function<void()> Script;
+        std::int32_t State;
+    } cases[] = {
+        {"'L'3", [&] { server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) { s.Answer(f, Message('L', 3, Zeros(13))); }); },
+         TwizReport::RequestFailed},
+        {"silence", [&] { server.Ignore('L', 17); }, TwizReport::RequestFailed},
+    };
+    for (const auto& c : cases) {
+        c.Script();
+        TwizReport& p = Open(133);
+        Next();
+        Next();
+        EXPECT_EQ(p.RunState, c.State) << c.Case;
+        EXPECT_EQ(Finish(), wizard::FinishStay) << c.Case;
+        EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabError) << c.Case;
+        EXPECT_EQ(engine->Jobs, 0) << c.Case;
+    }
+    // A run still waiting ends at its time-out, or when the user cancels.
+    for (const bool cancel : {false, true}) {
+        TwizReport& p = Open(133);
+        p.RunState = TwizReport::Busy;
+        p.RunTimeoutMs = cancel ? 60000 : 50;
+        if (cancel)
+            QTimer::singleShot(50, page.get(), [&] { Send(wizard::CommandMessage, wizard::CancelBusyCode, 0); });
+        p.WizardPages->SetActiveSheet(p.tabSettings);
+        EXPECT_EQ(Finish(), wizard::FinishStay);
+        EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabError);
+        EXPECT_EQ(p.RunState, TwizReport::Idle);
+    }
+}
+
+TEST_F(ReportPage, EnergyReportPrintsEachMonthInItsOwnColumn)
+{
+    AddGroup(1, 40, 133, 1);
+    AddGroup(2, 50, 133, 1);
+    server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) {
+        // Row 0's value in a month is the month's number; the client files it by its key.
+        s.Send(PeriodAnswer(f, [](int row, std::uint32_t day) -> double {
+            int y = 0, m = 0, d = 0;
+            rtl::DecodeDate(day, y, m, d);
+            return row == 0 && d == 1 ? m * 1.0 : NAN;
+        }));
+    });
+    TwizReport& p = Open(133);
+    Next();
+    p.udFrom->setValue(2023);
+    p.lstFrom->setCurrentRow(3);
+    emit p.lstFrom->itemClicked(p.lstFrom->item(3));
+    p.udUntil->setValue(2023);
+    p.lstUntil->setCurrentRow(11);
+    emit p.lstUntil->itemClicked(p.lstUntil->item(11));
+    Next();
+    const auto* request = reinterpret_cast<const std::uint8_t*>(server.ReceivedWith('L', 17).back().payload.constData());
+    EXPECT_EQ(GetU32(request + 2), std::uint32_t(EncodeDate(2023, 4, 1)));
+    EXPECT_EQ(GetU16(request + 10), 22);
+    EXPECT_EQ(GetU16(request + 12), 3) << "months";
+    ASSERT_EQ(p.Grid.size(), 9u);
+    EXPECT_EQ(report::CellValue(p.Grid[0], 0), 4.0) << "April first";
+    EXPECT_EQ(Finish(), wizard::FinishDone);
+    EXPECT_EQ(engine->Jobs, 1);
+    EXPECT_TRUE(engine->Preview);
+    ASSERT_EQ(engine->Pages.size(), 2u);
+    SavePicture(engine->Pages[0], "report-energy-page");
+}
+
+TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
+{
+    // A meter without companion, then one with: each keeps its own figures.
+    AddGroup(1, 40, 133, 1);
+    AddGroup(2, 50, 133, 1);
+    AddGroup(2, 51, 60, 1);
+    server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) {
+        s.Send(PeriodAnswer(f, [](int row, std::uint32_t day) -> double {
+            int y = 0, m = 0, d = 0;
+            rtl::DecodeDate(day, y, m, d);
+            if (d != 1)
+                return NAN;
+            switch (row) {
+            case 1: return 36.0;  // meter 1: 36 GJ a month
+            case 12: return 72.0; // meter 2: 72 GJ
+            case 22: return 5.0;  // meter 2's companion
+            default: return NAN;
+            }
+        }));
+    });
+    QTemporaryDir folder;
+    save.Path = folder.filePath(QStringLiteral("wko.xlsx"));
+    TwizReport& p = Open(100);
+    Next();
+    Next();
+    ASSERT_EQ(p.Selection.Rows.size(), 23u);
+    EXPECT_EQ(Finish(), wizard::FinishDone);
+    const WorkbookContents book = ReadWorkbook(save.Path);
+    EXPECT_EQ(book.Text("C35"), QStringLiteral("Totaal"));
+    EXPECT_EQ(book.Text("C18"), QStringLiteral("1e kwartaal"));
+    const QByteArray names = ReadZipMember(save.Path, "xl/workbook.xml");
+    EXPECT_TRUE(names.contains("Meter 40")) << names.constData();
+    EXPECT_TRUE(names.contains("Meter 50")) << names.constData();
+    const QString sheet = book.SheetName;
+    const bool firstIsMeter40 = sheet.contains(QStringLiteral("40"));
+    EXPECT_EQ(book.Kind("F15"), 'd');
+    EXPECT_DOUBLE_EQ(book.Text("F15").toDouble(), firstIsMeter40 ? 10.0 : 20.0);
+    EXPECT_DOUBLE_EQ(book.Text("F18").toDouble(), firstIsMeter40 ? 30.0 : 60.0);
+    EXPECT_EQ(book.Has("L15"), !firstIsMeter40);
+    EXPECT_FALSE(book.Has("O15"));
+
+    // The ODH figures go to their own workbooks beside it: the system workbook shows pair A's
+    // volumes by month and year; the quarter rows leave them out.
+    p.OdhMonths.assign(12, {});
+    p.OdhQuarters.assign(4, {});
+    for (bkv::OdhPeriodFigures& month : p.OdhMonths) {
+        month.PairA.Direction[1].Volume = 100;
+        month.PairA.Direction[0].Volume = 50;
+    }
+    p.OdhQuarters[0].PairA.Direction[1].Volume = 300;
+    p.OdhYear.PairA.Direction[1].Volume = 1200;
+    p.WriteOdhWorkbook(1);
+    const WorkbookContents odh = ReadWorkbook(folder.filePath(QStringLiteral("wko-system.xlsx")));
+    EXPECT_EQ(odh.Text("C35"), QStringLiteral("Totaal"));
+    EXPECT_EQ(odh.Text("D15"), QStringLiteral("100"));
+    EXPECT_EQ(odh.Text("E32"), QStringLiteral("50"));
+    EXPECT_FALSE(odh.Has("D18"));
+    EXPECT_EQ(odh.Text("D35"), QStringLiteral("1200"));
+}
+
+TEST_F(ReportPage, DayReportFetchesDaysAndWkoOverviewPrintsOneLandscapePagePerMeter)
+{
+    AddGroup(1, 40, 133, 1);
+    AddGroup(2, 50, 133, 1);
+    server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) {
+        s.Send(PeriodAnswer(f, [](int row, std::uint32_t day) -> double { return row % 11 == 0 ? day % 100 : NAN; }));
+    });
+    // Three days: three day buckets, each column its own day.
+    TwizReport& p = Open(133);
+    p.chkDay->setChecked(true);
+    Next();
+    p.lstFrom->setCurrentRow(100);
+    emit p.lstFrom->itemClicked(p.lstFrom->item(100));
+    p.lstUntil->setCurrentRow(102);
+    emit p.lstUntil->itemClicked(p.lstUntil->item(102));
+    Next();
+    const auto* request = reinterpret_cast<const std::uint8_t*>(server.ReceivedWith('L', 17).back().payload.constData());
+    EXPECT_EQ(GetU16(request + 12), 1) << "days";
+    ASSERT_EQ(p.Grid.size(), 3u);
+    EXPECT_EQ(report::CellValue(p.Grid[1], 0), double((std::uint32_t(EncodeDate(2024, 4, 10)) + 1) % 100));
+    p.chkPrintTotals->setChecked(false);
+    EXPECT_EQ(Finish(), wizard::FinishDone);
+    ASSERT_EQ(engine->Pages.size(), 2u);
+    EXPECT_EQ(engine->Orientation, 0);
+
+    // The WKO overview without a workbook: landscape, a page per meter.
+    TwizReport& w = Open(100);
+    Next();
+    Next();
+    w.chkUseExcel->setChecked(false);
+    EXPECT_EQ(Finish(), wizard::FinishDone);
+    ASSERT_EQ(engine->Pages.size(), 2u);
+    EXPECT_GT(engine->Pages[0].width(), engine->Pages[0].height());
+    // The frame's green reaches the page.
+    EXPECT_EQ(engine->Pages[0].pixelColor(40, 200), QColor(150, 192, 35));
+    SavePicture(engine->Pages[0], "report-wko-page");
+}
