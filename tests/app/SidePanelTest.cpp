@@ -146,6 +146,33 @@ TEST_F(SidePanel, PagesSwapWithoutASlideAndOnlyAHandedOverPanelHearsTheClose)
     EXPECT_EQ(form->Messages().SendMessage(App(534), 0, 0), 0); // already shut
 }
 
+TEST_F(SidePanel, EveryFieldOfTheConfigurationPageSitsUnderItsCaption)
+{
+    form->show();
+    form->Configuratie1211Click();
+    Slide();
+    ASSERT_TRUE(form->panConfig->isVisible());
+    struct Captioned {
+        QWidget* field;
+        int textId;
+    };
+    for (const Captioned& c : {Captioned{form->cboTemperatureScale, 119}, {form->cboPressureUnit, 210},
+                               {form->editLatitude1, 141}, {form->editLongitude1, 140},
+                               {form->cboDefaultUserLevel, 142}}) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        QLabel* caption = nullptr;
+        for (QLabel* label : form->panConfig->findChildren<QLabel*>())
+            if (label->buddy() == c.field)
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), VuskCore->GetText(c.textId));
+        EXPECT_FALSE(caption->text().isEmpty());
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_LE(caption->geometry().bottom(), c.field->geometry().top());
+        EXPECT_LT(c.field->geometry().top() - caption->geometry().bottom(), c.field->height());
+    }
+}
+
 TEST_F(SidePanel, TheCloseGlyphIsDrawnAndHotOnlyWhenThePanelIsFullyOpen)
 {
     const auto glyphPixel = [this] {
