@@ -52,6 +52,19 @@ bool SwitchedOn(const QWidget* control)
     return !control->testAttribute(Qt::WA_ForceDisabled);
 }
 
+// A field under its caption, the caption tied to it.
+template <typename Field>
+Field* NewCaptionedField(QWidget* parent, const char* captionName, int textId, const char* fieldName,
+                         QBoxLayout* layout)
+{
+    QLabel* caption = NewTaggedLabel(parent, captionName, textId, layout);
+    auto* field = new Field(parent);
+    field->setObjectName(QLatin1String(fieldName));
+    caption->setBuddy(field);
+    layout->addWidget(field);
+    return field;
+}
+
 } // namespace
 
 void TfrmMain::BuildSidePanel()
@@ -113,33 +126,13 @@ void TfrmMain::BuildConfigPage()
     panConfig->resize(201, 313);
     panConfig->hide();
     auto* layout = new QVBoxLayout(panConfig);
-    QLabel* lab119Caption = NewTaggedLabel(panConfig, "lab119", 119, layout);
-    cboTemperatureScale = new QComboBox(panConfig);
-    cboTemperatureScale->setObjectName(QStringLiteral("cboTemperatureScale"));
+    cboTemperatureScale = NewCaptionedField<QComboBox>(panConfig, "lab119", 119, "cboTemperatureScale", layout);
     cboTemperatureScale->addItems({QStringLiteral("Standaard"), QStringLiteral("Celcius"), QStringLiteral("Kelvin"),
                                    QStringLiteral("Fahrenheit")});
-    lab119Caption->setBuddy(cboTemperatureScale);
-    layout->addWidget(cboTemperatureScale);
-    QLabel* TntLabel4Caption = NewTaggedLabel(panConfig, "TntLabel4", 210, layout);
-    cboPressureUnit = new QComboBox(panConfig);
-    cboPressureUnit->setObjectName(QStringLiteral("cboPressureUnit"));
-    TntLabel4Caption->setBuddy(cboPressureUnit);
-    layout->addWidget(cboPressureUnit);
-    QLabel* latitudeLabel = NewTaggedLabel(panConfig, "labLatitude1", 141, layout);
-    editLatitude1 = new QLineEdit(panConfig);
-    editLatitude1->setObjectName(QStringLiteral("editLatitude1"));
-    latitudeLabel->setBuddy(editLatitude1);
-    layout->addWidget(editLatitude1);
-    QLabel* longitudeLabel = NewTaggedLabel(panConfig, "labLongitude1", 140, layout);
-    editLongitude1 = new QLineEdit(panConfig);
-    editLongitude1->setObjectName(QStringLiteral("editLongitude1"));
-    longitudeLabel->setBuddy(editLongitude1);
-    layout->addWidget(editLongitude1);
-    QLabel* lab142Caption = NewTaggedLabel(panConfig, "lab142", 142, layout);
-    cboDefaultUserLevel = new QComboBox(panConfig);
-    cboDefaultUserLevel->setObjectName(QStringLiteral("cboDefaultUserLevel"));
-    lab142Caption->setBuddy(cboDefaultUserLevel);
-    layout->addWidget(cboDefaultUserLevel);
+    cboPressureUnit = NewCaptionedField<QComboBox>(panConfig, "TntLabel4", 210, "cboPressureUnit", layout);
+    editLatitude1 = NewCaptionedField<QLineEdit>(panConfig, "labLatitude1", 141, "editLatitude1", layout);
+    editLongitude1 = NewCaptionedField<QLineEdit>(panConfig, "labLongitude1", 140, "editLongitude1", layout);
+    cboDefaultUserLevel = NewCaptionedField<QComboBox>(panConfig, "lab142", 142, "cboDefaultUserLevel", layout);
     ckbDefaultMgmtMode = NewTaggedCheckBox(panConfig, "ckbDefaultMgmtMode", 148, layout);
     ckbRememDesktopLoc = NewTaggedCheckBox(panConfig, "ckbRememDesktopLoc", 199, layout);
     chkDefaultAutoDefUpdate = NewTaggedCheckBox(panConfig, "chkDefaultAutoDefUpdate", 1641, layout);
