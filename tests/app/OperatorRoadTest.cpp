@@ -1280,6 +1280,10 @@ TEST_F(OperatorRoad, NoCaptionOfTheMainWindowShowsAMissingTextInEitherLanguage)
             }
         }
         EXPECT_EQ(FaultyCaptions(form.get()), QStringList()) << "main window";
+        // A view window's own menu, named by Qt, speaks the chosen language too.
+        if (language == 2)
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                EXPECT_EQ(window->systemMenu()->actions().front()->text(), QStringLiteral("&Restore"));
         form->Configuratie1211Click();
         ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 205; }, 5000));
         EXPECT_EQ(FaultyCaptions(form.get()), QStringList()) << "configuration page";
