@@ -159,6 +159,10 @@ void TfrmMain::PlaceInConfigPanel(QWidget* page)
     auto* pages = static_cast<QStackedLayout*>(panConfigPages->layout());
     if (page->parentWidget() != panConfigPages || pages->indexOf(page) < 0)
         pages->addWidget(page);
+    // The pages draw no background of their own: one shown before would show through.
+    for (int i = 0; i < pages->count(); ++i)
+        if (QWidget* other = pages->widget(i); other != page)
+            other->hide();
     page->setAutoFillBackground(false);
     page->show();
     pages->setCurrentWidget(page);

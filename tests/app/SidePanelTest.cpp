@@ -103,6 +103,7 @@ TEST_F(SidePanel, PagesSwapWithoutASlideAndOnlyAHandedOverPanelHearsTheClose)
     EXPECT_FALSE(form->WindowTimerRunning(2)); // already open: only page and title change
     EXPECT_EQ(form->labConfigTitle->text(), VuskCore->GetText(166));
     EXPECT_TRUE(form->panSettings->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->panConfig->isVisibleTo(form.get())) << "it would show through";
 
     // The window's own page: nothing for the view until the panel is shut.
     ClickCloseGlyph();
