@@ -146,6 +146,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Adds a node of the kind under the parent and lets it make itself; nullptr when it would not.
+    TBaseNode* AddNewNode(std::int32_t kind, TBaseNode* parent);
     // Runs the animation timer exactly while a node animates.
     void UpdateAnimationTimer();
     bool AnyNodeAnimating() const;

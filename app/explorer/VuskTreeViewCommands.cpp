@@ -230,28 +230,15 @@ void TVuskTreeView::NewNodeClick(QAction* item)
     if (kind < 0 || kind > 255 || !NodeTypeEntry(kind).NodeClass)
         return;
     TBaseNode* parent = popupNode ? popupNode : root;
+    busyFlags |= BusyCreating;
     TBaseNode* node = nullptr;
-    {
-        TUpdateBracket bracket(this);
-        busyFlags |= BusyCreating;
-        try {
-            node = CreateNodeOfClass(NodeTypeEntry(kind).NodeClass, parent);
-            if (node) {
-                node->Kind = kind;
-                AddNode(parent->Children.get(), node);
-                if (parent->Item)
-                    parent->Item->setExpanded(true);
-                if (!node->CreateNew()) {
-                    delete node;
-                    node = nullptr;
-                }
-            }
-        } catch (...) {
-            busyFlags &= ~BusyCreating;
-            throw;
-        }
+    try {
+        node = AddNewNode(kind, parent);
+    } catch (...) {
         busyFlags &= ~BusyCreating;
+        throw;
     }
+    busyFlags &= ~BusyCreating;
     if (!node)
         return;
     node->Select();
@@ -265,6 +252,42 @@ void TVuskTreeView::NewNodeClick(QAction* item)
         if (node->Item)
             editItem(node->Item);
     }
+}
+
+TBaseNode* TVuskTreeView::AddNewNode(std::int32_t kind, TBaseNode* parent)
+{
+    TBaseNode* node = nullptr;
+    {
+        TUpdateBracket bracket(this);
+        node = CreateNodeOfClass(NodeTypeEntry(kind).NodeClass, parent);
+        if (!node)
+            return nullptr;
+        node->Kind = kind;
+        AddNode(parent->Children.get(), node);
+        if (parent->Item)
+            parent->Item->setExpanded(true);
+    }
+    // The node may ask its user first (a wizard that waits): the tree keeps painting meanwhile, as
+    // it was, without the node that is not made yet.
+    QTreeWidgetItem* item = node->Item;
+    if (item)
+        item->setHidden(true);
+    bool made = false;
+    try {
+        made = node->CreateNew();
+    } catch (...) {
+        if (node->Item)
+            node->Item->setHidden(false);
+        throw;
+    }
+    if (!made) {
+        TUpdateBracket bracket(this);
+        delete node;
+        return nullptr;
+    }
+    if (node->Item)
+        node->Item->setHidden(false);
+    return node;
 }
 
 void TVuskTreeView::DeleteNode(TBaseNode* node, bool save)

@@ -52,6 +52,19 @@ bool SwitchedOn(const QWidget* control)
     return !control->testAttribute(Qt::WA_ForceDisabled);
 }
 
+// A field under its caption, the caption tied to it.
+template <typename Field>
+Field* NewCaptionedField(QWidget* parent, const char* captionName, int textId, const char* fieldName,
+                         QBoxLayout* layout)
+{
+    QLabel* caption = NewTaggedLabel(parent, captionName, textId, layout);
+    auto* field = new Field(parent);
+    field->setObjectName(QLatin1String(fieldName));
+    caption->setBuddy(field);
+    layout->addWidget(field);
+    return field;
+}
+
 } // namespace
 
 void TfrmMain::BuildSidePanel()
@@ -113,26 +126,13 @@ void TfrmMain::BuildConfigPage()
     panConfig->resize(201, 313);
     panConfig->hide();
     auto* layout = new QVBoxLayout(panConfig);
-    NewTaggedLabel(panConfig, "lab119", 119, layout);
-    cboTemperatureScale = new QComboBox(panConfig);
-    cboTemperatureScale->setObjectName(QStringLiteral("cboTemperatureScale"));
+    cboTemperatureScale = NewCaptionedField<QComboBox>(panConfig, "lab119", 119, "cboTemperatureScale", layout);
     cboTemperatureScale->addItems({QStringLiteral("Standaard"), QStringLiteral("Celcius"), QStringLiteral("Kelvin"),
                                    QStringLiteral("Fahrenheit")});
-    layout->addWidget(cboTemperatureScale);
-    NewTaggedLabel(panConfig, "TntLabel4", 210, layout);
-    cboPressureUnit = new QComboBox(panConfig);
-    cboPressureUnit->setObjectName(QStringLiteral("cboPressureUnit"));
-    layout->addWidget(cboPressureUnit);
-    editLongitude1 = new QLineEdit(panConfig);
-    editLongitude1->setObjectName(QStringLiteral("editLongitude1"));
-    layout->addWidget(editLongitude1);
-    editLatitude1 = new QLineEdit(panConfig);
-    editLatitude1->setObjectName(QStringLiteral("editLatitude1"));
-    layout->addWidget(editLatitude1);
-    NewTaggedLabel(panConfig, "lab142", 142, layout);
-    cboDefaultUserLevel = new QComboBox(panConfig);
-    cboDefaultUserLevel->setObjectName(QStringLiteral("cboDefaultUserLevel"));
-    layout->addWidget(cboDefaultUserLevel);
+    cboPressureUnit = NewCaptionedField<QComboBox>(panConfig, "TntLabel4", 210, "cboPressureUnit", layout);
+    editLatitude1 = NewCaptionedField<QLineEdit>(panConfig, "labLatitude1", 141, "editLatitude1", layout);
+    editLongitude1 = NewCaptionedField<QLineEdit>(panConfig, "labLongitude1", 140, "editLongitude1", layout);
+    cboDefaultUserLevel = NewCaptionedField<QComboBox>(panConfig, "lab142", 142, "cboDefaultUserLevel", layout);
     ckbDefaultMgmtMode = NewTaggedCheckBox(panConfig, "ckbDefaultMgmtMode", 148, layout);
     ckbRememDesktopLoc = NewTaggedCheckBox(panConfig, "ckbRememDesktopLoc", 199, layout);
     chkDefaultAutoDefUpdate = NewTaggedCheckBox(panConfig, "chkDefaultAutoDefUpdate", 1641, layout);
@@ -159,6 +159,10 @@ void TfrmMain::PlaceInConfigPanel(QWidget* page)
     auto* pages = static_cast<QStackedLayout*>(panConfigPages->layout());
     if (page->parentWidget() != panConfigPages || pages->indexOf(page) < 0)
         pages->addWidget(page);
+    // The pages draw no background of their own: one shown before would show through.
+    for (int i = 0; i < pages->count(); ++i)
+        if (QWidget* other = pages->widget(i); other != page)
+            other->hide();
     page->setAutoFillBackground(false);
     page->show();
     pages->setCurrentWidget(page);

@@ -22,10 +22,13 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -109,6 +112,25 @@ void TfrmMain::mnuSelectLanguageMeasureItem(QAction* sender, int& width, int& he
                                 NameRightMargin);
 }
 
+namespace {
+
+// Qt names the items of a view window's own menu once, when the window is made; in the order Qt
+// adds them, they take the texts of the language now chosen.
+void RetranslateSystemMenu(QMdiSubWindow* window)
+{
+    QMenu* menu = window->systemMenu();
+    if (!menu)
+        return;
+    static const char* const texts[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "Stay on &Top",
+                                        "&Close"};
+    std::size_t next = 0;
+    for (QAction* item : menu->actions())
+        if (!item->isSeparator() && next < std::size(texts))
+            item->setText(QMdiSubWindow::tr(texts[next++]));
+}
+
+} // namespace
+
 void TfrmMain::RetranslateMainForm()
 {
     TLanguagesList* languages = VuskCore->Languages.get();
@@ -156,6 +178,8 @@ void TfrmMain::RetranslateMainForm()
 
     if (explorerTree)
         explorerTree->RetranslatePopupMenu();
+    for (QMdiSubWindow* window : MdiArea->subWindowList())
+        RetranslateSystemMenu(window);
     BuildLanguageMenu();
     UpdateOnlinePanel();
     VuskStatusBar1->update();

@@ -24,7 +24,13 @@ public:
         Caption = caption;
     }
     void Open() override { ++opened; }
-    bool CreateNew() override { return wanted; }
+    bool CreateNew() override
+    {
+        // What the tree shows while a new node asks its user.
+        treePaints = Tree->updatesEnabled();
+        shownWhileAsking = !Item || !Item->isHidden();
+        return wanted;
+    }
     bool CanDo(std::int32_t action) override { return action == actCreate ? mayCreate : TBaseNode::CanDo(action); }
     void Deleting(TBaseNode* node, bool& allow)
     {
@@ -36,6 +42,8 @@ public:
     void Command(QAction*) { popupNodeSeen = Tree->PopupNode(); }
 
     static inline bool wanted = true;
+    static inline bool treePaints = false;
+    static inline bool shownWhileAsking = true;
     bool mayCreate = true;
     bool agree = true;
     int opened = 0;
@@ -176,6 +184,9 @@ TEST_F(ExplorerCommands, NewNodesStayOnlyWhenTheyWantTo)
     TCommandNode::wanted = false;
     tree->NewNodeClick(&item);
     EXPECT_EQ(tree->GetTopLevelNodes()->Count(), 1);
+    // While the new node asks (a wizard), the tree paints as it was, without the unmade node.
+    EXPECT_TRUE(TCommandNode::treePaints);
+    EXPECT_FALSE(TCommandNode::shownWhileAsking);
     TCommandNode::wanted = true;
     tree->OpenNewNode = true;
     tree->NewNodeClick(&item);
@@ -183,6 +194,7 @@ TEST_F(ExplorerCommands, NewNodesStayOnlyWhenTheyWantTo)
     auto* made = static_cast<TCommandNode*>(tree->GetTopLevelNodes()->GetNode(1));
     EXPECT_EQ(made->Kind, 1);
     EXPECT_EQ(GetSelectedNode(tree.get()), made);
+    EXPECT_FALSE(made->Item->isHidden());
     EXPECT_EQ(made->opened, 1);
     EXPECT_FALSE(tree->OpenNewNode);
     item.setProperty("GroupIndex", 77);

@@ -38,6 +38,10 @@
 #include "controls/VuskComboBox.h"
 #include "client/AlarmsListEx.h"
 #include "client/ClientAlarmsEx.h"
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QTabBar>
+#include <QAbstractButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
@@ -1227,6 +1231,90 @@ TEST_F(OperatorRoad, TheWaitPanelsCancelEndsAnUnansweredRequestAndSaysSo)
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_EQ(dynamic_cast<TWaitPanel*>(widget), nullptr);
     EXPECT_TRUE(Online(session));
+}
+
+namespace {
+
+// A caption that shows a text gone missing: marked as missing ("*..."), a bare text number, or
+// empty where the widget was given a text to show.
+bool FaultyCaption(const QString& text, bool expected)
+{
+    static const QRegularExpression bareNumber(QStringLiteral("^\\d+$"));
+    return text.startsWith(QLatin1Char('*')) || (expected && text.trimmed().isEmpty()) ||
+           (expected && bareNumber.match(text).hasMatch());
+}
+
+QStringList MenuFaults(const QMenu* menu)
+{
+    QStringList faults;
+    for (const QAction* item : menu->actions())
+        if (item->isVisible() && !item->isSeparator() && !item->menu() && FaultyCaption(item->text(), true))
+            faults << QStringLiteral("%1 \"%2\"").arg(menu->objectName(), item->text());
+    return faults;
+}
+
+// The faulty captions of the visible labels, buttons, check boxes, tabs and menu items under root.
+QStringList FaultyCaptions(const QWidget* root)
+{
+    QStringList faults;
+    const auto check = [&faults](const QObject* owner, const QString& text, bool expected) {
+        if (FaultyCaption(text, expected))
+            faults << QStringLiteral("%1 \"%2\"").arg(owner->objectName(), text);
+    };
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisible())
+            check(label, label->text(), label->property("Tag").toInt() > 0);
+    for (const QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->isVisible() && !qobject_cast<const QToolButton*>(button))
+            check(button, button->text(), button->icon().isNull() && button->property("Tag").toInt() > 0);
+    for (const QTabBar* tabs : root->findChildren<QTabBar*>())
+        if (tabs->isVisible())
+            for (int i = 0; i < tabs->count(); ++i)
+                check(tabs, tabs->tabText(i), true);
+    for (const QMenu* menu : root->findChildren<QMenu*>())
+        faults << MenuFaults(menu);
+    return faults;
+}
+
+} // namespace
+
+TEST_F(OperatorRoad, NoCaptionOfTheMainWindowShowsAMissingTextInEitherLanguage)
+{
+    LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return TopServer() && TopServer()->Children->Count() > 0; }, 8000));
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    for (std::int32_t language : {home, 2}) {
+        SCOPED_TRACE(language);
+        if (language != CurrentUserSettings.LanguageID) {
+            QAction* item = LanguageItem(language);
+            ASSERT_NE(item, nullptr);
+            item->trigger();
+            PumpFor(50);
+        }
+        // Every entry of the menu bar opens its menu.
+        for (const QString& entry : BarEntries()) {
+            EXPECT_FALSE(FaultyCaption(entry, true)) << entry.toStdString();
+            if (QMenu* menu = OpenBarEntry(entry)) {
+                EXPECT_EQ(MenuFaults(menu), QStringList()) << entry.toStdString();
+                menu->close();
+            }
+        }
+        EXPECT_EQ(FaultyCaptions(form.get()), QStringList()) << "main window";
+        // A view window's own menu, named by Qt, speaks the chosen language too.
+        if (language == 2)
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                EXPECT_EQ(window->systemMenu()->actions().front()->text(), QStringLiteral("&Restore"));
+        form->Configuratie1211Click();
+        ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 205; }, 5000));
+        EXPECT_EQ(FaultyCaptions(form.get()), QStringList()) << "configuration page";
+        form->mnuUserSettingsClick();
+        PumpFor(50);
+        EXPECT_EQ(FaultyCaptions(form.get()), QStringList()) << "user settings page";
+        form->CloseConfigPanel(true);
+        ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 0; }, 5000));
+    }
+    if (QAction* back = LanguageItem(home))
+        back->trigger();
 }
 
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)

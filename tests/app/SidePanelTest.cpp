@@ -103,6 +103,7 @@ TEST_F(SidePanel, PagesSwapWithoutASlideAndOnlyAHandedOverPanelHearsTheClose)
     EXPECT_FALSE(form->WindowTimerRunning(2)); // already open: only page and title change
     EXPECT_EQ(form->labConfigTitle->text(), VuskCore->GetText(166));
     EXPECT_TRUE(form->panSettings->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->panConfig->isVisibleTo(form.get())) << "it would show through";
 
     // The window's own page: nothing for the view until the panel is shut.
     ClickCloseGlyph();
@@ -144,6 +145,33 @@ TEST_F(SidePanel, PagesSwapWithoutASlideAndOnlyAHandedOverPanelHearsTheClose)
         EXPECT_EQ(view->Codes(App(513)).size(), 1u);
     }
     EXPECT_EQ(form->Messages().SendMessage(App(534), 0, 0), 0); // already shut
+}
+
+TEST_F(SidePanel, EveryFieldOfTheConfigurationPageSitsUnderItsCaption)
+{
+    form->show();
+    form->Configuratie1211Click();
+    Slide();
+    ASSERT_TRUE(form->panConfig->isVisible());
+    struct Captioned {
+        QWidget* field;
+        int textId;
+    };
+    for (const Captioned& c : {Captioned{form->cboTemperatureScale, 119}, {form->cboPressureUnit, 210},
+                               {form->editLatitude1, 141}, {form->editLongitude1, 140},
+                               {form->cboDefaultUserLevel, 142}}) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        QLabel* caption = nullptr;
+        for (QLabel* label : form->panConfig->findChildren<QLabel*>())
+            if (label->buddy() == c.field)
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), VuskCore->GetText(c.textId));
+        EXPECT_FALSE(caption->text().isEmpty());
+        EXPECT_TRUE(caption->isVisible());
+        EXPECT_LE(caption->geometry().bottom(), c.field->geometry().top());
+        EXPECT_LT(c.field->geometry().top() - caption->geometry().bottom(), c.field->height());
+    }
 }
 
 TEST_F(SidePanel, TheCloseGlyphIsDrawnAndHotOnlyWhenThePanelIsFullyOpen)

@@ -269,9 +269,25 @@ void TFrameVisual::CreateComponents()
     ckbShowGrid = new QCheckBox(panBGProp);
     ckbShowGrid->setObjectName(QStringLiteral("ckbShowGrid"));
     ckbShowGrid->setProperty("Tag", 2607);
-    for (QWidget* w : std::initializer_list<QWidget*>{edtBlobOrigID, edtCanvasWidth, edtCanvasHeight, edtImgWidth,
-                                                      edtImgHeight, ckbKeepRatio, ckbSnapToGrid, ckbShowGrid})
-        panBGProp->layout()->addWidget(w);
+    // Each edit, or width-and-height pair, under the caption that says what it holds.
+    auto* bgLayout = static_cast<QVBoxLayout*>(panBGProp->layout());
+    const auto addCaptioned = [this, bgLayout](const char* name, std::int32_t textID,
+                                               std::initializer_list<QLineEdit*> edits) {
+        auto* caption = new QLabel(panBGProp);
+        caption->setObjectName(QLatin1String(name));
+        caption->setProperty("Tag", textID);
+        caption->setBuddy(*edits.begin());
+        bgLayout->addWidget(caption);
+        auto* row = new QHBoxLayout;
+        for (QLineEdit* edit : edits)
+            row->addWidget(edit);
+        bgLayout->addLayout(row);
+    };
+    addCaptioned("labBlobOrigID", 2635, {edtBlobOrigID});
+    addCaptioned("labCanvasSize", 2633, {edtCanvasWidth, edtCanvasHeight});
+    addCaptioned("labImgSize", 2634, {edtImgWidth, edtImgHeight});
+    for (QWidget* w : std::initializer_list<QWidget*>{ckbKeepRatio, ckbSnapToGrid, ckbShowGrid})
+        bgLayout->addWidget(w);
 
     panParameters = Panel(tabBackground, "panParameters");
     labParTitle = Title(panParameters, "labParTitle", 2403);

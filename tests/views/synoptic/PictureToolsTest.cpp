@@ -19,7 +19,12 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
+
+#include <vector>
 
 namespace {
 
@@ -196,6 +201,30 @@ TEST_F(PictureTools, TheRenderedBackgroundAndItsKeysGoToTheServer)
 TEST_F(PictureTools, SizeEditsKeepTheRulesOfCanvasAndPicture)
 {
     Open(LocalForm(QStringLiteral("BackgroundID=0,FormWidth=300,FormHeight=300")));
+    // Every edit of the background section sits under the caption that names it.
+    QWidget* section = visual->panBGProp;
+    section->resize(200, 400);
+    section->layout()->activate();
+    struct Captioned {
+        const char* label;
+        const char* text;
+        std::vector<QLineEdit*> edits;
+    };
+    for (const Captioned& c : {Captioned{"labBlobOrigID", "Source imageID", {visual->edtBlobOrigID}},
+                               {"labCanvasSize", "Canvas size", {visual->edtCanvasWidth, visual->edtCanvasHeight}},
+                               {"labImgSize", "Image", {visual->edtImgWidth, visual->edtImgHeight}}}) {
+        SCOPED_TRACE(c.label);
+        auto* label = section->findChild<QLabel*>(QLatin1String(c.label));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QLatin1String(c.text));
+        EXPECT_EQ(label->buddy(), c.edits.front());
+        for (QLineEdit* edit : c.edits) {
+            EXPECT_GT(label->height(), 0);
+            EXPECT_LE(label->geometry().bottom(), edit->geometry().top());
+            EXPECT_LT(edit->geometry().top() - label->geometry().bottom(), edit->height());
+        }
+    }
+
     const QString tooSmall = QStringLiteral("Size should be at least 200");
     Type(visual->edtCanvasWidth, "150");
     EXPECT_TRUE(Told(tooSmall));
