@@ -39,6 +39,8 @@ constexpr std::int32_t ProgressTextID = 15428;
 constexpr std::int32_t QuartersTextID = 10001;
 constexpr std::int32_t RequestingTextID = 15425;
 constexpr std::int32_t ReceivedTextID = 15426;
+constexpr std::int32_t UseExcelText = 98400;
+constexpr std::int32_t SignalProblemsText = 98401;
 constexpr std::int32_t FirstYear = 2000;
 constexpr std::int32_t LastYear = 3000;
 const QColor GreyEntry(216, 213, 199);
@@ -170,10 +172,9 @@ void TwizReport::BuildSettingsSheet()
     AddLabel(tabSettings, "lab15422", 15422, {16, 130, 200, 16});
     chkLetterHead = AddCheckBox(tabSettings, "chkLetterHead", 15423, {32, 152, 300, 20}, false);
     chkPrintTotals = AddCheckBox(tabSettings, "chkPrintTotals", 15427, {32, 176, 300, 20}, false);
-    chkUseExcel = AddCheckBox(tabSettings, "chkUseExcel", 0, {32, 200, 300, 20}, false);
-    chkUseExcel->setText(QStringLiteral("Gebruik Excel rapport"));
-    chkSignalProblems = AddCheckBox(tabSettings, "chkSignalProblems", 0, {32, 224, 300, 20}, false);
-    chkSignalProblems->setText(QStringLiteral("*Signaleer problemen"));
+    // Captions of their own in both languages: the page's texts had none for these two.
+    chkUseExcel = AddCheckBox(tabSettings, "chkUseExcel", UseExcelText, {32, 200, 300, 20}, false);
+    chkSignalProblems = AddCheckBox(tabSettings, "chkSignalProblems", SignalProblemsText, {32, 224, 300, 20}, false);
     chkPrintTotals->setChecked(true);
     chkUseExcel->setChecked(true);
 }
