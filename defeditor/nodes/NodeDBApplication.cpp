@@ -319,9 +319,15 @@ void TNodeDBApplication::DeleteApplication(TBaseNode*, bool& deleted)
         ShowMessageText(CoreText(GroupsInOtherApplicationText));
         return;
     }
+    // The delete frees the application's version entries before the lists tell their views, and
+    // this node's view would read the one it shows: it lets go of it first.
+    groups->Version = nullptr;
+    version = nullptr;
     deleted = SysDB->Applications->DeleteItem(application);
     if (deleted)
         MarkDefinitionsChanged(FindDefinitionsEditor());
+    else
+        SetVersion(application->Versions.GetLast());
 }
 
 void TNodeDBApplication::ExportClick(QAction*)
