@@ -1,4 +1,4 @@
-#include "defeditor/nodes/EditorExports.h"
+#include "defeditor/nodes/ExportLanguage.h"
 
 #include "app/core/VuskCore.h"
 

@@ -13,7 +13,7 @@
 #include "defeditor/nodes/AlarmDropCopies.h"
 #include "defeditor/nodes/DefinitionNodeDrops.h"
 #include "defeditor/model/AppGroupExport.h"
-#include "defeditor/nodes/EditorExports.h"
+#include "defeditor/nodes/ExportLanguage.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"
 #include "defeditor/nodes/NodeDBApplication.h"

@@ -10,7 +10,7 @@
 #include "defeditor/nodes/CompareEditorNodes.h"
 #include "defeditor/nodes/DefinitionNodeDrops.h"
 #include "defeditor/model/ApplicationExport.h"
-#include "defeditor/nodes/EditorExports.h"
+#include "defeditor/nodes/ExportLanguage.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"
 #include "defeditor/nodes/NodeDBAlarms.h"
