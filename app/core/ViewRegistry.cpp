@@ -126,6 +126,13 @@ void FreeViewerSingleton(std::int32_t id)
     const std::unique_ptr<IViewerSingleton> gone = std::move(entry->singleton);
 }
 
+void FreeViewerSingletons()
+{
+    for (TViewerObjectDef* entry : GetDefinitionsList().Entries())
+        if (entry->ID >= SingletonIdOffset)
+            FreeViewerSingleton(entry->ID - SingletonIdOffset);
+}
+
 std::vector<TWizardListLine> WizardListLines()
 {
     std::vector<TWizardListLine> lines;

@@ -82,8 +82,6 @@ public:
 private:
     friend IViewerSingleton* GetViewerSingleton(std::int32_t id);
     friend void FreeViewerSingleton(std::int32_t id);
-// Frees the singleton `id` when one was made; the next `GetViewerSingleton` makes a new one.
-void FreeViewerSingleton(std::int32_t id);
     std::unique_ptr<IViewerSingleton> singleton; // lives as long as the list
 };
 
@@ -117,6 +115,9 @@ QObject* ShowViewerForm(std::int32_t id);
 IViewerSingleton* GetViewerSingleton(std::int32_t id);
 // Frees the singleton `id` when one was made; the next `GetViewerSingleton` makes a new one.
 void FreeViewerSingleton(std::int32_t id);
+// Frees every singleton made. The main window calls it as it goes: the applications' tiles use
+// the program's shared fonts and the servers' sessions, which go with the window.
+void FreeViewerSingletons();
 
 // One line of the wizard for new forms.
 struct TWizardListLine {

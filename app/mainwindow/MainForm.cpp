@@ -160,6 +160,8 @@ QWidget* TfrmMain::BuildExplorerPanel()
     treeLayout->setContentsMargins(0, 0, 0, 0);
     edtTreeSearch = new QLineEdit(PanelExplorer);
     edtTreeSearch->setObjectName(QStringLiteral("edtTreeSearch"));
+    // The search row under the tree is 24 pixels high; the style's taller default was cut.
+    edtTreeSearch->setFixedHeight(22);
     connect(edtTreeSearch, &QLineEdit::textEdited, this, [this] { MarkSearchNotFound(false); });
     imgSearchDown = new QLabel(PanelExplorer);
     imgSearchDown->setObjectName(QStringLiteral("imgSearchDown"));

@@ -464,6 +464,7 @@ void TfrmMain::FormDestroy()
     // without being closed first lets its views go before the sessions do.
     if (MdiArea)
         qDeleteAll(MdiArea->subWindowList());
+    FreeViewerSingletons();
     // The sessions pump events while they shut down: nothing may walk the tree that is going.
     delete std::exchange(explorerTree, nullptr);
     closePanelGlyphHot.reset();

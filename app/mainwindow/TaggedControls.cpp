@@ -1,4 +1,5 @@
 #include "app/mainwindow/TaggedControls.h"
+#include "app/mainwindow/WrappingCheckBox.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -16,7 +17,7 @@ QLabel* NewTaggedLabel(QWidget* parent, const char* name, int textId, QBoxLayout
 
 QCheckBox* NewTaggedCheckBox(QWidget* parent, const char* name, int textId, QBoxLayout* layout)
 {
-    auto* box = new QCheckBox(parent);
+    auto* box = new TWrappingCheckBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setProperty("Tag", textId);
     layout->addWidget(box);

@@ -45,6 +45,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
+#include "LayoutFaults.h"
 
 #include "app/explorer/ExplorerSearches.h"
 #include "app/core/FloatPanel.h"
@@ -1317,6 +1318,65 @@ TEST_F(OperatorRoad, NoCaptionOfTheMainWindowShowsAMissingTextInEitherLanguage)
         back->trigger();
 }
 
+// At both screen sizes a new user meets and in both languages, nothing of the main window, its
+// configuration and user pages, the server's properties dialog or the management-mode prompt is
+// cut by what holds it, lies over another part or shows a caption wider than its box.
+TEST_F(OperatorRoad, EveryWindowOfTheRoadLaysOutWholeAtBothScreenSizesInBothLanguages)
+{
+    ASSERT_NE(LoggedInDashboard(), nullptr);
+    TNodeServer* server = TopServer();
+    ASSERT_NE(server, nullptr);
+    const std::int32_t home = CurrentUserSettings.LanguageID;
+    for (const QSize size : {QSize(1280, 1024), QSize(1920, 1080)})
+        for (const std::int32_t language : {1, 2}) {
+            const std::string where = std::to_string(size.width()) + (language == 1 ? " nl" : " en");
+            SCOPED_TRACE(where);
+            if (language != CurrentUserSettings.LanguageID) {
+                QAction* item = LanguageItem(language);
+                ASSERT_NE(item, nullptr);
+                item->trigger();
+            }
+            form->resize(size);
+            PumpFor(100);
+            EXPECT_EQ(LayoutFaultText(form.get()), "") << "main window";
+            form->Configuratie1211Click();
+            ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 205; }, 5000));
+            EXPECT_EQ(LayoutFaultText(form->PanelConfig), "") << "configuration page";
+            form->mnuUserSettingsClick();
+            PumpFor(50);
+            EXPECT_EQ(LayoutFaultText(form->PanelConfig), "") << "user settings page";
+            form->CloseConfigPanel(true);
+            ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 0; }, 5000));
+
+            bool propertiesSeen = false;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                propertiesSeen = true;
+                EXPECT_EQ(LayoutFaultText(dialog), "") << "properties dialog";
+                dialog->cmdClose->click();
+            });
+            server->ShowProperties();
+            EXPECT_TRUE(propertiesSeen);
+
+            bool promptSeen = false;
+            const TDialogRunner previous = SetDialogRunner([&](QDialog& dialog) {
+                dialog.show();
+                promptSeen = true;
+                EXPECT_EQ(LayoutFaultText(&dialog), "") << "management-mode prompt";
+                dialog.hide();
+                return 0;
+            });
+            form->mnuManagementModeClick();
+            SetDialogRunner(previous);
+            EXPECT_TRUE(promptSeen);
+            Grab(size.width() == 1280 ? "layout-1280" : "layout-1920");
+        }
+    if (QAction* back = LanguageItem(home))
+        back->trigger();
+}
+
 TEST_F(OperatorRoad, TheOneLineMenuIsOnScreenAndOpensAboutAndTheConfigurationPanel)
 {
     LoggedInWindow();
@@ -1686,6 +1746,7 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
         std::size_t history = 0;
         QString firstEntry;
         QImage picture;
+        std::string layout;
     };
     const auto edit = [&](const QString& number, const QString& reason) {
         Opened seen;
@@ -1704,6 +1765,7 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
             dialog.show();
             PumpFor(50);
             seen.picture = dialog.grab().toImage();
+            seen.layout = LayoutFaultText(&dialog);
             if (number.isEmpty())
                 return static_cast<int>(mrCancel);
             auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("txtValue"));
@@ -1723,6 +1785,7 @@ TEST_F(OperatorRoad, AValueCellIsEditedWithAReasonAndItsHistory)
     };
     // The day set temperature of the first compartment, 21 degrees: raised to 23.
     const Opened first = edit(QStringLiteral("23"), QStringLiteral("Teelt vraagt 23"));
+    EXPECT_EQ(first.layout, "");
     ASSERT_EQ(server.ReceivedWith('P', 17).size(), 1u);
     TKPTObject sent;
     sent.LoadFromBytes(server.ReceivedWith('P', 17).front().stream);
