@@ -45,7 +45,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
-#include "LayoutFaults.h"
+#include "tests/support/LayoutFaults.h"
 
 #include "app/explorer/ExplorerSearches.h"
 #include "app/core/FloatPanel.h"

@@ -79,9 +79,10 @@ void TfrmParsValueEdit::SetupNumericEditor(const TParameterInfo& entry)
         labUnit->setText(unit->GetUnitText());
         labUnit->adjustSize();
         labUnit->move(valueRight + 35, txtValue->y() + 2);
-        labUnit->show();
-        limitsLeft = cboQuantities->isVisibleTo(panValue) ? cboQuantities->x() + cboQuantities->width() + 8
-                                                          : labUnit->x() + labUnit->width() + 8;
+        // The quantity box names the unit in its place: the label would show through its edges.
+        const bool unitBox = cboQuantities->isVisibleTo(panValue);
+        labUnit->setVisible(!unitBox);
+        limitsLeft = unitBox ? cboQuantities->x() + cboQuantities->width() + 8 : labUnit->x() + labUnit->width() + 8;
     }
     if ((def->Typedef & ParCodeTypedefBit) && !def->EnumSelection.empty())
         LayParCodeChoice(entry);

@@ -15,6 +15,7 @@
 #include "localdb/DefQuantity.h"
 #include "localdb/TableQuantities.h"
 #include "tests/fakeserver/FakeTables.h"
+#include "tests/support/LayoutFaults.h"
 #include "views/editor/ShowMetaDataEditor.h"
 
 #include <QDir>
@@ -68,6 +69,7 @@ TEST_F(EditorPictures, NumberEditorInBothLanguages)
         vuskCore->ReloadTexts();
         QString seenTitle;
         QImage picture;
+        std::string layout;
         onDialog = [&](QDialog& dialog) {
             dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtReason"))->setPlainText(QStringLiteral("Seizoen"));
             dialog.show();
@@ -76,10 +78,12 @@ TEST_F(EditorPictures, NumberEditorInBothLanguages)
             auto* users = dialog.findChild<QWidget*>(QStringLiteral("panUserSelector"));
             EXPECT_TRUE(users && users->isVisible());
             picture = dialog.grab().toImage();
+            layout = LayoutFaultText(&dialog);
             return mrCancel;
         };
         TfrmParsValueEdit frame(nullptr, &selection, session.get());
         frame.Execute();
+        EXPECT_EQ(layout, "") << name;
         EXPECT_TRUE(seenTitle.startsWith(QString::fromUtf8(title) + QStringLiteral("    -    "))) << seenTitle.toStdString();
         EXPECT_EQ(frame.labIncr->text(), vuskCore->GetText(2459));
         EXPECT_FALSE(frame.labWaarde->text().startsWith('*'));
