@@ -83,46 +83,62 @@ struct SeriesReader {
     }
 };
 
-// The sorted, distinct moments of the day walk: the period's start, its day boundaries, its end
-// and every valid sample stamped within the days (one outside them bounds no interval). They are
-// marked in one bit per second of the period and read back in order: millions of stamps of a
-// hundred series need no sorting or merging.
-std::vector<ParStamp> TimeGrid(const TLogDataRequest& reply, ParStamp from, ParStamp till, std::int64_t days)
-{
-    const std::uint64_t daysEnd = from + static_cast<std::uint64_t>(std::max<std::int64_t>(days, 0)) * SecondsPerDay;
-    const std::uint64_t last = std::max<std::uint64_t>(std::max<std::uint64_t>(till, daysEnd), from);
-    const std::uint64_t span = last - from;
-    std::vector<std::uint64_t> marks(static_cast<std::size_t>(span / 64 + 1), 0);
-    std::uint64_t* words = marks.data();
-    const auto mark = [&](std::uint64_t stamp) {
+// The moments of the day walk: the period's start, its day boundaries, its end and every valid
+// sample stamped within the days (one outside them bounds no interval). They are marked in one bit
+// per second of the period and read in order from there: millions of stamps of a hundred series
+// need no sorting, merging or list of their own.
+class TimeMarks {
+public:
+    TimeMarks(const TLogDataRequest& reply, ParStamp from, ParStamp till, std::int64_t days) : from(from)
+    {
+        const std::uint64_t daysEnd = from + static_cast<std::uint64_t>(std::max<std::int64_t>(days, 0)) * SecondsPerDay;
+        const std::uint64_t last = std::max<std::uint64_t>(std::max<std::uint64_t>(till, daysEnd), from);
+        span = last - from;
+        words.assign(static_cast<std::size_t>(span / 64 + 1), 0);
+        Mark(from);
+        for (std::int64_t k = 1; k < days; ++k)
+            Mark(from + static_cast<std::uint64_t>(k) * SecondsPerDay);
+        Mark(till);
+        for (const auto& rows : reply.Results) {
+            if (rows.empty())
+                continue;
+            const TParValue3* values = rows.front().Values.data();
+            for (std::int32_t i : rows.front().ValidIndex)
+                Mark(values[i].stamp);
+        }
+    }
+
+    // The first marked moment at or after `stamp`; false when none is.
+    bool FirstFrom(std::uint64_t stamp, ParStamp& found) const
+    {
+        if (stamp < from)
+            stamp = from;
+        std::uint64_t bit = stamp - from;
+        if (bit > span)
+            return false;
+        std::size_t w = static_cast<std::size_t>(bit / 64);
+        std::uint64_t word = words[w] & (~std::uint64_t{0} << (bit % 64));
+        while (word == 0) {
+            if (++w == words.size())
+                return false;
+            word = words[w];
+        }
+        found = static_cast<ParStamp>(from + w * 64 + static_cast<std::uint64_t>(std::countr_zero(word)));
+        return true;
+    }
+
+private:
+    void Mark(std::uint64_t stamp)
+    {
         const std::uint64_t bit = stamp - from; // wraps far above the span for a stamp before it
         if (bit <= span)
             words[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    };
-    mark(from);
-    for (std::int64_t k = 1; k < days; ++k)
-        mark(from + static_cast<std::uint64_t>(k) * SecondsPerDay);
-    mark(till);
-    for (const auto& rows : reply.Results) {
-        if (rows.empty())
-            continue;
-        const TParValue3* values = rows.front().Values.data();
-        for (std::int32_t i : rows.front().ValidIndex) {
-            const std::uint64_t bit = std::uint64_t{values[i].stamp} - from;
-            if (bit <= span)
-                words[bit / 64] |= std::uint64_t{1} << (bit % 64);
-        }
     }
-    std::size_t count = 0;
-    for (std::uint64_t word : marks)
-        count += static_cast<std::size_t>(std::popcount(word));
-    std::vector<ParStamp> grid;
-    grid.reserve(count);
-    for (std::size_t w = 0; w < marks.size(); ++w)
-        for (std::uint64_t word = marks[w]; word != 0; word &= word - 1)
-            grid.push_back(static_cast<ParStamp>(from + w * 64 + static_cast<std::uint64_t>(std::countr_zero(word))));
-    return grid;
-}
+
+    std::uint64_t from;
+    std::uint64_t span = 0;
+    std::vector<std::uint64_t> words;
+};
 
 void FinishDay(OdhPeriodFigures& day, OdhMovingWindow (&windows)[2][3])
 {
@@ -147,10 +163,14 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
     logdata::MergeRows(reply);
     const ParStamp from = DateTimeToSeconds2000(periodStart);
     const ParStamp till = DateTimeToSeconds2000(periodEnd);
-    logdata::CompleteBoundaries(reply, 0, from, till, MaxGap);
+    // Only the series the figures read need values at the period's ends: the others' samples
+    // there would fall on the walk's first and last moments, which it has anyway.
+    for (std::size_t i = 0; i < reply.Results.size() && i < std::size_t{odhseries::Count}; ++i)
+        if (!reply.Results[i].empty())
+            logdata::CompleteRowBoundaries(reply.Results[i].front(), from, till, MaxGap);
     const std::int64_t dayCount =
         static_cast<std::int64_t>(std::trunc(periodEnd)) - static_cast<std::int64_t>(std::trunc(periodStart));
-    const std::vector<ParStamp> grid = TimeGrid(reply, from, till, dayCount);
+    const TimeMarks marks(reply, from, till, dayCount);
 
     // Only the series the figures read need to walk along.
     SeriesReader series[odhseries::Count];
@@ -165,6 +185,9 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
         s.MoveTo(s.Cursor);
     const auto value = [&](std::int32_t i) { return series[i].Number; };
     const auto word = [&](std::int32_t i) { return series[i].Word; };
+    // Every cursor stays for intervals starting before this moment: most intervals of a month are
+    // another series' change, and pass without a look at the cursors.
+    std::uint64_t cursorsStayUntil = 0;
 
     for (std::int64_t d = 0; d < dayCount; ++d) {
         OdhPeriodFigures day;
@@ -172,14 +195,23 @@ void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateT
         day.LastTime = day.FirstTime + SecondsPerDay;
         OdhMovingWindow windows[2][3] = {{OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize)},
                                          {OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize), OdhMovingWindow(WindowSize)}};
-        const auto k0 = static_cast<std::size_t>(std::lower_bound(grid.begin(), grid.end(), day.FirstTime) - grid.begin());
-        const auto k1 = static_cast<std::size_t>(std::lower_bound(grid.begin(), grid.end(), day.LastTime) - grid.begin());
-        for (std::size_t k = k0; k + 1 <= k1 && k + 1 < grid.size(); ++k) {
-            const ParStamp t0 = grid[k], t1 = grid[k + 1];
+        ParStamp t0 = 0, t1 = 0;
+        for (bool more = marks.FirstFrom(day.FirstTime, t0); more && t0 < day.LastTime; t0 = t1) {
+            if (!marks.FirstFrom(std::uint64_t{t0} + 1, t1))
+                break;
             const ParStamp dt = t1 - t0;
-            for (SeriesReader& s : series)
-                if (s.Row && !s.Stays(t0))
-                    s.Follow(t0, t1);
+            if (t0 >= cursorsStayUntil) {
+                cursorsStayUntil = SeriesReader::Never;
+                for (SeriesReader& s : series) {
+                    if (!s.Row)
+                        continue;
+                    if (!s.Stays(t0))
+                        s.Follow(t0, t1);
+                    // A cursor not yet at its span's start is looked at again in the next interval.
+                    cursorsStayUntil =
+                        std::min<std::uint64_t>(cursorsStayUntil, s.StaysFrom <= t0 ? s.MovesAt : std::uint64_t{t0} + 1);
+                }
+            }
             const std::uint16_t direction = word(odhseries::FlowDirection);
             if (direction == 0) {
                 day.StillSeconds += dt;

@@ -16,7 +16,8 @@ constexpr std::int32_t Count = 12;
 
 // Appends one figures record per day of the period from the reply's rows. Between two moments
 // at which any series changes (or a day starts) every series holds its last logged value. The
-// reply's rows are merged and completed at the period's ends on the way.
+// reply's rows are merged, and those of the twelve series completed at the period's ends, on the
+// way.
 void ComputeDays(TLogDataRequest& reply, rtl::TDateTime periodStart, rtl::TDateTime periodEnd,
                  std::vector<OdhPeriodFigures>& days);
 

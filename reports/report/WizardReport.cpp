@@ -1,6 +1,7 @@
 #include "reports/report/WizardReport.h"
 
 #include "app/core/EnvironmentChecks.h"
+#include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/ExRemoteBlobObject.h"
 #include "foundation/DateHelpers.h"
@@ -27,8 +28,10 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 using namespace report;
 
@@ -46,6 +49,21 @@ constexpr std::int32_t LastYear = 3000;
 const QColor GreyEntry(216, 213, 199);
 
 enum TStep { StepNext = 0, StepPeriod = 1, StepRange = 2, StepSettings = 3, StepError = 4, StepYear = 5 };
+
+// Read at each run, so a changed setting counts from the next Finish on.
+int RunTimeoutMs()
+{
+    rtl::Variant stored;
+    std::int32_t seconds = TwizReport::DefaultRunTimeoutSeconds;
+    try {
+        if (ReadFormSetting(TwizReport::ViewID, QLatin1String(TwizReport::RunTimeoutSetting), stored) &&
+            stored.ToInt32() > 0)
+            seconds = stored.ToInt32();
+    } catch (const std::exception&) {
+        // A setting that is no number keeps the default.
+    }
+    return static_cast<int>(std::min<std::int64_t>(std::int64_t{seconds} * 1000, std::numeric_limits<int>::max()));
+}
 
 QSpinBox* AddYear(QWidget* sheet, const char* name, const QRect& bounds)
 {
@@ -676,7 +694,7 @@ sys::LResult TwizReport::RunReport()
             if (RunState != Busy)
                 wait.quit();
         };
-        runTimer->start(RunTimeoutMs);
+        runTimer->start(RunTimeoutMs());
         wait.exec();
     }
     if (RunState != DataReady) {

@@ -31,6 +31,11 @@ class TwizReport : public TWizardPage {
 public:
     // The run's state word.
     enum TRunState : std::int32_t { Idle = 0, Busy = 1, DataReady = 2, TimedOut = 3, RequestFailed = 5, Cancelled = 6 };
+    static constexpr std::int32_t ViewID = 11;
+    // The user's form setting of this view that says how long Finish waits for the data, in
+    // whole seconds; 600 when it is missing or not a positive number.
+    static constexpr const char* RunTimeoutSetting = "ReportRunTimeout";
+    static constexpr std::int32_t DefaultRunTimeoutSeconds = 600;
 
     explicit TwizReport(QObject* owner);
     ~TwizReport() override;
@@ -76,8 +81,6 @@ public:
     QString ExcelFileName;
     std::uint32_t OdhBlobID = 0;
     std::int32_t RunState = Idle;
-    // How long Finish waits for the data; a setting, shortened by tests.
-    int RunTimeoutMs = 600000;
 
     report::TReportSelection Selection;
     report::TLogDataGrid Grid;

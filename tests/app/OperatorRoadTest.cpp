@@ -128,6 +128,7 @@
 #include "reports/print/FormPrintPreview.h"
 #include "reports/print/PrinterDialogs.h"
 #include "reports/print/VuskPrinter.h"
+#include "tests/client/WorkbookReader.h"
 #include <QPageSize>
 #include <QPrinter>
 #include "views/graph/FastLineNullSeries.h"
@@ -3474,18 +3475,58 @@ protected:
         user.stop();
         EXPECT_TRUE(acted);
     }
+    // The program's print engine on an A4 printer, its dialogs confirmed; gone at the test's end.
+    VuskPrinting::TVuskPrinter* UsePrintEngine()
+    {
+        auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+        VuskPrinting::TVuskPrinter* engine = owned.get();
+        engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+        engine->Printer().setPageSize(QPageSize(QPageSize::A4));
+        SetVuskPrinter(std::move(owned));
+        return engine;
+    }
+    void TearDown() override
+    {
+        SetDialogRunner({});
+        SetVuskPrinter(nullptr);
+        OperatorRoad::TearDown();
+    }
+    // Runs `look` on each print preview shown and closes it as the user does, counting them in
+    // `previews`; its picture is saved as `picture` when pictures are asked for.
+    void LookAtPreviews(int& previews, const QString& picture,
+                        const std::function<void(VuskPrinting::TfrmPrintPreview&)>& look)
+    {
+        SetDialogRunner([&previews, picture, look](QDialog& dialog) {
+            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+            if (!preview)
+                return 0;
+            ++previews;
+            preview->show();
+            QCoreApplication::processEvents();
+            look(*preview);
+            const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES");
+            if (!pictures.isEmpty())
+                preview->grab().toImage().save(QStringLiteral("%1/%2.png").arg(pictures, picture));
+            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
+            return preview->result();
+        });
+    }
+    // Picks January to December of `year` on the range sheet, as the user does, and goes on.
+    static void PickYearOfMonths(TfrmWizard2005& wizard, TwizReport& page, int year)
+    {
+        page.udFrom->setValue(year);
+        page.udUntil->setValue(year);
+        page.lstFrom->setCurrentRow(0);
+        emit page.lstFrom->itemClicked(page.lstFrom->item(0));
+        page.lstUntil->setCurrentRow(11);
+        emit page.lstUntil->itemClicked(page.lstUntil->item(11));
+        wizard.cmdNext->click();
+    }
 };
 
 TEST_F(OperatorRoadReports, TheEnergyReportRunsLastYearsMonthsIntoThePreviewInBothLanguages)
 {
-    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
-    VuskPrinting::TVuskPrinter* engine = owned.get();
-    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
-    engine->Printer().setPageSize(QPageSize(QPageSize::A4));
-    SetVuskPrinter(std::move(owned));
-    struct TEngineGone {
-        ~TEngineGone() { SetVuskPrinter(nullptr); }
-    } engineGone;
+    VuskPrinting::TVuskPrinter* engine = UsePrintEngine();
     TVuskClient* session = LoggedInWindow();
     const int lastYear = QDate::currentDate().year() - 1;
     for (std::int32_t language : {1, 2}) {
@@ -3493,42 +3534,24 @@ TEST_F(OperatorRoadReports, TheEnergyReportRunsLastYearsMonthsIntoThePreviewInBo
         if (QAction* item = LanguageItem(language))
             item->trigger();
         int previews = 0;
-        SetDialogRunner([&](QDialog& dialog) {
-            auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
-            if (!preview)
-                return 0;
-            ++previews;
-            preview->show();
-            QCoreApplication::processEvents();
-            // One page for the installation's meter, its months in green-headed columns.
-            EXPECT_EQ(engine->PageCount, 1);
-            EXPECT_TRUE(preview->windowTitle().contains(QStringLiteral("Bron registratie")))
-                << preview->windowTitle().toStdString();
-            const QImage page = preview->PageImages[0];
+        LookAtPreviews(previews, QStringLiteral("operator-road-report-preview-%1").arg(language),
+                       [engine](VuskPrinting::TfrmPrintPreview& preview) {
+            // A page for each installation's meter, its months in green-headed columns.
+            EXPECT_EQ(engine->PageCount, 2);
+            EXPECT_TRUE(preview.windowTitle().contains(QStringLiteral("Bron registratie")))
+                << preview.windowTitle().toStdString();
+            const QImage page = preview.PageImages[0];
             int green = 0;
             for (int y = 0; y < page.height(); y += 2)
                 for (int x = 0; x < page.width(); x += 2)
                     green += page.pixelColor(x, y) == QColor(146, 192, 31);
             EXPECT_GT(green, 200);
-            const QString pictures = qEnvironmentVariable("ZUR_TEST_PICTURES");
-            if (!pictures.isEmpty())
-                preview->grab().toImage().save(
-                    QStringLiteral("%1/operator-road-report-preview-%2.png").arg(pictures).arg(language));
-            preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
-            return preview->result();
         });
         RunReportNode(session, DemoInstallation::EnergyReportNode, [&](TfrmWizard2005& wizard, TwizReport& page) {
             EXPECT_EQ(page.WizardPages->ActiveSheet(), page.tabPeriod);
             wizard.cmdNext->click();
             ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabRange);
-            // January to December of last year, as the user picks them.
-            page.udFrom->setValue(lastYear);
-            page.udUntil->setValue(lastYear);
-            page.lstFrom->setCurrentRow(0);
-            emit page.lstFrom->itemClicked(page.lstFrom->item(0));
-            page.lstUntil->setCurrentRow(11);
-            emit page.lstUntil->itemClicked(page.lstUntil->item(11));
-            wizard.cmdNext->click();
+            PickYearOfMonths(wizard, page, lastYear);
             ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabSettings);
             EXPECT_EQ(page.RunState, TwizReport::DataReady);
             ASSERT_EQ(page.Grid.size(), 12u);
@@ -3562,6 +3585,10 @@ TEST_F(OperatorRoadReports, TheWkoReportWritesItsWorkbookAndShowsIt)
         EXPECT_EQ(page.txtAdresWKO->text(), QStringLiteral("Kasweg 12"));
         wizard.cmdNext->click();
         EXPECT_EQ(page.RunState, TwizReport::DataReady);
+        // The second installation (no flow direction group of its own: 11 rows), then the first
+        // with its companion's total (12).
+        EXPECT_EQ(page.Selection.Groups.size(), 2u);
+        EXPECT_EQ(page.Selection.Rows.size(), 23u);
         wizard.cmdNext->click();
         ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabSettings);
         page.chkUseExcel->setEnabled(true);
@@ -3573,4 +3600,45 @@ TEST_F(OperatorRoadReports, TheWkoReportWritesItsWorkbookAndShowsIt)
     QFile written(save.Path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(2) == "PK") << "an .xlsx workbook";
+    written.close();
+    // A sheet for each installation; the first, of the one without companion, has no companion
+    // column, and each month its own energy.
+    const QByteArray sheets = ReadZipMember(save.Path, "xl/workbook.xml");
+    EXPECT_EQ(sheets.count("<sheet "), 2) << sheets.constData();
+    const WorkbookContents book = ReadWorkbook(save.Path);
+    EXPECT_EQ(book.SheetName, QStringLiteral("Installatie 2"));
+    EXPECT_GT(book.Text("F15").toDouble(), 0.0) << "January's energy";
+    EXPECT_FALSE(book.Has("L15"));
+}
+
+TEST_F(OperatorRoadReports, TheGreenLabelNodeRunsTheHeatPumpsYearIntoThePreview)
+{
+    VuskPrinting::TVuskPrinter* engine = UsePrintEngine();
+    TVuskClient* session = LoggedInWindow();
+    const int lastYear = QDate::currentDate().year() - 1;
+    int previews = 0;
+    LookAtPreviews(previews, QStringLiteral("operator-road-greenlabel-preview"),
+                   [engine](VuskPrinting::TfrmPrintPreview& preview) {
+        EXPECT_EQ(engine->PageCount, 1);
+        EXPECT_TRUE(preview.windowTitle().contains(QStringLiteral("Groenlabel"))) << preview.windowTitle().toStdString();
+    });
+    RunReportNode(session, DemoInstallation::GreenLabelReportNode, [&](TfrmWizard2005& wizard, TwizReport& page) {
+        wizard.cmdNext->click();
+        ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabRange);
+        PickYearOfMonths(wizard, page, lastYear);
+        ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabSettings);
+        EXPECT_EQ(page.RunState, TwizReport::DataReady);
+        // The heat pump of the boiler house, its seven figures a month: heating in winter,
+        // cooling in summer.
+        ASSERT_EQ(page.Selection.Groups.size(), 1u);
+        EXPECT_EQ(page.Selection.Groups[0]->Terminal, 4u);
+        ASSERT_EQ(page.Selection.Rows.size(), 7u);
+        EXPECT_EQ(page.txtTitle->text(), QStringLiteral("Groenlabel %1").arg(lastYear));
+        ASSERT_EQ(page.Grid.size(), 12u);
+        EXPECT_GT(report::CellValue(page.Grid[0], 4), report::CellValue(page.Grid[6], 4)) << "heating";
+        EXPECT_GT(report::CellValue(page.Grid[6], 3), report::CellValue(page.Grid[0], 3)) << "cooling";
+        SaveWizardPicture(&wizard, "report-wizard-greenlabel");
+        wizard.cmdFinish->click();
+    });
+    EXPECT_EQ(previews, 1);
 }

@@ -1,5 +1,6 @@
 #include "controls/VuskButton.h"
 #include "app/core/PrintEngine.h"
+#include "app/core/SettingsRegistry.h"
 #include "app/core/ViewRegistry.h"
 #include "client/NodesList.h"
 #include "client/ScadaClientParameters.h"
@@ -276,11 +277,11 @@ TEST_F(ReportPage, FailedSilentCancelledAndTimedOutRunsKeepTheErrorSheet)
         EXPECT_EQ(p.WizardPages->ActiveSheet(), p.tabError) << c.Case;
         EXPECT_EQ(engine->Jobs, 0) << c.Case;
     }
-    // A run still waiting ends at its time-out, or when the user cancels.
+    // A run still waiting ends at the time-out the user's setting gives, or when the user cancels.
     for (const bool cancel : {false, true}) {
+        WriteFormSetting(TwizReport::ViewID, QLatin1String(TwizReport::RunTimeoutSetting), cancel ? 60 : 1);
         TwizReport& p = Open(133);
         p.RunState = TwizReport::Busy;
-        p.RunTimeoutMs = cancel ? 60000 : 50;
         if (cancel)
             QTimer::singleShot(50, page.get(), [&] { Send(wizard::CommandMessage, wizard::CancelBusyCode, 0); });
         p.WizardPages->SetActiveSheet(p.tabSettings);

@@ -57,10 +57,11 @@ public:
     static constexpr std::uint32_t LightsFormID = 506;
     static constexpr std::uint32_t LightsFormNode = 3107;
     // The report nodes under the first site's "Rapporten": the energy report, the WKO
-    // monitoring and the kWh registration.
+    // monitoring, the kWh registration and the green-label registration.
     static constexpr std::uint32_t EnergyReportNode = 3110;
     static constexpr std::uint32_t WkoReportNode = 3111;
     static constexpr std::uint32_t KwhReportNode = 3112;
+    static constexpr std::uint32_t GreenLabelReportNode = 3113;
     static constexpr std::uint32_t LogoBlobID = 1;
     static constexpr std::uint32_t BackgroundBlobID = 2;
     // A picture kept as a metafile, which the viewer cannot show.

@@ -300,7 +300,8 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 35, PumpGroup, 4300, QStringLiteral("Pompen A")});
     groups.push_back({1, 36, PumpGroup, 4360, QStringLiteral("Pompen B")});
     groups.push_back({1, 37, WaterStrategyGroup, 4400, QStringLiteral("Waterstrategie 1")});
-    groups.push_back({1, 40, InstallationGroup, 5000, QStringLiteral("Installatie")});
+    groups.push_back({1, 39, InstallationGroup, InstallationOffset + 60, QStringLiteral("Installatie 2")});
+    groups.push_back({1, 40, InstallationGroup, InstallationOffset, QStringLiteral("Installatie")});
     groups.push_back({1, 41, FlowGroup, 5100, QStringLiteral("Debiet")});
     groups.push_back({1, 42, FlowDirectionGroup, 5200, QStringLiteral("Stroming")});
     groups.push_back({1, 43, WellSelectorGroup, 5300, QStringLiteral("Bronkeuze")});
@@ -308,6 +309,7 @@ DemoPlant::DemoPlant()
     groups.push_back({1, 45, WellGroup, 5500, QStringLiteral("Bron 1")});
     groups.push_back({1, 46, WellGroup, 5560, QStringLiteral("Bron 2")});
     groups.push_back({1, 47, EnergyMeterGroup, 4900, QStringLiteral("Energiemeters")});
+    groups.push_back({4, 50, GreenLabelGroup, 5700, QStringLiteral("Warmtepomp")});
     groups.push_back({5, 10, DosingChamberGroup, 4500, QStringLiteral("Doseren cel 1")});
     groups.push_back({5, 11, DosingChamberGroup, 4560, QStringLiteral("Doseren cel 2")});
     groups.push_back({5, 12, DosingSettingGroup, 4600, QStringLiteral("Doseerinstelling")});
@@ -373,9 +375,17 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> points = PointsParameters();
     static const std::vector<Parameter> user = ParametersWithIds({1, 2, 4, 11});
     static const std::vector<Parameter> clock = ParametersWithIds({1, 2, 3, 9, 10, 11, 12, 13});
-    static const std::vector<Parameter> installation = ParametersWithIds({110, 111, 112});
+    // The installation's flows, energies and temperatures (both layouts), then its links.
+    static const std::vector<Parameter> installation = {
+        {0, Admin},   {14, Admin},  {28, Admin},  {42, Admin},  {56, Admin},  {63, Admin},
+        {70, Admin},  {77, Admin},  {84, Admin},  {91, Admin},  {98, Admin},  {130, Admin},
+        {137, Admin}, {144, Admin}, {151, Admin}, {158, Admin}, {165, Admin}, {110, Service},
+        {111, Service}, {112, Service}};
     static const std::vector<Parameter> flow = {{2, Admin}, {3, Admin}, {4, Admin}};
-    static const std::vector<Parameter> flowDirection = {{5, Admin}, {12, Admin}, {13, Admin}, {17, Admin}};
+    static const std::vector<Parameter> flowDirection = {{5, Admin}, {12, Admin}, {13, Admin}, {17, Admin}, {240, Admin}};
+    static const std::vector<Parameter> energyMeter = {{20, Admin}};
+    static const std::vector<Parameter> greenLabel = {{1, Admin},  {8, Admin},  {15, Admin}, {22, Admin},
+                                                      {29, Admin}, {36, Admin}, {43, Admin}};
     static const std::vector<Parameter> wellSelector = {{4, Service}};
     static const std::vector<Parameter> permit = {{1, Service}};
     static const std::vector<Parameter> well = {{15, Admin}, {19, Admin}};
@@ -416,6 +426,8 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     case WellSelectorGroup: return wellSelector;
     case PermitGroup: return permit;
     case WellGroup: return well;
+    case EnergyMeterGroup: return energyMeter;
+    case GreenLabelGroup: return greenLabel;
     default: return none;
     }
 }
@@ -499,6 +511,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
         return ChamberValue(group, parID, curve, shift);
     if (PageOffset(group.definition) != 0)
         return PageValue(group, parID, curve);
+    if (const std::optional<double> figure = EnergyFigure(group, parID, time))
+        return *figure;
     if (LogsAtAskedInterval(group) || group.definition == InstallationGroup || group.definition == PermitGroup ||
         group.definition == WellGroup)
         return FlowReportValue(group, parID, time, curve);
@@ -710,7 +724,12 @@ double DemoPlant::FlowReportValue(const Group& group, std::uint32_t parID, doubl
 {
     const double hour = DayFraction(time) * 24;
     switch (group.definition) {
-    case InstallationGroup: return parID == 110 ? 1 : parID == 111 ? 1 : parID == 112 ? 2 : 0;
+    case InstallationGroup:
+        // The first installation names flow direction group 1 and wells 1 and 2; the second names
+        // a flow direction group the terminal does not have, and no wells.
+        if (group.offset != InstallationOffset)
+            return parID == 110 ? 2 : 0;
+        return parID == 110 ? 1 : parID == 111 ? 1 : parID == 112 ? 2 : 0;
     case FlowGroup: return std::round((12 + parID + 2 * curve) * 10) / 10;
     case FlowDirectionGroup:
         switch (parID) {
@@ -724,6 +743,58 @@ double DemoPlant::FlowReportValue(const Group& group, std::uint32_t parID, doubl
     case WellGroup: // water out above water in
         return std::round(((parID == 15 ? 14 : 11) + curve + (group.offset - 5500) / 60 * 0.5) * 10) / 10;
     default: return 0; // the selector: pair B's second value is the flow group's third
+    }
+}
+
+// Warmer summers: the season moves the temperatures, the flows and the heat pump's work. The
+// installation pumps to the cold well in the morning and back in the afternoon; its second
+// instance moves less water.
+std::optional<double> DemoPlant::EnergyFigure(const Group& group, std::uint32_t parID, double time)
+{
+    const double hour = DayFraction(time) * 24;
+    const double season = std::sin((time - rtl::EncodeDate(2000, 4, 1)) / 365.25 * 2 * std::numbers::pi);
+    const double share = group.definition == InstallationGroup && group.offset != InstallationOffset ? 0.6 : 1.0;
+    const double warmFlow = hour >= 6 && hour < 14 ? share * (20 + 6 * season) : 0;
+    const double coldFlow = hour >= 14 && hour < 20 ? share * (18 - 6 * season) : 0;
+    const bool running = hour >= 6 && hour < 22;
+    switch (group.definition) {
+    case InstallationGroup:
+        switch (parID) {
+        case 0: return warmFlow;
+        case 28: return coldFlow;
+        case 14: return warmFlow * 4.186 * 8 / 1000;
+        case 42: return coldFlow * 4.186 * 8 / 1000;
+        case 130: return 16 + season;
+        case 137: return 8 + season;
+        case 144: return 8.5 - season;
+        case 151: return 16.5 - season;
+        case 158: return 7 + season + (hour < 12 ? -0.5 : 0.5);
+        case 165: return 17 + season + (hour < 12 ? -0.5 : 0.5);
+        // The older layout's lowest, highest and mean of the cold and the warm well.
+        case 56: case 63: case 70: return 8 + season + (hour < 12 ? -0.5 : 0.5);
+        case 77: case 84: case 91: return 16 + season + (hour < 12 ? -0.5 : 0.5);
+        case 98: return std::max(warmFlow, coldFlow) * 1.2;
+        default: return std::nullopt;
+        }
+    case FlowDirectionGroup: return parID == 240 ? std::optional<double>(0.15) : std::nullopt;
+    case EnergyMeterGroup: return parID == 20 ? std::optional<double>(12 + 4 * season + (hour >= 6 && hour < 14 ? 8 : 0)) : std::nullopt;
+    case GreenLabelGroup: {
+        // Cooling in summer, heating in winter, both only while the pump runs.
+        const double cooling = running ? std::max(0.0, season) * 80 : 0;
+        const double heating = running ? std::max(0.0, -season) * 100 + 20 : 0;
+        const double coldCop = 4.5 + 0.5 * season, warmCop = 3.8 - 0.3 * season;
+        switch (parID) {
+        case 1: return cooling + heating;
+        case 8: return coldCop;
+        case 15: return warmCop;
+        case 22: return cooling;
+        case 29: return heating;
+        case 36: return cooling / coldCop + heating / warmCop;
+        case 43: return heating / 8.8;
+        default: return std::nullopt;
+        }
+    }
+    default: return std::nullopt;
     }
 }
 

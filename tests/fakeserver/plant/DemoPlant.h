@@ -105,8 +105,12 @@ public:
     static constexpr std::uint32_t IOReferenceGroup = 3103;
     static constexpr std::uint32_t ServiceGroup = 709;
     // The kWh meters of terminal 1, which its standard energy reports read beside the
-    // installation (the energy source).
+    // installation (the energy source); a second installation of terminal 1 without a flow
+    // direction group of its own (a meter without companion), and the heat pump of the boiler
+    // house (terminal 4) with its green-label figures.
     static constexpr std::uint32_t EnergyMeterGroup = 446;
+    static constexpr std::uint32_t GreenLabelGroup = 472;
+    static constexpr std::uint32_t InstallationOffset = 5000; // 60 parameters an instance
     // The Modbus slave map of the controllers' terminal (5): QV register groups of segment
     // function 297, one per register, the first four in place (indexes 0 to 3, ids 20 to 23).
     static constexpr std::uint32_t QVRegisterGroup = 761;
@@ -164,6 +168,9 @@ private:
     double ChamberValue(const Group& group, std::uint32_t parID, double curve, double shift) const;
     static double PageValue(const Group& group, std::uint32_t parID, double curve);
     static double FlowReportValue(const Group& group, std::uint32_t parID, double time, double curve);
+    // What the energy reports read: the installations' flows, energies and temperatures, their
+    // companions' totals, the kWh meters and the heat pump's figures; none for other parameters.
+    static std::optional<double> EnergyFigure(const Group& group, std::uint32_t parID, double time);
     // The IO cabinet's settings: they stay as they are.
     static double IOValue(const Group& group, std::uint32_t parID);
 

@@ -16,17 +16,6 @@ namespace {
 
 constexpr double Hour = 1.0 / 24;
 
-// Hours of the day the installation pumps one way (heat to the cold well) or the other.
-bool WarmHours(double hour)
-{
-    return hour >= 6 && hour < 14;
-}
-
-bool ColdHours(double hour)
-{
-    return hour >= 14 && hour < 20;
-}
-
 double IntervalStart(std::uint32_t interval, double day)
 {
     switch (interval) {
@@ -50,37 +39,6 @@ double NextStart(std::uint32_t interval, double start)
 }
 
 } // namespace
-
-double DemoReportSeries::Sample(const DemoPlant::Group& group, std::uint32_t number, double time) const
-{
-    if (DemoPlant::FindParameter(group.definition, number))
-        return plant.Value(group, number, time);
-    const double hour = (time - std::floor(time)) * 24;
-    // Warmer summers: the season moves the temperatures and the flows.
-    const double season = std::sin((time - rtl::EncodeDate(2000, 4, 1)) / 365.25 * 2 * M_PI);
-    const double warmFlow = WarmHours(hour) ? 20 + 6 * season : 0;
-    const double coldFlow = ColdHours(hour) ? 18 - 6 * season : 0;
-    switch (group.definition) {
-    case DemoPlant::InstallationGroup:
-        switch (number) {
-        case 0: return warmFlow;
-        case 28: return coldFlow;
-        case 14: return warmFlow * 4.186 * 8 / 1000;
-        case 42: return coldFlow * 4.186 * 8 / 1000;
-        case 130: case 56: return 16 + season;
-        case 137: case 63: return 8 + season;
-        case 144: case 70: return 8.5 - season;
-        case 151: case 77: return 16.5 - season;
-        case 158: case 84: return 7 + season + (hour < 12 ? -0.5 : 0.5);
-        case 165: case 91: return 17 + season + (hour < 12 ? -0.5 : 0.5);
-        case 98: return std::max(warmFlow, coldFlow) * 1.2;
-        default: return 0;
-        }
-    case DemoPlant::FlowDirectionGroup: return number == 240 ? 0.15 : 0;
-    case DemoPlant::EnergyMeterGroup: return number == 20 ? 12 + 4 * season + (WarmHours(hour) ? 8 : 0) : 0;
-    default: return 0;
-    }
-}
 
 QByteArray DemoReportSeries::Answer(const QByteArray& payload, double nowLocal) const
 {
@@ -106,7 +64,7 @@ QByteArray DemoReportSeries::Answer(const QByteArray& payload, double nowLocal) 
             double sum = 0, low = std::numeric_limits<double>::max(), high = -low;
             int count = 0;
             for (double t = std::max(start, first); t < end; t += Hour, ++count) {
-                const double v = Sample(*group, number, t);
+                const double v = plant.Value(*group, number, t);
                 sum += v;
                 low = std::min(low, v);
                 high = std::max(high, v);

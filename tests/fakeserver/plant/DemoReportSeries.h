@@ -8,16 +8,13 @@
 namespace fake {
 
 // The demo's answer to a period table ('L'17): each requested row's series sampled hourly from
-// the plant (its own parameters, or the energy figures an installation, a kWh meter or a heat
-// pump logs) and aggregated per interval as the row asks: average, total, minimum or maximum.
+// the plant and aggregated per interval as the row asks: average, total, minimum or maximum.
 class DemoReportSeries {
 public:
     explicit DemoReportSeries(const DemoPlant& plant) : plant(plant) {}
 
     // The tree of the answer to a request payload; empty for a request that cannot be read.
     QByteArray Answer(const QByteArray& payload, double nowLocal) const;
-    // One hourly value of a row's series at a local time.
-    double Sample(const DemoPlant::Group& group, std::uint32_t number, double time) const;
 
 private:
     const DemoPlant& plant;
