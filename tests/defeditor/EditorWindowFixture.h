@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 // The editor window alone over a copy of the sample definitions, with every dialog answered by
@@ -46,6 +47,8 @@ protected:
             }
             const auto* box = qobject_cast<QMessageBox*>(&dialog);
             shown << (box ? box->text() : dialog.windowTitle());
+            if (onShown)
+                onShown();
             return answer;
         });
         SubscribeEvent(1, &EditorWindowFixture::CountNotice, this);
@@ -113,6 +116,7 @@ protected:
     QPointer<TfrmAppSetup> window;
     QString typed;
     int answer = mrYes;
+    std::function<void()> onShown;
     QStringList prompts;
     QStringList shown;
     int notices = 0;
