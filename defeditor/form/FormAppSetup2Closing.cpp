@@ -22,6 +22,9 @@
 #include "defeditor/model/UnitsInfoList.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/NodeDBRootFolder.h"
+#include "localdb/SysDB.h"
+#include "platform/db/Database.h"
+#include "platform/db/Savepoint.h"
 #include "platform/rtl/Variant.h"
 
 #include <QCloseEvent>
@@ -30,6 +33,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -112,6 +116,10 @@ void TfrmAppSetup::FormClose(QCloseEvent* event)
         {grdUnits, 98822}};
     QStringList refusedLists;
     std::vector<TVuskDrawGrid*> refusedGrids;
+    // The rows reach the disk together; a row refused inside is undone by its own savepoint.
+    std::optional<db::TSavepoint> together;
+    if (SysDB && SysDB->Database)
+        together.emplace(*SysDB->Database);
     for (auto [grid, listText] : grids) {
         if (!grid || (grid->EditState() == 0 && !grid->EditorMode()))
             continue;
@@ -128,6 +136,8 @@ void TfrmAppSetup::FormClose(QCloseEvent* event)
             refusedGrids.push_back(grid);
         }
     }
+    if (together)
+        together->Commit();
     if (!refusedLists.isEmpty()) {
         if (AskYesNo(ConfirmCaption, CoreText(RowsNotStored).arg(refusedLists.join(QStringLiteral(", ")))) != mrYes) {
             event->ignore();

@@ -91,12 +91,19 @@ std::int32_t TfrmAppSetup::CorrectTyposOfLanguage(std::int32_t language)
         for (const TStringRecord* record : records)
             lowered.push_back(AsciiLowerCase(record->Text));
     }
+    std::vector<std::uint64_t> sketches;
+    sketches.reserve(lowered.size());
+    for (const QByteArray& lower : lowered)
+        sketches.push_back(BytePairSketch(lower));
     std::vector<bool> kept(records.size(), false);
     db::TDatabase& database = *SysDB->Database;
     std::int32_t changed = 0;
     for (int p = 0; p < FTypoList->Count(); ++p) {
         const TTypoPair& pair = FTypoList->Get(p);
+        const std::uint64_t wanted = BytePairSketch(pair.Wrong.toUtf8());
         for (std::size_t i = 0; i < records.size(); ++i) {
+            if ((sketches[i] & wanted) != wanted)
+                continue;
             TStringRecord* record = records[i];
             const QByteArray before = record->Text;
             const rtl::TDateTime stampBefore = record->Stamp;
@@ -117,6 +124,7 @@ std::int32_t TfrmAppSetup::CorrectTyposOfLanguage(std::int32_t language)
                 record->Stamp = stampBefore;
                 throw std::runtime_error(CoreText(TextNotStored).arg(record->ID).toStdString());
             }
+            sketches[i] = BytePairSketch(lowered[i]);
             ++changed;
         }
         if (CurrentProgressPanel)

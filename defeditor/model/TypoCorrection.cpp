@@ -24,6 +24,17 @@ QByteArray AsciiLowerCase(const QByteArray& stored)
     return lower;
 }
 
+std::uint64_t BytePairSketch(const QByteArray& text)
+{
+    std::uint64_t sketch = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const auto pair = static_cast<unsigned>(static_cast<unsigned char>(text[i - 1])) * 31u +
+                          static_cast<unsigned char>(text[i]);
+        sketch |= std::uint64_t{1} << (pair % 64u);
+    }
+    return sketch;
+}
+
 qsizetype FindWholeWord(const QByteArray& lower, const QByteArray& wrong)
 {
     if (wrong.isEmpty())
