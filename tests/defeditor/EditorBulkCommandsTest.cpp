@@ -98,6 +98,12 @@ TEST_F(EditorBulkCommands, AWriteFailureLeavesEveryTextAsItWas)
 
 TEST_F(EditorBulkCommands, MovingParametersTakesOnlyRealAmountsWithinBounds)
 {
+    // Without a current row there is nothing to move from: no question is asked.
+    OpenWindow();
+    window->mnuMoveParametersClick();
+    EXPECT_TRUE(prompts.isEmpty());
+    delete window.data();
+
     OpenOnGroup60();
     struct Case {
         QString Typed; // null: cancelled
