@@ -72,6 +72,13 @@ void KeepRangeEnd(QLineEdit* box, const QString& name, std::int32_t& rangeEnd)
     WriteFormSetting(TfrmAppSetup::ViewID, name, rtl::Variant(rangeEnd));
 }
 
+void MarkExpanded(TBaseNode& node)
+{
+    node.Expanded = true;
+    if (node.Item)
+        node.Item->setExpanded(true);
+}
+
 } // namespace
 
 void TfrmAppSetup::FormShow()
@@ -87,16 +94,14 @@ void TfrmAppSetup::FormShow()
             if (lastNode == EditorNodeKind::Device && FRootDevices &&
                 ReadIntegerSetting(ViewID, QStringLiteral("CurrentDevice"), key)) {
                 if (TBaseNode* node = FindNodeByKey(FRootDevices, key, EditorNodeKind::Device)) {
-                    node->Expanded = true;
+                    MarkExpanded(*node);
                     node->Select();
                 }
             } else if (lastNode == EditorNodeKind::Application &&
                        ReadIntegerSetting(ViewID, QStringLiteral("CurrentApplication"), key)) {
                 if (TBaseNode* node = FindNodeByKey(FRootApplications, key, EditorNodeKind::Application)) {
                     node->Select();
-                    node->Expanded = true;
-                    if (node->Item)
-                        node->Item->setExpanded(true);
+                    MarkExpanded(*node);
                 }
             }
         }
