@@ -51,6 +51,9 @@ void TfrmAppSetup::CorrectTypos()
             window.CurrentProgressPanel = nullptr;
         }
     } release{*this, main};
+    // The bars let events through while the transaction is open: no input may reach the program.
+    if (main)
+        main->setEnabled(false);
     panel->SetCaption(CoreText(2984));
     panel->SetSubCaption(CoreText(80));
     panel->CenterInParent();

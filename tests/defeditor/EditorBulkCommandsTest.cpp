@@ -94,6 +94,7 @@ TEST_F(EditorBulkCommands, AWriteFailureLeavesEveryTextAsItWas)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("90002"))) << shown[0].toStdString();
     EXPECT_EQ(window->CurrentProgressPanel, nullptr);
+    EXPECT_TRUE(mainWindow->MainForm()->isEnabled());
 }
 
 TEST_F(EditorBulkCommands, MovingParametersTakesOnlyRealAmountsWithinBounds)
