@@ -20,16 +20,28 @@
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/ApplicationExport.h"
 #include "defeditor/model/UnitsInfoList.h"
+#include "defeditor/model/AppGroupsInfoList.h"
+#include "defeditor/model/AppInfoList.h"
+#include "defeditor/model/ColorValuesInfoList.h"
+#include "defeditor/model/DevicesInfoList.h"
+#include "defeditor/model/EnumItemsInfoList.h"
+#include "defeditor/model/EnumUsagesInfoList.h"
+#include "defeditor/model/NamedRefsInfoList.h"
+#include "defeditor/model/ParCodesInfoList.h"
+#include "defeditor/model/QuantsInfoList.h"
 #include "localdb/DefApplication.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/ExportCopier.h"
 #include "defeditor/model/ParsInfoList.h"
 #include "localdb/DefGroup.h"
+#include "localdb/ListParameters.h"
 #include "platform/rtl/StringList.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Savepoint.h"
+#include "controls/VuskDrawGrid.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,6 +51,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,6 +224,22 @@ void ShowParameterGroupVersion(benchmark::State& state)
     state.counters["rows"] = parameters.model->Count();
 }
 BENCHMARK(ShowParameterGroupVersion)->Unit(benchmark::kMillisecond);
+
+// 1,000 parameters of the shown version moved by one place and back, in a group of 50,000: one
+// transaction of 1,000 writes and the rows rebuilt.
+void ShiftThousandParameterNumbers(benchmark::State& state)
+{
+    ParameterGroup parameters;
+    parameters.model->SetAllVersions(true);
+    parameters.model->SetCurrentVersion(100 << 16);
+    int amount = 1;
+    for (auto _ : state) {
+        parameters.model->ShiftParameterNumbers(amount > 0 ? 11500 : 11501, amount);
+        amount = -amount;
+    }
+    state.counters["parameters"] = parameters.model->Parameters->Count();
+}
+BENCHMARK(ShiftThousandParameterNumbers)->Unit(benchmark::kMillisecond);
 
 // The text of every cell of one screen: 60 rows by 28 columns.
 void ParameterScreenCellTexts(benchmark::State& state)
@@ -614,6 +644,136 @@ void RefreshUnitsGrid(benchmark::State& state)
     state.counters["rows"] = model.Count();
 }
 BENCHMARK(RefreshUnitsGrid)->Unit(benchmark::kMillisecond);
+
+// 100,000 texts (50,000 in Dutch, 50,000 in English), one in ten with a known typo, corrected by the
+// editor's run; beside it the run's own writes alone and SQLite's bulk UPDATE of the same rows.
+constexpr int FirstTypoTextID = 5000000;
+
+void AddTypoTexts()
+{
+    SysDB->Database->ExecuteScript(
+        Numbers(50000) +
+        QStringLiteral("INSERT INTO Texts SELECT %1 + n, lang, 1.0, CASE WHEN n % 10 = 0 THEN t ELSE v END || ' ' || n "
+                       "FROM seq, (SELECT 1 AS lang, 'Regeling temparatuur' AS t, 'Regeling waarde' AS v UNION ALL "
+                       "SELECT 2, 'Control temperture', 'Control value');")
+            .arg(FirstTypoTextID));
+}
+
+void ResetTypoTexts(TfrmAppSetup& window)
+{
+    SysDB->Database->ExecuteScript(
+        QStringLiteral("UPDATE Texts SET Text = CASE FK_LangID WHEN 1 THEN 'Regeling temparatuur ' ELSE "
+                       "'Control temperture ' END || (TextID - %1) WHERE TextID >= %1 AND (TextID - %1) % 10 = 0;")
+            .arg(FirstTypoTextID));
+    window.PrimaryTextList()->LoadLanguage();
+    window.SecondaryTextList()->LoadLanguage();
+}
+
+void RemoveTypoTexts()
+{
+    SysDB->Database->ExecuteScript(QStringLiteral("DELETE FROM Texts WHERE TextID >= %1;").arg(FirstTypoTextID));
+}
+
+void CorrectTyposOfHundredThousandTexts(benchmark::State& state)
+{
+    Station();
+    AddTypoTexts();
+    std::unique_ptr<TfrmAppSetup> window = Station().NewWindow();
+    window->SetLanguageColumnCount(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetTypoTexts(*window);
+        state.ResumeTiming();
+        window->CorrectTypos();
+    }
+    state.counters["texts"] = window->PrimaryTextList()->Count() + window->SecondaryTextList()->Count();
+    window.reset();
+    RemoveTypoTexts();
+}
+BENCHMARK(CorrectTyposOfHundredThousandTexts)->Unit(benchmark::kMillisecond);
+
+// The 10,000 writes of the run above alone: each text through its list, in one transaction.
+void WriteTenThousandCorrectedTexts(benchmark::State& state)
+{
+    Station();
+    AddTypoTexts();
+    std::unique_ptr<TfrmAppSetup> window = Station().NewWindow();
+    window->SetLanguageColumnCount(2);
+    ResetTypoTexts(*window);
+    std::vector<std::pair<TTableStrings*, TStringRecord*>> records;
+    for (TTableStrings* list : {window->PrimaryTextList(), window->SecondaryTextList()})
+        for (int n = 0; n < 50000; n += 10)
+            records.emplace_back(list, list->FindText(FirstTypoTextID + n));
+    for (auto _ : state) {
+        db::TSavepoint savepoint(*SysDB->Database);
+        for (auto [list, record] : records) {
+            record->Text.replace("temparatuur", "temperatuur");
+            list->SaveRecord(record);
+        }
+        savepoint.Commit();
+    }
+    state.counters["texts"] = static_cast<double>(records.size());
+    window.reset();
+    RemoveTypoTexts();
+}
+BENCHMARK(WriteTenThousandCorrectedTexts)->Unit(benchmark::kMillisecond);
+
+void BulkUpdateTenThousandTexts(benchmark::State& state)
+{
+    Station();
+    AddTypoTexts();
+    for (auto _ : state)
+        SysDB->Database->ExecuteScript(
+            QStringLiteral("BEGIN; UPDATE Texts SET Text = replace(replace(Text, 'temparatuur', 'temperatuur'), "
+                           "'temperture', 'temperature'), Stamp = Stamp + 1 WHERE TextID >= %1 AND "
+                           "(TextID - %1) % 10 = 0; COMMIT;")
+                .arg(FirstTypoTextID));
+    RemoveTypoTexts();
+}
+BENCHMARK(BulkUpdateTenThousandTexts)->Unit(benchmark::kMillisecond);
+
+// Closing the window with a changed row open in each of its thirteen list grids that has rows.
+void CloseWithAnOpenRowInEveryGrid(benchmark::State& state)
+{
+    Station();
+    int openRows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TfrmAppSetup* window = Station().NewWindow().release();
+        if (SysDB->Groups->Count() > 0)
+            window->FParsInfoList->SetGroup(static_cast<TDefGroup*>(SysDB->Groups->Get(0)));
+        const std::pair<TVuskDrawGrid*, TBrakvelExDrawGridList*> grids[] = {
+            {window->grdAlarms, window->FAlarmsInfoList.get()},
+            {window->grdAppGroups, window->FAppGroupsInfoList.get()},
+            {window->grdApplications, window->FAppInfoList.get()},
+            {window->grdColorValues, window->FColorValuesInfoList.get()},
+            {window->grdDevices, window->FDevicesInfoList.get()},
+            {window->grdEnumItems, window->FEnumItemsInfoList.get()},
+            {window->grdEnumUsages, window->FEnumUsagesInfoList.get()},
+            {window->grdNamedRefs, window->FNamedRefsInfoList.get()},
+            {window->grdParameters, window->FParsInfoList.get()},
+            {window->grdParCodes, window->FParCodesInfoList.get()},
+            {window->grdQuantities, window->FQuantsInfoList.get()},
+            {window->grdUnits, window->FUnitsInfoList.get()}};
+        openRows = 0;
+        for (auto [grid, model] : grids) {
+            model->Refresh();
+            if (model->Count() == 0)
+                continue;
+            grid->SetRow(grid->FixedRows());
+            grid->SetEditState(1);
+            grid->SetRowModified(true);
+            ++openRows;
+        }
+        state.ResumeTiming();
+        window->close();
+        state.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["open rows"] = openRows;
+}
+BENCHMARK(CloseWithAnOpenRowInEveryGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

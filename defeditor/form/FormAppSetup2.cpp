@@ -58,7 +58,9 @@
 
 namespace {
 
-constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
+constexpr unsigned WM_FORM_ACTIVATED = sys::WM_APP + 402;
+constexpr sys::WParam ActivatedShown = 50;
+constexpr unsigned WM_VIEW_COVERED_OR_SHOWN = sys::WM_APP + 516;
 constexpr std::int32_t GroupsViewID = 11;
 constexpr std::uint32_t ShapeColor = 0xC7D6D8;
 constexpr int HeadingRowHeight = 18;
@@ -550,6 +552,7 @@ void TfrmAppSetup::FormCreate()
     ApplyLanguage();
     ApplyDebugColumns();
     FTypoList = std::make_unique<TTypoList>();
+    ConnectBulkCommands();
 }
 
 void TfrmAppSetup::BuildLanguageLists()
@@ -756,6 +759,14 @@ std::vector<TVuskDrawGrid*> TfrmAppSetup::AllGrids() const
 
 sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LParam)
 {
+    if (message == WM_FORM_ACTIVATED && wParam == ActivatedShown) {
+        FormShow();
+        return 0;
+    }
+    if (message == WM_VIEW_COVERED_OR_SHOWN && wParam == 0) {
+        NotifyViewerIfModified();
+        return 0;
+    }
     if (message != WM_VIEW_QUERY)
         return 0;
     auto* query = reinterpret_cast<TViewQueryInfo*>(wParam);
@@ -769,8 +780,5 @@ sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LP
 
 void TfrmAppSetup::closeEvent(QCloseEvent* event)
 {
-    lstOptions->ClearItems();
-    if (QWidget* main = MainFormWidget())
-        PostFormMessage(main, WM_CLOSE_VIEW, ViewID, 0);
-    QWidget::closeEvent(event);
+    FormClose(event);
 }

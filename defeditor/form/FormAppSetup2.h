@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -37,6 +38,7 @@ class TFlashBanksInfoList;
 class TGroupSelectorInfoList;
 class TLanguageRec;
 class TNamedRefsInfoList;
+class TNodeDBRootFolder;
 class TParCodesInfoList;
 struct TParRow;
 class TVuskColumn;
@@ -260,6 +262,34 @@ public:
     void mnuAsDefaultClick();
     void mnuVersionModeClick();
 
+    // ---- showing and closing (FormAppSetup2Closing.cpp) ----
+    // The editor's folders in the explorer; null while they are not built.
+    TNodeDBRootFolder* FRootApplications = nullptr;
+    TNodeDBRootFolder* FRootDevices = nullptr;
+    // Puts the user back on the last application or device when the tree lost its selection.
+    void FormShow();
+    // Stores every open grid row (asks when one cannot be stored: No keeps the window), keeps a
+    // changed group range and tells the program when the definitions changed.
+    void FormClose(QCloseEvent* event);
+    void NotifyViewerIfModified();
+
+    // ---- bulk commands (FormAppSetup2Typos.cpp, FormAppSetup2Versions.cpp, FormAppSetup2Import.cpp) ----
+    void mnuCorrectTyposClick();
+    // Corrects the known typos of the Dutch and the English texts in one transaction: a failure
+    // leaves every text as it was and is raised.
+    void CorrectTypos();
+    std::int32_t CorrectTyposOfLanguage(std::int32_t language);
+    void mnuMoveParametersClick();
+    void MoveParameters(std::uint16_t fromPN);
+    void Versiesopschonen1Click();
+    void CleanUpGroupVersions();
+    // Command 401 "Import..." of the two folders; called once the folders are built.
+    void AddImportCommands();
+    void ImportApplications(QAction* sender = nullptr);
+    void ImportDevices(QAction* sender = nullptr);
+    // Import is offered only in language 1, in which the definitions are kept.
+    void UpdateImportCommand(QAction* sender);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -283,6 +313,7 @@ private:
     TParRow* CurrentParameterRow() const;
     void LoadColumnWidths();
     void ReadSettings();
+    void ConnectBulkCommands();
     // The models told of the language columns, in the order they are told.
     std::vector<TBrakvelExDrawGridList*> LanguageModels() const;
     std::vector<TVuskDrawGrid*> AllGrids() const;

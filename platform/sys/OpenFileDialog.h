@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace sys {
 
@@ -19,6 +20,16 @@ public:
     virtual ~IOpenFileDialog() = default;
     // The chosen full path; false when the user cancelled.
     virtual bool Execute(const OpenFileRequest& request, QString& chosen) = 0;
+    // Several existing files at once, in the order the dialog gives them; false when the user
+    // cancelled. A dialog that knows only single choices offers one file.
+    virtual bool ExecuteMany(const OpenFileRequest& request, QStringList& chosen)
+    {
+        QString one;
+        if (!Execute(request, one))
+            return false;
+        chosen = QStringList{one};
+        return true;
+    }
 };
 
 // The installed dialog, or null (then every request counts as cancelled).

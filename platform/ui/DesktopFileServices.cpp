@@ -50,6 +50,19 @@ bool QtOpenFileDialog::Execute(const sys::OpenFileRequest& request, QString& cho
     return RunFileDialog(dialog, request.DefaultExtension, chosen);
 }
 
+bool QtOpenFileDialog::ExecuteMany(const sys::OpenFileRequest& request, QStringList& chosen)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder,
+                       QtSaveFileDialog::QtFilter(request.Filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix(request.DefaultExtension.mid(request.DefaultExtension.startsWith('.') ? 1 : 0));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = dialog.selectedFiles();
+    return true;
+}
+
 bool QtDocumentOpener::Open(const QString& path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -17,6 +17,7 @@ public:
 class QtOpenFileDialog : public sys::IOpenFileDialog {
 public:
     bool Execute(const sys::OpenFileRequest& request, QString& chosen) override;
+    bool ExecuteMany(const sys::OpenFileRequest& request, QStringList& chosen) override;
 };
 
 // Opens documents through QDesktopServices.

@@ -2724,7 +2724,13 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
         editor->grab().save(folder + QStringLiteral("/operator-road-definitions-editor-window-en.png"));
 
-    // Closing takes it out of the window list and its menus off the bar.
+    // Closing takes it out of the window list, its menus off the bar and its tab away; closed
+    // unchanged, it tells the sessions nothing.
+    int definitionsChanged = 0;
+    SubscribeEvent(1, +[](void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t) {
+        if (code == 20)
+            ++*static_cast<int*>(data);
+    }, &definitionsChanged);
     editor->parentWidget()->close();
     EXPECT_TRUE(PumpUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -2734,6 +2740,15 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
         return true;
     }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return !BarEntries().contains(QStringLiteral("Options")); }, 10000));
+    const auto editorTab = [&] {
+        for (int i = 0; i < form->mnuBar->Items().Count(); ++i)
+            if (form->mnuBar->Items().GetItem(i)->Tag == TfrmAppSetup::ViewID)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return !editorTab(); }, 10000));
+    UnsubscribeEvents(&definitionsChanged);
+    EXPECT_EQ(definitionsChanged, 0);
 }
 
 // The service engineer opens "Systeem setup..." on the controllers' site and picks controller A:

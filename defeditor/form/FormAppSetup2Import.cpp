@@ -1,0 +1,208 @@
+#include "defeditor/form/FormAppSetup2.h"
+
+#include "app/core/MainWindowLink.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/ProgressPanel.h"
+#include "app/core/SettingsRegistry.h"
+#include "app/core/UserSettings.h"
+#include "app/core/VuskCore.h"
+#include "defeditor/import/ImportApplicationFromAbs.h"
+#include "defeditor/import/ImportApplicationFromXml.h"
+#include "defeditor/import/ImportDevicesFromAbs.h"
+#include "defeditor/nodes/NodeDBRootFolder.h"
+#include "localdb/TableStrings.h"
+#include "platform/db/Database.h"
+#include "platform/rtl/Variant.h"
+#include "platform/sys/OpenFileDialog.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <tinyxml2.h>
+
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::int32_t ImportCommand = 401;
+constexpr std::int32_t ImportCaption = 2814;
+constexpr std::int32_t DefinitionsLanguage = 1;
+constexpr std::int32_t OldEngineFile = 98805;
+constexpr std::int32_t ApplicationFileFailed = 98806;
+constexpr std::int32_t DeviceFilesFailed = 98807;
+constexpr std::int32_t NotWellFormedXml = 98809;
+
+// The hourglass for the length of a command, restored however it ends.
+class TWaitCursor {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The user's files of one kind, from the folder last used for them; empty when cancelled. The
+// folder of the first file is kept for the next time.
+QStringList ChooseImportFiles(const QString& filter, const QString& folderSetting)
+{
+    sys::OpenFileRequest request;
+    request.Filter = filter;
+    request.DefaultExtension = QStringLiteral(".sqlite");
+    request.FileMustExist = true;
+    rtl::Variant folder;
+    if (ReadFormSetting(TfrmAppSetup::ViewID, folderSetting, folder))
+        if (const QString* text = folder.TryGet<QString>())
+            request.InitialFolder = *text;
+    QStringList files;
+    sys::IOpenFileDialog* dialog = sys::OpenFileDialog();
+    if (!dialog || !dialog->ExecuteMany(request, files) || files.isEmpty())
+        return {};
+    WriteFormSetting(TfrmAppSetup::ViewID, folderSetting,
+                     rtl::Variant(QDir::toNativeSeparators(QFileInfo(files.constFirst()).absolutePath())));
+    return files;
+}
+
+// Files of the old database engine are named, not opened.
+void RefuseOldEngineFile(const QString& file)
+{
+    if (QFileInfo(file).suffix() == QLatin1String("abs"))
+        throw std::runtime_error(CoreText(OldEngineFile).arg(QFileInfo(file).fileName()).toStdString());
+}
+
+// An opened definitions database of the file (a file that is none raises, naming it).
+std::unique_ptr<db::TDatabase> OpenImportDatabase(const QString& file)
+{
+    auto database = std::make_unique<db::TDatabase>(QStringLiteral("ImportDB"));
+    database->FileName = file;
+    database->ReadOnly = true;
+    database->Open();
+    return database;
+}
+
+void ImportApplicationXmlFile(IDefinitionsEditor* editor, const QString& file)
+{
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (document.LoadFile(QFile::encodeName(file).constData()) != tinyxml2::XML_SUCCESS)
+        throw std::runtime_error(CoreText(NotWellFormedXml)
+                                     .arg(QFileInfo(file).fileName(), QString::fromUtf8(document.ErrorStr()))
+                                     .toStdString());
+    ImportApplicationFromXml(editor, document.FirstChildElement("SysDB"));
+}
+
+} // namespace
+
+void TfrmAppSetup::AddImportCommands()
+{
+    for (auto [folder, onClick] : {std::pair{FRootApplications, &TfrmAppSetup::ImportApplications},
+                                   std::pair{FRootDevices, &TfrmAppSetup::ImportDevices}})
+        if (folder)
+            folder->NewMenuCommand(ImportCommand, ImportCaption, TCommandEvent(this, onClick),
+                                   TCommandEvent(this, &TfrmAppSetup::UpdateImportCommand));
+}
+
+void TfrmAppSetup::UpdateImportCommand(QAction* sender)
+{
+    if (sender)
+        sender->setEnabled(CurrentUserSettings.LanguageID == DefinitionsLanguage);
+}
+
+void TfrmAppSetup::ImportApplications(QAction*)
+{
+    const QStringList files = ChooseImportFiles(
+        QStringLiteral("Definities database (*.sqlite)|*.sqlite|XML (*.xml)|*.xml|Absolute database (*.abs)|*.abs"),
+        QStringLiteral("ImportExportPath"));
+    if (files.isEmpty())
+        return;
+    QString failure;
+    bool imported = false;
+    {
+        TWaitCursor wait;
+        setEnabled(false);
+        // A failing file is rolled back by its import and ends the run; the files before it stay.
+        for (const QString& file : files) {
+            const QString suffix = QFileInfo(file).suffix();
+            try {
+                RefuseOldEngineFile(file);
+                if (suffix == QLatin1String("sqlite")) {
+                    const std::unique_ptr<db::TDatabase> database = OpenImportDatabase(file);
+                    ImportApplicationFromAbs(this, *database);
+                } else if (suffix == QLatin1String("xml")) {
+                    ImportApplicationXmlFile(this, file);
+                } else {
+                    continue;
+                }
+                imported = true;
+            } catch (const std::exception& error) {
+                failure = CoreText(ApplicationFileFailed).arg(QFileInfo(file).fileName(), QString::fromUtf8(error.what()));
+                break;
+            }
+        }
+        if (imported) {
+            PrimaryTextList()->LoadLanguage();
+            SecondaryTextList()->LoadLanguage();
+            FillEnumList();
+            FViewerRefreshPending = true;
+        }
+        setEnabled(true);
+    }
+    if (imported) {
+        try {
+            CorrectTypos();
+        } catch (const std::exception& error) {
+            failure = failure.isEmpty() ? QString::fromUtf8(error.what())
+                                        : failure + QLatin1Char(' ') + QString::fromUtf8(error.what());
+        }
+    }
+    if (!failure.isEmpty())
+        ShowErrorBox(failure);
+}
+
+void TfrmAppSetup::ImportDevices(QAction*)
+{
+    const QStringList files = ChooseImportFiles(
+        QStringLiteral("Definities database (*.sqlite)|*.sqlite|Absolute database (*.abs)|*.abs"),
+        QStringLiteral("ImportExportDevicesPath"));
+    if (files.isEmpty())
+        return;
+    QStringList failed;
+    bool imported = false;
+    {
+        TWaitCursor wait;
+        QWidget* main = MainFormWidget();
+        auto panel = std::make_unique<TVuskProgressPanel>(main ? main : this);
+        CurrentProgressPanel = panel.get();
+        struct Release {
+            TfrmAppSetup& window;
+            ~Release() { window.CurrentProgressPanel = nullptr; }
+        } release{*this};
+        panel->SetCaption(CoreText(2913));
+        panel->SetSubCaption(CoreText(2914));
+        panel->CenterInParent();
+        panel->show();
+        panel->SetMainProgress(0, static_cast<int>(files.size()));
+        // A failing file is rolled back by its import and named at the end; the run goes on.
+        for (const QString& file : files) {
+            try {
+                RefuseOldEngineFile(file);
+                const std::unique_ptr<db::TDatabase> database = OpenImportDatabase(file);
+                ImportDevicesFromAbs(this, *database);
+                imported = true;
+            } catch (const std::exception& error) {
+                failed << QFileInfo(file).fileName() + QStringLiteral(": ") + QString::fromUtf8(error.what());
+            }
+            panel->StepMain();
+        }
+        if (imported) {
+            PrimaryTextList()->LoadLanguage();
+            SecondaryTextList()->LoadLanguage();
+            FViewerRefreshPending = true;
+        }
+    }
+    if (!failed.isEmpty())
+        ShowErrorBox(CoreText(DeviceFilesFailed).arg(failed.join(QStringLiteral("; "))));
+}

@@ -1,0 +1,222 @@
+#include "EditorWindowFixture.h"
+
+#include "app/explorer/ExplorerNode.h"
+#include "app/explorer/VuskTreeView.h"
+#include "defeditor/form/AppSetupKinds.h"
+#include "defeditor/nodes/NodeDBRootFolder.h"
+#include "platform/sys/OpenFileDialog.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The files the user picks; none means the dialog was cancelled.
+class ChosenFiles : public sys::IOpenFileDialog {
+public:
+    QStringList Files;
+    std::vector<sys::OpenFileRequest> Requests;
+
+    bool Execute(const sys::OpenFileRequest& request, QString& chosen) override
+    {
+        Requests.push_back(request);
+        if (Files.isEmpty())
+            return false;
+        chosen = Files.constFirst();
+        return true;
+    }
+    bool ExecuteMany(const sys::OpenFileRequest& request, QStringList& chosen) override
+    {
+        Requests.push_back(request);
+        chosen = Files;
+        return !Files.isEmpty();
+    }
+};
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class EditorImport : public EditorWindowFixture {
+protected:
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        sys::SetOpenFileDialog(&dialog);
+        OpenWindow();
+    }
+    void TearDown() override
+    {
+        sys::SetOpenFileDialog(nullptr);
+        EditorWindowFixture::TearDown();
+    }
+
+    // An export file made from the schema and a sample script of the tree.
+    QString ExportFile(const QString& name, const QString& sample)
+    {
+        const QString file = folder.filePath(name);
+        db::BuildDatabaseFile(file, {ReadText(QStringLiteral(ZUR_SYSDB_SQL_DIR "/schema.sql")),
+                                     ReadText(QStringLiteral(ZUR_SAMPLES_SQL_DIR "/%1.sql").arg(sample))});
+        return file;
+    }
+    QString TextFile(const QString& name, const QByteArray& content)
+    {
+        const QString file = folder.filePath(name);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(content);
+        return file;
+    }
+    bool Application500() { return !Rows(QStringLiteral("SELECT AppID FROM Applications WHERE AT = 500")).isEmpty(); }
+    static int TypoRuns()
+    {
+        int runs = 0;
+        if (TPopupMsgPanel* strip = PopupStrip())
+            for (const auto& message : strip->Messages())
+                runs += message->Text.startsWith(QStringLiteral("Typos gecorrigeerd")) ? 1 : 0;
+        return runs;
+    }
+
+    ChosenFiles dialog;
+};
+
+} // namespace
+
+TEST_F(EditorImport, TheCommandsAreOfferedInTheDefinitionsLanguageOnly)
+{
+    RegisterAppSetupKinds();
+    TVuskTreeView tree;
+    auto* apps = new TNodeDBRootFolder(tree.Root());
+    auto* devices = new TNodeDBRootFolder(tree.Root());
+    window->FRootApplications = apps;
+    window->FRootDevices = devices;
+    window->AddImportCommands();
+    for (TBaseNode* folderNode : {static_cast<TBaseNode*>(apps), static_cast<TBaseNode*>(devices)}) {
+        ASSERT_EQ(folderNode->Commands.size(), 1u);
+        EXPECT_EQ(folderNode->Commands[0]->CommandID, 401);
+        EXPECT_EQ(folderNode->Commands[0]->CaptionTextID, 2814);
+    }
+    QAction action;
+    CurrentUserSettings.LanguageID = 2;
+    apps->Commands[0]->OnUpdate(&action);
+    EXPECT_FALSE(action.isEnabled());
+    CurrentUserSettings.LanguageID = 1;
+    devices->Commands[0]->OnUpdate(&action);
+    EXPECT_TRUE(action.isEnabled());
+    window->FRootApplications = nullptr;
+    window->FRootDevices = nullptr;
+}
+
+TEST_F(EditorImport, ApplicationFilesAreImportedInTheirOrderThenTyposCorrectedOnce)
+{
+    QFile::copy(QStringLiteral(ZUR_SAMPLES_SQL_DIR "/ApplicationExport.xml"), folder.filePath("export.xml"));
+    dialog.Files = {ExportFile(QStringLiteral("export.sqlite"), QStringLiteral("ApplicationExport")),
+                    folder.filePath("export.xml"), ExportFile(QStringLiteral("SHOUT.SQLITE"), QStringLiteral("DeviceExport"))};
+    // The XML file asks before it goes into the definitions: the database file went first.
+    bool importedBeforeXml = false;
+    onShown = [&] { importedBeforeXml = Application500(); };
+    window->ImportApplications();
+
+    EXPECT_TRUE(Application500());
+    EXPECT_TRUE(importedBeforeXml);
+    EXPECT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_EQ(TypoRuns(), 1);
+    EXPECT_TRUE(window->FViewerRefreshPending);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->CurrentProgressPanel, nullptr);
+    rtl::Variant folderSetting;
+    ASSERT_TRUE(ReadFormSetting(TfrmAppSetup::ViewID, QStringLiteral("ImportExportPath"), folderSetting));
+    EXPECT_EQ(folderSetting.TryGet<QString>() ? *folderSetting.TryGet<QString>() : QString(), QDir::toNativeSeparators(folder.path()));
+    // The dialog offers database and XML files and the old engine's files.
+    ASSERT_EQ(dialog.Requests.size(), 1u);
+    EXPECT_TRUE(dialog.Requests[0].Filter.contains(QStringLiteral("*.sqlite")));
+    EXPECT_TRUE(dialog.Requests[0].Filter.contains(QStringLiteral("*.abs")));
+}
+
+TEST_F(EditorImport, AFailingApplicationFileIsNamedAndEndsTheRun)
+{
+    const QString good = ExportFile(QStringLiteral("export.sqlite"), QStringLiteral("ApplicationExport"));
+    const QString broken = TextFile(QStringLiteral("broken.sqlite"), "this is no database");
+    struct Case {
+        const char* Name;
+        QStringList Files;
+        const char* Trigger;
+        QString Failing;
+        std::int32_t Message;
+        bool Imported;
+    };
+    const Case cases[] = {
+        {"a refused write", {good}, "CREATE TRIGGER NoApp BEFORE INSERT ON Applications BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         QStringLiteral("export.sqlite"), 98806, false},
+        {"a broken file first", {broken, good}, "DROP TRIGGER NoApp;", QStringLiteral("broken.sqlite"), 98806, false},
+        {"an old engine file", {folder.filePath("old.abs")}, "", QStringLiteral("old.abs"), 98805, false},
+        {"XML that is not well formed", {TextFile(QStringLiteral("bad.xml"), "<SysDB><Applications>")}, "",
+         QStringLiteral("bad.xml"), 98809, false},
+        {"a broken file after a good one", {good, broken}, "", QStringLiteral("broken.sqlite"), 98806, true},
+    };
+    TextFile(QStringLiteral("old.abs"), "old");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (*c.Trigger)
+            sysDB->Database->ExecuteScript(QString::fromLatin1(c.Trigger));
+        shown.clear();
+        window->FViewerRefreshPending = false;
+        dialog.Files = c.Files;
+        window->ImportApplications();
+        EXPECT_EQ(Application500(), c.Imported);
+        EXPECT_EQ(window->FViewerRefreshPending, c.Imported);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(c.Failing)) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(CoreText(c.Message).section(QLatin1Char('%'), 0, 0).trimmed()))
+            << shown[0].toStdString();
+        EXPECT_TRUE(window->isEnabled());
+    }
+}
+
+TEST_F(EditorImport, XmlWithoutDefinitionsChangesNothingButIsTakenAsImported)
+{
+    dialog.Files = {TextFile(QStringLiteral("other.xml"), "<Other/>")};
+    window->ImportApplications();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_FALSE(Application500());
+    EXPECT_TRUE(window->FViewerRefreshPending);
+}
+
+TEST_F(EditorImport, CancellingLeavesTheFoldersAsTheyWere)
+{
+    WriteFormSetting(TfrmAppSetup::ViewID, QStringLiteral("ImportExportPath"), rtl::Variant(QStringLiteral("/srv/exports")));
+    window->ImportApplications();
+    window->ImportDevices();
+    ASSERT_EQ(dialog.Requests.size(), 2u);
+    EXPECT_EQ(dialog.Requests[0].InitialFolder, QStringLiteral("/srv/exports"));
+    EXPECT_EQ(dialog.Requests[1].InitialFolder, QString());
+    rtl::Variant stored;
+    ASSERT_TRUE(ReadFormSetting(TfrmAppSetup::ViewID, QStringLiteral("ImportExportPath"), stored));
+    EXPECT_EQ(stored.TryGet<QString>() ? *stored.TryGet<QString>() : QString(), QStringLiteral("/srv/exports"));
+    EXPECT_FALSE(HasFormSetting(QStringLiteral("ImportExportDevicesPath")));
+    EXPECT_FALSE(window->FViewerRefreshPending);
+}
+
+TEST_F(EditorImport, AFailingDeviceFileIsNamedAndTheOthersAreImported)
+{
+    const QString broken = TextFile(QStringLiteral("broken.sqlite"), "this is no database");
+    TextFile(QStringLiteral("old.abs"), "old");
+    dialog.Files = {broken, folder.filePath("old.abs"), ExportFile(QStringLiteral("devices.sqlite"), QStringLiteral("DeviceExport"))};
+    window->ImportDevices();
+    EXPECT_EQ(Table(QStringLiteral("SELECT Name FROM Devices WHERE DeviceType IN (2, 4) ORDER BY DeviceType")),
+              QStringLiteral("ZR-Vent 200 II; ZR-Lucht 500"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("broken.sqlite"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("old.abs")));
+    EXPECT_FALSE(shown[0].contains(QStringLiteral("devices.sqlite")));
+    EXPECT_EQ(window->CurrentProgressPanel, nullptr);
+    EXPECT_TRUE(window->FViewerRefreshPending);
+    EXPECT_TRUE(HasFormSetting(QStringLiteral("ImportExportDevicesPath")));
+}
