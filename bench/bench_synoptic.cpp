@@ -299,7 +299,7 @@ void BM_LoadNestedPicture(benchmark::State& state)
     }
     state.counters["controls"] = count;
 }
-// The growth from 2,000 to 20,000 shows whether a load stays linear; 20,000 loads in under a second.
+// The growth from 2,000 to 20,000 shows whether a load stays linear.
 BENCHMARK(BM_LoadNestedPicture)
     ->Arg(2000)
     ->Arg(4000)
