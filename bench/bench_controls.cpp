@@ -1,5 +1,6 @@
 // Repainting a host with 1,000 owner-drawn controls: one control changed and repainted against
-// the whole window repainted; realigning a control of the largest size. Runs offscreen.
+// the whole window repainted; realigning and painting a control of the largest size. Runs
+// offscreen.
 #include "GraphicsBenchMain.h"
 #include "gfx/BrakvelControl.h"
 #include "gfx/BrakvelUIHost.h"
@@ -91,6 +92,21 @@ void RealignALargestControl(benchmark::State& state)
         large->Realign();
 }
 BENCHMARK(RealignALargestControl)->Unit(benchmark::kMicrosecond);
+
+// A control of the largest size a picture may give, painted in a window of 1,200 x 600: its
+// buffer holds the part shown, not the whole control.
+void PaintALargestControl(benchmark::State& state)
+{
+    Tree tree;
+    auto* large = new Cell(tree.root);
+    large->SetBounds({-1000, -1000, 7192, 7192});
+    for (auto _ : state) {
+        large->Invalidate();
+        tree.host->repaint();
+    }
+    state.counters["buffer pixels"] = static_cast<double>(large->BackBuffer.width()) * large->BackBuffer.height();
+}
+BENCHMARK(PaintALargestControl)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

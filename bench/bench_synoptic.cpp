@@ -299,10 +299,11 @@ void BM_LoadNestedPicture(benchmark::State& state)
     }
     state.counters["controls"] = count;
 }
-// The growth from 2,000 to 4,000 shows what a picture of 20,000 would cost.
+// The growth from 2,000 to 20,000 shows whether a load stays linear.
 BENCHMARK(BM_LoadNestedPicture)
     ->Arg(2000)
     ->Arg(4000)
+    ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace BrakvelControls {
 
@@ -152,13 +153,15 @@ QImage::Format TBrakvelControl::WantedFormat() const
 
 void TBrakvelControl::RecreateBackBuffer()
 {
-    const std::int32_t w = GetWidth();
-    const std::int32_t h = GetHeight();
-    if (w <= 0 || h <= 0 || !PaintsThroughBackBuffer(*this)) {
+    const QRect whole(0, 0, GetWidth(), GetHeight());
+    const QRect part = ShownPart.isEmpty() ? whole : ShownPart & whole;
+    BackBufferFor = whole.size();
+    BackBufferOrigin = part.topLeft();
+    if (part.isEmpty() || !PaintsThroughBackBuffer(*this)) {
         BackBuffer = QImage();
         return;
     }
-    BackBuffer = QImage(w, h, WantedFormat());
+    BackBuffer = QImage(part.size(), WantedFormat());
     BackBuffer.fill(0);
 }
 
@@ -175,7 +178,7 @@ void TBrakvelControl::Realign()
 {
     // A load realigns many times: the buffer is made by the paint that needs it, and one of an
     // earlier size or kind is let go at once rather than kept until then.
-    if (!BackBuffer.isNull() && (BackBuffer.width() != GetWidth() || BackBuffer.height() != GetHeight() ||
+    if (!BackBuffer.isNull() && (BackBufferFor != QSize(GetWidth(), GetHeight()) ||
                                  BackBuffer.format() != WantedFormat() || !PaintsThroughBackBuffer(*this)))
         BackBuffer = QImage();
     TBox::Realign();
@@ -254,12 +257,36 @@ void PaintChildren(TBrakvelControl& c, QPainter& g, const ui::Region& clip)
     c.PaintScrollBars(g, inner);
 }
 
+// The part of the control's surface that its target shows: its destination within what the
+// enclosing control shows of itself while it paints (within the target's device otherwise),
+// in the control's own coordinates.
+QRect ShownPartOf(const TBrakvelControl& c, const QPainter& target, const QRect& destination)
+{
+    QRect room;
+    if (const TBrakvelControl* owner = NearestControl(c.Parent); owner && owner->PaintingNow) {
+        room = owner->ShownPart;
+        if (owner->Clip)
+            room &= ToQRect(owner->GetClientRect());
+    } else if (const QPaintDevice* device = target.device()) {
+        room = target.worldTransform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+    }
+    const QRect seen = destination & room;
+    if (seen.isEmpty())
+        return {};
+    const QPoint from = (seen.topLeft() - destination.topLeft()) * c.Zoom + QPoint(c.ScrollX, c.ScrollY);
+    const QSize size(static_cast<int>(std::ceil(seen.width() * c.Zoom)),
+                     static_cast<int>(std::ceil(seen.height() * c.Zoom)));
+    return QRect(from, size) & QRect(0, 0, c.GetWidth(), c.GetHeight());
+}
+
 void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
 {
     QImage& buffer = c.BackBuffer;
+    const QRect destination = DestinationOf(c);
+    c.ShownPart = ShownPartOf(c, target, destination);
     // A buffer made here holds nothing yet: all of it is drawn, not only the part in the clip.
-    const bool fresh =
-        buffer.width() != c.GetWidth() || buffer.height() != c.GetHeight() || buffer.format() != FormatFor(c);
+    const bool fresh = buffer.size() != c.ShownPart.size() || c.BackBufferOrigin != c.ShownPart.topLeft() ||
+                       c.BackBufferFor != QSize(c.GetWidth(), c.GetHeight()) || buffer.format() != FormatFor(c);
     if (fresh)
         c.RecreateBackBuffer();
     if (buffer.isNull())
@@ -268,10 +295,11 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
     // on it only to draw nothing costs more than the copy.
     if (!fresh && !c.BoxState.Contains(bsInvalid) && !c.BoxState.Contains(bsChildInvalid) && c.Controls.empty() &&
         !c.PaintsOverlay()) {
-        c.ComposeOnto(target, clip, DestinationOf(c));
+        c.ComposeOnto(target, clip, destination);
         return;
     }
     QPainter g(&buffer);
+    g.translate(-c.BackBufferOrigin);
     ui::Region copy = clip;
     const rtl::TRect r = c.GetRectInControl();
     copy.Translate(-std::max(0, r.Left), -std::max(0, r.Top));
@@ -282,13 +310,14 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
         PaintSelf(c, g, copy);
     PaintChildren(c, g, copy);
     g.end();
-    c.ComposeOnto(target, clip, DestinationOf(c));
+    c.ComposeOnto(target, clip, destination);
 }
 
 void PaintStraightInto(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
 {
     c.BackBuffer = QImage();
     const QRect destination = DestinationOf(c);
+    c.ShownPart = ShownPartOf(c, target, destination);
     const QPoint origin = destination.topLeft() - QPoint(c.ScrollX, c.ScrollY);
     // Where a buffer of the control's own would have landed: the destination, within its size.
     ui::Region own = clip;
@@ -313,6 +342,11 @@ void PaintStraightInto(TBrakvelControl& c, QPainter& target, const ui::Region& c
 
 void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
 {
+    PaintingNow = true;
+    const struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{PaintingNow};
     if (PaintsThroughBackBuffer(*this))
         PaintThroughBackBuffer(*this, target, clip);
     else
@@ -334,12 +368,13 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
         // cheaper than a region intersection for every control.
         for (const QRect& rect : clip.Rects())
             if (const QRect part = rect & destination; !part.isEmpty())
-                target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin));
+                target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin - BackBufferOrigin));
         target.setClipping(clipped);
         return;
     }
     target.drawImage(QRectF(destination), BackBuffer,
-                     QRectF(ScrollX, ScrollY, destination.width() * Zoom, destination.height() * Zoom));
+                     QRectF(ScrollX - BackBufferOrigin.x(), ScrollY - BackBufferOrigin.y(), destination.width() * Zoom,
+                            destination.height() * Zoom));
 }
 
 void TBrakvelControl::ClearSurface(QPainter& g, int width, int height, bool transparent)

@@ -71,6 +71,14 @@ public:
     TMouseEvent OnMouseUp;
     bool SuppressKeyPress = false;
     QImage BackBuffer;
+    // A buffer holds only the part of the control that is shown: where its first pixel lies on
+    // the control's surface, and the control's size it was made for.
+    QPoint BackBufferOrigin;
+    QSize BackBufferFor;
+    // While the control paints: the part of its surface that is shown (its own coordinates). Its
+    // children show no more of themselves than lies there.
+    QRect ShownPart;
+    bool PaintingNow = false;
     TBox* MouseDownBox = nullptr;
     TScrollPositions MouseDownScrollPos;
     QPoint MouseDownPoint;

@@ -143,11 +143,17 @@ void TUsersInfoList::ApplyGroupChanges(TUserRow* row)
         TUserGroupRecord* group = FGroupsList->FindByID(static_cast<std::int32_t>(change.GroupID));
         if (!group)
             continue;
-        if (change.Member)
-            group->AddMember('U', row->User->RecordID());
-        else
-            group->RemoveMember('U', row->User->RecordID());
-        FGroupsList->UpdateRecord(group);
+        const auto apply = [&](bool member) {
+            if (member)
+                group->AddMember('U', row->User->RecordID());
+            else
+                group->RemoveMember('U', row->User->RecordID());
+        };
+        const bool wasMember = group->HasMember('U', row->User->RecordID());
+        apply(change.Member);
+        // A refused change (said by the write) leaves the group as the server keeps it.
+        if (!FGroupsList->UpdateRecord(group) && wasMember != change.Member)
+            apply(wasMember);
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 class TFytoZuzudEdir;
@@ -23,6 +24,9 @@ public:
     virtual void EndFloorMapEdit() = 0;
     // The floor-map page, when made, follows the user's rights.
     virtual void ApplyFloorMapRights() = 0;
+    // A server event of the session `serverID`: a lost link greys the chamber's values, a ready
+    // session shows them as current again.
+    virtual void FollowSessionEvent(std::uint32_t serverID, std::uint8_t code) = 0;
 };
 
 // Makes the cell view under the host raster; none installed: "Open cell" leaves the tiles.
@@ -41,6 +45,8 @@ public:
     virtual void EndEditMode() = 0;
     virtual void ApplyTexts() = 0;
     virtual void ApplyRights() = 0;
+    // Whether the chamber's values are current; they are greyed while they are not.
+    virtual void ShowValuesCurrent(bool current) = 0;
 };
 
 using TCellFloorMapFactory = std::function<IFytoCellFloorMap*(BrakvelControls::TBrakvelControl* contentArea,

@@ -394,6 +394,8 @@ void TScadaAppDidevoru::OnCoreEvent(void* data, std::uint32_t source, std::uint8
     } else if (channel == SessionChannel && (code == ReadyCode || code == LinkClosedCode)) {
         // The tiles lay out and show their values anew: a lost link must not leave them looking live.
         app->RelayoutShowingChambers();
+        if (app->CellView)
+            app->CellView->FollowSessionEvent(source, code);
     } else if (channel == SessionChannel && code == TVuskClient::SessionDestroyedCode) {
         app->ForgetSession(source);
     }

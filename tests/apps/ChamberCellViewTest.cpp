@@ -10,6 +10,7 @@
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/FytoCellView.h"
+#include "apps/chambers/floormap/ScadaAppFloormap.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
 #include "apps/graph/ScadaAxisDateTime.h"
@@ -20,9 +21,11 @@
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "controls/BrakvelButton.h"
+#include "controls/ControlColors.h"
 #include "controls/GridVariants.h"
 #include "foundation/ColorFunctions.h"
 #include "gfx/BrakvelUIHost.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/TabSet.h"
 #include "gfx/TabSetImage.h"
 #include "gfx/TabSetSquare.h"
@@ -90,6 +93,7 @@ protected:
     void TearDown() override
     {
         SetDialogRunner({});
+        InstallCellFloorMapFactory({});
         ChamberSessionFixture::TearDown();
     }
     // The groups of the graph pages have their values.
@@ -163,6 +167,37 @@ TEST_F(ChamberCell, OpenCellCoversTheTilesWithOneViewAndCloseBringsThemBack)
     app->ServerStateChanged(raster, session.get(), false, true);
     EXPECT_EQ(app->DetailOpen, 0);
     EXPECT_FALSE(view->Visible);
+}
+
+TEST_F(ChamberCell, ALostLinkGreysTheGroupTabsAndTheFloorMapUntilTheSessionIsReadyAgain)
+{
+    RegisterCellFloorMap();
+    TFytoCellView* view = Open(1);
+    ASSERT_NE(view, nullptr);
+    SelectPage(*view, TFytoCellView::FloorMapPage);
+    ASSERT_NE(view->FloorMap, nullptr);
+    auto* map = dynamic_cast<TScadaAppFloormap*>(view->FloorMap->Control());
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !map->Surfaces.empty(); }, 10000));
+    SelectPage(*view, TFytoCellView::LightPage);
+    const QColor white(Qt::white), grey = bkv::controls::OpaqueColor(NotCurrentValueColor);
+    const auto look = [&](const QColor& ink) {
+        EXPECT_EQ(view->GroupTabs->TextColor, ink == white ? rtl::clWhite : NotCurrentValueColor);
+        for (const TFloormapItem* surface : map->Surfaces)
+            EXPECT_EQ(surface->TitleTextBrush.color(), ink) << surface->Caption.toStdString();
+    };
+    look(white);
+
+    session->SetOnline(false);
+    ASSERT_TRUE(PumpUntil([&] { return view->GroupTabs->TextColor == NotCurrentValueColor; }, 10000));
+    look(grey);
+    // A map built while the link is down greys its surfaces from the start.
+    map->BuildMap(QStringLiteral("1,2,3"));
+    look(grey);
+
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return session->IsReady() && view->GroupTabs->TextColor == rtl::clWhite; }, 15000));
+    look(white);
 }
 
 TEST_F(ChamberCell, FourPageTabsInBothLanguages)

@@ -40,6 +40,16 @@ std::uint32_t Word(const QByteArray& bytes, int at)
     return value;
 }
 
+// The record IDs a delete request ('t'7) names.
+std::vector<std::uint32_t> DeletedIDs(const QByteArray& request)
+{
+    std::vector<std::uint32_t> ids;
+    const std::uint32_t count = request.size() >= 14 ? Word(request, 10) : 0;
+    for (std::uint32_t i = 0; i < count && 14 + 4 * static_cast<int>(i) + 4 <= request.size(); ++i)
+        ids.push_back(Word(request, 14 + 4 * static_cast<int>(i)));
+    return ids;
+}
+
 // Reads escaped bytes up to the next unescaped marker (0x10 or 0x11).
 bool ReadEscaped(const QByteArray& in, int& pos, QByteArray& out)
 {
@@ -233,6 +243,10 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
     const auto tableID = static_cast<std::uint16_t>(Word(table, 0));
     std::vector<TreeNode> batch;
     const bool decoded = request.is('t', 6) && DecodeTree(request.stream, batch);
+    if (!WriterMay(tableID, request, batch)) {
+        server.Answer(request, Message('t', 11, U32(0) + table + U32(AccessDeniedCode) + U32(0)));
+        return;
+    }
     // A kept table answers the post of one stored record with that record's ID, as a server does;
     // any other batch gets the next new ID.
     std::uint32_t id = 0;
@@ -276,15 +290,26 @@ void FakeTables::Write(FakeServer& server, const Frame& request)
         server.Send(Content(0, tableID, 0, 0, records));
 }
 
+void FakeTables::SetWriter(std::optional<TableWriter> user)
+{
+    std::lock_guard lock(guard);
+    writer = user;
+}
+
+bool FakeTables::WriterMay(std::uint16_t table, const Frame& request, const std::vector<TreeNode>& batch)
+{
+    if (!writer)
+        return true;
+    const std::vector<std::uint32_t> deleted = request.is('t', 7) ? DeletedIDs(request.payload) : std::vector<std::uint32_t>{};
+    return UserTableWriteAllowed(*writer, table, tables[table].first, batch, deleted);
+}
+
 void FakeTables::Delete(std::vector<TreeNode>& records, const QByteArray& request)
 {
-    const std::uint32_t count = request.size() >= 14 ? Word(request, 10) : 0;
-    for (std::uint32_t i = 0; i < count && 14 + 4 * static_cast<int>(i) + 4 <= request.size(); ++i) {
-        const std::uint32_t id = Word(request, 14 + 4 * static_cast<int>(i));
+    for (const std::uint32_t id : DeletedIDs(request))
         records.erase(std::remove_if(records.begin(), records.end(),
                                      [id](const TreeNode& r) { return Word(r.payload, 0) == id; }),
                       records.end());
-    }
 }
 
 void FakeTables::ChangeProperties(std::vector<TreeNode>& records, const Frame& request, std::uint16_t propertiesNode)

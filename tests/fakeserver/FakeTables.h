@@ -1,10 +1,12 @@
 #pragma once
 #include "tests/fakeserver/FakeServer.h"
+#include "tests/fakeserver/UserTableRights.h"
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace fake {
@@ -39,6 +41,10 @@ public:
     void Refuse(std::uint32_t code, std::uint32_t subCode = 0);
     // Writes get no answer while set.
     void SetSilent(bool silent);
+    // The logged-in user: writes to the users and user groups tables are checked against his
+    // rights and level (UserTableWriteAllowed) and refused with access denied (100) as a server
+    // does. None (the start): every write is taken.
+    void SetWriter(std::optional<TableWriter> writer);
     // Subscriptions get no answer while set.
     void SetHoldContent(bool hold);
     // Batches ('t'6) change that table as a server's do: a record node with ID 0 is stored under
@@ -72,6 +78,8 @@ public:
 private:
     void Subscribe(FakeServer& server, const Frame& request);
     void Write(FakeServer& server, const Frame& request);
+    // Whether the writer may make that write to the table.
+    bool WriterMay(std::uint16_t table, const Frame& request, const std::vector<TreeNode>& batch);
     // Takes the records a delete request names out of a kept table.
     static void Delete(std::vector<TreeNode>& records, const QByteArray& request);
     // Sets or removes the properties a 't'41 or 't'44 names on the record it names.
@@ -87,7 +95,9 @@ private:
     std::uint32_t nextAclNumber = 500;
     static constexpr std::uint16_t ExpDefsTableID = 22;
     std::uint32_t nextExpDefID = 100;
+    static constexpr std::uint32_t AccessDeniedCode = 100;
     bool silent = false;
+    std::optional<TableWriter> writer;
     bool holdContent = false;
     std::map<std::uint16_t, bool> keptTables;
     std::map<std::uint16_t, std::uint16_t> propertiesNodes;

@@ -63,6 +63,56 @@ TEST(ControlPaint, ARealignMakesNoBufferAndLetsAStaleOneGo)
     EXPECT_EQ(picture.pixel(240, 140), qRgb(255, 0, 0));
 }
 
+// Draws a red mark at (100, 50) and a blue one at (390, 240) of its own surface.
+class MarkedControl : public TestControl {
+public:
+    using TestControl::TestControl;
+    void PaintContent(QPainter& g, const rtl::TRect& r) override
+    {
+        TestControl::PaintContent(g, r);
+        g.fillRect(QRect(100, 50, 10, 10), Qt::red);
+        g.fillRect(QRect(390, 240, 10, 10), Qt::blue);
+    }
+};
+
+TEST(ControlPaint, ABufferHoldsOnlyThePartOfTheControlThatIsShown)
+{
+    HostFixture f(300, 200);
+    // The largest control a picture may give, lying partly off the window's top left.
+    auto* large = new MarkedControl(f.root);
+    large->SetBounds({-100, -50, 8092, 8142});
+    QImage picture = f.Picture();
+    EXPECT_EQ(large->BackBuffer.size(), QSize(300, 200));
+    EXPECT_EQ(large->BackBufferOrigin, QPoint(100, 50));
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(295, 195), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(150, 100), qRgb(255, 255, 255));
+
+    // Moved, the part shown is another: the buffer follows it and the picture with it.
+    large->SetBounds({-300, -200, 7892, 7992});
+    large->Invalidate();
+    picture = f.Picture();
+    EXPECT_EQ(large->BackBufferOrigin, QPoint(300, 200));
+    EXPECT_EQ(large->BackBuffer.size(), QSize(300, 200));
+    EXPECT_EQ(picture.pixel(95, 45), qRgb(0, 0, 255));
+    EXPECT_EQ(picture.pixel(5, 5), qRgb(255, 255, 255));
+    delete large;
+
+    // Inside a smaller control that clips, and zoomed: no more than the enclosing control shows.
+    TestControl* frame = Child(f.root, {20, 20, 120, 120});
+    auto* inner = new MarkedControl(frame);
+    inner->SetBounds({-100, -50, 8092, 8142});
+    picture = f.Picture();
+    EXPECT_EQ(inner->BackBuffer.size(), QSize(100, 100));
+    EXPECT_EQ(picture.pixel(20, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(picture.pixel(130, 130), qRgb(255, 255, 255)) << "nothing outside the frame";
+    inner->SetZoom(200);
+    inner->Invalidate();
+    picture = f.Picture();
+    EXPECT_EQ(inner->BackBuffer.size(), QSize(50, 50)) << "shown twice as large, half as many pixels";
+    EXPECT_EQ(picture.pixel(20, 20), qRgb(255, 255, 255));
+}
+
 TEST(ControlPaint, TransparencyChangesTheBufferAndItsClearing)
 {
     HostFixture f(100, 100);

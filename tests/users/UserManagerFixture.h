@@ -8,6 +8,8 @@
 #include "users/FormUserMgr.h"
 #include "users/UsersInfoList.h"
 
+#include <algorithm>
+
 class UserManagerFixture : public ChatFixture {
 protected:
     void SetUp() override
@@ -26,6 +28,9 @@ protected:
     }
     void Open()
     {
+        // The server checks the writes against the user as the test left him.
+        tables.SetWriter(fake::TableWriter{user.UserID, static_cast<std::uint16_t>(std::min(user.Level, user.MaxLevel)),
+                                           user.Rights});
         manager = new TfrmUserMgr(nullptr);
         manager->Messages().SendMessage(sys::WM_APP + 407, reinterpret_cast<sys::WParam>(session), 0);
         // Out of the test's main window host, which is never shown.

@@ -13,6 +13,7 @@
 #include "controls/VuskPopupListBox.h"
 #include "foundation/GlobalDataList.h"
 #include "platform/rtl/DateTimeFormat.h"
+#include "platform/sys/ErrorMessage.h"
 #include "users/FormUserMgr.h"
 #include "users/UsersInfoList.h"
 
@@ -250,6 +251,31 @@ TEST_F(UserManagerFixture, AUserAboveTheEditorsLevelIsNeitherRenamedNorLoweredNo
     server.Barrier();
     PumpFor(30);
     EXPECT_EQ(UserPosts(), 0u);
+}
+
+TEST_F(UserManagerFixture, ARightTheServerRefusesIsSaidAndTheRowKeepsWhatTheServerHolds)
+{
+    // Piet may manage users but holds neither right 2 nor 3; granting himself one is refused.
+    user.Rights = 0x3;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const std::vector<fake::TreeNode> held = tables.Records(4);
+    QStringList errors;
+    sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&](const QString& text) { errors << text; });
+    TVuskDrawGrid* grid = manager->grdUsers;
+    Select(12, 2);
+    manager->grdUsersBtnClick(grid, RowOf(12), 2);
+    ASSERT_EQ(RowOf(12)->User, manager->FUsersInfo->FWorkCopy.get());
+    EXPECT_FALSE(grid->Post());
+    sys::SetErrorMessageHandler(previous);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("*Action failed, Access Denied!")});
+    EXPECT_EQ(grid->EditState(), 0);
+    EXPECT_EQ(RowOf(12)->User->Authorization, 0u) << "the row shows what the server keeps";
+    EXPECT_EQ(session->Tables->Users->FindByID(12)->Authorization, 0u);
+    EXPECT_EQ(UserPosts(), 1u);
+    const std::vector<fake::TreeNode> after = tables.Records(4);
+    ASSERT_EQ(after.size(), held.size());
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(after[i].payload, held[i].payload) << i;
 }
 
 TEST_F(UserManagerFixture, TheGroupCheckListKeepsOnlyTheDifferenceFromTheStoredMemberships)

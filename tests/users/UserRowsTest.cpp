@@ -5,6 +5,7 @@
 #include "app/core/PopupMessages.h"
 #include "controls/VuskColumn.h"
 #include "model/KPTObject.h"
+#include "platform/sys/ErrorMessage.h"
 #include "users/UsersInfoList.h"
 
 class UserRowsFixture : public ChatFixture {
@@ -19,6 +20,7 @@ protected:
         grid = EditingGrid(rows);
         rows.FGroupsList = session->Tables->UserGroups.get();
         rows.FLevelLimit = 40;
+        tables.SetWriter(fake::TableWriter{12, 40, 0xFFFF});
         rows.SetUsersList(session->Tables->Users.get());
     }
     void TearDown() override
@@ -261,4 +263,78 @@ TEST_F(UserRowsFixture, WithoutTheRightNoChangeStartsAndNothingIsSent)
     PumpFor(30);
     EXPECT_TRUE(server.ReceivedWith('t', 6).empty());
     EXPECT_TRUE(server.ReceivedWith('t', 7).empty());
+}
+
+// A station that lets a write through which the writer may not make gets the server's refusal,
+// said as one, and neither the server nor the list changes.
+TEST_F(UserRowsFixture, TheServerRefusesUserWritesBeyondTheWritersRightsAndLevel)
+{
+    const struct {
+        const char* what;
+        fake::TableWriter writer;
+        std::function<void(TUserRecord&)> edit;
+        bool taken;
+    } cases[] = {
+        {"a rename of a user above the writer", {12, 10, 0xFFFF}, [](TUserRecord& u) { u.SetName("Baas"); }, false},
+        {"a level above the writer's own", {12, 20, 0xFFFF}, [](TUserRecord& u) { u.Level = u.MaxLevel = 30; }, false},
+        {"a right the writer lacks", {12, 40, 0xFFF7}, [](TUserRecord& u) { u.Authorization |= 0x8; }, false},
+        {"a change without the user-management right", {12, 40, 0xFFFD},
+         [](TUserRecord& u) { u.SetName("Baas"); }, false},
+        {"a right the writer holds", {12, 20, 0x000A}, [](TUserRecord& u) { u.Authorization |= 0x8; }, true},
+        {"a lower level from a writer of the user's own", {12, 20, 0x0002}, [](TUserRecord& u) { u.Level = 10; }, true},
+    };
+    const int index = RowIndexOf(QStringLiteral("kees"));
+    ASSERT_GE(index, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables.SetWriter(c.writer);
+        const QByteArray held = tables.Records(4)[1].payload;
+        TUserRecord before;
+        before.Assign(*session->Tables->Users->FindByID(13));
+        grid->SetRow(index + 1);
+        grid->SetEditState(1);
+        TUserRow* row = rows.GetRow(index);
+        ASSERT_EQ(row->User, rows.FWorkCopy.get());
+        c.edit(*row->User);
+        QStringList errors;
+        sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&](const QString& text) { errors << text; });
+        EXPECT_EQ(rows.PostItem(row), c.taken);
+        sys::SetErrorMessageHandler(previous);
+        TUserRecord* kees = session->Tables->Users->FindByID(13);
+        if (c.taken) {
+            grid->SetEditState(0);
+            EXPECT_TRUE(errors.isEmpty());
+            EXPECT_NE(tables.Records(4)[1].payload, held);
+            continue;
+        }
+        EXPECT_EQ(errors, QStringList{QStringLiteral("*Action failed, Access Denied!")});
+        EXPECT_EQ(grid->EditState(), 0);
+        EXPECT_EQ(tables.Records(4)[1].payload, held);
+        EXPECT_EQ(kees->Name, before.Name);
+        EXPECT_EQ(kees->MaxLevel, before.MaxLevel);
+        EXPECT_EQ(kees->Authorization, before.Authorization);
+        EXPECT_EQ(rows.GetRow(index)->User, kees);
+    }
+}
+
+TEST_F(UserRowsFixture, TheServerRefusesDeletesAndGroupChangesBeyondTheWritersRightsAndLevel)
+{
+    QStringList errors;
+    sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&](const QString& text) { errors << text; });
+    // Kees (20) stands above a writer of level 10.
+    tables.SetWriter(fake::TableWriter{12, 10, 0xFFFF});
+    EXPECT_FALSE(rows.DeleteItem(RowOf(QStringLiteral("kees"))));
+    EXPECT_NE(RowOf(QStringLiteral("kees")), nullptr);
+    EXPECT_EQ(tables.Records(4).size(), 4u);
+    // Without the user-management right no group changes.
+    tables.SetWriter(fake::TableWriter{12, 40, 0xFFFD});
+    TUserGroupRecord* kas = session->Tables->UserGroups->FindByID(5);
+    ASSERT_NE(kas, nullptr);
+    kas->AddMember('U', 13);
+    EXPECT_FALSE(session->Tables->UserGroups->UpdateRecord(kas));
+    sys::SetErrorMessageHandler(previous);
+    EXPECT_EQ(errors.size(), 2) << errors.join(QLatin1Char('|')).toStdString();
+    for (const fake::TreeNode& record : tables.Records(17))
+        for (const fake::TreeNode& child : record.children)
+            EXPECT_FALSE(child.id == 3 && child.payload.contains("U13,") && fake::U32At(record.payload, 0) == 5);
 }

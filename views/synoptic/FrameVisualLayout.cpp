@@ -91,10 +91,12 @@ TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left,
     default:
         return nullptr;
     }
-    Background->AddChild(control);
+    // Placed before it joins the background: a control without a place is stacked after its
+    // siblings, and working that out walks all of them on every realign.
     control->SetVisible(false);
     control->SetLeftPx(left);
     control->SetTopPx(top);
+    Background->AddChild(control);
     control->SetOnBoundsChanged([this](TVisuBase* c) { ControlResized(c); });
     control->PopupMenu = mnuControl;
     control->OnQueryDesignMode = [this](bool& designMode) { QueryDesignMode(designMode); };
@@ -135,6 +137,17 @@ void VisitFindable(const TVisuImage* background, Visit visit)
 struct TLayoutPass {
     std::unordered_map<std::int32_t, TVisuBase*> controls;
     std::unordered_set<std::int32_t> bound;
+    // The list index of each record, made when a first child asks for its parent's.
+    std::unordered_map<const rtl::TObject*, int> indexes;
+
+    int IndexOf(const TObjectsPerFormExList& list, const rtl::TObject* record)
+    {
+        if (indexes.empty())
+            for (int i = 0; i < list.Count(); ++i)
+                indexes.emplace(list.ObjectAt(i), i);
+        const auto it = indexes.find(record);
+        return it == indexes.end() ? -1 : it->second;
+    }
 
     TVisuBase* Find(std::int32_t id) const
     {
@@ -254,7 +267,7 @@ void TFrameVisual::LayoutChanged(TNotificationList*)
             if (!parent) {
                 // The parent is made first, then the child inside it; a parent that makes no
                 // control leaves its child without one in this pass.
-                const int parentIndex = list.IndexOf(static_cast<rtl::TObject*>(parentRecord));
+                const int parentIndex = pass.IndexOf(list, parentRecord);
                 LoadRecord(parentIndex, false, nullptr, pass);
                 if (parentRecord == record)
                     continue;

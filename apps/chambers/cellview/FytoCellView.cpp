@@ -5,8 +5,11 @@
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "apps/chambers/cellview/GraphSwitches.h"
 #include "apps/graph/ScadaAppGraph.h"
+#include "client/SessionUsable.h"
+#include "client/VuskClient.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/GridVariants.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/TabSet.h"
 #include "gfx/TabSetImage.h"
 #include "gfx/TabSetSquare.h"
@@ -122,6 +125,8 @@ void TFytoCellView::ShowChamber(TFytoZuzudEdir* chamber)
     LightGroupChoice = WaterGroupChoice = 0;
     PageSwitches = {};
     FreshChamber = true;
+    ValuesCurrent = !Session() || SessionUsableAtOpen(*Session());
+    ApplyValuesCurrent();
     for (TScadaAppGraph* graph : {MainGraph, SecondGraph})
         if (graph)
             graph->SetServerContext(Session(), Chamber->Implementation);
@@ -211,6 +216,7 @@ void TFytoCellView::ShowFloorMapPage()
         return;
     FloorMap->Control()->SetVisible(true);
     FloorMap->LoadChamber(Chamber);
+    FloorMap->ShowValuesCurrent(ValuesCurrent);
 }
 
 void TFytoCellView::ShowAlarmPage()
@@ -345,6 +351,25 @@ void TFytoCellView::ApplyFloorMapRights()
 {
     if (FloorMap)
         FloorMap->ApplyRights();
+}
+
+void TFytoCellView::FollowSessionEvent(std::uint32_t serverID, std::uint8_t code)
+{
+    TVuskClient* session = Session();
+    if (!session || static_cast<std::uint32_t>(session->ServerID()) != serverID)
+        return;
+    if (const bool current = SessionUsableAfter(code, ValuesCurrent); current != ValuesCurrent) {
+        ValuesCurrent = current;
+        ApplyValuesCurrent();
+    }
+}
+
+void TFytoCellView::ApplyValuesCurrent()
+{
+    GroupTabs->TextColor = ValuesCurrent ? rtl::clWhite : NotCurrentValueColor;
+    GroupTabs->Invalidate();
+    if (FloorMap)
+        FloorMap->ShowValuesCurrent(ValuesCurrent);
 }
 
 void TFytoCellView::CloseClick(rtl::TObject*)

@@ -61,6 +61,9 @@ public:
     // used bit.
     std::array<std::int32_t, 3> PageSwitches{};
     std::int32_t WaterGroupChoice = 0;
+    // Whether the shown chamber's session has its link: the floor map and group tabs grey
+    // otherwise.
+    bool ValuesCurrent = true;
 
     // ---- the cell view's seam to the application ----
     BrakvelControls::TBrakvelControl* Control() override { return this; }
@@ -69,6 +72,7 @@ public:
     void Retranslate() override;
     void EndFloorMapEdit() override;
     void ApplyFloorMapRights() override;
+    void FollowSessionEvent(std::uint32_t serverID, std::uint8_t code) override;
 
     // ---- handlers ----
     void PageChange();
@@ -103,6 +107,8 @@ private:
     void ShowGroupTabs(std::int32_t choice, std::int32_t tabCount, std::int32_t tabHeightLess);
     void AddClimateModeSeries(TScadaAppGraph& graph, std::int32_t chamberInstance, std::int32_t& mode);
     void AddDosingSeries(TScadaAppGraph& graph);
+    // The group tabs and the floor map show the values as current or greyed.
+    void ApplyValuesCurrent();
     TVuskClient* Session() const;
     std::uint32_t Terminal() const;
 };

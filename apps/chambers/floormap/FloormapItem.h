@@ -15,6 +15,7 @@ class TFloormapItem : public bkv::controls::TBrakvelWindow {
 public:
     static constexpr rtl::TColor BodyColor = 0x1FC092;
     static constexpr rtl::TColor FrameColor = 0xFFFFFF;
+    static constexpr rtl::TColor CaptionColor = 0xFFFFFF;
 
     explicit TFloormapItem(TBox* owner);
 

@@ -217,6 +217,7 @@ void TScadaAppFloormap::BuildSurfaces(const QString& content, const std::vector<
     SurfaceCount = static_cast<std::int32_t>(Surfaces.size());
     LayOutUnplaced(unplaced, firstOrder, shown, totalArea);
     RebuildLines();
+    ApplyValuesCurrent();
     BringToFront(Resizer);
     // A build always ends on the map, with the map's controls as that mode shows them.
     Mode = -1;

@@ -10,10 +10,12 @@
 #include "apps/graph/ScadaAppGraph.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/BrakvelButton.h"
+#include "controls/ControlColors.h"
 #include "controls/GridVariants.h"
 #include "foundation/ColorFunctions.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/GdiImages.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/ResourceImages.h"
 
 #include <QAction>
@@ -130,6 +132,23 @@ void TScadaAppFloormap::ApplyRights()
         EditButton->SetVisible(false);
     if (OkButton)
         OkButton->SetVisible(Mode == mdTable && MayWrite());
+}
+
+void TScadaAppFloormap::ShowValuesCurrent(bool current)
+{
+    if (current == ValuesCurrent)
+        return;
+    ValuesCurrent = current;
+    ApplyValuesCurrent();
+}
+
+void TScadaAppFloormap::ApplyValuesCurrent()
+{
+    const QColor ink = OpaqueColor(ValuesCurrent ? TFloormapItem::CaptionColor : NotCurrentValueColor);
+    for (TFloormapItem* surface : Surfaces) {
+        surface->TitleTextBrush.setColor(ink);
+        surface->Invalidate();
+    }
 }
 
 void TScadaAppFloormap::ApplyTexts()
@@ -386,6 +405,7 @@ public:
     void EndEditMode() override { TScadaAppFloormap::EndEditMode(); }
     void ApplyTexts() override { TScadaAppFloormap::ApplyTexts(); }
     void ApplyRights() override { TScadaAppFloormap::ApplyRights(); }
+    void ShowValuesCurrent(bool current) override { TScadaAppFloormap::ShowValuesCurrent(current); }
 };
 
 } // namespace

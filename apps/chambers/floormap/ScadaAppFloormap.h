@@ -90,6 +90,7 @@ public:
     std::int32_t Mode = mdMap;
     std::vector<TImplScadaGroupItem*> WaterGroups;
     std::int32_t SurfaceCount = 0;
+    bool ValuesCurrent = true;
     // Where "Copy as image" puts the picture; none: the desktop's clipboard.
     sys::Clipboard* Clipboard = nullptr;
 
@@ -99,6 +100,8 @@ public:
     void ApplyRights();
     void ApplyTexts();
     void ApplyButtonTexts();
+    // Greys the surfaces' texts while the chamber's values are not current.
+    void ShowValuesCurrent(bool current);
 
     // ---- modes, buttons, menu and mouse ----
     void SetMode(std::int32_t mode);
@@ -168,6 +171,7 @@ private:
     // What the map shows now, at its own size.
     QImage CurrentPicture();
     void CreateTableGrids();
+    void ApplyValuesCurrent();
     void LayOutUnplaced(std::int32_t unplaced, std::int32_t firstOrder, std::int32_t shown, double totalArea);
     void SetEditImage(const char* name, const char* hotName);
     // The grid events.

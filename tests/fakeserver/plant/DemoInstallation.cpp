@@ -22,6 +22,8 @@ namespace {
 constexpr std::uint8_t Accepted = 8;
 constexpr std::uint8_t Refused = 9;
 constexpr std::uint32_t AccessDenied = 100;
+// Every demo user holds the rights a login answers with.
+constexpr std::uint32_t UserRights = 0x1F;
 constexpr std::uint8_t SubSubscribe = 1;
 constexpr std::uint8_t SubRefresh = 8;
 constexpr std::uint8_t SubGroupTable = 10;
@@ -309,12 +311,14 @@ void DemoInstallation::Login(FakeServer& s, const Frame& f)
         state->level = user->level;
         state->userID = user->id;
     }
+    // The tables check what this user writes to the users and their groups.
+    tables.SetWriter(TableWriter{user->id, user->level, UserRights});
     Log(QStringLiteral("login of \"%1\" at level %2").arg(login).arg(user->level));
     QByteArray p = Message('U', Accepted, QByteArray(38, 0));
     p[7] = static_cast<char>(user->level);
     p[8] = static_cast<char>(user->level);
     p.replace(9, 4, U32(user->id));
-    p.replace(13, 4, U32(0x1F));  // rights
+    p.replace(13, 4, U32(UserRights));
     p.replace(17, 4, U32(30));    // minutes before the station locks
     p.replace(36, 4, U32(user->id));
     TKPTObject names;
