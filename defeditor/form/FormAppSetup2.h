@@ -25,6 +25,13 @@ class QTimer;
 class TAlarmsInfoList;
 class TAppGroupsInfoList;
 class TAppInfoList;
+class TBaseNode;
+class TDefAppGroup;
+class TDefApplication;
+class TNodeDBApplication;
+class TNodeDBRootFolder;
+class TNotificationList;
+struct TVersionEntry;
 class TBrakvelExDrawGridList;
 class TDeviceRecord;
 class TDeviceVersionRecord;
@@ -259,6 +266,60 @@ public:
     void mnuUniqueTextIDClick();
     void mnuAsDefaultClick();
     void mnuVersionModeClick();
+
+    // ---- folders in the explorer (FormAppSetup2Folders.cpp) ----
+    TNodeDBRootFolder* FRootApplications = nullptr;
+    TNodeDBRootFolder* FRootSubmodules = nullptr;
+    TNodeDBRootFolder* FRootSubApplications = nullptr;
+    TNodeDBRootFolder* FRootDeviceApplications = nullptr;
+    TNodeDBRootFolder* FRootImported = nullptr;
+    TNodeDBRootFolder* FRootDevices = nullptr;
+    TNodeDBRootFolder* FRootTables = nullptr;
+    // Puts the editor's folders below the explorer's root and starts following the definitions.
+    void BuildFolders(TBaseNode* explorerRoot);
+    void BuildTableNodes();
+    void SyncApplicationNodes(TNotificationList* list);
+    void SyncDeviceNodes(TNotificationList* list);
+    void ApplicationsFolderChanged(TBaseNode* folder);
+    // Stops following the definitions and takes the folders out of the explorer.
+    void FreeFolders();
+    // The folder of an application class; null for a class without one (class 0 makes its folder).
+    TNodeDBRootFolder* FolderOfClass(std::int32_t applicationClass);
+
+    // ---- selection and detail views (FormAppSetup2Selection.cpp) ----
+    TBaseNode* FCurrentNode = nullptr;
+    TBaseNode* FCurrentAppGroupNode = nullptr;
+    TDefApplication* FCurrentApplication = nullptr;
+    TDeviceRecord* FCurrentDevice = nullptr;
+    TDeviceVersionRecord* FCurrentDeviceVersion = nullptr;
+    bool FApplicationContext = false;
+    bool FDeviceContext = false;
+    std::int32_t FDetailPage = 0;
+    void SelectTreeNode(TBaseNode* node);
+    void ShowApplicationList(std::int32_t applicationClass);
+    void ShowApplicationNode(TNodeDBApplication* node);
+    void ShowDeviceNode(TDeviceRecord* device, TDeviceVersionRecord* deviceVersion);
+    void ShowAppGroupNode(TDefAppGroup* appGroup, TBaseNode* frameNode);
+    void ShowAlarmsNode(TBaseNode* node);
+    void SelectApplicationNode(TNodeDBApplication* node, bool applicationContext);
+    void SelectDevice(TDeviceRecord* device, TDeviceVersionRecord* deviceVersion);
+    void ShowDetailView(std::int32_t mode);
+    void SelectDetailPage(std::int32_t textID);
+    // The application every selection falls back on: the database's empty one.
+    static TDefApplication* EmptyApplication();
+
+    // ---- versions (FormAppSetup2Versions.cpp) ----
+    std::int32_t AskNewVersionNumber();
+    std::uint32_t AskNewRevision(std::int32_t versionX100);
+    void SelectApplicationVersion(TVersionEntry* entry);
+    void SelectVersionByWord(std::uint32_t versionWord);
+    void ShowGroupVersion(TDefAppGroup* appGroup);
+    void UpdateVersionInfo();
+    void FillVersionList();
+    void FillDeviceVersionList(TDeviceRecord* device);
+    void FillGroupVersionList();
+    // The version entry the group grid's source shows; null without source or entry.
+    TVersionEntry* SourceVersion() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
