@@ -545,6 +545,8 @@ void TfrmAppSetup::FormCreate()
     LastGroupID = 0;
     CreateModels();
     ConnectParameterGrid();
+    ConnectApplicationGrids();
+    ConnectParameterDrawing();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);

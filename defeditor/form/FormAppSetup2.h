@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/MessageForm.h"
+#include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "platform/ui/VclTypes.h"
 
@@ -307,6 +308,27 @@ public:
     void SelectDetailPage(std::int32_t textID);
     // The application every selection falls back on: the database's empty one.
     static TDefApplication* EmptyApplication();
+
+    // ---- application and group grids (FormAppSetup2AppGrids.cpp) ----
+    void ConnectApplicationGrids();
+    void grdApplicationsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdApplicationsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                      rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdApplicationsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdAppGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdAppGroupsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    // The bar that marks a missing or outdated translation at a cell's left edge.
+    static void DrawTranslationBar(ui::TCanvas& canvas, const rtl::TRect& rect);
+
+    // ---- parameter grid drawing (FormAppSetup2Drawing.cpp) ----
+    void ConnectParameterDrawing();
+    // Draws the caution glyph at the cell's right end and narrows the rectangle past it.
+    void DrawCellGlyph(ui::TCanvas& canvas, rtl::TRect& rect, int alpha);
+    void grdParametersGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdParametersDrawCell(QWidget* sender, int col, int row, rtl::TRect& rect, TVuskGridDrawState state);
+    void grdParametersBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                    rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdParametersSelectCell(QWidget* sender, int col, int row, bool& canSelect);
 
     // ---- versions (FormAppSetup2Versions.cpp) ----
     std::int32_t AskNewVersionNumber();
