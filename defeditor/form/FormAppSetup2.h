@@ -282,6 +282,8 @@ public:
     void SyncApplicationNodes(TNotificationList* list);
     void SyncDeviceNodes(TNotificationList* list);
     void ApplicationsFolderChanged(TBaseNode* folder);
+    // The folders' and tables' captions in the user's language.
+    void RetranslateFolders();
     // Stops following the definitions and takes the folders out of the explorer.
     void FreeFolders();
     // The folder of an application class; null for a class without one (class 0 makes its folder).

@@ -18,6 +18,7 @@
 #include "localdb/SysDB.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -203,6 +204,19 @@ void TfrmAppSetup::ApplicationsFolderChanged(TBaseNode* folder)
                static_cast<TNodeDBRootFolder*>(selected)->ApplicationClass == shownClass) {
         FAppInfoList->Refresh();
     }
+}
+
+void TfrmAppSetup::RetranslateFolders()
+{
+    const std::function<void(TBaseNode*)> refresh = [&refresh](TBaseNode* node) {
+        if (node->Kind == EditorNodeKind::RootFolder || node->Kind == EditorNodeKind::Table)
+            node->RefreshCaption();
+        for (int i = 0; i < node->Children->Count(); ++i)
+            refresh(node->Children->GetNode(i));
+    };
+    for (TBaseNode* folder : std::initializer_list<TBaseNode*>{FRootApplications, FRootDevices, FRootTables})
+        if (folder)
+            refresh(folder);
 }
 
 void TfrmAppSetup::FreeFolders()

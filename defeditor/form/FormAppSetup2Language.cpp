@@ -165,6 +165,7 @@ void TfrmAppSetup::ApplyLanguage()
     if (SysDB && SysDB->ReadOnly)
         caption += QStringLiteral(" - ") + CoreText(2804);
     setWindowTitle(caption);
+    RetranslateFolders();
     Label1->setText(caption);
     Label1->adjustSize();
     labVersionMode->setText(CoreText(2943));
