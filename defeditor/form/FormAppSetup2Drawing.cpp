@@ -107,10 +107,12 @@ void TfrmAppSetup::grdParametersDrawCell(QWidget*, int col, int row, rtl::TRect&
 {
     ui::TCanvas* canvas = grdParameters->Canvas();
     TVuskColumn* column = grdParameters->GetGridColumn(col);
-    if (!canvas || !column)
+    if (!column)
         return;
     const int id = column->ColumnID;
     if (state.Contains(vgdFixed)) {
+        if (!canvas)
+            return;
         if (row == 0 && id >= 2000 && id < 3000 && FLanguageColumnCount >= 2) {
             rtl::TRect button{rect.Right - 23, rect.Top, rect.Right - 1, rect.Top + LanguageButtonHeight};
             if (column->AllowSorting) {
@@ -132,7 +134,7 @@ void TfrmAppSetup::grdParametersDrawCell(QWidget*, int col, int row, rtl::TRect&
         return;
     }
     auto* parRow = static_cast<TParRow*>(grdParameters->GetRowObject(row));
-    if (id == TParsInfoList::colViewUnit && parRow) {
+    if (id == TParsInfoList::colViewUnit && parRow && canvas) {
         bool fromQuantity = false;
         const QString text = ViewUnitText(parRow->Parameter(), fromQuantity);
         if (fromQuantity)

@@ -5,6 +5,7 @@
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/ParRow.h"
 #include "localdb/DefParameter.h"
+#include "localdb/TableParameters.h"
 #include "platform/ui/Canvas.h"
 
 #include <QImage>
@@ -227,4 +228,178 @@ TEST_F(EditorWindowGrids, TheCautionGlyphTakesTheRightEndOfTheCell)
         EXPECT_TRUE(inside);
         EXPECT_FALSE(beyond);
     }
+}
+
+// Three parameters of group 1001 ("Heating"): PN 1 with ParID 5, options 0b1001 and Min -10 on an
+// unsigned type; PN 2 sharing ParID 5 with limits 0 and 0 and no text; PN 3 (ParID 6) only
+// from version 3.00 on. The group is shown at 2.00.
+class EditorParameterCells : public EditorWindowGrids {
+protected:
+    void SetUp() override
+    {
+        EditorWindowGrids::SetUp();
+        for (std::uint32_t v : {V100, V200})
+            Row(2)->Group->Versions.AddVersion(v);
+        sysDB->ExecSQL(QStringLiteral(
+            "INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, Options,"
+            " SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, InternalName, UserPrivilege,"
+            " Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, DefUserMin, DefUserMax, Class) VALUES"
+            " (501, 1, 1, 1, 1001, 1, 5, 1, 0, 0, 9, 0, 0, 0, 0, 4294967295, 70, 'a', 10, 1, -10, 100, 1, 0, 0, '0', 0, 100, 0),"
+            " (502, 1, 1, 1, 1001, 2, 5, 2, 0, 0, 0, 0, 0, 0, 0, 4294967295, 0, 'b', 10, 1, 0, 0, 1, 0, 0, '0', 0, 0, 0),"
+            " (503, 1, 1, 1, 1001, 3, 6, 3, 0, 0, 0, 0, 0, 0, 19660800, 4294967295, 0, 'c', 10, 1, 0, 10, 1, 0, 0, '0', 0, 10, 0)"));
+        sysDB->Parameters->Load();
+        window->resize(3400, 700); // every column in view
+        window->show();
+        Select(AppNode(5));
+        Select(GroupNode(AppNode(5), 2));
+        grid = window->grdParameters;
+    }
+    int GridRow(int pn) const
+    {
+        for (int r = 1; r < grid->RowCount(); ++r)
+            if (auto* row = static_cast<TParRow*>(grid->GetRowObject(r)); row && row->Parameter().PN == pn)
+                return r;
+        return -1;
+    }
+    TParRow* ParRow(int pn) const { return static_cast<TParRow*>(grid->GetRowObject(GridRow(pn))); }
+    QImage Picture() const
+    {
+        grid->viewport()->repaint();
+        return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    rtl::TRect Cell(int columnID, int pn) const { return grid->CellRect(grid->IndexOfVisibleColumnId(columnID), GridRow(pn)); }
+    // How much darker than white the region is, summed.
+    static int Ink(const QImage& image, const QRect& region)
+    {
+        int ink = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                ink += 255 - qGray(image.pixel(x, y));
+        return ink;
+    }
+    // The darkest grey level in the cell's text area.
+    static int Darkest(const QImage& image, const rtl::TRect& cell)
+    {
+        int darkest = 255;
+        for (int y = cell.Top + 2; y < cell.Bottom - 1; ++y)
+            for (int x = cell.Left + 2; x < cell.Right - 2; ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        return darkest;
+    }
+    // Whether text pixels of the cell are green (smoothed text only comes near the pure colour).
+    static bool GreenText(const QImage& image, const rtl::TRect& cell)
+    {
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40)
+                    return true;
+            }
+        return false;
+    }
+    void Save(const QImage& image, const char* name) const
+    {
+        if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
+            image.save(QStringLiteral("%1/parameter-cells-%2.png").arg(folder, QLatin1String(name)));
+    }
+
+    TVuskDrawGrid* grid = nullptr;
+};
+
+TEST_F(EditorParameterCells, TheParIDHighlightFollowsTheCurrentRow)
+{
+    ASSERT_EQ(grid->RowCount(), 4);
+    const QRgb pink = qRgb(0xFF, 0xE0, 0xFF);
+    const auto pinkAt = [&](const QImage& image, int pn) {
+        const rtl::TRect cell = Cell(TParsInfoList::colParID, pn);
+        return image.pixel(cell.Right - 3, cell.Bottom - 3) == pink;
+    };
+    grid->SetCol(grid->IndexOfVisibleColumnId(TParsInfoList::colTypedef));
+    grid->SetRow(GridRow(1));
+    QImage image = Picture();
+    Save(image, "parid-5");
+    EXPECT_TRUE(pinkAt(image, 1));
+    EXPECT_TRUE(pinkAt(image, 2));
+    EXPECT_FALSE(pinkAt(image, 3));
+    grid->SetRow(GridRow(3));
+    image = Picture();
+    EXPECT_FALSE(pinkAt(image, 1));
+    EXPECT_FALSE(pinkAt(image, 2));
+    EXPECT_TRUE(pinkAt(image, 3));
+}
+
+TEST_F(EditorParameterCells, OptionsLimitsAndVersionsColourTheCells)
+{
+    grid->SetCol(grid->IndexOfVisibleColumnId(TParsInfoList::colTypedef));
+    grid->SetRow(GridRow(3));
+    const QImage image = Picture();
+    Save(image, "marks");
+    Save(image.copy(QRect(Cell(TParsInfoList::colFactor, 1).Left, 0, 400, 80)), "limits");
+    // Options 0b1001: the first and fourth glyphs strong, the second and third faint.
+    const rtl::TRect options = Cell(7, 1);
+    const int h = options.Height();
+    const auto glyph = [&](int i) { return Ink(image, QRect(options.Left + i * h + 3, options.Top + 3, 11, 11)); };
+    EXPECT_GT(glyph(0), 2 * glyph(1));
+    EXPECT_GT(glyph(3), 2 * glyph(2));
+    // Limits 0 and 0 are green; Min -10 on an unsigned byte carries the caution glyph.
+    EXPECT_TRUE(GreenText(image, Cell(TParsInfoList::colMin, 2)));
+    EXPECT_TRUE(GreenText(image, Cell(TParsInfoList::colMax, 2)));
+    EXPECT_FALSE(GreenText(image, Cell(TParsInfoList::colMax, 1)));
+    ASSERT_NE(ParRow(1)->Checks & TParRow::LimitsCheck, 0);
+    const rtl::TRect min = Cell(TParsInfoList::colMin, 1);
+    const rtl::TRect max = Cell(TParsInfoList::colMax, 1);
+    const auto glyphInk = [&](const rtl::TRect& cell) {
+        return Ink(image, QRect(cell.Right - 17, cell.Top + 3, 12, cell.Height() - 5));
+    };
+    EXPECT_GT(glyphInk(min), 2 * glyphInk(max) + 500);
+    // Outside the shown version the text is grey, not black.
+    EXPECT_LT(Darkest(image, Cell(TParsInfoList::colPN, 1)), 70);
+    EXPECT_GE(Darkest(image, Cell(TParsInfoList::colPN, 3)), 100);
+}
+
+TEST_F(EditorParameterCells, UntickedRowsAreSilverAndTranslationsCarryBars)
+{
+    window->SetLanguageColumnCount(2);
+    window->FParsInfoList->SetTickMode(true);
+    ParRow(1)->Ticked = false;
+    ParRow(2)->Ticked = true;
+    ParRow(1)->Text[1].clear();
+    ParRow(2)->Text[1].clear();
+    grid->SetCol(grid->IndexOfVisibleColumnId(TParsInfoList::colTypedef));
+    grid->SetRow(GridRow(3));
+    const QImage image = Picture();
+    Save(image, "tick-and-bars");
+    EXPECT_GE(Darkest(image, Cell(TParsInfoList::colPN, 1)), 150) << "silver";
+    EXPECT_LT(Darkest(image, Cell(TParsInfoList::colPN, 2)), 70);
+    const QRgb bar = qRgb(255, 128, 128);
+    const auto barAt = [&](int pn) {
+        const rtl::TRect cell = Cell(2001, pn);
+        return image.pixel(cell.Left + 1, cell.Top + cell.Height() / 2) == bar;
+    };
+    EXPECT_TRUE(barAt(1)) << "a text id without its translation";
+    EXPECT_FALSE(barAt(2)) << "no text id, nothing to translate";
+}
+
+TEST_F(EditorParameterCells, SelectionRulesAndTheWidenedCell)
+{
+    bool canSelect = true;
+    ParRow(2)->Kind = 1;
+    sysDB->ReadOnly = true;
+    window->grdParametersSelectCell(grid, 3, GridRow(2), canSelect);
+    sysDB->ReadOnly = false;
+    EXPECT_FALSE(canSelect) << "a row not stored yet in a read-only database";
+    canSelect = true;
+    window->grdParametersSelectCell(grid, 3, GridRow(2), canSelect);
+    EXPECT_TRUE(canSelect);
+    ParRow(2)->Kind = 0;
+    EXPECT_EQ(grid->Selection().Left, 3);
+    EXPECT_EQ(grid->Selection().Right, 3);
+
+    // Neighbouring cells meet: the rectangle handed back reaches a pixel into either neighbour.
+    const int col = grid->LeftCol() + 1;
+    rtl::TRect rect = grid->CellRect(col, 1);
+    const rtl::TRect before = rect;
+    window->grdParametersDrawCell(grid, col, 1, rect, TVuskGridDrawState{});
+    EXPECT_EQ(rect.Left, before.Left - 1);
+    EXPECT_EQ(rect.Right, before.Right + 1);
 }
