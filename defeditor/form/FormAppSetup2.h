@@ -4,6 +4,7 @@
 #include "defeditor/model/DefinitionsEditor.h"
 #include "platform/ui/VclTypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -58,6 +59,7 @@ class TVuskComboBox;
 class TVuskDrawGrid;
 class TVuskListBox;
 class TVuskSimpleMenu;
+class TVuskTreeView;
 namespace rtl {
 class TStringList;
 }
@@ -276,12 +278,16 @@ public:
     TNodeDBRootFolder* FRootImported = nullptr;
     TNodeDBRootFolder* FRootDevices = nullptr;
     TNodeDBRootFolder* FRootTables = nullptr;
+    // The explorer the folders live in; when it went first, its nodes went with it.
+    QPointer<TVuskTreeView> FExplorerTree;
     // Puts the editor's folders below the explorer's root and starts following the definitions.
     void BuildFolders(TBaseNode* explorerRoot);
     void BuildTableNodes();
     void SyncApplicationNodes(TNotificationList* list);
     void SyncDeviceNodes(TNotificationList* list);
     void ApplicationsFolderChanged(TBaseNode* folder);
+    // Whether the folders went with their explorer (or were never built).
+    bool FoldersGone() const;
     // The folders' and tables' captions in the user's language.
     void RetranslateFolders();
     // Stops following the definitions and takes the folders out of the explorer.

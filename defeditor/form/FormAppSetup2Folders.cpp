@@ -62,6 +62,7 @@ bool TreeRemovingNodes(const TVuskTreeView* tree)
 void TfrmAppSetup::BuildFolders(TBaseNode* explorerRoot)
 {
     TVuskTreeView* tree = explorerRoot->Tree;
+    FExplorerTree = tree;
     std::unique_ptr<TVuskTreeView::TUpdateBracket> bracket;
     if (tree)
         bracket = std::make_unique<TVuskTreeView::TUpdateBracket>(tree);
@@ -119,8 +120,15 @@ TNodeDBRootFolder* TfrmAppSetup::FolderOfClass(std::int32_t applicationClass)
     }
 }
 
+bool TfrmAppSetup::FoldersGone() const
+{
+    return !FRootApplications || (FRootApplications->Tree && !FExplorerTree);
+}
+
 void TfrmAppSetup::SyncApplicationNodes(TNotificationList*)
 {
+    if (FoldersGone())
+        return;
     TVuskTreeView* tree = FRootApplications->Tree;
     if (TreeRemovingNodes(tree))
         return;
@@ -168,7 +176,7 @@ void TfrmAppSetup::SyncApplicationNodes(TNotificationList*)
 
 void TfrmAppSetup::SyncDeviceNodes(TNotificationList*)
 {
-    if (TreeRemovingNodes(FRootDevices->Tree))
+    if (FoldersGone() || TreeRemovingNodes(FRootDevices->Tree))
         return;
     std::vector<TBaseNode*> working;
     CollectKind(FRootDevices, EditorNodeKind::Device, working);
@@ -208,6 +216,8 @@ void TfrmAppSetup::ApplicationsFolderChanged(TBaseNode* folder)
 
 void TfrmAppSetup::RetranslateFolders()
 {
+    if (FoldersGone())
+        return;
     const std::function<void(TBaseNode*)> refresh = [&refresh](TBaseNode* node) {
         if (node->Kind == EditorNodeKind::RootFolder || node->Kind == EditorNodeKind::Table)
             node->RefreshCaption();
@@ -215,8 +225,7 @@ void TfrmAppSetup::RetranslateFolders()
             refresh(node->Children->GetNode(i));
     };
     for (TBaseNode* folder : std::initializer_list<TBaseNode*>{FRootApplications, FRootDevices, FRootTables})
-        if (folder)
-            refresh(folder);
+        refresh(folder);
 }
 
 void TfrmAppSetup::FreeFolders()
@@ -229,8 +238,10 @@ void TfrmAppSetup::FreeFolders()
     }
     FCurrentNode = nullptr;
     FCurrentAppGroupNode = nullptr;
+    const bool treeGone = FoldersGone();
     for (TNodeDBRootFolder** folder : {&FRootApplications, &FRootDevices, &FRootTables}) {
-        delete *folder;
+        if (!treeGone)
+            delete *folder;
         *folder = nullptr;
     }
     FRootSubmodules = FRootSubApplications = FRootDeviceApplications = FRootImported = nullptr;

@@ -43,6 +43,14 @@ TEST_F(EditorWindowFolders, FoldersFollowTheApplicationsAndDevicesAndLeaveWithTh
         EXPECT_LT(root->Children->GetNode(i)->Kind, 60) << "no editor folder stays";
 }
 
+TEST_F(EditorWindowFolders, AnExplorerThatGoesFirstTakesTheFoldersAlong)
+{
+    tree.reset();
+    // The definitions change while the window outlives the explorer, then it closes.
+    AddApp(1, "Later");
+    window.reset();
+}
+
 TEST_F(EditorWindowFolders, AModifiedApplicationRebuildsItsGroupNodesAnUnmodifiedOneKeepsThem)
 {
     TNodeDBApplication* node = AppNode(5);
