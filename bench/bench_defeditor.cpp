@@ -731,8 +731,6 @@ void ResyncFoldersAfterAddedApplication(benchmark::State& state)
     ExplorerHost host;
     std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
     TTableApplications& applications = *Station().Definitions().Applications;
-    for (int i = 0; i < applications.Count(); ++i)
-        applications.Get(i) ? static_cast<TDefApplication*>(applications.Get(i))->Modified = false : false;
     TPaintCounter paints;
     host.tree.viewport()->installEventFilter(&paints);
     for (auto _ : state) {

@@ -147,7 +147,8 @@ void TfrmAppSetup::SyncApplicationNodes(TNotificationList*)
         if (shown != working.end()) {
             auto* node = static_cast<TNodeDBApplication*>(*shown);
             working.erase(shown);
-            if (record->Modified)
+            // The list's change mark, not the record's modification stamp of the same name.
+            if (record->TBaseListItem::Modified)
                 node->RebuildGroupNodes();
             continue;
         }

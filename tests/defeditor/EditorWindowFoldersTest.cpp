@@ -56,17 +56,14 @@ TEST_F(EditorWindowFolders, AModifiedApplicationRebuildsItsGroupNodesAnUnmodifie
     TNodeDBApplication* node = AppNode(5);
     TNodeDBAppGroup* group = GroupNode(node, 2);
     ASSERT_NE(group, nullptr);
-    App(5)->Modified = false;
     ASSERT_EQ(GroupNode(node, 4)->Parent, node);
     Row(4)->ParentID = 2; // group 4 moves below group 2's folder chain once rebuilt
+    App(5)->Modified = 99.0; // a newer stamp alone is no change mark
     sysDB->Applications->BeginUpdate();
     sysDB->Applications->SetChanged(true);
     sysDB->Applications->EndUpdate();
     EXPECT_EQ(GroupNode(node, 4)->Parent, node) << "not modified: the nodes stay as they are";
-    App(5)->Modified = true;
-    sysDB->Applications->BeginUpdate();
-    sysDB->Applications->SetChanged(true);
-    sysDB->Applications->EndUpdate();
+    App(5)->Changed();
     EXPECT_EQ(GroupNode(node, 4)->Parent, GroupNode(node, 2));
 }
 
