@@ -353,7 +353,7 @@ void TfrmAppSetup::ShowAlarmsNode(TBaseNode* node)
     }
     if (appID != 0) {
         const TDefApplication* shown = EnclosingApplication(node) ? EnclosingApplication(node)->Application() : nullptr;
-        SetTitle(Label1, CoreText(ApplicationAlarmsText).replace(QStringLiteral("%s"), shown ? shown->Caption : QString()), ApplicationAlarmsText);
+        SetTitle(Label1, CoreText(ApplicationAlarmsText).replace(QStringLiteral("%s"), shown ? shown->Caption : QString()), 0);
     } else {
         SetTitle(Label1, CoreText(GeneralAlarmsText), GeneralAlarmsText);
     }

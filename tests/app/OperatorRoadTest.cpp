@@ -2704,6 +2704,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_TRUE(editor->grdUnits->isVisible());
     EXPECT_EQ(editor->Label1->text(), QStringLiteral("Eenheden"));
     selectNode(group);
+    const QString groupTitle = editor->Label1->text();
 
     // English from the language menu re-captions it.
     QAction* english = LanguageItem(2);
@@ -2716,6 +2717,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_EQ(editor->N2kolommen1->text(), QStringLiteral("2 columns"));
     EXPECT_TRUE(PumpUntil([&] { return topCaptions().contains(QStringLiteral("Applications")); }, 10000))
         << topCaptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(editor->Label1->text(), groupTitle) << "the shown group keeps its title";
     Grab("definitions-editor-parameters-en");
     if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
         editor->grab().save(folder + QStringLiteral("/operator-road-definitions-editor-window-en.png"));
