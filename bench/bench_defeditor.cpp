@@ -4,6 +4,7 @@
 // memory), and the rows of a parameter export with everything they refer to.
 #include "../tests/defeditor/AlarmTestModel.h"
 #include "SyntheticDefinitions.h"
+#include "PaintCounter.h"
 
 #include "app/core/CoreGlobals.h"
 #include "app/core/UserSettings.h"
@@ -15,6 +16,14 @@
 #include "localdb/DefApplication.h"
 #include "localdb/VersionsList.h"
 #include "platform/sys/Registry.h"
+#include "platform/sys/MainForm.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/sys/MessageTarget.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "defeditor/form/EditorSession.h"
+#include "defeditor/nodes/NodeDBAppGroup.h"
+#include "defeditor/nodes/NodeDBRootFolder.h"
+#include "localdb/DefAppGroup.h"
 
 #include "controls/VuskColumn.h"
 #include "defeditor/model/AlarmsInfoList.h"
@@ -45,6 +54,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -427,6 +437,41 @@ BENCHMARK(StoreApplicationNodeStructure)->Unit(benchmark::kMillisecond);
 
 // The synthetic definitions with every parameter caption also in languages 8 and 10, open as the
 // program's definitions database, under a core with its own languages (1, 2, 8 and 10).
+// The synthetic definitions grown to an installation the editor must still handle: 1,000
+// applications of classes 1 to 4, 10,000 application groups, 500 devices with 2,000 versions, and
+// one group (9000) of 50,000 parameter records of its own.
+QString GrowthRows()
+{
+    return QStringLiteral(R"(
+        INSERT INTO Applications (AppID, Created, Modified, Class, AT, FK_TextID, FK_MemoID, InternalName, Manager,
+                                  AlarmIdent, ExportedDate, Versions)
+        WITH RECURSIVE n(i) AS (SELECT 21 UNION ALL SELECT i + 1 FROM n WHERE i < 1000)
+        SELECT i, 45000.5, 45100.25, 1 + i % 4, 1000 + i, 0, 0, 'APP_' || i, '', '', 0, NULL FROM n;
+        INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, FK_MemoID, LastParID, Versions)
+        VALUES (9000, 45000.5, 45100.25, 'BIG', 21, 0, 0, 50000, NULL);
+        INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, AppVersionStart,
+                               AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID, "Offset", ParCount,
+                               MaxCount, DefaultLabelTextID, KPT, Changed)
+        WITH RECURSIVE n(i) AS (SELECT 2001 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+        SELECT i, 45000.5, 45100.25, i, 0, 0, CASE WHEN i = 2001 THEN 21 ELSE 21 + i % 980 END, 6553600, -1,
+               CASE WHEN i = 2001 THEN 9000 ELSE 1001 + i % 2000 END, 0, 1, 0, i, 25, 25, 0, NULL, 0 FROM n;
+        INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, Options,
+                          SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, InternalName,
+                          UserPrivilege, Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, DefUserMin,
+                          DefUserMax, Class, EnumSelection, KPT, Changed)
+        WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 49999)
+        SELECT 100001 + i, 45000.5, 45100.25, 45100.25, 9000, i, 1 + i, i, 0, 0, i % 16, 6, 0, 6, 0, -1,
+               100000 + i, 'BIG_' || i, 10, 1.0, 0.0, 100.0, 1.0, 0, 0, '0', 0.0, 100.0, 16, NULL, NULL, 0
+        FROM n;
+        INSERT INTO Devices (DeviceType, Created, Modified, Name, FK_MemoID, ExportedDate)
+        WITH RECURSIVE n(i) AS (SELECT 21 UNION ALL SELECT i + 1 FROM n WHERE i < 500)
+        SELECT i, 45000.5, 45100.25, 'Device ' || i, 0, 0 FROM n;
+        INSERT INTO DeviceVersions (ID, Created, Modified, DeviceType, Version, KernelVersion, FK_MemoID, Config)
+        WITH RECURSIVE n(i) AS (SELECT 200 UNION ALL SELECT i + 1 FROM n WHERE i < 1999)
+        SELECT 1 + i, 45000.5, 45100.25, 21 + (i - 200) % 480, 100 + i / 480, 0, 0, NULL FROM n;
+    )");
+}
+
 class EditorStation {
 public:
     EditorStation()
@@ -443,10 +488,15 @@ public:
                                                     "45100.25, 'Caption ' || lang || ' ' || i FROM n, (SELECT 8 AS "
                                                     "lang UNION ALL SELECT 10)")
                                          .arg(synthetic::TextCount)
-                                         .arg(synthetic::FirstTextID)});
+                                         .arg(synthetic::FirstTextID),
+                                     GrowthRows()});
         sys = std::make_unique<TSysDB>(false, path);
         sys->SetLanguage(1);
+        // Versions are stored as trees the rows above leave out: each application gets 1.00.
+        for (int i = 0; i < sys->Applications->Count(); ++i)
+            static_cast<TDefApplication*>(sys->Applications->Get(i))->Versions.AddVersion(0x00640000);
     }
+    TSysDB& Definitions() const { return *sys; }
     ~EditorStation()
     {
         sys.reset();
@@ -774,6 +824,176 @@ void CloseWithAnOpenRowInEveryGrid(benchmark::State& state)
     state.counters["open rows"] = openRows;
 }
 BENCHMARK(CloseWithAnOpenRowInEveryGrid)->Unit(benchmark::kMillisecond);
+// A full-HD main window's explorer that hands its root to the editor, as the main window does.
+class ExplorerHost {
+public:
+    ExplorerHost()
+    {
+        TKindSet all;
+        all.set();
+        tree.SetVisibleKinds(all);
+        tree.setGeometry(0, 0, 300, 1080);
+        tree.show();
+        previous = sys::MainFormTarget();
+        sys::SetMainFormTarget(&target);
+    }
+    ~ExplorerHost() { sys::SetMainFormTarget(previous); }
+    // The editor at full-HD size beside the explorer.
+    std::unique_ptr<TfrmAppSetup> OpenEditor()
+    {
+        auto window = std::make_unique<TfrmAppSetup>(nullptr);
+        window->setGeometry(300, 0, 1620, 1080);
+        window->show();
+        QCoreApplication::processEvents();
+        return window;
+    }
+    int NodeCount(TBaseNode* node) const
+    {
+        int count = 1;
+        for (int i = 0; i < node->Children->Count(); ++i)
+            count += NodeCount(node->Children->GetNode(i));
+        return count;
+    }
+
+    TVuskTreeView tree;
+
+private:
+    sys::MessageTarget target{[this](unsigned m, sys::WParam, sys::LParam) -> sys::LResult {
+        return m == sys::WM_APP + 416 ? reinterpret_cast<sys::LResult>(static_cast<TBaseNode*>(tree.Root())) : 0;
+    }};
+    sys::MessageTarget* previous = nullptr;
+};
+
+// The window opened with its folders built and filled in the explorer, both painted once.
+void OpenEditorWithFolders(benchmark::State& state)
+{
+    Station();
+    ExplorerHost host;
+    int nodes = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+        host.tree.repaint();
+        state.PauseTiming();
+        nodes = host.NodeCount(host.tree.Root()) - 1;
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = nodes;
+}
+BENCHMARK(OpenEditorWithFolders)->Unit(benchmark::kMillisecond);
+
+// A new application told by the applications list: the folders synchronised in one bracket.
+void ResyncFoldersAfterAddedApplication(benchmark::State& state)
+{
+    Station();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+    TTableApplications& applications = *Station().Definitions().Applications;
+    TPaintCounter paints;
+    host.tree.viewport()->installEventFilter(&paints);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* app = new TDefApplication;
+        app->Class = 1;
+        app->Caption = QStringLiteral("Added");
+        applications.BeginUpdate();
+        applications.AddItem(app);
+        state.ResumeTiming();
+        paints.paints = 0;
+        applications.EndUpdate();
+        QCoreApplication::processEvents();
+        state.counters["repaints"] = paints.paints;
+        state.PauseTiming();
+        applications.DeleteItem(app);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ResyncFoldersAfterAddedApplication)->Unit(benchmark::kMillisecond);
+
+TBaseNode* BigGroupNode(TfrmAppSetup& window)
+{
+    return FindNodeMatching(window.FRootApplications, [](TBaseNode* node) {
+        auto* group = dynamic_cast<TNodeDBAppGroup*>(node);
+        return group && group->CurrentRecord() && group->CurrentRecord()->FK_GroupID == 9000;
+    });
+}
+
+// The group of 50,000 parameter records selected: its parameters page shown and painted; the
+// model's share (group and version) measured apart.
+void ShowBigGroupParameters(benchmark::State& state)
+{
+    Station();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+    TBaseNode* group = BigGroupNode(*window);
+    TBaseNode* application = group ? group->Parent : nullptr;
+    if (!group) {
+        state.SkipWithError("no group 9000 in the explorer");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(application));
+        // Another group shown before: the page is built anew.
+        window->FParsInfoList->SetGroup(nullptr);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(group));
+        window->grdParameters->repaint();
+    }
+    state.counters["rows"] = window->grdParameters->RowCount() - 1;
+}
+BENCHMARK(ShowBigGroupParameters)->Unit(benchmark::kMillisecond);
+
+void BigGroupParameterModel(benchmark::State& state)
+{
+    Station();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+    auto* group = static_cast<TDefGroup*>(Station().Definitions().Groups->FindByID(9000));
+    for (auto _ : state) {
+        window->FParsInfoList->SetGroup(nullptr);
+        window->FParsInfoList->SetGroup(group);
+        window->FParsInfoList->SetCurrentVersion(0xFFFFFFFF);
+    }
+    state.counters["rows"] = window->FParsInfoList->Count();
+}
+BENCHMARK(BigGroupParameterModel)->Unit(benchmark::kMillisecond);
+
+// Page down in the parameters of the big group and the full repaint of the grid, every column
+// shown and two language columns.
+void PageDownParameters(benchmark::State& state)
+{
+    Station();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+    editorsession::DebugColumns = true;
+    window->ApplyDebugColumns();
+    window->SetLanguageColumnCount(2);
+    TBaseNode* group = BigGroupNode(*window);
+    if (!group) {
+        state.SkipWithError("no group 9000 in the explorer");
+        return;
+    }
+    window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(group));
+    TVuskDrawGrid* grid = window->grdParameters;
+    grid->setFocus();
+    grid->SetRow(1);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        std::uint16_t key = ui::VK_NEXT;
+        grid->KeyDown(key, {});
+        grid->viewport()->repaint();
+        state.PauseTiming();
+        if (grid->Row() > grid->RowCount() - 100)
+            grid->SetRow(1);
+        state.ResumeTiming();
+    }
+    editorsession::DebugColumns = false;
+}
+BENCHMARK(PageDownParameters)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The explorer tree with thousands of nodes: filling, expanding and animation ticks, beside a plain
 // tree widget filled with the same texts.
+#include "PaintCounter.h"
 #include "ExplorerBenchMain.h"
 #include "app/explorer/VuskTreeView.h"
 
@@ -46,18 +47,6 @@ void Fill(TVuskTreeView& tree)
             tree.AddNode(top->Children.get(), new TPlainNode(top, 1, ChildText(t, c)));
     }
 }
-
-// Counts the paints of a widget.
-class TPaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 void FillAndShowExplorer(benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerNode.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskComboBox.h"
@@ -44,6 +45,7 @@
 #include "localdb/TableStrings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
+#include "platform/sys/MainForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -58,9 +60,14 @@
 
 namespace {
 
-constexpr unsigned WM_FORM_ACTIVATED = sys::WM_APP + 402;
+// The explorer's notices share one message: 50 says the view was shown, 200 that a node was
+// selected.
+constexpr unsigned WM_EXPLORER_NOTICE = sys::WM_APP + 402;
 constexpr sys::WParam ActivatedShown = 50;
+constexpr sys::WParam NodeSelected = 200;
 constexpr unsigned WM_VIEW_COVERED_OR_SHOWN = sys::WM_APP + 516;
+constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
+constexpr unsigned WM_EXPLORER_ROOT = sys::WM_APP + 416;
 constexpr std::int32_t GroupsViewID = 11;
 constexpr std::uint32_t ShapeColor = 0xC7D6D8;
 constexpr int HeadingRowHeight = 18;
@@ -135,6 +142,15 @@ bool StoredInteger(const rtl::Variant& value, int& number)
     if (const QString* text = value.TryGet<QString>())
         number = text->trimmed().toInt(&ok);
     return ok;
+}
+
+// The kinds of the editor's nodes in the explorer.
+TKindSet EditorNodeKinds()
+{
+    TKindSet kinds;
+    for (int kind : {60, 61, 62, 63, 64, 65, 67, 68})
+        kinds.set(static_cast<std::size_t>(kind));
+    return kinds;
 }
 
 QMenu* MakePopup(QWidget* parent, const char* name)
@@ -533,6 +549,8 @@ void TfrmAppSetup::FormCreate()
     LastGroupID = 0;
     CreateModels();
     ConnectParameterGrid();
+    ConnectApplicationGrids();
+    ConnectParameterDrawing();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);
@@ -540,7 +558,11 @@ void TfrmAppSetup::FormCreate()
             item->setProperty("Tag", language->TextID);
             QObject::connect(item, &QAction::triggered, this, [this, i] { LanguageMenuItemClick(i); });
         }
-    // The editor's folders in the explorer come with the tree nodes; the window works without.
+    FCurrentApplication = EmptyApplication();
+    // Without an explorer (no main window) the window works without its folders.
+    if (sys::MessageTarget* main = sys::MainFormTarget())
+        if (auto* root = reinterpret_cast<TBaseNode*>(main->SendMessage(WM_EXPLORER_ROOT, 0, 0)))
+            BuildFolders(root);
     LoadColumnWidths();
     ReadSettings();
     for (QMenu* popup : {mnuLanguages, submnuVersions, submnuParameters, submnuEnumItems, mnuEdit, mnuAfterDrop}) {
@@ -713,6 +735,7 @@ void TfrmAppSetup::ReadSettings()
 void TfrmAppSetup::FormDestroy()
 {
     UnsubscribeEvents(this);
+    FreeFolders();
     // Pending ticks of the parameter rows are written back before the models go.
     if (FParsInfoList)
         FParsInfoList->StoreSelection();
@@ -757,14 +780,26 @@ std::vector<TVuskDrawGrid*> TfrmAppSetup::AllGrids() const
             grdEnumItems,   grdEnumUsages, grdParEnumItems, grdGroupsSelector, grdQuantitySelector};
 }
 
-sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LParam)
+sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
 {
-    if (message == WM_FORM_ACTIVATED && wParam == ActivatedShown) {
+    if (message == WM_EXPLORER_NOTICE && wParam == ActivatedShown) {
         FormShow();
         return 0;
     }
     if (message == WM_VIEW_COVERED_OR_SHOWN && wParam == 0) {
         NotifyViewerIfModified();
+        return 0;
+    }
+    if (message == WM_EXPLORER_NOTICE && wParam == NodeSelected) {
+        auto* node = reinterpret_cast<TBaseNode*>(lParam);
+        // Nodes of other views reach every view; only the editor's own change what it shows.
+        if (!node || !EditorNodeKinds().test(static_cast<std::size_t>(node->Kind)))
+            return 0;
+        try {
+            SelectTreeNode(node);
+        } catch (const std::exception& error) {
+            ShowErrorBox(QString::fromUtf8(error.what()));
+        }
         return 0;
     }
     if (message != WM_VIEW_QUERY)
@@ -773,6 +808,8 @@ sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LP
     if (!query)
         return 0;
     query->ViewID = ViewID;
+    // While the editor is active the explorer shows its folders only.
+    query->ExplorerKinds |= EditorNodeKinds();
     // The editor's entry on the menu bar follows the management mode, as its menu does.
     query->ShowMenuBarItem = CurrentUserSettings.DefaultMgmtMode;
     return 1;

@@ -1,8 +1,10 @@
 #pragma once
 #include "app/core/MessageForm.h"
+#include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "platform/ui/VclTypes.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +28,13 @@ class QTimer;
 class TAlarmsInfoList;
 class TAppGroupsInfoList;
 class TAppInfoList;
+class TBaseNode;
+class TDefAppGroup;
+class TDefApplication;
+class TNodeDBApplication;
+class TNodeDBRootFolder;
+class TNotificationList;
+struct TVersionEntry;
 class TBrakvelExDrawGridList;
 class TDeviceRecord;
 class TDeviceVersionRecord;
@@ -52,6 +61,7 @@ class TVuskComboBox;
 class TVuskDrawGrid;
 class TVuskListBox;
 class TVuskSimpleMenu;
+class TVuskTreeView;
 namespace rtl {
 class TStringList;
 }
@@ -262,10 +272,88 @@ public:
     void mnuAsDefaultClick();
     void mnuVersionModeClick();
 
-    // ---- showing and closing (FormAppSetup2Closing.cpp) ----
-    // The editor's folders in the explorer; null while they are not built.
+    // ---- folders in the explorer (FormAppSetup2Folders.cpp) ----
     TNodeDBRootFolder* FRootApplications = nullptr;
+    TNodeDBRootFolder* FRootSubmodules = nullptr;
+    TNodeDBRootFolder* FRootSubApplications = nullptr;
+    TNodeDBRootFolder* FRootDeviceApplications = nullptr;
+    TNodeDBRootFolder* FRootImported = nullptr;
     TNodeDBRootFolder* FRootDevices = nullptr;
+    TNodeDBRootFolder* FRootTables = nullptr;
+    // The explorer the folders live in; when it went first, its nodes went with it.
+    QPointer<TVuskTreeView> FExplorerTree;
+    // Puts the editor's folders below the explorer's root and starts following the definitions.
+    void BuildFolders(TBaseNode* explorerRoot);
+    void BuildTableNodes();
+    void SyncApplicationNodes(TNotificationList* list);
+    void SyncDeviceNodes(TNotificationList* list);
+    void ApplicationsFolderChanged(TBaseNode* folder);
+    // Whether the folders went with their explorer (or were never built).
+    bool FoldersGone() const;
+    // The folders' and tables' captions in the user's language.
+    void RetranslateFolders();
+    // Stops following the definitions and takes the folders out of the explorer.
+    void FreeFolders();
+    // The folder of an application class; null for a class without one (class 0 makes its folder).
+    TNodeDBRootFolder* FolderOfClass(std::int32_t applicationClass);
+
+    // ---- selection and detail views (FormAppSetup2Selection.cpp) ----
+    TBaseNode* FCurrentNode = nullptr;
+    TBaseNode* FCurrentAppGroupNode = nullptr;
+    TDefApplication* FCurrentApplication = nullptr;
+    TDeviceRecord* FCurrentDevice = nullptr;
+    TDeviceVersionRecord* FCurrentDeviceVersion = nullptr;
+    bool FApplicationContext = false;
+    bool FDeviceContext = false;
+    std::int32_t FDetailPage = 0;
+    void SelectTreeNode(TBaseNode* node);
+    void ShowApplicationList(std::int32_t applicationClass);
+    void ShowApplicationNode(TNodeDBApplication* node);
+    void ShowDeviceNode(TDeviceRecord* device, TDeviceVersionRecord* deviceVersion);
+    void ShowAppGroupNode(TDefAppGroup* appGroup, TBaseNode* frameNode);
+    void ShowAlarmsNode(TBaseNode* node);
+    void SelectApplicationNode(TNodeDBApplication* node, bool applicationContext);
+    void SelectDevice(TDeviceRecord* device, TDeviceVersionRecord* deviceVersion);
+    void ShowDetailView(std::int32_t mode);
+    void SelectDetailPage(std::int32_t textID);
+    // The application every selection falls back on: the database's empty one.
+    static TDefApplication* EmptyApplication();
+
+    // ---- application and group grids (FormAppSetup2AppGrids.cpp) ----
+    void ConnectApplicationGrids();
+    void grdApplicationsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdApplicationsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                      rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdApplicationsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdAppGroupsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdAppGroupsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    // The bar that marks a missing or outdated translation at a cell's left edge.
+    static void DrawTranslationBar(ui::TCanvas& canvas, const rtl::TRect& rect);
+
+    // ---- parameter grid drawing (FormAppSetup2Drawing.cpp) ----
+    void ConnectParameterDrawing();
+    // Draws the caution glyph at the cell's right end and narrows the rectangle past it.
+    void DrawCellGlyph(ui::TCanvas& canvas, rtl::TRect& rect, int alpha);
+    void grdParametersGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdParametersDrawCell(QWidget* sender, int col, int row, rtl::TRect& rect, TVuskGridDrawState state);
+    void grdParametersBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                    rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdParametersSelectCell(QWidget* sender, int col, int row, bool& canSelect);
+
+    // ---- versions (FormAppSetup2Versions.cpp) ----
+    std::int32_t AskNewVersionNumber();
+    std::uint32_t AskNewRevision(std::int32_t versionX100);
+    void SelectApplicationVersion(TVersionEntry* entry);
+    void SelectVersionByWord(std::uint32_t versionWord);
+    void ShowGroupVersion(TDefAppGroup* appGroup);
+    void UpdateVersionInfo();
+    void FillVersionList();
+    void FillDeviceVersionList(TDeviceRecord* device);
+    void FillGroupVersionList();
+    // The version entry the group grid's source shows; null without source or entry.
+    TVersionEntry* SourceVersion() const;
+
+    // ---- showing and closing (FormAppSetup2Closing.cpp) ----
     // Puts the user back on the last application or device when the tree lost its selection.
     void FormShow();
     // Stores every open grid row (asks when one cannot be stored: No keeps the window), keeps a
@@ -273,7 +361,8 @@ public:
     void FormClose(QCloseEvent* event);
     void NotifyViewerIfModified();
 
-    // ---- bulk commands (FormAppSetup2Typos.cpp, FormAppSetup2Versions.cpp, FormAppSetup2Import.cpp) ----
+    // ---- bulk commands (FormAppSetup2Typos.cpp, FormAppSetup2Moving.cpp, FormAppSetup2VersionCleanUp.cpp,
+    // FormAppSetup2Import.cpp) ----
     void mnuCorrectTyposClick();
     // Corrects the known typos of the Dutch and the English texts in one transaction: a failure
     // leaves every text as it was and is raised.

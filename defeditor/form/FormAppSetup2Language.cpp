@@ -165,8 +165,15 @@ void TfrmAppSetup::ApplyLanguage()
     if (SysDB && SysDB->ReadOnly)
         caption += QStringLiteral(" - ") + CoreText(2804);
     setWindowTitle(caption);
-    Label1->setText(caption);
+    RetranslateFolders();
+    // A shown view keeps its title: a text by its id in the new language, a name as it is.
+    if (const int titleID = Label1->property("Tag").toInt())
+        Label1->setText(CoreText(titleID));
+    else if (FViewMode == 0)
+        Label1->setText(caption);
     Label1->adjustSize();
+    if (mnuVersions->CaptionTextID != 0)
+        mnuVersions->SetCaption(CoreText(static_cast<std::int32_t>(mnuVersions->CaptionTextID)));
     labVersionMode->setText(CoreText(2943));
     editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID);
     TUnitsInfoList::LoadPositionNames();

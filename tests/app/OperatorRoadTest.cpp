@@ -9,6 +9,10 @@
 #include "defeditor/form/AppSetupKinds.h"
 #include "defeditor/form/FormAppSetup2.h"
 #include "defeditor/nodes/EditorOfTree.h"
+#include "defeditor/nodes/NodeDBAlarms.h"
+#include "defeditor/nodes/NodeDBApplication.h"
+#include "defeditor/nodes/NodeDBRootFolder.h"
+#include "localdb/DefinitionViews.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/FrameToolTarn.h"
 #include "devices/tools/InterfaceTexts.h"
@@ -2711,6 +2715,61 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
         own.save(folder + QStringLiteral("/operator-road-definitions-editor-window-nl.png"));
 
+    // The explorer holds the editor's folders only while it is active.
+    TVuskTreeView* tree = form->ExplorerTree();
+    const auto topCaptions = [tree] {
+        QStringList captions;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            captions << tree->topLevelItem(i)->text(0);
+        return captions;
+    };
+    EXPECT_EQ(topCaptions(), (QStringList{QStringLiteral("Applicaties"), QStringLiteral("Devices"),
+                                          QStringLiteral("Tabellen")}));
+    const auto selectNode = [&](TBaseNode* picked) {
+        for (TBaseNode* above = picked->Parent; above; above = above->Parent)
+            if (above->GetTreeNode())
+                above->GetTreeNode()->setExpanded(true);
+        tree->setCurrentItem(picked->GetTreeNode());
+        PumpFor(20);
+    };
+    selectNode(editor->FRootApplications);
+    EXPECT_EQ(editor->FViewMode, 2);
+    EXPECT_TRUE(editor->grdApplications->isVisible());
+    EXPECT_GT(editor->grdApplications->RowCount(), 1);
+    auto* application = static_cast<TNodeDBApplication*>(FindNodeMatching(editor->FRootApplications, [](TBaseNode* n) {
+        auto* app = dynamic_cast<TNodeDBApplication*>(n);
+        return app && app->GroupsView() && app->GroupsView()->Count() > 0;
+    }));
+    ASSERT_NE(application, nullptr);
+    selectNode(application);
+    EXPECT_EQ(editor->FViewMode, 3);
+    EXPECT_TRUE(editor->grdAppGroups->isVisible());
+    EXPECT_GT(editor->grdAppGroups->RowCount(), 1);
+    EXPECT_GT(editor->mnuVersions->MenuItems().Count(), 1) << "the application's versions in the chooser";
+    Grab("definitions-editor-application-nl");
+    TBaseNode* group = FindNodeMatching(application, [](TBaseNode* n) { return n->Kind == 64; });
+    ASSERT_NE(group, nullptr);
+    selectNode(group);
+    EXPECT_EQ(editor->FViewMode, 7);
+    EXPECT_TRUE(editor->grdParameters->isVisible());
+    EXPECT_GT(editor->grdParameters->RowCount(), 1);
+    QString firstText;
+    editor->grdParameters->OnGetBoundText(editor->grdParameters, editor->grdParameters->FindColumnById(2000),
+                                          editor->grdParameters->GetRowObject(1), firstText);
+    EXPECT_FALSE(firstText.isEmpty()) << "the parameters show their texts";
+    Grab("definitions-editor-parameters-nl");
+    if (TNodeDBAlarms* alarms = application->AlarmsNode()) {
+        selectNode(alarms);
+        EXPECT_EQ(editor->FViewMode, 8);
+        EXPECT_TRUE(editor->grdAlarms->isVisible());
+    }
+    selectNode(FindNodeByKey(editor->FRootTables, 1, 62));
+    EXPECT_EQ(editor->FViewMode, 10);
+    EXPECT_TRUE(editor->grdUnits->isVisible());
+    EXPECT_EQ(editor->Label1->text(), QStringLiteral("Eenheden"));
+    selectNode(group);
+    const QString groupTitle = editor->Label1->text();
+
     // English from the language menu re-captions it.
     QAction* english = LanguageItem(2);
     ASSERT_NE(english, nullptr);
@@ -2720,7 +2779,10 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_TRUE(PumpUntil([&] { return BarEntries().contains(QStringLiteral("Options")); }, 10000))
         << BarEntries().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(editor->N2kolommen1->text(), QStringLiteral("2 columns"));
-    Grab("definitions-editor-en");
+    EXPECT_TRUE(PumpUntil([&] { return topCaptions().contains(QStringLiteral("Applications")); }, 10000))
+        << topCaptions().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(editor->Label1->text(), groupTitle) << "the shown group keeps its title";
+    Grab("definitions-editor-parameters-en");
     if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
         editor->grab().save(folder + QStringLiteral("/operator-road-definitions-editor-window-en.png"));
 
@@ -2749,6 +2811,12 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_TRUE(PumpUntil([&] { return !editorTab(); }, 10000));
     UnsubscribeEvents(&definitionsChanged);
     EXPECT_EQ(definitionsChanged, 0);
+    // The folders leave with the window; the servers show again.
+    EXPECT_TRUE(PumpUntil([&] { return !topCaptions().contains(QStringLiteral("Applications")); }, 10000));
+    for (int i = 0; i < tree->GetTopLevelNodes()->Count(); ++i)
+        EXPECT_LT(tree->GetTopLevelNodes()->GetNode(i)->Kind, 60);
+    EXPECT_NE(TopServer(), nullptr);
+    EXPECT_NE(TopServer()->GetTreeNode(), nullptr);
 }
 
 // The service engineer opens "Systeem setup..." on the controllers' site and picks controller A:

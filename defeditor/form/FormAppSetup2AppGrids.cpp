@@ -1,0 +1,315 @@
+// The cell texts, marks and typed values of the application grid and the application-group
+// grid, and the version lists their cells drop down.
+#include "defeditor/form/FormAppSetup2.h"
+
+#include "app/core/CoreFormatting.h"
+#include "controls/VuskColumn.h"
+#include "controls/VuskDrawGrid.h"
+#include "controls/VuskGridInplaceEdit.h"
+#include "controls/VuskPopupListBox.h"
+#include "defeditor/model/AppGroupsInfoList.h"
+#include "defeditor/model/AppInfoList.h"
+#include "foundation/VersionText.h"
+#include "localdb/DefAppGroup.h"
+#include "localdb/DefApplication.h"
+#include "localdb/DefGroup.h"
+#include "localdb/DefinitionViews.h"
+#include "localdb/SysDB.h"
+#include "platform/rtl/DateTimeFormat.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr rtl::TColor TranslationBarColor = 0x8080FF;
+constexpr int TranslationBarWidth = 3;
+constexpr std::uint16_t GroupType = 0;
+constexpr std::uint16_t SubApplicationType = 4;
+constexpr std::uint16_t SegmentFunctionType = 5;
+constexpr std::uint32_t AutoWord = 1;
+constexpr std::uint32_t EmbedWord = 2;
+constexpr std::uint32_t OpenEndText = 0xFFFFFFFFu;
+
+QString DateTimeText(rtl::TDateTime value)
+{
+    return rtl::DateTimeToStr(value);
+}
+
+// Slot k of a language column 2000 + k (texts) or 2100 + k (memos); -1 outside them.
+int TextSlot(int columnID, int base)
+{
+    return columnID >= base && columnID < base + 100 ? columnID % 100 : -1;
+}
+
+QString TypeText(std::uint16_t type)
+{
+    const QString number = QString::number(type);
+    switch (type) {
+    case 0: return number + QStringLiteral(" - Group");
+    case 1: return number + QStringLiteral(" - Folder");
+    case 4: return number + QStringLiteral(" - SubApplication");
+    case 5: return number + QStringLiteral(" - SegmentFunction");
+    case 255: return number + QStringLiteral(" - Unknown");
+    default: return number;
+    }
+}
+
+// The segment word as "segment.function".
+QString SegmentText(std::uint16_t word)
+{
+    return QString::number(word >> 8) + QStringLiteral(".") + QString::number(word & 0xFF);
+}
+
+void AddVersionItems(rtl::TStringList& items, const TVersionsList& versions)
+{
+    for (int i = 0; i < versions.Count(); ++i) {
+        const std::uint32_t word = versions.Entry(i)->Version;
+        items.AddObject(FormatVersionText(word), reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(word)));
+    }
+}
+
+rtl::TObject* WordObject(std::uint32_t word)
+{
+    return reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(word));
+}
+
+// The application that owns an application group when it is not the grid's own application.
+const TDefApplication* OwnerApplication(const TDefAppGroup& group, const TAppGroupsInfoList& model)
+{
+    const TDefApplication* owner = group.Application();
+    const TDefApplication* shown = model.Source ? model.Source->Application : nullptr;
+    return owner && owner != shown && owner != SysDB->InvalidApplication ? owner : nullptr;
+}
+
+} // namespace
+
+void TfrmAppSetup::DrawTranslationBar(ui::TCanvas& canvas, const rtl::TRect& rect)
+{
+    const rtl::TColor saved = canvas.Brush.Color;
+    canvas.Brush.Color = TranslationBarColor;
+    canvas.FillRect(rtl::TRect(rect.Left, rect.Top, rect.Left + TranslationBarWidth, rect.Bottom));
+    canvas.Brush.Color = saved;
+}
+
+void TfrmAppSetup::ConnectApplicationGrids()
+{
+    grdApplications->OnGetBoundText = TVuskDrawGrid::TGetBoundEditEvent(this, &TfrmAppSetup::grdApplicationsGetBoundText);
+    grdApplications->OnBoundDrawCell =
+        TVuskDrawGrid::TBoundDrawCellEvent(this, &TfrmAppSetup::grdApplicationsBoundDrawCell);
+    grdApplications->OnSetBoundEditText =
+        TVuskDrawGrid::TSetBoundEditEvent(this, &TfrmAppSetup::grdApplicationsSetBoundEditText);
+    grdAppGroups->OnGetBoundText = TVuskDrawGrid::TGetBoundEditEvent(this, &TfrmAppSetup::grdAppGroupsGetBoundText);
+    grdAppGroups->OnGetBoundEditText =
+        TVuskDrawGrid::TGetBoundEditEvent(this, &TfrmAppSetup::grdAppGroupsGetBoundEditText);
+}
+
+void TfrmAppSetup::grdApplicationsGetBoundText(QWidget*, TVuskColumn* column, void* ptr, QString& value)
+{
+    auto* row = static_cast<TRecordRow*>(ptr);
+    if (!row || !column)
+        return;
+    const TDefApplication& app = TAppInfoList::ApplicationOf(*row);
+    const int id = column->ColumnID;
+    switch (id) {
+    case 1: value = QString::number(app.ID); return;
+    case 2: value = QString::number(app.AT); return;
+    case 3: value = app.InternalName; return;
+    case 4: value = app.Manager; return;
+    case 5: value = app.AlarmIdent; return;
+    case 6: value = DateTimeText(app.ExportedDate); return;
+    case 111: value = DateTimeText(app.Created); return;
+    case 112: value = DateTimeText(app.Modified); return;
+    case 115: value = QString::number(app.FK_TextID); return;
+    case 120: value = DateTimeText(app.GetLastUpdate()); return;
+    default: break;
+    }
+    if (const int slot = TextSlot(id, 2000); slot >= 0 && slot < TLanguageTexts::Slots)
+        value = row->Text[slot];
+    else if (const int memo = TextSlot(id, 2100); memo >= 0 && memo < TLanguageTexts::Slots)
+        value = row->Memo[memo];
+}
+
+void TfrmAppSetup::grdApplicationsBoundDrawCell(QWidget*, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                                rtl::TRect& rect, TVuskGridDrawState, bool&)
+{
+    auto* row = static_cast<TRecordRow*>(ptr);
+    if (!row || !column)
+        return;
+    const int id = column->ColumnID;
+    bool marked = false;
+    if (id > 2000 && id < 2100) {
+        const int k = id % 100;
+        if (k < TLanguageTexts::Slots)
+            marked = std::floor(row->TextModified[k]) == 0 || row->TextModified[0] > row->TextModified[k] ||
+                     row->Text[k].isEmpty();
+    } else if (id == 6) {
+        const TDefApplication& app = TAppInfoList::ApplicationOf(*row);
+        marked = app.GetLastUpdate() > app.ExportedDate;
+    }
+    if (marked)
+        DrawTranslationBar(canvas, rect);
+}
+
+void TfrmAppSetup::grdApplicationsSetBoundEditText(QWidget*, TVuskColumn* column, void* ptr, const QString& value)
+{
+    auto* row = static_cast<TRecordRow*>(ptr);
+    if (!row || !column)
+        return;
+    TDefApplication& app = TAppInfoList::ApplicationOf(*row);
+    const int id = column->ColumnID;
+    switch (id) {
+    case 2: {
+        // Only an application type that fits its 16 bits is taken: cutting a larger number down
+        // would silently relink the application's groups and devices to another type.
+        bool ok = false;
+        const qlonglong typed = value.trimmed().toLongLong(&ok);
+        if (ok && typed >= 0 && typed <= 0xFFFF)
+            app.AT = static_cast<std::int32_t>(typed);
+        return;
+    }
+    case 3: app.InternalName = value; return;
+    case 4: app.Manager = value; return;
+    case 5: {
+        QString ident = value;
+        for (QChar& c : ident)
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = c.toLower();
+        app.AlarmIdent = ident;
+        return;
+    }
+    default: break;
+    }
+    if (const int slot = TextSlot(id, 2000); slot >= 0 && slot < TLanguageTexts::Slots) {
+        row->Text[slot] = value;
+        row->TextModified[slot] = 0;
+    }
+}
+
+void TfrmAppSetup::grdAppGroupsGetBoundText(QWidget*, TVuskColumn* column, void* ptr, QString& value)
+{
+    auto* row = static_cast<TAppGroupRow*>(ptr);
+    if (!row || !column)
+        return;
+    const TDefAppGroup& group = TAppGroupsInfoList::GroupOf(*row);
+    const TDefGroup* definition = group.Group;
+    const int id = column->ColumnID;
+    switch (id) {
+    case 1: value = QString::number(group.ID); return;
+    case 3: value = row->InternalName; return;
+    case 4: value = FormatVersion(group.GroupVersion); return;
+    case 5: value = QString::number(group.FK_GroupID); return;
+    case 6:
+        if (group.Type == GroupType)
+            value = QString::number(group.Offset);
+        else if (group.Type == SegmentFunctionType)
+            value = SegmentText(group.SegmentOffset) + QStringLiteral("(") + QString::number(group.SegmentOffset) +
+                    QStringLiteral(")");
+        return;
+    case 7: value = QString::number(group.ParCount); return;
+    case 8: value = QString::number(group.MaxCount); return;
+    case 10:
+        if (definition)
+            value = DateTimeText(GetLinkedRecordStamp(*definition));
+        return;
+    case 11: value = QString::number(group.FK_AppID); return;
+    case 12: value = QString::number(group.OriginalID); return;
+    case 13: value = QString::number(group.ParentID); return;
+    case 14: value = TypeText(group.Type); return;
+    case 15: value = QString::number(group.DefaultLabelTextID); return;
+    case 16:
+        if (const TDefAppGroup* linked = group.Source) {
+            const TDefApplication* app = linked->Application();
+            value = (app && app != SysDB->InvalidApplication ? app->Caption + QStringLiteral(".") : QString()) +
+                    linked->Caption;
+        } else if (const TDefApplication* owner = OwnerApplication(group, *FAppGroupsInfoList)) {
+            value = owner->Caption;
+        }
+        return;
+    case 111: value = DateTimeText(group.Created); return;
+    case 112: value = DateTimeText(group.Modified); return;
+    case 113: value = FormatVersionText(group.VersionBegin); return;
+    case 114: value = FormatVersionText(group.VersionEnd); return;
+    case 115: value = QString::number(group.FK_TextID); return;
+    case 120:
+        if (definition)
+            value = DateTimeText(GetLatestChangeStamp(*definition));
+        return;
+    case 2000:
+        if (group.Type == SubApplicationType) {
+            value = row->SubApplication ? row->SubApplication->Caption : QString();
+        } else {
+            const TDefApplication* owner = OwnerApplication(group, *FAppGroupsInfoList);
+            value = (owner ? owner->Caption + QStringLiteral(".") : QString()) + row->Text[0];
+        }
+        return;
+    default: break;
+    }
+    if (const int slot = TextSlot(id, 2000); slot >= 0 && slot < TLanguageTexts::Slots)
+        value = row->Text[slot];
+    else if (const int memo = TextSlot(id, 2100); memo >= 0 && memo < TLanguageTexts::Slots)
+        value = row->Memo[memo];
+    else if (const int label = TextSlot(id, TAppGroupsInfoList::LabelColumnBase); label >= 0 && label < TLanguageTexts::Slots)
+        value = row->DefaultLabels[label];
+}
+
+void TfrmAppSetup::grdAppGroupsGetBoundEditText(QWidget*, TVuskColumn* column, void* ptr, QString& value)
+{
+    auto* row = static_cast<TAppGroupRow*>(ptr);
+    TVuskGridInplaceEdit* editor = grdAppGroups->GetInplaceEditor();
+    if (!row || !column)
+        return;
+    const TDefAppGroup& group = TAppGroupsInfoList::GroupOf(*row);
+    const int id = column->ColumnID;
+    if (id == 6) {
+        if (group.Type == GroupType)
+            value = QString::number(group.Offset);
+        else if (group.Type == SegmentFunctionType)
+            value = SegmentText(group.SegmentOffset);
+        return;
+    }
+    if (!editor || !editor->PickList)
+        return;
+    rtl::TStringList& items = editor->PickList->Items();
+    if (id == 4) {
+        if (group.GroupVersion == 0)
+            return;
+        const TVersionsList* versions = group.Group ? &group.Group->Versions : nullptr;
+        if (group.Type == SubApplicationType) {
+            const TDefApplication* sub = SysDB->FindApplicationByAT(static_cast<std::uint16_t>(group.FK_GroupID & 0xFFFF));
+            versions = sub ? &sub->Versions : nullptr;
+        }
+        if (!versions && group.Type != SubApplicationType) {
+            // A group without a version list of its kind has no version to choose.
+            grdAppGroups->SetEditorMode(false);
+            return;
+        }
+        items.BeginUpdate();
+        items.Clear();
+        if (group.Type == SegmentFunctionType || group.Type == SubApplicationType)
+            items.AddObject(FormatVersion(AutoWord), WordObject(AutoWord));
+        if (group.Type == SubApplicationType)
+            items.AddObject(FormatVersion(EmbedWord), WordObject(EmbedWord));
+        if (versions)
+            AddVersionItems(items, *versions);
+        items.EndUpdate();
+        return;
+    }
+    if (id != 113 && id != 114)
+        return;
+    items.BeginUpdate();
+    items.Clear();
+    const TVersionsList& versions = FCurrentApplication->Versions;
+    if (id == 113) {
+        AddVersionItems(items, versions);
+    } else {
+        for (int i = 1; i < versions.Count(); ++i) {
+            const std::uint32_t word = versions.Entry(i)->Version;
+            if (word > group.VersionBegin)
+                items.AddObject(FormatVersionText(word - 1), WordObject(word - 1));
+        }
+        items.AddObject(FormatVersionText(OpenEndText), WordObject(0));
+    }
+    items.EndUpdate();
+}
