@@ -533,6 +533,7 @@ void TfrmAppSetup::FormCreate()
     LastGroupID = 0;
     CreateModels();
     ConnectParameterGrid();
+    ConnectExportCommands();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);
