@@ -1,4 +1,4 @@
-#include "AppFixtures.h"
+#include "EditorWindowFixture.h"
 
 #include "app/core/MessageDialogs.h"
 #include "app/explorer/VuskTreeView.h"
@@ -15,17 +15,14 @@
 #include "localdb/DefUnit.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
-#include "platform/db/Statement.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/SaveFileDialog.h"
-#include "tests/support/SampleSysDB.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMessageBox>
 
 #include <memory>
 
@@ -62,40 +59,26 @@ public:
 
 // The editor window over a copy of the sample definitions, with the tree's application and device
 // folders beside it: the edit menu is opened on a grid row as the user opens it.
-class EditorExportCommands : public CoreFixture {
+class EditorExportCommands : public EditorWindowFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
-        MakeCore();
-        CurrentUserSettings.LanguageID = 1;
+        EditorWindowFixture::SetUp();
         rtl::SetClock([] { return MenuExportDay; });
-        const QString path = folder.filePath(QStringLiteral("sysDB.sqlite"));
-        ASSERT_TRUE(CopySampleSysDB(path));
-        sysDB = std::make_unique<TSysDB>(false, path);
-        sysDB->SetLanguage(1);
-        window = std::make_unique<TfrmAppSetup>(nullptr);
-        window->resize(1064, 674);
+        OpenWindow();
         window->show();
-        previousFinder = SetDefinitionsEditorFinder([this] { return static_cast<IDefinitionsEditor*>(window.get()); });
+        previousFinder = SetDefinitionsEditorFinder([this] { return static_cast<IDefinitionsEditor*>(window.data()); });
         dialog.answer = folder.filePath(QStringLiteral("export.sqlite"));
         sys::SetSaveFileDialog(&dialog);
-        SetDialogRunner([this](QDialog& box) {
-            if (auto* message = qobject_cast<QMessageBox*>(&box))
-                asked << message->text();
-            return answer;
-        });
     }
     void TearDown() override
     {
-        SetDialogRunner({});
         sys::SetSaveFileDialog(nullptr);
         tree.reset();
-        window.reset();
+        delete window.data();
         SetDefinitionsEditorFinder(previousFinder);
-        sysDB.reset();
         rtl::SetClock({});
-        CoreFixture::TearDown();
+        EditorWindowFixture::TearDown();
     }
 
     // The tree's folders with the nodes of applications 1 and 2 (not 4) and of devices 1 and 2
@@ -168,26 +151,9 @@ protected:
         grid->viewport()->removeEventFilter(&counter);
         return counter.paints;
     }
-    QStringList Rows(const QString& sql) const
-    {
-        db::TStatement query(sysDB->Database->Handle(), sql, sql);
-        QStringList rows;
-        while (query.Step()) {
-            QStringList values;
-            for (int i = 0; i < query.ColumnCount(); ++i)
-                values << query.Column(i).ToString();
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
-
-    std::unique_ptr<TSysDB> sysDB;
-    std::unique_ptr<TfrmAppSetup> window;
     std::unique_ptr<TVuskTreeView> tree;
     TDefinitionsEditorFinder previousFinder;
     MenuExportSaveDialog dialog;
-    int answer = mrYes;
-    QStringList asked;
 };
 
 TEST_F(EditorExportCommands, ExportTakesTheRowsNodeInTheShownList)
@@ -247,13 +213,13 @@ TEST_F(EditorExportCommands, DeleteTranslationsAsksForTheUnitUnderTheMenuAndLeav
     // No: everything stays.
     answer = mrNo;
     Choose(grid, GridRowOf(grid, 1), "mnuDeleteTranslations");
-    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT FK_TextID FROM Units WHERE UnitID = 1")), QStringList{"86"});
 
     // Yes: the texts go, the unit keeps its own name in every column.
     answer = mrYes;
     Choose(grid, GridRowOf(grid, 1), "mnuDeleteTranslations");
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(shown.size(), 2);
     EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 86")), QStringList{"0"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT FK_TextID FROM Units WHERE UnitID = 1")), QStringList{"0"});
     const auto* row = static_cast<TUnitRow*>(grid->GetRowObject(GridRowOf(grid, 1)));
@@ -262,5 +228,5 @@ TEST_F(EditorExportCommands, DeleteTranslationsAsksForTheUnitUnderTheMenuAndLeav
     // A unit without texts of its own, and below the last row: nothing is asked.
     Choose(grid, GridRowOf(grid, 2), "mnuDeleteTranslations");
     Choose(grid, GridRowOf(grid, -1), "mnuDeleteTranslations");
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(shown.size(), 2);
 }
