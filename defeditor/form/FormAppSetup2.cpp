@@ -551,6 +551,7 @@ void TfrmAppSetup::FormCreate()
     ConnectParameterGrid();
     ConnectApplicationGrids();
     ConnectParameterDrawing();
+    ConnectExportCommands();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);

@@ -379,6 +379,11 @@ public:
     // Import is offered only in language 1, in which the definitions are kept.
     void UpdateImportCommand(QAction* sender);
 
+    // ---- export and translation commands of the edit menu (FormAppSetup2ExportCommands.cpp) ----
+    // Exports the application or device of the row the menu was opened on, through its tree node.
+    void mnuExportAppClick();
+    void mnuDeleteTranslationsClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -399,6 +404,7 @@ private:
     void AnchorPanels();
     void CreateModels();
     void ConnectParameterGrid();
+    void ConnectExportCommands();
     TParRow* CurrentParameterRow() const;
     void LoadColumnWidths();
     void ReadSettings();

@@ -274,6 +274,7 @@ void Convert(db::TDatabase& scratch, IDefinitionsEditor* editor, const XMLElemen
     const XMLElement* first = root.FirstChildElement("Applications");
     if (first && first->NextSiblingElement("Applications"))
         throw std::runtime_error(XmlImportText(XmlMoreThanOneApplicationText).toStdString());
+    const TXmlTextTables texts(scratch);
     ImportEnumsFromXml(scratch, editor, &root);
     ImportUnitsFromXml(scratch, &root);
     TApplicationConversion conversion(scratch);

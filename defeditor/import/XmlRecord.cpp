@@ -22,6 +22,28 @@ QString Message(std::int32_t textID)
     return VuskCore ? VuskCore->GetText(textID) : QString();
 }
 
+// A text of nothing but decimal digits, a minus sign before them allowed, short enough that it
+// reads alike as an integer and as a number in every notation: most values of a document are such.
+bool PlainDigits(const char* text, std::int64_t& value)
+{
+    constexpr int MostDigits = 9;
+    if (!text)
+        return false;
+    const bool negative = *text == '-';
+    const char* digit = negative ? text + 1 : text;
+    std::int64_t number = 0;
+    int count = 0;
+    for (; *digit >= '0' && *digit <= '9'; ++digit, ++count) {
+        if (count == MostDigits)
+            return false;
+        number = number * 10 + (*digit - '0');
+    }
+    if (*digit != '\0' || count == 0)
+        return false;
+    value = negative ? -number : number;
+    return true;
+}
+
 bool ParseInteger(const QString& text, std::int32_t& value)
 {
     bool ok = false;
@@ -35,6 +57,12 @@ QString DecodeXmlText(const char* text)
 {
     if (!text)
         return {};
+    // Plain ASCII reads alike in both encodings.
+    const char* end = text;
+    while (*end != '\0' && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    if (*end == '\0')
+        return QString::fromLatin1(text, end - text);
     const QByteArray bytes(text);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes);
@@ -74,7 +102,10 @@ void TXmlRecord::RaiseNotANumber(const char* name, const QString& text) const
 
 std::int32_t TXmlRecord::Integer(const char* name) const
 {
-    const QString text = DecodeXmlText(Required(name).GetText());
+    const char* raw = Required(name).GetText();
+    if (std::int64_t plain = 0; PlainDigits(raw, plain))
+        return static_cast<std::int32_t>(plain);
+    const QString text = DecodeXmlText(raw);
     std::int32_t value = 0;
     if (!ParseInteger(text, value))
         RaiseNotANumber(name, text);
@@ -83,7 +114,10 @@ std::int32_t TXmlRecord::Integer(const char* name) const
 
 double TXmlRecord::Float(const char* name) const
 {
-    const QString text = DecodeXmlText(Required(name).GetText()).trimmed();
+    const char* raw = Required(name).GetText();
+    if (std::int64_t plain = 0; PlainDigits(raw, plain))
+        return static_cast<double>(plain);
+    const QString text = DecodeXmlText(raw).trimmed();
     QLocale user;
     user.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;

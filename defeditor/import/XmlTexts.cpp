@@ -6,10 +6,13 @@
 
 #include <tinyxml2.h>
 
+#include <optional>
+
 namespace {
 
 std::int32_t textCounter = 0;
 std::int32_t memoCounter = 0;
+TXmlTextTables* heldTables = nullptr;
 
 std::uint32_t UnsignedAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
@@ -42,15 +45,19 @@ std::int32_t ImportGroup(db::TDatabase& database, const tinyxml2::XMLElement* gr
     const tinyxml2::XMLElement* child = group->FirstChildElement(childName);
     if (!child)
         return 0;
-    db::TTable table(&database);
-    table.TableName = tableName;
-    table.Open();
+    std::optional<db::TTable> own;
+    db::TTable* table = TXmlTextTables::Held(database, tableName);
+    if (!table) {
+        table = &own.emplace(&database);
+        table->TableName = tableName;
+        table->Open();
+    }
     const std::int32_t id = ++counter;
     for (; child; child = child->NextSiblingElement(childName)) {
-        table.Append();
-        table.FieldByName(idColumn).SetAsInteger(id);
-        fill(table, *child);
-        table.Post();
+        table->Append();
+        table->FieldByName(idColumn).SetAsInteger(id);
+        fill(*table, *child);
+        table->Post();
     }
     return id;
 }
@@ -92,6 +99,30 @@ QString GetTextFromXml(const tinyxml2::XMLElement* group, std::int32_t language)
         if (static_cast<std::int32_t>(UnsignedAttribute(*child, "FK_LangID")) == language)
             return DecodeXmlText(child->GetText());
     return {};
+}
+
+TXmlTextTables::TXmlTextTables(db::TDatabase& database) : database(database), outer(heldTables)
+{
+    heldTables = this;
+}
+
+TXmlTextTables::~TXmlTextTables()
+{
+    heldTables = outer;
+}
+
+db::TTable* TXmlTextTables::Held(db::TDatabase& database, const QString& tableName)
+{
+    TXmlTextTables* held = heldTables;
+    if (!held || &held->database != &database)
+        return nullptr;
+    std::unique_ptr<db::TTable>& table = tableName == QLatin1String("Texts") ? held->texts : held->memos;
+    if (!table) {
+        table = std::make_unique<db::TTable>(&database);
+        table->TableName = tableName;
+        table->Open();
+    }
+    return table.get();
 }
 
 TXmlIdCounters::TXmlIdCounters() : text(textCounter), memo(memoCounter) {}

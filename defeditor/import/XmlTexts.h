@@ -2,9 +2,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace db {
 class TDatabase;
+class TTable;
 }
 namespace tinyxml2 {
 class XMLElement;
@@ -22,6 +24,27 @@ std::int32_t ImportTextsFromXml(db::TDatabase& database, const tinyxml2::XMLElem
 std::int32_t ImportMemosFromXml(db::TDatabase& database, const tinyxml2::XMLElement* group);
 // The text of the first "Text" child of that language, or empty; writes nothing.
 QString GetTextFromXml(const tinyxml2::XMLElement* group, std::int32_t language);
+
+// The scratch database's "Texts" and "Memos" tables held open while one conversion writes its
+// groups: each is opened at its first group instead of once per group. The groups written while
+// one lives go through it; without one a group opens the table for itself.
+class TXmlTextTables {
+public:
+    explicit TXmlTextTables(db::TDatabase& database);
+    ~TXmlTextTables();
+    TXmlTextTables(const TXmlTextTables&) = delete;
+    TXmlTextTables& operator=(const TXmlTextTables&) = delete;
+
+    // The held table of that name on `database`, opened now when not yet; null when none is held
+    // for that database.
+    static db::TTable* Held(db::TDatabase& database, const QString& tableName);
+
+private:
+    db::TDatabase& database;
+    TXmlTextTables* outer;
+    std::unique_ptr<db::TTable> texts;
+    std::unique_ptr<db::TTable> memos;
+};
 
 // The two counters as they stand when made; put back when destroyed unless `Keep` was called, so
 // that a conversion that is undone hands its ids out again and no later one reuses an id the

@@ -51,18 +51,6 @@ QString ParametersOf()
     return QStringLiteral("[FK] IN (SELECT GroupID FROM Groups WHERE FK_AppID = ?)");
 }
 
-// What the XML form of an application takes, about: a parameter with its captions is some
-// 1.5 kB of indented elements.
-std::size_t ExpectedXmlSize(std::int32_t appID)
-{
-    db::TDatabase& definitions = *SysDB->Database;
-    db::TStatement count(definitions.Handle(), QStringLiteral("SELECT count(*) FROM Pars WHERE ") + ParametersOf(),
-                         definitions.Describe());
-    count.Bind(1, appID);
-    const std::int64_t parameters = count.Step() ? count.Column(0).ToInt64() : 0;
-    return static_cast<std::size_t>(1 << 20) + static_cast<std::size_t>(parameters) * 1536;
-}
-
 } // namespace
 
 TApplicationExport::TApplicationExport(TDefApplication& application) : application(application) {}
@@ -149,8 +137,13 @@ void TApplicationExport::ExportToAbs(const QString& path)
 
 void TApplicationExport::ExportToXml(const QString& path)
 {
-    TXmlBytesPrinter printer;
-    printer.Reserve(ExpectedXmlSize(application.ID));
+    // Written to the file as it is printed: a document of 50,000 parameters is some 80 MB.
+    sys::TAtomicFileWriter file;
+    QString error;
+    if (!file.Open(path, 0644, &error))
+        throw std::runtime_error(error.toStdString());
+    TXmlBytesPrinter printer(
+        [&](const char* data, std::size_t size) { return file.Write(data, size, &error); });
     printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
     printer.OpenElement("SysDB");
     StepMain();
@@ -173,8 +166,7 @@ void TApplicationExport::ExportToXml(const QString& path)
     // The definitions' quantities have no quantity reference of their own: all of them go.
     writer.ExportRowsToXml(QStringLiteral("Quantities"), QStringLiteral("1 ORDER BY [QuantityID]"));
     printer.CloseElement();
-    QString error;
-    if (!sys::WriteFileAtomically(path, printer.Bytes(), 0644, &error))
+    if (!printer.Flush() || !file.Commit(&error))
         throw std::runtime_error(error.toStdString());
 }
 

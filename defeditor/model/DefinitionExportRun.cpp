@@ -61,7 +61,10 @@ void TDefinitionExportRun::SubProgress(int maximum)
 void TDefinitionExportRun::SubStep()
 {
     ++subPosition;
-    if (subPosition >= subMaximum || sinceShown.elapsed() >= ShowEveryMs) {
+    // Rows nested in a table's rows step on past its count: the full bar is drawn once.
+    if (subPosition > subMaximum)
+        return;
+    if (subPosition == subMaximum || sinceShown.elapsed() >= ShowEveryMs) {
         panel->SetSubPosition(subPosition);
         sinceShown.start();
     }

@@ -2,7 +2,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
+
+TXmlBytesPrinter::TXmlBytesPrinter(TSink sink) : tinyxml2::XMLPrinter(nullptr, false), sink(std::move(sink))
+{
+    text.reserve(SinkChunk + SinkChunk / 4);
+}
+
+bool TXmlBytesPrinter::Flush()
+{
+    if (!sinkFailed && !text.empty())
+        sinkFailed = !sink(text.data(), text.size());
+    text.clear();
+    return !sinkFailed;
+}
 
 void TXmlBytesPrinter::Print(const char* format, ...)
 {

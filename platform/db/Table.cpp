@@ -481,15 +481,16 @@ void TTable::Post()
         return;
     CheckWritable();
     std::vector<TDbValue> values;
+    values.reserve(static_cast<std::size_t>(FieldCount()));
     for (int i = 0; i < FieldCount(); ++i) {
         if (!assigned[static_cast<std::size_t>(i)])
             continue;
         TDbValue value = buffer[static_cast<std::size_t>(i)];
         // An auto-increment key given as 0 asks for the next number, as null does.
-        if (state == TState::Insert && Fields(i).FieldName() == autoIncrementColumn && !value.IsNull() &&
-            value.ToInt64() == 0)
+        if (state == TState::Insert && !autoIncrementColumn.isEmpty() && !value.IsNull() && value.ToInt64() == 0 &&
+            Fields(i).FieldName() == autoIncrementColumn)
             value = TDbValue();
-        values.push_back(value);
+        values.push_back(std::move(value));
     }
 
     std::int64_t rowid = CurrentRowid();

@@ -12,4 +12,27 @@ namespace sys {
 // (when given) says why.
 bool WriteFileAtomically(const QString& path, const QByteArray& data, mode_t mode, QString* error = nullptr);
 
+// The same for a file written piece by piece, so that a large one is never held whole: `Open`
+// makes the temporary file, `Write` adds to it, `Commit` puts it in place of the target. A
+// writer destroyed without a successful `Commit`, or after any failure, leaves the target as it
+// was and removes the temporary file. Each step is false on failure, `error` saying why.
+class TAtomicFileWriter {
+public:
+    TAtomicFileWriter() = default;
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+
+    bool Open(const QString& path, mode_t mode, QString* error = nullptr);
+    bool Write(const char* data, size_t size, QString* error = nullptr);
+    bool Commit(QString* error = nullptr);
+
+private:
+    bool Abandon(QString* error, const QString& what);
+
+    QString target;
+    QByteArray temp;
+    int fd = -1;
+};
+
 } // namespace sys
