@@ -333,9 +333,52 @@ QString FloatToStr(long double value, const FormatSettings& fs)
     return GeneralForm(value, fs);
 }
 
-QString FloatToStrF(long double value, TFloatFormat, int precision, int digits, const FormatSettings& fs)
+namespace {
+
+QString ExponentForm(const Decimal& d, int precision, int exponentDigits, const FormatSettings& fs)
 {
-    return GeneralForm(value, fs, std::clamp(precision, 1, Precision), std::clamp(digits, 0, 4));
+    QString out = d.negative && !d.IsZero() ? "-" : "";
+    out += QChar(DigitAt(d, 0));
+    if (precision > 1) {
+        out += fs.DecimalSeparator;
+        for (int i = 1; i < precision; ++i)
+            out += QChar(DigitAt(d, i));
+    }
+    const int e = d.IsZero() ? 0 : d.exponent - 1;
+    out += e < 0 ? "E-" : "E+";
+    out += QString::number(std::abs(e)).rightJustified(exponentDigits, '0');
+    return out;
+}
+
+QString FixedForm(Decimal d, int decimals, const FormatSettings& fs)
+{
+    RoundToDecimals(d, decimals);
+    QString out = d.negative && !d.IsZero() ? "-" : "";
+    if (d.exponent <= 0)
+        out += '0';
+    for (int i = 0; i < d.exponent; ++i)
+        out += QChar(DigitAt(d, i));
+    if (decimals > 0) {
+        out += fs.DecimalSeparator;
+        for (int i = 0; i < decimals; ++i)
+            out += QChar(DigitAt(d, d.exponent + i));
+    }
+    return out;
+}
+
+} // namespace
+
+QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits, const FormatSettings& fs)
+{
+    precision = std::clamp(precision, 1, Precision);
+    if (format == TFloatFormat::ffGeneral || !std::isfinite(value))
+        return GeneralForm(value, fs, precision, std::clamp(digits, 0, 4));
+    const Decimal d = ToDecimal(value, precision);
+    if (format == TFloatFormat::ffExponent)
+        return ExponentForm(d, precision, std::clamp(digits, 0, 4), fs);
+    if (d.exponent > precision)
+        return ExponentForm(d, precision, 0, fs);
+    return FixedForm(d, std::clamp(digits, 0, 18), fs);
 }
 
 QString FormatFloat(const QString& mask, long double value, const FormatSettings& fs)

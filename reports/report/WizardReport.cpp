@@ -11,6 +11,7 @@
 #include "client/VuskClientTables.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ResultCodes.h"
+#include "reports/logdata/GraphDataExporter.h"
 #include "reports/report/ReportAggregation.h"
 #include "reports/report/ReportTexts.h"
 #include "reports/wizards/WizardMessages.h"
@@ -615,6 +616,8 @@ void TwizReport::FetchData()
                             bkv::OdhCompletion(this, &TwizReport::OdhCheckDone));
         return;
     }
+    if (ReportID == PhytotronExport)
+        CollectInfo508();
     CollectRows();
     RequestStep();
 }
