@@ -115,6 +115,9 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
     const double base = threshold.Base();
     std::vector<bool> marked(n, false);
     std::size_t markedCount = 0;
+    // Points inside a gap longer than the longest span: nothing was logged there, so nothing is
+    // made up (an on/off signal reads it as off).
+    std::vector<bool> unlogged(n, false);
     std::size_t a = first;
     std::size_t b = first;
     for (std::size_t k = 0; k < n; ++k) {
@@ -125,6 +128,8 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
         while (b + 1 <= last && stamps[b + 1] < t + interval)
             ++b;
         const double ta = stamps[a];
+        unlogged[k] = !(options.Counter && k % SamplesPerDay == 0) && a < last && t > ta &&
+                      stamps[a + 1] - ta > options.LongestSpan;
         double& v = out.Values[k];
         if (options.Counter && k % SamplesPerDay == 0)
             v = base;
@@ -143,8 +148,14 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
             v = threshold(values[a]);
         }
     }
-    if (markedCount == 0)
+    const auto blankGaps = [&] {
+        for (std::size_t k = 0; k < n; ++k)
+            if (unlogged[k])
+                out.Values[k] = threshold(std::numeric_limits<double>::quiet_NaN());
         return out;
+    };
+    if (markedCount == 0)
+        return blankGaps();
 
     if (markedCount + 1 >= n) {
         const double t0 = stamps[first];
@@ -157,7 +168,7 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
             for (std::size_t k = i0 + 1; k < n; ++k)
                 out.Values[k] = threshold(values[first]);
         }
-        return out;
+        return blankGaps();
     }
 
     // The unmarked points in stretches that no gap longer than the longest span divides; a
@@ -184,5 +195,5 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
             if (marked[k])
                 out.Values[k] = threshold(StretchValue(stretch, out.Stamps[k]));
     }
-    return out;
+    return blankGaps();
 }

@@ -14,12 +14,14 @@ struct ResampleOptions {
     // When they differ, every value below `High` (and every missing one) becomes `Low`.
     double Low = 0;
     double High = 0;
-    // The longest time, in seconds, samples may lie apart to be joined by a line or a curve.
+    // The longest time, in seconds, samples may lie apart to be joined by a line or a curve, or
+    // the earlier one held.
     std::uint32_t LongestSpan = 600;
 };
 
 // The series on the grid start, start + interval, ... up to the first point at or after `end`;
-// empty for interval 0 or a span shorter than one interval.
+// empty for interval 0 or a span shorter than one interval. A point between two samples further
+// apart than the longest span is missing (NaN, or `Low` with a range): a gap is never filled.
 TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end, std::uint32_t interval,
                           const ResampleOptions& options);
 

@@ -144,6 +144,28 @@ TEST(TimeSeries, ResampleKeepsAMissingValueMissing)
     }
 }
 
+TEST(TimeSeries, ResampleLeavesAGapLongerThanTheSpanEmpty)
+{
+    // Minutes 0..10 and 25..30 logged: the quarter of an hour between is not made up.
+    TimeSeries s;
+    for (ParStamp m = 0; m <= 30; ++m)
+        if (m <= 10 || m >= 25)
+            s.Append(m * 60, 5.0);
+    for (const bool interpolate : {false, true}) {
+        ResampleOptions options;
+        options.Interpolate = interpolate;
+        const TimeSeries out = ResampleSeries(s, 0, 1800, 60, options);
+        EXPECT_DOUBLE_EQ(out.Values[10], 5.0);
+        for (std::size_t k = 11; k < 25; ++k)
+            EXPECT_TRUE(std::isnan(out.Values[k])) << k << " " << interpolate;
+        EXPECT_DOUBLE_EQ(out.Values[25], 5.0);
+    }
+    // An on/off signal reads the gap as off.
+    const TimeSeries onOff = ResampleSeries(s, 0, 1800, 60, {false, false, 0, 1});
+    EXPECT_EQ(onOff.Values[12], 0.0);
+    EXPECT_EQ(onOff.Values[26], 5.0);
+}
+
 TEST(TimeSeries, ResampleCounterStartsEachDayAtItsBase)
 {
     const TimeSeries out = ResampleSeries(Constant(2881, 4.0), 0, 2 * Day, 60, {false, true});
