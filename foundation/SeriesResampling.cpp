@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -39,13 +41,13 @@ struct Stretch {
     std::vector<std::size_t> Index;
 };
 
-double StretchValue(const Stretch& s, double at)
+double StretchValue(const Stretch& s, const AkimaCurve* curve, double at)
 {
     const std::size_t n = s.X.size();
     if (n == 1 || at >= s.X.back())
         return s.Y.back();
-    if (n >= 5)
-        return AkimaInterpolate(s.X, s.Y, at);
+    if (curve)
+        return (*curve)(at);
     const auto upper = std::upper_bound(s.X.begin(), s.X.end(), at);
     const auto i = static_cast<std::size_t>(upper - s.X.begin()) - 1;
     return Line(s.X[i], s.Y[i], s.X[i + 1], s.Y[i + 1], at);
@@ -53,7 +55,8 @@ double StretchValue(const Stretch& s, double at)
 
 } // namespace
 
-double AkimaInterpolate(const std::vector<double>& x, const std::vector<double>& y, double at)
+AkimaCurve::AkimaCurve(std::vector<double> xs, std::vector<double> ys)
+    : x(std::move(xs)), y(std::move(ys)), slopes(x.size())
 {
     const std::size_t n = x.size();
     // Slopes of the n - 1 pieces with two made up at each end: m[k + 2] is piece k.
@@ -64,11 +67,16 @@ double AkimaInterpolate(const std::vector<double>& x, const std::vector<double>&
     m[0] = 3 * m[2] - 2 * m[3];
     m[n + 1] = 2 * m[n] - m[n - 1];
     m[n + 2] = 3 * m[n] - 2 * m[n - 1];
-    const auto slope = [&](std::size_t i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const double w1 = std::fabs(m[i + 3] - m[i + 2]);
         const double w2 = std::fabs(m[i + 1] - m[i]);
-        return w1 + w2 == 0 ? (m[i + 1] + m[i + 2]) / 2 : (w1 * m[i + 1] + w2 * m[i + 2]) / (w1 + w2);
-    };
+        slopes[i] = w1 + w2 == 0 ? (m[i + 1] + m[i + 2]) / 2 : (w1 * m[i + 1] + w2 * m[i + 2]) / (w1 + w2);
+    }
+}
+
+double AkimaCurve::operator()(double at) const
+{
+    const std::size_t n = x.size();
     const auto upper = std::upper_bound(x.begin(), x.end(), at);
     std::size_t i = upper == x.begin() ? 0 : static_cast<std::size_t>(upper - x.begin()) - 1;
     i = std::min(i, n - 2);
@@ -76,8 +84,13 @@ double AkimaInterpolate(const std::vector<double>& x, const std::vector<double>&
     const double s = (at - x[i]) / h;
     const double s2 = s * s;
     const double s3 = s2 * s;
-    return (2 * s3 - 3 * s2 + 1) * y[i] + (s3 - 2 * s2 + s) * h * slope(i) + (-2 * s3 + 3 * s2) * y[i + 1] +
-           (s3 - s2) * h * slope(i + 1);
+    return (2 * s3 - 3 * s2 + 1) * y[i] + (s3 - 2 * s2 + s) * h * slopes[i] + (-2 * s3 + 3 * s2) * y[i + 1] +
+           (s3 - s2) * h * slopes[i + 1];
+}
+
+double AkimaInterpolate(const std::vector<double>& x, const std::vector<double>& y, double at)
+{
+    return AkimaCurve(x, y)(at);
 }
 
 TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end, std::uint32_t interval,
@@ -191,9 +204,14 @@ TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end
         const Stretch& stretch = stretches[s];
         const std::size_t from = stretch.Index.front();
         const std::size_t to = s + 1 < stretches.size() ? stretches[s + 1].Index.front() : n;
-        for (std::size_t k = from; k < to; ++k)
-            if (marked[k])
-                out.Values[k] = threshold(StretchValue(stretch, out.Stamps[k]));
+        std::optional<AkimaCurve> curve;
+        for (std::size_t k = from; k < to; ++k) {
+            if (!marked[k])
+                continue;
+            if (!curve && stretch.X.size() >= 5)
+                curve.emplace(stretch.X, stretch.Y);
+            out.Values[k] = threshold(StretchValue(stretch, curve ? &*curve : nullptr, out.Stamps[k]));
+        }
     }
     return blankGaps();
 }

@@ -25,5 +25,17 @@ struct ResampleOptions {
 TimeSeries ResampleSeries(const TimeSeries& series, ParStamp start, ParStamp end, std::uint32_t interval,
                           const ResampleOptions& options);
 
-// Akima's curve through the points (ascending x, at least five), evaluated at x inside them.
+// Akima's curve through points of ascending x (at least five): its slopes found once, then
+// evaluated at any x inside them.
+class AkimaCurve {
+public:
+    AkimaCurve(std::vector<double> x, std::vector<double> y);
+    double operator()(double at) const;
+
+private:
+    std::vector<double> x;
+    std::vector<double> y;
+    std::vector<double> slopes;
+};
+
 double AkimaInterpolate(const std::vector<double>& x, const std::vector<double>& y, double at);

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -37,9 +38,19 @@ Decimal ToDecimal(long double value, int precision = Precision)
     Decimal d;
     d.negative = std::signbit(value);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, std::fabs(value));
+    const long double magnitude = std::fabs(value);
+    const auto narrow = static_cast<double>(magnitude);
+    std::string text;
+    // A value a double holds exactly is written by the much faster shortest-digits path.
+    if (static_cast<long double>(narrow) == magnitude) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific,
+                                           precision - 1);
+        text.assign(buffer, written.ptr);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, magnitude);
+        text = buffer;
+    }
     // "d.ddddde[+-]xx"
-    const std::string text(buffer);
     const auto ePos = text.find('e');
     for (size_t i = 0; i < ePos; ++i)
         if (text[i] != '.')

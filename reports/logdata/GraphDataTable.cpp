@@ -43,12 +43,28 @@ QString& GraphDataExporter::WriteTable(QString& text) const
     const std::vector<ParStamp>& stamps = Columns.front().Stamps;
     const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
     text.reserve(text.size() + static_cast<qsizetype>(stamps.size() * (Columns.size() * 8 + 40)));
+    // The stamps are minutes of few days: each day's date and each minute's time is made once.
+    std::int64_t day = -1;
+    QString dateText;
+    std::vector<QString> timeTexts(1440);
     for (std::size_t r = 0; r < stamps.size(); ++r) {
-        text += Lf;
-        for (std::int32_t kind = 0; kind < 3; ++kind) {
-            text += phytotron::FormatStampText(kind, stamps[r], fs);
-            text += Tab;
+        const ParStamp t = stamps[r];
+        if (t / 86400 != day) {
+            day = t / 86400;
+            dateText = phytotron::FormatStampText(1, t, fs);
         }
+        QString& timeText = timeTexts[t % 86400 / 60];
+        if (timeText.isEmpty())
+            timeText = phytotron::FormatStampText(2, t, fs);
+        text += Lf;
+        text += dateText;
+        text += QLatin1Char(' ');
+        text += timeText;
+        text += Tab;
+        text += dateText;
+        text += Tab;
+        text += timeText;
+        text += Tab;
         for (const ExportColumn& column : Columns) {
             const double value = r < column.Values.size() ? column.Values[r] : std::numeric_limits<double>::quiet_NaN();
             text += phytotron::FormatColumnValue(column.Format, value, fs);
