@@ -147,6 +147,13 @@ void GraphDataExporter::FillReply(const TLogDataRequest& finished)
                 target.Append(v.stamp, TParValue3::is_valid(&v) ? TParValue3::as_double(&v)
                                                                 : std::numeric_limits<double>::quiet_NaN());
             }
+            // The values at the period's ends stand in for samples the server did not log: more
+            // than the longest span from the nearest sample they are missing, not held.
+            const std::size_t n = target.Size();
+            if (n >= 2 && target.Stamps[1] - target.Stamps[0] > LongestSpan)
+                target.Values[0] = std::numeric_limits<double>::quiet_NaN();
+            if (n >= 2 && target.Stamps[n - 1] - target.Stamps[n - 2] > LongestSpan)
+                target.Values[n - 1] = std::numeric_limits<double>::quiet_NaN();
             ResampleOptions options;
             options.Interpolate = logdata::RowOption1(finished, s) != 0;
             options.Counter = logdata::RowOption2(finished, s) != 0;

@@ -84,7 +84,7 @@ bool IsChamberTerminal(std::uint16_t terminal)
 const std::vector<DemoPlant::Parameter>* ParametersOf(std::uint32_t definition)
 {
     using P = std::vector<DemoPlant::Parameter>;
-    constexpr std::uint8_t Admin = 30;
+    constexpr std::uint8_t Admin = 40; // the level the definitions give their UserPrivilege
     static const P channel = {{15, Admin}, {11, Admin}};
     static const P volume = {{7, Admin}};
     static const P pulses = {{18, Admin}};
