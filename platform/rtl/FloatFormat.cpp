@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -37,9 +38,19 @@ Decimal ToDecimal(long double value, int precision = Precision)
     Decimal d;
     d.negative = std::signbit(value);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, std::fabs(value));
+    const long double magnitude = std::fabs(value);
+    const auto narrow = static_cast<double>(magnitude);
+    std::string text;
+    // A value a double holds exactly is written by the much faster shortest-digits path.
+    if (static_cast<long double>(narrow) == magnitude) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific,
+                                           precision - 1);
+        text.assign(buffer, written.ptr);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.*Le", precision - 1, magnitude);
+        text = buffer;
+    }
     // "d.ddddde[+-]xx"
-    const std::string text(buffer);
     const auto ePos = text.find('e');
     for (size_t i = 0; i < ePos; ++i)
         if (text[i] != '.')
@@ -333,9 +344,52 @@ QString FloatToStr(long double value, const FormatSettings& fs)
     return GeneralForm(value, fs);
 }
 
-QString FloatToStrF(long double value, TFloatFormat, int precision, int digits, const FormatSettings& fs)
+namespace {
+
+QString ExponentForm(const Decimal& d, int precision, int exponentDigits, const FormatSettings& fs)
 {
-    return GeneralForm(value, fs, std::clamp(precision, 1, Precision), std::clamp(digits, 0, 4));
+    QString out = d.negative && !d.IsZero() ? "-" : "";
+    out += QChar(DigitAt(d, 0));
+    if (precision > 1) {
+        out += fs.DecimalSeparator;
+        for (int i = 1; i < precision; ++i)
+            out += QChar(DigitAt(d, i));
+    }
+    const int e = d.IsZero() ? 0 : d.exponent - 1;
+    out += e < 0 ? "E-" : "E+";
+    out += QString::number(std::abs(e)).rightJustified(exponentDigits, '0');
+    return out;
+}
+
+QString FixedForm(Decimal d, int decimals, const FormatSettings& fs)
+{
+    RoundToDecimals(d, decimals);
+    QString out = d.negative && !d.IsZero() ? "-" : "";
+    if (d.exponent <= 0)
+        out += '0';
+    for (int i = 0; i < d.exponent; ++i)
+        out += QChar(DigitAt(d, i));
+    if (decimals > 0) {
+        out += fs.DecimalSeparator;
+        for (int i = 0; i < decimals; ++i)
+            out += QChar(DigitAt(d, d.exponent + i));
+    }
+    return out;
+}
+
+} // namespace
+
+QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits, const FormatSettings& fs)
+{
+    precision = std::clamp(precision, 1, Precision);
+    if (format == TFloatFormat::ffGeneral || !std::isfinite(value))
+        return GeneralForm(value, fs, precision, std::clamp(digits, 0, 4));
+    const Decimal d = ToDecimal(value, precision);
+    if (format == TFloatFormat::ffExponent)
+        return ExponentForm(d, precision, std::clamp(digits, 0, 4), fs);
+    if (d.exponent > precision)
+        return ExponentForm(d, precision, 0, fs);
+    return FixedForm(d, std::clamp(digits, 0, 18), fs);
 }
 
 QString FormatFloat(const QString& mask, long double value, const FormatSettings& fs)

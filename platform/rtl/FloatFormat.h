@@ -20,9 +20,11 @@ QString FormatFloat(const QString& mask, long double value, const FormatSettings
 // The shortest form with up to 15 significant digits; scientific below 1E-4 and from 1E15.
 QString FloatToStr(long double value, const FormatSettings& fs = DefaultFormatSettings());
 
-enum class TFloatFormat { ffGeneral };
-// The general form with `precision` significant digits (1 to 15); an exponent has at least
-// `digits` digits (0 to 4).
+enum class TFloatFormat { ffGeneral, ffExponent, ffFixed };
+// General: the shorter form with `precision` significant digits (1 to 15); an exponent has at
+// least `digits` digits (0 to 4). Exponent: "d.dddE+dddd", `precision` significant digits and at
+// least `digits` exponent digits. Fixed: `digits` decimals (0 to 18) of the value rounded to
+// `precision` significant digits; the exponent form when the integral part has more digits.
 QString FloatToStrF(long double value, TFloatFormat format, int precision, int digits,
                     const FormatSettings& fs = DefaultFormatSettings());
 

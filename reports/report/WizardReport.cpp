@@ -12,6 +12,7 @@
 #include "client/VuskClientTables.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ResultCodes.h"
+#include "reports/logdata/GraphDataExporter.h"
 #include "reports/report/ReportAggregation.h"
 #include "reports/report/ReportTexts.h"
 #include "reports/wizards/WizardMessages.h"
@@ -633,6 +634,8 @@ void TwizReport::FetchData()
                             bkv::OdhCompletion(this, &TwizReport::OdhCheckDone));
         return;
     }
+    if (ReportID == PhytotronExport)
+        CollectInfo508();
     CollectRows();
     RequestStep();
 }

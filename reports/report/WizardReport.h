@@ -12,6 +12,11 @@
 #include <vector>
 
 class QListWidget;
+class ReportSelection;
+
+namespace bkv {
+class GraphDataExporter;
+}
 class QPainter;
 class QPushButton;
 class QSpinBox;
@@ -90,6 +95,9 @@ public:
     std::vector<bkv::OdhPeriodFigures> OdhMonths;
     std::vector<bkv::OdhPeriodFigures> OdhQuarters;
     bkv::OdhPeriodFigures OdhYear;
+    // The chamber whose set-up the phytotron export uses.
+    std::int32_t PhytotronNumber = 6;
+    std::unique_ptr<bkv::GraphDataExporter> GraphExporter;
 
     // The date of a list entry: which 0 from, 1 until; index -1 the selection.
     rtl::TDateTime GetPeriodDate(int which, std::int32_t index) const;
@@ -99,6 +107,18 @@ public:
     // Waits for the fetch and makes the output; the Finish answer.
     sys::LResult RunReport();
     void OdhCheckDone(bkv::OdhGraphDataProcessor* processor, bkv::OdhResultBlock* result);
+
+    // The phytotron export: the chamber's groups and columns into the exporter; false at the
+    // first group the exporter refuses, with the user's text of what is missing in `missing`.
+    bool request(const ReportSelection& selection, bkv::GraphDataExporter& exporter, QString* missing = nullptr);
+    // Starts the export for the fetched period; it completes on its own.
+    void CollectInfo508();
+    // The exporter's completion: asks for the file and writes the table.
+    void PhytotronDataDone(bkv::GraphDataExporter* exporter, std::int32_t* mode);
+    // The set-up of chamber F202 of the installation's chamber group `groupId`.
+    static void SetupChamberF202(ReportSelection& selection, const QString& groupId);
+    // The installation's chamber-group identifier: a setting, with a neutral default.
+    static QString ChamberGroupId();
 
     // The outputs: by report kind, a print job into the preview or the workbooks.
     void MakeOutput();

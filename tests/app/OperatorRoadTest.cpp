@@ -3096,6 +3096,8 @@ TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpe
 {
     TVuskClient* session = LoggedInWindow();
     ASSERT_TRUE(Ready(session));
+    // The pickers start on the first greenhouse terminal (the meteo station's terminal 0 comes first).
+    session->SetSessionValue(QStringLiteral("LastTerminal"), rtl::Variant(std::int32_t{1}));
     PumpFor(50);
     TNodeNodeBase* folder = NorthFolder();
     ASSERT_NE(folder, nullptr);
@@ -3167,6 +3169,8 @@ TEST_F(OperatorRoadNewForms, ATableFormMadeWithTheWizardOpensWithItsColumnsAndRo
 {
     TVuskClient* session = LoggedInWindow();
     ASSERT_TRUE(Ready(session));
+    // The pickers start on the first greenhouse terminal (the meteo station's terminal 0 comes first).
+    session->SetSessionValue(QStringLiteral("LastTerminal"), rtl::Variant(std::int32_t{1}));
     PumpFor(50);
     TNodeNodeBase* folder = NorthFolder();
     ASSERT_NE(folder, nullptr);
@@ -3249,21 +3253,23 @@ TEST_F(OperatorRoadNewForms, ThePickersRememberTheTerminalTheKernelSwitchAndSear
         return page;
     };
     std::unique_ptr<TwizNewGraphForm> first = bound();
-    ASSERT_GE(first->lstTerminals->Count(), 2);
-    const std::uint16_t one = TerminalNumberAt(first->lstTerminals, 0);
-    const std::uint16_t two = TerminalNumberAt(first->lstTerminals, 1);
+    // The greenhouse terminals 1 and 2 (the meteo station's terminal 0 comes first).
+    ASSERT_GE(first->lstTerminals->Count(), 3);
+    const std::uint16_t one = TerminalNumberAt(first->lstTerminals, 1);
+    const std::uint16_t two = TerminalNumberAt(first->lstTerminals, 2);
+    ASSERT_EQ(one, 1);
 
     // Remembered on the second: a new picker starts there; a click on the first is remembered.
     session->SetSessionValue(QStringLiteral("LastTerminal"), rtl::Variant(static_cast<std::int32_t>(two)));
     std::unique_ptr<TwizNewGraphForm> second = bound();
-    EXPECT_EQ(second->lstTerminals->GetItemIndex(), 1);
+    EXPECT_EQ(second->lstTerminals->GetItemIndex(), 2);
     EXPECT_EQ(second->Picker->TerminalNumber(), two);
-    second->lstTerminals->SetItemIndex(0);
+    second->lstTerminals->SetItemIndex(1);
     second->lstTerminalsClick();
     std::int32_t last = 0;
     ASSERT_TRUE(session->GetSessionInt(QStringLiteral("LastTerminal"), last));
     EXPECT_EQ(last, one);
-    EXPECT_EQ(bound()->lstTerminals->GetItemIndex(), 0);
+    EXPECT_EQ(bound()->lstTerminals->GetItemIndex(), 1);
 
     // The operator (level 20) may not show kernel components; switched on, later pickers start so.
     ASSERT_LT(session->GetAccessLevel(), 30);
@@ -3724,4 +3730,40 @@ TEST_F(OperatorRoadReports, TheGreenLabelNodeRunsTheHeatPumpsYearIntoThePreview)
         wizard.cmdFinish->click();
     });
     EXPECT_EQ(previews, 1);
+}
+
+TEST_F(OperatorRoadReports, ThePhytotronExportWritesADayOfTheChamberFromTheReportNode)
+{
+    TChosenWorkbook save;
+    save.Path = folder.filePath(QStringLiteral("f202.txt"));
+    sys::SetSaveFileDialog(&save);
+    struct TDialogGone {
+        ~TDialogGone() { sys::SetSaveFileDialog(nullptr); }
+    } dialogGone;
+    TVuskClient* session = LoggedInWindow();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    RunReportNode(session, DemoInstallation::PhytotronReportNode, [&](TfrmWizard2005& wizard, TwizReport& page) {
+        ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabPeriod);
+        page.chkDay->setChecked(true);
+        wizard.cmdNext->click();
+        ASSERT_EQ(page.WizardPages->ActiveSheet(), page.tabRange);
+        page.udFrom->setValue(yesterday.year());
+        page.udUntil->setValue(yesterday.year());
+        page.lstFrom->setCurrentRow(yesterday.dayOfYear() - 1);
+        emit page.lstFrom->itemClicked(page.lstFrom->currentItem());
+        page.lstUntil->setCurrentRow(yesterday.dayOfYear() - 1);
+        emit page.lstUntil->itemClicked(page.lstUntil->currentItem());
+        // Leaving the range starts the export, which asks for its file once the data is in.
+        wizard.cmdNext->click();
+        ASSERT_TRUE(PumpUntil([&] { return QFile::exists(save.Path); }));
+    });
+    QFile written(save.Path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(written.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5 + 1441 + 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1\t2\t3\t4\t")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\t53\t")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("\tMeetbox 1\t")));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("\tIrrigation sum\t")));
+    EXPECT_TRUE(lines[5].startsWith(yesterday.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00\t")));
 }

@@ -129,17 +129,17 @@ TEST_F(DeviceRecords, ARecordPerVisibleTerminalAndDeviceToolsMadeOnceAndTheirNod
     TKindSet kinds = tree->VisibleKinds();
     kinds.set(61);
     tree->SetVisibleKinds(kinds);
-    // Six terminals and the thirteen boards of their buses that the explorer shows: two of them
+    // Nine terminals and the thirteen boards of their buses that the explorer shows: two of them
     // below the IO board of terminal 1, and the IO cabinet's two boards without a sub-address.
-    const int devices = 19;
+    const int devices = 22;
     EXPECT_EQ(window->FDeviceInfos->Count(), devices);
-    // Terminals 1, 2, 4, 5 and 6, the IO boards of 1 and 2 and the controllers of 5 run
-    // application 100.
-    EXPECT_EQ(TCountingTool::Made, 9);
+    // Terminals 0, 1, 2, 4, 5, 6, 18 and 21, the IO boards of 1 and 2 and the controllers of 5
+    // run application 100.
+    EXPECT_EQ(TCountingTool::Made, 12);
     EXPECT_TRUE(window->FDeviceInfos->FNodeKinds.test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(60));
     window->FDeviceInfos->Synchronize(session, tree->Root());
-    EXPECT_EQ(TCountingTool::Made, 9);
+    EXPECT_EQ(TCountingTool::Made, 12);
     EXPECT_TRUE(tree->VisibleKinds().test(60));
     EXPECT_TRUE(tree->VisibleKinds().test(61));
 

@@ -63,10 +63,10 @@ TEST_F(SystemSetupWindow, OpensFromTheServerNodeListsTheTerminalsAndFollowsTheEx
     PumpFor(50);
     Grab(window, "terminals");
 
-    // The site "Noord" narrows the list to its four terminals.
+    // The site "Noord" narrows the list to its seven terminals (three of them climate chamber F202's).
     Select(Node<TNodeSite>([](TNodeSite* n) { return n->GetSiteID() == 2; }));
     EXPECT_EQ(window->FSiteID, 2);
-    EXPECT_EQ(window->lstView->Items().Count(), 4);
+    EXPECT_EQ(window->lstView->Items().Count(), 7);
 
     // A terminal binds the window to it with its header shown and its application set-up page.
     Select(TerminalNode(1));

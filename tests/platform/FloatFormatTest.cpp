@@ -77,6 +77,30 @@ TEST(FloatFormat, GeneralFormAndSpecialValues)
     EXPECT_EQ(FloatToStrF(0.00001, TFloatFormat::ffGeneral, 7, 3, en), "1E-005");
 }
 
+TEST(FloatFormat, FixedAndExponentForms)
+{
+    const FormatSettings en = EnglishSettings();
+    struct Case {
+        TFloatFormat format;
+        int precision, digits;
+        double value;
+        const char* text;
+    } cases[] = {
+        {TFloatFormat::ffFixed, 6, 2, 12.5, "12.50"},
+        {TFloatFormat::ffFixed, 6, 0, 812.5, "813"},
+        {TFloatFormat::ffFixed, 6, 2, -0.004, "0.00"},
+        {TFloatFormat::ffFixed, 6, 3, 1234.5678, "1234.570"}, // six significant digits first
+        {TFloatFormat::ffFixed, 8, 3, 0.0005, "0.001"},
+        {TFloatFormat::ffFixed, 4, 0, 123456.0, "1.235E+5"},  // more integral digits than the precision
+        {TFloatFormat::ffExponent, 12, 4, 123.0, "1.23000000000E+0002"},
+        {TFloatFormat::ffExponent, 4, 2, -0.00123, "-1.230E-03"},
+        {TFloatFormat::ffExponent, 3, 0, 0.0, "0.00E+0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits, en), c.text) << c.value;
+    EXPECT_EQ(FloatToStrF(12.5, TFloatFormat::ffFixed, 6, 2, DutchSettings()), "12,50");
+}
+
 TEST(FloatFormat, ParsingFollowsTheDecimalSeparator)
 {
     const FormatSettings en = EnglishSettings();

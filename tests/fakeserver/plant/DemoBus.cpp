@@ -1,5 +1,7 @@
 #include "tests/fakeserver/plant/DemoBus.h"
 
+#include "tests/fakeserver/plant/DemoPhytotron.h"
+
 #include "model/KPTObject.h"
 #include "protocol/PayloadBytes.h"
 #include "tests/fakeserver/FakeFrames.h"
@@ -65,6 +67,9 @@ DemoBus::DemoBus()
                             Board(14, 23, 100, 410, 0, 0, 2300140, "Sensor kas 2")};
     terminals[3].devices = {Board(10, 28, 110, 400, 200, 0x00640000, 2800010, "Motor luchting zuid")};
     terminals[4].devices = {Board(11, 31, 100, 405, 300, 0x006E0000, 3100011, "Relais ketel")};
+    // Climate chamber F202's terminals answer for their buses, with no boards on them.
+    for (const std::uint16_t t : {phytotron::ChamberTerminal, phytotron::TankTerminal, phytotron::MeteoTerminal})
+        terminals[t].devices = {};
     // The IO cabinet: IO boards addressed as connection (address) and board (sub-address); the
     // boards at 3 and 5 have no sub-address, and type 22 has no IO channels of its own.
     const Device ioBoard = Board(1, 4, 100, 300, 0, 0, 0, "");

@@ -1,4 +1,6 @@
 #include "tests/fakeserver/plant/DemoInstallation.h"
+
+#include "tests/fakeserver/plant/DemoPhytotron.h"
 #include "tests/fakeserver/plant/DemoReportSeries.h"
 
 #include "foundation/BufferCipher.h"
@@ -889,13 +891,28 @@ void DemoInstallation::LoggedData(FakeServer& s, const Frame& f)
             .arg(group->terminal).arg(group->id).arg(parID).arg(GetU16(p + 8)));
     // The flow report's series come at the interval the request asks for, with a gap.
     const bool asked = DemoPlant::LogsAtAskedInterval(*group) && GetU16(p + 8) != SampleLimit && limit > 0;
-    const double step = asked ? (end - start) / limit : SampleStep;
-    for (double t = std::ceil(start / step) * step; t <= end && t <= nowUtc && count < limit; t += step) {
-        if (asked && DemoPlant::InLoggingGap(t + toLocal))
-            continue;
-        samples += F64(t);
-        samples += F64(plant.Value(*group, parID, t + toLocal));
-        ++count;
+    if (phytotron::LogsEveryMinute(*group)) {
+        // Whole minutes from the first at or after the start, with an hour missing and a sample
+        // marked as not a number.
+        constexpr double Minute = 1.0 / 1440;
+        for (double i = std::ceil(start / Minute - 1e-6); i * Minute <= end && i * Minute <= nowUtc && count < limit;
+             i += 1) {
+            const double t = i * Minute;
+            if (phytotron::InMinuteGap(t + toLocal))
+                continue;
+            samples += F64(t);
+            samples += F64(phytotron::MarkedMissing(t + toLocal) ? std::nan("") : plant.Value(*group, parID, t + toLocal));
+            ++count;
+        }
+    } else {
+        const double step = asked ? (end - start) / limit : SampleStep;
+        for (double t = std::ceil(start / step) * step; t <= end && t <= nowUtc && count < limit; t += step) {
+            if (asked && DemoPlant::InLoggingGap(t + toLocal))
+                continue;
+            samples += F64(t);
+            samples += F64(plant.Value(*group, parID, t + toLocal));
+            ++count;
+        }
     }
     QByteArray payload = Message('L', 15, U32(tag) + QByteArray(14, 0));
     payload.replace(20, 2, U16(static_cast<std::uint16_t>(count)));

@@ -62,6 +62,7 @@ public:
     static constexpr std::uint32_t WkoReportNode = 3111;
     static constexpr std::uint32_t KwhReportNode = 3112;
     static constexpr std::uint32_t GreenLabelReportNode = 3113;
+    static constexpr std::uint32_t PhytotronReportNode = 3114;
     static constexpr std::uint32_t LogoBlobID = 1;
     static constexpr std::uint32_t BackgroundBlobID = 2;
     // A picture kept as a metafile, which the viewer cannot show.

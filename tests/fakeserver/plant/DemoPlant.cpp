@@ -1,5 +1,7 @@
 #include "tests/fakeserver/plant/DemoPlant.h"
 
+#include "tests/fakeserver/plant/DemoPhytotron.h"
+
 #include "platform/rtl/DateTime.h"
 
 #include <algorithm>
@@ -329,6 +331,10 @@ DemoPlant::DemoPlant()
     groups.push_back({IOTerminal, IOReferencesGroup, IOReferenceGroup, 6500, QStringLiteral("Koppelingen")});
     groups.push_back({IOTerminal, IOReferencesGroup + 1, IOReferenceGroup, 6520, QStringLiteral("Koppelingen 2")});
     groups.push_back({IOTerminal, ServiceGroupID, ServiceGroup, 6600, QStringLiteral("Service")});
+    for (const Terminal& t : phytotron::Terminals())
+        terminals.push_back(t);
+    for (const Group& g : phytotron::Groups())
+        groups.push_back(g);
     users = {{QStringLiteral("operator"), QStringLiteral("Operator"), 11, 20},
              {QStringLiteral("service"), QStringLiteral("Service engineer"), 12, 30},
              {QStringLiteral("admin"), QStringLiteral("Administrator"), 13, 40}};
@@ -360,10 +366,13 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
                                                  {24, Admin}, {25, Operator}, {26, Admin}, {27, Admin}};
     static const std::vector<Parameter> water = {{45, Admin},  {135, Operator}, {140, Operator}, {142, Operator},
                                                  {143, Admin}, {144, Admin},    {145, Admin},    {146, Admin}};
+    // Both also serve the phytotron's climate control and measuring boxes.
     static const std::vector<Parameter> climateMode = {{3, Admin},  {4, Admin},  {5, Admin},  {6, Admin},
                                                        {7, Admin},  {10, Admin}, {11, Admin}, {12, Admin},
-                                                       {16, Operator}, {19, Admin}, {27, Admin}, {55, Admin}};
-    static const std::vector<Parameter> humidity = {{21, Admin}, {23, Admin}};
+                                                       {16, Operator}, {19, Admin}, {27, Admin}, {55, Admin},
+                                                       {34, Admin}, {45, Admin}, {50, Admin}, {51, Admin}};
+    static const std::vector<Parameter> humidity = {{21, Admin}, {23, Admin}, {1, Admin},  {2, Admin},
+                                                    {16, Admin}, {3, Admin},  {25, Admin}};
     static const std::vector<Parameter> circuit = {{2, Service}, {3, Service}, {4, Service}, {29, Service}, {36, Admin}, {38, Admin}};
     static const std::vector<Parameter> pump = ParametersWithIds({1, 2, 19, 20, 21, 22, 23, 24, 25});
     static const std::vector<Parameter> waterStrategy = ParametersWithIds({38});
@@ -395,6 +404,8 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> service = ParametersWithIds({16});
     static const std::vector<Parameter> qvRegister = ParametersWithIds({1, 2, 3, 4, 5, 7, 8});
     static const std::vector<Parameter> none;
+    if (const std::vector<Parameter>* chamber = phytotron::ParametersOf(definition))
+        return *chamber;
     switch (definition) {
     case IOInputGroup: return ioInput;
     case IOOutputGroup: return ioOutput;
@@ -507,6 +518,8 @@ double DemoPlant::Moving(const Group& group, std::uint32_t parID, double time) c
     const double minutes = std::floor(time * 24 * 60);
     if (group.terminal == IOTerminal)
         return IOValue(group, parID);
+    if (phytotron::IsChamberTerminal(group.terminal))
+        return phytotron::Value(group, parID, time);
     if (group.definition == ChamberGroup || group.definition == LightGroup || group.definition == WaterGroup)
         return ChamberValue(group, parID, curve, shift);
     if (PageOffset(group.definition) != 0)

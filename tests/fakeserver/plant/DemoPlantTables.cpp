@@ -98,6 +98,8 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
                                QStringLiteral("ReportID=446")));
     nodes.push_back(NodeRecord(I::GreenLabelReportNode, 3012, ReportKind, QStringLiteral("Groenlabel warmtepomp"), 1,
                                QStringLiteral("ReportID=472")));
+    nodes.push_back(NodeRecord(I::PhytotronReportNode, 3012, ReportKind, QStringLiteral("Export fytotron F202"), 1,
+                               QStringLiteral("ReportID=508")));
     nodes.push_back(NodeRecord(I::SouthFormsFolder, 3021, FolderKind, QStringLiteral("Techniek zuid")));
     nodes.push_back(NodeRecord(3201, I::SouthFormsFolder, FormKind, QStringLiteral("Ketelhuis"), I::SouthFormID));
     return nodes;

@@ -1,0 +1,167 @@
+#include "OperatorSessionFixtures.h"
+
+#include "app/core/SettingsRegistry.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/NodesList.h"
+#include "client/ScadaClientLogging.h"
+#include "client/ScadaClientParameters.h"
+#include "client/SessionUnitServices.h"
+#include "model/ReportLookups.h"
+#include "platform/sys/Registry.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "reports/logdata/GraphDataExporter.h"
+#include "reports/report/WizardReport.h"
+#include "reports/wizards/WizardMessages.h"
+#include "reports/wizards/WizardPageControl.h"
+#include "tests/fakeserver/plant/DemoPhytotron.h"
+
+#include <QDate>
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+namespace {
+
+class ExportFile : public sys::ISaveFileDialog {
+public:
+    bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
+    {
+        Requests.push_back(request);
+        chosen = Path;
+        return !Cancel;
+    }
+    std::vector<sys::SaveFileRequest> Requests;
+    QString Path;
+    bool Cancel = false;
+};
+
+// Report 508 of the demo installation: a day of chamber F202's minute data into a text file.
+class PhytotronExportRun : public OperatorSessionFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        sys::SetRegistryFolders(scratch.filePath("registry-user"), scratch.filePath("registry-machine"));
+        OperatorSessionFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitOnline([&] {
+            const TScadaClientParameters& p = *session->ParametersClient;
+            return !CollectGroupsByDefinition(p, 618).empty() && !CollectGroupsByDefinition(p, 924).empty() &&
+                   CollectGroupsByDefinition(p, 2253).size() == 4;
+        }));
+        session->GetLoggingClient()->ReplyTimeoutMs = 5000;
+        WriteFormSetting(0, QStringLiteral("PhytotronDataExportPath_"), scratch.path());
+        sys::SetSaveFileDialog(&save);
+        save.Path = scratch.filePath(QStringLiteral("f202.txt"));
+        record.Properties.SetValue(QStringLiteral("ReportID"), QStringLiteral("508"));
+        page = std::make_unique<TwizReport>(nullptr);
+        SendFormMessage(page.get(), SetFormClientMessage, reinterpret_cast<sys::WParam>(session.get()), 0);
+        SendFormMessage(page.get(), wizard::AddPageMessage, 0, reinterpret_cast<sys::LParam>(&record));
+        SendFormMessage(page.get(), wizard::PageRequestMessage, wizard::InitialiseCode, 0);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        sys::SetSaveFileDialog(nullptr);
+        OperatorSessionFixture::TearDown();
+        FreeSettingsRegistry();
+        sys::SetRegistryFolders(QString(), QString());
+    }
+    sys::LResult Command(sys::WParam code) { return SendFormMessage(page.get(), wizard::CommandMessage, code, 0); }
+    // The day, as the user picks it on the period and range sheets; leaving them starts the export.
+    void ExportDay(const QDate& day)
+    {
+        page->chkDay->setChecked(true);
+        Command(wizard::NextCode);
+        ASSERT_EQ(page->WizardPages->ActiveSheet(), page->tabRange);
+        page->udFrom->setValue(day.year());
+        page->udUntil->setValue(day.year());
+        page->lstFrom->setCurrentRow(day.dayOfYear() - 1);
+        page->lstUntil->setCurrentRow(day.dayOfYear() - 1);
+        Command(wizard::NextCode);
+        ASSERT_TRUE(page->GraphExporter);
+    }
+    QStringList WrittenLines()
+    {
+        QFile file(save.Path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    }
+
+    QTemporaryDir scratch;
+    ExportFile save;
+    TNodeRecord record;
+    std::unique_ptr<TwizReport> page;
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+};
+
+} // namespace
+
+TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpty)
+{
+    ExportDay(yesterday);
+    ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
+    const QString day = yesterday.toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(save.Requests.front().FileName, QStringLiteral("PhytotronExport_CG02_F202-%1_%1").arg(day));
+    EXPECT_EQ(save.Requests.front().InitialFolder, scratch.path());
+    const QStringList lines = WrittenLines();
+    ASSERT_EQ(lines.size(), 5 + 1441 + 1);
+    EXPECT_EQ(lines.back(), QString()); // the file ends with a line feed
+    const QStringList keys = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(keys.size(), 3 + 50 + 1);
+    EXPECT_EQ(keys[3], QStringLiteral("[(21, 268, 1), 1]"));
+    EXPECT_EQ(lines[2].split(QLatin1Char('\t'))[3], QStringLiteral("Meetbox 1"));
+    const auto cells = [&](int minute) { return lines[5 + minute].split(QLatin1Char('\t')); };
+    const QString date = yesterday.toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(cells(0)[0], date + QStringLiteral(" 00:00"));
+    EXPECT_EQ(cells(1440)[2], QStringLiteral("00:00"));
+    // The measuring box's temperature: logged until 09:59, missing for the hour; the sample of
+    // 14:30 that is not a number is filled from the minutes around it.
+    EXPECT_FALSE(cells(9 * 60 + 59)[3].isEmpty());
+    for (const int minute : {10 * 60, 10 * 60 + 30, 10 * 60 + 59})
+        EXPECT_TRUE(cells(minute)[3].isEmpty()) << minute;
+    EXPECT_FALSE(cells(11 * 60)[3].isEmpty());
+    EXPECT_FALSE(cells(14 * 60 + 30)[3].isEmpty());
+    // The lights burn from 06:00 to 22:00 but the hour without data counts as off: light
+    // control 1's on-time of the day.
+    EXPECT_EQ(cells(1439)[3 + 14].toDouble(), 15 * 3600.0) << cells(1439)[3 + 14].toStdString();
+    // The exporter is reset once the file is saved.
+    EXPECT_TRUE(page->GraphExporter->Columns.empty());
+}
+
+TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExporter)
+{
+    save.Cancel = true;
+    ExportDay(yesterday);
+    ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
+    EXPECT_FALSE(QFile::exists(save.Path));
+    EXPECT_EQ(page->GraphExporter->Columns.size(), 50u);
+    EXPECT_EQ(page->GraphExporter->Columns.front().Values.size(), 1441u);
+
+    save.Cancel = false;
+    Command(wizard::BackCode);
+    Command(wizard::BackCode);
+    ExportDay(yesterday.addDays(-1));
+    // Reset and filled anew: the columns wait for the new data.
+    EXPECT_EQ(page->GraphExporter->Columns.size(), 50u);
+    EXPECT_TRUE(page->GraphExporter->Columns.front().Values.empty());
+    ASSERT_TRUE(PumpUntil([&] { return save.Requests.size() == 2; }));
+    const QString day = yesterday.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(save.Requests.back().FileName, QStringLiteral("PhytotronExport_CG02_F202-%1_%1").arg(day));
+    EXPECT_EQ(WrittenLines().size(), 5 + 1441 + 1);
+}
+
+TEST_F(PhytotronExportRun, AGroupMissingAtTheServerStopsTheExportBeforeAnyRequest)
+{
+    for (IScadaGroupItem* group : CollectGroupsByDefinition(*session->ParametersClient, 618))
+        if (group->Index() == 10)
+            static_cast<TImplScadaGroupItem*>(group)->GroupDefID = 9999; // water tank 11 gone
+    ExportDay(yesterday);
+    EXPECT_FALSE(page->GraphExporter->RequestPending());
+    EXPECT_TRUE(page->GraphExporter->Columns.empty());
+    PumpFor(300);
+    EXPECT_TRUE(save.Requests.empty());
+}
