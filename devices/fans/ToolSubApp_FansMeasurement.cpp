@@ -405,7 +405,7 @@ bool TToolSubApp_Fans::CalibrationStep()
         c.PointIndex = 0;
         MeasCalibrateButton->setEnabled(false);
         Frame->cbMeting->setEnabled(false);
-        Frame->setCursor(Qt::WaitCursor);
+        Frame->panMeting->setCursor(Qt::WaitCursor);
         c.Phase = PhaseAsk;
         return false;
     case PhaseCancelled: Frame->labProgress->setText(QStringLiteral("Cancelled")); [[fallthrough]];
@@ -430,7 +430,7 @@ void TToolSubApp_Fans::CalibrationEnd()
 {
     Frame->cbMeting->setEnabled(true);
     MeasCalibrateButton->setEnabled(true);
-    Frame->unsetCursor();
+    Frame->panMeting->unsetCursor();
 }
 
 void TToolSubApp_Fans::CalibrationRead()

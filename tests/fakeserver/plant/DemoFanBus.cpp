@@ -375,7 +375,8 @@ void DemoFanBus::AdvanceScan(std::uint16_t index, Interface& bus)
 {
     if (!bus.scanning)
         return;
-    const auto found = std::min<long long>(FanMeasurements, (clock() - bus.scanStarted) / ScanStep);
+    // The first answers half a second after the start, the next ones a second apart.
+    const auto found = std::min<long long>(FanMeasurements, (clock() - bus.scanStarted + ScanStep / 2) / ScanStep);
     const std::uint16_t start = Reg(index, ScanStart);
     for (std::uint16_t m = 0; m < found; ++m)
         put(MeasNumber, m, static_cast<std::uint16_t>(start + m), true);
