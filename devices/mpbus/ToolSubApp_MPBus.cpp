@@ -12,7 +12,6 @@
 #include "devices/tools/ToolMPDevicesList.h"
 #include "platform/ui/Canvas.h"
 
-#include <QStringList>
 #include <QWidget>
 
 namespace {
@@ -165,16 +164,18 @@ void TToolSubApp_MPBus::Poll(bool& idle)
     }
 }
 
+QStringList TToolSubApp_MPBus::HeaderLines() const
+{
+    return {QStringLiteral("CurrentDrvIndex = %1").arg(CurrentDrvIndex),
+            QStringLiteral("State = ") + DriverStateText(DriverState),
+            QStringLiteral("DeviceCount = %1, ActiveDeviceCount = %2").arg(DeviceCount).arg(ActiveDeviceCount),
+            QStringLiteral("SearchDevices = %1").arg(SearchDevices)};
+}
+
 void TToolSubApp_MPBus::HeaderPaint(ui::TCanvas& canvas, const rtl::TRect& rect)
 {
-    const QString lines[] = {
-        QStringLiteral("CurrentDrvIndex = %1").arg(CurrentDrvIndex),
-        QStringLiteral("State = ") + DriverStateText(DriverState),
-        QStringLiteral("DeviceCount = %1, ActiveDeviceCount = %2").arg(DeviceCount).arg(ActiveDeviceCount),
-        QStringLiteral("SearchDevices = %1").arg(SearchDevices),
-    };
     int y = rect.Top;
-    for (const QString& line : lines) {
+    for (const QString& line : HeaderLines()) {
         canvas.TextOut(rect.Left, y, line);
         y += LineHeight;
     }

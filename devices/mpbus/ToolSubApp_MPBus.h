@@ -3,6 +3,8 @@
 #include "devices/tools/TickTimer.h"
 #include "platform/rtl/RtlObject.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <memory>
 
@@ -41,6 +43,8 @@ public:
     void MPBusTaskClick(rtl::TObject* sender);
     void MPBusTaskState(rtl::TObject* sender);
     void MPDeviceTaskClick(rtl::TObject* sender);
+    // The header's four status lines.
+    QStringList HeaderLines() const;
     // The property that switches the device search on this controller.
     std::uint32_t SearchProperty() const;
 

@@ -71,6 +71,8 @@ TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgram
     app.PollTimer->Force();
     ASSERT_TRUE(Run(app, [&] { return app.FTaskData.MainFase != 0; }));
     EXPECT_EQ(app.ProgramState, Fans::ProgramStop);
+    // The dialog, no longer following a test, has closed and written its own stop.
+    ASSERT_TRUE(Run(app, [&] { return app.SubTask != Fans::SubTest; }));
     // A poll sent after the write is taken.
     now += 2.0 / 86400;
     app.FTaskData.MainFase = 0;

@@ -6,6 +6,7 @@
 #include "controls/VuskButton.h"
 #include "controls/VuskComboBox.h"
 #include "devices/tools/ToolFanItem.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/MaskEdit.h"
 
 #include <QInputDialog>
@@ -27,6 +28,8 @@ protected:
     {
         FanSubAppFixture::SetUp();
         formerLocale = QLocale();
+        // The program's default notation is taken once, from the locale it starts in.
+        rtl::DefaultFormatSettings();
         QLocale::setDefault(QLocale(QLocale::Dutch, QLocale::Netherlands));
     }
     void TearDown() override
@@ -337,7 +340,7 @@ TEST_F(FanMeasurements, CalibrationAgainst107And138OhmWritesOffsetAndGain)
     EXPECT_EQ(f.panMeting->cursor().shape(), Qt::WaitCursor);
     ASSERT_TRUE(Run(app, [&] { return app.SubFase == 3; }));
     ASSERT_EQ(messages.size(), 2) << messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Sluit een 17,9582537424824°C ijkweerstand aan")));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Sluit een 17.9582537424824°C ijkweerstand aan")));
     EXPECT_EQ(app.CalibrationState.Points[0].Average, 1000);
     EXPECT_EQ(app.CalibrationState.Points[1].Average, 5000);
     EXPECT_EQ(Written(Bus::ControllerA, Fans::MeasOffsetProperty), (std::vector<std::uint16_t>{static_cast<std::uint16_t>(-223)}));
