@@ -6,7 +6,9 @@
 // installation, timed by the program's own CPU (the wall time is the link's). The fan interface:
 // its status block laid out and painted, and 10 s of a shown fan interface (the 1 s monitoring,
 // the header repainted every 250 ms, the live values read round after round) against the demo
-// controller, its CPU time per 10 s. The Modbus slave's map: its 197 change sets sent to the demo
+// controller, its CPU time per 10 s. The MP-Bus: a scan of five device families with 150
+// actuators (about 2,000 reads) against the demo controller, the program's CPU time (the wall
+// time is the link's). The Modbus slave's map: its 197 change sets sent to the demo
 // installation one register after the other, the program's CPU and the wall time until the server
 // took the last.
 #include "client/BaseDeviceData.h"
@@ -21,6 +23,7 @@
 #include "devices/fans/ToolSubApp_Fans.h"
 #include "devices/tools/FrameToolTarn.h"
 #include "devices/tools/ToolFanItem.h"
+#include "devices/tools/ToolMPDevicesList.h"
 #include "devices/tools/ToolSubApp_QVBus.h"
 #include "client/ScadaClientParameters.h"
 #include "client/VuskClient.h"
@@ -236,6 +239,45 @@ public:
         tool.SelectInterface(static_cast<TDeviceInterfaceItem*>(tool.Interfaces->FindByID(4)));
         return &tool;
     }
+    // Controller A's MP tables grown to 30 actuators in each of the five families.
+    TToolApp_Tarn* MPTool()
+    {
+        fake::DemoController& a = Controller(Bus::ControllerA);
+        for (std::uint32_t family = 1; family <= 5; ++family)
+            for (std::uint16_t i = 0; i < MPPerFamily; ++i)
+                for (std::uint32_t n = 0; n <= 16; ++n) {
+                    if ((n > 11 && n < 16) || (family == 2 && n == 16))
+                        continue;
+                    const auto value = static_cast<std::uint16_t>(n == 4 ? fake::DemoController::MPBusNumber : i + n + 1);
+                    a.Set(0x19000000 + family * 0x10000 + n, i, value);
+                }
+        return &TarnA();
+    }
+    // One scan of the MP tables; between steps the loop sleeps until the link brings something.
+    static std::size_t Scan(TToolApp_Tarn& tool)
+    {
+        TTool_MPDevicesList& list = *tool.MPDevices;
+        list.Restart();
+        QElapsedTimer limit;
+        limit.start();
+        std::size_t reads = 0;
+        while (limit.elapsed() < 60000) {
+            const int before = list.ScanState;
+            const std::uint16_t index = list.ScanIndex;
+            const std::uint32_t family = list.ScanFamily;
+            bool idle = true;
+            list.Step(idle);
+            if (list.ScanState == TTool_MPDevicesList::StateIdle)
+                return reads + 1;
+            const bool moved = list.ScanState != before || list.ScanIndex != index || list.ScanFamily != family;
+            if (moved && before != TTool_MPDevicesList::StateStart && before != TTool_MPDevicesList::StateStore)
+                ++reads;
+            // Waiting sleeps until the reply comes (a lost one: the slot's wake-up at its time-out).
+            QCoreApplication::processEvents(moved ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
+        }
+        return 0;
+    }
+    static constexpr std::uint16_t MPPerFamily = 30;
     void ClearReceived() { server.ClearReceived(); }
     // Sleeps until the server answered every posted change set.
     bool AllAnswered()
@@ -384,6 +426,30 @@ void BM_ShownFanInterface(benchmark::State& state)
     app.Frame->panInfo->setParent(app.Frame.get());
 }
 BENCHMARK(BM_ShownFanInterface)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_MPScan(benchmark::State& state)
+{
+    TToolApp_Tarn* tool = Controllers ? Controllers->MPTool() : nullptr;
+    if (!tool) {
+        state.SkipWithError("the demo installation did not start");
+        return;
+    }
+    double wall = 0;
+    std::size_t reads = 0;
+    for (auto _ : state) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const double start = ThreadSeconds();
+        reads = TBenchControllers::Scan(*tool);
+        state.SetIterationTime(ThreadSeconds() - start);
+        wall += elapsed.nsecsElapsed() / 1e6;
+        if (tool->MPDevices->Count() != 5 * TBenchControllers::MPPerFamily)
+            state.SkipWithError("the scan did not find 150 devices");
+    }
+    state.counters["wall_ms"] = wall / static_cast<double>(state.iterations());
+    state.counters["reads"] = static_cast<double>(reads);
+}
+BENCHMARK(BM_MPScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The VKO map until the server answered its last change set; its groups were made by a first run
 // before the timing, as on a controller whose map is written again.
 void BM_RegisterMap(benchmark::State& state)

@@ -18,6 +18,7 @@
 #include "defeditor/form/FormAppSetup2.h"
 #include "devices/FormSystemSetup2.h"
 #include "devices/fans/ToolSubApp_Fans.h"
+#include "devices/mpbus/ToolSubApp_MPBus.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/structure/FrameNodesEdges.h"
 #include "sessionui/PanelCanServer.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
     RegisterSystemSetupView();
     RegisterControllerTool();
     RegisterFanSubApp();
+    RegisterMPBusSubApp();
     RegisterAppSetupKinds();
     RegisterStructureView();
     RegisterWizardViews();

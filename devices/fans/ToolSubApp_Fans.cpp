@@ -288,7 +288,11 @@ bool TToolSubApp_Fans::RunSubTask(bool& idle)
 {
     switch (SubTask) {
     case SubInfo: return FanInfoStep(idle);
+    case SubTest: return FanTestStep(idle);
     case SubSetup: return FanSetupStep(idle);
+    case SubDefaults: return FanDefaultsStep(idle);
+    case SubSwitch: return FanSwitchStep(idle);
+    case SubMeasurement: return MeasurementSetupStep(idle);
     case SubAddress:
     case SubConvert: return FanAddressingStep(idle);
     default:

@@ -12,6 +12,7 @@
 
 class QLineEdit;
 class QObject;
+class QWidget;
 class TfrmRS485_VKR;
 class TTaskGroup;
 class TTool_FanItem;
@@ -35,6 +36,11 @@ public:
     static constexpr std::uint32_t StartFanNrProperty = 0x15000008;
     static constexpr std::uint32_t FanNrProperty = 0x15000009;
     static constexpr std::uint32_t FoundProperty = 0x1500000A;
+    static constexpr std::uint32_t TestFanProperty = 0x1500000B;
+    static constexpr std::uint32_t TestTargetProperty = 0x1500000C;
+    static constexpr std::uint32_t SwitchFirstProperty = 0x1500000D;
+    static constexpr std::uint32_t SwitchSecondProperty = 0x1500000E;
+    static constexpr std::uint32_t ScanStartProperty = 0x1500000F;
     static constexpr std::uint32_t Skip32Property = 0x15000011;
     static constexpr std::uint32_t SegmentProperty = 0x15000012;
     static constexpr std::uint32_t StartCoolerProperty = 0x15000013;
@@ -56,6 +62,16 @@ public:
     static constexpr std::uint32_t FanConfigProperty = 0x15010002;
     static constexpr std::uint32_t FanPlaceProperty = 0x15010003;
     static constexpr std::uint32_t FanCoolerProperty = 0x15010004;
+    // Measurement properties, at the measurement's index (its number - 1).
+    static constexpr std::uint32_t MeasNumberProperty = 0x15020000;
+    static constexpr std::uint32_t MeasRawProperty = 0x15020002;
+    static constexpr std::uint32_t MeasValueProperty = 0x15020003;
+    static constexpr std::uint32_t MeasGainProperty = 0x15020004;
+    static constexpr std::uint32_t MeasOffsetProperty = 0x15020005;
+    // The function whose `Param2` is the number of measurements when the controller reports it.
+    static constexpr std::uint16_t MeasurementFunction = 5378;
+    // A test on every fan of the interface.
+    static constexpr std::uint16_t AllFans = 0xFFFF;
     // Controller version words (version x 100 in the high half).
     static constexpr std::uint32_t ExtendedVersion = 0x006E0000;
     static constexpr std::uint32_t KeepAliveVersion = 0x006F0000;
@@ -63,7 +79,9 @@ public:
     static constexpr std::uint16_t ProgramTimerSeconds = 60;
     // `ProgramState` values.
     static constexpr std::uint16_t ProgramEnded = 0;
+    static constexpr std::uint16_t ProgramDefaults = 1;
     static constexpr std::uint16_t ProgramTest = 2;
+    static constexpr std::uint16_t ProgramSwitch = 3;
     static constexpr std::uint16_t ProgramAddressing = 4;
     static constexpr std::uint16_t ProgramStop = 5;
     static constexpr std::uint16_t ProgramSkip = 6;
@@ -73,11 +91,38 @@ public:
     static constexpr int SubTest = 2;
     static constexpr int SubSetup = 3;
     static constexpr int SubAddress = 4;
+    static constexpr int SubDefaults = 5;
+    static constexpr int SubSwitch = 6;
     static constexpr int SubConvert = 7;
+    static constexpr int SubMeasurement = 8;
     static constexpr std::int32_t FanTaskGroupID = 2000;
     static constexpr std::int32_t VentilatorTaskGroupID = 2002;
     static constexpr int CachedTextCount = 50;
     static constexpr int HeaderRectCount = 10;
+
+    // A reference the measurement is calibrated against: the temperature the installer is told and
+    // what the calibrated measurement must show there (hundredths of a degree).
+    struct TCalibrationPoint {
+        std::int32_t Average = 0;
+        double Temperature = 0;
+        std::int32_t Reference = 0;
+    };
+    struct TCalibrationState {
+        int Phase = 0;
+        int PointIndex = 0;
+        int PointCount = 0;
+        std::array<TCalibrationPoint, 2> Points{};
+        std::int16_t Reading = 0;
+        int ReadingCounter = 0;
+        std::int16_t LastReading = 0;
+        int DetectState = 0;
+        int SampleCount = 0;
+        double Sum = 0;
+        int SeenCounter = 0;
+    };
+    // A Pt100 sensor has 107 and 138 ohm at these temperatures.
+    static constexpr double Pt100At107Ohm = 17.95825374248242;
+    static constexpr double Pt100At138Ohm = 98.66748191614799;
 
     struct TTaskData {
         std::uint32_t CurrentIndex = 0;
@@ -109,6 +154,16 @@ public:
     // Writes the edited settings; false, said to the installer, at the first the controller did
     // not confirm: that setting keeps its change flag and the save button stays.
     bool SaveFanSettings();
+
+    bool FanTestStep(bool& idle);
+    bool FanSwitchStep(bool& idle);
+    bool FanDefaultsStep(bool& idle);
+    void FanSwitchButtonClick(QObject* sender);
+    bool MeasurementSetupStep(bool& idle);
+    void MeasurementButtonClick(QObject* sender);
+    bool CalibrationStep();
+    void ShowCalibrationOffset(std::uint16_t raw);
+    void ShowCalibrationGain(std::uint16_t raw);
 
     // The controller's version word and firmware (x 100).
     std::uint32_t VersionWord() const;
@@ -157,6 +212,25 @@ public:
     std::uint32_t FanReadFlags = 0;
     TTool_FanItem* CurrentFan = nullptr;
 
+    // Test.
+    std::uint16_t TestFan = 0;
+    std::uint16_t TestTarget = 0;
+    std::uint32_t TestReadFlags = 0;
+    std::uint32_t TestWriteFlags = 0;
+
+    // Switch.
+    TVuskButton* SwitchButton = nullptr;
+
+    // Measurements.
+    TVuskButton* MeasCloseButton = nullptr;
+    TVuskButton* MeasSaveButton = nullptr;
+    TVuskButton* MeasCalibrateButton = nullptr;
+    TVuskButton* MeasScanButton = nullptr;
+    int SelectedMeasurement = 0;
+    std::uint32_t MeasReadFlags = 0;
+    TCalibrationState CalibrationState;
+    bool MeasScanning = false;
+
 private:
     void Monitor(bool& idle);
     void SelectSubTask();
@@ -177,6 +251,34 @@ private:
     void AskFanNumber();
     void AskRangedNumber(std::int32_t promptId, QLineEdit* edit, int maximum);
     std::int32_t AddressCaptionText() const;
+
+    // Test states.
+    void TestOpen();
+    void TestSync(bool& idle);
+    std::uint16_t ChosenTestFan() const;
+    void SelectTestFan(std::uint16_t fan);
+    void BeepWhenLent(const QWidget* panel) const;
+    // Says why a command's write was not made: the user's level, or the controller's refusal.
+    void TellNotWritten(const QString& what) const;
+
+    // Measurement states.
+    void MeasurementOpen();
+    void MeasurementReset();
+    void MeasurementLoadList(bool& idle);
+    void MeasurementIdle(bool& idle);
+    void MeasurementLoad(bool& idle);
+    void MeasurementRead(bool& idle);
+    void SaveMeasurement();
+    void ScanMeasurements();
+    // Waits `ms` on the tick clock while the window goes on painting.
+    static void Pause(std::uint32_t ms);
+    void CalibrationRead();
+    bool CalibrationAsk();
+    void CalibrationSettle();
+    void CalibrationAverage();
+    void CalibrationCompute();
+    void CalibrationEnd();
+    void SetMeasurementControls(bool enabled);
 
     // Set-up states.
     void SetupOpen();

@@ -197,8 +197,11 @@ int TBaseToolApp::ProcessRequest(int slot)
             if (!bus || !Device ||
                 !bus->SendBusWrite(0, TerminalID(), r.Values[word], static_cast<std::uint16_t>(r.Index),
                                    r.Property + static_cast<std::uint32_t>(r.WordNo), AddressHigh(), AddressLow(),
-                                   ControllerByte()))
+                                   ControllerByte())) {
+                // The write is over: the slot is free for the next one at once.
+                r.Busy = false;
                 return Failed;
+            }
             r.ReplyOK = true;
         } else {
             std::uint16_t cached = 0;

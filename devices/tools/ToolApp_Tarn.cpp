@@ -37,7 +37,7 @@ TToolApp_Tarn::TToolApp_Tarn(QObject* owner) : TBaseToolApp(owner)
     Interfaces = std::make_unique<TTool_InterfacesList>(this);
     Interfaces->RegisterNotify(TListNotifyMethod(this, &TToolApp_Tarn::InterfacesChanged));
     Fans = std::make_unique<TTool_FansList>(this);
-    MPDevices = std::make_unique<TTool_MPDevicesList>();
+    MPDevices = std::make_unique<TTool_MPDevicesList>(this);
     NodeKinds.set(InterfaceNodeKind);
     NodeKinds.set(ToolDeviceNodeKind);
     if (VuskCore)
@@ -117,6 +117,7 @@ void TToolApp_Tarn::Step(bool& idle)
     }
     if (StepState == 2 && Shown) {
         Fans->Step(idle);
+        MPDevices->Step(idle);
         if (SubApp)
             SubApp->Step(idle);
     }

@@ -15,7 +15,11 @@ namespace {
 IdleHandler idleHandler;
 std::vector<std::pair<const void*, std::function<void()>>> actionClients;
 QMetaObject::Connection aboutToBlock;
-bool running = false;
+// Idle calls under way: a handler that runs a modal loop (a dialog opened from a main task) gets
+// the idle time of that loop too, so the other tasks go on while the dialog shows; the action
+// updates run only in the outermost call. The limit only stops a runaway nesting.
+int depth = 0;
+constexpr int MaxDepth = 8;
 
 void RunActionClients()
 {
@@ -36,15 +40,18 @@ void RunActionClients()
 
 void RunIdleHandler()
 {
-    // A handler that runs a nested loop would reach here again; the outer call is still busy.
-    if (running || (!idleHandler && actionClients.empty()))
+    if (depth >= MaxDepth || (!idleHandler && actionClients.empty()))
         return;
-    running = true;
-    RunActionClients();
-    if (!idleHandler) {
-        running = false;
+    if (depth > 0 && !idleHandler)
         return;
-    }
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
+    if (depth == 1)
+        RunActionClients();
+    if (!idleHandler)
+        return;
     bool done = true;
     IdleHandler handler = idleHandler; // the handler may replace itself
     try {
@@ -52,7 +59,6 @@ void RunIdleHandler()
     } catch (...) {
         done = true;
     }
-    running = false;
     if (!done)
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
             dispatcher->wakeUp();

@@ -1,7 +1,9 @@
 // The fans of controller A's first RS-485 bus as the service engineer reaches them: the set-up
 // window opened from the explorer, the fan interface chosen below the controller, fan 3 chosen in
 // the window's list, its live values and the bus status in the header; then "Adresseren..." from
-// the task box runs the controller's addressing program to its end.
+// the task box runs the controller's addressing program to its end, "Testen..." runs fan 3 and
+// "Meting instellen..." calibrates a measurement. The MP-Bus interface lists its actuators,
+// switches the auto commissioning and replaces a serial number.
 #include "DeviceToolFixture.h"
 
 #include "controls/BrakvelTaskBox.h"
@@ -12,6 +14,11 @@
 #include "devices/ExDeviceInfosList.h"
 #include "devices/fans/FrameRS485_VKR.h"
 #include "devices/fans/ToolSubApp_Fans.h"
+#include "devices/mpbus/FrameToolTarn_MPBus.h"
+#include "devices/mpbus/ToolSubApp_MPBus.h"
+#include "devices/tools/ToolMPDeviceItem.h"
+#include "devices/tools/ToolMPDevicesList.h"
+#include "platform/ui/MaskEdit.h"
 #include "devices/tools/NodeDeviceInterface.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFanItem.h"
@@ -19,6 +26,8 @@
 #include "app/explorer/ExplorerSearches.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -33,10 +42,11 @@ protected:
     {
         DeviceToolFixture::SetUp();
         RegisterFanSubApp();
+        RegisterMPBusSubApp();
     }
     void TearDown() override
     {
-        for (std::uint16_t type : {2, 3, 8})
+        for (std::uint16_t type : {2, 3, 8, 9})
             TBaseToolSubApp::Register(type, {});
         Controller(Bus::ControllerA).SetFanClock({});
         VuskCore->SetLanguage(1);
@@ -52,8 +62,8 @@ protected:
         }
         return nullptr;
     }
-    // Opens the window, chooses controller A's first fan interface and, in the list, fan 3.
-    Fans* ChooseFan3(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool)
+    // Opens the window and chooses controller A's interface at `position` below its node.
+    TBaseToolSubApp* ChooseInterface(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool, std::size_t position)
     {
         window = OpenFromServerNode();
         EXPECT_NE(window, nullptr);
@@ -69,11 +79,18 @@ protected:
             FindNodesOfKind(node, interfaces, TNodeDeviceInterface::NodeKind, false);
             return interfaces.size() == 5;
         }));
-        if (interfaces.empty())
+        if (interfaces.size() <= position)
             return nullptr;
-        Select(interfaces[0]);
-        auto* app = dynamic_cast<Fans*>(tool->SubApp.get());
+        Select(interfaces[position]);
+        return tool->SubApp.get();
+    }
+    // Opens the window, chooses controller A's first fan interface and, in the list, fan 3.
+    Fans* ChooseFan3(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool)
+    {
+        auto* app = dynamic_cast<Fans*>(ChooseInterface(window, tool, 0));
         EXPECT_NE(app, nullptr);
+        if (!app)
+            return nullptr;
         EXPECT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6 && tool->Fans->Enumerated; }));
         int position = -1;
         for (int i = 0; i < window->lstView->Items().Count(); ++i)
@@ -193,5 +210,119 @@ TEST_F(FanAddressingRoad, InstellenFromTheTaskBoxSavesTheBusAndFanSettings)
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSetup; }));
     EXPECT_TRUE(messages.isEmpty()); // saved: nothing left to ask
 }
+
+
+TEST_F(FanAddressingRoad, TestenRunsFan3At55PercentAndClosingStopsIt)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+    app->FanTaskGroup->Tasks()[0]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && f.panTest->isEnabled(); }));
+    EXPECT_EQ(app->Dialog->windowTitle(), Text(5246));
+    f.cbFanNr->SetItemIndex(f.cbFanNr->Items().IndexOf(QStringLiteral("3")));
+    f.edFanTarget->setValue(55);
+    C& controller = Controller(Bus::ControllerA);
+    ASSERT_TRUE(PumpWithIdle([&] {
+        return controller.Value(Fans::TestFanProperty, 0) == 3 && controller.Value(Fans::TestTargetProperty, 0) == 550 &&
+               app->TestWriteFlags == 0;
+    }));
+    EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), Fans::ProgramTest);
+    app->Dialog->show();
+    Grab(app->Dialog, "fan-test");
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
+    EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), 0); // stopped
+}
+
+TEST_F(FanAddressingRoad, MetingInstellenCalibratesMeasurement1Against107And138Ohm)
+{
+    ASSERT_TRUE(Start());
+    std::chrono::milliseconds busClock{1000000};
+    C& controller = Controller(Bus::ControllerA);
+    controller.SetFanClock([&] { return busClock; });
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    // Each question: the resistor it names connected and the swing died down, then OK.
+    SetDialogRunner([&](QDialog& dialog) {
+        auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        if (!box)
+            return 0;
+        messages.append(box->text());
+        controller.ConnectFanReference(0, box->text().contains(QStringLiteral(" 17")) ? 107.0 : 138.0);
+        busClock += std::chrono::seconds(10);
+        return mrOk;
+    });
+    app->FanTaskGroup->Tasks()[5]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubMeasurement && app->SubFase == 3; }));
+    EXPECT_EQ(app->Dialog->windowTitle(), Text(5271));
+    f.cbMeting->SetItemIndex(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3 && app->SelectedMeasurement == 1 && f.cbMeting->isEnabled(); }));
+    app->MeasCalibrateButton->click();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3; }));
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(controller.Value(Fans::MeasOffsetProperty, 0), static_cast<std::uint16_t>(-223));
+    EXPECT_EQ(controller.Value(Fans::MeasGainProperty, 0), 2018);
+    app->Dialog->show();
+    Grab(app->Dialog, "fan-measurement-calibrated");
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubMeasurement; }));
+}
+
+class MPBusRoad : public FanRoad {};
+
+TEST_P(MPBusRoad, TheMPBusListsItsActuatorsCommissionsAndReplacesASerial)
+{
+    using MPBus = TToolSubApp_MPBus;
+    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
+    ASSERT_TRUE(Start());
+    C& controller = Controller(Bus::ControllerA);
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    auto* app = dynamic_cast<MPBus*>(ChooseInterface(window, tool, 2));
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(PumpWithIdle([&] {
+        return window->lstView->Items().Count() == 4 && app->DriverFound && app->DeviceCount == 4;
+    }));
+    auto* first = static_cast<TTool_MPDeviceItem*>(window->lstView->Items().Objects(0));
+    EXPECT_EQ(first->Serial1, 919);
+    EXPECT_EQ(MPDeviceTypeName(first->DeviceType), QStringLiteral("VAV"));
+    EXPECT_EQ(app->MPBusTaskGroup->TaskBox(), window->boxTasks);
+    EXPECT_EQ(app->MPBusTaskGroup->Caption(), Text(5400));
+    Grab(window, GetParam() == 1 ? "mpbus-list-nl" : "mpbus-list-en");
+
+    // "Auto adresseren" switches the controller's search on; the task then offers to stop it.
+    TTaskItem* commissioning = app->MPBusTaskGroup->Tasks()[0];
+    EXPECT_EQ(commissioning->Caption(), Text(5402));
+    commissioning->Execute();
+    EXPECT_EQ(controller.Value(0x19000003, 0), 1);
+    window->boxTasks->UpdateTasks(); // as the idle time does while the box shows
+    EXPECT_EQ(commissioning->Caption(), Text(5406));
+    commissioning->Execute();
+    EXPECT_EQ(controller.Value(0x19000003, 0), 0);
+
+    // "Vervangen..." on the first actuator writes the new serial number.
+    window->lstViewMouseUp(Qt::LeftButton, window->lstView->ItemRect(window->lstView->ItemToShownIndex(0)).center());
+    ASSERT_EQ(app->Peripheral, first);
+    AnswerDialogs(mrOk, [](QDialog& dialog) {
+        const QList<QLineEdit*> edits = dialog.findChildren<QLineEdit*>();
+        for (int k = 0; k < edits.size(); ++k)
+            edits[k]->setText(QString::number(31 + k));
+        return static_cast<int>(mrOk);
+    });
+    app->MPDeviceTaskGroup->Tasks()[0]->Execute();
+    for (std::uint32_t n = 0; n < 4; ++n)
+        EXPECT_EQ(controller.Value(0x19010000 + n, 0), 31 + n);
+    EXPECT_EQ(first->Serial4, 34);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MPBusRoad, ::testing::Values(1, 2));
 
 } // namespace

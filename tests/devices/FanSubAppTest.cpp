@@ -53,12 +53,14 @@ TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgram
     rtl::TDateTime now = 46000.25;
     rtl::SetClock([&] { return now; });
     TToolApp_Tarn& a = ToolA();
+    KeepDialogsOpen(); // the test the controller runs opens its dialog
     Fans& app = App(a, 1);
     ASSERT_TRUE(Located(app));
 
     Controller(Bus::ControllerA).Set(Fans::ProgramStateProperty, 0, Fans::ProgramTest);
     app.PollTimer->Force();
-    ASSERT_TRUE(Run(app, [&] { return app.ProgramState == Fans::ProgramTest; }));
+    // The test's dialog takes over the running test.
+    ASSERT_TRUE(Run(app, [&] { return app.ProgramState == Fans::ProgramTest && app.SubFase == 1; }));
     EXPECT_EQ(app.SubTask, Fans::SubTest);
 
     // The tool wrote "stop" one second after its poll went out: the poll's answer is older.
@@ -69,6 +71,8 @@ TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgram
     app.PollTimer->Force();
     ASSERT_TRUE(Run(app, [&] { return app.FTaskData.MainFase != 0; }));
     EXPECT_EQ(app.ProgramState, Fans::ProgramStop);
+    // The dialog, no longer following a test, has closed and written its own stop.
+    ASSERT_TRUE(Run(app, [&] { return app.SubTask != Fans::SubTest; }));
     // A poll sent after the write is taken.
     now += 2.0 / 86400;
     app.FTaskData.MainFase = 0;

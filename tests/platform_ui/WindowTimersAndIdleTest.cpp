@@ -3,6 +3,7 @@
 #include "platform/ui/WindowTimers.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
@@ -60,6 +61,40 @@ TEST(IdleActionClients, UpdatesRunAtEveryIdleCallBeforeTheHandler)
     QTimer::singleShot(10, [] {});
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_TRUE(order.empty());
+}
+
+TEST(IdleActionClients, AModalLoopOfTheHandlerGetsTheIdleTimeButNotTheUpdates)
+{
+    int updates = 0;
+    int calls = 0;
+    int insideLoop = 0;
+    int client = 0;
+    bool inLoop = false;
+    bool opened = false;
+    ui::AddIdleActionClient(&client, [&] { ++updates; });
+    ui::IdleHandler previous = ui::SetIdleHandler([&](bool&) {
+        ++calls;
+        if (inLoop) {
+            ++insideLoop;
+            return;
+        }
+        if (opened)
+            return;
+        // The first call opens a loop, as a dialog opened from a main task does.
+        opened = inLoop = true;
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+        inLoop = false;
+        QTimer::singleShot(0, [] {}); // wakes the outer wait
+    });
+    QTimer::singleShot(10, [] {});
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ui::SetIdleHandler(previous);
+    ui::RemoveIdleActionClient(&client);
+    EXPECT_GE(insideLoop, 1);
+    // The updates ran once per outer call only.
+    EXPECT_EQ(updates, calls - insideLoop);
 }
 
 } // namespace

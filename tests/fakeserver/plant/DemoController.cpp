@@ -65,15 +65,41 @@ double PropertyReading(double ohm)
 
 DemoController::DemoController(Identity id, std::vector<FunctionRow> rows)
     : identity(id), functions(std::move(rows)), references(static_cast<std::size_t>(id.measurementCount)),
-      fanBus([this](std::uint32_t property, std::uint16_t index) -> std::optional<std::uint16_t> {
-          const auto it = store.find(KeyOf(property, index));
-          return it == store.end() ? std::nullopt : std::optional<std::uint16_t>(it->second.value);
-      },
-             [this](std::uint32_t property, std::uint16_t index, std::uint16_t value, bool writable) {
-                 Put(property, index, value, writable);
-             })
+      fanBus(StoreGetter(), StorePutter()), mpBus(StoreGetter(), StorePutter())
 {
     FillDefaults();
+}
+
+DemoFanBus::Getter DemoController::StoreGetter()
+{
+    return [this](std::uint32_t property, std::uint16_t index) -> std::optional<std::uint16_t> {
+        const auto it = store.find(KeyOf(property, index));
+        return it == store.end() ? std::nullopt : std::optional<std::uint16_t>(it->second.value);
+    };
+}
+
+DemoFanBus::Putter DemoController::StorePutter()
+{
+    return [this](std::uint32_t property, std::uint16_t index, std::uint16_t value, bool writable) {
+        Put(property, index, value, writable);
+    };
+}
+
+std::uint32_t DemoController::MPSearchProperty() const
+{
+    for (const FunctionRow& row : functions)
+        if (row.id == MPBusFunction) {
+            // The table's version column came with 4.23.
+            const std::uint16_t version = identity.firmware >= 423 ? row.version : 0;
+            return version < 117 ? 0x19000009 : version < 124 ? 0x19000002 : 0x19000003;
+        }
+    return 0x19000003;
+}
+
+void DemoController::ConnectFanReference(std::uint16_t measurement, double ohm)
+{
+    std::lock_guard lock(guard);
+    fanBus.ConnectReference(measurement, ohm);
 }
 
 void DemoController::Put(std::uint32_t property, std::uint16_t index, std::uint16_t value, bool writable)
@@ -160,11 +186,10 @@ void DemoController::PutMPStatus()
 
 void DemoController::EnterMPDevice()
 {
-    const std::uint16_t index = FreeMPIndex();
+    std::uint16_t serial[4];
     for (std::uint32_t n = 0; n < 4; ++n)
-        Put(MPFamily1 + n, index, store[KeyOf(n, 0)].value, false);
-    Put(MPFamily1 + 4, index, MPBusNumber, false);
-    Put(MPFamily1 + 7, index, 1, false);
+        serial[n] = store[KeyOf(n, 0)].value;
+    mpBus.AddDevice(serial, 1, MPBusNumber);
     PutMPStatus();
 }
 
@@ -220,6 +245,7 @@ void DemoController::FillInterfaceTable()
     for (std::uint16_t port = 0; port < std::size(serial); ++port)
         for (std::uint16_t m = 0; m < 4; ++m)
             Put(SerialBaud + m, port, serial[port][m], true);
+    mpBus.Fill(MPBusNumber, MPSearchProperty());
     // A flat fan table: six fans on bus 1, three on bus 2, one warning.
     for (std::uint16_t i = 0; i < 9; ++i)
         PutFan(i, i < 6 ? 1 : 2, static_cast<std::uint16_t>(i < 6 ? i + 1 : i - 5),
@@ -288,6 +314,7 @@ void DemoController::Forget(std::uint32_t property, std::uint16_t index)
 void DemoController::SetFanClock(DemoFanBus::Clock clock)
 {
     std::lock_guard lock(guard);
+    mpBus.SetClock(clock);
     fanBus.SetClock(std::move(clock));
 }
 
@@ -375,6 +402,9 @@ std::optional<QByteArray> DemoController::Answer(bool write, std::uint32_t prope
     for (int i = 0; i < identity.measurementCount; ++i)
         UpdateReadings(i);
     fanBus.Advance();
+    mpBus.Advance();
+    if (!write)
+        fanBus.Measure(property, index);
     if (!write && property == FanStatus)
         DriftFanStatus(index);
     if (!write)
@@ -387,10 +417,11 @@ std::optional<QByteArray> DemoController::Answer(bool write, std::uint32_t prope
     if (!write)
         return ControllerValueAnswer(it->second.value);
     if (!it->second.writable || refused.count(property) || RefusesWrite(property, index, value) ||
-        fanBus.Refuses(property, value))
+        fanBus.Refuses(property, index, value) || mpBus.Refuses(property, value))
         return ControllerRefusedAnswer();
     it->second.value = value;
     fanBus.Written(property, index, value);
+    mpBus.Written(property, value);
     if (property == MPCommitRegister && value == MPCommitValue)
         EnterMPDevice();
     if (property == Mailbox && index == 0 && value == 1)

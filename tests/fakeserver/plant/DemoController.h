@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/fakeserver/plant/DemoFanBus.h"
+#include "tests/fakeserver/plant/DemoMPBus.h"
 
 #include <QByteArray>
 
@@ -72,9 +73,9 @@ public:
     static constexpr std::uint32_t FanStatus = 0x15010005;
     static constexpr std::uint32_t FanBus = 0x15010011;
     // The MP table: function 6401's status word names its free place; registers 0 to 3 take a
-    // serial number and 4 := 3 enters it there as a device of family 1 (values 0 to 3 the serial
-    // number, 4 the interface, 7 the type) on the MP-Bus.
+    // serial number and 4 := 3 enters it there as an actuator of family 1 on the MP-Bus.
     static constexpr std::uint16_t MPTableFunction = 6401;
+    static constexpr std::uint16_t MPBusFunction = 6400;
     static constexpr std::uint32_t MPFamily1 = 0x19010000;
     static constexpr std::uint32_t MPCommitRegister = 4;
     static constexpr std::uint16_t MPCommitValue = 3;
@@ -113,6 +114,9 @@ public:
     void HoldMailboxBusy(bool hold);
     // How long a mailbox command takes (200 ms unless told).
     void SetMailboxDelay(int ms);
+    // Connects a reference resistor to the fan interface's measurement i (0-based); 0 ohm takes it
+    // off again.
+    void ConnectFanReference(std::uint16_t measurement, double ohm);
     // Connects a reference to measurement i: a temperature in degrees for register measurements, a
     // resistance in ohm for the others; the reading swings and settles on it.
     void ConnectReference(int measurement, double reference);
@@ -153,6 +157,10 @@ private:
     // The MP table's first free place in family 1, named by function 6401's status word.
     std::uint16_t FreeMPIndex() const;
     void PutMPStatus();
+    // The MP-Bus's device search switch for the controller's MP-Bus function version.
+    std::uint32_t MPSearchProperty() const;
+    DemoFanBus::Getter StoreGetter();
+    DemoFanBus::Putter StorePutter();
     void EnterMPDevice();
     void StartMailbox();
     // Ends a command whose time has come (the caller holds the guard).
@@ -179,6 +187,7 @@ private:
     };
     std::vector<Reference> references;
     DemoFanBus fanBus;
+    DemoMPBus mpBus;
     bool mailboxHeld = false;
     int mailboxDelayMs = MailboxDelayMs;
     bool mailboxRunning = false;

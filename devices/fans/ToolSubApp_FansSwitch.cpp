@@ -1,0 +1,158 @@
+// Two short fan programs: swapping the numbers of two fans, and putting every fan of the interface
+// back to its factory address and group.
+#include "devices/fans/ToolSubApp_Fans.h"
+
+#include "app/core/MessageDialogs.h"
+#include "app/core/ModalHost.h"
+#include "controls/VuskButton.h"
+#include "controls/VuskComboBox.h"
+#include "devices/fans/FanTexts.h"
+#include "devices/fans/FrameRS485_VKR.h"
+#include "devices/tools/ToolApp_Tarn.h"
+#include "devices/tools/ToolFansList.h"
+#include "platform/sys/Beep.h"
+
+namespace {
+
+constexpr int Open = 0;
+constexpr int Running = 1;
+constexpr int Ending = 2;
+constexpr int Close = 8;
+constexpr std::uint32_t FlagsAtOnce = 3;
+constexpr unsigned BeepFrequency = 1000;
+constexpr unsigned BeepMs = 200;
+
+std::uint16_t ChosenNumber(const TVuskComboBox& choice)
+{
+    const int index = choice.GetItemIndex();
+    if (index < 0 || index >= choice.Items().Count())
+        return 0;
+    bool ok = false;
+    const int value = choice.Items().Strings(index).trimmed().toInt(&ok);
+    return ok ? static_cast<std::uint16_t>(value) : 0;
+}
+
+} // namespace
+
+void TToolSubApp_Fans::BeepWhenLent(const QWidget* panel) const
+{
+    // Another dialog still holds the panel: the installer hears it, the dialog opens all the same.
+    if (panel->parentWidget() != Frame.get())
+        sys::Beep(BeepFrequency, BeepMs);
+}
+
+void TToolSubApp_Fans::TellNotWritten(const QString& what) const
+{
+    if (!ToolApp->MayWrite())
+        ToolApp->TellWriteRefused();
+    else
+        ShowWarningBox(what);
+}
+
+bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
+{
+    TfrmRS485_VKR& f = *Frame;
+    const int before = SubFase;
+    switch (SubFase) {
+    case Open: {
+        BeepWhenLent(f.panSwitch);
+        FillFanNumberChoice(f.cbFanNr01);
+        FillFanNumberChoice(f.cbFanNr02);
+        f.panSwitch->setEnabled(false);
+        auto* host = new TfrmModal(Frame.get(), f.panSwitch, fantext::Text(fantext::Ok), fantext::Text(fantext::Cancel));
+        Dialog = host;
+        host->setWindowTitle(fantext::Text(fantext::SwitchCaption));
+        host->AddResultButton(fantext::Text(fantext::Close), 1);
+        SwitchButton = host->AddButton(fantext::Text(fantext::SwitchButton),
+                                       [this](QObject* sender) { FanSwitchButtonClick(sender); });
+        ShowDialog();
+        SubFase = Running;
+        idle = false;
+        [[fallthrough]];
+    }
+    case Running: {
+        if (!Dialog)
+            break;
+        const int first = f.cbFanNr01->GetItemIndex();
+        const int second = f.cbFanNr02->GetItemIndex();
+        SwitchButton->setEnabled(ProgramState == ProgramEnded && first != 0 && second != 0 && first != second);
+        if (DialogResult != 0) {
+            SubFase = Close;
+            idle = false;
+        } else {
+            f.panSwitch->setEnabled(true);
+        }
+        break;
+    }
+    case Close:
+        f.cbFanNr01->SetDroppedDown(false);
+        f.cbFanNr02->SetDroppedDown(false);
+        CloseDialog();
+        SwitchButton = nullptr;
+        NewSubTask = 0;
+        return true;
+    default: return false;
+    }
+    return SubFase != before && GiveWay();
+}
+
+void TToolSubApp_Fans::FanSwitchButtonClick(QObject* sender)
+{
+    if (!sender || sender != SwitchButton)
+        return;
+    TfrmRS485_VKR& f = *Frame;
+    SwitchButton->setEnabled(false);
+    const bool done = ToolApp->WriteParam(SwitchFirstProperty, Index(), ChosenNumber(*f.cbFanNr01), FlagsAtOnce) ==
+                          TBaseToolApp::Done &&
+                      ToolApp->WriteParam(SwitchSecondProperty, Index(), ChosenNumber(*f.cbFanNr02), FlagsAtOnce) ==
+                          TBaseToolApp::Done &&
+                      ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramSwitch, FlagsAtOnce) ==
+                          TBaseToolApp::Done;
+    if (!done)
+        TellNotWritten(fantext::Text(fantext::SwitchRefused));
+    // The next step disables it again once the runner sees the controller's program.
+    if (SwitchButton)
+        SwitchButton->setEnabled(true);
+}
+
+bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
+{
+    const int before = SubFase;
+    switch (SubFase) {
+    case Open: {
+        auto* host = new TfrmModal(Frame.get(), Frame->panDefaults, fantext::Text(fantext::Ok),
+                                   fantext::Text(fantext::Cancel));
+        Dialog = host;
+        host->setWindowTitle(fantext::Text(fantext::DefaultsCaption));
+        host->AddResultButton(fantext::Text(fantext::No), mrNo);
+        host->AddResultButton(fantext::Text(fantext::Yes), mrYes);
+        ShowDialog();
+        SubFase = Running;
+        idle = false;
+        break;
+    }
+    case Running: {
+        if (DialogResult == 0)
+            break;
+        const int answer = DialogResult;
+        CloseDialog();
+        if (answer == mrYes) {
+            if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramDefaults, FlagsAtOnce) == TBaseToolApp::Done) {
+                // The fan shown may go with the list.
+                Peripheral = nullptr;
+                PeripheralChanged();
+                if (ToolApp->Fans)
+                    ToolApp->Fans->Clear();
+            } else {
+                TellNotWritten(fantext::Text(fantext::DefaultsRefused));
+            }
+        }
+        SubFase = Ending;
+        idle = false;
+        break;
+    }
+    case Ending: NewSubTask = 0; return true;
+    default: return false;
+    }
+    return SubFase != before && GiveWay();
+}

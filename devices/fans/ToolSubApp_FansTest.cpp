@@ -1,0 +1,190 @@
+// The fan test: the controller runs one fan, or all, at a target the installer sets. The dialog
+// follows the controller both ways and stops the test when it closes.
+#include "devices/fans/ToolSubApp_Fans.h"
+
+#include "app/core/ModalHost.h"
+#include "controls/VuskComboBox.h"
+#include "devices/fans/FanTexts.h"
+#include "devices/fans/FrameRS485_VKR.h"
+#include "devices/tools/ToolApp_Tarn.h"
+
+#include <QLabel>
+#include <QSpinBox>
+
+namespace {
+
+constexpr int Open = 0;
+constexpr int Sync = 1;
+constexpr int Close = 8;
+constexpr int Stop = 9;
+constexpr std::uint32_t FlagsQueued = 1;
+constexpr std::uint32_t ReadFan = 0x01;
+constexpr std::uint32_t ReadTarget = 0x02;
+constexpr std::uint32_t WriteProgram = 0x01;
+constexpr std::uint32_t WriteFan = 0x02;
+constexpr std::uint32_t WriteTarget = 0x04;
+constexpr int AllFansItem = 1;
+
+int FanNumberOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+// Black while a transfer is under way, grey otherwise.
+void ShowBusy(QLabel* label, bool busy)
+{
+    label->setStyleSheet(busy ? QStringLiteral("color: black") : QStringLiteral("color: gray"));
+}
+
+} // namespace
+
+bool TToolSubApp_Fans::FanTestStep(bool& idle)
+{
+    const int before = SubFase;
+    switch (SubFase) {
+    case Open:
+        TestOpen();
+        SubFase = Sync;
+        idle = false;
+        TestSync(idle);
+        break;
+    case Sync: TestSync(idle); break;
+    case Close:
+        Frame->cbFanNr->SetDroppedDown(false);
+        CloseDialog();
+        SubFase = Stop;
+        [[fallthrough]];
+    case Stop: {
+        const int result = ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramStop, FlagsQueued);
+        if (result == TBaseToolApp::Done)
+            SetProgramState(ProgramStop);
+        else if (result == TBaseToolApp::Failed && !ToolApp->MayWrite())
+            ToolApp->TellWriteRefused(); // final: the test was never ours to stop
+        else
+            return SubFase != before && GiveWay();
+        NewSubTask = 0;
+        return true;
+    }
+    default: return false;
+    }
+    return SubFase != before && GiveWay();
+}
+
+void TToolSubApp_Fans::TestOpen()
+{
+    TfrmRS485_VKR& f = *Frame;
+    BeepWhenLent(f.panTest);
+    FillFanNumberChoice(f.cbFanNr);
+    f.cbFanNr->Items().InsertObject(AllFansItem, fantext::Text(fantext::AllFans), nullptr);
+    f.cbFanNr->SetItemIndex(0);
+    f.panTest->setEnabled(false);
+    auto* host = new TfrmModal(Frame.get(), f.panTest, fantext::Text(fantext::Ok), fantext::Text(fantext::Cancel));
+    Dialog = host;
+    host->setWindowTitle(fantext::Text(fantext::TestCaption));
+    host->AddResultButton(fantext::Text(fantext::Close), 1);
+    ShowDialog();
+    if (ProgramState == ProgramTest) {
+        // The panel takes over the test that runs.
+        TestReadFlags = ReadFan | ReadTarget;
+        TestWriteFlags = 0;
+    } else {
+        TestFan = 0;
+        TestWriteFlags = WriteProgram | WriteFan;
+        TestReadFlags = ReadTarget;
+    }
+}
+
+std::uint16_t TToolSubApp_Fans::ChosenTestFan() const
+{
+    const TVuskComboBox& choice = *Frame->cbFanNr;
+    const int index = choice.GetItemIndex();
+    if (index <= 0)
+        return 0;
+    if (index == AllFansItem)
+        return AllFans;
+    return static_cast<std::uint16_t>(FanNumberOf(choice.Items().Strings(index)));
+}
+
+void TToolSubApp_Fans::SelectTestFan(std::uint16_t fan)
+{
+    TVuskComboBox& choice = *Frame->cbFanNr;
+    if (fan == AllFans) {
+        choice.SetItemIndex(AllFansItem);
+        return;
+    }
+    int found = 0;
+    for (int i = AllFansItem + 1; fan != 0 && i < choice.Items().Count(); ++i)
+        if (FanNumberOf(choice.Items().Strings(i)) == fan) {
+            found = i;
+            break;
+        }
+    choice.SetItemIndex(found);
+}
+
+void TToolSubApp_Fans::TestSync(bool& idle)
+{
+    TfrmRS485_VKR& f = *Frame;
+    const bool dropped = f.cbFanNr->DroppedDown();
+    std::uint16_t wantedFan = TestFan;
+    std::uint16_t wantedTarget = TestTarget;
+    if (f.panTest->isEnabled()) {
+        wantedFan = dropped ? TestFan : ChosenTestFan();
+        wantedTarget = static_cast<std::uint16_t>(f.edFanTarget->value() * 10);
+    }
+    f.Label1->setText(QString::number(wantedFan));
+    ShowBusy(f.Label3, TestReadFlags & ReadTarget);
+    ShowBusy(f.Label24, TestWriteFlags & WriteTarget);
+
+    std::uint16_t value = 0;
+    if ((TestReadFlags & ReadFan) &&
+        ToolApp->DeviceParamRequest(TestFanProperty, Index(), value, FlagsQueued) == TBaseToolApp::Done) {
+        if (wantedFan == TestFan) {
+            TestFan = value;
+            if (!f.cbFanNr->DroppedDown())
+                SelectTestFan(value);
+        }
+        TestReadFlags &= ~ReadFan;
+    }
+    if ((TestReadFlags & ReadTarget) &&
+        ToolApp->DeviceParamRequest(TestTargetProperty, Index(), value, FlagsQueued) == TBaseToolApp::Done) {
+        if (wantedTarget == TestTarget) {
+            TestTarget = value;
+            f.edFanTarget->setValue(value / 10);
+        }
+        TestReadFlags &= ~ReadTarget;
+    }
+    // A write the user's level may not make is refused for good: it is not tried again.
+    const auto written = [this](std::uint32_t property, std::uint16_t value) {
+        const int result = ToolApp->WriteParam(property, Index(), value, FlagsQueued);
+        return result == TBaseToolApp::Done || (result == TBaseToolApp::Failed && !ToolApp->MayWrite());
+    };
+    if ((TestWriteFlags & WriteFan) && written(TestFanProperty, wantedFan))
+        TestWriteFlags &= ~WriteFan;
+    if ((TestWriteFlags & WriteTarget) && written(TestTargetProperty, wantedTarget))
+        TestWriteFlags &= ~WriteTarget;
+    if ((TestWriteFlags & WriteProgram) && written(ProgramStateProperty, ProgramTest)) {
+        if (ToolApp->LastResult == TBaseToolApp::Done)
+            SetProgramState(ProgramTest);
+        TestWriteFlags &= ~WriteProgram;
+    }
+    if (TestReadFlags != 0 || TestWriteFlags != 0)
+        return;
+    if (DialogResult != 0 || ProgramState != ProgramTest) {
+        SubFase = Close;
+        idle = false;
+        return;
+    }
+    if (wantedFan != TestFan) {
+        TestFan = wantedFan;
+        TestWriteFlags |= WriteFan;
+    }
+    TestReadFlags = (TestReadFlags & ~ReadFan) | ((TestWriteFlags & WriteFan) ? 0 : ReadFan);
+    if (wantedTarget != TestTarget) {
+        TestTarget = wantedTarget;
+        TestWriteFlags |= WriteTarget;
+    }
+    TestReadFlags = (TestReadFlags & ~ReadTarget) | ((TestWriteFlags & WriteTarget) ? 0 : ReadTarget);
+    f.panTest->setEnabled(true);
+}
