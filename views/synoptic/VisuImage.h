@@ -76,6 +76,11 @@ public:
     void SetCropMode(bool on);
 
     void Realign() override;
+    // The holder clears all of its area before drawing on it.
+    bool PaintsEveryPixelOpaquely() const override
+    {
+        return !Options.Contains(BrakvelControls::coTransparent) && Zoom == 1.0;
+    }
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     void SetOnBoundsChanged(const TBoundsChanged& handler) override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
