@@ -136,7 +136,7 @@ namespace {
 // parent's surface instead: a buffer of its own would only be filled and copied on every repaint.
 bool PaintsThroughBackBuffer(const TBrakvelControl& c)
 {
-    return c.Controls.empty() || c.Zoom != 1.0 || c.Options.Contains(coTransparent);
+    return (c.Controls.empty() && !c.CopiesHeldPicture()) || c.Zoom != 1.0 || c.Options.Contains(coTransparent);
 }
 
 QImage::Format FormatFor(const TBrakvelControl& c)
@@ -361,7 +361,7 @@ void TBrakvelControl::ClearRect(QPainter& g, const QRect& rect, bool transparent
 
 bool TBrakvelControl::PaintsEveryPixelOpaquely() const
 {
-    return !Options.Contains(coTransparent) && Zoom == 1.0 && PaintsThroughBackBuffer(*this);
+    return !Options.Contains(coTransparent) && Zoom == 1.0 && (PaintsThroughBackBuffer(*this) || CopiesHeldPicture());
 }
 
 namespace {

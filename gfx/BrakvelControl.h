@@ -114,6 +114,9 @@ public:
     // Whether painting the control sets every pixel of its rectangle to an opaque colour, whatever
     // lay there before: by default a control composed from an opaque buffer of its own, unzoomed.
     virtual bool PaintsEveryPixelOpaquely() const;
+    // Whether the control's drawing is a picture it holds, copied pixel for pixel: the control then
+    // keeps no buffer of its own, as the picture already is one.
+    virtual bool CopiesHeldPicture() const { return false; }
     // The clearing of a control's surface of that size.
     static void ClearSurface(QPainter& g, int width, int height, bool transparent);
     // The clearing of one rectangle of a control's surface.
