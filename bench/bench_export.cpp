@@ -1,7 +1,8 @@
 // The logged-data export of 1,000,000 rows of 10 columns: the text file beside plain sequential
 // writes of the same bytes (both synced to disk), and the workbook. The files go to the folder
 // named by ZUR_BENCH_DIR (the temporary folder when unset). The counters give the file sizes and
-// the peak memory each export added on top of the rows.
+// the peak memory each export added on top of the rows. The workbook's bound is the same cells
+// written bare by the workbook library in its constant-memory mode.
 #include "client/LogExportDataExTask.h"
 #include "client/LogExportToCsv.h"
 #include "client/LogExportToExcel.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+
+#include <xlsxwriter.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -147,8 +150,40 @@ void BM_ExportToExcel(benchmark::State& state)
     QFile::remove(path);
 }
 
+void BM_BareWorkbookBound(benchmark::State& state)
+{
+    ExportData& data = Data();
+    const QByteArray path = QFile::encodeName(QDir(Folder()).filePath(QStringLiteral("bench_bare.xlsx")));
+    const QByteArray folder = QFile::encodeName(Folder());
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(folder.constData());
+        lxw_workbook* book = workbook_new_opt(path.constData(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Exported data");
+        lxw_format* date = workbook_add_format(book);
+        format_set_num_format(date, "yyyy-mm-dd hh:mm:ss");
+        for (int c = 0; c <= Columns; ++c)
+            for (int h = 0; h < 3; ++h)
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(h), static_cast<lxw_col_t>(c), "caption", nullptr);
+        lxw_row_t sheetRow = 3;
+        for (const auto& row : data.task->Rows) {
+            worksheet_write_number(sheet, sheetRow, 0, row->Time, date);
+            for (int c = 0; c < Columns; ++c)
+                worksheet_write_number(sheet, sheetRow, static_cast<lxw_col_t>(c + 1),
+                                       row->Cells[static_cast<std::size_t>(c)].AsDouble(), nullptr);
+            ++sheetRow;
+        }
+        if (workbook_close(book) != LXW_NO_ERROR)
+            state.SkipWithError("the bare workbook was not written");
+    }
+    state.counters["file_MB"] = static_cast<double>(QFile(QString::fromLocal8Bit(path)).size()) / 1e6;
+    QFile::remove(QString::fromLocal8Bit(path));
+}
+
 } // namespace
 
 BENCHMARK(BM_ExportToCsv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportToExcel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BareWorkbookBound)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

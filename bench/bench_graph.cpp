@@ -3,7 +3,9 @@
 // draws by pixel column; a plain QPainter polyline of the same points (ready-made, split at the
 // gaps) into the same chart is the bound it must beat. Then, with 100,000 samples in view, a zoom
 // by the left button's drag rectangle and a pan by the right button, each with the redraw that
-// follows it.
+// follows it. Beside it, the least any column drawing costs: reading the samples once into each
+// pixel column's lowest and highest value. With ZUR_BENCH_PICTURES naming a folder, the series'
+// picture is saved there, to compare the drawing before and after a change.
 #include "GraphicsBenchMain.h"
 
 #include "localdb/DefParameter.h"
@@ -15,7 +17,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <QDir>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -67,8 +73,50 @@ void SeriesByPixelColumn(benchmark::State& state)
     line.series.Active = true;
     for (auto _ : state)
         line.Draw();
+    if (const QString folder = qEnvironmentVariable("ZUR_BENCH_PICTURES"); !folder.isEmpty())
+        line.image.save(QDir(folder).filePath(QStringLiteral("graph_series.png")));
 }
 BENCHMARK(SeriesByPixelColumn)->Unit(benchmark::kMillisecond);
+
+void ColumnMinMaxBound(benchmark::State& state)
+{
+    DenseLine& line = Line();
+    line.series.Active = true;
+    line.Draw(); // lays the chart out
+    const QRect plot = line.chart.ChartRect();
+    const double left = line.chart.BottomAxis().Minimum();
+    const double perColumn = (plot.width() - 1) / (line.chart.BottomAxis().Maximum() - left);
+    const std::vector<double>& xs = line.series.XValues;
+    const std::vector<double>& ys = line.series.YValues;
+    std::vector<double> low(static_cast<std::size_t>(plot.width()));
+    std::vector<double> high(low.size());
+    for (auto _ : state) {
+        int column = -1;
+        double lo = 0;
+        double hi = 0;
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const auto at = static_cast<int>((xs[i] - left) * perColumn + 0.5);
+            if (at != column) {
+                if (column >= 0) {
+                    low[static_cast<std::size_t>(column)] = lo;
+                    high[static_cast<std::size_t>(column)] = hi;
+                }
+                column = at;
+                lo = hi = ys[i];
+            }
+            const double y = ys[i];
+            lo = y < lo ? y : lo;
+            hi = y > hi ? y : hi;
+        }
+        if (column >= 0) {
+            low[static_cast<std::size_t>(column)] = lo;
+            high[static_cast<std::size_t>(column)] = hi;
+        }
+        benchmark::DoNotOptimize(low.data());
+        benchmark::DoNotOptimize(high.data());
+    }
+}
+BENCHMARK(ColumnMinMaxBound)->Unit(benchmark::kMillisecond);
 
 void PlainPolylineBound(benchmark::State& state)
 {

@@ -2,7 +2,8 @@
 // parameters of 30 groups of one terminal in a session filled without network: loading the
 // object list into controls, repainting the whole picture, and one value packet that changes 100
 // shown values, from the parameter handler through the refresh to the repaint. Also the load of
-// pictures of thousands of balloons, each inside the one before.
+// pictures of thousands of balloons, each inside the one before. With ZUR_BENCH_PICTURES naming a
+// folder, the repainted pictures are saved there, to compare the drawing before and after a change.
 #include "ValuePacket.h"
 #include "app/core/EventChannels.h"
 #include "app/core/ViewOpenRecord.h"
@@ -237,6 +238,12 @@ public:
 
 Installation* installation = nullptr;
 
+void SavePicture(const QImage& image, const char* name)
+{
+    if (const QString folder = qEnvironmentVariable("ZUR_BENCH_PICTURES"); !folder.isEmpty())
+        image.save(QStringLiteral("%1/synoptic_%2.png").arg(folder, QLatin1String(name)));
+}
+
 int ControlsWaitingForPaint(TFrameVisual& frame)
 {
     int waiting = 0;
@@ -324,6 +331,7 @@ void BM_RepaintWholePicture(benchmark::State& state)
     }
     if (ControlsWaitingForPaint(*frame) != 0)
         state.SkipWithError("controls left unpainted");
+    SavePicture(image, "whole");
     state.counters["controls"] = static_cast<double>(frame->BoundRecords().size());
 }
 BENCHMARK(BM_RepaintWholePicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -350,6 +358,12 @@ void BM_ValuePacketToRepaint(benchmark::State& state)
     }
     if (ControlsWaitingForPaint(*frame) != 0)
         state.SkipWithError("controls left unpainted");
+    if (!qEnvironmentVariableIsEmpty("ZUR_BENCH_PICTURES")) {
+        // The same values whatever the count of packets sent.
+        installation->Send(trees[0]);
+        frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
+        SavePicture(image, "packet");
+    }
     state.counters["changed"] = static_cast<double>(installation->changed.size());
     state.counters["repainted"] = repainted;
     if (repainted != static_cast<int>(installation->changed.size())) {
@@ -386,6 +400,7 @@ void BM_RecomposeUnchangedControls(benchmark::State& state)
         frame->Background->Invalidate();
         frame->UIHost->render(&image);
     }
+    SavePicture(image, "recomposed");
 }
 BENCHMARK(BM_RecomposeUnchangedControls)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -9,6 +9,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
 
 #include <algorithm>
@@ -136,7 +137,7 @@ namespace {
 // parent's surface instead: a buffer of its own would only be filled and copied on every repaint.
 bool PaintsThroughBackBuffer(const TBrakvelControl& c)
 {
-    return c.Controls.empty() || c.Zoom != 1.0 || c.Options.Contains(coTransparent);
+    return (c.Controls.empty() && !c.CopiesHeldPicture()) || c.Zoom != 1.0 || c.Options.Contains(coTransparent);
 }
 
 QImage::Format FormatFor(const TBrakvelControl& c)
@@ -379,18 +380,64 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
 
 void TBrakvelControl::ClearSurface(QPainter& g, int width, int height, bool transparent)
 {
+    ClearRect(g, QRect(0, 0, width, height), transparent);
+}
+
+void TBrakvelControl::ClearRect(QPainter& g, const QRect& rect, bool transparent)
+{
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
     // Without smoothing a whole-pixel fill stays a plain memory fill; smoothed, it would go
     // through the rasteriser line by line (and onto Qt's drawing threads for tall buffers).
     g.setRenderHint(QPainter::Antialiasing, false);
-    g.fillRect(QRect(0, 0, width, height), transparent ? QColor(255, 255, 255, 1) : QColor(Qt::white));
+    g.fillRect(rect, transparent ? QColor(255, 255, 255, 1) : QColor(Qt::white));
     g.restore();
 }
 
+bool TBrakvelControl::PaintsEveryPixelOpaquely() const
+{
+    return !Options.Contains(coTransparent) && Zoom == 1.0 && (PaintsThroughBackBuffer(*this) || CopiesHeldPicture());
+}
+
+namespace {
+
+// What the showing child controls that cover opaquely paint of the control's surface, in its
+// coordinates. Only for a control drawn straight into its parent, unscrolled: its children then
+// start from a fresh painter, whatever its own drawing left, and their places are its own. Only
+// children of an eighth of the surface or more count: the region of many small ones costs more
+// than the fill it would save.
+QRegion CoveredByChildren(const TBrakvelControl& c)
+{
+    QRegion covered;
+    if (c.ScrollX != 0 || c.ScrollY != 0 || PaintsThroughBackBuffer(c))
+        return covered;
+    const std::int64_t sizeable = std::int64_t(c.GetWidth()) * c.GetHeight() / 8;
+    for (const TBrakvelControl* child : c.Controls) {
+        if (!child->PaintsEveryPixelOpaquely() || std::int64_t(child->GetWidth()) * child->GetHeight() < sizeable ||
+            !TBrakvelControl::IsShowing(child))
+            continue;
+        const QRect destination = DestinationOf(*child);
+        const QPoint origin = destination.topLeft() - QPoint(child->ScrollX, child->ScrollY);
+        QRect painted = destination & QRect(origin, QSize(child->GetWidth(), child->GetHeight()));
+        if (c.Clip)
+            painted &= ToQRect(c.GetClientRect());
+        covered += painted;
+    }
+    return covered;
+}
+
+} // namespace
+
 void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
 {
-    ClearSurface(g, GetWidth(), GetHeight(), Options.Contains(coTransparent));
+    const bool transparent = Options.Contains(coTransparent);
+    const QRegion covered = CoveredByChildren(*this);
+    if (covered.isEmpty()) {
+        ClearSurface(g, GetWidth(), GetHeight(), transparent);
+    } else {
+        for (const QRect& rect : QRegion(0, 0, GetWidth(), GetHeight()) - covered)
+            ClearRect(g, rect, transparent);
+    }
     PaintContentIn(g, clip);
 }
 

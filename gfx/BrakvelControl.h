@@ -116,10 +116,19 @@ public:
     virtual void MouseLeave();
     virtual void InvalidateBox(TBox* box);
     virtual void PaintCanvas(bkv::gfx::basecanvas_t& canvas) { (void)canvas; }
-    // Clears the back buffer (white, alpha 1 when transparent) and runs the box's paint hook.
+    // Clears the back buffer (white, alpha 1 when transparent) and runs the box's paint hook. What
+    // child controls cover opaquely is left uncleared: they paint over all of it.
     virtual void Paint(QPainter& g, const ui::Region& clip);
+    // Whether painting the control sets every pixel of its rectangle to an opaque colour, whatever
+    // lay there before: by default a control composed from an opaque buffer of its own, unzoomed.
+    virtual bool PaintsEveryPixelOpaquely() const;
+    // Whether the control's drawing is a picture it holds, copied pixel for pixel: the control then
+    // keeps no buffer of its own, as the picture already is one.
+    virtual bool CopiesHeldPicture() const { return false; }
     // The clearing of a control's surface of that size.
     static void ClearSurface(QPainter& g, int width, int height, bool transparent);
+    // The clearing of one rectangle of a control's surface.
+    static void ClearRect(QPainter& g, const QRect& rect, bool transparent);
     // Runs the box's paint hook for the clip's bounds, without clearing first.
     void PaintContentIn(QPainter& g, const ui::Region& clip);
     virtual void SetHint(const QString& text) { Hint = text; }

@@ -14,8 +14,6 @@ namespace chart {
 
 namespace {
 
-// Pixel positions stay well inside what QPainter's integer paths take.
-constexpr double PixelLimit = 1.0e6;
 constexpr int MaxTicks = 200;
 // Days of years 1 to 9999 on the date-time scale.
 constexpr double FirstDay = -693593;
@@ -56,15 +54,39 @@ void TChartAxis::SetMinMax(double newMinimum, double newMaximum)
         chart->Invalidate();
 }
 
-int TChartAxis::CalcPosValue(double value) const
+std::pair<double, double> TAxisScale::SamePixel(double value) const
+{
+    if (!std::isfinite(value) || !(span != 0) || extent == 0)
+        return {value, value};
+    const int pixel = Pixel(value);
+    // The values at the pixel's edges, as near as the arithmetic gives them; each end is then
+    // moved towards `value` until it has the pixel.
+    const auto valueAt = [&](double at) {
+        const double fraction = horizontal ? (at - origin) / extent : (origin - at) / extent;
+        return minimum + fraction * span;
+    };
+    const auto inward = [&](double end) {
+        for (int step = 0; step < 64 && std::isfinite(end); ++step) {
+            if (Pixel(end) == pixel)
+                return end;
+            end = std::nextafter(end, value);
+        }
+        return value;
+    };
+    const double a = valueAt(pixel - 0.5);
+    const double b = valueAt(pixel + 0.5);
+    const double first = inward(std::min(a, b));
+    const double last = inward(std::max(a, b));
+    if (!(first <= value && value <= last))
+        return {value, value};
+    return {first, last};
+}
+
+TAxisScale TChartAxis::Scale() const
 {
     const QRect r = chart ? chart->ChartRect() : QRect();
-    const double span = maximum - minimum;
-    if (!(span != 0) || !std::isfinite(value))
-        return horizontal ? r.left() : r.bottom();
-    const double fraction = (value - minimum) / span;
-    const double pixel = horizontal ? r.left() + fraction * (r.width() - 1) : r.bottom() - fraction * (r.height() - 1);
-    return static_cast<int>(std::lround(std::clamp(pixel, -PixelLimit, PixelLimit)));
+    return horizontal ? TAxisScale(minimum, maximum, r.left(), r.width() - 1, true)
+                      : TAxisScale(minimum, maximum, r.bottom(), r.height() - 1, false);
 }
 
 double TChartAxis::CalcPosPoint(int pixel) const

@@ -259,3 +259,27 @@ TEST(ControlTree, ShadowsAndSharedFonts)
     QFont own;
     EXPECT_FALSE(TBrakvelControl::IsSharedFont(&own));
 }
+
+TEST(ControlPaint, AContainerLeavesUnclearedOnlyWhatItsLargeOpaqueChildrenPaintOver)
+{
+    HostFixture f(300, 120);
+    // Careless: its own drawing must not reach what the children paint.
+    auto* container = new CarelessContainer(f.root, Qt::transparent);
+    container->SetBounds({0, 0, 300, 120});
+    TestControl* opaque = Child(container, {0, 0, 150, 120}, Qt::red);
+    TestControl* seeThrough = Child(container, {150, 0, 290, 60}, Qt::green);
+    seeThrough->Options.Include(coTransparent);
+    seeThrough->fill = QColor(0, 255, 0, 0);
+
+    const QImage whole = f.Picture();
+    EXPECT_EQ(whole.pixel(75, 60), qRgb(255, 0, 0));
+    EXPECT_EQ(whole.pixel(200, 90), qRgb(255, 255, 255));
+    EXPECT_EQ(whole.pixel(200, 30), qRgb(255, 255, 255)) << "the container shows through the see-through child";
+
+    opaque->SetBounds({0, 0, 150, 60}); // no longer covering the lower half
+    f.root->Notify(0);
+    const QImage moved = f.Picture();
+    EXPECT_EQ(moved.pixel(75, 90), qRgb(255, 255, 255)) << "what the child left is cleared";
+    container->Notify(0);
+    EXPECT_EQ(moved, f.Picture());
+}

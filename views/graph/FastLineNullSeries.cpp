@@ -222,6 +222,12 @@ void TFastLineNullSeriesGDIPlus::Dot(int x, int y)
 
 TFastLineNullSeriesGDIPlus::Sample TFastLineNullSeriesGDIPlus::ReadSample(int index) const
 {
+    const chart::TChartAxis* axis = VertAxis();
+    return ReadSample(index, axis ? axis->Scale() : chart::TAxisScale(0, 0, 0, 0, false));
+}
+
+TFastLineNullSeriesGDIPlus::Sample TFastLineNullSeriesGDIPlus::ReadSample(int index, const chart::TAxisScale& rows) const
+{
     Sample s;
     if (index < 0 || index >= Count())
         return s;
@@ -231,11 +237,11 @@ TFastLineNullSeriesGDIPlus::Sample TFastLineNullSeriesGDIPlus::ReadSample(int in
         s.Quantity = static_cast<std::int16_t>(TVariant32::QuantityOf(word));
         if (TVariant32::IsNaNWord(word))
             return s;
-        s.Y = CalcYPosValue(TVariant32::ValueOf(word));
+        s.Y = rows.Pixel(TVariant32::ValueOf(word));
     } else {
         if (std::isnan(value))
             return s;
-        s.Y = CalcYPosValue(value);
+        s.Y = rows.Pixel(value);
     }
     s.Null = GetValueColor(index) == rtl::clNone;
     return s;
@@ -432,6 +438,9 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
     // of a run of samples (a run ends at a sample without value and at a change of quantity):
     // their union is the run's span. The first, lowest, highest and last sample of each run, and
     // every sample without value, draw exactly that; the samples between them add nothing.
+    // A sample's pixels are worked out only where they can matter: an x between two of the same
+    // column lies in that column, and a value between two of the run lies between their levels,
+    // as pixels follow values in order.
     std::vector<int> kept;
     kept.reserve(static_cast<std::size_t>(ParentChart()->ChartRect().width()) * 8 + 16);
     int runFirst = -1;
@@ -440,6 +449,8 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
     int runLast = -1;
     int lowY = 0;
     int highY = 0;
+    double valueLow = 0;
+    double valueHigh = 0;
     std::int16_t runQuantity = -1;
     auto flush = [&] {
         if (runFirst < 0)
@@ -450,34 +461,61 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
                 kept.push_back(pick);
         runFirst = -1;
     };
+    const chart::TAxisScale columns = ParentChart()->BottomAxis().Scale();
+    const chart::TAxisScale rows = VertAxis()->Scale();
+    const bool noneByDefault = SeriesColor == rtl::clNone;
     int column = std::numeric_limits<int>::min();
+    std::pair<double, double> columnValues{1, 0};
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i) {
-        const int x = CalcXPos(i);
-        if (x != column) {
-            flush();
-            column = x;
+        const auto at = static_cast<std::size_t>(i);
+        const double xValue = XValues[at];
+        if (!(xValue >= columnValues.first && xValue <= columnValues.second)) {
+            const int x = columns.Pixel(xValue);
+            if (x != column) {
+                flush();
+                column = x;
+            }
+            columnValues = columns.SamePixel(xValue);
         }
-        const Sample s = ReadSample(i);
-        if (s.Null) {
+        double value = YValues[at];
+        std::int16_t quantity = -1;
+        bool null = std::isnan(value);
+        if (IsVariant) {
+            const std::uint32_t word = TVariant32::FromBits(value);
+            quantity = static_cast<std::int16_t>(TVariant32::QuantityOf(word));
+            null = TVariant32::IsNaNWord(word);
+            value = null ? 0 : TVariant32::ValueOf(word);
+        }
+        const rtl::TColor color = ValueColors[at];
+        if (null || color == rtl::clNone || (color == rtl::clDefault && noneByDefault)) {
             flush();
             kept.push_back(i);
             continue;
         }
-        if (runFirst >= 0 && s.Quantity != runQuantity)
+        if (runFirst >= 0 && quantity != runQuantity)
             flush();
         if (runFirst < 0) {
             runFirst = runLow = runHigh = runLast = i;
-            lowY = highY = s.Y;
-            runQuantity = s.Quantity;
+            lowY = highY = rows.Pixel(value);
+            runQuantity = quantity;
+            valueLow = std::isfinite(value) ? value : std::numeric_limits<double>::infinity();
+            valueHigh = std::isfinite(value) ? value : -std::numeric_limits<double>::infinity();
             continue;
         }
         runLast = i;
-        if (s.Y < lowY) {
-            lowY = s.Y;
+        if (value >= valueLow && value <= valueHigh)
+            continue;
+        const int y = rows.Pixel(value);
+        if (std::isfinite(value)) {
+            valueLow = std::min(valueLow, value);
+            valueHigh = std::max(valueHigh, value);
+        }
+        if (y < lowY) {
+            lowY = y;
             runLow = i;
         }
-        if (s.Y > highY) {
-            highY = s.Y;
+        if (y > highY) {
+            highY = y;
             runHigh = i;
         }
     }

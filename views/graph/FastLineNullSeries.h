@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 
 #include <QPainterPath>
@@ -80,6 +81,8 @@ private:
         std::int16_t Quantity = -1;
     };
     Sample ReadSample(int index) const;
+    // The same, against the vertical axis' mapping taken once for many samples.
+    Sample ReadSample(int index, const chart::TAxisScale& rows) const;
     bool OnScreen() const;
     void Segment(int x1, int y1, int x2, int y2);
     void Dot(int x, int y);

@@ -84,11 +84,31 @@ bool TVisuImageImage::CoversOpaquely() const
 
 void TVisuImageImage::Paint(QPainter& g, const ui::Region& clip)
 {
-    // A full-size opaque picture needs no clearing: a large fill saved on every repaint.
-    if (CoversOpaquely())
-        PaintContentIn(g, clip);
-    else
+    if (!CoversOpaquely()) {
         TVisuBase::Paint(g, clip);
+        return;
+    }
+    // A full-size opaque picture needs no clearing, and it is copied as it stands: through a clip
+    // region Qt would blend it line by line, so the rectangles still to paint go one by one. They
+    // lie within what the painter's own clip allows.
+    if (clip.IsInfinite() || clip.IsPath()) {
+        PaintContentIn(g, clip);
+        return;
+    }
+    const QImage* image = Image();
+    if (image->hasAlphaChannel()) {
+        if (plainOf != image->cacheKey()) {
+            plainCopy = image->convertToFormat(QImage::Format_RGB32);
+            plainOf = image->cacheKey();
+        }
+        image = &plainCopy;
+    }
+    const bool clipped = g.hasClipping();
+    g.setClipping(false);
+    for (const QRect& rect : clip.Rects())
+        if (const QRect part = rect & image->rect(); !part.isEmpty())
+            g.drawImage(part.topLeft(), *image, part);
+    g.setClipping(clipped);
 }
 
 void TVisuImageImage::PaintContent(QPainter& g, const rtl::TRect&)

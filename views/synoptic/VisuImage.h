@@ -31,6 +31,8 @@ public:
     void Paint(QPainter& g, const ui::Region& clip) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
+    // A full-size opaque picture needs no buffer besides itself.
+    bool CopiesHeldPicture() const override { return CoversOpaquely(); }
 
 private:
     // Whether the picture, drawn pixel for pixel, leaves nothing of the control uncovered or
@@ -40,6 +42,10 @@ private:
     // Which image was last looked through for see-through pixels, and the answer.
     mutable qint64 checkedImage = 0;
     mutable bool imageOpaque = false;
+    // An opaque picture with an alpha channel, made plain once: copying it is then a plain copy,
+    // not a blend.
+    QImage plainCopy;
+    qint64 plainOf = 0;
 };
 
 // The holder of a synoptic picture: parent of the background picture and of every control placed
@@ -76,6 +82,11 @@ public:
     void SetCropMode(bool on);
 
     void Realign() override;
+    // The holder clears all of its area before drawing on it.
+    bool PaintsEveryPixelOpaquely() const override
+    {
+        return !Options.Contains(BrakvelControls::coTransparent) && Zoom == 1.0;
+    }
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     void SetOnBoundsChanged(const TBoundsChanged& handler) override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;

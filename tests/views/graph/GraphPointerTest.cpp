@@ -3,8 +3,10 @@
 #include "GraphFixtures.h"
 
 #include "foundation/TimeUtils.h"
+#include "localdb/DefParameter.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
+#include "views/graph/AmountUpDown.h"
 #include "views/graph/ResolutionCombo.h"
 
 #include <QApplication>

@@ -272,6 +272,9 @@ struct DenseCase {
     std::uint16_t typedefWord;
     std::uint32_t options;
     double timeOffset;
+    bool reversed = false;
+    // Every so often a value far beyond the axis or infinite.
+    bool extremes = false;
 };
 
 TEST_F(SeriesPicture, TheColumnPassDrawsWhatThePerSampleRuleDraws)
@@ -280,11 +283,14 @@ TEST_F(SeriesPicture, TheColumnPassDrawsWhatThePerSampleRuleDraws)
         {"steps with gaps", 0x0000, 0, 0},
         {"variant with quantity changes", 0x1100, 0, 0},
         {"continuous ramps", 0x0000, 2, 0.0004},
+        {"steps on a reversed axis", 0x0000, 0, 0, true},
+        {"steps through extreme values", 0x0000, 0, 0, false, true},
     };
     for (const DenseCase& c : cases) {
         series->Clear();
         series->TimeOffset = 0;
         Bind(Definition(c.typedefWord, c.options));
+        axis->SetMinMax(c.reversed ? 10 : 0, c.reversed ? 0 : 10);
         if (c.timeOffset > 0)
             series->SetTimeOffset(c.timeOffset);
         const int n = 40000;
@@ -296,6 +302,8 @@ TEST_F(SeriesPicture, TheColumnPassDrawsWhatThePerSampleRuleDraws)
                 colour = rtl::clNone; // gaps
             if (c.typedefWord == 0x1100)
                 y = VariantWord(i % 9000 < 4500 ? 3 : 5, std::round(y * 10) / 10);
+            if (c.extremes && i % 3001 == 1500)
+                y = (i / 3001) % 3 == 0 ? 1e300 : (i / 3001) % 3 == 1 ? -INFINITY : INFINITY;
             if (c.options & 2 && i % 10000 == 5000)
                 continue; // a silence before this sample
             series->AddXY(x, y, colour);
