@@ -37,6 +37,12 @@ void TTableGroups::Load()
     Table->TableName = QStringLiteral("Groups");
     Table->IndexName = QStringLiteral("idxPrimaryKey");
     ReadRows([&] {
+        // The groups read before let go of their parameters while this table still holds them:
+        // each parameter holds its group too, and the last one let go as a dropped group's own
+        // list empties later (on the parameters' reload) would free that list in the middle of it.
+        for (int i = 0; i < Count(); ++i)
+            if (auto* group = static_cast<TDefGroup*>(Get(i)); group->Parameters)
+                group->Parameters->Clear();
         Clear();
         for (; !Table->Eof(); Table->Next()) {
             auto group = std::make_unique<TDefGroup>();

@@ -1,6 +1,7 @@
 #pragma once
 #include "defeditor/model/BrakvelExDrawGridList.h"
 #include "defeditor/model/FlaggedRow.h"
+#include "foundation/GuardedList.h"
 #include "localdb/DefAppGroup.h"
 
 #include <array>
@@ -37,8 +38,9 @@ public:
     TAppGroupsInfoList(TVuskDrawGrid* grid, IDefinitionsEditor* editor);
     ~TAppGroupsInfoList() override;
 
-    // The application-groups view of the current application; its changes rebuild the rows.
-    TListAppGroups* Source = nullptr;
+    // The application-groups view of the current application; its changes rebuild the rows. The
+    // view belongs to a tree node and goes with it.
+    TGuardedList<TListAppGroups> Source;
     // The application type of the sub-application the editor marks; 0 = none.
     std::uint16_t HighlightedSubApp = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "defeditor/model/BrakvelExDrawGridList.h"
 #include "defeditor/model/ParRow.h"
+#include "foundation/GuardedList.h"
 
 #include <QString>
 
@@ -78,7 +79,7 @@ public:
     // Given by the window: the application groups named by reference parameters, the class and
     // level names of the Class and rights columns, and the type names of its text cache (by
     // text id; the application's texts when not given).
-    TListAppGroups* AppGroups = nullptr;
+    TGuardedList<TListAppGroups> AppGroups;
     const rtl::TStringList* ClassNames = nullptr;
     const rtl::TStringList* LevelNames = nullptr;
     std::function<QString(std::int32_t textID)> TypeNameText;

@@ -110,14 +110,14 @@ TEST_F(EditorBulkCommands, MovingParametersTakesOnlyRealAmountsWithinBounds)
         QString Typed; // null: cancelled
         QString Expected;
     };
-    const QString unchanged = QStringLiteral("5,12,13,17");
+    const QString unchanged = QStringLiteral("5,12,13,17,240");
     const Case cases[] = {
         {QString(), unchanged},
         {QStringLiteral("0"), unchanged},
         {QStringLiteral("vijf"), unchanged},
         {QStringLiteral("33"), unchanged},
         {QStringLiteral("-33"), unchanged},
-        {QStringLiteral("32"), QStringLiteral("5,44,45,49")},
+        {QStringLiteral("32"), QStringLiteral("5,44,45,49,272")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed.toStdString());
@@ -141,7 +141,7 @@ TEST_F(EditorBulkCommands, MovingParametersTakesOnlyRealAmountsWithinBounds)
     EXPECT_EQ(shown.join(QLatin1Char('|')), CoreText(98801));
     typed = QStringLiteral("-5");
     window->MoveParameters(5);
-    EXPECT_EQ(PNs(), QStringLiteral("0,7,8,12"));
+    EXPECT_EQ(PNs(), QStringLiteral("0,7,8,12,235"));
 }
 
 TEST_F(EditorBulkCommands, AFailedMoveChangesNothingAndSaysSo)
@@ -158,7 +158,7 @@ TEST_F(EditorBulkCommands, AFailedMoveChangesNothingAndSaysSo)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(CoreText(98802).arg(QString()).trimmed())) << shown[0].toStdString();
     // The model lists the group as stored again.
-    EXPECT_EQ(model.Parameters->Count(), 4);
+    EXPECT_EQ(model.Parameters->Count(), 5);
 }
 
 TEST_F(EditorBulkCommands, VersionCleanUpKeepsTheVersionsWhereRangesBeginOrGoOn)

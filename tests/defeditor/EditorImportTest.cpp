@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,8 +95,10 @@ TEST_F(EditorImport, TheCommandsAreOfferedInTheDefinitionsLanguageOnly)
 {
     RegisterAppSetupKinds();
     TVuskTreeView tree;
-    auto* apps = new TNodeDBRootFolder(tree.Root());
-    auto* devices = new TNodeDBRootFolder(tree.Root());
+    const auto appsFolder = std::make_unique<TNodeDBRootFolder>(tree.Root());
+    const auto devicesFolder = std::make_unique<TNodeDBRootFolder>(tree.Root());
+    TNodeDBRootFolder* apps = appsFolder.get();
+    TNodeDBRootFolder* devices = devicesFolder.get();
     window->FRootApplications = apps;
     window->FRootDevices = devices;
     window->AddImportCommands();

@@ -110,7 +110,7 @@ TEST_F(EditorWindowLifetime, TheParameterGridAsksItsModelAndFollowsTheVersionMod
     TParsInfoList& model = *window->FParsInfoList;
     model.SetGroup(static_cast<TDefGroup*>(sysDB->Groups->FindByID(60)));
     model.SetCurrentVersion(0);
-    ASSERT_EQ(model.Count(), 4);
+    ASSERT_EQ(model.Count(), 5);
     TParRow* row = model.GetRow(0);
     auto canEdit = [&](int columnID) {
         bool allow = true;
