@@ -66,6 +66,7 @@ void TfrmAppSetup::CleanUpGroupVersions()
     // The model's version entry may have gone with the list's entries: it takes the one now valid.
     FParsInfoList->CurrentVersion = nullptr;
     FParsInfoList->SetCurrentVersion(shownVersion);
+    FillGroupVersionList();
     if (!failure.isEmpty())
         ShowErrorBox(CoreText(CleanUpFailed).arg(failure));
 }

@@ -1,6 +1,7 @@
 #include "EditorWindowFixture.h"
 
 #include "app/core/VuskCore.h"
+#include "controls/VuskSimpleMenu.h"
 #include "defeditor/model/ParsInfoList.h"
 #include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
@@ -197,4 +198,9 @@ TEST_F(EditorBulkCommands, VersionCleanUpKeepsTheVersionsWhereRangesBeginOrGoOn)
     EXPECT_NE(Rows(QStringLiteral("SELECT hex(Versions) FROM Groups WHERE GroupID = 60")), stored);
     EXPECT_EQ(shown.size(), 1); // the confirmation
     EXPECT_EQ(model.CurrentVersionWord(), Word100);
+    // The chooser offers what is left, newest first, after its "New..." entry.
+    QStringList offered;
+    for (int i = 0; i < window->mnuVersions->MenuItems().Count(); ++i)
+        offered << window->mnuVersions->MenuItems().Strings(i);
+    EXPECT_EQ(offered.mid(1), (QStringList{QStringLiteral("1.30"), QStringLiteral("1.20"), QStringLiteral("1.00")}));
 }
