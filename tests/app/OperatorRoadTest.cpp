@@ -49,6 +49,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include "MainWindowFixtures.h"
+#include "localdb/DefApplication.h"
+#include "localdb/SysDB.h"
+#include "localdb/TableParameters.h"
+#include "platform/sys/OpenFileDialog.h"
 #include "tests/support/LayoutFaults.h"
 
 #include "app/explorer/ExplorerSearches.h"
@@ -2747,6 +2751,60 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_GT(editor->grdAppGroups->RowCount(), 1);
     EXPECT_GT(editor->mnuVersions->MenuItems().Count(), 1) << "the application's versions in the chooser";
     Grab("definitions-editor-application-nl");
+
+    // The application's Export... writes a definitions database and an XML file, and the
+    // folder's Import... reads both back: nothing is newer, so the definitions stay as they were.
+    struct ChosenFiles : sys::ISaveFileDialog, sys::IOpenFileDialog {
+        bool Execute(const sys::SaveFileRequest& request, QString& chosen) override
+        {
+            offeredNames << request.FileName;
+            chosen = next;
+            return true;
+        }
+        bool Execute(const sys::OpenFileRequest&, QString& chosen) override
+        {
+            chosen = saved.value(0);
+            return !saved.isEmpty();
+        }
+        bool ExecuteMany(const sys::OpenFileRequest&, QStringList& chosen) override
+        {
+            chosen = saved;
+            return !saved.isEmpty();
+        }
+        QString next;
+        QStringList saved;
+        QStringList offeredNames;
+    } files;
+    QStringList told;
+    SetDialogRunner([&told](QDialog& dialog) {
+        const auto* box = qobject_cast<QMessageBox*>(&dialog);
+        told << (box ? box->text() : dialog.windowTitle());
+        return int(mrNo); // the converted XML is read whole, then left out of the definitions
+    });
+    sys::SetSaveFileDialog(&files);
+    sys::SetOpenFileDialog(&files);
+    const int applicationsBefore = SysDB->Applications->Count();
+    const int parametersBefore = SysDB->Parameters->Count();
+    for (const char* name : {"export.sqlite", "export.xml"}) {
+        files.next = folder.filePath(QLatin1String(name));
+        application->ExportClick(nullptr);
+        PumpFor(20);
+        EXPECT_GT(QFileInfo(files.next).size(), 0) << name;
+        files.saved << files.next;
+    }
+    ASSERT_EQ(files.offeredNames.size(), 2);
+    EXPECT_FALSE(files.offeredNames.front().isEmpty()) << "the node's name is offered";
+    editor->ImportApplications();
+    PumpFor(20);
+    sys::SetSaveFileDialog(nullptr);
+    sys::SetOpenFileDialog(nullptr);
+    SetDialogRunner({});
+    EXPECT_EQ(SysDB->Applications->Count(), applicationsBefore);
+    EXPECT_EQ(SysDB->Parameters->Count(), parametersBefore);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString(); // the XML's question
+    selectNode(application);
+
     TBaseNode* group = FindNodeMatching(application, [](TBaseNode* n) { return n->Kind == 64; });
     ASSERT_NE(group, nullptr);
     selectNode(group);
@@ -2767,6 +2825,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     EXPECT_EQ(editor->FViewMode, 10);
     EXPECT_TRUE(editor->grdUnits->isVisible());
     EXPECT_EQ(editor->Label1->text(), QStringLiteral("Eenheden"));
+    EXPECT_GT(editor->grdUnits->RowCount(), 1) << "the sample units";
     selectNode(group);
     const QString groupTitle = editor->Label1->text();
 
@@ -2786,8 +2845,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     if (const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES"); !folder.isEmpty())
         editor->grab().save(folder + QStringLiteral("/operator-road-definitions-editor-window-en.png"));
 
-    // Closing takes it out of the window list, its menus off the bar and its tab away; closed
-    // unchanged, it tells the sessions nothing.
+    // Closing takes it out of the window list, its menus off the bar and its tab away.
     int definitionsChanged = 0;
     SubscribeEvent(1, +[](void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t) {
         if (code == 20)
@@ -2810,7 +2868,8 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     };
     EXPECT_TRUE(PumpUntil([&] { return !editorTab(); }, 10000));
     UnsubscribeEvents(&definitionsChanged);
-    EXPECT_EQ(definitionsChanged, 0);
+    // The exports stamped the application's export date: the sessions are told once.
+    EXPECT_EQ(definitionsChanged, 1);
     // The folders leave with the window; the servers show again.
     EXPECT_TRUE(PumpUntil([&] { return !topCaptions().contains(QStringLiteral("Applications")); }, 10000));
     for (int i = 0; i < tree->GetTopLevelNodes()->Count(); ++i)
