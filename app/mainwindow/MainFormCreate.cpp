@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -462,8 +463,12 @@ void TfrmMain::FormDestroy()
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TfrmMain::IdleLockCheck));
     // Views hold their servers' sessions, which the explorer's server nodes own: a window freed
     // without being closed first lets its views go before the sessions do.
-    if (MdiArea)
+    if (MdiArea) {
+        // A view that goes may take its nodes out of the explorer; the explorer must not tell
+        // the views, half of them already gone, of the selection that moves meanwhile.
+        const QSignalBlocker quietExplorer(explorerTree);
         qDeleteAll(MdiArea->subWindowList());
+    }
     FreeViewerSingletons();
     // The sessions pump events while they shut down: nothing may walk the tree that is going.
     delete std::exchange(explorerTree, nullptr);

@@ -282,6 +282,9 @@ public:
     TNodeDBRootFolder* FRootTables = nullptr;
     // The explorer the folders live in; when it went first, its nodes went with it.
     QPointer<TVuskTreeView> FExplorerTree;
+    // Whether the folders were put into an explorer: once it is gone (above), so are they, and
+    // nothing may read them.
+    bool FFoldersInExplorer = false;
     // Puts the editor's folders below the explorer's root and starts following the definitions.
     void BuildFolders(TBaseNode* explorerRoot);
     void BuildTableNodes();

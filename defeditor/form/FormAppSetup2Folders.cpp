@@ -63,6 +63,7 @@ void TfrmAppSetup::BuildFolders(TBaseNode* explorerRoot)
 {
     TVuskTreeView* tree = explorerRoot->Tree;
     FExplorerTree = tree;
+    FFoldersInExplorer = tree != nullptr;
     std::unique_ptr<TVuskTreeView::TUpdateBracket> bracket;
     if (tree)
         bracket = std::make_unique<TVuskTreeView::TUpdateBracket>(tree);
@@ -123,7 +124,7 @@ TNodeDBRootFolder* TfrmAppSetup::FolderOfClass(std::int32_t applicationClass)
 
 bool TfrmAppSetup::FoldersGone() const
 {
-    return !FRootApplications || (FRootApplications->Tree && !FExplorerTree);
+    return !FRootApplications || (FFoldersInExplorer && !FExplorerTree);
 }
 
 void TfrmAppSetup::SyncApplicationNodes(TNotificationList*)
@@ -247,4 +248,5 @@ void TfrmAppSetup::FreeFolders()
         *folder = nullptr;
     }
     FRootSubmodules = FRootSubApplications = FRootDeviceApplications = FRootImported = nullptr;
+    FFoldersInExplorer = false;
 }

@@ -74,6 +74,11 @@ protected:
     void TearDown() override
     {
         sys::SetSaveFileDialog(nullptr);
+        // The folders are the test's tree's, lent to the window: it lets go of them first.
+        if (window) {
+            window->FRootApplications = nullptr;
+            window->FRootDevices = nullptr;
+        }
         tree.reset();
         delete window.data();
         SetDefinitionsEditorFinder(previousFinder);

@@ -165,11 +165,13 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     ASSERT_GE(view->FNodes->Count(), 6);
     EXPECT_EQ(view->FNodes->GetNode(0)->GroupId, static_cast<std::int32_t>(LightsStrategy));
     EXPECT_EQ(view->FLayoutLabel, QStringLiteral("Case3"));
-    // Each parent's children in any order: the order the terminal's values come in decides it.
-    EXPECT_TRUE(SortedChildren(view->edtStructure->text())
-                    .contains(QStringLiteral("Parent;Level;Child(s)\n20;0;12\n12;1;13;13;20;20;38;38\n"
-                                             "13;2;12;13;24;25\n38;2;12;24;25")))
-        << qPrintable(view->edtStructure->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
+    // Each parent's children, and the parents of one level, in any order: the order the
+    // terminal's values come in decides it.
+    const QStringList lines = SortedChildren(view->edtStructure->text()).split(QLatin1Char('\n'));
+    for (const char* expected :
+         {"Parent;Level;Child(s)", "20;0;12", "12;1;13;13;20;20;38;38", "13;2;12;13;24;25", "38;2;12;24;25"})
+        EXPECT_TRUE(lines.contains(QLatin1String(expected)))
+            << expected << " in " << qPrintable(view->edtStructure->text().replace(QLatin1Char('\n'), QLatin1Char('|')));
     std::set<std::pair<int, int>> spots;
     for (const TGraphNode* node : view->FNodes->Items())
         spots.insert({node->X, node->Y});
