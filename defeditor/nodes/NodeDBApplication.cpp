@@ -132,10 +132,19 @@ void TNodeDBApplication::SetVersion(TVersionEntry* entry)
     UpdateCaption();
 }
 
+void TNodeDBApplication::ForgetUnlistedVersion()
+{
+    if (version && application && application->Versions.IndexOf(version) < 0) {
+        version = application->Versions.GetLast();
+        groups->Version = version;
+    }
+}
+
 void TNodeDBApplication::UpdateCaption()
 {
     if (!application)
         return;
+    ForgetUnlistedVersion();
     QString caption = application->Caption;
     if (version)
         caption += QStringLiteral(" [") + FormatVersion(static_cast<std::int32_t>(version->Version)) + QStringLiteral("]");
@@ -162,6 +171,7 @@ void TNodeDBApplication::UpdateAlarmsNode()
 
 void TNodeDBApplication::RebuildGroupNodes()
 {
+    ForgetUnlistedVersion();
     if (!version || !application)
         return;
     if (Tree && (Tree->BusyFlags() & (TVuskTreeView::BusyCreating | TVuskTreeView::BusyDeleting)) != 0)
