@@ -114,11 +114,6 @@ void TListAppGroups::Unmark(TDefAppGroup* item)
 
 void TListAppGroups::Refresh()
 {
-    // The application's versions may have been read again or deleted since the entry was
-    // chosen: an entry it no longer lists is never read; its newest one stands in.
-    if (Version && Application && SysDB && Version != SysDB->FallbackVersionEntry.get() &&
-        Application->Versions.IndexOf(Version) < 0)
-        Version = Application->Versions.GetLast();
     BeginRefresh();
     try {
         if (Version && Application) {
