@@ -124,7 +124,7 @@ bool TTableApplications::DeleteRecord(TBaseListItem* record)
             return false;
         Table->Delete();
         DeleteOwnedText(application->FK_TextID, application);
-        application->Versions.DeleteMemos();
+        application->Versions.DeleteMemoRows();
         if (SysDB) {
             DeleteChildren<TDefAlarm>(*SysDB->Alarms, application->ID);
             DeleteChildren<TDefAppGroup>(*SysDB->AppGroups, application->ID);

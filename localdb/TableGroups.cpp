@@ -111,7 +111,7 @@ bool TTableGroups::DeleteRecord(TBaseListItem* record)
                 return false;
             Table->Delete();
             DeleteOwnedText(group->FK_TextID, group);
-            group->Versions.DeleteMemos();
+            group->Versions.DeleteMemoRows();
             // The group's own memo stays: other definitions may describe themselves with it.
             TTableParameters& parameters = *SysDB->Parameters;
             parameters.BeginUpdate();

@@ -102,14 +102,19 @@ void TVersionsList::Assign(rtl::TObject* source)
         list->AssignTo(this);
 }
 
-void TVersionsList::DeleteVersion(TVersionEntry* entry)
+void TVersionsList::DeleteMemoRow(const TVersionEntry& entry)
 {
-    if (entry->MemoID != 0 && SysDB && SysDB->Memos->FindByID(entry->MemoID)) {
+    if (entry.MemoID != 0 && SysDB && SysDB->Memos->FindByID(entry.MemoID)) {
         TTableMemos& memos = *SysDB->Memos;
         memos.Table->ReadOnly = SysDB->Database->ReadOnly;
         if (!memos.Table->ReadOnly)
-            memos.DeleteByID(entry->MemoID);
+            memos.DeleteByID(entry.MemoID);
     }
+}
+
+void TVersionsList::DeleteVersion(TVersionEntry* entry)
+{
+    DeleteMemoRow(*entry);
     Remove(entry);
 }
 
@@ -117,6 +122,12 @@ void TVersionsList::DeleteMemos()
 {
     while (Count() > 0)
         DeleteVersion(Entry(0));
+}
+
+void TVersionsList::DeleteMemoRows()
+{
+    for (int i = 0; i < Count(); ++i)
+        DeleteMemoRow(*Entry(i));
 }
 
 void TVersionsList::LoadFromKPT(const TKPTNode& tree, std::vector<std::int32_t>* groupOrder)

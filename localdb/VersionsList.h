@@ -52,6 +52,9 @@ public:
     void DeleteVersion(TVersionEntry* entry);
     // Deletes the memo of every entry, then empties the list.
     void DeleteMemos();
+    // Deletes the memo of every entry and keeps the entries: a deleted record's views may
+    // still show one of its versions until they let go, and a rolled-back delete keeps them.
+    void DeleteMemoRows();
 
     // The entries from the node-2 children of `tree` (the list is emptied first); with
     // `groupOrder`, node 4 replaces it.
@@ -69,5 +72,7 @@ protected:
     void Notify(void* item, rtl::TListNotification action) override;
 
 private:
+    static void DeleteMemoRow(const TVersionEntry& entry);
+
     TVersionEntry searchEntry;
 };

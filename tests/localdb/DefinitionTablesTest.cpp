@@ -4,6 +4,7 @@
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefColorValue.h"
 #include "localdb/DefUnit.h"
+#include "localdb/DefinitionViews.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/ListParameters.h"
 #include "localdb/TableMemos.h"
@@ -221,6 +222,10 @@ TEST_F(DefinitionTablesTest, DeletingAnApplicationTakesItsAlarmsGroupsTextsAndMe
     TSysDB& sys = Load();
     auto* application = Find<TDefApplication>(*sys.Applications, 1);
     ASSERT_NE(application->Versions.Find(0x00640000)->MemoID, 0);
+    // A view still showing one of its versions reads that entry while it lets go.
+    TListAppGroups shown(sys.AppGroups.get());
+    shown.SetApplication(application);
+    shown.Version = application->Versions.Find(0x00640000);
     ASSERT_TRUE(sys.Applications->DeleteItem(application));
 
     EXPECT_EQ(sys.Applications->FindByID(1), nullptr);
