@@ -42,6 +42,18 @@
 
 namespace {
 
+// One pass of the program's event loop. The program's loop also frees what was handed to
+// `deleteLater` (a killed timer, a closed target); outside a running loop these would pile up and
+// every later pass over the posted events would grow with them.
+void LoopPass(QEventLoop::ProcessEventsFlags flags, int maxTime = -1)
+{
+    if (maxTime < 0)
+        QCoreApplication::processEvents(flags);
+    else
+        QCoreApplication::processEvents(flags, maxTime);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 constexpr std::uint32_t Properties = 10000;
 constexpr std::uint16_t Indexes = 16;
 
@@ -273,7 +285,7 @@ public:
             if (moved && before != TTool_MPDevicesList::StateStart && before != TTool_MPDevicesList::StateStore)
                 ++reads;
             // Waiting sleeps until the reply comes (a lost one: the slot's wake-up at its time-out).
-            QCoreApplication::processEvents(moved ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
+            LoopPass(moved ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents);
         }
         return 0;
     }
@@ -288,7 +300,7 @@ public:
         QTimer tick;
         tick.start(100);
         while (session->ParametersClient->PostedChangesInFlight() > 0 && limit.elapsed() < 15000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            LoopPass(QEventLoop::WaitForMoreEvents);
         return session->ParametersClient->PostedChangesInFlight() == 0 &&
                session->ParametersClient->RefusedPostedChanges == 0;
     }
@@ -307,7 +319,7 @@ public:
             started = started || tool.Fans->State == TTool_FansList::StateStatus;
             if (started && tool.Fans->State == TTool_FansList::StateIdle)
                 return true;
-            QCoreApplication::processEvents(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents, 100);
+            LoopPass(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents, 100);
         }
         return false;
     }
@@ -371,7 +383,7 @@ double IdleLoopSeconds(const std::function<void(bool&)>& step)
     while (wall.elapsed() < ShownSeconds * 1000) {
         bool idle = true;
         step(idle);
-        QCoreApplication::processEvents(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+        LoopPass(idle ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     }
     return ThreadSeconds() - start;
 }
