@@ -104,8 +104,8 @@ protected:
 
 TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
 {
-    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     ASSERT_TRUE(Start());
+    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
     Fans* app = ChooseFan3(window, tool);
@@ -281,8 +281,8 @@ class MPBusRoad : public FanRoad {};
 TEST_P(MPBusRoad, TheMPBusListsItsActuatorsCommissionsAndReplacesASerial)
 {
     using MPBus = TToolSubApp_MPBus;
-    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     ASSERT_TRUE(Start());
+    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     C& controller = Controller(Bus::ControllerA);
     TfrmSystemSetup2* window = nullptr;
     TToolApp_Tarn* tool = nullptr;
@@ -295,7 +295,8 @@ TEST_P(MPBusRoad, TheMPBusListsItsActuatorsCommissionsAndReplacesASerial)
     EXPECT_EQ(first->Serial1, 919);
     EXPECT_EQ(MPDeviceTypeName(first->DeviceType), QStringLiteral("VAV"));
     EXPECT_EQ(app->MPBusTaskGroup->TaskBox(), window->boxTasks);
-    EXPECT_EQ(app->MPBusTaskGroup->Caption(), Text(5400));
+    EXPECT_EQ(app->MPBusTaskGroup->Caption(), GetParam() == 1 ? QStringLiteral("MPBus instellen") : QStringLiteral("MPBus setup"))
+        << "the tasks speak the chosen language";
     Grab(window, GetParam() == 1 ? "mpbus-list-nl" : "mpbus-list-en");
 
     // "Auto adresseren" switches the controller's search on; the task then offers to stop it.
