@@ -113,9 +113,7 @@ void TfrmSystemSetup2::ShowView(int kind)
         panDeviceInfo->show();
         FormResize();
         if (!FToolApp) {
-            if (FActivePage)
-                FActivePage->hide();
-            FActivePage = nullptr;
+            ShowPage(nullptr);
             return;
         }
         if (FToolApp->ViewKind == TBaseToolApp::ViewKindList && lstView->Items().Count() > 0) {
@@ -175,12 +173,32 @@ void TfrmSystemSetup2::ForgetToolViewList()
     FViewList = nullptr;
 }
 
+std::vector<TTaskGroup*> TfrmSystemSetup2::PageTaskGroups(QWidget* page)
+{
+    std::vector<TTaskGroup*> groups;
+    TTaskItems tasks;
+    TViewQueryInfo query;
+    query.TaskItems = &tasks;
+    if (page && SendFormMessage(page, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&query), 0) != 0)
+        for (TBaseTaskItem* item : tasks.Items)
+            if (auto* group = dynamic_cast<TTaskGroup*>(item))
+                groups.push_back(group);
+    return groups;
+}
+
 void TfrmSystemSetup2::ShowPage(QWidget* page)
 {
     if (page == FActivePage)
         return;
-    if (FActivePage)
+    if (FActivePage) {
+        // A page's tasks leave the box with it. The box tells groups apart by their ids, which a
+        // page and a tool may share, so the tool's groups are shown again afterwards.
+        for (TTaskGroup* group : PageTaskGroups(FActivePage))
+            group->SetTaskBox(nullptr);
+        if (FToolApp)
+            OnToolAppTasksChanged(&FToolApp->TaskGroups);
         FActivePage->hide();
+    }
     FActivePage = page;
     if (!page)
         return;
@@ -188,13 +206,8 @@ void TfrmSystemSetup2::ShowPage(QWidget* page)
         page->setParent(panDevice);
     if (auto* layout = panDevice->layout(); layout && layout->indexOf(page) < 0)
         static_cast<QBoxLayout*>(layout)->addWidget(page, 1);
-    TTaskItems tasks;
-    TViewQueryInfo query;
-    query.TaskItems = &tasks;
-    if (SendFormMessage(page, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&query), 0) != 0)
-        for (TBaseTaskItem* item : tasks.Items)
-            if (auto* group = dynamic_cast<TTaskGroup*>(item))
-                group->SetTaskBox(boxTasks);
+    for (TTaskGroup* group : PageTaskGroups(page))
+        group->SetTaskBox(boxTasks);
     page->show();
 }
 

@@ -322,6 +322,23 @@ TEST_P(MPBusRoad, TheMPBusListsItsActuatorsCommissionsAndReplacesASerial)
     for (std::uint32_t n = 0; n < 4; ++n)
         EXPECT_EQ(controller.Value(0x19010000 + n, 0), 31 + n);
     EXPECT_EQ(first->Serial4, 34);
+
+    // Back from another device's node straight to the interface's: its tasks come back too.
+    TNodeDevice* controllerNode = DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA);
+    TNodeList interfaces;
+    FindNodesOfKind(controllerNode, interfaces, TNodeDeviceInterface::NodeKind, false);
+    ASSERT_EQ(interfaces.size(), 5u);
+    Select(TerminalNode(0));
+    EXPECT_EQ(app->MPBusTaskGroup->TaskBox(), nullptr);
+    Select(interfaces[2]);
+    EXPECT_EQ(tool->SubApp.get(), app);
+    EXPECT_EQ(app->MPBusTaskGroup->TaskBox(), window->boxTasks);
+    EXPECT_EQ(app->MPDeviceTaskGroup->TaskBox(), window->boxTasks);
+    QStringList rows;
+    for (int i = 0; i < window->boxTasks->Items().Count(); ++i)
+        rows << window->boxTasks->Items().Strings(i);
+    EXPECT_TRUE(rows.contains(Text(5400)) && rows.contains(Text(5403))) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(rows.contains(Text(3150)) || rows.contains(Text(3152))) << "the terminal page's tasks left with it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MPBusRoad, ::testing::Values(1, 2));
