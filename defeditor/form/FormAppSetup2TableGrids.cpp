@@ -46,6 +46,9 @@ void TfrmAppSetup::ConnectTableGrids()
     // A drop-down of the parameter grid: it keeps out of the tab order.
     grdGroupsSelector->resize(345, 199);
     grdGroupsSelector->setFocusPolicy(Qt::ClickFocus);
+    ui::TFont font = grdGroupsSelector->CellFont();
+    font.Name = QStringLiteral("Arial Unicode MS");
+    grdGroupsSelector->SetFont(font);
 }
 
 void TfrmAppSetup::DrawCheckCell(TVuskDrawGrid* grid, ui::TCanvas& canvas, const rtl::TRect& rect, bool checked)

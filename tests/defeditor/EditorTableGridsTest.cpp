@@ -483,3 +483,24 @@ TEST_F(EditorGroupsSelector, TheTextListOffersTheGroupsOfTheSelectedVersion)
     Type(3, 0, "typed, not chosen");
     EXPECT_EQ(TGroupSelectorInfoList::GroupOf(*Row(0)), nullptr);
 }
+
+TEST_F(EditorGroupsSelector, ColourValuesAndTheSelectorArePicturedInBothLanguages)
+{
+    Type(2, 0, "1003"); // both rows on group 1003: cautioned
+    TVuskDrawGrid* colours = window->grdColorValues;
+    ShowTable(colours);
+    Space(colours, 3, GridRowOf(colours, 6));
+    ASSERT_TRUE(colours->Post());
+    for (const auto& [language, suffix] : {std::pair{1, "nl"}, std::pair{2, "en"}}) {
+        CurrentUserSettings.LanguageID = language;
+        VuskCore->SetLanguage(language);
+        window->ApplyLanguage();
+        const QImage table = colours->grab().toImage();
+        EXPECT_EQ(table.pixelColor(colours->CellRect(colours->IndexOfVisibleColumnId(1), GridRowOf(colours, 5)).Left + 30,
+                                   colours->CellRect(0, GridRowOf(colours, 5)).Top + 8),
+                  QColor(248, 0, 0));
+        table.save(QStringLiteral(ZUR_PICTURE_FOLDER "/colour-values-%1.png").arg(QLatin1String(suffix)));
+        grid->grab().save(QStringLiteral(ZUR_PICTURE_FOLDER "/groups-selector-%1.png").arg(QLatin1String(suffix)));
+    }
+    EXPECT_EQ(colours->FindColumnById(1)->Caption(), VuskCore->GetText(1233));
+}
