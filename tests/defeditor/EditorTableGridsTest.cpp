@@ -15,11 +15,10 @@
 #include "localdb/DefGroup.h"
 #include "localdb/DefApplication.h"
 #include "platform/ui/Canvas.h"
+#include "tests/support/GridCellInput.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 // The colour value, named reference, parameter code and groups selector grids of the editor
@@ -91,23 +90,12 @@ protected:
         const int r = GridRowOf(grid, id);
         return r < 0 ? nullptr : static_cast<TRecordRow*>(grid->GetRowObject(r));
     }
-    static void Click(TVuskDrawGrid* grid, int columnID, int row)
-    {
-        const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(columnID), row);
-        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &release);
-    }
+    static void Click(TVuskDrawGrid* grid, int columnID, int row) { ClickGridCell(grid, columnID, row); }
     static void Space(TVuskDrawGrid* grid, int columnID, int row)
     {
         grid->SetRow(row);
         grid->SetCol(grid->IndexOfVisibleColumnId(columnID));
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QApplication::sendEvent(grid, &key);
+        PressGridKey(grid, Qt::Key_Space, QStringLiteral(" "));
     }
     static bool EditorOpen(TVuskDrawGrid* grid)
     {
