@@ -192,6 +192,19 @@ TEST_F(EditorTableGrids, AColourSwitchesToACustomColourOfTheSameLookAndBack)
     SetReadOnly(false);
     Click(grid, 2, GridRowOf(grid, 5));
     EXPECT_EQ(TColorValuesInfoList::ColorValueOf(*RowOf(grid, 5)).ColorValue, 0x8005);
+    grid->CancelEdit();
+
+    // A new colour made custom before its first store names its own record once stored.
+    grid->NewRow(true);
+    ASSERT_EQ(grid->EditState(), 2);
+    const int fresh = grid->Row();
+    Space(grid, 3, fresh);
+    auto* added = static_cast<TRecordRow*>(grid->GetRowObject(fresh));
+    ASSERT_TRUE(grid->Post());
+    const std::int32_t id = added->Record->ID;
+    ASSERT_GT(id, 6);
+    EXPECT_EQ(Table(QStringLiteral("SELECT ColorValue FROM ColorValues WHERE ColorValueID = %1").arg(id).toUtf8()),
+              QString::number(0x8000 | id));
 }
 
 TEST_F(EditorTableGrids, AColourNameTypedFirstFillsTheLanguagesThatWereTheSame)
