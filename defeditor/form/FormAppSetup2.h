@@ -37,6 +37,7 @@ class TNotificationList;
 struct TVersionEntry;
 class TBrakvelExDrawGridList;
 class TDeviceRecord;
+class TDefColorValue;
 class TDeviceVersionRecord;
 class TColorValuesInfoList;
 class TDeviceManPagesInfoList;
@@ -420,4 +421,51 @@ private:
     std::array<std::unique_ptr<TTableStrings>, LanguageSlots> textLists;
     std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memoLists;
     bool created = false;
+
+public:
+    // ---- colour values, named references, parameter codes and the groups selector
+    // (FormAppSetup2TableGrids.cpp, FormAppSetup2ColorValues.cpp, FormAppSetup2NamedRefs.cpp,
+    // FormAppSetup2ParCodes.cpp, FormAppSetup2GroupsSelector.cpp) ----
+    void ConnectTableGrids();
+    // Draws a cell's check box, hot while the pointer is on it.
+    static void DrawCheckCell(TVuskDrawGrid* grid, ui::TCanvas& canvas, const rtl::TRect& rect, bool checked);
+    // The row object of the data row under a press in column `columnID`, made the current row and
+    // put into edit state; null (nothing changed) elsewhere or when the database is read-only.
+    void* BeginCheckCellPress(TVuskDrawGrid* grid, int columnID, int x, int y);
+    // The current row object when a space is pressed on column `columnID`, put into edit state,
+    // the key made Enter; null (key untouched) otherwise.
+    void* BeginCheckCellKey(TVuskDrawGrid* grid, int columnID, QChar& key);
+    void grdColorValuesGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdColorValuesCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdColorValuesGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdColorValuesSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdColorValuesBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                     rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdColorValuesKeyPress(QWidget* sender, QChar& key);
+    void grdColorValuesMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // Switches a colour value between its 15-bit colour and a custom colour of the same look.
+    static void ToggleCustomColor(TDefColorValue& colour);
+    void grdNamedRefsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdNamedRefsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdNamedRefsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdNamedRefsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdNamedRefsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                   rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdNamedRefsClickNewLine(QWidget* sender);
+    void grdParCodesGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdParCodesCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdParCodesGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdParCodesSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdParCodesBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                  rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdParCodesKeyPress(QWidget* sender, QChar& key);
+    void grdParCodesMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void grdGroupsSelectorGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdGroupsSelectorCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdGroupsSelectorGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdGroupsSelectorSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdGroupsSelectorBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                        rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    // The application group a row's group has in the current application's selected version.
+    TDefAppGroup* SelectorAppGroup(std::int32_t groupID) const;
 };

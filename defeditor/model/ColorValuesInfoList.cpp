@@ -83,6 +83,19 @@ void TColorValuesInfoList::ChooseColor(TRecordRow* row)
     InvalidateItem(row);
 }
 
+bool TColorValuesInfoList::PostItem(void* item)
+{
+    if (!TOptionalTextsGridList::PostItem(item))
+        return false;
+    TDefColorValue& colour = ColorValueOf(*static_cast<TRecordRow*>(item));
+    constexpr std::uint16_t CustomBit = 0x8000;
+    const auto ownBits = static_cast<std::uint16_t>(colour.ID & 0x7FFF);
+    if (!(colour.ColorValue & CustomBit) || (colour.ColorValue & 0x7FFF) != 0 || ownBits == 0)
+        return true;
+    colour.ColorValue = CustomBit | ownBits;
+    return WriteQuietly([&] { return SysDB->ColorValues->SaveItem(&colour); });
+}
+
 int TColorValuesInfoList::CompareRows(void* a, void* b)
 {
     const auto* left = static_cast<TRecordRow*>(a);

@@ -16,6 +16,9 @@ public:
     // one puts the row into its edit (the custom colour of a colour value that uses one, else
     // the packed colour word), to be posted when the row is left.
     void ChooseColor(TRecordRow* row);
+    // A colour made custom before its first store took no id into its colour word: once stored,
+    // the word is given the id it got, so that it names its own record.
+    bool PostItem(void* item) override;
 
 protected:
     TBaseTableList* RecordTable() const override;

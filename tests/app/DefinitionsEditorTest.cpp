@@ -7,6 +7,7 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/VuskTreeView.h"
 #include "app/mainwindow/MainForm.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskColumn.h"
@@ -22,6 +23,7 @@
 #include "defeditor/model/ApplicationExport.h"
 #include "defeditor/model/ColorValuesInfoList.h"
 #include "defeditor/model/QuantsInfoList.h"
+#include "defeditor/nodes/NodeDBRootFolder.h"
 #include "defeditor/model/UnitsInfoList.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
@@ -39,6 +41,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Variant.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/GridCellInput.h"
 
 #include <QAction>
 #include <QDialog>
@@ -621,4 +624,76 @@ TEST_F(DefinitionsEditor, UnitsShowTheirConversionsAndAnApplicationExportsToFile
     converted.SQL = QStringLiteral("SELECT count(*) FROM Pars");
     converted.Open();
     EXPECT_EQ(converted.Fields(0).AsInteger(), local.Fields(0).AsInteger());
+}
+
+namespace {
+
+// Selects the table node of this caption in the explorer as the user does.
+void OpenTable(TfrmMain& form, TfrmAppSetup* editor, const char* caption)
+{
+    TBaseNode* tables = editor->FRootTables;
+    for (int i = 0; i < tables->Children->Count(); ++i)
+        if (TBaseNode* node = tables->Children->GetNode(i); node->Caption == QString::fromUtf8(caption)) {
+            tables->GetTreeNode()->setExpanded(true);
+            form.ExplorerTree()->setCurrentItem(node->GetTreeNode());
+            PumpFor(20);
+            return;
+        }
+    FAIL() << caption;
+}
+
+// The grid row whose cell of this column shows the text; -1 when none does.
+int GridRowShowing(TVuskDrawGrid* grid, int column, const char* text)
+{
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+        QString value;
+        grid->OnGetBoundText(grid, grid->FindColumnById(column), grid->GetRowObject(r), value);
+        if (value == QString::fromUtf8(text))
+            return r;
+    }
+    return -1;
+}
+
+QString StoredField(const QString& sql)
+{
+    db::TQuery query(SysDB->Database.get());
+    query.SQL = sql;
+    query.Open();
+    return query.Eof() ? QString() : query.Fields(0).AsString();
+}
+
+} // namespace
+
+TEST_F(DefinitionsEditor, AColourIsMadeCustomAndACodeSwitchedOffFromTheExplorer)
+{
+    TfrmAppSetup* editor = OpenFromMenu();
+    ASSERT_NE(editor, nullptr);
+    editor->parentWidget()->showMaximized();
+    PumpFor(50);
+    OpenTable(*form, editor, "Kleuren");
+    TVuskDrawGrid* colours = editor->grdColorValues;
+    ASSERT_TRUE(colours->isVisible());
+    const int green = GridRowShowing(colours, 110, "2");
+    ASSERT_GT(green, 0);
+    // The sample's green is custom: off by a click, on again by the space bar, each stored when
+    // the row is left.
+    ClickGridCell(colours, 3, green);
+    PressGridKey(colours, Qt::Key_Down);
+    EXPECT_EQ(StoredField(QStringLiteral("SELECT ColorValue FROM ColorValues WHERE ColorValueID = 2")), "992");
+    PressGridKey(colours, Qt::Key_Up);
+    PressGridKey(colours, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(colours->EditState(), 1);
+    PressGridKey(colours, Qt::Key_Down);
+    EXPECT_EQ(colours->EditState(), 0);
+    EXPECT_EQ(StoredField(QStringLiteral("SELECT ColorValue FROM ColorValues WHERE ColorValueID = 2")), "32770");
+    EXPECT_EQ(StoredField(QStringLiteral("SELECT CustomColor FROM ColorValues WHERE ColorValueID = 2")), "63488");
+
+    OpenTable(*form, editor, "ParCodes");
+    TVuskDrawGrid* codes = editor->grdParCodes;
+    ASSERT_TRUE(codes->isVisible());
+    const int manual = GridRowShowing(codes, 2, "PC_MANUAL");
+    ASSERT_GT(manual, 0);
+    ClickGridCell(codes, 3, manual);
+    PressGridKey(codes, Qt::Key_Down);
+    EXPECT_EQ(StoredField(QStringLiteral("SELECT Enabled FROM DefParCodes WHERE Name = 'PC_MANUAL'")), "0");
 }
