@@ -276,7 +276,7 @@ void TfrmRS485_VKR::BuildMeting()
 {
     panMeting = NewPanel(this, "panMeting", 353, 225);
     Label49 = NewLabel(panMeting, "Label49", QStringLiteral("Meting"), 8, 12, 100);
-    TntLabel1 = NewLabel(panMeting, "TntLabel1", QStringLiteral("Gemeten waarde:"), 8, 40, 100);
+    TntLabel1 = NewLabel(panMeting, "TntLabel1", QStringLiteral("Gemeten waarde:"), 8, 40, 110);
     labProgress = NewLabel(panMeting, "labProgress", QStringLiteral("-"), 8, 200, 240);
     cbMeting = NewChoice(panMeting, "cbMeting", 120, 8, 145);
     txtMetingValue = NewMaskEdit(panMeting, "txtMetingValue", {}, 32767, 120, 36, 97);

@@ -5,6 +5,7 @@
 // "Meting instellen..." calibrates a measurement. The MP-Bus interface lists its actuators,
 // switches the auto commissioning and replaces a serial number.
 #include "DeviceToolFixture.h"
+#include "tests/support/LayoutFaults.h"
 
 #include "controls/BrakvelTaskBox.h"
 #include "controls/TaskItems.h"
@@ -127,6 +128,7 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
     EXPECT_EQ(group->Caption(), Text(98200));
     EXPECT_EQ(group->Tasks()[3]->Caption(), Text(5233));
     Grab(window, GetParam() == 1 ? "fan-info-nl" : "fan-info-en");
+    EXPECT_EQ(LayoutFaultText(window), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FanRoad, ::testing::Values(1, 2));
@@ -272,6 +274,7 @@ TEST_F(FanAddressingRoad, MetingInstellenCalibratesMeasurement1Against107And138O
     EXPECT_EQ(controller.Value(Fans::MeasGainProperty, 0), 2018);
     app->Dialog->show();
     Grab(app->Dialog, "fan-measurement-calibrated");
+    EXPECT_EQ(LayoutFaultText(app->Dialog), "");
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubMeasurement; }));
 }
