@@ -21,7 +21,7 @@
 namespace {
 
 constexpr std::uint8_t ApplicationChannel = 1;
-constexpr std::uint8_t DefinitionsChanged = 20;
+constexpr std::uint8_t DefinitionsChangedCode = 20;
 
 // Hands the window's loss of activation to the window.
 class TDeactivationWatch : public QObject {
@@ -51,7 +51,7 @@ void TfrmAppSetup::WatchDeactivation()
 
 void TfrmAppSetup::btnUpdateViewerClick()
 {
-    NotifyEvent(0, ApplicationChannel, DefinitionsChanged, 0);
+    NotifyEvent(0, ApplicationChannel, DefinitionsChangedCode, 0);
 }
 
 void TfrmAppSetup::mnuToExcelClick()
