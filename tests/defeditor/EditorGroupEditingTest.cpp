@@ -292,3 +292,15 @@ TEST_F(EditorGroupEditing, AnEditedApplicationTakesItsPlaceAmongItsSiblings)
     EXPECT_LT(folder->Children->IndexOf(AppNode(6)), folder->Children->IndexOf(AppNode(5)));
 
 }
+
+TEST_F(EditorGroupEditing, StartUpRegistersTheEditorViewAndItsNodeKinds)
+{
+    const TViewerObjectDef* view = FindViewerObjectDef(TfrmAppSetup::ViewID);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->CaptionTextID, 1209);
+    EXPECT_EQ(view->Glyph, QStringLiteral("MENUGLYPH_DATABASE"));
+    for (auto [kind, caption] : {std::pair{63, 2822}, {61, 2894}, {64, 2827}, {65, 2830}}) {
+        EXPECT_EQ(NodeTypeEntry(kind).CaptionTextID, caption) << kind;
+        EXPECT_TRUE(NodeTypeEntry(kind).NodeClass) << kind;
+    }
+}
