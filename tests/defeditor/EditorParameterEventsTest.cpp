@@ -121,3 +121,27 @@ TEST_F(EditorParameterEvents, EscapeStaysInADropDownGridWhileOneOfThemEdits)
         EXPECT_EQ(other, ui::VK_RETURN);
     }
 }
+
+TEST_F(EditorParameterEvents, APressOnANewParameterRowAdoptsItIntoTheShownGroupAndVersion)
+{
+    ASSERT_TRUE(AddParameter(7));
+    TVuskDrawGrid& grid = *window->grdParameters;
+    const int gridRow = grid.FixedRows();
+    auto* row = static_cast<TParRow*>(grid.GetRowObject(gridRow));
+    ASSERT_NE(row, nullptr);
+    row->Kind = 1;
+    row->Parameter().Factor = 0;
+    const rtl::TRect cell = grid.CellRect(grid.FixedCols(), gridRow);
+    const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    sysDB->ReadOnly = true;
+    window->grdParametersMouseDown(&grid, ui::mbLeft, {}, at.x(), at.y());
+    EXPECT_EQ(row->Kind, 1) << "nothing is adopted into a read-only database";
+    sysDB->ReadOnly = false;
+    window->grdParametersMouseDown(&grid, ui::mbLeft, {}, at.x(), at.y());
+    EXPECT_EQ(row->Kind, 0);
+    EXPECT_EQ(grid.EditState(), 1);
+    EXPECT_EQ(row->Parameter().Factor, 1.0);
+    EXPECT_EQ(row->Parameter().UserPrivilege, 0x0A0A);
+    EXPECT_EQ(row->Parameter().VersionBegin, window->FParsInfoList->CurrentVersionWord());
+    grid.CancelEdit();
+}
