@@ -284,3 +284,34 @@ TEST_F(EditorEditMenu, TheMessageMapAnswersTheProgramsMessages)
     fresh.VersionBegin = 0x00640001;
     EXPECT_FALSE(fresh.IsForVersion(0x00640000));
 }
+
+TEST_F(EditorEditMenu, RowCommandsActOnTheRowTheMenuWasOpenedOn)
+{
+    window->SetLanguageColumnCount(2);
+    TVuskDrawGrid& grid = *window->grdApplications;
+    auto* model = static_cast<TBrakvelExDrawGridList*>(grid.DataList());
+    ASSERT_GE(model->Count(), 3);
+    const int first = grid.FixedRows();
+    const int second = first + 1;
+    TRecordRow* copied = model->RowAt(1);
+    copied->Text[1] = QString();
+    Show(&grid);
+    grid.SetRow(first);
+    OpenMenu(&grid, second, 2001);
+    Item("mnuMLUseOtherText")->trigger();
+    CloseMenu();
+    EXPECT_EQ(grid.Row(), second);
+    EXPECT_EQ(copied->Text[1], copied->Text[0]);
+    EXPECT_FALSE(copied->Text[1].isEmpty());
+    EXPECT_EQ(grid.EditState(), 0) << "the copy was posted";
+
+    const std::int32_t deleted = model->RowAt(2)->Record->ID;
+    grid.SetRow(first);
+    answer = mrYes;
+    OpenMenu(&grid, second + 1, 2000);
+    Item("mnuDeleteItem")->trigger();
+    CloseMenu();
+    EXPECT_EQ(sysDB->Applications->FindByID(deleted), nullptr);
+    EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM Applications WHERE AppID = %1").arg(deleted)),
+              QStringLiteral("0"));
+}
