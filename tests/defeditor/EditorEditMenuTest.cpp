@@ -1,5 +1,6 @@
 #include "EditorWindowFixture.h"
 
+#include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
@@ -314,4 +315,20 @@ TEST_F(EditorEditMenu, RowCommandsActOnTheRowTheMenuWasOpenedOn)
     EXPECT_EQ(sysDB->Applications->FindByID(deleted), nullptr);
     EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM Applications WHERE AppID = %1").arg(deleted)),
               QStringLiteral("0"));
+}
+
+TEST_F(EditorEditMenu, EveryEditMenuCaptionIsTranslatedInBothLanguages)
+{
+    for (std::int32_t language : {2, 1}) {
+        CurrentUserSettings.LanguageID = language;
+        window->ApplyLanguage();
+        for (QAction* item : window->mnuEdit->findChildren<QAction*>()) {
+            if (item->isSeparator() || item->objectName().isEmpty())
+                continue;
+            SCOPED_TRACE(item->objectName().toStdString());
+            EXPECT_FALSE(item->text().isEmpty());
+            EXPECT_FALSE(item->text().startsWith(QLatin1Char('*'))) << item->text().toStdString();
+        }
+    }
+    EXPECT_EQ(Item("mnuUniqueTextID")->text(), CoreText(98750));
 }
