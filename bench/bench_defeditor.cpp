@@ -995,6 +995,66 @@ void PageDownParameters(benchmark::State& state)
 }
 BENCHMARK(PageDownParameters)->Unit(benchmark::kMillisecond);
 
+// 5,000 groups of application 22, every tenth a segment function, added once.
+void AddManyApplicationGroups()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    TSysDB& definitions = Station().Definitions();
+    db::TSavepoint savepoint(*definitions.Database);
+    for (int i = 0; i < 5000; ++i) {
+        auto* group = new TDefAppGroup;
+        group->SetAppID(22);
+        group->OriginalID = 30001 + i;
+        group->Type = i % 10 == 9 ? 5 : 0;
+        group->FK_GroupID = 1001 + i % 2000;
+        group->SetGroup(static_cast<TDefGroup*>(definitions.Groups->FindByID(group->FK_GroupID)));
+        group->SegmentOffset = group->Type == 5 ? static_cast<std::uint16_t>(0x0100 + i % 128) : 0;
+        group->Offset = static_cast<std::uint16_t>(i);
+        group->ParCount = 25;
+        group->MaxCount = 25;
+        group->VersionBegin = 0x00640000;
+        definitions.AppGroups->AddItem(group);
+    }
+    savepoint.Commit();
+}
+
+// Page down in the 5,000 groups of one application and the full repaint of the group grid at
+// full-HD size, every column shown; one sub-application key highlighted.
+void PageDownApplicationGroups(benchmark::State& state)
+{
+    Station();
+    AddManyApplicationGroups();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+    editorsession::DebugColumns = true;
+    window->ApplyDebugColumns();
+    TBaseNode* application = FindNodeByKey(window->FRootApplications, 22, 63);
+    if (!application) {
+        state.SkipWithError("no application 22 in the explorer");
+        return;
+    }
+    window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(application));
+    TVuskDrawGrid* grid = window->grdAppGroups;
+    grid->setFocus();
+    grid->SetRow(1);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        std::uint16_t key = ui::VK_NEXT;
+        grid->KeyDown(key, {});
+        grid->viewport()->repaint();
+        state.PauseTiming();
+        if (grid->Row() > grid->RowCount() - 100)
+            grid->SetRow(1);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = window->FAppGroupsInfoList->Count();
+    editorsession::DebugColumns = false;
+}
+BENCHMARK(PageDownApplicationGroups)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -122,6 +122,8 @@ public:
     int EditState() const { return editState; }
     int EditRow() const { return editRow; }
     bool RowModified() const { return rowModified; }
+    // Whether the last post stored its row; OnAfterEditPost comes either way and reads it here.
+    bool LastPostStored() const { return lastPostStored; }
     // Marks the row changed where the grid would not notice, so leaving it posts it.
     void SetRowModified(bool value) { rowModified = value; }
     void SetEditState(int newState);
@@ -247,6 +249,7 @@ private:
     int editRow = 0;
     bool rowModified = false;
     bool posting = false;
+    bool lastPostStored = false;
     TVuskColumn* sortColumn = nullptr;
     TColumnSortMode sortedValue = bkv::controls::grids::csmNo;
     bool connectedValue = false;

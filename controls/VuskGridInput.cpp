@@ -3,6 +3,7 @@
 #include "controls/VuskDrawGridList.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/PopupComponent.h"
 #include "platform/ui/ScreenSources.h"
 
 #include <QApplication>
@@ -68,8 +69,10 @@ void TVuskDrawGrid::contextMenuEvent(QContextMenuEvent* event)
         return;
     bool handled = false;
     DoContextPopup(p, handled);
-    if (!handled && PopupMenu && AutoPopup)
+    if (!handled && PopupMenu && AutoPopup) {
+        SetPopupComponent(*PopupMenu, this);
         PopupMenu->popup(event->globalPos());
+    }
 }
 
 void TVuskDrawGrid::DoContextPopup(QPoint mousePos, bool& handled)

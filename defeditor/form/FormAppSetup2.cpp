@@ -285,11 +285,11 @@ void TfrmAppSetup::BuildPopupMenus()
     mnuEdit->addSeparator();
     AddItem(mnuEdit, "mnuMLUseOtherText", 2965);
     AddItem(mnuEdit, "mnuDeleteTranslations", 2945);
-    AddItem(mnuEdit, "mnuUniqueTextID", 0, QStringLiteral("Unique TextID"));
+    AddItem(mnuEdit, "mnuUniqueTextID", 98750);
     AddItem(mnuEdit, "mnuEnumFullPaste", 0, QStringLiteral("[Compleet inplakken...]"));
-    AddItem(mnuEdit, "mnuManualSetRefGroupID", 0, QStringLiteral("RefGroupID..."));
+    AddItem(mnuEdit, "mnuManualSetRefGroupID", 98751);
     AddItem(mnuEdit, "mnuMoveParameters", 2887);
-    AddItem(mnuEdit, "mnuAsDefault", 0, QStringLiteral("Default"))->setVisible(false);
+    AddItem(mnuEdit, "mnuAsDefault", 98752)->setVisible(false);
     mnuEdit->addSeparator();
     QMenu* sortOrder = AddSubMenu(mnuEdit, "mnuSortOrder", 2859);
     AddItem(sortOrder, "mnuSOAutoNum", 0, QStringLiteral("Alles met 0 - Autonummeren"));
@@ -553,6 +553,7 @@ void TfrmAppSetup::FormCreate()
     ConnectParameterDrawing();
     ConnectExportCommands();
     ConnectTableGrids();
+    ConnectEditingAndCommands();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);

@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class TAlarmsInfoList;
+struct TAppGroupRow;
 class TAppGroupsInfoList;
 class TAppInfoList;
 class TBaseNode;
@@ -468,4 +469,49 @@ public:
                                         rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
     // The application group a row's group has in the current application's selected version.
     TDefAppGroup* SelectorAppGroup(std::int32_t groupID) const;
+    // ---- application posting, group editing, edit rules, parameter grid events, edit menu and
+    // editor commands (FormAppSetup2GroupEditing.cpp, FormAppSetup2EditRules.cpp,
+    // FormAppSetup2ParameterEvents.cpp, FormAppSetup2EditMenu.cpp, FormAppSetup2EditorCommands.cpp) ----
+    // Set only while the mirror columns bring the current cell back into view.
+    bool ScrollGuard = false;
+    void ConnectEditingAndCommands();
+    void grdApplicationsEditPost(QWidget* sender, bool& posted, void* ptr);
+    void grdAppGroupsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdAppGroupsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                   rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdApplicationsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdAppGroupsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdUnitsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdAppGroupsSelectCell(QWidget* sender, int col, int row, bool& canSelect);
+    void grdParametersTopLeftChanged(QWidget* sender);
+    void grdParametersClickNewLine(QWidget* sender);
+    void grdParametersAfterEditPost(QWidget* sender, void* ptr);
+    void grdParametersKeyDown(QWidget* sender, std::uint16_t& key, ui::TShiftState shift);
+    // Shows and enables the items of the edit menu for the grid, cell and row it was opened on.
+    void mnuEditPopup();
+    void mnuDeleteItemClick();
+    void mnuMLUseOtherTextClick();
+    void mnuManualSetRefGroupIDClick();
+    void Button1Click();
+    void btnUpdateViewerClick();
+    void mnuToExcelClick();
+    void mnuResetChangedFlagsClick();
+    void FormDeactivate();
+
+private:
+    void WatchDeactivation();
+    void DecorateAppGroupCell(const TAppGroupRow& row, int id, ui::TCanvas& canvas, rtl::TRect& rect, bool& defaultDraw);
+    // The application whose groups the group grid shows; null without one.
+    const TDefApplication* ShownGroupsApplication() const;
+    // The application of a group shown from another application (a sub-application); null for
+    // the shown application's own groups.
+    const TDefApplication* OwnerApplicationOf(const TDefAppGroup& group) const;
+    // The application type a group row shares with the other rows of its sub-application; 0 for none.
+    std::uint16_t SubApplicationKey(const TAppGroupRow& row) const;
+    QAction* EditMenuItem(const char* name) const;
+    // The grid the edit menu was opened on; null for any other control.
+    TVuskDrawGrid* EditMenuGrid() const;
+    void ComposeParameterItems(TParRow* row, int columnID, bool& showSortOrder);
+    // Whether the row's record is valid in the version the grid shows.
+    bool RowInSelectedVersion(const TVuskDrawGrid& grid, void* row) const;
 };

@@ -20,7 +20,8 @@ constexpr std::int32_t ShiftFailed = 98802;
 
 void TfrmAppSetup::mnuMoveParametersClick()
 {
-    if (TParRow* row = CurrentParameterRow(); row && row->Record)
+    auto* row = static_cast<TParRow*>(grdParameters->GetRowObject(grdParameters->PopupCell().Y));
+    if (row && row->Record)
         MoveParameters(row->Parameter().PN);
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 // The caption of the editor's questions.
 constexpr std::int16_t QuestionCaption = 10113;
+constexpr std::int32_t ResetSortOrderQuestion = 98755;
 
 } // namespace
 
@@ -48,7 +49,7 @@ TParRow* TfrmAppSetup::CurrentParameterRow() const
 void TfrmAppSetup::grdParametersCanEdit(QWidget*, TVuskColumn* column, void* ptr, bool& allow)
 {
     const auto* row = static_cast<const TParRow*>(ptr);
-    if (!SysDB || SysDB->ReadOnly || !row || row->Kind == 1 || !column) {
+    if (!SysDB || SysDB->ReadOnly || !row || row->Kind == 1 || !column || !FApplicationContext) {
         allow = false;
         return;
     }
@@ -93,20 +94,25 @@ void TfrmAppSetup::mnuSOMoveBackClick()
 
 void TfrmAppSetup::mnuSOResetClick()
 {
-    if (AskYesNo(QuestionCaption, QStringLiteral("* SortOrder resetten naar 0?")) == mrYes)
+    if (AskYesNoText(QuestionCaption, ResetSortOrderQuestion) == mrYes)
         FParsInfoList->ApplySortOrderTool(TParsInfoList::soReset);
 }
 
 void TfrmAppSetup::mnuUniqueTextIDClick()
 {
-    const TVuskColumn* column = grdParameters->GetGridColumn(grdParameters->Col());
-    if (column && column->ColumnID == TParsInfoList::colTextID)
-        FParsInfoList->MakeTextIDUnique(CurrentParameterRow());
+    const ui::TGridCoord cell = grdParameters->PopupCell();
+    auto* row = static_cast<TParRow*>(grdParameters->GetRowObject(cell.Y));
+    const TVuskColumn* column = cell.X >= 0 ? grdParameters->GetGridColumn(cell.X) : nullptr;
+    if (!row || !column || column->ColumnID != TParsInfoList::colTextID)
+        return;
+    grdParameters->SetRow(cell.Y);
+    if (grdParameters->Row() == cell.Y)
+        FParsInfoList->MakeTextIDUnique(row);
 }
 
 void TfrmAppSetup::mnuAsDefaultClick()
 {
-    auto* row = static_cast<TQuantitySelectorItem*>(grdQuantitySelector->GetRowObject(grdQuantitySelector->Row()));
+    auto* row = static_cast<TQuantitySelectorItem*>(grdQuantitySelector->GetRowObject(grdQuantitySelector->PopupCell().Y));
     if (!row)
         return;
     const bool isDefault = (row->Key & 0xFF) == FQuantitySelectorList->DefaultKey;

@@ -212,6 +212,8 @@ void TfrmAppSetup::SelectApplicationNode(TNodeDBApplication* node, bool applicat
         if (FAppGroupsInfoList->Source != node->GroupsView())
             FAppGroupsInfoList->SetSource(node->GroupsView());
         SelectApplicationVersion(node->SelectedVersion());
+        if (node->LastAppGroupRow > grdAppGroups->FixedRows() && node->LastAppGroupRow < grdAppGroups->RowCount())
+            grdAppGroups->SetRow(node->LastAppGroupRow);
     } else {
         FCurrentApplication = EmptyApplication();
         FillVersionList();

@@ -39,6 +39,10 @@ public:
     void AdjustAccept(TBaseNode* dragged, bool& accept) override;
 
     void ExportClick(QAction* sender);
+
+    // The application-group grid row last selected while this node was shown; selected again
+    // when the node is shown next.
+    std::int32_t LastAppGroupRow = 0;
     void ExportState(QAction* action);
 
 private:

@@ -117,6 +117,9 @@ TEST_F(EditorWindowLifetime, TheParameterGridAsksItsModelAndFollowsTheVersionMod
         window->grdParametersCanEdit(nullptr, window->grdParameters->FindColumnById(columnID), row, allow);
         return allow;
     };
+    // Parameters are edited below an application only.
+    EXPECT_FALSE(canEdit(TParsInfoList::colPN));
+    window->FApplicationContext = true;
     EXPECT_TRUE(canEdit(TParsInfoList::colPN));
     EXPECT_FALSE(canEdit(TParsInfoList::colRecID));
     row->Kind = 1;
