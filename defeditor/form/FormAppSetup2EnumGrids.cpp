@@ -284,7 +284,7 @@ void TfrmAppSetup::cmdNewEnumClick()
 
 void TfrmAppSetup::cboEnumTypeClick()
 {
-    const int index = cboEnumType->GetItemIndex();
+    const int index = cboEnumType->currentIndex();
     if (!FEnumItemsInfoList->Enum || index < 0)
         return;
     FEnumItemsInfoList->Enum->SetKind(index + 1);

@@ -406,6 +406,8 @@ void TfrmAppSetup::PrepareListCell(TVuskGridInplaceEdit& editor, const TDefParam
         FillParCodeList(codes, 0);
         for (const auto& [name, code] : codes)
             lstOptions->AddItem(name, code);
+        for (int i = 0; i < lstOptions->ShownCount(); ++i)
+            lstOptions->SetChecked(i, false);
         for (std::uint16_t wanted : p.EnumSelection)
             for (int i = 0; i < lstOptions->ShownCount(); ++i)
                 if (static_cast<std::uint16_t>(lstOptions->ItemData(i)) == wanted) {

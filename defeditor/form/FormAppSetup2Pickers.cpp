@@ -184,7 +184,8 @@ void TfrmAppSetup::lstEnumsClick()
     txtEnumName->setText(enumeration->Name);
     labEnumID->setText(QString::number(enumeration->ID));
     labEnumCountValue->setText(QString::number(items.UsageCount));
-    cboEnumType->SetItemIndex(enumeration->Kind == 1 ? 0 : enumeration->Kind == 2 ? 1 : -1);
+    // The box holds its two kinds as plain entries.
+    cboEnumType->setCurrentIndex(enumeration->Kind == 1 ? 0 : enumeration->Kind == 2 ? 1 : -1);
 }
 
 void TfrmAppSetup::lstOptionsClickCheck(QWidget*)
