@@ -39,6 +39,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -439,13 +440,17 @@ void TfrmAppSetup::SelectPickerItems(const std::vector<std::uint16_t>& selection
     model.AllSelected = !onlyThese;
     for (int i = 0; i < model.Count(); ++i)
         model.ItemRow(i)->Selected = !onlyThese;
-    if (onlyThese)
+    if (onlyThese) {
+        // The first row of each item id, so that a long selection does not scan the rows per id.
+        std::unordered_map<std::uint16_t, TEnumItemRow*> firstOfID;
+        firstOfID.reserve(static_cast<std::size_t>(model.Count()));
+        for (int i = 0; i < model.Count(); ++i)
+            firstOfID.try_emplace(static_cast<std::uint16_t>(TEnumItemsInfoList::ItemOf(*model.ItemRow(i)).ID),
+                                  model.ItemRow(i));
         for (std::uint16_t wanted : selection)
-            for (int i = 0; i < model.Count(); ++i)
-                if (static_cast<std::uint16_t>(TEnumItemsInfoList::ItemOf(*model.ItemRow(i)).ID) == wanted) {
-                    model.ItemRow(i)->Selected = true;
-                    break;
-                }
+            if (const auto found = firstOfID.find(wanted); found != firstOfID.end())
+                found->second->Selected = true;
+    }
     grdParEnumItems->InvalidateGrid();
 }
 
