@@ -159,7 +159,7 @@ void TfrmAppSetup::ShowParEnumList(TEnumRecord* enumeration)
         model.Refresh();
     }
     labEnumCount->setText(CoreText(UsageCountText).replace(QStringLiteral("%s"), QString::number(model.UsageCount)));
-    labEnumCount->adjustSize();
+    labEnumCount->resize(panEnumItems->width(), labEnumCount->sizeHint().height());
 }
 
 void TfrmAppSetup::lstEnumsClick()

@@ -17,11 +17,14 @@
 #include "localdb/TableUnits.h"
 #include "localdb/VersionsList.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/EventPump.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -541,4 +544,59 @@ TEST_F(EditorParameterEdit, TheAllEntriesFollowTheirGroups)
     EXPECT_EQ(Options(), QStringLiteral("255,3,7,1003"));
     Tick(5, true);
     EXPECT_EQ(Options(), QStringLiteral("255,3,7,1255,1003,1007"));
+}
+
+TEST_F(EditorParameterEdit, TheDropDownsOpenUnderTheirCells)
+{
+    OpenOnGroup60();
+    window->show();
+    window->window()->show();
+    grid->show();
+    P().Mask = 0x0F0F;
+    P().Options = 0x5;
+    struct Case {
+        int column;
+        std::uint16_t typedefCode;
+        QWidget* TfrmAppSetup::*control;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {TParsInfoList::colMask, 0x0000, &TfrmAppSetup::panSelMask, "parameter-mask-panel"},
+        {TParsInfoList::colList, 0x0200, &TfrmAppSetup::panEnumItems, "parameter-enum-picker"},
+        {colOptions, 0x0000, nullptr, "parameter-options-list"},
+    };
+    P().FK_EnumID = 2;
+    QDir().mkpath(QStringLiteral(ZUR_PICTURE_FOLDER));
+    const ui::TGridOptions options = grid->Options();
+    ui::TGridOptions always = options;
+    grid->SetOptions(always.Include(ui::goAlwaysShowEditor));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        P().Typedef = c.typedefCode;
+        QWidget* control = c.control ? window->*c.control : window->lstOptions;
+        QImage picture;
+        bool hosted = false;
+        // The drop-down runs its own loop: the picture is taken inside it, then it is cancelled.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!editor->DropDownHostOpen() || !control->isVisible())
+                return;
+            hosted = control->window() != window->window();
+            picture = control->window()->grab().toImage();
+            editor->SetDropDownResult(2);
+        });
+        watch.start(20);
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(grid->IndexOfVisibleColumnId(c.column));
+        grid->ShowEditor();
+        EXPECT_TRUE(PumpUntil([&] { return !picture.isNull() && !editor->DropDownHostOpen(); }, 15000));
+        watch.stop();
+        grid->HideEditor();
+        EXPECT_TRUE(hosted);
+        EXPECT_GE(picture.width(), control->width());
+        picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/%1.png").arg(QLatin1String(c.picture)));
+    }
+    grid->SetOptions(options);
+    // The mask panel showed the greyed range of its mask.
+    EXPECT_EQ(window->MaskOfBoxes(), 0x0FFF);
 }
