@@ -44,6 +44,12 @@
 #include "defeditor/model/ParsInfoList.h"
 #include "localdb/DefGroup.h"
 #include "localdb/ListParameters.h"
+#include "controls/VuskGridInplaceEdit.h"
+#include "controls/VuskPopupListBox.h"
+#include "localdb/DefParameter.h"
+#include "localdb/DefUnit.h"
+#include "localdb/EnumRecords.h"
+#include "localdb/TableUnits.h"
 #include "platform/rtl/StringList.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
@@ -1054,6 +1060,131 @@ void PageDownApplicationGroups(benchmark::State& state)
     editorsession::DebugColumns = false;
 }
 BENCHMARK(PageDownApplicationGroups)->Unit(benchmark::kMillisecond);
+
+// The parameter grid of the big group with its cell editor made, for the cell benchmarks.
+struct ParameterCellBench {
+    ParameterCellBench() : window(Station().NewWindow())
+    {
+        model = window->FParsInfoList.get();
+        grid = window->grdParameters;
+        model->SetGroup(static_cast<TDefGroup*>(Station().Definitions().Groups->FindByID(9000)));
+        model->SetCurrentVersion(0);
+        const ui::TGridOptions options = grid->Options();
+        ui::TGridOptions always = options;
+        grid->SetOptions(always.Include(ui::goAlwaysShowEditor));
+        grid->SetRow(grid->FixedRows());
+        grid->SetCol(grid->IndexOfVisibleColumnId(TParsInfoList::colPN));
+        grid->ShowEditor();
+        grid->HideEditor();
+        grid->SetOptions(options);
+        row = model->Count() > 0 ? model->GetRow(0) : nullptr;
+    }
+    void Open(int columnID)
+    {
+        QString value;
+        window->grdParametersGetBoundEditText(grid, grid->FindColumnById(columnID), row, value);
+    }
+
+    std::unique_ptr<TfrmAppSetup> window;
+    TParsInfoList* model = nullptr;
+    TVuskDrawGrid* grid = nullptr;
+    TParRow* row = nullptr;
+};
+
+// The Unit cell of a parameter opens its list among 5,000 units of 50 quantities.
+void OpenUnitListOf5000Units(benchmark::State& state)
+{
+    ParameterCellBench cell;
+    if (!cell.row) {
+        state.SkipWithError("no parameters in group 9000");
+        return;
+    }
+    TTableUnits& units = *Station().Definitions().Units;
+    std::vector<TDefUnit*> added;
+    for (int i = 0; i < 5000; ++i) {
+        auto* unit = new TDefUnit;
+        unit->ID = 200000 + i;
+        unit->FK_QuantityID = static_cast<std::uint16_t>(1000 + i % 50);
+        unit->Unit = QStringLiteral("unit %1").arg(4999 - i);
+        units.InsertSorted(unit);
+        added.push_back(unit);
+    }
+    TDefParameter& parameter = cell.row->Parameter();
+    TDefUnit* before = parameter.SystemUnit;
+    parameter.SetSystemUnit(added.front());
+    for (auto _ : state)
+        cell.Open(TParsInfoList::colUnit);
+    state.counters["entries"] = cell.grid->GetInplaceEditor()->PickList->Items().Count();
+    parameter.SetSystemUnit(before);
+    cell.grid->GetInplaceEditor()->PickList->Items().Clear();
+    for (TDefUnit* unit : added)
+        units.Remove(unit);
+}
+BENCHMARK(OpenUnitListOf5000Units)->Unit(benchmark::kMillisecond);
+
+// The enumeration picker opens on a list of 5,000 items of which the parameter offers 2,000.
+void OpenEnumPickerOf5000Items(benchmark::State& state)
+{
+    ParameterCellBench cell;
+    if (!cell.row) {
+        state.SkipWithError("no parameters in group 9000");
+        return;
+    }
+    TTableEnums& enums = *Station().Definitions().Enums;
+    TEnumRecord* list = enums.CreateEnum();
+    for (int i = 0; i < 5000; ++i) {
+        auto* item = new TEnumItemRecord;
+        item->ID = i;
+        item->EnumID = list->ID;
+        item->Text = QStringLiteral("item %1").arg(i);
+        list->Items.InsertSorted(item);
+    }
+    cell.window->FillEnumList();
+    TDefParameter& parameter = cell.row->Parameter();
+    const std::uint16_t typedefBefore = parameter.Typedef;
+    const std::int32_t enumBefore = parameter.FK_EnumID;
+    const std::vector<std::uint16_t> selectionBefore = parameter.EnumSelection;
+    parameter.Typedef = 0x0200;
+    parameter.FK_EnumID = list->ID;
+    parameter.EnumSelection.clear();
+    for (int i = 0; i < 2000; ++i)
+        parameter.EnumSelection.push_back(static_cast<std::uint16_t>(4999 - 2 * i));
+    for (auto _ : state) {
+        // Each opening shows the list afresh, as after another parameter's list.
+        cell.window->FParEnumItemsInfoList->Enum = nullptr;
+        cell.Open(TParsInfoList::colList);
+    }
+    state.counters["rows"] = cell.window->FParEnumItemsInfoList->Count();
+    parameter.Typedef = typedefBefore;
+    parameter.FK_EnumID = enumBefore;
+    parameter.EnumSelection = selectionBefore;
+    cell.window->FParEnumItemsInfoList->Enum = nullptr;
+    cell.window->FParEnumItemsInfoList->Refresh();
+    cell.window.reset();
+    enums.Remove(list);
+}
+BENCHMARK(OpenEnumPickerOf5000Items)->Unit(benchmark::kMillisecond);
+
+// A PN typed into a parameter of the group of 50,000, the overlap marks of every row recomputed.
+void CommitPNIn50000Parameters(benchmark::State& state)
+{
+    ParameterCellBench cell;
+    if (!cell.row) {
+        state.SkipWithError("no parameters in group 9000");
+        return;
+    }
+    const std::uint16_t before = cell.row->Parameter().PN;
+    TVuskColumn* column = cell.grid->FindColumnById(TParsInfoList::colPN);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        cell.window->grdParametersSetBoundEditText(cell.grid, column, cell.row, flip ? QStringLiteral("7")
+                                                                                    : QStringLiteral("8"));
+    }
+    state.counters["rows"] = cell.model->Count();
+    cell.row->Parameter().PN = before;
+}
+BENCHMARK(CommitPNIn50000Parameters)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -554,6 +554,7 @@ void TfrmAppSetup::FormCreate()
     ConnectExportCommands();
     ConnectTableGrids();
     ConnectEditingAndCommands();
+    WireParameterEditing();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);

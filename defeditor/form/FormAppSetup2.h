@@ -44,6 +44,9 @@ class TColorValuesInfoList;
 class TDeviceManPagesInfoList;
 class TDevicesInfoList;
 class TEnumItemsInfoList;
+class TEnumRecord;
+class TDefParameter;
+class TVuskGridInplaceEdit;
 class TEnumUsagesInfoList;
 class TFlashBanksInfoList;
 class TGroupSelectorInfoList;
@@ -514,4 +517,55 @@ private:
     void ComposeParameterItems(TParRow* row, int columnID, bool& showSortOrder);
     // Whether the row's record is valid in the version the grid shows.
     bool RowInSelectedVersion(const TVuskDrawGrid& grid, void* row) const;
+public:
+    // ---- parameter edit texts and commits, mask and enumeration pickers, enumeration grids
+    // (FormAppSetup2ParameterEdit.cpp, FormAppSetup2Pickers.cpp, FormAppSetup2EnumGrids.cpp) ----
+    void WireParameterEditing();
+    void WireEnumerationGrids();
+    void grdParametersGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdParametersSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    // The Lijst cell's editor by the parameter's type class: the enumeration picker, a group list
+    // or selector, the quantity selector, the named references or the parameter codes.
+    void PrepareListCell(TVuskGridInplaceEdit& editor, const TDefParameter& parameter);
+    // The enumeration picker on the parameter's list, its items chosen as the parameter offers them.
+    void PrepareEnumPicker(const TDefParameter& parameter, std::int32_t kind);
+    // Marks the picker's items of the selection (the first of each id), or all of them.
+    void SelectPickerItems(const std::vector<std::uint16_t>& selection, bool onlyThese);
+    // A new type; the limits are kept where the new type can hold them, temperatures take their units.
+    void CommitTypedef(TDefParameter& parameter, std::uint16_t typedefCode);
+    void CommitListCell(TParRow& row, const TVuskGridInplaceEdit* editor);
+    // The picker's enumeration and chosen items into the parameter; false (no enumeration) when
+    // the picker shows none.
+    bool TakePickedItems(TDefParameter& parameter) const;
+    // The item model of one of the two item grids.
+    TEnumItemsInfoList& ItemModelOf(const QWidget* grid) const;
+    // Checks exactly the boxes of the mask's bits, then makes them one range.
+    void SetMaskBits(std::uint16_t mask);
+    // Greys the boxes between the lowest and the highest checked one and shows the mask's kind.
+    void UpdateMaskBoxes();
+    // The mask the boxes stand for: a bit for every box that is checked or greyed.
+    std::uint16_t MaskOfBoxes() const;
+    void cboSelMaskClick();
+    void chkMaskBit0Click();
+    // Points the parameter's enumeration picker at an enumeration and shows its usage count.
+    void ShowParEnumList(TEnumRecord* enumeration);
+    void lstEnumsClick();
+    void lstOptionsClickCheck(QWidget* sender = nullptr);
+    void cmdNewEnumClick();
+    void cboEnumTypeClick();
+    // An independent copy of an enumeration with its items and their texts, in one transaction;
+    // null, said why, when it could not be made whole (then nothing of it remains).
+    TEnumRecord* CopyEnumList(TEnumRecord* source);
+    void Kopieerdezelijst1Click();
+    void grdEnumItemsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdEnumItemsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdEnumItemsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                   rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdEnumItemsKeyPress(QWidget* sender, QChar& key);
+    void grdEnumUsagesGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdEnumUsagesTopLeftChanged(QWidget* sender);
+    void grdEnumUsagesGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdEnumUsagesSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    // A new parameter row after the rows of the PN of the row the edit menu was opened on.
+    void mnuNewBitParClick();
 };

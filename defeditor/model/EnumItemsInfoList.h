@@ -25,7 +25,8 @@ public:
     std::uint32_t NextItemID = 0;
     // The parameter definitions that use the enumeration.
     std::int32_t UsageCount = 0;
-    // Which of the window's two item grids this is (1 or 2), and whether all its items are chosen.
+    // The kind of list the grid shows (1 a list, 2 a bit set: ids with bit 15 show as "!" and the
+    // bit number), set by the window when it shows a list; and whether all its items are chosen.
     std::int32_t Kind = 1;
     bool AllSelected = false;
 
