@@ -28,6 +28,9 @@ public:
     // Which of the window's two item grids this is (1 or 2), and whether all its items are chosen.
     std::int32_t Kind = 1;
     bool AllSelected = false;
+    // The kind of list a list made here gets: that of the list last shown, or what the parameter
+    // grid sets before it opens the chooser (2 for a bit-list parameter).
+    std::int32_t EnumType = 1;
 
     TEnumItemRow* ItemRow(int index) const { return static_cast<TEnumItemRow*>(Get(index)); }
     static TEnumItemRecord& ItemOf(const TRecordRow& row);
