@@ -14,6 +14,7 @@
 #include "defeditor/model/EnumItemsInfoList.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
+#include "localdb/TableStrings.h"
 #include "platform/rtl/StringList.h"
 
 #include <QAction>
@@ -208,6 +209,11 @@ void TfrmAppSetup::ReloadEnumListsAfterFailure(const QString& message)
     }
     cboEnumItems->Items().Clear();
     lstEnums->Items().Clear();
+    // Texts written before the failure are gone from the file: the items' texts are read anew.
+    SysDB->Texts->LoadLanguage();
+    for (const auto& texts : textLists)
+        if (texts && texts.get() != SysDB->Texts.get() && texts->Language != 0)
+            texts->LoadLanguage();
     SysDB->Enums->Load();
     FEnumItemsInfoList->Refresh();
     FParEnumItemsInfoList->Refresh();
