@@ -100,11 +100,14 @@ void TfrmAppSetup::grdQuantitySelectorGetBoundEditText(QWidget*, TVuskColumn* co
     if (!editor || !editor->PickList)
         return;
     TVuskPopupListBox& list = *editor->PickList;
-    TListFill fill(list.Items());
-    const TTableUnits& units = *SysDB->Units;
-    for (int i = 0; i < units.Count(); ++i)
-        if (auto* unit = static_cast<TDefUnit*>(units.Get(i)); unit->FK_QuantityID == row.Key)
-            list.Items().AddObject(unit->GetUnitText(), unit);
+    {
+        TListFill fill(list.Items());
+        const TTableUnits& units = *SysDB->Units;
+        for (int i = 0; i < units.Count(); ++i)
+            if (auto* unit = static_cast<TDefUnit*>(units.Get(i)); unit->FK_QuantityID == row.Key)
+                list.Items().AddObject(unit->GetUnitText(), unit);
+    }
+    // The list shows its new entries once the bracket is closed: only then can one be chosen.
     const TDefUnit* standard = row.Quantity ? row.Quantity->GetViewUnit() : nullptr;
     list.SetItemIndex(standard ? list.Items().IndexOfObject(standard) : -1);
 }
@@ -187,13 +190,15 @@ void TfrmAppSetup::grdUnitsGetBoundEditText(QWidget*, TVuskColumn* column, void*
     }
     TVuskPopupListBox& list = *editor->PickList;
     if (id == FormatColumn || id == TypeColumn) {
-        TListFill fill(list.Items());
-        if (id == FormatColumn) {
-            for (const char* format : {"", "0", "0.0", "0.00", "0.000"})
-                list.Items().Add(QString::fromLatin1(format));
-        } else {
-            for (std::intptr_t type = 0; type < std::intptr_t(std::size(TypeTexts)); ++type)
-                list.Items().AddObject(CoreText(TypeTexts[type]), NumberObject(type));
+        {
+            TListFill fill(list.Items());
+            if (id == FormatColumn) {
+                for (const char* format : {"", "0", "0.0", "0.00", "0.000"})
+                    list.Items().Add(QString::fromLatin1(format));
+            } else {
+                for (std::intptr_t type = 0; type < std::intptr_t(std::size(TypeTexts)); ++type)
+                    list.Items().AddObject(CoreText(TypeTexts[type]), NumberObject(type));
+            }
         }
         if (id == TypeColumn)
             list.SetItemIndex(unit.Type >= 0 && unit.Type < int(std::size(TypeTexts)) ? unit.Type : -1);
