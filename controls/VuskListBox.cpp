@@ -100,10 +100,6 @@ int TVuskListBox::GetItemIndex() const
 
 void TVuskListBox::SetItemIndex(int index)
 {
-    if (index < 0) {
-        ui::TListBox::SetItemIndex(-1);
-        return;
-    }
     for (int p = 0; p < ShownCount(); ++p)
         if (ItemData(p) == index) {
             ui::TListBox::SetItemIndex(p);

@@ -67,6 +67,15 @@ private:
     rtl::TStringList& items;
 };
 
+// The list box keeps its choice for an entry it does not show; "none" is chosen on its base.
+void ChooseEntry(TVuskPopupListBox& list, int index)
+{
+    if (index < 0)
+        list.ui::TListBox::SetItemIndex(-1);
+    else
+        list.SetItemIndex(index);
+}
+
 rtl::TObject* NumberObject(std::intptr_t value)
 {
     return reinterpret_cast<rtl::TObject*>(value);
@@ -109,7 +118,7 @@ void TfrmAppSetup::grdQuantitySelectorGetBoundEditText(QWidget*, TVuskColumn* co
     }
     // The list shows its new entries once the bracket is closed: only then can one be chosen.
     const TDefUnit* standard = row.Quantity ? row.Quantity->GetViewUnit() : nullptr;
-    list.SetItemIndex(standard ? list.Items().IndexOfObject(standard) : -1);
+    ChooseEntry(list, standard ? list.Items().IndexOfObject(standard) : -1);
 }
 
 void TfrmAppSetup::grdQuantitySelectorSetBoundEditText(QWidget*, TVuskColumn* column, void* ptr, const QString& value)
@@ -201,7 +210,7 @@ void TfrmAppSetup::grdUnitsGetBoundEditText(QWidget*, TVuskColumn* column, void*
             }
         }
         if (id == TypeColumn)
-            list.SetItemIndex(unit.Type >= 0 && unit.Type < int(std::size(TypeTexts)) ? unit.Type : -1);
+            ChooseEntry(list, unit.Type >= 0 && unit.Type < int(std::size(TypeTexts)) ? unit.Type : -1);
         return;
     }
     // The other lists (placement, quantity) come from the model, as does every edit text.
