@@ -36,8 +36,11 @@ void ShowChosenID(const TVuskComboBox* box, QLabel* label)
     const int index = box->GetItemIndex();
     if (index < 0)
         return;
-    if (const auto* record = dynamic_cast<const TBaseListItem*>(box->Items().Objects(index)))
+    if (const auto* record = dynamic_cast<const TBaseListItem*>(box->Items().Objects(index))) {
         label->setText(QString::number(static_cast<std::uint32_t>(record->ID)));
+        // Made with an empty caption, the label would cut every id to its first digit.
+        label->adjustSize();
+    }
 }
 
 TDefUnit* ChosenUnit(const TVuskComboBox* box)
