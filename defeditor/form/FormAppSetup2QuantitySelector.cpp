@@ -20,6 +20,9 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 using TSelectorRow = TQuantitySelectorItem;
