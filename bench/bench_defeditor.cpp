@@ -1045,12 +1045,14 @@ void CleanUpTwoThousandLists(benchmark::State& state)
         for (std::size_t i = 0; i < users.size(); ++i)
             users[i]->FK_EnumID = 10000 + static_cast<std::int32_t>(2 * i);
         state.ResumeTiming();
-        removed = CleanUpEnumLists(sysDB).size();
+        const std::vector<TEnumRecord*> unused = UnusedEnumLists(sysDB);
+        DeleteEnumLists(sysDB, unused);
+        removed = unused.size();
     }
     state.counters["removed"] = static_cast<double>(removed);
     for (TDefParameter* parameter : users)
         parameter->FK_EnumID = 0;
-    CleanUpEnumLists(sysDB);
+    DeleteEnumLists(sysDB, UnusedEnumLists(sysDB));
 }
 BENCHMARK(CleanUpTwoThousandLists)->Unit(benchmark::kMillisecond);
 

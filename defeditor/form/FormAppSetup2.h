@@ -446,9 +446,9 @@ public:
     void btnDeleteEnumClick();
     void btnImportClick();
     void btnCleanUpClick();
-    // Clears the removed lists from both item models and the chooser's combo box, then refills
-    // the list box.
-    void ForgetEnumLists(const std::vector<std::int32_t>& removedIDs);
+    // Lets go of lists about to be deleted: both item models that show one show none, and the
+    // chooser's combo box drops them. The list box is refilled once they are gone.
+    void ForgetEnumLists(const std::vector<TEnumRecord*>& lists);
     // After a bulk change the database rolled back: the lists are loaded again from the file,
     // the browser refilled and the user told `message`.
     void ReloadEnumListsAfterFailure(const QString& message);

@@ -69,28 +69,29 @@ void TfrmAppSetup::btnDeleteEnumClick()
     const std::int32_t question = FEnumItemsInfoList->UsageCount != 0 ? DeleteUsedListText : DeleteListText;
     if (AskYesNoText(QuestionCaption, question) != mrYes)
         return;
-    const std::int32_t enumID = list->ID;
+    ForgetEnumLists({list});
     try {
         DeleteEnumList(*SysDB, list);
     } catch (const std::exception& error) {
         ReloadEnumListsAfterFailure(NotStored(error));
         return;
     }
-    ForgetEnumLists({enumID});
+    FillEnumList();
 }
 
 void TfrmAppSetup::btnCleanUpClick()
 {
     if (RefuseReadOnlyDefinitions())
         return;
-    std::vector<std::int32_t> removed;
+    const std::vector<TEnumRecord*> unused = UnusedEnumLists(*SysDB);
+    ForgetEnumLists(unused);
     try {
-        removed = CleanUpEnumLists(*SysDB);
+        DeleteEnumLists(*SysDB, unused);
     } catch (const std::exception& error) {
         ReloadEnumListsAfterFailure(NotStored(error));
         return;
     }
-    ForgetEnumLists(removed);
+    FillEnumList();
 }
 
 void TfrmAppSetup::btnImportClick()

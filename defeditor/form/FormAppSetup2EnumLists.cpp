@@ -40,12 +40,11 @@ void ConnectAction(QMenu* menu, const char* name, QObject* context, const std::f
         QObject::connect(item, &QAction::triggered, context, handler);
 }
 
-// Removes the entries whose list is one of `ids`.
-void RemoveListEntries(rtl::TStringList& items, const std::vector<std::int32_t>& ids)
+// Removes the entries of these lists.
+void RemoveListEntries(rtl::TStringList& items, const std::vector<TEnumRecord*>& lists)
 {
     for (int i = items.Count() - 1; i >= 0; --i)
-        if (auto* list = static_cast<TEnumRecord*>(items.Objects(i));
-            list && std::find(ids.begin(), ids.end(), list->ID) != ids.end())
+        if (std::find(lists.begin(), lists.end(), static_cast<TEnumRecord*>(items.Objects(i))) != lists.end())
             items.Delete(i);
 }
 
@@ -189,16 +188,15 @@ void TfrmAppSetup::SaveEnumName()
     txtEnumName->setModified(false);
 }
 
-void TfrmAppSetup::ForgetEnumLists(const std::vector<std::int32_t>& removedIDs)
+void TfrmAppSetup::ForgetEnumLists(const std::vector<TEnumRecord*>& lists)
 {
     for (TEnumItemsInfoList* model : {FEnumItemsInfoList.get(), FParEnumItemsInfoList.get()})
-        if (model->Enum && std::find(removedIDs.begin(), removedIDs.end(), model->Enum->ID) != removedIDs.end()) {
+        if (model->Enum && std::find(lists.begin(), lists.end(), model->Enum) != lists.end()) {
             model->Enum = nullptr;
             model->AllSelected = true;
             model->Refresh();
         }
-    RemoveListEntries(cboEnumItems->Items(), removedIDs);
-    FillEnumList();
+    RemoveListEntries(cboEnumItems->Items(), lists);
 }
 
 void TfrmAppSetup::ReloadEnumListsAfterFailure(const QString& message)

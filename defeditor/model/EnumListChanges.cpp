@@ -60,27 +60,30 @@ int DeleteEnumList(TSysDB& sysDB, TEnumRecord* list)
     return count;
 }
 
-std::vector<std::int32_t> CleanUpEnumLists(TSysDB& sysDB)
+std::vector<TEnumRecord*> UnusedEnumLists(const TSysDB& sysDB)
 {
+    // The ids in use gathered once: no scan of the parameters per list.
     std::unordered_set<std::int32_t> used;
     const TTableParameters& parameters = *sysDB.Parameters;
     used.reserve(static_cast<std::size_t>(parameters.Count()));
     for (int i = 0; i < parameters.Count(); ++i)
         used.insert(static_cast<const TDefParameter*>(parameters.Get(i))->FK_EnumID);
-    std::vector<std::int32_t> removed;
-    TTableEnums& enums = *sysDB.Enums;
+    std::vector<TEnumRecord*> unused;
+    const TTableEnums& enums = *sysDB.Enums;
+    for (int i = enums.Count() - 1; i >= 0; --i)
+        if (auto* list = static_cast<TEnumRecord*>(enums.Get(i));
+            static_cast<std::uint32_t>(list->ID) >= FirstCleanableEnumID && used.count(list->ID) == 0)
+            unused.push_back(list);
+    return unused;
+}
+
+void DeleteEnumLists(TSysDB& sysDB, const std::vector<TEnumRecord*>& lists)
+{
     TRecordUndo::Wholly(*sysDB.Database, [&](TRecordUndo&) {
-        for (int i = enums.Count() - 1; i >= 0; --i) {
-            auto* list = static_cast<TEnumRecord*>(enums.Get(i));
-            if (static_cast<std::uint32_t>(list->ID) < FirstCleanableEnumID || used.count(list->ID) != 0)
-                continue;
-            const std::int32_t id = list->ID;
-            if (!enums.DeleteItem(list))
+        for (TEnumRecord* list : lists)
+            if (const std::int32_t id = list->ID; !sysDB.Enums->DeleteItem(list))
                 TRecordUndo::Refused(QStringLiteral("list %1 not deleted").arg(id));
-            removed.push_back(id);
-        }
     });
-    return removed;
 }
 
 std::vector<TEnumRecord*> ImportMemoEnumLists(TSysDB& sysDB, TTableStrings& texts)

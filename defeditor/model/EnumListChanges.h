@@ -20,9 +20,11 @@ int MergeEnumLists(TSysDB& sysDB, std::int32_t fromID, std::int32_t toID);
 // Deletes the list with its items and their texts and clears every parameter definition that
 // points at it, whoever pointed it there; returns how many were cleared.
 int DeleteEnumList(TSysDB& sysDB, TEnumRecord* list);
-// Removes every list from FirstCleanableEnumID up that no parameter definition points at; returns
-// the ids removed.
-std::vector<std::int32_t> CleanUpEnumLists(TSysDB& sysDB);
+// The lists from FirstCleanableEnumID up that no parameter definition points at, last first.
+std::vector<TEnumRecord*> UnusedEnumLists(const TSysDB& sysDB);
+// Deletes the lists with their items and texts. Each list record is freed once the transaction
+// is committed: whoever shows one lets go of it before.
+void DeleteEnumLists(TSysDB& sysDB, const std::vector<TEnumRecord*>& lists);
 // Turns every list kept the old way (a memo of type 1 in language 1 per list, a comma text of
 // "id=text" entries) into a new enumeration list, the texts stored in `texts`; returns the new
 // lists in memo order.
