@@ -34,6 +34,12 @@
 #include "defeditor/model/ColorValuesInfoList.h"
 #include "defeditor/model/DevicesInfoList.h"
 #include "defeditor/model/EnumItemsInfoList.h"
+#include "defeditor/model/EnumListChanges.h"
+#include "controls/VuskListBox.h"
+#include "localdb/DefParameter.h"
+#include "localdb/EnumRecords.h"
+#include "localdb/TableParameters.h"
+#include <QLineEdit>
 #include "defeditor/model/EnumUsagesInfoList.h"
 #include "defeditor/model/NamedRefsInfoList.h"
 #include "defeditor/model/ParCodesInfoList.h"
@@ -1185,6 +1191,83 @@ void CommitPNIn50000Parameters(benchmark::State& state)
     cell.row->Parameter().PN = before;
 }
 BENCHMARK(CommitPNIn50000Parameters)->Unit(benchmark::kMillisecond);
+// Points `count` parameter records of the big group at list `enumID`, in memory only.
+void PointBigGroupAt(std::int32_t enumID, int count)
+{
+    TTableParameters& parameters = *Station().Definitions().Parameters;
+    for (int i = 0, pointed = 0; i < parameters.Count() && pointed < count; ++i)
+        if (auto* parameter = static_cast<TDefParameter*>(parameters.Get(i)); parameter->FK == 9000) {
+            parameter->FK_EnumID = enumID;
+            ++pointed;
+        }
+}
+
+// Merging a list that 10,000 parameter definitions use into another: every one re-pointed and
+// written in one transaction.
+void MergeListOfTenThousandParameters(benchmark::State& state)
+{
+    TSysDB& sysDB = Station().Definitions();
+    for (auto _ : state) {
+        state.PauseTiming();
+        PointBigGroupAt(9001, 10000);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(MergeEnumLists(sysDB, 9001, 9002));
+    }
+    state.counters["parameters"] = sysDB.Parameters->Count();
+    MergeEnumLists(sysDB, 9002, 0);
+}
+BENCHMARK(MergeListOfTenThousandParameters)->Unit(benchmark::kMillisecond);
+
+// The clean-up over 2,000 lists, half of them unused, against every parameter definition.
+void CleanUpTwoThousandLists(benchmark::State& state)
+{
+    TSysDB& sysDB = Station().Definitions();
+    TTableParameters& parameters = *sysDB.Parameters;
+    std::vector<TDefParameter*> users;
+    for (int i = 0; i < parameters.Count() && users.size() < 1000; ++i)
+        if (auto* parameter = static_cast<TDefParameter*>(parameters.Get(i)); parameter->FK == 9000)
+            users.push_back(parameter);
+    std::size_t removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::int32_t id = 10000; id < 12000; ++id)
+            sysDB.Enums->FindOrCreate(static_cast<std::uint32_t>(id));
+        for (std::size_t i = 0; i < users.size(); ++i)
+            users[i]->FK_EnumID = 10000 + static_cast<std::int32_t>(2 * i);
+        state.ResumeTiming();
+        const std::vector<TEnumRecord*> unused = UnusedEnumLists(sysDB);
+        DeleteEnumLists(sysDB, unused);
+        removed = unused.size();
+    }
+    state.counters["removed"] = static_cast<double>(removed);
+    for (TDefParameter* parameter : users)
+        parameter->FK_EnumID = 0;
+    DeleteEnumLists(sysDB, UnusedEnumLists(sysDB));
+}
+BENCHMARK(CleanUpTwoThousandLists)->Unit(benchmark::kMillisecond);
+
+// A letter typed into the search field over 2,000 lists: the list box refiltered and repainted.
+void SearchTwoThousandLists(benchmark::State& state)
+{
+    TSysDB& sysDB = Station().Definitions();
+    for (std::int32_t id = 20000; id < 21800; ++id)
+        sysDB.Enums->FindOrCreate(static_cast<std::uint32_t>(id))->ItemsText = QStringLiteral("\"1=Aan\",\"2=Uit\"");
+    std::unique_ptr<TfrmAppSetup> window = Station().NewWindow();
+    window->FillEnumList();
+    window->show();
+    QCoreApplication::processEvents();
+    state.counters["lists"] = window->lstEnums->Items().Count();
+    const QString texts[] = {QStringLiteral("ENUM_1"), QStringLiteral("ENUM_12")};
+    int n = 0;
+    for (auto _ : state) {
+        window->txtEnumSearchField->setText(texts[n++ % 2]);
+        window->lstEnums->viewport()->repaint();
+    }
+    window.reset();
+    for (std::int32_t id = 20000; id < 21800; ++id)
+        sysDB.Enums->Remove(sysDB.Enums->FindByID(id));
+}
+BENCHMARK(SearchTwoThousandLists)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/core/DrawGridColumnWidths.h"
 #include "app/core/EventChannels.h"
 #include "app/core/GridColumnWidths.h"
+#include "app/core/HostedPanel.h"
 #include "app/core/LanguagesList.h"
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/MainWindowLink.h"
@@ -483,18 +484,24 @@ void TfrmAppSetup::BuildSmallPanels()
     }
     grdQuantitySelector->PopupMenu = mnuEdit;
 
-    panMergeUnits = MakePanel(this, "panMergeUnits", QRect(300, 200, 420, 120));
+    panMergeUnits = new THostedPanel(this);
+    panMergeUnits->setObjectName(QStringLiteral("panMergeUnits"));
+    panMergeUnits->setGeometry(300, 200, 217, 121);
+    panMergeUnits->setAutoFillBackground(true);
+    panMergeUnits->setBackgroundRole(QPalette::Highlight);
     panMergeUnits->hide();
     labOldItem = MakeLabel(panMergeUnits, "labOldItem", {}, 8, 8);
     labNewItem = MakeLabel(panMergeUnits, "labNewItem", {}, 8, 56);
     cboMergeOld = new TVuskComboBox(panMergeUnits);
     cboMergeOld->setObjectName(QStringLiteral("cboMergeOld"));
-    cboMergeOld->setGeometry(8, 28, 400, 21);
+    cboMergeOld->setGeometry(8, 24, 145, 22);
     cboMergeNew = new TVuskComboBox(panMergeUnits);
     cboMergeNew->setObjectName(QStringLiteral("cboMergeNew"));
-    cboMergeNew->setGeometry(8, 76, 400, 21);
-    Label9 = MakeLabel(panMergeUnits, "Label9", {}, 8, 100);
-    Label10 = MakeLabel(panMergeUnits, "Label10", {}, 200, 100);
+    cboMergeNew->setGeometry(8, 72, 145, 22);
+    for (TVuskComboBox* box : {cboMergeOld, cboMergeNew})
+        box->setFont(QFont(QStringLiteral("Arial"), 8));
+    Label9 = MakeLabel(panMergeUnits, "Label9", {}, 160, 24);
+    Label10 = MakeLabel(panMergeUnits, "Label10", {}, 160, 72);
 
     panOptions = MakePanel(this, "panOptions", QRect(300, 200, 320, 110));
     panOptions->setProperty("Tag", 1211);
@@ -579,6 +586,7 @@ void TfrmAppSetup::FormCreate()
     ApplyDebugColumns();
     FTypoList = std::make_unique<TTypoList>();
     ConnectBulkCommands();
+    WireEnumListHandlers();
 }
 
 void TfrmAppSetup::BuildLanguageLists()

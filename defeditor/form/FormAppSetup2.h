@@ -47,6 +47,7 @@ class TEnumItemsInfoList;
 class TEnumRecord;
 class TDefParameter;
 class TVuskGridInplaceEdit;
+class THostedPanel;
 class TEnumUsagesInfoList;
 class TFlashBanksInfoList;
 class TGroupSelectorInfoList;
@@ -156,7 +157,7 @@ public:
     QLabel* labEnumCount = nullptr;
     TVuskDrawGrid* grdGroupsSelector = nullptr;
     TVuskDrawGrid* grdQuantitySelector = nullptr;
-    QWidget* panMergeUnits = nullptr;
+    THostedPanel* panMergeUnits = nullptr;
     QLabel* labOldItem = nullptr;
     QLabel* labNewItem = nullptr;
     TVuskComboBox* cboMergeOld = nullptr;
@@ -568,4 +569,57 @@ public:
     void grdEnumUsagesSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
     // A new parameter row after the rows of the PN of the row the edit menu was opened on.
     void mnuNewBitParClick();
+    // ---- enumeration lists, unit merge, quantities and the quantity selector
+    // (FormAppSetup2EnumLists.cpp, FormAppSetup2EnumPaste.cpp, FormAppSetup2EnumCommands.cpp,
+    // FormAppSetup2UnitMerge.cpp, FormAppSetup2Quantities.cpp, FormAppSetup2QuantitySelector.cpp) ----
+    void WireEnumListHandlers();
+    void txtEnumSearchFieldChange(const QString& text);
+    void mnuEnumClick();
+    void grdEnumItemsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdParEnumItemsKeyPress(QWidget* sender, QChar& key);
+    void mnuNewEnumClick();
+    // Lists a list made for the chooser in the list box and the chooser's combo box, with an
+    // empty line until the lists are refilled.
+    void AddChooserList(TEnumRecord* list);
+    void grdEnumItemsAfterEditPost(QWidget* sender, void* ptr);
+    void txtEnumNameExit();
+    void SaveEnumName();
+    void mnuEnumFullPasteClick();
+    // Posts one "id=text" entry of a full paste into the shown list; false when the grid refused it.
+    bool PasteEnumEntry(const QString& entry, int slot);
+    void Lijstensamenvoegen1Click();
+    void btnDeleteEnumClick();
+    void btnImportClick();
+    void btnCleanUpClick();
+    // Lets go of lists about to be deleted: both item models that show one show none, and the
+    // chooser's combo box drops them. The list box is refilled once they are gone.
+    void ForgetEnumLists(const std::vector<TEnumRecord*>& lists);
+    // After a bulk change the database rolled back: the lists are loaded again from the file,
+    // the browser refilled and the user told `message`.
+    void ReloadEnumListsAfterFailure(const QString& message);
+    // Says that the definitions are read-only when they are; true then.
+    bool RefuseReadOnlyDefinitions();
+    // Shows panMergeUnits in a modal dialog captioned `captionTextID`; true for OK.
+    bool ShowMergeDialog(std::int32_t captionTextID);
+    void N7Click();
+    void cboMergeOldChange();
+    void cboMergeNewChange();
+    void grdQuantitiesGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdQuantitiesCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdQuantitiesGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdQuantitiesSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdQuantitiesBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                    rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdQuantitiesKeyPress(QWidget* sender, QChar& key);
+    void grdQuantitiesMouseDown(QWidget* sender, ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    // Shows or hides the quantity of the grid's current row; stored when the grid posts the row.
+    void ToggleQuantityVisible(void* ptr);
+    void grdQuantitySelectorGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdQuantitySelectorCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdQuantitySelectorGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdQuantitySelectorSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdQuantitySelectorBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                          rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdQuantitySelectorKeyPress(QWidget* sender, QChar& key);
+    void grdUnitsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
 };

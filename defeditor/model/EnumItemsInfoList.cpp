@@ -61,6 +61,8 @@ void TEnumItemsInfoList::CopyLanguageTexts(TLanguageTexts& destination, const TL
 void TEnumItemsInfoList::Refresh()
 {
     NextItemID = 0;
+    if (Enum)
+        EnumType = Enum->Kind;
     Rebuild(Enum ? Enum->Items.Count() : 0, [&] {
         for (int i = 0; Enum && i < Enum->Items.Count(); ++i) {
             TEnumItemRecord* item = Enum->Item(i);

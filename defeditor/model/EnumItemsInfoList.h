@@ -29,6 +29,9 @@ public:
     // bit number), set by the window when it shows a list; and whether all its items are chosen.
     std::int32_t Kind = 1;
     bool AllSelected = false;
+    // The kind of list a list made here gets: that of the list last shown, or what the parameter
+    // grid sets before it opens the chooser (2 for a bit-list parameter).
+    std::int32_t EnumType = 1;
 
     TEnumItemRow* ItemRow(int index) const { return static_cast<TEnumItemRow*>(Get(index)); }
     static TEnumItemRecord& ItemOf(const TRecordRow& row);

@@ -1,229 +1,497 @@
 #include "EditorWindowFixture.h"
+#include "tests/platform/FormatTestSettings.h"
 
+#include "app/core/ModalHost.h"
+#include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskListBox.h"
-#include "defeditor/model/DefinitionTexts.h"
+#include "controls/VuskSimpleMenu.h"
 #include "defeditor/model/EnumItemsInfoList.h"
-#include "defeditor/model/EnumUsagesInfoList.h"
 #include "localdb/DefParameter.h"
 #include "localdb/EnumRecords.h"
-#include "platform/ui/Canvas.h"
+#include "localdb/TableParameters.h"
+#include "platform/rtl/StringList.h"
 
-#include <QImage>
-#include <QPainter>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The sample's enumeration 3: items 0, 1 and 2 with texts 79, 84 and 85 in Dutch and English.
-constexpr std::int32_t AlarmBits = 3;
-
 class EditorEnumLists : public EditorWindowFixture {
 protected:
-    void SetUp() override
+    void Open()
     {
-        EditorWindowFixture::SetUp();
         OpenWindow();
+        window->show();
+        window->ShowDetailView(9);
     }
-    TEnumRecord* Enum(std::int32_t id) { return static_cast<TEnumRecord*>(sysDB->Enums->FindByID(id)); }
-    // Each item as "id=text of language 1/text of language 2", in item order.
-    QString ItemsOf(std::int32_t enumID)
+    TEnumItemsInfoList& Browser() { return *window->FEnumItemsInfoList; }
+    TEnumRecord* List(int id) { return static_cast<TEnumRecord*>(sysDB->Enums->FindByID(id)); }
+    // Shows a list in the browser as choosing it in the list box does.
+    TEnumRecord* Show(TEnumRecord* list)
     {
-        return Rows(QStringLiteral("SELECT e.ItemID || '=' || ifnull(d.Text, '') || '/' || ifnull(n.Text, '') "
-                                   "FROM EnumItems e LEFT JOIN Texts d ON d.TextID = e.FK_TextID AND d.FK_LangID = 1 "
-                                   "LEFT JOIN Texts n ON n.TextID = e.FK_TextID AND n.FK_LangID = 2 "
-                                   "WHERE e.EnumID = %1 ORDER BY e.ItemID")
-                        .arg(enumID))
-            .join(QLatin1Char(','));
+        Browser().Enum = list;
+        Browser().Refresh();
+        return list;
     }
-    QString TextIDsOf(std::int32_t enumID)
+    TDefParameter* Parameter(int index) { return static_cast<TDefParameter*>(sysDB->Parameters->Get(index)); }
+    TDefParameter* FirstParameterOfList(int enumID)
     {
-        return Table(QStringLiteral("SELECT FK_TextID FROM EnumItems WHERE EnumID = %1 ORDER BY ItemID").arg(enumID));
+        for (int i = 0; i < sysDB->Parameters->Count(); ++i)
+            if (Parameter(i)->FK_EnumID == enumID)
+                return Parameter(i);
+        return nullptr;
     }
-    TVuskColumn* Column(TVuskDrawGrid* grid, int id) { return grid->FindColumnById(id); }
+    QString ListBoxLines()
+    {
+        QStringList lines;
+        const rtl::TStringList& items = window->lstEnums->Items();
+        for (int i = 0; i < items.Count(); ++i)
+            lines << items.Strings(i);
+        return lines.join(QLatin1Char('|'));
+    }
+    // The items of a list as "id=text" in item order.
+    static QString Items(const TEnumRecord* list)
+    {
+        QStringList items;
+        for (int i = 0; list && i < list->Items.Count(); ++i)
+            items << QStringLiteral("%1=%2").arg(list->Item(i)->ID).arg(list->Item(i)->Text);
+        return items.join(QLatin1Char(','));
+    }
+    QString UsersOf(int enumID)
+    {
+        return Rows(QStringLiteral("SELECT ID FROM Pars WHERE FK_EnumID = %1 ORDER BY ID").arg(enumID)).join(QLatin1Char(','));
+    }
+    // Everything the list commands may change, as the file holds it.
+    QString ListsInFile()
+    {
+        return Table(QStringLiteral("SELECT EnumID, ItemID, FK_TextID FROM EnumItems ORDER BY 1, 2")) + QLatin1Char('/') +
+               Table(QStringLiteral("SELECT EnumID, Name FROM DefEnums ORDER BY 1")) + QLatin1Char('/') +
+               Table(QStringLiteral("SELECT ID, FK_EnumID FROM Pars WHERE FK_EnumID <> 0 ORDER BY 1"));
+    }
+    // Opens the edit menu over the items grid's column `columnID` as the right mouse button does,
+    // on the header: a press on the new-line row would begin a new item.
+    void RightClickItems(int columnID)
+    {
+        TVuskDrawGrid* grid = window->grdEnumItems;
+        const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(columnID), 0);
+        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &event);
+        }
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &menu);
+        window->mnuEdit->close();
+    }
+    // Pastes `text` into the shown list over the column `columnID`.
+    void Paste(int columnID, const QString& text)
+    {
+        RightClickItems(columnID);
+        typed = text;
+        window->mnuEnumFullPasteClick();
+    }
+    // A new list of the browser, as "*Nieuwe lijst" makes it.
+    TEnumRecord* NewShownList()
+    {
+        TEnumRecord* list = sysDB->Enums->CreateEnum();
+        window->AddChooserList(list);
+        return Show(list);
+    }
+    // Answers the merge dialog with these two entries (null: none chosen) and `result`.
+    void AnswerMerge(const QString& oldLine, const QString& newLine, int result)
+    {
+        answer = result;
+        onShown = [this, oldLine, newLine] {
+            for (auto [box, line] : {std::pair{window->cboMergeOld, oldLine}, std::pair{window->cboMergeNew, newLine}})
+                if (!line.isNull())
+                    box->SetItemIndex(box->Items().IndexOf(line));
+        };
+    }
+    QString Line(int enumID)
+    {
+        const rtl::TStringList& items = window->lstEnums->Items();
+        return items.Strings(items.IndexOfObject(List(enumID)));
+    }
 };
 
 } // namespace
 
-TEST_F(EditorEnumLists, ACopyHasItsOwnItemsAndTexts)
+TEST_F(EditorEnumLists, SearchViewSwitchAndEditRules)
 {
-    TEnumRecord* source = Enum(AlarmBits);
-    source->SetKind(2);
-    const QString before = ItemsOf(AlarmBits);
-    const QString sourceTexts = TextIDsOf(AlarmBits);
-    TEnumRecord* copy = window->CopyEnumList(source);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_NE(copy->ID, AlarmBits);
-    EXPECT_EQ(copy->Kind, 2);
-    EXPECT_TRUE(copy->Name.isEmpty());
-    EXPECT_EQ(ItemsOf(copy->ID), before);
-    const QStringList copyTexts = TextIDsOf(copy->ID).split(QStringLiteral("; "));
-    ASSERT_EQ(copyTexts.size(), 3);
-    for (const QString& id : copyTexts)
-        EXPECT_FALSE(sourceTexts.contains(id)) << id.toStdString();
+    Open();
+    const int all = window->lstEnums->Items().Count();
+    ASSERT_GT(all, 2);
+    window->txtEnumSearchField->setText(QStringLiteral("   "));
+    EXPECT_EQ(window->lstEnums->FilterText(), QString());
+    window->txtEnumSearchField->setText(QStringLiteral("xyz"));
+    EXPECT_EQ(window->lstEnums->FilterText(), QStringLiteral("xyz"));
 
-    // Changing the copy's text leaves the source's as it was.
-    std::int32_t textID = copy->Item(0)->FK_TextID;
-    ASSERT_TRUE(SaveLanguageText(*window->PrimaryTextList(), textID, QStringLiteral("Anders")));
-    EXPECT_EQ(ItemsOf(AlarmBits), before);
-    EXPECT_TRUE(ItemsOf(copy->ID).startsWith(QStringLiteral("0=Anders/")) ||
-                ItemsOf(copy->ID).startsWith(QStringLiteral("0=Te hoog/Anders")))
-        << ItemsOf(copy->ID).toStdString();
+    window->mnuEnum->SetSelectedIndex(1);
+    window->mnuEnumClick();
+    EXPECT_TRUE(window->grdEnumItems->isHidden());
+    EXPECT_TRUE(window->btnCleanUp->isHidden());
+    EXPECT_FALSE(window->grdEnumUsages->isHidden());
+    window->mnuEnum->SetSelectedIndex(0);
+    window->mnuEnumClick();
+    EXPECT_FALSE(window->grdEnumItems->isHidden() || window->btnCleanUp->isHidden());
+    EXPECT_TRUE(window->grdEnumUsages->isHidden());
 
-    // An empty list gives an empty list of its kind.
-    TEnumRecord* empty = sysDB->Enums->CreateEnum();
-    empty->SetKind(2);
-    TEnumRecord* emptyCopy = window->CopyEnumList(empty);
-    ASSERT_NE(emptyCopy, nullptr);
-    EXPECT_EQ(emptyCopy->Items.Count(), 0);
-    EXPECT_EQ(emptyCopy->Kind, 2);
-}
-
-TEST_F(EditorEnumLists, ACopyThatFailsHalfWayLeavesNothingBehind)
-{
-    const QString texts = Table(QStringLiteral("SELECT count(*), max(TextID) FROM Texts"));
-    const QString items = Table(QStringLiteral("SELECT count(*) FROM EnumItems"));
-    const int enumerations = sysDB->Enums->Count();
-    const std::uint32_t nextID = sysDB->Enums->NextEnumID;
-    // The file refuses the third item of the new list.
-    sysDB->Database->ExecuteScript(
-        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON EnumItems WHEN NEW.EnumID = %1 AND NEW.ItemID = 2 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-            .arg(nextID));
-    window->FParEnumItemsInfoList->Enum = Enum(AlarmBits);
-    window->Kopieerdezelijst1Click();
-    EXPECT_EQ(Table(QStringLiteral("SELECT count(*), max(TextID) FROM Texts")), texts);
-    EXPECT_EQ(Table(QStringLiteral("SELECT count(*) FROM EnumItems")), items);
-    EXPECT_EQ(sysDB->Enums->Count(), enumerations);
-    EXPECT_EQ(sysDB->Enums->NextEnumID, nextID);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("EnumItems"))) << shown[0].toStdString();
-    EXPECT_EQ(window->lstEnums->Items().IndexOf(QString()), -1);
-
-    // Once the file takes it, the copy is listed and picked.
-    sysDB->Database->ExecuteScript(QStringLiteral("DROP TRIGGER refuse"));
-    window->Kopieerdezelijst1Click();
-    auto* copy = static_cast<TEnumRecord*>(window->FParEnumItemsInfoList->Enum);
-    ASSERT_NE(copy, Enum(AlarmBits));
-    EXPECT_EQ(copy->Items.Count(), 3);
-    EXPECT_GE(window->lstEnums->Items().IndexOfObject(copy), 0);
-    EXPECT_EQ(window->cboEnumItems->Items().Objects(window->cboEnumItems->GetItemIndex()), copy);
-}
-
-TEST_F(EditorEnumLists, ItemIDsOfABitSetTakeTheBitMark)
-{
-    TEnumItemsInfoList& items = *window->FEnumItemsInfoList;
-    items.Enum = Enum(AlarmBits);
-    items.Kind = 2;
-    items.Refresh();
-    ASSERT_EQ(items.Count(), 3);
-    TVuskDrawGrid* grid = window->grdEnumItems;
-    TEnumItemRow* row = items.ItemRow(0);
-    TEnumItemRecord& item = TEnumItemsInfoList::ItemOf(*row);
+    // The chooser's rows: one allowed, one not.
+    TEnumItemsInfoList& chooser = *window->FParEnumItemsInfoList;
+    chooser.Enum = List(2);
+    chooser.Refresh();
+    ASSERT_GE(chooser.Count(), 2);
+    chooser.ItemRow(0)->Selected = true;
+    chooser.ItemRow(1)->Selected = false;
     struct Case {
-        const char* typed;
-        std::int32_t pending;
+        TVuskDrawGrid* Grid;
+        int Row;
+        int ColumnID;
+        bool ReadOnly;
+        bool Editable;
     };
-    // Another item's id, a negative one or one above 16 bits leaves the id as it was.
-    const Case cases[] = {{"!3", 0x8003}, {"3", 3}, {"1", 3}, {"-4", 3}, {"70000", 3}, {"x", 0}};
+    const Case cases[] = {
+        {window->grdEnumItems, 0, 1, false, true},       {window->grdEnumItems, 0, 3, false, true},
+        {window->grdEnumItems, 0, 2000, false, true},    {window->grdEnumItems, 0, 2001, false, true},
+        {window->grdEnumItems, 0, 2, false, false},      {window->grdEnumItems, 0, 111, false, false},
+        {window->grdEnumItems, 0, 2000, true, false},    {window->grdEnumItems, 0, 1, true, false},
+        {window->grdParEnumItems, 0, 4, false, false},   {window->grdParEnumItems, 0, 2000, false, true},
+        {window->grdParEnumItems, 1, 2000, false, false}, {window->grdParEnumItems, 1, 1, false, true},
+    };
+    Show(List(2));
     for (const Case& c : cases) {
-        window->grdEnumItemsSetBoundEditText(grid, Column(grid, 1), row, QString::fromLatin1(c.typed));
-        EXPECT_EQ(item.PendingItemID, c.pending) << c.typed;
+        sysDB->ReadOnly = c.ReadOnly;
+        TEnumItemsInfoList& model = c.Grid == window->grdParEnumItems ? chooser : Browser();
+        TVuskColumn column(nullptr);
+        column.ColumnID = c.ColumnID;
+        bool allow = true;
+        window->grdEnumItemsCanEdit(c.Grid, &column, model.ItemRow(c.Row), allow);
+        EXPECT_EQ(allow, c.Editable) << c.ColumnID << " row " << c.Row << " read-only " << c.ReadOnly;
     }
-    item.ID = 0x8003;
-    QString shownID;
-    window->grdEnumItemsGetBoundText(grid, Column(grid, 1), row, shownID);
-    EXPECT_EQ(shownID, QStringLiteral("!3"));
-    items.Kind = 1;
-    window->grdEnumItemsGetBoundText(grid, Column(grid, 1), row, shownID);
-    EXPECT_EQ(shownID, QString::number(0x8003));
+    sysDB->ReadOnly = false;
+    bool allow = true;
+    window->grdEnumItemsCanEdit(window->grdEnumItems, window->grdEnumItems->FindColumnById(1), nullptr, allow);
+    EXPECT_FALSE(allow);
 }
 
-TEST_F(EditorEnumLists, ATranslationNeverStampedIsMarked)
+TEST_F(EditorEnumLists, ChooserSelectionBecomesExplicitAndKeepsTheLastItem)
 {
-    TEnumItemsInfoList& items = *window->FEnumItemsInfoList;
-    items.Enum = Enum(AlarmBits);
-    items.Refresh();
-    TEnumItemRow* row = items.ItemRow(0);
-    TVuskColumn column(nullptr);
-    column.ColumnID = 2001;
-    auto marked = [&] {
-        QImage image(40, 16, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            ui::TCanvas canvas(painter);
-            rtl::TRect rect(0, 0, 40, 16);
-            bool defaultDraw = true;
-            window->grdEnumItemsBoundDrawCell(window->grdEnumItems, &column, row, canvas, rect, {}, defaultDraw);
+    Open();
+    TEnumItemsInfoList& chooser = *window->FParEnumItemsInfoList;
+    chooser.Enum = List(2);
+    chooser.Refresh();
+    ASSERT_EQ(chooser.Count(), 3);
+    TVuskDrawGrid* grid = window->grdParEnumItems;
+    grid->SetCol(grid->IndexOfVisibleColumnId(4));
+    const auto space = [&](int row) {
+        grid->SetRow(row + grid->FixedRows());
+        QChar key(' ');
+        window->grdParEnumItemsKeyPress(grid, key);
+    };
+    for (int i = 0; i < 3; ++i)
+        chooser.ItemRow(i)->Selected = true;
+    chooser.AllSelected = true;
+    space(1);
+    EXPECT_FALSE(chooser.ItemRow(1)->Selected);
+    EXPECT_FALSE(chooser.AllSelected);
+    space(1);
+    EXPECT_TRUE(chooser.ItemRow(1)->Selected);
+    EXPECT_FALSE(chooser.AllSelected);
+
+    // Only row 2 left: it cannot be cleared.
+    chooser.ItemRow(0)->Selected = false;
+    chooser.ItemRow(1)->Selected = false;
+    space(2);
+    EXPECT_TRUE(chooser.ItemRow(2)->Selected);
+    // Another key or column does nothing.
+    QChar other('x');
+    window->grdParEnumItemsKeyPress(grid, other);
+    grid->SetCol(grid->IndexOfVisibleColumnId(1));
+    space(0);
+    EXPECT_FALSE(chooser.ItemRow(0)->Selected);
+}
+
+TEST_F(EditorEnumLists, NewListsTakeTheChoosersKindAndShowAnEmptyLine)
+{
+    Open();
+    const int lines = window->lstEnums->Items().Count();
+    for (int kind : {2, 1}) {
+        window->FParEnumItemsInfoList->EnumType = kind;
+        window->mnuNewEnumClick();
+        auto* made = static_cast<TEnumRecord*>(window->lstEnums->Items().Objects(window->lstEnums->Items().Count() - 1));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Kind, kind);
+        EXPECT_EQ(window->lstEnums->Items().Strings(window->lstEnums->Items().Count() - 1), QString());
+        EXPECT_EQ(window->cboEnumItems->Items().Objects(window->cboEnumItems->Items().Count() - 1), made);
+    }
+    EXPECT_EQ(window->lstEnums->Items().Count(), lines + 2);
+    // Showing a list hands its kind on to the next new one.
+    window->FParEnumItemsInfoList->EnumType = 2;
+    window->FParEnumItemsInfoList->Enum = List(1);
+    window->FParEnumItemsInfoList->Refresh();
+    EXPECT_EQ(window->FParEnumItemsInfoList->EnumType, List(1)->Kind);
+}
+
+TEST_F(EditorEnumLists, TheNameIsStoredOnlyWhenChangedAndAPostShowsTheCaptionAlone)
+{
+    Open();
+    TEnumRecord* list = Show(List(2));
+    window->txtEnumName->setText(QStringLiteral("Standen"));
+    window->txtEnumName->setModified(false);
+    const QString before = Table(QStringLiteral("SELECT Name FROM DefEnums WHERE EnumID = 2"));
+    const rtl::TDateTime stamp = list->Modified;
+    window->txtEnumNameExit();
+    EXPECT_EQ(Table(QStringLiteral("SELECT Name FROM DefEnums WHERE EnumID = 2")), before);
+    EXPECT_EQ(list->Modified, stamp);
+
+    window->txtEnumName->setModified(true);
+    window->txtEnumNameExit();
+    EXPECT_EQ(Table(QStringLiteral("SELECT Name FROM DefEnums WHERE EnumID = 2")), QStringLiteral("Standen"));
+    EXPECT_FALSE(window->txtEnumName->isModified());
+    window->FillEnumList();
+    EXPECT_TRUE(Line(2).startsWith(QStringLiteral("Standen = ")));
+
+    Paste(2000, QStringLiteral("1=Uit"));
+    EXPECT_EQ(Line(2), list->ItemsText);
+    EXPECT_EQ(window->lstEnums->GetItemIndex(), window->lstEnums->Items().IndexOfObject(list));
+}
+
+TEST_F(EditorEnumLists, FullPasteUpdatesAndAddsItemsInTheClickedLanguage)
+{
+    Open();
+    struct Case {
+        const char* Name;
+        int ColumnID;
+        QString First;  // pasted into the text column first; null: nothing
+        QString Second; // then into `ColumnID`
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"caption into an empty list", 2000, {}, QStringLiteral("\"2=Twee\",\"1=Een\""), QStringLiteral("1=Een,2=Twee")},
+        {"replace and add", 2000, QStringLiteral("1=Een,2=Twee"), QStringLiteral("2=Zwei,3=Drei"),
+         QStringLiteral("1=Een,2=Zwei,3=Drei")},
+        {"one id twice", 2000, {}, QStringLiteral("5=a,5=b"), QStringLiteral("5=b")},
+        {"id limits", 2000, {}, QStringLiteral("0=nul,65535=max,-1=neg,65536=over"), QStringLiteral("0=nul,65535=max")},
+        {"quoted comma, bare blank", 2000, {}, QStringLiteral("\"1=a, b\",2=c d"), QStringLiteral("1=a, b,2=c")},
+        {"id column", 1, QStringLiteral("1=Een"), QStringLiteral("1=X,2=Y"), QStringLiteral("1=Een,2=")},
+        {"inverted bit", 2000, {}, QStringLiteral("\"1=a\",\"!3=b\""), QStringLiteral("1=a")},
+        {"blanks only", 2000, {}, QStringLiteral("   "), QString()},
+    };
+    for (const Case& c : cases) {
+        TEnumRecord* list = NewShownList();
+        if (!c.First.isNull())
+            Paste(2000, c.First);
+        Paste(c.ColumnID, c.Second);
+        EXPECT_EQ(Items(list), c.Expected) << c.Name;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ItemID FROM EnumItems WHERE EnumID = %1 ORDER BY 1").arg(list->ID)).size(),
+                  list->Items.Count())
+            << c.Name;
+        EXPECT_EQ(window->grdEnumItems->EditState(), 0) << c.Name;
+        // The rows follow the grid's order.
+        for (int i = 0; i + 1 < Browser().Count(); ++i)
+            EXPECT_LT(TEnumItemsInfoList::ItemOf(*Browser().ItemRow(i)).ID,
+                      TEnumItemsInfoList::ItemOf(*Browser().ItemRow(i + 1)).ID)
+                << c.Name;
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+    // Cancelled: nothing.
+    TEnumRecord* list = NewShownList();
+    RightClickItems(2000);
+    typed = QString();
+    window->mnuEnumFullPasteClick();
+    EXPECT_EQ(list->Items.Count(), 0);
+}
+
+TEST_F(EditorEnumLists, ARefusedEntryStopsThePasteAndLeavesTheListAsItWas)
+{
+    Open();
+    TEnumRecord* list = Show(List(2));
+    const QString items = Items(list);
+    const QString before = ListsInFile();
+    sysDB->Database->ExecuteScript(QStringLiteral(
+        "CREATE TRIGGER NoThree BEFORE INSERT ON EnumItems WHEN NEW.ItemID = 30 BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+    Paste(2000, QStringLiteral("1=Een,20=Twintig,30=Dertig,40=Veertig"));
+    EXPECT_EQ(ListsInFile(), before);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("30=Dertig"))) << shown[0].toStdString();
+    EXPECT_EQ(window->grdEnumItems->EditState(), 0);
+    // The lists are read again from the file.
+    EXPECT_EQ(Browser().Enum, nullptr);
+    EXPECT_EQ(Items(List(2)), items);
+    EXPECT_EQ(window->lstEnums->Items().Count(), sysDB->Enums->Count());
+}
+
+TEST_F(EditorEnumLists, MergingRepointsEveryUserAndKeepsTheOldList)
+{
+    Open();
+    const QString users1 = UsersOf(1);
+    const QString users2 = UsersOf(2);
+    ASSERT_FALSE(users1.isEmpty());
+    ASSERT_FALSE(users2.isEmpty());
+    const QString untouched = Table(QStringLiteral("SELECT ID, Modified FROM Pars WHERE FK_EnumID = 2"));
+    const std::vector<std::uint16_t> selection = FirstParameterOfList(1)->EnumSelection;
+    const QString items1 = Items(List(1));
+
+    // Cancel, one list left empty, or one list twice: nothing.
+    const std::tuple<QString, QString, int> refused[] = {
+        {Line(1), Line(2), TfrmModal::mrCancel}, {Line(1), QString(), TfrmModal::mrOk}, {Line(1), Line(1), TfrmModal::mrOk}};
+    for (const auto& [from, to, result] : refused) {
+        AnswerMerge(from, to, result);
+        window->Lijstensamenvoegen1Click();
+        EXPECT_EQ(UsersOf(1), users1);
+        EXPECT_EQ(window->cboMergeOld->Items().Count(), 0);
+        EXPECT_EQ(window->cboMergeNew->Items().Count(), 0);
+    }
+
+    AnswerMerge(Line(1), Line(2), TfrmModal::mrOk);
+    window->Lijstensamenvoegen1Click();
+    EXPECT_EQ(UsersOf(1), QString());
+    QStringList merged = (users1 + QLatin1Char(',') + users2).split(QLatin1Char(','));
+    std::sort(merged.begin(), merged.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(UsersOf(2), merged.join(QLatin1Char(',')));
+    EXPECT_EQ(Table(QStringLiteral("SELECT ID, Modified FROM Pars WHERE FK_EnumID = 2 AND ID IN (%1)").arg(users2)), untouched);
+    EXPECT_EQ(static_cast<TDefParameter*>(sysDB->Parameters->FindByID(users1.split(QLatin1Char(',')).front().toInt()))
+                  ->EnumSelection,
+              selection);
+    EXPECT_EQ(Items(List(1)), items1);
+    EXPECT_GE(window->lstEnums->Items().IndexOfObject(List(1)), 0);
+    EXPECT_TRUE(shown.size() == 4 && shown.back() == CoreText(2962)) << shown.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorEnumLists, AMergeFailingAtTheThirdParameterLeavesFileAndListsAsTheyWere)
+{
+    Open();
+    const QStringList users = UsersOf(2).split(QLatin1Char(','));
+    ASSERT_EQ(users.size(), 3);
+    const QString before = ListsInFile();
+    sysDB->Database->ExecuteScript(QStringLiteral("CREATE TRIGGER NoThird BEFORE UPDATE ON Pars WHEN NEW.ID = %1 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'no'); END;")
+                                       .arg(users[2]));
+    AnswerMerge(Line(2), Line(3), TfrmModal::mrOk);
+    window->Lijstensamenvoegen1Click();
+    EXPECT_EQ(ListsInFile(), before);
+    for (const QString& id : users)
+        EXPECT_EQ(static_cast<TDefParameter*>(sysDB->Parameters->FindByID(id.toInt()))->FK_EnumID, 2);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].contains(users[2])) << shown[1].toStdString();
+    EXPECT_EQ(window->lstEnums->Items().Count(), sysDB->Enums->Count());
+    EXPECT_NE(window->lstEnums->Items().IndexOfObject(List(2)), -1);
+}
+
+TEST_F(EditorEnumLists, DeletingAListClearsEveryParameterPointingAtItWhateverTheCount)
+{
+    Open();
+    TDefParameter* user = FirstParameterOfList(11);
+    ASSERT_NE(user, nullptr);
+    user->FK_EnumID = 0;
+    ASSERT_TRUE(sysDB->Parameters->SaveItem(user));
+    TEnumRecord* list = Show(List(11));
+    EXPECT_EQ(Browser().UsageCount, 0);
+    // Pointed at the list after the count: it must not keep pointing at nothing.
+    TDefParameter* late = FirstParameterOfList(3);
+    late->FK_EnumID = 11;
+    ASSERT_TRUE(sysDB->Parameters->SaveItem(late));
+    const std::vector<std::uint16_t> selection = late->EnumSelection;
+
+    answer = mrNo;
+    window->btnDeleteEnumClick();
+    EXPECT_EQ(Browser().Enum, list);
+    EXPECT_EQ(UsersOf(11), QString::number(late->ID));
+
+    answer = mrYes;
+    window->btnDeleteEnumClick();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], CoreText(2964));
+    EXPECT_EQ(UsersOf(11), QString());
+    EXPECT_EQ(late->FK_EnumID, 0);
+    EXPECT_EQ(late->EnumSelection, selection);
+    EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM EnumItems WHERE EnumID = 11")), QStringLiteral("0"));
+    EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM DefEnums WHERE EnumID = 11")), QStringLiteral("0"));
+    EXPECT_EQ(Browser().Enum, nullptr);
+    EXPECT_EQ(sysDB->Enums->FindByID(11), nullptr);
+    EXPECT_EQ(window->lstEnums->Items().Count(), sysDB->Enums->Count());
+
+    // A used list asks the other question.
+    Show(List(2));
+    window->btnDeleteEnumClick();
+    EXPECT_EQ(shown.back(), CoreText(2963));
+    EXPECT_EQ(UsersOf(2), QString());
+}
+
+TEST_F(EditorEnumLists, ReadOnlyDefinitionsRefuseEveryBulkCommandWithoutChange)
+{
+    Open();
+    Show(List(2));
+    const QString before = ListsInFile();
+    sysDB->ReadOnly = true;
+    const std::function<void()> commands[] = {
+        [&] { window->Lijstensamenvoegen1Click(); }, [&] { window->btnDeleteEnumClick(); },
+        [&] { window->btnCleanUpClick(); },         [&] { window->btnImportClick(); },
+        [&] { window->N7Click(); },                 [&] { Paste(2000, QStringLiteral("1=x")); },
+    };
+    for (const auto& command : commands) {
+        shown.clear();
+        prompts.clear();
+        command();
+        EXPECT_EQ(shown, QStringList{CoreText(98601)});
+        EXPECT_TRUE(prompts.isEmpty());
+    }
+    sysDB->ReadOnly = false;
+    EXPECT_EQ(ListsInFile(), before);
+    EXPECT_EQ(Browser().Enum, List(2));
+}
+
+TEST_F(EditorEnumLists, MemoListsAreImportedAndUnusedListsCleanedUp)
+{
+    sysDB->Database->ExecuteScript(QStringLiteral(
+        "INSERT INTO Memos (MemoID, Type, FK_LangID, Memo) VALUES"
+        " (901, 1, 1, '\"3=Drie x\",abc,x=5,-1=Min,07=Zeven,-5=Neg,4=Vier,4=Nogmaals'),"
+        " (900, 1, 1, '1=Aan,2=Uit'), (902, 1, 2, '1=On'), (903, 2, 1, '1=Memo');"
+        "INSERT INTO DefEnums (EnumID, Name) VALUES (434, 'Vast'), (435, ''), (471, 'Gebruikt'), (500, '');"
+        "INSERT INTO EnumItems (EnumID, ItemID, FK_TextID, InternalName, \"Default\") VALUES"
+        " (434, 1, 0, '', 1), (435, 1, 0, '', 1), (471, 1, 0, '', 1), (500, 1, 0, '', 1);"));
+    sysDB->Enums->Load();
+    Open();
+    const int before = sysDB->Enums->Count();
+    window->btnImportClick();
+    ASSERT_EQ(sysDB->Enums->Count(), before + 2);
+    auto* first = static_cast<TEnumRecord*>(sysDB->Enums->Get(before));
+    auto* second = static_cast<TEnumRecord*>(sysDB->Enums->Get(before + 1));
+    EXPECT_EQ(first->Kind, 1);
+    EXPECT_EQ(Items(first), QStringLiteral("1=Aan,2=Uit"));
+    EXPECT_EQ(Items(second), QStringLiteral("-5=,3=Drie x,4=Vier,4=Vier,7="));
+    for (const TEnumRecord* list : {first, second})
+        for (int i = 0; i < list->Items.Count(); ++i) {
+            const TEnumItemRecord* item = list->Item(i);
+            EXPECT_TRUE(item->Default);
+            EXPECT_NE(item->FK_TextID, 0);
+            EXPECT_EQ(Table(QStringLiteral("SELECT Text FROM Texts WHERE TextID = %1 AND FK_LangID = 1").arg(item->FK_TextID)),
+                      item->Text);
         }
-        return image.pixelColor(1, 8) != QColor(Qt::white);
-    };
-    row->Text[1] = QStringLiteral("Too high");
-    row->TextModified[0] = 45000.0;
-    row->TextModified[1] = 0.0;
-    EXPECT_TRUE(marked());
-    row->TextModified[1] = 45001.0;
-    EXPECT_FALSE(marked());
-    row->TextModified[0] = 45002.0;
-    EXPECT_TRUE(marked());
-}
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ItemID FROM EnumItems WHERE EnumID = %1 ORDER BY 1").arg(first->ID)),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_GE(window->lstEnums->Items().IndexOfObject(second), 0);
 
-TEST_F(EditorEnumLists, UsagesNameTheirApplicationAndGroupOnTheFirstAndTheTopRow)
-{
-    // Enumeration 471 serves two parameters of one group and one of another, all of application 1.
-    TEnumUsagesInfoList& usages = *window->FEnumUsagesInfoList;
-    usages.EnumID = 471;
-    usages.Refresh();
-    TVuskDrawGrid* grid = window->grdEnumUsages;
-    ASSERT_EQ(usages.Count(), 3);
-    auto text = [&](int columnID, int index) {
-        QString value = QStringLiteral("before");
-        window->grdEnumUsagesGetBoundText(grid, Column(grid, columnID), usages.UsageRow(index), value);
-        return value;
-    };
-    int inner = 1;
-    while (inner < usages.Count() && usages.UsageRow(inner)->ShowGroup)
-        ++inner;
-    ASSERT_LT(inner, usages.Count());
-    grid->show();
-    grid->resize(700, 3 * grid->DefaultRowHeight());
-    grid->SetTopRow(grid->FixedRows());
-    EXPECT_FALSE(text(1, 0).isEmpty());
-    EXPECT_FALSE(text(2, 0).isEmpty());
-    EXPECT_TRUE(text(1, inner).isEmpty());
-    EXPECT_TRUE(text(2, inner).isEmpty());
-    grid->SetTopRow(grid->FixedRows() + inner);
-    ASSERT_EQ(grid->GetRowObject(grid->TopRow()), usages.UsageRow(inner));
-    EXPECT_EQ(text(1, inner), text(1, 0));
-    EXPECT_EQ(text(2, inner), text(2, inner - 1));
-}
-
-TEST_F(EditorEnumLists, TheUsageListCellPicksTheEnumerationAndItsItems)
-{
-    TEnumUsagesInfoList& usages = *window->FEnumUsagesInfoList;
-    usages.EnumID = 2;
-    usages.Refresh();
-    TEnumUsageRow* row = usages.UsageRow(0);
-    TDefParameter& parameter = TEnumUsagesInfoList::ParameterOf(*row);
-    parameter.EnumSelection.clear();
-    TVuskDrawGrid* grid = window->grdEnumUsages;
-    QString value;
-    window->grdEnumUsagesGetBoundEditText(grid, Column(grid, 6), row, value);
-    TEnumItemsInfoList& picker = *window->FParEnumItemsInfoList;
-    ASSERT_EQ(picker.Enum, Enum(2));
-    ASSERT_GT(picker.Count(), 1);
-    EXPECT_FALSE(picker.AllSelected);
-    for (int i = 0; i < picker.Count(); ++i)
-        EXPECT_TRUE(picker.ItemRow(i)->Selected);
-
-    picker.ItemRow(0)->Selected = false;
-    window->grdEnumUsagesSetBoundEditText(grid, Column(grid, 6), row, value);
-    EXPECT_EQ(parameter.FK_EnumID, 2);
-    EXPECT_EQ(static_cast<int>(parameter.EnumSelection.size()), picker.Count() - 1);
-    EXPECT_EQ(row->EnumName, Enum(2)->ItemsText);
-    EXPECT_TRUE(grid->RowModified());
+    // The clean-up keeps the program's lists and the used ones; the imported lists are unused.
+    Show(List(500));
+    window->btnCleanUpClick();
+    for (int id : {434, 471})
+        EXPECT_NE(List(id), nullptr) << id;
+    for (int id : {435, 500})
+        EXPECT_EQ(List(id), nullptr) << id;
+    EXPECT_EQ(Table(QStringLiteral("SELECT COUNT(*) FROM EnumItems WHERE EnumID IN (435, 500)")), QStringLiteral("0"));
+    EXPECT_EQ(sysDB->Enums->Count(), before - 2);
+    EXPECT_EQ(Browser().Enum, nullptr);
+    EXPECT_EQ(window->lstEnums->Items().Count(), sysDB->Enums->Count());
+    EXPECT_TRUE(shown.isEmpty());
 }

@@ -1,5 +1,6 @@
 #include "EditorFoldersFixture.h"
 
+#include "app/core/UserSettings.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
 #include "defeditor/model/AppGroupsInfoList.h"
