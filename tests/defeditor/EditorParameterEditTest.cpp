@@ -53,6 +53,7 @@ protected:
         grid = window->grdParameters;
         model->SetGroup(static_cast<TDefGroup*>(sysDB->Groups->FindByID(60)));
         model->SetCurrentVersion(0);
+        window->FApplicationContext = true; // parameters are edited below an application
         ASSERT_GE(model->Count(), 2);
         row = model->GetRow(0);
         grid->SetRow(grid->FixedRows());
