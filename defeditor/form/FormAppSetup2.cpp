@@ -576,6 +576,7 @@ void TfrmAppSetup::FormCreate()
     ApplyDebugColumns();
     FTypoList = std::make_unique<TTypoList>();
     ConnectBulkCommands();
+    WireVersionChooser();
 }
 
 void TfrmAppSetup::BuildLanguageLists()
@@ -785,6 +786,10 @@ sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LP
 {
     if (message == WM_EXPLORER_NOTICE && wParam == ActivatedShown) {
         FormShow();
+        return 0;
+    }
+    if (message == WmTimer) {
+        InfoBoxHoverTimer(wParam);
         return 0;
     }
     if (message == WM_VIEW_COVERED_OR_SHOWN && wParam == 0) {
