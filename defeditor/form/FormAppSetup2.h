@@ -460,6 +460,10 @@ public:
     // Splits the row `grid` offered its context menu on at the selected version; `splitAfter`
     // also cuts off the versions after the selected one.
     void mnuVersionSplitClick(bool splitAfter, QObject* popupComponent);
+    // Shows the group range of this workstation in the options panel the main window hosts.
+    void Instellingen1Click();
+    void txtGroupRangeBeginChange();
+    void txtGroupRangeEndChange();
 
 private:
     void UpdateInfoBoxHover(const QPoint& point);

@@ -19,6 +19,7 @@
 #include "localdb/TableMemos.h"
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScreenSources.h"
 #include "platform/ui/WindowTimers.h"
@@ -249,10 +250,12 @@ void TfrmAppSetup::boxCustomDblClick(QObject*)
             const rtl::TRect field = GetInfoBoxAreaRect(GroupView, 3);
             const QPoint at = boxCustom->mapTo(panTop, QPoint(field.Left, field.Top));
             cboSelector->setGeometry(at.x(), at.y(), field.Width(), cboSelector->sizeHint().height());
-            cboSelector->clear();
+            rtl::TStringList choices;
             const TVersionsList& versions = FParsInfoList->Group->Versions;
             for (int i = 0; i < versions.Count(); ++i)
-                cboSelector->addItem(FormatVersionText(versions.Entry(i)->Version), versions.Entry(i)->Version);
+                choices.AddObject(FormatVersionText(versions.Entry(i)->Version),
+                                  reinterpret_cast<rtl::TObject*>(versions.Entry(i)));
+            cboSelector->SetItems(choices);
             cboSelector->show();
             cboSelector->raise();
             cboSelector->SetDroppedDown(true);

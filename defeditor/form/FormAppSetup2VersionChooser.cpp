@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -61,6 +62,9 @@ void TfrmAppSetup::WireVersionChooser()
         QObject::connect(item, &QAction::triggered, this, [this] { Revisietoevoegen1Click(); });
     if (auto* item = submnuVersions->findChild<QAction*>(QStringLiteral("Versieverwijderen1")))
         QObject::connect(item, &QAction::triggered, this, [this] { Versieverwijderen1Click(); });
+    QObject::connect(Instellingen1, &QAction::triggered, this, [this] { Instellingen1Click(); });
+    QObject::connect(txtGroupRangeBegin, &QLineEdit::textChanged, this, [this] { txtGroupRangeBeginChange(); });
+    QObject::connect(txtGroupRangeEnd, &QLineEdit::textChanged, this, [this] { txtGroupRangeEndChange(); });
     boxCustom->setMouseTracking(true);
     new TEventHook(boxCustom, [this](QEvent* event) {
         switch (event->type()) {

@@ -23,8 +23,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
 #include "platform/rtl/StringList.h"
+#include "platform/sys/MainForm.h"
+#include "platform/sys/MessageTarget.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <exception>
@@ -41,6 +44,15 @@ QAction* MenuItem(QMenu* menu, const char* name)
 const rtl::TObject* VersionObject(const void* item)
 {
     return static_cast<const rtl::TObject*>(item);
+}
+
+// The edit's number; `value` as it was when the text is not one.
+void TakeNumber(const QLineEdit* edit, std::int32_t& value)
+{
+    bool isNumber = false;
+    const int typed = edit->text().trimmed().toInt(&isNumber);
+    if (isNumber)
+        value = typed;
 }
 
 } // namespace versionmenu
@@ -159,8 +171,8 @@ void TfrmAppSetup::RemoveApplicationVersion(TVersionEntry* entry)
     // Freed only once nothing shows it any more.
     const std::unique_ptr<TVersionEntry> gone(entry);
     FillVersionList();
-    if (TVersionEntry* next = EntryAfterRemoval(application->Versions); next != SourceVersion() || next == nullptr)
-        SelectApplicationVersion(next);
+    // Also when the node already moved to it: the alarm grid may still show the removed one.
+    SelectApplicationVersion(EntryAfterRemoval(application->Versions));
     ShowDetailView(1);
 }
 
@@ -235,4 +247,22 @@ void TfrmAppSetup::mnuVersionSplitClick(bool splitAfter, QObject* popupComponent
     if (!split)
         ShowMessageText(CoreText(RowNotSplitText));
     grid->InvalidateRow(row);
+}
+
+void TfrmAppSetup::Instellingen1Click()
+{
+    txtGroupRangeBegin->setText(QString::number(GroupRangeBegin));
+    txtGroupRangeEnd->setText(QString::number(GroupRangeEnd));
+    if (sys::MessageTarget* main = sys::MainFormTarget())
+        main->SendMessage(sys::WM_APP + 422, reinterpret_cast<sys::WParam>(panOptions), 0);
+}
+
+void TfrmAppSetup::txtGroupRangeBeginChange()
+{
+    TakeNumber(txtGroupRangeBegin, GroupRangeBegin);
+}
+
+void TfrmAppSetup::txtGroupRangeEndChange()
+{
+    TakeNumber(txtGroupRangeEnd, GroupRangeEnd);
 }
