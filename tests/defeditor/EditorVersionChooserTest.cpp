@@ -3,12 +3,17 @@
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/nodes/NodeDBDevice.h"
 #include "foundation/VersionText.h"
+#include "localdb/DefAlarm.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/TableMemos.h"
 #include "platform/db/Database.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -323,6 +328,68 @@ TEST_F(EditorVersionChooser, RemovingTheCurrentDeviceVersionShowsTheNewestLeft)
     EXPECT_TRUE(Rows(versions).isEmpty());
     EXPECT_EQ(window->FCurrentDeviceVersion, nullptr);
     EXPECT_EQ(DeviceNode()->CurrentVersion, nullptr);
+}
+
+TEST_F(EditorVersionChooser, ARowIsSplitAtTheSelectedVersionOrLeftAsItWas)
+{
+    window->show();
+    Select(AppNode(5));
+    window->FDetailPage = 2;
+    window->ShowDetailView(1);
+    TVuskDrawGrid* grid = window->grdAlarms;
+    ASSERT_FALSE(grid->isHidden());
+    const std::uint32_t version = window->FAlarmsInfoList->SelectedVersion->Version;
+    ASSERT_EQ(version, V210);
+    auto* alarm = static_cast<TDefAlarm*>(sysDB->Alarms->FindByID(1));
+    int row = -1;
+    for (int i = 0; i < window->FAlarmsInfoList->Count(); ++i)
+        if (window->FAlarmsInfoList->RowAt(i)->Record == alarm)
+            row = i + grid->FixedRows();
+    ASSERT_GE(row, 0);
+    // The edit menu opened with the right button on the alarm's row.
+    const rtl::TRect cell = grid->CellRect(2, row);
+    const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &release);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &menu);
+    window->mnuEdit->close();
+    ASSERT_EQ(grid->PopupCell().Y, row);
+
+    const QString ranges = QStringLiteral("SELECT AppVersionStart, AppVersionEnd FROM Alarms WHERE AlarmCode = 1 "
+                                          "AND FK_AppID = 5 ORDER BY AppVersionStart");
+    const QStringList whole{QStringLiteral("0|4294967295")};
+    ASSERT_EQ(Rows(ranges), whole);
+    for (bool* refusing : {&sysDB->ReadOnly, &sysDB->Database->ReadOnly}) {
+        shown.clear();
+        *refusing = true;
+        window->mnuVersionSplitClick(false, grid);
+        *refusing = false;
+        EXPECT_EQ(shown, QStringList{CoreText(98904)});
+        EXPECT_EQ(Rows(ranges), whole);
+        EXPECT_EQ(alarm->VersionBegin, 0u);
+    }
+
+    window->mnuVersionSplitClick(false, grid);
+    EXPECT_EQ(Rows(ranges), (QStringList{QStringLiteral("0|%1").arg(version - 1), QStringLiteral("%1|-1").arg(version)})) << "the open end as the table keeps it";
+    EXPECT_EQ(alarm->VersionBegin, version);
+    EXPECT_EQ(alarm->ID, 1) << "the split record keeps its id";
+    window->mnuVersionSplitClick(false, window->mnuVersions);
+    EXPECT_EQ(Rows(ranges).size(), 2) << "only a grid's row is split";
+}
+
+TEST_F(EditorVersionChooser, VersionModeShowsItsCaption)
+{
+    window->show();
+    ASSERT_TRUE(window->mnuVersionMode->isChecked());
+    window->mnuVersionMode->trigger();
+    EXPECT_TRUE(window->labVersionMode->isHidden());
+    window->mnuVersionMode->trigger();
+    EXPECT_FALSE(window->labVersionMode->isHidden());
 }
 
 TEST_F(EditorVersionChooser, GroupRangeTakesOnlyNumbers)
