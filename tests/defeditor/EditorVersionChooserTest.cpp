@@ -154,6 +154,38 @@ TEST_F(EditorVersionChooser, DeviceViewAddsAVersionOrSaysItExists)
     EXPECT_EQ(SelectedText(), QStringLiteral("3.00"));
 }
 
+TEST_F(EditorVersionChooser, FillsListNewestFirstAndOfferNewOnlyWhenWritable)
+{
+    TDefApplication* unversioned = AddApp(1, "Zonder versies");
+    Select(DeviceNode());
+    TDeviceRecord* device = window->FCurrentDevice;
+    auto* twin = new TDeviceVersionRecord;
+    twin->DeviceType = 7;
+    twin->Version = 150u << 16;
+    ASSERT_TRUE(sysDB->DeviceVersions->AddItem(twin));
+    auto* older = static_cast<TDeviceVersionRecord*>(sysDB->DeviceVersions->FindByID(3));
+    window->FillDeviceVersionList(device);
+    const QStringList listed{QStringLiteral("2.00"), QStringLiteral("1.50"), QStringLiteral("1.50"), QStringLiteral("1.00")};
+    EXPECT_EQ(ChooserTexts(), QStringList{CoreText(2817)} + listed) << "stored as 1.00, 2.00, 1.50, 1.50";
+    EXPECT_EQ(window->mnuVersions->MenuItems().Objects(2), reinterpret_cast<rtl::TObject*>(older))
+        << "equal versions in the order of their records";
+    sysDB->ReadOnly = true;
+    window->FillDeviceVersionList(device);
+    EXPECT_EQ(ChooserTexts(), listed);
+
+    // Outside an application the chooser keeps what it shows.
+    window->FApplicationContext = false;
+    window->FillVersionList();
+    EXPECT_EQ(ChooserTexts(), listed);
+    window->FApplicationContext = true;
+    window->FCurrentApplication = unversioned;
+    window->FillVersionList();
+    EXPECT_TRUE(ChooserTexts().isEmpty()) << "no versions and read-only";
+    sysDB->ReadOnly = false;
+    window->FillVersionList();
+    EXPECT_EQ(ChooserTexts(), QStringList{CoreText(2817)});
+}
+
 TEST_F(EditorVersionChooser, VersionMenuOpensOnlyOnAVersionOfAnApplicationDeviceOrGroup)
 {
     Select(AppNode(5));
