@@ -185,6 +185,10 @@ void TfrmAppSetup::ShowDeviceVersion(TDeviceVersionRecord* version)
                 FindNodeByKey(FRootDevices, FCurrentDevice->ID, EditorNodeKind::Device)))
             node->SetVersion(version);
     SelectDevice(FCurrentDevice, version);
-    mnuVersions->SelectByObject(ObjectOf(version));
+    // Without a version nothing is chosen: the new-version entry carries no version either.
+    if (version)
+        mnuVersions->SelectByObject(ObjectOf(version));
+    else
+        mnuVersions->SetSelectedIndex(-1);
     UpdateVersionInfo();
 }

@@ -41,11 +41,6 @@ QAction* MenuItem(QMenu* menu, const char* name)
     return menu->findChild<QAction*>(QString::fromLatin1(name));
 }
 
-const rtl::TObject* VersionObject(const void* item)
-{
-    return static_cast<const rtl::TObject*>(item);
-}
-
 // The edit's number; `value` as it was when the text is not one.
 void TakeNumber(const QLineEdit* edit, std::int32_t& value)
 {
@@ -211,7 +206,7 @@ void TfrmAppSetup::RemoveDeviceVersion(TDeviceVersionRecord* version)
     }
     FillDeviceVersionList(device);
     if (!wasCurrent) {
-        mnuVersions->SelectByObject(VersionObject(FCurrentDeviceVersion));
+        ShowDeviceVersion(FCurrentDeviceVersion);
         return;
     }
     TDeviceVersionRecord* newest = nullptr;

@@ -360,6 +360,7 @@ TEST_F(EditorVersionChooser, RemovingTheCurrentDeviceVersionShowsTheNewestLeft)
     EXPECT_TRUE(Rows(versions).isEmpty());
     EXPECT_EQ(window->FCurrentDeviceVersion, nullptr);
     EXPECT_EQ(DeviceNode()->CurrentVersion, nullptr);
+    EXPECT_EQ(window->mnuVersions->SelectedIndex(), -1) << "not the new-version entry";
 }
 
 TEST_F(EditorVersionChooser, ARowIsSplitAtTheSelectedVersionOrLeftAsItWas)
