@@ -438,6 +438,9 @@ public:
     void ShowApplicationVersion(TVersionEntry* entry);
     // Makes `entry` the group view's version: chooser, parameter model and alarm model.
     void ShowGroupVersionEntry(TVersionEntry* entry);
+    // Chooses the chooser's entry carrying `object`; none when no entry carries it (or it is null:
+    // the new-version entry carries no version).
+    void SelectChooserEntry(const void* object);
     // Makes the device show `version` (null: none) in its tree node and as the current one.
     void ShowDeviceVersion(TDeviceVersionRecord* version);
     // The rectangle of area `area` of the info box in view mode `viewMode`; empty when none.

@@ -108,7 +108,7 @@ void TfrmAppSetup::mnuVersionsClick(QWidget*)
                     ShowMessageText(CoreText(VersionNotStoredText));
             }
             if (!entry) {
-                mnuVersions->SelectByObject(ObjectOf(SourceVersion()));
+                SelectChooserEntry(SourceVersion());
                 return;
             }
             FillVersionList();
@@ -143,7 +143,7 @@ void TfrmAppSetup::mnuVersionsClick(QWidget*)
                     ShowMessageText(CoreText(VersionNotStoredText));
             }
             if (!entry) {
-                mnuVersions->SelectByObject(ObjectOf(FParsInfoList->CurrentVersion));
+                SelectChooserEntry(FParsInfoList->CurrentVersion);
                 return;
             }
             FillGroupVersionList();
@@ -157,6 +157,11 @@ void TfrmAppSetup::mnuVersionsClick(QWidget*)
     }
 }
 
+void TfrmAppSetup::SelectChooserEntry(const void* object)
+{
+    mnuVersions->SetSelectedIndex(object ? mnuVersions->MenuItems().IndexOfObject(ObjectOf(object)) : -1);
+}
+
 void TfrmAppSetup::ShowApplicationVersion(TVersionEntry* entry)
 {
     if (entry != SourceVersion())
@@ -168,7 +173,7 @@ void TfrmAppSetup::ShowGroupVersionEntry(TVersionEntry* entry)
 {
     if (!entry || entry == FParsInfoList->CurrentVersion)
         return;
-    mnuVersions->SelectByObject(ObjectOf(entry));
+    SelectChooserEntry(entry);
     FParsInfoList->SetCurrentVersion(entry->Version);
     if (FAlarmsInfoList->SelectedVersion != FParsInfoList->CurrentVersion) {
         FAlarmsInfoList->SelectedVersion = FParsInfoList->CurrentVersion;
@@ -185,10 +190,6 @@ void TfrmAppSetup::ShowDeviceVersion(TDeviceVersionRecord* version)
                 FindNodeByKey(FRootDevices, FCurrentDevice->ID, EditorNodeKind::Device)))
             node->SetVersion(version);
     SelectDevice(FCurrentDevice, version);
-    // Without a version nothing is chosen: the new-version entry carries no version either.
-    if (version)
-        mnuVersions->SelectByObject(ObjectOf(version));
-    else
-        mnuVersions->SetSelectedIndex(-1);
+    SelectChooserEntry(version);
     UpdateVersionInfo();
 }

@@ -323,6 +323,7 @@ TEST_F(EditorVersionChooser, RemovingAGroupVersionMovesTheGridsToTheNextOrTheFal
     EXPECT_TRUE(StoredGroupVersions(1001).empty());
     EXPECT_EQ(window->FParsInfoList->CurrentVersion, sysDB->FallbackVersionEntry.get());
     EXPECT_EQ(window->FAlarmsInfoList->SelectedVersion, sysDB->FallbackVersionEntry.get());
+    EXPECT_EQ(window->mnuVersions->SelectedIndex(), -1) << "not the new-version entry";
 }
 
 TEST_F(EditorVersionChooser, RemovingTheCurrentDeviceVersionShowsTheNewestLeft)
