@@ -205,6 +205,15 @@ TEST_F(EditorVersionChooser, VersionMenuOpensOnlyOnAVersionOfAnApplicationDevice
         EXPECT_EQ(window->mnuVersionsContextPopup(c.item < 0 ? QPoint(1, 1) : at(c.item)), c.opens);
     }
 
+    // A right click on the chooser opens the menu only over a version.
+    window->FViewMode = 3;
+    for (auto [item, opens] : {std::pair{1, true}, std::pair{0, false}}) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at(item), window->mnuVersions->mapToGlobal(at(item)));
+        QApplication::sendEvent(window->mnuVersions, &click);
+        EXPECT_EQ(window->submnuVersions->isVisible(), opens) << item;
+        window->submnuVersions->close();
+    }
+
     auto enabled = [this](const char* name) {
         return window->submnuVersions->findChild<QAction*>(QString::fromLatin1(name))->isEnabled();
     };
