@@ -587,6 +587,7 @@ void TfrmAppSetup::FormCreate()
     FTypoList = std::make_unique<TTypoList>();
     ConnectBulkCommands();
     WireEnumListHandlers();
+    WireVersionChooser();
 }
 
 void TfrmAppSetup::BuildLanguageLists()
@@ -796,6 +797,10 @@ sys::LResult TfrmAppSetup::WndProc(unsigned message, sys::WParam wParam, sys::LP
 {
     if (message == WM_EXPLORER_NOTICE && wParam == ActivatedShown) {
         FormShow();
+        return 0;
+    }
+    if (message == WmTimer) {
+        InfoBoxHoverTimer(wParam);
         return 0;
     }
     if (message == WM_VIEW_COVERED_OR_SHOWN && wParam == 0) {

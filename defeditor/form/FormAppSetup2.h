@@ -29,6 +29,8 @@ class TAlarmsInfoList;
 struct TAppGroupRow;
 class TAppGroupsInfoList;
 class TAppInfoList;
+class TBaseRecordItem;
+class TBaseTableList;
 class TBaseNode;
 class TDefAppGroup;
 class TDefApplication;
@@ -36,6 +38,7 @@ class TNodeDBApplication;
 class TNodeDBRootFolder;
 class TNotificationList;
 struct TVersionEntry;
+class TVersionsList;
 class TBrakvelExDrawGridList;
 class TDeviceRecord;
 class TDefColorValue;
@@ -622,4 +625,59 @@ public:
                                           rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
     void grdQuantitySelectorKeyPress(QWidget* sender, QChar& key);
     void grdUnitsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    // ---- version chooser, info box and version menu (FormAppSetup2VersionChooser.cpp,
+    // FormAppSetup2InfoBox.cpp, FormAppSetup2VersionMenu.cpp) ----
+    static constexpr int InfoBoxTimer = 1;
+    // The platform's timer message, which the window's timers send it.
+    static constexpr unsigned WmTimer = 0x0113;
+    // The chooser item under the mouse when its context menu was asked for.
+    int FVersionMenuIndex = -1;
+    void WireVersionChooser();
+    void mnuVersionsClick(QWidget* sender);
+    // Switches the application shown to `entry` (an entry of its versions list) and shows it.
+    void ShowApplicationVersion(TVersionEntry* entry);
+    // Makes `entry` the group view's version: chooser, parameter model and alarm model.
+    void ShowGroupVersionEntry(TVersionEntry* entry);
+    // Chooses the chooser's entry carrying `object`; none when no entry carries it (or it is null:
+    // the new-version entry carries no version).
+    void SelectChooserEntry(const void* object);
+    // Makes the device show `version` (null: none) in its tree node and as the current one.
+    void ShowDeviceVersion(TDeviceVersionRecord* version);
+    // The rectangle of area `area` of the info box in view mode `viewMode`; empty when none.
+    rtl::TRect GetInfoBoxAreaRect(std::int32_t viewMode, int area) const;
+    int InfoBoxAreaAt(const QPoint& point) const;
+    void boxCustomMouseMove(QObject* sender, ui::TShiftState shift, int x, int y);
+    void InfoBoxHoverTimer(sys::WParam timerID);
+    void boxCustomPaint(QObject* sender);
+    void boxCustomDblClick(QObject* sender);
+    // Where the floating memo covers the info box's memo area, in `Panel1`'s coordinates.
+    rtl::TRect InfoBoxMemoEditorRect() const;
+    // Stores `text` as the memo of the shown version (group, device or application, by view
+    // mode) with its owner in one transaction; false, said why and nothing changed, when refused.
+    bool StoreInfoBoxMemo(const QString& text);
+    // The menu opens only on a chooser item with a version in view modes 3, 5 and 7.
+    bool mnuVersionsContextPopup(const QPoint& at);
+    void submnuVersionsPopup();
+    void Revisietoevoegen1Click();
+    void Versieverwijderen1Click();
+    // Splits the row `grid` offered its context menu on at the selected version; `splitAfter`
+    // also cuts off the versions after the selected one.
+    void mnuVersionSplitClick(bool splitAfter, QObject* popupComponent);
+    // Shows the group range of this workstation in the options panel the main window hosts.
+    void Instellingen1Click();
+    void txtGroupRangeBeginChange();
+    void txtGroupRangeEndChange();
+
+private:
+    void UpdateInfoBoxHover(const QPoint& point);
+    // Removes `entry` from `versions` and stores `owner` with it, in one transaction with the
+    // entry's memo; false, with list, memo and file as they were, when that failed.
+    bool RemoveVersionEntry(TVersionsList& versions, TVersionEntry* entry, TBaseRecordItem& owner,
+                            TBaseTableList& table);
+    void RemoveApplicationVersion(TVersionEntry* entry);
+    void RemoveGroupVersion(TVersionEntry* entry);
+    void RemoveDeviceVersion(TDeviceVersionRecord* version);
+    // The entry to show after the item at `FVersionMenuIndex` went: the one now at that index of
+    // `versions`, else the last, else null.
+    TVersionEntry* EntryAfterRemoval(const TVersionsList& versions) const;
 };

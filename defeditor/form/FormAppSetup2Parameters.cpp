@@ -13,6 +13,7 @@
 #include "localdb/SysDB.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 namespace {
@@ -128,4 +129,5 @@ void TfrmAppSetup::mnuVersionModeClick()
     FAlarmsInfoList->Refresh();
     FAppGroupsInfoList->Refresh();
     FParsInfoList->SetAllVersions(allVersions);
+    labVersionMode->setVisible(allVersions);
 }
