@@ -126,6 +126,8 @@ public:
     void SetRowModified(bool value) { rowModified = value; }
     void SetEditState(int newState);
     bool Post();
+    // Whether the last post stored its row: the after-post handlers hear of refused rows too.
+    bool PostStored() const { return postStored; }
     bool PostRow(int row);
     void CancelEdit();
     void CheckBrowseMode();
@@ -247,6 +249,7 @@ private:
     int editRow = 0;
     bool rowModified = false;
     bool posting = false;
+    bool postStored = false;
     TVuskColumn* sortColumn = nullptr;
     TColumnSortMode sortedValue = bkv::controls::grids::csmNo;
     bool connectedValue = false;

@@ -162,6 +162,7 @@ bool TVuskDrawGrid::Post()
     bool ok = true;
     if (rowModified) {
         ok = PostRow(editRow);
+        postStored = ok;
         if (!OnAfterEditPost.IsEmpty())
             OnAfterEditPost(this, GetRowObject(editRow));
     } else {
