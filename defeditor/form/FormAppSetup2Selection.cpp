@@ -445,8 +445,10 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
         if (now == DeviceMode && oldMode != DeviceMode)
             FDetailPage = DevicePage;
         if (FDetailPage == DevicePage) {
-            panDeviceDetail->raise();
             SelectDetailPage(DeviceItem);
+            // The device page covers no grid of the view before: they go.
+            if (now == DeviceMode)
+                target = panDeviceDetail;
         } else if (FDetailPage == AlarmsPage) {
             SelectDetailPage(AlarmsItem);
             target = grdAlarms;

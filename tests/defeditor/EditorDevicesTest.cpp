@@ -587,6 +587,7 @@ TEST_F(EditorDevices, TheDetailMenuChoosesThePageOfTheViewAndADeviceStartsOnItsO
     Select(window->FRootDevices);
     Select(DeviceNode());
     EXPECT_EQ(window->FDetailPage, 0);
+    EXPECT_TRUE(window->grdDevices->isHidden()) << "the device page shows no grid of the list behind it";
 
     // An application offers no device page; the alarms item there shows its alarms.
     Select(AppNode(5));
