@@ -122,12 +122,12 @@ public:
     int EditState() const { return editState; }
     int EditRow() const { return editRow; }
     bool RowModified() const { return rowModified; }
-    // Whether the last post stored its row; OnAfterEditPost comes either way and reads it here.
-    bool LastPostStored() const { return lastPostStored; }
     // Marks the row changed where the grid would not notice, so leaving it posts it.
     void SetRowModified(bool value) { rowModified = value; }
     void SetEditState(int newState);
     bool Post();
+    // Whether the last post stored its row: the after-post handlers hear of refused rows too.
+    bool PostStored() const { return postStored; }
     bool PostRow(int row);
     void CancelEdit();
     void CheckBrowseMode();
@@ -249,7 +249,7 @@ private:
     int editRow = 0;
     bool rowModified = false;
     bool posting = false;
-    bool lastPostStored = false;
+    bool postStored = false;
     TVuskColumn* sortColumn = nullptr;
     TColumnSortMode sortedValue = bkv::controls::grids::csmNo;
     bool connectedValue = false;

@@ -162,7 +162,7 @@ bool TVuskDrawGrid::Post()
     bool ok = true;
     if (rowModified) {
         ok = PostRow(editRow);
-        lastPostStored = ok;
+        postStored = ok;
         if (!OnAfterEditPost.IsEmpty())
             OnAfterEditPost(this, GetRowObject(editRow));
     } else {

@@ -208,7 +208,8 @@ TColumnSet DeviceColumns()
 
 TColumnSet FlashBankColumns()
 {
-    return {{1, "*Start", 0, 72}, {2, "*End", 0, 72}};
+    // Wide enough for "0x" and eight digits.
+    return {{1, "*Start", 0, 96}, {2, "*End", 0, 96}};
 }
 
 TColumnSet ManPageColumns()

@@ -562,6 +562,7 @@ void TfrmAppSetup::FormCreate()
     ConnectTableGrids();
     ConnectEditingAndCommands();
     WireParameterEditing();
+    WireDeviceHandlers();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);

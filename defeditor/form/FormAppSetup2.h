@@ -680,4 +680,47 @@ private:
     // The entry to show after the item at `FVersionMenuIndex` went: the one now at that index of
     // `versions`, else the last, else null.
     TVersionEntry* EntryAfterRemoval(const TVersionsList& versions) const;
+    // ---- devices grid, device version page, detail page menu and compatible version drop-down
+    // (FormAppSetup2DeviceGrid.cpp, FormAppSetup2DevicePage.cpp, FormAppSetup2DetailMenu.cpp) ----
+public:
+    void WireDeviceHandlers();
+    void WireDeviceGrid();
+    void WireDevicePage();
+    void WireDetailSelectors();
+    // Whether the definitions database takes no writes: no cell of these grids opens an editor.
+    bool DefinitionsReadOnly() const;
+    void grdDevicesGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdDevicesBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas, rtl::TRect& rect,
+                                 TVuskGridDrawState state, bool& defaultDraw);
+    void grdDevicesCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    // Puts the memo of the column's language into the memo editor.
+    void grdDevicesEditButtonClick(QWidget* sender, TVuskColumn* column, void* ptr);
+    // Takes the memo editor's text as the row's memo of the column's language (stored with the row).
+    void StoreDeviceMemo(TVuskColumn* column, void* ptr);
+    // A stored name of an existing device becomes its node's caption.
+    void grdDevicesAfterEditPost(QWidget* sender, void* ptr);
+    // Stores the nine boxes as the version's capabilities; a refused save puts box and version back.
+    void lstDeviceCapabilitiesClickCheck(QWidget* sender);
+    void grdFlashBanksGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdFlashBanksSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdFlashBanksCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    // A version has room for eight banks: a ninth row is refused and the user told why.
+    void grdFlashBanksEditInsert(QWidget* sender, bool append, bool& canInsert);
+    void grdDeviceManPagesGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdDeviceManPagesSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdDeviceManPagesCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    // Lets the user choose a picture for the page; it is stored as PNG and taken when the row posts.
+    void grdDeviceManPagesEditButtonClick(QWidget* sender, TVuskColumn* column, void* ptr);
+    void grdDeviceManPagesSelectCell(QWidget* sender, int col, int row, bool& canSelect);
+    // Stores the pages in their new order at once; a refused store puts the rows back.
+    void grdDeviceManPagesRowMoved(QWidget* sender, int fromIndex, int toIndex);
+    // The preview shows the stored picture, or nothing when there is none.
+    void ShowManualPagePicture(std::int32_t imageID);
+    // The preview of the page row that is current (nothing without one): a newly shown version
+    // shows no picture of the one before.
+    void ShowSelectedPagePicture();
+    void mnuDetailViewClick(QWidget* sender);
+    // The chosen version becomes the shown group version's compatible version.
+    void cboSelectorClick(QWidget* sender);
+    void cboSelectorCloseUp(QWidget* sender);
 };

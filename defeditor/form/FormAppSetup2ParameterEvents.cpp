@@ -61,7 +61,7 @@ void TfrmAppSetup::grdParametersClickNewLine(QWidget*)
 void TfrmAppSetup::grdParametersAfterEditPost(QWidget*, void*)
 {
     // A refused row changed nothing the application's versions should record.
-    if (!FApplicationContext || !grdParameters->LastPostStored())
+    if (!FApplicationContext || !grdParameters->PostStored())
         return;
     if (TVersionEntry* version = SourceVersion())
         version->VersionStamp = NowUniversal();

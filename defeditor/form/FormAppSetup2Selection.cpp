@@ -263,13 +263,16 @@ void TfrmAppSetup::ShowDeviceNode(TDeviceRecord* device, TDeviceVersionRecord* d
 
 void TfrmAppSetup::SelectDevice(TDeviceRecord* device, TDeviceVersionRecord* deviceVersion)
 {
-    if (device != FCurrentDevice) {
+    const bool deviceChanged = device != FCurrentDevice;
+    if (deviceChanged) {
         FCurrentDevice = device;
         FCurrentDeviceVersion = nullptr;
         if (device)
             FillDeviceVersionList(device);
     }
-    if (deviceVersion == FCurrentDeviceVersion)
+    // A device without versions shows no banks or pages of the one before: they would be stored
+    // into that one's version.
+    if (deviceVersion == FCurrentDeviceVersion && !deviceChanged)
         return;
     FCurrentDeviceVersion = deviceVersion;
     if (!deviceVersion) {
@@ -278,6 +281,7 @@ void TfrmAppSetup::SelectDevice(TDeviceRecord* device, TDeviceVersionRecord* dev
         FDeviceManPagesInfoList->Load(nullptr);
         for (int i = 0; i < lstDeviceCapabilities->ShownCount(); ++i)
             lstDeviceCapabilities->SetChecked(i, false);
+        ShowSelectedPagePicture();
         return;
     }
     // The group grid shows the device node's own groups, all of them, as an application node's.
@@ -294,6 +298,7 @@ void TfrmAppSetup::SelectDevice(TDeviceRecord* device, TDeviceVersionRecord* dev
     FFlashBanksInfoList->Load(nullptr);
     FFlashBanksInfoList->Load(deviceVersion);
     FDeviceManPagesInfoList->Load(deviceVersion);
+    ShowSelectedPagePicture();
 }
 
 void TfrmAppSetup::ShowAppGroupNode(TDefAppGroup* appGroup, TBaseNode* frameNode)
@@ -442,8 +447,10 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
         if (now == DeviceMode && oldMode != DeviceMode)
             FDetailPage = DevicePage;
         if (FDetailPage == DevicePage) {
-            panDeviceDetail->raise();
             SelectDetailPage(DeviceItem);
+            // The device page covers no grid of the view before: they go.
+            if (now == DeviceMode)
+                target = panDeviceDetail;
         } else if (FDetailPage == AlarmsPage) {
             SelectDetailPage(AlarmsItem);
             target = grdAlarms;

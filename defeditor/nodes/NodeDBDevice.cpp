@@ -94,6 +94,16 @@ void TNodeDBDevice::SetDevice(TDeviceRecord* device)
         SetVersion(highest);
 }
 
+void TNodeDBDevice::UpdateCaption()
+{
+    const QString name = Device ? Device->Name : QString();
+    if (!CurrentVersion)
+        SetCaption(name);
+    else
+        SetCaption(name + QStringLiteral(" [") + FormatVersion(static_cast<std::int32_t>(CurrentVersion->Version)) +
+                   QStringLiteral("]"));
+}
+
 void TNodeDBDevice::SetVersion(TDeviceVersionRecord* version)
 {
     if (version == CurrentVersion) {
@@ -103,15 +113,13 @@ void TNodeDBDevice::SetVersion(TDeviceVersionRecord* version)
             return;
     }
     CurrentVersion = version;
+    UpdateCaption();
     if (!version) {
-        SetCaption(Device ? Device->Name : QString());
         groups->Version = nullptr;
         groups->Refresh();
         Children->ClearNodes();
         return;
     }
-    SetCaption((Device ? Device->Name : QString()) + QStringLiteral(" [") +
-               FormatVersion(static_cast<std::int32_t>(version->Version)) + QStringLiteral("]"));
     TDefApplication* kernel = KernelApplication();
     const TVersionEntry* entry = kernel ? kernel->Versions.Find(static_cast<std::uint32_t>(version->KernelVersion)) : nullptr;
     if (entry == groups->Version)

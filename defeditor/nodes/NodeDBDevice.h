@@ -20,6 +20,8 @@ public:
 
     void SetDevice(TDeviceRecord* device);
     void SetVersion(TDeviceVersionRecord* version);
+    // The device's name with the shown version, as the node's caption.
+    void UpdateCaption();
     TListAppGroups* GroupsView() const { return groups.get(); }
 
     bool CreateNew() override;

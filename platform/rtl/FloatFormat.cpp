@@ -470,7 +470,9 @@ bool ParseFloat(const QString& text, QChar decimalSeparator, long double& value)
     return true;
 }
 
-bool ParseInteger(const QString& text, std::int64_t minimum, std::int64_t maximum, std::int64_t& value)
+// A decimal number must fit the signed range of `bits`; a hexadecimal one may be any pattern of
+// `bits` bits (so "$FFFFFFFF" is -1 in 32 bits), negated by a leading "-".
+bool ParseInteger(const QString& text, int bits, std::int64_t& value)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -479,7 +481,7 @@ bool ParseInteger(const QString& text, std::int64_t minimum, std::int64_t maximu
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     int base = 10;
-    if (i < text.size() && text[i] == '$') {
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
         base = 16;
         ++i;
     } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
@@ -488,9 +490,10 @@ bool ParseInteger(const QString& text, std::int64_t minimum, std::int64_t maximu
     }
     if (i == text.size())
         return false;
+    const unsigned long long pattern = bits >= 64 ? ~0ULL : (1ULL << bits) - 1;
+    const unsigned long long highest = pattern >> 1;
+    const unsigned long long limit = base == 16 ? pattern : negative ? highest + 1 : highest;
     unsigned long long magnitude = 0;
-    const unsigned long long limit = negative ? static_cast<unsigned long long>(-(minimum + 1)) + 1
-                                              : static_cast<unsigned long long>(maximum);
     for (; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         int digit = -1;
@@ -506,7 +509,10 @@ bool ParseInteger(const QString& text, std::int64_t minimum, std::int64_t maximu
             return false;
         magnitude = magnitude * static_cast<unsigned long long>(base) + static_cast<unsigned long long>(digit);
     }
-    value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    const unsigned long long bitsOfValue = (negative ? 0 - magnitude : magnitude) & pattern;
+    // Sign-extends the pattern from `bits` to 64 bits.
+    const unsigned long long signBit = highest + 1;
+    value = static_cast<std::int64_t>((bitsOfValue ^ signBit) - signBit);
     return true;
 }
 
@@ -537,7 +543,7 @@ long double StrToFloat(const QString& text, const FormatSettings& fs)
 bool TryStrToInt(const QString& text, std::int32_t& value)
 {
     std::int64_t wide = 0;
-    if (!ParseInteger(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), wide))
+    if (!ParseInteger(text, 32, wide))
         return false;
     value = static_cast<std::int32_t>(wide);
     return true;
@@ -545,8 +551,7 @@ bool TryStrToInt(const QString& text, std::int32_t& value)
 
 bool TryStrToInt64(const QString& text, std::int64_t& value)
 {
-    return ParseInteger(text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-                        value);
+    return ParseInteger(text, 64, value);
 }
 
 std::int32_t StrToInt(const QString& text)

@@ -35,8 +35,9 @@ long double StrToFloat(const QString& text, const FormatSettings& fs = DefaultFo
 bool TryStrToFloat(const QString& text, long double& value, const FormatSettings& fs = DefaultFormatSettings());
 bool TryStrToFloat(const QString& text, double& value, const FormatSettings& fs = DefaultFormatSettings());
 
-// Optional leading blanks, a sign, then decimal digits or "$"/"0x" and hexadecimal digits; the
-// value must fit. Raises EConvertError "'text' is not a valid integer value".
+// Optional leading blanks, a sign, then decimal digits within the signed range, or a "$", "x",
+// "X", "0x" or "0X" prefix and hexadecimal digits giving any bit pattern of the width ("$FFFFFFFF"
+// is -1 as a 32-bit number). Raises EConvertError "'text' is not a valid integer value".
 std::int32_t StrToInt(const QString& text);
 std::int64_t StrToInt64(const QString& text);
 bool TryStrToInt(const QString& text, std::int32_t& value);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using bkv::controls::grids::csmAscending;
@@ -168,10 +170,17 @@ TEST_F(VuskGridEditing, PostWithoutChangesCancelsAndARefusedPostKeepsTheState)
     EXPECT_EQ(grid.EditState(), 0);
 
     int afterPost = 0;
+    std::vector<bool> stored; // what the handler is told of each post
     struct After {
         int& count;
-        void Fired(QWidget*, void*) { ++count; }
-    } after{afterPost};
+        std::vector<bool>& stored;
+        TVuskDrawGrid& grid;
+        void Fired(QWidget*, void*)
+        {
+            ++count;
+            stored.push_back(grid.PostStored());
+        }
+    } after{afterPost, stored, grid};
     grid.OnAfterEditPost = TVuskDrawGrid::TEditEvent2(&after, &After::Fired);
     list.refusePost = list.Item(0);
     TypeInto(QStringLiteral("x"));
@@ -185,6 +194,13 @@ TEST_F(VuskGridEditing, PostWithoutChangesCancelsAndARefusedPostKeepsTheState)
     grid.CheckBrowseMode(); // which cancels it
     EXPECT_EQ(grid.EditState(), 0);
     EXPECT_EQ(list.calls.back(), "cancel a");
+
+    list.refusePost = nullptr;
+    TypeInto(QStringLiteral("y"));
+    EXPECT_TRUE(grid.Post());
+    ASSERT_FALSE(stored.empty());
+    EXPECT_TRUE(stored.back()) << "only the stored post says so";
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), true), 1);
 }
 
 TEST_F(VuskGridEditing, OneEntryFillsEveryRowOfTheSelection)

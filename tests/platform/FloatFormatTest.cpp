@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
 
 using namespace rtl;
 
@@ -130,4 +131,30 @@ TEST(FloatFormat, IntegerParsing)
     for (const char* bad : {"2147483648", "", "12 ", "1.0", "-", "$", "0xG", "１２"})
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
     EXPECT_EQ(StrToIntDef("x", 9), 9);
+}
+
+// Hexadecimal takes every prefix and any bit pattern of the width; decimal keeps to the signed range.
+TEST(FloatFormat, IntegerPrefixesAndPatterns)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        std::int32_t value;
+    } cases[] = {
+        {"0x1F", true, 31},        {"0X1F", true, 31},       {"$1F", true, 31},        {"x1F", true, 31},
+        {"X1f", true, 31},         {"31", true, 31},         {"1F", false, 0},         {" -x10", true, -16},
+        {"0xFFFFFFFF", true, -1},  {"$80000000", true, INT32_MIN}, {"$0000000FF", true, 255},
+        {"4294967295", false, 0},  {"-1", true, -1},         {"0x100000000", false, 0}, {"x", false, 0},
+        {"-$FFFFFFFF", true, 1},
+    };
+    for (const auto& c : cases) {
+        std::int32_t value = 0;
+        EXPECT_EQ(TryStrToInt(QString::fromLatin1(c.text), value), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(value, c.value) << c.text;
+    }
+    std::int64_t wide = 0;
+    ASSERT_TRUE(TryStrToInt64(QStringLiteral("$FFFFFFFFFFFFFFFF"), wide));
+    EXPECT_EQ(wide, -1);
+    EXPECT_FALSE(TryStrToInt64(QStringLiteral("9223372036854775808"), wide));
 }
