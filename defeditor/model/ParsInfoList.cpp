@@ -345,7 +345,8 @@ void TParsInfoList::MarkOverlaps()
         if (row->WorkMarks != row->Marks || row->WorkChecks != row->Checks) {
             row->Marks = row->WorkMarks;
             row->Checks = row->WorkChecks;
-            if (Grid)
+            // Inside an update the grid is repainted whole at its end.
+            if (Grid && !IsUpdating())
                 Grid->InvalidateRow(i + Grid->FixedRows());
         }
     }
@@ -762,7 +763,9 @@ bool TParsInfoList::ShiftParameterNumbers(std::uint16_t fromPN, std::int32_t amo
         Refresh();
         throw;
     }
-    Refresh();
+    // The parameters stay the same records (a split's copies lie outside the shown version): the
+    // end of the table's update has put them in order again, only the rows are built anew.
+    Rebuild();
     return true;
 }
 
