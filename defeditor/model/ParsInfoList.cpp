@@ -743,6 +743,8 @@ bool TParsInfoList::ShiftParameterNumbers(std::uint16_t fromPN, std::int32_t amo
     before.reserve(shifted.size());
     for (TDefParameter* record : shifted)
         before.emplace_back(*record);
+    // A new number changes the definition the servers keep, as an edited one does.
+    const rtl::TDateTime definitionStamp = rtl::Now();
     try {
         const TTableUpdate update(*SysDB->Parameters);
         db::TSavepoint savepoint(*SysDB->Database);
@@ -750,6 +752,7 @@ bool TParsInfoList::ShiftParameterNumbers(std::uint16_t fromPN, std::int32_t amo
             if (!allVersions)
                 SplitCopies(*record, true);
             record->PN = static_cast<std::uint16_t>(record->PN + amount);
+            record->DefStamp = definitionStamp;
             if (!SysDB->Parameters->SaveItem(record))
                 throw db::EDatabaseError(
                     QStringLiteral("Parameter number %1 could not be stored; no parameter number was changed.")

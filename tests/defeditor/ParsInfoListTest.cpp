@@ -345,6 +345,14 @@ TEST_F(ParsInfoListTest, ShiftingNumbersIsAllOrNothing)
     for (int i = 0; i < model->Count(); ++i)
         rows << QString("%1|%2").arg(model->GetRow(i)->Record->ID).arg(model->GetRow(i)->Parameter().PN);
     EXPECT_EQ(rows, (QStringList{"1|1", "2|12", "4|17"}));
+
+    // A moved number is news to the servers' copies of the definition; the numbers that stay
+    // are not.
+    Reopen();
+    Show(true);
+    ASSERT_EQ(Rows("SELECT DISTINCT DefStamp FROM Pars"), QStringList{"1"});
+    ASSERT_TRUE(model->ShiftParameterNumbers(7, 1));
+    EXPECT_EQ(Rows("SELECT PN FROM Pars WHERE DefStamp > 1"), QStringList{"8"});
 }
 
 TEST_F(ParsInfoListTest, TicksAreStoredOnlyWhenChangedAndFoldedRowsKeepTheirs)
