@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class TAppGroupsByApplication;
 class TDefGroup;
 class TKPTNode;
 
@@ -97,11 +99,38 @@ int OrderAppGroups(rtl::TList& list, const std::vector<std::int32_t>& ids, int s
 class TTableAppGroups : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
+    ~TTableAppGroups() override;
+
+    // While one lives, the views find an application's rows through one index of the list, built
+    // on first use and dropped whenever the list tells of a change, instead of each view scanning
+    // every row. For batches that move no row to another application meanwhile.
+    class TIndexScope {
+    public:
+        explicit TIndexScope(TTableAppGroups& table);
+        ~TIndexScope();
+        TIndexScope(const TIndexScope&) = delete;
+        TIndexScope& operator=(const TIndexScope&) = delete;
+
+    private:
+        TTableAppGroups& table;
+    };
+
+    // The rows by application while a scope lives, else null.
+    std::shared_ptr<const TAppGroupsByApplication> Index() const;
 
     void Load() override;
     bool SaveRecord(TBaseListItem* record) override;
     bool DeleteRecord(TBaseListItem* record) override;
 
+protected:
+    // A row that comes or goes outdates the index.
+    void Notify(void* item, rtl::TListNotification action) override;
+    // The views refresh one after another with the rows held still: through one index.
+    void AfterNotify() override;
+
 private:
     void LinkAfterLoad();
+
+    int indexScopes = 0;
+    mutable std::shared_ptr<const TAppGroupsByApplication> index;
 };

@@ -1,5 +1,6 @@
 #include "localdb/DefinitionViews.h"
 
+#include "localdb/AppGroupsByApplication.h"
 #include "localdb/BaseTableList.h"
 #include "localdb/DefAlarm.h"
 #include "localdb/DefAppGroup.h"
@@ -9,6 +10,7 @@
 #include "localdb/VersionsList.h"
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -21,6 +23,26 @@ Record* FirstOf(const rtl::TList& list, const std::function<bool(const Record&)>
             return record;
     }
     return nullptr;
+}
+
+// Visits the rows of `appID` in `source`, in list order: through the list's index while a scope
+// holds one, else by a scan.
+template <typename Visit>
+void ForEachRowOf(TBaseTableList* source, std::int32_t appID, Visit&& visit)
+{
+    if (!source)
+        return;
+    const auto* table = dynamic_cast<const TTableAppGroups*>(source);
+    if (const std::shared_ptr<const TAppGroupsByApplication> index = table ? table->Index() : nullptr) {
+        for (TDefAppGroup* group : index->Of(appID))
+            visit(group);
+        return;
+    }
+    for (int i = 0; i < source->Count(); ++i) {
+        auto* group = static_cast<TDefAppGroup*>(source->Get(i));
+        if (group->FK_AppID == appID)
+            visit(group);
+    }
 }
 
 } // namespace
@@ -119,36 +141,33 @@ void TListAppGroups::Refresh()
         if (Version && Application) {
             const std::uint32_t version = Version->Version;
             // Direct groups of the application.
-            for (int i = 0; Source && i < Source->Count(); ++i) {
-                auto* group = static_cast<TDefAppGroup*>(Source->Get(i));
-                if (group->FK_AppID != Application->ID || (!AllVersions && !group->IsForVersion(version)))
-                    continue;
+            ForEachRowOf(Source, Application->ID, [&](TDefAppGroup* group) {
+                if (!AllVersions && !group->IsForVersion(version))
+                    return;
                 if (FindKey(group->ID, group->VersionBegin))
                     Unmark(group); // a copy under the same key stays marked
                 else
                     InsertSorted(group);
-            }
+            });
             // Groups that embedded applications pull in; items inserted meanwhile are visited too.
             for (int k = 0; k < Count(); ++k) {
                 auto* embedding = static_cast<TDefAppGroup*>(Get(k));
                 if (embedding->Type != 4 || Marked(embedding) || !embedding->EmbeddedApplication)
                     continue;
                 const std::int32_t rule = embedding->GroupVersion;
-                for (int i = 0; Source && i < Source->Count(); ++i) {
-                    auto* group = static_cast<TDefAppGroup*>(Source->Get(i));
+                ForEachRowOf(Source, embedding->EmbeddedApplication->ID, [&](TDefAppGroup* group) {
                     const std::uint32_t rangeBegin = rule == 2 ? group->VersionBegin : embedding->VersionBegin;
                     const std::uint32_t rangeEnd = rule == 2 ? group->VersionEnd : embedding->VersionEnd;
-                    if (group->FK_AppID != embedding->EmbeddedApplication->ID ||
-                        !(group->Type == 0 || group->Type == 1 || group->Type == 5) || (rule == 1 && group->Type == 0))
-                        continue;
+                    if (!(group->Type == 0 || group->Type == 1 || group->Type == 5) || (rule == 1 && group->Type == 0))
+                        return;
                     if (rule != 1 && rule != 2 && !group->IsForVersion(static_cast<std::uint32_t>(rule)))
-                        continue;
+                        return;
                     const bool already = FirstOf<TDefAppGroup>(*this, [&](const TDefAppGroup& p) {
                         return p.FK_AppID == Application->ID && p.OriginalID == group->OriginalID &&
                                p.IsForVersion(rangeBegin) && p.IsForVersion(rangeEnd);
                     }) != nullptr;
                     if (already)
-                        continue;
+                        return;
                     TDefAppGroup* copy = FindKey(group->ID, rangeBegin);
                     if (copy) {
                         Unmark(copy);
@@ -167,7 +186,7 @@ void TListAppGroups::Refresh()
                     copy->GroupVersion = rule;
                     if (copy->ParentID == 0)
                         copy->ParentID = embedding->OriginalID;
-                }
+                });
             }
             if (!IncludeUnselected)
                 for (int i = 0; i < Count(); ++i)

@@ -101,6 +101,9 @@ void TListParameters::Refresh()
         } else {
             members = SysDB->Parameters->OfGroup(static_cast<std::int32_t>(GroupID));
         }
+        // Every order takes its room at once, not in steps as the rows come in.
+        for (int n = 0; n < ViewCount; ++n)
+            GetIndexList(n)->SetCapacity(static_cast<int>(members.size()));
         for (TDefParameter* parameter : members) {
             if (parameter->FK != static_cast<std::int32_t>(GroupID) ||
                 (Version != 0 && !parameter->IsForVersion(Version)))

@@ -1,5 +1,6 @@
 #include "localdb/DefAppGroup.h"
 
+#include "localdb/AppGroupsByApplication.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
 #include "localdb/KPTBlob.h"
@@ -140,6 +141,41 @@ void TDefAppGroup::LinkEmbeddedApplication(TOrderedIDList& entries)
         parentID = parent->ParentID;
     }
     SetEmbeddedApplication(nullptr);
+}
+
+TTableAppGroups::~TTableAppGroups() = default;
+
+TTableAppGroups::TIndexScope::TIndexScope(TTableAppGroups& table) : table(table)
+{
+    ++table.indexScopes;
+}
+
+TTableAppGroups::TIndexScope::~TIndexScope()
+{
+    if (--table.indexScopes == 0)
+        table.index.reset();
+}
+
+std::shared_ptr<const TAppGroupsByApplication> TTableAppGroups::Index() const
+{
+    if (indexScopes == 0)
+        return nullptr;
+    if (!index)
+        index = std::make_shared<const TAppGroupsByApplication>(*this);
+    return index;
+}
+
+void TTableAppGroups::Notify(void* item, rtl::TListNotification action)
+{
+    index.reset();
+    TBaseTableList::Notify(item, action);
+}
+
+void TTableAppGroups::AfterNotify()
+{
+    index.reset();
+    const TIndexScope scope(*this);
+    TBaseTableList::AfterNotify();
 }
 
 void TTableAppGroups::LinkAfterLoad()

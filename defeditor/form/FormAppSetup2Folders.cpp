@@ -13,6 +13,7 @@
 #include "defeditor/nodes/NodeDBRootFolder.h"
 #include "defeditor/nodes/NodeDBTable.h"
 #include "foundation/NotificationList.h"
+#include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
@@ -138,6 +139,8 @@ void TfrmAppSetup::SyncApplicationNodes(TNotificationList*)
     std::unique_ptr<TVuskTreeView::TUpdateBracket> bracket;
     if (tree)
         bracket = std::make_unique<TVuskTreeView::TUpdateBracket>(tree);
+    // Every new node reads its application's groups: through one index, not a scan each.
+    const TTableAppGroups::TIndexScope groupsIndex(*SysDB->AppGroups);
     std::vector<TBaseNode*> working;
     CollectKind(FRootApplications, EditorNodeKind::Application, working);
     TTableApplications& applications = *SysDB->Applications;

@@ -345,7 +345,8 @@ void TParsInfoList::MarkOverlaps()
         if (row->WorkMarks != row->Marks || row->WorkChecks != row->Checks) {
             row->Marks = row->WorkMarks;
             row->Checks = row->WorkChecks;
-            if (Grid)
+            // Inside an update the grid is repainted whole at its end.
+            if (Grid && !IsUpdating())
                 Grid->InvalidateRow(i + Grid->FixedRows());
         }
     }
@@ -742,6 +743,8 @@ bool TParsInfoList::ShiftParameterNumbers(std::uint16_t fromPN, std::int32_t amo
     before.reserve(shifted.size());
     for (TDefParameter* record : shifted)
         before.emplace_back(*record);
+    // A new number changes the definition the servers keep, as an edited one does.
+    const rtl::TDateTime definitionStamp = rtl::Now();
     try {
         const TTableUpdate update(*SysDB->Parameters);
         db::TSavepoint savepoint(*SysDB->Database);
@@ -749,6 +752,7 @@ bool TParsInfoList::ShiftParameterNumbers(std::uint16_t fromPN, std::int32_t amo
             if (!allVersions)
                 SplitCopies(*record, true);
             record->PN = static_cast<std::uint16_t>(record->PN + amount);
+            record->DefStamp = definitionStamp;
             if (!SysDB->Parameters->SaveItem(record))
                 throw db::EDatabaseError(
                     QStringLiteral("Parameter number %1 could not be stored; no parameter number was changed.")
@@ -762,7 +766,9 @@ bool TParsInfoList::ShiftParameterNumbers(std::uint16_t fromPN, std::int32_t amo
         Refresh();
         throw;
     }
-    Refresh();
+    // The parameters stay the same records (a split's copies lie outside the shown version): the
+    // end of the table's update has put them in order again, only the rows are built anew.
+    Rebuild();
     return true;
 }
 

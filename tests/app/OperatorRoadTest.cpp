@@ -51,6 +51,9 @@
 #include "MainWindowFixtures.h"
 #include "localdb/DefApplication.h"
 #include "localdb/SysDB.h"
+#include "localdb/DefAppGroup.h"
+#include "defeditor/model/AppGroupsInfoList.h"
+#include "controls/VuskDrawGrid.h"
 #include "localdb/TableParameters.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "tests/support/LayoutFaults.h"
@@ -166,6 +169,8 @@
 #include "tests/fakeserver/FakeChangeSets.h"
 #include "platform/ui/KeyCodes.h"
 #include "client/ParChangesList.h"
+#include "client/ParDefAppGroupsList.h"
+#include "client/ParDefinitionList.h"
 #include "client/ParsPerFormExList.h"
 #include "localdb/DefParameter.h"
 #include "client/ParameterInfoList.h"
@@ -540,6 +545,67 @@ protected:
                 language && language->ID == id)
                 return item;
         return nullptr;
+    }
+
+    static QAction* ItemLike(QMenu* popup, QAction* original)
+    {
+        for (QAction* item : popup ? popup->actions() : QList<QAction*>{})
+            if (item->text() == original->text())
+                return item;
+        return nullptr;
+    }
+    // Management mode from the File menu, whose password the station asks once.
+    void EnterManagementMode()
+    {
+        QStringList asked;
+        SetDialogRunner([&asked](QDialog& dialog) {
+            asked << dialog.windowTitle();
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdit")))
+                edit->setText(QStringLiteral("quibral"));
+            return mrOk;
+        });
+        QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
+        QAction* management = ItemLike(file, form->mnuManagementMode);
+        ASSERT_NE(management, nullptr);
+        file->hide();
+        management->trigger();
+        SetDialogRunner({});
+        // The password prompt gone, the main window is the active one again.
+        QApplication::setActiveWindow(form.get());
+        EXPECT_EQ(asked.size(), 1);
+        ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
+    }
+    // Database, "Applicatie-instellingen": the definitions editor once it shows; none when it
+    // does not come.
+    TfrmAppSetup* EditorFromTheDatabaseMenu()
+    {
+        QMenu* databaseMenu = OpenBarEntry(VuskCore->GetText(99764));
+        EXPECT_NE(databaseMenu, nullptr) << BarEntries().join(QLatin1Char('|')).toStdString();
+        QAction* setup = ItemLike(databaseMenu, form->Applicatiesetup2);
+        if (!setup)
+            return nullptr;
+        EXPECT_EQ(setup->text(), VuskCore->GetText(137));
+        databaseMenu->hide();
+        setup->trigger();
+        TfrmAppSetup* editor = nullptr;
+        PumpUntil([&] {
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                editor = editor ? editor : dynamic_cast<TfrmAppSetup*>(window->widget());
+            return editor && editor->isVisible();
+        }, 10000);
+        return editor && editor->isVisible() ? editor : nullptr;
+    }
+    // Closes the editor's window; true once it has left the window list.
+    bool CloseEditor(TfrmAppSetup* editor)
+    {
+        editor->parentWidget()->close();
+        return PumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                if (dynamic_cast<TfrmAppSetup*>(window->widget()))
+                    return false;
+            return true;
+        }, 10000);
     }
 
     // The services the program installs at start-up, among them the users client of each session.
@@ -2639,49 +2705,15 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
     // The dashboard the login opens comes first.
     ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
     PumpFor(50);
-    const auto itemOf = [](QMenu* popup, QAction* original) -> QAction* {
-        for (QAction* item : popup ? popup->actions() : QList<QAction*>{})
-            if (item->text() == original->text())
-                return item;
-        return nullptr;
-    };
     // Without management mode the bar has no Database entry.
-    const QString database = VuskCore->GetText(99764);
-    EXPECT_FALSE(BarEntries().contains(database));
-
-    // Management mode from the File menu: the station asks its password.
-    QStringList asked;
-    SetDialogRunner([&asked](QDialog& dialog) {
-        asked << dialog.windowTitle();
-        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdit")))
-            edit->setText(QStringLiteral("quibral"));
-        return mrOk;
-    });
-    QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
-    QAction* management = itemOf(file, form->mnuManagementMode);
-    ASSERT_NE(management, nullptr);
-    file->hide();
-    management->trigger();
-    SetDialogRunner({});
-    // The password prompt gone, the main window is the active one again.
-    QApplication::setActiveWindow(form.get());
-    EXPECT_EQ(asked.size(), 1);
-    ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
+    EXPECT_FALSE(BarEntries().contains(VuskCore->GetText(99764)));
+    EnterManagementMode();
+    if (HasFatalFailure())
+        return;
 
     // Database, "Applicatie-instellingen": the editor on the sample definitions.
-    QMenu* databaseMenu = OpenBarEntry(database);
-    ASSERT_NE(databaseMenu, nullptr) << BarEntries().join(QLatin1Char('|')).toStdString();
-    QAction* setup = itemOf(databaseMenu, form->Applicatiesetup2);
-    ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(setup->text(), VuskCore->GetText(137));
-    databaseMenu->hide();
-    setup->trigger();
-    TfrmAppSetup* editor = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
-            editor = editor ? editor : dynamic_cast<TfrmAppSetup*>(window->widget());
-        return editor && editor->isVisible();
-    }, 10000));
+    TfrmAppSetup* editor = EditorFromTheDatabaseMenu();
+    ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Applicaties Databate Setup"));
     EXPECT_EQ(form->MdiArea->activeSubWindow(), editor->parentWidget());
     // The tree's nodes write through this window, and the explorer offers their kinds by name.
@@ -2697,7 +2729,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
                                                                   << BarEntries().join(QLatin1Char('|')).toStdString();
     QMenu* view = OpenBarEntry(VuskCore->GetText(123));
     ASSERT_NE(view, nullptr);
-    QAction* translate = itemOf(view, editor->mnuTranslate->menuAction());
+    QAction* translate = ItemLike(view, editor->mnuTranslate->menuAction());
     ASSERT_NE(translate, nullptr);
     ASSERT_NE(translate->menu(), nullptr);
     QStringList offered;
@@ -2851,14 +2883,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
         if (code == 20)
             ++*static_cast<int*>(data);
     }, &definitionsChanged);
-    editor->parentWidget()->close();
-    EXPECT_TRUE(PumpUntil([&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (QMdiSubWindow* window : form->MdiArea->subWindowList())
-            if (dynamic_cast<TfrmAppSetup*>(window->widget()))
-                return false;
-        return true;
-    }, 10000));
+    EXPECT_TRUE(CloseEditor(editor));
     EXPECT_TRUE(PumpUntil([&] { return !BarEntries().contains(QStringLiteral("Options")); }, 10000));
     const auto editorTab = [&] {
         for (int i = 0; i < form->mnuBar->Items().Count(); ++i)
@@ -3825,4 +3850,155 @@ TEST_F(OperatorRoadReports, ThePhytotronExportWritesADayOfTheChamberFromTheRepor
     EXPECT_TRUE(lines[2].contains(QStringLiteral("\tMeetbox 1\t")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("\tIrrigation sum\t")));
     EXPECT_TRUE(lines[5].startsWith(yesterday.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00\t")));
+}
+
+namespace {
+
+constexpr std::uint16_t ServerAppGroupsTable = TParDefAppGroupsList::AppGroupsTableID;
+constexpr std::uint16_t ServerDefinitionsTable = TParDefinitionList::DefinitionsTableID;
+
+// The table a batch or delete frame writes to.
+bool WritesDefinitions(const fake::Frame& frame)
+{
+    if (frame.payload.size() < 8 || frame.letter() != 't' || (frame.code() != 6 && frame.code() != 7))
+        return false;
+    const auto table = qFromLittleEndian<std::uint16_t>(frame.payload.constData() + 6);
+    return table == ServerAppGroupsTable || table == ServerDefinitionsTable;
+}
+
+} // namespace
+
+// The service engineer closes the definitions editor: untouched, nothing goes to the server;
+// opened again, it shows the application he chose last; after a group's caption was edited in
+// its application's groups, the open row is stored and the session brings its server's copy of
+// the definitions in step.
+TEST_F(OperatorRoad, ClosingTheDefinitionsEditorSyncsTheServerOnlyAfterAChangeAndReopensOnTheLastApplication)
+{
+    // The server keeps the definitions that sessions write to it, as a real one does.
+    for (std::uint16_t table : {ServerAppGroupsTable, ServerDefinitionsTable}) {
+        plant.Tables().SetRecords(table, {});
+        plant.Tables().KeepWrites(table);
+    }
+    if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
+        standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
+    RegisterAppSetupKinds();
+    TVuskClient* session = LoggedInWindow([](TLoginPanel& panel) {
+        panel.Controls().UserEdit->setText(QStringLiteral("service"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("service"));
+        panel.Controls().LoginButton->click();
+    });
+    ASSERT_TRUE(PumpUntil([&] {
+        return session->Terminals->Valid && session->ParDefAppGroups->Valid && session->ParDefinition->Valid;
+    }, 15000));
+    // The session's first pass after the login gives the server's empty copy the definitions of
+    // its controllers' applications; it has settled once the session reads back what it wrote.
+    const auto settled = [&] {
+        const std::size_t groups = plant.Tables().Records(ServerAppGroupsTable).size();
+        return groups > 0 && static_cast<int>(groups) == session->ParDefAppGroups->Count() &&
+               static_cast<int>(plant.Tables().Records(ServerDefinitionsTable).size()) ==
+                   session->ParDefinition->Count();
+    };
+    ASSERT_TRUE(PumpUntil(settled, 15000));
+    const auto definitionWrites = [&] {
+        int writes = 0;
+        for (const fake::Frame& frame : server.Received())
+            writes += WritesDefinitions(frame) ? 1 : 0;
+        return writes;
+    };
+    int sessionsTold = 0;
+    SubscribeEvent(1, +[](void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t) {
+        if (code == 20)
+            ++*static_cast<int*>(data);
+    }, &sessionsTold);
+    struct TUnsubscribe {
+        int* data;
+        ~TUnsubscribe() { UnsubscribeEvents(data); }
+    } unsubscribe{&sessionsTold};
+
+    // A group at an offset in an application the server's controllers run, as the session wrote
+    // it there.
+    const TParDefAppGroupRecord* used = nullptr;
+    for (int i = 0; i < session->ParDefAppGroups->Count() && !used; ++i) {
+        const auto* record = static_cast<const TParDefAppGroupRecord*>(session->ParDefAppGroups->RecordAt(i));
+        if (record->SegmentFunction == 0 && record->Offset != 0)
+            used = record;
+    }
+    ASSERT_NE(used, nullptr);
+    const std::uint16_t applicationType = used->ApplicationID;
+    const std::uint32_t usedGroup = used->GroupID;
+    EnterManagementMode();
+    if (HasFatalFailure())
+        return;
+    TfrmAppSetup* editor = EditorFromTheDatabaseMenu();
+    ASSERT_NE(editor, nullptr);
+    const auto applicationNode = [&](TfrmAppSetup* window) {
+        return static_cast<TNodeDBApplication*>(FindNodeMatching(window->FRootApplications, [&](TBaseNode* n) {
+            auto* node = dynamic_cast<TNodeDBApplication*>(n);
+            return node && node->Application() && node->Application()->AT == applicationType;
+        }));
+    };
+    TNodeDBApplication* application = applicationNode(editor);
+    ASSERT_NE(application, nullptr);
+    TVuskTreeView* tree = form->ExplorerTree();
+    for (TBaseNode* above = application->Parent; above; above = above->Parent)
+        if (above->GetTreeNode())
+            above->GetTreeNode()->setExpanded(true);
+    tree->setCurrentItem(application->GetTreeNode());
+    PumpFor(20);
+    ASSERT_EQ(editor->FViewMode, 3);
+
+    // Closed untouched: the sessions are not told, and nothing goes to the server.
+    const int writesBefore = definitionWrites();
+    ASSERT_TRUE(CloseEditor(editor));
+    PumpFor(500);
+    EXPECT_EQ(sessionsTold, 0);
+    EXPECT_EQ(definitionWrites(), writesBefore);
+
+    // Opened again: the application chosen last is selected and expanded.
+    editor = EditorFromTheDatabaseMenu();
+    ASSERT_NE(editor, nullptr);
+    application = applicationNode(editor);
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(GetSelectedNode(tree), application);
+    ASSERT_NE(application->GetTreeNode(), nullptr);
+    EXPECT_TRUE(application->GetTreeNode()->isExpanded());
+    EXPECT_EQ(editor->FViewMode, 3);
+    PumpFor(20);
+    Grab("definitions-editor-reopened-nl");
+    EXPECT_TRUE(editor->grdAppGroups->isVisible());
+
+    // The caption of a group the server uses is changed in the application's groups and left in
+    // edit; closing stores the row and tells the sessions, and the server gets the new row.
+    TAppGroupsInfoList& groups = *editor->FAppGroupsInfoList;
+    int row = -1;
+    for (int i = 0; i < groups.Count() && row < 0; ++i) {
+        const TDefAppGroup& group = TAppGroupsInfoList::GroupOf(*groups.GroupRow(i));
+        if (group.Type == 0 && static_cast<std::uint32_t>(group.FK_GroupID) == usedGroup &&
+            group.FK_AppID == application->Application()->ID)
+            row = i;
+    }
+    ASSERT_GE(row, 0) << usedGroup << " in " << groups.Count() << " rows";
+    TVuskDrawGrid* grid = editor->grdAppGroups;
+    grid->SetRow(row + grid->FixedRows());
+    grid->SetEditState(1);
+    ASSERT_TRUE(groups.SetLanguageText(*groups.GroupRow(row), TAppGroupsInfoList::TextColumnBase,
+                                       QStringLiteral("Klimaat (hernoemd)")));
+    grid->SetRowModified(true);
+    const std::int32_t editedID = TAppGroupsInfoList::GroupOf(*groups.GroupRow(row)).ID;
+    ASSERT_TRUE(CloseEditor(editor));
+    EXPECT_EQ(sessionsTold, 1);
+    const auto* stored = static_cast<const TDefAppGroup*>(SysDB->AppGroups->FindByID(editedID));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Caption, QStringLiteral("Klimaat (hernoemd)"));
+    // The server holds the row with the stamp the edit gave it.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (int i = 0; i < session->ParDefAppGroups->Count(); ++i) {
+            const auto* record = static_cast<const TParDefAppGroupRecord*>(session->ParDefAppGroups->RecordAt(i));
+            if (record->ApplicationID == applicationType && record->GroupID == usedGroup &&
+                record->Modified == stored->Modified)
+                return settled();
+        }
+        return false;
+    }, 15000));
+    EXPECT_GT(definitionWrites(), writesBefore);
 }

@@ -340,6 +340,19 @@ TEST_F(ParsInfoListTest, ShiftingNumbersIsAllOrNothing)
     EXPECT_EQ(Ranges(2), (QStringList{"6553600|7208959|two|2", "7208960|7864319|two|12", "7864320|4294967295|two|2"}));
     EXPECT_EQ(Ranges(7), (QStringList{"7208960|7864319|seven|17", "7864320|4294967295|seven|7"}));
     EXPECT_EQ(model->MaxPN, 17);
+    // The rows are the shown version's, with their new numbers, in number order.
+    QStringList rows;
+    for (int i = 0; i < model->Count(); ++i)
+        rows << QString("%1|%2").arg(model->GetRow(i)->Record->ID).arg(model->GetRow(i)->Parameter().PN);
+    EXPECT_EQ(rows, (QStringList{"1|1", "2|12", "4|17"}));
+
+    // A moved number is news to the servers' copies of the definition; the numbers that stay
+    // are not.
+    Reopen();
+    Show(true);
+    ASSERT_EQ(Rows("SELECT DISTINCT DefStamp FROM Pars"), QStringList{"1"});
+    ASSERT_TRUE(model->ShiftParameterNumbers(7, 1));
+    EXPECT_EQ(Rows("SELECT PN FROM Pars WHERE DefStamp > 1"), QStringList{"8"});
 }
 
 TEST_F(ParsInfoListTest, TicksAreStoredOnlyWhenChangedAndFoldedRowsKeepTheirs)

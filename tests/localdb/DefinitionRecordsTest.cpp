@@ -17,6 +17,9 @@
 #include "platform/db/Table.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr std::uint32_t V100 = 0x00640000;
@@ -233,14 +236,20 @@ TEST_F(DefinitionRecordsTest, ApplicationGroupViewsFollowVersionsAndEmbeddedAppl
         {"all versions", v, true, false, {1, 2, 4, 10, 12}},
         {"unselected included", v, false, true, {1, 3, 4, 10, 12}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        embedding->GroupVersion = c.rule;
-        view->Version = &v105;
-        view->AllVersions = c.allVersions;
-        view->IncludeUnselected = c.includeUnselected;
-        view->Refresh();
-        EXPECT_EQ(Ids(*view), c.ids);
+    // The same through the table's index of rows by application.
+    for (const bool indexed : {false, true}) {
+        std::optional<TTableAppGroups::TIndexScope> scope;
+        if (indexed)
+            scope.emplace(*sysDB->AppGroups);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (indexed ? ", indexed" : ""));
+            embedding->GroupVersion = c.rule;
+            view->Version = &v105;
+            view->AllVersions = c.allVersions;
+            view->IncludeUnselected = c.includeUnselected;
+            view->Refresh();
+            EXPECT_EQ(Ids(*view), c.ids);
+        }
     }
     // A pulled-in copy belongs to the view and carries its embedding and the entry's range.
     embedding->GroupVersion = v;
@@ -252,6 +261,34 @@ TEST_F(DefinitionRecordsTest, ApplicationGroupViewsFollowVersionsAndEmbeddedAppl
     EXPECT_EQ(pulled->EmbeddedApplication, embedded);
     EXPECT_EQ(pulled->ParentID, 4);
     EXPECT_EQ(pulled->VersionBegin, V100);
+}
+
+// An index made for a batch never hides a row that came, or shows one that went, meanwhile.
+TEST_F(DefinitionRecordsTest, IndexedApplicationGroupViewsFollowRowsThatComeAndGo)
+{
+    TDefApplication* application = AddApplication(1, 100);
+    AddAppGroup(1, 1, 0, V100, 0xFFFFFFFF);
+    AddAppGroup(2, 2, 0, V100, 0xFFFFFFFF);
+    auto view = CreateListAppGroups(sysDB->AppGroups.get());
+    view->SetApplication(application);
+    view->SetAllVersions(true);
+    const TTableAppGroups::TIndexScope scope(*sysDB->AppGroups);
+    view->Refresh();
+    EXPECT_EQ(Ids(*view), QList<std::int32_t>({1}));
+
+    AddAppGroup(3, 1, 0, V110, 0xFFFFFFFF);
+    view->Refresh();
+    EXPECT_EQ(Ids(*view), QList<std::int32_t>({1, 3}));
+    sysDB->AppGroups->Remove(sysDB->AppGroups->FindByID(1));
+    view->Refresh();
+    EXPECT_EQ(Ids(*view), QList<std::int32_t>({3}));
+    // A row given to the application and told to the list.
+    auto* moved = static_cast<TDefAppGroup*>(sysDB->AppGroups->FindByID(2));
+    moved->FK_AppID = 1;
+    moved->TBaseListItem::Modified = true;
+    sysDB->AppGroups->ItemChanged();
+    view->Refresh();
+    EXPECT_EQ(Ids(*view), QList<std::int32_t>({2, 3}));
 }
 
 TEST_F(DefinitionRecordsTest, ParameterViewsShowVersionsAndIncludedGroups)
