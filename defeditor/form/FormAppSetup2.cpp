@@ -552,6 +552,7 @@ void TfrmAppSetup::FormCreate()
     ConnectApplicationGrids();
     ConnectParameterDrawing();
     ConnectExportCommands();
+    WireSharedGridHandlers();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);
