@@ -213,3 +213,29 @@ TEST_F(EditorSharedGrids, ATypedDeviceTypeThatIsNoNumberKeepsTheDevicesType)
     EXPECT_FALSE(sysDB->Devices->SaveRecord(&device)) << "device type 0 is refused when posted";
     EXPECT_EQ(Rows(QStringLiteral("SELECT Name FROM Devices WHERE DeviceType = 7")), (QStringList{"Klimaat"}));
 }
+
+TEST_F(EditorSharedGrids, ALowerAlphaScalesTheGlyphsColourAndOpacityAlike)
+{
+    ASSERT_NE(window->FCautionGlyph, nullptr);
+    const QImage glyph = window->FCautionGlyph->convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(glyph.size(), QSize(12, 12));
+    QImage image(40, 17, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        ui::TCanvas canvas(painter);
+        rtl::TRect rect{0, 0, 40, 17};
+        window->DrawCellGlyph(canvas, rect, 192);
+    }
+    // A wide cell: the glyph stands 5 pixels in from the right, 3 below the top.
+    const double k = 192.0 / 255.0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const QRgb source = glyph.pixel(x, y);
+            const double opacity = qAlpha(source) / 255.0 * k;
+            const QRgb drawn = image.pixel(23 + x, 3 + y);
+            for (auto [channel, value] : {std::pair{qRed(drawn), qRed(source)}, {qGreen(drawn), qGreen(source)},
+                                          {qBlue(drawn), qBlue(source)}})
+                EXPECT_NEAR(channel, value * k * opacity + 255 * (1 - opacity), 3.0) << x << "," << y;
+        }
+}
