@@ -38,6 +38,7 @@
 #include "localdb/SysDB.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragManager.h"
 #include "platform/ui/HintManager.h"
 
 #include <QMenu>
@@ -258,8 +259,9 @@ void TfrmAppSetup::grdAlarmsMouseMove(QWidget* sender, ui::TShiftState shift, in
     for (auto [checkGrid, checkID] : checkColumns)
         if (grid == checkGrid && id == checkID && dataRow && offer(GetCenteredCheckRect(rect), CheckButton, QString()))
             return;
+    // Once armed, the pending drag owns the mouse: later moves do not arm another row.
     if (grid == grdAlarms && shift == ui::TShiftState{ui::ssLeft} && cell.X >= 0 && cell.X < grid->FixedCols() &&
-        grid->GridState() != ui::gsRowMoving) {
+        grid->GridState() != ui::gsRowMoving && ui::DragManager::Source() != FAlarmDragSource) {
         FDraggedAlarm = static_cast<TFlaggedRow*>(ptr);
         if (FDraggedAlarm && FAlarmDragSource)
             FAlarmDragSource->BeginDrag(32);

@@ -258,7 +258,12 @@ TEST_F(EditorAlarmGrid, ADragStartsFromTheFixedColumnsWithTheLeftButtonAlone)
     }
 
     auto* armed = static_cast<TFlaggedRow*>(grid->GetRowObject(row));
-    window->FDraggedAlarm = armed;
+    // While the drag is pending the mouse belongs to it: passing below the rows keeps the row.
+    window->grdAlarmsMouseMove(grid, {ui::ssLeft}, fixed.Left + 2, fixed.Top + 2);
+    const rtl::TRect last = grid->CellRect(0, grid->RowCount() - 1);
+    window->grdAlarmsMouseMove(grid, {ui::ssLeft}, last.Left + 2, last.Bottom + 20);
+    EXPECT_EQ(window->FDraggedAlarm, armed);
+    ui::DragManager::CancelDrag();
     sys::TDragObject* object = nullptr;
     window->grdAlarmsStartDrag(grid, object);
     auto* drag = dynamic_cast<TAlarmsInfoDragObject*>(object);
