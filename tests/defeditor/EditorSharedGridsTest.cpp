@@ -3,12 +3,14 @@
 #include "app/core/DrawGridColumnWidths.h"
 #include "app/core/GridColumnWidths.h"
 #include "defeditor/model/DevicesInfoList.h"
+#include "defeditor/model/EnumItemsInfoList.h"
 #include "defeditor/model/ParRow.h"
 #include "defeditor/model/UnitsInfoList.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
 #include "localdb/TableUnits.h"
 #include "localdb/DeviceRecords.h"
+#include "localdb/EnumRecords.h"
 #include "localdb/TableParameters.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HintManager.h"
@@ -238,4 +240,40 @@ TEST_F(EditorSharedGrids, ALowerAlphaScalesTheGlyphsColourAndOpacityAlike)
                                           {qBlue(drawn), qBlue(source)}})
                 EXPECT_NEAR(channel, value * k * opacity + 255 * (1 - opacity), 3.0) << x << "," << y;
         }
+}
+
+TEST_F(EditorSharedGrids, ThePickListBesideTheParametersKeepsOneItemChosen)
+{
+    sysDB->ExecSQL(QStringLiteral("INSERT INTO DefEnums VALUES (903, 'Modes')"));
+    sysDB->ExecSQL(QStringLiteral("INSERT INTO EnumItems VALUES (903, 1, 1.0, 1.0, 0, 'off', 1),"
+                                  " (903, 2, 1.0, 1.0, 0, 'on', 0), (903, 3, 1.0, 1.0, 0, 'auto', 1)"));
+    sysDB->Enums->Load();
+    TEnumItemsInfoList& items = *window->FParEnumItemsInfoList;
+    items.Enum = static_cast<TEnumRecord*>(sysDB->Enums->FindByID(903));
+    ASSERT_NE(items.Enum, nullptr);
+    items.Refresh();
+    ASSERT_EQ(items.Count(), 3);
+    TVuskDrawGrid* grid = window->grdParEnumItems;
+    auto chosen = [&] {
+        QString marks;
+        for (int i = 0; i < items.Count(); ++i)
+            marks += items.ItemRow(i)->Selected ? QLatin1Char('x') : QLatin1Char('-');
+        return marks;
+    };
+    for (int i = 0; i < items.Count(); ++i)
+        items.ItemRow(i)->Selected = i == 1;
+    items.AllSelected = true;
+    window->grdAlarmsBtnClick(grid, items.ItemRow(1), 100);
+    EXPECT_EQ(chosen(), QStringLiteral("-x-")) << "the only chosen item stays chosen";
+    window->grdAlarmsBtnClick(grid, items.ItemRow(0), 100);
+    EXPECT_EQ(chosen(), QStringLiteral("xx-"));
+    EXPECT_FALSE(items.AllSelected);
+    window->grdAlarmsBtnClick(grid, items.ItemRow(1), 100);
+    EXPECT_EQ(chosen(), QStringLiteral("x--"));
+
+    window->grdAlarmsBtnClick(grid, nullptr, 101);
+    EXPECT_TRUE(items.AllSelected);
+    EXPECT_EQ(chosen(), QStringLiteral("x-x")) << "the default items";
+    window->grdAlarmsBtnClick(grid, nullptr, 101);
+    EXPECT_EQ(chosen(), QStringLiteral("---"));
 }
