@@ -30,14 +30,16 @@ void TfrmAppSetup::WireMemoEditor()
 
 bool TfrmAppSetup::RunInplaceMemo(const QRect& rect)
 {
-    QPointer<QPlainTextEdit> memo(txtAppMemo);
+    txtAppMemo->document()->setModified(false);
+    txtAppMemo->setGeometry(rect);
+    txtAppMemo->raise();
+    txtAppMemo->show();
+    txtAppMemo->setFocus(Qt::OtherFocusReason);
+    // Watched as a widget: while the window goes, the memo is a widget being destroyed, no longer
+    // a text editor.
+    const QPointer<QWidget> memo(txtAppMemo);
     const QPointer<QWidget> top(window());
-    memo->document()->setModified(false);
-    memo->setGeometry(rect);
-    memo->raise();
-    memo->show();
-    memo->setFocus(Qt::OtherFocusReason);
-    const auto capture = std::make_unique<TInplaceMemoCapture>(memo);
+    const auto capture = std::make_unique<TInplaceMemoCapture>(txtAppMemo);
     // The handlers reach the window through the memo: once it went, so did the window.
     capture->OnMouseDown = [memo, this](ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
         if (memo)
@@ -58,7 +60,7 @@ bool TfrmAppSetup::RunInplaceMemo(const QRect& rect)
     sys::ModalWait::Run([&] {
         return ApplicationTerminating() || !memo || !top || !top->isEnabled() || !memo->isVisible();
     });
-    return memo && memo->document()->isModified();
+    return memo && txtAppMemo->document()->isModified();
 }
 
 bool TfrmAppSetup::EditMemoOverGrid(TVuskDrawGrid* grid)

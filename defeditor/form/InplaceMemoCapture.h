@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -31,5 +32,6 @@ protected:
 private:
     bool PressOutside(QObject* watched, QEvent* event);
 
-    QPointer<QPlainTextEdit> memo;
+    // A widget: while it is destroyed it is no text editor any more.
+    QPointer<QWidget> memo;
 };
