@@ -13,6 +13,7 @@
 #include "defeditor/form/FormAppSetup2.h"
 #include "defeditor/nodes/EditorOfTree.h"
 #include "defeditor/nodes/NodeDBApplication.h"
+#include "localdb/DefAlarm.h"
 #include "localdb/DefApplication.h"
 #include "localdb/VersionsList.h"
 #include "platform/sys/Registry.h"
@@ -66,6 +67,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
@@ -1268,6 +1270,114 @@ void SearchTwoThousandLists(benchmark::State& state)
         sysDB.Enums->Remove(sysDB.Enums->FindByID(id));
 }
 BENCHMARK(SearchTwoThousandLists)->Unit(benchmark::kMillisecond);
+
+
+// Application 21 with 10,000 alarms and 2,000 units more, added to the station once.
+void AddAlarmsAndUnits()
+{
+    static bool added = false;
+    if (added)
+        return;
+    added = true;
+    TSysDB& definitions = Station().Definitions();
+    definitions.ExecSQL(QStringLiteral(
+        "INSERT INTO Alarms (ID, Created, Modified, FK_AppID, FK_GroupID, AlarmCode, Level, FK_TextID, FK_MemoID,"
+        " AppVersionStart, AppVersionEnd) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999)"
+        " SELECT 700000 + i, 45000.5, 45100.25, 21, 0, i, 20 + 10 * (i % 4), 0, 0, 0, -1 FROM n"));
+    definitions.ExecSQL(QStringLiteral(
+        "INSERT INTO Units (UnitID, Created, Modified, FK_TextID, Factor, Bias, ImageID, Prefixes, Format,"
+        " FK_QuantityID, Type, Unit, Position) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n"
+        " WHERE i < 1999) SELECT 800000 + i, 45000.5, 45100.25, 0, 1.0 + i, 0, 0, 0, '0', i % 7, 0, 'u' || i, 0"
+        " FROM n"));
+    definitions.Alarms->Load();
+    definitions.Units->Load();
+}
+
+// A page down in a grid shown at full-HD size with every column, then its full repaint.
+void PageDownAndRepaint(benchmark::State& state, TVuskDrawGrid* grid)
+{
+    grid->setFocus();
+    grid->SetRow(1);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        std::uint16_t key = ui::VK_NEXT;
+        grid->KeyDown(key, {});
+        grid->viewport()->repaint();
+        state.PauseTiming();
+        if (grid->Row() > grid->RowCount() - 100)
+            grid->SetRow(1);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = grid->RowCount() - 1;
+}
+
+std::unique_ptr<TfrmAppSetup> OpenFullEditor(ExplorerHost& host)
+{
+    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+    window->setGeometry(0, 0, 1920, 1080);
+    editorsession::DebugColumns = true;
+    window->ApplyDebugColumns();
+    window->SetLanguageColumnCount(2);
+    return window;
+}
+
+void PageDownAlarms(benchmark::State& state)
+{
+    Station();
+    AddAlarmsAndUnits();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = OpenFullEditor(host);
+    auto* application = dynamic_cast<TNodeDBApplication*>(FindNodeByKey(window->FRootApplications, 21, 63));
+    if (!application || !application->AlarmsNode()) {
+        state.SkipWithError("no alarms node of application 21");
+        return;
+    }
+    window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(application->AlarmsNode()));
+    PageDownAndRepaint(state, window->grdAlarms);
+    editorsession::DebugColumns = false;
+}
+BENCHMARK(PageDownAlarms)->Unit(benchmark::kMillisecond);
+
+void PageDownUnits(benchmark::State& state)
+{
+    Station();
+    AddAlarmsAndUnits();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = OpenFullEditor(host);
+    window->FUnitsInfoList->Refresh();
+    window->ShowDetailView(10);
+    PageDownAndRepaint(state, window->grdUnits);
+    editorsession::DebugColumns = false;
+}
+BENCHMARK(PageDownUnits)->Unit(benchmark::kMillisecond);
+
+// The mouse moved across the big group's parameters, cell by cell: hot tracking, the cell
+// buttons and the problem hints offered on every move.
+void MouseMoveOverParameters(benchmark::State& state)
+{
+    Station();
+    ExplorerHost host;
+    std::unique_ptr<TfrmAppSetup> window = OpenFullEditor(host);
+    TBaseNode* group = BigGroupNode(*window);
+    if (!group) {
+        state.SkipWithError("no group 9000 in the explorer");
+        return;
+    }
+    window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(group));
+    TVuskDrawGrid* grid = window->grdParameters;
+    QWidget* viewport = grid->viewport();
+    QCoreApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint at(7 + (step * 37) % (viewport->width() - 14), 20 + (step * 11) % (viewport->height() - 40));
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    editorsession::DebugColumns = false;
+}
+BENCHMARK(MouseMoveOverParameters)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -563,6 +563,7 @@ void TfrmAppSetup::FormCreate()
     ConnectEditingAndCommands();
     WireParameterEditing();
     WireDeviceHandlers();
+    WireSharedGridHandlers();
     if (languages)
         for (int i = 0; i < languageCount; ++i) {
             TLanguageRec* language = languages->Items(i);

@@ -27,6 +27,11 @@ class QPushButton;
 class QTimer;
 class TAlarmsInfoList;
 struct TAppGroupRow;
+class TAlarmsInfoDragObject;
+struct TFlaggedRow;
+class TGridDragSource;
+struct TEnumItemRow;
+struct TRecordRow;
 class TAppGroupsInfoList;
 class TAppInfoList;
 class TBaseRecordItem;
@@ -73,6 +78,9 @@ class TVuskSimpleMenu;
 class TVuskTreeView;
 namespace rtl {
 class TStringList;
+}
+namespace sys {
+class TDragObject;
 }
 
 // The definitions database editor (view 22): seventeen grids over the definitions of the local
@@ -723,4 +731,49 @@ public:
     // The chosen version becomes the shown group version's compatible version.
     void cboSelectorClick(QWidget* sender);
     void cboSelectorCloseUp(QWidget* sender);
+    // ---- shared grid handlers, alarm, unit and device grids, memo editor (FormAppSetup2SharedGrids.cpp,
+    // FormAppSetup2AlarmGrid.cpp, FormAppSetup2UnitGrid.cpp, FormAppSetup2MemoEditor.cpp) ----
+    // Binds the handlers every grid shares, and those of the alarm, unit and device grids.
+    void WireSharedGridHandlers();
+    // The language button of a text column's header cell, and its drawing with the column's flag.
+    static rtl::TRect LanguageButtonRect(const TVuskColumn& column, const rtl::TRect& cell);
+    void DrawLanguageButton(TVuskDrawGrid& grid, const TVuskColumn& column, const rtl::TRect& cell);
+    void grdAlarmsAfterColSizing(QWidget* sender);
+    void grdAlarmsDrawCell(QWidget* sender, int col, int row, rtl::TRect& rect, TVuskGridDrawState state);
+    void grdAlarmsMouseMove(QWidget* sender, ui::TShiftState shift, int x, int y);
+    void grdAlarmsBtnClick(QWidget* sender, void* ptr, int hitAction);
+    void grdAlarmsEditButtonClick(QWidget* sender, TVuskColumn* column, void* ptr);
+    // Toggles an item of the pick list beside the parameter grid; one item always stays chosen.
+    void ToggleParEnumItem(TEnumItemRow* row);
+    // Selects the tree node of a row's application, group or device; nothing when it has none.
+    void SelectNodeOfRow(TVuskDrawGrid* grid, TRecordRow& row);
+    void grdAlarmsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdAlarmsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                                rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdAlarmsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdAlarmsCanEdit(QWidget* sender, TVuskColumn* column, void* ptr, bool& allow);
+    void grdAlarmsGetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdAlarmsStartDrag(QWidget* sender, sys::TDragObject*& dragObject);
+    void grdAlarmsEndDrag(QWidget* sender, QObject* target, int x, int y);
+    void grdUnitsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
+    void grdUnitsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    void grdUnitsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,
+                               rtl::TRect& rect, TVuskGridDrawState state, bool& defaultDraw);
+    void grdDevicesSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
+    // Shows txtAppMemo over `rect` (Panel1's coordinates) and handles the program's events until
+    // the memo is hidden, the window or the memo goes, the main window is disabled or the program
+    // ends; true when the memo's text was changed. The caller puts the text in and takes it out.
+    bool RunInplaceMemo(const QRect& rect);
+    // The memo over a grid; a change puts the grid's row into edit state and marks it modified.
+    bool EditMemoOverGrid(TVuskDrawGrid* grid);
+    void WireMemoEditor();
+    void txtAppMemoExit();
+    void txtAppMemoMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+    void txtAppMemoKeyPress(QChar& key);
+    void txtAppMemoKeyUp(std::uint16_t& key, ui::TShiftState shift);
+    // The alarm row armed for a drag by the mouse, and the object of the running drag (the drag
+    // owns it).
+    TFlaggedRow* FDraggedAlarm = nullptr;
+    TAlarmsInfoDragObject* FAlarmDragObject = nullptr;
+    TGridDragSource* FAlarmDragSource = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
+#include "defeditor/form/AppGroupOwner.h"
+#include "defeditor/form/VersionRangeItems.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
 #include "foundation/VersionText.h"
@@ -30,7 +32,6 @@ constexpr std::uint16_t SubApplicationType = 4;
 constexpr std::uint16_t SegmentFunctionType = 5;
 constexpr std::uint32_t AutoWord = 1;
 constexpr std::uint32_t EmbedWord = 2;
-constexpr std::uint32_t OpenEndText = 0xFFFFFFFFu;
 
 QString DateTimeText(rtl::TDateTime value)
 {
@@ -62,25 +63,9 @@ QString SegmentText(std::uint16_t word)
     return QString::number(word >> 8) + QStringLiteral(".") + QString::number(word & 0xFF);
 }
 
-void AddVersionItems(rtl::TStringList& items, const TVersionsList& versions)
-{
-    for (int i = 0; i < versions.Count(); ++i) {
-        const std::uint32_t word = versions.Entry(i)->Version;
-        items.AddObject(FormatVersionText(word), reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(word)));
-    }
-}
-
 rtl::TObject* WordObject(std::uint32_t word)
 {
     return reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(word));
-}
-
-// The application that owns an application group when it is not the grid's own application.
-const TDefApplication* OwnerApplication(const TDefAppGroup& group, const TAppGroupsInfoList& model)
-{
-    const TDefApplication* owner = group.Application();
-    const TDefApplication* shown = model.Source ? model.Source->Application : nullptr;
-    return owner && owner != shown && owner != SysDB->InvalidApplication ? owner : nullptr;
 }
 
 } // namespace
@@ -292,7 +277,7 @@ void TfrmAppSetup::grdAppGroupsGetBoundEditText(QWidget*, TVuskColumn* column, v
         if (group.Type == SubApplicationType)
             items.AddObject(FormatVersion(EmbedWord), WordObject(EmbedWord));
         if (versions)
-            AddVersionItems(items, *versions);
+            AddVersionStartItems(items, *versions);
         items.EndUpdate();
         return;
     }
@@ -300,16 +285,9 @@ void TfrmAppSetup::grdAppGroupsGetBoundEditText(QWidget*, TVuskColumn* column, v
         return;
     items.BeginUpdate();
     items.Clear();
-    const TVersionsList& versions = FCurrentApplication->Versions;
-    if (id == 113) {
-        AddVersionItems(items, versions);
-    } else {
-        for (int i = 1; i < versions.Count(); ++i) {
-            const std::uint32_t word = versions.Entry(i)->Version;
-            if (word > group.VersionBegin)
-                items.AddObject(FormatVersionText(word - 1), WordObject(word - 1));
-        }
-        items.AddObject(FormatVersionText(OpenEndText), WordObject(0));
-    }
+    if (id == 113)
+        AddVersionStartItems(items, FCurrentApplication->Versions);
+    else
+        AddVersionEndItems(items, FCurrentApplication->Versions, group.VersionBegin);
     items.EndUpdate();
 }

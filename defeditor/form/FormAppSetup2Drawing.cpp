@@ -38,8 +38,6 @@ constexpr int WideCellNarrowing = 8;
 constexpr int MarkedRowAlpha = 192;
 constexpr int OptionGlyph = 11;
 constexpr int FaintGlyph = 64;
-constexpr int LanguageButtonHeight = 18;
-constexpr int SortArrowRoom = 14;
 constexpr std::int32_t UserConfigText = 1246;
 
 // The parameter's row when it is a stored one.
@@ -114,15 +112,7 @@ void TfrmAppSetup::grdParametersDrawCell(QWidget*, int col, int row, rtl::TRect&
         if (!canvas)
             return;
         if (row == 0 && id >= 2000 && id < 3000 && FLanguageColumnCount >= 2) {
-            rtl::TRect button{rect.Right - 23, rect.Top, rect.Right - 1, rect.Top + LanguageButtonHeight};
-            if (column->AllowSorting) {
-                button.Left -= SortArrowRoom;
-                button.Right -= SortArrowRoom;
-            }
-            grdParameters->DrawCellButton(button);
-            if (const TLanguageRec* language = FLanguageRecords[static_cast<std::size_t>(id % 100)];
-                language && language->Flag)
-                canvas->Draw(button.Left + 3, button.Top + 3, *language->Flag);
+            DrawLanguageButton(*grdParameters, *column, rect);
             return;
         }
         if (col == 0 && row > 0)
