@@ -4,12 +4,12 @@
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportError.h"
 #include "defeditor/import/XmlRecord.h"
+#include "defeditor/import/XmlRowWriter.h"
 #include "defeditor/import/XmlSteps.h"
 #include "defeditor/import/XmlTexts.h"
 #include "model/KPTObject.h"
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
-#include "platform/db/Table.h"
 
 #include <QStringList>
 
@@ -100,14 +100,13 @@ QByteArray VersionsTree(const XMLElement& application, std::int32_t appPosition)
 
 class TApplicationConversion {
 public:
-    explicit TApplicationConversion(db::TDatabase& scratch)
-        : scratch(scratch), applications(&scratch), groups(&scratch), pars(&scratch), spare(&scratch)
+    explicit TApplicationConversion(db::TDatabase& scratch) : scratch(scratch)
     {
         for (const char* table : {"Applications", "Groups", "Pars"})
             scratch.ExecuteKept(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-        Open(applications, QStringLiteral("Applications"));
-        Open(groups, QStringLiteral("Groups"));
-        Open(pars, QStringLiteral("Pars"));
+        applications = std::make_unique<TXmlRowWriter>(scratch, QStringLiteral("Applications"));
+        groups = std::make_unique<TXmlRowWriter>(scratch, QStringLiteral("Groups"));
+        pars = std::make_unique<TXmlRowWriter>(scratch, QStringLiteral("Pars"));
     }
 
     void Convert(const XMLElement& element, int position)
@@ -126,17 +125,11 @@ public:
     }
 
 private:
-    static void Open(db::TTable& table, const QString& name)
-    {
-        table.TableName = name;
-        table.Open();
-    }
-
     void Refill(const QString& name)
     {
-        spare.Close();
+        spare.reset();
         scratch.ExecuteKept(QStringLiteral("DELETE FROM ") + name);
-        Open(spare, name);
+        spare = std::make_unique<TXmlRowWriter>(scratch, name);
     }
 
     std::int32_t Text(const TXmlRecord& record, const char* name)
@@ -153,20 +146,19 @@ private:
     {
         const TXmlRecord record(element, XmlApplicationRecordText, position);
         const std::int32_t appID = record.Integer("AppID");
-        applications.Append();
-        SetColumn(applications, "AppID", appID);
-        SetColumn(applications, "Created", record.DateTime("Created"));
-        SetColumn(applications, "Modified", record.DateTime("Modified"));
-        SetColumn(applications, "Class", record.Integer("Class"));
-        SetColumn(applications, "AT", record.Integer("AT"));
-        SetColumn(applications, "FK_TextID", Text(record, "FK_TextID"));
-        SetColumn(applications, "FK_MemoID", Memo(record, "FK_MemoID"));
-        SetColumn(applications, "InternalName", record.Text("InternalName"));
-        SetColumn(applications, "Manager", record.Text("Manager"));
-        SetColumn(applications, "AlarmIdent", record.Text("AlarmIdent"));
-        SetColumn(applications, "ExportedDate", record.DateTime("ExportedDate"));
-        SetColumn(applications, "Versions", db::TDbValue::Blob(VersionsTree(element, position)));
-        applications.Post();
+        applications->Set("AppID", appID);
+        applications->Set("Created", record.DateTime("Created"));
+        applications->Set("Modified", record.DateTime("Modified"));
+        applications->Set("Class", record.Integer("Class"));
+        applications->Set("AT", record.Integer("AT"));
+        applications->Set("FK_TextID", Text(record, "FK_TextID"));
+        applications->Set("FK_MemoID", Memo(record, "FK_MemoID"));
+        applications->Set("InternalName", record.Text("InternalName"));
+        applications->Set("Manager", record.Text("Manager"));
+        applications->Set("AlarmIdent", record.Text("AlarmIdent"));
+        applications->Set("ExportedDate", record.DateTime("ExportedDate"));
+        applications->Set("Versions", db::TDbValue::Blob(VersionsTree(element, position)));
+        applications->Post();
         return appID;
     }
 
@@ -175,20 +167,19 @@ private:
         // Named by its place until its id is read.
         const std::int32_t groupID = TXmlRecord(element, XmlGroupPlaceText, position).Integer("GroupID");
         const TXmlRecord record(element, XmlGroupRecordText, groupID);
-        groups.Append();
-        SetColumn(groups, "GroupID", groupID);
-        SetColumn(groups, "Created", record.DateTime("Created"));
-        SetColumn(groups, "Modified", record.DateTime("Modified"));
-        SetColumn(groups, "FK_AppID", appID);
-        SetColumn(groups, "InternalName", record.Text("InternalName"));
-        SetColumn(groups, "FK_TextID", Text(record, "FK_TextID"));
-        SetColumn(groups, "FK_MemoID", Memo(record, "FK_MemoID"));
-        SetColumn(groups, "LastParID", record.Integer("LastParID"));
+        groups->Set("GroupID", groupID);
+        groups->Set("Created", record.DateTime("Created"));
+        groups->Set("Modified", record.DateTime("Modified"));
+        groups->Set("FK_AppID", appID);
+        groups->Set("InternalName", record.Text("InternalName"));
+        groups->Set("FK_TextID", Text(record, "FK_TextID"));
+        groups->Set("FK_MemoID", Memo(record, "FK_MemoID"));
+        groups->Set("LastParID", record.Integer("LastParID"));
         // The definitions of this program keep no stamp of their own on a group.
         if (record.Child("DefStamp"))
-            SetColumn(groups, "DefStamp", record.DateTime("DefStamp"));
-        groups.Post();
-        const std::int32_t postedID = groups.FieldByName(QStringLiteral("GroupID")).AsInteger();
+            groups->Set("DefStamp", record.DateTime("DefStamp"));
+        const std::int64_t rowid = groups->Post();
+        const std::int32_t postedID = groupID != 0 ? groupID : static_cast<std::int32_t>(rowid);
         ForEachChild(element, "Pars", [&](const XMLElement& parameter, int parameterPosition) {
             WriteParameter(TXmlRecord(parameter, XmlParameterRecordText, parameterPosition, postedID), postedID);
         });
@@ -196,76 +187,73 @@ private:
 
     void WriteParameter(const TXmlRecord& record, std::int32_t groupID)
     {
-        pars.Append();
         // The file's parameter key is unique: the ids count on over the conversion.
-        SetColumn(pars, "ID", ++lastParameterID);
-        SetColumn(pars, "FK", groupID);
-        SetColumn(pars, "Created", record.DateTime("Created"));
-        SetColumn(pars, "Modified", record.DateTime("Modified"));
-        SetColumn(pars, "DefStamp", record.DateTime("DefStamp"));
+        pars->Set("ID", ++lastParameterID);
+        pars->Set("FK", groupID);
+        pars->Set("Created", record.DateTime("Created"));
+        pars->Set("Modified", record.DateTime("Modified"));
+        pars->Set("DefStamp", record.DateTime("DefStamp"));
         for (const char* column : {"PN", "ParID", "SortOrder", "Mask", "Typedef", "Options", "FK_UnitID",
                                    "VersionBegin", "VersionEnd"})
-            SetColumn(pars, column, record.Integer(column));
-        SetColumn(pars, "FK_TextID", Text(record, "FK_TextID"));
-        SetColumn(pars, "InternalName", record.Text("InternalName"));
-        SetColumn(pars, "UserPrivilege", record.Integer("UserPrivilege"));
+            pars->Set(column, record.Integer(column));
+        pars->Set("FK_TextID", Text(record, "FK_TextID"));
+        pars->Set("InternalName", record.Text("InternalName"));
+        pars->Set("UserPrivilege", record.Integer("UserPrivilege"));
         for (const char* column : {"Factor", "Min", "Max", "Increment"})
-            SetColumn(pars, column, record.Float(column));
-        SetColumn(pars, "FK_MemoID", Memo(record, "FK_MemoID"));
-        SetColumn(pars, "FK_EnumID", record.Integer("FK_EnumID"));
-        SetColumn(pars, "Class", record.Integer("Class"));
-        SetColumn(pars, "Format", record.Text("Format"));
-        SetColumn(pars, "DefUserMin", record.Float("DefUserMin"));
-        SetColumn(pars, "DefUserMax", record.Float("DefUserMax"));
+            pars->Set(column, record.Float(column));
+        pars->Set("FK_MemoID", Memo(record, "FK_MemoID"));
+        pars->Set("FK_EnumID", record.Integer("FK_EnumID"));
+        pars->Set("Class", record.Integer("Class"));
+        pars->Set("Format", record.Text("Format"));
+        pars->Set("DefUserMin", record.Float("DefUserMin"));
+        pars->Set("DefUserMax", record.Float("DefUserMax"));
         bool absent = false;
         const std::vector<std::int32_t> selection = record.IntegerList("EnumSelection", &absent);
         if (!absent)
-            SetColumn(pars, "EnumSelection", db::TDbValue::Blob(EnumSelectionBytes(selection)));
-        pars.Post();
+            pars->Set("EnumSelection", db::TDbValue::Blob(EnumSelectionBytes(selection)));
+        pars->Post();
     }
 
     void WriteAppGroup(const TXmlRecord& record)
     {
-        spare.Append();
         for (const char* column : {"ID", "OriginalID", "ParentID"})
-            SetColumn(spare, column, record.Integer(column));
-        SetColumn(spare, "Created", record.DateTime("Created"));
-        SetColumn(spare, "Modified", record.DateTime("Modified"));
+            spare->Set(column, record.Integer(column));
+        spare->Set("Created", record.DateTime("Created"));
+        spare->Set("Modified", record.DateTime("Modified"));
         for (const char* column : {"Type", "FK_AppID", "Offset", "ParCount", "MaxCount", "AppVersionStart",
                                    "AppVersionEnd"})
-            SetColumn(spare, column, record.Integer(column));
-        SetColumn(spare, "Selected", record.Boolean("Selected"));
-        SetColumn(spare, "FK_GroupID", record.Integer("FK_GroupID"));
-        SetColumn(spare, "GroupVersion", record.Integer("GroupVersion"));
-        SetColumn(spare, "FK_TextID", Text(record, "FK_TextID"));
-        SetColumn(spare, "DefaultLabelTextID", Text(record, "DefaultLabelTextID"));
-        spare.Post();
+            spare->Set(column, record.Integer(column));
+        spare->Set("Selected", record.Boolean("Selected"));
+        spare->Set("FK_GroupID", record.Integer("FK_GroupID"));
+        spare->Set("GroupVersion", record.Integer("GroupVersion"));
+        spare->Set("FK_TextID", Text(record, "FK_TextID"));
+        spare->Set("DefaultLabelTextID", Text(record, "DefaultLabelTextID"));
+        spare->Post();
     }
 
     void WriteAlarm(const TXmlRecord& record)
     {
-        spare.Append();
-        SetColumn(spare, "ID", record.Integer("ID"));
-        SetColumn(spare, "Created", record.DateTime("Created"));
-        SetColumn(spare, "Modified", record.DateTime("Modified"));
-        SetColumn(spare, "FK_AppID", record.Integer("FK_AppID"));
+        spare->Set("ID", record.Integer("ID"));
+        spare->Set("Created", record.DateTime("Created"));
+        spare->Set("Modified", record.DateTime("Modified"));
+        spare->Set("FK_AppID", record.Integer("FK_AppID"));
         // An alarm carries its class (older exports) or its level (this program's), or both.
         for (const char* column : {"Class", "Level"})
             if (record.Child(column))
-                SetColumn(spare, column, record.Integer(column));
-        SetColumn(spare, "AlarmCode", record.Integer("AlarmCode"));
-        SetColumn(spare, "FK_TextID", Text(record, "FK_TextID"));
-        SetColumn(spare, "FK_MemoID", Memo(record, "FK_MemoID"));
-        SetColumn(spare, "AppVersionStart", record.Integer("AppVersionStart"));
-        SetColumn(spare, "AppVersionEnd", record.Integer("AppVersionEnd"));
-        spare.Post();
+                spare->Set(column, record.Integer(column));
+        spare->Set("AlarmCode", record.Integer("AlarmCode"));
+        spare->Set("FK_TextID", Text(record, "FK_TextID"));
+        spare->Set("FK_MemoID", Memo(record, "FK_MemoID"));
+        spare->Set("AppVersionStart", record.Integer("AppVersionStart"));
+        spare->Set("AppVersionEnd", record.Integer("AppVersionEnd"));
+        spare->Post();
     }
 
     db::TDatabase& scratch;
-    db::TTable applications;
-    db::TTable groups;
-    db::TTable pars;
-    db::TTable spare;
+    std::unique_ptr<TXmlRowWriter> applications;
+    std::unique_ptr<TXmlRowWriter> groups;
+    std::unique_ptr<TXmlRowWriter> pars;
+    std::unique_ptr<TXmlRowWriter> spare;
     std::int32_t lastParameterID = 0;
 };
 

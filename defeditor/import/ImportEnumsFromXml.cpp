@@ -1,5 +1,6 @@
 #include "defeditor/import/ListUpdate.h"
 #include "defeditor/import/XmlRecord.h"
+#include "defeditor/import/XmlRowWriter.h"
 #include "defeditor/import/XmlSteps.h"
 #include "defeditor/import/XmlTexts.h"
 
@@ -9,7 +10,6 @@
 #include "localdb/SysDB.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
 
 #include <tinyxml2.h>
 
@@ -35,12 +35,6 @@ QString XmlImportText(std::int32_t textID)
     return VuskCore ? VuskCore->GetText(textID) : QString();
 }
 
-void SetColumn(db::TTable& table, const char* column, const db::TDbValue& value)
-{
-    if (db::TField* field = table.FindField(QString::fromLatin1(column)))
-        field->SetValue(value);
-}
-
 void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, const tinyxml2::XMLElement* root)
 {
     if (!root)
@@ -48,9 +42,7 @@ void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, cons
     scratch.ExecuteKept(QStringLiteral("DELETE FROM EnumItems"));
     scratch.ExecuteKept(QStringLiteral("DELETE FROM EnumItemsCache"));
     std::unique_ptr<TListUpdate> update = SysDB ? std::make_unique<TListUpdate>(*SysDB->Enums) : nullptr;
-    db::TTable items(&scratch);
-    items.TableName = QStringLiteral("EnumItems");
-    items.Open();
+    TXmlRowWriter items(scratch, QStringLiteral("EnumItems"));
     const std::int32_t language = FirstLanguage(editor);
     // One record per run of items of one enumeration, in the order the runs begin.
     std::vector<std::unique_ptr<TEnumRecord>> runs;
@@ -74,24 +66,20 @@ void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, cons
         const TEnumItemRecord& written = *item;
         runs.back()->Items.InsertSorted(item.release());
 
-        items.Append();
-        SetColumn(items, "EnumID", enumID);
-        SetColumn(items, "ItemID", written.ID);
-        SetColumn(items, "Created", written.Created);
-        SetColumn(items, "Modified", written.Modified);
-        SetColumn(items, "FK_TextID", ImportTextsFromXml(scratch, record.Child("FK_TextID")));
-        SetColumn(items, "InternalName", written.InternalName);
-        SetColumn(items, "Default", written.Default);
+        items.Set("EnumID", enumID);
+        items.Set("ItemID", written.ID);
+        items.Set("Created", written.Created);
+        items.Set("Modified", written.Modified);
+        items.Set("FK_TextID", ImportTextsFromXml(scratch, record.Child("FK_TextID")));
+        items.Set("InternalName", written.InternalName);
+        items.Set("Default", written.Default);
         items.Post();
     }
-    db::TTable cache(&scratch);
-    cache.TableName = QStringLiteral("EnumItemsCache");
-    cache.Open();
+    TXmlRowWriter cache(scratch, QStringLiteral("EnumItemsCache"));
     for (const auto& run : runs) {
         run->BuildItemsText();
-        cache.Append();
-        SetColumn(cache, "EnumID", run->ID);
-        SetColumn(cache, "CommaText", db::TDbValue::Blob(run->ItemsText.toUtf8()));
+        cache.Set("EnumID", run->ID);
+        cache.Set("CommaText", db::TDbValue::Blob(run->ItemsText.toUtf8()));
         cache.Post();
     }
 }

@@ -22,9 +22,24 @@ QString Message(std::int32_t textID)
     return VuskCore ? VuskCore->GetText(textID) : QString();
 }
 
-// A text of nothing but decimal digits, a minus sign before them allowed, short enough that it
-// reads alike as an integer and as a number in every notation: most values of a document are such.
-bool PlainDigits(const char* text, std::int64_t& value)
+bool ParseInteger(const QString& text, std::int32_t& value)
+{
+    bool ok = false;
+    value = text.trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+bool PlainAscii(const char* text, const char*& end)
+{
+    end = text;
+    while (*end != '\0' && static_cast<unsigned char>(*end) < 0x80)
+        ++end;
+    return *end == '\0';
+}
+
+} // namespace
+
+bool ReadPlainDigits(const char* text, std::int64_t& value)
 {
     constexpr int MostDigits = 9;
     if (!text)
@@ -44,29 +59,26 @@ bool PlainDigits(const char* text, std::int64_t& value)
     return true;
 }
 
-bool ParseInteger(const QString& text, std::int32_t& value)
-{
-    bool ok = false;
-    value = text.trimmed().toInt(&ok, 10);
-    return ok;
-}
-
-} // namespace
-
 QString DecodeXmlText(const char* text)
 {
     if (!text)
         return {};
     // Plain ASCII reads alike in both encodings.
-    const char* end = text;
-    while (*end != '\0' && static_cast<unsigned char>(*end) < 0x80)
-        ++end;
-    if (*end == '\0')
+    if (const char* end = nullptr; PlainAscii(text, end))
         return QString::fromLatin1(text, end - text);
     const QByteArray bytes(text);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes);
     return utf8.hasError() ? rtl::AnsiToString(bytes) : decoded;
+}
+
+QByteArray XmlTextUtf8(const char* text)
+{
+    if (!text)
+        return {};
+    if (const char* end = nullptr; PlainAscii(text, end))
+        return QByteArray(text, end - text);
+    return DecodeXmlText(text).toUtf8();
 }
 
 TXmlRecord::TXmlRecord(const tinyxml2::XMLElement& element, std::int32_t nameText, std::int64_t first,
@@ -84,7 +96,9 @@ QString TXmlRecord::Name() const
 
 const tinyxml2::XMLElement* TXmlRecord::Child(const char* name) const
 {
-    return Element.FirstChildElement(name);
+    if (!children)
+        children.emplace(Element);
+    return children->Find(name);
 }
 
 const tinyxml2::XMLElement& TXmlRecord::Required(const char* name) const
@@ -103,7 +117,7 @@ void TXmlRecord::RaiseNotANumber(const char* name, const QString& text) const
 std::int32_t TXmlRecord::Integer(const char* name) const
 {
     const char* raw = Required(name).GetText();
-    if (std::int64_t plain = 0; PlainDigits(raw, plain))
+    if (std::int64_t plain = 0; ReadPlainDigits(raw, plain))
         return static_cast<std::int32_t>(plain);
     const QString text = DecodeXmlText(raw);
     std::int32_t value = 0;
@@ -115,7 +129,7 @@ std::int32_t TXmlRecord::Integer(const char* name) const
 double TXmlRecord::Float(const char* name) const
 {
     const char* raw = Required(name).GetText();
-    if (std::int64_t plain = 0; PlainDigits(raw, plain))
+    if (std::int64_t plain = 0; ReadPlainDigits(raw, plain))
         return static_cast<double>(plain);
     const QString text = DecodeXmlText(raw).trimmed();
     QLocale user;

@@ -1,7 +1,11 @@
 #pragma once
+#include "defeditor/import/XmlChildIndex.h"
+
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tinyxml2 {
@@ -11,6 +15,11 @@ class XMLElement;
 // The text of an element or attribute of a definitions XML document: UTF-8 when the bytes are
 // valid UTF-8 (this program's export), else the Windows code page the original engine wrote.
 QString DecodeXmlText(const char* text);
+// The same text as UTF-8 bytes, for storing.
+QByteArray XmlTextUtf8(const char* text);
+// A text of nothing but decimal digits, a minus sign before them allowed, short enough that it
+// reads alike as an integer and as a number in every notation: most values of a document are such.
+bool ReadPlainDigits(const char* text, std::int64_t& value);
 
 // One record element of a definitions XML document (an application, group, parameter, ...), its
 // values read by the first child of each name in the notations of the format. A value element
@@ -47,4 +56,6 @@ private:
     std::int32_t nameText;
     std::int64_t first;
     std::int64_t second;
+    // Made at the first lookup: a record reads most of its children.
+    mutable std::optional<TXmlChildIndex> children;
 };

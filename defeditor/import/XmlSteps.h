@@ -1,13 +1,10 @@
 #pragma once
-#include "platform/db/DbValue.h"
-
 #include <QString>
 
 #include <cstdint>
 
 namespace db {
 class TDatabase;
-class TTable;
 } // namespace db
 namespace tinyxml2 {
 class XMLElement;
@@ -28,5 +25,3 @@ void ImportUnitsFromXml(db::TDatabase& scratch, const tinyxml2::XMLElement* root
 
 // An application text in the current language.
 QString XmlImportText(std::int32_t textID);
-// Sets the column when the file's table has it: the document may name columns a file lacks.
-void SetColumn(db::TTable& table, const char* column, const db::TDbValue& value);

@@ -1,8 +1,8 @@
 #include "defeditor/import/XmlTexts.h"
 
 #include "defeditor/import/XmlRecord.h"
+#include "defeditor/import/XmlRowWriter.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
 
 #include <tinyxml2.h>
 
@@ -17,77 +17,79 @@ TXmlTextTables* heldTables = nullptr;
 std::uint32_t UnsignedAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
     unsigned value = 0;
-    if (const tinyxml2::XMLAttribute* attribute = element.FindAttribute(name))
+    if (const tinyxml2::XMLAttribute* attribute = element.FindAttribute(name)) {
+        if (std::int64_t plain = 0; ReadPlainDigits(attribute->Value(), plain) && plain >= 0)
+            return static_cast<std::uint32_t>(plain);
         if (attribute->QueryUnsignedValue(&value) != tinyxml2::XML_SUCCESS)
             value = 0;
+    }
     return value;
 }
 
 double DoubleAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
     double value = 0.0;
-    if (const tinyxml2::XMLAttribute* attribute = element.FindAttribute(name))
+    if (const tinyxml2::XMLAttribute* attribute = element.FindAttribute(name)) {
+        if (std::int64_t plain = 0; ReadPlainDigits(attribute->Value(), plain))
+            return static_cast<double>(plain);
         if (attribute->QueryDoubleValue(&value) != tinyxml2::XML_SUCCESS)
             value = 0.0;
+    }
     return value;
 }
 
 // Writes one row per child of that name under the next id of `counter`; the table is emptied
 // while the counter is still 0.
 std::int32_t ImportGroup(db::TDatabase& database, const tinyxml2::XMLElement* group, const char* childName,
-                         const QString& tableName, const QString& idColumn, std::int32_t& counter,
-                         void (*fill)(db::TTable& table, const tinyxml2::XMLElement& child))
+                         const QString& tableName, const char* idColumn, std::int32_t& counter,
+                         void (*fill)(TXmlRowWriter& table, const tinyxml2::XMLElement& child))
 {
     if (!group)
         return 0;
     if (counter == 0)
-        database.ExecuteKept(QStringLiteral("DELETE FROM ") + tableName);
+        TXmlTextTables::Empty(database, tableName);
     const tinyxml2::XMLElement* child = group->FirstChildElement(childName);
     if (!child)
         return 0;
-    std::optional<db::TTable> own;
-    db::TTable* table = TXmlTextTables::Held(database, tableName);
-    if (!table) {
-        table = &own.emplace(&database);
-        table->TableName = tableName;
-        table->Open();
-    }
+    std::optional<TXmlRowWriter> own;
+    TXmlRowWriter* table = TXmlTextTables::Held(database, tableName);
+    if (!table)
+        table = &own.emplace(database, tableName);
     const std::int32_t id = ++counter;
     for (; child; child = child->NextSiblingElement(childName)) {
-        table->Append();
-        table->FieldByName(idColumn).SetAsInteger(id);
+        table->SetRequired(idColumn, id);
         fill(*table, *child);
         table->Post();
     }
     return id;
 }
 
-void FillText(db::TTable& table, const tinyxml2::XMLElement& child)
+void FillText(TXmlRowWriter& table, const tinyxml2::XMLElement& child)
 {
-    table.FieldByName(QStringLiteral("FK_LangID")).SetAsInteger(static_cast<std::int32_t>(UnsignedAttribute(child, "FK_LangID")));
-    table.FieldByName(QStringLiteral("Stamp")).SetAsDateTime(DoubleAttribute(child, "Stamp"));
-    table.FieldByName(QStringLiteral("Text")).SetAsString(DecodeXmlText(child.GetText()));
+    table.SetRequired("FK_LangID", static_cast<std::int32_t>(UnsignedAttribute(child, "FK_LangID")));
+    table.SetRequired("Stamp", DoubleAttribute(child, "Stamp"));
+    table.SetRequired("Text", db::TDbValue::Utf8(XmlTextUtf8(child.GetText())));
 }
 
-void FillMemo(db::TTable& table, const tinyxml2::XMLElement& child)
+void FillMemo(TXmlRowWriter& table, const tinyxml2::XMLElement& child)
 {
-    table.FieldByName(QStringLiteral("Type")).SetAsInteger(static_cast<std::int32_t>(UnsignedAttribute(child, "Type")));
-    table.FieldByName(QStringLiteral("FK_LangID")).SetAsInteger(static_cast<std::int32_t>(UnsignedAttribute(child, "FK_LangID")));
-    table.FieldByName(QStringLiteral("Created")).SetAsDateTime(DoubleAttribute(child, "Created"));
-    table.FieldByName(QStringLiteral("Modified")).SetAsDateTime(DoubleAttribute(child, "Modified"));
-    table.FieldByName(QStringLiteral("Memo")).SetAsString(DecodeXmlText(child.GetText()));
+    table.SetRequired("Type", static_cast<std::int32_t>(UnsignedAttribute(child, "Type")));
+    table.SetRequired("FK_LangID", static_cast<std::int32_t>(UnsignedAttribute(child, "FK_LangID")));
+    table.SetRequired("Created", DoubleAttribute(child, "Created"));
+    table.SetRequired("Modified", DoubleAttribute(child, "Modified"));
+    table.SetRequired("Memo", db::TDbValue::Utf8(XmlTextUtf8(child.GetText())));
 }
 
 } // namespace
 
 std::int32_t ImportTextsFromXml(db::TDatabase& database, const tinyxml2::XMLElement* group)
 {
-    return ImportGroup(database, group, "Text", QStringLiteral("Texts"), QStringLiteral("TextID"), textCounter, FillText);
+    return ImportGroup(database, group, "Text", QStringLiteral("Texts"), "TextID", textCounter, FillText);
 }
 
 std::int32_t ImportMemosFromXml(db::TDatabase& database, const tinyxml2::XMLElement* group)
 {
-    return ImportGroup(database, group, "Memo", QStringLiteral("Memos"), QStringLiteral("MemoID"), memoCounter, FillMemo);
+    return ImportGroup(database, group, "Memo", QStringLiteral("Memos"), "MemoID", memoCounter, FillMemo);
 }
 
 QString GetTextFromXml(const tinyxml2::XMLElement* group, std::int32_t language)
@@ -111,18 +113,27 @@ TXmlTextTables::~TXmlTextTables()
     heldTables = outer;
 }
 
-db::TTable* TXmlTextTables::Held(db::TDatabase& database, const QString& tableName)
+TXmlRowWriter* TXmlTextTables::Held(db::TDatabase& database, const QString& tableName)
 {
     TXmlTextTables* held = heldTables;
     if (!held || &held->database != &database)
         return nullptr;
-    std::unique_ptr<db::TTable>& table = tableName == QLatin1String("Texts") ? held->texts : held->memos;
-    if (!table) {
-        table = std::make_unique<db::TTable>(&database);
-        table->TableName = tableName;
-        table->Open();
-    }
+    std::unique_ptr<TXmlRowWriter>& table = tableName == QLatin1String("Texts") ? held->texts : held->memos;
+    if (!table)
+        table = std::make_unique<TXmlRowWriter>(database, tableName);
     return table.get();
+}
+
+void TXmlTextTables::Empty(db::TDatabase& database, const QString& tableName)
+{
+    TXmlTextTables* held = heldTables;
+    const bool isHeld = held && &held->database == &database;
+    bool* emptied = isHeld ? (tableName == QLatin1String("Texts") ? &held->textsEmptied : &held->memosEmptied) : nullptr;
+    if (emptied && *emptied)
+        return;
+    database.ExecuteKept(QStringLiteral("DELETE FROM ") + tableName);
+    if (emptied)
+        *emptied = true;
 }
 
 TXmlIdCounters::TXmlIdCounters() : text(textCounter), memo(memoCounter) {}

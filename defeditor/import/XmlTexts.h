@@ -6,11 +6,11 @@
 
 namespace db {
 class TDatabase;
-class TTable;
 }
 namespace tinyxml2 {
 class XMLElement;
 }
+class TXmlRowWriter;
 
 // The text and memo groups of a definitions XML document: a referring element whose "Text" (or
 // "Memo") children carry one text (memo) in several languages. Each group written gets the next
@@ -35,15 +35,20 @@ public:
     TXmlTextTables(const TXmlTextTables&) = delete;
     TXmlTextTables& operator=(const TXmlTextTables&) = delete;
 
-    // The held table of that name on `database`, opened now when not yet; null when none is held
-    // for that database.
-    static db::TTable* Held(db::TDatabase& database, const QString& tableName);
+    // The held writer of the table of that name on `database`, made now when not yet; null when
+    // none is held for that database.
+    static TXmlRowWriter* Held(db::TDatabase& database, const QString& tableName);
+    // Empties the table of that name on `database`, unless the tables held for it were emptied
+    // already: a counter that stays 0 over many groups (a document without memos) asks each time.
+    static void Empty(db::TDatabase& database, const QString& tableName);
 
 private:
     db::TDatabase& database;
     TXmlTextTables* outer;
-    std::unique_ptr<db::TTable> texts;
-    std::unique_ptr<db::TTable> memos;
+    std::unique_ptr<TXmlRowWriter> texts;
+    std::unique_ptr<TXmlRowWriter> memos;
+    bool textsEmptied = false;
+    bool memosEmptied = false;
 };
 
 // The two counters as they stand when made; put back when destroyed unless `Keep` was called, so
