@@ -1,11 +1,11 @@
+#include "DefEditorFixture.h"
+
 #include "defeditor/import/XmlChildIndex.h"
 #include "defeditor/import/XmlRowWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -39,7 +39,7 @@ TEST(XmlChildIndex, FindsTheFirstChildOfEachName)
     }
 }
 
-class XmlRowWriterTest : public ::testing::Test {
+class XmlRowWriterTest : public DefEditorFixture {
 protected:
     void SetUp() override
     {
@@ -52,20 +52,10 @@ protected:
 
     QStringList Rows()
     {
-        db::TQuery query(&database);
-        query.SQL = QStringLiteral("SELECT ID, Name, Size, typeof(Data), quote(Data) FROM Items ORDER BY ID");
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList values;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                values << query.Fields(i).AsString();
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
+        return RowsOf(database,
+                      QStringLiteral("SELECT ID, Name, Size, typeof(Data), quote(Data) FROM Items ORDER BY ID"));
     }
 
-    QTemporaryDir folder;
     db::TDatabase database;
 };
 
