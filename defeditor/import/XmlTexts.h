@@ -25,9 +25,9 @@ std::int32_t ImportMemosFromXml(db::TDatabase& database, const tinyxml2::XMLElem
 // The text of the first "Text" child of that language, or empty; writes nothing.
 QString GetTextFromXml(const tinyxml2::XMLElement* group, std::int32_t language);
 
-// The scratch database's "Texts" and "Memos" tables held open while one conversion writes its
-// groups: each is opened at its first group instead of once per group. The groups written while
-// one lives go through it; without one a group opens the table for itself.
+// The writers of the scratch database's "Texts" and "Memos" tables, held while one conversion
+// writes its groups: each is made at its first group instead of once per group. The groups
+// written while one lives go through it; without one a group makes a writer for itself.
 class TXmlTextTables {
 public:
     explicit TXmlTextTables(db::TDatabase& database);
