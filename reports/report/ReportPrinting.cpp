@@ -231,7 +231,8 @@ void TwizReport::DrawReportPage(int page, QPainter& painter)
                     Selection.Rows[r].Total += value.Number;
             }
             date = NextPeriod(PeriodKind, date);
-            if (x + 2 * ColumnWidth > R || std::trunc(date) >= std::trunc(until))
+            // The period ends with the column whose next period starts after its last day.
+            if (x + 2 * ColumnWidth > R || std::trunc(date) > std::trunc(until))
                 break;
             x += ColumnWidth;
         }
