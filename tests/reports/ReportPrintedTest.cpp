@@ -178,22 +178,21 @@ TEST_F(ReportPrinted, GeneralReportPrintsPeriodColumnsInBandsAndTotalsWhenAsked)
     server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) {
         s.Send(PeriodAnswer(f, [](int row, std::uint32_t day) -> double { return row % 11 == 0 ? day % 100 : NAN; }));
     });
+    auto chooseDays = [&](int first, int last) {
+        page->chkDay->setChecked(true);
+        Next();
+        Pick(page->lstFrom, first);
+        Pick(page->lstUntil, last);
+    };
     const struct {
         const char* Case;
         std::function<void()> Choose;
         bool Totals;
-        std::vector<int> Bands; // columns in each band
+        std::vector<std::vector<int>> Pages; // a meter's pages: the columns of each band
     } cases[] = {
-        {"a year by month from April", [&] { ChooseMonths(2023, 4, 2024, 3); }, true, {4, 4, 4}},
-        {"three days",
-         [&] {
-             page->chkDay->setChecked(true);
-             Next();
-             Pick(page->lstFrom, 100);
-             Pick(page->lstUntil, 102);
-         },
-         false,
-         {3}},
+        {"a year by month from April", [&] { ChooseMonths(2023, 4, 2024, 3); }, true, {{4, 4, 4}}},
+        {"three days", [&] { chooseDays(100, 102); }, false, {{3}}},
+        {"a month by day", [&] { chooseDays(100, 130); }, true, {{4, 4, 4}, {4, 4, 4}, {4, 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -202,30 +201,37 @@ TEST_F(ReportPrinted, GeneralReportPrintsPeriodColumnsInBandsAndTotalsWhenAsked)
         Next();
         page->chkPrintTotals->setChecked(c.Totals);
         const std::vector<QImage> pages = FinishAndRasterise();
-        ASSERT_EQ(pages.size(), 2u) << "a page per meter";
-        const QImage& sheet = pages[0];
-        SavePicture(sheet, c.Totals ? "report-printed-months" : "report-printed-days");
-        EXPECT_LT(sheet.width(), sheet.height());
-        // The content area, clear of the stationery's logo and bar.
-        const int top = Px(ContentTop);
-        const int bottom = sheet.height() - Px(ContentBottomMargin);
-        // Heads: green down the first period column where the caption column beside is white.
-        TRuns heads;
-        for (const auto& run : GreenRunsDown(sheet, Px(ContentLeft + CaptionWidth + 20), top, bottom))
-            if (!IsGreen(sheet.pixel(Px(ContentLeft + 4), (run.first + run.second) / 2)))
-                heads.push_back(run);
-        ASSERT_EQ(heads.size(), c.Bands.size());
-        for (std::size_t b = 0; b < heads.size(); ++b) {
-            // Along the head's top edge, above its text.
-            const auto [left, right] = GreenSpanAcross(sheet, heads[b].first + 2, Px(ContentLeft + CaptionWidth + 20));
-            EXPECT_NEAR(left, Px(ContentLeft + CaptionWidth), 2) << "band " << b;
-            EXPECT_EQ(std::lround(double(right - left + 1) / Px(ColumnWidth)), c.Bands[b]) << "band " << b;
+        ASSERT_EQ(pages.size(), 2 * c.Pages.size()) << "each meter on pages of its own";
+        SavePicture(pages[0], c.Totals ? "report-printed-months" : "report-printed-days");
+        for (std::size_t p = 0; p < c.Pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const QImage& sheet = pages[p];
+            const std::vector<int>& bands = c.Pages[p];
+            const bool totals = c.Totals && p + 1 == c.Pages.size();
+            EXPECT_LT(sheet.width(), sheet.height());
+            // The content area, clear of the stationery's logo and bar.
+            const int top = Px(ContentTop);
+            const int bottom = sheet.height() - Px(ContentBottomMargin);
+            // Heads: green down the first period column where the caption column beside is white.
+            TRuns heads;
+            for (const auto& run : GreenRunsDown(sheet, Px(ContentLeft + CaptionWidth + 20), top, bottom))
+                if (!IsGreen(sheet.pixel(Px(ContentLeft + 4), (run.first + run.second) / 2)))
+                    heads.push_back(run);
+            ASSERT_EQ(heads.size(), bands.size());
+            for (std::size_t b = 0; b < heads.size(); ++b) {
+                // Along the head's top edge, above its text.
+                const auto [left, right] =
+                    GreenSpanAcross(sheet, heads[b].first + 2, Px(ContentLeft + CaptionWidth + 20));
+                EXPECT_NEAR(left, Px(ContentLeft + CaptionWidth), 2) << "band " << b;
+                EXPECT_EQ(std::lround(double(right - left + 1) / Px(ColumnWidth)), bands[b]) << "band " << b;
+            }
+            // Down the left edge: each band's captions just below its head, then the totals' first
+            // box on the meter's last page.
+            const TRuns left = GreenRunsDown(sheet, Px(ContentLeft + 4), top, bottom);
+            ASSERT_EQ(left.size(), bands.size() + (totals ? 1 : 0));
+            for (std::size_t b = 0; b < heads.size(); ++b)
+                EXPECT_NEAR(left[b].first, heads[b].second, 2) << "band " << b;
         }
-        // Down the left edge: each band's captions just below its head, then the totals' first box.
-        const TRuns left = GreenRunsDown(sheet, Px(ContentLeft + 4), top, bottom);
-        ASSERT_EQ(left.size(), c.Bands.size() + (c.Totals ? 1 : 0));
-        for (std::size_t b = 0; b < heads.size(); ++b)
-            EXPECT_NEAR(left[b].first, heads[b].second, 2) << "band " << b;
     }
 }
 
