@@ -186,13 +186,14 @@ TEST_F(ReportPrinted, GeneralReportPrintsPeriodColumnsInBandsAndTotalsWhenAsked)
     };
     const struct {
         const char* Case;
+        const char* Picture;
         std::function<void()> Choose;
         bool Totals;
         std::vector<std::vector<int>> Pages; // a meter's pages: the columns of each band
     } cases[] = {
-        {"a year by month from April", [&] { ChooseMonths(2023, 4, 2024, 3); }, true, {{4, 4, 4}}},
-        {"three days", [&] { chooseDays(100, 102); }, false, {{3}}},
-        {"a month by day", [&] { chooseDays(100, 130); }, true, {{4, 4, 4}, {4, 4, 4}, {4, 3}}},
+        {"a year by month from April", "report-printed-months", [&] { ChooseMonths(2023, 4, 2024, 3); }, true, {{4, 4, 4}}},
+        {"three days", "report-printed-days", [&] { chooseDays(100, 102); }, false, {{3}}},
+        {"a month by day", "report-printed-month-of-days", [&] { chooseDays(100, 130); }, true, {{4, 4, 4}, {4, 4, 4}, {4, 3}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -202,12 +203,12 @@ TEST_F(ReportPrinted, GeneralReportPrintsPeriodColumnsInBandsAndTotalsWhenAsked)
         page->chkPrintTotals->setChecked(c.Totals);
         const std::vector<QImage> pages = FinishAndRasterise();
         ASSERT_EQ(pages.size(), 2 * c.Pages.size()) << "each meter on pages of its own";
-        SavePicture(pages[0], c.Totals ? "report-printed-months" : "report-printed-days");
         for (std::size_t p = 0; p < c.Pages.size(); ++p) {
             SCOPED_TRACE(p);
             const QImage& sheet = pages[p];
             const std::vector<int>& bands = c.Pages[p];
             const bool totals = c.Totals && p + 1 == c.Pages.size();
+            SavePicture(sheet, (c.Picture + QByteArray::number(int(p) + 1)).constData());
             EXPECT_LT(sheet.width(), sheet.height());
             // The content area, clear of the stationery's logo and bar.
             const int top = Px(ContentTop);
