@@ -222,7 +222,7 @@ TEST_F(ReportPrinted, GeneralReportPrintsPeriodColumnsInBandsAndTotalsWhenAsked)
             for (std::size_t b = 0; b < heads.size(); ++b) {
                 // Along the head's top edge, above its text.
                 const auto [left, right] =
-                    GreenSpanAcross(sheet, heads[b].first + 2, Px(ContentLeft + CaptionWidth + 20));
+                    GreenSpanAcross(sheet, heads[b].first + 1, Px(ContentLeft + CaptionWidth + 20));
                 EXPECT_NEAR(left, Px(ContentLeft + CaptionWidth), 2) << "band " << b;
                 EXPECT_EQ(std::lround(double(right - left + 1) / Px(ColumnWidth)), bands[b]) << "band " << b;
             }
