@@ -39,6 +39,9 @@ constexpr rtl::TColor Blue = 0xFF0000;
 constexpr int ColumnWidth = 333;
 constexpr int CaptionWidth = 350;
 constexpr int LineHeight = 47;
+constexpr int TitleHeight = 100;
+constexpr int BandGap = 50;
+constexpr int TotalsHeight = TitleHeight + 2 * LineHeight;
 constexpr std::int32_t TotalsTextID = 15430;
 constexpr unsigned CellFormat = ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX;
 
@@ -120,7 +123,9 @@ TPrintSource TwizReport::MakePrintSource()
         else
             DrawReportPage(page, painter);
     };
-    source.OnGetPageCount = [this](int, int, QPainter&) { return static_cast<int>(Selection.Groups.size()); };
+    source.OnGetPageCount = [this](int, int, QPainter&) {
+        return ReportID == WkoReport ? static_cast<int>(Selection.Groups.size()) : PlanPrintSheets();
+    };
     source.OnJobBegin = [this] {
         IPrintEngine* engine = VuskPrinter();
         engine->Title = txtTitle->text();
@@ -161,6 +166,20 @@ std::int32_t BucketOf(const TLogDataGrid& grid, double date)
     return found;
 }
 
+// The period columns that fit beside the caption column; one at least.
+std::int32_t ColumnsPerBand(const rtl::TRect& content)
+{
+    return std::max((content.Right - content.Left - CaptionWidth) / ColumnWidth, 1);
+}
+
+std::int32_t PeriodCount(TPeriodKind kind, double from, double until)
+{
+    std::int32_t count = 0;
+    for (double date = from; date <= until; date = NextPeriod(kind, date))
+        ++count;
+    return count;
+}
+
 QString ColumnHead(TPeriodKind kind, double date, const QStringList& months)
 {
     int y = 0, m = 0, d = 0;
@@ -177,28 +196,50 @@ QString ColumnHead(TPeriodKind kind, double date, const QStringList& months)
 
 } // namespace
 
+std::int32_t TwizReport::PlanPrintSheets()
+{
+    PrintSheets.clear();
+    IPrintEngine* engine = VuskPrinter();
+    if (!engine)
+        return 0;
+    const rtl::TRect content = engine->GetContentRect();
+    const std::int32_t perBand = ColumnsPerBand(content);
+    const std::int32_t bands = (PeriodCount(PeriodKind, PeriodStart, PeriodEnd) + perBand - 1) / perBand;
+    std::vector<std::int32_t> bandHeights;
+    for (std::size_t g = 0; g < Selection.Groups.size(); ++g) {
+        const auto rows = static_cast<std::int32_t>(Selection.RowsOf(static_cast<std::int32_t>(g)).size());
+        bandHeights.push_back((rows + 1) * LineHeight + BandGap);
+    }
+    PrintSheets = PlanReportSheets(bandHeights, bands, content.Bottom - content.Top - TitleHeight, TotalsHeight,
+                                   chkPrintTotals->isChecked());
+    return static_cast<std::int32_t>(PrintSheets.size());
+}
+
 void TwizReport::DrawReportPage(int page, QPainter& painter)
 {
     IPrintEngine* engine = VuskPrinter();
-    if (!engine || page < 0 || page >= static_cast<int>(Selection.Groups.size()))
+    if (!engine || page < 0 || page >= static_cast<int>(PrintSheets.size()))
+        return;
+    const TReportSheet sheet = PrintSheets[page];
+    if (sheet.Group >= static_cast<std::int32_t>(Selection.Groups.size()))
         return;
     ui::TCanvas canvas(painter);
     const rtl::TRect content = engine->GetContentRect();
     const int L = content.Left, T = content.Top, R = content.Right;
-    const double from = PeriodStart, until = PeriodEnd;
+    const double until = PeriodEnd;
     SetFont(canvas, 16, rtl::clBlack);
-    Text(canvas, Selection.Groups[page]->GetCaption(), {L, T, R, T + 100}, ui::DT_NOPREFIX);
-    int y = T + 100;
-    for (TLogDataRow& row : Selection.Rows)
-        row.Total = 0;
-    const std::vector<std::int32_t> rows = Selection.RowsOf(page);
+    Text(canvas, Selection.Groups[sheet.Group]->GetCaption(), {L, T, R, T + TitleHeight}, ui::DT_NOPREFIX);
+    int y = T + TitleHeight;
+    const std::vector<std::int32_t> rows = Selection.RowsOf(sheet.Group);
     SetFont(canvas, 10, rtl::clBlack);
     canvas.Pen.Color = GridGrey;
     canvas.Pen.Width = std::max(1, print::TenthMmToDeviceWidth(2));
     const QStringList months = MonthEntries();
     TWkoCellContext context{&Selection, &Grid, nullptr, ReportID, false};
-    double date = from;
-    while (from <= until && date <= until) {
+    double date = PeriodStart;
+    for (std::int32_t skipped = 0; skipped < sheet.FirstBand * ColumnsPerBand(content); ++skipped)
+        date = NextPeriod(PeriodKind, date);
+    for (std::int32_t band = 0; band < sheet.Bands && date <= until; ++band) {
         const int top = y;
         // The caption column.
         rtl::TRect cell{L, top, L + CaptionWidth, top + LineHeight};
@@ -225,23 +266,22 @@ void TwizReport::DrawReportPage(int page, QPainter& painter)
                 c.Top += LineHeight;
                 c.Bottom += LineHeight;
                 print::DrawLineTenthMm(canvas, c.Left, c.Top, c.Right - 1, c.Top);
-                const TWkoCellValue value = ComputeWkoCell(context, bucket, r, Selection.Rows[r].Decimals);
-                DrawWkoCell(canvas, value, Inset(c, 10, 5));
-                if (value.Status != TWkoCellValue::NoValue)
-                    Selection.Rows[r].Total += value.Number;
+                DrawWkoCell(canvas, ComputeWkoCell(context, bucket, r, Selection.Rows[r].Decimals), Inset(c, 10, 5));
             }
             date = NextPeriod(PeriodKind, date);
-            if (x + 2 * ColumnWidth > R || std::trunc(date) >= std::trunc(until))
+            // The period ends with the column whose next period starts after its last day.
+            if (x + 2 * ColumnWidth > R || std::trunc(date) > std::trunc(until))
                 break;
             x += ColumnWidth;
         }
-        y += bottom + 50 - top;
+        y += bottom + BandGap - top;
     }
-    if (!chkPrintTotals->isChecked())
+    if (!sheet.Totals)
         return;
+    SumReportRows(rows);
     SetFont(canvas, 16, rtl::clBlack);
-    Text(canvas, CoreText(TotalsTextID), {L, y, R, y + 100}, ui::DT_NOPREFIX);
-    y += 100;
+    Text(canvas, CoreText(TotalsTextID), {L, y, R, y + TitleHeight}, ui::DT_NOPREFIX);
+    y += TitleHeight;
     SetFont(canvas, 10, rtl::clBlack);
     rtl::TRect box{L, y, L + 300, y + LineHeight};
     bool first = true;
@@ -261,6 +301,22 @@ void TwizReport::DrawReportPage(int page, QPainter& painter)
         DrawNumberText(canvas, row.Total, row.Decimals, Inset(below, 10, 5), ui::DT_RIGHT | CellFormat);
         box.Left += 300;
         box.Right += 300;
+    }
+}
+
+void TwizReport::SumReportRows(const std::vector<std::int32_t>& rows)
+{
+    const TWkoCellContext context{&Selection, &Grid, nullptr, ReportID, false};
+    for (std::int32_t r : rows)
+        Selection.Rows[r].Total = 0;
+    for (double date = PeriodStart; date <= PeriodEnd; date = NextPeriod(PeriodKind, date)) {
+        const std::int32_t bucket = BucketOf(Grid, date);
+        for (std::int32_t r : rows) {
+            TLogDataRow& row = Selection.Rows[r];
+            const TWkoCellValue value = ComputeWkoCell(context, bucket, r, row.Decimals);
+            if (value.Status != TWkoCellValue::NoValue)
+                row.Total += value.Number;
+        }
     }
 }
 

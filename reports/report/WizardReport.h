@@ -2,6 +2,7 @@
 #include "reports/odh/OdhGraphDataProcessor.h"
 #include "reports/report/ReportPeriods.h"
 #include "reports/report/ReportRows.h"
+#include "reports/report/ReportSheets.h"
 #include "reports/wizards/WizardPage.h"
 
 #include <QString>
@@ -89,6 +90,8 @@ public:
 
     report::TReportSelection Selection;
     report::TLogDataGrid Grid;
+    // The general report's printed pages, planned when the engine counts them.
+    std::vector<report::TReportSheet> PrintSheets;
     std::unique_ptr<bkv::OdhGraphDataProcessor> OdhProcessor;
     bkv::OdhResultBlock OdhResult;
     std::vector<bkv::OdhPeriodFigures> OdhDays;
@@ -127,7 +130,12 @@ public:
     void WriteWkoWorkbook();
     void WriteOdhWorkbook(int workbook);
     TPrintSource MakePrintSource();
+    // Plans the general report's pages on the engine's page: each group's bands of period columns
+    // over as many pages as they need, then its totals; gives the number of pages.
+    std::int32_t PlanPrintSheets();
     void DrawReportPage(int page, QPainter& painter);
+    // The running totals of the group's rows over the whole period, whatever page shows them.
+    void SumReportRows(const std::vector<std::int32_t>& rows);
     void DrawWkoPage(int page, QPainter& painter);
 
 protected:

@@ -2,12 +2,15 @@
 #include "platform/rtl/FormatSettings.h"
 #include "reports/report/ReportAggregation.h"
 #include "reports/report/ReportPeriods.h"
+#include "reports/report/ReportSheets.h"
 #include "reports/report/ReportTexts.h"
 #include "reports/report/WkoCells.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace report;
 
@@ -184,4 +187,30 @@ TEST(ReportPeriods, WeekListsAndTexts)
     MonthNameEnumProc(QStringLiteral("x"));
     MonthNameEnumProc(QStringLiteral("y"));
     EXPECT_EQ(MonthNameText(), QStringLiteral("y"));
+}
+
+// A group's bands continue on pages of their own; its totals follow the last band where they fit.
+TEST(ReportSheets, BandsOverPagesAndTotalsAfterThem)
+{
+    const struct {
+        const char* Case;
+        std::vector<std::int32_t> BandHeights;
+        std::int32_t Bands;
+        bool Totals;
+        const char* Sheets; // group:first+bands, T with the totals
+    } cases[] = {
+        {"two groups, five bands of three a page", {600, 600}, 5, true, "0:0+3 0:3+2T 1:0+3 1:3+2T"},
+        {"totals past the last full page", {650}, 3, true, "0:0+3 0:3+0T"},
+        {"no totals", {600}, 3, false, "0:0+3"},
+        {"an empty period", {600}, 0, true, "0:0+0T"},
+        {"a band taller than the page", {2500}, 2, false, "0:0+1 0:1+1"},
+        {"no group", {}, 4, true, ""},
+    };
+    for (const auto& c : cases) {
+        std::string sheets;
+        for (const TReportSheet& s : PlanReportSheets(c.BandHeights, c.Bands, 2000, 194, c.Totals))
+            sheets += (sheets.empty() ? "" : " ") + std::to_string(s.Group) + ":" + std::to_string(s.FirstBand) + "+" +
+                      std::to_string(s.Bands) + (s.Totals ? "T" : "");
+        EXPECT_EQ(sheets, c.Sheets) << c.Case;
+    }
 }

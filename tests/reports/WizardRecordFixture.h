@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/PopupMessages.h"
+#include "controls/VuskButton.h"
 #include "app/explorer/NodeHost.h"
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/explorer/VuskTreeView.h"
