@@ -339,6 +339,19 @@ void PaintStraightInto(TBrakvelControl& c, QPainter& target, const ui::Region& c
     target.restore();
 }
 
+// The pieces of `rects` within `destination`, each rectangle cut to it on its own (far cheaper
+// than a region intersection for every control). A region's rectangles do not overlap and come
+// in bands, top to bottom: only the bands across the destination are looked at.
+template <typename Draw>
+void ForEachPartWithin(const QRegion& rects, const QRect& destination, Draw draw)
+{
+    const auto first = std::partition_point(rects.begin(), rects.end(),
+                                            [&](const QRect& r) { return r.bottom() < destination.top(); });
+    for (auto at = first; at != rects.end() && at->top() <= destination.bottom(); ++at)
+        if (const QRect part = *at & destination; !part.isEmpty())
+            draw(part);
+}
+
 } // namespace
 
 void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
@@ -365,11 +378,9 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
         const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
         const bool clipped = target.hasClipping();
         target.setClipping(false);
-        // The clip's rectangles do not overlap: each is cut to the destination on its own, far
-        // cheaper than a region intersection for every control.
-        for (const QRect& rect : clip.Rects())
-            if (const QRect part = rect & destination; !part.isEmpty())
-                target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin - BackBufferOrigin));
+        ForEachPartWithin(clip.Rects(), destination, [&](const QRect& part) {
+            target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin - BackBufferOrigin));
+        });
         target.setClipping(clipped);
         return;
     }
