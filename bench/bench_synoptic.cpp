@@ -359,9 +359,11 @@ void BM_ValuePacketToRepaint(benchmark::State& state)
     if (ControlsWaitingForPaint(*frame) != 0)
         state.SkipWithError("controls left unpainted");
     if (!qEnvironmentVariableIsEmpty("ZUR_BENCH_PICTURES")) {
-        // The same values whatever the count of packets sent.
-        installation->Send(trees[0]);
-        frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
+        // The same values, changed by the last packet, whatever the count of packets sent.
+        for (const QByteArray& tree : {trees[1], trees[0]}) {
+            installation->Send(tree);
+            frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
+        }
         SavePicture(image, "packet");
     }
     state.counters["changed"] = static_cast<double>(installation->changed.size());

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,17 +28,74 @@ constexpr char LineEnd[] = "\r\n";
 constexpr std::int64_t MsPerDay = 86400000;
 constexpr std::size_t SecondsPerDay = 86400;
 
-void AppendAnsi(std::string& out, const QString& text)
+// "00" to "99", for writing digits two at a time.
+constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                              "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                              "8081828384858687888990919293949596979899";
+// Room for a number of up to nine whole digits and six places with its sign and separator.
+constexpr std::size_t ShortNumberRoom = 24;
+
+std::string ToAnsi(const QString& text)
 {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar c : text)
         out += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : rtl::CharToAnsi(c);
+    return out;
 }
 
-void AppendFields(std::string& line, const QStringList& fields, bool quoted)
+// Collects lines in a block written to its end through a pointer (a string appended to piece by
+// piece checks its length for every piece), and hands the block to the unbuffered file once it is
+// large, checking that every block went out whole.
+class CsvWriter {
+public:
+    static constexpr std::size_t BlockSize = 1 << 18;
+
+    explicit CsvWriter(QSaveFile& file) : file(file), block(BlockSize + 4096, '\0') {}
+
+    // At least `size` bytes to write at, ended by Advance().
+    char* Room(std::size_t size)
+    {
+        if (used + size > block.size())
+            block.resize(used + size);
+        return block.data() + used;
+    }
+    void Advance(const char* end) { used = static_cast<std::size_t>(end - block.data()); }
+    void Append(std::string_view text)
+    {
+        char* at = Room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        Advance(at + text.size());
+    }
+    void Append(char c)
+    {
+        char* at = Room(1);
+        *at = c;
+        Advance(at + 1);
+    }
+    bool EndLine()
+    {
+        Append(std::string_view(LineEnd, 2));
+        return used < BlockSize || Flush();
+    }
+    bool Flush()
+    {
+        const auto size = static_cast<qint64>(used);
+        used = 0;
+        return file.write(block.data(), size) == size;
+    }
+
+private:
+    QSaveFile& file;
+    std::string block;
+    std::size_t used = 0;
+};
+
+void AppendFields(CsvWriter& writer, const QStringList& fields, bool quoted)
 {
     for (const QString& field : fields) {
-        AppendAnsi(line, quoted ? QuoteCsvField(field) : field);
-        line += Separator;
+        writer.Append(ToAnsi(quoted ? QuoteCsvField(field) : field));
+        writer.Append(Separator);
     }
 }
 
@@ -52,28 +111,29 @@ public:
     {
     }
 
-    void Append(std::string& out, double x) const
+    // The text of `x` at the end of `writer`.
+    void Append(CsvWriter& writer, double x) const
     {
         const double magnitude = std::fabs(x);
         if (magnitude >= 1e-4 && magnitude < 1e15) {
-            char text[32];
-            if (const char* end = FewDecimals(text, x, magnitude)) {
-                out.append(text, static_cast<std::size_t>(end - text));
+            char* room = writer.Room(ShortNumberRoom);
+            if (char* end = FewDecimals(room, x, magnitude)) {
+                writer.Advance(end);
                 return;
             }
             char buffer[48];
             std::to_chars_result made = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
             if (made.ec == std::errc() && SignificantDigits(buffer, made.ptr) <= 15) {
-                AppendDecimal(out, buffer, made.ptr);
+                AppendDecimal(writer, buffer, made.ptr);
                 return;
             }
             made = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 15);
             if (made.ec == std::errc() && std::find(buffer, made.ptr, 'e') == made.ptr) {
-                AppendDecimal(out, buffer, made.ptr);
+                AppendDecimal(writer, buffer, made.ptr);
                 return;
             }
         }
-        AppendAnsi(out, rtl::FloatToStr(x, formats));
+        writer.Append(ToAnsi(rtl::FloatToStr(x, formats)));
     }
 
 private:
@@ -92,18 +152,38 @@ private:
         char* at = text;
         if (x < 0)
             *at++ = '-';
-        at = std::to_chars(at, at + 10, units / 1000000).ptr;
+        at = WriteWhole(at, static_cast<std::uint32_t>(units / 1000000));
         const auto places = static_cast<std::uint32_t>(units % 1000000);
         if (places == 0)
             return at;
         *at++ = decimalSeparator;
-        WriteTwoDigits(at, places / 10000);
-        WriteTwoDigits(at + 2, places / 100 % 100);
-        WriteTwoDigits(at + 4, places % 100);
+        std::memcpy(at, DigitPairs + 2 * (places / 10000), 2);
+        std::memcpy(at + 2, DigitPairs + 2 * (places / 100 % 100), 2);
+        std::memcpy(at + 4, DigitPairs + 2 * (places % 100), 2);
         at += 6;
         while (at[-1] == '0')
             --at;
         return at;
+    }
+
+    // The decimal digits of `value` (below 10^9), two at a time from the right.
+    static char* WriteWhole(char* at, std::uint32_t value)
+    {
+        int digits = 1;
+        for (std::uint32_t rest = value; rest >= 10; rest /= 10)
+            ++digits;
+        char* end = at + digits;
+        char* cursor = end;
+        while (value >= 100) {
+            cursor -= 2;
+            std::memcpy(cursor, DigitPairs + 2 * (value % 100), 2);
+            value /= 100;
+        }
+        if (value >= 10)
+            std::memcpy(cursor - 2, DigitPairs + 2 * value, 2);
+        else
+            cursor[-1] = static_cast<char>('0' + value);
+        return end;
     }
 
     // As `std::nearbyint` in the default rounding mode, without the library call.
@@ -114,12 +194,6 @@ private:
 #else
         return std::nearbyint(x);
 #endif
-    }
-
-    static void WriteTwoDigits(char* at, std::uint32_t value)
-    {
-        at[0] = static_cast<char>('0' + value / 10);
-        at[1] = static_cast<char>('0' + value % 10);
     }
 
     // Digits from the first that is not zero, the point not counted.
@@ -138,12 +212,11 @@ private:
         return count;
     }
 
-    void AppendDecimal(std::string& out, const char* first, const char* last) const
+    void AppendDecimal(CsvWriter& writer, char* first, char* last) const
     {
-        const std::size_t at = out.size();
-        out.append(first, last);
         if (decimalSeparator != '.')
-            std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', decimalSeparator);
+            std::replace(first, last, '.', decimalSeparator);
+        writer.Append(std::string_view(first, static_cast<std::size_t>(last - first)));
     }
 
     const rtl::FormatSettings& formats;
@@ -178,28 +251,26 @@ class DateTimeTexts {
 public:
     explicit DateTimeTexts(const rtl::FormatSettings& formats) : formats(formats) {}
 
-    void Append(std::string& out, double local)
+    void Append(CsvWriter& writer, double local)
     {
         const double day = std::floor(local);
         const auto ms = static_cast<std::int64_t>(std::llround((local - day) * MsPerDay));
         if (day < 1 || day > 2958465 || ms % 1000 != 0 || ms <= 0 || ms >= MsPerDay) {
-            AppendAnsi(out, rtl::DateTimeToStr(local, formats));
+            writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
             return;
         }
         const auto dayKey = static_cast<std::int32_t>(day);
         if (dayKey != cachedDay) {
             cachedDay = dayKey;
-            cachedDate.clear();
-            AppendAnsi(cachedDate, rtl::DateToStr(day, formats));
-            cachedDate += ' ';
+            cachedDate = ToAnsi(rtl::DateToStr(day, formats)) + ' ';
         }
-        out += cachedDate;
+        writer.Append(cachedDate);
         if (times.empty())
             times.resize(SecondsPerDay);
         std::string& time = times[static_cast<std::size_t>(ms / 1000)];
         if (time.empty())
-            AppendAnsi(time, rtl::TimeToStr(static_cast<double>(ms) / MsPerDay, formats));
-        out += time;
+            time = ToAnsi(rtl::TimeToStr(static_cast<double>(ms) / MsPerDay, formats));
+        writer.Append(time);
     }
 
 private:
@@ -207,32 +278,6 @@ private:
     std::int32_t cachedDay = -1;
     std::string cachedDate;
     std::vector<std::string> times; // by second of the day, made when first needed
-};
-
-// Collects lines and hands them to the unbuffered file in large blocks, checking that every
-// block went out whole.
-class CsvWriter {
-public:
-    static constexpr qsizetype BlockSize = 1 << 18;
-
-    explicit CsvWriter(QSaveFile& file) : file(file) { Block.reserve(BlockSize + 4096); }
-    // The line under construction goes at the end of `Block`.
-    std::string Block;
-    bool EndLine()
-    {
-        Block += LineEnd;
-        return static_cast<qsizetype>(Block.size()) < BlockSize || Flush();
-    }
-    bool Flush()
-    {
-        const auto size = static_cast<qint64>(Block.size());
-        const bool whole = file.write(Block.data(), size) == size;
-        Block.clear();
-        return whole;
-    }
-
-private:
-    QSaveFile& file;
 };
 
 bool Fail(QSaveFile& file, QString* reason, const QString& why)
@@ -272,7 +317,7 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
     const std::pair<const QStringList*, bool> headerLines[] = {
         {&header.GroupCaptions, true}, {&header.ParameterCaptions, true}, {&header.Units, false}, {&header.Kinds, false}};
     for (const auto& [fields, quoted] : headerLines) {
-        AppendFields(writer.Block, *fields, quoted);
+        AppendFields(writer, *fields, quoted);
         if (!writer.EndLine())
             return writeFailed();
     }
@@ -283,25 +328,24 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
     LocalTimes localTimes;
     TExportValue value;
     for (const auto& row : task.Rows) {
-        std::string& line = writer.Block;
-        times.Append(line, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
-        line += Separator;
+        times.Append(writer, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
+        writer.Append(Separator);
         for (std::size_t i = 0; i < task.Items.size(); ++i) {
             const bool variant = values.IsVariant(i);
             if (values.Build(*row, i, value)) {
                 if (value.Valid)
-                    numbers.Append(line, value.Number);
+                    numbers.Append(writer, value.Number);
                 else
-                    line += "NaN";
-                line += Separator;
+                    writer.Append("NaN");
+                writer.Append(Separator);
                 if (variant) {
-                    AppendAnsi(line, value.QuantityText);
-                    line += Separator;
+                    writer.Append(ToAnsi(value.QuantityText));
+                    writer.Append(Separator);
                 }
             } else {
-                line += Separator;
+                writer.Append(Separator);
                 if (variant)
-                    line += Separator;
+                    writer.Append(Separator);
             }
         }
         if (!writer.EndLine())

@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace BrakvelControls {
@@ -339,6 +340,40 @@ void PaintStraightInto(TBrakvelControl& c, QPainter& target, const ui::Region& c
     target.restore();
 }
 
+// The blocks that cover the part of `rects` within `destination`. A region's rectangles do not
+// overlap and come in bands, top to bottom: only the bands across the destination are looked at,
+// each rectangle is cut to it on its own (far cheaper than a region intersection for every
+// control), and pieces of the same columns in bands that touch are joined, so that a control
+// across many bands is copied in few blocks rather than a thin one per band.
+template <typename Draw>
+void ForEachBlockWithin(const QRegion& rects, const QRect& destination, Draw draw)
+{
+    std::array<QRect, 8> open;
+    std::size_t count = 0;
+    const auto first = std::partition_point(rects.begin(), rects.end(),
+                                            [&](const QRect& r) { return r.bottom() < destination.top(); });
+    for (auto at = first; at != rects.end() && at->top() <= destination.bottom(); ++at) {
+        const QRect part = *at & destination;
+        if (part.isEmpty())
+            continue;
+        const auto joins = std::find_if(open.begin(), open.begin() + count, [&](const QRect& o) {
+            return o.left() == part.left() && o.right() == part.right() && o.bottom() + 1 == part.top();
+        });
+        if (joins != open.begin() + count) {
+            joins->setBottom(part.bottom());
+            continue;
+        }
+        if (count == open.size()) {
+            draw(open[0]);
+            std::move(open.begin() + 1, open.end(), open.begin());
+            --count;
+        }
+        open[count++] = part;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        draw(open[i]);
+}
+
 } // namespace
 
 void TBrakvelControl::PaintTo(QPainter& target, const ui::Region& clip)
@@ -365,11 +400,9 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
         const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
         const bool clipped = target.hasClipping();
         target.setClipping(false);
-        // The clip's rectangles do not overlap: each is cut to the destination on its own, far
-        // cheaper than a region intersection for every control.
-        for (const QRect& rect : clip.Rects())
-            if (const QRect part = rect & destination; !part.isEmpty())
-                target.drawImage(part.topLeft(), BackBuffer, part.translated(-origin - BackBufferOrigin));
+        ForEachBlockWithin(clip.Rects(), destination, [&](const QRect& block) {
+            target.drawImage(block.topLeft(), BackBuffer, block.translated(-origin - BackBufferOrigin));
+        });
         target.setClipping(clipped);
         return;
     }

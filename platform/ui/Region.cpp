@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -20,6 +21,31 @@ bool IsWhole(qreal value)
 bool IsWholeRect(const QRectF& rect)
 {
     return IsWhole(rect.x()) && IsWhole(rect.y()) && IsWhole(rect.width()) && IsWhole(rect.height());
+}
+
+// Whether two rectangles share a pixel, as the region's own test has it.
+bool Meet(const QRect& a, const QRect& b)
+{
+    return a.right() >= b.left() && a.left() <= b.right() && a.bottom() >= b.top() && a.top() <= b.bottom();
+}
+
+// Whether the rectangle meets the region, as QRegion::intersects answers. The region's
+// rectangles come in bands, top to bottom: only the bands across the rectangle are looked at,
+// where a whole scan of a region of many rectangles would cost as much for every control of a
+// picture.
+bool RectsMeet(const QRegion& rects, const QRect& rect)
+{
+    if (rects.isEmpty() || rect.isNull())
+        return false;
+    const QRect r = rect.normalized();
+    if (!Meet(rects.boundingRect(), r))
+        return false;
+    const auto first =
+        std::partition_point(rects.begin(), rects.end(), [&](const QRect& band) { return band.bottom() < r.top(); });
+    for (auto at = first; at != rects.end() && at->top() <= r.bottom(); ++at)
+        if (Meet(*at, r))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -179,7 +205,7 @@ bool Region::IsVisible(const QRect& rect) const
     case Kind::Infinite:
         return !rect.isEmpty();
     case Kind::Rects:
-        return rects.intersects(rect);
+        return RectsMeet(rects, rect);
     case Kind::Path:
         return path.intersects(QRectF(rect));
     }

@@ -71,3 +71,21 @@ TEST(Region, FractionsAndPathsTurnItIntoAPath)
     EXPECT_FALSE(round.IsVisible(QRect(12, 0, 5, 5)));
     EXPECT_TRUE(Region(QRectF(0.5, 0, 2, 2)).IsPath());
 }
+
+// A region of many scattered, overlapping rectangles, as a picture's pending area is: whether a
+// rectangle meets it must agree with the rectangles' own test for every place and size, those
+// between bands, beside them and of no size included.
+TEST(Region, RectangleMeetsManyBandsAsTheRectanglesSay)
+{
+    QRegion scattered;
+    for (int i = 0; i < 60; ++i)
+        scattered += QRect((i * 97) % 400, (i * 53) % 300, 24 + i % 7, 6 + i % 5);
+    const Region region(scattered);
+    ASSERT_GT(scattered.rectCount(), 60);
+    for (int y = -10; y < 320; y += 3)
+        for (int x = -10; x < 430; x += 7)
+            for (const QSize size : {QSize(1, 1), QSize(5, 2), QSize(40, 12), QSize(0, 0), QSize(-6, -4)}) {
+                const QRect probe(QPoint(x, y), size);
+                ASSERT_EQ(region.IsVisible(probe), scattered.intersects(probe)) << x << "," << y << " " << size.width();
+            }
+}
