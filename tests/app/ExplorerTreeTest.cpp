@@ -369,7 +369,8 @@ TEST_F(ExplorerTree, SortingKeepsExpansionAndTheCurrentItem)
     c->Item->setExpanded(true);
     tree->setCurrentItem(b1->Item);
     int currentChanges = 0;
-    QObject::connect(tree.get(), &QTreeWidget::currentItemChanged, [&] { ++currentChanges; });
+    const QMetaObject::Connection counting =
+        QObject::connect(tree.get(), &QTreeWidget::currentItemChanged, [&] { ++currentChanges; });
 
     server->Children->SortNodes([](TBaseNode* x, TBaseNode* y) { return QString::compare(x->Caption, y->Caption); });
     EXPECT_EQ(ItemTexts(server->Item), (QStringList{"a", "b", "c"}));
@@ -379,6 +380,7 @@ TEST_F(ExplorerTree, SortingKeepsExpansionAndTheCurrentItem)
     EXPECT_EQ(tree->currentItem(), b1->Item);
     EXPECT_EQ(currentChanges, 0);
     EXPECT_FALSE(tree->IsUpdating());
+    QObject::disconnect(counting);
 }
 
 // Hiding and showing kinds among siblings puts every item back at its node's place.
