@@ -20,6 +20,10 @@ void TAppTextTable::Open(std::int32_t langId)
 void TAppTextTable::Close()
 {
     texts.clear();
+    {
+        const std::lock_guard guard(readLock);
+        readTexts.clear();
+    }
     active = false;
 }
 
@@ -33,11 +37,17 @@ QString TAppTextTable::ReadInLanguage(std::int32_t textId, std::int32_t langId) 
 {
     if (!database.Connected())
         return QString();
+    const std::int64_t key = (static_cast<std::int64_t>(langId) << 32) | static_cast<std::uint32_t>(textId);
+    const std::lock_guard guard(readLock);
+    if (const auto known = readTexts.constFind(key); known != readTexts.constEnd())
+        return *known;
     db::TQuery query(&database);
     query.SQL = QStringLiteral("SELECT Text FROM AppTexts WHERE TextID = ? AND FK_LangID = ?");
     query.Params = {db::TDbValue(textId), db::TDbValue(langId)};
     query.Open();
-    return query.Eof() ? QString() : query.Fields(0).AsString();
+    const QString text = query.Eof() ? QString() : query.Fields(0).AsString();
+    readTexts.insert(key, text);
+    return text;
 }
 
 bool TAppTextTable::HasLanguage(std::int32_t langId) const

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <mutex>
 
 namespace db {
 class TDatabase;
@@ -23,7 +24,8 @@ public:
     // The stored text of the id (possibly empty), or null when the language has no row for it.
     const QString* Find(std::int32_t textId) const;
     // The text of an id in exactly that language, read from the database whether or not the table
-    // is open; empty when there is none or the database is closed.
+    // is open and kept until the table is opened or closed again; empty when there is none or the
+    // database is closed.
     QString ReadInLanguage(std::int32_t textId, std::int32_t langId) const;
     // Whether the database holds any text in the language.
     bool HasLanguage(std::int32_t langId) const;
@@ -31,6 +33,10 @@ public:
 private:
     db::TDatabase& database;
     QHash<std::int32_t, QString> texts;
+    // Texts the current language lacks are read in a fallback language for every caption that asks
+    // (the same node caption thousands of times in a tree): the read-only database answers once.
+    mutable std::mutex readLock;
+    mutable QHash<std::int64_t, QString> readTexts;
     std::int32_t language = 0;
     bool active = false;
 };

@@ -1,12 +1,14 @@
 #include "app/explorer/ExplorerNode.h"
 
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerItem.h"
 #include "app/explorer/VuskTreeView.h"
 
 #include <QTreeWidgetItem>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <typeinfo>
 
 namespace {
@@ -100,15 +102,29 @@ void TVuskTreeNodes::SortNodes(const std::function<int(TBaseNode*, TBaseNode*)>&
     QTreeWidgetItem* ownerItem = owner->Item;
     if (!ownerItem || !owner->Tree)
         return;
-    TVuskTreeView::TUpdateBracket bracket(owner->Tree);
-    int i = 0;
+    // Items of other lists (none in practice) keep their order after ours.
+    for (int i = 0; i < ownerItem->childCount(); ++i)
+        if (ownerItem->child(i)->type() == TExplorerItem::ItemType)
+            static_cast<TExplorerItem*>(ownerItem->child(i))->Rank = std::numeric_limits<int>::max();
+    bool inOrder = true;
+    int rank = 0;
     for (TBaseNode* node : entries) {
-        if (!node->Item)
+        if (!node->Item || node->Item->type() != TExplorerItem::ItemType)
             continue;
-        if (ownerItem->indexOfChild(node->Item) != i)
-            owner->Tree->MoveItem(node->Item, ownerItem->child(i), TVuskTreeView::amInsert);
-        ++i;
+        inOrder = inOrder && ownerItem->child(rank) == node->Item;
+        static_cast<TExplorerItem*>(node->Item)->Rank = rank++;
     }
+    if (inOrder)
+        return;
+    if (!ownerItem->treeWidget()) {
+        // Out of the control nothing keeps state of the items: they are put back in order.
+        QList<QTreeWidgetItem*> items = ownerItem->takeChildren();
+        std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return *a < *b; });
+        ownerItem->addChildren(items);
+        return;
+    }
+    TVuskTreeView::TUpdateBracket bracket(owner->Tree);
+    ownerItem->sortChildren(0, Qt::AscendingOrder);
 }
 
 int TVuskTreeNodes::InsertNode(TBaseNode* node, TBaseNode* sibling)

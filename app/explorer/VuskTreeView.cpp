@@ -1,5 +1,6 @@
 #include "app/explorer/VuskTreeView.h"
 
+#include "app/explorer/ExplorerItem.h"
 #include "app/explorer/ExplorerItemDelegate.h"
 #include "app/explorer/ExplorerStructure.h"
 #include "app/core/MainWindowLink.h"
@@ -191,30 +192,35 @@ void TVuskTreeView::Rebuild()
 
 void TVuskTreeView::SyncItems(TVuskTreeNodes* nodes, QTreeWidgetItem* parentItem)
 {
+    auto childCount = [&] { return parentItem ? parentItem->childCount() : topLevelItemCount(); };
     auto childAt = [&](int index) -> QTreeWidgetItem* {
-        if (parentItem)
-            return index < parentItem->childCount() ? parentItem->child(index) : nullptr;
-        return index < topLevelItemCount() ? topLevelItem(index) : nullptr;
+        if (index >= childCount())
+            return nullptr;
+        return parentItem ? parentItem->child(index) : topLevelItem(index);
     };
-    auto nextSibling = [&](QTreeWidgetItem* item) {
-        return childAt((parentItem ? parentItem->indexOfChild(item) : indexOfTopLevelItem(item)) + 1);
+    auto indexOf = [&](QTreeWidgetItem* item) {
+        return parentItem ? parentItem->indexOfChild(item) : indexOfTopLevelItem(item);
     };
     const TBaseNode* filter = root->Filter();
-    QTreeWidgetItem* cursor = childAt(0);
+    // The cursor is the position of the next item expected: finding an item's place again for
+    // every node would scan its siblings each time.
+    int cursor = 0;
     for (int i = 0; i < nodes->Count(); ++i) {
         TBaseNode* node = nodes->GetNode(i);
         const bool shown = visibleKinds.test(static_cast<std::size_t>(node->Kind)) && node->IsVisible() &&
                            (!filter || filter == node || node->HasAncestor(filter) || filter->Parent == node);
         if (shown) {
-            if (!node->Item)
-                node->SetTreeNode(MakeItem(node, parentItem, cursor));
+            if (!node->Item) {
+                node->SetTreeNode(MakeItemAt(node, parentItem, cursor));
+                ++cursor;
+            } else if (node->Item == childAt(cursor)) {
+                ++cursor;
+            }
             if (node->Children->Count() > 0)
                 SyncItems(node->Children.get(), node->Item);
-            if (node->Item == cursor)
-                cursor = nextSibling(cursor);
         } else if (node->Item) {
-            if (node->Item == cursor)
-                cursor = nextSibling(cursor);
+            if (node->Item != childAt(cursor) && indexOf(node->Item) < cursor)
+                --cursor;
             node->SetTreeNode(nullptr);
         }
     }
@@ -300,22 +306,22 @@ TBaseNode* TVuskTreeView::FindNextNode(TBaseNode* start, bool forward, const QSt
 
 QTreeWidgetItem* TVuskTreeView::MakeItem(TBaseNode* node, QTreeWidgetItem* parentItem, QTreeWidgetItem* before)
 {
-    auto* item = new QTreeWidgetItem(QStringList{node->Caption});
+    int at = before ? (parentItem ? parentItem->indexOfChild(before) : indexOfTopLevelItem(before)) : -1;
+    if (at < 0)
+        at = parentItem ? parentItem->childCount() : topLevelItemCount();
+    return MakeItemAt(node, parentItem, at);
+}
+
+QTreeWidgetItem* TVuskTreeView::MakeItemAt(TBaseNode* node, QTreeWidgetItem* parentItem, int index)
+{
+    // Filled before it joins the control, so none of these changes is told to the view.
+    auto* item = new TExplorerItem(node->Caption);
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node)));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (parentItem) {
-        const int at = before ? parentItem->indexOfChild(before) : -1;
-        if (at >= 0)
-            parentItem->insertChild(at, item);
-        else
-            parentItem->addChild(item);
-    } else {
-        const int at = before ? indexOfTopLevelItem(before) : -1;
-        if (at >= 0)
-            insertTopLevelItem(at, item);
-        else
-            addTopLevelItem(item);
-    }
+    if (parentItem)
+        parentItem->insertChild(index, item);
+    else
+        insertTopLevelItem(index, item);
     return item;
 }
 

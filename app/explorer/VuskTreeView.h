@@ -54,7 +54,10 @@ public:
     TBaseNode* FindNextNode(TBaseNode* start, bool forward, const QString& text) const;
 
     // Items.
+    // A new item of the node under the parent (null = top level) before `before`, or last.
     QTreeWidgetItem* MakeItem(TBaseNode* node, QTreeWidgetItem* parentItem, QTreeWidgetItem* before);
+    // The same at a position among the parent's items (their count = last).
+    QTreeWidgetItem* MakeItemAt(TBaseNode* node, QTreeWidgetItem* parentItem, int index);
     // Moves the item relative to the target (null target = top level), keeping its expansion.
     void MoveItem(QTreeWidgetItem* item, QTreeWidgetItem* target, std::int32_t attachMode);
     // The caption's part of a row, and the glyph cell that ends 2 pixels left of it.

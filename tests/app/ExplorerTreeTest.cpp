@@ -354,6 +354,54 @@ TEST_F(ExplorerTree, SortChildrenPutsGreaterKindsFirstThenCaptionsWithoutCase)
     EXPECT_FALSE(tree->IsUpdating());
 }
 
+// Reordering a list keeps what the operator has open and where the cursor is, down the subtree.
+TEST_F(ExplorerTree, SortingKeepsExpansionAndTheCurrentItem)
+{
+    TTestNode* server = Add(tree->Root(), 1, "server");
+    TTestNode* c = Add(server, 12, "c");
+    TTestNode* b = Add(server, 12, "b");
+    Add(server, 12, "a");
+    TTestNode* b1 = Add(b, 12, "b1");
+    Add(b1, 12, "b11");
+    Add(c, 12, "c1");
+    server->Item->setExpanded(true);
+    b1->Item->setExpanded(true);
+    c->Item->setExpanded(true);
+    tree->setCurrentItem(b1->Item);
+    int currentChanges = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(tree.get(), &QTreeWidget::currentItemChanged, [&] { ++currentChanges; });
+
+    server->Children->SortNodes([](TBaseNode* x, TBaseNode* y) { return QString::compare(x->Caption, y->Caption); });
+    EXPECT_EQ(ItemTexts(server->Item), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(c->Item->isExpanded());
+    EXPECT_FALSE(b->Item->isExpanded());
+    EXPECT_TRUE(b1->Item->isExpanded()) << "an open item below a closed one stays open";
+    EXPECT_EQ(tree->currentItem(), b1->Item);
+    EXPECT_EQ(currentChanges, 0);
+    EXPECT_FALSE(tree->IsUpdating());
+    QObject::disconnect(counting);
+}
+
+// Hiding and showing kinds among siblings puts every item back at its node's place.
+TEST_F(ExplorerTree, ShownKindsKeepTheNodesOrder)
+{
+    for (auto [kind, caption] : {std::pair{2, "f1"}, {12, "a"}, {2, "f2"}, {2, "f3"}, {12, "b"}, {2, "f4"}})
+        Add(tree->Root(), kind, caption);
+    auto topTexts = [this] {
+        QStringList texts;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            texts << tree->topLevelItem(i)->text(0);
+        return texts;
+    };
+    tree->SetVisibleKinds(TKindSet().set(12));
+    EXPECT_EQ(topTexts(), (QStringList{"a", "b"}));
+    tree->SetVisibleKinds(TKindSet().set(2).set(12));
+    EXPECT_EQ(topTexts(), (QStringList{"f1", "a", "f2", "f3", "b", "f4"}));
+    tree->SetVisibleKinds(TKindSet().set(2));
+    EXPECT_EQ(topTexts(), (QStringList{"f1", "f2", "f3", "f4"}));
+}
+
 TEST_F(ExplorerTree, CaptionsFollowTextIdsAndPlainText)
 {
     TTestNode* node = Add(tree->Root(), 1, "name");
