@@ -749,6 +749,8 @@ void TfrmAppSetup::ReadSettings()
 
 void TfrmAppSetup::FormDestroy()
 {
+    // Closing the widget deactivates it after this: nothing may reach the half-gone window then.
+    delete FDeactivationWatch;
     UnsubscribeEvents(this);
     FreeFolders();
     // Pending ticks of the parameter rows are written back before the models go.

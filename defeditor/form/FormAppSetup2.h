@@ -515,6 +515,8 @@ public:
 
 private:
     void WatchDeactivation();
+    // The filter that reports the loss of activation; it goes first when the window is torn down.
+    QPointer<QObject> FDeactivationWatch;
     void DecorateAppGroupCell(const TAppGroupRow& row, int id, ui::TCanvas& canvas, rtl::TRect& rect, bool& defaultDraw);
     // The application whose groups the group grid shows; null without one.
     const TDefApplication* ShownGroupsApplication() const;

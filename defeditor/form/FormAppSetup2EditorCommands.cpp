@@ -46,7 +46,7 @@ private:
 
 void TfrmAppSetup::WatchDeactivation()
 {
-    new TDeactivationWatch(this, [this] { FormDeactivate(); });
+    FDeactivationWatch = new TDeactivationWatch(this, [this] { FormDeactivate(); });
 }
 
 void TfrmAppSetup::btnUpdateViewerClick()
