@@ -233,6 +233,7 @@ TEST_F(EditorEnumLists, NewListsTakeTheChoosersKindAndShowAnEmptyLine)
         EXPECT_EQ(made->Kind, kind);
         EXPECT_EQ(window->lstEnums->Items().Strings(window->lstEnums->Items().Count() - 1), QString());
         EXPECT_EQ(window->cboEnumItems->Items().Objects(window->cboEnumItems->Items().Count() - 1), made);
+        EXPECT_EQ(window->FParEnumItemsInfoList->Enum, made) << "the chooser shows the new list";
     }
     EXPECT_EQ(window->lstEnums->Items().Count(), lines + 2);
     // Showing a list hands its kind on to the next new one.
@@ -240,6 +241,18 @@ TEST_F(EditorEnumLists, NewListsTakeTheChoosersKindAndShowAnEmptyLine)
     window->FParEnumItemsInfoList->Enum = List(1);
     window->FParEnumItemsInfoList->Refresh();
     EXPECT_EQ(window->FParEnumItemsInfoList->EnumType, List(1)->Kind);
+}
+
+TEST_F(EditorEnumLists, AListChosenInTheChoosersComboIsShown)
+{
+    Open();
+    TVuskComboBox* combo = window->cboEnumItems;
+    combo->SetItems(window->lstEnums->Items());
+    ASSERT_GE(combo->Items().IndexOfObject(List(1)), 0);
+    combo->SetItemIndex(combo->Items().IndexOfObject(List(1)));
+    emit combo->activated(combo->currentIndex());
+    EXPECT_EQ(window->FParEnumItemsInfoList->Enum, List(1));
+    EXPECT_EQ(window->FParEnumItemsInfoList->Count(), List(1)->Items.Count());
 }
 
 TEST_F(EditorEnumLists, TheNameIsStoredOnlyWhenChangedAndAPostShowsTheCaptionAlone)
