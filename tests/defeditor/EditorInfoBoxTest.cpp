@@ -219,8 +219,12 @@ TEST_F(EditorInfoBox, ADoubleClickOnTheCompatibleVersionOffersTheGroupsVersions)
 
 TEST_F(EditorInfoBox, ADoubleClickOnTheMemoEditsItAndStoresOnlyAKeptChange)
 {
+    // What showing the window posts is done before the user picks the application and double-clicks.
     window->show();
+    QApplication::processEvents();
     Select(AppNode(5));
+    QApplication::processEvents();
+    ASSERT_NE(window->SourceVersion(), nullptr);
     QPlainTextEdit* memo = window->txtAppMemo;
     QString opened;
     // Double-clicks the memo area; while the memo is open, types `typed` and closes it with `key`.
