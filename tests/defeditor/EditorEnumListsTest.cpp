@@ -250,9 +250,11 @@ TEST_F(EditorEnumLists, AListChosenInTheChoosersComboIsShown)
     combo->SetItems(window->lstEnums->Items());
     ASSERT_GE(combo->Items().IndexOfObject(List(1)), 0);
     combo->SetItemIndex(combo->Items().IndexOfObject(List(1)));
+    window->FParEnumItemsInfoList->AllSelected = false; // items were ticked off in the list shown before
     emit combo->activated(combo->currentIndex());
     EXPECT_EQ(window->FParEnumItemsInfoList->Enum, List(1));
     EXPECT_EQ(window->FParEnumItemsInfoList->Count(), List(1)->Items.Count());
+    EXPECT_TRUE(window->FParEnumItemsInfoList->AllSelected) << "a newly chosen list allows every item";
 }
 
 TEST_F(EditorEnumLists, TheNameIsStoredOnlyWhenChangedAndAPostShowsTheCaptionAlone)
