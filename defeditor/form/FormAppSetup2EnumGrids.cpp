@@ -24,6 +24,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -78,6 +79,14 @@ void TfrmAppSetup::WireEnumerationGrids()
     QObject::connect(cmdNewEnum, &QPushButton::clicked, this, [this] { cmdNewEnumClick(); });
     QObject::connect(cboEnumType, &QComboBox::activated, this, [this] { cboEnumTypeClick(); });
     QObject::connect(cboEnumItems, &QComboBox::activated, this, [this] { cboEnumItemsClick(); });
+    // The chooser's list commands, rather than the edit field's own menu.
+    for (QWidget* part : {static_cast<QWidget*>(cboEnumItems), static_cast<QWidget*>(cboEnumItems->lineEdit())}) {
+        if (!part)
+            continue;
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(part, &QWidget::customContextMenuRequested, this,
+                         [this, part](const QPoint& at) { submnuEnumItems->popup(part->mapToGlobal(at)); });
+    }
     if (QAction* copy = submnuEnumItems->findChild<QAction*>(QStringLiteral("Kopieerdezelijst1")))
         QObject::connect(copy, &QAction::triggered, this, [this] { Kopieerdezelijst1Click(); });
     if (QAction* bitParameter = mnuEdit->findChild<QAction*>(QStringLiteral("mnuNewBitPar")))

@@ -255,6 +255,15 @@ TEST_F(EditorEnumLists, AListChosenInTheChoosersComboIsShown)
     EXPECT_EQ(window->FParEnumItemsInfoList->Enum, List(1));
     EXPECT_EQ(window->FParEnumItemsInfoList->Count(), List(1)->Items.Count());
     EXPECT_TRUE(window->FParEnumItemsInfoList->AllSelected) << "a newly chosen list allows every item";
+
+    // The right button on the chooser offers its list commands.
+    for (QWidget* part : {static_cast<QWidget*>(combo), static_cast<QWidget*>(combo->lineEdit())}) {
+        SCOPED_TRACE(part->metaObject()->className());
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), part->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(part, &menu);
+        EXPECT_TRUE(window->submnuEnumItems->isVisible());
+        window->submnuEnumItems->close();
+    }
 }
 
 TEST_F(EditorEnumLists, TheNameIsStoredOnlyWhenChangedAndAPostShowsTheCaptionAlone)
