@@ -571,6 +571,7 @@ public:
     // null, said why, when it could not be made whole (then nothing of it remains).
     TEnumRecord* CopyEnumList(TEnumRecord* source);
     void Kopieerdezelijst1Click();
+    void cboEnumItemsClick();
     void grdEnumItemsGetBoundText(QWidget* sender, TVuskColumn* column, void* ptr, QString& value);
     void grdEnumItemsSetBoundEditText(QWidget* sender, TVuskColumn* column, void* ptr, const QString& value);
     void grdEnumItemsBoundDrawCell(QWidget* sender, TVuskColumn* column, void* ptr, ui::TCanvas& canvas,

@@ -103,6 +103,9 @@ void TfrmAppSetup::grdDevicesEditButtonClick(QWidget*, TVuskColumn* column, void
     QString memo;
     FDevicesInfoList->GetLanguageText(*row, column->ColumnID, memo);
     txtAppMemo->setPlainText(memo);
+    // The memo runs the program's events: the grid may have been refilled without the row.
+    if (EditMemoOverGrid(grdDevices) && grdDevices->DataList() && grdDevices->DataList()->IndexOf(ptr) >= 0)
+        StoreDeviceMemo(column, ptr);
 }
 
 void TfrmAppSetup::StoreDeviceMemo(TVuskColumn* column, void* ptr)

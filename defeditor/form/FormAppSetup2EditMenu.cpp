@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 constexpr std::int32_t DefinitionsLanguage = 1;
@@ -96,6 +98,10 @@ void TfrmAppSetup::ConnectEditingAndCommands()
     };
     for (const auto& [name, handler] : commands)
         QObject::connect(EditMenuItem(name), &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    // "Afsplitsen" also splits off what follows the selected version.
+    for (const auto& [name, splitAfter] : {std::pair{"mnuVersionSplit", false}, std::pair{"mnuVersionSeperate", true}})
+        QObject::connect(EditMenuItem(name), &QAction::triggered, this,
+                         [this, splitAfter = splitAfter] { mnuVersionSplitClick(splitAfter, EditMenuGrid()); });
     QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     QObject::connect(btnUpdateViewer, &QPushButton::clicked, this, [this] { btnUpdateViewerClick(); });
     QObject::connect(mnuResetChangedFlags, &QAction::triggered, this, [this] { mnuResetChangedFlagsClick(); });

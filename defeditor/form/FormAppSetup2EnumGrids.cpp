@@ -24,6 +24,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -77,6 +78,15 @@ void TfrmAppSetup::WireEnumerationGrids()
     grdEnumUsages->OnTopLeftChanged = ui::TGridNotifyEvent(this, &TfrmAppSetup::grdEnumUsagesTopLeftChanged);
     QObject::connect(cmdNewEnum, &QPushButton::clicked, this, [this] { cmdNewEnumClick(); });
     QObject::connect(cboEnumType, &QComboBox::activated, this, [this] { cboEnumTypeClick(); });
+    QObject::connect(cboEnumItems, &QComboBox::activated, this, [this] { cboEnumItemsClick(); });
+    // The chooser's list commands, rather than the edit field's own menu.
+    for (QWidget* part : {static_cast<QWidget*>(cboEnumItems), static_cast<QWidget*>(cboEnumItems->lineEdit())}) {
+        if (!part)
+            continue;
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(part, &QWidget::customContextMenuRequested, this,
+                         [this, part](const QPoint& at) { submnuEnumItems->popup(part->mapToGlobal(at)); });
+    }
     if (QAction* copy = submnuEnumItems->findChild<QAction*>(QStringLiteral("Kopieerdezelijst1")))
         QObject::connect(copy, &QAction::triggered, this, [this] { Kopieerdezelijst1Click(); });
     if (QAction* bitParameter = mnuEdit->findChild<QAction*>(QStringLiteral("mnuNewBitPar")))
@@ -333,10 +343,16 @@ void TfrmAppSetup::Kopieerdezelijst1Click()
     TEnumRecord* copy = CopyEnumList(FParEnumItemsInfoList->Enum);
     if (!copy)
         return;
-    lstEnums->Items().AddObject(QString(), copy);
-    const int index = cboEnumItems->Items().AddObject(QString(), copy);
-    cboEnumItems->SetItemIndex(index);
+    AddChooserList(copy);
+    cboEnumItems->SetItemIndex(cboEnumItems->Items().IndexOfObject(copy));
     ShowParEnumList(copy);
+}
+
+void TfrmAppSetup::cboEnumItemsClick()
+{
+    const int index = cboEnumItems->GetItemIndex();
+    if (index >= 0 && index < cboEnumItems->Items().Count())
+        ShowParEnumList(static_cast<TEnumRecord*>(cboEnumItems->Items().Objects(index)));
 }
 
 void TfrmAppSetup::mnuNewBitParClick()

@@ -154,6 +154,7 @@ void TfrmAppSetup::mnuNewEnumClick()
         return;
     list->SetKind(FParEnumItemsInfoList->EnumType);
     AddChooserList(list);
+    ShowParEnumList(list);
 }
 
 void TfrmAppSetup::AddChooserList(TEnumRecord* list)

@@ -279,8 +279,10 @@ void TfrmAppSetup::boxCustomDblClick(QObject*)
         return;
     }
     txtAppMemo->setPlainText(memoID != 0 ? FVersionInfoLine2 : QString());
-    // The floating memo runs over InfoBoxMemoEditorRect(); a changed text is stored with
-    // StoreInfoBoxMemo(txtAppMemo->toPlainText()).
+    const rtl::TRect r = InfoBoxMemoEditorRect();
+    // Only a kept change of a memo still there comes back true: the window is alive to store it.
+    if (RunInplaceMemo(QRect(r.Left, r.Top, r.Width(), r.Height())))
+        StoreInfoBoxMemo(txtAppMemo->toPlainText());
 }
 
 bool TfrmAppSetup::StoreInfoBoxMemo(const QString& text)

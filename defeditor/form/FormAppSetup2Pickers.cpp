@@ -156,6 +156,8 @@ void TfrmAppSetup::ShowParEnumList(TEnumRecord* enumeration)
         model.Enum = enumeration;
         if (enumeration)
             model.Kind = enumeration->Kind;
+        // Another list starts with every item allowed: a selection made in the last one is not its own.
+        model.AllSelected = true;
         model.Refresh();
     }
     labEnumCount->setText(CoreText(UsageCountText).replace(QStringLiteral("%s"), QString::number(model.UsageCount)));

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -251,17 +252,32 @@ TEST_F(EditorDevices, EachMemoColumnEditsItsOwnLanguage)
     auto* row = static_cast<TRecordRow*>(grid->GetRowObject(1));
     for (int slot = 0; slot < 3; ++slot)
         row->Memo[slot] = QStringLiteral("memo %1").arg(slot);
+    QPlainTextEdit* memo = window->txtAppMemo;
+    // Clicks the memo cell's button; while the memo is open, replaces its text and closes it with `key`.
+    const auto edit = [&](TVuskColumn* column, const QString& text, int key, QEvent::Type type) {
+        QString opened;
+        QTimer::singleShot(0, window.get(), [&, text, key, type] {
+            opened = memo->isVisible() ? memo->toPlainText() : QStringLiteral("(not shown)");
+            memo->selectAll();
+            memo->insertPlainText(text);
+            QKeyEvent close(type, key, Qt::NoModifier);
+            QApplication::sendEvent(memo, &close);
+        });
+        QTimer::singleShot(15000, memo, [memo] { memo->hide(); });
+        grid->OnEditButtonClick(grid, column, row);
+        return opened;
+    };
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
         TVuskColumn* column = grid->FindColumnById(2100 + slot);
         ASSERT_NE(column, nullptr);
-        window->grdDevicesEditButtonClick(grid, column, row);
-        EXPECT_EQ(window->txtAppMemo->toPlainText(), QStringLiteral("memo %1").arg(slot));
-        window->txtAppMemo->setPlainText(QStringLiteral("edited %1").arg(slot));
-        window->StoreDeviceMemo(column, row);
+        EXPECT_EQ(edit(column, QStringLiteral("edited %1").arg(slot), Qt::Key_F10, QEvent::KeyRelease),
+                  QStringLiteral("memo %1").arg(slot));
         for (int other = 0; other < 3; ++other)
             EXPECT_EQ(row->Memo[other], QStringLiteral("%1 %2").arg(other <= slot ? "edited" : "memo").arg(other));
     }
+    edit(grid->FindColumnById(2100), QStringLiteral("lost"), Qt::Key_Escape, QEvent::KeyPress);
+    EXPECT_EQ(row->Memo[0], QStringLiteral("edited 0")) << "an escaped memo is not taken";
     // The memo goes with the row when it is posted.
     grid->SetRow(1);
     grid->SetEditState(1);
@@ -278,8 +294,9 @@ TEST_F(EditorDevices, OnlyAStoredNameRenamesTheDevicesNode)
     const auto post = [&](const char* name, std::int32_t type) {
         grid->SetRow(1);
         grid->SetEditState(1);
-        device.Name = QString::fromUtf8(name); // as typing into the cell does
-        device.PendingDeviceType = type;
+        // As typing into the cells does.
+        grid->OnSetBoundEditText(grid, grid->FindColumnById(2), grid->GetRowObject(1), QString::fromUtf8(name));
+        grid->OnSetBoundEditText(grid, grid->FindColumnById(1), grid->GetRowObject(1), QString::number(type));
         grid->SetRowModified(true);
         return grid->Post();
     };

@@ -233,6 +233,7 @@ TEST_F(EditorEnumLists, NewListsTakeTheChoosersKindAndShowAnEmptyLine)
         EXPECT_EQ(made->Kind, kind);
         EXPECT_EQ(window->lstEnums->Items().Strings(window->lstEnums->Items().Count() - 1), QString());
         EXPECT_EQ(window->cboEnumItems->Items().Objects(window->cboEnumItems->Items().Count() - 1), made);
+        EXPECT_EQ(window->FParEnumItemsInfoList->Enum, made) << "the chooser shows the new list";
     }
     EXPECT_EQ(window->lstEnums->Items().Count(), lines + 2);
     // Showing a list hands its kind on to the next new one.
@@ -240,6 +241,29 @@ TEST_F(EditorEnumLists, NewListsTakeTheChoosersKindAndShowAnEmptyLine)
     window->FParEnumItemsInfoList->Enum = List(1);
     window->FParEnumItemsInfoList->Refresh();
     EXPECT_EQ(window->FParEnumItemsInfoList->EnumType, List(1)->Kind);
+}
+
+TEST_F(EditorEnumLists, AListChosenInTheChoosersComboIsShown)
+{
+    Open();
+    TVuskComboBox* combo = window->cboEnumItems;
+    combo->SetItems(window->lstEnums->Items());
+    ASSERT_GE(combo->Items().IndexOfObject(List(1)), 0);
+    combo->SetItemIndex(combo->Items().IndexOfObject(List(1)));
+    window->FParEnumItemsInfoList->AllSelected = false; // items were ticked off in the list shown before
+    emit combo->activated(combo->currentIndex());
+    EXPECT_EQ(window->FParEnumItemsInfoList->Enum, List(1));
+    EXPECT_EQ(window->FParEnumItemsInfoList->Count(), List(1)->Items.Count());
+    EXPECT_TRUE(window->FParEnumItemsInfoList->AllSelected) << "a newly chosen list allows every item";
+
+    // The right button on the chooser offers its list commands.
+    for (QWidget* part : {static_cast<QWidget*>(combo), static_cast<QWidget*>(combo->lineEdit())}) {
+        SCOPED_TRACE(part->metaObject()->className());
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(4, 4), part->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(part, &menu);
+        EXPECT_TRUE(window->submnuEnumItems->isVisible());
+        window->submnuEnumItems->close();
+    }
 }
 
 TEST_F(EditorEnumLists, TheNameIsStoredOnlyWhenChangedAndAPostShowsTheCaptionAlone)

@@ -10,8 +10,11 @@
 #include "platform/ui/ScreenSources.h"
 #include "platform/ui/WindowTimers.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -212,6 +215,43 @@ TEST_F(EditorInfoBox, ADoubleClickOnTheCompatibleVersionOffersTheGroupsVersions)
     window->boxCustomDblClick(window->boxCustom);
     EXPECT_TRUE(window->cboSelector->isHidden());
     EXPECT_EQ(window->txtAppMemo->toPlainText(), QString()) << "a version without memo starts empty";
+}
+
+TEST_F(EditorInfoBox, ADoubleClickOnTheMemoEditsItAndStoresOnlyAKeptChange)
+{
+    // What showing the window posts is done before the user picks the application and double-clicks.
+    window->show();
+    QApplication::processEvents();
+    Select(AppNode(5));
+    QApplication::processEvents();
+    ASSERT_NE(window->SourceVersion(), nullptr);
+    QPlainTextEdit* memo = window->txtAppMemo;
+    QString opened;
+    // Double-clicks the memo area; while the memo is open, types `typed` and closes it with `key`.
+    const auto edit = [&](const QString& typed, int key, QEvent::Type type) {
+        QTimer::singleShot(0, window.get(), [&, typed, key, type] {
+            opened = memo->isVisible() ? memo->toPlainText() : QStringLiteral("(not shown)");
+            memo->moveCursor(QTextCursor::End);
+            memo->insertPlainText(typed);
+            QKeyEvent close(type, key, Qt::NoModifier);
+            QApplication::sendEvent(memo, &close);
+        });
+        QTimer::singleShot(15000, memo, [memo] { memo->hide(); });
+        window->FInfoHotArea = 0;
+        window->boxCustomDblClick(window->boxCustom);
+        EXPECT_FALSE(memo->isVisible());
+    };
+    edit(QStringLiteral("Eerste uitgave"), Qt::Key_F10, QEvent::KeyRelease);
+    EXPECT_EQ(opened, QString());
+    const std::int32_t memoID = window->SourceVersion()->MemoID;
+    ASSERT_NE(memoID, 0);
+    EXPECT_EQ(sysDB->Memos->FindMemo(memoID)->DecodedMemo(), QStringLiteral("Eerste uitgave"));
+
+    edit(QStringLiteral(" kwijt"), Qt::Key_Escape, QEvent::KeyPress);
+    EXPECT_EQ(opened, QStringLiteral("Eerste uitgave"));
+    EXPECT_EQ(window->SourceVersion()->MemoID, memoID);
+    EXPECT_EQ(sysDB->Memos->FindMemo(memoID)->DecodedMemo(), QStringLiteral("Eerste uitgave"));
+    EXPECT_EQ(window->FVersionInfoLine2, QStringLiteral("Eerste uitgave"));
 }
 
 } // namespace

@@ -277,3 +277,51 @@ TEST_F(EditorSharedGrids, ThePickListBesideTheParametersKeepsOneItemChosen)
     window->grdAlarmsBtnClick(grid, nullptr, 101);
     EXPECT_EQ(chosen(), QStringLiteral("---"));
 }
+
+// Each grid's events reach the handler meant for them: a later wiring step must not have taken
+// over a handler that an earlier one set on the same event.
+TEST_F(EditorSharedGrids, EveryGridKeepsTheSharedHandlersAndItsOwn)
+{
+    using Grid = TVuskDrawGrid;
+    TfrmAppSetup* w = window.get();
+    const Grid::TVuskDrawCellEvent sharedDraw(w, &TfrmAppSetup::grdAlarmsDrawCell);
+    const ui::TGridNotifyEvent sharedSizing(w, &TfrmAppSetup::grdAlarmsAfterColSizing);
+    const Grid::TBtnClickEvent sharedButtons(w, &TfrmAppSetup::grdAlarmsBtnClick);
+    const ui::TMouseMoveEvent sharedMove(w, &TfrmAppSetup::grdAlarmsMouseMove);
+    const Grid::TBoundNotifyEvent sharedEditButton(w, &TfrmAppSetup::grdAlarmsEditButtonClick);
+    struct TCase {
+        Grid* grid;
+        bool sizing, draw, buttons, editButton;
+    };
+    const TCase cases[] = {
+        {w->grdParameters, true, false, true, true},     {w->grdUnits, true, true, true, false},
+        {w->grdApplications, true, true, true, true},    {w->grdAppGroups, true, true, true, true},
+        {w->grdAlarms, true, true, true, true},          {w->grdDevices, true, true, true, false},
+        {w->grdDeviceManPages, true, false, false, false}, {w->grdEnumItems, true, true, true, false},
+        {w->grdParEnumItems, false, true, true, false},  {w->grdColorValues, true, true, true, true},
+        {w->grdNamedRefs, true, true, true, true},       {w->grdQuantities, true, true, true, true},
+        {w->grdParCodes, true, true, true, true},        {w->grdGroupsSelector, false, true, true, false},
+        {w->grdQuantitySelector, false, true, true, false}, {w->grdFlashBanks, false, false, false, false},
+        {w->grdEnumUsages, false, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        EXPECT_EQ(c.grid->OnAfterColSizing == sharedSizing, c.sizing);
+        EXPECT_EQ(c.grid->OnDrawCell == sharedDraw, c.draw);
+        EXPECT_EQ(c.grid->OnBtnClick == sharedButtons, c.buttons);
+        EXPECT_EQ(c.grid->OnMouseMove == sharedMove, c.buttons);
+        EXPECT_EQ(c.grid->OnEditButtonClick == sharedEditButton, c.editButton);
+    }
+    EXPECT_EQ(w->grdParameters->OnDrawCell, Grid::TVuskDrawCellEvent(w, &TfrmAppSetup::grdParametersDrawCell));
+    EXPECT_EQ(w->grdDevices->OnEditButtonClick,
+              Grid::TBoundNotifyEvent(w, &TfrmAppSetup::grdDevicesEditButtonClick));
+    EXPECT_EQ(w->grdDevices->OnSetBoundEditText,
+              Grid::TSetBoundEditEvent(w, &TfrmAppSetup::grdDevicesSetBoundEditText));
+    EXPECT_EQ(w->grdDevices->OnAfterEditPost, Grid::TEditEvent2(w, &TfrmAppSetup::grdDevicesAfterEditPost));
+    EXPECT_EQ(w->grdDeviceManPages->OnEditButtonClick,
+              Grid::TBoundNotifyEvent(w, &TfrmAppSetup::grdDeviceManPagesEditButtonClick));
+    EXPECT_EQ(w->grdAppGroups->OnBoundDrawCell,
+              Grid::TBoundDrawCellEvent(w, &TfrmAppSetup::grdAppGroupsBoundDrawCell));
+    EXPECT_EQ(w->grdApplications->OnBoundDrawCell,
+              Grid::TBoundDrawCellEvent(w, &TfrmAppSetup::grdApplicationsBoundDrawCell));
+}

@@ -417,7 +417,8 @@ TEST_F(EditorVersionChooser, ARowIsSplitAtTheSelectedVersionOrLeftAsItWas)
         EXPECT_EQ(alarm->VersionBegin, 0u);
     }
 
-    window->mnuVersionSplitClick(false, grid);
+    // Chosen in the edit menu it splits the row the menu was opened on.
+    window->mnuEdit->findChild<QAction*>(QStringLiteral("mnuVersionSplit"))->trigger();
     EXPECT_EQ(Rows(ranges), (QStringList{QStringLiteral("0|%1").arg(version - 1), QStringLiteral("%1|-1").arg(version)})) << "the open end as the table keeps it";
     EXPECT_EQ(alarm->VersionBegin, version);
     EXPECT_EQ(alarm->ID, 1) << "the split record keeps its id";
