@@ -167,12 +167,20 @@ void TBaseTableList::DeleteOwnedMemo(std::int32_t memoID, const TBaseListItem* o
 
 bool TBaseTableList::WriteRow(const std::function<void()>& write)
 {
-    try {
-        Table->Open();
+    return WriteSingleRow([&] {
         db::TSavepoint savepoint(*Database);
         write();
         Table->Post();
         savepoint.Commit();
+    });
+}
+
+bool TBaseTableList::WriteSingleRow(const std::function<void()>& write)
+{
+    try {
+        Table->Open();
+        write();
+        Table->Post();
         Table->ReleaseRow();
     } catch (const std::exception&) {
         // Closing drops the pending row; the savepoint has undone whatever was written.

@@ -66,6 +66,10 @@ protected:
     // written row go. Any error closes the table (dropping the pending row), rolls the savepoint
     // back and gives false.
     bool WriteRow(const std::function<void()>& write);
+    // WriteRow for a `write` that runs no statement but the row's own INSERT or UPDATE: SQLite
+    // keeps that one statement whole by itself, so no savepoint is taken (inside an open
+    // transaction each savepoint has SQLite copy aside every page the row touches).
+    bool WriteSingleRow(const std::function<void()>& write);
     // One deletion: opens the table unless it is open, runs `erase` in a savepoint and lets the
     // row go; an error rolls back, closes the table and propagates.
     bool DeleteRows(const std::function<bool()>& erase);

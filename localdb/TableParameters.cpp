@@ -192,7 +192,7 @@ bool TTableParameters::SaveRecord(TBaseListItem* record)
 {
     auto* parameter = static_cast<TDefParameter*>(record);
     const bool isNew = parameter->ID == 0;
-    const bool written = WriteRow([&] {
+    const bool written = WriteSingleRow([&] {
         parameter->Normalize();
         const bool found = !isNew && Table->Locate(QStringLiteral("ID"), {parameter->ID});
         if (found) {

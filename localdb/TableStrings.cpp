@@ -88,7 +88,7 @@ bool TTableStrings::SaveRecord(TBaseListItem* record)
 {
     auto* text = static_cast<TStringRecord*>(record);
     const std::int32_t givenID = text->ID;
-    const bool written = WriteRow([&] {
+    const bool written = WriteSingleRow([&] {
         if (text->ID == 0 || !Table->Locate(QStringLiteral("TextID;FK_LangID"), {text->ID, Language})) {
             if (text->ID == 0)
                 text->ID = SysDB->NextTextID();

@@ -6,6 +6,7 @@
 #include "defeditor/import/ImportError.h"
 #include "defeditor/import/ListUpdate.h"
 #include "defeditor/model/DefinitionsEditor.h"
+#include "localdb/DefAlarm.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
@@ -164,11 +165,12 @@ QString TImportRun::Describe(const QString& reason) const
 
 void TImportRun::CommitHeldBack(db::TSavepoint& savepoint)
 {
-    // The copied texts and memos reach the lists as the savepoint is committed, one record at a
-    // time: their observers hear of them once.
+    // The copied texts, memos and alarms reach the lists as the savepoint is committed, one
+    // record at a time: their observers hear of them once (and the alarm views rebuild once).
     std::vector<std::unique_ptr<TListUpdate>> updates;
     updates.push_back(std::make_unique<TListUpdate>(*SysDB->Texts));
     updates.push_back(std::make_unique<TListUpdate>(*SysDB->Memos));
+    updates.push_back(std::make_unique<TListUpdate>(*SysDB->Alarms));
     if (editor) {
         for (int slot = 0; slot < IDefinitionsEditor::LanguageSlots; ++slot) {
             updates.push_back(std::make_unique<TListUpdate>(*editor->EditorTextList(slot)));

@@ -2,20 +2,39 @@
 
 #include "platform/db/Database.h"
 
+#include <array>
+
 namespace db {
 
 namespace {
 
-QString SavepointName(int level)
+enum class TCommand { Begin, Release, RollbackTo };
+
+QString Command(TCommand command, int level)
 {
-    return QStringLiteral("zur_savepoint_%1").arg(level);
+    static const char* const verbs[] = {"SAVEPOINT ", "RELEASE ", "ROLLBACK TO "};
+    return QString::fromLatin1(verbs[static_cast<int>(command)]) + QStringLiteral("zur_savepoint_%1").arg(level);
+}
+
+// The statements of the usual nesting depths, made once: savepoints are taken row after row.
+QString Statement(TCommand command, int level)
+{
+    constexpr int Made = 16;
+    static const auto made = [] {
+        std::array<std::array<QString, 3>, Made> texts;
+        for (int depth = 0; depth < Made; ++depth)
+            for (const TCommand each : {TCommand::Begin, TCommand::Release, TCommand::RollbackTo})
+                texts[depth][static_cast<int>(each)] = Command(each, depth);
+        return texts;
+    }();
+    return level < Made ? made[level][static_cast<int>(command)] : Command(command, level);
 }
 
 } // namespace
 
 TSavepoint::TSavepoint(TDatabase& database) : database(database), level(database.SavepointDepth() + 1)
 {
-    database.ExecuteKept("SAVEPOINT " + SavepointName(level));
+    database.ExecuteKept(Statement(TCommand::Begin, level));
     database.savepointDepth = level;
     database.pendingActions.emplace_back();
 }
@@ -42,7 +61,7 @@ void TSavepoint::Commit()
         actions = std::move(database.pendingActions.back());
         database.pendingActions.pop_back();
     }
-    database.ExecuteKept("RELEASE " + SavepointName(level));
+    database.ExecuteKept(Statement(TCommand::Release, level));
     if (!database.pendingActions.empty()) {
         // An outer savepoint may still undo this one's work: both kinds wait on it.
         auto& outer = database.pendingActions.back();
@@ -68,8 +87,8 @@ void TSavepoint::Rollback()
         database.pendingActions.pop_back();
     }
     if (database.Connected()) {
-        database.ExecuteKept("ROLLBACK TO " + SavepointName(level));
-        database.ExecuteKept("RELEASE " + SavepointName(level));
+        database.ExecuteKept(Statement(TCommand::RollbackTo, level));
+        database.ExecuteKept(Statement(TCommand::Release, level));
     }
     // Told from the innermost change outward, as the changes are undone.
     for (auto it = actions.RolledBack.rbegin(); it != actions.RolledBack.rend(); ++it)

@@ -480,40 +480,42 @@ void TTable::Post()
     if (state != TState::Edit && state != TState::Insert)
         return;
     CheckWritable();
-    std::vector<TDbValue> values;
-    values.reserve(static_cast<std::size_t>(FieldCount()));
-    for (int i = 0; i < FieldCount(); ++i) {
-        if (!assigned[static_cast<std::size_t>(i)])
-            continue;
-        TDbValue value = buffer[static_cast<std::size_t>(i)];
-        // An auto-increment key given as 0 asks for the next number, as null does.
-        if (state == TState::Insert && !autoIncrementColumn.isEmpty() && !value.IsNull() && value.ToInt64() == 0 &&
-            Fields(i).FieldName() == autoIncrementColumn)
-            value = TDbValue();
-        values.push_back(std::move(value));
-    }
-
+    const bool inserting = state == TState::Insert;
     std::int64_t rowid = CurrentRowid();
-    if (state == TState::Edit) {
-        if (!values.empty()) {
-            TStatement& update = WriteStatement();
-            update.Reset();
-            update.Bind(values);
-            update.Bind(static_cast<int>(values.size()) + 1, TDbValue(rowid));
-            update.Step();
-        }
-    } else {
-        TStatement& insert = WriteStatement();
-        insert.Reset();
-        insert.Bind(values);
-        insert.Step();
-        rowid = sqlite3_last_insert_rowid(database->Handle());
+    // An edit that assigned nothing writes nothing.
+    if (inserting || std::find(assigned.begin(), assigned.end(), true) != assigned.end()) {
+        WriteBuffer(inserting, rowid);
+        if (inserting)
+            rowid = sqlite3_last_insert_rowid(database->Handle());
     }
     buffer.clear();
     assigned.clear();
     state = TState::Browse;
     Invalidate();
     PositionOn(rowid);
+}
+
+void TTable::WriteBuffer(bool inserting, std::int64_t rowid)
+{
+    TStatement& write = WriteStatement();
+    write.Reset();
+    // Bound straight from the edit buffer: a row written is no copy of it, row after row.
+    int bound = 0;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (!assigned[index])
+            continue;
+        const TDbValue& value = buffer[index];
+        // An auto-increment key given as 0 asks for the next number, as null does.
+        if (inserting && !autoIncrementColumn.isEmpty() && !value.IsNull() && value.ToInt64() == 0 &&
+            Fields(i).FieldName() == autoIncrementColumn)
+            write.Bind(++bound, TDbValue());
+        else
+            write.Bind(++bound, value);
+    }
+    if (!inserting)
+        write.Bind(bound + 1, TDbValue(rowid));
+    write.Step();
 }
 
 TStatement& TTable::WriteStatement()

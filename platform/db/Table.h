@@ -96,6 +96,8 @@ private:
     QString ResolveColumn(const QString& name);
     void PrepareStatements();
     TStatement& WriteStatement();
+    // Writes the pending row: inserts it, or updates the row `rowid` with the assigned fields.
+    void WriteBuffer(bool inserting, std::int64_t rowid);
     QString WhereClause() const;
     std::vector<TDbValue> WhereValues() const;
     void Requery();
