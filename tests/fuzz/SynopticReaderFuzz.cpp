@@ -8,6 +8,8 @@
 #include "views/synoptic/VisualViewInfoItem.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QByteArray>
 #include <QStringList>
 
@@ -72,5 +74,8 @@ int FuzzSynopticReader(const std::uint8_t* data, std::size_t size)
     if (shownForm)
         shownForm->Release();
     shownForm = form;
+    // Nothing runs the event loop between inputs: what the frame let go of with deleteLater
+    // goes now, or every input would leave its part behind.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
