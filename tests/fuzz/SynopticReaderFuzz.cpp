@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QByteArray>
 #include <QStringList>
 
@@ -65,7 +66,9 @@ int FuzzSynopticReader(const std::uint8_t* data, std::size_t size)
     }
     frame->resize(320, 240);
     frame->UIHost->resize(320, 240);
-    frame->UIHost->grab();
+    // Drawn into one picture for the whole run: a fresh one per input costs more than the drawing.
+    static QImage canvas(320, 240, QImage::Format_RGB32);
+    frame->UIHost->render(&canvas);
     // A second pass over unchanged records, then every record gone.
     objects.ItemChanged();
     objects.Clear();
