@@ -503,7 +503,9 @@ void TBrakvelControl::InvalidateBox(TBox* box)
     if (!IsShowing(this))
         return;
     box->BoxState.Include(bsInvalid);
-    if (HostHandleAllocated()) {
+    // Until the first paint the whole window is pending: a load realigns every control many
+    // times, and the place of each on the window adds nothing then.
+    if (HostHandleAllocated() && !GetUIHost()->InvalidRegion.IsInfinite()) {
         rtl::TRect r;
         GetUIHost()->InvalidateRect(GetHostRect(box, r), true);
     }

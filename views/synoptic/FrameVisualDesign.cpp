@@ -98,6 +98,7 @@ void TFrameVisual::RebuildZOrderList()
     lstZOrder->clear();
     const std::int32_t w = Background->GetWidth();
     const std::int32_t h = Background->GetHeight();
+    QListWidgetItem* current = nullptr;
     // In drawing order, topmost first.
     for (int i = Background->GetControlCount() - 1; i >= 0; --i) {
         auto* control = dynamic_cast<TVisuBase*>(Background->GetControl(i));
@@ -112,11 +113,15 @@ void TFrameVisual::RebuildZOrderList()
             text += QStringLiteral(", \"%1\"").arg(label->GetCaption());
         if (control->GetRightEdge() < 0 || control->GetBottomEdge() < 0 || control->GetLeft() > w || control->GetTop() > h)
             text += QStringLiteral(" (!)");
-        auto* item = new QListWidgetItem(text, lstZOrder);
+        // Filled before it joins the list: an item in a list announces every change to the view.
+        auto* item = new QListWidgetItem(text);
         item->setData(Qt::UserRole, control->ObjectID);
+        lstZOrder->addItem(item);
         if (CurrentResizer && CurrentResizer->Target == control)
-            lstZOrder->setCurrentItem(item);
+            current = item;
     }
+    if (current)
+        lstZOrder->setCurrentItem(current);
     const int itemHeight = std::max(lstZOrder->sizeHintForRow(0), 1);
     int height = (itemHeight + 2) * lstZOrder->count();
     // The list ends where its page ends; the rest scrolls.
