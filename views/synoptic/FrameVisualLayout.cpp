@@ -160,12 +160,24 @@ struct TLayoutPass {
         if (const auto it = controls.find(id); it != controls.end() && it->second == control)
             controls.erase(it);
     }
-    // Forgets a control about to be freed, and the inner control of a balloon with it.
+    // Forgets a control about to be freed with every control inside it, under whatever id the pass
+    // holds them: freeing a box frees its children, and a picture's parent chains and repeated ids
+    // can put any control below another or under a second id.
     void Forget(TVisuBase* control)
     {
+        std::unordered_set<const TBox*> dying{control};
         if (const auto* balloon = dynamic_cast<const TVisuBalloon*>(control); balloon && balloon->Child)
-            Forget(balloon->Child->ObjectID, balloon->Child);
-        Forget(control->ObjectID, control);
+            dying.insert(balloon->Child);
+        CollectInside(*control, dying);
+        std::erase_if(controls, [&dying](const auto& entry) { return dying.contains(entry.second); });
+    }
+    static void CollectInside(const TBox& box, std::unordered_set<const TBox*>& into)
+    {
+        for (int i = 0; i < box.GetChildCount(); ++i) {
+            const TBox* child = box.GetChild(i);
+            into.insert(child);
+            CollectInside(*child, into);
+        }
     }
 };
 
