@@ -523,6 +523,10 @@ TEST_F(EditorParameterEdit, UsageCountsAreCountedAgainWhileTheyAreZero)
     ASSERT_GE(selected, 0);
     EXPECT_EQ(items.Strings(selected), QString());
     EXPECT_EQ(window->FEnumItemsInfoList->Enum, items.Objects(selected));
+    const auto* made = static_cast<const TEnumRecord*>(items.Objects(selected));
+    EXPECT_GT(made->ID, 11) << "a new number after the lists there are";
+    EXPECT_EQ(window->labEnumID->text(), QString::number(made->ID));
+    EXPECT_GE(window->labEnumID->width(), window->labEnumID->sizeHint().width()) << "the whole number shows";
 }
 
 TEST_F(EditorParameterEdit, TheAllEntriesFollowTheirGroups)
