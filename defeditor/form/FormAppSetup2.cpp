@@ -439,6 +439,10 @@ void TfrmAppSetup::BuildSelectionLists()
     labEnumID = MakeLabel(panSelectionLists, "labEnumID", {}, 400, 56);
     labEnumCount2 = MakeLabel(panSelectionLists, "labEnumCount2", CoreText(2957), 480, 56, 2957);
     labEnumCountValue = MakeLabel(panSelectionLists, "labEnumCountValue", {}, 600, 56);
+    // Sized now: a label placed by hand takes its first text's size when first shown, which would
+    // cut a longer number later.
+    labEnumID->resize(72, 16);
+    labEnumCountValue->resize(96, 16);
     Label5 = MakeLabel(panSelectionLists, "Label5", QStringLiteral("Systeem Naam:"), 328, 80);
     txtEnumName = new QLineEdit(panSelectionLists);
     txtEnumName->setObjectName(QStringLiteral("txtEnumName"));
