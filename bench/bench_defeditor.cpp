@@ -195,17 +195,19 @@ BENCHMARK(RefreshAlarmsWithFlags)->Unit(benchmark::kMillisecond);
 // One group of 50,000 parameter records: 12,500 PNs (longs) with four version records each, their
 // captions in three languages; the parameter grid's model shows every version.
 struct ParameterGroup {
-    ParameterGroup()
+    // `records` parameter records, each number in `versions` consecutive versions from 1.00.
+    explicit ParameterGroup(int records = 50000, int versions = 4)
         : definitions(
-              Numbers(12500 * 3) +
+              Numbers(records / versions * 3) +
               QStringLiteral("INSERT INTO Texts SELECT 100 + n / 3, n % 3 + 1, 1.0, 'parameter ' || n FROM seq;") +
               QStringLiteral("INSERT INTO Groups (GroupID, Created, Modified, FK_AppID) VALUES (1, 1.0, 1.0, 5);") +
-              Numbers(50000) +
+              Numbers(records) +
               QStringLiteral("INSERT INTO Pars (ID, Created, Modified, FK, PN, ParID, Typedef, Mask, VersionBegin,"
                              " VersionEnd, FK_TextID, FK_MemoID, UserPrivilege, Factor, Min, Max, Increment, Class)"
-                             " SELECT n + 1, 1.0, 1.0, 1, n / 4, n / 4, 2, 0, (100 + n % 4) * 65536,"
-                             " CASE WHEN n % 4 = 3 THEN 4294967295 ELSE (101 + n % 4) * 65536 - 1 END,"
-                             " 100 + n / 4, 0, 2570, 1.0, 0, 100, 1.0, 0 FROM seq;")),
+                             " SELECT n + 1, 1.0, 1.0, 1, n / %1, n / %1, 2, 0, (100 + n % %1) * 65536,"
+                             " CASE WHEN n % %1 = %1 - 1 THEN 4294967295 ELSE (101 + n % %1) * 65536 - 1 END,"
+                             " 100 + n / %1, 0, 2570, 1.0, 0, 100, 1.0, 0 FROM seq;")
+                  .arg(versions)),
           editor(definitions.sys->Database.get())
     {
         for (int id : {1,   2,   3,   4,   6,   8,   9,   11,  12,  13,  14,   15,   16,   19,
@@ -217,7 +219,7 @@ struct ParameterGroup {
         classNames.SetCommaText(QStringLiteral("plain,io,enum,temp,binary,switch,rel,link,ref,var,colour"));
         levelNames.SetCommaText(QStringLiteral("none,user,service,engineer,admin"));
         group = static_cast<TDefGroup*>(definitions.sys->Groups->FindByID(1));
-        for (std::uint32_t version = 100; version < 104; ++version)
+        for (std::uint32_t version = 100; version < 100 + static_cast<std::uint32_t>(versions); ++version)
             group->Versions.AddVersion(version << 16);
         model = std::make_unique<TParsInfoList>(&grid, &editor);
         model->ClassNames = &classNames;
@@ -248,6 +250,48 @@ void ShowParameterGroupVersion(benchmark::State& state)
     state.counters["rows"] = parameters.model->Count();
 }
 BENCHMARK(ShowParameterGroupVersion)->Unit(benchmark::kMillisecond);
+
+// Version mode switched on and off on a group of 5,000 parameter records over 10 versions: the
+// rows rebuilt and the grid, at full-HD size, repainted.
+void SwitchVersionMode(benchmark::State& state)
+{
+    ParameterGroup parameters(5000, 10);
+    parameters.grid.resize(1920, 1080);
+    parameters.grid.show();
+    parameters.model->SetCurrentVersion(105 << 16);
+    QCoreApplication::processEvents();
+    bool allVersions = false;
+    for (auto _ : state) {
+        allVersions = !allVersions;
+        parameters.model->SetAllVersions(allVersions);
+        parameters.grid.viewport()->repaint();
+    }
+    parameters.model->SetAllVersions(true);
+    state.counters["rows"] = parameters.model->Count();
+}
+BENCHMARK(SwitchVersionMode)->Unit(benchmark::kMillisecond);
+
+// "Alles met 0 - Autonummeren" on the same group in version mode: every sort order 0 numbered and
+// stored in one transaction (the orders are put back to 0 between runs, untimed).
+void AutoNumberSortOrders(benchmark::State& state)
+{
+    ParameterGroup parameters(5000, 10);
+    parameters.model->SetAllVersions(true);
+    parameters.model->SetCurrentVersion(105 << 16);
+    if (parameters.model->Count() != 5000) {
+        state.SkipWithError("the group does not show its 5,000 records");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        parameters.model->ApplySortOrderTool(TParsInfoList::soReset);
+        state.ResumeTiming();
+        if (!parameters.model->ApplySortOrderTool(TParsInfoList::soAutoNumber))
+            state.SkipWithError("the sort orders were not stored");
+    }
+    state.counters["rows"] = parameters.model->Count();
+}
+BENCHMARK(AutoNumberSortOrders)->Unit(benchmark::kMillisecond);
 
 // 1,000 parameters of the shown version moved by one place and back, in a group of 50,000: one
 // transaction of 1,000 writes and the rows rebuilt.
