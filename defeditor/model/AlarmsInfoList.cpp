@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
 
+#include <memory>
 #include <exception>
 #include <vector>
 
@@ -147,11 +148,12 @@ bool TAlarmsInfoList::SplitAndStore(TDefAlarm& source, TDefAlarm& target, bool s
         clones = SplitRecordAtVersion(source, SelectedVersion->Version, SelectedRangeEnd(), splitAfter,
                                       *SysDB->Alarms, [this](const TBaseVersionedItem& record) {
                                           const auto& alarm = static_cast<const TDefAlarm&>(record);
-                                          auto* clone = new TDefAlarm;
+                                          // Copying a text may fail (a read-only file): the copy goes then.
+                                          auto clone = std::make_unique<TDefAlarm>();
                                           CopyAlarm(*clone, alarm);
                                           clone->FK_TextID = CopyTextAsNew(Editor, alarm.FK_TextID);
                                           clone->FK_MemoID = CopyMemoAsNew(Editor, alarm.FK_MemoID);
-                                          return clone;
+                                          return clone.release();
                                       });
         target.VersionBegin = source.VersionBegin;
         target.VersionEnd = source.VersionEnd;

@@ -19,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Savepoint.h"
 
+#include <memory>
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -337,14 +338,15 @@ bool TAppGroupsInfoList::SplitAppGroupRow(TDefAppGroup* record, bool splitAfter,
         SplitRecordAtVersion(*record, version, NextVersionEnd(application->Versions, version), splitAfter,
                              *SysDB->AppGroups, [this](const TBaseVersionedItem& source) {
                                  const auto& group = static_cast<const TDefAppGroup&>(source);
-                                 auto* clone = new TDefAppGroup;
+                                 // Copying a text may fail (a read-only file): the copy goes then.
+                                 auto clone = std::make_unique<TDefAppGroup>();
                                  clone->Assign(group);
                                  // Ids up to the reserved ones are codes, not texts of the record.
                                  if (group.FK_TextID > LastReservedTextID)
                                      clone->FK_TextID = CopyTextAsNew(Editor, group.FK_TextID);
                                  if (group.DefaultLabelTextID > LastReservedTextID)
                                      clone->DefaultLabelTextID = CopyTextAsNew(Editor, group.DefaultLabelTextID);
-                                 return clone;
+                                 return clone.release();
                              });
         done = !store || store();
         if (done)
