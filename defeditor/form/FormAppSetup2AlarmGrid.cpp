@@ -2,6 +2,7 @@
 // edited and what their lists offer, and dragging an alarm onto another application's alarms.
 #include "defeditor/form/FormAppSetup2.h"
 
+#include "defeditor/form/TypedNumber.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
@@ -131,12 +132,7 @@ void TfrmAppSetup::grdAlarmsSetBoundEditText(QWidget*, TVuskColumn* column, void
     const int id = column->ColumnID;
     switch (id) {
     case 2: {
-        // A number beyond the code's 16 bits would silently name another alarm: it counts as no
-        // number, and the code stays.
-        bool ok = false;
-        const qlonglong typed = value.trimmed().toLongLong(&ok);
-        if (ok && typed >= 0 && typed <= 0xFFFF)
-            alarm.AlarmCode = static_cast<std::uint16_t>(typed);
+        TypedNumber(value, alarm.AlarmCode);
         return;
     }
     case LevelColumn: {

@@ -2,6 +2,7 @@
 // grid, and the version lists their cells drop down.
 #include "defeditor/form/FormAppSetup2.h"
 
+#include "defeditor/form/TypedNumber.h"
 #include "app/core/CoreFormatting.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
@@ -146,12 +147,9 @@ void TfrmAppSetup::grdApplicationsSetBoundEditText(QWidget*, TVuskColumn* column
     const int id = column->ColumnID;
     switch (id) {
     case 2: {
-        // Only an application type that fits its 16 bits is taken: cutting a larger number down
-        // would silently relink the application's groups and devices to another type.
-        bool ok = false;
-        const qlonglong typed = value.trimmed().toLongLong(&ok);
-        if (ok && typed >= 0 && typed <= 0xFFFF)
-            app.AT = static_cast<std::int32_t>(typed);
+        // The application type is a 16-bit word: a larger number would relink its groups and devices.
+        if (std::uint16_t type = 0; TypedNumber(value, type))
+            app.AT = type;
         return;
     }
     case 3: app.InternalName = value; return;

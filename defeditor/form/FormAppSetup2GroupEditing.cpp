@@ -9,6 +9,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "defeditor/form/EditorSession.h"
+#include "defeditor/form/TypedNumber.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
@@ -43,18 +44,6 @@ constexpr std::uint8_t ForeignGroupCheck = 0x08;
 constexpr std::int32_t LabelOfSource = 2;
 constexpr int GlyphSide = 20;
 constexpr int SmallGlyphSide = 12;
-
-// A typed number that fits `T`; a text that is no number, or a number outside T, gives none.
-template <typename T>
-bool TypedNumber(const QString& text, T& value)
-{
-    std::int64_t number = 0;
-    if (!rtl::TryStrToInt64(text, number) || number < std::numeric_limits<T>::min() ||
-        number > std::numeric_limits<T>::max())
-        return false;
-    value = static_cast<T>(number);
-    return true;
-}
 
 // "segment.function": segment 1..255 and function 0..127 in one word; false for anything else.
 bool SegmentWord(const QString& text, std::uint16_t& word)
