@@ -1020,6 +1020,24 @@ void BigGroupParameterModel(benchmark::State& state)
 }
 BENCHMARK(BigGroupParameterModel)->Unit(benchmark::kMillisecond);
 
+// A page down in a grid shown at full-HD size with every column, then its full repaint.
+void PageDownAndRepaint(benchmark::State& state, TVuskDrawGrid* grid)
+{
+    grid->setFocus();
+    grid->SetRow(1);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        std::uint16_t key = ui::VK_NEXT;
+        grid->KeyDown(key, {});
+        grid->viewport()->repaint();
+        state.PauseTiming();
+        if (grid->Row() > grid->RowCount() - 100)
+            grid->SetRow(1);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = grid->RowCount() - 1;
+}
+
 // Page down in the parameters of the big group and the full repaint of the grid, every column
 // shown and two language columns.
 void PageDownParameters(benchmark::State& state)
@@ -1037,18 +1055,7 @@ void PageDownParameters(benchmark::State& state)
     }
     window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(group));
     TVuskDrawGrid* grid = window->grdParameters;
-    grid->setFocus();
-    grid->SetRow(1);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        std::uint16_t key = ui::VK_NEXT;
-        grid->KeyDown(key, {});
-        grid->viewport()->repaint();
-        state.PauseTiming();
-        if (grid->Row() > grid->RowCount() - 100)
-            grid->SetRow(1);
-        state.ResumeTiming();
-    }
+    PageDownAndRepaint(state, grid);
     editorsession::DebugColumns = false;
 }
 BENCHMARK(PageDownParameters)->Unit(benchmark::kMillisecond);
@@ -1096,18 +1103,7 @@ void PageDownApplicationGroups(benchmark::State& state)
     }
     window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(application));
     TVuskDrawGrid* grid = window->grdAppGroups;
-    grid->setFocus();
-    grid->SetRow(1);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        std::uint16_t key = ui::VK_NEXT;
-        grid->KeyDown(key, {});
-        grid->viewport()->repaint();
-        state.PauseTiming();
-        if (grid->Row() > grid->RowCount() - 100)
-            grid->SetRow(1);
-        state.ResumeTiming();
-    }
+    PageDownAndRepaint(state, grid);
     state.counters["rows"] = window->FAppGroupsInfoList->Count();
     editorsession::DebugColumns = false;
 }
@@ -1337,23 +1333,6 @@ void AddAlarmsAndUnits()
     definitions.Units->Load();
 }
 
-// A page down in a grid shown at full-HD size with every column, then its full repaint.
-void PageDownAndRepaint(benchmark::State& state, TVuskDrawGrid* grid)
-{
-    grid->setFocus();
-    grid->SetRow(1);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        std::uint16_t key = ui::VK_NEXT;
-        grid->KeyDown(key, {});
-        grid->viewport()->repaint();
-        state.PauseTiming();
-        if (grid->Row() > grid->RowCount() - 100)
-            grid->SetRow(1);
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = grid->RowCount() - 1;
-}
 
 std::unique_ptr<TfrmAppSetup> OpenFullEditor(ExplorerHost& host)
 {
