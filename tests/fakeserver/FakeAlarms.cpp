@@ -81,10 +81,15 @@ QByteArray AlarmTree(const std::vector<QByteArray>& records)
     return tree.SaveToBytes();
 }
 
+FakeAlarmService::~FakeAlarmService()
+{
+    server.Withdraw(this);
+}
+
 FakeAlarmService::FakeAlarmService(FakeServer& server) : server(server)
 {
     for (std::uint8_t code : {10, 12, 14, 17, 18, 19, 20, 22})
-        server.On('E', code, [this](FakeServer& s, const Frame& f) { Handle(s, f); });
+        server.On('E', code, [this](FakeServer& s, const Frame& f) { Handle(s, f); }, this);
 }
 
 void FakeAlarmService::SendAlarms(const std::vector<ServerAlarm>& alarms)
@@ -115,7 +120,7 @@ void FakeAlarmService::ServeHistory(std::uint32_t total, std::vector<std::uint32
         historyTerminals = std::move(terminals);
         historyHold = hold;
     }
-    server.On('t', TableSubscribe, [this](FakeServer& s, const Frame& f) { HistoryPage(s, f); });
+    server.On('t', TableSubscribe, [this](FakeServer& s, const Frame& f) { HistoryPage(s, f); }, this);
 }
 
 std::vector<QByteArray> FakeAlarmService::HistoryFilters()

@@ -57,6 +57,9 @@ public:
     };
 
     explicit FakeAlarmService(FakeServer& server);
+    ~FakeAlarmService();
+    FakeAlarmService(const FakeAlarmService&) = delete;
+    FakeAlarmService& operator=(const FakeAlarmService&) = delete;
 
     // Sends the whole list of current alarms.
     void SendAlarms(const std::vector<ServerAlarm>& alarms);

@@ -13,9 +13,14 @@ QByteArray U64(std::uint64_t value)
 
 } // namespace
 
+FakeLogging::~FakeLogging()
+{
+    server.Withdraw(this);
+}
+
 FakeLogging::FakeLogging(FakeServer& server) : server(server)
 {
-    server.On('L', 12, [this](FakeServer& s, const Frame& f) { Answer(s, f); });
+    server.On('L', 12, [this](FakeServer& s, const Frame& f) { Answer(s, f); }, this);
     // An export request is taken; its data never come, so the export keeps waiting.
     server.On('L', 21, [](FakeServer& s, const Frame& f) {
         s.Send(Frame{f.requestId, f.handleWord, Message('L', 4, QByteArray()), false, {}});

@@ -23,6 +23,9 @@ public:
     };
 
     explicit FakeLogging(FakeServer& server);
+    ~FakeLogging();
+    FakeLogging(const FakeLogging&) = delete;
+    FakeLogging& operator=(const FakeLogging&) = delete;
 
     void SetSamples(std::vector<Sample> samples);
     void SetWide(bool wide);

@@ -279,10 +279,14 @@ void FakeServer::WriteLink(const QByteArray& bytes)
 
 // ---- script ----
 
-void FakeServer::On(char letter, std::uint8_t code, Handler handler)
+void FakeServer::On(char letter, std::uint8_t code, Handler handler, const void* owner)
 {
     std::lock_guard lock(guard);
     handlers[Key(letter, code)] = std::move(handler);
+    if (owner)
+        handlerOwners[Key(letter, code)] = owner;
+    else
+        handlerOwners.erase(Key(letter, code));
 }
 
 void FakeServer::OnOther(Handler handler)
@@ -308,6 +312,21 @@ void FakeServer::Ignore(char letter, std::uint8_t code)
 {
     std::lock_guard lock(guard);
     handlers.erase(Key(letter, code));
+    handlerOwners.erase(Key(letter, code));
+}
+
+void FakeServer::Withdraw(const void* owner)
+{
+    {
+        std::lock_guard lock(guard);
+        std::erase_if(handlerOwners, [&](const auto& entry) {
+            if (entry.second != owner)
+                return false;
+            handlers.erase(entry.first);
+            return true;
+        });
+    }
+    Barrier();
 }
 
 // ---- actions ----

@@ -35,7 +35,8 @@ public:
 
     // ---- script ----
     // Runs `handler` for every received frame with that message id (replacing an earlier one).
-    void On(char letter, std::uint8_t code, Handler handler);
+    // A service that lives shorter than the server names itself as `owner` and withdraws.
+    void On(char letter, std::uint8_t code, Handler handler, const void* owner = nullptr);
     // Runs for frames no id handler took.
     void OnOther(Handler handler);
     // Runs on the server thread each time a client link is accepted (a greeting, say).
@@ -44,6 +45,9 @@ public:
     void Reply(char letter, std::uint8_t code, const QByteArray& payload, int delayMs = 0);
     // Stops answering that message id.
     void Ignore(char letter, std::uint8_t code);
+    // Removes the handlers `owner` still holds and returns once none of them runs any more: a
+    // request read just before a service went must not reach it afterwards.
+    void Withdraw(const void* owner);
 
     // ---- actions on the current link (held until a client is connected) ----
     void Send(const Frame& frame, int delayMs = 0, EncodeOptions options = {});
@@ -114,6 +118,7 @@ private:
     mutable std::mutex guard;
     mutable std::condition_variable changed;
     std::map<std::uint16_t, Handler> handlers;
+    std::map<std::uint16_t, const void*> handlerOwners;
     Handler otherHandler;
     std::function<void(FakeServer&)> connectHandler;
     std::vector<Action> actions;

@@ -109,11 +109,16 @@ QByteArray EncodeTree(const std::vector<TreeNode>& topChildren)
     return out;
 }
 
-FakeTables::FakeTables(FakeServer& server)
+FakeTables::FakeTables(FakeServer& server) : server(server)
 {
-    server.On('t', 4, [this](FakeServer& s, const Frame& f) { Subscribe(s, f); });
+    server.On('t', 4, [this](FakeServer& s, const Frame& f) { Subscribe(s, f); }, this);
     for (std::uint8_t code : {6, 7, 41, 44})
-        server.On('t', code, [this](FakeServer& s, const Frame& f) { Write(s, f); });
+        server.On('t', code, [this](FakeServer& s, const Frame& f) { Write(s, f); }, this);
+}
+
+FakeTables::~FakeTables()
+{
+    server.Withdraw(this);
 }
 
 void FakeTables::AnswerAsChatWindows(std::uint16_t table)

@@ -32,6 +32,9 @@ public:
     using Pick = std::function<bool(const TreeNode& record, const QByteArray& filter)>;
 
     explicit FakeTables(FakeServer& server);
+    ~FakeTables();
+    FakeTables(const FakeTables&) = delete;
+    FakeTables& operator=(const FakeTables&) = delete;
 
     void SetRecords(std::uint16_t table, std::vector<TreeNode> records, Pick pick = {});
     // Puts a record before the table's others, in place (a log that grows by thousands); the
@@ -76,6 +79,7 @@ public:
     static Frame LegacyAnswer(std::uint8_t code, std::uint16_t table, std::uint32_t number = 0);
 
 private:
+    FakeServer& server;
     void Subscribe(FakeServer& server, const Frame& request);
     void Write(FakeServer& server, const Frame& request);
     // Whether the writer may make that write to the table.
