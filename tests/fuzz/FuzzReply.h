@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,13 @@ inline TScadaConnection& FuzzConnection()
 {
     static auto* connection = new TScadaConnection; // lives for the whole run, never torn down
     return *connection;
+}
+
+// Deletes what the objects of one input left to the event loop (a connection's timers go that way):
+// a fuzzing run has no loop, and every input would leave them behind.
+inline void FuzzDeleteLeftovers()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // One message of an input that is a row of them: each a kind byte, a 3-byte length and that many

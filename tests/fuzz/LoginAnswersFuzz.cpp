@@ -88,12 +88,8 @@ void Dispatched(FuzzSession& session, const FuzzReplyPtr& reply)
         session.LegacyCloseHandler(&session, reply.get());
 }
 
-} // namespace
-
-int FuzzLoginAnswers(const std::uint8_t* data, std::size_t size)
+void GoOnline(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
     FuzzSession session;
     session.LoginRestartWaitMs = 0;
     const std::uint8_t setup = data[0];
@@ -129,5 +125,15 @@ int FuzzLoginAnswers(const std::uint8_t* data, std::size_t size)
         }
         CheckSession(session);
     });
+}
+
+} // namespace
+
+int FuzzLoginAnswers(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    GoOnline(data, size);
+    FuzzDeleteLeftovers();
     return 0;
 }

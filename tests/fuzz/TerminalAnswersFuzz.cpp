@@ -170,12 +170,8 @@ void Read(TVuskClientCanTerminals& replica, BusCaller& caller, const FuzzMessage
     }
 }
 
-} // namespace
-
-int FuzzTerminalAnswers(const std::uint8_t* data, std::size_t size)
+void ReadTerminals(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1)
-        return 0;
     TVuskClient session;
     // A session never links here: nothing may start the link's worker.
     session.Terminate();
@@ -189,5 +185,15 @@ int FuzzTerminalAnswers(const std::uint8_t* data, std::size_t size)
         CheckFound(replica);
     });
     replica.CancelRequests(caller.Callback());
+}
+
+} // namespace
+
+int FuzzTerminalAnswers(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    ReadTerminals(data, size);
+    FuzzDeleteLeftovers();
     return 0;
 }
