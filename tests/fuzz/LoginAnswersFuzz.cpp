@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::uint16_t Protocols[] = {0, 120, 138, 140, 141, 145, 146, 147};
 
-// The session with a user at the keyboard who answers the login panel, or does not.
-// A session the user has just put online: its run has started the link's worker, which does
-// nothing here: the fuzzer is the link.
+// A session the user has just put online, with someone at the keyboard who answers the login panel
+// or does not. Its run has started the link's worker, which does nothing here: the fuzzer is the
+// link.
 class FuzzSession : public TVuskClient {
 public:
     bool GivesCredentials = false;
