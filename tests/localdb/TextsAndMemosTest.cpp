@@ -80,11 +80,11 @@ std::vector<std::pair<std::int32_t, QByteArray>> Contents(TTableStrings& list)
 TEST_F(TextsAndMemosTest, ListsBoundTogetherHoldWhatEachBoundAloneHolds)
 {
     TSysDB& sys = OpenSample(1);
-    // Rows out of id order in the file still end up sorted.
-    sys.ExecSQL(QStringLiteral("INSERT INTO Texts VALUES (5000, 3, 0, 'late'), (20, 3, 0, 'early'), (7, 2, 0, 'x')"));
     TTableStrings kept(sys.Database.get());
     kept.SetLanguage(2);
     const auto keptBefore = Contents(kept);
+    // Rows out of id order in the file still end up sorted.
+    sys.ExecSQL(QStringLiteral("INSERT INTO Texts VALUES (5000, 3, 0, 'late'), (20, 3, 0, 'early'), (4999, 2, 0, 'x')"));
     TTableStrings german(sys.Database.get()), english(sys.Database.get()), germanAgain(sys.Database.get()),
         dutch(sys.Database.get());
     TTableStrings::SetLanguages({&german, &english, &germanAgain, &dutch, &kept}, {3, 2, 3, 1, 2});
@@ -102,7 +102,7 @@ TEST_F(TextsAndMemosTest, ListsBoundTogetherHoldWhatEachBoundAloneHolds)
     // The current language takes the object's rows; a bound list stays as it was.
     EXPECT_EQ(dutch.FindText(90), sys.Texts->FindText(90));
     EXPECT_EQ(Contents(kept), keptBefore);
-    EXPECT_EQ(kept.FindText(7), nullptr);
+    EXPECT_EQ(kept.FindText(4999), nullptr);
 }
 
 TEST_F(TextsAndMemosTest, FallbackTextsComeFromLanguageTwoThenOne)
