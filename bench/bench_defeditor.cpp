@@ -65,7 +65,13 @@
 #include "platform/db/Savepoint.h"
 #include "controls/VuskDrawGrid.h"
 
+#include "gfx/PngToSize.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QEvent>
@@ -1401,6 +1407,50 @@ void MouseMoveOverParameters(benchmark::State& state)
     editorsession::DebugColumns = false;
 }
 BENCHMARK(MouseMoveOverParameters)->Unit(benchmark::kMicrosecond);
+
+// A scanned manual page of 2,000 x 1,500 pixels as PNG: lines of text on white with a drawing.
+QByteArray ManualPagePng()
+{
+    QImage page(2000, 1500, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
+    for (int y = 24; y < page.height(); y += 24)
+        painter.drawText(30, y, QStringLiteral("%1 Set the humidity limits before the first start of the unit").arg(y));
+    painter.drawEllipse(500, 500, 600, 400);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    page.save(&buffer, "PNG");
+    return png;
+}
+
+// The preview of such a page at the size the device page shows it.
+void ReadManualPagePreview(benchmark::State& state)
+{
+    const QByteArray png = ManualPagePng();
+    for (auto _ : state) {
+        const QPixmap preview = QPixmap::fromImage(ReadPngToSize(png, QSize(401, 217)));
+        benchmark::DoNotOptimize(preview.cacheKey());
+    }
+}
+BENCHMARK(ReadManualPagePreview)->Unit(benchmark::kMillisecond);
+
+// The same through the image reader's own scaled read, for comparison.
+void ReadManualPagePreviewByImageReader(benchmark::State& state)
+{
+    QByteArray png = ManualPagePng();
+    for (auto _ : state) {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        reader.setScaledSize(QSize(401, 217));
+        const QPixmap preview = QPixmap::fromImage(reader.read());
+        benchmark::DoNotOptimize(preview.cacheKey());
+    }
+}
+BENCHMARK(ReadManualPagePreviewByImageReader)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,7 +19,6 @@ void TTableMemos::LoadLanguage()
     query.Open();
     WithinUpdate([&] {
         Clear();
-        SetCapacity(query.RecordCount());
         db::TField& id = query.FieldByName(QStringLiteral("MemoID"));
         db::TField& created = query.FieldByName(QStringLiteral("Created"));
         db::TField& modified = query.FieldByName(QStringLiteral("Modified"));

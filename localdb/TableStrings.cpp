@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
+#include <QStringList>
+
 namespace {
 
 const QString TextsTable = QStringLiteral("Texts");
@@ -18,6 +20,16 @@ TStringRecord* ReadTextRow(db::TDataSet& row)
     record->Stamp = row.Fields(2).AsDateTime();
     record->Text = row.Fields(3).AsUtf8();
     return record;
+}
+
+// The file keeps its rows mostly in id order: such a row goes behind the last one without a search.
+void AddLoadedText(TTableStrings& list, TStringRecord* record)
+{
+    const int count = list.Count();
+    if (count > 0 && list.ViewCount == 1 && static_cast<TStringRecord*>(static_cast<rtl::TObject*>(list.Get(count - 1)))->ID < record->ID)
+        list.Add(record);
+    else
+        list.InsertSorted(record);
 }
 
 } // namespace
@@ -41,22 +53,56 @@ void TTableStrings::Load()
 
 void TTableStrings::LoadLanguage()
 {
-    db::TQuery query(Database);
-    query.RequestLive = LiveQueries;
-    query.SQL = QStringLiteral("SELECT * FROM Texts WHERE FK_LangID = ?");
-    query.Params = {Language};
+    ReadLanguages({this});
+}
+
+void TTableStrings::ReadLanguages(const std::vector<TTableStrings*>& lists)
+{
+    if (lists.empty())
+        return;
+    db::TQuery query(lists.front()->Database);
+    query.RequestLive = lists.front()->LiveQueries;
+    QStringList marks;
+    for (const TTableStrings* list : lists) {
+        marks << QStringLiteral("?");
+        query.Params.push_back(list->Language);
+    }
+    query.SQL = QStringLiteral("SELECT * FROM Texts WHERE FK_LangID IN (%1)").arg(marks.join(QLatin1Char(',')));
     query.Open();
-    WithinUpdate([&] {
-        Clear();
-        SetCapacity(query.RecordCount());
-        for (; !query.Eof(); query.Next())
-            InsertSorted(ReadTextRow(query));
-    });
+    for (TTableStrings* list : lists) {
+        list->BeginUpdate();
+        list->Clear();
+    }
+    try {
+        for (; !query.Eof(); query.Next()) {
+            const std::int32_t language = query.Fields(1).AsInteger();
+            for (TTableStrings* list : lists)
+                if (list->Language == language)
+                    AddLoadedText(*list, ReadTextRow(query));
+        }
+    } catch (...) {
+        for (TTableStrings* list : lists)
+            list->EndUpdate();
+        throw;
+    }
+    for (TTableStrings* list : lists)
+        list->EndUpdate();
 }
 
 void TTableStrings::SetLanguage(std::int32_t language)
 {
     BindLanguage(Language, language, SysDB ? SysDB->Texts.get() : nullptr, [this] { LoadLanguage(); });
+}
+
+void TTableStrings::SetLanguages(const std::vector<TTableStrings*>& lists, const std::vector<std::int32_t>& languages)
+{
+    std::vector<TTableStrings*> unread;
+    for (std::size_t k = 0; k < lists.size() && k < languages.size(); ++k) {
+        TTableStrings* list = lists[k];
+        list->BindLanguage(list->Language, languages[k], SysDB ? SysDB->Texts.get() : nullptr,
+                           [&] { unread.push_back(list); });
+    }
+    ReadLanguages(unread);
 }
 
 QString TTableStrings::GetFallbackText(std::int32_t id)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 // One definition text in one language; its id is the text id.
 class TStringRecord : public TBaseListItem {
 public:
@@ -35,6 +37,9 @@ public:
     // that holds the language already, else reads them; a list bound to `language` that is not
     // empty stays as it is.
     void SetLanguage(std::int32_t language);
+    // Binds `lists[k]` to `languages[k]` as `SetLanguage` does each, reading the texts of every
+    // language that must be read in one pass over the table.
+    static void SetLanguages(const std::vector<TTableStrings*>& lists, const std::vector<std::int32_t>& languages);
     // The text in the fallback language (2 for languages above 2, then 1); the row found is kept
     // in this list so that the next lookup finds it. Empty for id 0, in language 1, or when no
     // fallback language has the text.
@@ -46,5 +51,7 @@ public:
     bool DeleteRecord(TBaseListItem* record) override;
 
 protected:
+    // Reads the texts of each list's language, one pass for all; the lists share one database.
+    static void ReadLanguages(const std::vector<TTableStrings*>& lists);
     void StampRecord(TBaseListItem* record, bool adding) override;
 };

@@ -33,6 +33,7 @@
 #include "defeditor/model/EnumUsagesInfoList.h"
 #include "defeditor/model/FlashBanksInfoList.h"
 #include "defeditor/model/GroupSelectorInfoList.h"
+#include "defeditor/form/PicturePreviews.h"
 #include "defeditor/model/NamedRefsInfoList.h"
 #include "defeditor/model/ParCodesInfoList.h"
 #include "defeditor/model/ParsInfoList.h"
@@ -706,6 +707,7 @@ void TfrmAppSetup::CreateModels()
     FParsInfoList->LevelNames = FLevelNames.get();
     FParsInfoList->TypeNameText = [](std::int32_t textID) { return editorsession::EditorTextCache.Text(textID); };
     FGroupSelectorInfoList = std::make_unique<TGroupSelectorInfoList>(grdGroupsSelector, this);
+    FPicturePreviews = std::make_unique<TPicturePreviews>();
     FParEnumItemsInfoList = std::make_unique<TEnumItemsInfoList>(grdParEnumItems, this);
     FParEnumItemsInfoList->Kind = 2;
     FQuantitySelectorList = std::make_unique<TQuantitySelectorList>(grdQuantitySelector, this);

@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class TAlarmsInfoList;
+class TPicturePreviews;
 struct TAppGroupRow;
 class TAlarmsInfoDragObject;
 struct TFlaggedRow;
@@ -222,6 +223,8 @@ public:
     std::unique_ptr<TEnumUsagesInfoList> FEnumUsagesInfoList;
     std::unique_ptr<TFlashBanksInfoList> FFlashBanksInfoList;
     std::unique_ptr<TGroupSelectorInfoList> FGroupSelectorInfoList;
+    // The manual-page previews already read.
+    std::unique_ptr<TPicturePreviews> FPicturePreviews;
     std::unique_ptr<TNamedRefsInfoList> FNamedRefsInfoList;
     std::unique_ptr<TParCodesInfoList> FParCodesInfoList;
     std::unique_ptr<TEnumItemsInfoList> FParEnumItemsInfoList;

@@ -1,6 +1,7 @@
 // The device version page: the version's capabilities, its flash banks and its manual pages with
 // the preview of the selected page's picture. What the database refuses is put back and said.
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/form/PicturePreviews.h"
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
@@ -213,7 +214,9 @@ void TfrmAppSetup::grdDeviceManPagesEditButtonClick(QWidget*, TVuskColumn* colum
         ShowErrorBox(CoreText(PictureUnreadableText).arg(file, reader.errorString()));
         return;
     }
-    imgManualPage->setPixmap(QPixmap::fromImage(picture));
+    const QPixmap preview = QPixmap::fromImage(
+        picture.scaled(imgManualPage->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    imgManualPage->setPixmap(preview);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -237,6 +240,7 @@ void TfrmAppSetup::grdDeviceManPagesEditButtonClick(QWidget*, TVuskColumn* colum
         ShowManualPagePicture(page->ImageID);
         return;
     }
+    FPicturePreviews->Keep(imageID, png, preview);
     page->ImageID = imageID;
     grdDeviceManPages->SetRowModified(true);
     grdDeviceManPages->InvalidateRow(grdDeviceManPages->Row());
@@ -258,15 +262,10 @@ void TfrmAppSetup::ShowManualPagePicture(std::int32_t imageID)
 {
     QByteArray png;
     if (SysDB->LoadImage(imageID, png)) {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "png");
-        // The preview stretches the picture over itself: read straight to that size, which shows
-        // the same in about half the time of the whole picture.
-        reader.setScaledSize(imgManualPage->size());
-        const QImage picture = reader.read();
-        if (!picture.isNull()) {
-            imgManualPage->setPixmap(QPixmap::fromImage(picture));
+        // The preview stretches the picture over itself: read straight to that size.
+        const QPixmap preview = FPicturePreviews->Preview(imageID, png, imgManualPage->size());
+        if (!preview.isNull()) {
+            imgManualPage->setPixmap(preview);
             return;
         }
     }

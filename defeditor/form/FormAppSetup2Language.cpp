@@ -38,6 +38,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -108,11 +109,15 @@ void TfrmAppSetup::SetLanguageColumnCount(std::int32_t count)
 {
     if (count == FLanguageColumnCount)
         return;
+    std::vector<TTableStrings*> shownTexts;
+    std::vector<std::int32_t> shownLanguages;
     for (int slot = FLanguageColumnCount; slot < count; ++slot) {
         const std::int32_t language = FLanguageRecords[slot] ? FLanguageRecords[slot]->ID : 0;
-        textLists[slot]->SetLanguage(language);
+        shownTexts.push_back(textLists[slot].get());
+        shownLanguages.push_back(language);
         memoLists[slot]->SetLanguage(language);
     }
+    TTableStrings::SetLanguages(shownTexts, shownLanguages);
     FLanguageColumnCount = count;
     editorsession::ShownLanguageCount = count;
     for (TBrakvelExDrawGridList* model : {static_cast<TBrakvelExDrawGridList*>(FAlarmsInfoList.get()),

@@ -50,6 +50,17 @@ QString TField::AsString() const
 
 QByteArray TField::AsUtf8() const
 {
+    if (sqlite3_stmt* row = BrowseRow()) {
+        // Straight from the row: texts are the bulk of what loaders read.
+        const int column = index + owner->columnOffset;
+        const int type = sqlite3_column_type(row, column);
+        if (type == SQLITE_TEXT)
+            return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                              sqlite3_column_bytes(row, column));
+        if (type == SQLITE_BLOB)
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(row, column)),
+                              sqlite3_column_bytes(row, column));
+    }
     const TDbValue value = Value();
     if (value.kind == TDbValue::Kind::Text || value.kind == TDbValue::Kind::Blob)
         return value.bytes;

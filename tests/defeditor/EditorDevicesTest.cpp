@@ -476,6 +476,19 @@ TEST_F(EditorDevices, ManualPagesShowTheirPictureAndKeepTheOrderTheyAreDraggedTo
     EXPECT_EQ(previewColour(), 0u) << "a page without picture clears the preview";
     grid->SetRow(1);
     EXPECT_EQ(previewColour(), qRgb(255, 0, 0));
+    // A picture changed under the same id is shown anew, not as it was kept.
+    QByteArray yellow;
+    QBuffer buffer(&yellow);
+    buffer.open(QIODevice::WriteOnly);
+    QImage square(4, 4, QImage::Format_RGB32);
+    square.fill(Qt::yellow);
+    square.save(&buffer, "PNG");
+    std::int32_t firstID = static_cast<TManPageRow*>(grid->GetRowObject(1))->ImageID;
+    ASSERT_TRUE(sysDB->StoreImage(firstID, yellow));
+    ASSERT_EQ(firstID, static_cast<TManPageRow*>(grid->GetRowObject(1))->ImageID);
+    grid->SetRow(3);
+    grid->SetRow(1);
+    EXPECT_EQ(previewColour(), qRgb(255, 255, 0));
 
     // The third page dragged to the top is stored at once.
     grid->MoveRow(3, 1);
@@ -527,7 +540,8 @@ TEST_F(EditorDevices, AChosenPictureIsTakenWithItsRowAndGoesWhenTheRowIsCancelle
     ASSERT_NE(page->ImageID, 0);
     EXPECT_EQ(grid->EditState(), 1);
     EXPECT_TRUE(grid->RowModified());
-    EXPECT_EQ(window->imgManualPage->pixmap().size(), QSize(20, 10));
+    EXPECT_EQ(window->imgManualPage->pixmap().toImage().pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(window->imgManualPage->pixmap().size(), window->imgManualPage->size());
     EXPECT_EQ(ImageIDs().size(), before.size() + 1);
     grid->CancelEdit();
     EXPECT_EQ(page->ImageID, 0);

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class TextsAndMemosTest : public SysDBFixture {
@@ -61,6 +64,45 @@ TEST_F(TextsAndMemosTest, SettingTheLanguageLoadsItsTextsAndOpensTheFileShared)
     TTableStrings none(sys.Database.get());
     none.SetLanguage(7);
     EXPECT_EQ(none.Count(), 0);
+}
+
+// The ids and texts of a list, in its order.
+std::vector<std::pair<std::int32_t, QByteArray>> Contents(TTableStrings& list)
+{
+    std::vector<std::pair<std::int32_t, QByteArray>> rows;
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto* text = static_cast<TStringRecord*>(static_cast<rtl::TObject*>(list.Get(i)));
+        rows.emplace_back(text->ID, text->Text);
+    }
+    return rows;
+}
+
+TEST_F(TextsAndMemosTest, ListsBoundTogetherHoldWhatEachBoundAloneHolds)
+{
+    TSysDB& sys = OpenSample(1);
+    TTableStrings kept(sys.Database.get());
+    kept.SetLanguage(2);
+    const auto keptBefore = Contents(kept);
+    // Rows out of id order in the file still end up sorted.
+    sys.ExecSQL(QStringLiteral("INSERT INTO Texts VALUES (5000, 3, 0, 'late'), (20, 3, 0, 'early'), (4999, 2, 0, 'x')"));
+    TTableStrings german(sys.Database.get()), english(sys.Database.get()), germanAgain(sys.Database.get()),
+        dutch(sys.Database.get());
+    TTableStrings::SetLanguages({&german, &english, &germanAgain, &dutch, &kept}, {3, 2, 3, 1, 2});
+
+    const std::pair<TTableStrings*, std::int32_t> bound[] = {{&german, 3}, {&english, 2}, {&germanAgain, 3}};
+    for (const auto& [list, language] : bound) {
+        TTableStrings alone(sys.Database.get());
+        alone.SetLanguage(language);
+        EXPECT_EQ(list->Language, language);
+        EXPECT_EQ(Contents(*list), Contents(alone)) << language;
+    }
+    EXPECT_EQ(german.Count(), 12);
+    EXPECT_EQ(german.FindText(20)->DecodedText(), QStringLiteral("early"));
+    EXPECT_NE(german.FindText(20), germanAgain.FindText(20));
+    // The current language takes the object's rows; a bound list stays as it was.
+    EXPECT_EQ(dutch.FindText(90), sys.Texts->FindText(90));
+    EXPECT_EQ(Contents(kept), keptBefore);
+    EXPECT_EQ(kept.FindText(4999), nullptr);
 }
 
 TEST_F(TextsAndMemosTest, FallbackTextsComeFromLanguageTwoThenOne)
