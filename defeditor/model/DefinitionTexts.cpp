@@ -41,12 +41,14 @@ QString SelectText(const db::TTable& source, const char* select, const char* key
         QString Table;
         QStringList Order;
         const char* Select = nullptr;
+        const char* KeyColumns = nullptr;
         QString Text;
     };
     thread_local std::vector<TMade> made;
     const QStringList order = source.IndexFieldNames();
     for (const TMade& known : made)
-        if (known.Select == select && known.Table == source.TableName && known.Order == order)
+        if (known.Select == select && known.KeyColumns == keyColumns && known.Table == source.TableName &&
+            known.Order == order)
             return known.Text;
     QStringList ordering;
     for (const QString& column : order)
@@ -58,7 +60,7 @@ QString SelectText(const db::TTable& source, const char* select, const char* key
     const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                              .arg(QString::fromLatin1(select), db::QuoteName(source.TableName),
                                   terms.join(QLatin1String(" AND ")), ordering.join(QLatin1String(", ")));
-    made.push_back({source.TableName, order, select, text});
+    made.push_back({source.TableName, order, select, keyColumns, text});
     return text;
 }
 
