@@ -15,13 +15,6 @@
 
 using namespace rowfields;
 
-namespace {
-
-constexpr std::uint16_t TypeClassMask = 0xFF00;
-constexpr std::uint16_t GroupReferenceClass = 0x0D00;
-constexpr std::uint16_t LocalReferenceMask = 0xFF0E;
-constexpr std::uint16_t LocalReference = 0x0D02;
-
 // The columns of "Pars", looked up once per data set.
 struct TParsColumns {
     TParsColumns(db::TDataSet& row, bool requireDefStamp)
@@ -73,6 +66,13 @@ struct TParsColumns {
     db::TField& EnumSelection;
     db::TField* KPT;
 };
+
+namespace {
+
+constexpr std::uint16_t TypeClassMask = 0xFF00;
+constexpr std::uint16_t GroupReferenceClass = 0x0D00;
+constexpr std::uint16_t LocalReferenceMask = 0xFF0E;
+constexpr std::uint16_t LocalReference = 0x0D02;
 
 std::uint16_t LowWord(const db::TField& field)
 {
@@ -142,7 +142,16 @@ QByteArray EnumSelectionBytes(const std::vector<std::uint16_t>& numbers)
 
 void LoadParameterFromDataSet(TDefParameter& parameter, db::TDataSet& row)
 {
-    ReadRow(parameter, TParsColumns(row, false));
+    TParameterRowReader(row).Load(parameter);
+}
+
+TParameterRowReader::TParameterRowReader(db::TDataSet& rows) : columns(std::make_unique<TParsColumns>(rows, false)) {}
+
+TParameterRowReader::~TParameterRowReader() = default;
+
+void TParameterRowReader::Load(TDefParameter& parameter) const
+{
+    ReadRow(parameter, *columns);
     parameter.Normalize();
 }
 

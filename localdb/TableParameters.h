@@ -2,6 +2,7 @@
 #include "localdb/BaseTableList.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,9 +12,26 @@ namespace db {
 class TDataSet;
 }
 
+struct TParsColumns;
+
 // Reads the parameter columns of the row a data set stands on ("SystemUnitID" when present and
 // not null, else "FK_UnitID" with no view unit), then normalises the record in memory.
 void LoadParameterFromDataSet(TDefParameter& parameter, db::TDataSet& row);
+
+// LoadParameterFromDataSet for row after row of one data set: its columns are looked up once.
+// Valid while the data set stays open.
+class TParameterRowReader {
+public:
+    explicit TParameterRowReader(db::TDataSet& rows);
+    ~TParameterRowReader();
+    TParameterRowReader(const TParameterRowReader&) = delete;
+    TParameterRowReader& operator=(const TParameterRowReader&) = delete;
+
+    void Load(TDefParameter& parameter) const;
+
+private:
+    std::unique_ptr<TParsColumns> columns;
+};
 
 // The parameter definitions (table "Pars"), the source of every parameter view.
 class TTableParameters : public TBaseTableList {

@@ -131,10 +131,11 @@ bool MergeParameters(TApplicationImport& import, TDefGroup& group, std::vector<T
     local.clear();
     run.SubProgress(import.Pars.RecordCount());
     bool raised = false;
+    const TParameterRowReader reader(import.Pars);
     TDefParameter incoming;
     for (import.Pars.First(); !import.Pars.Eof(); import.Pars.Next()) {
         run.CheckCancel();
-        LoadParameterFromDataSet(incoming, import.Pars);
+        reader.Load(incoming);
         run.Record(TImportRun::ParameterRecord, incoming.ParID, group.ID);
         const auto match = std::find_if(unclaimed.begin(), unclaimed.end(), [&](const TDefParameter* parameter) {
             return parameter->ParID == incoming.ParID && parameter->VersionBegin == incoming.VersionBegin &&

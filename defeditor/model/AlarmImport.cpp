@@ -11,6 +11,7 @@
 #include "platform/db/Table.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -114,13 +115,25 @@ void MergeRows(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_
 void LoadAlarmDefs(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_t sourceAppID,
                    std::int32_t groupID, db::TTable& importMemos, db::TTable& importTexts, std::int32_t targetAppID)
 {
-    importAlarms.Close();
+    // Open on the alarms already when the merges of group after group take their turns: it stays
+    // open with its statements prepared and only lets go of its row; a failed merge closes it.
     importAlarms.TableName = QStringLiteral("Alarms");
     importAlarms.Open();
-    struct CloseAtEnd {
+    struct TLeaveAtEnd {
         db::TTable& table;
-        ~CloseAtEnd() { table.Close(); }
-    } closeAtEnd{importAlarms};
+        const int failures = std::uncaught_exceptions();
+        ~TLeaveAtEnd()
+        {
+            try {
+                if (std::uncaught_exceptions() > failures)
+                    table.Close();
+                else
+                    table.ReleaseRow();
+            } catch (...) {
+                table.Close();
+            }
+        }
+    } leaveAtEnd{importAlarms};
     if (groupID != 0 && !importAlarms.FindField(QStringLiteral("FK_GroupID")))
         return;
     if (groupID != 0)

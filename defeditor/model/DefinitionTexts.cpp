@@ -9,10 +9,12 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Table.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,23 +29,78 @@ struct TSourceRow {
     rtl::TDateTime Modified = 0.0;
 };
 
-// Reads the rows that `filter` selects in the source's order, then switches filtering off again,
-// also when the read fails.
-std::vector<TSourceRow> ReadSourceRows(db::TTable& source, const std::vector<std::pair<QString, db::TDbValue>>& filter,
-                                       const std::function<TSourceRow(db::TTable&)>& read)
+// The columns a memo copy reads, with the stamps as the source has them.
+constexpr const char* MemoOneStamp = "FK_LangID, Memo, Stamp";
+constexpr const char* MemoTwoStamps = "FK_LangID, Memo, Created, Modified";
+
+// The SELECT of the rows of one key in the source's order; the text only depends on the table
+// and its index (SQLite spells names in any case), so copies row after row build it once.
+QString SelectText(const db::TTable& source, const char* select, const char* keyColumns)
 {
-    std::vector<TSourceRow> rows;
-    try {
-        source.SetFilter(filter);
-        for (source.First(); !source.Eof(); source.Next())
-            rows.push_back(read(source));
-    } catch (...) {
-        source.SetFilter({});
-        throw;
-    }
-    source.SetFilter({});
-    return rows;
+    struct TMade {
+        QString Table;
+        QStringList Order;
+        const char* Select = nullptr;
+        const char* KeyColumns = nullptr;
+        QString Text;
+    };
+    thread_local std::vector<TMade> made;
+    const QStringList order = source.IndexFieldNames();
+    for (const TMade& known : made)
+        if (known.Select == select && known.KeyColumns == keyColumns && known.Table == source.TableName &&
+            known.Order == order)
+            return known.Text;
+    QStringList ordering;
+    for (const QString& column : order)
+        ordering << db::QuoteName(column);
+    ordering << QStringLiteral("rowid");
+    QStringList terms;
+    for (const QString& column : QString::fromLatin1(keyColumns).split(QLatin1Char(',')))
+        terms << db::QuoteName(column) + QStringLiteral(" = ?");
+    const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                             .arg(QString::fromLatin1(select), db::QuoteName(source.TableName),
+                                  terms.join(QLatin1String(" AND ")), ordering.join(QLatin1String(", ")));
+    made.push_back({source.TableName, order, select, keyColumns, text});
+    return text;
 }
+
+// The rows of one text or memo of `source` in the source's order, read by a statement of their
+// own before anything is written (the source may be the very table the copy writes to). The
+// source's cursor and filter stay as they are: setting a filter twice per copied text cost more
+// than the copy itself. `select` names the columns read, `keyColumns` those matched with `key`.
+class TSourceRows {
+public:
+    TSourceRows(db::TTable& source, const char* select, const char* keyColumns,
+                const std::vector<db::TDbValue>& key)
+    {
+        if (!source.Active())
+            throw db::EDatabaseError((source.Describe() + QStringLiteral(" is not open")).toStdString());
+        statement = std::make_unique<db::TStatement>(source.Database()->Handle(),
+                                                     SelectText(source, select, keyColumns), source.Describe());
+        statement->Bind(key);
+    }
+    ~TSourceRows() { statement->Reset(); }
+    TSourceRows(const TSourceRows&) = delete;
+    TSourceRows& operator=(const TSourceRows&) = delete;
+
+    bool Next() { return statement->Step(); }
+    std::int32_t Integer(int column) const
+    {
+        return static_cast<std::int32_t>(sqlite3_column_int64(statement->Handle(), column));
+    }
+    double Real(int column) const { return sqlite3_column_double(statement->Handle(), column); }
+    // The stored bytes of a text or blob, the number's text for a number.
+    QByteArray Utf8(int column) const
+    {
+        const db::TDbValue value = db::ReadColumn(statement->Handle(), column);
+        if (value.kind == db::TDbValue::Kind::Text || value.kind == db::TDbValue::Kind::Blob)
+            return value.bytes;
+        return value.ToString().toUtf8();
+    }
+
+private:
+    std::unique_ptr<db::TStatement> statement;
+};
 
 [[noreturn]] void RaiseNotWritten(const char* what, std::int32_t id, std::int32_t language)
 {
@@ -66,19 +123,20 @@ std::int32_t SaveMemos(IDefinitionsEditor* editor, std::int32_t target, db::TTab
 {
     if (sourceID == 0)
         return 0;
-    const std::vector<TSourceRow> rows =
-        ReadSourceRows(source, {{QStringLiteral("MemoID"), sourceID}, {QStringLiteral("Type"), 0}}, [](db::TTable& row) {
-            TSourceRow read;
-            read.Language = row.FieldByName(QStringLiteral("FK_LangID")).AsInteger();
-            read.Content = row.FieldByName(QStringLiteral("Memo")).AsUtf8();
-            if (db::TField* stamp = row.FindField(QStringLiteral("Stamp"))) {
-                read.Created = read.Modified = stamp->AsDateTime();
-            } else {
-                read.Created = row.FieldByName(QStringLiteral("Created")).AsDateTime();
-                read.Modified = row.FieldByName(QStringLiteral("Modified")).AsDateTime();
-            }
-            return read;
-        });
+    // Exports of older versions stamp a memo once ("Stamp") instead of twice.
+    const bool oneStamp = source.FindField(QStringLiteral("Stamp")) != nullptr;
+    std::vector<TSourceRow> rows;
+    {
+        TSourceRows read(source, oneStamp ? MemoOneStamp : MemoTwoStamps, "MemoID,Type", {sourceID, 0});
+        while (read.Next()) {
+            TSourceRow row;
+            row.Language = read.Integer(0);
+            row.Content = read.Utf8(1);
+            row.Created = read.Real(2);
+            row.Modified = read.Real(oneStamp ? 2 : 3);
+            rows.push_back(std::move(row));
+        }
+    }
     if (rows.empty())
         return 0;
 
@@ -149,14 +207,17 @@ std::int32_t SaveMemoAsNew(IDefinitionsEditor* editor, db::TTable& source, std::
 
 std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTable& source, std::int32_t sourceID)
 {
-    const std::vector<TSourceRow> rows =
-        ReadSourceRows(source, {{QStringLiteral("TextID"), sourceID}}, [](db::TTable& row) {
-            TSourceRow read;
-            read.Language = row.FieldByName(QStringLiteral("FK_LangID")).AsInteger();
-            read.Modified = row.FieldByName(QStringLiteral("Stamp")).AsDateTime();
-            read.Content = row.FieldByName(QStringLiteral("Text")).AsUtf8();
-            return read;
-        });
+    std::vector<TSourceRow> rows;
+    {
+        TSourceRows read(source, "FK_LangID, Stamp, Text", "TextID", {sourceID});
+        while (read.Next()) {
+            TSourceRow row;
+            row.Language = read.Integer(0);
+            row.Modified = read.Real(1);
+            row.Content = read.Utf8(2);
+            rows.push_back(std::move(row));
+        }
+    }
     if (rows.empty())
         return 0;
 

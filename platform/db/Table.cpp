@@ -124,6 +124,7 @@ void TTable::Close()
     mainStatement = nullptr;
     mainStatements.clear();
     rowStatement.reset();
+    locatesByKeys.clear();
     locateStatements.clear();
     insertStatements.clear();
     updateStatements.clear();
@@ -189,6 +190,8 @@ void TTable::PrepareStatements()
     if (mainStatement && mainStatement != statement.get())
         mainStatement->Reset();
     mainStatement = statement.get();
+    // The locates' conditions hold the filter.
+    locatesByKeys.clear();
     if (!rowStatement)
         rowStatement =
             std::make_unique<TStatement>(connection, "SELECT " + selectList + from + " WHERE rowid = ?", Describe());
@@ -406,9 +409,15 @@ int TTable::OrderPosition(std::int64_t rowid)
     return -1;
 }
 
-bool TTable::Locate(const QString& keyFields, const std::vector<TDbValue>& values)
+TStatement& TTable::LocateStatement(const QString& keyFields, const std::vector<TDbValue>& values)
 {
-    CheckBrowseMode();
+    std::vector<bool> nulls;
+    nulls.reserve(values.size());
+    for (const TDbValue& value : values)
+        nulls.push_back(value.IsNull());
+    for (const TLocateKeys& known : locatesByKeys)
+        if (known.KeyFields == keyFields && known.Nulls == nulls)
+            return *known.Statement;
     const QStringList names = keyFields.split(QLatin1Char(';'));
     if (names.size() != static_cast<qsizetype>(values.size()))
         throw EDatabaseError((Describe() + QStringLiteral(": Locate on %1 needs %2 values, got %3")
@@ -417,16 +426,10 @@ bool TTable::Locate(const QString& keyFields, const std::vector<TDbValue>& value
                                                .arg(values.size()))
                                  .toStdString());
     QStringList terms;
-    std::vector<TDbValue> bound = WhereValues();
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString column = QuoteName(ResolveColumn(names[i]));
-        const TDbValue& value = values[static_cast<std::size_t>(i)];
-        if (value.IsNull()) {
-            terms << column + QStringLiteral(" IS NULL");
-        } else {
-            terms << column + QStringLiteral(" = ?");
-            bound.push_back(value);
-        }
+        terms << (nulls[static_cast<std::size_t>(i)] ? column + QStringLiteral(" IS NULL")
+                                                     : column + QStringLiteral(" = ?"));
     }
     const QString condition = WhereClause() + " AND " + terms.join(QLatin1String(" AND "));
     auto& statement = locateStatements[condition];
@@ -435,12 +438,24 @@ bool TTable::Locate(const QString& keyFields, const std::vector<TDbValue>& value
                                                  "SELECT rowid FROM " + QuoteName(tableName) + " WHERE " + condition +
                                                      " ORDER BY " + orderBy + " LIMIT 1",
                                                  Describe());
-    statement->Reset();
-    statement->Bind(bound);
-    if (!statement->Step())
+    locatesByKeys.push_back({keyFields, std::move(nulls), statement.get()});
+    return *statement;
+}
+
+bool TTable::Locate(const QString& keyFields, const std::vector<TDbValue>& values)
+{
+    CheckBrowseMode();
+    TStatement& statement = LocateStatement(keyFields, values);
+    std::vector<TDbValue> bound = WhereValues();
+    for (const TDbValue& value : values)
+        if (!value.IsNull())
+            bound.push_back(value);
+    statement.Reset();
+    statement.Bind(bound);
+    if (!statement.Step())
         return false;
-    const std::int64_t rowid = sqlite3_column_int64(statement->Handle(), 0);
-    statement->Reset();
+    const std::int64_t rowid = sqlite3_column_int64(statement.Handle(), 0);
+    statement.Reset();
     PositionOn(rowid);
     return true;
 }

@@ -96,6 +96,7 @@ private:
     QString ResolveColumn(const QString& name);
     void PrepareStatements();
     TStatement& WriteStatement();
+    TStatement& LocateStatement(const QString& keyFields, const std::vector<TDbValue>& values);
     // Writes the pending row: inserts it, or updates the row `rowid` with the assigned fields.
     void WriteBuffer(bool inserting, std::int64_t rowid);
     QString WhereClause() const;
@@ -129,6 +130,14 @@ private:
     TStatement* mainStatement = nullptr;
     std::unique_ptr<TStatement> rowStatement;
     std::map<QString, std::unique_ptr<TStatement>> locateStatements;
+    // The locate statements by the key fields as given and which of the values are null, under
+    // the current filter: a locate row after row finds its statement without building its text.
+    struct TLocateKeys {
+        QString KeyFields;
+        std::vector<bool> Nulls;
+        TStatement* Statement;
+    };
+    std::vector<TLocateKeys> locatesByKeys;
     std::map<std::vector<bool>, std::unique_ptr<TStatement>> insertStatements;
     std::map<std::vector<bool>, std::unique_ptr<TStatement>> updateStatements;
     std::unique_ptr<TStatement> deleteStatement;

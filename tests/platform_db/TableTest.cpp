@@ -107,6 +107,28 @@ TEST_F(TableTest, LocateMatchesEveryKeyExactly)
     EXPECT_EQ(table->FieldByName(QStringLiteral("Text")).AsString(), QStringLiteral("twintig"));
 }
 
+// A locate repeated on the same keys answers under the filter set since, and a null key value
+// is told apart from a given one.
+TEST_F(TableTest, RepeatedLocatesFollowTheFilterAndNullValues)
+{
+    auto table = OpenTable(QStringLiteral("Texts"));
+    const QString keys = QStringLiteral("TextID;FK_LangID");
+    EXPECT_TRUE(table->Locate(keys, {20, 1}));
+    table->SetFilter({{QStringLiteral("FK_LangID"), 2}});
+    EXPECT_FALSE(table->Locate(keys, {20, 1}));
+    EXPECT_TRUE(table->Locate(keys, {20, 2}));
+    table->SetRange({30}, {30});
+    EXPECT_FALSE(table->Locate(keys, {20, 2}));
+    table->CancelRange();
+    table->SetFilter({});
+    EXPECT_TRUE(table->Locate(keys, {20, 1}));
+
+    EXPECT_FALSE(table->Locate(QStringLiteral("Text"), {TDbValue()}));
+    ASSERT_TRUE(table->Locate(QStringLiteral("Text"), {"thirty"}));
+    EXPECT_EQ(table->FieldByName(QStringLiteral("TextID")).AsInteger(), 30);
+    EXPECT_FALSE(table->Locate(QStringLiteral("Text"), {TDbValue()}));
+}
+
 TEST_F(TableTest, EditPostCancelAndClosingWithAPendingRow)
 {
     struct Case {
