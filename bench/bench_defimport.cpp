@@ -4,6 +4,7 @@
 #include "app/core/MessageDialogs.h"
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <tinyxml2.h>
 
 #include <array>
 #include <cstdio>
@@ -326,12 +326,12 @@ void ConvertXml(benchmark::State& state, bool parse)
             db::TDatabase made;
             OpenScratchDatabase(made, scratchPath);
         }
-        tinyxml2::XMLDocument document;
+        TXmlDocument document;
         if (!parse)
-            document.Parse(files.xml.constData(), static_cast<std::size_t>(files.xml.size()));
+            document.Parse(files.xml);
         state.ResumeTiming();
         if (parse)
-            document.Parse(files.xml.constData(), static_cast<std::size_t>(files.xml.size()));
+            document.Parse(files.xml);
         ImportApplicationFromXml(target.editor.get(), document.FirstChildElement("SysDB"), scratchPath);
     }
     SetDialogRunner(previous);

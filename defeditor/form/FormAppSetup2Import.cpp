@@ -9,6 +9,7 @@
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
 #include "defeditor/import/ImportDevicesFromAbs.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/nodes/NodeDBRootFolder.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
@@ -17,11 +18,8 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-
-#include <tinyxml2.h>
 
 #include <exception>
 #include <memory>
@@ -86,11 +84,10 @@ std::unique_ptr<db::TDatabase> OpenImportDatabase(const QString& file)
 
 void ImportApplicationXmlFile(IDefinitionsEditor* editor, const QString& file)
 {
-    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.LoadFile(QFile::encodeName(file).constData()) != tinyxml2::XML_SUCCESS)
-        throw std::runtime_error(CoreText(NotWellFormedXml)
-                                     .arg(QFileInfo(file).fileName(), QString::fromUtf8(document.ErrorStr()))
-                                     .toStdString());
+    TXmlDocument document;
+    if (!document.LoadFile(file))
+        throw std::runtime_error(
+            CoreText(NotWellFormedXml).arg(QFileInfo(file).fileName(), document.ErrorText()).toStdString());
     ImportApplicationFromXml(editor, document.FirstChildElement("SysDB"));
 }
 

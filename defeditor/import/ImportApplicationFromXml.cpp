@@ -3,6 +3,7 @@
 #include "app/core/MessageDialogs.h"
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportError.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/import/XmlRecord.h"
 #include "defeditor/import/XmlRowWriter.h"
 #include "defeditor/import/XmlSteps.h"
@@ -12,8 +13,6 @@
 #include "platform/db/Savepoint.h"
 
 #include <QStringList>
-
-#include <tinyxml2.h>
 
 #include <memory>
 #include <vector>
@@ -34,14 +33,12 @@ constexpr std::int32_t ImportNowText = 99832;
 
 const QString ScratchName = QStringLiteral("ImportDB");
 
-using tinyxml2::XMLElement;
-
 // Runs `each` on every child of that name, counting them from 1.
 template <typename Each>
-void ForEachChild(const XMLElement& parent, const char* name, Each each)
+void ForEachChild(const TXmlElement& parent, const char* name, Each each)
 {
     int position = 0;
-    for (const XMLElement* child = parent.FirstChildElement(name); child; child = child->NextSiblingElement(name))
+    for (const TXmlElement* child = parent.FirstChildElement(name); child; child = child->NextSiblingElement(name))
         each(*child, ++position);
 }
 
@@ -73,11 +70,11 @@ QString CommaText(const std::vector<std::int32_t>& items)
 }
 
 // The version list of an application in the form the definitions database keeps it.
-QByteArray VersionsTree(const XMLElement& application, std::int32_t appPosition)
+QByteArray VersionsTree(const TXmlElement& application, std::int32_t appPosition)
 {
     TKPTObject tree;
     int count = 0;
-    ForEachChild(application, "Versions", [&](const XMLElement& element, int position) {
+    ForEachChild(application, "Versions", [&](const TXmlElement& element, int position) {
         const TXmlRecord version(element, VersionRecordText, position, appPosition);
         TKPTNode* node = tree.AddInt32(2, version.Version("Version"));
         node->AddDouble(1, version.Float("Created"));
@@ -109,17 +106,17 @@ public:
         pars = std::make_unique<TXmlRowWriter>(scratch, QStringLiteral("Pars"));
     }
 
-    void Convert(const XMLElement& element, int position)
+    void Convert(const TXmlElement& element, int position)
     {
         const std::int32_t appID = WriteApplication(element, position);
         ForEachChild(element, "Groups",
-                     [&](const XMLElement& group, int groupPosition) { WriteGroup(group, groupPosition, appID); });
+                     [&](const TXmlElement& group, int groupPosition) { WriteGroup(group, groupPosition, appID); });
         Refill(QStringLiteral("AppGroups"));
-        ForEachChild(element, "AppGroups", [&](const XMLElement& row, int rowPosition) {
+        ForEachChild(element, "AppGroups", [&](const TXmlElement& row, int rowPosition) {
             WriteAppGroup(TXmlRecord(row, AppGroupRecordText, rowPosition, appID));
         });
         Refill(QStringLiteral("Alarms"));
-        ForEachChild(element, "Alarms", [&](const XMLElement& row, int rowPosition) {
+        ForEachChild(element, "Alarms", [&](const TXmlElement& row, int rowPosition) {
             WriteAlarm(TXmlRecord(row, AlarmRecordText, rowPosition, appID));
         });
     }
@@ -142,7 +139,7 @@ private:
         return ImportMemosFromXml(scratch, record.Child(name));
     }
 
-    std::int32_t WriteApplication(const XMLElement& element, int position)
+    std::int32_t WriteApplication(const TXmlElement& element, int position)
     {
         const TXmlRecord record(element, XmlApplicationRecordText, position);
         const std::int32_t appID = record.Integer("AppID");
@@ -162,7 +159,7 @@ private:
         return appID;
     }
 
-    void WriteGroup(const XMLElement& element, int position, std::int32_t appID)
+    void WriteGroup(const TXmlElement& element, int position, std::int32_t appID)
     {
         // Named by its place until its id is read.
         const std::int32_t groupID = TXmlRecord(element, XmlGroupPlaceText, position).Integer("GroupID");
@@ -180,7 +177,7 @@ private:
             groups->Set("DefStamp", record.DateTime("DefStamp"));
         const std::int64_t rowid = groups->Post();
         const std::int32_t postedID = groupID != 0 ? groupID : static_cast<std::int32_t>(rowid);
-        ForEachChild(element, "Pars", [&](const XMLElement& parameter, int parameterPosition) {
+        ForEachChild(element, "Pars", [&](const TXmlElement& parameter, int parameterPosition) {
             WriteParameter(TXmlRecord(parameter, XmlParameterRecordText, parameterPosition, postedID), postedID);
         });
     }
@@ -257,9 +254,9 @@ private:
     std::int32_t lastParameterID = 0;
 };
 
-void Convert(db::TDatabase& scratch, IDefinitionsEditor* editor, const XMLElement& root)
+void Convert(db::TDatabase& scratch, IDefinitionsEditor* editor, const TXmlElement& root)
 {
-    const XMLElement* first = root.FirstChildElement("Applications");
+    const TXmlElement* first = root.FirstChildElement("Applications");
     if (first && first->NextSiblingElement("Applications"))
         throw std::runtime_error(XmlImportText(XmlMoreThanOneApplicationText).toStdString());
     const TXmlTextTables texts(scratch);
@@ -267,11 +264,11 @@ void Convert(db::TDatabase& scratch, IDefinitionsEditor* editor, const XMLElemen
     ImportUnitsFromXml(scratch, &root);
     TApplicationConversion conversion(scratch);
     ForEachChild(root, "Applications",
-                 [&](const XMLElement& application, int position) { conversion.Convert(application, position); });
+                 [&](const TXmlElement& application, int position) { conversion.Convert(application, position); });
 }
 
 // Converts in one transaction; the counters go back with the rows when it is undone.
-void ConvertWhole(IDefinitionsEditor* editor, const XMLElement& root, const QString& scratchPath)
+void ConvertWhole(IDefinitionsEditor* editor, const TXmlElement& root, const QString& scratchPath)
 {
     TXmlIdCounters counters;
     try {
@@ -288,7 +285,7 @@ void ConvertWhole(IDefinitionsEditor* editor, const XMLElement& root, const QStr
 
 } // namespace
 
-void ImportApplicationFromXml(IDefinitionsEditor* editor, const XMLElement* root, const QString& scratchPath)
+void ImportApplicationFromXml(IDefinitionsEditor* editor, const TXmlElement* root, const QString& scratchPath)
 {
     if (!root)
         return;

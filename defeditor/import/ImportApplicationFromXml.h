@@ -3,9 +3,7 @@
 
 #include <QString>
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TXmlElement;
 
 class IDefinitionsEditor;
 
@@ -16,5 +14,5 @@ class IDefinitionsEditor;
 // than one application is refused. On any failure the file is as it was and EImportError names
 // the element, the record and the reason. Once converted, the user is asked whether to import the
 // file into the definitions now: Yes runs the database import on it (its errors pass on).
-void ImportApplicationFromXml(IDefinitionsEditor* editor, const tinyxml2::XMLElement* root,
+void ImportApplicationFromXml(IDefinitionsEditor* editor, const TXmlElement* root,
                               const QString& scratchPath = ScratchDatabasePath());

@@ -1,4 +1,5 @@
 #include "defeditor/import/ListUpdate.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/import/XmlRecord.h"
 #include "defeditor/import/XmlRowWriter.h"
 #include "defeditor/import/XmlSteps.h"
@@ -10,8 +11,6 @@
 #include "localdb/SysDB.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
-
-#include <tinyxml2.h>
 
 #include <memory>
 #include <vector>
@@ -35,7 +34,7 @@ QString XmlImportText(std::int32_t textID)
     return VuskCore ? VuskCore->GetText(textID) : QString();
 }
 
-void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, const tinyxml2::XMLElement* root)
+void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, const TXmlElement* root)
 {
     if (!root)
         return;
@@ -47,7 +46,7 @@ void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, cons
     // One record per run of items of one enumeration, in the order the runs begin.
     std::vector<std::unique_ptr<TEnumRecord>> runs;
     int position = 0;
-    for (const tinyxml2::XMLElement* element = root->FirstChildElement("EnumItems"); element;
+    for (const TXmlElement* element = root->FirstChildElement("EnumItems"); element;
          element = element->NextSiblingElement("EnumItems")) {
         const TXmlRecord record(*element, EnumItemRecordText, ++position);
         const std::int32_t enumID = record.Integer("EnumID");

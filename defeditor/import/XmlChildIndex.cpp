@@ -1,6 +1,6 @@
 #include "defeditor/import/XmlChildIndex.h"
 
-#include <tinyxml2.h>
+#include "defeditor/import/XmlDocument.h"
 
 #include <cstring>
 
@@ -16,11 +16,11 @@ std::uint32_t HashOf(const char* name)
 
 } // namespace
 
-TXmlChildIndex::TXmlChildIndex(const tinyxml2::XMLElement& parent) : parent(parent)
+TXmlChildIndex::TXmlChildIndex(const TXmlElement& parent) : parent(parent)
 {
     int names = 0;
-    for (const tinyxml2::XMLElement* child = parent.FirstChildElement(); child; child = child->NextSiblingElement()) {
-        const char* name = child->Value();
+    for (const TXmlElement* child = parent.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        const char* name = child->Name();
         const std::uint32_t hash = HashOf(name);
         TSlot& slot = entries[PlaceOf(name, hash)];
         if (slot.name)
@@ -42,7 +42,7 @@ std::uint32_t TXmlChildIndex::PlaceOf(const char* name, std::uint32_t hash) cons
     }
 }
 
-const tinyxml2::XMLElement* TXmlChildIndex::Find(const char* name) const
+const TXmlElement* TXmlChildIndex::Find(const char* name) const
 {
     if (overflow)
         return parent.FirstChildElement(name);

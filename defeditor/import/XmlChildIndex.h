@@ -2,25 +2,23 @@
 #include <array>
 #include <cstdint>
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TXmlElement;
 
 // The first child element of each name of one element, found by one pass over the children, so
 // that reading the many values of a record does not walk its children once per value. An element
 // with more names than the index holds is searched child by child instead.
 class TXmlChildIndex {
 public:
-    explicit TXmlChildIndex(const tinyxml2::XMLElement& parent);
+    explicit TXmlChildIndex(const TXmlElement& parent);
 
     // The first child of that name, or null.
-    const tinyxml2::XMLElement* Find(const char* name) const;
+    const TXmlElement* Find(const char* name) const;
 
 private:
     struct TSlot {
         std::uint32_t hash = 0;
         const char* name = nullptr;
-        const tinyxml2::XMLElement* element = nullptr;
+        const TXmlElement* element = nullptr;
     };
     static constexpr std::uint32_t SlotCount = 64;
     static constexpr int MostNames = 40;
@@ -28,7 +26,7 @@ private:
     // The place of the slot holding that name, or of the empty slot where it would go.
     std::uint32_t PlaceOf(const char* name, std::uint32_t hash) const;
 
-    const tinyxml2::XMLElement& parent;
+    const TXmlElement& parent;
     std::array<TSlot, SlotCount> entries{};
     bool overflow = false;
 };

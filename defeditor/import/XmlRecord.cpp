@@ -1,13 +1,12 @@
 #include "defeditor/import/XmlRecord.h"
 
 #include "app/core/VuskCore.h"
+#include "defeditor/import/XmlDocument.h"
 #include "platform/rtl/AnsiString.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <tinyxml2.h>
 
 #include <stdexcept>
 
@@ -81,7 +80,7 @@ QByteArray XmlTextUtf8(const char* text)
     return DecodeXmlText(text).toUtf8();
 }
 
-TXmlRecord::TXmlRecord(const tinyxml2::XMLElement& element, std::int32_t nameText, std::int64_t first,
+TXmlRecord::TXmlRecord(const TXmlElement& element, std::int32_t nameText, std::int64_t first,
                        std::int64_t second)
     : Element(element), nameText(nameText), first(first), second(second)
 {
@@ -94,16 +93,16 @@ QString TXmlRecord::Name() const
     return format.contains(QLatin1String("%2")) ? name.arg(second) : name;
 }
 
-const tinyxml2::XMLElement* TXmlRecord::Child(const char* name) const
+const TXmlElement* TXmlRecord::Child(const char* name) const
 {
     if (!children)
         children.emplace(Element);
     return children->Find(name);
 }
 
-const tinyxml2::XMLElement& TXmlRecord::Required(const char* name) const
+const TXmlElement& TXmlRecord::Required(const char* name) const
 {
-    const tinyxml2::XMLElement* child = Child(name);
+    const TXmlElement* child = Child(name);
     if (!child)
         throw std::runtime_error(Message(MissingText).arg(QString::fromLatin1(name), Name()).toStdString());
     return *child;

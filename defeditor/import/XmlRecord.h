@@ -8,9 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace tinyxml2 {
-class XMLElement;
-}
+class TXmlElement;
 
 // The text of an element or attribute of a definitions XML document: UTF-8 when the bytes are
 // valid UTF-8 (this program's export), else the Windows code page the original engine wrote.
@@ -28,14 +26,14 @@ bool ReadPlainDigits(const char* text, std::int64_t& value);
 // formatted only then) and the text.
 class TXmlRecord {
 public:
-    TXmlRecord(const tinyxml2::XMLElement& element, std::int32_t nameText, std::int64_t first,
+    TXmlRecord(const TXmlElement& element, std::int32_t nameText, std::int64_t first,
                std::int64_t second = 0);
 
-    const tinyxml2::XMLElement& Element;
+    const TXmlElement& Element;
     QString Name() const;
 
     // The first child of that name, or null.
-    const tinyxml2::XMLElement* Child(const char* name) const;
+    const TXmlElement* Child(const char* name) const;
     std::int32_t Integer(const char* name) const;
     // In the user's number notation, or with a decimal point when that fails.
     double Float(const char* name) const;
@@ -50,7 +48,7 @@ public:
     std::int32_t Version(const char* name) const;
 
 private:
-    const tinyxml2::XMLElement& Required(const char* name) const;
+    const TXmlElement& Required(const char* name) const;
     [[noreturn]] void RaiseNotANumber(const char* name, const QString& text) const;
 
     std::int32_t nameText;

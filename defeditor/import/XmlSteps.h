@@ -6,9 +6,7 @@
 namespace db {
 class TDatabase;
 } // namespace db
-namespace tinyxml2 {
-class XMLElement;
-}
+class TXmlElement;
 
 class IDefinitionsEditor;
 
@@ -19,9 +17,9 @@ class IDefinitionsEditor;
 // "EnumItems" and "EnumItemsCache" are emptied and refilled: one row per item, one cache row
 // (the comma text of the item names in the editor's first language) per run of items of one
 // enumeration. The local enumerations list is held in one update meanwhile.
-void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, const tinyxml2::XMLElement* root);
+void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, const TXmlElement* root);
 // "Units" is emptied and refilled with the document's units, ids kept, quantities cut to 16 bits.
-void ImportUnitsFromXml(db::TDatabase& scratch, const tinyxml2::XMLElement* root);
+void ImportUnitsFromXml(db::TDatabase& scratch, const TXmlElement* root);
 
 // An application text in the current language.
 QString XmlImportText(std::int32_t textID);

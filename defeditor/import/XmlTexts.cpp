@@ -1,5 +1,6 @@
 #include "defeditor/import/XmlTexts.h"
 
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/import/XmlRecord.h"
 #include "defeditor/import/XmlRowWriter.h"
 #include "platform/db/Database.h"
@@ -14,25 +15,26 @@ std::int32_t textCounter = 0;
 std::int32_t memoCounter = 0;
 TXmlTextTables* heldTables = nullptr;
 
-std::uint32_t UnsignedAttribute(const tinyxml2::XMLElement& element, const char* name)
+// Numbers other than plain digits read as they always have: a C scan, hexadecimal with "0x".
+std::uint32_t UnsignedAttribute(const TXmlElement& element, const char* name)
 {
     unsigned value = 0;
-    if (const tinyxml2::XMLAttribute* attribute = element.FindAttribute(name)) {
-        if (std::int64_t plain = 0; ReadPlainDigits(attribute->Value(), plain) && plain >= 0)
+    if (const char* text = element.Attribute(name)) {
+        if (std::int64_t plain = 0; ReadPlainDigits(text, plain) && plain >= 0)
             return static_cast<std::uint32_t>(plain);
-        if (attribute->QueryUnsignedValue(&value) != tinyxml2::XML_SUCCESS)
+        if (!tinyxml2::XMLUtil::ToUnsigned(text, &value))
             value = 0;
     }
     return value;
 }
 
-double DoubleAttribute(const tinyxml2::XMLElement& element, const char* name)
+double DoubleAttribute(const TXmlElement& element, const char* name)
 {
     double value = 0.0;
-    if (const tinyxml2::XMLAttribute* attribute = element.FindAttribute(name)) {
-        if (std::int64_t plain = 0; ReadPlainDigits(attribute->Value(), plain))
+    if (const char* text = element.Attribute(name)) {
+        if (std::int64_t plain = 0; ReadPlainDigits(text, plain))
             return static_cast<double>(plain);
-        if (attribute->QueryDoubleValue(&value) != tinyxml2::XML_SUCCESS)
+        if (!tinyxml2::XMLUtil::ToDouble(text, &value))
             value = 0.0;
     }
     return value;
@@ -40,15 +42,15 @@ double DoubleAttribute(const tinyxml2::XMLElement& element, const char* name)
 
 // Writes one row per child of that name under the next id of `counter`; the table is emptied
 // while the counter is still 0.
-std::int32_t ImportGroup(db::TDatabase& database, const tinyxml2::XMLElement* group, const char* childName,
+std::int32_t ImportGroup(db::TDatabase& database, const TXmlElement* group, const char* childName,
                          const QString& tableName, const char* idColumn, std::int32_t& counter,
-                         void (*fill)(TXmlRowWriter& table, const tinyxml2::XMLElement& child))
+                         void (*fill)(TXmlRowWriter& table, const TXmlElement& child))
 {
     if (!group)
         return 0;
     if (counter == 0)
         TXmlTextTables::Empty(database, tableName);
-    const tinyxml2::XMLElement* child = group->FirstChildElement(childName);
+    const TXmlElement* child = group->FirstChildElement(childName);
     if (!child)
         return 0;
     std::optional<TXmlRowWriter> own;
@@ -64,14 +66,14 @@ std::int32_t ImportGroup(db::TDatabase& database, const tinyxml2::XMLElement* gr
     return id;
 }
 
-void FillText(TXmlRowWriter& table, const tinyxml2::XMLElement& child)
+void FillText(TXmlRowWriter& table, const TXmlElement& child)
 {
     table.SetRequired("FK_LangID", static_cast<std::int32_t>(UnsignedAttribute(child, "FK_LangID")));
     table.SetRequired("Stamp", DoubleAttribute(child, "Stamp"));
     table.SetRequired("Text", db::TDbValue::Utf8(XmlTextUtf8(child.GetText())));
 }
 
-void FillMemo(TXmlRowWriter& table, const tinyxml2::XMLElement& child)
+void FillMemo(TXmlRowWriter& table, const TXmlElement& child)
 {
     table.SetRequired("Type", static_cast<std::int32_t>(UnsignedAttribute(child, "Type")));
     table.SetRequired("FK_LangID", static_cast<std::int32_t>(UnsignedAttribute(child, "FK_LangID")));
@@ -82,21 +84,21 @@ void FillMemo(TXmlRowWriter& table, const tinyxml2::XMLElement& child)
 
 } // namespace
 
-std::int32_t ImportTextsFromXml(db::TDatabase& database, const tinyxml2::XMLElement* group)
+std::int32_t ImportTextsFromXml(db::TDatabase& database, const TXmlElement* group)
 {
     return ImportGroup(database, group, "Text", QStringLiteral("Texts"), "TextID", textCounter, FillText);
 }
 
-std::int32_t ImportMemosFromXml(db::TDatabase& database, const tinyxml2::XMLElement* group)
+std::int32_t ImportMemosFromXml(db::TDatabase& database, const TXmlElement* group)
 {
     return ImportGroup(database, group, "Memo", QStringLiteral("Memos"), "MemoID", memoCounter, FillMemo);
 }
 
-QString GetTextFromXml(const tinyxml2::XMLElement* group, std::int32_t language)
+QString GetTextFromXml(const TXmlElement* group, std::int32_t language)
 {
     if (!group)
         return {};
-    for (const tinyxml2::XMLElement* child = group->FirstChildElement("Text"); child;
+    for (const TXmlElement* child = group->FirstChildElement("Text"); child;
          child = child->NextSiblingElement("Text"))
         if (static_cast<std::int32_t>(UnsignedAttribute(*child, "FK_LangID")) == language)
             return DecodeXmlText(child->GetText());

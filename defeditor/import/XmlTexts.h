@@ -7,9 +7,7 @@
 namespace db {
 class TDatabase;
 }
-namespace tinyxml2 {
-class XMLElement;
-}
+class TXmlElement;
 class TXmlRowWriter;
 
 // The text and memo groups of a definitions XML document: a referring element whose "Text" (or
@@ -19,11 +17,11 @@ class TXmlRowWriter;
 //
 // Appends the group's "Text" children to "Texts" under the next text id and returns it; 0 for a
 // null group or one without "Text" child (the counter then stays).
-std::int32_t ImportTextsFromXml(db::TDatabase& database, const tinyxml2::XMLElement* group);
+std::int32_t ImportTextsFromXml(db::TDatabase& database, const TXmlElement* group);
 // The same for "Memo" children and "Memos".
-std::int32_t ImportMemosFromXml(db::TDatabase& database, const tinyxml2::XMLElement* group);
+std::int32_t ImportMemosFromXml(db::TDatabase& database, const TXmlElement* group);
 // The text of the first "Text" child of that language, or empty; writes nothing.
-QString GetTextFromXml(const tinyxml2::XMLElement* group, std::int32_t language);
+QString GetTextFromXml(const TXmlElement* group, std::int32_t language);
 
 // The writers of the scratch database's "Texts" and "Memos" tables, held while one conversion
 // writes its groups: each is made at its first group instead of once per group. The groups

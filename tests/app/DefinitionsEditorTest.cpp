@@ -20,6 +20,7 @@
 #include "defeditor/form/FormAppSetup2.h"
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/model/ApplicationExport.h"
 #include "defeditor/model/ColorValuesInfoList.h"
 #include "defeditor/model/QuantsInfoList.h"
@@ -30,7 +31,6 @@
 #include "localdb/TableQuantities.h"
 #include "localdb/TableUnits.h"
 #include "platform/sys/SaveFileDialog.h"
-#include <tinyxml2.h>
 #include "localdb/DeviceRecords.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
@@ -610,9 +610,8 @@ TEST_F(DefinitionsEditor, UnitsShowTheirConversionsAndAnApplicationExportsToFile
 
     // The XML export converts whole into the scratch database; the question to import is declined.
     SetDialogRunner([](QDialog&) { return mrNo; });
-    tinyxml2::XMLDocument document;
-    ASSERT_EQ(document.LoadFile(QFile::encodeName(folder.filePath(QStringLiteral("export.xml"))).constData()),
-              tinyxml2::XML_SUCCESS);
+    TXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(folder.filePath(QStringLiteral("export.xml")))) << document.ErrorText().toStdString();
     EXPECT_NO_THROW(ImportApplicationFromXml(editor, document.FirstChildElement("SysDB"),
                                              folder.filePath(QStringLiteral("scratch.sqlite"))));
     SetDialogRunner({});

@@ -5,6 +5,7 @@
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
 #include "defeditor/import/ImportDevicesFromAbs.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/model/AppGroupExport.h"
 #include "defeditor/model/ApplicationExport.h"
 #include "defeditor/model/DefinitionExportFile.h"
@@ -349,8 +350,8 @@ TEST_F(DefinitionExport, BothFormsReadBackAsTheSampleImportGaveThem)
     OpenSample();
     editor = std::make_unique<TestEditor>(sysDB->Database.get(), std::array<std::int32_t, 5>{2, 1, 3, 4, 5}, 2);
     SetDialogRunner([](QDialog&) { return mrYes; });
-    tinyxml2::XMLDocument document;
-    ASSERT_EQ(document.LoadFile(QFile::encodeName(xml).constData()), tinyxml2::XML_SUCCESS);
+    TXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(xml)) << document.ErrorText().toStdString();
     ImportApplicationFromXml(editor.get(), document.FirstChildElement("SysDB"), folder.filePath("scratch.sqlite"));
     EXPECT_EQ(Application500().join('\n').toStdString(), original.join('\n').toStdString());
 }

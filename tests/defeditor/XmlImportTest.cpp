@@ -4,6 +4,7 @@
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
 #include "defeditor/import/ImportError.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/import/XmlTexts.h"
 #include "localdb/DefApplication.h"
 #include "localdb/VersionsList.h"
@@ -15,7 +16,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
+
+#include <cstring>
 
 namespace {
 
@@ -115,8 +117,7 @@ protected:
     void Convert(const QString& body)
     {
         const QByteArray text = (QStringLiteral("<?xml version=\"1.0\"?><SysDB>") + body + "</SysDB>").toUtf8();
-        document.Parse(text.constData(), static_cast<std::size_t>(text.size()));
-        ASSERT_FALSE(document.Error()) << document.ErrorStr();
+        ASSERT_TRUE(document.Parse(text)) << document.ErrorText().toStdString();
         ImportApplicationFromXml(editor.get(), document.FirstChildElement("SysDB"), scratchPath);
     }
 
@@ -167,7 +168,7 @@ protected:
     }
 
     QString scratchPath;
-    tinyxml2::XMLDocument document;
+    TXmlDocument document;
     QStringList shown;
 };
 
@@ -210,8 +211,8 @@ TEST_F(XmlImport, TextsAndMemosCarryEveryLanguageUnderOneNewId)
 
     // The lookup of one language: the first match; none for another language.
     const auto text = [this](const char* xml, int language) {
-        tinyxml2::XMLDocument group;
-        group.Parse(xml);
+        TXmlDocument group;
+        group.Parse(xml, std::strlen(xml));
         return GetTextFromXml(group.FirstChildElement(), language);
     };
     EXPECT_EQ(text("<T><Text FK_LangID=\"x\">no number</Text><Text FK_LangID=\"0\">zero</Text></T>", 0), "no number");
@@ -377,7 +378,7 @@ TEST_F(XmlImport, TheSampleXmlImportsAsTheSampleDatabaseExportDoes)
     QFile sample(QStringLiteral(ZUR_SAMPLES_SQL_DIR "/ApplicationExport.xml"));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     const QByteArray text = sample.readAll();
-    ASSERT_EQ(document.Parse(text.constData(), static_cast<std::size_t>(text.size())), tinyxml2::XML_SUCCESS);
+    ASSERT_TRUE(document.Parse(text)) << document.ErrorText().toStdString();
     Answer(mrYes);
     ImportApplicationFromXml(editor.get(), document.FirstChildElement("SysDB"), scratchPath);
     // The structure comes with the second version: no box.

@@ -1,19 +1,19 @@
 #include "DefEditorFixture.h"
 
 #include "defeditor/import/XmlChildIndex.h"
+#include "defeditor/import/XmlDocument.h"
 #include "defeditor/import/XmlRowWriter.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <tinyxml2.h>
 
 #include <string>
 
 namespace {
 
-const char* TextOf(const tinyxml2::XMLElement* element)
+const char* TextOf(const TXmlElement* element)
 {
     return element ? element->GetText() : "(none)";
 }
@@ -26,9 +26,9 @@ TEST(XmlChildIndex, FindsTheFirstChildOfEachName)
         for (int n = 0; n < names; ++n)
             xml += "<N" + std::to_string(n) + ">" + std::to_string(n) + "</N" + std::to_string(n) + "><A>again</A>";
         xml += "</R>";
-        tinyxml2::XMLDocument document;
-        ASSERT_EQ(document.Parse(xml.c_str()), tinyxml2::XML_SUCCESS);
-        const TXmlChildIndex index(*document.RootElement());
+        TXmlDocument document;
+        ASSERT_TRUE(document.Parse(xml.data(), xml.size()));
+        const TXmlChildIndex index(*document.FirstChildElement());
         SCOPED_TRACE(names);
         EXPECT_STREQ(TextOf(index.Find("A")), "a1");
         EXPECT_STREQ(TextOf(index.Find("B")), "b1");

@@ -3,13 +3,12 @@
 #include "app/core/MessageDialogs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
 #include "defeditor/import/ImportError.h"
+#include "defeditor/import/XmlDocument.h"
 
 #include <QDialog>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <tinyxml2.h>
 
 #include <cstdlib>
 
@@ -36,8 +35,8 @@ QStringList ScratchContent(const QString& path)
 // a failed conversion leaves the scratch file as it was.
 int FuzzDefinitionsXml(const std::uint8_t* data, std::size_t size)
 {
-    tinyxml2::XMLDocument document;
-    if (document.Parse(reinterpret_cast<const char*>(data), size) != tinyxml2::XML_SUCCESS)
+    TXmlDocument document;
+    if (!document.Parse(reinterpret_cast<const char*>(data), size))
         return 0; // a broken document: the launchers say so before a conversion is asked
     QTemporaryDir folder;
     auto sys = OpenSampleCopy(folder);
