@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -111,16 +112,26 @@ public:
     {
     }
 
-    // The text of `x` at the end of `writer`.
-    void Append(CsvWriter& writer, double x) const
+    // The text of `x` at the end of `writer`, followed by `after` when it is not 0.
+    void Append(CsvWriter& writer, double x, char after = 0) const
+    {
+        char* room = writer.Room(ShortNumberRoom + 1);
+        if (char* end = FewDecimals(room, x, std::fabs(x))) {
+            *end = after;
+            writer.Advance(after ? end + 1 : end);
+            return;
+        }
+        AppendLonger(writer, x);
+        if (after)
+            writer.Append(after);
+    }
+
+private:
+    // Any number that is not a short decimal, kept out of line so that the short path stays small.
+    [[gnu::noinline]] void AppendLonger(CsvWriter& writer, double x) const
     {
         const double magnitude = std::fabs(x);
         if (magnitude >= 1e-4 && magnitude < 1e15) {
-            char* room = writer.Room(ShortNumberRoom);
-            if (char* end = FewDecimals(room, x, magnitude)) {
-                writer.Advance(end);
-                return;
-            }
             char buffer[48];
             std::to_chars_result made = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
             if (made.ec == std::errc() && SignificantDigits(buffer, made.ptr) <= 15) {
@@ -137,18 +148,17 @@ public:
     }
 
 private:
-    // A value below 10^9 that is a decimal of at most six places is that decimal: no other
-    // decimal of six places reads back as the same value there, so it is the shortest one. Found
-    // with one multiplication, written to `text` as whole part and six places less their trailing
-    // zeros; the end of the text, or null for any other value.
+    // A value from 10^-4 to below 10^9 that is a decimal of at most six places is that decimal:
+    // no other decimal of six places reads back as the same value there, so it is the shortest
+    // one. Found with one multiplication, written to `text` as whole part and six places less
+    // their trailing zeros; the end of the text, or null for any other value.
     char* FewDecimals(char* text, double x, double magnitude) const
     {
-        if (magnitude >= 1e9)
+        if (!(magnitude >= 1e-4 && magnitude < 1e9))
             return nullptr;
-        const double scaled = RoundToEven(magnitude * 1e6);
-        if (scaled / 1e6 != magnitude)
+        const auto units = static_cast<std::uint64_t>(RoundToEven(magnitude * 1e6));
+        if (!ReadsBackAs(units, magnitude))
             return nullptr;
-        const auto units = static_cast<std::uint64_t>(scaled);
         char* at = text;
         if (x < 0)
             *at++ = '-';
@@ -157,21 +167,51 @@ private:
         if (places == 0)
             return at;
         *at++ = decimalSeparator;
-        std::memcpy(at, DigitPairs + 2 * (places / 10000), 2);
-        std::memcpy(at + 2, DigitPairs + 2 * (places / 100 % 100), 2);
-        std::memcpy(at + 4, DigitPairs + 2 * (places % 100), 2);
-        at += 6;
-        while (at[-1] == '0')
-            --at;
-        return at;
+        const std::uint32_t high = places / 10000;
+        const std::uint32_t middle = places / 100 % 100;
+        const std::uint32_t low = places % 100;
+        std::memcpy(at, DigitPairs + 2 * high, 2);
+        std::memcpy(at + 2, DigitPairs + 2 * middle, 2);
+        std::memcpy(at + 4, DigitPairs + 2 * low, 2);
+        // Whole pairs of trailing zeros first, then a last single one.
+        at += low != 0 ? 6 : middle != 0 ? 4 : 2;
+        return at[-1] == '0' ? at - 1 : at;
+    }
+
+    // Whether `units` millionths read back as `magnitude` (from 10^-4 to below 10^9), as a
+    // division would tell, but without its wait: the distance between the two is measured
+    // exactly in integers, in millionths of the spacing of doubles there. Under a quarter spacing
+    // it reads back even where the spacing halves below a power of two; over half a spacing it
+    // does not; only in between is the division made.
+    static bool ReadsBackAs(std::uint64_t units, double magnitude)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+        constexpr std::uint64_t Hidden = std::uint64_t{1} << 52;
+        const std::uint64_t mantissa = (bits & (Hidden - 1)) | Hidden;
+        const int shift = 1075 - static_cast<int>(bits >> 52); // magnitude = mantissa / 2^shift
+        using Wide = unsigned __int128;
+        const Wide unitsScaled = static_cast<Wide>(units) << shift;
+        const Wide valueScaled = static_cast<Wide>(mantissa) * 1000000;
+        const Wide distance = unitsScaled > valueScaled ? unitsScaled - valueScaled : valueScaled - unitsScaled;
+        if (distance < 250000)
+            return true;
+        if (distance > 500000)
+            return false;
+        return static_cast<double>(units) / 1e6 == magnitude;
     }
 
     // The decimal digits of `value` (below 10^9), two at a time from the right.
     static char* WriteWhole(char* at, std::uint32_t value)
     {
-        int digits = 1;
-        for (std::uint32_t rest = value; rest >= 10; rest /= 10)
-            ++digits;
+        const int digits = value < 10 ? 1
+                           : value < 100 ? 2
+                           : value < 1000 ? 3
+                           : value < 10000 ? 4
+                           : value < 100000 ? 5
+                           : value < 1000000 ? 6
+                           : value < 10000000 ? 7
+                           : value < 100000000 ? 8
+                                               : 9;
         char* end = at + digits;
         char* cursor = end;
         while (value >= 100) {
@@ -280,6 +320,24 @@ private:
     std::vector<std::string> times; // by second of the day, made when first needed
 };
 
+// A cell of a column whose number is its stored double, as its built value is written: nothing
+// for an absent cell or a NaN sample, "NaN" for a NaN otherwise set.
+void AppendStoredDouble(CsvWriter& writer, const NumberTexts& numbers, const TDataRow& row, std::size_t column)
+{
+    if (column < row.Cells.size() && row.Cells[column].IsSet) {
+        const TDataCell& cell = row.Cells[column];
+        double x;
+        std::memcpy(&x, cell.Value.data(), sizeof x);
+        if (!std::isnan(x)) {
+            numbers.Append(writer, x, Separator);
+            return;
+        }
+        if (cell.IsSet != 1)
+            writer.Append("NaN");
+    }
+    writer.Append(Separator);
+}
+
 bool Fail(QSaveFile& file, QString* reason, const QString& why)
 {
     file.cancelWriting();
@@ -331,6 +389,10 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
         times.Append(writer, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
         writer.Append(Separator);
         for (std::size_t i = 0; i < task.Items.size(); ++i) {
+            if (values.IsStoredDouble(i)) {
+                AppendStoredDouble(writer, numbers, *row, i);
+                continue;
+            }
             const bool variant = values.IsVariant(i);
             if (values.Build(*row, i, value)) {
                 if (value.Valid)

@@ -110,6 +110,7 @@ TExportValueBuilder::TExportValueBuilder(const TLogExportDataExTask& task, Optio
     : options(options), stamp(bkv::parvalue::CurrentParStamp())
 {
     plans.resize(task.Items.size());
+    storedDouble.assign(plans.size(), 0);
     for (std::size_t i = 0; i < plans.size(); ++i) {
         ColumnPlan& plan = plans[i];
         plan.Definition = task.Column(i).Definition;
@@ -124,6 +125,9 @@ TExportValueBuilder::TExportValueBuilder(const TLogExportDataExTask& task, Optio
                                   bkv::parvalue::ContentTypeIsTemperature(plan.ContentType);
         if (plan.ConvertTemperature)
             plan.ViewFormat = DisplayFormatForUnit(*plan.Definition, 0);
+        // The double type keeps its value as given and takes no factor: its number is the cell.
+        storedDouble[i] = plan.PlainNumber && !plan.ConvertTemperature && plan.ContentType == bkv::parvalue::pvst_double &&
+                          (bkv::parvalue::ContentTypeCode(plan.ContentType) & bkv::parvalue::tcb_factor) == 0;
     }
 }
 

@@ -52,6 +52,9 @@ public:
     TExportValueBuilder(const TLogExportDataExTask& task, Options options);
     ~TExportValueBuilder();
     bool IsVariant(std::size_t column) const;
+    // A column whose number is the cell's stored double unchanged: a present cell is its own
+    // number, or invalid when it holds a NaN, so a writer may read it without Build.
+    bool IsStoredDouble(std::size_t column) const { return storedDouble[column] != 0; }
     // Cell `column` of `row`, or false when it is absent or holds a NaN.
     bool Build(const TDataRow& row, std::size_t column, TExportValue& out) const;
 
@@ -60,4 +63,5 @@ private:
     Options options;
     ParStamp stamp;
     std::vector<ColumnPlan> plans;
+    std::vector<std::uint8_t> storedDouble; // by column
 };

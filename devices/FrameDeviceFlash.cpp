@@ -438,6 +438,16 @@ void TfrmDeviceFlash::Finish(const std::vector<int>& rows, TEnd end)
     ShowOutcome(done);
 }
 
+void TfrmDeviceFlash::ShowProgress(int percent, std::uint32_t reported)
+{
+    // The bar repaints itself at once on every visible step; several steps arrive in one batch
+    // of notifications, so it is left to the next pass of the event loop, which paints it once.
+    ProgressBar1->setUpdatesEnabled(false);
+    ProgressBar1->setValue(percent);
+    ProgressBar1->setUpdatesEnabled(true);
+    labProgress->setText(QStringLiteral("%1%").arg(reported));
+}
+
 void TfrmDeviceFlash::SetStatus(int row, int status)
 {
     FDevicesList->GetItem(row)->Status = status;
@@ -506,10 +516,7 @@ void TfrmDeviceFlash::OnStatus(std::uint32_t status, std::uint32_t value)
         FUploadConnection->AnswerFlag = 1;
         FEnded = true;
         break;
-    case 16:
-        ProgressBar1->setValue(static_cast<int>(std::min<std::uint32_t>(value, 100)));
-        labProgress->setText(QStringLiteral("%1%").arg(value));
-        break;
+    case 16: ShowProgress(static_cast<int>(std::min<std::uint32_t>(value, 100)), value); break;
     case 17: AddLog(QStringLiteral("Aborted!")); break;
     case 31: AddLog(QStringLiteral("Board(BusMaster): Halting ") + board); break;
     case 32: AddLog(QStringLiteral("Board(BusMaster): Halted ") + board); break;

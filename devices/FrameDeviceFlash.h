@@ -77,6 +77,7 @@ private:
     std::vector<int> RowsToFlash();
     void Upload(const std::vector<int>& rows, const QByteArray& file);
     void Finish(const std::vector<int>& rows, TEnd end);
+    void ShowProgress(int percent, std::uint32_t reported);
     void SetStatus(int row, int status);
     void OnStatus(std::uint32_t status, std::uint32_t value);
     void ShowOutcome(bool done);

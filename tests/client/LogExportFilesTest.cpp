@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -217,7 +218,9 @@ TEST_F(ExportFiles, NumbersAreWrittenAsTheGeneralFloatForm)
     const double values[] = {65.5,   0.1,      1.0 / 3,  123456.789, 1e-4,     9.99999999999999e14,
                              -2.5,   0.000123, 1e15,     1.5e-5,     -1e20,    12345678901234567.0,
                              3.14159265358979, 100, 0.30000000000000004, 20.125, 999999.9999999999, 7e-4,
-                             -1e-4,  10.05,    0.010203, 123456789.000001, 999999999.5, -40.000001};
+                             -1e-4,  10.05,    0.010203, 123456789.000001, 999999999.5, -40.000001,
+                             // A double beside a short decimal, above it and just below a power of two.
+                             std::nextafter(20.125, 21.0), std::nextafter(1.0, 0.0), std::nextafter(0.5, 1.0)};
     ASSERT_TRUE(task->AddColumn(zone, rh));
     for (double v : values)
         SetCellValue(*Row(At(2021, 5, 3, 14)), 0, v);
