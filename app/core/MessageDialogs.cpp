@@ -52,6 +52,16 @@ int ResultOf(const QMessageBox& dialog, int code)
     }
 }
 
+// A prompt keeps the size its layout needs. The window manager learns a size is fixed only from
+// equal least and most sizes; a window it may resize gets its resize handle, drawn as a strip
+// below the buttons.
+void KeepLaidOutSize(QDialog& dialog)
+{
+    dialog.sizeHint(); // the standard text prompt makes its layout when first measured
+    if (QLayout* layout = dialog.layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 } // namespace
 
 TDialogRunner SetDialogRunner(TDialogRunner runner)
@@ -91,6 +101,7 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    KeepLaidOutSize(dialog);
     if (RunDialog(dialog) != QDialog::Accepted)
         return false;
     value = dialog.textValue();
@@ -147,6 +158,7 @@ bool InputPasswordDialog(const QString& caption, const QString& prompt, const QS
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    KeepLaidOutSize(dialog);
     edit->setFocus();
     const bool accepted = RunDialog(dialog) == QDialog::Accepted || dialog.result() == QDialog::Accepted;
     const bool answer = accepted && PasswordEntryMatches(edit->text(), expected, alternative);

@@ -135,7 +135,11 @@ void TfrmModal::ClientResize(QWidget* sender)
     const int dh = FHostedControl->height() - panClientArea->height();
     if (dw == 0 && dh == 0)
         return;
-    resize(width() + dw, height() + dh);
+    const QSize wanted(width() + dw, height() + dh);
+    if (minimumSize() == maximumSize())
+        setFixedSize(wanted);
+    else
+        resize(wanted);
     LayoutAreas(); // a hidden form gets its resize event only when shown
 }
 
@@ -182,8 +186,17 @@ void TfrmModal::cmdOKClick(QPushButton* sender)
         done(result);
 }
 
+bool TfrmModal::KeepsItsSize() const
+{
+    return windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint) && !isSizeGripEnabled();
+}
+
 void TfrmModal::showEvent(QShowEvent* event)
 {
+    // The window manager learns the size is fixed only from equal least and most sizes; a window
+    // it may resize gets its resize handle, drawn as a strip below the button bar.
+    if (KeepsItsSize())
+        setFixedSize(size());
     if (QWidget* mainForm = MainFormWidget())
         move(mainForm->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     QDialog::showEvent(event);

@@ -53,6 +53,8 @@ private:
     QPushButton* NewBarButton(const QString& caption);
     TVuskButton* NewAddedButton(const QString& caption);
     void LayoutAreas();
+    // Without the fixed-size hint, or with a size grip, the user may resize the dialog.
+    bool KeepsItsSize() const;
 
     QFrame* bevel = nullptr;
     QPointer<THostedPanel> FHostedControl;

@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
+
+#include <functional>
 
 namespace {
 
@@ -114,6 +117,34 @@ TEST_F(MessageDialogs, ThePasswordPromptShowsEachPartWholeAndApart)
         for (std::size_t j = i + 1; j < parts.size(); ++j)
             EXPECT_FALSE(parts[i].second.intersects(parts[j].second))
                 << parts[i].first.toStdString() << " / " << parts[j].first.toStdString();
+    }
+}
+
+// The window manager takes a window for one size only from equal least and most sizes; any other
+// gets its resize handle drawn as a strip below the buttons.
+TEST_F(MessageDialogs, EveryBoxAndPromptShowsAtOneSize)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> dialogs{
+        {"error", [] { ShowErrorBox("Fout"); }},
+        {"yes/no", [] { AskYesNo(3000, "Doorgaan?"); }},
+        {"ok/cancel", [] { AskOkCancel("Vraag", "Doorgaan?"); }},
+        {"text prompt", [] { QString value("a"); InputQuery("Naam", "Naam:", value); }},
+        {"password prompt", [] { InputPasswordDialog("Beheermodus", "Wachtwoord:", "x", {}); }},
+    };
+    for (const auto& [name, open] : dialogs) {
+        SCOPED_TRACE(name);
+        QSize least, most, shown;
+        SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            least = dialog.windowHandle()->minimumSize();
+            most = dialog.windowHandle()->maximumSize();
+            shown = dialog.size();
+            dialog.hide();
+            return 0;
+        });
+        open();
+        EXPECT_EQ(least, most);
+        EXPECT_EQ(least, shown);
     }
 }
 

@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,41 @@ TEST_F(ModalHost, ThePanelFitsExactlyFollowsItsOwnResizesAndGoesHomeAfterwards)
     ASSERT_TRUE(panel->OnResize);
     panel->OnResize(panel);
     EXPECT_EQ(calls, QStringList{"own"}); // its own handler is back, alone
+}
+
+// The window manager reads a fixed size only from equal least and most sizes of the window: a
+// window it may resize gets its resize handle, a strip below the button bar.
+TEST_F(ModalHost, AShownDialogTellsTheWindowManagerItsSizeUnlessItIsMadeResizable)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TfrmModal&)> make;
+        bool fixed;
+    };
+    const std::vector<Case> cases{
+        {"as made", [](TfrmModal&) {}, true},
+        {"with a size grip", [](TfrmModal& d) { d.setSizeGripEnabled(true); }, false},
+        {"without the fixed-size hint",
+         [](TfrmModal& d) { d.setWindowFlags(d.windowFlags() & ~Qt::MSWindowsFixedSizeDialogHint); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        THostedPanel* panel = NewPanel(300, 200);
+        TfrmModal dialog(&home, panel);
+        c.make(dialog);
+        dialog.open();
+        ASSERT_NE(dialog.windowHandle(), nullptr);
+        const QWindow& window = *dialog.windowHandle();
+        EXPECT_EQ(window.minimumSize() == window.maximumSize(), c.fixed);
+        panel->resize(350, 220);
+        EXPECT_EQ(dialog.size(), QSize(366, 278));
+        if (c.fixed) {
+            EXPECT_EQ(window.minimumSize(), QSize(366, 278));
+            EXPECT_EQ(window.maximumSize(), QSize(366, 278));
+        }
+        dialog.resize(400, 300);
+        EXPECT_EQ(dialog.size() == QSize(400, 300), !c.fixed);
+    }
 }
 
 TEST_F(ModalHost, AddedButtonsFillTheBarFromTheRightAndHideOkAndCancel)

@@ -27,6 +27,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -383,6 +384,28 @@ TEST_F(DemoInstallationSession, AlarmsLoggedDataAndBlobs)
     ASSERT_TRUE(PumpUntil([&] { return history.Loaded; }, 3000));
     EXPECT_EQ(history.Count(), 50);
     EXPECT_EQ(history.Total, 168u);
+    // The alarm screen asks for one terminal's or one site's alarms while one is chosen.
+    const std::vector<fake::DemoPlant::Terminal>& terminals = plant.Plant().Terminals();
+    const auto siteOf = [&](std::uint32_t terminal) {
+        const auto found = std::find_if(terminals.begin(), terminals.end(),
+                                        [&](const fake::DemoPlant::Terminal& t) { return t.number == terminal; });
+        return found == terminals.end() ? ~0u : found->site;
+    };
+    const fake::DemoPlant::Terminal& chosen = terminals.at(1);
+    for (const auto& [kind, id] : {std::pair{2u, std::uint32_t(chosen.number)}, std::pair{1u, chosen.site}}) {
+        SCOPED_TRACE(kind);
+        TAlarmsList selected(session.get(), true);
+        selected.SelectionKind = kind;
+        selected.SelectionID = id;
+        selected.Open();
+        ASSERT_TRUE(PumpUntil([&] { return selected.Loaded; }, 3000));
+        ASSERT_GT(selected.Count(), 0);
+        EXPECT_LT(selected.Total, 168u);
+        for (int i = 0; i < selected.Count(); ++i) {
+            const std::uint32_t terminal = static_cast<TAlarmRecord*>(selected.Get(i))->TerminalID;
+            EXPECT_EQ(kind == 2 ? terminal : siteOf(terminal), id) << terminal;
+        }
+    }
 
     // Logged values of yesterday: a room temperature every five minutes.
     ASSERT_TRUE(PumpUntil([&] { return Group(1, 1) != nullptr; }, 3000));

@@ -111,14 +111,27 @@ QByteArray DemoAlarms::ListTree() const
 }
 
 std::vector<QByteArray> DemoAlarms::HistoryPage(std::uint32_t first, std::uint32_t count, double now,
-                                                std::uint32_t& total) const
+                                                std::uint32_t& total, Selection selection) const
 {
-    total = static_cast<std::uint32_t>(HistoryDays / HistoryStep);
+    const std::vector<DemoPlant::Terminal>& terminals = plant.Terminals();
+    const auto selected = [&](const DemoPlant::Terminal& terminal) {
+        switch (selection.kind) {
+        case Selection::Terminal: return terminal.number == selection.id;
+        case Selection::Site: return terminal.site == selection.id;
+        case Selection::All: break;
+        }
+        return true;
+    };
+    // Event i (0 the newest) belongs to terminal i mod n: the selection's events, newest first.
+    std::vector<std::uint32_t> events;
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(HistoryDays / HistoryStep); ++i)
+        if (selected(terminals[i % terminals.size()]))
+            events.push_back(i);
+    total = static_cast<std::uint32_t>(events.size());
     std::vector<QByteArray> page;
     const double newest = std::floor(now / HistoryStep) * HistoryStep;
-    const std::vector<DemoPlant::Terminal>& terminals = plant.Terminals();
     for (std::uint32_t n = std::max<std::uint32_t>(first, 1); n < first + count && n <= total; ++n) {
-        const std::uint32_t i = n - 1;
+        const std::uint32_t i = events[n - 1];
         const double start = newest - i * HistoryStep + 7 * Minute * (i % 5);
         const std::uint16_t code = Codes[i % std::size(Codes)];
         std::uint8_t r[50] = {};

@@ -10,8 +10,8 @@ namespace fake {
 class DemoPlant;
 
 // The alarms of the demo plant: the current list (raised and cleared as the plant runs,
-// acknowledged and reset by users) and the stored history, one event every two hours per
-// terminal, computed from the time stamp. Times are days since 1899-12-30 in universal time.
+// acknowledged and reset by users) and the stored history, one event every two hours, the
+// terminals taking turns, computed from the time stamp. Times are days since 1899-12-30 in universal time.
 class DemoAlarms {
 public:
     // States and levels as servers of 147.1 and later send them.
@@ -44,10 +44,15 @@ public:
 
     // The current list as the 'E'13 tree.
     QByteArray ListTree() const;
-    // History records `first` (1-based, newest first) to `first + count - 1` in the 50-byte
-    // form, and how many there are in all.
+    // Which stored alarms a page request asks for: all, one terminal's or one site's.
+    struct Selection {
+        enum Kind { All, Terminal, Site } kind = All;
+        std::uint32_t id = 0;
+    };
+    // History records `first` (1-based, newest first) to `first + count - 1` of the selection in
+    // the 50-byte form, and how many the selection holds in all.
     std::vector<QByteArray> HistoryPage(std::uint32_t first, std::uint32_t count, double now,
-                                        std::uint32_t& total) const;
+                                        std::uint32_t& total, Selection selection) const;
 
 private:
     void Raise(double now);

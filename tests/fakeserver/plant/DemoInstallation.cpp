@@ -809,15 +809,23 @@ void DemoInstallation::Subscribe(FakeServer& s, const Frame& f)
         tables.Serve(s, f);
 }
 
-// A page of the stored alarms: the filter names the page size and the first record's number.
+// A page of the stored alarms: the filter names the page size, the first record's number and
+// the selection (its flags byte: 0x02 one terminal, 0x04 one site; then the terminal's or site's
+// number).
 void DemoInstallation::AlarmHistory(FakeServer& s, const Frame& f)
 {
     const std::uint32_t owner = WordAt(f.payload, 2);
     const std::uint32_t pageSize = std::min<std::uint32_t>(WordAt(f.payload, 8), 1000);
     const std::uint32_t first = WordAt(f.payload, 12);
+    const std::uint32_t flags = WordAt(f.payload, 16) & 0xFF;
+    DemoAlarms::Selection selection;
+    if (flags & 0x06) {
+        selection.kind = flags & 0x02 ? DemoAlarms::Selection::Terminal : DemoAlarms::Selection::Site;
+        selection.id = WordAt(f.payload, 17);
+    }
     std::uint32_t total = 0;
     std::vector<TreeNode> records;
-    for (const QByteArray& record : alarms.HistoryPage(first, pageSize, NowUtc(), total))
+    for (const QByteArray& record : alarms.HistoryPage(first, pageSize, NowUtc(), total, selection))
         records.push_back(TreeNode{1, record, {}});
     s.Send(FakeTables::Content(owner, AlarmsTable, WordAt(f.payload, 8), total, records));
 }
