@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <tinyxml2.h>
 
@@ -39,11 +38,11 @@ int FuzzDefinitionsXml(const std::uint8_t* data, std::size_t size)
     tinyxml2::XMLDocument document;
     if (document.Parse(reinterpret_cast<const char*>(data), size) != tinyxml2::XML_SUCCESS)
         return 0; // a broken document: the launchers say so before a conversion is asked
-    QTemporaryDir folder;
-    auto sys = OpenSampleCopy(folder);
+    auto sys = OpenSampleCopy();
     Editor editor(sys->Database.get());
     const TDialogRunner previous = SetDialogRunner([](QDialog&) { return mrNo; });
-    const QString scratchPath = folder.filePath(QStringLiteral("data/Exporthost.sqlite"));
+    const QString scratchPath = FuzzScratchFolder().filePath(QStringLiteral("data/Exporthost.sqlite"));
+    QFile::remove(scratchPath); // each input converts into a fresh scratch file
     try {
         // Twice: the second conversion replaces what the first wrote.
         for (int run = 0; run < 2; ++run) {
