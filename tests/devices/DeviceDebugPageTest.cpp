@@ -15,6 +15,7 @@
 #include "platform/sys/SaveFileDialog.h"
 #include "protocol/ScadaReply.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
