@@ -178,7 +178,11 @@ void TfrmDeviceDebug::OnMemoryInfo(TScadaConnection* connection, TScadaReply* re
         return;
     TKPTObject tree;
     record->Stream->seek(0);
-    tree.LoadFromStream(record->Stream.get());
+    try {
+        tree.LoadFromStream(record->Stream.get());
+    } catch (const EKPTError&) {
+        return; // a damaged answer leaves the page as the last sound one left it
+    }
     if (record->Is('B', MemoryAnswer))
         UpdateMemoryView(tree);
 }

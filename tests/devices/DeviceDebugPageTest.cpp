@@ -13,7 +13,9 @@
 #include "localdb/DeviceRecords.h"
 #include "model/KPTObject.h"
 #include "platform/sys/SaveFileDialog.h"
+#include "protocol/ScadaReply.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -172,6 +174,20 @@ TEST_F(DevicePages, TheDebugPageShowsTheMemoryManagerAndHaltsTheTerminal)
     QFile written(save.path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), page->MemView()->Text());
+
+    // A damaged answer leaves the page as it was.
+    {
+        std::unique_ptr<TScadaReply, void (*)(TScadaReply*)> damaged(NewReply(), &DeleteReply);
+        damaged->PayloadLength = 6;
+        damaged->Payload = std::make_unique<std::uint8_t[]>(7);
+        damaged->Payload[0] = 'B';
+        damaged->Payload[1] = 45;
+        damaged->Stream = NewScadaStream();
+        damaged->Stream->write(QByteArray("\x10\x02\x01\x00\x11\x10", 6));
+        EXPECT_NO_THROW(page->OnMemoryInfo(session, damaged.get()));
+        EXPECT_EQ(page->Label1->text(), QStringLiteral("Used: 4400"));
+        EXPECT_TRUE(page->Button1->isEnabled());
+    }
 
     // An answer of another terminal leaves the page without a table.
     page->UpdateMemoryView(*MemoryTree(2, 100, {Used | 100}, 1, 0));

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 #include <QFile>
 #include <QStringList>
@@ -87,20 +88,25 @@ QString ImportScript(ByteReader& input)
     return script;
 }
 
-QString ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return QString::fromUtf8(file.readAll());
-}
-
 const char* const FixtureRows =
     "INSERT INTO Texts VALUES (60, 1, 11.0, 'Hoog'), (60, 2, 11.0, 'High'), (61, 2, 12.0, 'Low');"
     "INSERT INTO Memos VALUES (12, 0, 2, 20.0, 21.0, 'one'), (13, 1, 2, 20.0, 21.0, 'other type');"
     "INSERT INTO Alarms (ID, Created, Modified, FK_AppID, FK_GroupID, AlarmCode, Level, FK_TextID, FK_MemoID,"
     " AppVersionStart, AppVersionEnd) VALUES (1, 4.0, 4.0, 5, 0, 1, 1, 60, 12, 0, 4294967295),"
     " (2, 4.0, 4.0, 5, 0, 2, 1, 61, 0, 0, 4294967295), (3, 4.0, 4.0, 0, 1, 3, 1, 0, 0, 0, 4294967295);";
+
+// The small definitions file every input is merged into, made once: its schema costs far more to
+// build than an input costs to run.
+const QByteArray& FixtureDefinitions()
+{
+    static const QByteArray bytes = [] {
+        const QString path = FuzzScratchFolder().filePath(QStringLiteral("fixture.sqlite"));
+        db::BuildDatabaseFile(path, {QString::fromUtf8(ReadFuzzFile(QStringLiteral(ZUR_SYSDB_SQL_DIR "/schema.sql"))),
+                                     FixtureRows});
+        return ReadFuzzFile(path);
+    }();
+    return bytes;
+}
 
 bool Names(TSysDB& sys, const QString& sql, std::int32_t id)
 {
@@ -120,13 +126,14 @@ bool Names(TSysDB& sys, const QString& sql, std::int32_t id)
 // memos or none.
 int FuzzAlarmImport(const std::uint8_t* data, std::size_t size)
 {
-    QTemporaryDir folder;
+    const QTemporaryDir& folder = FuzzScratchFolder();
     ByteReader input(data, size);
     const std::int32_t sourceApp = input.Byte() % 3 + 5;
     const QString script = ImportScript(input);
 
     db::TDatabase import;
     import.FileName = folder.filePath(QStringLiteral("import.sqlite"));
+    QFile::remove(import.FileName); // each input's tables are made afresh
     import.CreateIfMissing = true;
     import.Open();
     try {
@@ -136,7 +143,7 @@ int FuzzAlarmImport(const std::uint8_t* data, std::size_t size)
     }
 
     const QString sysPath = folder.filePath(QStringLiteral("sysDB.sqlite"));
-    db::BuildDatabaseFile(sysPath, {ReadFile(QStringLiteral(ZUR_SYSDB_SQL_DIR "/schema.sql")), FixtureRows});
+    WriteFuzzFile(sysPath, FixtureDefinitions());
     auto sys = std::make_unique<TSysDB>(false, sysPath);
     sys->SetLanguage(2);
     sys->KeepStamps = true;

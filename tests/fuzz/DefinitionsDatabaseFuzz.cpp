@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <array>
@@ -51,8 +50,7 @@ int FuzzDefinitionsDatabase(const std::uint8_t* data, std::size_t size)
         return 0; // no database: the launchers say so before an import is asked
     }
 
-    QTemporaryDir folder;
-    auto sys = OpenSampleCopy(folder);
+    auto sys = OpenSampleCopy();
     Editor editor(sys->Database.get());
     try {
         ImportChecked(*sys->Database, [&] { ImportApplicationFromAbs(&editor, file); });

@@ -7,11 +7,11 @@
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/fuzz/FuzzScratch.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <array>
@@ -20,28 +20,16 @@
 
 namespace definitionsfuzz {
 
-inline QString ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    return QString::fromUtf8(file.readAll());
-}
-
 // The sample definitions the program is built with, made once per process.
 inline const QByteArray& SampleDefinitions()
 {
     static const QByteArray bytes = [] {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("sysDB.sqlite"));
+        const QString path = FuzzScratchFolder().filePath(QStringLiteral("sample.sqlite"));
         QStringList scripts;
         for (const char* name : {"schema", "sample", "chambers", "chamberpages", "strategy", "canbus", "odh"})
-            scripts << ReadFile(QStringLiteral(ZUR_SYSDB_SQL_DIR "/%1.sql").arg(QLatin1String(name)));
+            scripts << QString::fromUtf8(ReadFuzzFile(QStringLiteral(ZUR_SYSDB_SQL_DIR "/%1.sql").arg(QLatin1String(name))));
         db::BuildDatabaseFile(path, scripts);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            std::abort();
-        return file.readAll();
+        return ReadFuzzFile(path);
     }();
     return bytes;
 }
@@ -93,14 +81,12 @@ inline QStringList Content(db::TDatabase& database)
     return rows;
 }
 
-// A fresh copy of the sample definitions in `folder`, opened as the definitions database.
-inline std::unique_ptr<TSysDB> OpenSampleCopy(const QTemporaryDir& folder)
+// A fresh copy of the sample definitions in the run's scratch folder, opened as the definitions
+// database.
+inline std::unique_ptr<TSysDB> OpenSampleCopy()
 {
-    const QString sysPath = folder.filePath(QStringLiteral("sysDB.sqlite"));
-    QFile copy(sysPath);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(SampleDefinitions()) != SampleDefinitions().size())
-        std::abort();
-    copy.close();
+    const QString sysPath = FuzzScratchFolder().filePath(QStringLiteral("sysDB.sqlite"));
+    WriteFuzzFile(sysPath, SampleDefinitions());
     auto sys = std::make_unique<TSysDB>(false, sysPath);
     sys->SetLanguage(2);
     return sys;

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -38,11 +37,11 @@ int FuzzDefinitionsXml(const std::uint8_t* data, std::size_t size)
     TXmlDocument document;
     if (!document.Parse(reinterpret_cast<const char*>(data), size))
         return 0; // a broken document: the launchers say so before a conversion is asked
-    QTemporaryDir folder;
-    auto sys = OpenSampleCopy(folder);
+    auto sys = OpenSampleCopy();
     Editor editor(sys->Database.get());
     const TDialogRunner previous = SetDialogRunner([](QDialog&) { return mrNo; });
-    const QString scratchPath = folder.filePath(QStringLiteral("data/Exporthost.sqlite"));
+    const QString scratchPath = FuzzScratchFolder().filePath(QStringLiteral("data/Exporthost.sqlite"));
+    QFile::remove(scratchPath); // each input converts into a fresh scratch file
     try {
         // Twice: the second conversion replaces what the first wrote.
         for (int run = 0; run < 2; ++run) {
