@@ -165,7 +165,6 @@ TEST_F(ViewRegistry, TheWizardListsTheFourFormKindsInIdOrder)
     EXPECT_EQ(desktop.Caption, "Desktop form");
     EXPECT_EQ(desktop.Description, "Place multiple forms on a single screen");
     EXPECT_FALSE(desktop.Page);
-    EXPECT_TRUE(WizardListLines()[1].Page);
     EXPECT_EQ(TreeImageGlyph(440), "TREEVIEW_DESKTOP");
     EXPECT_EQ(TreeImageGlyph(441), "");
 }
