@@ -1,6 +1,7 @@
 #include "app/core/ViewRegistry.h"
 
 #include "app/core/MainWindowLink.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/MessageForm.h"
 #include "app/core/VuskCore.h"
 #include "foundation/BaseListItem.h"
@@ -10,9 +11,20 @@
 
 namespace {
 
+// "The window ... is not part of this program" (with its number).
+constexpr std::int32_t MissingViewTextID = 99100;
+
 bool IdBelow(const std::unique_ptr<TViewerObjectDef>& entry, std::int32_t id)
 {
     return entry->ID < id;
+}
+
+// A known view or application asked for without its class: the user is told and the log keeps
+// the number, so the command that asked is found; nothing opens.
+void ReportMissingClass(std::int32_t id)
+{
+    qWarning("The view or application %d was asked for, but the program has no class for it", id);
+    ShowMessageText(CoreText(MissingViewTextID).arg(id));
 }
 
 } // namespace
@@ -69,8 +81,12 @@ TViewerObjectDef* FindViewerObjectDef(std::int32_t id)
 QObject* CreateViewerForm(std::int32_t id, QObject* owner)
 {
     TViewerObjectDef* entry = FindViewerObjectDef(id);
-    if (!owner || !entry || !entry->ViewClass)
+    if (!owner || !entry)
         return nullptr;
+    if (!entry->ViewClass) {
+        ReportMissingClass(id);
+        return nullptr;
+    }
     QObject* instance = entry->ViewClass.Create(owner);
     if (!instance)
         return nullptr;
@@ -95,6 +111,10 @@ QObject* ShowViewerForm(std::int32_t id)
                 return child;
         }
     }
+    if (!entry->ViewClass) {
+        ReportMissingClass(id);
+        return nullptr;
+    }
     if (!entry->ViewClass.IsForm)
         return nullptr;
     QObject* form = CreateViewerForm(id, MainFormWidget());
@@ -110,8 +130,12 @@ QObject* ShowViewerForm(std::int32_t id)
 IViewerSingleton* GetViewerSingleton(std::int32_t id)
 {
     TViewerObjectDef* entry = FindViewerObjectDef(id + SingletonIdOffset);
-    if (!entry || !entry->SingletonClass)
+    if (!entry)
         return nullptr;
+    if (!entry->SingletonClass) {
+        ReportMissingClass(id);
+        return nullptr;
+    }
     if (!entry->singleton)
         entry->singleton = entry->SingletonClass();
     return entry->singleton.get();

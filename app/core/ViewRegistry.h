@@ -50,7 +50,6 @@ struct TViewQueryInfo {
 struct TViewClass {
     std::function<QObject*(QObject* owner)> Create;
     bool IsForm = false;
-    bool StandIn = false; // says only that the view is not built yet
     explicit operator bool() const { return static_cast<bool>(Create); }
 };
 
@@ -105,13 +104,15 @@ TViewerObjectDef& RegisterViewerObject(std::int32_t id, TViewClass viewClass);
 TViewerObjectDef& RegisterViewerSingleton(std::int32_t id, TSingletonClass singletonClass);
 TViewerObjectDef* FindViewerObjectDef(std::int32_t id);
 
-// A new view of that id owned by `owner`; null without owner or entry. A constructor's
-// exception reaches the caller and leaves `Instance` as it was.
+// A new view of that id owned by `owner`; null without owner or entry. A known id without a class
+// is said to the user and logged, and gives null. A constructor's exception reaches the caller
+// and leaves `Instance` as it was.
 QObject* CreateViewerForm(std::int32_t id, QObject* owner);
 // The open MDI child answering to the id, else a new form of it (told its id); null for an
 // unknown id and for frames.
 QObject* ShowViewerForm(std::int32_t id);
-// The one instance of the singleton `id`, made on first use; null when none is registered.
+// The one instance of the singleton `id`, made on first use; null when none is registered (a
+// known application without its class is said and logged).
 IViewerSingleton* GetViewerSingleton(std::int32_t id);
 // Frees the singleton `id` when one was made; the next `GetViewerSingleton` makes a new one.
 void FreeViewerSingleton(std::int32_t id);

@@ -1,5 +1,4 @@
 #include "app/explorer/NodeServer.h"
-#include "app/core/ViewPlaceholders.h"
 
 #include "app/core/ClientVersionWord.h"
 #include "app/core/EventChannels.h"
@@ -66,9 +65,7 @@ TNodeServer::TNodeServer(TBaseNode* parent) : TBaseNode(parent)
     SetCaption(CoreText(NewConnectionTextID));
     SetGlyph("TREEVIEW_CONNECTGRAY", 0);
     SetAnimated(true);
-    // Offered once the properties dialog is built: its stand-in would open an empty tab.
-    if (IsViewBuilt(PropertiesViewID))
-        OnProperties = TNodeEvent(this, &TNodeServer::ShowProperties);
+    OnProperties = TNodeEvent(this, &TNodeServer::ShowProperties);
     CreatableKinds.set(1);
     CreatableKinds.set(2);
     OnDelete = TNodeDeleteEvent(this, &TNodeServer::DeleteSettings);

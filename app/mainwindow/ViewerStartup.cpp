@@ -6,7 +6,6 @@
 #include "app/mainwindow/ViewerServices.h"
 #include "app/explorer/ServerContent.h"
 #include "app/core/SplashForm.h"
-#include "app/core/ViewPlaceholders.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskDirectory.h"
 #include "gfx/BrakvelGraphics.h"
@@ -80,7 +79,6 @@ void RunStartedViewer(const TViewerStartOptions& options)
     // The program's own logo on its windows and every view's frame.
     if (const QImage* logo = GetResourceImage(QStringLiteral("SPLASH_LOGO"), 64, 64))
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*logo)));
-    RegisterAllViews();
     TDirectoryGuard directory;
     TMainSessionHost sessionHost;
     TViewerServices services;

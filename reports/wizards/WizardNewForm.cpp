@@ -115,9 +115,6 @@ void TwizNewForm::FillKindList()
     lstForms->Items().Clear();
     kinds.clear();
     for (TWizardListLine& line : WizardListLines()) {
-        // A kind whose further steps are not built yet cannot make a usable form.
-        if (line.Page && line.Page.StandIn)
-            continue;
         auto kind = std::make_unique<TKindEntry>();
         kind->ViewID = line.ViewID;
         kind->Explanation = line.Description;

@@ -25,9 +25,9 @@ std::vector<TSeen> seen;
 int desktopsMade = 0;
 
 // A desktop noting the open records and view ids it receives.
-class TRecordingDesktop : public TPlaceholderForm {
+class TRecordingDesktop : public TTestForm {
 public:
-    explicit TRecordingDesktop(QObject* owner) : TPlaceholderForm(owner, DesktopViewID, QStringLiteral("Desktop"))
+    explicit TRecordingDesktop(QObject* owner) : TTestForm(owner, DesktopViewID, QStringLiteral("Desktop"))
     {
         ++desktopsMade;
     }
@@ -41,7 +41,7 @@ protected:
         } else if (message == WM_VIEW_ID) {
             seen.push_back({message, *reinterpret_cast<const std::int32_t*>(wParam), nullptr, {}, nullptr, lParam});
         }
-        return TPlaceholderForm::WndProc(message, wParam, lParam);
+        return TTestForm::WndProc(message, wParam, lParam);
     }
 };
 

@@ -8,7 +8,7 @@
 #include "app/mainwindow/MainForm.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/PrintEngine.h"
-#include "app/core/ViewPlaceholders.h"
+#include "tests/support/TestViews.h"
 #include "app/core/ViewRegistry.h"
 #include "app/mainwindow/SimpleMenuEntries.h"
 #include "app/mainwindow/StatusBarLayout.h"
@@ -550,7 +550,7 @@ TEST_F(MainMenuBar, TheFileAndWindowMenusFollowTheLanguage)
     view->setProperty("Tag", 1105);
     form->AddMdiChild(view);
     ASSERT_TRUE(VuskCore->SetLanguage(1));
-    auto* setup = new TPlaceholderForm(nullptr, 18, VuskCore->GetText(1500));
+    auto* setup = new TTestForm(nullptr, 18, VuskCore->GetText(1500));
     const QRegularExpression digit(QStringLiteral("\\d"));
     for (const auto& [language, file, close] : {std::tuple{1, "Bestand", "Afsluiten"}, std::tuple{2, "File", "Exit"}}) {
         SCOPED_TRACE(language);

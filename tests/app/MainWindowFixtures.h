@@ -10,7 +10,7 @@
 #include "app/explorer/NodeServer.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/SettingsRegistry.h"
-#include "app/core/ViewPlaceholders.h"
+#include "tests/support/TestViews.h"
 #include "app/explorer/VuskTreeView.h"
 #include "app/core/XmlSettings.h"
 #include "client/VuskClient.h"
@@ -79,7 +79,7 @@ protected:
         TfrmMain::SetSysDBPath(sysDBCopy);
         SetXmlSettingsFolder(folder.filePath("xml"));
         EffectiveUserLevel = 0;
-        RegisterAllViews();
+        RegisterTestViews();
         RegisterWizardViews();
         RegisterReportView();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);

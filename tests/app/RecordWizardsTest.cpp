@@ -1,5 +1,6 @@
+#include "app/core/MessageDialogs.h"
 #include "app/core/MessageForm.h"
-#include "app/core/ViewPlaceholders.h"
+#include "tests/support/TestViews.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "reports/wizards/WizardPageControl.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QLabel>
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <deque>
@@ -97,7 +99,7 @@ protected:
     {
         for (std::int32_t id : replaced)
             RegisterViewerObject(id, TViewClass{});
-        RegisterPlaceholderViews();
+        RegisterTestViews();
         TTestPage::script = nullptr;
         RecordFixture::TearDown();
     }
@@ -167,10 +169,10 @@ protected:
         node->Item->setExpanded(true);
         return host;
     }
-    TPlaceholderForm* Desktop() const
+    TTestForm* Desktop() const
     {
         for (QWidget* child : serverMainWindow->MdiChildren())
-            if (auto* desktop = dynamic_cast<TPlaceholderForm*>(child); desktop && desktop->ViewID() == 103)
+            if (auto* desktop = dynamic_cast<TTestForm*>(child); desktop && desktop->ViewID() == 103)
                 return desktop;
         return nullptr;
     }
@@ -219,11 +221,11 @@ TEST_F(RecordWizards, ANewFormIsStoredAndOpenedOnlyWhenFinished)
     EXPECT_EQ(host->Children->Count(), 2);
 }
 
-TEST_F(RecordWizards, APageNotBuiltCanOnlyBeCancelled)
+TEST_F(RecordWizards, APageThatNeverFinishesCanOnlyBeCancelled)
 {
     TNodeHost* host = Start(TNodeHost::UserForms);
-    // The export page in its stand-in's place.
-    RegisterViewerObject(12, {[](QObject* owner) -> QObject* { return new TPlaceholderFrame(owner, 12, QString()); }, false});
+    // A test page in the export page's place: it never lets its wizard finish.
+    RegisterViewerObject(12, {[](QObject* owner) -> QObject* { return new TTestFrame(owner, 12, QString()); }, false});
     replaced.push_back(12);
     const std::size_t writes = server.ReceivedWith('t', 6).size();
     AnswerWizards({CoreText(3100)}); // Finish is not offered; the driver then cancels
@@ -259,20 +261,24 @@ TEST_F(RecordWizards, ANewDefinitionStaysOnlyWhenThePageTakesItsRecord)
     EXPECT_EQ(script.editRecord, reinterpret_cast<sys::LParam>(script.record));
 }
 
-TEST_F(RecordWizards, ADefinitionWhosePageIsNotBuiltShowsItsNameAndSaysSo)
+TEST_F(RecordWizards, ADefinitionWhosePageTheProgramLacksSaysSoAndOpensNothing)
 {
     TNodeHost* host = Start(TNodeHost::Reports);
-    // The report's page stands in here for a page not built yet; the next set-up registers it again.
+    // The next set-up registers the page again.
     FindViewerObjectDef(11)->ViewClass = {};
-    RegisterPlaceholderViews();
+    QStringList told;
+    const TDialogRunner previous = SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told << box->text();
+        return mrOk;
+    });
     AnswerWizards({CoreText(10111)});
     TBaseNode* report = FindNodeByData<TNodeReport>(host, 5001);
     ASSERT_NE(report, nullptr);
     report->Open();
-    ASSERT_EQ(titlesSeen.size(), 1);
-    EXPECT_EQ(titlesSeen.front(), "Node 5001");
-    EXPECT_TRUE(textsSeen.contains("Node 5001")) << textsSeen.join('|').toStdString();
-    EXPECT_TRUE(textsSeen.contains(CoreText(99001))) << textsSeen.join('|').toStdString();
+    SetDialogRunner(previous);
+    EXPECT_EQ(told, QStringList{CoreText(99100).arg(11)});
+    EXPECT_TRUE(wizardsSeen.isEmpty()) << "no wizard without its page";
 }
 
 TEST_F(RecordWizards, AReportOpensInItsPage)

@@ -3,7 +3,7 @@
 #include "reports/wizards/WizardRegistration.h"
 #include "app/explorer/NodeServer.h"
 #include "app/core/SettingsRegistry.h"
-#include "app/core/ViewPlaceholders.h"
+#include "tests/support/TestViews.h"
 #include "app/explorer/VuskTreeView.h"
 #include "app/core/XmlSettings.h"
 #include "client/VuskClient.h"
@@ -95,7 +95,7 @@ protected:
         mainWindow = std::move(window);
         host = std::make_unique<TServerTestHost>();
         SetXmlSettingsFolder(folder.filePath("xml"));
-        RegisterAllViews();
+        RegisterTestViews();
         RegisterWizardViews();
         RegisterReportView();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);

@@ -6,7 +6,7 @@
 #include "reports/wizards/WizardPageControl.h"
 #include "app/explorer/NodeCanTerm.h"
 #include "app/core/UserSettings.h"
-#include "app/core/ViewPlaceholders.h"
+#include "tests/support/TestViews.h"
 #include "app/core/ViewRegistry.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/NodesList.h"
@@ -576,12 +576,6 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
 
 namespace {
 
-TEST_F(ServerNode, PropertiesAreOfferedOnlyOnceTheirDialogIsBuilt)
-{
-    EXPECT_FALSE(IsViewBuilt(17));
-    EXPECT_FALSE(AddServerNode(0x10001)->CanDo(TBaseNode::actProperties));
-}
-
 TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
 {
     fake::FakeServer fake;
@@ -590,7 +584,7 @@ TEST_F(ServerNode, TurningAutoConnectOnInThePropertiesConnects)
     TViewerObjectDef* entry = FindViewerObjectDef(17);
     ASSERT_NE(entry, nullptr);
     const TViewClass standIn = entry->ViewClass;
-    entry->ViewClass = {[](QObject* owner) -> QObject* { return new TPlaceholderForm(owner, 17, "Properties"); }, true};
+    entry->ViewClass = {[](QObject* owner) -> QObject* { return new TTestForm(owner, 17, "Properties"); }, true};
     TNodeServer* server = AddServerNode(0x10001);
     entry->ViewClass = standIn;
     TVuskClient* session = server->Session();

@@ -1,17 +1,21 @@
 #include "app/core/FloatPanel.h"
-#include "app/core/ViewPlaceholders.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
+#include "tests/support/TestViews.h"
 #include "app/core/ViewRegistry.h"
 #include "tests/app/PanelFixtures.h"
 
+#include <QDialog>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <stdexcept>
 
 namespace {
 
 // A form that writes its id into the query but does not answer it.
-class TSilentForm : public TPlaceholderForm {
+class TSilentForm : public TTestForm {
 public:
-    using TPlaceholderForm::TPlaceholderForm;
+    using TTestForm::TTestForm;
 
 protected:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam) override
@@ -27,7 +31,7 @@ protected:
     void SetUp() override
     {
         PanelFixture::SetUp();
-        RegisterAllViews();
+        RegisterTestViews();
     }
     int Children() { return static_cast<int>(mainWindow->MdiChildren().size()); }
 };
@@ -39,12 +43,12 @@ TEST_F(ViewRegistry, ASecondRegistrationReplacesTheClassAndKeepsTheTexts)
     TViewerObjectDef& first = RegisterViewerObject(9001, {[](QObject* o) { return new QObject(o); }, false});
     first.CaptionTextID = 3000;
     first.Glyph = QStringLiteral("MENUGLYPH_DESKTOP");
-    TViewerObjectDef& second = RegisterViewerObject(9001, {[](QObject* o) { return new TPlaceholderFrame(o, 9001, {}); }, false});
+    TViewerObjectDef& second = RegisterViewerObject(9001, {[](QObject* o) { return new TTestFrame(o, 9001, {}); }, false});
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(second.CaptionTextID, 3000);
     EXPECT_EQ(second.Glyph, "MENUGLYPH_DESKTOP");
     QObject owner;
-    EXPECT_NE(dynamic_cast<TPlaceholderFrame*>(CreateViewerForm(9001, &owner)), nullptr);
+    EXPECT_NE(dynamic_cast<TTestFrame*>(CreateViewerForm(9001, &owner)), nullptr);
     EXPECT_EQ(CreateViewerForm(9001, nullptr), nullptr); // no owner, nothing made
 }
 
@@ -52,7 +56,7 @@ TEST_F(ViewRegistry, ShowsFormsByNumberOnceAndNeverFramesOrUnknownIds)
 {
     QObject* desktop = ShowViewerForm(103);
     ASSERT_NE(desktop, nullptr);
-    auto* placeholder = dynamic_cast<TPlaceholderForm*>(desktop);
+    auto* placeholder = dynamic_cast<TTestForm*>(desktop);
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->ViewID(), 103);
     EXPECT_TRUE(static_cast<QWidget*>(desktop)->parentWidget()->isMaximized());
@@ -64,7 +68,7 @@ TEST_F(ViewRegistry, ShowsFormsByNumberOnceAndNeverFramesOrUnknownIds)
     EXPECT_EQ(ShowViewerForm(4), nullptr);
     EXPECT_EQ(Children(), 1);
 
-    // Every form id of the registry opens a stand-in that says what it is.
+    // A form opens under its caption and answers to its id.
     QObject* alarms = ShowViewerForm(21);
     ASSERT_NE(alarms, nullptr);
     EXPECT_EQ(static_cast<QWidget*>(alarms)->windowTitle(), "ALARMS");
@@ -73,6 +77,47 @@ TEST_F(ViewRegistry, ShowsFormsByNumberOnceAndNeverFramesOrUnknownIds)
     EXPECT_EQ(SendFormMessage(alarms, WM_VIEW_QUERY, reinterpret_cast<sys::WParam>(&info), 0), 1);
     EXPECT_EQ(info.ViewID, 21);
     EXPECT_TRUE(info.ShowMenuBarItem);
+}
+
+QStringList warnings;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
+TEST_F(ViewRegistry, AKnownIdWithoutItsClassIsSaidAndLoggedAndOpensNothing)
+{
+    QStringList shown;
+    const TDialogRunner previous = SetDialogRunner([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown << box->text();
+        return QDialog::Accepted;
+    });
+    warnings.clear();
+    const QtMessageHandler previousHandler = qInstallMessageHandler(KeepWarning);
+    FindViewerObjectDef(21)->ViewClass = {};
+    FindViewerObjectDef(203)->ViewClass = {};
+    RegisterViewerSingleton(2, {});
+    QObject owner;
+    EXPECT_EQ(ShowViewerForm(21), nullptr);
+    EXPECT_EQ(CreateViewerForm(203, &owner), nullptr);
+    EXPECT_EQ(GetViewerSingleton(2), nullptr);
+    // Ids the program never knew stay silent: callers probe them.
+    EXPECT_EQ(ShowViewerForm(4), nullptr);
+    EXPECT_EQ(CreateViewerForm(2999, &owner), nullptr);
+    EXPECT_EQ(GetViewerSingleton(5), nullptr);
+    qInstallMessageHandler(previousHandler);
+    SetDialogRunner(previous);
+    RegisterTestViews();
+
+    EXPECT_EQ(shown, (QStringList{"Window number 21 is not part of this program; nothing was opened.",
+                                  "Window number 203 is not part of this program; nothing was opened.",
+                                  "Window number 2 is not part of this program; nothing was opened."}));
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_TRUE(warnings[1].contains("203")) << warnings[1].toStdString();
+    EXPECT_EQ(Children(), 0);
 }
 
 TEST_F(ViewRegistry, AChildThatDoesNotAnswerIsNeverTakenAsAMatch)
@@ -108,8 +153,6 @@ TEST_F(ViewRegistry, SingletonsAreMadeOnceAndOnlyUnderTheirOwnNumber)
     ASSERT_NE(climate, nullptr);
     EXPECT_EQ(GetViewerSingleton(1), climate);
     EXPECT_EQ(GetViewerSingleton(5), nullptr);
-    climate->Execute(nullptr);
-    EXPECT_EQ(Children(), 1);
 }
 
 TEST_F(ViewRegistry, TheWizardListsTheFourFormKindsInIdOrder)
@@ -122,7 +165,6 @@ TEST_F(ViewRegistry, TheWizardListsTheFourFormKindsInIdOrder)
     EXPECT_EQ(desktop.Caption, "Desktop form");
     EXPECT_EQ(desktop.Description, "Place multiple forms on a single screen");
     EXPECT_FALSE(desktop.Page);
-    EXPECT_TRUE(WizardListLines()[1].Page);
     EXPECT_EQ(TreeImageGlyph(440), "TREEVIEW_DESKTOP");
     EXPECT_EQ(TreeImageGlyph(441), "");
 }

@@ -1,4 +1,4 @@
-#include "app/core/ViewPlaceholders.h"
+#include "tests/support/TestViews.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
@@ -48,10 +48,10 @@ protected:
             kinds << page->lstForms->Items().Strings(i);
         return kinds;
     }
-    TPlaceholderForm* Desktop() const
+    TTestForm* Desktop() const
     {
         for (QWidget* child : serverMainWindow->MdiChildren())
-            if (auto* desktop = dynamic_cast<TPlaceholderForm*>(child); desktop && desktop->ViewID() == 103)
+            if (auto* desktop = dynamic_cast<TTestForm*>(child); desktop && desktop->ViewID() == 103)
                 return desktop;
         return nullptr;
     }

@@ -593,12 +593,11 @@ TEST_F(DebugTable, TheGridSectionFollowsFromUserLevelFiftyWithTheSelection)
         << table->CellDebugText(cell).toStdString();
 }
 
-TEST(TableDebugText, TheTableRegistersThePanelInPlaceOfItsStandIn)
+TEST(TableDebugText, TheTableRegistersItsDebugPanel)
 {
     RegisterTableView();
     TViewerObjectDef* entry = FindViewerObjectDef(TPanelDebug2::ViewID);
     ASSERT_NE(entry, nullptr);
-    EXPECT_FALSE(entry->ViewClass.StandIn);
     EXPECT_EQ(entry->CaptionTextID, 2407);
     std::unique_ptr<QObject> panel(entry->ViewClass.Create(nullptr));
     EXPECT_NE(dynamic_cast<TPanelDebug2*>(panel.get()), nullptr);

@@ -1,0 +1,664 @@
+#pragma once
+// The demo installation in the program's main window, as each road of the operator, the service
+// engineer and the administrator starts it, with the steps those roads share.
+#include "ContentFixtures.h"
+#include "app/core/AlarmConfigMenuHook.h"
+#include "apps/alarms/AlarmInfoList.h"
+#include "apps/alarms/FormAlarms.h"
+#include "apps/alarms/FrameAlarms.h"
+#include "users/FormChatMessages.h"
+#include "devices/FormSystemSetup2.h"
+#include "defeditor/form/AppSetupKinds.h"
+#include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/nodes/EditorOfTree.h"
+#include "defeditor/nodes/NodeDBAlarms.h"
+#include "defeditor/nodes/NodeDBApplication.h"
+#include "defeditor/nodes/NodeDBRootFolder.h"
+#include "localdb/DefinitionViews.h"
+#include "devices/tools/DeviceInterfaceItem.h"
+#include "devices/tools/FrameToolTarn.h"
+#include "devices/tools/InterfaceTexts.h"
+#include "devices/tools/NodeDeviceInterface.h"
+#include "devices/tools/ToolApp_Tarn.h"
+#include "devices/tools/ToolFanItem.h"
+#include "devices/tools/ToolFansList.h"
+#include "controls/VuskListBox.h"
+#include "app/explorer/NodeCanTerm.h"
+#include "client/ExBaseDevice.h"
+#include "client/BaseDeviceData.h"
+#include "app/explorer/NodeSite.h"
+#include "views/desktop/FormProperties.h"
+#include "users/FormUserMgr.h"
+#include "users/FrameAcl.h"
+#include "users/AclInfoList.h"
+#include "users/GroupsInfoList.h"
+#include "users/UsersInfoList.h"
+#include "controls/VuskGridInplaceEdit.h"
+#include "client/UsersList.h"
+#include "users/MessagesInfoList.h"
+#include "client/ChatMessagesList.h"
+#include "client/VuskClientTables.h"
+#include "tests/fakeserver/FakeChat.h"
+#include "tests/fakeserver/FakeFormRecords.h"
+#include "tests/fakeserver/FakeTables.h"
+#include "controls/VuskComboBox.h"
+#include "client/AlarmsListEx.h"
+#include "client/ClientAlarmsEx.h"
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QTabBar>
+#include <QAbstractButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "MainWindowFixtures.h"
+#include "localdb/DefApplication.h"
+#include "localdb/SysDB.h"
+#include "localdb/DefAppGroup.h"
+#include "defeditor/model/AppGroupsInfoList.h"
+#include "controls/VuskDrawGrid.h"
+#include "localdb/TableParameters.h"
+#include "platform/sys/OpenFileDialog.h"
+#include "tests/support/LayoutFaults.h"
+
+#include "app/explorer/ExplorerSearches.h"
+#include "app/core/FloatPanel.h"
+#include "gfx/SharedFonts.h"
+#include "gfx/TabSet.h"
+#include "app/mainwindow/KeypadKey.h"
+#include "app/mainwindow/PaintBox.h"
+#include "app/mainwindow/ViewerServices.h"
+#include "app/core/LanguagesList.h"
+#include "app/core/LoginPanel.h"
+#include "controls/VuskButton.h"
+#include "reports/report/ReportAggregation.h"
+#include "reports/report/WizardReport.h"
+#include "reports/wizards/FormWizard2005.h"
+#include "reports/wizards/WizardNewServer.h"
+#include "app/core/SplashForm.h"
+#include "app/core/WaitPanel.h"
+#include "protocol/ScadaReply.h"
+#include "reports/wizards/WizardNewForm.h"
+#include "reports/wizards/ExportParEntry.h"
+#include "reports/wizards/WizardNewExportForm.h"
+#include "reports/wizards/WizardNewGraphForm.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "client/NodesList.h"
+#include "reports/wizards/WizardNewUserForm.h"
+#include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardPickListBox.h"
+#include "reports/wizards/WizardPicker.h"
+#include "client/SessionUnitServices.h"
+#include "sessionui/TerminalListBox.h"
+#include "foundation/GlobalDataList.h"
+#include "app/explorer/NodeRecordClasses.h"
+#include "app/core/UserSettings.h"
+#include "controls/VuskEdit.h"
+#include "controls/VuskMenuBar.h"
+#include "controls/VuskSimpleMenu.h"
+#include "controls/VuskStatusBar.h"
+#include "app/core/MessageDialogs.h"
+#include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
+#include "client/FormsList.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ImplScadaGroupsList.h"
+#include "client/TerminalDeviceData.h"
+#include "client/VuskClientCanTerminals.h"
+#include "localdb/DefParameter.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/sys/ModalWait.h"
+#include "platform/sys/TestClock.h"
+#include "protocol/ScadaClientUsers.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/protocol/LoginFixtures.h"
+#include "tests/support/ConfirmingPrinterDialogs.h"
+#include "tests/support/ModalLoop.h"
+#include "tests/support/TypedKeys.h"
+#include "views/desktop/FormDesktop.h"
+#include "views/desktop/FormDashBoard.h"
+#include "apps/base/BaseComponentList.h"
+#include "apps/chambers/FytoScadaAlarmImpl.h"
+#include "apps/chambers/FytoZuzudEdir.h"
+#include "apps/chambers/ScadaAppDidevoru.h"
+#include "apps/chambers/ScadaAppAlarm.h"
+#include "apps/chambers/cellview/FytoCellView.h"
+#include "apps/chambers/floormap/ScadaAppFloormap.h"
+#include "apps/graph/ScadaAppGraph.h"
+#include "apps/graph/ScadaSerie.h"
+#include "apps/holidays/AppHolidayControl.h"
+#include "apps/holidays/HolidayRows.h"
+#include "apps/holidays/HolidaysInfoList.h"
+#include "apps/holidays/ScadaAppHolidays.h"
+#include "app/core/ModalHost.h"
+#include "client/ZuzudEdirDidevoru.h"
+#include "controls/BrakvelLabel.h"
+#include "controls/BrakvelParLabel.h"
+#include "client/GraphsPerFormList.h"
+#include "platform/chart/ChartAxis.h"
+#include "controls/VuskToolbar.h"
+#include "platform/sys/DocumentOpener.h"
+#include "platform/sys/SaveFileDialog.h"
+#include "reports/print/FormPrintPreview.h"
+#include "reports/print/PrinterDialogs.h"
+#include "reports/print/VuskPrinter.h"
+#include "tests/client/WorkbookReader.h"
+#include <QPageSize>
+#include <QPrinter>
+#include "views/graph/FastLineNullSeries.h"
+#include "views/graph/FrameGraph.h"
+#include "views/graph/GraphItem.h"
+#include "views/graph/GraphViewInfo.h"
+#include "gfx/BrakvelUIHost.h"
+#include "views/synoptic/FrameVisual.h"
+#include "views/synoptic/VisuImage.h"
+#include "views/synoptic/VisuBalloon.h"
+#include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuParList.h"
+#include "views/synoptic/VisuParameter.h"
+#include "views/synoptic/VisuResizer.h"
+#include "views/synoptic/VisualControl.h"
+#include "client/ParameterDragObject.h"
+#include "platform/ui/DragManager.h"
+#include "views/table/FrameViewTable2.h"
+#include "views/table/GridRowInfo.h"
+#include "views/editor/FrameParsValueEdit.h"
+#include "apps/strategy/Strategy.h"
+#include "apps/strategy/StrategyControl.h"
+#include "apps/strategy/StrategyGrid.h"
+#include "apps/strategy/StrategyPoint.h"
+#include "apps/strategy/ZuzudEdirAlternativeClock.h"
+#include "apps/strategy/ZuzudEdirStrategy.h"
+#include "tests/fakeserver/FakeChangeSets.h"
+#include "platform/ui/KeyCodes.h"
+#include "client/ParChangesList.h"
+#include "client/ParDefAppGroupsList.h"
+#include "client/ParDefinitionList.h"
+#include "client/ParsPerFormExList.h"
+#include "localdb/DefParameter.h"
+#include "client/ParameterInfoList.h"
+#include "model/KPTObject.h"
+#include "protocol/PayloadBytes.h"
+#include "controls/GridVariants.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <set>
+#include <QRadioButton>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QtEndian>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+using fake::DemoInstallation;
+
+constexpr std::int32_t DesktopViewID = 103;
+
+constexpr std::int32_t TableViewID = 202;
+constexpr std::int32_t GraphViewID = 201;
+constexpr std::int32_t SynopticViewID = 204;
+// A caption that shows a text gone missing: marked as missing ("*..."), a bare text number, or
+// empty where the widget was given a text to show.
+bool FaultyCaption(const QString& text, bool expected)
+{
+    static const QRegularExpression bareNumber(QStringLiteral("^\\d+$"));
+    return text.startsWith(QLatin1Char('*')) || (expected && text.trimmed().isEmpty()) ||
+           (expected && bareNumber.match(text).hasMatch());
+}
+
+QStringList MenuFaults(const QMenu* menu)
+{
+    QStringList faults;
+    for (const QAction* item : menu->actions())
+        if (item->isVisible() && !item->isSeparator() && !item->menu() && FaultyCaption(item->text(), true))
+            faults << QStringLiteral("%1 \"%2\"").arg(menu->objectName(), item->text());
+    return faults;
+}
+
+// The faulty captions of the visible labels, buttons, check boxes, tabs and menu items under root.
+QStringList FaultyCaptions(const QWidget* root)
+{
+    QStringList faults;
+    const auto check = [&faults](const QObject* owner, const QString& text, bool expected) {
+        if (FaultyCaption(text, expected))
+            faults << QStringLiteral("%1 \"%2\"").arg(owner->objectName(), text);
+    };
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisible())
+            check(label, label->text(), label->property("Tag").toInt() > 0);
+    for (const QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->isVisible() && !qobject_cast<const QToolButton*>(button))
+            check(button, button->text(), button->icon().isNull() && button->property("Tag").toInt() > 0);
+    for (const QTabBar* tabs : root->findChildren<QTabBar*>())
+        if (tabs->isVisible())
+            for (int i = 0; i < tabs->count(); ++i)
+                check(tabs, tabs->tabText(i), true);
+    for (const QMenu* menu : root->findChildren<QMenu*>())
+        faults << MenuFaults(menu);
+    return faults;
+}
+
+// The demo installation: two sites with their forms and terminals, users that must log in.
+class OperatorRoad : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        // The program's own desktop, table, graph and picture views and alarm screens, as its
+        // start registers them.
+        for (std::int32_t id : {DesktopViewID, TableViewID, GraphViewID, SynopticViewID, TfrmAlarms::ViewID,
+                                TFrameAlarms::FrameViewID, TfrmChatMessages::ViewID}) {
+            TViewerObjectDef* entry = FindViewerObjectDef(id);
+            ASSERT_NE(entry, nullptr);
+            standIns.emplace_back(id, entry->ViewClass);
+        }
+        if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmProperties::PropertiesViewID))
+            standIns.emplace_back(TfrmProperties::PropertiesViewID, entry->ViewClass);
+        RegisterDesktopView();
+        RegisterPropertiesView();
+        RegisterTableView();
+        RegisterGraphView();
+        RegisterSynopticView();
+        RegisterAlarmViews();
+        RegisterUsersViews();
+        SetServerContentBuilder(&builder);
+        plant.Plant().SetLockCode(QStringLiteral("operator"), QStringLiteral("0427"));
+    }
+    void TearDown() override
+    {
+        answering.stop();
+        form.reset();
+        clock.reset();
+        SetServerContentBuilder(nullptr);
+        SetAlarmConfigMenuHook({});
+        FreeLoginPanel();
+        for (auto& [id, viewClass] : standIns)
+            if (TViewerObjectDef* entry = FindViewerObjectDef(id))
+                entry->ViewClass = viewClass;
+        MainWindowFixture::TearDown();
+    }
+
+    TNodeServer* TopServer() const
+    {
+        TVuskTreeView* tree = form->ExplorerTree();
+        for (int i = 0; i < tree->GetTopLevelNodes()->Count(); ++i)
+            if (auto* server = dynamic_cast<TNodeServer*>(tree->GetTopLevelNodes()->GetNode(i)))
+                return server;
+        return nullptr;
+    }
+    static void Press(QWidget* key)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), key->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(key, &press);
+    }
+    QImage Grab(const char* name) const
+    {
+        QImage image = form->grab().toImage();
+        const QString folder = qEnvironmentVariable("ZUR_TEST_PICTURES");
+        if (!folder.isEmpty())
+            image.save(QStringLiteral("%1/operator-road-%2.png").arg(folder, QLatin1String(name)));
+        return image;
+    }
+    // Whether the picture holds the widget's area as the widget itself draws it.
+    bool Shows(const QImage& window, QWidget* widget) const
+    {
+        const QImage own = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = widget->mapTo(form.get(), QPoint(0, 0));
+        return !widget->isHidden() &&
+               window.copy(QRect(at, own.size())).convertToFormat(QImage::Format_RGB32) == own;
+    }
+    // The dashboard the main window opens once the operator is in, with the program's climate
+    // chamber application; none when it did not open.
+    TfrmDashBoard* LoggedInDashboard()
+    {
+        TViewerObjectDef* dashboardEntry = FindViewerObjectDef(TfrmDashBoard::DashboardViewID);
+        if (!dashboardEntry)
+            return nullptr;
+        standIns.emplace_back(TfrmDashBoard::DashboardViewID, dashboardEntry->ViewClass);
+        RegisterDashboardView();
+        RegisterDidevoruImpl();
+        FreeViewerSingleton(TScadaAppDidevoru::ApplicationType);
+        RegisterClimateChamberApp();
+        LoggedInWindow();
+        TfrmDashBoard* dashboard = nullptr;
+        for (QWidget* child : form->MdiChildren())
+            dashboard = dashboard ? dashboard : dynamic_cast<TfrmDashBoard*>(child);
+        return dashboard;
+    }
+    // The picture form "Overzicht kassen" under "Kassen noord", opened by a double click on a
+    // desktop, once it shows its background; none when it does not come.
+    TFrameVisual* OpenPictureForm(TNodeServer* server)
+    {
+        ExpandTo(server, DemoInstallation::NorthFormsFolder);
+        PumpFor(50);
+
+        // A double click on "Overzicht kassen" under "Kassen noord" opens the picture on a desktop.
+        auto* pictureNode = dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(server, 3103));
+        if (!pictureNode || !pictureNode->FormRecord)
+            return nullptr;
+        QTreeWidgetItem* item = pictureNode->GetTreeNode();
+        TVuskTreeView* tree = form->ExplorerTree();
+        tree->scrollToItem(item);
+        const QRect at = tree->visualItemRect(item);
+        if (!at.isValid())
+            return nullptr;
+        QWidget* viewport = tree->viewport();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, QPointF(at.center()), viewport->mapToGlobal(QPointF(at.center())), Qt::LeftButton,
+                              down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        }
+        TfrmDesktop* desktop = nullptr;
+        if (!PumpUntil([&] {
+            for (QWidget* child : form->MdiChildren())
+                desktop = desktop ? desktop : dynamic_cast<TfrmDesktop*>(child);
+            return desktop && desktop->Current() && !desktop->Current()->Panels->empty();
+        }, 5000))
+            return nullptr;
+        TVuskFloatPanel* panel = desktop->Current()->Panels->front();
+        // The frame says when its layout is shown: the panel stops its busy animation.
+        if (!PumpUntil([&] { return !panel->Busy(); }, 5000))
+            return nullptr;
+        TFrameVisual* picture = nullptr;
+        PumpUntil([&] {
+            picture = panel->findChild<TFrameVisual*>();
+            return picture && picture->BackgroundShown && picture->isVisible();
+        }, 5000);
+        return picture && picture->BackgroundShown ? picture : nullptr;
+    }
+    static QString Outline(TBaseNode* node) { return ExplorerOutline(node); }
+    // Unfolds the explorer down to a node of the server's content.
+    static void ExpandTo(TNodeServer* server, std::uint32_t nodeID)
+    {
+        auto* target = FindNodeByData<TNodeNodeBase>(server, nodeID);
+        ASSERT_NE(target, nullptr) << nodeID;
+        std::vector<TBaseNode*> path;
+        for (TBaseNode* step = target; step && step != server->Parent; step = step->Parent)
+            path.insert(path.begin(), step);
+        for (TBaseNode* step : path) {
+            ASSERT_NE(step->GetTreeNode(), nullptr) << step->ID;
+            step->GetTreeNode()->setExpanded(true);
+            PumpFor(20);
+        }
+    }
+    // The mouse moves over the middle of the rectangle and clicks there.
+    static void ClickMiddleOf(QWidget* widget, const rtl::TRect& r)
+    {
+        const QPointF at(r.Left + r.Width() / 2.0, r.Top + r.Height() / 2.0);
+        for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, widget->mapToGlobal(at), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(widget, &event);
+        }
+    }
+    // Clicks the main window's menu-bar entry of that caption; the menu it opens, or none.
+    QMenu* OpenBarEntry(const QString& caption)
+    {
+        TVuskSimpleMenu* bar = form->VuskSimpleMenu1;
+        const int index = bar->MenuItems().IndexOf(caption);
+        if (index < 0)
+            return nullptr;
+        ClickMiddleOf(bar, bar->GetItemRect(index));
+        PumpFor(50);
+        return form->mnuShortlist->isVisible() ? form->mnuShortlist : nullptr;
+    }
+    // The captions of the main window's menu-bar entries.
+    QStringList BarEntries() const
+    {
+        QStringList captions;
+        for (int i = 0; i < form->VuskSimpleMenu1->MenuItems().Count(); ++i)
+            captions << form->VuskSimpleMenu1->MenuItems()[i];
+        return captions;
+    }
+    static QStringList ItemTexts(const QMenu* menu)
+    {
+        QStringList texts;
+        for (const QAction* item : menu->actions())
+            texts << item->text();
+        return texts;
+    }
+    // The texts of the lines below an item of the tree, depth first.
+    static QStringList ShownLines(QTreeWidgetItem* item)
+    {
+        QStringList lines;
+        for (int i = 0; i < item->childCount(); ++i)
+            lines << item->child(i)->text(0) << ShownLines(item->child(i));
+        return lines;
+    }
+
+    // What the operator does with the login band when it asks.
+    using TBandAnswer = std::function<void(TLoginPanel& panel)>;
+    static void TypeOperator(TLoginPanel& panel)
+    {
+        panel.Controls().UserEdit->setText(QStringLiteral("operator"));
+        panel.Controls().PasswordEdit->setText(QStringLiteral("operator"));
+    }
+    static void TypeOperatorAndLogIn(TLoginPanel& panel)
+    {
+        TypeOperator(panel);
+        panel.Controls().LoginButton->click();
+    }
+    // Types the user (whose password is his name) into the band and logs in, when the band
+    // shows its login button; false while it does not.
+    static bool LogInOnTheBand(const QString& user)
+    {
+        TLoginPanel* panel = LoginPanel();
+        if (!panel || !panel->HostForm() || !panel->HostForm()->isVisible() ||
+            !panel->Controls().LoginButton->isVisible())
+            return false;
+        panel->Controls().UserEdit->setText(user);
+        panel->Controls().PasswordEdit->setText(user);
+        panel->Controls().LoginButton->click();
+        return true;
+    }
+    // Answers the login band each time it asks.
+    void AnswerLogins(TBandAnswer answer)
+    {
+        answering.stop();
+        QObject::disconnect(&answering, nullptr, nullptr, nullptr);
+        QObject::connect(&answering, &QTimer::timeout, [answer] {
+            TLoginPanel* panel = LoginPanel();
+            if (panel && panel->HostForm() && panel->HostForm()->isVisible() &&
+                panel->Controls().LoginButton->isVisible() && panel->Controls().LoginButton->isEnabled())
+                answer(*panel);
+        });
+        answering.start(10);
+    }
+
+    // The window at the operator's screen size with the plant server configured, picked in the
+    // explorer (which makes its connection the active one) and connecting.
+    TVuskClient* StartWindow()
+    {
+        MakeForm();
+        form->resize(1280, 1024);
+        TNodeServer* node = AddServerNode(1);
+        TVuskClient* session = node->Session();
+        session->Port = server.Port();
+        session->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+        session->ShutdownWaitMs = 1000;
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
+        session->SetOnline(true);
+        return session;
+    }
+    static bool Online(const TVuskClient* session)
+    {
+        return session->LoginState.load() == TScadaConnection::StateOnline;
+    }
+    // The started window once the server, which asks for a login, has the operator's answer.
+    TVuskClient* LoggedInWindow(const TBandAnswer& answer = TypeOperatorAndLogIn)
+    {
+        AnswerLogins(answer);
+        TVuskClient* session = StartWindow();
+        EXPECT_TRUE(PumpUntil([&] { return Online(session); }, 8000))
+            << session->LoginState.load() << " failure " << session->FailureCode.load();
+        answering.stop();
+        // The band hands the window back by a message posted while Qt sends posted events; Qt
+        // holds such an event back until the next post, which the running program makes at
+        // once (repaints) but this quiet loop may not.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(form->isEnabled());
+        return session;
+    }
+    // The explorer opened down to the north folder; its table form's node.
+    TNodeForm* TableFormNode(TNodeServer* node)
+    {
+        auto* folder = FindNodeByData<TNodeNodeBase>(node, DemoInstallation::NorthFormsFolder);
+        std::vector<TBaseNode*> path;
+        for (TBaseNode* step = folder; step && step != node->Parent; step = step->Parent)
+            path.insert(path.begin(), step);
+        for (TBaseNode* step : path) {
+            if (!step->GetTreeNode())
+                return nullptr;
+            step->GetTreeNode()->setExpanded(true);
+            PumpFor(20);
+        }
+        return dynamic_cast<TNodeForm*>(FindNodeByData<TNodeNodeBase>(node, DemoInstallation::TableFormNode));
+    }
+    // The table view once it shows the form's nine rows; none when it does not come.
+    // Logs in, waits for the session's tables and values and opens the north's climate table from
+    // the explorer; null when any step fails.
+    TFrameViewTable2* LoggedInWithTheClimateTable()
+    {
+        TVuskClient* session = LoggedInWindow();
+        TNodeServer* node = TopServer();
+        if (!node || !PumpUntil([&] {
+                return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+                       session->ParametersClient->ValuesReceived;
+            }, 8000))
+            return nullptr;
+        PumpFor(50);
+        TNodeForm* formNode = TableFormNode(node);
+        if (!formNode)
+            return nullptr;
+        formNode->Open();
+        return ShownTable();
+    }
+    TFrameViewTable2* ShownTable()
+    {
+        TFrameViewTable2* table = nullptr;
+        PumpUntil([&] {
+            table = nullptr;
+            for (QWidget* widget : form->findChildren<QWidget*>())
+                if (auto* found = dynamic_cast<TFrameViewTable2*>(widget))
+                    table = found;
+            return table && !table->InitialFill() && table->RowList().Count() == 9;
+        }, 5000);
+        return table && table->RowList().Count() == 9 ? table : nullptr;
+    }
+    static bool HasValue(const QString& key, const QString& name)
+    {
+        TBrakvelRegistry registry;
+        registry.SetRootKey(sys::HKEY_CURRENT_USER);
+        return registry.OpenKeyReadOnly(key) && registry.ValueExists(name);
+    }
+    QAction* LanguageItem(std::int32_t id) const
+    {
+        for (QAction* item : form->mnuLanguages->actions())
+            if (const auto* language = static_cast<TLanguageRec*>(item->property("Language").value<void*>());
+                language && language->ID == id)
+                return item;
+        return nullptr;
+    }
+
+    static QAction* ItemLike(QMenu* popup, QAction* original)
+    {
+        for (QAction* item : popup ? popup->actions() : QList<QAction*>{})
+            if (item->text() == original->text())
+                return item;
+        return nullptr;
+    }
+    // Management mode from the File menu, whose password the station asks once.
+    void EnterManagementMode()
+    {
+        QStringList asked;
+        SetDialogRunner([&asked](QDialog& dialog) {
+            asked << dialog.windowTitle();
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdit")))
+                edit->setText(QStringLiteral("quibral"));
+            return mrOk;
+        });
+        QMenu* file = OpenBarEntry(form->mnuFile->title().remove(QLatin1Char('&')));
+        QAction* management = ItemLike(file, form->mnuManagementMode);
+        ASSERT_NE(management, nullptr);
+        file->hide();
+        management->trigger();
+        SetDialogRunner({});
+        // The password prompt gone, the main window is the active one again.
+        QApplication::setActiveWindow(form.get());
+        EXPECT_EQ(asked.size(), 1);
+        ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
+    }
+    // Database, "Applicatie-instellingen": the definitions editor once it shows; none when it
+    // does not come.
+    TfrmAppSetup* EditorFromTheDatabaseMenu()
+    {
+        QMenu* databaseMenu = OpenBarEntry(VuskCore->GetText(99764));
+        EXPECT_NE(databaseMenu, nullptr) << BarEntries().join(QLatin1Char('|')).toStdString();
+        QAction* setup = ItemLike(databaseMenu, form->Applicatiesetup2);
+        if (!setup)
+            return nullptr;
+        EXPECT_EQ(setup->text(), VuskCore->GetText(137));
+        databaseMenu->hide();
+        setup->trigger();
+        TfrmAppSetup* editor = nullptr;
+        PumpUntil([&] {
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                editor = editor ? editor : dynamic_cast<TfrmAppSetup*>(window->widget());
+            return editor && editor->isVisible();
+        }, 10000);
+        return editor && editor->isVisible() ? editor : nullptr;
+    }
+    // Closes the editor's window; true once it has left the window list.
+    bool CloseEditor(TfrmAppSetup* editor)
+    {
+        editor->parentWidget()->close();
+        return PumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                if (dynamic_cast<TfrmAppSetup*>(window->widget()))
+                    return false;
+            return true;
+        }, 10000);
+    }
+
+    // The services the program installs at start-up, among them the users client of each session.
+    TViewerServices services;
+    fake::FakeServer server;
+    DemoInstallation plant{server};
+    TServerContentBuilder builder;
+    std::vector<std::pair<std::int32_t, TViewClass>> standIns;
+    std::unique_ptr<sys::TestClock> clock;
+    QTimer answering;
+};
+
+} // namespace
