@@ -39,6 +39,7 @@ constexpr std::int32_t DebugAccessLevel = 30;
 constexpr std::int32_t OpenParentTextID = 2450;
 constexpr std::int32_t ImplementationMenuTextID = 3403;
 constexpr std::uint32_t ProtectedOption = 0x01;
+constexpr std::int32_t ShowColorsTextID = 99101;
 
 QString Text(std::int32_t id)
 {
@@ -131,8 +132,8 @@ void TFrameViewTable2::CreateGridPopup()
     mnuScadaApp = NewSubMenu(m, "mnuScadaApp", 0);
     mnuScadaApp->setTitle(QStringLiteral("ScadaApp menu"));
     Show(mnuScadaApp, false);
-    mnuShowColors = NewItem(m, "mnuShowColors", 0);
-    mnuShowColors->setText(QStringLiteral("*Show Colors"));
+    mnuShowColors = NewItem(m, "mnuShowColors", ShowColorsTextID);
+    mnuShowColors->setText(Text(ShowColorsTextID));
     mnuShowColors->setCheckable(true);
     mnuShowDebugPanel = NewItem(m, "mnuShowDebugPanel", 2408);
     mnuGenGraph1 = NewItem(m, "mnuGenGraph1", 2418);
