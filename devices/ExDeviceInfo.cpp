@@ -52,7 +52,8 @@ void TExDeviceInfo::UpdateToolApp()
     FreeTool(ToolApp.data());
     ToolApp = nullptr;
     QObject* owner = QCoreApplication::instance();
-    QObject* view = CreateViewerForm(ToolViewBase + type, owner);
+    // Most device types have no tool of their own and take the general one.
+    QObject* view = HasViewerClass(ToolViewBase + type) ? CreateViewerForm(ToolViewBase + type, owner) : nullptr;
     if (!view)
         view = CreateViewerForm(FallbackToolView, owner);
     ToolApp = view;

@@ -78,6 +78,12 @@ TViewerObjectDef* FindViewerObjectDef(std::int32_t id)
     return GetDefinitionsList().Find(id);
 }
 
+bool HasViewerClass(std::int32_t id)
+{
+    const TViewerObjectDef* entry = FindViewerObjectDef(id);
+    return entry && entry->ViewClass;
+}
+
 QObject* CreateViewerForm(std::int32_t id, QObject* owner)
 {
     TViewerObjectDef* entry = FindViewerObjectDef(id);

@@ -103,6 +103,9 @@ TDefinitionsList& GetDefinitionsList();
 TViewerObjectDef& RegisterViewerObject(std::int32_t id, TViewClass viewClass);
 TViewerObjectDef& RegisterViewerSingleton(std::int32_t id, TSingletonClass singletonClass);
 TViewerObjectDef* FindViewerObjectDef(std::int32_t id);
+// Whether a view of that id can be made: for callers that look for an optional class and have a
+// fallback, so that asking is no fault to report.
+bool HasViewerClass(std::int32_t id);
 
 // A new view of that id owned by `owner`; null without owner or entry. A known id without a class
 // is said to the user and logged, and gives null. A constructor's exception reaches the caller
