@@ -134,6 +134,7 @@ void FakeServer::Schedule(int delayMs, std::function<void()> run, bool needsLink
 void FakeServer::Loop()
 {
     for (;;) {
+        TakeWaitingLink();
         std::vector<std::function<void()>> due;
         int timeout = 200;
         {
@@ -177,6 +178,23 @@ void FakeServer::Loop()
         if (listenFd >= 0 && (fds[1].revents & POLLIN))
             AcceptLink();
     }
+}
+
+bool FakeServer::Readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return fd >= 0 && ::poll(&p, 1, 0) > 0 && p.revents != 0;
+}
+
+void FakeServer::TakeWaitingLink()
+{
+    // A client whose connect has returned is already queued here: what a test sends next must
+    // reach it, not the link it replaces. The old link's last frames are read first.
+    if (!Readable(listenFd))
+        return;
+    for (int reads = 0; pace <= 0 && reads < 64 && Readable(linkFd); ++reads)
+        ReadLink();
+    AcceptLink();
 }
 
 void FakeServer::AcceptLink()

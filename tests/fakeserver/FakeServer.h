@@ -106,6 +106,8 @@ private:
     void Loop();
     void Schedule(int delayMs, std::function<void()> run, bool needsLink = true);
     void WakeLoop();
+    static bool Readable(int fd);
+    void TakeWaitingLink();
     void AcceptLink();
     void ReadLink();
     void WriteLink(const QByteArray& bytes);
