@@ -44,3 +44,8 @@ void ShutdownCoreUnit()
     ReleaseThemeFunctions();
     ThemesAvailable = false;
 }
+
+QString ProgramTitle()
+{
+    return QStringLiteral("Brakvel VOD Scada Viewer");
+}

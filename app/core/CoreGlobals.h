@@ -26,6 +26,10 @@ extern bool ThemesAvailable;
 extern QFont* CoreTextFont;
 extern QFont* CoreBoldFont;
 
+// The program's name on its main window and message boxes. Qt's application display name is left
+// unset: on X11 Qt appends it to every window's title, which cuts a dialog's own caption.
+QString ProgramTitle();
+
 // The unit's start-up and shut-down; nested calls count, and only the outermost pair acts.
 void StartCoreUnit();
 void ShutdownCoreUnit();

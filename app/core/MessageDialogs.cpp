@@ -1,10 +1,10 @@
 #include "app/core/MessageDialogs.h"
 
+#include "app/core/CoreGlobals.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskEdit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -76,21 +76,21 @@ int ShowDialogModal(QDialog& dialog)
 
 void ShowErrorBox(const QString& text)
 {
-    QMessageBox dialog(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox dialog(QMessageBox::Critical, ProgramTitle(), text, QMessageBox::Ok,
                        MainFormWidget());
     RunDialog(dialog);
 }
 
 void ShowWarningBox(const QString& text)
 {
-    QMessageBox dialog(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox dialog(QMessageBox::Warning, ProgramTitle(), text, QMessageBox::Ok,
                        MainFormWidget());
     RunDialog(dialog);
 }
 
 void ShowMessageText(const QString& text)
 {
-    QMessageBox dialog(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+    QMessageBox dialog(QMessageBox::NoIcon, ProgramTitle(), text, QMessageBox::Ok,
                        MainFormWidget());
     RunDialog(dialog);
 }

@@ -54,7 +54,7 @@ TfrmMain::TfrmMain(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmMain"));
     setProperty("Tag", 1);
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(ProgramTitle());
     if (PixelsPerMmX < 0)
         InitPixelsPerMm();
     BuildComponents();

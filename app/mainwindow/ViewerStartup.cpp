@@ -75,7 +75,6 @@ void RunStartedViewer(const TViewerStartOptions& options)
     TVuskCoreSetup setup;
     setup.UserDataFolder = options.UserDataFolder;
     std::unique_ptr<TVuskCore> core = std::make_unique<TVuskCore>(setup);
-    QApplication::setApplicationDisplayName(QStringLiteral("Brakvel VOD Scada Viewer"));
     // The program's own logo on its windows and every view's frame.
     if (const QImage* logo = GetResourceImage(QStringLiteral("SPLASH_LOGO"), 64, 64))
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*logo)));

@@ -203,8 +203,8 @@ QString THolidaysInfoList::CellText(int column, int row) const
             return site->Name;
         return QStringLiteral("*Unknown site, ID=%1").arg(values->SelectorID);
     }
-    case FromColumn: return rtl::DateToStr(values->Date, rtl::ThreadFormatSettings());
-    case ToColumn: return rtl::DateToStr(values->EndDate, rtl::ThreadFormatSettings());
+    case FromColumn: return rtl::DateToStr(values->Date);
+    case ToColumn: return rtl::DateToStr(values->EndDate);
     case YearlyColumn: return QString::number(values->Yearly);
     default: return {};
     }

@@ -179,6 +179,10 @@ TEST_F(ViewerStart, StartedFromAnotherFolderTheWindowShowsWithTheSplashAndTheRun
         EXPECT_FALSE(QApplication::windowIcon().isNull());
         for (QMdiSubWindow* frame : mainForm.findChildren<QMdiSubWindow*>())
             EXPECT_EQ(frame->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        // The name is the main window's own: Qt appends a display name to every title on X11,
+        // and a dialog's caption would then be cut.
+        EXPECT_EQ(mainForm.windowTitle(), ProgramTitle());
+        EXPECT_EQ(QApplication::applicationDisplayName(), QApplication::applicationName());
         QTimer::singleShot(0, &mainForm, [&mainForm] { mainForm.close(); });
     };
     EXPECT_EQ(RunViewer(options), 0);

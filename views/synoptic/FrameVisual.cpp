@@ -297,11 +297,9 @@ void TFrameVisual::CreateComponents()
     labTitleNew = Title(panNew, "labTitleNew", 11003);
     imgNewArrow = new QLabel(panNew);
     AddSectionHeader(panNew, labTitleNew, imgNewArrow);
-    // The palette lies over the panel, outside its layout, as it always has.
-    panNewDetails = new QWidget(panNew);
-    panNewDetails->setObjectName(QStringLiteral("panNewDetails"));
-    new QVBoxLayout(panNewDetails);
-    panNewDetails->layout()->setContentsMargins(0, 0, 0, 0);
+    // Under its title, as tall as the palette's rows: the section's height follows it and
+    // shrinks to the title when folded.
+    panNewDetails = Body(panNew, "panNewDetails");
     auto* palette = new TVisuPaletteList(panNewDetails);
     palette->OnStartDrag = [this] { return lstVisuControlsStartDrag(); };
     QObject::connect(palette, &QListWidget::itemDoubleClicked, this, [this] { lstVisuControlsDblClick(); });

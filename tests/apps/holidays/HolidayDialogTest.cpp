@@ -11,6 +11,7 @@
 #include "apps/holidays/HolidaysInfoList.h"
 #include "apps/holidays/ScadaAppHolidays.h"
 #include "client/HolidaysListEx.h"
+#include "platform/rtl/FormatSettings.h"
 #include "client/SitesList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
@@ -256,6 +257,15 @@ TEST_F(HolidayDialog, TheGridShowsTheServersHolidaysAndItsEditsReachTheServerOnO
         EXPECT_EQ(list().CellText(THolidaysInfoList::SiteColumn, 1), QStringLiteral("All sites"));
         EXPECT_EQ(list().CellText(THolidaysInfoList::YearlyColumn, 1), QStringLiteral("1"));
         EXPECT_EQ(grid()->RowCount(), grid()->FixedRows + 3);
+        {
+            // Dates follow the program's settings, which carry the interface language's month
+            // names, not the system locale's.
+            const rtl::FormatSettings kept = rtl::DefaultFormatSettings();
+            rtl::DefaultFormatSettings().ShortDateFormat = QStringLiteral("d mmm yyyy");
+            rtl::DefaultFormatSettings().ShortMonthNames[1] = QStringLiteral("feb");
+            EXPECT_EQ(list().CellText(THolidaysInfoList::FromColumn, 0), QStringLiteral("15 feb 2027"));
+            rtl::DefaultFormatSettings() = kept;
+        }
 
         // A new row: today, all sites; cancelling its insertion takes it away.
         ASSERT_TRUE(grid()->InsertRow(true));

@@ -13,6 +13,7 @@
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuSwitch.h"
+#include "tests/support/LayoutFaults.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -44,7 +45,8 @@ protected:
         OpenForm(QStringLiteral("BackgroundID=0,FormWidth=600,FormHeight=400"));
         frame->DesignMode = true;
         panel.show();
-        frame->setGeometry(0, 0, 1000, 700);
+        // Tall enough for the unfolded palette above the property grid.
+        frame->setGeometry(0, 0, 1000, 900);
         frame->panConfigPanel->show();
     }
     void Select(std::initializer_list<std::int32_t> ids)
@@ -89,6 +91,20 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PropertyGrid, ThePaletteShowsEveryKindUnderItsTitleAndFoldsToIt)
+{
+    OpenDesigner();
+    PumpFor(20);
+    EXPECT_GE(frame->panNewDetails->y(), frame->labTitleNew->geometry().bottom());
+    EXPECT_GE(frame->lstVisuControls->height(), 9 * frame->lstVisuControls->sizeHintForRow(0));
+    EXPECT_EQ(LayoutFaultText(frame->panNew), "");
+    const int unfolded = frame->panNew->height();
+    frame->imgNewArrowClick();
+    PumpFor(20);
+    EXPECT_TRUE(frame->panNewDetails->isHidden());
+    EXPECT_LT(frame->panNew->height(), unfolded - frame->lstVisuControls->height() + 10);
+}
 
 TEST_F(PropertyGrid, ValueCellsShowTheirKindAndReadOnlyRowsAreGrey)
 {
