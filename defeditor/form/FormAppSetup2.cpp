@@ -337,7 +337,7 @@ void TfrmAppSetup::BuildTopPanel()
     cboSelector->hide();
     btnUpdateViewer = MakeButton(panTop, "btnUpdateViewer", QStringLiteral("Refresh Viewer"),
                                  QRect(940, 56, 100, 22));
-    Button1 = MakeButton(panTop, "Button1", QStringLiteral("Show NodeStructure"), QRect(820, 4, 116, 22));
+    Button1 = MakeButton(panTop, "Button1", QStringLiteral("Show NodeStructure"), QRect(96, 72, 121, 25));
     Button1->hide();
     mnuDetailView = MakeSimpleMenu(Panel1, "mnuDetailView", {});
     mnuDetailView->AutoSize = true;
@@ -655,7 +655,7 @@ void TfrmAppSetup::AnchorPanels()
     auto* top = new TAnchoredChildren(panTop);
     for (QWidget* wide : std::initializer_list<QWidget*>{mnuVersions, boxCustom})
         top->Anchor(wide, TopWide);
-    for (QWidget* right : std::initializer_list<QWidget*>{labVersionMode, btnUpdateViewer, Button1})
+    for (QWidget* right : std::initializer_list<QWidget*>{labVersionMode, btnUpdateViewer})
         top->Anchor(right, TopRight);
     auto* lists = new TAnchoredChildren(panSelectionLists);
     lists->Anchor(lstEnums, LeftHigh);
