@@ -430,6 +430,7 @@ TEST_F(EditorVersionChooser, VersionModeShowsItsCaption)
 {
     window->show();
     ASSERT_TRUE(window->mnuVersionMode->isChecked());
+    EXPECT_EQ(window->labVersionMode->text(), CoreText(99191));
     window->mnuVersionMode->trigger();
     EXPECT_TRUE(window->labVersionMode->isHidden());
     window->mnuVersionMode->trigger();
