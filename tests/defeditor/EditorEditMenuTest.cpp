@@ -391,6 +391,14 @@ TEST_F(EditorEditMenu, TheMessageMapAnswersTheProgramsMessages)
     for (int kind : {3, 60, 61, 62, 63, 64, 65, 67, 68})
         EXPECT_TRUE(query.ExplorerKinds.test(static_cast<std::size_t>(kind))) << kind;
     EXPECT_EQ(query.ExplorerKinds.count(), 9u);
+    // The menu bar shows the editor's entry as the user's management mode says.
+    for (const bool management : {true, false}) {
+        CurrentUserSettings.DefaultMgmtMode = management;
+        TViewQueryInfo asked;
+        asked.ShowMenuBarItem = !management;
+        window->Messages().SendMessage(sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&asked), 0);
+        EXPECT_EQ(asked.ShowMenuBarItem, management);
+    }
 
     // A change report only when the view is covered and a model changed.
     window->FUnitsInfoList->Modified = true;
