@@ -192,6 +192,12 @@ TEST_F(EditorAlarmGrid, ListsOfferLevelsAndTheVersionsOfTheView)
         << "a range ends just below a later version";
     EXPECT_EQ(List(114, other),
               (QStringList{entry(V200 - 1, V200 - 1), entry(V210 - 1, V210 - 1), entry(0xFFFFFFFFu, 0)}));
+    // An application of one version offers that version to begin and only the open end to end.
+    TDefApplication* shown = window->FCurrentApplication;
+    window->FCurrentApplication = App(6);
+    EXPECT_EQ(List(113, fire), QStringList{entry(V100, V100)});
+    EXPECT_EQ(List(114, fire), QStringList{entry(0xFFFFFFFFu, 0)});
+    window->FCurrentApplication = shown;
     window->FViewMode = 4;
     EXPECT_TRUE(List(113, fire).isEmpty());
     EXPECT_TRUE(List(114, fire).isEmpty()) << "no versions outside an application or group";
