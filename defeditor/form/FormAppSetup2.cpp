@@ -74,6 +74,7 @@ constexpr std::int32_t GroupsViewID = 11;
 constexpr std::uint32_t ShapeColor = 0xC7D6D8;
 constexpr int HeadingRowHeight = 18;
 constexpr int CautionGlyphSize = 12;
+constexpr std::int32_t VersionModeCaption = 99191;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int tag = 0)
 {
@@ -320,7 +321,7 @@ void TfrmAppSetup::BuildTopPanel()
     Image1->setScaledContents(true);
     Label1 = MakeLabel(panTop, "Label1", {}, 104, 8);
     Label1->setFont(QFont(QStringLiteral("Arial"), 16));
-    labVersionMode = MakeLabel(panTop, "labVersionMode", QStringLiteral("VersionMode"), 700, 8);
+    labVersionMode = MakeLabel(panTop, "labVersionMode", QStringLiteral("VersionMode"), 700, 8, VersionModeCaption);
     labVersionMode->setFont(QFont(QStringLiteral("Arial"), 16));
     labVersionMode->setAlignment(Qt::AlignRight | Qt::AlignTop);
     labVersionMode->resize(340, 26);
@@ -337,7 +338,7 @@ void TfrmAppSetup::BuildTopPanel()
     cboSelector->hide();
     btnUpdateViewer = MakeButton(panTop, "btnUpdateViewer", QStringLiteral("Refresh Viewer"),
                                  QRect(940, 56, 100, 22));
-    Button1 = MakeButton(panTop, "Button1", QStringLiteral("Show NodeStructure"), QRect(820, 4, 116, 22));
+    Button1 = MakeButton(panTop, "Button1", QStringLiteral("Show NodeStructure"), QRect(96, 72, 121, 25));
     Button1->hide();
     mnuDetailView = MakeSimpleMenu(Panel1, "mnuDetailView", {});
     mnuDetailView->AutoSize = true;
@@ -539,7 +540,6 @@ void TfrmAppSetup::FormCreate()
     setPalette(white);
     VersionMode = true;
     AllVersionsMode = true;
-    labVersionMode->setText(CoreText(2943));
     if (const QImage* picture = GetResourceImage(QStringLiteral("APPSETUP_IMAGE"), 97, 97))
         Image1->setPixmap(QPixmap::fromImage(*picture));
     FAppSetupGlyphs = VuskCore->GetPngImage(QStringLiteral("APPSETUP_GLYPHS"));
@@ -655,7 +655,7 @@ void TfrmAppSetup::AnchorPanels()
     auto* top = new TAnchoredChildren(panTop);
     for (QWidget* wide : std::initializer_list<QWidget*>{mnuVersions, boxCustom})
         top->Anchor(wide, TopWide);
-    for (QWidget* right : std::initializer_list<QWidget*>{labVersionMode, btnUpdateViewer, Button1})
+    for (QWidget* right : std::initializer_list<QWidget*>{labVersionMode, btnUpdateViewer})
         top->Anchor(right, TopRight);
     auto* lists = new TAnchoredChildren(panSelectionLists);
     lists->Anchor(lstEnums, LeftHigh);

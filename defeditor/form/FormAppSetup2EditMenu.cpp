@@ -162,7 +162,8 @@ void TfrmAppSetup::mnuEditPopup()
     otherText->setEnabled(textGrid && columnID >= 2000 && columnID <= 2999 && columnID % 100 > 0);
     QAction* split = EditMenuItem("mnuVersionSplit");
     split->setVisible(editorsession::VersionMode);
-    split->setEnabled(editorsession::VersionMode && grid && RowInSelectedVersion(*grid, row));
+    // A split writes its copies at once: a read-only database offers none.
+    split->setEnabled(editorsession::VersionMode && !readOnly && grid && RowInSelectedVersion(*grid, row));
     if (grid && grid == grdEnumItems) {
         EditMenuItem("mnuEnumFullPaste")->setVisible(true);
         EditMenuItem("mnuEnumFullPaste")->setEnabled(true);

@@ -179,7 +179,6 @@ void TfrmAppSetup::ApplyLanguage()
     Label1->adjustSize();
     if (mnuVersions->CaptionTextID != 0)
         mnuVersions->SetCaption(CoreText(static_cast<std::int32_t>(mnuVersions->CaptionTextID)));
-    labVersionMode->setText(CoreText(2943));
     editorsession::EditorTextCache.Refresh(CurrentUserSettings.LanguageID);
     TUnitsInfoList::LoadPositionNames();
     grdUnits->InvalidateGrid();

@@ -50,7 +50,7 @@ TParRow* TfrmAppSetup::CurrentParameterRow() const
 void TfrmAppSetup::grdParametersCanEdit(QWidget*, TVuskColumn* column, void* ptr, bool& allow)
 {
     const auto* row = static_cast<const TParRow*>(ptr);
-    if (!SysDB || SysDB->ReadOnly || !row || row->Kind == 1 || !column || !FApplicationContext) {
+    if (!SysDB || SysDB->ReadOnly || !row || row->Kind != 0 || !column || !FApplicationContext) {
         allow = false;
         return;
     }

@@ -22,6 +22,7 @@ constexpr std::uint32_t FirstVersion = 0x640000; // 1.00, build 0
 constexpr std::uint32_t OpenEnd = 0xFFFFFFFF;
 constexpr std::int16_t ConfirmCaption = 10113;
 constexpr std::int32_t CleanUpFailed = 98803;
+constexpr std::int32_t NotSupportedText = 99190;
 
 } // namespace
 
@@ -36,7 +37,7 @@ void TfrmAppSetup::CleanUpGroupVersions()
 {
     TDefGroup* group = FParsInfoList ? FParsInfoList->Group : nullptr;
     if (FViewMode != AppGroupViewMode || !group) {
-        ShowPopupMessage(QStringLiteral("Not supported"), 3, {});
+        ShowPopupMessage(CoreText(NotSupportedText), 3, {});
         return;
     }
     std::set<std::uint32_t> used{FirstVersion};

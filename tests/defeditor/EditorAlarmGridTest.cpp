@@ -192,6 +192,12 @@ TEST_F(EditorAlarmGrid, ListsOfferLevelsAndTheVersionsOfTheView)
         << "a range ends just below a later version";
     EXPECT_EQ(List(114, other),
               (QStringList{entry(V200 - 1, V200 - 1), entry(V210 - 1, V210 - 1), entry(0xFFFFFFFFu, 0)}));
+    // An application of one version offers that version to begin and only the open end to end.
+    TDefApplication* shown = window->FCurrentApplication;
+    window->FCurrentApplication = App(6);
+    EXPECT_EQ(List(113, fire), QStringList{entry(V100, V100)});
+    EXPECT_EQ(List(114, fire), QStringList{entry(0xFFFFFFFFu, 0)});
+    window->FCurrentApplication = shown;
     window->FViewMode = 4;
     EXPECT_TRUE(List(113, fire).isEmpty());
     EXPECT_TRUE(List(114, fire).isEmpty()) << "no versions outside an application or group";
@@ -309,4 +315,34 @@ TEST_F(EditorAlarmGrid, AnAlarmDraggedOntoAnotherApplicationIsCopiedThere)
     EXPECT_EQ(window->FAlarmDragObject, nullptr);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Alarms WHERE FK_AppID = 6 AND AlarmCode = %1").arg(code)),
               (QStringList{QStringLiteral("1")}));
+}
+
+TEST_F(EditorAlarmGrid, OnlyAnotherApplicationsAlarmsTakeACopyOfADroppedAlarm)
+{
+    TAlarmsInfoDragObject drag(AlarmRow(41));
+    const auto table = [this](const QString& sql) { return Rows(sql).join(QStringLiteral("; ")); };
+    const QString copies = QStringLiteral("SELECT COUNT(*) FROM Alarms WHERE AlarmCode = 7");
+    struct Case {
+        const char* what;
+        TBaseNode* node;
+        bool accepts;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"an application, not its alarms", AppNode(6), false, "1"},
+        {"the alarm's own application", AppNode(5)->AlarmsNode(), true, "1"},
+        {"the alarms of no application", GeneralAlarms(), true, "1"},
+        {"another application's alarms", AppNode(6)->AlarmsNode(), true, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.node, nullptr);
+        bool accept = false; // as the tree asks
+        c.node->DragOverObject(&drag, accept);
+        EXPECT_EQ(accept, c.accepts);
+        if (accept)
+            c.node->DropObject(&drag);
+        EXPECT_EQ(table(copies), QLatin1String(c.count));
+    }
+    EXPECT_EQ(table(QStringLiteral("SELECT FK_AppID FROM Alarms WHERE AlarmCode = 7 AND ID <> 41")), QStringLiteral("6"));
 }

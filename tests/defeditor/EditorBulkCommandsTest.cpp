@@ -177,7 +177,7 @@ TEST_F(EditorBulkCommands, VersionCleanUpKeepsTheVersionsWhereRangesBeginOrGoOn)
     // Outside the application-group view nothing is changed.
     window->FViewMode = 3;
     window->CleanUpGroupVersions();
-    EXPECT_EQ(LastPopup(), QStringLiteral("Not supported"));
+    EXPECT_EQ(LastPopup(), CoreText(99190));
     EXPECT_EQ(Versions(group), (std::vector<std::uint32_t>{Word100, Word110, Word120, Word130, Word140}));
 
     // A refused group row restores the versions in memory.

@@ -2,21 +2,27 @@
 
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/model/AppInfoList.h"
 #include "defeditor/model/ParsInfoList.h"
+#include "defeditor/model/QuantitySelectorList.h"
 #include "defeditor/model/UnitsInfoList.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
+#include "localdb/TableParameters.h"
 #include "localdb/DefUnit.h"
 #include "platform/sys/DocumentOpener.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -62,8 +68,14 @@ protected:
     }
     void Show(TVuskDrawGrid* grid)
     {
-        for (TVuskDrawGrid* other : {window->grdParameters, window->grdUnits, window->grdApplications})
+        for (TVuskDrawGrid* other : {window->grdParameters, window->grdUnits, window->grdApplications,
+                                     window->grdDevices, window->grdQuantitySelector})
             other->setVisible(other == grid);
+        window->panSelectionLists->setVisible(grid == window->grdEnumItems);
+        window->panSelectionLists->raise();
+        if (grid->height() < 200)
+            grid->setGeometry(0, 0, 600, 300);
+        grid->show();
         grid->raise();
         QApplication::processEvents();
     }
@@ -102,6 +114,20 @@ protected:
             if (QAction* item = Item(name); item->isVisible())
                 items << (item->isEnabled() ? QString::fromLatin1(name) : QStringLiteral("(%1)").arg(name));
         return items;
+    }
+    // The shown items, sorted, after opening the menu over the cell (see `OpenMenu`).
+    std::string OfferedAt(TVuskDrawGrid* grid, int row, int columnID)
+    {
+        OpenMenu(grid, row, columnID);
+        QStringList offered = Offered();
+        offered.sort();
+        CloseMenu();
+        return offered.join(QLatin1Char(' ')).toStdString();
+    }
+    static std::string Sorted(QStringList items)
+    {
+        items.sort();
+        return items.join(QLatin1Char(' ')).toStdString();
     }
     int ParameterGridRow(int index) const { return window->grdParameters->FixedRows() + index; }
     TParRow* ParameterRow(int index) const { return window->FParsInfoList->GetRow(index); }
@@ -163,6 +189,106 @@ TEST_F(EditorEditMenu, TheMenuOffersTheCommandsOfTheGridCellAndRowItOpensOn)
         expected.sort();
         EXPECT_EQ(offered.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
         CloseMenu();
+    }
+}
+
+TEST_F(EditorEditMenu, TheOtherGridsOfferTheirOwnCommands)
+{
+    editorsession::VersionMode = true;
+    const int parameter = ParameterGridRow(1);
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        TVuskDrawGrid* grid;
+        int row;
+        int column;
+        QStringList offered;
+    };
+    const Case cases[] = {
+        {"a split on a read-only database", [&] { sysDB->ReadOnly = true; }, window->grdParameters, parameter, 1,
+         {"mnuMoveParameters", "mnuNewBitPar", "(mnuVersionSplit)", "mnuToExcel", "(mnuDeleteItem)"}},
+        {"a parameter outside an application",
+         [&] {
+             sysDB->ReadOnly = false;
+             window->FApplicationContext = false;
+         },
+         window->grdParameters, parameter, 3,
+         {"(mnuMLUseOtherText)", "mnuMoveParameters", "(mnuNewBitPar)", "mnuVersionSplit", "mnuToExcel",
+          "mnuDeleteItem"}},
+        {"a parameter outside the selected version",
+         [&] {
+             window->FApplicationContext = true;
+             ParameterRow(1)->Parameter().VersionEnd = 0;
+         },
+         window->grdParameters, parameter, 1,
+         {"(mnuMLUseOtherText)", "mnuMoveParameters", "mnuNewBitPar", "(mnuVersionSplit)", "mnuToExcel",
+          "mnuDeleteItem"}},
+        {"a device", [] { editorsession::VersionMode = false; }, window->grdDevices, window->grdDevices->FixedRows(), 2,
+         {"mnuExportApp", "mnuToExcel", "mnuDeleteItem"}},
+        {"a device in English", [] { CurrentUserSettings.LanguageID = 2; }, window->grdDevices,
+         window->grdDevices->FixedRows(), 2, {"(mnuExportApp)", "mnuToExcel", "mnuDeleteItem"}},
+        {"below the enumeration items", [] { CurrentUserSettings.LanguageID = 1; }, window->grdEnumItems, -1, 2,
+         {"mnuEnumFullPaste", "mnuToExcel", "(mnuDeleteItem)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        EXPECT_EQ(OfferedAt(c.grid, c.row, c.column), Sorted(c.offered));
+    }
+}
+
+TEST_F(EditorEditMenu, TheQuantitySelectorOffersOnlyTheDefaultOfACheckedQuantity)
+{
+    TQuantitySelectorList& selector = *window->FQuantitySelectorList;
+    selector.Fill();
+    TVuskDrawGrid* grid = window->grdQuantitySelector;
+    const auto gridRowOf = [&](std::int32_t kind, std::int32_t key) {
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+            if (auto* row = static_cast<TQuantitySelectorItem*>(grid->GetRowObject(r)); row && row->Kind == kind &&
+                                                                                        (key < 0 || row->Key == key))
+                return r;
+        return -1;
+    };
+    const int pressure = gridRowOf(TQuantitySelectorItem::QuantityRow, 39);
+    const int header = gridRowOf(TQuantitySelectorItem::HeaderRow, -1);
+    ASSERT_GT(pressure, 0);
+    ASSERT_GT(header, 0);
+    auto* pressureRow = static_cast<TQuantitySelectorItem*>(grid->GetRowObject(pressure));
+    EXPECT_EQ(OfferedAt(grid, -1, 2), "") << "no row: no item at all";
+    EXPECT_EQ(OfferedAt(grid, header, 2), "") << "a header row";
+    EXPECT_EQ(OfferedAt(grid, pressure, 2), "(mnuAsDefault)") << "not checked";
+
+    selector.SetRowSelected(pressureRow, true);
+    EXPECT_EQ(OfferedAt(grid, pressure, 2), "mnuAsDefault");
+    EXPECT_FALSE(Item("mnuAsDefault")->isChecked());
+    OpenMenu(grid, pressure, 2);
+    Item("mnuAsDefault")->trigger();
+    CloseMenu();
+    EXPECT_EQ(selector.DefaultKey, 39);
+    EXPECT_TRUE(window->grdParameters->RowModified()) << "the parameter is posted with its new default";
+    EXPECT_EQ(OfferedAt(grid, pressure, 2), "mnuAsDefault");
+    EXPECT_TRUE(Item("mnuAsDefault")->isChecked());
+    OpenMenu(grid, pressure, 2);
+    Item("mnuAsDefault")->trigger();
+    CloseMenu();
+    EXPECT_EQ(selector.DefaultKey, 0) << "chosen again it clears the default";
+    window->grdParameters->SetRowModified(false);
+}
+
+TEST_F(EditorEditMenu, TheSortOrderResetIsDoneOnlyWhenConfirmed)
+{
+    TDefParameter& first = ParameterRow(0)->Parameter();
+    first.SortOrder = 50;
+    ASSERT_TRUE(sysDB->Parameters->SaveItem(&first));
+    const QString stored = QStringLiteral("SELECT SortOrder FROM Pars WHERE ID = %1").arg(first.ID);
+    for (auto [reply, order] : {std::pair{mrNo, "50"}, {mrYes, "0"}}) {
+        answer = reply;
+        shown.clear();
+        OpenMenu(window->grdParameters, ParameterGridRow(0), 3);
+        window->mnuEdit->findChild<QAction*>(QStringLiteral("mnuSOReset"))->trigger();
+        CloseMenu();
+        EXPECT_EQ(shown, QStringList{CoreText(98755)});
+        EXPECT_EQ(Table(stored), QLatin1String(order));
     }
 }
 
@@ -265,6 +391,14 @@ TEST_F(EditorEditMenu, TheMessageMapAnswersTheProgramsMessages)
     for (int kind : {3, 60, 61, 62, 63, 64, 65, 67, 68})
         EXPECT_TRUE(query.ExplorerKinds.test(static_cast<std::size_t>(kind))) << kind;
     EXPECT_EQ(query.ExplorerKinds.count(), 9u);
+    // The menu bar shows the editor's entry as the user's management mode says.
+    for (const bool management : {true, false}) {
+        CurrentUserSettings.DefaultMgmtMode = management;
+        TViewQueryInfo asked;
+        asked.ShowMenuBarItem = !management;
+        window->Messages().SendMessage(sys::WM_APP + 500, reinterpret_cast<sys::WParam>(&asked), 0);
+        EXPECT_EQ(asked.ShowMenuBarItem, management);
+    }
 
     // A change report only when the view is covered and a model changed.
     window->FUnitsInfoList->Modified = true;
@@ -331,4 +465,34 @@ TEST_F(EditorEditMenu, EveryEditMenuCaptionIsTranslatedInBothLanguages)
         }
     }
     EXPECT_EQ(Item("mnuUniqueTextID")->text(), CoreText(98750));
+}
+
+TEST_F(EditorEditMenu, PicturesOfTheParametersAndTheMenuInBothLanguagesAndModes)
+{
+    QDir().mkpath(QStringLiteral(ZUR_PICTURE_FOLDER));
+    mainWindow->form.show();
+    mainWindow->MaximizeMdiChild(window);
+    for (const std::int32_t language : {1, 2}) {
+        ASSERT_TRUE(VuskCore->SetLanguage(language));
+        CurrentUserSettings.LanguageID = language;
+        window->ApplyLanguage();
+        for (const bool versionMode : {false, true}) {
+            if (window->mnuVersionMode->isChecked() != versionMode)
+                window->mnuVersionMode->trigger();
+            ASSERT_EQ(editorsession::VersionMode, versionMode);
+            Show(window->grdParameters);
+            EXPECT_EQ(window->labVersionMode->isVisible(), versionMode);
+            const QImage picture = window->grab().toImage();
+            EXPECT_GT(picture.width(), 500) << window->width() << "x" << window->height();
+            picture.save(QStringLiteral(ZUR_PICTURE_FOLDER "/editor-parameters-%1-%2.png")
+                             .arg(language)
+                             .arg(versionMode ? QStringLiteral("all") : QStringLiteral("one")));
+        }
+        OpenMenu(window->grdParameters, ParameterGridRow(1), 3);
+        EXPECT_TRUE(window->mnuEdit->isVisible());
+        const QImage menu = window->mnuEdit->grab().toImage();
+        CloseMenu();
+        EXPECT_GT(menu.height(), 100);
+        menu.save(QStringLiteral(ZUR_PICTURE_FOLDER "/editor-menu-%1.png").arg(language));
+    }
 }

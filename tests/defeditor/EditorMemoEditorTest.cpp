@@ -162,3 +162,17 @@ TEST_F(EditorMemoEditor, TheLoopEndsWithTheWindowOrItsMainWindowDisabled)
     EXPECT_NE(running, nullptr);
     EXPECT_EQ(window, nullptr);
 }
+
+TEST_F(EditorMemoEditor, AGridInsertingARowKeepsInsertingWithTheRowMarkedModified)
+{
+    grid->NewRow(true);
+    ASSERT_EQ(grid->EditState(), 2);
+    grid->SetRowModified(false);
+    EXPECT_TRUE(RunOverGrid([&] {
+        Type(QStringLiteral("x"));
+        Key(QEvent::KeyRelease, Qt::Key_F10);
+    }));
+    EXPECT_EQ(grid->EditState(), 2);
+    EXPECT_TRUE(grid->RowModified());
+    grid->CancelEdit();
+}

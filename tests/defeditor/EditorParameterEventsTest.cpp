@@ -145,3 +145,35 @@ TEST_F(EditorParameterEvents, APressOnANewParameterRowAdoptsItIntoTheShownGroupA
     EXPECT_EQ(row->Parameter().VersionBegin, window->FParsInfoList->CurrentVersionWord());
     grid.CancelEdit();
 }
+
+TEST_F(EditorParameterEvents, SpaceInTheMarkColumnTurnsTheRowsMarkAndGoesOnToTheGrid)
+{
+    ASSERT_TRUE(AddParameter(7));
+    TVuskDrawGrid& grid = *window->grdParameters;
+    TVuskColumn* mark = grid.FindColumnById(TParsInfoList::colTick);
+    mark->SetVisible(true);
+    mark->SetWidth(17);
+    int markCol = -1;
+    int pnCol = -1;
+    ASSERT_TRUE(mark->GetGridIndex(markCol));
+    ASSERT_TRUE(grid.FindColumnById(TParsInfoList::colPN)->GetGridIndex(pnCol));
+    grid.SetRow(grid.FixedRows());
+    auto* row = static_cast<TParRow*>(grid.GetRowObject(grid.Row()));
+    ASSERT_NE(row, nullptr);
+    const bool before = row->Ticked;
+    struct Case {
+        int col;
+        char key;
+        bool turns;
+    };
+    for (const Case& c : {Case{markCol, ' ', true}, Case{markCol, 'x', false}, Case{pnCol, ' ', false}}) {
+        SCOPED_TRACE(testing::Message() << c.col << " '" << c.key << "'");
+        grid.SetCol(c.col);
+        const bool was = row->Ticked;
+        QChar key = QLatin1Char(c.key);
+        window->grdParametersKeyPress(&grid, key);
+        EXPECT_EQ(row->Ticked != was, c.turns);
+        EXPECT_EQ(key, QLatin1Char(c.key)) << "the grid still gets the key";
+    }
+    EXPECT_NE(row->Ticked, before);
+}

@@ -56,6 +56,21 @@ protected:
         const int index = window->mnuVersions->SelectedIndex();
         return index >= 0 ? window->mnuVersions->MenuItems().Strings(index) : QString();
     }
+    // Opens and closes the edit menu with the right button on a grid row, as the user does.
+    void OpenEditMenu(TVuskDrawGrid* grid, int row)
+    {
+        const rtl::TRect cell = grid->CellRect(2, row);
+        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &release);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &menu);
+        window->mnuEdit->close();
+    }
     TNodeDBDevice* DeviceNode() const { return static_cast<TNodeDBDevice*>(window->FRootDevices->Children->GetNode(0)); }
     TDefGroup* Heating() const { return Row(2)->Group; }
     // The heating group (versions 1.00 and 1.10) shown at 1.10.
@@ -389,18 +404,7 @@ TEST_F(EditorVersionChooser, ARowIsSplitAtTheSelectedVersionOrLeftAsItWas)
         if (window->FAlarmsInfoList->RowAt(i)->Record == alarm)
             row = i + grid->FixedRows();
     ASSERT_GE(row, 0);
-    // The edit menu opened with the right button on the alarm's row.
-    const rtl::TRect cell = grid->CellRect(2, row);
-    const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &release);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(grid->viewport(), &menu);
-    window->mnuEdit->close();
+    OpenEditMenu(grid, row);
     ASSERT_EQ(grid->PopupCell().Y, row);
 
     const QString ranges = QStringLiteral("SELECT AppVersionStart, AppVersionEnd FROM Alarms WHERE AlarmCode = 1 "
@@ -426,10 +430,48 @@ TEST_F(EditorVersionChooser, ARowIsSplitAtTheSelectedVersionOrLeftAsItWas)
     EXPECT_EQ(Rows(ranges).size(), 2) << "only a grid's row is split";
 }
 
+TEST_F(EditorVersionChooser, AGroupRowIsSplitAtTheSelectedVersionOrLeftAsItWas)
+{
+    window->show();
+    Select(AppNode(5));
+    window->FDetailPage = 1;
+    window->ShowDetailView(1);
+    TVuskDrawGrid* grid = window->grdAppGroups;
+    ASSERT_FALSE(grid->isHidden());
+    ASSERT_EQ(window->SourceVersion()->Version, V210);
+    int row = -1;
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+        if (auto* shown = static_cast<TRecordRow*>(grid->GetRowObject(r)); shown && shown->Record->ID == 3)
+            row = r;
+    ASSERT_GE(row, 0);
+    auto* record = static_cast<TDefAppGroup*>(static_cast<TRecordRow*>(grid->GetRowObject(row))->Record);
+    OpenEditMenu(grid, row);
+    const QString ranges = QStringLiteral("SELECT ID = 3, AppVersionStart, AppVersionEnd FROM AppGroups"
+                                          " WHERE FK_GroupID = 1001 AND FK_AppID = 5 ORDER BY AppVersionStart");
+    const QStringList before = Rows(ranges);
+    ASSERT_EQ(before, (QStringList{QStringLiteral("0|%1|%2").arg(V100).arg(V200 - 1),
+                                   QStringLiteral("1|%1|4294967295").arg(V200)}));
+    shown.clear();
+    sysDB->Database->ReadOnly = true;
+    window->mnuVersionSplitClick(false, grid);
+    sysDB->Database->ReadOnly = false;
+    EXPECT_EQ(shown, QStringList{CoreText(98904)});
+    EXPECT_EQ(Rows(ranges), before);
+    EXPECT_EQ(record->VersionBegin, V200);
+
+    window->mnuVersionSplitClick(false, grid);
+    EXPECT_EQ(Rows(ranges), (QStringList{QStringLiteral("0|%1|%2").arg(V100).arg(V200 - 1),
+                                         QStringLiteral("0|%1|%2").arg(V200).arg(V210 - 1),
+                                         QStringLiteral("1|%1|-1").arg(V210)}))
+        << "the record keeps its id from the selected version on, its open end as the table writes it";
+    EXPECT_EQ(record->VersionBegin, V210);
+}
+
 TEST_F(EditorVersionChooser, VersionModeShowsItsCaption)
 {
     window->show();
     ASSERT_TRUE(window->mnuVersionMode->isChecked());
+    EXPECT_EQ(window->labVersionMode->text(), CoreText(99191));
     window->mnuVersionMode->trigger();
     EXPECT_TRUE(window->labVersionMode->isHidden());
     window->mnuVersionMode->trigger();

@@ -122,8 +122,18 @@ TEST_F(EditorWindowLifetime, TheParameterGridAsksItsModelAndFollowsTheVersionMod
     window->FApplicationContext = true;
     EXPECT_TRUE(canEdit(TParsInfoList::colPN));
     EXPECT_FALSE(canEdit(TParsInfoList::colRecID));
-    row->Kind = 1;
-    EXPECT_FALSE(canEdit(TParsInfoList::colPN));
+    // The range and the ParID follow the version mode alone, the other cells the model.
+    for (const bool versionMode : {true, false}) {
+        editorsession::VersionMode = versionMode;
+        for (int id : {TParsInfoList::colParID, TParsInfoList::colVersionStart, TParsInfoList::colVersionEnd})
+            EXPECT_EQ(canEdit(id), versionMode) << id;
+        EXPECT_TRUE(canEdit(TParsInfoList::colPN));
+    }
+    editorsession::VersionMode = true;
+    for (const std::int32_t kind : {1, 2}) {
+        row->Kind = kind;
+        EXPECT_FALSE(canEdit(TParsInfoList::colPN)) << "a row not stored yet: " << kind;
+    }
     row->Kind = 0;
 
     window->mnuVersionMode->trigger();

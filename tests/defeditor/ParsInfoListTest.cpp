@@ -488,3 +488,20 @@ TEST_F(ParsInfoListTest, CellTextsInDutchAndEnglish)
 }
 
 } // namespace
+
+TEST_F(ParsInfoListTest, ARefusedSplitLeavesFileRecordAndRowsAsTheyWere)
+{
+    Show(true);
+    const QStringList before = Ranges(1);
+    TDefParameter& record = RowOf(1)->Parameter();
+    const std::uint32_t begin = record.VersionBegin;
+    const std::uint32_t end = record.VersionEnd;
+    const int rows = model->Count();
+    sysDB->Database->ReadOnly = true;
+    EXPECT_FALSE(model->VersionSplit(&record, true));
+    sysDB->Database->ReadOnly = false;
+    EXPECT_EQ(Ranges(1), before);
+    EXPECT_EQ(record.VersionBegin, begin);
+    EXPECT_EQ(record.VersionEnd, end);
+    EXPECT_EQ(model->Count(), rows);
+}
