@@ -64,6 +64,7 @@ constexpr std::int32_t AddApplicationText = 2923;
 constexpr std::int32_t GeneralAlarmsText = 2840;
 constexpr std::int32_t ApplicationAlarmsText = 2841;
 constexpr std::int32_t ApplicationVersionsText = 2811;
+constexpr std::int32_t GroupVersionsText = 99150;
 constexpr std::int32_t KernelVersionsText = 2873;
 constexpr std::int32_t DeviceRevisionsText = 2902;
 constexpr std::int32_t KernelClass = 10;
@@ -402,8 +403,8 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
     case GroupMode: {
         if (oldMode != GroupMode)
             FDetailPage = ParametersPage;
-        mnuVersions->SetCaption(QStringLiteral("*Groep versies:"));
-        mnuVersions->CaptionTextID = 0;
+        mnuVersions->SetCaption(CoreText(GroupVersionsText));
+        mnuVersions->CaptionTextID = GroupVersionsText;
         FillGroupVersionList();
         rebuildPages({ParametersItem, AlarmsItem});
         ui::TGridOptions options = grdParameters->Options();
