@@ -460,8 +460,9 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
             target = grdAppGroups;
         }
         mnuDetailView->setEnabled(true);
-        if (TVersionEntry* version = SourceVersion())
-            mnuVersions->SelectByObject(reinterpret_cast<const rtl::TObject*>(version));
+        // A device's chooser lists its own versions, an application's its version entries.
+        if (const void* shown = now == DeviceMode ? static_cast<const void*>(FCurrentDeviceVersion) : SourceVersion())
+            mnuVersions->SelectByObject(static_cast<const rtl::TObject*>(shown));
         else
             mnuVersions->SetSelectedIndex(mnuVersions->MenuItems().IndexOfObject(nullptr));
         break;
