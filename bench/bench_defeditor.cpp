@@ -1092,6 +1092,17 @@ void AddManyApplicationGroups()
     savepoint.Commit();
 }
 
+// The editor at full-HD size with every column and two language columns shown.
+std::unique_ptr<TfrmAppSetup> OpenFullEditor(ExplorerHost& host)
+{
+    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
+    window->setGeometry(0, 0, 1920, 1080);
+    editorsession::DebugColumns = true;
+    window->ApplyDebugColumns();
+    window->SetLanguageColumnCount(2);
+    return window;
+}
+
 // Page down in the 5,000 groups of one application and the full repaint of the group grid at
 // full-HD size, every column shown; one sub-application key highlighted.
 void PageDownApplicationGroups(benchmark::State& state)
@@ -1099,9 +1110,7 @@ void PageDownApplicationGroups(benchmark::State& state)
     Station();
     AddManyApplicationGroups();
     ExplorerHost host;
-    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
-    editorsession::DebugColumns = true;
-    window->ApplyDebugColumns();
+    std::unique_ptr<TfrmAppSetup> window = OpenFullEditor(host);
     TBaseNode* application = FindNodeByKey(window->FRootApplications, 22, 63);
     if (!application) {
         state.SkipWithError("no application 22 in the explorer");
@@ -1339,16 +1348,6 @@ void AddAlarmsAndUnits()
     definitions.Units->Load();
 }
 
-
-std::unique_ptr<TfrmAppSetup> OpenFullEditor(ExplorerHost& host)
-{
-    std::unique_ptr<TfrmAppSetup> window = host.OpenEditor();
-    window->setGeometry(0, 0, 1920, 1080);
-    editorsession::DebugColumns = true;
-    window->ApplyDebugColumns();
-    window->SetLanguageColumnCount(2);
-    return window;
-}
 
 void PageDownAlarms(benchmark::State& state)
 {

@@ -664,6 +664,7 @@ public:
     void InfoBoxHoverTimer(sys::WParam timerID);
     void boxCustomPaint(QObject* sender);
     void boxCustomDblClick(QObject* sender);
+    void boxCustomMouseUp(QObject* sender);
     // Where the floating memo covers the info box's memo area, in `Panel1`'s coordinates.
     rtl::TRect InfoBoxMemoEditorRect() const;
     // Stores `text` as the memo of the shown version (group, device or application, by view

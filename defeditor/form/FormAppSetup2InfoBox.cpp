@@ -234,6 +234,13 @@ void TfrmAppSetup::boxCustomPaint(QObject*)
     }
 }
 
+void TfrmAppSetup::boxCustomMouseUp(QObject*)
+{
+    // The versions offered by a double-click drop down once its button is up.
+    if (FViewMode == GroupView && cboSelector->isVisible() && !cboSelector->DroppedDown())
+        cboSelector->SetDroppedDown(true);
+}
+
 rtl::TRect TfrmAppSetup::InfoBoxMemoEditorRect() const
 {
     rtl::TRect r = GetInfoBoxAreaRect(FViewMode, MemoArea);
@@ -252,13 +259,15 @@ void TfrmAppSetup::boxCustomDblClick(QObject*)
             cboSelector->setGeometry(at.x(), at.y(), field.Width(), cboSelector->sizeHint().height());
             rtl::TStringList choices;
             const TVersionsList& versions = FParsInfoList->Group->Versions;
+            // Each choice carries its version word: that is what the choice stores.
             for (int i = 0; i < versions.Count(); ++i)
                 choices.AddObject(FormatVersionText(versions.Entry(i)->Version),
-                                  reinterpret_cast<rtl::TObject*>(versions.Entry(i)));
+                                  reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(versions.Entry(i)->Version)));
             cboSelector->SetItems(choices);
             cboSelector->show();
             cboSelector->raise();
-            cboSelector->SetDroppedDown(true);
+            // The list opens on the double-click's release (boxCustomMouseUp): opened while the
+            // button is down, that release would close it again at once.
             return;
         }
         if (FInfoHotArea != MemoArea || !FParsInfoList->CurrentVersion)

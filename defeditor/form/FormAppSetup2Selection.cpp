@@ -64,6 +64,7 @@ constexpr std::int32_t AddApplicationText = 2923;
 constexpr std::int32_t GeneralAlarmsText = 2840;
 constexpr std::int32_t ApplicationAlarmsText = 2841;
 constexpr std::int32_t ApplicationVersionsText = 2811;
+constexpr std::int32_t GroupVersionsText = 99150;
 constexpr std::int32_t KernelVersionsText = 2873;
 constexpr std::int32_t DeviceRevisionsText = 2902;
 constexpr std::int32_t KernelClass = 10;
@@ -402,8 +403,8 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
     case GroupMode: {
         if (oldMode != GroupMode)
             FDetailPage = ParametersPage;
-        mnuVersions->SetCaption(QStringLiteral("*Groep versies:"));
-        mnuVersions->CaptionTextID = 0;
+        mnuVersions->SetCaption(CoreText(GroupVersionsText));
+        mnuVersions->CaptionTextID = GroupVersionsText;
         FillGroupVersionList();
         rebuildPages({ParametersItem, AlarmsItem});
         ui::TGridOptions options = grdParameters->Options();
@@ -459,8 +460,9 @@ void TfrmAppSetup::ShowDetailView(std::int32_t mode)
             target = grdAppGroups;
         }
         mnuDetailView->setEnabled(true);
-        if (TVersionEntry* version = SourceVersion())
-            mnuVersions->SelectByObject(reinterpret_cast<const rtl::TObject*>(version));
+        // A device's chooser lists its own versions, an application's its version entries.
+        if (const void* shown = now == DeviceMode ? static_cast<const void*>(FCurrentDeviceVersion) : SourceVersion())
+            mnuVersions->SelectByObject(static_cast<const rtl::TObject*>(shown));
         else
             mnuVersions->SetSelectedIndex(mnuVersions->MenuItems().IndexOfObject(nullptr));
         break;

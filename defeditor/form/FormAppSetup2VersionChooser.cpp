@@ -80,6 +80,9 @@ void TfrmAppSetup::WireVersionChooser()
         case QEvent::MouseButtonDblClick:
             boxCustomDblClick(boxCustom);
             return true;
+        case QEvent::MouseButtonRelease:
+            boxCustomMouseUp(boxCustom);
+            return false;
         default:
             return false;
         }

@@ -198,7 +198,9 @@ void TAppGroupsInfoList::Refresh()
                     continue;
                 TAppGroupRow* row = take(record);
                 row->SetSubApplication(SysDB->Applications->FindByAT(static_cast<std::uint16_t>(record->FK_GroupID)));
-                row->Expanded = record->GroupVersion == 2;
+                // An embedded one always shows its groups; any other keeps how the user left it.
+                if (record->GroupVersion == 2)
+                    row->Expanded = true;
                 for (int slot = 0; slot < LanguageCount; ++slot) {
                     row->Text[slot] = row->SubApplication ? row->SubApplication->Caption : record->Caption;
                     LoadLabel(*row, slot, false);

@@ -270,6 +270,40 @@ TEST_F(EditorGroupEditing, SubApplicationsAndUnselectedGroupsShowOnlyWhatApplies
     EXPECT_EQ(Draw(4, 2000).rect.Left, 14) << "an own group with a version shows the small arrow";
 }
 
+TEST_F(EditorGroupEditing, TheExpandButtonListsASubApplicationsGroupsAndTheirCheckSelectsThem)
+{
+    // Application 5 includes application 6 (type 78), whose group 10 it then lists.
+    sysDB->ExecSQL(QStringLiteral(
+        "INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, AppVersionStart,"
+        " AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID, Offset, ParCount, MaxCount,"
+        " DefaultLabelTextID) VALUES (30, 1.0, 1.0, 30, 0, 4, 5, 0, 4294967295, 78, 0, 1, 0, 0, 0, 0, 0)"));
+    sysDB->AppGroups->Load();
+    Select(AppNode(6));
+    Select(AppNode(5));
+    TVuskDrawGrid* grid = window->grdAppGroups;
+    ASSERT_NE(RowOf(30), nullptr);
+    ASSERT_EQ(RowOf(10), nullptr) << "folded: the sub-application's groups are not listed";
+    window->grdAlarmsBtnClick(grid, RowOf(30), 91);
+    ASSERT_NE(RowOf(10), nullptr) << "unfolded, and kept unfolded through the rebuild";
+
+    // The check of a sub-application's group switches it between taken and left out.
+    TDefAppGroup& included = TAppGroupsInfoList::GroupOf(*RowOf(10));
+    ASSERT_TRUE(included.Selected);
+    grid->SetRow(GridRowOf(10));
+    window->grdAlarmsBtnClick(grid, RowOf(10), 108);
+    EXPECT_FALSE(included.Selected);
+    EXPECT_NE(grid->EditState(), 0);
+    EXPECT_TRUE(grid->RowModified());
+    grid->CancelEdit();
+    grid->SetRow(GridRowOf(3));
+    window->grdAlarmsBtnClick(grid, RowOf(3), 108);
+    EXPECT_TRUE(Row(3)->Selected) << "a group of the application itself has no check";
+    EXPECT_EQ(grid->EditState(), 0);
+
+    window->grdAlarmsBtnClick(grid, RowOf(30), 91);
+    EXPECT_EQ(RowOf(10), nullptr) << "folded again";
+}
+
 TEST_F(EditorGroupEditing, AnEditedApplicationTakesItsPlaceAmongItsSiblings)
 {
     Select(window->FRootApplications);

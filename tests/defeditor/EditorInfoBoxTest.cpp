@@ -204,11 +204,27 @@ TEST_F(EditorInfoBox, ADoubleClickOnTheCompatibleVersionOffersTheGroupsVersions)
     for (std::uint32_t v : {V100, V110})
         Heating()->Versions.AddVersion(v);
     Select(GroupNode(AppNode(5), 2));
+    window->show();
     window->FInfoHotArea = 2;
-    window->boxCustomDblClick(window->boxCustom);
-    EXPECT_FALSE(window->cboSelector->isHidden());
+    // The list drops down on the release that ends the double-click, which would close it if
+    // it had opened on the press.
+    const QPointF at(window->GetInfoBoxAreaRect(7, 2).Left + 5, 5);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, window->boxCustom->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->boxCustom, &doubleClick);
+    EXPECT_TRUE(window->cboSelector->isVisible());
+    EXPECT_FALSE(window->cboSelector->DroppedDown());
     EXPECT_EQ(window->cboSelector->Items().Count(), 2);
     EXPECT_EQ(window->cboSelector->width(), 64);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, window->boxCustom->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->boxCustom, &release);
+    EXPECT_TRUE(window->cboSelector->DroppedDown());
+    window->cboSelector->SetDroppedDown(false);
+    window->cboSelector->SetItemIndex(0);
+    window->cboSelectorClick(window->cboSelector);
+    ASSERT_NE(window->FParsInfoList->CurrentVersion, nullptr);
+    EXPECT_EQ(window->FParsInfoList->CurrentVersion->MappedVersion, V100) << "the chosen version's word is stored";
 
     window->cboSelector->hide();
     window->FInfoHotArea = 0;

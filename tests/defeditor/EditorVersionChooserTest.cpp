@@ -153,6 +153,11 @@ TEST_F(EditorVersionChooser, DeviceViewAddsAVersionOrSaysItExists)
 {
     Select(DeviceNode());
     ASSERT_EQ(window->FViewMode, 5);
+    ASSERT_NE(window->FCurrentDeviceVersion, nullptr);
+    ASSERT_GE(window->mnuVersions->SelectedIndex(), 0);
+    EXPECT_EQ(window->mnuVersions->MenuItems().Objects(window->mnuVersions->SelectedIndex()),
+              reinterpret_cast<rtl::TObject*>(window->FCurrentDeviceVersion))
+        << "the chooser shows the device's version, not its new-version entry";
     Answer(mrOk, "2.00");
     Click(0);
     EXPECT_EQ(shown, QStringList{CoreText(2912)});
