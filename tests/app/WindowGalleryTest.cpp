@@ -5,7 +5,9 @@
 // languages.
 #include "tests/app/OperatorRoadFixture.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/WaitPanel.h"
+#include "foundation/TextUtils.h"
 #include "main/ProgramViews.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/TestViews.h"
@@ -27,14 +29,15 @@ std::string WalkName(const ::testing::TestParamInfo<TWalk>& info)
     return std::string(info.param.User) + (info.param.Language == 1 ? "_nl" : "_en");
 }
 
-// A picture with less than three colours on a coarse grid is taken as blank.
+// A picture with less than three colours is taken as blank. Every few pixels are looked at: a
+// list of two rows on a white page is drawn, and a coarse grid passes between its lines.
 bool Drawn(const QImage& image)
 {
     if (image.isNull() || image.width() < 8 || image.height() < 8)
         return false;
     QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += std::max(1, image.height() / 24))
-        for (int x = 0; x < image.width(); x += std::max(1, image.width() / 24))
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width() && colours.size() < 3; x += 2)
             colours.insert(image.pixel(x, y));
     return colours.size() >= 3;
 }
@@ -68,8 +71,7 @@ protected:
     void SetUp() override
     {
         OperatorRoad::SetUp();
-        // The walk still stops for good at the first menu entry after Help > About, so it runs
-        // only from scripts/gallery until that is found.
+        // The walk takes minutes per role and language: scripts/gallery runs it.
         if (qEnvironmentVariableIsEmpty("ZUR_GALLERY_DIR"))
             GTEST_SKIP() << "walked by scripts/gallery";
         for (TViewerObjectDef* entry : GetDefinitionsList().Entries())
@@ -156,7 +158,19 @@ protected:
             busy = false;
         });
         catcher.start(50);
+        // A dialog the program shows through its dialog runner is pictured without a modal loop
+        // of its own: closed from a timer, a box could hide before its loop ran and the loop
+        // would then wait for ever.
+        const TDialogRunner previousRunner = SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            if (!closed.contains(&dialog))
+                Shot(&dialog, reached);
+            closed << &dialog;
+            dialog.hide();
+            return static_cast<int>(mrCancel);
+        });
         step();
+        SetDialogRunner(previousRunner);
         PumpFor(300);
         for (QWidget* child : form->MdiChildren())
             if (!before.contains(child))
@@ -326,7 +340,9 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
     CapturedErrors errors;
     TVuskClient* session = LoggedInWindow([user](TLoginPanel& panel) {
         panel.Controls().UserEdit->setText(user);
-        panel.Controls().PasswordEdit->setText(user);
+        // A copy of its own: the login wipes the password where it lies, and with it every
+        // string sharing that storage.
+        panel.Controls().PasswordEdit->setText(OwnCopy(user));
         panel.Controls().LoginButton->click();
     });
     ASSERT_NE(session, nullptr);
