@@ -138,8 +138,11 @@ protected:
 
     // Runs the step; every modal window that shows meanwhile is pictured and closed, and so is
     // every view window it left open. Nothing that was open before is touched.
-    void Reach(const QString& reached, const std::function<void()>& step)
+    // With `hostedView` the step opens a view that may land on a window already open (a form on
+    // the desktop that shows the forms): that window is pictured when no window of its own came.
+    void Reach(const QString& reached, const std::function<void()>& step, bool hostedView = false)
     {
+        const int shotsBefore = shots;
         const QList<QWidget*> before = form->MdiChildren();
         const QList<QWidget*> windowsBefore = ShownWindows();
         QTimer catcher;
@@ -175,6 +178,8 @@ protected:
         for (QWidget* child : form->MdiChildren())
             if (!before.contains(child))
                 Shot(child, reached);
+        if (QMdiSubWindow* host = form->MdiArea->activeSubWindow(); hostedView && shots == shotsBefore && host)
+            Shot(host->widget(), reached);
         for (QWidget* child : form->MdiChildren())
             if (!before.contains(child))
                 child->parentWidget() ? child->parentWidget()->close() : child->close();
@@ -362,6 +367,12 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
 
     for (const QStringList& path : MenuPaths())
         UseMenuPath(path);
+    // The tabs above the views: dashboard, alarms, messages.
+    for (int i = 0; i < form->mnuBar->Items().Count(); ++i) {
+        TVuskMenuBarItem* tab = form->mnuBar->Items().GetItem(i);
+        EXPECT_FALSE(FaultyCaption(tab->Caption().trimmed(), true)) << tab->Caption().toStdString();
+        Reach(tab->Caption().trimmed(), [&] { ClickMiddleOf(form->mnuBar, tab->ItemRect()); }, true);
+    }
 
     // Each kind of node once, and each form once per view it opens in.
     std::set<std::int32_t> kindsSeen;
@@ -371,7 +382,7 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
             continue;
         if (auto* formNode = dynamic_cast<TNodeForm*>(node); formNode && formNode->FormRecord &&
                                                               viewsSeen.insert(formNode->FormRecord->ViewerID).second)
-            Reach(node->Caption, [formNode] { formNode->Open(); });
+            Reach(node->Caption, [formNode] { formNode->Open(); }, true);
         if (!kindsSeen.insert(node->Kind).second)
             continue;
         for (const QStringList& path : ContextPaths(node))
