@@ -23,6 +23,7 @@ constexpr rtl::TColor HotArrowColor = 0x637277;
 constexpr rtl::TColor SelectedColor = 0x637277;
 constexpr rtl::TColor HighlightColors[] = {rtl::clWhite, 0xDAEDDC, 0xCFE3D1, 0xC5D9C7, 0xBBCDBC};
 constexpr int WeekColumn = 21;
+constexpr int DesignedHeight = 171;
 constexpr int RowHeight = 16;
 constexpr double SlideScale = 0.001;
 constexpr double SlideRate = 1.3;
@@ -64,7 +65,7 @@ TVuskCalendar::TVuskCalendar(QWidget* parent) : QWidget(parent)
 {
     MonthImage();
     setMouseTracking(true);
-    resize(185, 171);
+    resize(185, DesignedHeight);
     CalcLayout();
     SetLocaleID(1043);
     // Made before it has a parent, the platform's calendar showed the month at once; so does this
@@ -104,7 +105,8 @@ void TVuskCalendar::SetLocaleID(rtl::LCID value)
             widest = std::max(widest, metrics.horizontalAdvance(name));
     }
     colWidth = widest + 4;
-    resize(7 * widest + 66, height());
+    resize(sizeHint().width(), height());
+    updateGeometry();
     CalcLayout(); // a hidden control gets its resize event only when shown
     for (int j = 0; j < 12; ++j)
         rtl::ReadCalendarInfo(value, rtl::CAL_SABBREVMONTHNAME1 + j, monthNames[static_cast<std::size_t>(j)]);
@@ -115,6 +117,11 @@ void TVuskCalendar::SetLocaleID(rtl::LCID value)
     }
     if (parentWidget())
         update();
+}
+
+QSize TVuskCalendar::sizeHint() const
+{
+    return {7 * colWidth + 38, DesignedHeight};
 }
 
 void TVuskCalendar::SetShowTodayButton(bool value)

@@ -80,6 +80,11 @@ public:
     // The rectangle of a cell of the view shown.
     rtl::TRect CellRect(int index) const;
 
+    // The month is painted at a fixed size: a layout gives it no less, or the last day column
+    // and the week numbers are cut.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     virtual void Click();
     virtual void StartSlide(int direction);

@@ -38,6 +38,8 @@ TSplashForm::TSplashForm(QWidget* owner)
     labVersion = NewLabel(431, 239, 176, 18, 16, true);
     Label1 = NewLabel(8, 239, 127, 18, 16, false);
     Label1->setText(QStringLiteral("ZurArovo Viewer"));
+    // Borderless, the box shows no caption; a task list still names it by its title.
+    setWindowTitle(Label1->text());
     labExeDate = NewLabel(384, 221, 225, 18, 13, true);
     labExeDate->hide();
     labVersionSysDB = NewLabel(384, 205, 225, 16, 13, true);

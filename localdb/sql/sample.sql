@@ -51,10 +51,10 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (78, 2, 45100.25, 'Manual'),
   (79, 1, 45100.25, 'Te hoog'),
   (79, 2, 45100.25, 'Too high'),
-  (80, 1, 45100.25, 'Temperatuur te hoog: %a (grens %h)'),
-  (80, 2, 45100.25, 'Temperature too high: %a (limit %h)'),
-  (81, 1, 45100.25, 'Temperatuur te laag: %a (grens %l)'),
-  (81, 2, 45100.25, 'Temperature too low: %a (limit %l)'),
+  (80, 1, 45100.25, 'Temperatuur te hoog: %l (grens %h)'),
+  (80, 2, 45100.25, 'Temperature too high: %l (limit %h)'),
+  (81, 1, 45100.25, 'Temperatuur te laag: %l (grens %h)'),
+  (81, 2, 45100.25, 'Temperature too low: %l (limit %h)'),
   (82, 1, 45100.25, 'Sensorfout'),
   (82, 2, 45100.25, 'Sensor fault'),
   (82, 3, 45100.25, 'Sensorfehler'),
@@ -339,7 +339,7 @@ INSERT INTO DeviceVersions (ID, Created, Modified, DeviceType, Version, KernelVe
   (6, 45000.5, 45100.25, 3, 3, 12, 0, X'10020100111002040011011111');
 
 INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mask, Typedef, Options, SystemUnitID, ViewUnitID, FK_UnitID, VersionBegin, VersionEnd, FK_TextID, InternalName, UserPrivilege, Factor, Min, Max, Increment, FK_MemoID, FK_EnumID, Format, DefUserMin, DefUserMax, Class, EnumSelection, KPT, Changed) VALUES
-  (1, 45000.5, 45100.25, 45100.25, 269, 1, 1, 1, 0, 1, 0, NULL, NULL, 0, 0, -1, 101, 'P269_1', 5130, 0.1, -10, 100, 1.0, 3, 0, '0.0', 0.0, 0.0, 0, NULL, NULL, 0),
+  (1, 45000.5, 45100.25, 45100.25, 269, 1, 1, 1, 0, 1, 0, 6, 0, 0, 0, -1, 101, 'P269_1', 5130, 0.1, -10, 100, 1.0, 3, 0, '0.0', 0.0, 0.0, 0, NULL, NULL, 0),
   (2, 45000.5, 45100.25, 45100.25, 269, 2, 2, 2, 0, 19, 0, NULL, NULL, 0, 0, -1, 102, 'P269_2', 10250, 1.0, 0.0, 4294967295.0, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (3, 45000.5, 45100.25, 45100.25, 269, 3, 3, 3, 0, 6, 0, NULL, NULL, 0, 0, -1, 103, 'P269_3', 10250, 1.0, 0.0, 1000.0, 1.0, 0, 0, '0.00', 0.0, 0.0, 0, NULL, NULL, 0),
   (4, 45000.5, 45100.25, 45100.25, 269, 4, 4, 4, 0, 10, 0, NULL, NULL, 0, 0, -1, 104, 'P269_4', 10250, 1.0, 0.0, 1000000000000000.0, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),

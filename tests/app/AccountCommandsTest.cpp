@@ -183,18 +183,20 @@ TEST_F(AccountCommands, TheAboutBoxShowsDetailsOnlyToFlaggedOperatorsFromLevel30
         QString sysDB;
         QString exeDate;
         bool modal = false;
+        QString title;
     } shown;
     SetDialogRunner([&shown](QDialog& dialog) {
         auto& about = static_cast<TSplashForm&>(dialog);
         EXPECT_EQ(SplashForm, &about);
         shown = {about.labVersion->text(), !about.labVersionSysDB->isHidden() && !about.labExeDate->isHidden(),
-                 about.labVersionSysDB->text(), about.labExeDate->text(), about.isModal()};
+                 about.labVersionSysDB->text(), about.labExeDate->text(), about.isModal(), about.windowTitle()};
         return 1;
     });
     form->mnuAboutClick();
     EXPECT_TRUE(shown.version.startsWith(VuskCore->GetText(2829) + " "));
     EXPECT_FALSE(shown.details) << "no server";
     EXPECT_TRUE(shown.modal);
+    EXPECT_EQ(shown.title, QStringLiteral("ZurArovo Viewer")); // what a task list names the borderless box by
     EXPECT_EQ(SplashForm, nullptr);
 
     TVuskClient& session = ReadyServer(1, 141);

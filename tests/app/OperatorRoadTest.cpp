@@ -1097,7 +1097,7 @@ TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
         double min, max;
     };
     const Case cases[] = {
-        {1, "", -10, 100},     // day set temperature, 210 tenths
+        {1, " \u00B0C", -10, 100}, // day set temperature, 210 tenths
         {31, " bar", 0, 25},   // supply pressure, thousandths of a bar
         {33, "", 0, 100},      // valve position, tenths of a percent
         {9, " \u00B0C", -50, 150}, // room temperature, in degrees already

@@ -5,7 +5,9 @@
 // languages.
 #include "tests/app/OperatorRoadFixture.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/WaitPanel.h"
+#include "foundation/TextUtils.h"
 #include "main/ProgramViews.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/TestViews.h"
@@ -27,14 +29,15 @@ std::string WalkName(const ::testing::TestParamInfo<TWalk>& info)
     return std::string(info.param.User) + (info.param.Language == 1 ? "_nl" : "_en");
 }
 
-// A picture with less than three colours on a coarse grid is taken as blank.
+// A picture with less than three colours is taken as blank. Every few pixels are looked at: a
+// list of two rows on a white page is drawn, and a coarse grid passes between its lines.
 bool Drawn(const QImage& image)
 {
     if (image.isNull() || image.width() < 8 || image.height() < 8)
         return false;
     QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += std::max(1, image.height() / 24))
-        for (int x = 0; x < image.width(); x += std::max(1, image.width() / 24))
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width() && colours.size() < 3; x += 2)
             colours.insert(image.pixel(x, y));
     return colours.size() >= 3;
 }
@@ -68,8 +71,7 @@ protected:
     void SetUp() override
     {
         OperatorRoad::SetUp();
-        // The walk still stops for good at the first menu entry after Help > About, so it runs
-        // only from scripts/gallery until that is found.
+        // The walk takes minutes per role and language: scripts/gallery runs it.
         if (qEnvironmentVariableIsEmpty("ZUR_GALLERY_DIR"))
             GTEST_SKIP() << "walked by scripts/gallery";
         for (TViewerObjectDef* entry : GetDefinitionsList().Entries())
@@ -136,8 +138,11 @@ protected:
 
     // Runs the step; every modal window that shows meanwhile is pictured and closed, and so is
     // every view window it left open. Nothing that was open before is touched.
-    void Reach(const QString& reached, const std::function<void()>& step)
+    // With `hostedView` the step opens a view that may land on a window already open (a form on
+    // the desktop that shows the forms): that window is pictured when no window of its own came.
+    void Reach(const QString& reached, const std::function<void()>& step, bool hostedView = false)
     {
+        const int shotsBefore = shots;
         const QList<QWidget*> before = form->MdiChildren();
         const QList<QWidget*> windowsBefore = ShownWindows();
         QTimer catcher;
@@ -156,11 +161,25 @@ protected:
             busy = false;
         });
         catcher.start(50);
+        // A dialog the program shows through its dialog runner is pictured without a modal loop
+        // of its own: closed from a timer, a box could hide before its loop ran and the loop
+        // would then wait for ever.
+        const TDialogRunner previousRunner = SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            if (!closed.contains(&dialog))
+                Shot(&dialog, reached);
+            closed << &dialog;
+            dialog.hide();
+            return static_cast<int>(mrCancel);
+        });
         step();
+        SetDialogRunner(previousRunner);
         PumpFor(300);
         for (QWidget* child : form->MdiChildren())
             if (!before.contains(child))
                 Shot(child, reached);
+        if (QMdiSubWindow* host = form->MdiArea->activeSubWindow(); hostedView && shots == shotsBefore && host)
+            Shot(host->widget(), reached);
         for (QWidget* child : form->MdiChildren())
             if (!before.contains(child))
                 child->parentWidget() ? child->parentWidget()->close() : child->close();
@@ -326,7 +345,9 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
     CapturedErrors errors;
     TVuskClient* session = LoggedInWindow([user](TLoginPanel& panel) {
         panel.Controls().UserEdit->setText(user);
-        panel.Controls().PasswordEdit->setText(user);
+        // A copy of its own: the login wipes the password where it lies, and with it every
+        // string sharing that storage.
+        panel.Controls().PasswordEdit->setText(OwnCopy(user));
         panel.Controls().LoginButton->click();
     });
     ASSERT_NE(session, nullptr);
@@ -346,6 +367,12 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
 
     for (const QStringList& path : MenuPaths())
         UseMenuPath(path);
+    // The tabs above the views: dashboard, alarms, messages.
+    for (int i = 0; i < form->mnuBar->Items().Count(); ++i) {
+        TVuskMenuBarItem* tab = form->mnuBar->Items().GetItem(i);
+        EXPECT_FALSE(FaultyCaption(tab->Caption().trimmed(), true)) << tab->Caption().toStdString();
+        Reach(tab->Caption().trimmed(), [&] { ClickMiddleOf(form->mnuBar, tab->ItemRect()); }, true);
+    }
 
     // Each kind of node once, and each form once per view it opens in.
     std::set<std::int32_t> kindsSeen;
@@ -355,7 +382,7 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
             continue;
         if (auto* formNode = dynamic_cast<TNodeForm*>(node); formNode && formNode->FormRecord &&
                                                               viewsSeen.insert(formNode->FormRecord->ViewerID).second)
-            Reach(node->Caption, [formNode] { formNode->Open(); });
+            Reach(node->Caption, [formNode] { formNode->Open(); }, true);
         if (!kindsSeen.insert(node->Kind).second)
             continue;
         for (const QStringList& path : ContextPaths(node))

@@ -356,6 +356,14 @@ TEST_F(DemoInstallationSession, AlarmsLoggedDataAndBlobs)
     ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
     TScadaClientAlarms& alarms = *session->AlarmsClient;
     ASSERT_TRUE(PumpUntil([&] { return alarms.AlarmsReceived && alarms.Count() == 2; }, 4000)) << alarms.Count();
+    // A temperature alarm carries the reading (low byte) past the limit (high byte) that raised it.
+    const auto readingPastLimit = [](std::uint16_t code, std::uint16_t info) {
+        const int reading = info & 0xFF, limit = info >> 8;
+        return code == 1 ? limit > 0 && reading > limit : code == 2 ? limit > 0 && reading < limit : info == 0;
+    };
+    for (int i = 0; i < alarms.Count(); ++i)
+        EXPECT_TRUE(readingPastLimit(alarms.AlarmAt(i)->AlarmCode, alarms.AlarmAt(i)->Info))
+            << alarms.AlarmAt(i)->AlarmCode << ' ' << alarms.AlarmAt(i)->Info;
 
     // Acknowledge the active alarm, reset the acknowledged one.
     TAlarmItem* active = nullptr;
@@ -384,6 +392,10 @@ TEST_F(DemoInstallationSession, AlarmsLoggedDataAndBlobs)
     ASSERT_TRUE(PumpUntil([&] { return history.Loaded; }, 3000));
     EXPECT_EQ(history.Count(), 50);
     EXPECT_EQ(history.Total, 168u);
+    for (int i = 0; i < history.Count(); ++i) {
+        const auto* record = static_cast<TAlarmRecord*>(history.Get(i));
+        EXPECT_TRUE(readingPastLimit(record->Word2, record->Word3)) << record->Word2 << ' ' << record->Word3;
+    }
     // The alarm screen asks for one terminal's or one site's alarms while one is chosen.
     const std::vector<fake::DemoPlant::Terminal>& terminals = plant.Plant().Terminals();
     const auto siteOf = [&](std::uint32_t terminal) {

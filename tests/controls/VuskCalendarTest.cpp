@@ -6,6 +6,7 @@
 #include "tests/controls/Pictures.h"
 
 #include <QApplication>
+#include <QGridLayout>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,24 @@ TEST_F(Calendar, TheDefaultsGiveA185PixelControlWithDutchNames)
     ASSERT_GT(widest, 17);
     EXPECT_EQ(calendar->ColWidth(), widest + 4);
     EXPECT_EQ(calendar->width(), 7 * widest + 66);
+}
+
+TEST_F(Calendar, ALayoutNeverSqueezesTheMonthSoSundayAndTheWeekNumbersShow)
+{
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    auto* inLayout = new TVuskCalendar(&page);
+    auto* greedy = new QWidget(&page);
+    greedy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(inLayout, 0, 0);
+    grid->addWidget(greedy, 0, 1);
+    page.resize(120, 100); // smaller than anything the layout should allow
+    page.show();
+    QApplication::processEvents();
+    EXPECT_GE(inLayout->width(), inLayout->sizeHint().width());
+    EXPECT_GE(inLayout->height(), 171);
+    EXPECT_GE(inLayout->DayAreaRect().Left, 0);
+    EXPECT_LE(inLayout->DayAreaRect().Right, inLayout->width());
 }
 
 TEST_F(Calendar, February2021ShowsFiveRowsTheLastOneMarchInSilver)

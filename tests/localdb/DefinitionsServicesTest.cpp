@@ -201,7 +201,7 @@ TEST_F(DefinitionsServicesTest, ParameterLookupsFieldsAndCaptions)
         std::uint16_t quantity; // of the system unit
     };
     for (const Case c : {Case{269, 31, 31, 1, "Supply pressure", 31, 0, 269, 39},
-                         Case{269, 1, 1, 1, "Day set temperature", 1, 0, 269, 0},
+                         Case{269, 1, 1, 1, "Day set temperature", 1, 0, 269, 43},
                          Case{269, 30, 30, 1, nullptr, 30, 0xA2, 269, 0}, Case{269, 99, 0, 0, "*Onbekende parameter", 0, 0, 0xFFFFFFFF, 0},
                          Case{999, 1, 0, 0, "*Onbekende parameter", 0, 0, 0xFFFFFFFF, 0}}) {
         SCOPED_TRACE(testing::Message() << c.group << "/" << c.parID);
@@ -267,7 +267,7 @@ TEST_F(DefinitionsServicesTest, UnitsEnumerationsAndAlarmTexts)
         std::uint16_t info;
         const char* text;
     };
-    for (const AlarmCase c : {AlarmCase{1, 258, "Temperature too high: 258 (limit 1)"},
+    for (const AlarmCase c : {AlarmCase{1, 0x1C1F, "Temperature too high: 31 (limit 28)"},
                               AlarmCase{3, 5, "Sensor fault (Info=5)"}, AlarmCase{3, 0, "Sensor fault"}}) {
         SCOPED_TRACE(c.id);
         const auto* alarm = static_cast<const TDefAlarm*>(sysDB->Alarms->FindByID(c.id));

@@ -135,7 +135,8 @@ TEST_F(SysDBFileTest, SampleSetCoversEveryKindOfDefinition)
         {"SELECT count(*) FROM (SELECT DeviceType FROM DeviceVersions GROUP BY DeviceType HAVING count(*) = 2)", 3},
         {"SELECT count(*) FROM Texts WHERE FK_LangID = 1 AND instr(Text, '%a') > 0 AND "
          "(instr(Text, '%l') > 0 OR instr(Text, '%h') > 0)",
-         3},
+         1},
+        {"SELECT count(*) FROM Texts WHERE FK_LangID = 1 AND instr(Text, '%l') > 0 AND instr(Text, '%h') > 0", 3},
         {"SELECT FK_UnitID FROM Quantities WHERE QuantityID = 43", 6},
         {"SELECT FK_ViewUnitID FROM Quantities WHERE QuantityID = 43", -1},
         {"SELECT count(*) FROM Quantities WHERE QuantityID = 39", 1},

@@ -397,7 +397,7 @@ void TFrameVisual::CreateComponents()
     mnuUndo = action(mnuBewerken1, "mnuUndo", "*Ongedaan maken", 2623);
     // Shown only while the journal has an entry and a control is selected; an opened picture has none.
     mnuUndo->setVisible(false);
-    actZoom100 = action(PopupMenuFrame, "actZoom100", "*Zoom 100   (Ctrl+0)", 0);
+    actZoom100 = action(PopupMenuFrame, "actZoom100", "*Zoom 100   (Ctrl+0)", 99350);
     mnuDesignMode = new QAction(QStringLiteral("* Wijzig formulier"), PopupMenuFrame);
     mnuDesignMode->setObjectName(QStringLiteral("mnuDesignMode"));
     mnuDesignMode->setProperty("Tag", 2603);

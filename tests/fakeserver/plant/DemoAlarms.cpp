@@ -19,6 +19,20 @@ constexpr std::uint32_t HistoryDays = 14;
 // high, too low, sensor fault.
 constexpr std::uint16_t Codes[] = {1, 2, 3};
 
+// What the terminal read when the alarm came up, as the alarm texts of the sample definitions
+// show it: the measured temperature in the low byte, the limit it crossed in the high byte. A
+// sensor fault reads nothing. `seed` varies the reading from alarm to alarm.
+std::uint16_t InfoOf(std::uint16_t code, std::uint32_t seed)
+{
+    constexpr std::uint16_t HighLimit = 28;
+    constexpr std::uint16_t LowLimit = 12;
+    switch (code) {
+    case 1: return static_cast<std::uint16_t>(HighLimit << 8 | (HighLimit + 1 + seed % 4));
+    case 2: return static_cast<std::uint16_t>(LowLimit << 8 | (LowLimit - 1 - seed % 4));
+    default: return 0;
+    }
+}
+
 // Where an alarm comes from: the temperatures from the first group, the sensor fault (an alarm
 // of every application, defined without one) from the terminal itself.
 std::uint32_t GroupOf(std::uint16_t code)
@@ -47,7 +61,7 @@ void DemoAlarms::Raise(double now)
     const std::vector<DemoPlant::Terminal>& terminals = plant.Terminals();
     const DemoPlant::Terminal& terminal = terminals[nextID % terminals.size()];
     const std::uint16_t code = Codes[nextID % std::size(Codes)];
-    current.push_back({nextID, terminal.number, GroupOf(code), code, nextPos, StateActive,
+    current.push_back({nextID, terminal.number, GroupOf(code), code, InfoOf(code, nextID), nextPos, StateActive,
                        code == 3 ? LevelWarning : LevelAlarm, now, now});
     ++nextID;
     nextPos = static_cast<std::uint16_t>(nextPos % 0xFFFE + 1);
@@ -99,6 +113,7 @@ QByteArray DemoAlarms::ListTree() const
         PutU32(r + 4, alarm.terminal);
         PutU32(r + 12, alarm.group);
         PutU16(r + 16, alarm.code);
+        PutU16(r + 18, alarm.info);
         PutU16(r + 20, alarm.posID);
         r[22] = alarm.state;
         r[23] = alarm.level;
@@ -142,6 +157,7 @@ std::vector<QByteArray> DemoAlarms::HistoryPage(std::uint32_t first, std::uint32
         // terminal itself.
         PutU16(r + 12, code == 3 ? LevelWarning : LevelAlarm);
         PutU16(r + 14, code);
+        PutU16(r + 16, InfoOf(code, i));
         PutU16(r + 18, 0xFFFF);
         PutU16(r + 20, 0xFFFF); // no group index
         PutF64(r + 26, start);

@@ -25,6 +25,7 @@ public:
         std::uint16_t terminal;
         std::uint32_t group;
         std::uint16_t code;   // Alarms.AlarmCode of the sample definitions
+        std::uint16_t info;   // the reading and the limit that raised it
         std::uint16_t posID;
         std::uint8_t state;
         std::uint8_t level;

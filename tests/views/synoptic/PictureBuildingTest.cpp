@@ -288,6 +288,9 @@ TEST_F(PictureBuilding, LanguageSwitchKeepsTheChosenColourAndRetitlesTheSelectio
     EXPECT_EQ(frame->cboColorProp->GetItemIndex(), 3);
     EXPECT_EQ(frame->cboFalseTrue->ItemText(0), VuskCore->GetText(20));
     EXPECT_EQ(frame->imgCrop->toolTip(), QStringLiteral("Bijsnijden"));
+    // Every command of the picture's menu comes from the texts, none marked as missing.
+    for (const QAction* item : frame->PopupMenuFrame->actions())
+        EXPECT_FALSE(item->text().startsWith(QLatin1Char('*'))) << item->text().toStdString();
     VuskCore->SetLanguage(2);
 }
 
