@@ -611,6 +611,9 @@ public:
     // Lets go of lists about to be deleted: both item models that show one show none, and the
     // chooser's combo box drops them. The list box is refilled once they are gone.
     void ForgetEnumLists(const std::vector<TEnumRecord*>& lists);
+    // After a merge or delete moved parameters between lists: the shown list's usage count and
+    // the usage grid are counted again.
+    void RecountEnumUsages();
     // After a bulk change the database rolled back: the lists are loaded again from the file,
     // the browser refilled and the user told `message`.
     void ReloadEnumListsAfterFailure(const QString& message);

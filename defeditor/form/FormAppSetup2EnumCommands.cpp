@@ -58,7 +58,9 @@ void TfrmAppSetup::Lijstensamenvoegen1Click()
         MergeEnumLists(*SysDB, from->ID, to->ID);
     } catch (const std::exception& error) {
         ReloadEnumListsAfterFailure(NotStored(error));
+        return;
     }
+    RecountEnumUsages();
 }
 
 void TfrmAppSetup::btnDeleteEnumClick()
@@ -76,6 +78,7 @@ void TfrmAppSetup::btnDeleteEnumClick()
         ReloadEnumListsAfterFailure(NotStored(error));
         return;
     }
+    RecountEnumUsages();
     FillEnumList();
 }
 

@@ -12,12 +12,14 @@
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/model/EnumItemsInfoList.h"
+#include "defeditor/model/EnumUsagesInfoList.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableStrings.h"
 #include "platform/rtl/StringList.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -198,6 +200,16 @@ void TfrmAppSetup::ForgetEnumLists(const std::vector<TEnumRecord*>& lists)
             model->Refresh();
         }
     RemoveListEntries(cboEnumItems->Items(), lists);
+}
+
+void TfrmAppSetup::RecountEnumUsages()
+{
+    if (FEnumItemsInfoList->Enum) {
+        FEnumItemsInfoList->CountUsages();
+        labEnumCountValue->setText(QString::number(FEnumItemsInfoList->UsageCount));
+    }
+    if (FEnumUsagesInfoList->EnumID != 0)
+        FEnumUsagesInfoList->Refresh();
 }
 
 void TfrmAppSetup::ReloadEnumListsAfterFailure(const QString& message)

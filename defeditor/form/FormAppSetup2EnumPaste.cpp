@@ -12,6 +12,7 @@
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
+#include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/StringList.h"
 
 #include <exception>
@@ -64,10 +65,9 @@ void TfrmAppSetup::mnuEnumFullPasteClick()
 bool TfrmAppSetup::PasteEnumEntry(const QString& entry, int slot)
 {
     const int equals = entry.indexOf(QLatin1Char('='));
-    bool isNumber = false;
-    const int itemID = (equals < 0 ? QString() : entry.left(equals)).toInt(&isNumber);
+    std::int32_t itemID = 0;
     // An inverted bit ("!3=...") or anything else that is no item id is left out.
-    if (!isNumber || itemID < 0 || itemID > HighestItemID)
+    if (equals < 0 || !rtl::TryStrToInt(entry.left(equals), itemID) || itemID < 0 || itemID > HighestItemID)
         return true;
     const QString value = entry.mid(equals + 1);
     for (int i = 0; i < FEnumItemsInfoList->Count(); ++i)

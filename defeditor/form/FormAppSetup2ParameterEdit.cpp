@@ -424,6 +424,8 @@ void TfrmAppSetup::PrepareEnumPicker(const TDefParameter& p, std::int32_t kind)
 {
     cboEnumItems->SetText(QString());
     FParEnumItemsInfoList->Kind = kind;
+    // A list made from the chooser of a parameter without a list takes the parameter's kind.
+    FParEnumItemsInfoList->EnumType = kind;
     rtl::TStringList lists;
     AddEnumListsOfType(lists, kind);
     cboEnumItems->SetItems(lists);

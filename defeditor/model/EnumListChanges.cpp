@@ -79,6 +79,8 @@ std::vector<TEnumRecord*> UnusedEnumLists(const TSysDB& sysDB)
 
 void DeleteEnumLists(TSysDB& sysDB, const std::vector<TEnumRecord*>& lists)
 {
+    // The lists leave the table when the whole is committed: its observers are told once.
+    const TTableUpdate update(*sysDB.Enums);
     TRecordUndo::Wholly(*sysDB.Database, [&](TRecordUndo&) {
         for (TEnumRecord* list : lists)
             if (const std::int32_t id = list->ID; !sysDB.Enums->DeleteItem(list))

@@ -4,13 +4,19 @@
 #include "localdb/DefParameter.h"
 #include "localdb/TableParameters.h"
 
+TTableUpdate::TTableUpdate(TBaseTableList& table) : table(table)
+{
+    table.BeginUpdate();
+}
+
+TTableUpdate::~TTableUpdate()
+{
+    table.EndUpdate();
+}
+
 void VisitParametersInBracket(TTableParameters& parameters, const std::function<void(TDefParameter*)>& visit)
 {
-    parameters.BeginUpdate();
-    struct TEnd {
-        TTableParameters& list;
-        ~TEnd() { list.EndUpdate(); }
-    } end{parameters};
+    const TTableUpdate update(parameters);
     for (int i = 0; i < parameters.Count(); ++i)
         visit(static_cast<TDefParameter*>(parameters.Get(i)));
 }

@@ -6,6 +6,7 @@
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/model/EditorLookups.h"
 #include "defeditor/model/GridOrder.h"
+#include "defeditor/model/ParameterWrites.h"
 #include "defeditor/model/VersionSplit.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefGroup.h"
@@ -62,18 +63,6 @@ struct TRecordState {
         Record->FK_MemoID = FK_MemoID;
         Record->Modified = Modified;
     }
-};
-
-// Holds the parameters table's change signal until the end of a command.
-class TTableUpdate {
-public:
-    explicit TTableUpdate(TBaseTableList& table) : table(table) { table.BeginUpdate(); }
-    ~TTableUpdate() { table.EndUpdate(); }
-    TTableUpdate(const TTableUpdate&) = delete;
-    TTableUpdate& operator=(const TTableUpdate&) = delete;
-
-private:
-    TBaseTableList& table;
 };
 
 } // namespace

@@ -13,8 +13,24 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <vector>
 
 namespace {
+
+// A variant parameter's own view unit for a quantity would otherwise name a deleted unit.
+bool MoveQuantityViewUnits(TDefParameter& parameter, TRecordUndo& undo, std::int32_t fromID, std::int32_t toID)
+{
+    std::vector<TQuantitySetting>& settings = parameter.QuantitySettings;
+    const auto usesOld = [fromID](const TQuantitySetting& setting) { return setting.ViewUnitID == fromID; };
+    if (std::none_of(settings.begin(), settings.end(), usesOld))
+        return false;
+    undo.Add([&parameter, kept = settings] { parameter.QuantitySettings = kept; });
+    for (TQuantitySetting& setting : settings)
+        if (usesOld(setting))
+            setting.ViewUnitID = toID;
+    return true;
+}
 
 void MoveParameters(TSysDB& sysDB, TRecordUndo& undo, TDefUnit* from, TDefUnit* to)
 {
@@ -38,6 +54,8 @@ void MoveParameters(TSysDB& sysDB, TRecordUndo& undo, TDefUnit* from, TDefUnit* 
             parameter->SetViewUnit(to);
             SaveParameterOrRaise(parameters, parameter);
         }
+        if (MoveQuantityViewUnits(*parameter, undo, from->ID, to->ID))
+            SaveParameterOrRaise(parameters, parameter);
     });
 }
 

@@ -14,10 +14,12 @@
 #include "localdb/TableQuantities.h"
 #include "localdb/TableStrings.h"
 #include "localdb/TableUnits.h"
+#include "platform/db/Savepoint.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
 
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 
 namespace {
@@ -26,6 +28,7 @@ constexpr std::int32_t UnitCaptionText = 2807;
 constexpr std::int32_t DeleteUnitText = 2948;
 constexpr std::int32_t UnitInUseText = 2911;
 constexpr std::int32_t DeleteTranslationsText = 2947;
+constexpr std::int32_t ChangeNotStoredText = 98600;
 constexpr std::int32_t UnitInUseError = 10;
 constexpr std::array<std::int32_t, 4> PositionTexts{2925, 2926, 2927, 2928};
 constexpr std::array<std::int32_t, 3> TypeTexts{2475, 2468, 2469};
@@ -512,10 +515,26 @@ bool TUnitsInfoList::DeleteTranslations(TUnitRow* row)
         return false;
     if (AskYesNo(UnitCaptionText, CoreText(DeleteTranslationsText)) != mrYes)
         return false;
-    if (!WriteQuietly([&] { return SysDB->Texts->DeleteByID(unit.FK_TextID); }))
-        return false;
+    // Texts and unit go together: a unit left with the id of deleted texts would name nothing.
+    const std::int32_t textID = unit.FK_TextID;
     unit.FK_TextID = 0;
-    WriteQuietly([&] { return SysDB->Units->SaveItem(&unit); });
+    QString failure;
+    try {
+        db::TSavepoint savepoint(*SysDB->Database);
+        if (!WriteQuietly([&] { return SysDB->Texts->DeleteByID(textID); }))
+            failure = QStringLiteral("texts %1 not deleted").arg(textID);
+        else if (!WriteQuietly([&] { return SysDB->Units->SaveItem(&unit); }))
+            failure = QStringLiteral("unit %1 not written").arg(unit.ID);
+        else
+            savepoint.Commit();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure.isNull()) {
+        unit.FK_TextID = textID;
+        ShowErrorBox(CoreText(ChangeNotStoredText).arg(failure));
+        return false;
+    }
     for (int k = 0; k < LanguageCount; ++k)
         row->Text[k] = unit.Unit;
     InvalidateItem(row);

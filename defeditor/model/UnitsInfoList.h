@@ -65,8 +65,9 @@ public:
     void ReloadLanguage(int slot) override;
     void CopyLanguageTexts(TLanguageTexts& destination, const TLanguageTexts& source) const override;
 
-    // Removes every translation of the row's unit (asked first); false for a unit without them,
-    // on No or when the texts were not deleted.
+    // Removes every translation of the row's unit (asked first), texts and unit in one
+    // transaction; false for a unit without them, on No, or when either write failed (said, and
+    // nothing changed).
     bool DeleteTranslations(TUnitRow* row);
     void MarkRows();
     // The worked conversion of the unit into its quantity's system unit and back; empty when it

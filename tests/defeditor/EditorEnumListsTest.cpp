@@ -9,6 +9,7 @@
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/model/EnumItemsInfoList.h"
+#include "defeditor/model/EnumUsagesInfoList.h"
 #include "localdb/DefParameter.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/TableParameters.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -377,8 +379,15 @@ TEST_F(EditorEnumLists, MergingRepointsEveryUserAndKeepsTheOldList)
         EXPECT_EQ(window->cboMergeNew->Items().Count(), 0);
     }
 
+    // List 1 shown with its usages: both follow the merge at once.
+    window->lstEnums->SetItemIndex(window->lstEnums->Items().IndexOfObject(List(1)));
+    window->lstEnumsClick();
+    ASSERT_EQ(window->FEnumUsagesInfoList->Count(), users1.split(QLatin1Char(',')).size());
     AnswerMerge(Line(1), Line(2), TfrmModal::mrOk);
     window->Lijstensamenvoegen1Click();
+    EXPECT_EQ(Browser().UsageCount, 0);
+    EXPECT_EQ(window->labEnumCountValue->text(), QStringLiteral("0"));
+    EXPECT_EQ(window->FEnumUsagesInfoList->Count(), 0);
     EXPECT_EQ(UsersOf(1), QString());
     QStringList merged = (users1 + QLatin1Char(',') + users2).split(QLatin1Char(','));
     std::sort(merged.begin(), merged.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
@@ -432,8 +441,13 @@ TEST_F(EditorEnumLists, DeletingAListClearsEveryParameterPointingAtItWhateverThe
     EXPECT_EQ(Browser().Enum, list);
     EXPECT_EQ(UsersOf(11), QString::number(late->ID));
 
+    // The usage grid shows the list's users until they lose it.
+    window->FEnumUsagesInfoList->EnumID = 11;
+    window->FEnumUsagesInfoList->Refresh();
+    ASSERT_EQ(window->FEnumUsagesInfoList->Count(), 1);
     answer = mrYes;
     window->btnDeleteEnumClick();
+    EXPECT_EQ(window->FEnumUsagesInfoList->Count(), 0);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], CoreText(2964));
     EXPECT_EQ(UsersOf(11), QString());

@@ -494,6 +494,17 @@ TEST_F(EditorParameterEdit, TheEnumerationPickerOffersTheListsOfItsKindAndTakesT
     Open(TParsInfoList::colList);
     EXPECT_EQ(window->cboEnumItems->Items().Count(), 1);
     EXPECT_EQ(picker.Enum, bits);
+
+    // A list made from the chooser of a parameter without one has the parameter's kind, whatever
+    // the chooser showed before.
+    for (const auto& [typedefWord, kind] : {std::pair{0x0200, 1}, std::pair{0x0600, 2}, std::pair{0x0800, 1}}) {
+        P().Typedef = static_cast<std::uint16_t>(typedefWord);
+        P().FK_EnumID = 0;
+        Open(TParsInfoList::colList);
+        window->mnuNewEnumClick();
+        ASSERT_NE(picker.Enum, nullptr);
+        EXPECT_EQ(picker.Enum->Kind, kind) << std::hex << typedefWord;
+    }
 }
 
 TEST_F(EditorParameterEdit, UsageCountsAreCountedAgainWhileTheyAreZero)

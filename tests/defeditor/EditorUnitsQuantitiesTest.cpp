@@ -18,9 +18,11 @@
 #include "localdb/DefQuantity.h"
 #include "localdb/DefUnit.h"
 #include "localdb/EnumRecords.h"
+#include "localdb/ParameterKptColumn.h"
 #include "localdb/TableParameters.h"
 #include "localdb/TableQuantities.h"
 #include "localdb/TableUnits.h"
+#include "platform/db/Query.h"
 #include "platform/rtl/Color.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
@@ -53,15 +55,35 @@ protected:
         ASSERT_EQ(parameter->SystemUnitID, 1);
         parameter->ViewUnitID = 1;
         parameter->SetViewUnit(Unit(1));
+        // Its own view units for two quantities, one of them the unit merged below.
+        parameter->QuantitySettings = {{39, 1, 0.0, 0.0}, {43, 6, 0.0, 0.0}};
         ASSERT_TRUE(sysDB->Parameters->SaveItem(parameter));
         OpenWindow();
     }
     TDefParameter* Parameter(int id) { return static_cast<TDefParameter*>(sysDB->Parameters->FindByID(id)); }
     TDefUnit* Unit(int id) { return static_cast<TDefUnit*>(sysDB->Units->FindByID(id)); }
     TDefQuantity* Quantity(int id) { return static_cast<TDefQuantity*>(sysDB->Quantities->FindByID(id)); }
+    // The parameter's own view unit per quantity, as "quantity:unit" from memory or from the file.
+    static QString ViewUnitsPerQuantity(const TDefParameter& parameter)
+    {
+        QStringList settings;
+        for (const TQuantitySetting& setting : parameter.QuantitySettings)
+            settings << QStringLiteral("%1:%2").arg(setting.QuantityID).arg(setting.ViewUnitID);
+        return settings.join(QLatin1Char(','));
+    }
+    QString ViewUnitsPerQuantityInFile()
+    {
+        db::TQuery query(sysDB->Database.get());
+        query.SQL = QStringLiteral("SELECT KPT FROM Pars WHERE ID = %1").arg(ParameterOnBar);
+        query.Open();
+        TDefParameter stored;
+        ReadKptColumn(stored, query.FieldByName(QStringLiteral("KPT")).AsBlob());
+        return ViewUnitsPerQuantity(stored);
+    }
     QString UnitsInFile()
     {
-        return Table(QStringLiteral("SELECT ID, SystemUnitID, ViewUnitID FROM Pars WHERE ID = %1").arg(ParameterOnBar)) +
+        return ViewUnitsPerQuantityInFile() + QLatin1Char('/') +
+               Table(QStringLiteral("SELECT ID, SystemUnitID, ViewUnitID FROM Pars WHERE ID = %1").arg(ParameterOnBar)) +
                QLatin1Char('/') + Table(QStringLiteral("SELECT QuantityID, FK_UnitID, FK_ViewUnitID FROM Quantities")) +
                QLatin1Char('/') + Table(QStringLiteral("SELECT UnitID FROM Units ORDER BY 1"));
     }
@@ -173,6 +195,8 @@ TEST_F(EditorUnitsQuantities, MergingAUnitMovesItsParametersAndQuantitiesThenDel
               QStringLiteral("2|2"));
     EXPECT_EQ(Parameter(ParameterOnBar)->SystemUnit, Unit(2));
     EXPECT_EQ(Parameter(ParameterOnBar)->ViewUnit, Unit(2));
+    EXPECT_EQ(ViewUnitsPerQuantity(*Parameter(ParameterOnBar)), QStringLiteral("39:2,43:6"));
+    EXPECT_EQ(ViewUnitsPerQuantityInFile(), QStringLiteral("39:2,43:6"));
     EXPECT_EQ(Table(QStringLiteral("SELECT FK_UnitID, FK_ViewUnitID FROM Quantities WHERE QuantityID = 39")),
               QStringLiteral("2|2"));
     EXPECT_EQ(Quantity(39)->FK_UnitID, 2);
@@ -199,6 +223,7 @@ TEST_F(EditorUnitsQuantities, AFailedUnitMergeLeavesFileAndRecordsAsTheyWere)
     EXPECT_EQ(UnitsInFile(), before);
     EXPECT_EQ(Parameter(ParameterOnBar)->SystemUnitID, 1);
     EXPECT_EQ(Parameter(ParameterOnBar)->ViewUnit, Unit(1));
+    EXPECT_EQ(ViewUnitsPerQuantity(*Parameter(ParameterOnBar)), QStringLiteral("39:1,43:6"));
     EXPECT_EQ(Quantity(39)->FK_ViewUnitID, 1);
     ASSERT_NE(Unit(1), nullptr);
     ASSERT_EQ(shown.size(), 2);

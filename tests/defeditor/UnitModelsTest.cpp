@@ -209,6 +209,17 @@ TEST_F(UnitModels, AUnitKeepsOneNameUntilALanguageDiffers)
     ASSERT_NE(textID, 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT FK_LangID, Text FROM Texts WHERE TextID = %1 ORDER BY FK_LangID").arg(textID)),
               (QStringList{"1|kaal", "2|bare", "3|bare"}));
+    // A unit the file refuses keeps its texts and their id, and says so.
+    sysDB->Database->ExecuteScript(
+        QStringLiteral("CREATE TRIGGER KeepUnit BEFORE UPDATE ON Units BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+    shown.clear();
+    EXPECT_FALSE(units->DeleteTranslations(Unit(14)));
+    EXPECT_EQ(TUnitsInfoList::UnitOf(*Unit(14)).FK_TextID, textID);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = %1").arg(textID)), QStringList{"3"});
+    EXPECT_NE(sysDB->Texts->FindByID(textID), nullptr);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("unit 14"))) << shown[1].toStdString();
+    sysDB->Database->ExecuteScript(QStringLiteral("DROP TRIGGER KeepUnit;"));
     // Its translations go on request, and it has one name again; a unit without asks nothing.
     shown.clear();
     EXPECT_TRUE(units->DeleteTranslations(Unit(14)));
