@@ -16,7 +16,13 @@ void TOrderedNotifList::RefillFrom(rtl::TList* source, bool takeCapacity)
         Clear();
         if (takeCapacity)
             SetCapacity(source->Capacity());
-        for (int i = 0; i < source->Count(); ++i)
-            InsertSorted(source->Get(i));
+        for (int i = 0; i < source->Count(); ++i) {
+            void* item = source->Get(i);
+            // A source in this list's own order comes in at the end: one compare instead of a search.
+            if (ViewCount == 1 && Count() > 0 && Compare(Get(Count() - 1), item) < 0)
+                Insert(Count(), item);
+            else
+                InsertSorted(item);
+        }
     });
 }

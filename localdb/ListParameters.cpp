@@ -9,11 +9,31 @@
 #include "localdb/TableQuantities.h"
 #include "localdb/TableUnits.h"
 
+#include <vector>
+
 namespace {
 
 std::int32_t Difference(std::int64_t a, std::int64_t b)
 {
     return static_cast<std::int32_t>(a - b);
+}
+
+// Puts `item` into order n of `list`: at the end when it sorts after the last entry there (one
+// compare instead of a search), else where a search places it.
+void PlaceInOrder(TListParameters& list, void* item, int n)
+{
+    rtl::TList* order = list.GetIndexList(n);
+    const int count = order->Count();
+    int position = count;
+    if (count > 0) {
+        void* last = order->Get(count - 1);
+        std::int32_t r = list.Views[static_cast<std::size_t>(n)].Compare(last, item);
+        if (r == 0)
+            r = list.TieOrder(last, item, n);
+        if (r >= 0)
+            position = list.FindInsertPos(item, n);
+    }
+    order->Insert(position, item);
 }
 
 } // namespace
@@ -104,9 +124,13 @@ void TListParameters::Refresh()
         // Every order takes its room at once, not in steps as the rows come in.
         for (int n = 0; n < ViewCount; ++n)
             GetIndexList(n)->SetCapacity(static_cast<int>(members.size()));
+        const auto kept = [this](const TDefParameter& parameter) {
+            return parameter.FK == static_cast<std::int32_t>(GroupID) && (Version == 0 || parameter.IsForVersion(Version));
+        };
+        std::vector<TDefParameter*> shown;
+        shown.reserve(members.size());
         for (TDefParameter* parameter : members) {
-            if (parameter->FK != static_cast<std::int32_t>(GroupID) ||
-                (Version != 0 && !parameter->IsForVersion(Version)))
+            if (!kept(*parameter))
                 continue;
             if (!parameter->Typed) {
                 parameter->Caption = SysDB->GetText(parameter->FK_TextID);
@@ -119,7 +143,21 @@ void TListParameters::Refresh()
             }
             if (parameter->DefStamp > NewestDefStamp)
                 NewestDefStamp = parameter->DefStamp;
-            InsertSorted(parameter);
+            shown.push_back(parameter);
+        }
+        // Every order takes the parameters in the same order of the group's own list where there
+        // is one (most then come in at the end); the first order, by ID, last, as an insert does.
+        const auto* ordered = ownList != this ? dynamic_cast<const TListParameters*>(ownList) : nullptr;
+        for (int n = ViewCount - 1; n >= 0; --n) {
+            if (n > 0 && ordered && ordered->ViewCount == ViewCount) {
+                const rtl::TList* source = ordered->GetIndexList(n);
+                for (int i = 0; i < source->Count(); ++i)
+                    if (auto* parameter = static_cast<TDefParameter*>(source->Get(i)); kept(*parameter))
+                        PlaceInOrder(*this, parameter, n);
+            } else {
+                for (TDefParameter* parameter : shown)
+                    PlaceInOrder(*this, parameter, n);
+            }
         }
         for (int i = 0; i < SysDB->IncludeGroups->Count(); ++i) {
             auto* entry = static_cast<TDefIncludeGroup*>(SysDB->IncludeGroups->Get(i));

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -178,12 +179,36 @@ TParRow* TParsInfoList::CreateParRow(TDefParameter* record)
     return row;
 }
 
-void TParsInfoList::Rebuild()
+template <typename Fill>
+void TParsInfoList::RefillRows(Fill&& fill)
 {
     MaxPN = -1;
-    FreeFoldedRows();
     BeginUpdate();
     try {
+        fill();
+        // One sort orders them all.
+        Sort();
+        MarkOverlaps();
+        UpdateClickNewLine();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    if (Grid && Count() > 0)
+        Grid->SetRow(Grid->FixedRows());
+}
+
+void TParsInfoList::TakeRow(TParRow& row)
+{
+    MaxPN = std::max<std::int32_t>(MaxPN, row.Parameter().PN);
+    ComputeRowChecks(row);
+}
+
+void TParsInfoList::Rebuild()
+{
+    FreeFoldedRows();
+    RefillRows([this] {
         Clear();
         const std::uint32_t version = CurrentVersionWord();
         const bool filtered = version != 0 && !allVersions;
@@ -195,21 +220,47 @@ void TParsInfoList::Rebuild()
             if (filtered && !record->IsForVersion(version))
                 continue;
             TParRow* row = CreateParRow(record);
-            MaxPN = std::max<std::int32_t>(MaxPN, record->PN);
-            ComputeRowChecks(*row);
-            // One sort below orders them all.
+            TakeRow(*row);
             rtl::TList::Add(row);
         }
-        Sort();
-        MarkOverlaps();
-        UpdateClickNewLine();
-    } catch (...) {
-        EndUpdate();
-        throw;
+    });
+}
+
+void TParsInfoList::ReorderRows()
+{
+    RefillRows([this] {
+        for (TParRow* row : FoldedRows)
+            rtl::TList::Add(row);
+        FoldedRows.clear();
+        // A row not stored has no record among the group's parameters: a rebuild drops it too.
+        for (int i = Count(); i-- > 0;)
+            if (GetRow(i)->Kind != 0)
+                Delete(i);
+        PlaceInRecordOrder();
+        for (int i = 0; i < Count(); ++i) {
+            GetRow(i)->Expanded = true;
+            TakeRow(*GetRow(i));
+        }
+    });
+}
+
+void TParsInfoList::PlaceInRecordOrder()
+{
+    std::unordered_map<const TBaseListItem*, int> at;
+    at.reserve(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i)
+        at.emplace(GetRow(i)->Record, i);
+    int next = 0;
+    for (int k = 0; k < Parameters->Count() && next < Count(); ++k) {
+        const auto found = at.find(static_cast<const TBaseListItem*>(Parameters->Get(k)));
+        if (found == at.end())
+            continue;
+        if (found->second != next) {
+            at[GetRow(next)->Record] = found->second;
+            rtl::TList::Exchange(next, found->second);
+        }
+        ++next;
     }
-    EndUpdate();
-    if (Grid && Count() > 0)
-        Grid->SetRow(Grid->FixedRows());
 }
 
 void TParsInfoList::UpdateClickNewLine()
@@ -756,8 +807,9 @@ bool TParsInfoList::ShiftParameterNumbers(std::uint16_t fromPN, std::int32_t amo
         throw;
     }
     // The parameters stay the same records (a split's copies lie outside the shown version): the
-    // end of the table's update has put them in order again, only the rows are built anew.
-    Rebuild();
+    // end of the table's update has put them in order again, and the rows keep their texts and
+    // ticks, only their order and overlaps change.
+    ReorderRows();
     return true;
 }
 

@@ -142,6 +142,17 @@ private:
     int CompareRows(void* a, void* b);
     TParRow* CreateParRow(TDefParameter* record);
     void Rebuild();
+    // Fills the rows through `fill` in one update, then sorts them, marks their overlaps and
+    // puts the grid on the first row.
+    template <typename Fill>
+    void RefillRows(Fill&& fill);
+    // A row taken into the list: the highest PN and the row's own checks.
+    void TakeRow(TParRow& row);
+    // Puts the rows of the same records in order again after their numbers changed, unfolded.
+    void ReorderRows();
+    // Puts the rows in the order of the group's parameter list, the order a rebuild takes them
+    // in: the sort then leaves rows that compare equal where a rebuild leaves them.
+    void PlaceInRecordOrder();
     void FreeFoldedRows();
     void ApplyNewParameterDefaults(TDefParameter& parameter) const;
     // Writes the copies for the versions outside the current range (inside the caller's

@@ -385,6 +385,32 @@ TEST_F(ParsInfoListTest, TicksAreStoredOnlyWhenChangedAndFoldedRowsKeepTheirs)
     EXPECT_TRUE(RowOf(2)->Ticked);
 }
 
+// Renumbering keeps the ticks the engineer set: rows without them would store an empty selection
+// for the application group when he leaves it.
+TEST_F(ParsInfoListTest, ShiftingNumbersKeepsTheTicksAndUnfoldsTheRows)
+{
+    auto* appGroup = static_cast<TDefAppGroup*>(sysDB->AppGroups->FindByID(1));
+    ASSERT_NE(appGroup, nullptr);
+    Show(true);
+    model->SetSelection(&appGroup->Selection);
+    model->SetTickMode(true);
+    model->ToggleTicked(RowOf(4));
+    model->ToggleExpanded(RowOf(2));
+    ASSERT_EQ(ShownIDs(), (QList<int>{1, 2, 4}));
+
+    ASSERT_TRUE(model->ShiftParameterNumbers(2, 10));
+    // In number order, unfolded; the record of PN 2 outside the current version stays behind.
+    QStringList rows;
+    for (int i = 0; i < model->Count(); ++i) {
+        const TParRow& row = *model->GetRow(i);
+        rows << QString("%1|%2|%3|%4").arg(row.Parameter().PN).arg(row.Record->ID).arg(row.Ticked).arg(row.Expanded);
+    }
+    EXPECT_EQ(rows.join(' ').toStdString(), "1|1|1|1 2|3|1|1 12|2|1|1 17|4|0|1");
+    EXPECT_EQ(model->MaxPN, 17);
+    model->StoreSelection();
+    EXPECT_EQ(appGroup->Selection.Words, (std::vector<std::int32_t>{1, 2, 2}));
+}
+
 TEST_F(ParsInfoListTest, TypedLimitsFitTheirType)
 {
     Show(true);

@@ -198,6 +198,14 @@ TEST(OrderedList, AssignTakesOnlyIdListsAndSortsThem)
     EXPECT_EQ(At(&byKey2, 0)->ID, 3);
     EXPECT_EQ(At(&source, 0)->RefCount, 2);
 
+    // A list of the source's own order takes the items as they stand and finds them.
+    TOrderedIDList copy;
+    copy.AssignFromList(&source);
+    ASSERT_EQ(copy.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(At(&copy, i)->ID, i + 1);
+    EXPECT_EQ(copy.FindByID(2), At(&source, 1));
+
     TwoViewList target;
     target.InsertSorted(new TestItem(99));
     target.AssignFromList(&source);

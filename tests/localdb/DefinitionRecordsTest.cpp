@@ -327,6 +327,32 @@ TEST_F(DefinitionRecordsTest, ParameterViewsShowVersionsAndIncludedGroups)
     EXPECT_EQ(general->Parameters->Count(), 3);
 }
 
+// A view takes its orders from the group's own list, which may still stand in the order of keys
+// changed since: every order comes out right all the same.
+TEST_F(DefinitionRecordsTest, ParameterViewsOrderByTheCurrentKeysWhateverTheGroupsListHolds)
+{
+    auto* group = new TDefGroup;
+    group->SetGroupID(270);
+    sysDB->Groups->InsertSorted(group);
+    sysDB->Parameters->BeginUpdate();
+    const std::uint32_t parIDs[] = {5, 1, 4, 1, 2, 3};
+    for (int id = 1; id <= 6; ++id)
+        AddParameter(id, 270, parIDs[id - 1], id == 4 ? V113 : V100)->PN = static_cast<std::uint16_t>(10 * id);
+    sysDB->Parameters->EndUpdate();
+    ASSERT_EQ(group->Parameters->Count(), 6);
+
+    // New numbers the group's list has not seen: 6 goes first, 1 last.
+    const auto* six = static_cast<TDefParameter*>(sysDB->Parameters->FindByID(6));
+    const auto* one = static_cast<TDefParameter*>(sysDB->Parameters->FindByID(1));
+    const_cast<TDefParameter*>(six)->PN = 1;
+    const_cast<TDefParameter*>(one)->PN = 99;
+    auto view = CreateGroupParameterList(sysDB->Parameters.get(), 270, 0);
+    EXPECT_EQ(Ids(*view), QList<std::int32_t>({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Ids(*view->GetIndexList(1)), QList<std::int32_t>({4, 2, 5, 6, 3, 1}));
+    EXPECT_EQ(Ids(*view->GetIndexList(2)), QList<std::int32_t>({6, 2, 3, 4, 5, 1}));
+    EXPECT_EQ(view->FindByParID(1)->ID, 4); // newest version first
+}
+
 TEST_F(DefinitionRecordsTest, AlarmAndDeviceVersionViews)
 {
     auto* alarm = new TDefAlarm;
