@@ -520,6 +520,10 @@ std::int32_t TDBNotificationList::AddRecord(TDBRecord* record)
     }
     if (!CanWrite() || !PostRecord(record))
         return 0;
+    // A post answered without an ID leaves nothing to tell the record by: the caller keeps (and
+    // frees) it, as when refused, and the table content that follows brings what was stored.
+    if (record->ID == 0 && !Batch)
+        return 0;
     // Content the server sent while the post was being answered may hold the record already:
     // the list keeps it once, as the caller's record. A record written into a batch has no id
     // until the commit, so it cannot stand for another record of the batch.

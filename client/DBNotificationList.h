@@ -64,8 +64,9 @@ public:
     TDBRecord* FindByID(std::int32_t id) const;
     TDBRecord* RecordAt(int index) const { return static_cast<TDBRecord*>(static_cast<rtl::TObject*>(Get(index))); }
 
-    // Posts the record and keeps it (the list owns it then); its id, or 0 when refused. Inside a
-    // batch the record is kept with id 0 until the commit.
+    // Posts the record and keeps it (the list owns it then); its id, or 0 when refused or when
+    // the answer gave none, and the record stays the caller's. Inside a batch the record is kept
+    // with id 0 until the commit.
     std::int32_t AddRecord(TDBRecord* record);
     bool UpdateRecord(TDBRecord* record) { return PostRecord(record); }
     bool PostRecord(TDBRecord* record);

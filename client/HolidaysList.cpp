@@ -1,6 +1,7 @@
 #include "client/HolidaysList.h"
 
 #include "foundation/CompareOrdered.h"
+#include "platform/rtl/Exceptions.h"
 
 #include <cmath>
 
@@ -17,6 +18,18 @@ std::int32_t CompareDates(THolidaysList*, void* a, void* b)
     if (std::isnan(x->Date) || std::isnan(y->Date))
         return static_cast<std::int32_t>(std::isnan(y->Date)) - static_cast<std::int32_t>(std::isnan(x->Date));
     return CompareOrdered(std::trunc(x->Date - y->Date), 0.0);
+}
+
+// The month and day of a date; false for a value that is no calendar day.
+bool DayOfYear(rtl::TDateTime date, int& month, int& day)
+{
+    try {
+        int year = 0;
+        rtl::DecodeDate(date, year, month, day);
+        return true;
+    } catch (const rtl::EConvertError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -120,16 +133,17 @@ bool THolidaysList::DeleteHoliday(THolidayRecord* holiday)
         return false;
     if (!holiday->Yearly)
         return DeleteOne(holiday);
-    int year = 0, month = 0, day = 0;
-    rtl::DecodeDate(holiday->Date, year, month, day);
+    int month = 0, day = 0;
+    // A date the server sent that is no calendar day shares its day with nothing.
+    if (!DayOfYear(holiday->Date, month, day))
+        return DeleteOne(holiday);
     bool result = false;
     for (int i = Count() - 1; i >= 0; --i) {
         if (i >= Count())
             continue;
         THolidayRecord* other = HolidayAt(i);
-        int y = 0, m = 0, d = 0;
-        rtl::DecodeDate(other->Date, y, m, d);
-        if (other->Yearly && m == month && d == day)
+        int m = 0, d = 0;
+        if (other->Yearly && DayOfYear(other->Date, m, d) && m == month && d == day)
             result = DeleteOne(other);
     }
     return result;

@@ -393,17 +393,10 @@ bool TScadaConnection::LinkedPass()
         } catch (...) {
             written = false; // a throwing transport counts as a failed write
         }
-        if (written) {
-            item->SentTick = TickCount();
-            if (item->RequestID != 0) {
-                PendingRequests.push_back(item);
-                ++PendingRequestCount;
-            } else {
-                DoneQueue.Push(item);
-            }
-        } else {
+        if (written)
+            Written(item);
+        else
             WriteFailed(item);
-        }
     }
     if (LinkUp)
         ReadFrames();
@@ -424,6 +417,25 @@ bool TScadaConnection::LinkedPass()
     if (!item)
         WaitForActivity(NextTimeoutMs());
     return true;
+}
+
+void TScadaConnection::Written(TScadaRequestItem* item)
+{
+    item->SentTick = TickCount();
+    if (item->RequestID != 0) {
+        PendingRequests.push_back(item);
+        ++PendingRequestCount;
+    } else {
+        DoneQueue.Push(item);
+    }
+}
+
+TScadaRequestItem* TScadaConnection::TakeQueuedRequest()
+{
+    auto* item = static_cast<TScadaRequestItem*>(SendQueue.Pop());
+    if (item)
+        Written(item);
+    return item;
 }
 
 bool TScadaConnection::WriteFrame(TScadaRequestItem* item)

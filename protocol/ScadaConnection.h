@@ -368,6 +368,13 @@ protected:
     void FailFromWorker(std::int32_t code);
     // Worker: waits up to `milliseconds` for bytes on the transport or a wake-up.
     void WaitForActivity(int milliseconds);
+    // The worker's part for a subclass that plays it on the main thread instead (a stand-in for
+    // the server): the next queued request, taken as written (kept pending when it has an id);
+    // the pass that fails every pending request whose time is up; the release of the replies
+    // the main thread has handled.
+    TScadaRequestItem* TakeQueuedRequest();
+    void TimeoutPass();
+    void ReleaseReplies();
 
     int WakeFd = -1;
 
@@ -439,8 +446,9 @@ private:
     void SuspendSelf();
     bool LinkedPass(); // false: leave the linked loop
     bool WriteFrame(TScadaRequestItem* item);
+    // Worker: a request is on its way; one with an id waits for its reply.
+    void Written(TScadaRequestItem* item);
     void ReadFrames();
-    void TimeoutPass();
     int NextTimeoutMs() const;
     void WriteFailed(TScadaRequestItem* item);
     // The item's waiter and callback hear that it was not sent; the link stays as it is.
@@ -449,7 +457,6 @@ private:
     // queued request fails, and the next start brings a new worker.
     void EndAfterFailure(const char* text);
     void PushFailure(TScadaRequestItem* item, std::int32_t failure);
-    void ReleaseReplies();
     bool ClaimAnswer(std::uint32_t requestID);
     void SetAnswerFailed(std::int32_t failure);
     std::uint32_t DrawRequestID();
