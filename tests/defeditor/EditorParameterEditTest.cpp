@@ -520,6 +520,11 @@ TEST_F(EditorParameterEdit, UsageCountsAreCountedAgainWhileTheyAreZero)
     EXPECT_EQ(window->labEnumID->text(), QStringLiteral("2"));
     EXPECT_EQ(window->txtEnumName->text(), QStringLiteral("PE_MODE_T"));
     EXPECT_EQ(window->cboEnumType->currentIndex(), 0);
+    // The type box makes the shown list binary, and its items are shown as bits at once.
+    window->cboEnumType->setCurrentIndex(1);
+    window->cboEnumTypeClick();
+    EXPECT_EQ(static_cast<TEnumRecord*>(sysDB->Enums->FindByID(2))->Kind, 2);
+    EXPECT_EQ(window->FEnumItemsInfoList->Kind, 2);
     static_cast<TEnumRecord*>(sysDB->Enums->FindByID(2))->Kind = 7;
     window->FEnumItemsInfoList->UsageCount = 0;
     window->lstEnumsClick();
