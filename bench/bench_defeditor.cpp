@@ -1132,6 +1132,7 @@ struct ParameterCellBench {
         grid = window->grdParameters;
         model->SetGroup(static_cast<TDefGroup*>(Station().Definitions().Groups->FindByID(9000)));
         model->SetCurrentVersion(0);
+        window->FApplicationContext = true; // parameters are edited below an application only
         const ui::TGridOptions options = grid->Options();
         ui::TGridOptions always = options;
         grid->SetOptions(always.Include(ui::goAlwaysShowEditor));
@@ -1140,7 +1141,8 @@ struct ParameterCellBench {
         grid->ShowEditor();
         grid->HideEditor();
         grid->SetOptions(options);
-        row = model->Count() > 0 ? model->GetRow(0) : nullptr;
+        // Without a cell editor the cells have no lists to measure.
+        row = model->Count() > 0 && grid->GetInplaceEditor() ? model->GetRow(0) : nullptr;
     }
     void Open(int columnID)
     {

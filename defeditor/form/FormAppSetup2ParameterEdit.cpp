@@ -384,6 +384,14 @@ void TfrmAppSetup::PrepareListCell(TVuskGridInplaceEdit& editor, const TDefParam
                     pickItems.AddObject(AppGroupCaption(*group), NumberObject(group->FK_GroupID));
             }
         } else if (p.SizeCode() == 1) {
+            // A drop-down left without OK may have left a selector cell open or a row edited;
+            // what they hold belongs to the parameter it was opened for, and an editing selector
+            // would keep its rows.
+            if (TVuskGridInplaceEdit* cell = grdGroupsSelector->GetInplaceEditor())
+                cell->setModified(false);
+            grdGroupsSelector->HideEditor();
+            if (grdGroupsSelector->EditState() != 0)
+                grdGroupsSelector->CancelEdit();
             FGroupSelectorInfoList->Load(std::vector<std::int32_t>(p.RefGroupIDs.begin(), p.RefGroupIDs.end()));
             editor.DropDownFocusControl = grdGroupsSelector;
             editor.CustomDropDown = grdGroupsSelector;
@@ -615,11 +623,16 @@ void TfrmAppSetup::CommitListCell(TParRow& row, const TVuskGridInplaceEdit* edit
         if (p.SizeCode() == 0) {
             p.RefGroupDefID = static_cast<std::int32_t>(PickedNumber(editor));
         } else if (p.SizeCode() == 1) {
+            // An id typed into a selector cell counts without Enter. The rows are read before the
+            // selector's edit ends: a row left without a group stays out instead of getting its
+            // former group back.
+            grdGroupsSelector->HideEditor();
             p.RefGroupIDs.clear();
             for (int i = 0; i < FGroupSelectorInfoList->Count(); ++i)
                 if (const TDefGroup* group =
                         TGroupSelectorInfoList::GroupOf(*FGroupSelectorInfoList->RowAt(i)))
                     p.RefGroupIDs.push_back(static_cast<std::uint32_t>(group->ID));
+            grdGroupsSelector->CheckBrowseMode();
         }
     } else if (editor && editor->CustomDropDown == lstOptions) {
         p.EnumSelection = CollectCheckedOptions();

@@ -17,13 +17,20 @@
 #include "localdb/TableUnits.h"
 #include "localdb/VersionsList.h"
 #include "platform/rtl/StringList.h"
+#include "platform/ui/ModalResult.h"
 #include "tests/support/EventPump.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -524,6 +531,11 @@ TEST_F(EditorParameterEdit, UsageCountsAreCountedAgainWhileTheyAreZero)
     EXPECT_EQ(window->labEnumID->text(), QStringLiteral("2"));
     EXPECT_EQ(window->txtEnumName->text(), QStringLiteral("PE_MODE_T"));
     EXPECT_EQ(window->cboEnumType->currentIndex(), 0);
+    // The type box makes the shown list binary, and its items are shown as bits at once.
+    window->cboEnumType->setCurrentIndex(1);
+    window->cboEnumTypeClick();
+    EXPECT_EQ(static_cast<TEnumRecord*>(sysDB->Enums->FindByID(2))->Kind, 2);
+    EXPECT_EQ(window->FEnumItemsInfoList->Kind, 2);
     static_cast<TEnumRecord*>(sysDB->Enums->FindByID(2))->Kind = 7;
     window->FEnumItemsInfoList->UsageCount = 0;
     window->lstEnumsClick();
@@ -615,4 +627,118 @@ TEST_F(EditorParameterEdit, TheDropDownsOpenUnderTheirCells)
     grid->SetOptions(options);
     // The mask panel showed the greyed range of its mask.
     EXPECT_EQ(window->MaskOfBoxes(), 0x0FFF);
+}
+
+// The groups of a local reference are edited in the selector that drops down from its list cell.
+TEST_F(EditorParameterEdit, TheGroupsSelectorGivesBackWhatWasTypedAndNothingOfACancelledEdit)
+{
+    OpenOnGroup60();
+    window->show();
+    window->window()->show();
+    grid->show();
+    std::uint32_t other = 0;
+    for (int i = 0; i < sysDB->Groups->Count() && other == 0; ++i)
+        if (const auto* group = static_cast<const TDefGroup*>(sysDB->Groups->Get(i)); group->ID != 60)
+            other = static_cast<std::uint32_t>(group->ID);
+    ASSERT_NE(other, 0u);
+    TParRow* second = model->GetRow(1);
+    P().Typedef = 0x0D02;
+    P().RefGroupIDs = {60};
+    second->Parameter().Typedef = 0x0D02;
+    second->Parameter().RefGroupIDs = {other};
+    TVuskDrawGrid* selector = window->grdGroupsSelector;
+    const ui::TGridOptions options = grid->Options();
+    ui::TGridOptions always = options;
+    grid->SetOptions(always.Include(ui::goAlwaysShowEditor));
+    // Opens the list cell of a row; inside the drop-down the first selector row's id is typed over
+    // (no Enter), then the drop-down is ended with the result.
+    auto dropDown = [&](int dataRow, const QString& id, int result) {
+        bool ended = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (ended || !editor->DropDownHostOpen() || !selector->isVisible())
+                return;
+            ended = true;
+            if (!id.isEmpty()) {
+                selector->setFocus();
+                selector->SetRow(selector->FixedRows());
+                selector->SetCol(selector->IndexOfVisibleColumnId(2));
+                selector->ShowEditor();
+                TVuskGridInplaceEdit* cell = selector->GetInplaceEditor();
+                cell->setFocus();
+                cell->selectAll();
+                for (const QChar digit : id) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+                    QCoreApplication::sendEvent(cell, &press);
+                }
+            }
+            editor->SetDropDownResult(result);
+        });
+        watch.start(20);
+        grid->SetRow(grid->FixedRows() + dataRow);
+        grid->SetCol(grid->IndexOfVisibleColumnId(TParsInfoList::colList));
+        grid->ShowEditor();
+        EXPECT_TRUE(PumpUntil([&] { return ended && !editor->DropDownHostOpen(); }, 15000));
+        watch.stop();
+        grid->HideEditor();
+        grid->CheckBrowseMode();
+    };
+
+    dropDown(0, QString::number(other), ui::mrOk);
+    EXPECT_EQ(P().RefGroupIDs, std::vector<std::uint32_t>{other});
+
+    // What was typed in a cancelled drop-down stays out, also of the next parameter's groups.
+    dropDown(0, QStringLiteral("60"), ui::mrCancel);
+    EXPECT_EQ(P().RefGroupIDs, std::vector<std::uint32_t>{other});
+    dropDown(1, QString(), ui::mrOk);
+    EXPECT_EQ(second->Parameter().RefGroupIDs, std::vector<std::uint32_t>{other});
+    EXPECT_EQ(selector->EditState(), 0);
+    grid->SetOptions(options);
+}
+
+TEST_F(EditorParameterEdit, ANewBitParameterFollowsTheRowsOfItsNumberAndOpensItsMask)
+{
+    OpenOnGroup60();
+    window->show();
+    window->window()->show();
+    grid->show();
+    grid->resize(900, 300); // the grid has no height of its own until its page is laid out
+    // The edit menu opened with the right button on a data row, then the command chosen.
+    auto chooseOn = [&](int dataRow) {
+        const int gridRow = grid->FixedRows() + dataRow;
+        const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(TParsInfoList::colPN), gridRow);
+        const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &release);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid->viewport(), &menu);
+        window->mnuEdit->close();
+        ASSERT_EQ(grid->PopupCell().Y, gridRow);
+        window->mnuEdit->findChild<QAction*>(QStringLiteral("mnuNewBitPar"))->trigger();
+    };
+    const int count = model->Count();
+    const std::uint16_t firstPN = model->GetRow(0)->Parameter().PN;
+    chooseOn(0);
+    ASSERT_EQ(model->Count(), count + 1);
+    EXPECT_EQ(grid->Row(), grid->FixedRows() + 1);
+    EXPECT_EQ(model->GetRow(1)->Parameter().PN, firstPN);
+    EXPECT_EQ(grid->EditState(), 2);
+    EXPECT_EQ(grid->Col(), grid->IndexOfVisibleColumnId(TParsInfoList::colMask));
+    EXPECT_TRUE(grid->EditorMode());
+    grid->HideEditor();
+    grid->CancelEdit();
+    ASSERT_EQ(model->Count(), count);
+
+    // From the last number the new row is appended.
+    const std::uint16_t lastPN = model->GetRow(count - 1)->Parameter().PN;
+    chooseOn(count - 1);
+    ASSERT_EQ(model->Count(), count + 1);
+    EXPECT_EQ(grid->Row(), grid->FixedRows() + count);
+    EXPECT_EQ(model->GetRow(count)->Parameter().PN, lastPN);
+    grid->HideEditor();
+    grid->CancelEdit();
 }
