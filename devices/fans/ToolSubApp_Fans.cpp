@@ -8,6 +8,7 @@
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFanItem.h"
 #include "gfx/DrawFunctions.h"
+#include "platform/sys/TickCount.h"
 #include "platform/ui/Canvas.h"
 
 #include <QLabel>
@@ -138,7 +139,7 @@ void TToolSubApp_Fans::FanTaskClick(rtl::TObject* sender)
 void TToolSubApp_Fans::SetProgramState(std::uint16_t state)
 {
     ProgramState = state;
-    ProgramChangeTime = rtl::Now();
+    ProgramChangeTick = sys::GetTickCount();
 }
 
 // ---- the cycle ----
@@ -233,7 +234,7 @@ void TToolSubApp_Fans::Monitor(bool& idle)
         switch (ToolApp->DeviceParamRequest(ProgramStateProperty, Index(), value, 0)) {
         case TBaseToolApp::Failed: FTaskData.MainFase = MainFaseFailed; break;
         case TBaseToolApp::Done:
-            if (value != ProgramState && ToolApp->LastReadTime > ProgramChangeTime)
+            if (value != ProgramState && static_cast<std::int32_t>(ToolApp->LastReadTick - ProgramChangeTick) > 0)
                 ProgramState = value;
             FTaskData.MainFase = 1;
             idle = false;

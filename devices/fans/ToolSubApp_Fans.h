@@ -1,7 +1,6 @@
 #pragma once
 #include "devices/tools/BaseToolSubApp.h"
 #include "devices/tools/TickTimer.h"
-#include "platform/rtl/DateTime.h"
 #include "platform/rtl/RtlObject.h"
 
 #include <QString>
@@ -177,7 +176,8 @@ public:
     std::uint16_t MeasurementCount = 0;
     std::uint16_t DeviceNo = 0;
     std::uint16_t ProgramState = 0;
-    rtl::TDateTime ProgramChangeTime = 0;
+    // The tick count of the last program write: an answer to a read sent before it is older.
+    std::uint32_t ProgramChangeTick = 0;
     std::uint16_t ProgramTimer = 0;
     std::uint16_t DeltaPState = 0;
     bool ExtendedFirmware = false;

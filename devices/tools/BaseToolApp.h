@@ -184,7 +184,8 @@ public:
     int ViewItemHeight = 0;
     TDrawViewItemEvent OnDrawViewItem;
     int LastResult = 0;
-    rtl::TDateTime LastReadTime = 0;
+    // The tick count when the last read's word went out.
+    std::uint32_t LastReadTick = 0;
     bool CacheReady = false;
     std::bitset<256> NodeKinds;
     QStringList LogText;

@@ -7,7 +7,7 @@
 #include "client/VuskClientCanTerminals.h"
 #include "devices/tools/DeviceConfigCache.h"
 #include "foundation/BrakvelTimers.h"
-#include "platform/rtl/DateTime.h"
+#include "platform/sys/TickCount.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ int TBaseToolApp::DeviceParamRequest(std::uint32_t property, std::uint16_t index
     if (LastResult != Done)
         return LastResult;
     value = r.Values[0];
-    LastReadTime = r.SendTime;
+    LastReadTick = r.SendTick;
     return Done;
 }
 
@@ -163,9 +163,9 @@ bool TBaseToolApp::QueueWord(TToolRequest& r)
                                         AddressHigh());
     if (sequence == 0)
         return false;
-    // Only a word that went out has a send time to tell; reading the clock for every cached word
-    // would cost more than the look-up.
-    r.SendTime = rtl::Now();
+    // The tick count, not the date and time: reading the local time for every word would cost more
+    // than the request itself.
+    r.SendTick = sys::GetTickCount();
     r.Sequence = sequence;
     r.ReplyReceived = false;
     r.ReplyOK = false;
@@ -193,7 +193,7 @@ int TBaseToolApp::ProcessRequest(int slot)
                 return Pending;
             }
             TVuskClientCanTerminals* bus = Bus();
-            r.SendTime = rtl::Now();
+            r.SendTick = sys::GetTickCount();
             if (!bus || !Device ||
                 !bus->SendBusWrite(0, TerminalID(), r.Values[word], static_cast<std::uint16_t>(r.Index),
                                    r.Property + static_cast<std::uint32_t>(r.WordNo), AddressHigh(), AddressLow(),

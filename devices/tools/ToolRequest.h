@@ -1,6 +1,5 @@
 #pragma once
 #include "devices/tools/TickTimer.h"
-#include "platform/rtl/DateTime.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +22,8 @@ struct TToolRequest {
     int WordNo = 0;
     bool ReplyReceived = false;
     bool ReplyOK = false;
-    rtl::TDateTime SendTime = 0;
+    // The tick count when the word went out.
+    std::uint32_t SendTick = 0;
     // The bus request of the word in flight: only its reply is this slot's.
     std::uint32_t Sequence = 0;
 };

@@ -8,6 +8,10 @@
 #include "devices/tools/TickTimer.h"
 #include "platform/sys/TestClock.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +38,29 @@ TEST(TickTimer, ExpiresOnceItsIntervalIsOverAcrossTheTickCountsWrap)
         timer.Force();
         EXPECT_TRUE(timer.Check());
     }
+}
+
+// A restart keeps the wake-up armed by the start before; the loop must still turn at the new due
+// tick, or a poll waiting on a lost reply would sleep until something else woke it.
+TEST(TickTimer, ARestartWhileArmedStillWakesTheLoopAtTheNewDueTick)
+{
+    constexpr std::uint32_t interval = 300;
+    TTickTimer timer(interval);
+    timer.Restart();
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    timer.Restart();
+    since.restart();
+    // Only the timer's own wake-up ends the sleeps below; the fallback ends a test that failed.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    fallback.start(15000);
+    while (!timer.Check() && fallback.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(fallback.isActive()) << "no wake-up came";
+    EXPECT_GE(since.elapsed(), interval);
 }
 
 TEST_F(DeviceTools, StartUpReadsTheFunctionTableAsTheFirmwareOffersIt)

@@ -4,6 +4,7 @@
 #include "FanSubAppFixture.h"
 
 #include "devices/tools/ToolFanItem.h"
+#include "platform/sys/TickCount.h"
 #include "platform/ui/Canvas.h"
 
 #include <QLineEdit>
@@ -50,8 +51,6 @@ TEST_F(FanSubApp, FindsItsInterfaceByBusNumberBeforeFirmware420AndByProbingFrom4
 TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgramWriteAgainstOlderAnswers)
 {
     ASSERT_TRUE(Start());
-    rtl::TDateTime now = 46000.25;
-    rtl::SetClock([&] { return now; });
     TToolApp_Tarn& a = ToolA();
     KeepDialogsOpen(); // the test the controller runs opens its dialog
     Fans& app = App(a, 1);
@@ -63,10 +62,10 @@ TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgram
     ASSERT_TRUE(Run(app, [&] { return app.ProgramState == Fans::ProgramTest && app.SubFase == 1; }));
     EXPECT_EQ(app.SubTask, Fans::SubTest);
 
-    // The tool wrote "stop" one second after its poll went out: the poll's answer is older.
+    // The tool wrote "stop" after its poll went out: the poll's answer is older.
     Controller(Bus::ControllerA).Set(Fans::ProgramStateProperty, 0, 0);
     app.ProgramState = Fans::ProgramStop;
-    app.ProgramChangeTime = now + 1.0 / 86400;
+    app.ProgramChangeTick = sys::GetTickCount() + 60000;
     app.FTaskData.MainFase = 0;
     app.PollTimer->Force();
     ASSERT_TRUE(Run(app, [&] { return app.FTaskData.MainFase != 0; }));
@@ -74,7 +73,7 @@ TEST_F(FanSubApp, FollowsATestStartedElsewhereInTheSameStepAndKeepsItsOwnProgram
     // The dialog, no longer following a test, has closed and written its own stop.
     ASSERT_TRUE(Run(app, [&] { return app.SubTask != Fans::SubTest; }));
     // A poll sent after the write is taken.
-    now += 2.0 / 86400;
+    app.ProgramChangeTick = sys::GetTickCount() - 1000;
     app.FTaskData.MainFase = 0;
     app.PollTimer->Force();
     ASSERT_TRUE(Run(app, [&] { return app.FTaskData.MainFase != 0; }));

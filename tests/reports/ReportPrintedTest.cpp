@@ -1,19 +1,24 @@
 // The reports as they come out of the printer: printed by the program's print engine from its
 // preview to PDF, the pages rasterised and measured (bands of period columns, totals, the WKO
-// form in landscape), never compared pixel by pixel.
+// form in landscape), never compared pixel by pixel, and their text read back from the PDF (each
+// meter's name on its own pages, the period heads, the totals).
 #include "tests/reports/ReportPageFixture.h"
 #include "tests/reports/PrintFixtures.h"
 
 #include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
 #include "controls/VuskToolbar.h"
 #include "reports/print/FormPrintPreview.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <numeric>
 #include <utility>
 
 using namespace fake;
@@ -100,14 +105,81 @@ QRect FrameOf(const QImage& page)
     return {};
 }
 
+// The figures of a printed line, left to right: a number (its last separator before two digits is
+// the decimal one, any other groups thousands) or NaN for a value the report could not give ("-,-").
+std::vector<double> FiguresOf(const QString& line)
+{
+    static const QRegularExpression figure(QStringLiteral("-,-|-?\\d[\\d.,]*[.,]\\d\\d(?!\\d)"));
+    std::vector<double> figures;
+    for (auto it = figure.globalMatch(line); it.hasNext();) {
+        QString text = it.next().captured();
+        if (text == QLatin1String("-,-")) {
+            figures.push_back(NAN);
+            continue;
+        }
+        const QString decimals = text.right(2);
+        text.chop(3);
+        text.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+        figures.push_back((text + QLatin1Char('.') + decimals).toDouble());
+    }
+    return figures;
+}
+
+double SumOf(const std::vector<double>& figures, std::size_t column, std::size_t step = 1)
+{
+    double sum = 0;
+    for (std::size_t i = column; i < figures.size(); i += step)
+        sum += std::isnan(figures[i]) ? 0 : figures[i];
+    return sum;
+}
+
+// A general report's page as its text reads: the title (the meter), and per band its period heads
+// and the figures of its first row; then the totals' figures when the page has them.
+struct TPrintedPage {
+    QString Title;
+    QStringList Heads;
+    std::vector<double> FirstRow;
+    bool Totals = false;
+    std::vector<double> TotalsRow;
+};
+
+TPrintedPage ReadPage(const QString& text, const QString& totalsCaption)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    TPrintedPage page;
+    if (lines.isEmpty())
+        return page;
+    page.Title = lines[0];
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    for (int i = 1; i + 1 < lines.size(); ++i) {
+        if (lines[i] == totalsCaption) {
+            page.Totals = true;
+            if (i + 2 < lines.size())
+                page.TotalsRow = FiguresOf(lines[i + 2]);
+            break;
+        }
+        // A head line holds no figures and the line below it does.
+        if (FiguresOf(lines[i]).empty() && !FiguresOf(lines[i + 1]).empty()) {
+            page.Heads << lines[i].split(gap);
+            const std::vector<double> row = FiguresOf(lines[i + 1]);
+            page.FirstRow.insert(page.FirstRow.end(), row.begin(), row.end());
+        }
+    }
+    return page;
+}
+
 class ReportPrinted : public ReportPage {
 protected:
     void SetUp() override
     {
         ReportPage::SetUp();
         pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-        if (pdftoppm.isEmpty())
-            GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+        pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftoppm.isEmpty() || pdftotext.isEmpty())
+            GTEST_SKIP() << "pdftoppm and pdftotext (poppler-utils) are not installed";
         auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
         printer = owned.get();
         printer->SetDialogs(std::make_unique<TAnsweringDialogs>());
@@ -147,6 +219,16 @@ protected:
             pages.push_back(QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32));
         return pages;
     }
+    // The text of page `number` (from 1) of the printed PDF, words on a line as they stand.
+    QString PageText(int number) const
+    {
+        QProcess text;
+        const QString page = QString::number(number);
+        text.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), page, QStringLiteral("-l"), page,
+                               printer->Printer().outputFileName(), QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(15000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
     void ChooseMonths(int fromYear, int fromMonth, int untilYear, int untilMonth)
     {
         Next();
@@ -163,6 +245,7 @@ protected:
 
     QTemporaryDir folder;
     QString pdftoppm;
+    QString pdftotext;
     VuskPrinting::TVuskPrinter* printer = nullptr;
     int previews = 0;
 };
@@ -233,6 +316,40 @@ TEST_F(ReportPrinted, GeneralReportPrintsPeriodColumnsInBandsAndTotalsWhenAsked)
             for (std::size_t b = 0; b < heads.size(); ++b)
                 EXPECT_NEAR(left[b].first, heads[b].second, 2) << "band " << b;
         }
+        // The text as printed: each meter's own name over its pages, a head and a figure for every
+        // period column, the periods in order, and the totals on its last page when asked for,
+        // adding up what its columns show.
+        const QString totalsCaption = VuskCore->GetText(15430);
+        int columns = 0;
+        for (const std::vector<int>& bands : c.Pages)
+            columns += std::accumulate(bands.begin(), bands.end(), 0);
+        for (std::size_t meter = 0; meter < 2; ++meter) {
+            SCOPED_TRACE(meter);
+            QStringList heads;
+            std::vector<double> figures;
+            TPrintedPage printed;
+            for (std::size_t p = 0; p < c.Pages.size(); ++p) {
+                printed = ReadPage(PageText(int(meter * c.Pages.size() + p) + 1), totalsCaption);
+                EXPECT_EQ(printed.Title, QStringLiteral("Meter %1").arg(meter == 0 ? 40 : 50)) << "page " << p;
+                EXPECT_EQ(printed.Totals, c.Totals && p + 1 == c.Pages.size()) << "page " << p;
+                heads << printed.Heads;
+                figures.insert(figures.end(), printed.FirstRow.begin(), printed.FirstRow.end());
+            }
+            ASSERT_EQ(heads.size(), columns) << heads.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(figures.size(), std::size_t(columns));
+            for (int i = 1; i < heads.size(); ++i) {
+                const QDate day = QDate::fromString(heads[i], QStringLiteral("yyyy-MM-dd"));
+                if (day.isValid())
+                    EXPECT_EQ(QDate::fromString(heads[i - 1], QStringLiteral("yyyy-MM-dd")).addDays(1), day);
+                else
+                    EXPECT_LE(heads[i - 1].right(4).toInt(), heads[i].right(4).toInt()) << "month heads in order";
+            }
+            EXPECT_EQ(heads.removeDuplicates(), 0) << "each column its own period";
+            if (c.Totals) {
+                ASSERT_FALSE(printed.TotalsRow.empty());
+                EXPECT_NEAR(printed.TotalsRow[0], SumOf(figures, 0), 0.01);
+            }
+        }
     }
 }
 
@@ -264,6 +381,37 @@ TEST_F(ReportPrinted, WkoOverviewPrintsTheFormInLandscapeForEachMeter)
     EXPECT_LT(frames[0].right(), pages[0].width() - 1);
     EXPECT_LT(frames[0].bottom(), pages[0].height() - Px(ContentBottomMargin) + Px(50));
     EXPECT_EQ(frames[1], frames[0]);
+    // The text as printed: on the first meter's page each quarter adds up its three months and
+    // "Totaal" its quarters (the heat delivered, MWh); the second meter logged nothing, and nothing
+    // of the first meter's figures stands on its page.
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const QStringList lines = PageText(int(p) + 1).split(QLatin1Char('\n'));
+        std::vector<double> months;
+        std::vector<double> quarters;
+        std::vector<double> total;
+        for (const QString& line : lines) {
+            const QString caption = line.trimmed();
+            const std::vector<double> figures = FiguresOf(line);
+            if (caption.startsWith(QLatin1String("Totaal"))) {
+                total = figures;
+            } else if (QRegularExpression(QStringLiteral("^\\de kwartaal")).match(caption).hasMatch()) {
+                ASSERT_EQ(months.size(), 3u * (quarters.size() + 1)) << caption.toStdString();
+                ASSERT_FALSE(figures.empty());
+                quarters.push_back(figures[0]);
+                EXPECT_NEAR(figures[0], SumOf({months.end() - 3, months.end()}, 0), 0.03) << caption.toStdString();
+            } else if (figures.size() > 2 && !caption.isEmpty() && caption[0].isLetter()) {
+                months.push_back(figures[2]);
+            }
+        }
+        ASSERT_EQ(quarters.size(), 4u);
+        ASSERT_GT(total.size(), 2u);
+        EXPECT_NEAR(total[2], SumOf(quarters, 0), 0.01);
+        if (p == 0)
+            EXPECT_GT(total[2], 0);
+        else
+            EXPECT_EQ(SumOf(months, 0) + SumOf(quarters, 0) + SumOf(total, 0), 0);
+    }
     // The next job prints on the printer as the user left it.
     EXPECT_EQ(printer->Printer().pageLayout().orientation(), QPageLayout::Portrait);
 }
