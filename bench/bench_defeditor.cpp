@@ -1166,6 +1166,8 @@ void OpenUnitListOf5000Units(benchmark::State& state)
     }
     TTableUnits& units = *Station().Definitions().Units;
     std::vector<TDefUnit*> added;
+    // One notice for the whole setup: the open units grid recounts its uses on each.
+    units.BeginUpdate();
     for (int i = 0; i < 5000; ++i) {
         auto* unit = new TDefUnit;
         unit->ID = 200000 + i;
@@ -1174,6 +1176,7 @@ void OpenUnitListOf5000Units(benchmark::State& state)
         units.InsertSorted(unit);
         added.push_back(unit);
     }
+    units.EndUpdate();
     TDefParameter& parameter = cell.row->Parameter();
     TDefUnit* before = parameter.SystemUnit;
     parameter.SetSystemUnit(added.front());
@@ -1182,8 +1185,10 @@ void OpenUnitListOf5000Units(benchmark::State& state)
     state.counters["entries"] = cell.grid->GetInplaceEditor()->PickList->Items().Count();
     parameter.SetSystemUnit(before);
     cell.grid->GetInplaceEditor()->PickList->Items().Clear();
+    units.BeginUpdate();
     for (TDefUnit* unit : added)
         units.Remove(unit);
+    units.EndUpdate();
 }
 BENCHMARK(OpenUnitListOf5000Units)->Unit(benchmark::kMillisecond);
 
