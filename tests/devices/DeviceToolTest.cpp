@@ -6,6 +6,7 @@
 #include "devices/tools/DeviceConfigCache.h"
 #include "devices/tools/FrameToolCalibration.h"
 #include "devices/tools/TickTimer.h"
+#include "platform/sys/TickCount.h"
 #include "platform/sys/TestClock.h"
 
 #include <QCoreApplication>
@@ -51,8 +52,9 @@ TEST(TickTimer, ARestartWhileArmedStillWakesTheLoopAtTheNewDueTick)
     since.start();
     while (since.elapsed() < 100)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Read on the timer's own clock: a finer clock may see a millisecond less than its ticks.
+    const std::uint32_t restarted = sys::GetTickCount();
     timer.Restart();
-    since.restart();
     // Only the timer's own wake-up ends the sleeps below; the fallback ends a test that failed.
     QTimer fallback;
     fallback.setSingleShot(true);
@@ -60,7 +62,7 @@ TEST(TickTimer, ARestartWhileArmedStillWakesTheLoopAtTheNewDueTick)
     while (!timer.Check() && fallback.isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_TRUE(fallback.isActive()) << "no wake-up came";
-    EXPECT_GE(since.elapsed(), interval);
+    EXPECT_GE(sys::GetTickCount() - restarted, interval);
 }
 
 TEST_F(DeviceTools, StartUpReadsTheFunctionTableAsTheFirmwareOffersIt)
