@@ -12,7 +12,9 @@ using bkv::controls::TBrakvelLabel;
 namespace BrakvelControls {
 namespace {
 
-constexpr int FieldWidth = 18;
+// The colons' labels are opaque and start at 18 and 40: a field reaching past them lost the
+// digits under them (the right-aligned hours "18" showed as "1:").
+constexpr int FieldWidth = 16;
 
 QString TwoDigits(int value)
 {

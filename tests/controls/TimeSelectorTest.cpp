@@ -2,6 +2,8 @@
 #include "controls/InplaceEdit.h"
 #include "tests/controls/ControlHost.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 using bkv::controls::TBrakvelLabel;
@@ -55,6 +57,26 @@ TEST(TimeSelector, LayoutAndDisplay)
     EXPECT_EQ(with.selector->KindCode, 34);
     EXPECT_EQ(with.selector->MinuteField->KindCode, 3402);
     EXPECT_EQ(with.selector->HourField->GetAlignment(), 2);
+}
+
+// A separator's label is opaque: lying over a field it hides the field's digits ("1:30" for 18:30).
+TEST(TimeSelector, NoSeparatorCoversAFieldAndTwoDigitHoursFit)
+{
+    SelectorFixture f(true);
+    f.selector->SetTime(rtl::EncodeTime(18, 30, 0, 0));
+    TBrakvelLabel* fields[] = {f.selector->HourField, f.selector->MinuteField, f.selector->SecondField};
+    for (int i = 0; i < f.selector->GetChildCount(); ++i) {
+        auto* separator = dynamic_cast<TBrakvelLabel*>(f.selector->GetChild(i));
+        if (!separator || separator->Caption != ":")
+            continue;
+        for (TBrakvelLabel* field : fields) {
+            const bool apart = separator->GetLeft() >= field->GetLeft() + field->GetWidth() ||
+                               field->GetLeft() >= separator->GetLeft() + separator->GetWidth();
+            EXPECT_TRUE(apart) << "separator at " << separator->GetLeft() << " over the field at " << field->GetLeft();
+        }
+    }
+    const QFontMetrics metrics(*f.selector->HourField->Font);
+    EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("23")), f.selector->HourField->GetWidth());
 }
 
 TEST(TimeSelector, StepsWrapAndTheArrowsKeepWorking)
