@@ -539,11 +539,14 @@ bool FakeServer::LinkOpen() const
     return linkOpen;
 }
 
+// The limit is at least 15 seconds, as with the tests' event pump: on a loaded two-core machine the
+// program under test can take seconds for what comes at once on a quiet one, and no caller waits
+// for something that should not come.
 template <class Pred>
 bool FakeServer::WaitUntil(int timeoutMs, Pred pred) const
 {
     std::unique_lock lock(guard);
-    return changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), pred);
+    return changed.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 15000)), pred);
 }
 
 bool FakeServer::WaitForFrames(std::size_t count, int timeoutMs) const
