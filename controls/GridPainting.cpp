@@ -68,8 +68,13 @@ void DrawShortened(QPainter& g, const QString& text, const QFont& font, const QR
     // length is measured over no more than that, a few times, to find the longest start that
     // fits before the dots.
     const qsizetype bound = static_cast<qsizetype>(std::max<qreal>(room, 0)) * 2 + 8;
+    // The whole text is measured on the layout its drawing keeps where that gives its width.
+    const auto fitsWhole = [&] {
+        const std::optional<qreal> width = vertical ? std::nullopt : DrawnLineWidth(g, text, font, rect, &format);
+        return width ? *width <= room : fits(text);
+    };
     QString shown = text;
-    if (text.size() > bound || !fits(text)) {
+    if (text.size() > bound || !fitsWhole()) {
         qsizetype low = 0;
         qsizetype high = std::min(text.size(), bound);
         while (low < high) {

@@ -1,13 +1,11 @@
 #include "gfx/StringFormat.h"
 
-#include "gfx/LaidOutTexts.h"
+#include "platform/ui/LaidOutTexts.h"
 
 #include <QBrush>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-
-#include <unordered_map>
 
 namespace {
 
@@ -37,48 +35,12 @@ QRectF Oriented(const QRectF& layout, const StringFormat& format)
     return (format.Flags & StringFormat::DirectionVertical) ? QRectF(0, 0, layout.height(), layout.width()) : layout;
 }
 
-// The elided form of a text for one font, device resolution and width. Pictures draw the same
-// few texts again on every repaint, and eliding lays the text out in full each time.
-class ElidedTexts {
-public:
-    QString Get(const QString& text, const QFont& font, const QPaintDevice* device, qreal width)
-    {
-        Key key{text, font, device ? device->logicalDpiX() : -1, device ? device->logicalDpiY() : -1, width};
-        if (const auto found = texts.find(key); found != texts.end())
-            return found->second;
-        const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-        if (texts.size() >= Capacity)
-            texts.clear();
-        return texts.emplace(std::move(key), metrics.elidedText(text, Qt::ElideRight, width)).first->second;
-    }
-
-private:
-    static constexpr std::size_t Capacity = 4096;
-    struct Key {
-        QString Text;
-        QFont Font;
-        int DpiX;
-        int DpiY;
-        qreal Width;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        std::size_t operator()(const Key& k) const
-        {
-            return qHashMulti(0, k.Text, k.Font, k.DpiX, k.DpiY, k.Width);
-        }
-    };
-    std::unordered_map<Key, QString, Hash> texts;
-};
-
 QString Trimmed(const QString& text, const QFont& font, const QPaintDevice* device, const QRectF& layout,
                 const StringFormat& format)
 {
     if (format.Trimming != StringTrimming::EllipsisCharacter || !(format.Flags & StringFormat::NoWrap))
         return text;
-    // Painting may happen on more than one thread (printing): each keeps its own texts.
-    thread_local ElidedTexts elided;
-    return elided.Get(text, font, device, layout.width());
+    return ElidedText(text, font, device, layout.width());
 }
 
 } // namespace
@@ -114,4 +76,20 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
     }
     DrawLaidOutText(painter, area, QtFlags(used), Trimmed(text, font, painter.device(), area, used));
     painter.restore();
+}
+
+std::optional<qreal> DrawnLineWidth(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                                    const StringFormat* format)
+{
+    const StringFormat used = format ? *format : StringFormat{};
+    const bool trimmed = used.Trimming == StringTrimming::EllipsisCharacter && (used.Flags & StringFormat::NoWrap);
+    if ((used.Flags & StringFormat::DirectionVertical) || trimmed)
+        return std::nullopt;
+    painter.save();
+    painter.setFont(font);
+    std::optional<qreal> width;
+    if (painter.font() == font)
+        width = LaidOutLineWidth(painter, layout, QtFlags(used), text);
+    painter.restore();
+    return width;
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/ui/LaidOutTexts.h"
 #include "platform/ui/SystemColors.h"
 
 #include <QFontMetrics>
@@ -177,7 +178,6 @@ int TCanvas::TextHeight(const QString&) const
 int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
 {
     const QFont& font = CurrentQFont();
-    const QFontMetrics metrics(font, painter.device());
     int qtFlags = 0;
     qtFlags |= (flags & DT_RIGHT) ? Qt::AlignRight : (flags & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
     if (flags & DT_SINGLELINE)
@@ -192,10 +192,13 @@ int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
     QString shown = (flags & DT_SINGLELINE) ? QString(text).replace('\n', ' ').remove('\r') : text;
     const QRect area = ToQRect(rect);
     if (flags & DT_END_ELLIPSIS)
-        shown = metrics.elidedText(shown, Qt::ElideRight, area.width(), qtFlags & Qt::TextShowMnemonic);
+        shown = (qtFlags & Qt::TextShowMnemonic)
+                    ? QFontMetrics(font, painter.device()).elidedText(shown, Qt::ElideRight, area.width(), Qt::TextShowMnemonic)
+                    : ElidedText(shown, font, painter.device(), area.width());
     if (flags & DT_CALCRECT) {
-        const QRect needed = metrics.boundingRect(QRect(area.left(), area.top(), (qtFlags & Qt::TextWordWrap) ? area.width() : 100000, 100000),
-                                                  qtFlags & ~(Qt::AlignVertical_Mask | Qt::AlignHorizontal_Mask), shown);
+        const QRect needed = QFontMetrics(font, painter.device())
+                                 .boundingRect(QRect(area.left(), area.top(), (qtFlags & Qt::TextWordWrap) ? area.width() : 100000, 100000),
+                                               qtFlags & ~(Qt::AlignVertical_Mask | Qt::AlignHorizontal_Mask), shown);
         rect.Right = rect.Left + needed.width();
         rect.Bottom = rect.Top + needed.height();
         return needed.height();
@@ -205,10 +208,11 @@ int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
         painter.setClipRect(area, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(ToQColor(Font.Color));
-    QRect drawn;
-    painter.drawText(area, qtFlags, shown, &drawn);
+    // Grids draw the same texts in the same cells on every repaint: their layout is kept.
+    QRectF drawn;
+    DrawLaidOutText(painter, area, qtFlags, shown, &drawn);
     painter.restore();
-    return drawn.height();
+    return drawn.toAlignedRect().height();
 }
 
 void TCanvas::Draw(int x, int y, const QImage& image)

@@ -1,4 +1,4 @@
-#include "gfx/LaidOutTexts.h"
+#include "platform/ui/LaidOutTexts.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -170,23 +171,58 @@ bool KeepsLayout(const QPainter& painter, int flags, const QString& text)
         !text.contains(u'\t') && !text.contains(QChar(0x9c));
 }
 
+// The elided form of a text for one font, device resolution and width.
+class ElidedTexts {
+public:
+    QString Get(const QString& text, const QFont& font, const QPaintDevice* device, qreal width)
+    {
+        Key key{text, font, device ? device->logicalDpiX() : -1, device ? device->logicalDpiY() : -1, width};
+        if (const auto found = texts.find(key); found != texts.end())
+            return found->second;
+        const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+        if (texts.size() >= Capacity)
+            texts.clear();
+        return texts.emplace(std::move(key), metrics.elidedText(text, Qt::ElideRight, width)).first->second;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 4096;
+    struct Key {
+        QString Text;
+        QFont Font;
+        int DpiX;
+        int DpiY;
+        qreal Width;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const
+        {
+            return qHashMulti(0, k.Text, k.Font, k.DpiX, k.DpiY, k.Width);
+        }
+    };
+    std::unordered_map<Key, QString, Hash> texts;
+};
+
 } // namespace
 
-void DrawLaidOutText(QPainter& painter, const QRectF& rect, int flags, const QString& text)
+void DrawLaidOutText(QPainter& painter, const QRectF& rect, int flags, const QString& text, QRectF* bounds)
 {
     if (!painter.isActive())
         return;
     LaidOutTexts* texts = KeepsLayout(painter, flags, text) ? ApplicationTexts() : nullptr;
     if (!texts) {
-        painter.drawText(rect, flags, text);
+        painter.drawText(rect, flags, text, bounds);
         return;
     }
     if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
         return;
     const LaidOutText& laid =
         texts->Get(text, painter.font(), painter.layoutDirection(), flags, rect, painter.device());
-    const QRectF bounds(rect.x() + laid.XOffset, rect.y() + laid.YOffset, laid.Width, laid.Height);
-    const bool clip = !(flags & Qt::TextDontClip) && !rect.contains(bounds);
+    const QRectF box(rect.x() + laid.XOffset, rect.y() + laid.YOffset, laid.Width, laid.Height);
+    if (bounds)
+        *bounds = box;
+    const bool clip = !(flags & Qt::TextDontClip) && !rect.contains(box);
     if (clip) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
@@ -196,4 +232,23 @@ void DrawLaidOutText(QPainter& painter, const QRectF& rect, int flags, const QSt
             &painter, QPointF(rect.x() + laid.LineOffsets[static_cast<std::size_t>(i)], rect.y() + laid.YOffset));
     if (clip)
         painter.restore();
+}
+
+std::optional<qreal> LaidOutLineWidth(QPainter& painter, const QRectF& rect, int flags, const QString& text)
+{
+    LaidOutTexts* texts = painter.isActive() && KeepsLayout(painter, flags, text) ? ApplicationTexts() : nullptr;
+    if (!texts)
+        return std::nullopt;
+    const LaidOutText& laid =
+        texts->Get(text, painter.font(), painter.layoutDirection(), flags, rect, painter.device());
+    if (laid.Layout.lineCount() != 1 || laid.Layout.lineAt(0).textLength() != text.size())
+        return std::nullopt;
+    return laid.Width;
+}
+
+QString ElidedText(const QString& text, const QFont& font, const QPaintDevice* device, qreal width)
+{
+    // Painting may happen on more than one thread (printing): each keeps its own texts.
+    thread_local ElidedTexts elided;
+    return elided.Get(text, font, device, width);
 }
