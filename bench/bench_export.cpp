@@ -2,7 +2,8 @@
 // writes of the same bytes (both synced to disk), and the workbook. The files go to the folder
 // named by ZUR_BENCH_DIR (the temporary folder when unset). The counters give the file sizes and
 // the peak memory each export added on top of the rows. The workbook's bound is the same cells
-// written bare by the workbook library in its constant-memory mode.
+// written bare by the workbook library in its constant-memory mode. With ZUR_BENCH_KEEP set, the
+// exported files stay, to compare them before and after a change.
 #include "client/LogExportDataExTask.h"
 #include "client/LogExportToCsv.h"
 #include "client/LogExportToExcel.h"
@@ -44,6 +45,13 @@ public:
     void GetDisplayFormatForUnit(const TDefParameter&, std::uint16_t, TValueDisplayFormat&) const override {}
     std::optional<double> UnitFactor(std::uint32_t) const override { return std::nullopt; }
 };
+
+// Removes a written file unless it is to be kept for comparing.
+void RemoveOutput(const QString& path)
+{
+    if (qEnvironmentVariableIsEmpty("ZUR_BENCH_KEEP"))
+        QFile::remove(path);
+}
 
 QString Folder()
 {
@@ -105,7 +113,7 @@ void BM_ExportToCsv(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["added_peak_MB"] = static_cast<double>(PeakKilobytes() - peakBefore) / 1024;
-    QFile::remove(path);
+    RemoveOutput(path);
 }
 
 // The same bytes written sequentially in 256 KiB blocks, then synced.
@@ -147,7 +155,7 @@ void BM_ExportToExcel(benchmark::State& state)
     }
     state.counters["file_MB"] = static_cast<double>(QFile(path).size()) / 1e6;
     state.counters["added_peak_MB"] = static_cast<double>(PeakKilobytes() - peakBefore) / 1024;
-    QFile::remove(path);
+    RemoveOutput(path);
 }
 
 void BM_BareWorkbookBound(benchmark::State& state)

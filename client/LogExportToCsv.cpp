@@ -33,8 +33,6 @@ constexpr std::size_t SecondsPerDay = 86400;
 constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                               "8081828384858687888990919293949596979899";
-// Room for a number of up to nine whole digits and six places with its sign and separator.
-constexpr std::size_t ShortNumberRoom = 24;
 
 std::string ToAnsi(const QString& text)
 {
@@ -45,6 +43,16 @@ std::string ToAnsi(const QString& text)
     return out;
 }
 
+// As `std::nearbyint` in the default rounding mode, without the library call.
+double RoundToEven(double x)
+{
+#if defined(__SSE2__)
+    return static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(x)));
+#else
+    return std::nearbyint(x);
+#endif
+}
+
 // Collects lines in a block written to its end through a pointer (a string appended to piece by
 // piece checks its length for every piece), and hands the block to the unbuffered file once it is
 // large, checking that every block went out whole.
@@ -52,44 +60,60 @@ class CsvWriter {
 public:
     static constexpr std::size_t BlockSize = 1 << 18;
 
-    explicit CsvWriter(QSaveFile& file) : file(file), block(BlockSize + 4096, '\0') {}
+    explicit CsvWriter(QSaveFile& file) : file(file), block(BlockSize + 4096, '\0')
+    {
+        end = block.data();
+        limit = end + block.size();
+    }
 
     // At least `size` bytes to write at, ended by Advance().
     char* Room(std::size_t size)
     {
-        if (used + size > block.size())
-            block.resize(used + size);
-        return block.data() + used;
+        if (static_cast<std::size_t>(limit - end) < size)
+            Grow(size);
+        return end;
     }
-    void Advance(const char* end) { used = static_cast<std::size_t>(end - block.data()); }
+    void Advance(char* written) { end = written; }
+    std::size_t Used() const { return static_cast<std::size_t>(end - block.data()); }
+    // What was written since Used() gave `start`, valid until the next write.
+    std::string_view Written(std::size_t start) const { return {block.data() + start, Used() - start}; }
     void Append(std::string_view text)
     {
         char* at = Room(text.size());
         std::memcpy(at, text.data(), text.size());
-        Advance(at + text.size());
+        end = at + text.size();
     }
     void Append(char c)
     {
         char* at = Room(1);
         *at = c;
-        Advance(at + 1);
+        end = at + 1;
     }
     bool EndLine()
     {
         Append(std::string_view(LineEnd, 2));
-        return used < BlockSize || Flush();
+        return Used() < BlockSize || Flush();
     }
     bool Flush()
     {
-        const auto size = static_cast<qint64>(used);
-        used = 0;
+        const auto size = static_cast<qint64>(Used());
+        end = block.data();
         return file.write(block.data(), size) == size;
     }
 
 private:
+    [[gnu::noinline]] void Grow(std::size_t size)
+    {
+        const std::size_t used = Used();
+        block.resize(used + size);
+        end = block.data() + used;
+        limit = block.data() + block.size();
+    }
+
     QSaveFile& file;
     std::string block;
-    std::size_t used = 0;
+    char* end;   // where the next text goes
+    char* limit; // the end of the block
 };
 
 void AppendFields(CsvWriter& writer, const QStringList& fields, bool quoted)
@@ -104,26 +128,64 @@ void AppendFields(CsvWriter& writer, const QStringList& fields, bool quoted)
 // `FloatToStr` writes it. In plain decimal range the shortest decimal that reads back as the
 // value is that form whenever it has 15 significant digits or fewer: the value lies within half
 // a unit of its last digit, so rounding to 15 digits gives the same digits. Logged values mostly
-// have few decimals, so that decimal is tried first.
+// have few decimals, so that decimal is tried first. Logged values also repeat (a setpoint, a
+// state, a temperature to a tenth), so the texts made last are kept by value and copied.
 class NumberTexts {
 public:
+    // Room for one number's text and a separator.
+    static constexpr std::size_t CellRoom = 24;
+
     explicit NumberTexts(const rtl::FormatSettings& formats)
-        : formats(formats), decimalSeparator(rtl::CharToAnsi(formats.DecimalSeparator))
+        : formats(formats), decimalSeparator(rtl::CharToAnsi(formats.DecimalSeparator)), made(MadeSlots)
     {
     }
 
     // The text of `x` at the end of `writer`, followed by `after` when it is not 0.
-    void Append(CsvWriter& writer, double x, char after = 0) const
+    void Append(CsvWriter& writer, double x, char after = 0)
     {
-        char* room = writer.Room(ShortNumberRoom + 1);
-        if (char* end = FewDecimals(room, x, std::fabs(x))) {
-            *end = after;
-            writer.Advance(after ? end + 1 : end);
-            return;
-        }
-        AppendLonger(writer, x);
+        char* end = Write(writer, writer.Room(CellRoom), x, CellRoom);
         if (after)
-            writer.Append(after);
+            *end++ = after;
+        writer.Advance(end);
+    }
+
+    // The text of `x` written at `at`, in room taken from `writer` for CellRoom - 1 bytes and
+    // `roomAfter` more; the end of the text, with `roomAfter` bytes of room after it.
+    char* Write(CsvWriter& writer, char* at, double x, std::size_t roomAfter)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(x);
+        MadeText& slot = made[(bits * 0x9E3779B97F4A7C15u) >> (64 - MadeSlotBits)];
+        if (slot.Bits == bits && slot.Length != 0) {
+            std::memcpy(at, slot.Text, sizeof slot.Text);
+            return at + slot.Length;
+        }
+        return Make(writer, at, x, roomAfter, slot);
+    }
+
+private:
+    // A number's text, kept with the value it was made for. Its room also holds any short decimal
+    // (sign, nine whole digits, separator and six places).
+    struct MadeText {
+        char Text[CellRoom - 1];
+        std::uint8_t Length = 0; // 0 while the slot is empty
+        std::uint64_t Bits = 0;
+    };
+    static constexpr int MadeSlotBits = 12;
+    static constexpr std::size_t MadeSlots = std::size_t{1} << MadeSlotBits;
+
+    // A text not kept yet: made and kept.
+    [[gnu::noinline]] char* Make(CsvWriter& writer, char* at, double x, std::size_t roomAfter, MadeText& slot)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(x);
+        if (char* end = FewDecimals(at, x, std::fabs(x))) {
+            Remember(slot, bits, std::string_view(at, static_cast<std::size_t>(end - at)));
+            return end;
+        }
+        writer.Advance(at);
+        const std::size_t start = writer.Used();
+        AppendLonger(writer, x);
+        Remember(slot, bits, writer.Written(start));
+        return writer.Room(roomAfter);
     }
 
 private:
@@ -226,16 +288,6 @@ private:
         return end;
     }
 
-    // As `std::nearbyint` in the default rounding mode, without the library call.
-    static double RoundToEven(double x)
-    {
-#if defined(__SSE2__)
-        return static_cast<double>(_mm_cvtsd_si64(_mm_set_sd(x)));
-#else
-        return std::nearbyint(x);
-#endif
-    }
-
     // Digits from the first that is not zero, the point not counted.
     static int SignificantDigits(const char* first, const char* last)
     {
@@ -259,8 +311,18 @@ private:
         writer.Append(std::string_view(first, static_cast<std::size_t>(last - first)));
     }
 
+    static void Remember(MadeText& slot, std::uint64_t bits, std::string_view text)
+    {
+        if (text.size() > sizeof slot.Text)
+            return;
+        std::memcpy(slot.Text, text.data(), text.size());
+        slot.Length = static_cast<std::uint8_t>(text.size());
+        slot.Bits = bits;
+    }
+
     const rtl::FormatSettings& formats;
     char decimalSeparator;
+    std::vector<MadeText> made; // by a hash of the value's bits
 };
 
 // Local times of universal ones. The offset changes only at a zone's transitions, which fall on
@@ -320,22 +382,44 @@ private:
     std::vector<std::string> times; // by second of the day, made when first needed
 };
 
-// A cell of a column whose number is its stored double, as its built value is written: nothing
-// for an absent cell or a NaN sample, "NaN" for a NaN otherwise set.
-void AppendStoredDouble(CsvWriter& writer, const NumberTexts& numbers, const TDataRow& row, std::size_t column)
+// Cells of columns `first` to `last` (excluded), whose numbers are their stored doubles, as their
+// built values are written: nothing for an absent cell or a NaN sample, "NaN" for a NaN otherwise
+// set. The room for them all is taken at once, and the cells read through locals, which the
+// writes of characters cannot change.
+void AppendStoredDoubles(CsvWriter& writer, NumberTexts& numbers, const TDataRow& row, std::size_t first,
+                         std::size_t last)
 {
-    if (column < row.Cells.size() && row.Cells[column].IsSet) {
-        const TDataCell& cell = row.Cells[column];
-        double x;
-        std::memcpy(&x, cell.Value.data(), sizeof x);
-        if (!std::isnan(x)) {
-            numbers.Append(writer, x, Separator);
-            return;
+    const TDataCell* cells = row.Cells.data();
+    const std::size_t present = std::min(last, row.Cells.size());
+    std::size_t roomAfter = (last - first) * NumberTexts::CellRoom;
+    char* at = writer.Room(roomAfter);
+    for (std::size_t i = first; i < last; ++i) {
+        roomAfter -= NumberTexts::CellRoom;
+        if (i < present && cells[i].IsSet) {
+            double x;
+            std::memcpy(&x, cells[i].Value.data(), sizeof x);
+            if (!std::isnan(x))
+                at = numbers.Write(writer, at, x, roomAfter + 1);
+            else if (cells[i].IsSet != 1)
+                at = std::copy_n("NaN", 3, at);
         }
-        if (cell.IsSet != 1)
-            writer.Append("NaN");
+        *at++ = Separator;
     }
-    writer.Append(Separator);
+    writer.Advance(at);
+}
+
+// For each column, the end of the run of stored-double columns that starts there (itself when
+// its number is built otherwise).
+std::vector<std::size_t> StoredDoubleRuns(const TExportValueBuilder& values, std::size_t columns)
+{
+    std::vector<std::size_t> ends(columns);
+    std::size_t end = columns;
+    for (std::size_t i = columns; i-- > 0;) {
+        if (!values.IsStoredDouble(i))
+            end = i;
+        ends[i] = end;
+    }
+    return ends;
 }
 
 bool Fail(QSaveFile& file, QString* reason, const QString& why)
@@ -385,12 +469,15 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
     NumberTexts numbers(formats);
     LocalTimes localTimes;
     TExportValue value;
+    const std::size_t columns = task.Items.size();
+    const std::vector<std::size_t> runEnds = StoredDoubleRuns(values, columns);
     for (const auto& row : task.Rows) {
         times.Append(writer, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
         writer.Append(Separator);
-        for (std::size_t i = 0; i < task.Items.size(); ++i) {
-            if (values.IsStoredDouble(i)) {
-                AppendStoredDouble(writer, numbers, *row, i);
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (runEnds[i] > i) {
+                AppendStoredDoubles(writer, numbers, *row, i, runEnds[i]);
+                i = runEnds[i] - 1;
                 continue;
             }
             const bool variant = values.IsVariant(i);

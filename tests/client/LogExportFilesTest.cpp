@@ -235,4 +235,35 @@ TEST_F(ExportFiles, NumbersAreWrittenAsTheGeneralFloatForm)
     }
 }
 
+// Texts already made are reused for values seen again: more values than are kept, short and
+// long, each written twice and some in two places, all read as the general float form.
+TEST_F(ExportFiles, RepeatedNumbersAreWrittenAsTheGeneralFloatForm)
+{
+    std::vector<double> values;
+    for (int k = 0; k < 10000; ++k)
+        values.push_back(k % 2 != 0 ? k / 7.0 : k * 0.125 - 600);
+    ASSERT_TRUE(task->AddColumn(zone, rh));
+    ASSERT_TRUE(task->AddColumn(zone, rh));
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            TDataRow* row = Row(At(2021, 5, 3, 14));
+            SetCellValue(*row, 0, values[i]);
+            SetCellValue(*row, 1, values[(i * 7919) % values.size()]);
+        }
+    QString reason;
+    const rtl::FormatSettings dutch = Dutch();
+    ASSERT_TRUE(ExportToCsv(*task, Path("repeated.csv"), &reason, dutch));
+    const QList<QByteArray> lines = Contents(Path("repeated.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 4 + 2 * values.size() + 1);
+    int wrong = 0;
+    for (std::size_t n = 0; n < 2 * values.size(); ++n) {
+        const std::size_t i = n % values.size();
+        const QByteArray expected = "3-5-2021 14:00:00;" + rtl::FloatToStr(values[i], dutch).toLatin1() + ";" +
+                                    rtl::FloatToStr(values[(i * 7919) % values.size()], dutch).toLatin1() + ";\r";
+        if (lines[static_cast<qsizetype>(4 + n)] != expected && ++wrong <= 5)
+            ADD_FAILURE() << lines[static_cast<qsizetype>(4 + n)].toStdString() << " for " << expected.toStdString();
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
