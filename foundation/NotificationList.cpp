@@ -4,6 +4,8 @@
 #include "platform/sys/ErrorMessage.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <typeinfo>
 
 namespace {
 
@@ -36,7 +38,25 @@ TNotificationList::~TNotificationList()
 
 TBaseListItem* TNotificationList::AsListItem(void* entry)
 {
-    return dynamic_cast<TBaseListItem*>(static_cast<rtl::TObject*>(entry));
+    // Every entry added, removed or reset goes through here, and a cast walks the class tree each
+    // time; a list holds entries of few classes, so the answer for the last class is kept. It is
+    // an offset from the whole object, which holds for every object of that class.
+    auto* object = static_cast<rtl::TObject*>(entry);
+    thread_local const std::type_info* lastClass = nullptr;
+    thread_local std::ptrdiff_t lastOffset = 0;
+    thread_local bool lastIsItem = false;
+    const std::type_info& itsClass = typeid(*object);
+    auto* whole = static_cast<char*>(dynamic_cast<void*>(object));
+    // Only an entry at the start of its object is certain to take the same path as the last one.
+    if (&itsClass != lastClass || whole != static_cast<void*>(object)) {
+        TBaseListItem* item = dynamic_cast<TBaseListItem*>(object);
+        if (whole != static_cast<void*>(object))
+            return item;
+        lastClass = &itsClass;
+        lastIsItem = item != nullptr;
+        lastOffset = item ? reinterpret_cast<char*>(item) - whole : 0;
+    }
+    return lastIsItem ? reinterpret_cast<TBaseListItem*>(whole + lastOffset) : nullptr;
 }
 
 void TNotificationList::RegisterNotify(const TListNotifyMethod& callback)

@@ -9,6 +9,7 @@
 #include "localdb/TableQuantities.h"
 #include "localdb/TableUnits.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -18,22 +19,41 @@ std::int32_t Difference(std::int64_t a, std::int64_t b)
     return static_cast<std::int32_t>(a - b);
 }
 
-// Puts `item` into order n of `list`: at the end when it sorts after the last entry there (one
-// compare instead of a search), else where a search places it.
+// Puts `item` into order n of `list`. The parameters mostly come in that order already, or in
+// short runs the other way round (the versions of one number, newest first): the place is sought
+// from the end in growing steps, then by halves within the last step.
 void PlaceInOrder(TListParameters& list, void* item, int n)
 {
     rtl::TList* order = list.GetIndexList(n);
-    const int count = order->Count();
-    int position = count;
-    if (count > 0) {
-        void* last = order->Get(count - 1);
-        std::int32_t r = list.Views[static_cast<std::size_t>(n)].Compare(last, item);
+    const auto sortsBefore = [&](int index) {
+        void* entry = order->Get(index);
+        std::int32_t r = list.Views[static_cast<std::size_t>(n)].Compare(entry, item);
         if (r == 0)
-            r = list.TieOrder(last, item, n);
-        if (r >= 0)
-            position = list.FindInsertPos(item, n);
+            r = list.TieOrder(entry, item, n);
+        return r < 0;
+    };
+    const int count = order->Count();
+    if (count == 0 || sortsBefore(count - 1)) {
+        order->Insert(count, item);
+        return;
     }
-    order->Insert(position, item);
+    int after = count - 1; // the first entry known to sort after the item
+    int step = 1;
+    int below = after - step;
+    while (below >= 0 && !sortsBefore(below)) {
+        after = below;
+        step *= 2;
+        below = after - step;
+    }
+    int low = std::max(below + 1, 0);
+    while (low < after) {
+        const int middle = (low + after) / 2;
+        if (sortsBefore(middle))
+            low = middle + 1;
+        else
+            after = middle;
+    }
+    order->Insert(after, item);
 }
 
 } // namespace

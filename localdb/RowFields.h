@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -11,13 +12,38 @@
 // date-times, texts and booleans; optional columns are read only when the row has them.
 namespace rowfields {
 
+// Records are written and read column by column, by literal name, row after row: where a name
+// was found in a data set is kept (by set and literal) and checked against the field now there,
+// so a set opened again with other columns is merely looked up again.
+inline db::TField* FindColumn(db::TDataSet& row, const char* name)
+{
+    struct TPlace {
+        const db::TDataSet* Row = nullptr;
+        const char* Name = nullptr;
+        int Index = 0;
+    };
+    thread_local std::array<TPlace, 512> places;
+    const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(&row) ^ (reinterpret_cast<std::uintptr_t>(name) * 31u);
+    TPlace& place = places[(key >> 3) % places.size()];
+    if (place.Row == &row && place.Name == name && place.Index < row.FieldCount()) {
+        db::TField& field = row.Fields(place.Index);
+        if (field.FieldName() == QLatin1String(name))
+            return &field;
+    }
+    db::TField* field = row.FindField(QLatin1String(name));
+    if (field && field->FieldName() == QLatin1String(name))
+        place = {&row, name, field->Index()};
+    return field;
+}
 inline db::TField& Column(db::TDataSet& row, const char* name)
 {
+    if (db::TField* field = FindColumn(row, name))
+        return *field;
     return row.FieldByName(QLatin1String(name));
 }
 inline db::TField* OptionalColumn(db::TDataSet& row, const char* name)
 {
-    return row.FindField(QLatin1String(name));
+    return FindColumn(row, name);
 }
 
 inline std::int32_t Int(db::TDataSet& row, const char* name) { return Column(row, name).AsInteger(); }
