@@ -71,6 +71,9 @@ void TVuskColumn::SetCaption(const QString& value)
     if (value == caption)
         return;
     caption = value;
+    // A column sized to its texts is sized to its head too: another language may need more room.
+    if (TVuskDrawGrid* grid = Grid(); grid && autoSize)
+        grid->AutoSizeColumn(this);
     InvalidateHeader();
 }
 

@@ -27,6 +27,7 @@
 #include "users/UsersInfoList.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +45,8 @@ constexpr int UserManagementRight = 1;
 constexpr std::int32_t LowestChangingLevel = 10;
 constexpr int GroupsFeature = 1;
 constexpr int OEMLevel = 50;
+// The level columns' designed width; a language with longer level names widens them.
+constexpr int LevelColumnWidth = 96;
 constexpr std::uint32_t FixedColor = 2080914;
 constexpr int RowHeight = 23;
 constexpr int ErrorPopup = 3;
@@ -204,8 +207,8 @@ void TfrmUserMgr::BuildUsersGrid()
                           {1, "Gebruikersnaam", 3208, 112, cecText, true},
                           {2, "Naam", 3209, 160, cecText, true},
                           {3, "Email adres", 3212, 250, cecText, false},
-                          {4, "Level", 3210, 96, cecListBox, true},
-                          {5, "MaxLevel", 3211, 96, cecListBox, true},
+                          {4, "Level", 3210, LevelColumnWidth, cecListBox, true},
+                          {5, "MaxLevel", 3211, LevelColumnWidth, cecListBox, true},
                           {6, "OEMID", 0, 64, cecText, true},
                           {7, "*Last Valid Date", 3225, 100, cecCustomDropDown, false},
                           {8, "*Authorization", 3220, 138, cecText, false},
@@ -357,6 +360,7 @@ void TfrmUserMgr::UpdateTabs()
         for (int i = 0; i < grid->Columns().Count(); ++i)
             if (TVuskColumn* column = grid->Columns().GetItem(i); column->TextID != 0)
                 column->SetCaption(CoreText(column->TextID));
+    FitLevelColumns();
     VuskCalendar1->SetTodayCaption(CoreText(2210));
     const int selected = mnuSelectTab->SelectedIndex();
     rtl::TStringList tabs;
@@ -426,6 +430,19 @@ sys::LResult TfrmUserMgr::WndProc(unsigned message, sys::WParam wParam, sys::LPa
     case WM_PANEL_COMMAND: return 0;
     default: return 0;
     }
+}
+
+void TfrmUserMgr::FitLevelColumns()
+{
+    const QFontMetrics metrics(grdUsers->CellFont().ToQFont());
+    int widest = 0;
+    for (const TUserLevelItem& item : levelItems)
+        widest = std::max(widest, metrics.horizontalAdvance(UserLevelText(item.Level)));
+    // The cell keeps 3 pixels each side of its text and the pick button's square.
+    const int needed = widest + 6 + grdUsers->DefaultRowHeight() - 3;
+    for (int id : {4, 5})
+        if (TVuskColumn* column = grdUsers->FindColumnById(id))
+            column->SetWidth(std::max(LevelColumnWidth, needed));
 }
 
 void TfrmUserMgr::AppEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code, std::intptr_t)

@@ -113,6 +113,7 @@ public:
     // ---- the window (FormUserMgr.cpp) ----
     void SetSession(TVuskClient* session);
     void UpdateTabs();
+    void FitLevelColumns();
     void UpdateOEMColumns();
     void CalendarDateSelected(QWidget* sender = nullptr);
     void mnuSelectTabClick(QWidget* sender = nullptr);

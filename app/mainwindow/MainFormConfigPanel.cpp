@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +39,9 @@ constexpr int TitleBarHeight = 30;
 constexpr int GlyphRightOffset = 24;
 constexpr int GlyphHotRight = 8;
 constexpr int GlyphTop = 8;
+constexpr int TitlePixelSize = 16;
+constexpr int TitleTop = 6;
+constexpr int SmallestTitlePixelSize = 11;
 const QColor TitleBarColor(119, 114, 99);
 const QColor EdgeColor(216, 214, 199);
 constexpr int PressureQuantityID = 39;
@@ -98,10 +102,10 @@ void TfrmMain::BuildSidePanel()
     bar->addWidget(cfgPanTop);
     labConfigTitle = new QLabel(cfgPanTopPanel);
     labConfigTitle->setObjectName(QStringLiteral("labConfigTitle"));
-    labConfigTitle->move(4, 6);
+    labConfigTitle->move(4, TitleTop);
     labConfigTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont titleFont = labConfigTitle->font();
-    titleFont.setPixelSize(16);
+    titleFont.setPixelSize(TitlePixelSize);
     labConfigTitle->setFont(titleFont);
     labConfigTitle->setStyleSheet(QStringLiteral("color: white;"));
     labConfigTitle->raise();
@@ -182,10 +186,19 @@ void TfrmMain::ShowInConfigPanel(QWidget* page)
 void TfrmMain::OpenConfigPage(QWidget* page, const QString& title)
 {
     PlaceInConfigPanel(page);
-    // A long title is shortened so that it leaves the close glyph free.
+    // A long title ("Visualisatie onderhouden") is set smaller so that it reads whole and leaves
+    // the close glyph free; only one too long even then is shortened.
     const int room = OpenWidth - Shape1->width() - GlyphRightOffset - labConfigTitle->x();
-    labConfigTitle->setText(labConfigTitle->fontMetrics().elidedText(title, Qt::ElideRight, room));
+    QFont font = labConfigTitle->font();
+    font.setPixelSize(TitlePixelSize);
+    while (font.pixelSize() > SmallestTitlePixelSize && QFontMetrics(font).horizontalAdvance(title) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    labConfigTitle->setFont(font);
+    labConfigTitle->setText(QFontMetrics(font).elidedText(title, Qt::ElideRight, room));
     labConfigTitle->adjustSize();
+    // A smaller title stays centred on where the full-size one stands.
+    font.setPixelSize(TitlePixelSize);
+    labConfigTitle->move(labConfigTitle->x(), TitleTop + (QFontMetrics(font).height() - labConfigTitle->height()) / 2);
     if (PanelConfig->width() > OpenWidth - 1)
         return;
     PanelConfig->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "localdb/DefApplication.h"
 #include "platform/rtl/Variant.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QHash>
@@ -37,6 +38,7 @@ constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
 constexpr std::int32_t AlarmViewID = 21;
 constexpr int AlarmRight = 0;
 constexpr int AlarmIDLevel = 49;
+constexpr int ActionsColumnWidth = 28;
 const QString ShowColumnUntilName = QStringLiteral("ShowColumnUntil");
 
 int Sign(double value)
@@ -228,7 +230,7 @@ void TFrameAlarms::BuildColumns()
         {ColSince, 1112, 102, true, true, ui::taRightJustify},
         {ColDuration, 1153, 102, true, true, ui::taRightJustify},
         {ColTill, 1113, 102, true, true, ui::taRightJustify},
-        {ColActions, 1111, 28, false, false, ui::taLeftJustify},
+        {ColActions, 1111, ActionsColumnWidth, false, false, ui::taLeftJustify},
         {ColRead, 1117, 28, false, false, ui::taLeftJustify},
     };
     BeginColumnsUpdate();
@@ -510,6 +512,11 @@ void TFrameAlarms::Retranslate()
     for (int i = 0; i < Columns().Count(); ++i)
         if (TVuskColumn* column = Columns().GetItem(i); column->TextID > 0)
             column->SetCaption(CoreText(column->TextID));
+    // The button column's head ("Acties") is wider than its button.
+    if (TVuskColumn* actions = FindColumnById(ColActions)) {
+        const int head = QFontMetrics(HeaderFont().ToQFont()).horizontalAdvance(actions->Caption()) + 8;
+        actions->SetWidth(std::max(ActionsColumnWidth, head));
+    }
     messageText = CoreText(messageTextID);
     AlarmListTexts().RebuildWhenLanguageChanged();
     std::function<void(QMenu*)> translate = [&](QMenu* menu) {

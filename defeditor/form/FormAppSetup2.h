@@ -663,6 +663,7 @@ public:
     // The rectangle of area `area` of the info box in view mode `viewMode`; empty when none.
     rtl::TRect GetInfoBoxAreaRect(std::int32_t viewMode, int area) const;
     int InfoBoxAreaAt(const QPoint& point) const;
+    int CompatibleLabelLeft() const;
     void boxCustomMouseMove(QObject* sender, ui::TShiftState shift, int x, int y);
     void InfoBoxHoverTimer(sys::WParam timerID);
     void boxCustomPaint(QObject* sender);

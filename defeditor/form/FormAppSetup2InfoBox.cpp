@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -40,6 +41,7 @@ constexpr int DeviceSeparatorStart = 141;
 constexpr int DeviceMemoStart = 150;
 constexpr int DeviceSeparatorX = 145;
 constexpr int CompatibleFieldWidth = 64;
+constexpr int LabelGap = 8;
 constexpr int HoverIntervalMs = 100;
 constexpr int NoArea = -1;
 constexpr int MemoArea = 0;
@@ -94,20 +96,20 @@ rtl::TRect TfrmAppSetup::GetInfoBoxAreaRect(std::int32_t viewMode, int area) con
     const int T = 0;
     const int R = boxCustom->width();
     const int B = boxCustom->height();
-    const int M = L + (R - L) / 2;
     const int H = T + HeaderHeight;
     switch (viewMode) {
     case GroupView: {
+        const int label = CompatibleLabelLeft();
         if (area == 0)
             return {L, H, R - RightColumnWidth, B};
         if (area == 1)
-            return {L, T, M, H};
+            return {L, T, label, H};
         if (area == 2)
-            return {M, T, R, H};
+            return {label, T, R, H};
         if (area == 3) {
             const QFont font = ui::TFont::FromQFont(boxCustom->font()).ToQFont();
             const int w = QFontMetrics(font).horizontalAdvance(EditorText(CompatibleVersionLabel));
-            return {M + w, T, M + w + CompatibleFieldWidth, H};
+            return {label + w, T, label + w + CompatibleFieldWidth, H};
         }
         break;
     }
@@ -129,6 +131,14 @@ rtl::TRect TfrmAppSetup::GetInfoBoxAreaRect(std::int32_t viewMode, int area) con
         break;
     }
     return {};
+}
+
+// The compatible version's label starts halfway, or after the date line where a narrow window
+// leaves that line no room in its half.
+int TfrmAppSetup::CompatibleLabelLeft() const
+{
+    const QFont font = ui::TFont::FromQFont(boxCustom->font()).ToQFont();
+    return std::max(boxCustom->width() / 2, QFontMetrics(font).horizontalAdvance(FVersionInfoLine1) + LabelGap);
 }
 
 int TfrmAppSetup::InfoBoxAreaAt(const QPoint& point) const
@@ -180,16 +190,16 @@ void TfrmAppSetup::boxCustomPaint(QObject*)
     canvas.Brush.Color = ui::FromQColor(boxCustom->palette().color(boxCustom->backgroundRole()));
     const rtl::TRect r{0, 0, boxCustom->width(), boxCustom->height()};
     canvas.FillRect(r);
-    const int middle = r.Left + (r.Right - r.Left) / 2;
     const rtl::TRect firstLine{r.Left, r.Top, r.Right, r.Top + HeaderHeight};
     switch (FViewMode) {
     case GroupView: {
-        DrawLine(canvas, FVersionInfoLine1, {r.Left, r.Top, middle, r.Top + HeaderHeight});
+        const int label = CompatibleLabelLeft();
+        DrawLine(canvas, FVersionInfoLine1, {r.Left, r.Top, label, r.Top + HeaderHeight});
         const TVersionEntry* current = FParsInfoList->CurrentVersion;
         QString compatible = EditorText(CompatibleVersionLabel);
         if (current)
             compatible += FormatVersionText(current->MappedVersion);
-        DrawLine(canvas, compatible, {middle, r.Top, r.Right, r.Top + HeaderHeight});
+        DrawLine(canvas, compatible, {label, r.Top, r.Right, r.Top + HeaderHeight});
         DrawMemo(canvas, FVersionInfoLine2, GetInfoBoxAreaRect(GroupView, MemoArea),
                  MemoColor(!current || current->MemoID != 0, FInfoHotArea));
         return;

@@ -312,6 +312,11 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
     const double temperature = room->YValues[room->Count() / 2];
     EXPECT_TRUE(temperature > 5 && temperature < 40) << temperature;
     EXPECT_TRUE(room->CustomVertAxis->Visible);
+    // The legend opens to its head and four lines, over whatever form was shown before.
+    TVuskDrawGrid* legend = graph->grdLegend;
+    EXPECT_TRUE(PumpUntil([&] {
+        return !graph->TimerRunning(TfrmGraph::LegendTimer) && legend->height() >= 5 * legend->DefaultRowHeight();
+    }, 10000)) << legend->height();
 
     // The drawn chart carries the room temperature's colour, in either language.
     auto lineColourPixels = [&](const QImage& picture) {

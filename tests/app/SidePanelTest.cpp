@@ -4,6 +4,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/mainwindow/PaintBox.h"
 #include "app/mainwindow/StationPasswords.h"
+#include "tests/support/LayoutFaults.h"
 #include "app/core/UserSettings.h"
 #include "platform/sys/TestClock.h"
 
@@ -114,14 +115,19 @@ TEST_F(SidePanel, PagesSwapWithoutASlideAndOnlyAHandedOverPanelHearsTheClose)
     EXPECT_TRUE(form->labConfigTitle->text().isEmpty());
     EXPECT_EQ(view->Codes(App(513)).size(), 1u);
 
-    // A title too long for the bar leaves the close glyph free.
+    // A title too long for the bar at its size is set smaller: whole, and the close glyph free.
     QWidget design;
     design.setProperty("Tag", 2602);
-    form->Messages().SendMessage(App(422), reinterpret_cast<sys::WParam>(&design), 1);
-    Slide();
-    ASSERT_EQ(Width(), 205);
-    EXPECT_TRUE(VuskCore->GetText(2602).startsWith(form->labConfigTitle->text().chopped(1)));
-    EXPECT_LE(form->labConfigTitle->geometry().right(), Width() - 3 - 24) << "the edge, the glyph";
+    for (const int language : {1, 2}) {
+        VuskCore->SetLanguage(language);
+        form->Messages().SendMessage(App(422), reinterpret_cast<sys::WParam>(&design), 1);
+        Slide();
+        ASSERT_EQ(Width(), 205);
+        EXPECT_EQ(form->labConfigTitle->text(), VuskCore->GetText(2602));
+        EXPECT_LE(form->labConfigTitle->geometry().right(), Width() - 3 - 24) << "the edge, the glyph";
+        EXPECT_EQ(LayoutFaultText(form->PanelConfig), "");
+    }
+    VuskCore->SetLanguage(2);
     ClickCloseGlyph();
     Slide();
     EXPECT_EQ(Width(), 0);

@@ -12,6 +12,8 @@
 #include "foundation/BrakvelRegistry.h"
 #include "gfx/BrakvelUIHost.h"
 #include "platform/sys/Registry.h"
+#include "tests/support/GridTextFaults.h"
+#include "tests/support/LayoutFaults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +108,8 @@ TEST_F(AlarmScreen, AlarmenTabListsTheServersAlarmsAndAcknowledgesAtTheServer)
     EXPECT_FALSE(screen->BadgeFor(1, {0, 0, 80, 13}).Red);
     PumpFor(50);
     const QImage dutch = Save(form.get(), "screen-nl");
+    EXPECT_EQ(GridTextFaultText(*list), "");
+    EXPECT_EQ(LayoutFaultText(screen), "");
 
     QAction* english = LanguageItem(2);
     ASSERT_NE(english, nullptr);
@@ -114,6 +118,8 @@ TEST_F(AlarmScreen, AlarmenTabListsTheServersAlarmsAndAcknowledgesAtTheServer)
     EXPECT_EQ(screen->mnuAlarms->Items().GetItem(1)->Caption(), QStringLiteral("System notifications"));
     PumpFor(50);
     EXPECT_NE(Save(form.get(), "screen-en"), dutch);
+    EXPECT_EQ(GridTextFaultText(*list), "");
+    EXPECT_EQ(LayoutFaultText(screen), "");
 
     // The notifications page; leaving the alarms page stamps it seen.
     screen->mnuAlarmsClickItem(1);

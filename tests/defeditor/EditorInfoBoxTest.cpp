@@ -11,6 +11,7 @@
 #include "platform/ui/WindowTimers.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -231,6 +232,26 @@ TEST_F(EditorInfoBox, ADoubleClickOnTheCompatibleVersionOffersTheGroupsVersions)
     window->boxCustomDblClick(window->boxCustom);
     EXPECT_TRUE(window->cboSelector->isHidden());
     EXPECT_EQ(window->txtAppMemo->toPlainText(), QString()) << "a version without memo starts empty";
+}
+
+// A narrow window leaves the date line no room in its half: the compatible version's label
+// (and its hot area and chooser) moves after it instead of lying over it.
+TEST_F(EditorInfoBox, TheCompatibleVersionLabelStartsAfterTheDateLine)
+{
+    Heating()->Versions.AddVersion(V100);
+    Select(GroupNode(AppNode(5), 2));
+    ASSERT_FALSE(window->FVersionInfoLine1.isEmpty());
+    const int dateLine = QFontMetrics(window->boxCustom->font()).horizontalAdvance(window->FVersionInfoLine1);
+    for (const int width : {830, 2 * dateLine - 40}) {
+        SCOPED_TRACE(width);
+        window->boxCustom->resize(width, window->boxCustom->height());
+        const rtl::TRect label = window->GetInfoBoxAreaRect(7, 2);
+        EXPECT_GT(label.Left, dateLine);
+        EXPECT_GE(label.Left, width / 2);
+        EXPECT_EQ(window->GetInfoBoxAreaRect(7, 1).Right, label.Left);
+        EXPECT_EQ(window->InfoBoxAreaAt({label.Left + 2, 5}), 2);
+        EXPECT_EQ(window->InfoBoxAreaAt({dateLine - 2, 5}), -1);
+    }
 }
 
 TEST_F(EditorInfoBox, ADoubleClickOnTheMemoEditsItAndStoresOnlyAKeptChange)

@@ -2,6 +2,8 @@
 // users grid's cell texts, its editors and rights buttons, and that nothing changes without the
 // operator's right and level.
 #include "UserManagerFixture.h"
+#include "tests/support/GridTextFaults.h"
+#include "tests/support/LayoutFaults.h"
 
 #include "app/core/EventChannels.h"
 #include "app/core/PopupMessages.h"
@@ -44,11 +46,16 @@ TEST_F(UserManagerFixture, OpensOnTheServersUsersInBothLanguages)
     manager->resize(1118, 482);
     EXPECT_EQ(manager->FUsersInfo->Count(), 3);
     EXPECT_TRUE(manager->grdUsers->Connected());
+    // The longest level names of both languages ("Commissioning engineer", "Servicemonteur").
+    session->Tables->Users->FindByID(12)->Level = 40;
+    session->Tables->Users->FindByID(13)->MaxLevel = 30;
     for (int language : {2, 1}) {
         VuskCore->SetLanguage(language);
         NotifyEvent(0, 1, 1, 0);
         EXPECT_EQ(manager->mnuSelectTab->MenuItems().Strings(0), CoreText(3229));
         EXPECT_EQ(manager->grdUsers->FindColumnById(1)->Caption(), CoreText(3208));
+        EXPECT_EQ(GridTextFaultText(*manager->grdUsers), "") << language;
+        EXPECT_EQ(LayoutFaultText(manager), "") << language;
         const QImage picture = Save(manager, QStringLiteral("usermgr-%1").arg(language));
         EXPECT_FALSE(picture.isNull());
     }

@@ -232,14 +232,18 @@ void TfrmGraph::OnLinesChanged(TNotificationList* sender)
         grdLegend->InvalidateGrid();
         SelectCurrentLine();
         const bool loaded = info->LineRecords->Loaded || info->LineRecords->Local;
-        if (FirstLoadPending && loaded) {
+        // Lines that arrive loaded in the first notice are sized then too: no later notice may
+        // come, and the host asked for the size before the lines were there.
+        const bool firstLoad = FirstLoadPending && loaded;
+        if (firstLoad) {
             FirstLoadPending = false;
             SendFormMessage(parent(), WM_VIEW_HAS_CONTENT, reinterpret_cast<sys::WParam>(this), 0);
-        } else if (loaded && FirstSizePending && info->LineCount() > 0) {
+        }
+        if (loaded && FirstSizePending && info->LineCount() > 0) {
             FirstSizePending = false;
             if (!RequestStoredSize())
                 FitLegendHeight();
-        } else {
+        } else if (!firstLoad) {
             FitLegendHeight();
         }
     }
