@@ -7,6 +7,7 @@
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
 #include "controls/VuskListBox.h"
+#include "gfx/ResourceImages.h"
 #include "platform/ui/Canvas.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
@@ -118,7 +119,8 @@ void TwizNewForm::FillKindList()
         auto kind = std::make_unique<TKindEntry>();
         kind->ViewID = line.ViewID;
         kind->Explanation = line.Description;
-        kind->Glyph = VuskCore ? VuskCore->GetPngImage(line.Glyph) : nullptr;
+        // A kind's glyph may come in sizes of its own, as the explorer's form glyphs do.
+        kind->Glyph = GetResourceImage(line.Glyph, GlyphSize, GlyphSize);
         kind->Page = std::move(line.Page);
         lstForms->Items().AddObject(line.Caption, kind.get());
         kinds.push_back(std::move(kind));

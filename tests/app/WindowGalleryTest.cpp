@@ -7,6 +7,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/WaitPanel.h"
+#include "app/explorer/VuskDirectory.h"
 #include "foundation/TextUtils.h"
 #include "main/ProgramViews.h"
 #include "tests/support/CapturedErrors.h"
@@ -22,6 +23,7 @@ namespace {
 struct TWalk {
     const char* User; // the password is the user name
     std::int32_t Language;
+    bool InSuite;     // walked by the test suite too, not only by scripts/gallery
 };
 
 std::string WalkName(const ::testing::TestParamInfo<TWalk>& info)
@@ -71,14 +73,16 @@ protected:
     void SetUp() override
     {
         OperatorRoad::SetUp();
-        // The walk takes minutes per role and language: scripts/gallery runs it.
-        if (qEnvironmentVariableIsEmpty("ZUR_GALLERY_DIR"))
+        // The whole walk takes minutes: the suite walks each role in one language, the two
+        // languages taking turns, and keeps no pictures; scripts/gallery walks all six.
+        if (qEnvironmentVariableIsEmpty("ZUR_GALLERY_DIR") && !GetParam().InSuite)
             GTEST_SKIP() << "walked by scripts/gallery";
         for (TViewerObjectDef* entry : GetDefinitionsList().Entries())
             saved.push_back({entry->ID, entry->ViewClass, entry->SingletonClass, entry->WizardPage});
-        // The registry as the program's start leaves it: a test view that shows is a window the
-        // program lacks.
+        // The registry and the node kinds as the program's start leaves them: a test view that
+        // shows is a window the program lacks, and the explorer offers every kind it can make.
         RegisterProgramViews();
+        RegisterDirectoryNodeKinds();
         FreeViewerSingletons();
         if (const QString root = qEnvironmentVariable("ZUR_GALLERY_DIR"); !root.isEmpty()) {
             folder = QStringLiteral("%1/%2/%3").arg(root, GetParam().Language == 1 ? "nl" : "en", GetParam().User);
@@ -310,21 +314,58 @@ protected:
         tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
         return paths;
     }
-    void UseContextPath(TBaseNode* node, const QStringList& path)
+    void TriggerContextPath(TBaseNode* node, const QStringList& path)
     {
         TVuskTreeView* tree = form->ExplorerTree();
-        Reach(node->Caption + QStringLiteral(" > ") + path.join(QStringLiteral(" > ")), [&] {
-            QTimer::singleShot(0, tree, [&] {
-                QAction* item = ItemAt(tree->PopupMenu(), path, 0);
-                tree->PopupMenu()->close();
-                if (item)
-                    item->trigger();
-                else
-                    ADD_FAILURE() << "context item gone: " << path.join('>').toStdString();
-            });
-            tree->scrollToItem(node->GetTreeNode());
-            tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
+        QTimer::singleShot(0, tree, [&] {
+            QAction* item = ItemAt(tree->PopupMenu(), path, 0);
+            tree->PopupMenu()->close();
+            if (item)
+                item->trigger();
+            else
+                ADD_FAILURE() << "context item gone: " << path.join('>').toStdString();
         });
+        tree->scrollToItem(node->GetTreeNode());
+        tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
+    }
+    void UseContextPath(TBaseNode* node, const QStringList& path)
+    {
+        Reach(node->Caption + QStringLiteral(" > ") + path.join(QStringLiteral(" > ")),
+              [&] { TriggerContextPath(node, path); });
+    }
+    // Every command of the node's menu once; a "New" command opens the same wizard below every
+    // parent, so it is used once in the walk.
+    void UseContextMenu(TBaseNode* node)
+    {
+        const QString newMenu = PlainText(VuskCore->GetText(NewMenuTextID));
+        for (const QStringList& path : ContextPaths(node))
+            if (path.size() < 2 || path.front() != newMenu || newCommandsUsed.insert(path.back()).second)
+                UseContextPath(node, path);
+    }
+    // The alarm screen and the set-up window add commands of their own to the menus of terminals
+    // and boards while they are the active window: each such menu is used with the window open
+    // from the server's own command.
+    void UseMenusBelowView(TBaseNode* server, std::int32_t commandTextID, const std::vector<TBaseNode*>& nodes)
+    {
+        const QList<QMdiSubWindow*> before = form->MdiArea->subWindowList();
+        TriggerContextPath(server, {PlainText(VuskCore->GetText(commandTextID))});
+        QMdiSubWindow* view = nullptr;
+        PumpUntil([&] {
+            for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+                view = before.contains(window) ? view : window;
+            return view != nullptr;
+        }, 10000);
+        ASSERT_NE(view, nullptr) << commandTextID;
+        std::set<std::int32_t> kindsSeen;
+        for (TBaseNode* node : nodes)
+            if ((dynamic_cast<TNodeCanTerm*>(node) || dynamic_cast<TNodeDevice*>(node)) && node->GetTreeNode() &&
+                kindsSeen.insert(node->Kind).second) {
+                form->MdiArea->setActiveSubWindow(view);
+                for (const QStringList& path : ContextPaths(node))
+                    UseContextPath(node, path);
+            }
+        view->close();
+        PumpFor(100);
     }
 
     struct TSaved {
@@ -333,7 +374,12 @@ protected:
         TSingletonClass SingletonClass;
         TViewClass WizardPage;
     };
+    static constexpr std::int32_t NewMenuTextID = 2017;
+    static constexpr std::int32_t SystemSetupLevel = 30;
+    static constexpr std::int32_t AlarmsCommandTextID = 2006;
+    static constexpr std::int32_t SystemSetupCommandTextID = 2032;
     std::vector<TSaved> saved;
+    std::set<QString> newCommandsUsed;
     QString folder;
     int shots = 0;
     int reachedSteps = 0;
@@ -360,6 +406,13 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
         ASSERT_NE(language, nullptr);
         language->trigger();
     }
+    // The role's own level, which its user takes from the user label without a password: what
+    // the explorer offers depends on it.
+    form->mnuUserLevelPopup();
+    QAction* ownLevel = form->mnuUserLevelItems.at(static_cast<std::size_t>(session->Session->MaxLevel / 10));
+    ASSERT_TRUE(ownLevel->isEnabled());
+    ownLevel->trigger();
+    ASSERT_EQ(session->GetSessionLevel(), session->Session->MaxLevel);
     TNodeServer* server = TopServer();
     ASSERT_NE(server, nullptr);
     const std::vector<TBaseNode*> nodes = UnfoldedNodes(server);
@@ -383,11 +436,16 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
         if (auto* formNode = dynamic_cast<TNodeForm*>(node); formNode && formNode->FormRecord &&
                                                               viewsSeen.insert(formNode->FormRecord->ViewerID).second)
             Reach(node->Caption, [formNode] { formNode->Open(); }, true);
+        // Each report and export definition opens a page of its own kind.
+        if (dynamic_cast<TNodeReport*>(node) || dynamic_cast<TNodeExportDef*>(node))
+            Reach(node->Caption, [node] { node->Open(); });
         if (!kindsSeen.insert(node->Kind).second)
             continue;
-        for (const QStringList& path : ContextPaths(node))
-            UseContextPath(node, path);
+        UseContextMenu(node);
     }
+    UseMenusBelowView(server, AlarmsCommandTextID, nodes);
+    if (session->GetAccessLevel() >= SystemSetupLevel)
+        UseMenusBelowView(server, SystemSetupCommandTextID, nodes);
     if (user != QLatin1String("operator")) {
         EnterManagementMode();
         for (const QStringList& path : MenuPaths())
@@ -398,8 +456,9 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, WindowGallery,
-                         ::testing::Values(TWalk{"operator", 2}, TWalk{"service", 2}, TWalk{"admin", 2},
-                                           TWalk{"operator", 1}, TWalk{"service", 1}, TWalk{"admin", 1}),
+                         ::testing::Values(TWalk{"operator", 2, false}, TWalk{"service", 2, true},
+                                           TWalk{"admin", 2, false}, TWalk{"operator", 1, true},
+                                           TWalk{"service", 1, false}, TWalk{"admin", 1, true}),
                          WalkName);
 
 } // namespace

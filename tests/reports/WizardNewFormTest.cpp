@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSet>
 #include <QtEndian>
 
 namespace {
@@ -69,6 +70,19 @@ TEST_F(NewFormPage, ASynopticFormReachesTheServerWithItsNodeAndOpens)
         ASSERT_NE(page, nullptr);
         kinds = Kinds(page);
         explanation = page->labExplain->text();
+        // The desktop and table kinds show their explorer glyphs, which come in sizes of their
+        // own (the graph and picture glyphs come with their views, which this suite leaves out).
+        const QImage shot = page->lstForms->viewport()->grab().toImage();
+        for (const QString& kind : {CoreText(3008), CoreText(14050)}) {
+            const int i = kinds.indexOf(kind);
+            ASSERT_GE(i, 0) << kind.toStdString();
+            const QRect glyph(page->lstForms->ItemRect(i).topLeft() + QPoint(4, 2), QSize(20, 20));
+            QSet<QRgb> colours;
+            for (int y = glyph.top(); y <= glyph.bottom(); ++y)
+                for (int x = glyph.left(); x <= glyph.right(); ++x)
+                    colours.insert(shot.pixel(x, y));
+            EXPECT_GT(colours.size(), 2) << kind.toStdString();
+        }
         EXPECT_EQ(wizard.windowTitle(), CoreText(14003));
         page->lstForms->SetItemIndex(kinds.indexOf(CoreText(2601)));
         // A double-click on the kind moves on as Next does.
