@@ -210,14 +210,38 @@ void TFastLineNullSeriesGDIPlus::DoAfterDrawValues()
 
 void TFastLineNullSeriesGDIPlus::Segment(int x1, int y1, int x2, int y2)
 {
-    if (GdipGraphics)
+    if (!GdipGraphics)
+        return;
+    if (CollectSegments)
+        Segments.emplace_back(x1, y1, x2, y2);
+    else
         GdipGraphics->drawLine(x1, y1, x2, y2);
+}
+
+bool TFastLineNullSeriesGDIPlus::SegmentsDrawAlikeTogether() const
+{
+    // A thin solid antialiased pen without scaling strokes every line on its own, however many
+    // are passed at once. Without antialiasing a line passed with others leaves out the end pixel
+    // it shares with the one before, and any other pen strokes lines passed together as one
+    // path, which blends their overlaps once instead of twice.
+    return GdipGraphics && GdipGraphics->testRenderHint(QPainter::Antialiasing) &&
+           GdipPen.style() == Qt::SolidLine && GdipPen.widthF() <= 1 &&
+           GdipGraphics->deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+void TFastLineNullSeriesGDIPlus::DrawCollectedSegments()
+{
+    if (GdipGraphics && !Segments.empty())
+        GdipGraphics->drawLines(Segments.data(), static_cast<int>(Segments.size()));
+    Segments.clear();
 }
 
 void TFastLineNullSeriesGDIPlus::Dot(int x, int y)
 {
-    if (GdipGraphics)
-        GdipGraphics->drawEllipse(QRectF(x - 1, y - 1, 2, 2));
+    if (!GdipGraphics)
+        return;
+    DrawCollectedSegments();
+    GdipGraphics->drawEllipse(QRectF(x - 1, y - 1, 2, 2));
 }
 
 TFastLineNullSeriesGDIPlus::Sample TFastLineNullSeriesGDIPlus::ReadSample(int index) const
@@ -339,8 +363,10 @@ void TFastLineNullSeriesGDIPlus::DrawSample(int i)
             if (screen && GdipGraphics) {
                 QPen held = GdipPen;
                 held.setColor(Opaque(LastColor));
+                DrawCollectedSegments();
                 GdipGraphics->setPen(held);
                 Segment(LastX, LastY, x, LastY);
+                DrawCollectedSegments();
                 GdipGraphics->setPen(GdipPen);
             } else {
                 Segment(LastX, LastY, x, LastY);
@@ -432,6 +458,29 @@ void TFastLineNullSeriesGDIPlus::DrawAllValues()
     DoAfterDrawValues();
 }
 
+int TFastLineNullSeriesGDIPlus::SkipWithinRun(int first, std::pair<double, double> column, double low, double high,
+                                              bool noneByDefault) const
+{
+    // Kept apart from the column pass, whose state the compiler keeps in memory: here it all
+    // stays in registers, and most samples of a dense line end here.
+    const double* xs = XValues.data();
+    const double* ys = YValues.data();
+    const rtl::TColor* colors = ValueColors.data();
+    int i = first;
+    for (; i <= LastValueIndex; ++i) {
+        const double x = xs[i];
+        if (!(x >= column.first && x <= column.second))
+            break;
+        const rtl::TColor color = colors[i];
+        if (color == rtl::clNone || (color == rtl::clDefault && noneByDefault))
+            break;
+        const double y = ys[i];
+        if (!(y >= low && y <= high))
+            break;
+    }
+    return i;
+}
+
 void TFastLineNullSeriesGDIPlus::DrawColumns()
 {
     // Within one pixel column the per-sample rule draws only vertical strokes between the levels
@@ -440,9 +489,18 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
     // every sample without value, draw exactly that; the samples between them add nothing.
     // A sample's pixels are worked out only where they can matter: an x between two of the same
     // column lies in that column, and a value between two of the run lies between their levels,
-    // as pixels follow values in order.
-    std::vector<int> kept;
-    kept.reserve(static_cast<std::size_t>(ParentChart()->ChartRect().width()) * 8 + 16);
+    // as pixels follow values in order. Each kept sample is drawn as soon as it is known, while
+    // its values are still at hand in the processor's cache.
+    // The many short strokes go to the painter together, which spares its setup for each.
+    CollectSegments = SegmentsDrawAlikeTogether();
+    if (FirstValueIndex > 0)
+        DrawSample(FirstValueIndex - 1);
+    int lastKept = -1;
+    auto keep = [&](int i) {
+        if (i != lastKept)
+            DrawSample(i);
+        lastKept = i;
+    };
     int runFirst = -1;
     int runLow = -1;
     int runHigh = -1;
@@ -457,8 +515,7 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
             return;
         int picks[4] = {runFirst, std::min(runLow, runHigh), std::max(runLow, runHigh), runLast};
         for (int pick : picks)
-            if (kept.empty() || kept.back() != pick)
-                kept.push_back(pick);
+            keep(pick);
         runFirst = -1;
     };
     const chart::TAxisScale columns = ParentChart()->BottomAxis().Scale();
@@ -467,6 +524,14 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
     int column = std::numeric_limits<int>::min();
     std::pair<double, double> columnValues{1, 0};
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i) {
+        if (runFirst >= 0 && !IsVariant) {
+            const int stop = SkipWithinRun(i, columnValues, valueLow, valueHigh, noneByDefault);
+            if (stop != i) {
+                runLast = stop - 1;
+                i = stop - 1;
+                continue;
+            }
+        }
         const auto at = static_cast<std::size_t>(i);
         const double xValue = XValues[at];
         if (!(xValue >= columnValues.first && xValue <= columnValues.second)) {
@@ -489,7 +554,7 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
         const rtl::TColor color = ValueColors[at];
         if (null || color == rtl::clNone || (color == rtl::clDefault && noneByDefault)) {
             flush();
-            kept.push_back(i);
+            keep(i);
             continue;
         }
         if (runFirst >= 0 && quantity != runQuantity)
@@ -520,8 +585,6 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
         }
     }
     flush();
-    if (FirstValueIndex > 0)
-        DrawSample(FirstValueIndex - 1);
-    for (int i : kept)
-        DrawSample(i);
+    DrawCollectedSegments();
+    CollectSegments = false;
 }

@@ -2,11 +2,14 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 
+#include <QLine>
 #include <QPainterPath>
 #include <QPen>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class TDefParameter;
@@ -85,8 +88,19 @@ private:
     Sample ReadSample(int index, const chart::TAxisScale& rows) const;
     bool OnScreen() const;
     void Segment(int x1, int y1, int x2, int y2);
+    // Whether lines drawn in one call come out as the same lines drawn one by one.
+    bool SegmentsDrawAlikeTogether() const;
+    void DrawCollectedSegments();
     void Dot(int x, int y);
     void DrawSample(int index);
     void DrawEdgeSample(int index, int x, int xa, const Sample& s);
     void DrawColumns();
+    // From sample `first` on, the samples of a plain line's open run that keep to the pixel
+    // column whose x values are `column` and to the run's values from `low` to `high`, so that
+    // they draw nothing of their own: the index of the first one that does not.
+    int SkipWithinRun(int first, std::pair<double, double> column, double low, double high, bool noneByDefault) const;
+
+    // While set, segments wait in `Segments` to be drawn together, in their order.
+    bool CollectSegments = false;
+    std::vector<QLine> Segments;
 };

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -319,6 +320,44 @@ TEST_F(SeriesPicture, TheColumnPassDrawsWhatThePerSampleRuleDraws)
         EXPECT_EQ(differing, 0) << c.name;
         SavePicture(columns, c.name);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The column pass hands its strokes to the painter together when antialiased with a thin solid
+// pen, trusting that they come out as drawn one by one: steps and vertical strokes sharing
+// their ends, as a dense line draws them.
+TEST(SeriesStrokes, ThinAntialiasedLinesComeOutAlikeAloneOrTogether)
+{
+    std::vector<QLine> lines;
+    int y = 120;
+    std::uint32_t noise = 7;
+    for (int x = 10; x < 390; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        const int next = 20 + static_cast<int>((noise >> 16) % 200);
+        lines.emplace_back(x - 1, y, x, y);
+        lines.emplace_back(x, y, x, next);
+        lines.emplace_back(x, next, x, (next + y) / 2);
+        y = (next + y) / 2;
+    }
+    const auto draw = [&](bool together) {
+        QImage image(400, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor(0, 0, 0xC0), 1);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        if (together)
+            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        else
+            for (const QLine& line : lines)
+                painter.drawLine(line);
+        return image;
+    };
+    EXPECT_EQ(draw(true), draw(false));
 }
 
 } // namespace
