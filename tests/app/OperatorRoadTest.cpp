@@ -317,6 +317,7 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
     EXPECT_TRUE(PumpUntil([&] {
         return !graph->TimerRunning(TfrmGraph::LegendTimer) && legend->height() >= 5 * legend->DefaultRowHeight();
     }, 10000)) << legend->height();
+    EXPECT_EQ(legend->TopRow(), legend->FixedRows()) << "every line shown, none scrolled away above";
 
     // The drawn chart carries the room temperature's colour, in either language.
     auto lineColourPixels = [&](const QImage& picture) {
