@@ -1133,6 +1133,13 @@ void TCustomDrawGrid::focusOutEvent(QFocusEvent* event)
 
 void TCustomDrawGrid::Resize()
 {
+    // A grid grown past its last page scrolls back: rows above the top would stay hidden while
+    // empty room shows below.
+    const TGridCoord maxTopLeft = CalcMaxTopLeft({colCount - 1, rowCount - 1});
+    const int left = std::max(fixedCols, std::min(topLeft.X, maxTopLeft.X));
+    const int top = std::max(fixedRows, std::min(topLeft.Y, maxTopLeft.Y));
+    if (left < topLeft.X || top < topLeft.Y)
+        MoveTopLeft(std::min(left, topLeft.X), std::min(top, topLeft.Y));
     UpdateScrollRange();
     InvalidateEditor();
 }

@@ -317,6 +317,7 @@ TEST_F(OperatorRoad, TheGraphFormOpensFromTheExplorerAndDrawsTheLoggedValues)
     EXPECT_TRUE(PumpUntil([&] {
         return !graph->TimerRunning(TfrmGraph::LegendTimer) && legend->height() >= 5 * legend->DefaultRowHeight();
     }, 10000)) << legend->height();
+    EXPECT_EQ(legend->TopRow(), legend->FixedRows()) << "every line shown, none scrolled away above";
 
     // The drawn chart carries the room temperature's colour, in either language.
     auto lineColourPixels = [&](const QImage& picture) {
@@ -771,15 +772,22 @@ TEST_F(OperatorRoad, EveryWindowOfTheRoadLaysOutWholeAtBothScreenSizesInBothLang
             ASSERT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 0; }, 5000));
 
             bool propertiesSeen = false;
-            QTimer::singleShot(0, [&] {
+            // The dialog may not be the active modal window yet at the first look on a loaded
+            // machine: look again until it is, or the test would wait on it for ever.
+            QTimer looker;
+            looker.setInterval(20);
+            QObject::connect(&looker, &QTimer::timeout, [&] {
                 auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
                 if (!dialog)
                     return;
+                looker.stop();
                 propertiesSeen = true;
                 EXPECT_EQ(LayoutFaultText(dialog), "") << "properties dialog";
                 dialog->cmdClose->click();
             });
+            looker.start();
             server->ShowProperties();
+            looker.stop();
             EXPECT_TRUE(propertiesSeen);
 
             bool promptSeen = false;

@@ -70,6 +70,27 @@ TEST_F(CustomDrawGridTest, CellsAndPointsMapOntoEachOtherAcrossScrolling)
     EXPECT_THROW(grid.MoveColRow(10, 1, true, true), rtl::EInvalidOperation);
 }
 
+// A grid scrolled to its end and then made taller shows the rows above again rather than
+// empty room below; one that keeps its height keeps its place.
+TEST_F(CustomDrawGridTest, GrowingPastTheLastPageScrollsBack)
+{
+    grid.SetRowCount(5); // a head and four rows
+    grid.resize(321, 42);
+    grid.SetTopRow(4);
+    grid.resize(321, 200);
+    EXPECT_EQ(grid.TopRow(), 1);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+
+    grid.SetRowCount(20);
+    grid.SetTopRow(10);
+    grid.resize(321, 100);
+    EXPECT_EQ(grid.TopRow(), 10);
+    grid.resize(321, 201);
+    EXPECT_EQ(grid.TopRow(), 10) << "rows 10 to 18 fill it";
+    grid.resize(321, 600);
+    EXPECT_EQ(grid.TopRow(), 1);
+}
+
 TEST_F(CustomDrawGridTest, KeysMoveByCellsAndPagesAndShiftExtendsTheSelection)
 {
     const int page = grid.VisibleRowCount();
