@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <unordered_set>
+#include <utility>
 
 using ui::alBottom;
 using ui::alLeft;
@@ -124,6 +126,7 @@ TBox::TBox(TBox* parent)
 
 TBox::~TBox()
 {
+    TRealignHold::Forget(this);
     if (destroyedHook)
         destroyedHook(this);
     while (!Children.empty())
@@ -153,8 +156,12 @@ void TBox::SetParent(TBox* parent)
 
 void TBox::ParentChanged(TBox* oldParent)
 {
-    if (oldParent)
-        std::erase(oldParent->Children, this);
+    // Sought from the end: a box freeing its children lets go of the last one first.
+    if (oldParent) {
+        std::vector<TBox*>& siblings = oldParent->Children;
+        if (const auto at = std::find(siblings.rbegin(), siblings.rend(), this); at != siblings.rend())
+            siblings.erase(std::next(at).base());
+    }
     if (Parent)
         Parent->Children.push_back(this);
 }
@@ -488,6 +495,8 @@ void TBox::RealignIfVisible()
 
 void TBox::Realign()
 {
+    if (TRealignHold::Defer(this))
+        return;
     UpdateScrollBars();
     ClientRectCache = {};
     BoundsRect = CalcBoundsRect();
@@ -505,12 +514,92 @@ void TBox::Realign()
         OnRealign(this);
 }
 
+void TBox::ForgetClientRects() const
+{
+    ClientRectCache = {};
+    for (const TBox* child : Children)
+        child->ForgetClientRects();
+}
+
+namespace {
+
+// The boxes asked to realign under the living holds, in the order they asked, and the sets of
+// those being realigned now: a realign may free boxes, or hold and end a hold of its own.
+struct THeldRealigns {
+    int holds = 0;
+    std::vector<TBox*> order;
+    std::unordered_set<const TBox*> asked;
+    std::vector<std::unordered_set<const TBox*>*> releasing;
+};
+
+THeldRealigns& Held()
+{
+    thread_local THeldRealigns held;
+    return held;
+}
+
+} // namespace
+
+TRealignHold::TRealignHold()
+{
+    ++Held().holds;
+}
+
+TRealignHold::~TRealignHold()
+{
+    if (--Held().holds == 0)
+        RealignAsked();
+}
+
+bool TRealignHold::Defer(TBox* box)
+{
+    THeldRealigns& held = Held();
+    if (held.holds == 0)
+        return false;
+    // A getter of a box inside reads its parent's client rectangle, which the realign would renew.
+    box->ForgetClientRects();
+    if (held.asked.insert(box).second)
+        held.order.push_back(box);
+    return true;
+}
+
+void TRealignHold::Forget(const TBox* box)
+{
+    THeldRealigns& held = Held();
+    held.asked.erase(box);
+    for (auto* asked : held.releasing)
+        asked->erase(box);
+}
+
+void TRealignHold::RealignAsked()
+{
+    THeldRealigns& held = Held();
+    const std::vector<TBox*> order = std::exchange(held.order, {});
+    std::unordered_set<const TBox*> asked = std::exchange(held.asked, {});
+    // A box is realigned with a box it lies in when every box between them is shown.
+    const auto covered = [&asked](const TBox* box) {
+        for (; box->Visible && box->Parent; box = box->Parent)
+            if (asked.contains(box->Parent))
+                return true;
+        return false;
+    };
+    held.releasing.push_back(&asked);
+    struct TReleased {
+        THeldRealigns& held;
+        ~TReleased() { held.releasing.pop_back(); }
+    } released{held};
+    for (TBox* box : order)
+        if (asked.contains(box) && !covered(box))
+            box->Realign();
+}
+
 void TBox::RealignFollowers(TBox* child)
 {
-    const auto at = std::find(Children.begin(), Children.end(), child);
-    if (!child || at == Children.end())
+    // Sought from the end: a control just added, the usual case, has no followers at all.
+    const auto at = std::find(Children.rbegin(), Children.rend(), child);
+    if (!child || at == Children.rend())
         return;
-    const std::vector<TBox*> followers(at + 1, Children.end());
+    const std::vector<TBox*> followers(at.base(), Children.end());
     for (TBox* sibling : followers)
         if (sibling->Visible && sibling->CalcBoundsRect() != sibling->BoundsRect)
             sibling->Realign();

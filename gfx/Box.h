@@ -205,9 +205,31 @@ protected:
 
 private:
     bool IsAncestorOrSelf(const TBox* box) const;
+    // Clears the client rectangles cached in this box and every box inside it.
+    void ForgetClientRects() const;
+    friend class TRealignHold;
     // Stores a changed size setting and realigns.
     void SetSize(TBoxSize& field, const TBoxSize& v);
     void UpdateAxisBar(bool horizontal);
+};
+
+// While one lives, a box asked to realign only marks the request: when the last hold ends, each
+// box asked is realigned once, unless the realign of a box it lies in (visibly) covers it. Building
+// a control sets its properties one by one, and each would otherwise realign it and all inside it.
+// Placement read meanwhile (GetLeft, GetClientRect and the like) is current; BoundsRect is not.
+class TRealignHold {
+public:
+    TRealignHold();
+    ~TRealignHold();
+    TRealignHold(const TRealignHold&) = delete;
+    TRealignHold& operator=(const TRealignHold&) = delete;
+
+private:
+    friend class TBox;
+    // True when a hold lives: the box is then kept for the end of the hold.
+    static bool Defer(TBox* box);
+    static void Forget(const TBox* box);
+    static void RealignAsked();
 };
 
 // The hook by which boxes tell the framework that one is going: set by the host module, which

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace ui;
@@ -272,6 +273,49 @@ TEST(BoxTree, UnclippedBoundsTakeInChildren)
     EXPECT_EQ(bounds.Left, 10);
     EXPECT_EQ(bounds.Right, 70) << "the child's right edge (not its right offset, -20)";
     EXPECT_EQ(bounds.Bottom, 60);
+}
+
+// Realigns asked while a hold lives come once each at its end, and a box inside one asked (with
+// every box between them shown) comes with it; placement read meanwhile is already current.
+TEST(BoxRealignHold, EachAskedBoxRealignsOnceWhenTheLastHoldEnds)
+{
+    struct Counter : rtl::TObject {
+        std::map<const rtl::TObject*, int> counts;
+        void Fire(rtl::TObject* sender) { ++counts[sender]; }
+    } counter;
+    auto root = Root(300, 200);
+    auto* panel = new TBox(root.get());
+    auto* inner = new TBox(panel);
+    auto* hidden = new TBox(panel);
+    auto* insideHidden = new TBox(hidden);
+    hidden->SetVisible(false);
+    auto* freed = new TBox(root.get());
+    for (TBox* box : {panel, inner, hidden, insideHidden, freed})
+        box->OnRealign = rtl::TNotifyEvent(&counter, &Counter::Fire);
+    {
+        const TRealignHold outer;
+        {
+            const TRealignHold nested;
+            panel->SetBounds({10, 20, 110, 120});
+            panel->SetPaddingLeft(5);
+            inner->SetWidth(TBoxSize::FractionOf(0.5));
+            insideHidden->SetWidth(30);
+            freed->SetWidth(40);
+        }
+        EXPECT_TRUE(counter.counts.empty()) << "an inner hold ending realigns nothing";
+        EXPECT_EQ(inner->GetWidth(), 47) << "half the parent's new client width, 100 less padding 5";
+        delete freed;
+    }
+    EXPECT_EQ(counter.counts[panel], 1);
+    EXPECT_EQ(counter.counts[inner], 1) << "with its parent, not again on its own";
+    EXPECT_EQ(counter.counts[insideHidden], 1) << "a hidden box between: the parent's realign misses it";
+    EXPECT_EQ(counter.counts.count(freed), 0U);
+    EXPECT_EQ(counter.counts.count(hidden), 0U);
+    const rtl::TRect bounds = panel->BoundsRect;
+    EXPECT_EQ(bounds.Left, 10);
+    EXPECT_EQ(bounds.Bottom, 120);
+    inner->SetWidth(20);
+    EXPECT_EQ(counter.counts[inner], 2) << "no hold: at once";
 }
 
 TEST(BoxNotify, RepaintStopsAtInvalidBoxes)

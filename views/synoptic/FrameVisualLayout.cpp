@@ -208,6 +208,8 @@ void TFrameVisual::LoadRecord(std::int32_t recordIndex, bool asChild, TVisuBase*
     if (!record)
         return;
     const std::int32_t id = record->ID;
+    // A control is made and given its properties one by one, each of which would realign it.
+    const TRealignHold hold;
     TVisuBase* control = nullptr;
     if (!asChild && pass.bound.contains(id)) {
         control = pass.Find(id);
