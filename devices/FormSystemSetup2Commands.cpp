@@ -205,7 +205,8 @@ void TfrmSystemSetup2::ShowBootblockDialog(TExBaseDevice* device)
     panBootblock->Fill(*device->GetData());
     {
         TfrmModal host(this, panBootblock, Text(TextOK), Text(TextCancel));
-        host.setWindowTitle(QStringLiteral("Bootblock instellen..."));
+        // The command's own text, so the caption follows the interface language.
+        host.setWindowTitle(Text(TextBootblock));
         host.AddButton(Text(TextSave), [this](QObject*) { SendBootblock(); });
         host.AddResultButton(Text(TextCancel), TfrmModal::mrCancel);
         ShowDialogModal(host);
