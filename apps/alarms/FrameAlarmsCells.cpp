@@ -17,6 +17,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned WM_FRAME_MOUSE_MOVE = sys::WM_APP + 511;
@@ -35,14 +37,18 @@ bool Resettable(const TAlarmExItem* alarm)
     return Has(alarm, TAlarmItem::FlagResettable) || Has(alarm, TAlarmItem::FlagActiveReset);
 }
 
+// The button sits in the middle of its cell: a column widened to its head ("Acties") keeps it
+// under the head, as a 28-pixel column did.
 rtl::TRect ButtonRect(const rtl::TRect& cell)
 {
-    return {cell.Left + 2, cell.Top + 3, cell.Left + 26, cell.Top + 27};
+    const int left = cell.Left + std::max(2, (cell.Right - cell.Left - 24) / 2);
+    return {left, cell.Top + 3, left + 24, cell.Top + 27};
 }
 
 rtl::TRect GlyphRect(const rtl::TRect& cell)
 {
-    return {cell.Left + 4, cell.Top + 5, cell.Left + 24, cell.Top + 25};
+    const rtl::TRect button = ButtonRect(cell);
+    return {button.Left + 2, cell.Top + 5, button.Left + 22, cell.Top + 25};
 }
 
 } // namespace

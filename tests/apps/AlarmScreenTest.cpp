@@ -110,6 +110,22 @@ TEST_F(AlarmScreen, AlarmenTabListsTheServersAlarmsAndAcknowledgesAtTheServer)
     const QImage dutch = Save(form.get(), "screen-nl");
     EXPECT_EQ(GridTextFaultText(*list), "");
     EXPECT_EQ(LayoutFaultText(screen), "");
+    {
+        // The reset button stays under its head when the column widens to "Acties".
+        const QImage cells = list->viewport()->grab().toImage();
+        const rtl::TRect cell = list->CellRect(list->IndexOfVisibleColumnId(TFrameAlarms::ColActions), list->FixedRows());
+        const QRgb background = cells.pixel(cell.Left + 1, cell.Top + 1);
+        int left = cell.Right, right = cell.Left - 1;
+        for (int x = cell.Left; x < cell.Right; ++x)
+            for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+                if (cells.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LE(left, right) << "no reset button drawn";
+        EXPECT_GT(cell.Right - cell.Left, 28);
+        EXPECT_NEAR((left + right) / 2.0, (cell.Left + cell.Right - 1) / 2.0, 2.0);
+    }
 
     QAction* english = LanguageItem(2);
     ASSERT_NE(english, nullptr);
