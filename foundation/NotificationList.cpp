@@ -42,6 +42,8 @@ TBaseListItem* TNotificationList::AsListItem(void* entry)
     // time; a list holds entries of few classes, so the answer for the last class is kept. It is
     // an offset from the whole object, which holds for every object of that class.
     auto* object = static_cast<rtl::TObject*>(entry);
+    if (!object)
+        return nullptr; // as a cast gives it: a list may hold empty entries
     thread_local const std::type_info* lastClass = nullptr;
     thread_local std::ptrdiff_t lastOffset = 0;
     thread_local bool lastIsItem = false;

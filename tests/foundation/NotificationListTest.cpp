@@ -32,7 +32,28 @@ public:
     void Changed(TNotificationList*) { throw std::runtime_error("not shown"); }
 };
 
+// Lets the tests ask what the list's subclasses ask.
+struct ItemProbe : TNotificationList {
+    using TNotificationList::AsListItem;
+};
+
 } // namespace
+
+// The answer is kept for the class last asked about: alternating classes and an empty entry must
+// still be told apart.
+TEST(NotificationList, EntriesAreToldAsListItemsByTheirOwnClass)
+{
+    int destroyed = 0;
+    TestItem item(1);
+    CountedObject plain(&destroyed);
+    EXPECT_EQ(ItemProbe::AsListItem(nullptr), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(ItemProbe::AsListItem(&item), &item);
+        EXPECT_EQ(ItemProbe::AsListItem(&item), &item);
+        EXPECT_EQ(ItemProbe::AsListItem(&plain), nullptr);
+        EXPECT_EQ(ItemProbe::AsListItem(nullptr), nullptr);
+    }
+}
 
 TEST(NotificationList, RegisteringCallsOnceAndTwiceIsOneEntry)
 {
