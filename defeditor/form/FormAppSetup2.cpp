@@ -74,7 +74,7 @@ constexpr std::int32_t GroupsViewID = 11;
 constexpr std::uint32_t ShapeColor = 0xC7D6D8;
 constexpr int HeadingRowHeight = 18;
 constexpr int CautionGlyphSize = 12;
-constexpr std::int32_t VersionModeCaption = 99191;
+constexpr std::int32_t VersionModeCaption = 2943;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int tag = 0)
 {
@@ -321,7 +321,7 @@ void TfrmAppSetup::BuildTopPanel()
     Image1->setScaledContents(true);
     Label1 = MakeLabel(panTop, "Label1", {}, 104, 8);
     Label1->setFont(QFont(QStringLiteral("Arial"), 16));
-    labVersionMode = MakeLabel(panTop, "labVersionMode", QStringLiteral("VersionMode"), 700, 8, VersionModeCaption);
+    labVersionMode = MakeLabel(panTop, "labVersionMode", CoreText(VersionModeCaption), 700, 8, VersionModeCaption);
     labVersionMode->setFont(QFont(QStringLiteral("Arial"), 16));
     labVersionMode->setAlignment(Qt::AlignRight | Qt::AlignTop);
     labVersionMode->resize(340, 26);

@@ -262,6 +262,8 @@ public:
     void LanguageMenuItemClick(int index);
     // Shows `language` in language column `slot`; nothing when the column shows it already.
     void SetTextLanguage(int slot, TLanguageRec* language);
+    // Texts that reached the text lists after the rows were built (an import commits them last).
+    void ReloadShownTexts();
     void ApplyLanguage();
     static void ApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                                  std::intptr_t argument);

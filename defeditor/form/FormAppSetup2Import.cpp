@@ -142,6 +142,7 @@ void TfrmAppSetup::ImportApplications(QAction*)
         if (imported) {
             PrimaryTextList()->LoadLanguage();
             SecondaryTextList()->LoadLanguage();
+            ReloadShownTexts();
             FillEnumList();
             FViewerRefreshPending = true;
         }
@@ -197,6 +198,7 @@ void TfrmAppSetup::ImportDevices(QAction*)
         if (imported) {
             PrimaryTextList()->LoadLanguage();
             SecondaryTextList()->LoadLanguage();
+            ReloadShownTexts();
             FViewerRefreshPending = true;
         }
     }

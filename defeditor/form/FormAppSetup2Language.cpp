@@ -163,6 +163,13 @@ void TfrmAppSetup::SetTextLanguage(int slot, TLanguageRec* language)
         model->ReloadLanguage(slot);
 }
 
+void TfrmAppSetup::ReloadShownTexts()
+{
+    for (TBrakvelExDrawGridList* model : LanguageModels())
+        for (int slot = 0; slot < EditorLanguageCount(); ++slot)
+            model->ReloadLanguage(slot);
+}
+
 void TfrmAppSetup::ApplyLanguage()
 {
     VuskCore->TranslateComponents(this);

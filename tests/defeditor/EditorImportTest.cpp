@@ -3,6 +3,8 @@
 #include "app/explorer/ExplorerNode.h"
 #include "app/explorer/VuskTreeView.h"
 #include "defeditor/form/AppSetupKinds.h"
+#include "defeditor/model/AppInfoList.h"
+#include "localdb/DefApplication.h"
 #include "defeditor/nodes/NodeDBRootFolder.h"
 #include "platform/sys/OpenFileDialog.h"
 
@@ -142,6 +144,20 @@ TEST_F(EditorImport, ApplicationFilesAreImportedInTheirOrderThenTyposCorrectedOn
     ASSERT_EQ(dialog.Requests.size(), 1u);
     EXPECT_TRUE(dialog.Requests[0].Filter.contains(QStringLiteral("*.sqlite")));
     EXPECT_TRUE(dialog.Requests[0].Filter.contains(QStringLiteral("*.abs")));
+}
+
+TEST_F(EditorImport, AnImportedApplicationShowsItsNameInTheShownGrid)
+{
+    // The rows are built as the application arrives; its texts are committed after it.
+    window->FAppInfoList->Refresh();
+    dialog.Files = {ExportFile(QStringLiteral("export.sqlite"), QStringLiteral("ApplicationExport"))};
+    window->ImportApplications();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    QString name = QStringLiteral("(no row)");
+    for (int i = 0; i < window->FAppInfoList->Count(); ++i)
+        if (TAppInfoList::ApplicationOf(*window->FAppInfoList->RowAt(i)).AT == 500)
+            name = window->FAppInfoList->RowAt(i)->Text[0];
+    EXPECT_EQ(name, QStringLiteral("Luchtbehandeling"));
 }
 
 TEST_F(EditorImport, AFailingApplicationFileIsNamedAndEndsTheRun)

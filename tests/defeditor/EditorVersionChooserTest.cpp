@@ -476,7 +476,7 @@ TEST_F(EditorVersionChooser, VersionModeShowsItsCaption)
 {
     window->show();
     ASSERT_TRUE(window->mnuVersionMode->isChecked());
-    EXPECT_EQ(window->labVersionMode->text(), CoreText(99191));
+    EXPECT_EQ(window->labVersionMode->text(), CoreText(2943)) << "the words of the mode's menu command";
     window->mnuVersionMode->trigger();
     EXPECT_TRUE(window->labVersionMode->isHidden());
     window->mnuVersionMode->trigger();
