@@ -101,6 +101,8 @@ QWidget* MakePanel(QWidget* parent, const char* name, const QRect& bounds)
     auto* panel = new QWidget(parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setGeometry(bounds);
+    // Panels share the detail area with the grids and cover what lies below them.
+    panel->setAutoFillBackground(true);
     return panel;
 }
 

@@ -148,6 +148,31 @@ protected:
     std::unique_ptr<TVuskDrawGrid> scratch;
 };
 
+TEST_F(EditorTableGrids, TheEnumerationListsCoverTheTableShownBefore)
+{
+    ShowTable(window->grdUnits);
+    const QImage units = window->grab().toImage();
+    for (int i = 0; i < window->FRootTables->Children->Count() && window->panSelectionLists->isHidden(); ++i)
+        Select(window->FRootTables->Children->GetNode(i));
+    ASSERT_FALSE(window->panSelectionLists->isHidden());
+    const QImage lists = window->grab().toImage();
+    // Along the units grid's heading, wherever the lists have no control of their own.
+    QWidget* panel = window->panSelectionLists;
+    const QRgb background = lists.pixel(panel->mapTo(window.get(), QPoint(panel->width() - 2, panel->height() - 2)));
+    int probed = 0;
+    int showingThrough = 0;
+    for (int x = 0; x < window->grdUnits->width(); x += 4) {
+        const QPoint inWindow = window->grdUnits->mapTo(window.get(), QPoint(x, 6));
+        const QPoint inLists = panel->mapFrom(window.get(), inWindow);
+        if (!panel->rect().contains(inLists) || panel->childAt(inLists) || units.pixel(inWindow) == background)
+            continue;
+        ++probed;
+        showingThrough += lists.pixel(inWindow) == units.pixel(inWindow) ? 1 : 0;
+    }
+    ASSERT_GT(probed, 0);
+    EXPECT_EQ(showingThrough, 0) << "the units grid's heading shows through the enumeration lists";
+}
+
 TEST_F(EditorTableGrids, AColourSwitchesToACustomColourOfTheSameLookAndBack)
 {
     TVuskDrawGrid* grid = window->grdColorValues;
