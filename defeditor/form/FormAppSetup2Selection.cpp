@@ -157,8 +157,10 @@ void TfrmAppSetup::SelectTreeNode(TBaseNode* node)
                 SetTitle(Label1, CoreText(view.TextID), view.TextID);
                 if (view.Mode == EnumerationsMode) {
                     panSelectionLists->setGeometry(grdAlarms->geometry());
-                    if (!FEnumItemsInfoList->Enum && lstEnums->Items().Count() > 0)
+                    if (!FEnumItemsInfoList->Enum && lstEnums->Items().Count() > 0) {
                         lstEnums->SetItemIndex(0);
+                        lstEnumsClick();
+                    }
                 }
                 ShowDetailView(view.Mode);
             }

@@ -15,6 +15,9 @@
 #include "localdb/DefinitionViews.h"
 #include "localdb/DefGroup.h"
 #include "localdb/DefApplication.h"
+#include "localdb/EnumRecords.h"
+#include "defeditor/model/EnumItemsInfoList.h"
+#include "controls/VuskListBox.h"
 #include "platform/ui/Canvas.h"
 #include "tests/support/GridCellInput.h"
 
@@ -70,6 +73,12 @@ protected:
         for (int i = 0; i < window->FRootTables->Children->Count() && grid->isHidden(); ++i)
             Select(window->FRootTables->Children->GetNode(i));
         ASSERT_FALSE(grid->isHidden());
+    }
+    void ShowEnumerationLists()
+    {
+        for (int i = 0; i < window->FRootTables->Children->Count() && window->panSelectionLists->isHidden(); ++i)
+            Select(window->FRootTables->Children->GetNode(i));
+        ASSERT_FALSE(window->panSelectionLists->isHidden());
     }
     TVuskColumn* Column(int id)
     {
@@ -152,9 +161,7 @@ TEST_F(EditorTableGrids, TheEnumerationListsCoverTheTableShownBefore)
 {
     ShowTable(window->grdUnits);
     const QImage units = window->grab().toImage();
-    for (int i = 0; i < window->FRootTables->Children->Count() && window->panSelectionLists->isHidden(); ++i)
-        Select(window->FRootTables->Children->GetNode(i));
-    ASSERT_FALSE(window->panSelectionLists->isHidden());
+    ShowEnumerationLists();
     const QImage lists = window->grab().toImage();
     // Along the units grid's heading, wherever the lists have no control of their own.
     QWidget* panel = window->panSelectionLists;
@@ -171,6 +178,23 @@ TEST_F(EditorTableGrids, TheEnumerationListsCoverTheTableShownBefore)
     }
     ASSERT_GT(probed, 0);
     EXPECT_EQ(showingThrough, 0) << "the units grid's heading shows through the enumeration lists";
+}
+
+TEST_F(EditorTableGrids, TheEnumerationListsOpenOnTheFirstListWithItsItems)
+{
+    Exec("INSERT INTO DefEnums VALUES (1, 'AAN_UIT_T'), (2, 'MODE_T');"
+         "INSERT INTO EnumItems VALUES (1, 0, 1.0, 1.0, 60, 'OFF', 1), (1, 1, 1.0, 1.0, 61, 'ON', 0),"
+         " (2, 0, 1.0, 1.0, 60, 'AUTO', 1)");
+    sysDB->Enums->Load();
+    window->FillEnumList();
+    ShowEnumerationLists();
+    ASSERT_GT(window->lstEnums->Items().Count(), 0);
+    const auto* first = static_cast<TEnumRecord*>(window->lstEnums->Items().Objects(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(window->lstEnums->GetItemIndex(), 0);
+    EXPECT_EQ(window->FEnumItemsInfoList->Enum, first);
+    EXPECT_EQ(window->txtEnumName->text(), first->Name);
+    EXPECT_GT(window->FEnumItemsInfoList->Count(), 0) << "the items of the selected list are shown";
 }
 
 TEST_F(EditorTableGrids, AColourSwitchesToACustomColourOfTheSameLookAndBack)
