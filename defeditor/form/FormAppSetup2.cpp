@@ -540,6 +540,11 @@ void TfrmAppSetup::FormCreate()
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    // Under the main window's style sheet a palette does not reach the children: the panels that
+    // cover the grids are given the window's white themselves.
+    for (QWidget* panel : {Panel1, panTop, panSelMask, panDeviceDetail, panSelectionLists, panEnumItems, panOptions,
+                           panModified})
+        panel->setPalette(white);
     VersionMode = true;
     AllVersionsMode = true;
     if (const QImage* picture = GetResourceImage(QStringLiteral("APPSETUP_IMAGE"), 97, 97))
