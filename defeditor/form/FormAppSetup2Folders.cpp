@@ -193,6 +193,8 @@ void TfrmAppSetup::SyncDeviceNodes(TNotificationList*)
             return static_cast<TNodeDBDevice*>(node)->Device == record;
         });
         if (shown != working.end()) {
+            // A record stored anew (an import) may carry another name.
+            static_cast<TNodeDBDevice*>(*shown)->UpdateCaption();
             working.erase(shown);
             continue;
         }

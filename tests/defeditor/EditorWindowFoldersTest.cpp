@@ -43,6 +43,19 @@ TEST_F(EditorWindowFolders, FoldersFollowTheApplicationsAndDevicesAndLeaveWithTh
         EXPECT_LT(root->Children->GetNode(i)->Kind, 60) << "no editor folder stays";
 }
 
+TEST_F(EditorWindowFolders, ADeviceStoredAnewKeepsItsNodeUnderItsNewName)
+{
+    // As an import stores a newer device over the one there.
+    ASSERT_EQ(window->FRootDevices->Children->Count(), 1);
+    auto* node = static_cast<TNodeDBDevice*>(window->FRootDevices->Children->GetNode(0));
+    ASSERT_NE(node->Device, nullptr);
+    node->Device->Name = QStringLiteral("Klimaat II");
+    ASSERT_TRUE(sysDB->Devices->SaveItem(node->Device));
+    ASSERT_EQ(window->FRootDevices->Children->Count(), 1);
+    EXPECT_EQ(window->FRootDevices->Children->GetNode(0), node);
+    EXPECT_TRUE(node->Caption.startsWith(QStringLiteral("Klimaat II"))) << node->Caption.toStdString();
+}
+
 TEST_F(EditorWindowFolders, AnExplorerThatGoesFirstTakesTheFoldersAlong)
 {
     tree.reset();
