@@ -16,7 +16,7 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (76, 2, 45100.25, 'On'),
   (77, 1, 46000.5, 'Automatisch'),
   (77, 2, 46000.5, 'Automatic'),
-  (78, 1, 46000.5, 'Handbediening'),
+  (78, 1, 46000.5, 'Hand'),
   (78, 2, 46000.5, 'Manual'),
   (500, 1, 46000.5, 'Luchtbehandeling'),
   (500, 2, 46000.5, 'Air handling'),
@@ -51,12 +51,14 @@ INSERT INTO Memos (MemoID, Type, FK_LangID, Created, Modified, Memo) VALUES
   (41, 0, 1, 46000.5, 46000.5, 'Volumestroom van de lucht.'),
   (41, 0, 2, 46000.5, 46000.5, 'Volume flow of the air.');
 
--- Enumeration 11 is the sample's "Off/On" and older: it is only mapped. 12 is the sample's mode
--- list with a newer item: that item is refreshed. 13 is new.
+-- The comma texts are in Dutch, as the station that wrote them runs in the language the import
+-- runs in: lists are known by their words. Enumeration 11 is the sample's "Uit/Aan" and older: it
+-- is only mapped. 12 is the sample's mode list with a newer item of the same words: that item is
+-- refreshed and the list keeps its words, so a second import finds it again. 13 is new.
 INSERT INTO EnumItemsCache (EnumID, CommaText) VALUES
-  (11, CAST('"0=Off","1=On"' AS BLOB)),
-  (12, CAST('"0=Automatic","1=Manual","2=Off"' AS BLOB)),
-  (13, CAST('"0=Closed","1=Open"' AS BLOB));
+  (11, CAST('"0=Uit","1=Aan"' AS BLOB)),
+  (12, CAST('"0=Automatisch","1=Hand","2=Uit"' AS BLOB)),
+  (13, CAST('"0=Dicht","1=Open"' AS BLOB));
 
 INSERT INTO DefEnums (EnumID, Name) VALUES
   (11, 'PE_BOOL_T'),

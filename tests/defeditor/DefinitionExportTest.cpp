@@ -325,7 +325,7 @@ TEST_F(DefinitionExport, TheCommandProposesASafeNameAndRemembersTheFolder)
 
 TEST_F(DefinitionExport, BothFormsReadBackAsTheSampleImportGaveThem)
 {
-    OpenSample();
+    OpenSample(1);
     ImportApplicationFromAbs(editor.get(), OpenSampleExport(QStringLiteral("ApplicationExport")));
     importFile.reset();
     const QStringList original = Application500();
@@ -337,7 +337,7 @@ TEST_F(DefinitionExport, BothFormsReadBackAsTheSampleImportGaveThem)
     ASSERT_TRUE(TApplicationExport(*sample).ExportToFile(database));
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
-    OpenSample();
+    OpenSample(1);
     db::TDatabase file(QStringLiteral("ImportDB"));
     file.FileName = database;
     file.ReadOnly = true;
@@ -346,9 +346,9 @@ TEST_F(DefinitionExport, BothFormsReadBackAsTheSampleImportGaveThem)
     file.Close();
     EXPECT_EQ(Application500(), original);
 
-    // The enumerations are matched by their items in the editor's first language, English here.
-    OpenSample();
-    editor = std::make_unique<TestEditor>(sysDB->Database.get(), std::array<std::int32_t, 5>{2, 1, 3, 4, 5}, 2);
+    // The enumerations are matched by their items in the editor's first language, the definitions
+    // language the import is offered in.
+    OpenSample(1);
     SetDialogRunner([](QDialog&) { return mrYes; });
     TXmlDocument document;
     ASSERT_TRUE(document.LoadFile(xml)) << document.ErrorText().toStdString();

@@ -281,7 +281,9 @@ TEST_F(DefinitionsImport, TheProgressPanelShowsEveryStep)
 // The sample export of the tree merges into the sample definitions, and a second time writes nothing.
 TEST_F(DefinitionsImport, TheSampleExportMergesIntoTheSampleDefinitions)
 {
-    OpenSample();
+    // The import is offered in the definitions language only, which names the lists' items.
+    OpenSample(1);
+    const int listsBefore = Rows("SELECT EnumID FROM DefEnums").size();
     ImportApplicationFromAbs(editor.get(), OpenSampleExport(QStringLiteral("ApplicationExport")));
 
     const QStringList application = Rows("SELECT AppID, InternalName FROM Applications WHERE AT = 500");
@@ -308,7 +310,11 @@ TEST_F(DefinitionsImport, TheSampleExportMergesIntoTheSampleDefinitions)
     // The mode list is the sample's enumeration 2 with its newer item; the damper list is new.
     EXPECT_EQ(Rows("SELECT ParID, FK_EnumID FROM Pars WHERE FK IN (500, 501) AND FK_EnumID <> 0 ORDER BY FK, ParID"),
               QStringList({"2|2", "1|4"}));
-    EXPECT_EQ(sysDB->GetText(static_cast<TEnumRecord*>(sysDB->Enums->FindByID(2))->FindItem(1)->FK_TextID), "Manual");
+    const TEnumItemRecord* refreshed = static_cast<TEnumRecord*>(sysDB->Enums->FindByID(2))->FindItem(1);
+    EXPECT_EQ(refreshed->Modified, 46000.5);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Text FROM Texts WHERE TextID = %1 ORDER BY FK_LangID").arg(refreshed->FK_TextID)),
+              QStringList({"Hand", "Manual"}));
+    EXPECT_EQ(Rows("SELECT EnumID FROM DefEnums").size(), listsBefore + 1) << "one new list, the damper list";
     // The new unit belongs to the new quantity, whose system unit it is; "%" is the sample's.
     EXPECT_EQ(Rows("SELECT t.Text, q.FK_UnitID = u.UnitID FROM Units u JOIN Quantities q"
                    " ON q.QuantityID = u.FK_QuantityID JOIN Texts t ON t.TextID = u.FK_TextID AND t.FK_LangID = 2"

@@ -129,8 +129,8 @@ protected:
         return sys;
     }
 
-    // The sample definitions the program is built with.
-    TSysDB& OpenSample()
+    // The sample definitions the program is built with, read in `language`.
+    TSysDB& OpenSample(std::int32_t language = 2)
     {
         sysDB.reset();
         path = folder.filePath(QStringLiteral("sysDB.sqlite"));
@@ -139,7 +139,7 @@ protected:
             scripts << ReadSql(QStringLiteral(ZUR_SYSDB_SQL_DIR "/%1.sql").arg(QLatin1String(name)));
         db::BuildDatabaseFile(path, scripts);
         sysDB = std::make_unique<TSysDB>(false, path);
-        sysDB->SetLanguage(2);
+        sysDB->SetLanguage(language);
         editor = std::make_unique<TestEditor>(sysDB->Database.get(), std::array<std::int32_t, 5>{1, 2, 3, 4, 5}, 2);
         return *sysDB;
     }

@@ -367,14 +367,14 @@ TEST_F(XmlImport, ANullRootDoesNothing)
 
 TEST_F(XmlImport, TheSampleXmlImportsAsTheSampleDatabaseExportDoes)
 {
-    OpenSample();
+    // In the definitions language, the only one the import is offered in.
+    OpenSample(1);
     ImportApplicationFromAbs(editor.get(), OpenSampleExport(QStringLiteral("ApplicationExport")));
     const QStringList fromDatabase = Application500();
     ASSERT_EQ(fromDatabase.filter(QStringLiteral("Air handling")).size(), 1);
 
-    // The comma texts are made in the editor's first language, English as the definitions show.
-    OpenSample();
-    editor = std::make_unique<TestEditor>(sysDB->Database.get(), std::array<std::int32_t, 5>{2, 1, 3, 4, 5}, 2);
+    // The comma texts are made in the editor's first language, the definitions language.
+    OpenSample(1);
     QFile sample(QStringLiteral(ZUR_SAMPLES_SQL_DIR "/ApplicationExport.xml"));
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     const QByteArray text = sample.readAll();
