@@ -375,11 +375,11 @@ TEST_F(DeviceImport, TheSampleDeviceExportMergesIntoTheSampleDefinitions)
 {
     OpenSample();
     ImportDevicesFromAbs(editor.get(), OpenSampleExport(QStringLiteral("DeviceExport")));
-    EXPECT_EQ(Rows("SELECT DeviceType, Name FROM Devices WHERE DeviceType IN (2, 4) ORDER BY DeviceType"),
-              QStringList({"2|ZR-Vent 200 II", "4|ZR-Lucht 500"}));
-    EXPECT_EQ(Rows("SELECT DeviceType, Version, KernelVersion FROM DeviceVersions WHERE DeviceType IN (2, 4)"
+    EXPECT_EQ(Rows("SELECT DeviceType, Name FROM Devices WHERE DeviceType IN (2, 5) ORDER BY DeviceType"),
+              QStringList({"2|ZR-Vent 200 II", "5|ZR-Lucht 500"}));
+    EXPECT_EQ(Rows("SELECT DeviceType, Version, KernelVersion FROM DeviceVersions WHERE DeviceType IN (2, 5)"
                    " ORDER BY DeviceType, Version"),
-              QStringList({"2|1|14", "2|2|11", "4|1|20", "4|2|21"}));
+              QStringList({"2|1|14", "2|2|11", "5|1|20", "5|2|21"}));
 }
 
 TEST_F(DeviceImport, ARefusedVersionUndoesTheWholeFile)

@@ -230,8 +230,9 @@ TEST_F(EditorImport, AFailingDeviceFileIsNamedAndTheOthersAreImported)
     TextFile(QStringLiteral("old.abs"), "old");
     dialog.Files = {broken, folder.filePath("old.abs"), ExportFile(QStringLiteral("devices.sqlite"), QStringLiteral("DeviceExport"))};
     window->ImportDevices();
-    EXPECT_EQ(Table(QStringLiteral("SELECT Name FROM Devices WHERE DeviceType IN (2, 4) ORDER BY DeviceType")),
-              QStringLiteral("ZR-Vent 200 II; ZR-Lucht 500"));
+    // The new device comes beside the definitions' own devices, whose types it does not share.
+    EXPECT_EQ(Table(QStringLiteral("SELECT Name FROM Devices WHERE DeviceType IN (2, 4, 5) ORDER BY DeviceType")),
+              QStringLiteral("ZR-Vent 200 II; ZR-IO 4; ZR-Lucht 500"));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("broken.sqlite"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("old.abs")));
