@@ -2055,12 +2055,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
 
 TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseMenu)
 {
-    if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
-        standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
-    RegisterAppSetupKinds();
-    LoggedInWindow();
-    // The dashboard the login opens comes first.
-    ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(LoggedInWithTheEditorsKinds());
     PumpFor(50);
     // Without management mode the bar has no Database entry.
     EXPECT_FALSE(BarEntries().contains(VuskCore->GetText(99764)));
@@ -2264,11 +2259,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
 // folders, told of the new record, neither drop the node being made nor add one of their own.
 TEST_F(OperatorRoad, ANewApplicationFromTheEditorsFolderIsShownOnce)
 {
-    if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
-        standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
-    RegisterAppSetupKinds();
-    LoggedInWindow();
-    ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(LoggedInWithTheEditorsKinds());
     EnterManagementMode();
     if (HasFatalFailure())
         return;
