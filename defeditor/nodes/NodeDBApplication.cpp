@@ -287,11 +287,19 @@ bool TNodeDBApplication::CreateNew()
         auto added = std::make_shared<TCommittedListChanges>();
         added->Replace(SysDB->Applications.get(), app->ID, app.get());
         TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, added);
+        // The node shows the application before the list announces it: the editor's folders
+        // then find it shown, instead of adding a node of their own and dropping this one.
+        SetApplication(app.get());
         savepoint.Commit();
     } catch (const std::exception&) {
+        // The node's reference is then the only one: letting go of it frees the application.
+        if (application == app.get()) {
+            app.release();
+            SetApplication(nullptr);
+        }
         return false;
     }
-    SetApplication(app.release());
+    app.release();
     if (Parent && Parent->Kind == EditorNodeKind::RootFolder)
         Parent->Children->SortNodes(CompareEditorNodes);
     MarkDefinitionsChanged(editor);

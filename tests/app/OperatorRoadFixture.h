@@ -597,6 +597,16 @@ protected:
                 return item;
         return nullptr;
     }
+    // The operator logged in, with the definitions editor's own window and node kinds; the
+    // dashboard the login opens comes first.
+    void LoggedInWithTheEditorsKinds()
+    {
+        if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
+            standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
+        RegisterAppSetupKinds();
+        LoggedInWindow();
+        ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
+    }
     // Management mode from the File menu, whose password the station asks once.
     void EnterManagementMode()
     {

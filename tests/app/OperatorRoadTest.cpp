@@ -1,6 +1,8 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "tests/app/OperatorRoadFixture.h"
 
+#include "defeditor/nodes/EditorNodeKinds.h"
+
 namespace {
 
 
@@ -2053,12 +2055,7 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensSystemSetupAndPicksATerminalAndABoar
 
 TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseMenu)
 {
-    if (TViewerObjectDef* entry = FindViewerObjectDef(TfrmAppSetup::ViewID))
-        standIns.emplace_back(TfrmAppSetup::ViewID, entry->ViewClass);
-    RegisterAppSetupKinds();
-    LoggedInWindow();
-    // The dashboard the login opens comes first.
-    ASSERT_TRUE(PumpUntil([&] { return form->MdiArea->activeSubWindow() != nullptr; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(LoggedInWithTheEditorsKinds());
     PumpFor(50);
     // Without management mode the bar has no Database entry.
     EXPECT_FALSE(BarEntries().contains(VuskCore->GetText(99764)));
@@ -2256,6 +2253,56 @@ TEST_F(OperatorRoad, TheServiceEngineerOpensTheDefinitionsEditorFromTheDatabaseM
         EXPECT_LT(tree->GetTopLevelNodes()->GetNode(i)->Kind, 60);
     EXPECT_NE(TopServer(), nullptr);
     EXPECT_NE(TopServer()->GetTreeNode(), nullptr);
+}
+
+// A new application made from the editor's folder in the explorer is shown by that one node: the
+// folders, told of the new record, neither drop the node being made nor add one of their own.
+TEST_F(OperatorRoad, ANewApplicationFromTheEditorsFolderIsShownOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(LoggedInWithTheEditorsKinds());
+    EnterManagementMode();
+    if (HasFatalFailure())
+        return;
+    TfrmAppSetup* editor = EditorFromTheDatabaseMenu();
+    ASSERT_NE(editor, nullptr);
+    TVuskTreeView* tree = form->ExplorerTree();
+    TBaseNode* applications = nullptr;
+    for (int i = 0; i < tree->GetTopLevelNodes()->Count(); ++i)
+        if (TBaseNode* node = tree->GetTopLevelNodes()->GetNode(i); node->Kind == EditorNodeKind::RootFolder && node->ID == 1)
+            applications = node;
+    ASSERT_NE(applications, nullptr);
+    const int before = SysDB->Applications->Count();
+
+    const QString newApplication = VuskCore->GetText(2822);
+    QTimer::singleShot(0, tree, [&] {
+        QAction* found = nullptr;
+        for (QAction* item : tree->PopupMenu()->actions())
+            if (item->menu())
+                for (QAction* inner : item->menu()->actions())
+                    found = inner->text() == newApplication ? inner : found;
+        tree->PopupMenu()->close();
+        ASSERT_NE(found, nullptr);
+        found->trigger();
+    });
+    tree->DoContextPopup(tree->visualItemRect(applications->GetTreeNode()).center());
+    ASSERT_EQ(SysDB->Applications->Count(), before + 1);
+    auto* made = dynamic_cast<TNodeDBApplication*>(GetSelectedNode(tree));
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->Application(), nullptr);
+    int shown = 0;
+    const std::function<void(TBaseNode*)> count = [&](TBaseNode* node) {
+        for (int i = 0; i < node->Children->Count(); ++i) {
+            auto* child = node->Children->GetNode(i);
+            if (auto* application = dynamic_cast<TNodeDBApplication*>(child); application && application->Application() == made->Application())
+                ++shown;
+            count(child);
+        }
+    };
+    count(applications);
+    EXPECT_EQ(shown, 1);
+    SetDialogRunner([](QDialog&) { return static_cast<int>(mrNo); });
+    EXPECT_TRUE(CloseEditor(editor));
+    SetDialogRunner({});
 }
 
 // The service engineer opens "Systeem setup..." on the controllers' site and picks controller A:

@@ -1,17 +1,26 @@
 // Every window an operator, a service engineer and an administrator reach on the demo
-// installation, with the program's own views: each entry of the main menu and each command of the
-// explorer's context menus is used once per role, every window it opens is pictured, checked and
-// closed again. With ZUR_GALLERY_DIR set the pictures are kept there (scripts/gallery) in both
-// languages.
+// installation, with the program's own views, file dialogs and print engine: each entry of the
+// main menu and each command of the explorer's context menus is used once per role, then the
+// commands each kind of view adds (its popup menu and its entries on the menu bar), then those of
+// management mode and the definitions editor's folders. Every window a command opens is pictured,
+// checked and closed again. With ZUR_GALLERY_DIR set the pictures are kept there
+// (scripts/gallery) in both languages.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/WaitPanel.h"
 #include "app/explorer/VuskDirectory.h"
+#include "defeditor/nodes/EditorNodeKinds.h"
 #include "foundation/TextUtils.h"
 #include "main/ProgramViews.h"
+#include "app/core/PrintEngine.h"
+#include "reports/print/VuskPrinter.h"
+#include "platform/ui/DesktopFileServices.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/TestViews.h"
+#include "views/graph/FrameGraph.h"
+#include "views/synoptic/FrameVisual.h"
+#include "views/table/FrameViewTable2.h"
 
 #include <QDir>
 #include <QPointer>
@@ -84,16 +93,35 @@ protected:
         RegisterProgramViews();
         RegisterDirectoryNodeKinds();
         FreeViewerSingletons();
+        // The program's own file dialogs, pictured and cancelled like every other dialog.
+        previousOpenDialog = sys::OpenFileDialog();
+        previousSaveDialog = sys::SaveFileDialog();
+        sys::SetOpenFileDialog(&openDialog);
+        sys::SetSaveFileDialog(&saveDialog);
+        // Print and preview go through the program's print engine, as they do once it runs.
+        SetVuskPrinter(std::make_unique<VuskPrinting::TVuskPrinter>());
         if (const QString root = qEnvironmentVariable("ZUR_GALLERY_DIR"); !root.isEmpty()) {
             folder = QStringLiteral("%1/%2/%3").arg(root, GetParam().Language == 1 ? "nl" : "en", GetParam().User);
-            QDir(folder).removeRecursively();
             QDir().mkpath(folder);
         }
+    }
+    // The walks of one role share its folder: the first empties it, each names its pictures
+    // with a letter of its own.
+    void PictureFolderFor(QChar walkLetter, bool fresh)
+    {
+        letter = walkLetter;
+        if (folder.isEmpty() || !fresh)
+            return;
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
     }
     void TearDown() override
     {
         if (form)
             form->hide();
+        sys::SetOpenFileDialog(previousOpenDialog);
+        sys::SetSaveFileDialog(previousSaveDialog);
+        SetVuskPrinter(nullptr);
         for (const TSaved& entry : saved)
             if (TViewerObjectDef* def = FindViewerObjectDef(entry.ID)) {
                 def->ViewClass = entry.ViewClass;
@@ -122,7 +150,8 @@ protected:
         ++shots;
         if (folder.isEmpty())
             return;
-        const QString file = QStringLiteral("%1-%2.png").arg(shots, 3, 10, QLatin1Char('0')).arg(Slug(reached));
+        const QString file =
+            QStringLiteral("%1%2-%3.png").arg(letter).arg(shots, 3, 10, QLatin1Char('0')).arg(Slug(reached));
         EXPECT_TRUE(image.save(folder + QLatin1Char('/') + file));
         QFile index(folder + QStringLiteral("/pictures.tsv"));
         if (index.open(QIODevice::Append | QIODevice::Text))
@@ -227,7 +256,8 @@ protected:
         const std::function<void(QMenu*, QStringList)> collect = [&](QMenu* menu, QStringList path) {
             for (QAction* item : menu->actions()) {
                 const QString text = PlainText(item->text());
-                if (!item->isVisible() || item->isSeparator() || text.isEmpty() || leftAlone.contains(text))
+                if (!item->isVisible() || item->isSeparator() || text.isEmpty() || leftAlone.contains(text) ||
+                    ViewCommandsLeftAlone.contains(item->property("Tag").toInt()))
                     continue;
                 if (item->menu())
                     collect(item->menu(), path + QStringList{text});
@@ -254,7 +284,7 @@ protected:
                 return from + 1 == path.size() ? item : ItemAt(item->menu(), path, from + 1);
         return nullptr;
     }
-    void UseMenuPath(const QStringList& path)
+    void UseMenuPath(const QStringList& path, bool hostedView = false)
     {
         const QString reached = path.join(QStringLiteral(" > "));
         Reach(reached, [&] {
@@ -269,7 +299,7 @@ protected:
                 item->trigger();
             else
                 ADD_FAILURE() << "menu item gone: " << reached.toStdString();
-        });
+        }, hostedView);
     }
 
     // Every node of the server's content down to its forms, folders and terminals, unfolded.
@@ -286,12 +316,30 @@ protected:
                     nodes.push_back(below);
         return nodes;
     }
-    // The context menu's items of the node as paths of captions; renaming, deleting, sorting and
-    // the connection's switches are left alone.
-    QList<QStringList> ContextPaths(TBaseNode* node)
+    // Shows a popup menu through `show`, modal or not, and hands it to `use` once it is up; `use`
+    // closes it. Fails when no menu comes.
+    void WithPopup(const std::function<void()>& show, const std::function<void(QMenu*)>& use)
     {
-        static const QSet<int> leftAlone{2004, 2005, 2016, 2018, 2020, 2021, 2025, 2028};
-        TVuskTreeView* tree = form->ExplorerTree();
+        bool used = false;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (used || !menu || !menu->isVisible())
+                return;
+            used = true;
+            watcher.stop();
+            use(menu);
+        });
+        watcher.start(20);
+        show();
+        PumpUntil([&] { return used; }, 10000);
+        watcher.stop();
+        EXPECT_TRUE(used) << "no popup menu came";
+    }
+    // The popup menu's items as paths of captions; the items whose text ids are left alone are
+    // left out.
+    QList<QStringList> PopupPaths(const std::function<void()>& show, const QSet<int>& leftAlone)
+    {
         QList<QStringList> paths;
         const std::function<void(QMenu*, QStringList)> collect = [&](QMenu* menu, QStringList path) {
             for (QAction* item : menu->actions()) {
@@ -306,27 +354,41 @@ protected:
                     paths << path + QStringList{text};
             }
         };
-        QTimer::singleShot(0, tree, [&] {
-            collect(tree->PopupMenu(), {});
-            tree->PopupMenu()->close();
+        WithPopup(show, [&](QMenu* menu) {
+            collect(menu, {});
+            menu->close();
         });
-        tree->scrollToItem(node->GetTreeNode());
-        tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
         return paths;
     }
-    void TriggerContextPath(TBaseNode* node, const QStringList& path)
+    void TriggerPopupPath(const std::function<void()>& show, const QStringList& path)
     {
-        TVuskTreeView* tree = form->ExplorerTree();
-        QTimer::singleShot(0, tree, [&] {
-            QAction* item = ItemAt(tree->PopupMenu(), path, 0);
-            tree->PopupMenu()->close();
+        WithPopup(show, [&](QMenu* menu) {
+            QAction* item = ItemAt(menu, path, 0);
+            menu->close();
             if (item)
                 item->trigger();
             else
-                ADD_FAILURE() << "context item gone: " << path.join('>').toStdString();
+                ADD_FAILURE() << "popup item gone: " << path.join('>').toStdString();
         });
-        tree->scrollToItem(node->GetTreeNode());
-        tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
+    }
+    // The explorer's context menu of the node.
+    std::function<void()> NodeMenu(TBaseNode* node)
+    {
+        return [this, node] {
+            TVuskTreeView* tree = form->ExplorerTree();
+            tree->scrollToItem(node->GetTreeNode());
+            tree->DoContextPopup(tree->visualItemRect(node->GetTreeNode()).center());
+        };
+    }
+    // Renaming, deleting, sorting and the connection's switches are left alone.
+    QList<QStringList> ContextPaths(TBaseNode* node)
+    {
+        static const QSet<int> leftAlone{2004, 2005, 2016, 2018, 2020, 2021, 2025, 2028};
+        return PopupPaths(NodeMenu(node), leftAlone);
+    }
+    void TriggerContextPath(TBaseNode* node, const QStringList& path)
+    {
+        TriggerPopupPath(NodeMenu(node), path);
     }
     void UseContextPath(TBaseNode* node, const QStringList& path)
     {
@@ -368,6 +430,113 @@ protected:
         PumpFor(100);
     }
 
+    // Logs the role in, in the walk's language and at the role's own level, which its user takes
+    // from the user label without a password: what the explorer offers depends on it. The
+    // server's content is unfolded down to its forms, folders and terminals.
+    void StartWalk()
+    {
+        const QString user = QLatin1String(GetParam().User);
+        session = LoggedInWindow([user](TLoginPanel& panel) {
+            panel.Controls().UserEdit->setText(user);
+            // A copy of its own: the login wipes the password where it lies, and with it every
+            // string sharing that storage.
+            panel.Controls().PasswordEdit->setText(OwnCopy(user));
+            panel.Controls().LoginButton->click();
+        });
+        ASSERT_NE(session, nullptr);
+        ASSERT_TRUE(PumpUntil([&] {
+            return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
+                   session->ParametersClient->ValuesReceived;
+        }, 10000));
+        if (GetParam().Language != CurrentUserSettings.LanguageID) {
+            QAction* language = LanguageItem(GetParam().Language);
+            ASSERT_NE(language, nullptr);
+            language->trigger();
+        }
+        form->mnuUserLevelPopup();
+        QAction* ownLevel = form->mnuUserLevelItems.at(static_cast<std::size_t>(session->Session->MaxLevel / 10));
+        ASSERT_TRUE(ownLevel->isEnabled());
+        ownLevel->trigger();
+        ASSERT_EQ(session->GetSessionLevel(), session->Session->MaxLevel);
+        server = TopServer();
+        ASSERT_NE(server, nullptr);
+        nodes = UnfoldedNodes(server);
+    }
+
+    // Every context command of these nodes not used before, once. The nodes of one kind offer the
+    // same commands, so one of each kind is asked, and every folder of the definitions editor.
+    void UseNewContextCommands(const std::vector<TBaseNode*>& walked, std::set<QStringList>& used)
+    {
+        std::set<std::int32_t> kindsSeen;
+        for (TBaseNode* node : walked)
+            if (node->GetTreeNode() && (node->Kind == EditorNodeKind::RootFolder || kindsSeen.insert(node->Kind).second))
+                for (const QStringList& path : ContextPaths(node))
+                    if (used.insert(path).second)
+                        UseContextPath(node, path);
+    }
+
+    // The form opened from its node, and the view it shows once it is up; none when it does not
+    // come.
+    QWidget* OpenedView(TNodeForm* formNode)
+    {
+        formNode->Open();
+        QWidget* view = nullptr;
+        PumpUntil([&] {
+            view = ShownView();
+            return view != nullptr;
+        }, 10000);
+        EXPECT_NE(view, nullptr) << "no view came";
+        return view;
+    }
+    QWidget* ShownView() const
+    {
+        for (QWidget* widget : form->findChildren<QWidget*>())
+            if (widget->isVisible() && (dynamic_cast<TFrameViewTable2*>(widget) || dynamic_cast<TFrameVisual*>(widget) ||
+                                        dynamic_cast<TfrmGraph*>(widget)))
+                return widget;
+        return nullptr;
+    }
+    // The popup menu a right click on the view brings up: a table's on its first value cell, a
+    // picture's and a graph's on their background.
+    static std::function<void()> ViewMenu(QWidget* view)
+    {
+        if (auto* table = dynamic_cast<TFrameViewTable2*>(view))
+            return [table] {
+                auto* grid = table->Grid();
+                const rtl::TRect cell = grid->CellRect(grid->FixedCols(), grid->FixedRows);
+                QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+                bool handled = false;
+                table->GridContextPopup(grid, at, grid->FixedCols(), grid->FixedRows, handled);
+            };
+        if (auto* picture = dynamic_cast<TFrameVisual*>(view))
+            return [picture] { picture->mnuControl->popup(picture->mapToGlobal(QPoint(20, 20))); };
+        if (auto* graph = dynamic_cast<TfrmGraph*>(view))
+            return [graph] { graph->PopupMenu2->popup(graph->mapToGlobal(QPoint(20, 20))); };
+        return {};
+    }
+    // Closes the windows opened since `lasting` were, until no view shows; a question about
+    // unsaved changes is answered No.
+    void CloseViewsBut(const QList<QMdiSubWindow*>& lasting)
+    {
+        const TDialogRunner previousRunner = SetDialogRunner([](QDialog& dialog) {
+            dialog.hide();
+            return static_cast<int>(mrNo);
+        });
+        const auto opened = [&] {
+            QList<QMdiSubWindow*> windows = form->MdiArea->subWindowList();
+            windows.removeIf([&](QMdiSubWindow* window) { return lasting.contains(window); });
+            return windows;
+        };
+        for (QMdiSubWindow* window : opened())
+            window->close();
+        // A temporary desktop stays open once its panels are gone.
+        EXPECT_TRUE(PumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ShownView() == nullptr;
+        }, 10000));
+        SetDialogRunner(previousRunner);
+    }
+
     struct TSaved {
         std::int32_t ID;
         TViewClass ViewClass;
@@ -378,6 +547,16 @@ protected:
     static constexpr std::int32_t SystemSetupLevel = 30;
     static constexpr std::int32_t AlarmsCommandTextID = 2006;
     static constexpr std::int32_t SystemSetupCommandTextID = 2032;
+    // Deleting in a view and closing the other views are left alone, in its menus and the bar.
+    static inline const QSet<int> ViewCommandsLeftAlone{2224, 2405, 2406, 2439, 2476, 10310};
+    ui::QtOpenFileDialog openDialog;
+    ui::QtSaveFileDialog saveDialog;
+    sys::IOpenFileDialog* previousOpenDialog = nullptr;
+    sys::ISaveFileDialog* previousSaveDialog = nullptr;
+    TVuskClient* session = nullptr;
+    TNodeServer* server = nullptr;
+    std::vector<TBaseNode*> nodes;
+    QChar letter = QLatin1Char('a');
     std::vector<TSaved> saved;
     std::set<QString> newCommandsUsed;
     QString folder;
@@ -387,35 +566,9 @@ protected:
 
 TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow)
 {
-    const QString user = QLatin1String(GetParam().User);
+    PictureFolderFor(QLatin1Char('a'), true);
     CapturedErrors errors;
-    TVuskClient* session = LoggedInWindow([user](TLoginPanel& panel) {
-        panel.Controls().UserEdit->setText(user);
-        // A copy of its own: the login wipes the password where it lies, and with it every
-        // string sharing that storage.
-        panel.Controls().PasswordEdit->setText(OwnCopy(user));
-        panel.Controls().LoginButton->click();
-    });
-    ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(PumpUntil([&] {
-        return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
-               session->ParametersClient->ValuesReceived;
-    }, 8000));
-    if (GetParam().Language != CurrentUserSettings.LanguageID) {
-        QAction* language = LanguageItem(GetParam().Language);
-        ASSERT_NE(language, nullptr);
-        language->trigger();
-    }
-    // The role's own level, which its user takes from the user label without a password: what
-    // the explorer offers depends on it.
-    form->mnuUserLevelPopup();
-    QAction* ownLevel = form->mnuUserLevelItems.at(static_cast<std::size_t>(session->Session->MaxLevel / 10));
-    ASSERT_TRUE(ownLevel->isEnabled());
-    ownLevel->trigger();
-    ASSERT_EQ(session->GetSessionLevel(), session->Session->MaxLevel);
-    TNodeServer* server = TopServer();
-    ASSERT_NE(server, nullptr);
-    const std::vector<TBaseNode*> nodes = UnfoldedNodes(server);
+    ASSERT_NO_FATAL_FAILURE(StartWalk());
     Shot(form.get(), QStringLiteral("main window"));
 
     for (const QStringList& path : MenuPaths())
@@ -446,12 +599,71 @@ TEST_P(WindowGallery, EveryMenuEntryAndExplorerCommandOfTheRoleOpensAWholeWindow
     UseMenusBelowView(server, AlarmsCommandTextID, nodes);
     if (session->GetAccessLevel() >= SystemSetupLevel)
         UseMenusBelowView(server, SystemSetupCommandTextID, nodes);
-    if (user != QLatin1String("operator")) {
-        EnterManagementMode();
-        for (const QStringList& path : MenuPaths())
-            UseMenuPath(path);
-    }
     EXPECT_GT(reachedSteps, 10);
+    EXPECT_EQ(errors.texts, QStringList());
+}
+
+TEST_P(WindowGallery, EachViewsOwnMenusOpenWholeWindows)
+{
+    PictureFolderFor(QLatin1Char('b'), false);
+    CapturedErrors errors;
+    ASSERT_NO_FATAL_FAILURE(StartWalk());
+    const QList<QStringList> barPaths = MenuPaths();
+    const QList<QMdiSubWindow*> lasting = form->MdiArea->subWindowList();
+    std::set<std::int32_t> viewsSeen;
+    int viewsWalked = 0;
+    for (TBaseNode* node : nodes) {
+        auto* formNode = dynamic_cast<TNodeForm*>(node);
+        if (!formNode || !formNode->FormRecord || !viewsSeen.insert(formNode->FormRecord->ViewerID).second)
+            continue;
+        SCOPED_TRACE(node->Caption.toStdString());
+        QWidget* view = OpenedView(formNode);
+        if (!view)
+            continue;
+        ++viewsWalked;
+        // The menu-bar entries the view adds while it is the active one.
+        for (const QStringList& path : MenuPaths())
+            if (!barPaths.contains(path))
+                UseMenuPath(path, true);
+        if (const std::function<void()> menu = ViewMenu(view))
+            for (const QStringList& path : PopupPaths(menu, ViewCommandsLeftAlone))
+                Reach(node->Caption + QStringLiteral(" > ") + path.join(QStringLiteral(" > ")),
+                      [&] { TriggerPopupPath(ViewMenu(view), path); }, true);
+        CloseViewsBut(lasting);
+    }
+    EXPECT_GE(viewsWalked, 3);
+    EXPECT_EQ(errors.texts, QStringList());
+}
+
+TEST_P(WindowGallery, TheManagementModesExplorerAndDefinitionsFoldersOpenWholeWindows)
+{
+    if (QLatin1String(GetParam().User) == QLatin1String("operator"))
+        GTEST_SKIP() << "management mode is the engineers'";
+    PictureFolderFor(QLatin1Char('c'), false);
+    CapturedErrors errors;
+    ASSERT_NO_FATAL_FAILURE(StartWalk());
+    // The commands the explorer offers outside management mode are walked already.
+    std::set<QStringList> used;
+    std::set<std::int32_t> kindsSeen;
+    for (TBaseNode* node : nodes)
+        if (node->GetTreeNode() && kindsSeen.insert(node->Kind).second)
+            for (const QStringList& path : ContextPaths(node))
+                used.insert(path);
+    ASSERT_NO_FATAL_FAILURE(EnterManagementMode());
+    for (const QStringList& path : MenuPaths())
+        UseMenuPath(path);
+    UseNewContextCommands(nodes, used);
+    // The definitions editor hangs its folders into the explorer while it is open.
+    TfrmAppSetup* editor = EditorFromTheDatabaseMenu();
+    ASSERT_NE(editor, nullptr);
+    std::vector<TBaseNode*> folders;
+    // Down to the applications' first groups: the sample definitions hold thousands below.
+    for (TBaseNode* node : UnfoldedNodes(form->ExplorerTree()->Root(), 2))
+        if (std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+            folders.push_back(node);
+    EXPECT_GE(folders.size(), 10u);
+    UseNewContextCommands(folders, used);
+    EXPECT_TRUE(CloseEditor(editor));
     EXPECT_EQ(errors.texts, QStringList());
 }
 

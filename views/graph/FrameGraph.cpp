@@ -8,7 +8,6 @@
 #include "app/core/VuskCore.h"
 #include "client/SessionUsable.h"
 #include "client/FormsList.h"
-#include "client/LogExportDataExTask.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
 #include "client/GraphsPerFormList.h"
@@ -447,7 +446,6 @@ void TfrmGraph::HandleCoreEvent(void* data, std::uint32_t source, std::uint8_t c
 
 void TfrmGraph::ReleaseSession()
 {
-    ExportTask.reset();
     // The session goes before its views when the program shuts down: the lines and their
     // records let go of it while it still exists, without releasing anything at the server.
     const bool closing = Closing;

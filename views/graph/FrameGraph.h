@@ -177,6 +177,8 @@ public:
     void btnDateRangeClick();
 
     // ---- export and debug list ----
+    // The export of the visible lines over the shown period, not started.
+    std::unique_ptr<TLogExportDataExTask> NewExportTask() const;
     void ExportGraphData();
     void RefreshDebugList(TGraphItem* line);
     void ListBox1KeyDown(int key, Qt::KeyboardModifiers shift);
@@ -338,8 +340,6 @@ public:
     std::array<TSunMark, 10> SunMarks{};
     std::uint8_t MaxQuantityCode = 0;
     std::unique_ptr<TParameterInfoList> ParameterList;
-    // The last export started; it runs until the server has sent its data.
-    std::unique_ptr<TLogExportDataExTask> ExportTask;
     QStringList CaptionList;
     // The host of the save or rename dialog while it runs.
     TfrmModal* ModalHost = nullptr;

@@ -46,25 +46,35 @@ QString VariantText(double y)
 
 } // namespace
 
-void TfrmGraph::ExportGraphData()
+std::unique_ptr<TLogExportDataExTask> TfrmGraph::NewExportTask() const
 {
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!info || !info->Connection)
-        return;
-    ExportTask = std::make_unique<TLogExportDataExTask>(info->Connection);
-    ExportTask->FromTime = UniversalToLocalTime(info->PeriodStart);
-    ExportTask->ToTime = UniversalToLocalTime(info->PeriodEnd);
+        return nullptr;
+    auto task = std::make_unique<TLogExportDataExTask>(info->Connection);
+    task->FromTime = UniversalToLocalTime(info->PeriodStart);
+    task->ToTime = UniversalToLocalTime(info->PeriodEnd);
     const int width = std::max(1, Graph->ChartRect().width());
-    ExportTask->Interval = (Graph->BottomAxis().Maximum() - Graph->BottomAxis().Minimum()) / width;
+    task->Interval = (Graph->BottomAxis().Maximum() - Graph->BottomAxis().Minimum()) / width;
     for (int i = 0; i < info->LineCount(); ++i) {
         TGraphItem* line = info->LineAt(i);
         if (line->Record && line->Record->Visible)
-            ExportTask->AddColumn(dynamic_cast<TScadaGroupItem*>(line->Group), line->DisplayParameter);
+            task->AddColumn(dynamic_cast<TScadaGroupItem*>(line->Group), line->DisplayParameter);
     }
-    if (!ExportTask->Start()) {
-        ExportTask.reset();
+    return task;
+}
+
+void TfrmGraph::ExportGraphData()
+{
+    std::unique_ptr<TLogExportDataExTask> task = NewExportTask();
+    if (!task)
+        return;
+    // A started task is listed among the connection's tasks and frees itself once it is done,
+    // also after the graph has closed.
+    if (task->Start())
+        task.release();
+    else
         ShowPopupMessage(Text(ExportFailedTextID), ErrorPopup);
-    }
 }
 
 void TfrmGraph::RefreshDebugList(TGraphItem* line)

@@ -11,6 +11,7 @@
 #include "views/graph/ValueCellText.h"
 #include "platform/sys/SaveFileDialog.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -87,30 +88,40 @@ public:
     QTemporaryDir folder;
 };
 
-TEST_F(GraphDebug, ExportStartsWithTheVisibleLinesAndReportsARefusedStart)
+TEST_F(GraphDebug, ExportTakesTheVisibleLinesAndReportsARefusedStart)
 {
-    ChosenFile file;
-    sys::ISaveFileDialog* was = sys::SaveFileDialog();
-    sys::SetSaveFileDialog(&file);
     for (int i = 0; i < Info()->LineCount(); ++i)
         Line(i)->Record->Visible = false;
-    graph->ExportGraphData();
-    ASSERT_NE(graph->ExportTask, nullptr);
-    EXPECT_EQ(graph->ExportTask->Items.size(), 0u);
-
+    EXPECT_EQ(graph->NewExportTask()->Items.size(), 0u);
     Line(0)->Record->Visible = true;
-    graph->ExportGraphData();
-    ASSERT_NE(graph->ExportTask, nullptr);
-    EXPECT_EQ(graph->ExportTask->Items.size(), 1u);
+    EXPECT_EQ(graph->NewExportTask()->Items.size(), 1u);
 
     // A period that starts after now cannot be asked for.
     const double now = NowUniversal();
     graph->SetPeriodRange(now + 1, now + 2);
     graph->PeriodChanged(false);
     graph->ExportGraphData();
-    EXPECT_EQ(graph->ExportTask, nullptr);
     ASSERT_NE(PopupStrip(), nullptr);
     EXPECT_NE(PopupStrip()->FindMessage(VuskCore->GetText(14102)), nullptr);
+}
+
+// A started export ends itself: the graph that started it closes before or after it without
+// freeing it a second time.
+TEST_F(GraphDebug, AStartedExportOutlivesItsGraph)
+{
+    ChosenFile file;
+    sys::ISaveFileDialog* was = sys::SaveFileDialog();
+    sys::SetSaveFileDialog(&file);
+    for (int i = 0; i < Info()->LineCount(); ++i)
+        Line(i)->Record->Visible = false;
+    // Without lines nothing is asked: the task ends as soon as the events run.
+    graph->ExportGraphData();
+    PumpFor(100);
+    Line(0)->Record->Visible = true;
+    graph->ExportGraphData();
+    delete graph;
+    graph = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return QFileInfo::exists(file.folder.filePath(QStringLiteral("export.csv"))); }, 10000));
     sys::SetSaveFileDialog(was);
 }
 
