@@ -51,7 +51,7 @@ function(zur_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
-  target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS})
+  target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS} ${ZUR_TEST_CODE_OPTIMIZATION})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
