@@ -353,6 +353,30 @@ private:
     double offset = 0;
 };
 
+// A short text kept to be copied in one move of its whole room; a longer one is not kept.
+template <std::size_t Room>
+struct ShortText {
+    static constexpr std::uint8_t TooLong = 0xFF;
+    char Text[Room - 1];
+    std::uint8_t Length = 0; // 0 while not made, TooLong when it did not fit
+
+    void Set(std::string_view text)
+    {
+        Length = !text.empty() && text.size() <= sizeof Text ? static_cast<std::uint8_t>(text.size()) : TooLong;
+        std::memcpy(Text, text.data(), std::min(text.size(), sizeof Text));
+    }
+    // False, writing nothing, when the text was too long to keep.
+    bool AppendTo(CsvWriter& writer) const
+    {
+        if (Length == TooLong)
+            return false;
+        char* at = writer.Room(sizeof Text);
+        std::memcpy(at, Text, sizeof Text);
+        writer.Advance(at + Length);
+        return true;
+    }
+};
+
 // The regional date-time texts of the rows. Logged rows fall on whole seconds and many share a
 // day, so the date and time parts are made once each and joined; any other time is formatted
 // whole.
@@ -360,11 +384,12 @@ class DateTimeTexts {
 public:
     explicit DateTimeTexts(const rtl::FormatSettings& formats) : formats(formats) {}
 
-    void Append(CsvWriter& writer, double local)
+    // The text of `local` and a separator at the end of `writer`.
+    void AppendCell(CsvWriter& writer, double local)
     {
         // Days from 1 to 2958465; below 1, past it or not a number, the time is formatted whole.
         if (!(local >= 1 && local < 2958466)) {
-            writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
+            AppendWhole(writer, local);
             return;
         }
         // Truncation is the floor of a positive day, and the fraction is exact, so the
@@ -376,48 +401,47 @@ public:
         if (scaled - static_cast<double>(ms) >= 0.5)
             ++ms;
         if (ms % 1000 != 0 || ms <= 0 || ms >= MsPerDay) {
-            writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
+            AppendWhole(writer, local);
             return;
         }
         if (dayKey != cachedDay) {
             cachedDay = dayKey;
             cachedDate = ToAnsi(rtl::DateToStr(day, formats)) + ' ';
+            date.Set(cachedDate);
         }
-        writer.Append(cachedDate);
-        AppendTime(writer, static_cast<std::size_t>(ms / 1000));
+        if (!date.AppendTo(writer))
+            writer.Append(cachedDate);
+        AppendTimeCell(writer, static_cast<std::size_t>(ms / 1000));
     }
 
 private:
-    // A time's text, kept by its second of the day; longer texts are made every time.
-    struct MadeTime {
-        char Text[15];
-        std::uint8_t Length = 0; // 0 while not made, TooLong for a longer text
-    };
-    static constexpr std::uint8_t TooLong = 0xFF;
+    void AppendWhole(CsvWriter& writer, double local)
+    {
+        writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
+        writer.Append(Separator);
+    }
 
-    void AppendTime(CsvWriter& writer, std::size_t second)
+    // The time of `second` of the day and a separator.
+    void AppendTimeCell(CsvWriter& writer, std::size_t second)
     {
         if (times.empty())
             times.resize(SecondsPerDay);
-        MadeTime& time = times[second];
-        if (time.Length == 0) {
-            const std::string text = ToAnsi(rtl::TimeToStr(static_cast<double>(second) / SecondsPerDay, formats));
-            time.Length = !text.empty() && text.size() <= sizeof time.Text ? static_cast<std::uint8_t>(text.size()) : TooLong;
-            std::memcpy(time.Text, text.data(), std::min(text.size(), sizeof time.Text));
-        }
-        if (time.Length == TooLong) {
-            writer.Append(ToAnsi(rtl::TimeToStr(static_cast<double>(second) / SecondsPerDay, formats)));
-            return;
-        }
-        char* at = writer.Room(sizeof time.Text);
-        std::memcpy(at, time.Text, sizeof time.Text);
-        writer.Advance(at + time.Length);
+        ShortText<16>& time = times[second];
+        if (time.Length == 0)
+            time.Set(TimeCell(second));
+        if (!time.AppendTo(writer))
+            writer.Append(TimeCell(second));
+    }
+    std::string TimeCell(std::size_t second) const
+    {
+        return ToAnsi(rtl::TimeToStr(static_cast<double>(second) / SecondsPerDay, formats)) + Separator;
     }
 
     const rtl::FormatSettings& formats;
     std::int32_t cachedDay = -1;
     std::string cachedDate;
-    std::vector<MadeTime> times; // by second of the day, made when first needed
+    ShortText<32> date;                 // a copy of `cachedDate` when it fits
+    std::vector<ShortText<16>> times; // by second of the day, made when first needed
 };
 
 char* EndCell(char* at)
@@ -517,8 +541,7 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
     const std::size_t columns = task.Items.size();
     const std::vector<std::size_t> runEnds = StoredDoubleRuns(values, columns);
     for (const auto& row : task.Rows) {
-        times.Append(writer, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
-        writer.Append(Separator);
+        times.AppendCell(writer, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
         for (std::size_t i = 0; i < columns; ++i) {
             if (runEnds[i] > i) {
                 AppendStoredDoubles(writer, numbers, *row, i, runEnds[i]);

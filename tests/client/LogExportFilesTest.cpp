@@ -62,11 +62,11 @@ TEST(QuoteCsvField, FormulasAndSeparatorsStayText)
 
 class ExportFiles : public ExportFixture {
 protected:
-    // The lines of the text file exported in Dutch settings as `name`, the last one empty.
-    QList<QByteArray> ExportedLines(const char* name)
+    // The lines of the text file exported as `name`, the last one empty.
+    QList<QByteArray> ExportedLines(const char* name, const rtl::FormatSettings& formats = Dutch())
     {
         QString reason;
-        EXPECT_TRUE(ExportToCsv(*task, Path(name), &reason, Dutch())) << reason.toStdString();
+        EXPECT_TRUE(ExportToCsv(*task, Path(name), &reason, formats)) << reason.toStdString();
         return Contents(Path(name)).split('\n');
     }
 };
@@ -277,7 +277,7 @@ namespace {
 // Row times in and beside the form kept by day and second: whole seconds across quarter hours
 // forth and back, parts of a second that do or do not round to a whole one, midnight, the end of
 // a day, days before the first and the last day; each as the regional date-time text of its
-// local time.
+// local time, in short forms and in forms too long to keep.
 TEST_F(ExportFiles, RowTimesAreWrittenAsTheRegionalDateTime)
 {
     const double day = At(2021, 5, 3);
@@ -300,13 +300,17 @@ TEST_F(ExportFiles, RowTimesAreWrittenAsTheRegionalDateTime)
     ASSERT_TRUE(task->AddColumn(zone, rh));
     for (double t : times)
         SetCellValue(*Row(t), 0, 1);
-    const rtl::FormatSettings dutch = Dutch();
-    const QList<QByteArray> lines = ExportedLines("times.csv");
-    ASSERT_EQ(lines.size(), 4 + std::size(times) + 1);
-    for (std::size_t i = 0; i < std::size(times); ++i) {
-        const double local = UniversalToLocalTime(task->Rows[i]->Time);
-        const QByteArray expected = rtl::DateTimeToStr(local, dutch).toLatin1() + ";1;\r";
-        EXPECT_EQ(lines[static_cast<qsizetype>(4 + i)], expected) << i;
+    rtl::FormatSettings wordy = Dutch();
+    wordy.ShortDateFormat = QStringLiteral("'the day' d 'of month' M 'of the year' yyyy");
+    wordy.LongTimeFormat = QStringLiteral("hh 'hours' nn 'minutes and' ss");
+    for (const rtl::FormatSettings& formats : {Dutch(), wordy}) {
+        const QList<QByteArray> lines = ExportedLines("times.csv", formats);
+        ASSERT_EQ(lines.size(), 4 + std::size(times) + 1);
+        for (std::size_t i = 0; i < std::size(times); ++i) {
+            const double local = UniversalToLocalTime(task->Rows[i]->Time);
+            const QByteArray expected = rtl::DateTimeToStr(local, formats).toLatin1() + ";1;\r";
+            EXPECT_EQ(lines[static_cast<qsizetype>(4 + i)], expected) << i;
+        }
     }
 }
 
