@@ -440,7 +440,7 @@ private:
     const rtl::FormatSettings& formats;
     std::int32_t cachedDay = -1;
     std::string cachedDate;
-    ShortText<32> date;                 // a copy of `cachedDate` when it fits
+    ShortText<32> date;               // a copy of `cachedDate` when it fits
     std::vector<ShortText<16>> times; // by second of the day, made when first needed
 };
 
