@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,10 +130,11 @@ void AppendFields(CsvWriter& writer, const QStringList& fields, bool quoted)
 // value is that form whenever it has 15 significant digits or fewer: the value lies within half
 // a unit of its last digit, so rounding to 15 digits gives the same digits. Logged values mostly
 // have few decimals, so that decimal is tried first. Logged values also repeat (a setpoint, a
-// state, a temperature to a tenth), so the texts made last are kept by value and copied.
+// state, a temperature to a tenth), so the texts made last are kept by value, each with the
+// separator that ends its cell, and copied.
 class NumberTexts {
 public:
-    // Room for one number's text and a separator.
+    // Room for one cell: a number's text and its separator.
     static constexpr std::size_t CellRoom = 24;
 
     explicit NumberTexts(const rtl::FormatSettings& formats)
@@ -140,51 +142,55 @@ public:
     {
     }
 
-    // The text of `x` at the end of `writer`, followed by `after` when it is not 0.
-    void Append(CsvWriter& writer, double x, char after = 0)
+    // The text of `x` and a separator at the end of `writer`.
+    void AppendCell(CsvWriter& writer, double x)
     {
-        char* end = Write(writer, writer.Room(CellRoom), x, CellRoom);
-        if (after)
-            *end++ = after;
-        writer.Advance(end);
+        char* at = writer.Room(CellRoom);
+        writer.Advance(std::isnan(x) ? MakeCell(writer, at, x, 0, nullptr) : WriteCell(writer, at, x, 0));
     }
 
-    // The text of `x` written at `at`, in room taken from `writer` for CellRoom - 1 bytes and
-    // `roomAfter` more; the end of the text, with `roomAfter` bytes of room after it.
-    char* Write(CsvWriter& writer, char* at, double x, std::size_t roomAfter)
+    // The text of `x` (not a NaN) and a separator written at `at`, in room taken from `writer`
+    // for CellRoom bytes and `roomAfter` more; the end of the cell, with `roomAfter` bytes of room
+    // after it.
+    char* WriteCell(CsvWriter& writer, char* at, double x, std::size_t roomAfter)
     {
         const auto bits = std::bit_cast<std::uint64_t>(x);
         MadeText& slot = made[(bits * 0x9E3779B97F4A7C15u) >> (64 - MadeSlotBits)];
-        if (slot.Bits == bits && slot.Length != 0) {
+        if (slot.Bits == bits) {
             std::memcpy(at, slot.Text, sizeof slot.Text);
             return at + slot.Length;
         }
-        return Make(writer, at, x, roomAfter, slot);
+        return MakeCell(writer, at, x, roomAfter, &slot);
     }
 
 private:
-    // A number's text, kept with the value it was made for. Its room also holds any short decimal
-    // (sign, nine whole digits, separator and six places).
+    // A cell's text, kept with the value it was made for. Its room also holds any short decimal
+    // (sign, nine whole digits, separator and six places) and the separator after it.
     struct MadeText {
         char Text[CellRoom - 1];
-        std::uint8_t Length = 0; // 0 while the slot is empty
-        std::uint64_t Bits = 0;
+        std::uint8_t Length = 0;
+        // No cell is looked up by a NaN, so an empty slot's NaN matches none.
+        std::uint64_t Bits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN());
     };
     static constexpr int MadeSlotBits = 12;
     static constexpr std::size_t MadeSlots = std::size_t{1} << MadeSlotBits;
 
-    // A text not kept yet: made and kept.
-    [[gnu::noinline]] char* Make(CsvWriter& writer, char* at, double x, std::size_t roomAfter, MadeText& slot)
+    // A cell not kept yet: made, and kept in `slot` unless that is null.
+    [[gnu::noinline]] char* MakeCell(CsvWriter& writer, char* at, double x, std::size_t roomAfter, MadeText* slot)
     {
         const auto bits = std::bit_cast<std::uint64_t>(x);
         if (char* end = FewDecimals(at, x, std::fabs(x))) {
-            Remember(slot, bits, std::string_view(at, static_cast<std::size_t>(end - at)));
+            *end++ = Separator;
+            if (slot)
+                Remember(*slot, bits, std::string_view(at, static_cast<std::size_t>(end - at)));
             return end;
         }
         writer.Advance(at);
         const std::size_t start = writer.Used();
         AppendLonger(writer, x);
-        Remember(slot, bits, writer.Written(start));
+        writer.Append(Separator);
+        if (slot)
+            Remember(*slot, bits, writer.Written(start));
         return writer.Room(roomAfter);
     }
 
@@ -331,10 +337,11 @@ class LocalTimes {
 public:
     double Of(double universal)
     {
-        const double quarter = std::floor(universal * 96);
-        if (quarter != cachedQuarter) {
-            cachedQuarter = quarter;
-            const double start = quarter / 96;
+        // Within the cached quarter when its floor is that quarter, told without rounding down.
+        const double quarters = universal * 96;
+        if (!(quarters >= cachedQuarter && quarters < cachedQuarter + 1)) {
+            cachedQuarter = std::floor(quarters);
+            const double start = cachedQuarter / 96;
             offset = converter.Convert(start) - start;
         }
         return universal + offset;
@@ -346,6 +353,30 @@ private:
     double offset = 0;
 };
 
+// A short text kept to be copied in one move of its whole room; a longer one is not kept.
+template <std::size_t Room>
+struct ShortText {
+    static constexpr std::uint8_t TooLong = 0xFF;
+    char Text[Room - 1];
+    std::uint8_t Length = 0; // 0 while not made, TooLong when it did not fit
+
+    void Set(std::string_view text)
+    {
+        Length = !text.empty() && text.size() <= sizeof Text ? static_cast<std::uint8_t>(text.size()) : TooLong;
+        std::memcpy(Text, text.data(), std::min(text.size(), sizeof Text));
+    }
+    // False, writing nothing, when the text was too long to keep.
+    bool AppendTo(CsvWriter& writer) const
+    {
+        if (Length == TooLong)
+            return false;
+        char* at = writer.Room(sizeof Text);
+        std::memcpy(at, Text, sizeof Text);
+        writer.Advance(at + Length);
+        return true;
+    }
+};
+
 // The regional date-time texts of the rows. Logged rows fall on whole seconds and many share a
 // day, so the date and time parts are made once each and joined; any other time is formatted
 // whole.
@@ -353,34 +384,71 @@ class DateTimeTexts {
 public:
     explicit DateTimeTexts(const rtl::FormatSettings& formats) : formats(formats) {}
 
-    void Append(CsvWriter& writer, double local)
+    // The text of `local` and a separator at the end of `writer`.
+    void AppendCell(CsvWriter& writer, double local)
     {
-        const double day = std::floor(local);
-        const auto ms = static_cast<std::int64_t>(std::llround((local - day) * MsPerDay));
-        if (day < 1 || day > 2958465 || ms % 1000 != 0 || ms <= 0 || ms >= MsPerDay) {
-            writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
+        // Days from 1 to 2958465; below 1, past it or not a number, the time is formatted whole.
+        if (!(local >= 1 && local < 2958466)) {
+            AppendWhole(writer, local);
             return;
         }
-        const auto dayKey = static_cast<std::int32_t>(day);
+        // Truncation is the floor of a positive day, and the fraction is exact, so the
+        // milliseconds are rounded half away from zero as `llround` would, without its call.
+        const auto dayKey = static_cast<std::int32_t>(local);
+        const double day = dayKey;
+        const double scaled = (local - day) * MsPerDay;
+        auto ms = static_cast<std::int64_t>(scaled);
+        if (scaled - static_cast<double>(ms) >= 0.5)
+            ++ms;
+        if (ms % 1000 != 0 || ms <= 0 || ms >= MsPerDay) {
+            AppendWhole(writer, local);
+            return;
+        }
         if (dayKey != cachedDay) {
             cachedDay = dayKey;
             cachedDate = ToAnsi(rtl::DateToStr(day, formats)) + ' ';
+            date.Set(cachedDate);
         }
-        writer.Append(cachedDate);
-        if (times.empty())
-            times.resize(SecondsPerDay);
-        std::string& time = times[static_cast<std::size_t>(ms / 1000)];
-        if (time.empty())
-            time = ToAnsi(rtl::TimeToStr(static_cast<double>(ms) / MsPerDay, formats));
-        writer.Append(time);
+        if (!date.AppendTo(writer))
+            writer.Append(cachedDate);
+        AppendTimeCell(writer, static_cast<std::size_t>(ms / 1000));
     }
 
 private:
+    void AppendWhole(CsvWriter& writer, double local)
+    {
+        writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
+        writer.Append(Separator);
+    }
+
+    // The time of `second` of the day and a separator.
+    void AppendTimeCell(CsvWriter& writer, std::size_t second)
+    {
+        if (times.empty())
+            times.resize(SecondsPerDay);
+        ShortText<16>& time = times[second];
+        if (time.Length == 0)
+            time.Set(TimeCell(second));
+        if (!time.AppendTo(writer))
+            writer.Append(TimeCell(second));
+    }
+    std::string TimeCell(std::size_t second) const
+    {
+        return ToAnsi(rtl::TimeToStr(static_cast<double>(second) / SecondsPerDay, formats)) + Separator;
+    }
+
     const rtl::FormatSettings& formats;
     std::int32_t cachedDay = -1;
     std::string cachedDate;
-    std::vector<std::string> times; // by second of the day, made when first needed
+    ShortText<32> date;               // a copy of `cachedDate` when it fits
+    std::vector<ShortText<16>> times; // by second of the day, made when first needed
 };
+
+char* EndCell(char* at)
+{
+    *at = Separator;
+    return at + 1;
+}
 
 // Cells of columns `first` to `last` (excluded), whose numbers are their stored doubles, as their
 // built values are written: nothing for an absent cell or a NaN sample, "NaN" for a NaN otherwise
@@ -399,11 +467,12 @@ void AppendStoredDoubles(CsvWriter& writer, NumberTexts& numbers, const TDataRow
             double x;
             std::memcpy(&x, cells[i].Value.data(), sizeof x);
             if (!std::isnan(x))
-                at = numbers.Write(writer, at, x, roomAfter + 1);
-            else if (cells[i].IsSet != 1)
-                at = std::copy_n("NaN", 3, at);
+                at = numbers.WriteCell(writer, at, x, roomAfter);
+            else
+                at = cells[i].IsSet != 1 ? std::copy_n("NaN;", 4, at) : EndCell(at);
+        } else {
+            at = EndCell(at);
         }
-        *at++ = Separator;
     }
     writer.Advance(at);
 }
@@ -472,8 +541,7 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
     const std::size_t columns = task.Items.size();
     const std::vector<std::size_t> runEnds = StoredDoubleRuns(values, columns);
     for (const auto& row : task.Rows) {
-        times.Append(writer, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
-        writer.Append(Separator);
+        times.AppendCell(writer, std::isfinite(row->Time) ? localTimes.Of(row->Time) : UniversalToLocalTime(row->Time));
         for (std::size_t i = 0; i < columns; ++i) {
             if (runEnds[i] > i) {
                 AppendStoredDoubles(writer, numbers, *row, i, runEnds[i]);
@@ -483,10 +551,9 @@ bool ExportToCsv(const TLogExportDataExTask& task, const QString& fileName, QStr
             const bool variant = values.IsVariant(i);
             if (values.Build(*row, i, value)) {
                 if (value.Valid)
-                    numbers.Append(writer, value.Number);
+                    numbers.AppendCell(writer, value.Number);
                 else
-                    writer.Append("NaN");
-                writer.Append(Separator);
+                    writer.Append("NaN;");
                 if (variant) {
                     writer.Append(ToAnsi(value.QuantityText));
                     writer.Append(Separator);

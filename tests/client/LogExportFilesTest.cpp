@@ -1,6 +1,7 @@
 #include "client/LogExportToCsv.h"
 #include "client/LogExportToExcel.h"
 #include "model/ParValue3.h"
+#include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
 #include "tests/client/ExportFixtures.h"
 #include "tests/client/WorkbookReader.h"
@@ -59,7 +60,16 @@ TEST(QuoteCsvField, FormulasAndSeparatorsStayText)
         EXPECT_EQ(QuoteCsvField(QString::fromLatin1(c.caption)), QString::fromLatin1(c.written)) << c.caption;
 }
 
-class ExportFiles : public ExportFixture {};
+class ExportFiles : public ExportFixture {
+protected:
+    // The lines of the text file exported as `name`, the last one empty.
+    QList<QByteArray> ExportedLines(const char* name, const rtl::FormatSettings& formats = Dutch())
+    {
+        QString reason;
+        EXPECT_TRUE(ExportToCsv(*task, Path(name), &reason, formats)) << reason.toStdString();
+        return Contents(Path(name)).split('\n');
+    }
+};
 
 TEST_F(ExportFiles, TextFileOfTheDutchExampleByteForByte)
 {
@@ -86,9 +96,7 @@ TEST_F(ExportFiles, TextFileKeepsEveryFieldInItsColumn)
     SetCellValue(*partial, 2, 7);
     ResizeCells(partial->Cells, 1);     // the row ends before the last columns
 
-    QString reason;
-    ASSERT_TRUE(ExportToCsv(*task, Path("all.csv"), &reason, Dutch())) << reason.toStdString();
-    const QList<QByteArray> lines = Contents(Path("all.csv")).split('\n');
+    const QList<QByteArray> lines = ExportedLines("all.csv");
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], ";'=1+1;;'=1+1;'=1+1;\r");
     EXPECT_EQ(lines[1], ";Mixed;;RH;Count;\r");
@@ -224,10 +232,8 @@ TEST_F(ExportFiles, NumbersAreWrittenAsTheGeneralFloatForm)
     ASSERT_TRUE(task->AddColumn(zone, rh));
     for (double v : values)
         SetCellValue(*Row(At(2021, 5, 3, 14)), 0, v);
-    QString reason;
     const rtl::FormatSettings dutch = Dutch();
-    ASSERT_TRUE(ExportToCsv(*task, Path("numbers.csv"), &reason, dutch));
-    const QList<QByteArray> lines = Contents(Path("numbers.csv")).split('\n');
+    const QList<QByteArray> lines = ExportedLines("numbers.csv");
     ASSERT_EQ(lines.size(), 4 + std::size(values) + 1);
     for (std::size_t i = 0; i < std::size(values); ++i) {
         const QByteArray expected = "3-5-2021 14:00:00;" + rtl::FloatToStr(values[i], dutch).toLatin1() + ";\r";
@@ -250,10 +256,8 @@ TEST_F(ExportFiles, RepeatedNumbersAreWrittenAsTheGeneralFloatForm)
             SetCellValue(*row, 0, values[i]);
             SetCellValue(*row, 1, values[(i * 7919) % values.size()]);
         }
-    QString reason;
     const rtl::FormatSettings dutch = Dutch();
-    ASSERT_TRUE(ExportToCsv(*task, Path("repeated.csv"), &reason, dutch));
-    const QList<QByteArray> lines = Contents(Path("repeated.csv")).split('\n');
+    const QList<QByteArray> lines = ExportedLines("repeated.csv");
     ASSERT_EQ(lines.size(), 4 + 2 * values.size() + 1);
     int wrong = 0;
     for (std::size_t n = 0; n < 2 * values.size(); ++n) {
@@ -264,6 +268,50 @@ TEST_F(ExportFiles, RepeatedNumbersAreWrittenAsTheGeneralFloatForm)
             ADD_FAILURE() << lines[static_cast<qsizetype>(4 + n)].toStdString() << " for " << expected.toStdString();
     }
     EXPECT_EQ(wrong, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Row times in and beside the form kept by day and second: whole seconds across quarter hours
+// forth and back, parts of a second that do or do not round to a whole one, midnight, the end of
+// a day, days before the first and the last day; each as the regional date-time text of its
+// local time, in short forms and in forms too long to keep.
+TEST_F(ExportFiles, RowTimesAreWrittenAsTheRegionalDateTime)
+{
+    const double day = At(2021, 5, 3);
+    const double ms = 1.0 / 86400000;
+    const double times[] = {day + 14.0 / 24,
+                            day + 14.25 / 24,
+                            day + 14.0 / 24 + 59.0 / 1440,
+                            day + 13.75 / 24,
+                            day + 14.0 / 24 + 0.4 * ms,
+                            day + 14.0 / 24 + 0.5 * ms,
+                            day + 14.0 / 24 + 250 * ms,
+                            day + 14.0 / 24 + 999.6 * ms,
+                            day,
+                            day + 1 - 0.3 * ms,
+                            day + 1 - 1000 * ms,
+                            0.5,
+                            -1.25,
+                            2958465.5,
+                            At(2021, 5, 4, 0, 15)};
+    ASSERT_TRUE(task->AddColumn(zone, rh));
+    for (double t : times)
+        SetCellValue(*Row(t), 0, 1);
+    rtl::FormatSettings wordy = Dutch();
+    wordy.ShortDateFormat = QStringLiteral("'the day' d 'of month' M 'of the year' yyyy");
+    wordy.LongTimeFormat = QStringLiteral("hh 'hours' nn 'minutes and' ss");
+    for (const rtl::FormatSettings& formats : {Dutch(), wordy}) {
+        const QList<QByteArray> lines = ExportedLines("times.csv", formats);
+        ASSERT_EQ(lines.size(), 4 + std::size(times) + 1);
+        for (std::size_t i = 0; i < std::size(times); ++i) {
+            const double local = UniversalToLocalTime(task->Rows[i]->Time);
+            const QByteArray expected = rtl::DateTimeToStr(local, formats).toLatin1() + ";1;\r";
+            EXPECT_EQ(lines[static_cast<qsizetype>(4 + i)], expected) << i;
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -458,26 +461,82 @@ void TFastLineNullSeriesGDIPlus::DrawAllValues()
     DoAfterDrawValues();
 }
 
-int TFastLineNullSeriesGDIPlus::SkipWithinRun(int first, std::pair<double, double> column, double low, double high,
-                                              bool noneByDefault) const
+inline void TFastLineNullSeriesGDIPlus::OpenRun(RunExtent& run, int index, double value, const chart::TAxisScale& rows)
+{
+    run.Low = run.High = index;
+    run.LowY = run.HighY = rows.Pixel(value);
+    run.ValueLow = std::isfinite(value) ? value : std::numeric_limits<double>::infinity();
+    run.ValueHigh = std::isfinite(value) ? value : -std::numeric_limits<double>::infinity();
+}
+
+inline void TFastLineNullSeriesGDIPlus::WidenRun(RunExtent& run, int index, double value, const chart::TAxisScale& rows)
+{
+    const int y = rows.Pixel(value);
+    if (std::isfinite(value)) {
+        run.ValueLow = std::min(run.ValueLow, value);
+        run.ValueHigh = std::max(run.ValueHigh, value);
+    }
+    if (y < run.LowY) {
+        run.LowY = y;
+        run.Low = index;
+    }
+    if (y > run.HighY) {
+        run.HighY = y;
+        run.High = index;
+    }
+}
+
+int TFastLineNullSeriesGDIPlus::SkipWithinRun(int first, std::pair<double, double> column,
+                                              const chart::TAxisScale& rows, RunExtent& run, bool noneByDefault) const
 {
     // Kept apart from the column pass, whose state the compiler keeps in memory: here it all
-    // stays in registers, and most samples of a dense line end here.
+    // stays in registers, and most samples of a dense line end here, the few that widen the run
+    // too.
     const double* xs = XValues.data();
     const double* ys = YValues.data();
     const rtl::TColor* colors = ValueColors.data();
+    RunExtent extent = run;
     int i = first;
-    for (; i <= LastValueIndex; ++i) {
-        const double x = xs[i];
-        if (!(x >= column.first && x <= column.second))
-            break;
-        const rtl::TColor color = colors[i];
-        if (color == rtl::clNone || (color == rtl::clDefault && noneByDefault))
-            break;
-        const double y = ys[i];
-        if (!(y >= low && y <= high))
-            break;
+    bool left = false;
+    while (!left && i <= LastValueIndex) {
+#if defined(__SSE2__)
+        // Four samples at a time while all four keep to the run as it stands; the block where one
+        // does not is gone through one by one below.
+        const __m128d columnFirst = _mm_set1_pd(column.first);
+        const __m128d columnLast = _mm_set1_pd(column.second);
+        const __m128d valueLow = _mm_set1_pd(extent.ValueLow);
+        const __m128d valueHigh = _mm_set1_pd(extent.ValueHigh);
+        const __m128i none = _mm_set1_epi32(static_cast<int>(rtl::clNone));
+        const __m128i noneToo = _mm_set1_epi32(static_cast<int>(noneByDefault ? rtl::clDefault : rtl::clNone));
+        const auto within = [](__m128d v, __m128d from, __m128d to) {
+            return _mm_and_pd(_mm_cmpge_pd(v, from), _mm_cmple_pd(v, to));
+        };
+        for (; i + 3 <= LastValueIndex; i += 4) {
+            const __m128d x = _mm_and_pd(within(_mm_loadu_pd(xs + i), columnFirst, columnLast),
+                                         within(_mm_loadu_pd(xs + i + 2), columnFirst, columnLast));
+            const __m128d y = _mm_and_pd(within(_mm_loadu_pd(ys + i), valueLow, valueHigh),
+                                         within(_mm_loadu_pd(ys + i + 2), valueLow, valueHigh));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
+            const __m128i noValue = _mm_or_si128(_mm_cmpeq_epi32(c, none), _mm_cmpeq_epi32(c, noneToo));
+            if (_mm_movemask_pd(_mm_and_pd(x, y)) != 3 || _mm_movemask_epi8(noValue) != 0)
+                break;
+        }
+#endif
+        for (; i <= LastValueIndex; ++i) {
+            const double x = xs[i];
+            const rtl::TColor color = colors[i];
+            const double y = ys[i];
+            left = !(x >= column.first && x <= column.second) || color == rtl::clNone ||
+                   (color == rtl::clDefault && noneByDefault) || std::isnan(y);
+            if (left)
+                break;
+            if (!(y >= extent.ValueLow && y <= extent.ValueHigh)) {
+                WidenRun(extent, i++, y, rows);
+                break;
+            }
+        }
     }
+    run = extent;
     return i;
 }
 
@@ -502,18 +561,13 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
         lastKept = i;
     };
     int runFirst = -1;
-    int runLow = -1;
-    int runHigh = -1;
     int runLast = -1;
-    int lowY = 0;
-    int highY = 0;
-    double valueLow = 0;
-    double valueHigh = 0;
+    RunExtent extent;
     std::int16_t runQuantity = -1;
     auto flush = [&] {
         if (runFirst < 0)
             return;
-        int picks[4] = {runFirst, std::min(runLow, runHigh), std::max(runLow, runHigh), runLast};
+        int picks[4] = {runFirst, std::min(extent.Low, extent.High), std::max(extent.Low, extent.High), runLast};
         for (int pick : picks)
             keep(pick);
         runFirst = -1;
@@ -525,7 +579,7 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
     std::pair<double, double> columnValues{1, 0};
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i) {
         if (runFirst >= 0 && !IsVariant) {
-            const int stop = SkipWithinRun(i, columnValues, valueLow, valueHigh, noneByDefault);
+            const int stop = SkipWithinRun(i, columnValues, rows, extent, noneByDefault);
             if (stop != i) {
                 runLast = stop - 1;
                 i = stop - 1;
@@ -560,29 +614,14 @@ void TFastLineNullSeriesGDIPlus::DrawColumns()
         if (runFirst >= 0 && quantity != runQuantity)
             flush();
         if (runFirst < 0) {
-            runFirst = runLow = runHigh = runLast = i;
-            lowY = highY = rows.Pixel(value);
+            runFirst = runLast = i;
             runQuantity = quantity;
-            valueLow = std::isfinite(value) ? value : std::numeric_limits<double>::infinity();
-            valueHigh = std::isfinite(value) ? value : -std::numeric_limits<double>::infinity();
+            OpenRun(extent, i, value, rows);
             continue;
         }
         runLast = i;
-        if (value >= valueLow && value <= valueHigh)
-            continue;
-        const int y = rows.Pixel(value);
-        if (std::isfinite(value)) {
-            valueLow = std::min(valueLow, value);
-            valueHigh = std::max(valueHigh, value);
-        }
-        if (y < lowY) {
-            lowY = y;
-            runLow = i;
-        }
-        if (y > highY) {
-            highY = y;
-            runHigh = i;
-        }
+        if (!(value >= extent.ValueLow && value <= extent.ValueHigh))
+            WidenRun(extent, i, value, rows);
     }
     flush();
     DrawCollectedSegments();

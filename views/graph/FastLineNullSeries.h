@@ -95,10 +95,24 @@ private:
     void DrawSample(int index);
     void DrawEdgeSample(int index, int x, int xa, const Sample& s);
     void DrawColumns();
-    // From sample `first` on, the samples of a plain line's open run that keep to the pixel
-    // column whose x values are `column` and to the run's values from `low` to `high`, so that
-    // they draw nothing of their own: the index of the first one that does not.
-    int SkipWithinRun(int first, std::pair<double, double> column, double low, double high, bool noneByDefault) const;
+    // The values and levels an open run of a pixel column spans, with the first samples at its
+    // lowest and highest level.
+    struct RunExtent {
+        double ValueLow = 0;
+        double ValueHigh = 0;
+        int LowY = 0;
+        int HighY = 0;
+        int Low = -1;
+        int High = -1;
+    };
+    // From sample `first` on, takes into a plain line's open run the samples that keep to the
+    // pixel column whose x values are `column` and have a value, widening `run` by those beyond
+    // it: the index of the first sample that does not.
+    int SkipWithinRun(int first, std::pair<double, double> column, const chart::TAxisScale& rows, RunExtent& run,
+                      bool noneByDefault) const;
+    // Opens `run` at sample `index` of `value`, or widens it by that sample.
+    static void OpenRun(RunExtent& run, int index, double value, const chart::TAxisScale& rows);
+    static void WidenRun(RunExtent& run, int index, double value, const chart::TAxisScale& rows);
 
     // While set, segments wait in `Segments` to be drawn together, in their order.
     bool CollectSegments = false;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -274,7 +275,7 @@ struct DenseCase {
     std::uint32_t options;
     double timeOffset;
     bool reversed = false;
-    // Every so often a value far beyond the axis or infinite.
+    // Every so often a value far beyond the axis, infinite or missing.
     bool extremes = false;
 };
 
@@ -304,7 +305,7 @@ TEST_F(SeriesPicture, TheColumnPassDrawsWhatThePerSampleRuleDraws)
             if (c.typedefWord == 0x1100)
                 y = VariantWord(i % 9000 < 4500 ? 3 : 5, std::round(y * 10) / 10);
             if (c.extremes && i % 3001 == 1500)
-                y = (i / 3001) % 3 == 0 ? 1e300 : (i / 3001) % 3 == 1 ? -INFINITY : INFINITY;
+                y = std::array<double, 4>{1e300, -INFINITY, INFINITY, NAN}[static_cast<std::size_t>(i / 3001 % 4)];
             if (c.options & 2 && i % 10000 == 5000)
                 continue; // a silence before this sample
             series->AddXY(x, y, colour);
