@@ -87,6 +87,8 @@ void TTable::Open()
     }
     DefineFields(schema->Columns);
     columnOffset = 1;
+    const TField* autoIncrement = autoIncrementColumn.isEmpty() ? nullptr : FindField(autoIncrementColumn);
+    autoIncrementField = autoIncrement ? autoIncrement->Index() : -1;
 
     QStringList select{QStringLiteral("rowid")};
     for (const QString& column : schema->Columns)
@@ -494,6 +496,29 @@ void TTable::Post()
     CheckActive();
     if (state != TState::Edit && state != TState::Insert)
         return;
+    PositionOn(WritePending());
+}
+
+std::int64_t TTable::PostAndRelease()
+{
+    CheckActive();
+    const std::int64_t rowid = state == TState::Edit || state == TState::Insert ? WritePending() : 0;
+    ReleaseRow();
+    return rowid;
+}
+
+std::int64_t TTable::PostAndReleaseKey(const QString& keyColumn)
+{
+    if (!autoIncrementColumn.isEmpty() && keyColumn.compare(autoIncrementColumn, Qt::CaseInsensitive) == 0)
+        return PostAndRelease();
+    Post();
+    const std::int64_t key = FieldByName(keyColumn).AsLargeInt();
+    ReleaseRow();
+    return key;
+}
+
+std::int64_t TTable::WritePending()
+{
     CheckWritable();
     const bool inserting = state == TState::Insert;
     std::int64_t rowid = CurrentRowid();
@@ -507,7 +532,7 @@ void TTable::Post()
     assigned.clear();
     state = TState::Browse;
     Invalidate();
-    PositionOn(rowid);
+    return rowid;
 }
 
 void TTable::WriteBuffer(bool inserting, std::int64_t rowid)
@@ -522,8 +547,7 @@ void TTable::WriteBuffer(bool inserting, std::int64_t rowid)
             continue;
         const TDbValue& value = buffer[index];
         // An auto-increment key given as 0 asks for the next number, as null does.
-        if (inserting && !autoIncrementColumn.isEmpty() && !value.IsNull() && value.ToInt64() == 0 &&
-            Fields(i).FieldName() == autoIncrementColumn)
+        if (inserting && i == autoIncrementField && !value.IsNull() && value.ToInt64() == 0)
             write.Bind(++bound, TDbValue());
         else
             write.Bind(++bound, value);
