@@ -112,6 +112,8 @@ private:
     std::vector<TDbValue> WhereValues() const;
     void Requery();
     void PositionOn(std::int64_t rowid);
+    // Makes the row statement's row current when it reached `rowid`, else none.
+    void FinishPosition(std::int64_t rowid, std::int64_t reached);
     std::int64_t CurrentRowid() const;
     void EnsureOrder();
     int OrderPosition(std::int64_t rowid);
@@ -139,6 +141,8 @@ private:
     std::map<QString, std::unique_ptr<TStatement>> mainStatements;
     TStatement* mainStatement = nullptr;
     std::unique_ptr<TStatement> rowStatement;
+    // The connection's count of changes when the row statement was last placed by a seek.
+    std::int64_t rowChanges = -1;
     std::map<QString, std::unique_ptr<TStatement>> locateStatements;
     // The locate statements by the key fields as given and which of the values are null, under
     // the current filter: a locate row after row finds its statement without building its text.
