@@ -8,7 +8,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/RowsByKey.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
@@ -37,26 +36,23 @@ struct TSourceRow {
 constexpr const char* MemoOneStamp = "FK_LangID, Memo, Stamp";
 constexpr const char* MemoTwoStamps = "FK_LangID, Memo, Created, Modified";
 
-// The SELECT of the rows of one key in the source's order, and that order; the texts only depend
-// on the table and its index (SQLite spells names in any case), so copies row after row build
-// them once.
-struct TSourceSelect {
-    QString Table;
-    QStringList Order;
-    const char* Select = nullptr;
-    const char* KeyColumns = nullptr;
-    QString Text;
-    QString OrderBy;
-};
-
-const TSourceSelect& SelectText(const db::TTable& source, const char* select, const char* keyColumns)
+// The SELECT of the rows of one key in the source's order; the text only depends on the table
+// and its index (SQLite spells names in any case), so copies row after row build it once.
+QString SelectText(const db::TTable& source, const char* select, const char* keyColumns)
 {
-    thread_local std::vector<std::unique_ptr<TSourceSelect>> made;
+    struct TMade {
+        QString Table;
+        QStringList Order;
+        const char* Select = nullptr;
+        const char* KeyColumns = nullptr;
+        QString Text;
+    };
+    thread_local std::vector<TMade> made;
     const QStringList order = source.IndexFieldNames();
-    for (const auto& known : made)
-        if (known->Select == select && known->KeyColumns == keyColumns && known->Table == source.TableName &&
-            known->Order == order)
-            return *known;
+    for (const TMade& known : made)
+        if (known.Select == select && known.KeyColumns == keyColumns && known.Table == source.TableName &&
+            known.Order == order)
+            return known.Text;
     QStringList ordering;
     for (const QString& column : order)
         ordering << db::QuoteName(column);
@@ -64,63 +60,17 @@ const TSourceSelect& SelectText(const db::TTable& source, const char* select, co
     QStringList terms;
     for (const QString& column : QString::fromLatin1(keyColumns).split(QLatin1Char(',')))
         terms << db::QuoteName(column) + QStringLiteral(" = ?");
-    const QString orderBy = ordering.join(QLatin1String(", "));
     const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                              .arg(QString::fromLatin1(select), db::QuoteName(source.TableName),
-                                  terms.join(QLatin1String(" AND ")), orderBy);
-    made.push_back(std::make_unique<TSourceSelect>(
-        TSourceSelect{source.TableName, order, select, keyColumns, text, orderBy}));
-    return *made.back();
+                                  terms.join(QLatin1String(" AND ")), ordering.join(QLatin1String(", ")));
+    made.push_back({source.TableName, order, select, keyColumns, text});
+    return text;
 }
 
-// The rows of every key of a source in another database opened read-only (a file being
-// imported), read in one pass and kept by that database while the file is unchanged: copies of
-// text after text would otherwise each seek their rows. Null where that does not hold or the key
-// columns do not compare as integers.
-std::shared_ptr<const db::TRowsByKey> ReadKeptSourceRows(db::TTable& source, const TSourceSelect& select)
-{
-    db::TDatabase* database = source.Database();
-    if (!database->ReadOnly || (SysDB && database == SysDB->Database.get()))
-        return nullptr;
-    const auto schema = database->TableSchema(source.TableName);
-    if (!schema)
-        return nullptr;
-    QStringList keyColumns;
-    for (const QString& column : QString::fromLatin1(select.KeyColumns).split(QLatin1Char(','))) {
-        const qsizetype index = schema->Columns.indexOf(column, Qt::CaseInsensitive);
-        if (index < 0 || !db::TRowsByKey::ComparesAsNumber(schema->DeclaredTypes.value(index)))
-            return nullptr;
-        keyColumns << schema->Columns[index];
-    }
-    return database->RowsByKey(schema->Name, keyColumns, select.OrderBy,
-                               QString::fromLatin1(select.Select).split(QStringLiteral(", ")));
-}
-
-// ReadKeptSourceRows, asked once per run of copies from one source: the rows found last are
-// taken again while their database keeps them (it lets them go as it closes) and its file did
-// not change.
-std::shared_ptr<const db::TRowsByKey> KeptSourceRows(db::TTable& source, const TSourceSelect& select)
-{
-    struct TLast {
-        const db::TDatabase* Database = nullptr;
-        const TSourceSelect* Select = nullptr;
-        std::weak_ptr<const db::TRowsByKey> Rows;
-    };
-    thread_local TLast last;
-    db::TDatabase* database = source.Database();
-    if (last.Database == database && last.Select == &select)
-        if (auto rows = last.Rows.lock(); rows && rows->Current())
-            return rows;
-    auto rows = ReadKeptSourceRows(source, select);
-    last = {database, &select, rows};
-    return rows;
-}
-
-// The rows of one text or memo of `source` in the source's order, read before anything is written
-// (the source may be the very table the copy writes to): from the rows its database keeps, else
-// by a statement of their own. The source's cursor and filter stay as they are: setting a filter
-// twice per copied text cost more than the copy itself. `select` names the columns read,
-// `keyColumns` those matched with `key`.
+// The rows of one text or memo of `source` in the source's order, read by a statement of their
+// own before anything is written (the source may be the very table the copy writes to). The
+// source's cursor and filter stay as they are: setting a filter twice per copied text cost more
+// than the copy itself. `select` names the columns read, `keyColumns` those matched with `key`.
 class TSourceRows {
 public:
     TSourceRows(db::TTable& source, const char* select, const char* keyColumns,
@@ -128,63 +78,31 @@ public:
     {
         if (!source.Active())
             throw db::EDatabaseError((source.Describe() + QStringLiteral(" is not open")).toStdString());
-        const TSourceSelect& text = SelectText(source, select, keyColumns);
-        if (std::all_of(key.begin(), key.end(),
-                        [](const db::TDbValue& part) { return part.kind == db::TDbValue::Kind::Integer; }))
-            kept = KeptSourceRows(source, text);
-        if (kept) {
-            std::vector<std::int64_t> numbers;
-            for (const db::TDbValue& part : key)
-                numbers.push_back(part.integer);
-            keptRows = &kept->Values(numbers);
-            return;
-        }
-        statement = std::make_unique<db::TStatement>(source.Database()->Handle(), text.Text, source.Describe());
+        statement = std::make_unique<db::TStatement>(source.Database()->Handle(),
+                                                     SelectText(source, select, keyColumns), source.Describe());
         statement->Bind(key);
     }
-    ~TSourceRows()
-    {
-        if (statement)
-            statement->Reset();
-    }
+    ~TSourceRows() { statement->Reset(); }
     TSourceRows(const TSourceRows&) = delete;
     TSourceRows& operator=(const TSourceRows&) = delete;
 
-    bool Next()
-    {
-        if (!keptRows)
-            return statement->Step();
-        if (nextRow >= keptRows->size())
-            return false;
-        current = &(*keptRows)[nextRow++];
-        return true;
-    }
+    bool Next() { return statement->Step(); }
     std::int32_t Integer(int column) const
     {
-        return static_cast<std::int32_t>(keptRows ? Kept(column).ToInt64()
-                                                  : sqlite3_column_int64(statement->Handle(), column));
+        return static_cast<std::int32_t>(sqlite3_column_int64(statement->Handle(), column));
     }
-    double Real(int column) const
-    {
-        return keptRows ? Kept(column).ToDouble() : sqlite3_column_double(statement->Handle(), column);
-    }
+    double Real(int column) const { return sqlite3_column_double(statement->Handle(), column); }
     // The stored bytes of a text or blob, the number's text for a number.
     QByteArray Utf8(int column) const
     {
-        const db::TDbValue value = keptRows ? Kept(column) : db::ReadColumn(statement->Handle(), column);
+        const db::TDbValue value = db::ReadColumn(statement->Handle(), column);
         if (value.kind == db::TDbValue::Kind::Text || value.kind == db::TDbValue::Kind::Blob)
             return value.bytes;
         return value.ToString().toUtf8();
     }
 
 private:
-    const db::TDbValue& Kept(int column) const { return (*current)[static_cast<std::size_t>(column)]; }
-
     std::unique_ptr<db::TStatement> statement;
-    std::shared_ptr<const db::TRowsByKey> kept;
-    const std::vector<db::TRowsByKey::TRowValues>* keptRows = nullptr;
-    const db::TRowsByKey::TRowValues* current = nullptr;
-    std::size_t nextRow = 0;
 };
 
 [[noreturn]] void RaiseNotWritten(const char* what, std::int32_t id, std::int32_t language)

@@ -258,14 +258,13 @@ bool TDatabase::ScansTable(const QString& select)
 }
 
 std::shared_ptr<const TRowsByKey> TDatabase::RowsByKey(const QString& table, const QStringList& columns,
-                                                       const QString& orderBy, const QStringList& values)
+                                                       const QString& orderBy)
 {
-    const QString key = table + QLatin1Char('\n') + columns.join(QLatin1Char(',')) + QLatin1Char('\n') + orderBy +
-                        QLatin1Char('\n') + values.join(QLatin1Char(','));
+    const QString key = table + QLatin1Char('\n') + columns.join(QLatin1Char(',')) + QLatin1Char('\n') + orderBy;
     auto& rows = keyedRows[key];
     if (!rows || !rows->Current()) {
         rows.reset();
-        rows = std::make_shared<const TRowsByKey>(Handle(), table, columns, orderBy, values);
+        rows = std::make_shared<const TRowsByKey>(Handle(), table, columns, orderBy);
     }
     return rows;
 }

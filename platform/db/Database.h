@@ -67,11 +67,10 @@ public:
     // Whether SQLite reads the whole table to run `select` (by EXPLAIN QUERY PLAN), asked once
     // per text and schema version.
     bool ScansTable(const QString& select);
-    // The rows of `table` by the integer values of `columns` in `orderBy` order (with the values of
-    // the `values` columns), read again only once the file changed; kept while the connection is
-    // open.
+    // The rows of `table` by the integer values of `columns` in `orderBy` order, read again only
+    // once the file changed; kept while the connection is open.
     std::shared_ptr<const TRowsByKey> RowsByKey(const QString& table, const QStringList& columns,
-                                                const QString& orderBy, const QStringList& values = {});
+                                                const QString& orderBy);
     QStringList TableNames();
     // The statements that made the table: its CREATE TABLE first, then its CREATE INDEX
     // statements (indexes SQLite makes by itself have none); empty when the table is absent.

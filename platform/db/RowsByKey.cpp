@@ -31,12 +31,11 @@ bool KeyPart(sqlite3_stmt* statement, int column, std::int64_t& part)
 
 } // namespace
 
-TRowsByKey::TRowsByKey(sqlite3* connection, const QString& table, const QStringList& columns, const QString& orderBy,
-                       const QStringList& valueColumns)
+TRowsByKey::TRowsByKey(sqlite3* connection, const QString& table, const QStringList& columns, const QString& orderBy)
     : connection(connection)
 {
     QStringList quoted;
-    for (const QString& column : columns + valueColumns)
+    for (const QString& column : columns)
         quoted << QuoteName(column);
     TStatement read(connection,
                     "SELECT rowid, " + quoted.join(QLatin1String(", ")) + " FROM " + QuoteName(table) + " ORDER BY " +
@@ -47,16 +46,8 @@ TRowsByKey::TRowsByKey(sqlite3* connection, const QString& table, const QStringL
         bool matchable = true;
         for (std::size_t i = 0; i < key.size() && matchable; ++i)
             matchable = KeyPart(read.Handle(), static_cast<int>(i) + 1, key[i]);
-        if (!matchable)
-            continue;
-        rows[key].push_back(sqlite3_column_int64(read.Handle(), 0));
-        if (valueColumns.isEmpty())
-            continue;
-        TRowValues row;
-        row.reserve(static_cast<std::size_t>(valueColumns.size()));
-        for (qsizetype i = 0; i < valueColumns.size(); ++i)
-            row.push_back(read.Column(static_cast<int>(key.size() + 1 + i)));
-        values[key].push_back(std::move(row));
+        if (matchable)
+            rows[key].push_back(sqlite3_column_int64(read.Handle(), 0));
     }
     stamp = ReadStamp();
 }
@@ -78,13 +69,6 @@ const std::vector<std::int64_t>& TRowsByKey::Rows(const std::vector<std::int64_t
     static const std::vector<std::int64_t> none;
     const auto found = rows.find(key);
     return found == rows.end() ? none : found->second;
-}
-
-const std::vector<TRowsByKey::TRowValues>& TRowsByKey::Values(const std::vector<std::int64_t>& key) const
-{
-    static const std::vector<TRowValues> none;
-    const auto found = values.find(key);
-    return found == values.end() ? none : found->second;
 }
 
 bool TRowsByKey::ComparesAsNumber(const QString& declaredType)

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/db/DbValue.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -20,17 +18,12 @@ namespace db {
 // or no affinity: an integer or a whole real matches, text, blobs and null never do.
 class TRowsByKey {
 public:
-    // Reads `columns` of `table` (names as the file spells them) in the order `orderBy` gives, and
-    // the `values` columns of every row that has a key.
-    TRowsByKey(sqlite3* connection, const QString& table, const QStringList& columns, const QString& orderBy,
-               const QStringList& values = {});
+    // Reads `columns` of `table` (names as the file spells them) in the order `orderBy` gives.
+    TRowsByKey(sqlite3* connection, const QString& table, const QStringList& columns, const QString& orderBy);
 
     bool Current() const;
     // The rowids of the rows whose columns equal `key`, in order; empty when none.
     const std::vector<std::int64_t>& Rows(const std::vector<std::int64_t>& key) const;
-    // The `values` columns of those rows, row by row in the same order.
-    using TRowValues = std::vector<TDbValue>;
-    const std::vector<TRowValues>& Values(const std::vector<std::int64_t>& key) const;
 
     // True when `declaredType` gives a column whose values compare with an integer as the keys do:
     // any affinity but text.
@@ -47,7 +40,6 @@ private:
     sqlite3* connection;
     TStamp stamp;
     std::map<std::vector<std::int64_t>, std::vector<std::int64_t>> rows;
-    std::map<std::vector<std::int64_t>, std::vector<TRowValues>> values;
 };
 
 } // namespace db

@@ -110,46 +110,6 @@ TEST_F(DefinitionTextsTest, TextCopiesReachEveryEditorListOfTheirLanguage)
     EXPECT_EQ(sysDB->GetText(62), QStringLiteral("High"));
 }
 
-// Texts copied from a file opened read-only (an export) are read from it once and kept; a copy
-// after the file changed reads it again.
-TEST_F(DefinitionTextsTest, CopiesFromAReadOnlyFileFollowTheFile)
-{
-    Open();
-    const QString path = folder.filePath(QStringLiteral("export.sqlite"));
-    db::BuildDatabaseFile(path, {QStringLiteral(
-                                    "CREATE TABLE Texts (TextID INTEGER NOT NULL, FK_LangID INTEGER NOT NULL, "
-                                    "Stamp REAL, Text TEXT);"
-                                    "CREATE UNIQUE INDEX Texts_idxPrimaryKey ON Texts (TextID, FK_LangID);"
-                                    "INSERT INTO Texts VALUES (70, 2, 1.5, 'one'), (71, 1, 1.5, 'twee'), "
-                                    "(70, 1, 2.5, 'een');")});
-    db::TDatabase file;
-    file.FileName = path;
-    file.ReadOnly = true;
-    file.Open();
-    db::TTable source(&file);
-    source.TableName = QStringLiteral("Texts");
-    source.IndexName = QStringLiteral("idxPrimaryKey");
-    source.Open();
-    const auto copy = [&](std::int32_t sourceID) {
-        return Rows(QStringLiteral("SELECT FK_LangID, Stamp, Text FROM Texts WHERE TextID = %1 ORDER BY FK_LangID")
-                        .arg(SaveTextAsNew(nullptr, source, sourceID)));
-    };
-    EXPECT_EQ(copy(70), (QStringList{"1|2.5|een", "2|500|one"}));
-    EXPECT_EQ(copy(71), QStringList{"1|1.5|twee"});
-    EXPECT_EQ(SaveTextAsNew(nullptr, source, 72), 0);
-
-    source.ReleaseRow();
-    {
-        db::TDatabase writer;
-        writer.FileName = path;
-        writer.Open();
-        writer.ExecuteScript(QStringLiteral("UPDATE Texts SET Text = 'uno' WHERE TextID = 70 AND FK_LangID = 2;"
-                                            "INSERT INTO Texts VALUES (72, 2, 3.5, 'three');"));
-    }
-    EXPECT_EQ(copy(70), (QStringList{"1|2.5|een", "2|500|uno"}));
-    EXPECT_EQ(copy(72), QStringList{"2|500|three"});
-}
-
 TEST_F(DefinitionTextsTest, TheFirstNewTextIdOfAnEmptyTableIs50)
 {
     Open({QStringLiteral("CREATE TABLE Source AS SELECT * FROM Texts; DELETE FROM Texts;")});
