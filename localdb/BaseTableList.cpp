@@ -170,7 +170,7 @@ bool TBaseTableList::WriteRow(const std::function<void()>& write)
     return WriteSingleRow([&] {
         db::TSavepoint savepoint(*Database);
         write();
-        Table->Post();
+        Table->PostAndRelease();
         savepoint.Commit();
     });
 }
@@ -180,8 +180,7 @@ bool TBaseTableList::WriteSingleRow(const std::function<void()>& write)
     try {
         Table->Open();
         write();
-        Table->Post();
-        Table->ReleaseRow();
+        Table->PostAndRelease();
     } catch (const std::exception&) {
         // Closing drops the pending row; the savepoint has undone whatever was written.
         Table->Close();

@@ -67,9 +67,9 @@ bool TTableAlarms::SaveRecord(TBaseListItem* record)
         SetInt(*Table, "AppVersionStart", static_cast<std::int32_t>(alarm->VersionBegin));
         SetInt(*Table, "AppVersionEnd", static_cast<std::int32_t>(alarm->VersionEnd));
         WriteOptional(*Table, "Changed", true);
-        Table->Post();
+        const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("ID"));
         if (isNew)
-            alarm->ID = Int(*Table, "ID");
+            alarm->ID = static_cast<std::int32_t>(id);
     });
     if (!written && isNew)
         alarm->ID = 0;

@@ -252,9 +252,9 @@ bool TTableAppGroups::SaveRecord(TBaseListItem* record)
             entry->Selection.SaveToKPT(tree);
             SaveKPTToBlob(tree, *Table, *kpt);
         }
-        Table->Post();
+        const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("ID"));
         if (isNew)
-            entry->ID = Int(*Table, "ID");
+            entry->ID = static_cast<std::int32_t>(id);
     });
     if (!written) {
         if (isNew)

@@ -90,9 +90,9 @@ bool TTableApplications::SaveRecord(TBaseListItem* record)
             application->Versions.SaveToKPT(tree, application->GroupOrder);
             SaveKPTToBlob(tree, *Table, Column(*Table, "Versions"));
         }
-        Table->Post();
+        const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("AppID"));
         if (isNew)
-            application->ID = Int(*Table, "AppID");
+            application->ID = static_cast<std::int32_t>(id);
     });
     if (!written) {
         if (isNew)

@@ -97,9 +97,9 @@ bool TTableColorValues::SaveRecord(TBaseListItem* record)
         SetInt(*Table, "ColorValue", colour->ColorValue);
         SetInt(*Table, "SortIndex", colour->SortIndex);
         SetInt(*Table, "CustomColor", colour->CustomColor);
-        Table->Post();
+        const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("ColorValueID"));
         if (isNew)
-            colour->ID = Int(*Table, "ColorValueID");
+            colour->ID = static_cast<std::int32_t>(id);
     });
     if (!written && isNew)
         colour->ID = 0;

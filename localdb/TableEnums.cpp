@@ -128,9 +128,9 @@ bool TTableEnums::SaveRecord(TBaseListItem* record)
         if (!isNew)
             SetInt(*Table, "EnumID", enumeration->ID);
         SetText(*Table, "Name", enumeration->Name);
-        Table->Post();
+        const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("EnumID"));
         if (isNew)
-            enumeration->ID = Int(*Table, "EnumID");
+            enumeration->ID = static_cast<std::int32_t>(id);
     });
     BindItems();
     if (!written && isNew)

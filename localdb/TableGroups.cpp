@@ -84,9 +84,9 @@ bool TTableGroups::SaveRecord(TBaseListItem* record)
             group->Versions.SaveToKPT(tree);
             SaveKPTToBlob(tree, *Table, *versions);
         }
-        Table->Post();
+        const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("GroupID"));
         if (isNew)
-            group->ID = Int(*Table, "GroupID");
+            group->ID = static_cast<std::int32_t>(id);
     });
     if (!written) {
         if (isNew)

@@ -251,9 +251,9 @@ bool TTableParameters::SaveRecord(TBaseListItem* record)
         if (db::TField* kpt = OptionalColumn(*Table, "KPT"))
             WriteKptColumn(*parameter, *kpt);
         WriteOptional(*Table, "Changed", true);
-        Table->Post();
+        const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("ID"));
         if (isNew)
-            parameter->ID = Int(*Table, "ID");
+            parameter->ID = static_cast<std::int32_t>(id);
     });
     if (!written) {
         if (isNew)

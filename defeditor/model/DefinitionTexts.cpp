@@ -14,8 +14,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -115,6 +118,42 @@ QString StoredContent(const QString& sql, std::int32_t id, std::int32_t language
     query.Params = {id, language};
     query.Open();
     return query.Eof() ? QString() : QString::fromUtf8(query.Fields(0).AsUtf8());
+}
+
+// The most rows one text insert writes: a text in every language slot.
+constexpr std::size_t RowsPerTextInsert = IDefinitionsEditor::LanguageSlots;
+
+// The insert of `count` rows of "Texts", made once per count: texts are copied row after row.
+const QString& TextInsert(std::size_t count)
+{
+    static const auto made = [] {
+        std::array<QString, RowsPerTextInsert + 1> texts;
+        QString values;
+        for (std::size_t count = 1; count <= RowsPerTextInsert; ++count) {
+            values += count == 1 ? QStringLiteral("(?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?)");
+            // A row of the same text and language, left by no delete, is overwritten as an edit would.
+            texts[count] = QStringLiteral("INSERT OR REPLACE INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES ") + values;
+        }
+        return texts;
+    }();
+    return made[count];
+}
+
+// Writes the rows of text `target`, as many to a statement as it takes.
+void InsertTextRows(db::TDatabase& database, std::int32_t target, const std::vector<TSourceRow>& rows)
+{
+    for (std::size_t first = 0; first < rows.size(); first += RowsPerTextInsert) {
+        const std::size_t count = std::min(RowsPerTextInsert, rows.size() - first);
+        db::TStatement insert(database.Handle(), TextInsert(count), database.Describe());
+        int parameter = 0;
+        for (std::size_t i = first; i < first + count; ++i) {
+            insert.Bind(++parameter, db::TDbValue(target));
+            insert.Bind(++parameter, db::TDbValue(rows[i].Language));
+            insert.Bind(++parameter, db::TDbValue(rows[i].Modified));
+            insert.Bind(++parameter, db::TDbValue::Utf8(rows[i].Content));
+        }
+        insert.Step();
+    }
 }
 
 } // namespace
@@ -224,11 +263,20 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
     TSysDB& sys = *SysDB;
     db::TDatabase& database = *sys.Database;
     TTableStrings& own = *sys.Texts;
-    db::TSavepoint savepoint(database);
+    // A new text of a few languages is written by one statement, which SQLite keeps whole by
+    // itself: a savepoint per text would have SQLite copy aside every page the rows touch.
+    std::optional<db::TSavepoint> savepoint;
+    if (target != 0 || rows.size() > RowsPerTextInsert)
+        savepoint.emplace(database);
     if (target != 0)
         sys.ExecSQL(QStringLiteral("DELETE FROM Texts WHERE TextID = ?"), {target});
     else
         target = sys.NextTextID();
+    if (database.ReadOnly)
+        RaiseNotWritten("Text", target, own.Language);
+    // The own language's row is stamped now, as any text the list adds, unless stamps are kept.
+    const bool stampNow = !sys.KeepStamps;
+    const rtl::TDateTime now = stampNow ? rtl::Now() : 0.0;
 
     // A copied text reaches every editor language list of its language, shown or not.
     auto changes = std::make_shared<TCommittedListChanges>();
@@ -244,22 +292,20 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
         }
     }
 
-    for (const TSourceRow& row : rows) {
+    for (TSourceRow& row : rows) {
         TStringRecord* stored = nullptr;
         if (row.Language == own.Language) {
             auto* record = new TStringRecord;
             record->ID = target;
             record->Text = row.Content;
             record->Stamp = row.Modified;
-            if (!own.WriteNewRecord(record)) {
-                delete record;
-                RaiseNotWritten("Text", target, row.Language);
+            if (stampNow) {
+                record->Created = now;
+                record->Stamp = now;
+                row.Modified = now;
             }
             changes->Replace(&own, target, record);
             stored = record;
-        } else {
-            sys.ExecSQL(QStringLiteral("INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES (?, ?, ?, ?)"),
-                        {target, row.Language, row.Modified, db::TDbValue::Utf8(row.Content)});
         }
         for (TTableStrings* list : editorLists) {
             if (list->Language != row.Language)
@@ -274,8 +320,10 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
             changes->Replace(list, target, record);
         }
     }
+    InsertTextRows(database, target, rows);
     TCommittedListChanges::ApplyWhenCommitted(database, changes);
-    savepoint.Commit();
+    if (savepoint)
+        savepoint->Commit();
     return target;
 }
 

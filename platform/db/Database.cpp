@@ -26,6 +26,10 @@ std::vector<TDatabase*>& Registry()
     return databases;
 }
 
+// A connection is used by one thread only (the one that finds it in the registry), so SQLite
+// need not lock it on every call: a row written takes dozens of calls.
+constexpr int ConnectionFlags = SQLITE_OPEN_NOMUTEX;
+
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -86,7 +90,7 @@ void TDatabase::Open()
     if (!CreateIfMissing && !QFileInfo::exists(FileName))
         throw EDatabaseError(("The database file " + FileName + " does not exist").toStdString());
 
-    int flags = ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int flags = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | ConnectionFlags;
     if (CreateIfMissing && !ReadOnly)
         flags |= SQLITE_OPEN_CREATE;
     const QByteArray path = FileName.toUtf8();
@@ -112,7 +116,7 @@ void TDatabase::OpenImage(const QByteArray& image)
     if (connection)
         return;
     sqlite3* opened = nullptr;
-    int code = sqlite3_open_v2(":memory:", &opened, SQLITE_OPEN_READWRITE, nullptr);
+    int code = sqlite3_open_v2(":memory:", &opened, SQLITE_OPEN_READWRITE | ConnectionFlags, nullptr);
     if (code == SQLITE_OK) {
         // SQLite takes the copy and frees it with the connection.
         auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(image.size())));

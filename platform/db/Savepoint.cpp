@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <sqlite3.h>
+
 #include <array>
 
 namespace db {
@@ -30,11 +32,22 @@ QString Statement(TCommand command, int level)
     return level < Made ? made[level][static_cast<int>(command)] : Command(command, level);
 }
 
+// The outermost savepoint as a transaction: an open savepoint has SQLite copy aside, statement
+// after statement, every page a statement changes until it is released.
+const QString& TransactionStatement(TCommand command)
+{
+    static const std::array<QString, 3> texts{QStringLiteral("BEGIN"), QStringLiteral("COMMIT"),
+                                             QStringLiteral("ROLLBACK")};
+    return texts[static_cast<int>(command)];
+}
+
 } // namespace
 
-TSavepoint::TSavepoint(TDatabase& database) : database(database), level(database.SavepointDepth() + 1)
+TSavepoint::TSavepoint(TDatabase& database)
+    : database(database), level(database.SavepointDepth() + 1),
+      transaction(sqlite3_get_autocommit(database.Handle()) != 0)
 {
-    database.ExecuteKept(Statement(TCommand::Begin, level));
+    database.ExecuteKept(transaction ? TransactionStatement(TCommand::Begin) : Statement(TCommand::Begin, level));
     database.savepointDepth = level;
     database.pendingActions.emplace_back();
 }
@@ -61,7 +74,7 @@ void TSavepoint::Commit()
         actions = std::move(database.pendingActions.back());
         database.pendingActions.pop_back();
     }
-    database.ExecuteKept(Statement(TCommand::Release, level));
+    database.ExecuteKept(transaction ? TransactionStatement(TCommand::Release) : Statement(TCommand::Release, level));
     if (!database.pendingActions.empty()) {
         // An outer savepoint may still undo this one's work: both kinds wait on it.
         auto& outer = database.pendingActions.back();
@@ -86,7 +99,9 @@ void TSavepoint::Rollback()
         actions = std::move(database.pendingActions.back());
         database.pendingActions.pop_back();
     }
-    if (database.Connected()) {
+    if (database.Connected() && transaction) {
+        database.ExecuteKept(TransactionStatement(TCommand::RollbackTo));
+    } else if (database.Connected()) {
         database.ExecuteKept(Statement(TCommand::RollbackTo, level));
         database.ExecuteKept(Statement(TCommand::Release, level));
     }

@@ -20,6 +20,9 @@ public:
 private:
     TDatabase& database;
     int level;
+    // Outside a transaction the savepoint is one: begun and ended as a transaction, so that
+    // SQLite keeps no savepoint journal of the whole run besides the file's own.
+    bool transaction;
     bool open = true;
 };
 

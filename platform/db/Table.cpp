@@ -27,6 +27,9 @@ QStringList Placeholders(qsizetype count)
     return marks;
 }
 
+// How far on a row may be for the row statement to step to it rather than seek it.
+constexpr std::int64_t RowsSteppedOver = 16;
+
 } // namespace
 
 TTable::TTable(TDatabase* database) : database(database) {}
@@ -87,6 +90,8 @@ void TTable::Open()
     }
     DefineFields(schema->Columns);
     columnOffset = 1;
+    const TField* autoIncrement = autoIncrementColumn.isEmpty() ? nullptr : FindField(autoIncrementColumn);
+    autoIncrementField = autoIncrement ? autoIncrement->Index() : -1;
 
     QStringList select{QStringLiteral("rowid")};
     for (const QString& column : schema->Columns)
@@ -193,8 +198,8 @@ void TTable::PrepareStatements()
     // The locates' conditions hold the filter.
     locatesByKeys.clear();
     if (!rowStatement)
-        rowStatement =
-            std::make_unique<TStatement>(connection, "SELECT " + selectList + from + " WHERE rowid = ?", Describe());
+        rowStatement = std::make_unique<TStatement>(
+            connection, "SELECT " + selectList + from + " WHERE rowid >= ? ORDER BY rowid", Describe());
     Invalidate();
 }
 
@@ -377,9 +382,38 @@ std::int64_t TTable::CurrentRowid() const
 void TTable::PositionOn(std::int64_t rowid)
 {
     mode = TMode::Positioned;
+    sqlite3_stmt* const row = rowStatement->Handle();
+    const std::int64_t changes = sqlite3_total_changes64(database->Handle());
+    // The rows of a key mostly follow one another: the row statement steps on to a row a little
+    // further on rather than seeking it, unless the connection wrote since it was placed.
+    if (rowSource == row && changes == rowChanges) {
+        const std::int64_t at = sqlite3_column_int64(row, 0);
+        if (at < rowid && rowid - at <= RowsSteppedOver) {
+            std::int64_t reached = rowid + 1;
+            while (rowStatement->Step()) {
+                reached = sqlite3_column_int64(row, 0);
+                if (reached >= rowid)
+                    break;
+            }
+            FinishPosition(rowid, reached);
+            return;
+        }
+    }
     rowStatement->Reset();
     rowStatement->Bind(1, TDbValue(rowid));
-    rowSource = rowStatement->Step() ? rowStatement->Handle() : nullptr;
+    rowChanges = changes;
+    FinishPosition(rowid, rowStatement->Step() ? sqlite3_column_int64(row, 0) : rowid + 1);
+}
+
+void TTable::FinishPosition(std::int64_t rowid, std::int64_t reached)
+{
+    if (reached == rowid) {
+        rowSource = rowStatement->Handle();
+        return;
+    }
+    // No such row: no statement stays on one.
+    rowStatement->Reset();
+    rowSource = nullptr;
 }
 
 void TTable::EnsureOrder()
@@ -494,6 +528,31 @@ void TTable::Post()
     CheckActive();
     if (state != TState::Edit && state != TState::Insert)
         return;
+    PositionOn(WritePending());
+}
+
+std::int64_t TTable::PostAndRelease()
+{
+    CheckActive();
+    const std::int64_t rowid = state == TState::Edit || state == TState::Insert ? WritePending() : 0;
+    ReleaseRow();
+    return rowid;
+}
+
+std::int64_t TTable::PostAndReleaseKey(const QString& keyColumn)
+{
+    // Only a column declared INTEGER that is the primary key is the rowid by another name.
+    if (autoIncrementField >= 0 && keyColumn.compare(autoIncrementColumn, Qt::CaseInsensitive) == 0 &&
+        declaredTypes.value(autoIncrementField).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        return PostAndRelease();
+    Post();
+    const std::int64_t key = FieldByName(keyColumn).AsLargeInt();
+    ReleaseRow();
+    return key;
+}
+
+std::int64_t TTable::WritePending()
+{
     CheckWritable();
     const bool inserting = state == TState::Insert;
     std::int64_t rowid = CurrentRowid();
@@ -507,7 +566,7 @@ void TTable::Post()
     assigned.clear();
     state = TState::Browse;
     Invalidate();
-    PositionOn(rowid);
+    return rowid;
 }
 
 void TTable::WriteBuffer(bool inserting, std::int64_t rowid)
@@ -522,8 +581,7 @@ void TTable::WriteBuffer(bool inserting, std::int64_t rowid)
             continue;
         const TDbValue& value = buffer[index];
         // An auto-increment key given as 0 asks for the next number, as null does.
-        if (inserting && !autoIncrementColumn.isEmpty() && !value.IsNull() && value.ToInt64() == 0 &&
-            Fields(i).FieldName() == autoIncrementColumn)
+        if (inserting && i == autoIncrementField && !value.IsNull() && value.ToInt64() == 0)
             write.Bind(++bound, TDbValue());
         else
             write.Bind(++bound, value);

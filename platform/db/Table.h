@@ -67,6 +67,13 @@ public:
     // Writes the pending row; an auto-increment key given as 0 or null takes the next number.
     // The written row stays current. A failure leaves the row pending.
     void Post();
+    // Post for a writer done with the row: lets it go as ReleaseRow does instead of reading it
+    // back. The rowid of the row written (for an insert, the value its auto-increment key took),
+    // or 0 when no row was pending.
+    std::int64_t PostAndRelease();
+    // PostAndRelease for a writer that needs the row's key: the value of `keyColumn` as written,
+    // read back before the row is let go unless it is the auto-increment key (the rowid).
+    std::int64_t PostAndReleaseKey(const QString& keyColumn);
     void Cancel();
     // Deletes the current row; the next row in index order becomes current.
     void Delete();
@@ -99,10 +106,14 @@ private:
     TStatement& LocateStatement(const QString& keyFields, const std::vector<TDbValue>& values);
     // Writes the pending row: inserts it, or updates the row `rowid` with the assigned fields.
     void WriteBuffer(bool inserting, std::int64_t rowid);
+    // Writes the pending row, if any, and ends the edit; the rowid written, or 0.
+    std::int64_t WritePending();
     QString WhereClause() const;
     std::vector<TDbValue> WhereValues() const;
     void Requery();
     void PositionOn(std::int64_t rowid);
+    // Makes the row statement's row current when it reached `rowid`, else none.
+    void FinishPosition(std::int64_t rowid, std::int64_t reached);
     std::int64_t CurrentRowid() const;
     void EnsureOrder();
     int OrderPosition(std::int64_t rowid);
@@ -116,6 +127,7 @@ private:
     sqlite3* openedConnection = nullptr;
     QStringList declaredTypes;
     QString autoIncrementColumn;
+    int autoIncrementField = -1;
     QStringList orderColumns;
     QString selectList;
     QString orderBy;
@@ -129,6 +141,8 @@ private:
     std::map<QString, std::unique_ptr<TStatement>> mainStatements;
     TStatement* mainStatement = nullptr;
     std::unique_ptr<TStatement> rowStatement;
+    // The connection's count of changes when the row statement was last placed by a seek.
+    std::int64_t rowChanges = -1;
     std::map<QString, std::unique_ptr<TStatement>> locateStatements;
     // The locate statements by the key fields as given and which of the values are null, under
     // the current filter: a locate row after row finds its statement without building its text.

@@ -223,6 +223,60 @@ TEST_F(TableTest, AutoIncrementKeysTakeTheNextNumberAndAreNeverReused)
     EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).AsInteger(), 5);
 }
 
+TEST_F(TableTest, PostAndReleaseGivesTheKeyAndKeepsNoRow)
+{
+    auto items = OpenTable(QStringLiteral("Items"));
+    items->Insert();
+    items->FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("a"));
+    EXPECT_EQ(items->PostAndReleaseKey(QStringLiteral("ID")), 1);
+    EXPECT_TRUE(items->Eof());
+    items->Insert();
+    items->FieldByName(QStringLiteral("ID")).SetAsInteger(7);
+    EXPECT_EQ(items->PostAndReleaseKey(QStringLiteral("id")), 7);
+
+    // A key that is no rowid is read back before the row goes; nothing pending writes nothing.
+    auto texts = OpenTable(QStringLiteral("Texts"));
+    texts->Insert();
+    texts->FieldByName(QStringLiteral("TextID")).SetAsInteger(40);
+    texts->FieldByName(QStringLiteral("FK_LangID")).SetAsInteger(1);
+    EXPECT_EQ(texts->PostAndReleaseKey(QStringLiteral("TextID")), 40);
+    EXPECT_TRUE(texts->Eof());
+    EXPECT_EQ(texts->PostAndRelease(), 0);
+    EXPECT_EQ(texts->RecordCount(), 7);
+    EXPECT_EQ(Rows(*items), (QStringList{"1/0", "7/0"}));
+}
+
+// Rows read by key are reached by stepping on when they lie a little further on and by seeking
+// otherwise; either way the row is the one asked for, as the file holds it now.
+TEST_F(TableTest, KeyedRowsAreTheRowsAskedForHoweverFarApart)
+{
+    db::TQuery add(database.get());
+    add.SQL = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+                             "INSERT INTO Items (Name, Flag) SELECT 'item ' || i, "
+                             "(i % 3 = 0 AND (i < 30 OR i > 55)) OR i = 40 OR i > 75 "
+                             "FROM n WHERE i NOT IN (10, 11)");
+    add.ExecSQL();
+    auto items = OpenTable(QStringLiteral("Items"));
+    items->SetFilter({{QStringLiteral("Flag"), 1}});
+    QStringList read;
+    for (items->First(); !items->Eof(); items->Next()) {
+        read << items->FieldByName(QStringLiteral("Name")).AsString();
+        if (read.size() == 3) {
+            db::TQuery change(database.get());
+            change.SQL = QStringLiteral("UPDATE Items SET Name = 'changed' WHERE Name = 'item 12'");
+            change.ExecSQL();
+        }
+    }
+    db::TQuery expected(database.get());
+    expected.SQL = QStringLiteral("SELECT Name FROM Items WHERE Flag = 1 ORDER BY ID");
+    expected.Open();
+    QStringList names;
+    for (; !expected.Eof(); expected.Next())
+        names << expected.Fields(0).AsString();
+    EXPECT_EQ(read, names);
+    EXPECT_TRUE(read.contains(QStringLiteral("changed")));
+}
+
 TEST_F(TableTest, BlobsKeepNullApartFromEmpty)
 {
     struct Case {
@@ -419,6 +473,16 @@ TEST_F(TableTest, SavepointsNestAndRollBack)
         kept.Commit();
     }
     EXPECT_EQ(count(), 1);
+
+    // Inside a transaction its caller began, a savepoint undoes only its own part.
+    database->ExecuteScript(QStringLiteral("BEGIN"));
+    add();
+    {
+        db::TSavepoint inner(*database);
+        add();
+    }
+    database->ExecuteScript(QStringLiteral("COMMIT"));
+    EXPECT_EQ(count(), 2);
 }
 
 TEST_F(TableTest, RollBackNoticesReachTheirChangeAndOnlyIfItIsUndone)
