@@ -100,8 +100,8 @@ public:
     const LaidOutText& Get(const QString& text, const QFont& font, Qt::LayoutDirection direction, int flags,
         const QRectF& rect, const QPaintDevice* device)
     {
-        Key key{text, font, direction, flags, rect.width(), rect.height(), device ? device->logicalDpiX() : -1,
-            device ? device->logicalDpiY() : -1};
+        Key key{text, FontNumber(font), direction, flags, rect.width(), rect.height(),
+            device ? device->logicalDpiX() : -1, device ? device->logicalDpiY() : -1};
         if (const auto found = current.find(key); found != current.end())
             return *found->second;
         std::unique_ptr<LaidOutText> laid;
@@ -119,10 +119,26 @@ public:
     }
 
 private:
+    // Fonts go by their number in the keys: a painter's font is a new copy after every setFont, and
+    // hashing one costs more than comparing it with the few a program draws with.
+    std::size_t FontNumber(const QFont& font)
+    {
+        if (const auto found = std::find(fonts.begin(), fonts.end(), font); found != fonts.end())
+            return static_cast<std::size_t>(found - fonts.begin());
+        if (fonts.size() >= FontCapacity) {
+            current.clear();
+            older.clear();
+            fonts.clear();
+        }
+        fonts.push_back(font);
+        return fonts.size() - 1;
+    }
+
     static constexpr std::size_t GenerationSize = 2048;
+    static constexpr std::size_t FontCapacity = 64;
     struct Key {
         QString Text;
-        QFont Font;
+        std::size_t Font;
         Qt::LayoutDirection Direction;
         int Flags;
         qreal Width;
@@ -140,6 +156,7 @@ private:
     using Map = std::unordered_map<Key, std::unique_ptr<LaidOutText>, Hash>;
     Map current;
     Map older;
+    std::vector<QFont> fonts;
 };
 
 // The layouts hold font engines, which must go before the application's fonts do.
