@@ -180,9 +180,10 @@ TEST(LaidOutTexts, CanvasCellTextsDrawAsThePainterDoes)
             }
 }
 
-// Whether a cell's text fits is read from the layout its drawing keeps: the same width as measured
-// on its own, and none where that layout cannot tell.
-TEST(LaidOutTexts, DrawnLineWidthIsTheMeasuredWidth)
+// Whether a cell's text fits is read from the layout its drawing keeps: drawn as DrawString draws
+// it when its measured width fits, nothing drawn when one pixel less is room, and no answer where
+// that layout cannot tell.
+TEST(LaidOutTexts, DrawStringIfFitsGoesByTheMeasuredWidth)
 {
     QFont bold(*G_Font8);
     bold.setBold(true);
@@ -190,30 +191,46 @@ TEST(LaidOutTexts, DrawnLineWidthIsTheMeasuredWidth)
     format.Flags = StringFormat::NoWrap | StringFormat::NoClip;
     format.LineAlignment = StringAlignment::Center;
     format.Trimming = StringTrimming::None;
+    StringFormat clipped = format;
+    clipped.Flags = StringFormat::NoWrap;
     const QRectF cell(2, 3, 60, 18);
+    const QBrush brush(QColor(0x20, 0x40, 0x80));
     for (const QFont* font : {G_Font8, &bold})
         for (int dotsPerMeter : {3780, 11811})
-            for (const QString& text : {QStringLiteral("21.5 °C"), QStringLiteral("A caption far too long for the cell"),
-                     QStringLiteral("trailing  "), QStringLiteral("  leading"), QString()}) {
-                QImage image(100, 30, QImage::Format_RGB32);
-                image.setDotsPerMeterX(dotsPerMeter);
-                image.setDotsPerMeterY(dotsPerMeter);
-                QPainter painter(&image);
-                const std::optional<qreal> width = DrawnLineWidth(painter, text, *font, cell, &format);
-                ASSERT_TRUE(width.has_value()) << text.toStdString();
-                EXPECT_DOUBLE_EQ(*width, MeasureString(text, *font, QRectF(0, 0, 100000, 100000), &format, &image).width())
-                    << '"' << text.toStdString() << "\" at " << dotsPerMeter << " dots/m";
-            }
+            for (const StringFormat* used : {&format, &clipped})
+                for (const QString& text : {QStringLiteral("21.5 °C"), QStringLiteral("A caption far too long for the cell"),
+                         QStringLiteral("trailing  "), QStringLiteral("  leading"), QString()}) {
+                    QImage device(1, 1, QImage::Format_RGB32);
+                    device.setDotsPerMeterX(dotsPerMeter);
+                    device.setDotsPerMeterY(dotsPerMeter);
+                    const qreal width = MeasureString(text, *font, QRectF(0, 0, 100000, 100000), used, &device).width();
+                    const QImage expected = Drawn([&](QPainter& g) { DrawString(g, text, *font, cell, used, brush); },
+                        *font, dotsPerMeter, 0);
+                    const QImage blank = Drawn([](QPainter&) {}, *font, dotsPerMeter, 0);
+                    std::optional<bool> drawn;
+                    EXPECT_EQ(Drawn([&](QPainter& g) { drawn = DrawStringIfFits(g, text, *font, cell, used, brush, width); },
+                                  *font, dotsPerMeter, 0),
+                        expected)
+                        << '"' << text.toStdString() << "\" at " << dotsPerMeter << " dots/m";
+                    EXPECT_EQ(drawn, std::optional<bool>(true)) << text.toStdString();
+                    if (width < 1)
+                        continue;
+                    EXPECT_EQ(Drawn([&](QPainter& g) { drawn = DrawStringIfFits(g, text, *font, cell, used, brush, width - 1); },
+                                  *font, dotsPerMeter, 0),
+                        blank)
+                        << text.toStdString();
+                    EXPECT_EQ(drawn, std::optional<bool>(false)) << text.toStdString();
+                }
     QImage image(100, 30, QImage::Format_RGB32);
     QPainter painter(&image);
     StringFormat vertical = format;
     vertical.Flags |= StringFormat::DirectionVertical;
     StringFormat trimmed = format;
     trimmed.Trimming = StringTrimming::EllipsisCharacter;
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("two\nlines"), *G_Font8, cell, &format));
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("tab\tbed"), *G_Font8, cell, &format));
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("21.5"), *G_Font8, cell, &vertical));
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("21.5"), *G_Font8, cell, &trimmed));
+    for (const auto& [text, used] : {std::pair{QStringLiteral("two\nlines"), &format},
+             std::pair{QStringLiteral("tab\tbed"), &format}, std::pair{QStringLiteral("21.5"), &vertical},
+             std::pair{QStringLiteral("21.5"), &trimmed}})
+        EXPECT_FALSE(DrawStringIfFits(painter, text, *G_Font8, cell, used, brush, 1000)) << text.toStdString();
 }
 
 } // namespace
