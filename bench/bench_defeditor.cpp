@@ -4,6 +4,7 @@
 // memory), and the rows of a parameter export with everything they refer to.
 #include "../tests/defeditor/AlarmTestModel.h"
 #include "SyntheticDefinitions.h"
+#include "BenchGrabs.h"
 #include "PaintCounter.h"
 
 #include "app/core/CoreGlobals.h"
@@ -1026,8 +1027,9 @@ void BigGroupParameterModel(benchmark::State& state)
 }
 BENCHMARK(BigGroupParameterModel)->Unit(benchmark::kMillisecond);
 
-// A page down in a grid shown at full-HD size with every column, then its full repaint.
-void PageDownAndRepaint(benchmark::State& state, TVuskDrawGrid* grid)
+// A page down in a grid shown at full-HD size with every column, then its full repaint; the
+// picture three pages down is kept when grabs are asked for.
+void PageDownAndRepaint(benchmark::State& state, TVuskDrawGrid* grid, const QString& name)
 {
     grid->setFocus();
     grid->SetRow(1);
@@ -1042,6 +1044,12 @@ void PageDownAndRepaint(benchmark::State& state, TVuskDrawGrid* grid)
         state.ResumeTiming();
     }
     state.counters["rows"] = grid->RowCount() - 1;
+    grid->SetRow(1);
+    for (int page = 0; page < 3; ++page) {
+        std::uint16_t key = ui::VK_NEXT;
+        grid->KeyDown(key, {});
+    }
+    SaveBenchGrab(grid->viewport(), name);
 }
 
 // Page down in the parameters of the big group and the full repaint of the grid, every column
@@ -1061,7 +1069,7 @@ void PageDownParameters(benchmark::State& state)
     }
     window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(group));
     TVuskDrawGrid* grid = window->grdParameters;
-    PageDownAndRepaint(state, grid);
+    PageDownAndRepaint(state, grid, QStringLiteral("parameters"));
     editorsession::DebugColumns = false;
 }
 BENCHMARK(PageDownParameters)->Unit(benchmark::kMillisecond);
@@ -1118,7 +1126,7 @@ void PageDownApplicationGroups(benchmark::State& state)
     }
     window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(application));
     TVuskDrawGrid* grid = window->grdAppGroups;
-    PageDownAndRepaint(state, grid);
+    PageDownAndRepaint(state, grid, QStringLiteral("application-groups"));
     state.counters["rows"] = window->FAppGroupsInfoList->Count();
     editorsession::DebugColumns = false;
 }
@@ -1368,7 +1376,7 @@ void PageDownAlarms(benchmark::State& state)
         return;
     }
     window->Messages().SendMessage(sys::WM_APP + 402, 200, reinterpret_cast<sys::LParam>(application->AlarmsNode()));
-    PageDownAndRepaint(state, window->grdAlarms);
+    PageDownAndRepaint(state, window->grdAlarms, QStringLiteral("alarms"));
     editorsession::DebugColumns = false;
 }
 BENCHMARK(PageDownAlarms)->Unit(benchmark::kMillisecond);
@@ -1381,7 +1389,7 @@ void PageDownUnits(benchmark::State& state)
     std::unique_ptr<TfrmAppSetup> window = OpenFullEditor(host);
     window->FUnitsInfoList->Refresh();
     window->ShowDetailView(10);
-    PageDownAndRepaint(state, window->grdUnits);
+    PageDownAndRepaint(state, window->grdUnits, QStringLiteral("units"));
     editorsession::DebugColumns = false;
 }
 BENCHMARK(PageDownUnits)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 // a second, and "Expand all" on a form of 200 reference rows that open to 2,000 rows; the print
 // layout of the 2,000 rows over 30 group columns, and a page of it printed to PDF.
 #include "tests/views/table/TableFixtures.h"
+#include "BenchGrabs.h"
 
 #include "app/core/PrintEngine.h"
 #include "client/ScadaGroupDragObject.h"
@@ -154,6 +155,7 @@ void OpenToFirstScreen(benchmark::State& state)
         table->UIHost()->Update();
         rows = table->RowList().Count();
     }
+    SaveBenchGrab(Installation->Table()->UIHost(), QStringLiteral("table-first-screen"));
     state.counters["rows"] = benchmark::Counter(rows, benchmark::Counter::kDefaults, benchmark::Counter::kIs1000);
     state.counters["columns"] = Installation->Table()->Grid()->ColCount() - 3;
 }
@@ -168,6 +170,7 @@ void RepaintFullScreen(benchmark::State& state)
         table->UIHost()->Update();
     }
     state.counters["rows"] = table->RowList().Count();
+    SaveBenchGrab(table->UIHost(), QStringLiteral("table-repaint-%1").arg(state.range(0)));
 }
 
 void PageDownWithSubGrids(benchmark::State& state)
@@ -194,6 +197,10 @@ void PageDownWithSubGrids(benchmark::State& state)
         table->PlaceSubGrids();
         table->UIHost()->Update();
     }
+    grid->SetTopRow(grid->FixedRows + 3 * page);
+    table->PlaceSubGrids();
+    table->UIHost()->Update();
+    SaveBenchGrab(table->UIHost(), QStringLiteral("table-page-down"));
     state.counters["sub-grids"] = subGrids;
     state.counters["rows"] = rows.Count();
 }

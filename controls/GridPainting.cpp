@@ -68,27 +68,32 @@ void DrawShortened(QPainter& g, const QString& text, const QFont& font, const QR
     // length is measured over no more than that, a few times, to find the longest start that
     // fits before the dots.
     const qsizetype bound = static_cast<qsizetype>(std::max<qreal>(room, 0)) * 2 + 8;
-    // The whole text is measured on the layout its drawing keeps where that gives its width.
-    const auto fitsWhole = [&] {
-        const std::optional<qreal> width = vertical ? std::nullopt : DrawnLineWidth(g, text, font, rect, &format);
-        return width ? *width <= room : fits(text);
-    };
-    QString shown = text;
-    if (text.size() > bound || !fitsWhole()) {
-        qsizetype low = 0;
-        qsizetype high = std::min(text.size(), bound);
-        while (low < high) {
-            const qsizetype middle = (low + high + 1) / 2;
-            if (fits(text.left(middle) + QStringLiteral("...")))
-                low = middle;
-            else
-                high = middle - 1;
-        }
-        shown = text.left(low) + QStringLiteral("...");
-    }
     g.save();
     g.setRenderHint(QPainter::Antialiasing, false);
-    DrawString(g, shown, font, rect, &format, QBrush(color));
+    // A whole text that fits is drawn at once from the layout its drawing keeps, which gives its
+    // width; the other texts are measured on their own.
+    if (text.size() <= bound) {
+        if (const std::optional<bool> drawn = DrawStringIfFits(g, text, font, rect, &format, QBrush(color), room)) {
+            if (*drawn) {
+                g.restore();
+                return;
+            }
+        } else if (fits(text)) {
+            DrawString(g, text, font, rect, &format, QBrush(color));
+            g.restore();
+            return;
+        }
+    }
+    qsizetype low = 0;
+    qsizetype high = std::min(text.size(), bound);
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (fits(text.left(middle) + QStringLiteral("...")))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    DrawString(g, text.left(low) + QStringLiteral("..."), font, rect, &format, QBrush(color));
     g.restore();
 }
 

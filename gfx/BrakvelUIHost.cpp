@@ -224,6 +224,8 @@ void TBrakvelUIHost::Repaint()
 
 void TBrakvelUIHost::Update()
 {
+    if (updateHolds > 0)
+        return;
     if (InvalidRegion.IsInfinite())
         repaint();
     else if (!InvalidRegion.IsEmpty())

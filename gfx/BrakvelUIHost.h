@@ -73,8 +73,29 @@ public:
     bool CanPaint() const;
     // Paints everything again (the region becomes infinite).
     void Repaint();
-    // Paints the pending region at once.
+    // Paints the pending region at once, unless held.
     void Update();
+    // Holds Update while a window rebuilds what it invalidates as a whole at the end: painting on
+    // the way would be painted over. What is pending stays pending for the event loop or the next
+    // Update after the hold.
+    class UpdateHold {
+    public:
+        explicit UpdateHold(TBrakvelUIHost* host) : host(host)
+        {
+            if (host)
+                ++host->updateHolds;
+        }
+        ~UpdateHold()
+        {
+            if (host)
+                --host->updateHolds;
+        }
+        UpdateHold(const UpdateHold&) = delete;
+        UpdateHold& operator=(const UpdateHold&) = delete;
+
+    private:
+        TBrakvelUIHost* host;
+    };
     // The dialog code the focused control asks for, plus arrow keys.
     std::intptr_t GetDlgCode();
     // Keys the host takes as ordinary keys: Tab, Enter, Escape, Up and Down.
@@ -124,6 +145,7 @@ protected:
 private:
     void WatchWindowState();
     bool clicked = false; // a left press that a release inside the window turns into a click
+    int updateHolds = 0;
     QWidget* watchedWindow = nullptr;
 };
 

@@ -78,18 +78,44 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
     painter.restore();
 }
 
-std::optional<qreal> DrawnLineWidth(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
-                                    const StringFormat* format)
+namespace {
+
+// Whether the kept layout can give the width of the text's one line in this format.
+bool HasKeptLineWidth(const StringFormat& format)
+{
+    const bool trimmed = format.Trimming == StringTrimming::EllipsisCharacter && (format.Flags & StringFormat::NoWrap);
+    return !(format.Flags & StringFormat::DirectionVertical) && !trimmed;
+}
+
+// The width of the text's one line with the font set on the painter, when the painter takes the
+// font as it is.
+std::optional<qreal> KeptLineWidth(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                                   const StringFormat& format)
+{
+    painter.setFont(font);
+    if (painter.font() != font)
+        return std::nullopt;
+    return LaidOutLineWidth(painter, layout, QtFlags(format), text);
+}
+
+} // namespace
+
+std::optional<bool> DrawStringIfFits(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                                     const StringFormat* format, const QBrush& brush, qreal room)
 {
     const StringFormat used = format ? *format : StringFormat{};
-    const bool trimmed = used.Trimming == StringTrimming::EllipsisCharacter && (used.Flags & StringFormat::NoWrap);
-    if ((used.Flags & StringFormat::DirectionVertical) || trimmed)
+    if (!HasKeptLineWidth(used))
         return std::nullopt;
     painter.save();
-    painter.setFont(font);
-    std::optional<qreal> width;
-    if (painter.font() == font)
-        width = LaidOutLineWidth(painter, layout, QtFlags(used), text);
+    const std::optional<qreal> width = KeptLineWidth(painter, text, font, layout, used);
+    const bool fits = width && *width <= room;
+    if (fits) {
+        // As DrawString goes on once the font is set.
+        painter.setPen(QPen(brush, 1));
+        if (!(used.Flags & StringFormat::NoClip))
+            painter.setClipRect(layout, Qt::IntersectClip);
+        DrawLaidOutText(painter, layout, QtFlags(used), text);
+    }
     painter.restore();
-    return width;
+    return width ? std::optional<bool>(fits) : std::nullopt;
 }

@@ -33,9 +33,12 @@ QRectF MeasureString(const QString& text, const QFont& font, const QRectF& layou
 // Draws the text laid out as `MeasureString` measures it, in the colour of the brush.
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat* format, const QBrush& brush);
-// The width of the text's one line as DrawString draws it with the font on the painter, as
-// MeasureString measures it on the painter's device, found from the layout the drawing keeps;
-// none when that layout does not give it (vertical or trimmed text, more than one line, a text
-// that is drawn without a kept layout, a font the painter resolves otherwise).
-std::optional<qreal> DrawnLineWidth(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
-                                    const StringFormat* format);
+// Draws the text as DrawString does when the width of its one line fits in `room`, and tells
+// whether it fitted (drawn) or not (nothing drawn). That width, as MeasureString measures it on
+// the painter's device, comes from the layout the drawing keeps; none, and nothing drawn, when
+// that layout does not give it (vertical or trimmed text, more than one line, a text drawn
+// without a kept layout, a font the painter resolves otherwise). A grid cell asks this first and
+// shortens the text only when it does not fit.
+std::optional<bool> DrawStringIfFits(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                                     const StringFormat* format, const QBrush& brush, qreal room);
+

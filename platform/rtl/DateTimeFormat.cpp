@@ -17,7 +17,8 @@ QString Padded(int value, int width)
     return QString::number(value).rightJustified(width, '0');
 }
 
-bool StartsWithCI(const QString& text, qsizetype at, const QString& word)
+// Views, not copies: formatting a date asks this at every character of its pattern.
+bool StartsWithCI(QStringView text, qsizetype at, QStringView word)
 {
     return text.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
 }
@@ -46,7 +47,7 @@ bool AnyUnquoted(const QString& pattern, F&& visit)
 bool HasAmPm(const QString& pattern)
 {
     return AnyUnquoted(pattern, [&](qsizetype i) {
-        return StartsWithCI(pattern, i, "am/pm") || StartsWithCI(pattern, i, "a/p") || StartsWithCI(pattern, i, "ampm");
+        return StartsWithCI(pattern, i, u"am/pm") || StartsWithCI(pattern, i, u"a/p") || StartsWithCI(pattern, i, u"ampm");
     });
 }
 
@@ -71,14 +72,14 @@ public:
                 continue;
             }
             if (u == 'A') {
-                if (StartsWithCI(pattern, i, "am/pm")) {
+                if (StartsWithCI(pattern, i, u"am/pm")) {
                     const QString marker = p.hour >= 12 ? pattern.mid(i + 3, 2) : pattern.mid(i, 2);
                     out += marker;
                     i += 5;
-                } else if (StartsWithCI(pattern, i, "a/p")) {
+                } else if (StartsWithCI(pattern, i, u"a/p")) {
                     out += p.hour >= 12 ? pattern[i + 2] : pattern[i];
                     i += 3;
-                } else if (StartsWithCI(pattern, i, "ampm")) {
+                } else if (StartsWithCI(pattern, i, u"ampm")) {
                     out += p.hour >= 12 ? fs.TimePMString : fs.TimeAMString;
                     i += 4;
                 } else {

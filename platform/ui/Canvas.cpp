@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <optional>
+#include <unordered_map>
 
 namespace ui {
 
@@ -16,6 +18,64 @@ QRect ToQRect(const rtl::TRect& r)
 {
     return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
 }
+
+// Whether shortening the text to the area's width would leave it whole, read from its kept layout
+// with the painter's font: a text ending in white space or holding format or control characters
+// is measured by shortening itself, whose width counts those as the layout's line does not.
+bool FitsUnshortened(QPainter& painter, const QRect& area, int qtFlags, const QString& text)
+{
+    if (!text.isEmpty() && text.back().isSpace())
+        return false;
+    for (const QChar c : text)
+        if (const QChar::Category category = c.category(); category == QChar::Other_Format || category == QChar::Other_Control)
+            return false;
+    const std::optional<qreal> width = LaidOutLineWidth(painter, area, qtFlags, text);
+    return width && *width <= area.width();
+}
+
+// The bitmap's part with one colour replaced, kept per thread: grids copy the same few glyphs in
+// the same colours into every row.
+class RecolouredParts {
+public:
+    const QImage& Get(const QImage& bitmap, const QRect& source, QRgb key, QRgb replacement)
+    {
+        Key k{bitmap.cacheKey(), source, key, replacement};
+        if (const auto found = parts.find(k); found != parts.end())
+            return found->second;
+        if (parts.size() >= Capacity)
+            parts.clear();
+        return parts.emplace(k, Recoloured(bitmap, source, key, replacement)).first->second;
+    }
+
+private:
+    static QImage Recoloured(const QImage& bitmap, const QRect& source, QRgb key, QRgb replacement)
+    {
+        QImage part = bitmap.copy(source).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < part.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                if ((line[x] | 0xFF000000) == key && qAlpha(line[x]) == 255)
+                    line[x] = replacement;
+        }
+        return part;
+    }
+    static constexpr std::size_t Capacity = 256;
+    struct Key {
+        qint64 Bitmap;
+        QRect Source;
+        QRgb Colour;
+        QRgb Replacement;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const
+        {
+            return qHashMulti(0, k.Bitmap, k.Source.x(), k.Source.y(), k.Source.width(), k.Source.height(), k.Colour,
+                k.Replacement);
+        }
+    };
+    std::unordered_map<Key, QImage, Hash> parts;
+};
 
 } // namespace
 
@@ -191,10 +251,12 @@ int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
     qtFlags |= (flags & DT_NOCLIP) ? Qt::TextDontClip : 0;
     QString shown = (flags & DT_SINGLELINE) ? QString(text).replace('\n', ' ').remove('\r') : text;
     const QRect area = ToQRect(rect);
-    if (flags & DT_END_ELLIPSIS)
-        shown = (qtFlags & Qt::TextShowMnemonic)
-                    ? QFontMetrics(font, painter.device()).elidedText(shown, Qt::ElideRight, area.width(), Qt::TextShowMnemonic)
-                    : ElidedText(shown, font, painter.device(), area.width());
+    const bool shorten = flags & DT_END_ELLIPSIS;
+    const bool mnemonic = qtFlags & Qt::TextShowMnemonic;
+    if (shorten && mnemonic)
+        shown = QFontMetrics(font, painter.device()).elidedText(shown, Qt::ElideRight, area.width(), Qt::TextShowMnemonic);
+    else if (shorten && (flags & DT_CALCRECT))
+        shown = ElidedText(shown, font, painter.device(), area.width());
     if (flags & DT_CALCRECT) {
         const QRect needed = QFontMetrics(font, painter.device())
                                  .boundingRect(QRect(area.left(), area.top(), (qtFlags & Qt::TextWordWrap) ? area.width() : 100000, 100000),
@@ -208,6 +270,9 @@ int TCanvas::DrawText(const QString& text, rtl::TRect& rect, unsigned flags)
         painter.setClipRect(area, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(ToQColor(Font.Color));
+    // Most cell texts fit: the layout kept for drawing tells so without shaping the text again.
+    if (shorten && !mnemonic && !FitsUnshortened(painter, area, qtFlags, shown))
+        shown = ElidedText(shown, font, painter.device(), area.width());
     // Grids draw the same texts in the same cells on every repaint: their layout is kept.
     QRectF drawn;
     DrawLaidOutText(painter, area, qtFlags, shown, &drawn);
@@ -222,16 +287,8 @@ void TCanvas::Draw(int x, int y, const QImage& image)
 
 void TCanvas::BrushCopy(const rtl::TRect& dest, const QImage& bitmap, const rtl::TRect& source, rtl::TColor color)
 {
-    QImage part = bitmap.copy(ToQRect(source)).convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = ToQColor(color).rgb();
-    const QRgb replacement = ToQColor(Brush.Color).rgb();
-    for (int y = 0; y < part.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
-        for (int x = 0; x < part.width(); ++x)
-            if ((line[x] | 0xFF000000) == key && qAlpha(line[x]) == 255)
-                line[x] = replacement;
-    }
-    painter.drawImage(ToQRect(dest), part);
+    thread_local RecolouredParts parts;
+    painter.drawImage(ToQRect(dest), parts.Get(bitmap, ToQRect(source), ToQColor(color).rgb(), ToQColor(Brush.Color).rgb()));
 }
 
 } // namespace ui

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -34,8 +35,8 @@ struct LaidOutText {
 // QPainter's own placement of a text in a box: lines on whole pixels below one another, laid out
 // until one reaches the box's bottom unless nothing is clipped, then the block aligned in the box
 // and each line aligned on its own.
-std::unique_ptr<LaidOutText> LayOut(
-    const QString& text, const QFont& font, Qt::LayoutDirection direction, int flags, qreal width, qreal height)
+std::unique_ptr<LaidOutText> LayOut(const QString& text, const QFont& font, qreal leading, Qt::LayoutDirection direction,
+    int flags, qreal width, qreal height)
 {
     const bool wordWrap = flags & Qt::TextWordWrap;
     const bool dontClip = flags & Qt::TextDontClip;
@@ -55,7 +56,6 @@ std::unique_ptr<LaidOutText> LayOut(
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     const qreal lineWidth = wordWrap ? std::max<qreal>(0, width) : 0x01000000;
-    const qreal leading = QFontMetricsF(font).leading();
     qreal total = -leading;
     layout.beginLayout();
     for (;;) {
@@ -98,10 +98,12 @@ std::unique_ptr<LaidOutText> LayOut(
 class LaidOutTexts {
 public:
     const LaidOutText& Get(const QString& text, const QFont& font, Qt::LayoutDirection direction, int flags,
-        const QRectF& rect, const QPaintDevice* device)
+        const QRectF& rect)
     {
-        Key key{text, font, direction, flags, rect.width(), rect.height(), device ? device->logicalDpiX() : -1,
-            device ? device->logicalDpiY() : -1};
+        // A painter's font carries the resolution of its device, which it is laid out at; asking a
+        // widget for its resolution costs a search for its screen.
+        Key key{text, FontNumber(font), direction, flags, rect.width(), rect.height(),
+            static_cast<int>(QFontMetricsF(font).fontDpi())};
         if (const auto found = current.find(key); found != current.end())
             return *found->second;
         std::unique_ptr<LaidOutText> laid;
@@ -109,7 +111,7 @@ public:
             laid = std::move(found->second);
             older.erase(found);
         } else {
-            laid = LayOut(text, font, direction, flags, rect.width(), rect.height());
+            laid = LayOut(text, font, Leading(key.Font, font, key.Dpi), direction, flags, rect.width(), rect.height());
         }
         if (current.size() >= GenerationSize) {
             older = std::move(current);
@@ -119,27 +121,55 @@ public:
     }
 
 private:
+    // Fonts go by their number in the keys: a painter's font is a new copy after every setFont, and
+    // hashing one costs more than comparing it with the few a program draws with.
+    std::size_t FontNumber(const QFont& font)
+    {
+        if (const auto found = std::find(fonts.begin(), fonts.end(), font); found != fonts.end())
+            return static_cast<std::size_t>(found - fonts.begin());
+        if (fonts.size() >= FontCapacity) {
+            current.clear();
+            older.clear();
+            fonts.clear();
+            leadings.clear();
+        }
+        fonts.push_back(font);
+        return fonts.size() - 1;
+    }
+
+    // A font's leading at a resolution: finding the font's engine for it costs about as much as
+    // laying out a short text.
+    qreal Leading(std::size_t number, const QFont& font, int dpi)
+    {
+        const auto [found, added] = leadings.try_emplace({number, dpi}, 0);
+        if (added)
+            found->second = QFontMetricsF(font).leading();
+        return found->second;
+    }
+
     static constexpr std::size_t GenerationSize = 2048;
+    static constexpr std::size_t FontCapacity = 64;
     struct Key {
         QString Text;
-        QFont Font;
+        std::size_t Font;
         Qt::LayoutDirection Direction;
         int Flags;
         qreal Width;
         qreal Height;
-        int DpiX;
-        int DpiY;
+        int Dpi;
         bool operator==(const Key&) const = default;
     };
     struct Hash {
         std::size_t operator()(const Key& k) const
         {
-            return qHashMulti(0, k.Text, k.Font, k.Direction, k.Flags, k.Width, k.Height, k.DpiX, k.DpiY);
+            return qHashMulti(0, k.Text, k.Font, k.Direction, k.Flags, k.Width, k.Height, k.Dpi);
         }
     };
     using Map = std::unordered_map<Key, std::unique_ptr<LaidOutText>, Hash>;
     Map current;
     Map older;
+    std::vector<QFont> fonts;
+    std::map<std::pair<std::size_t, int>, qreal> leadings;
 };
 
 // The layouts hold font engines, which must go before the application's fonts do.
@@ -218,7 +248,7 @@ void DrawLaidOutText(QPainter& painter, const QRectF& rect, int flags, const QSt
     if (text.isEmpty() || painter.pen().style() == Qt::NoPen)
         return;
     const LaidOutText& laid =
-        texts->Get(text, painter.font(), painter.layoutDirection(), flags, rect, painter.device());
+        texts->Get(text, painter.font(), painter.layoutDirection(), flags, rect);
     const QRectF box(rect.x() + laid.XOffset, rect.y() + laid.YOffset, laid.Width, laid.Height);
     if (bounds)
         *bounds = box;
@@ -240,7 +270,7 @@ std::optional<qreal> LaidOutLineWidth(QPainter& painter, const QRectF& rect, int
     if (!texts)
         return std::nullopt;
     const LaidOutText& laid =
-        texts->Get(text, painter.font(), painter.layoutDirection(), flags, rect, painter.device());
+        texts->Get(text, painter.font(), painter.layoutDirection(), flags, rect);
     if (laid.Layout.lineCount() != 1 || laid.Layout.lineAt(0).textLength() != text.size())
         return std::nullopt;
     return laid.Width;

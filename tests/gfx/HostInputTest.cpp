@@ -4,7 +4,9 @@
 #include "tests/gfx/HostFixture.h"
 
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,38 @@ TEST(HostPaint, PendingRectanglesMergeAndResizeGivesTheRootTheWindow)
     EXPECT_EQ(f.root->GetHeight(), 120);
     EXPECT_TRUE(f.host->BackBuffer.isNull());
     EXPECT_EQ(f.Picture().size(), QSize(150, 120));
+}
+
+// A rebuild holds the host's Update: what it invalidates on the way stays pending and is painted
+// once, by the first Update after the last hold ends.
+TEST(HostPaint, UpdateWaitsForTheLastHoldToEnd)
+{
+    HostFixture f(100, 100);
+    TestControl* control = Child(f.root, {0, 0, 50, 50}, Qt::red);
+    // Update paints at once only on a window that is on the screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(f.host->windowHandle() && f.host->windowHandle()->isExposed()) && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    f.host->Update();
+    const int before = control->paints;
+    {
+        const TBrakvelUIHost::UpdateHold outer(f.host.get());
+        {
+            const TBrakvelUIHost::UpdateHold inner(f.host.get());
+            control->fill = Qt::blue;
+            control->Invalidate();
+            f.host->Update();
+        }
+        f.host->Update();
+        EXPECT_EQ(control->paints, before);
+        EXPECT_FALSE(f.host->InvalidRegion.IsEmpty());
+    }
+    f.host->Update();
+    EXPECT_EQ(control->paints, before + 1);
+    EXPECT_TRUE(f.host->InvalidRegion.IsEmpty());
+    EXPECT_EQ(f.host->GetBackBuffer().pixel(10, 10), qRgb(0, 0, 255));
+    const TBrakvelUIHost::UpdateHold none(nullptr);
 }
 
 TEST(HostHints, HoverShowsTheControlHintUnlessTheFocusedControlRefuses)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -116,57 +118,72 @@ TEST(LaidOutTexts, ANoPenDrawsNothing)
 }
 
 // A grid cell's text through the canvas: shortened and laid out once, then drawn from what is kept,
-// the picture and the reported height as the painter gives them for the shortened text.
+// the picture and the reported height as the painter gives them for the shortened text; also in
+// cells just as wide as the text and one pixel narrower, where whether it is shortened turns.
 TEST(LaidOutTexts, CanvasCellTextsDrawAsThePainterDoes)
 {
     const QString texts[] = {QStringLiteral("21.5 °C"), QStringLiteral("A caption far too long for the cell"),
-        QStringLiteral("trailing  "), QStringLiteral("two\nlines"), QStringLiteral("Kas 1 & 2"), QString()};
-    const rtl::TRect cells[] = {{3, 2, 99, 19}, {0, 0, 30, 16}, {5, 1, 6, 17}};
+        QStringLiteral("trailing  "), QStringLiteral("two\nlines"), QStringLiteral("Kas 1 & 2"),
+        QStringLiteral("soft\u00ADhyphen"), QString()};
+    const rtl::TRect fixedCells[] = {{3, 2, 99, 19}, {0, 0, 30, 16}, {5, 1, 6, 17}};
     const unsigned alignments[] = {ui::DT_LEFT, ui::DT_CENTER, ui::DT_RIGHT};
     constexpr unsigned CellFlags = ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_END_ELLIPSIS | ui::DT_NOPREFIX;
     constexpr int QtCellFlags = Qt::AlignVCenter;
     const int qtAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    for (int bold = 0; bold < 2; ++bold)
-        for (const QString& text : texts)
-            for (const rtl::TRect& cell : cells)
-                for (int a = 0; a < 3; ++a) {
-                    ui::TFont font;
-                    font.Style = bold ? ui::fsBold : 0;
-                    font.Color = rtl::clBlack;
-                    const QRect area(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
-                    int expectedHeight = 0;
-                    const QImage expected = Drawn(
-                        [&](QPainter& g) {
-                            const QString shown = QFontMetrics(font.ToQFont(), g.device())
-                                                      .elidedText(QString(text).replace('\n', ' '), Qt::ElideRight, area.width());
-                            g.setClipRect(area);
-                            g.setFont(font.ToQFont());
-                            g.setPen(Qt::black);
-                            QRect drawn;
-                            g.drawText(area, QtCellFlags | qtAlignments[a], shown, &drawn);
-                            expectedHeight = drawn.height();
-                        },
-                        *G_Font8, 3780, 0);
-                    for (int round = 0; round < 2; ++round) {
-                        int height = -1;
-                        const QImage drawn = Drawn(
+    for (int dotsPerMeter : {3780, 11811})
+        for (int bold = 0; bold < 2; ++bold)
+            for (const QString& text : texts) {
+                ui::TFont font;
+                font.Style = bold ? ui::fsBold : 0;
+                font.Color = rtl::clBlack;
+                std::vector<rtl::TRect> cells(std::begin(fixedCells), std::end(fixedCells));
+                QImage device(1, 1, QImage::Format_RGB32);
+                device.setDotsPerMeterX(dotsPerMeter);
+                device.setDotsPerMeterY(dotsPerMeter);
+                const int whole = static_cast<int>(
+                    std::ceil(QFontMetricsF(font.ToQFont(), &device).horizontalAdvance(QString(text).replace('\n', ' '))));
+                for (int width : {whole, whole - 1})
+                    cells.push_back({2, 1, 2 + width, 18});
+                for (const rtl::TRect& cell : cells)
+                    for (int a = 0; a < 3; ++a) {
+                        const QRect area(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+                        int expectedHeight = 0;
+                        const QImage expected = Drawn(
                             [&](QPainter& g) {
-                                ui::TCanvas canvas(g);
-                                canvas.Font = font;
-                                rtl::TRect r = cell;
-                                height = canvas.DrawText(text, r, CellFlags | alignments[a]);
+                                const QString shown =
+                                    QFontMetrics(font.ToQFont(), g.device())
+                                        .elidedText(QString(text).replace('\n', ' '), Qt::ElideRight, area.width());
+                                g.setClipRect(area);
+                                g.setFont(font.ToQFont());
+                                g.setPen(Qt::black);
+                                QRect drawn;
+                                g.drawText(area, QtCellFlags | qtAlignments[a], shown, &drawn);
+                                expectedHeight = drawn.height();
                             },
-                            *G_Font8, 3780, 0);
-                        ASSERT_EQ(drawn, expected) << '"' << text.toStdString() << "\" in " << area.width() << " wide, "
-                                                   << "alignment " << a << ", bold " << bold << ", round " << round;
-                        EXPECT_EQ(height, expectedHeight);
+                            *G_Font8, dotsPerMeter, 0);
+                        for (int round = 0; round < 2; ++round) {
+                            int height = -1;
+                            const QImage drawn = Drawn(
+                                [&](QPainter& g) {
+                                    ui::TCanvas canvas(g);
+                                    canvas.Font = font;
+                                    rtl::TRect r = cell;
+                                    height = canvas.DrawText(text, r, CellFlags | alignments[a]);
+                                },
+                                *G_Font8, dotsPerMeter, 0);
+                            ASSERT_EQ(drawn, expected)
+                                << '"' << text.toStdString() << "\" in " << area.width() << " wide, alignment " << a
+                                << ", bold " << bold << ", " << dotsPerMeter << " dots/m, round " << round;
+                            EXPECT_EQ(height, expectedHeight);
+                        }
                     }
-                }
+            }
 }
 
-// Whether a cell's text fits is read from the layout its drawing keeps: the same width as measured
-// on its own, and none where that layout cannot tell.
-TEST(LaidOutTexts, DrawnLineWidthIsTheMeasuredWidth)
+// Whether a cell's text fits is read from the layout its drawing keeps: drawn as DrawString draws
+// it when its measured width fits, nothing drawn when one pixel less is room, and no answer where
+// that layout cannot tell.
+TEST(LaidOutTexts, DrawStringIfFitsGoesByTheMeasuredWidth)
 {
     QFont bold(*G_Font8);
     bold.setBold(true);
@@ -174,30 +191,46 @@ TEST(LaidOutTexts, DrawnLineWidthIsTheMeasuredWidth)
     format.Flags = StringFormat::NoWrap | StringFormat::NoClip;
     format.LineAlignment = StringAlignment::Center;
     format.Trimming = StringTrimming::None;
+    StringFormat clipped = format;
+    clipped.Flags = StringFormat::NoWrap;
     const QRectF cell(2, 3, 60, 18);
+    const QBrush brush(QColor(0x20, 0x40, 0x80));
     for (const QFont* font : {G_Font8, &bold})
         for (int dotsPerMeter : {3780, 11811})
-            for (const QString& text : {QStringLiteral("21.5 °C"), QStringLiteral("A caption far too long for the cell"),
-                     QStringLiteral("trailing  "), QStringLiteral("  leading"), QString()}) {
-                QImage image(100, 30, QImage::Format_RGB32);
-                image.setDotsPerMeterX(dotsPerMeter);
-                image.setDotsPerMeterY(dotsPerMeter);
-                QPainter painter(&image);
-                const std::optional<qreal> width = DrawnLineWidth(painter, text, *font, cell, &format);
-                ASSERT_TRUE(width.has_value()) << text.toStdString();
-                EXPECT_DOUBLE_EQ(*width, MeasureString(text, *font, QRectF(0, 0, 100000, 100000), &format, &image).width())
-                    << '"' << text.toStdString() << "\" at " << dotsPerMeter << " dots/m";
-            }
+            for (const StringFormat* used : {&format, &clipped})
+                for (const QString& text : {QStringLiteral("21.5 °C"), QStringLiteral("A caption far too long for the cell"),
+                         QStringLiteral("trailing  "), QStringLiteral("  leading"), QString()}) {
+                    QImage device(1, 1, QImage::Format_RGB32);
+                    device.setDotsPerMeterX(dotsPerMeter);
+                    device.setDotsPerMeterY(dotsPerMeter);
+                    const qreal width = MeasureString(text, *font, QRectF(0, 0, 100000, 100000), used, &device).width();
+                    const QImage expected = Drawn([&](QPainter& g) { DrawString(g, text, *font, cell, used, brush); },
+                        *font, dotsPerMeter, 0);
+                    const QImage blank = Drawn([](QPainter&) {}, *font, dotsPerMeter, 0);
+                    std::optional<bool> drawn;
+                    EXPECT_EQ(Drawn([&](QPainter& g) { drawn = DrawStringIfFits(g, text, *font, cell, used, brush, width); },
+                                  *font, dotsPerMeter, 0),
+                        expected)
+                        << '"' << text.toStdString() << "\" at " << dotsPerMeter << " dots/m";
+                    EXPECT_EQ(drawn, std::optional<bool>(true)) << text.toStdString();
+                    if (width < 1)
+                        continue;
+                    EXPECT_EQ(Drawn([&](QPainter& g) { drawn = DrawStringIfFits(g, text, *font, cell, used, brush, width - 1); },
+                                  *font, dotsPerMeter, 0),
+                        blank)
+                        << text.toStdString();
+                    EXPECT_EQ(drawn, std::optional<bool>(false)) << text.toStdString();
+                }
     QImage image(100, 30, QImage::Format_RGB32);
     QPainter painter(&image);
     StringFormat vertical = format;
     vertical.Flags |= StringFormat::DirectionVertical;
     StringFormat trimmed = format;
     trimmed.Trimming = StringTrimming::EllipsisCharacter;
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("two\nlines"), *G_Font8, cell, &format));
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("tab\tbed"), *G_Font8, cell, &format));
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("21.5"), *G_Font8, cell, &vertical));
-    EXPECT_FALSE(DrawnLineWidth(painter, QStringLiteral("21.5"), *G_Font8, cell, &trimmed));
+    for (const auto& [text, used] : {std::pair{QStringLiteral("two\nlines"), &format},
+             std::pair{QStringLiteral("tab\tbed"), &format}, std::pair{QStringLiteral("21.5"), &vertical},
+             std::pair{QStringLiteral("21.5"), &trimmed}})
+        EXPECT_FALSE(DrawStringIfFits(painter, text, *G_Font8, cell, used, brush, 1000)) << text.toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
+#include "gfx/BrakvelUIHost.h"
 #include "localdb/DefParameter.h"
 #include "localdb/ListParameters.h"
 #include "localdb/SysDB.h"
@@ -98,6 +99,8 @@ void TFrameViewTable2::RebuildLayout()
 {
     if (FGrid->IsUpdating() || !FViewInfo)
         return;
+    // The sub-grids made on the way scroll into view and would paint the whole window each time.
+    const BrakvelControls::TBrakvelUIHost::UpdateHold hold(FUIHost);
     FCellCache = TCellInfo();
     const int groups = GroupCount();
     if (groups > 0) {

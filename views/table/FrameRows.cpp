@@ -14,6 +14,8 @@
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
+#include <QHash>
+
 using namespace bkv::controls::grids;
 using namespace table;
 using bkv::parvalue::TParValue3;
@@ -215,11 +217,17 @@ QString TFrameViewTable2::RowCaption(const TGridRowInfo* row) const
 void TFrameViewTable2::UpdateCaptionClipped()
 {
     const int width = FGrid->GetColWidth(DescriptionColumn) - 2;
+    // Rows of the same parameter share a caption: each caption is measured once.
+    QHash<QString, int> measured;
     for (int r = 0; r < FRowList->Count(); ++r) {
         TGridRowInfo* row = FRowList->GetRow(r);
         if (row->Kind == rkGroup)
             continue;
-        row->CaptionClipped = width < MeasureTextWidth(RowCaption(row), false);
+        const QString caption = RowCaption(row);
+        auto found = measured.constFind(caption);
+        if (found == measured.constEnd())
+            found = measured.insert(caption, MeasureTextWidth(caption, false));
+        row->CaptionClipped = width < *found;
     }
 }
 

@@ -31,8 +31,17 @@ void TGroupsPerRowList::Release()
 
 int TGridRowInfoList::IndexOf(const TGridRowInfo* row) const
 {
-    const auto at = std::find(rows.begin(), rows.end(), row);
-    return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    // Painting asks for the rows in their order: the search starts where the last one was found.
+    // The list owns its rows, so each is in it once.
+    const std::size_t count = rows.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = (lastFound + n) % count;
+        if (rows[i] == row) {
+            lastFound = i;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 void TGridRowInfoList::Move(int from, int to)

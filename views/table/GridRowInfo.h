@@ -103,6 +103,7 @@ public:
 
 private:
     std::vector<void*> rows;
+    mutable std::size_t lastFound = 0;
 };
 
 // A pair (group definition id, instance); instance 0 stands for any instance.

@@ -286,4 +286,27 @@ TEST(TableRows, SharedGroupListsReleaseTheirSubGridsWithTheLastReference)
     delete shared;
 }
 
+// Rows are found wherever the last search stopped: in any order, after moves and after the list
+// shrank below where the last one was found.
+TEST(TableRows, IndexOfFindsEveryRowFromWhereverTheLastSearchStopped)
+{
+    TGridRowInfoList list;
+    std::vector<TGridRowInfo*> rows;
+    for (int i = 0; i < 6; ++i)
+        list.Add(rows.emplace_back(new TGridRowInfo));
+    for (int i : {5, 0, 3, 3, 1, 4, 2})
+        EXPECT_EQ(list.IndexOf(rows[static_cast<std::size_t>(i)]), i);
+    list.Move(0, 5);
+    EXPECT_EQ(list.IndexOf(rows[0]), 5);
+    EXPECT_EQ(list.IndexOf(rows[1]), 0);
+    list.Delete(5);
+    list.Delete(4);
+    EXPECT_EQ(list.IndexOf(rows[4]), 3);
+    EXPECT_EQ(list.IndexOf(rows[1]), 0);
+    TGridRowInfo stranger;
+    EXPECT_EQ(list.IndexOf(&stranger), -1);
+    list.Clear();
+    EXPECT_EQ(list.IndexOf(rows[1]), -1);
+}
+
 } // namespace
