@@ -10,6 +10,7 @@
 #include "gfx/ResourceImages.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/QtRect.h"
 #include "platform/sys/TickCount.h"
 #include "platform/ui/KeyCodes.h"
 
@@ -28,11 +29,6 @@ constexpr rtl::TColor FramePen = 0xBC9EA3;
 constexpr rtl::TColor HotButton = 0x637277;
 constexpr rtl::TColor GlyphKey = 0x800080;
 constexpr std::uint32_t ToggleDelay = 100; // ms: a press on the drop-down this recent keeps it as it is
-
-QRectF ToRectF(const rtl::TRect& r)
-{
-    return QRectF(r.Left, r.Top, r.Width(), r.Height());
-}
 
 } // namespace
 
@@ -312,7 +308,7 @@ void TBrakvelCalendar::Paint(QPainter& g, const ui::Region& clip)
     g.strokePath(path, pen);
     if (HitPart == ButtonPart) {
         QPainterPath button;
-        RoundRectPathRight(button, ToRectF(ButtonRect), 10);
+        RoundRectPathRight(button, ToQRectF(ButtonRect), 10);
         g.fillPath(button, QColor::fromRgba(GdipColorFromTColor(HotButton, 255)));
     }
     g.setPen(pen);

@@ -7,6 +7,7 @@
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
 #include "gfx/StringFormat.h"
+#include "platform/rtl/QtRect.h"
 #include "platform/sys/TickCount.h"
 #include "platform/ui/ScreenSources.h"
 
@@ -41,11 +42,6 @@ QColor Argb(QRgb value)
 QColor Opaque(rtl::TColor color)
 {
     return QColor::fromRgba(GdipColorFromTColor(color, 255));
-}
-
-QRectF ToRectF(const rtl::TRect& r)
-{
-    return QRectF(r.Left, r.Top, r.Width(), r.Height());
 }
 
 const QFont& TextFont()
@@ -550,7 +546,7 @@ void TBrakvelCalendarSelector::Paint(QPainter& g, const ui::Region& clip)
 
 void TBrakvelCalendarSelector::PaintArrowButton(QPainter& g, const rtl::TRect& r, bool previous)
 {
-    g.fillRect(ToRectF(r), Argb(AccentColor));
+    g.fillRect(ToQRectF(r), Argb(AccentColor));
     const double l = r.Left;
     const double t = r.Top;
     const QPointF left[3] = {{l + 6, t + 8}, {l + 10, t + 4}, {l + 10, t + 12}};
@@ -563,7 +559,7 @@ void TBrakvelCalendarSelector::PaintArrowButton(QPainter& g, const rtl::TRect& r
 
 void TBrakvelCalendarSelector::PaintTodayButton(QPainter& g)
 {
-    const QRectF r = ToRectF(TodayRect);
+    const QRectF r = ToQRectF(TodayRect);
     QPainterPath path;
     BuildRoundRectPath(path, r, r.width() > 14 && r.height() >= 14 ? 12 : 6);
     g.setPen(QPen(Argb((AccentColor & 0x00FFFFFFu) | 0x02000000u), 1.0));
@@ -580,9 +576,9 @@ void TBrakvelCalendarSelector::PaintNormal(QPainter& g)
     g.fillRect(QRect(0, 0, cw, GetClientHeight()), Qt::white);
     PaintArrowButton(g, PrevRect, true);
     PaintArrowButton(g, NextRect, false);
-    g.fillRect(ToRectF(TitleRect), Argb(AccentColor));
+    g.fillRect(ToQRectF(TitleRect), Argb(AccentColor));
     DrawCentred(g, ViewMode == 0 ? CurrentMonth->Title : QString::number(CurrentMonth->BrowseYear),
-                ToRectF(TitleRect), Qt::black);
+                ToQRectF(TitleRect), Qt::black);
     const rtl::TRect view = ViewMode == 0 ? DaysRect : MonthsRect;
     if (Sliding) {
         const int s = SlideDirection == 1 ? -1 : 1;
@@ -662,7 +658,7 @@ void TBrakvelCalendarSelector::DrawDays(QPainter& g, const TCalendarMonth& month
 
 void TBrakvelCalendarSelector::DrawMonths(QPainter& g, const TCalendarMonth& month, const rtl::TRect& r)
 {
-    g.fillRect(ToRectF(r), Qt::white);
+    g.fillRect(ToQRectF(r), Qt::white);
     StringFormat nameFormat;
     nameFormat.Alignment = StringAlignment::Center;
     nameFormat.Flags = StringFormat::NoWrap;

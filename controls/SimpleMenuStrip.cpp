@@ -3,6 +3,7 @@
 #include "controls/VuskSimpleMenu.h"
 #include "foundation/BrakvelTimers.h"
 #include "gfx/SwipeControl.h"
+#include "platform/rtl/QtRect.h"
 #include "platform/sys/RemoteSession.h"
 #include "platform/ui/Canvas.h"
 
@@ -15,11 +16,6 @@ constexpr rtl::TColor TextColor = rtl::RGBColor(40, 40, 33);
 constexpr rtl::TColor LineColor = rtl::RGBColor(216, 214, 199);
 constexpr int ArrowWidth = 23;
 const QString CloseMark = QStringLiteral(" [x] ");
-
-QRect ToQRect(const rtl::TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "gfx/DrawFunctions.h"
 #include "gfx/PngImages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/QtRect.h"
 #include "platform/sys/TickCount.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScreenSources.h"
@@ -17,14 +18,14 @@
 
 namespace {
 
-constexpr rtl::TColor LineColor = 0xCFE3D1;
+constexpr rtl::TColor CalendarLineColor = 0xCFE3D1;
 constexpr rtl::TColor ArrowColor = 0x1FC092;
 constexpr rtl::TColor HotArrowColor = 0x637277;
 constexpr rtl::TColor SelectedColor = 0x637277;
 constexpr rtl::TColor HighlightColors[] = {rtl::clWhite, 0xDAEDDC, 0xCFE3D1, 0xC5D9C7, 0xBBCDBC};
 constexpr int WeekColumn = 21;
 constexpr int DesignedHeight = 171;
-constexpr int RowHeight = 16;
+constexpr int CalendarRowHeight = 16;
 constexpr double SlideScale = 0.001;
 constexpr double SlideRate = 1.3;
 constexpr double FrameInterval = 20.0;
@@ -42,11 +43,6 @@ const QImage* MonthImage()
         return loaded;
     }();
     return &image;
-}
-
-QRect ToQRect(const rtl::TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 bool Meets(const rtl::TRect& a, const rtl::TRect& b)
@@ -214,12 +210,12 @@ int TVuskCalendar::CellAtPos(int x, int y) const
         const int row = y / monthCellHeight;
         return column < 4 && row < 3 ? column + 4 * row : -1;
     }
-    y -= bodyRect.Top + RowHeight;
+    y -= bodyRect.Top + CalendarRowHeight;
     x -= dayAreaRect.Left + (showWeekNumbers ? WeekColumn : 0);
     if (x < 0 || y < 0)
         return -1;
     const int column = x / colWidth;
-    const int row = y / RowHeight;
+    const int row = y / CalendarRowHeight;
     return column < 7 && row < currentPage->RowCount ? column + 7 * row : -1;
 }
 
@@ -231,8 +227,8 @@ rtl::TRect TVuskCalendar::CellRect(int index) const
         return {left, top, left + monthCellWidth, top + monthCellHeight};
     }
     const int left = dayAreaRect.Left + (showWeekNumbers ? WeekColumn : 0) + (index % 7) * colWidth;
-    const int top = dayAreaRect.Top + RowHeight * (index / 7 + 1);
-    return {left, top, left + colWidth, top + RowHeight};
+    const int top = dayAreaRect.Top + CalendarRowHeight * (index / 7 + 1);
+    return {left, top, left + colWidth, top + CalendarRowHeight};
 }
 
 void TVuskCalendar::InvalidateArea(const rtl::TRect& rect)
@@ -410,7 +406,7 @@ void TVuskCalendar::ZoomTick()
         painter.drawImage(ToQRect(r), zoomImage, ToQRect(r));
         ui::TCanvas canvas(painter);
         canvas.Brush.Style = ui::bsClear;
-        canvas.Pen.Color = LineColor;
+        canvas.Pen.Color = CalendarLineColor;
         canvas.Rectangle(r);
     }
     update(ToQRect(r));
@@ -448,7 +444,7 @@ void TVuskCalendar::PaintToBuffer(ui::TCanvas& canvas, const rtl::TRect& clip)
         const rtl::TRect& button = area == haPrevious ? prevRect : nextRect;
         if (!Meets(button, clip))
             continue;
-        canvas.Brush.Color = LineColor;
+        canvas.Brush.Color = CalendarLineColor;
         canvas.FillRect(button);
         const rtl::TColor color = hotArea == area ? HotArrowColor : ArrowColor;
         canvas.Brush.Color = color;
@@ -462,7 +458,7 @@ void TVuskCalendar::PaintToBuffer(ui::TCanvas& canvas, const rtl::TRect& clip)
     }
 
     if (Meets(captionRect, clip)) {
-        canvas.Brush.Color = LineColor;
+        canvas.Brush.Color = CalendarLineColor;
         canvas.FillRect(captionRect);
         rtl::TRect r = captionRect;
         canvas.Font.Color = fontColor;
@@ -504,11 +500,11 @@ void TVuskCalendar::PaintPage(ui::TCanvas& canvas, rtl::TRect R, const TVuskCale
     const rtl::TColor fontColor = canvas.Font.Color;
     constexpr unsigned centred = ui::DT_NOPREFIX | ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_CENTER;
     if (showWeekNumbers) {
-        canvas.Font.Color = LineColor;
+        canvas.Font.Color = CalendarLineColor;
         canvas.Brush.Style = ui::bsClear;
         for (int r = 0; r < page.RowCount; ++r) {
             const QString number = QString::number(page.WeekNumbers[static_cast<std::size_t>(r)]);
-            canvas.TextOut(R.Left + (WeekColumn - canvas.TextWidth(number)) / 2, R.Top + RowHeight * r + RowHeight,
+            canvas.TextOut(R.Left + (WeekColumn - canvas.TextWidth(number)) / 2, R.Top + CalendarRowHeight * r + CalendarRowHeight,
                            number);
         }
         canvas.Brush.Style = ui::bsSolid;
@@ -519,7 +515,7 @@ void TVuskCalendar::PaintPage(ui::TCanvas& canvas, rtl::TRect R, const TVuskCale
         rtl::TRect r{R.Left + i * colWidth, R.Top, R.Left + (i + 1) * colWidth, R.Top + 15};
         canvas.DrawText(dayNames[static_cast<std::size_t>(i)], r, centred);
     }
-    canvas.Pen.Color = LineColor;
+    canvas.Pen.Color = CalendarLineColor;
     canvas.MoveTo(R.Left, R.Top + 15);
     canvas.LineTo(R.Right, R.Top + 15);
 
@@ -528,9 +524,9 @@ void TVuskCalendar::PaintPage(ui::TCanvas& canvas, rtl::TRect R, const TVuskCale
     for (int row = 0; row < page.RowCount; ++row) {
         for (int column = 0; column < 7; ++column, ++d) {
             const int cell = row * 7 + column;
-            rtl::TRect r{R.Left + column * colWidth, R.Top + RowHeight * (row + 1), 0, 0};
+            rtl::TRect r{R.Left + column * colWidth, R.Top + CalendarRowHeight * (row + 1), 0, 0};
             r.Right = r.Left + colWidth;
-            r.Bottom = r.Top + RowHeight;
+            r.Bottom = r.Top + CalendarRowHeight;
             const int level = hoverLevel[static_cast<std::size_t>(cell)];
             canvas.Brush.Color = HighlightColors[level];
             if (level != 0)

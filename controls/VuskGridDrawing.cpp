@@ -3,6 +3,7 @@
 
 #include "gfx/DrawFunctions.h"
 #include "gfx/ResourceImages.h"
+#include "platform/rtl/QtRect.h"
 #include "platform/ui/ScreenSources.h"
 
 #include <QApplication>
@@ -44,11 +45,6 @@ rtl::TColor Level(const std::array<rtl::TColor, 5>& line, int level)
 const QImage* EditGlyphs()
 {
     return GetResourceImage(QStringLiteral("GRIDEDIT_GLYPHS"), 0, 0);
-}
-
-QRect ToQRect(const rtl::TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 } // namespace

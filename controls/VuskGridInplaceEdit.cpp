@@ -24,7 +24,6 @@ namespace {
 
 // Posted to the editor when a cell with a drop-down is loaded: the list opens once the editor shows.
 const QEvent::Type DropDownEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-constexpr rtl::TColor clPurple = 0x800080;
 
 rtl::TRect WorkAreaAt(const QPoint& corner)
 {
@@ -142,7 +141,7 @@ void TVuskGridInplaceEdit::paintEvent(QPaintEvent* event)
     DrawGridButton(canvas, r, 3);
     if (const QImage* glyphs = GetResourceImage(QStringLiteral("GRIDEDIT_GLYPHS"), 0, 0)) {
         canvas.Brush = {rtl::clWhite, ui::bsSolid};
-        canvas.BrushCopy({r.Left + 4, r.Top + 7, r.Left + 13, r.Top + 11}, *glyphs, {27, 0, 36, 4}, clPurple);
+        canvas.BrushCopy({r.Left + 4, r.Top + 7, r.Left + 13, r.Top + 11}, *glyphs, {27, 0, 36, 4}, rtl::clPurple);
     }
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcListBox, "zur.controls.listbox")
 
-constexpr int HighlightStepMs = 50;
+constexpr int ListHighlightStepMs = 50;
 constexpr int LeaveWatchMs = 500;
 
 } // namespace
@@ -336,7 +336,7 @@ void TVuskListBox::ShowItemHint(int position, int y)
 void TVuskListBox::StartHighlightTimer()
 {
     if (!highlightTimerRunning)
-        highlightTimerRunning = ui::StartWindowTimer(this, HighlightTimer, HighlightStepMs, [this] { HighlightStep(); });
+        highlightTimerRunning = ui::StartWindowTimer(this, HighlightTimer, ListHighlightStepMs, [this] { HighlightStep(); });
 }
 
 QPoint TVuskListBox::CursorInClient() const
@@ -393,6 +393,6 @@ void TVuskListBox::LeaveWatch()
 {
     if (viewport()->rect().contains(CursorInClient()))
         return;
-    highlightTimerRunning = ui::StartWindowTimer(this, HighlightTimer, HighlightStepMs, [this] { HighlightStep(); });
+    highlightTimerRunning = ui::StartWindowTimer(this, HighlightTimer, ListHighlightStepMs, [this] { HighlightStep(); });
     ui::StopWindowTimer(this, LeaveTimer);
 }

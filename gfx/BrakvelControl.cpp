@@ -5,6 +5,7 @@
 #include "gfx/GdiCanvas.h"
 #include "gfx/InputRouting.h"
 #include "gfx/SharedFonts.h"
+#include "platform/rtl/QtRect.h"
 #include "platform/ui/ScreenSources.h"
 
 #include <QMenu>
@@ -32,11 +33,6 @@ TBrakvelControl* NearestControl(TBox* box)
         if (auto* control = dynamic_cast<TBrakvelControl*>(box))
             return control;
     return nullptr;
-}
-
-QRect ToQRect(const rtl::TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "gfx/BrakvelControl.h"
 #include "gfx/InputRouting.h"
+#include "platform/rtl/QtRect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Messages.h"
@@ -47,11 +48,6 @@ void DetachTree(TBox* box)
         control->UIHost = nullptr;
     for (TBox* child : box->Children)
         DetachTree(child);
-}
-
-QRect ToQRect(const rtl::TRect& r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
 } // namespace

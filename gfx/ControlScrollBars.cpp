@@ -23,7 +23,7 @@ constexpr int ThinAlpha = 60;
 constexpr int HotAlpha = 110;
 constexpr int SnapBackDistance = 150;
 
-int Trunc(double value)
+int TruncToInt(double value)
 {
     return static_cast<int>(value);
 }
@@ -43,8 +43,8 @@ int OffsetFor(const TBrakvelControl* control, bool horizontal)
 {
     const TBox* parent = control->Parent;
     if (horizontal)
-        return Trunc(control->HorzBar.Position * (control->GetWidth() - control->Zoom * parent->GetClientWidth()) / 100);
-    return control->VertBar.Position * Trunc(control->GetHeight() - control->Zoom * parent->GetClientHeight()) / 100;
+        return TruncToInt(control->HorzBar.Position * (control->GetWidth() - control->Zoom * parent->GetClientWidth()) / 100);
+    return control->VertBar.Position * TruncToInt(control->GetHeight() - control->Zoom * parent->GetClientHeight()) / 100;
 }
 
 // A press on one axis; the change of the thumb's edge (0 when the thumb was grabbed or missed).
@@ -68,7 +68,7 @@ void PressAxis(TBrakvelControl* control, TBrakvelUIHost* host, const QPoint& p, 
     const std::uint8_t before = bar.Position;
     if (range != 0) {
         const double f = d + bar.Position * range / 100.0;
-        bar.Position = static_cast<std::uint8_t>(std::clamp(Trunc((0.005 + f / range) * 100), 0, 100));
+        bar.Position = static_cast<std::uint8_t>(std::clamp(TruncToInt((0.005 + f / range) * 100), 0, 100));
     }
     if (control->Parent)
         (horizontal ? control->ScrollX : control->ScrollY) = OffsetFor(control, horizontal);
@@ -94,19 +94,19 @@ void DrawScrollBar(TBrakvelControl* control, QPainter& g, const rtl::TRect& r, T
     const double z = control->Zoom;
     const int t = bar.Hot ? HotThickness : ThinThickness;
     const int alpha = t == HotThickness ? HotAlpha : ThinAlpha;
-    const int ts = Trunc(t * z);
+    const int ts = TruncToInt(t * z);
     const int tl = std::max(MinThumb, bar.ThumbLength);
     const int sx = control->ScrollX;
     const int sy = control->ScrollY;
     if (horizontal) {
-        const int y = bar.Hot ? Trunc(r.Bottom - HotThickness * z - 1) : Trunc(r.Bottom - ThinInset * z);
+        const int y = bar.Hot ? TruncToInt(r.Bottom - HotThickness * z - 1) : TruncToInt(r.Bottom - ThinInset * z);
         const int x = r.Left;
         const int o = (r.Width() - tl) * bar.Position / 100;
         bar.ThumbRect = {r.Left + o, r.Top, r.Left + o + tl, r.Bottom};
         Fill(g, QRect(x + sx, y + sy, r.Width(), ts), TrackColor, alpha);
         Fill(g, QRect(x + o + sx, y + sy, tl, ts), ThumbColor, alpha);
     } else {
-        const int x = bar.Hot ? Trunc(r.Right - HotThickness * z - 1) : Trunc(r.Right - ThinInset * z);
+        const int x = bar.Hot ? TruncToInt(r.Right - HotThickness * z - 1) : TruncToInt(r.Right - ThinInset * z);
         const int y = r.Top;
         const int length = r.Height() - 1;
         const int o = (length - tl) * bar.Position / 100;
@@ -141,9 +141,9 @@ void ScrollBarMove(TBrakvelControl* control, int x, int y)
             const int range = bar.TrackRect.Width() - bar.ThumbLength;
             if (std::abs(y - control->MouseDownPoint.y()) <= SnapBackDistance) {
                 const int p = std::max(0, control->ThumbGrabPos.Horizontal * range / 100 +
-                                              Trunc(z * (x - control->MouseDownPoint.x())));
+                                              TruncToInt(z * (x - control->MouseDownPoint.x())));
                 if (range != 0)
-                    bar.Position = static_cast<std::uint8_t>(std::min(100, Trunc(100 * (0.005 + double(p) / range))));
+                    bar.Position = static_cast<std::uint8_t>(std::min(100, TruncToInt(100 * (0.005 + double(p) / range))));
             } else {
                 bar.Position = static_cast<std::uint8_t>(control->ThumbGrabPos.Horizontal);
             }
@@ -162,9 +162,9 @@ void ScrollBarMove(TBrakvelControl* control, int x, int y)
             const int range = bar.TrackRect.Height() - bar.ThumbLength;
             if (std::abs(x - control->MouseDownPoint.x()) <= SnapBackDistance) {
                 const int p = std::max(0, control->ThumbGrabPos.Vertical * range +
-                                              Trunc(z * (y - control->MouseDownPoint.y())) * 100);
+                                              TruncToInt(z * (y - control->MouseDownPoint.y())) * 100);
                 if (range != 0)
-                    bar.Position = static_cast<std::uint8_t>(std::min(100, Trunc(0.5 + double(p) / range)));
+                    bar.Position = static_cast<std::uint8_t>(std::min(100, TruncToInt(0.5 + double(p) / range)));
             } else {
                 bar.Position = static_cast<std::uint8_t>(control->ThumbGrabPos.Vertical);
             }
@@ -183,7 +183,7 @@ void ScrollBarMove(TBrakvelControl* control, int x, int y)
         return;
     }
     if (control == host->MouseControl && host->MouseButton != ui::mbLeft) {
-        const QPoint p(Trunc(z * x), Trunc(z * y));
+        const QPoint p(TruncToInt(z * x), TruncToInt(z * y));
         for (TBoxScrollBar* bar : {&control->HorzBar, &control->VertBar}) {
             if (!bar->Shown)
                 continue;

@@ -9,7 +9,7 @@
 namespace BrakvelControls {
 namespace {
 
-constexpr int CellGap = 4;
+constexpr int SquareCellGap = 4;
 constexpr int ArrowHeight = 12;
 constexpr int ArrowSpace = 16;
 
@@ -38,14 +38,14 @@ void TBrakvelTabSetSquare::CalculateTabs(QPainter&)
         for (TTabInfo& tab : TabInfo) {
             tab.Offset = TotalLength;
             tab.TextWidth = cell;
-            tab.Width = cell + CellGap;
+            tab.Width = cell + SquareCellGap;
             TotalLength += tab.Width;
         }
-        TotalLength -= CellGap;
+        TotalLength -= SquareCellGap;
         Overflow = strip < TotalLength;
     }
     const rtl::TRect client = GetClientRect();
-    ApplyScrollState(Vertical != 0 ? client.Height() : client.Width(), CellGap);
+    ApplyScrollState(Vertical != 0 ? client.Height() : client.Width(), SquareCellGap);
     LayoutDirty = false;
 }
 

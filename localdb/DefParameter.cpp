@@ -56,7 +56,6 @@ using bkv::parvalue::ContentTypeMin;
 namespace {
 
 constexpr std::uint16_t PressureQuantity = 39;
-constexpr std::uint16_t VariantClass = 17;
 
 bool IsEnumClass(std::uint16_t typeClass)
 {

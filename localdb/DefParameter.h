@@ -68,6 +68,8 @@ public:
     bool Typed = false;
     bool CaptionCurrent = false;
 
+    // The type class of parameters whose values carry their own quantity.
+    static constexpr std::uint16_t VariantClass = 17;
     std::uint16_t TypeClass() const { return Typedef >> 8; }
     std::uint16_t SizeCode() const { return (Typedef >> 1) & 7; }
 

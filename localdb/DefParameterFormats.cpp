@@ -22,8 +22,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint16_t VariantClass = 17;
-
 double NonZero(double factor)
 {
     return factor == 0.0 ? 1.0 : factor;

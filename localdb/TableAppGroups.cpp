@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::uint16_t EmbeddedApplicationType = 4;
 constexpr std::uint16_t SegmentFunctionType = 5;
-constexpr std::uint32_t FirstTextID = 50;
+constexpr std::uint32_t FirstOwnedTextID = 50;
 constexpr std::int32_t LabelOfSourceEntry = 2;
 
 bool NamesGroupDefinition(std::uint16_t type)
@@ -109,13 +109,13 @@ void LoadAppGroupFromDataSet(TDefAppGroup& entry, db::TDataSet& row)
 
 void TDefAppGroup::ResolveTexts()
 {
-    if (static_cast<std::uint32_t>(FK_TextID) < FirstTextID) {
+    if (static_cast<std::uint32_t>(FK_TextID) < FirstOwnedTextID) {
         if (Group && !Group->Caption.isEmpty())
             Caption = Group->Caption;
     } else {
         Caption = SysDB->GetText(FK_TextID);
     }
-    if (DefaultLabelTextID >= static_cast<std::int32_t>(FirstTextID))
+    if (DefaultLabelTextID >= static_cast<std::int32_t>(FirstOwnedTextID))
         DefaultLabel = SysDB->GetText(DefaultLabelTextID);
     else if (DefaultLabelTextID == LabelOfSourceEntry && Source)
         DefaultLabel = Source->DefaultLabel;
@@ -280,9 +280,9 @@ bool TTableAppGroups::DeleteRecord(TBaseListItem* record)
             return false;
         Table->Delete();
         // Ids below 50 are codes, not texts.
-        if (static_cast<std::uint32_t>(entry->FK_TextID) >= FirstTextID)
+        if (static_cast<std::uint32_t>(entry->FK_TextID) >= FirstOwnedTextID)
             DeleteOwnedText(entry->FK_TextID, entry);
-        if (static_cast<std::uint32_t>(entry->DefaultLabelTextID) >= FirstTextID)
+        if (static_cast<std::uint32_t>(entry->DefaultLabelTextID) >= FirstOwnedTextID)
             DeleteOwnedText(entry->DefaultLabelTextID, entry);
         return true;
     });

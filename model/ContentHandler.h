@@ -120,4 +120,7 @@ public:
     virtual std::uint16_t color_word(Payload) const { return 0; }
 };
 
+// The handler of a record's content type.
+inline const Handler::ContentHandler& HandlerOf(const TParValue3* v) { return Handler::get(TParValue3::type_of(v)); }
+
 } // namespace bkv::parvalue

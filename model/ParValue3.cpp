@@ -5,12 +5,6 @@
 
 namespace bkv::parvalue {
 
-namespace {
-
-const Handler::ContentHandler& HandlerOf(const TParValue3* v) { return Handler::get(TParValue3::type_of(v)); }
-
-} // namespace
-
 bool TParValue3::is_valid(const TParValue3* v)
 {
     return type_of(v) != 0 && HandlerOf(v).is_valid(v->payload);

@@ -11,8 +11,6 @@ namespace bkv::parvalue {
 
 namespace {
 
-const Handler::ContentHandler& HandlerOf(const TParValue3* v) { return Handler::get(TParValue3::type_of(v)); }
-
 constexpr std::uint8_t SetFlags = pvf_set_double | pvf_set_integer | pvf_variant;
 
 template <typename T>

@@ -79,6 +79,9 @@ inline QByteArray Utf8Prefix(const QString& text, std::size_t maxBytes)
     return bytes;
 }
 
+// The code byte (after the message id) of an answer that says the server carried the request out.
+constexpr std::uint8_t AnswerAccepted = 8;
+
 // A zeroed payload of `length` bytes that starts with the message id.
 inline std::vector<std::uint8_t> NewPayload(char letter, std::uint8_t code, std::size_t length)
 {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint8_t AnswerAccepted = 8;
-
 bool Accepted(const TScadaReply* reply)
 {
     return reply && reply->PayloadLength >= 2 && reply->Payload[1] == AnswerAccepted;

@@ -23,7 +23,6 @@ constexpr std::uint32_t Packed(std::uint16_t major, std::uint16_t minor)
 }
 
 constexpr std::int32_t SessionKeyLength = 32;
-constexpr std::uint8_t AnswerAccepted = 8;
 
 // A key text in its 5-byte field: its first 5 characters as 8-bit bytes, zeros after a shorter one.
 void PutKey(std::uint8_t* field, const QString& key)

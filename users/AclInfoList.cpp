@@ -15,6 +15,7 @@
 #include "client/VuskClientTables.h"
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BaseListItem.h"
+#include "users/UserFormCodes.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -26,13 +27,7 @@ constexpr std::uint16_t FormNode = 10;
 constexpr std::uint16_t FolderNode = 12;
 constexpr std::uint16_t ReportNode = 13;
 constexpr std::uint8_t AppliesBelow = 1;
-constexpr int DeleteState = 4;
-constexpr int InsertState = 2;
-constexpr int EditState = 1;
-constexpr int ErrorPopup = 3;
-constexpr std::int32_t NoRightTextID = 3261;
 constexpr std::int32_t DeleteQuestionTextID = 3264;
-constexpr std::int16_t ConfirmCaptionTextID = 10113;
 
 // Levels sort as 'B': before groups and users.
 char SortKind(char kind)

@@ -24,6 +24,7 @@
 #include "users/FrameShowImage.h"
 #include "users/FrameSystemTables.h"
 #include "users/MessagesInfoList.h"
+#include "users/UserFormCodes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,16 +39,11 @@
 
 namespace {
 
-constexpr unsigned WM_PANEL_COMMAND = sys::WM_APP + 402;
 constexpr sys::WParam WriteToUserParam = 56;
 constexpr sys::WParam SessionsChangedParam = 55;
-constexpr unsigned WM_BIND_SESSION = sys::WM_APP + 407;
-constexpr unsigned WM_REBIND_SESSION = sys::WM_APP + 410;
-constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
 constexpr int OtherMessagesRight = 3;
 constexpr int PagingFeature = 2;
 constexpr int IDColumnLevel = 50;
-constexpr std::uint32_t FixedColor = 2080914;
 // TColor 0x72E9C8: red 200, green 233, blue 114.
 constexpr rtl::TColor Background = 0x72E9C8;
 constexpr int TitleRowHeight = 16;

@@ -1,8 +1,8 @@
 #include "users/FormUserMgr.h"
 
 #include "app/core/EventChannels.h"
-#include "app/core/MessageDialogs.h"
 #include "app/core/MainWindowLink.h"
+#include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewOpenRecord.h"
@@ -24,6 +24,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/KeyCodes.h"
 #include "users/GroupsInfoList.h"
+#include "users/UserFormCodes.h"
 #include "users/UsersInfoList.h"
 
 #include <QCloseEvent>
@@ -36,27 +37,21 @@
 
 namespace {
 
-constexpr unsigned WM_PANEL_COMMAND = sys::WM_APP + 402;
-constexpr unsigned WM_BIND_SESSION = sys::WM_APP + 407;
-constexpr unsigned WM_REBIND_SESSION = sys::WM_APP + 410;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
-constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
 constexpr int UserManagementRight = 1;
 constexpr std::int32_t LowestChangingLevel = 10;
 constexpr int GroupsFeature = 1;
 constexpr int OEMLevel = 50;
 // The level columns' designed width; a language with longer level names widens them.
 constexpr int LevelColumnWidth = 96;
-constexpr std::uint32_t FixedColor = 2080914;
 constexpr int RowHeight = 23;
-constexpr int ErrorPopup = 3;
 constexpr int DropDownCancel = 2;
 constexpr int DropDownAccept = 1;
-constexpr std::int32_t NoRightTextID = 28711;
+constexpr std::int32_t NoChangeRightTextID = 28711;
 constexpr std::int32_t PastDateTextID = 3226;
 constexpr std::int32_t ClickNewLineTextID = 2870;
 
-struct TColumnSpec {
+struct TUserColumnSpec {
     int id;
     const char* caption;
     int textId;
@@ -65,7 +60,7 @@ struct TColumnSpec {
     bool sorts;
 };
 
-void AddColumns(TVuskDrawGrid* grid, std::initializer_list<TColumnSpec> specs)
+void AddUserColumns(TVuskDrawGrid* grid, std::initializer_list<TUserColumnSpec> specs)
 {
     grid->BeginColumnsUpdate();
     // A new grid comes with columns of its own.
@@ -74,7 +69,7 @@ void AddColumns(TVuskDrawGrid* grid, std::initializer_list<TColumnSpec> specs)
     indicator->ColumnID = -1;
     indicator->SetWidth(13);
     indicator->AllowSorting = false;
-    for (const TColumnSpec& spec : specs) {
+    for (const TUserColumnSpec& spec : specs) {
         TVuskColumn* column = grid->Columns().Add();
         column->ColumnID = spec.id;
         column->TextID = spec.textId;
@@ -203,7 +198,7 @@ void TfrmUserMgr::BuildMenus()
 void TfrmUserMgr::BuildUsersGrid()
 {
     grdUsers = MakeGrid(this, "grdUsers");
-    AddColumns(grdUsers, {{0, "UserID", 0, 50, cecText, true},
+    AddUserColumns(grdUsers, {{0, "UserID", 0, 50, cecText, true},
                           {1, "Gebruikersnaam", 3208, 112, cecText, true},
                           {2, "Naam", 3209, 160, cecText, true},
                           {3, "Email adres", 3212, 250, cecText, false},
@@ -232,7 +227,7 @@ void TfrmUserMgr::BuildUsersGrid()
 void TfrmUserMgr::BuildGroupsGrid()
 {
     grdGroups = MakeGrid(this, "grdGroups");
-    AddColumns(grdGroups, {{0, "ID", 0, 50, cecText, true},
+    AddUserColumns(grdGroups, {{0, "ID", 0, 50, cecText, true},
                            {1, "OEMUserGroupID", 0, 64, cecText, true},
                            {2, "Groepsnaam", 3231, 163, cecText, true},
                            {3, "* Opmerking", 3232, 163, cecText, false},
@@ -309,7 +304,7 @@ bool TfrmUserMgr::MayChange() const
 {
     if (CanChangeNow())
         return true;
-    ShowPopupMessage(CoreText(NoRightTextID), ErrorPopup);
+    ShowPopupMessage(CoreText(NoChangeRightTextID), ErrorPopup);
     return false;
 }
 

@@ -18,14 +18,15 @@
 #include "controls/VuskEdit.h"
 #include "defeditor/model/DrawGridExcelExport.h"
 #include "foundation/GlobalDataList.h"
-#include "platform/rtl/DateTime.h"
 #include "foundation/TextUtils.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "platform/ui/KeyCodes.h"
 #include "protocol/ScadaClientUsers.h"
 #include "protocol/ScadaUserInfo.h"
 #include "users/GroupsInfoList.h"
+#include "users/UserFormCodes.h"
 #include "users/UsersInfoList.h"
 
 #include <QAction>
@@ -39,10 +40,6 @@
 namespace {
 
 constexpr int DisableProtocol = 145;
-constexpr int ErrorPopup = 3;
-constexpr std::int16_t ConfirmCaptionTextID = 10113;
-constexpr int MembersPosition = 4;
-constexpr int AllUsersPosition = 5;
 constexpr int DeleteHintNumber = 1;
 constexpr std::int32_t DeleteHintTextID = 28740;
 constexpr std::int32_t LeastPasswordLength = 8;

@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/KeyCodes.h"
 #include "users/GroupsInfoList.h"
+#include "users/UserFormCodes.h"
 #include "users/UsersInfoList.h"
 
 #include <QAction>
@@ -32,10 +33,7 @@ constexpr int OEMGroupLevel = 50;
 // TColor 0x72E9C8: red 200, green 233, blue 114.
 constexpr rtl::TColor OEMGroupRowColor = 0x72E9C8;
 constexpr std::int32_t HiddenOEMUsersTextID = 3268;
-constexpr int MembersPosition = 4;
-constexpr int AllUsersPosition = 5;
 constexpr int LeastPanelRows = 6;
-constexpr int GlyphIndent = 34;
 constexpr int DeleteButtonImage = 20;
 constexpr int NarrowestDeleteCell = 22;
 

@@ -22,6 +22,7 @@
 #include "foundation/GlobalDataList.h"
 #include "gfx/ResourceImages.h"
 #include "users/AclInfoList.h"
+#include "users/UserFormCodes.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,18 +32,11 @@
 
 namespace {
 
-constexpr unsigned WM_PANEL_COMMAND = sys::WM_APP + 402;
-constexpr unsigned WM_BIND_SESSION = sys::WM_APP + 407;
 constexpr unsigned WM_PANEL_DATA = sys::WM_APP + 417;
 constexpr unsigned WM_VIEWER_LOCK = sys::WM_APP + 418;
 constexpr unsigned WM_SET_BOUNDS = sys::WM_APP + 520;
-constexpr std::uint32_t FixedColor = 2080914;
-constexpr int InsertState = 2;
-constexpr int ErrorPopup = 3;
-constexpr std::int32_t NoRightTextID = 3261;
 constexpr std::int32_t RefusedRightsTextID = 28741;
 constexpr std::int32_t ObjectNameTextID = 3236;
-constexpr int GlyphIndent = 34;
 constexpr std::uint16_t InsertKey = 45;
 
 TVuskDrawGrid* MakeGrid(QWidget* parent, const char* name, bool editing)

@@ -10,6 +10,7 @@
 #include "client/VuskClient.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
+#include "users/UserFormCodes.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int ErrorPopup = 3;
 constexpr std::int32_t NeitherPictureTextID = 2420;
 constexpr std::int32_t CloseTextID = 1404;
 constexpr std::int32_t SaveFailedTextID = 28701;

@@ -11,11 +11,10 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "platform/rtl/CompareText.h"
+#include "users/UserFormCodes.h"
 
 namespace {
 
-constexpr int EditState = 1;
-constexpr int InsertState = 2;
 constexpr std::int32_t PropertyNamePrompt = 28707;
 constexpr std::int32_t PropertyValuePrompt = 28708;
 constexpr std::int32_t GetPropertyCaption = 28709;

@@ -7,12 +7,12 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BaseListItem.h"
+#include "users/UserFormCodes.h"
 
 namespace {
 
 constexpr int RowErrorPopup = 3;
 constexpr std::int32_t NameNotUniqueTextID = 3259;
-constexpr int DeleteState = 4;
 constexpr std::uint32_t AlarmsRight = 1;
 constexpr int UserNameColumnID = 1;
 constexpr int MaxEmailLength = 999;

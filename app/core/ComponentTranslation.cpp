@@ -190,6 +190,11 @@ std::int32_t ComponentTag(const QObject* component)
     return component->property("Tag").toInt();
 }
 
+void SetComponentTag(QObject* component, std::int32_t textId)
+{
+    component->setProperty("Tag", textId);
+}
+
 void TranslateOneComponent(QObject* component, const TVuskCore& core)
 {
     if (!component)

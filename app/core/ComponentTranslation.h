@@ -20,6 +20,7 @@ void RegisterComponentTranslator(const QMetaObject& metaObject, bool withDescend
 
 // The component's text id, from its "Tag" property (0 when it has none).
 std::int32_t ComponentTag(const QObject* component);
+void SetComponentTag(QObject* component, std::int32_t textId);
 
 // Translates the component when a translator knows its class; any other is left unchanged.
 void TranslateOneComponent(QObject* component, const TVuskCore& core);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr char FormatVersion = 1;
+constexpr char WidthsFormatVersion = 1;
 constexpr int RecordSize = 8;
 
 QString ValueName(int n)
@@ -22,7 +22,7 @@ void SaveGridColumnWidths(std::int32_t formId, int n, const IGridColumnWidths& g
     if (!OpenFormSettingsKey(registry, formId, true))
         return;
     QByteArray value(1 + RecordSize * grid.ColumnCount(), '\0');
-    value[0] = FormatVersion;
+    value[0] = WidthsFormatVersion;
     for (int i = 0; i < grid.ColumnCount(); ++i) {
         char* record = value.data() + 1 + RecordSize * i;
         qToLittleEndian<std::int32_t>(grid.ColumnIdentifier(i), record);
@@ -42,7 +42,7 @@ void LoadGridColumnWidths(std::int32_t formId, int n, IGridColumnWidths& grid)
     const QByteArray value =
         registry->GetDataType(name) == sys::RegDataType::Binary ? registry->ReadBinaryData(name) : QByteArray();
     registry->CloseKey();
-    if (value.isEmpty() || value[0] != FormatVersion)
+    if (value.isEmpty() || value[0] != WidthsFormatVersion)
         return;
     const int records = static_cast<int>((value.size() - 1) / RecordSize);
     for (int i = 0; i < records; ++i) {

@@ -10,7 +10,7 @@
 namespace {
 
 // The text of a file's bytes: by its byte-order mark, else in the system code page.
-QString DecodeText(const QByteArray& bytes)
+QString DecodeImportedText(const QByteArray& bytes)
 {
     if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes)) {
         if (*bom == QStringConverter::Utf8 || *bom == QStringConverter::Utf16LE || *bom == QStringConverter::Utf16BE) {
@@ -74,6 +74,6 @@ std::int32_t ImportFileDialog::LoadLines()
     if (!file.open(QIODevice::ReadOnly))
         throw rtl::EOSError("Cannot open file \"" + fileName.toStdString() + "\". " + file.errorString().toStdString(),
                             static_cast<std::uint64_t>(file.error()));
-    Lines = SplitLines(DecodeText(file.readAll()));
+    Lines = SplitLines(DecodeImportedText(file.readAll()));
     return static_cast<std::int32_t>(Lines.size());
 }

@@ -8,7 +8,7 @@
 #include <chrono>
 
 namespace {
-constexpr int FlameSize = 48;
+constexpr int ProgressFlameSize = 48;
 const QColor BarColour(146, 192, 31);
 const QColor BorderColour(199, 214, 216);
 } // namespace
@@ -26,7 +26,7 @@ void TAnimThread::Execute(QWidget* panel)
 {
     while (!terminated.load()) {
         // Queued with the panel as context: a repaint still queued when the panel goes is dropped.
-        QMetaObject::invokeMethod(panel, [panel] { panel->update(4, 4, FlameSize, FlameSize); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(panel, [panel] { panel->update(4, 4, ProgressFlameSize, ProgressFlameSize); }, Qt::QueuedConnection);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         frame = (frame.load() + 1) % FrameCount;
     }
@@ -156,8 +156,8 @@ void TVuskProgressPanel::paintEvent(QPaintEvent*)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (animation && VuskCore) {
         if (const QImage* flame = VuskCore->GetPngImage(QStringLiteral("FLAME_ANIMATION_48")))
-            painter.drawImage(QRect(4, 4, FlameSize, FlameSize), *flame,
-                              QRect(animation->Frame() * FlameSize, 0, FlameSize, FlameSize));
+            painter.drawImage(QRect(4, 4, ProgressFlameSize, ProgressFlameSize), *flame,
+                              QRect(animation->Frame() * ProgressFlameSize, 0, ProgressFlameSize, ProgressFlameSize));
     }
     QFont captionFont = font();
     captionFont.setPointSize(12);

@@ -1,5 +1,6 @@
 #include "app/explorer/LampForms.h"
 
+#include "app/explorer/ExplorerCodes.h"
 #include "app/explorer/LampFormLists.h"
 #include "app/explorer/LampLayout.h"
 #include "app/explorer/LampValues.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr std::uint16_t DesktopFormType = 6;
-constexpr std::int32_t DesktopViewID = 103;
 constexpr std::uint16_t TableFormType = 0;
 // The lamp forms' own view, which no view registers: opening one shows nothing.
 constexpr std::int32_t LampFormViewID = 101;

@@ -11,6 +11,7 @@
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
 #include "gfx/ResourceImages.h"
+#include "platform/rtl/QtRect.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -41,11 +42,6 @@ void SetGlyph(TBaseNode* node, const char* name, std::int32_t state)
 bool Updating(const TBaseNode* node)
 {
     return node->Tree && node->Tree->IsUpdating();
-}
-
-rtl::TRect ToTRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
 void CollectDeviceNodes(TBaseNode* node, std::vector<TNodeDevice*>& nodes)
@@ -255,7 +251,7 @@ void TNodeCanTerm::DrawExtras(QPainter& canvas, QRect& glyph, QRect& row)
     bool red = true;
     if (count != 0) {
         if (flags & AlarmIconFlag) {
-            DrawAlarmAnimFrame(canvas, this, ToTRect(row));
+            DrawAlarmAnimFrame(canvas, this, rtl::ToTRect(row));
             row.setRight(row.right() - (large ? 26 : 22));
         }
     } else if (const TTerminalAlarmDataItem* summary =
@@ -266,7 +262,7 @@ void TNodeCanTerm::DrawExtras(QPainter& canvas, QRect& glyph, QRect& row)
         red = summary->SubclassCounts.Flag;
     }
     DrawCountBadge(canvas, row.right() + 1, count, large ? 16 : 14, red ? rtl::clRed : rtl::clYellow,
-                   ToTRect(CaptionTextRect(this)));
+                   rtl::ToTRect(CaptionTextRect(this)));
 }
 
 bool TNodeCanTerm::CanDo(std::int32_t action)

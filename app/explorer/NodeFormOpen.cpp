@@ -1,9 +1,10 @@
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/MessageForm.h"
-#include "app/explorer/NodeHost.h"
-#include "app/explorer/NodeRecordClasses.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
+#include "app/explorer/ExplorerCodes.h"
+#include "app/explorer/NodeHost.h"
+#include "app/explorer/NodeRecordClasses.h"
 #include "app/explorer/VuskTreeView.h"
 #include "client/FormsList.h"
 #include "client/VuskClient.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t DesktopViewID = 103;
 constexpr std::int32_t SystemFormKind = 2;
 const QString DefaultFormIDValue = QStringLiteral("DefaultFormID");
 const QString DefaultFormServerIDValue = QStringLiteral("DefaultFormServerID");

@@ -1,13 +1,14 @@
 #include "app/explorer/NodeGlyphs.h"
 
-#include "app/explorer/ExplorerNode.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerNode.h"
 #include "app/explorer/VuskTreeView.h"
 #include "gfx/GdiImages.h"
 #include "gfx/GdiText.h"
 #include "gfx/PngImages.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
+#include "platform/rtl/QtRect.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -31,14 +32,9 @@ QImage* CoreImage(const char* name)
     return VuskCore ? VuskCore->GetPngImage(QString::fromLatin1(name)) : nullptr;
 }
 
-bool LargeItems(const TBaseNode* node)
+bool ShowsLargeGlyphs(const TBaseNode* node)
 {
     return !node->Tree || node->Tree->ItemSize() != 0;
-}
-
-rtl::TRect ToTRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 } // namespace
@@ -68,7 +64,7 @@ void DrawAlarmAnimFrame(QPainter& canvas, TBaseNode* node, const rtl::TRect& rec
 {
     if (!alarmBitmap)
         PrepareAlarmAnimBitmap();
-    const bool large = LargeItems(node);
+    const bool large = ShowsLargeGlyphs(node);
     const int size = large ? 20 : 16;
     const int offset = large ? -22 : -18;
     if (alarmBitmap->modified) {
@@ -86,15 +82,15 @@ void DrawFlameAnimFrame(QPainter& canvas, TBaseNode* node, std::int32_t frame)
     if (!node->Item || !node->Tree)
         return;
     const QRect text = node->Tree->TextRect(node->Item);
-    const bool large = LargeItems(node);
+    const bool large = ShowsLargeGlyphs(node);
     const int size = large ? 20 : 16;
     const QRect glyph(text.left() + (large ? -22 : -18), text.top(), size, size);
     if (node->Image && node->StateNumber != -1 && text.width() > 20) {
         canvas.fillRect(glyph, Qt::white);
-        DrawImageWithAlpha(canvas, node->Image, ToTRect(glyph), 0, 0, 20, 20, 255);
+        DrawImageWithAlpha(canvas, node->Image, rtl::ToTRect(glyph), 0, 0, 20, 20, 255);
     }
     if (const QImage* strip = CoreImage(large ? "FLAME_ANIMATION_20" : "FLAME_ANIMATION_16"))
-        DrawPngImage(strip, frame * size, 0, canvas, ToTRect(glyph), 255);
+        DrawPngImage(strip, frame * size, 0, canvas, rtl::ToTRect(glyph), 255);
 }
 
 void DrawCountBadge(QPainter& canvas, std::int32_t rightLimit, std::int32_t count, std::int32_t size,

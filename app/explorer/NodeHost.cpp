@@ -1,6 +1,7 @@
 #include "app/explorer/NodeHost.h"
 
 #include "app/core/AclPropertiesDialog.h"
+#include "app/explorer/ExplorerCodes.h"
 #include "app/explorer/NodeNodeBase.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/PendingRecords.h"
@@ -17,18 +18,11 @@
 
 namespace {
 
-constexpr std::int32_t SiteKind = 8;
 constexpr std::int32_t ServerKind = 1;
 constexpr std::int32_t SectionKind = 20;
 constexpr std::int32_t ReportsKind = 21;
-constexpr std::int32_t ClosedState = 120;
-constexpr std::int32_t OpenState = 140;
-constexpr std::int32_t FolderClosedState = 160;
-constexpr std::int32_t FolderOpenState = 180;
-constexpr std::int32_t NewFolderTextID = 2019;
 constexpr std::int32_t WriteLevel = 10;
 constexpr std::int32_t ArrangeLevel = 20;
-constexpr int ChangeRight = 2;
 constexpr std::uint32_t AclViewersGroup = 2000000021;
 constexpr sys::WParam HostObjectKind = 4;
 const QString StructureProperty = QStringLiteral("Structure");

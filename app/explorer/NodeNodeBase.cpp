@@ -1,6 +1,7 @@
 #include "app/explorer/NodeNodeBase.h"
 
 #include "app/core/AclPropertiesDialog.h"
+#include "app/explorer/ExplorerCodes.h"
 #include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/NodeHost.h"
 #include "app/explorer/NodeRecordClasses.h"
@@ -20,7 +21,6 @@ constexpr std::int32_t LockTextID = 2037;
 constexpr std::int32_t QuestionState = 380;
 constexpr int AclListsFeature = 1;
 constexpr std::int32_t LockLevel = 20;
-constexpr int ChangeRight = 2;
 constexpr sys::WParam NodeObjectKind = 2;
 const QString LockedProperty = QStringLiteral("Locked");
 
@@ -33,7 +33,7 @@ TNodeHost* HostOfParent(TBaseNode* parent)
     return nullptr;
 }
 
-TNodesList* NodesOf(TVuskClient* session)
+TNodesList* SessionNodes(TVuskClient* session)
 {
     return session && session->Tables ? session->Tables->Nodes.get() : nullptr;
 }
@@ -79,7 +79,7 @@ TVuskClient* TNodeNodeBase::GetHostSession() const
 
 TNodeRecord* TNodeNodeBase::FindRecord() const
 {
-    TNodesList* nodes = NodesOf(GetHostSession());
+    TNodesList* nodes = SessionNodes(GetHostSession());
     return nodes ? nodes->FindByID(ID) : nullptr;
 }
 
@@ -215,14 +215,14 @@ void TNodeNodeBase::PostChanges()
     if (!record || !Parent || Parent->Notify(IsStoredCode, this, 0, 0) == 0)
         return;
     record->SetParentID(static_cast<std::uint32_t>(Parent->ID));
-    NodesOf(GetHostSession())->UpdateRecord(record);
+    SessionNodes(GetHostSession())->UpdateRecord(record);
 }
 
 bool TNodeNodeBase::CreateNew()
 {
     if (!Parent || Parent->Notify(IsStoredCode, this, 0, 0) == 0)
         return false;
-    TNodesList* nodes = NodesOf(GetHostSession());
+    TNodesList* nodes = SessionNodes(GetHostSession());
     if (!nodes)
         return false;
     auto record = std::make_unique<TNodeRecord>();
@@ -264,7 +264,7 @@ void TNodeNodeBase::RenameRecord(TBaseNode*, QString& text)
     if (!record)
         return;
     record->SetName(text);
-    if (!NodesOf(GetHostSession())->UpdateRecord(record)) {
+    if (!SessionNodes(GetHostSession())->UpdateRecord(record)) {
         record->Name = Caption;
         text = Caption;
     }

@@ -4,9 +4,10 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/MessageForm.h"
 #include "app/core/ModalViews.h"
-#include "app/explorer/NodeHost.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerCodes.h"
+#include "app/explorer/NodeHost.h"
 #include "app/explorer/VuskTreeView.h"
 #include "client/FormsList.h"
 #include "client/NodesList.h"
@@ -18,30 +19,22 @@
 
 namespace {
 
-constexpr std::int32_t FolderClosedState = 160;
-constexpr std::int32_t FolderOpenState = 180;
 constexpr std::int32_t ReportState = 480;
-constexpr std::int32_t NewFolderTextID = 2019;
 constexpr std::int32_t ConfirmTextID = 10113;
 constexpr std::int32_t DeleteFolderTextID = 2034;
 constexpr std::int32_t DeleteFormTreeTextID = 2035;
 constexpr std::int32_t DeleteFormTextID = 2023;
 
 // The wizard host and its pages.
-constexpr std::int32_t WizardHostViewID = 3;
 constexpr std::int32_t NewReportPageViewID = 6;
 constexpr std::int32_t NewFormPageViewID = 10;
 constexpr std::int32_t ReportPageViewID = 11;
 constexpr std::int32_t ExportDefPageViewID = 12;
-constexpr unsigned WizardPageMessage = sys::WM_APP + 414;
 constexpr unsigned PageControlMessage = sys::WM_APP + 421;
 constexpr sys::WParam EditRecord = 0;
 constexpr sys::WParam NewDefinition = 1;
 constexpr sys::WParam NewNodeRecordCode = 3;
-constexpr int WizardFinished = 1;
-constexpr int WizardStored = 6;
 
-constexpr std::uint8_t FormRemovedCode = 6;
 constexpr std::uint8_t ApplicationChannel = 1;
 
 // The question with the caption in place of its "%s1" (first occurrence only).

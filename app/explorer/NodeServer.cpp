@@ -4,12 +4,13 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageForm.h"
 #include "app/core/ModalViews.h"
-#include "app/explorer/NodeGlyphs.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerCodes.h"
+#include "app/explorer/NodeGlyphs.h"
 #include "app/explorer/VuskTreeView.h"
-#include "client/ClientAlarmsEx.h"
 #include "client/BaseDeviceData.h"
+#include "client/ClientAlarmsEx.h"
 #include "client/ExBaseDevice.h"
 #include "client/NodesList.h"
 #include "client/SessionUnitServices.h"
@@ -35,17 +36,12 @@ IServerContentBuilder* contentBuilder = nullptr;
 
 constexpr std::int32_t NewConnectionTextID = 2003;
 constexpr std::uint32_t ShowAclIdGroup = 2000000021;
-constexpr std::int32_t TerminalKind = 50;
 // The main window's active connection: wParam the session, lParam 1 when it goes.
 constexpr unsigned ActiveConnectionMessage = sys::WM_APP + 410;
 constexpr unsigned PropertiesPageMessage = sys::WM_APP + 415;
-constexpr unsigned WizardPageMessage = sys::WM_APP + 414;
 constexpr std::int32_t PropertiesViewID = 17;
 constexpr std::int32_t ServerPanelViewID = 40;
-constexpr std::int32_t WizardHostViewID = 3;
 constexpr std::int32_t NewServerPageViewID = 2;
-constexpr int WizardFinished = 1;
-constexpr int WizardStored = 6;
 
 } // namespace
 

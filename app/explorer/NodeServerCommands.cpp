@@ -3,10 +3,11 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageForm.h"
 #include "app/core/ModalViews.h"
-#include "app/explorer/NodeCanTerm.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerCodes.h"
+#include "app/explorer/NodeCanTerm.h"
 #include "app/explorer/VuskTreeView.h"
 #include "client/ClientAlarmsEx.h"
 #include "client/ClientLoggingEx.h"
@@ -30,16 +31,10 @@
 
 namespace {
 
-constexpr unsigned SelectionMessage = sys::WM_APP + 402;
 constexpr unsigned PageMessage = sys::WM_APP + 415;
-constexpr unsigned WizardPageMessage = sys::WM_APP + 414;
-constexpr std::int32_t SiteKind = 8;
-constexpr std::int32_t TerminalKind = 50;
-constexpr std::int32_t LampApplicationType = 21;
 constexpr std::uint8_t DisconnectedCode = 5;
 constexpr std::uint8_t FilteredCode = 6;
 constexpr std::uint8_t RightsChangedCode = 2;
-constexpr std::uint8_t FormRemovedCode = 6;
 constexpr std::int32_t RefreshCode = 100;
 
 std::int32_t CaptionTextOf(const QAction* item)
@@ -198,7 +193,7 @@ void TNodeServer::ShowSystemSetup(QAction*)
         return;
     if (Item)
         Item->setExpanded(true);
-    SendFormMessage(view, SelectionMessage, 200, reinterpret_cast<sys::LParam>(static_cast<TBaseNode*>(this)));
+    SendFormMessage(view, WM_EXPLORER_REQUEST, 200, reinterpret_cast<sys::LParam>(static_cast<TBaseNode*>(this)));
     BringViewToFront(view);
 }
 

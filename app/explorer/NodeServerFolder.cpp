@@ -1,27 +1,14 @@
 #include "app/explorer/NodeServerFolder.h"
 
+#include "app/core/SettingsRegistry.h"
+#include "app/explorer/ExplorerCodes.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/ServerRegistryValues.h"
-#include "app/core/SettingsRegistry.h"
 #include "app/explorer/VuskTreeView.h"
 #include "gfx/ResourceImages.h"
 #include "platform/rtl/Utf8AnsiText.h"
 
 #include <optional>
-
-namespace {
-
-constexpr std::int32_t NewFolderTextID = 2019;
-constexpr std::int32_t ClosedState = 120;
-constexpr std::int32_t OpenState = 140;
-
-const QString& ExplorerKey()
-{
-    static const QString key = QStringLiteral("Explorer");
-    return key;
-}
-
-} // namespace
 
 TNodeServerFolder::TNodeServerFolder(TBaseNode* parent) : TBaseNode(parent)
 {

@@ -1,12 +1,13 @@
 #include "app/explorer/NodeSite.h"
 
 #include "app/core/AclPropertiesDialog.h"
-#include "app/explorer/ExplorerSearches.h"
 #include "app/core/MessageForm.h"
 #include "app/core/ModalViews.h"
+#include "app/core/ViewRegistry.h"
+#include "app/explorer/ExplorerCodes.h"
+#include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/NodeGlyphs.h"
 #include "app/explorer/NodeServer.h"
-#include "app/core/ViewRegistry.h"
 #include "app/explorer/VuskTreeView.h"
 #include "client/BaseDeviceData.h"
 #include "client/ClientAlarmsEx.h"
@@ -17,13 +18,13 @@
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
 #include "gfx/ResourceImages.h"
+#include "platform/rtl/QtRect.h"
 
 #include <QAction>
 #include <QTreeWidgetItem>
 
 namespace {
 
-constexpr std::int32_t NewFolderTextID = 2019;
 constexpr std::int32_t SystemSetupTextID = 2032;
 constexpr std::int32_t SiteState = 160;
 constexpr std::int32_t HostGroupKind = 20;
@@ -33,7 +34,6 @@ constexpr std::int32_t SystemSetupLevel = 30;
 constexpr std::int32_t BadgeAlarmLevel = 6;
 constexpr std::int32_t SecondCountLevel = 20;
 constexpr std::int32_t SystemSetupViewID = 18;
-constexpr unsigned SelectionMessage = sys::WM_APP + 402;
 constexpr sys::WParam SelectionParam = 200;
 constexpr sys::WParam SiteObjectKind = 3;
 
@@ -46,11 +46,6 @@ TVuskClient* SessionAbove(TBaseNode* node)
 bool IsActiveAlarmState(std::uint8_t state)
 {
     return state == 2 || state == TAlarmItem::StateOldActive;
-}
-
-rtl::TRect ToTRect(const QRect& r)
-{
-    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
 } // namespace
@@ -164,7 +159,7 @@ void TNodeSite::DrawExtras(QPainter& canvas, QRect&, QRect& row)
     const std::int32_t count = BadgeCount(red);
     const bool large = Tree->ItemSize() != 0;
     DrawCountBadge(canvas, row.right() + 1, count, large ? 16 : 14, red ? rtl::clRed : rtl::clYellow,
-                   ToTRect(CaptionTextRect(this)));
+                   rtl::ToTRect(CaptionTextRect(this)));
 }
 
 std::int32_t TNodeSite::Notify(std::int32_t code, TBaseNode* subject, std::int32_t param, std::int32_t direction)
@@ -197,7 +192,7 @@ void TNodeSite::ExecuteSystemSetup(QAction*)
         return;
     if (Item)
         Item->setExpanded(true);
-    SendFormMessage(view, SelectionMessage, SelectionParam, reinterpret_cast<sys::LParam>(static_cast<TBaseNode*>(this)));
+    SendFormMessage(view, WM_EXPLORER_REQUEST, SelectionParam, reinterpret_cast<sys::LParam>(static_cast<TBaseNode*>(this)));
     BringViewToFront(view);
 }
 

@@ -1,5 +1,6 @@
 #include "app/explorer/ServerContent.h"
 
+#include "app/explorer/ExplorerCodes.h"
 #include "app/explorer/LampForms.h"
 #include "app/explorer/LampLayout.h"
 #include "app/explorer/NodeHost.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t LampApplicationType = 21;
 constexpr std::int32_t FirstSite = 1;
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "app/explorer/VuskTreeView.h"
 
-#include "app/explorer/ExplorerItem.h"
-#include "app/explorer/ExplorerItemDelegate.h"
-#include "app/explorer/ExplorerStructure.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageForm.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerCodes.h"
+#include "app/explorer/ExplorerItem.h"
+#include "app/explorer/ExplorerItemDelegate.h"
+#include "app/explorer/ExplorerStructure.h"
 #include "platform/sys/Registry.h"
 
 #include <QApplication>
@@ -19,12 +20,10 @@
 
 namespace {
 
-constexpr unsigned WM_EXPLORER_REQUEST = sys::WM_APP + 402;
 constexpr int AnimationInterval = 50;
 constexpr std::int32_t TasksTextID = 2007;
 constexpr std::int32_t TasksGroupIndex = 99;
 
-const QString ExplorerKey = QStringLiteral("Explorer");
 const QString StructureValueName = QStringLiteral("TreeStructure");
 const QString OlderStructureValueName = QStringLiteral("Structure");
 
@@ -85,7 +84,7 @@ void TVuskTreeView::ApplyItemSize(std::int32_t size)
 void TVuskTreeView::ReadItemSize()
 {
     TBrakvelRegistry* registry = GetSettingsRegistry();
-    if (!OpenGeneralSettingsKey(registry, ExplorerKey, false))
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey(), false))
         return;
     rtl::Variant value;
     const QString* text = ReadRegistryValue(registry, QStringLiteral("ItemsSize"), value) ? value.TryGet<QString>() : nullptr;
@@ -98,7 +97,7 @@ void TVuskTreeView::ToggleItemSize()
 {
     ApplyItemSize(itemSize == 1 ? 0 : 1);
     TBrakvelRegistry* registry = GetSettingsRegistry();
-    if (!OpenGeneralSettingsKey(registry, ExplorerKey, true))
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey(), true))
         return;
     try {
         registry->WriteString(QStringLiteral("ItemsSize"), itemSize == 1 ? QStringLiteral("big") : QStringLiteral("small"));
@@ -503,7 +502,7 @@ void TVuskTreeView::SaveStructure()
         return;
     const QByteArray value = StructureValue(root);
     TBrakvelRegistry* registry = GetSettingsRegistry();
-    if (!OpenGeneralSettingsKey(registry, ExplorerKey, true))
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey(), true))
         return;
     try {
         registry->WriteBinaryData(StructureValueName, value);
@@ -516,7 +515,7 @@ void TVuskTreeView::SaveStructure()
 void TVuskTreeView::LoadStructure()
 {
     TBrakvelRegistry* registry = GetSettingsRegistry();
-    if (!OpenGeneralSettingsKey(registry, ExplorerKey, true))
+    if (!OpenGeneralSettingsKey(registry, ExplorerKey(), true))
         return;
     struct TKeyCloser {
         TBrakvelRegistry* registry;
@@ -542,7 +541,7 @@ void TVuskTreeView::LoadStructure()
         RestoreOlderStructure(root, older);
     }
     SaveStructure();
-    if (OpenGeneralSettingsKey(registry, ExplorerKey, true))
+    if (OpenGeneralSettingsKey(registry, ExplorerKey(), true))
         registry->DeleteValue(OlderStructureValueName);
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageForm.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerCodes.h"
 #include "gfx/DrawFunctions.h"
 #include "platform/ui/Canvas.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned WM_EXPLORER_REQUEST = sys::WM_APP + 402;
 constexpr std::uintptr_t AddCommandsParam = 210;
 
 QAction* Separator(QMenu* menu, int groupIndex)

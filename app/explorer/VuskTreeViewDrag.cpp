@@ -5,6 +5,7 @@
 #include "foundation/BrakvelTimers.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {

@@ -1,12 +1,13 @@
 #include "app/mainwindow/MainForm.h"
 
+#include "app/core/ComponentTranslation.h"
 #include "app/core/CoreGlobals.h"
-#include "app/explorer/ExplorerSearches.h"
-#include "app/mainwindow/MainPanelEvents.h"
-#include "app/explorer/NodeServer.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainPanelEvents.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskSimpleMenu.h"
@@ -38,11 +39,6 @@ namespace {
 
 constexpr int ExplorerWidth = 153;
 constexpr int ConfigPanelWidth = 204;
-
-void SetTag(QObject* object, int textId)
-{
-    object->setProperty("Tag", textId);
-}
 
 } // namespace
 
@@ -189,10 +185,10 @@ void TfrmMain::BuildMenus()
     mnuAnimation->setCheckable(true);
     mnuWindow = TntMainMenu1->addMenu(QString());
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
-    SetTag(mnuWindow->menuAction(), 107);
+    SetComponentTag(mnuWindow->menuAction(), 107);
     actWindowCloseAll = new QAction(this);
     actWindowCloseAll->setObjectName(QStringLiteral("actWindowCloseAll"));
-    SetTag(actWindowCloseAll, 114);
+    SetComponentTag(actWindowCloseAll, 114);
     connect(actWindowCloseAll, &QAction::triggered, this, [this] { actWindowCloseAllExecute(); });
     WindowCascade1 = new QAction(this);
     connect(WindowCascade1, &QAction::triggered, MdiArea, &QMdiArea::cascadeSubWindows);
@@ -207,10 +203,10 @@ void TfrmMain::BuildMenus()
     connect(mnuWindow, &QMenu::aboutToShow, this, [this] { actWindowCloseAllUpdate(); });
     mnuDatabase = TntMainMenu1->addMenu(QString());
     mnuDatabase->setObjectName(QStringLiteral("mnuDatabase"));
-    SetTag(mnuDatabase->menuAction(), 99764);
+    SetComponentTag(mnuDatabase->menuAction(), 99764);
     Applicatiesetup2 = mnuDatabase->addAction(QString());
     Applicatiesetup2->setObjectName(QStringLiteral("Applicatiesetup2"));
-    SetTag(Applicatiesetup2, 137);
+    SetComponentTag(Applicatiesetup2, 137);
     connect(Applicatiesetup2, &QAction::triggered, this, [this] { Applicatiesetup2Click(); });
     BuildUserMenu();
     BuildFileMenu();

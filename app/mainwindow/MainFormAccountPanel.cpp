@@ -2,17 +2,18 @@
 // the pincode of the user logged in on the active connection, stored on that user's server.
 #include "app/mainwindow/MainForm.h"
 
-#include "app/mainwindow/AccountLockFlags.h"
-#include "app/mainwindow/AdministratorFlag.h"
-#include "app/explorer/ExplorerSearches.h"
 #include "app/core/HostedPanel.h"
-#include "app/mainwindow/KeyWatcher.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
-#include "app/explorer/NodeServer.h"
-#include "app/mainwindow/TaggedControls.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/AccountLockFlags.h"
+#include "app/mainwindow/AdministratorFlag.h"
+#include "app/mainwindow/KeyWatcher.h"
+#include "app/mainwindow/MainFormCodes.h"
+#include "app/mainwindow/TaggedControls.h"
 #include "client/VuskClient.h"
 #include "controls/VuskEdit.h"
 #include "protocol/ScadaClientUsers.h"
@@ -27,11 +28,9 @@ namespace {
 
 const QColor InvalidColor(255, 128, 128);
 const QString UnchangedPincode = QStringLiteral("****");
-constexpr int PincodeLength = 4;
 constexpr int MaxMinutes = 59;
 constexpr int AutoLockMinutes = 10;
 constexpr int AutoLogoffMinutes = 15;
-constexpr int AccountSettingsFeature = 4;
 constexpr int ImportLevel = 20;
 
 void MarkEdit(QLineEdit* edit, bool valid)

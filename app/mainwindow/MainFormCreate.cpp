@@ -6,19 +6,20 @@
 #include "app/core/LoginPanel.h"
 #include "app/core/MainSettings.h"
 #include "app/core/MessageDialogs.h"
-#include "app/explorer/ServerList.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
-#include "app/explorer/VuskTreeView.h"
 #include "app/core/XmlSettings.h"
+#include "app/explorer/ServerList.h"
+#include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
+#include "foundation/BrakvelTimers.h"
 #include "foundation/CryptedValue.h"
 #include "foundation/GlobalDataList.h"
 #include "foundation/SmallLookups.h"
-#include "foundation/BrakvelTimers.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
 #include "localdb/DefUnit.h"
@@ -52,11 +53,9 @@ QString VersionLabel;
 
 namespace {
 
-constexpr std::int32_t MainFormID = 1;
 constexpr int MinimumTreeWidth = 64;
 constexpr int DefaultTreeWidth = 153;
 constexpr int SearchPlaceholderText = 202;
-constexpr int DashboardViewID = 5;
 constexpr std::int32_t DamagedSettingsText = 99500;
 constexpr std::int32_t DamagedDefinitionsText = 99501;
 constexpr std::uint32_t IdleCheckInterval = 60000;

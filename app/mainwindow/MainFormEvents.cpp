@@ -1,10 +1,11 @@
 #include "app/mainwindow/MainForm.h"
 
+#include "app/core/UserSettings.h"
 #include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/ServerList.h"
-#include "app/core/UserSettings.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t FormNodeKind = 10;
-constexpr std::int32_t DesktopViewID = 103;
 constexpr std::uint8_t ApplicationChannel = 1;
 constexpr std::uint8_t ServerChannel = 2;
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int SlideStep = 10;
+constexpr int ExplorerSlideStep = 10;
 constexpr int SlideInterval = 10;
 constexpr int SearchControlsMinWidth = 50;
 constexpr rtl::TColor SplitterColour = 0xC7D6D8;
@@ -162,9 +162,9 @@ void TfrmMain::WindowShowDirectoryExecute()
 {
     if (FExplorerShown) {
         FExplorerWidth = PanelExplorer->width();
-        StartExplorerSlide(-SlideStep);
+        StartExplorerSlide(-ExplorerSlideStep);
     } else {
-        StartExplorerSlide(SlideStep);
+        StartExplorerSlide(ExplorerSlideStep);
     }
 }
 

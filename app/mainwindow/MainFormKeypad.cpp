@@ -3,6 +3,7 @@
 
 #include "app/mainwindow/KeyWatcher.h"
 #include "app/mainwindow/KeypadKey.h"
+#include "app/mainwindow/MainFormCodes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int PincodeLength = 4;
 // Digits beyond these only grow the number; the value stays within 32 bits.
 constexpr int MaxKeypadDigits = 10;
 constexpr int KeysLeft = 30;

@@ -10,6 +10,7 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "foundation/CryptedValue.h"
@@ -29,13 +30,9 @@ namespace {
 
 constexpr int CountdownTimer = 4;
 constexpr int SlideTimer = 2;
-constexpr int DashboardViewID = 5;
 constexpr unsigned DashboardLockMessage = sys::WM_APP + 418;
-constexpr int PincodeFeature = 3;
-constexpr int PincodeLength = 4;
 constexpr int ReopenedPanelNarrowerThan = 100;
 constexpr int ConfigPanelSlideStep = 20;
-constexpr std::int32_t MainFormSettings = 1;
 constexpr int LockLabelPixelSize = 49;
 constexpr int LockLabelMinPixelSize = 12;
 

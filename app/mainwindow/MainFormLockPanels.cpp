@@ -2,6 +2,8 @@
 // panel's frame and the lock commands of the user menus.
 #include "app/mainwindow/MainForm.h"
 
+#include "app/core/ComponentTranslation.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,11 +15,6 @@ namespace {
 
 constexpr QColor UnlockBackground(119, 114, 99);
 constexpr QColor LockedLabelColour(228, 228, 228);
-
-void SetTag(QObject* object, int textId)
-{
-    object->setProperty("Tag", textId);
-}
 
 void Name(QObject* object, const char* name)
 {
@@ -37,7 +34,7 @@ QLabel* PlacedLabel(QWidget* parent, const char* name, int textId, int x, int y)
     auto* label = new QLabel(parent);
     Name(label, name);
     if (textId != 0)
-        SetTag(label, textId);
+        SetComponentTag(label, textId);
     label->move(x, y);
     return label;
 }
@@ -63,7 +60,7 @@ void TfrmMain::BuildLockPanels()
         Fill(panel, Qt::white);
         auto* label = new QLabel(panel);
         label->setObjectName(QStringLiteral("labIsLocked%1").arg(i + 1));
-        SetTag(label, 163);
+        SetComponentTag(label, 163);
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(0, 0, 374, 58);
         QFont font(QStringLiteral("MS Sans Serif"));
@@ -99,7 +96,7 @@ void TfrmMain::BuildLockPanels()
     ProgressPrepLock->setTextVisible(false);
     btnPrepLockOk = new QPushButton(panPrepLockInner);
     Name(btnPrepLockOk, "btnPrepLockOk");
-    SetTag(btnPrepLockOk, 177);
+    SetComponentTag(btnPrepLockOk, 177);
     btnPrepLockOk->setGeometry(96, 52, 121, 25);
     connect(btnPrepLockOk, &QPushButton::clicked, this, [this] { btnPrepLockOkClick(); });
     panPrepLock->hide();
@@ -132,14 +129,14 @@ void TfrmMain::BuildUserMenu()
 {
     mnuUser = TntMainMenu1->addMenu(QString());
     Name(mnuUser, "mnuUser");
-    SetTag(mnuUser->menuAction(), 125);
+    SetComponentTag(mnuUser->menuAction(), 125);
     mnuUserLock = mnuUser->addAction(QString());
     Name(mnuUserLock, "mnuUserLock");
-    SetTag(mnuUserLock, 145);
+    SetComponentTag(mnuUserLock, 145);
     connect(mnuUserLock, &QAction::triggered, this, [this] { mnuToggleLockClick(); });
     // The user-name menu places this item; it lives as long as the window.
     mnuLock = new QAction(this);
     Name(mnuLock, "mnuLock");
-    SetTag(mnuLock, 145);
+    SetComponentTag(mnuLock, 145);
     connect(mnuLock, &QAction::triggered, this, [this] { mnuToggleLockClick(); });
 }

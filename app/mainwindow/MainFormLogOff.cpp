@@ -8,6 +8,7 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/UsersList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int LogOffRight = 1;
-constexpr int MessagesTab = 2;
 constexpr sys::WParam NewMessageToUser = 56;
 
 std::int32_t TagOf(const QAction* item)

@@ -4,13 +4,14 @@
 #include "app/mainwindow/MainForm.h"
 
 #include "app/core/EventChannels.h"
-#include "app/explorer/ExplorerNode.h"
-#include "app/explorer/ExplorerSearches.h"
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageForm.h"
-#include "app/explorer/NodeServer.h"
 #include "app/core/UserSettings.h"
+#include "app/explorer/ExplorerNode.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "foundation/CryptedValue.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int AccountSettingsFeature = 4;
-constexpr int ServerManagedLevels = 1001;
 constexpr int FixedItemCount = 5;
 constexpr int PopupTopOffset = 108;
 // The right end of an operator entry that logs the operator off.

@@ -3,13 +3,14 @@
 #include "app/mainwindow/MainForm.h"
 
 #include "app/core/EnvironmentChecks.h"
-#include "app/explorer/ExplorerNode.h"
-#include "app/explorer/NodeServer.h"
 #include "app/core/PrintEngine.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerNode.h"
+#include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "gfx/PngImages.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr std::int32_t AlarmsViewID = 21;
-constexpr std::int32_t MessagesViewID = 25;
-constexpr int AlarmRight = 0;
 constexpr unsigned ViewCoveredOrShown = sys::WM_APP + 516;
 constexpr unsigned SetFormClientMessage = sys::WM_APP + 407;
 constexpr std::int32_t FileMenuTextID = 3680;

@@ -1,12 +1,13 @@
 #include "app/mainwindow/MainForm.h"
 
-#include "app/explorer/ExplorerSearches.h"
 #include "app/core/LoginPanel.h"
-#include "app/explorer/NodeServer.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "platform/rtl/DateTime.h"
 
@@ -19,9 +20,7 @@ constexpr unsigned App(unsigned n)
     return sys::WM_APP + n;
 }
 
-constexpr int PopupError = 3;
 constexpr std::int32_t SilentFailureCode = 100;
-constexpr std::int32_t DesktopViewID = 103;
 
 } // namespace
 

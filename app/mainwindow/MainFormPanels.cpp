@@ -7,6 +7,7 @@
 #include "app/core/MessageForm.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "controls/VuskStatusBar.h"
 #include "platform/sys/TickCount.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int OnlinePanel = 6;
-constexpr std::int32_t DashboardViewID = 5;
 constexpr std::int32_t OfflineText = 191;
 constexpr std::int32_t PasswordNotCheckedText = 15440;
 constexpr std::int32_t PasswordNotCheckedHint = 15441;

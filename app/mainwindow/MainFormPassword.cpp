@@ -7,6 +7,7 @@
 #include "app/core/ModalHost.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "protocol/ScadaClientUsers.h"
 
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int PopupWarning = 2;
-constexpr int PopupError = 3;
 constexpr int MinimumPasswordLength = 8;
 constexpr int RowHeight = 48;
 

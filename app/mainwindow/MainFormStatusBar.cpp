@@ -2,6 +2,7 @@
 // version), the chat notice above it and the one-line menu's click.
 #include "app/mainwindow/MainForm.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainFormCodes.h"
 
 #include "app/core/LanguagesList.h"
 #include "app/core/LoginPanel.h"
@@ -49,7 +50,6 @@ bool InDamagedPart(const QPainter& painter, const rtl::TRect& r)
 }
 constexpr int StatusBarHeight = 22;
 constexpr int ChatFeature = 2;
-constexpr int AlarmRight = 0;
 
 struct TPanelDesign {
     int Width;

@@ -1,13 +1,14 @@
 #include "app/mainwindow/MainForm.h"
 
 #include "app/core/EventChannels.h"
-#include "app/explorer/ExplorerSearches.h"
-#include "app/explorer/NodeCanTerm.h"
-#include "app/explorer/NodeServer.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeCanTerm.h"
+#include "app/explorer/NodeServer.h"
 #include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-constexpr std::int32_t FormNodeKind = 10;
-constexpr std::int32_t AlarmsViewID = 21;
-constexpr std::int32_t MessagesViewID = 25;
 constexpr int AlarmsTab = 1;
-constexpr int MessagesTab = 2;
 constexpr int MessagesFeature = 2;
 constexpr std::uint8_t HintsSwitchedCode = 5;
 

@@ -2,12 +2,13 @@
 // itself with its wait animation and follow-up, and the idle lock.
 #include "app/mainwindow/MainForm.h"
 
-#include "app/mainwindow/AccountLockFlags.h"
 #include "app/core/ActiveModalHost.h"
-#include "app/mainwindow/AdministratorFlag.h"
 #include "app/core/CoreImages.h"
 #include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
+#include "app/mainwindow/AccountLockFlags.h"
+#include "app/mainwindow/AdministratorFlag.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
 #include "protocol/ScadaClientUsers.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int PincodeFeature = 3;
 constexpr int WaitAnimationTimer = 12;
 constexpr int NoServerForUnlockText = 206;
 constexpr int HostHintText = 15203;

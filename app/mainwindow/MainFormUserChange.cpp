@@ -2,20 +2,21 @@
 // active view's menus, and the user display (name, level, location edits).
 #include "app/mainwindow/MainForm.h"
 
-#include "app/mainwindow/AccountLockFlags.h"
 #include "app/core/CoreGlobals.h"
 #include "app/core/EventChannels.h"
-#include "app/explorer/ExplorerSearches.h"
 #include "app/core/LoginPanel.h"
 #include "app/core/MessageDialogs.h"
-#include "app/explorer/NodeServer.h"
 #include "app/core/SettingsRegistry.h"
-#include "app/mainwindow/SimpleMenuEntries.h"
-#include "app/mainwindow/UserLevelText.h"
 #include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
-#include "app/explorer/VuskTreeView.h"
 #include "app/core/XmlSettings.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeServer.h"
+#include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/AccountLockFlags.h"
+#include "app/mainwindow/MainFormCodes.h"
+#include "app/mainwindow/SimpleMenuEntries.h"
+#include "app/mainwindow/UserLevelText.h"
 #include "client/VuskClient.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
@@ -35,7 +36,6 @@
 namespace {
 
 constexpr std::int32_t SiteNodeKind = 8;
-constexpr std::int32_t MainFormSettings = 1;
 constexpr int LevelPanel = 3;
 constexpr int ServerLevelsFeature = 1001;
 constexpr std::int32_t EditableLocationLevel = 19;

@@ -4,8 +4,9 @@
 
 #include "app/core/EventChannels.h"
 #include "app/core/MenuOwnerDraw.h"
-#include "app/mainwindow/StationPasswords.h"
 #include "app/core/UserSettings.h"
+#include "app/mainwindow/MainFormCodes.h"
+#include "app/mainwindow/StationPasswords.h"
 #include "client/VuskClient.h"
 #include "gfx/DrawFunctions.h"
 #include "platform/ui/Canvas.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int ServerManagedLevels = 1001;
 constexpr int LevelChangedCode = 2;
 constexpr std::uint32_t LevelTimerInterval = 30000;
 constexpr std::uint32_t ManagementTimerInterval = 500;

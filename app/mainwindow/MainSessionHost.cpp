@@ -3,24 +3,23 @@
 #include "app/core/CoreGlobals.h"
 #include "app/core/EventChannels.h"
 #include "app/core/LoginPanel.h"
-#include "app/mainwindow/MainForm.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ValueUtilities.h"
 #include "app/core/VuskCore.h"
 #include "app/core/XmlSettings.h"
+#include "app/mainwindow/MainForm.h"
+#include "app/mainwindow/MainFormCodes.h"
 #include "client/VuskClient.h"
-#include "protocol/ScadaClientUsers.h"
 #include "controls/VuskEdit.h"
 #include "foundation/CryptedValue.h"
 #include "platform/sys/MainForm.h"
+#include "protocol/ScadaClientUsers.h"
 
 #include <QCheckBox>
 
 namespace {
-
-constexpr std::int32_t MainFormID = 1;
 
 sys::HKEY RootOf(int root)
 {

@@ -5,8 +5,8 @@
 #include "app/core/GridColumnWidths.h"
 #include "app/core/HostedPanel.h"
 #include "app/core/LanguagesList.h"
-#include "app/core/MenuOwnerDraw.h"
 #include "app/core/MainWindowLink.h"
+#include "app/core/MenuOwnerDraw.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
@@ -20,9 +20,11 @@
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "defeditor/form/AnchoredChildren.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/AppSetupGridColumns.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/EmptyGridList.h"
+#include "defeditor/form/PicturePreviews.h"
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
@@ -33,13 +35,12 @@
 #include "defeditor/model/EnumUsagesInfoList.h"
 #include "defeditor/model/FlashBanksInfoList.h"
 #include "defeditor/model/GroupSelectorInfoList.h"
-#include "defeditor/form/PicturePreviews.h"
 #include "defeditor/model/NamedRefsInfoList.h"
 #include "defeditor/model/ParCodesInfoList.h"
 #include "defeditor/model/ParsInfoList.h"
 #include "defeditor/model/QuantitySelectorList.h"
-#include "defeditor/model/TypoList.h"
 #include "defeditor/model/QuantsInfoList.h"
+#include "defeditor/model/TypoList.h"
 #include "defeditor/model/UnitsInfoList.h"
 #include "gfx/ResourceImages.h"
 #include "localdb/SysDB.h"
@@ -68,7 +69,6 @@ constexpr unsigned WM_EXPLORER_NOTICE = sys::WM_APP + 402;
 constexpr sys::WParam ActivatedShown = 50;
 constexpr sys::WParam NodeSelected = 200;
 constexpr unsigned WM_VIEW_COVERED_OR_SHOWN = sys::WM_APP + 516;
-constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
 constexpr unsigned WM_EXPLORER_ROOT = sys::WM_APP + 416;
 constexpr std::int32_t GroupsViewID = 11;
 constexpr std::uint32_t ShapeColor = 0xC7D6D8;
@@ -231,7 +231,6 @@ void TfrmAppSetup::FocusAppGroupsGrid()
 {
     grdAppGroups->setFocus();
 }
-
 
 void TfrmAppSetup::BuildMenus()
 {

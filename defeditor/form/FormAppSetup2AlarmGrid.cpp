@@ -2,14 +2,15 @@
 // edited and what their lists offer, and dragging an alarm onto another application's alarms.
 #include "defeditor/form/FormAppSetup2.h"
 
-#include "defeditor/form/TypedNumber.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/GridDragSource.h"
+#include "defeditor/form/TypedNumber.h"
 #include "defeditor/form/VersionRangeItems.h"
 #include "defeditor/model/AlarmsInfoDragObject.h"
 #include "defeditor/model/AlarmsInfoList.h"
@@ -34,11 +35,8 @@
 namespace {
 
 constexpr rtl::TColor GreyText = 0x808080;
-constexpr std::uint32_t OpenEnd = 0xFFFFFFFFu;
 constexpr int LevelColumn = 3;
 constexpr int LevelNameCount = 4;
-constexpr int VersionStartColumn = 113;
-constexpr int VersionEndColumn = 114;
 
 // Slot k of language column base + k; -1 outside.
 int SlotOf(int columnID, int base)

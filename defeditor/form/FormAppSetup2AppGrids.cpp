@@ -2,13 +2,14 @@
 // grid, and the version lists their cells drop down.
 #include "defeditor/form/FormAppSetup2.h"
 
-#include "defeditor/form/TypedNumber.h"
 #include "app/core/CoreFormatting.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
 #include "defeditor/form/AppGroupOwner.h"
+#include "defeditor/form/AppSetupCodes.h"
+#include "defeditor/form/TypedNumber.h"
 #include "defeditor/form/VersionRangeItems.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr rtl::TColor TranslationBarColor = 0x8080FF;
 constexpr int TranslationBarWidth = 3;
-constexpr std::uint16_t GroupType = 0;
-constexpr std::uint16_t SubApplicationType = 4;
-constexpr std::uint16_t SegmentFunctionType = 5;
 constexpr std::uint32_t AutoWord = 1;
 constexpr std::uint32_t EmbedWord = 2;
 
@@ -62,11 +60,6 @@ QString TypeText(std::uint16_t type)
 QString SegmentText(std::uint16_t word)
 {
     return QString::number(word >> 8) + QStringLiteral(".") + QString::number(word & 0xFF);
-}
-
-rtl::TObject* WordObject(std::uint32_t word)
-{
-    return reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(word));
 }
 
 } // namespace

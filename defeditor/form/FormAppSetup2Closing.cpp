@@ -9,6 +9,7 @@
 #include "app/explorer/ExplorerSearches.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
@@ -38,10 +39,6 @@
 
 namespace {
 
-constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
-constexpr std::uint8_t ApplicationChannel = 1;
-constexpr std::uint8_t DefinitionsChangedCode = 20;
-constexpr std::int16_t ConfirmCaption = 10113;
 constexpr std::int32_t RowsNotStored = 98804;
 constexpr int FramePadding = 16;
 

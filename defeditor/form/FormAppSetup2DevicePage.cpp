@@ -1,6 +1,7 @@
 // The device version page: the version's capabilities, its flash banks and its manual pages with
 // the preview of the selected page's picture. What the database refuses is put back and said.
 #include "defeditor/form/FormAppSetup2.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/PicturePreviews.h"
 
 #include "app/core/MessageDialogs.h"
@@ -36,8 +37,6 @@ constexpr int StartColumn = 1;
 constexpr int EndColumn = 2;
 constexpr int PageColumn = 1;
 constexpr int PictureColumn = 2;
-constexpr int BrowseState = 0;
-constexpr int EditState = 1;
 
 constexpr std::int32_t CapabilitiesRefusedText = 98650;
 constexpr std::int32_t BanksFullText = 98651;

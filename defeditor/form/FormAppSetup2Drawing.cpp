@@ -8,6 +8,7 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/model/ParsInfoList.h"
 #include "gfx/GdiImages.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr rtl::TColor Grey = 0x808080;
 constexpr rtl::TColor Green = 0x008000;
 constexpr rtl::TColor Silver = 0xC0C0C0;
 constexpr rtl::TColor ParIDHighlight = 0xFFE0FF;

@@ -7,6 +7,7 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/model/BrakvelExDrawGridList.h"
 #include "defeditor/model/ParsInfoList.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr std::int32_t DefinitionsLanguage = 1;
 constexpr std::int32_t RefGroupCaption = 98753;
 constexpr std::int32_t RefGroupPrompt = 98754;
 constexpr int TextIDColumn = 115;

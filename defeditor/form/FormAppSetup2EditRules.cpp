@@ -4,6 +4,7 @@
 
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/UnitsInfoList.h"
@@ -15,10 +16,7 @@
 
 namespace {
 
-constexpr std::uint16_t GroupType = 0;
-constexpr std::uint16_t SubApplicationType = 4;
-
-bool DatabaseReadOnly()
+bool SysDBReadOnly()
 {
     return !SysDB || SysDB->ReadOnly;
 }
@@ -47,7 +45,7 @@ std::uint16_t TfrmAppSetup::SubApplicationKey(const TAppGroupRow& row) const
 
 void TfrmAppSetup::grdApplicationsCanEdit(QWidget*, TVuskColumn* column, void*, bool& allow)
 {
-    if (DatabaseReadOnly() || !column) {
+    if (SysDBReadOnly() || !column) {
         allow = false;
         return;
     }
@@ -59,7 +57,7 @@ void TfrmAppSetup::grdApplicationsCanEdit(QWidget*, TVuskColumn* column, void*, 
 void TfrmAppSetup::grdAppGroupsCanEdit(QWidget*, TVuskColumn* column, void* ptr, bool& allow)
 {
     auto* row = static_cast<TAppGroupRow*>(ptr);
-    if (DatabaseReadOnly() || !column || !row) {
+    if (SysDBReadOnly() || !column || !row) {
         allow = false;
         return;
     }
@@ -87,7 +85,7 @@ void TfrmAppSetup::grdAppGroupsCanEdit(QWidget*, TVuskColumn* column, void* ptr,
 void TfrmAppSetup::grdUnitsCanEdit(QWidget*, TVuskColumn* column, void* ptr, bool& allow)
 {
     auto* row = static_cast<TUnitRow*>(ptr);
-    allow = row && column && !DatabaseReadOnly() && FUnitsInfoList->CanEditCell(row, column->ColumnID);
+    allow = row && column && !SysDBReadOnly() && FUnitsInfoList->CanEditCell(row, column->ColumnID);
 }
 
 void TfrmAppSetup::grdAppGroupsSelectCell(QWidget*, int, int row, bool& canSelect)

@@ -6,6 +6,7 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/DrawGridExcelExport.h"
 #include "localdb/SysDB.h"
 #include "platform/ui/PopupComponent.h"
@@ -19,9 +20,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::uint8_t ApplicationChannel = 1;
-constexpr std::uint8_t DefinitionsChangedCode = 20;
 
 // Hands the window's loss of activation to the window.
 class TDeactivationWatch : public QObject {

@@ -7,6 +7,7 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskListBox.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/EnumItemsInfoList.h"
 #include "defeditor/model/EnumListChanges.h"
 #include "localdb/EnumRecords.h"
@@ -24,8 +25,6 @@ constexpr std::int32_t NewListLabelText = 2961;
 constexpr std::int32_t MergeListsCaptionText = 2962;
 constexpr std::int32_t DeleteUsedListText = 2963;
 constexpr std::int32_t DeleteListText = 2964;
-constexpr std::int32_t ChangeNotStoredText = 98600;
-constexpr std::int16_t QuestionCaption = 10113;
 constexpr int ListDropDownWidth = 360;
 
 QString NotStored(const std::exception& error)

@@ -11,6 +11,7 @@
 #include "controls/VuskEvents.h"
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/EnumItemsInfoList.h"
 #include "defeditor/model/EnumUsagesInfoList.h"
 #include "localdb/EnumRecords.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr int CheckColumn = 4;
 constexpr int ItemIDColumn = 1;
 constexpr int InternalNameColumn = 3;
-constexpr int FirstTextColumn = 2000;
 constexpr int LastTextColumn = 2999;
 constexpr std::int32_t ReadOnlyText = 98601;
 

@@ -7,6 +7,7 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/EnumItemsInfoList.h"
 #include "defeditor/model/RecordUndo.h"
 #include "localdb/EnumRecords.h"
@@ -19,13 +20,10 @@
 
 namespace {
 
-constexpr int FirstTextColumn = 2000;
 constexpr int LastPasteTextColumn = 2099;
 constexpr std::int32_t PasteCaptionText = 98604;
 constexpr std::int32_t PastePromptText = 98605;
 constexpr std::int32_t PasteStoppedText = 98606;
-constexpr int BrowseState = 0;
-constexpr int EditState = 1;
 constexpr int InsertState = 2;
 constexpr int HighestItemID = 65535;
 

@@ -8,6 +8,7 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskGridInplaceEdit.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/form/TypedNumber.h"
 #include "defeditor/model/AppGroupsInfoList.h"
@@ -33,10 +34,6 @@
 
 namespace {
 
-constexpr std::uint16_t GroupType = 0;
-constexpr std::uint16_t SubApplicationType = 4;
-constexpr std::uint16_t SegmentFunctionType = 5;
-constexpr rtl::TColor Grey = 0x808080;
 constexpr rtl::TColor White = 0xFFFFFF;
 constexpr rtl::TColor SubApplicationHighlight = 0xFFE0FF;
 constexpr rtl::TColor HiddenCell = 0xE0E0E0;

@@ -6,6 +6,7 @@
 #include "app/core/SettingsRegistry.h"
 #include "app/core/UserSettings.h"
 #include "app/core/VuskCore.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/import/ImportApplicationFromAbs.h"
 #include "defeditor/import/ImportApplicationFromXml.h"
 #include "defeditor/import/ImportDevicesFromAbs.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr std::int32_t ImportCommand = 401;
 constexpr std::int32_t ImportCaption = 2814;
-constexpr std::int32_t DefinitionsLanguage = 1;
 constexpr std::int32_t OldEngineFile = 98805;
 constexpr std::int32_t ApplicationFileFailed = 98806;
 constexpr std::int32_t DeviceFilesFailed = 98807;

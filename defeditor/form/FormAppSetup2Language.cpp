@@ -1,4 +1,5 @@
 #include "defeditor/form/EditorSession.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/FormAppSetup2.h"
 
 #include "app/core/LanguagesList.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-constexpr std::uint8_t ApplicationChannel = 1;
 constexpr std::uint8_t LanguageChangedCode = 1;
 constexpr std::uint8_t StationLockedCode = 9;
 constexpr int DropDownCancelled = 2;

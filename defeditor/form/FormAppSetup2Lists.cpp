@@ -1,4 +1,5 @@
 #include "defeditor/form/EditorSession.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/FormAppSetup2.h"
 
 #include "controls/VuskCheckListBox.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr std::uint16_t FirstGroupAll = 255;
 constexpr std::uint16_t SecondGroupAll = 1255;
 constexpr std::int32_t GroupRowType = 0;
-constexpr std::int32_t SegmentFunctionType = 5;
 constexpr std::int32_t VersionExistsText = 2912;
 constexpr std::int32_t VersionRefusedText = 99771;
 

@@ -11,6 +11,7 @@
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskListBox.h"
 #include "controls/VuskPopupListBox.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/EditorLookups.h"
@@ -131,11 +132,6 @@ QString TypeLabel(const TTypeEntry& entry)
     for (const auto& [textID, literal] : entry.Pieces)
         label += textID != 0 ? editorsession::EditorTextCache.Text(textID) : QString::fromLatin1(literal);
     return label;
-}
-
-rtl::TObject* NumberObject(std::intptr_t number)
-{
-    return reinterpret_cast<rtl::TObject*>(number);
 }
 
 std::intptr_t PickedNumber(const TVuskGridInplaceEdit* editor)

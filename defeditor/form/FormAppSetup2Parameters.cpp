@@ -5,6 +5,7 @@
 #include "app/core/MessageDialogs.h"
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/EditorSession.h"
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/AppGroupsInfoList.h"
@@ -19,7 +20,6 @@
 namespace {
 
 // The caption of the editor's questions.
-constexpr std::int16_t QuestionCaption = 10113;
 constexpr std::int32_t ResetSortOrderQuestion = 98755;
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/QuantsInfoList.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/SysDB.h"
@@ -23,9 +24,6 @@ constexpr int QuantityIDColumn = 1;
 constexpr int VisibleColumn = 3;
 constexpr int UnitColumn = 6;
 constexpr int ViewUnitColumn = 11;
-constexpr int BrowseState = 0;
-constexpr int EditState = 1;
-constexpr int FullOpacity = 255;
 
 TFlaggedRow* QuantityRowOf(void* ptr)
 {

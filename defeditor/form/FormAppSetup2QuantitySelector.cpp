@@ -10,6 +10,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/QuantitySelectorList.h"
 #include "defeditor/model/UnitsInfoList.h"
 #include "localdb/DefQuantity.h"
@@ -27,15 +28,14 @@ namespace {
 
 using TSelectorRow = TQuantitySelectorItem;
 
-constexpr int CheckColumn = 1;
-constexpr int ViewUnitColumn = 3;
+constexpr int SelectorCheckColumn = 1;
+constexpr int SelectorViewUnitColumn = 3;
 constexpr int MinColumn = 4;
 constexpr int MaxColumn = 5;
 constexpr int PrefixesColumn = 8;
 constexpr int FormatColumn = 9;
 constexpr int TypeColumn = 10;
 constexpr int FirstPrefixPosition = 10;
-constexpr int FullOpacity = 255;
 constexpr std::int32_t TypeTexts[] = {2475, 2468, 2469};
 
 // The text id naming a prefix letter; the micro sign and any other letter share the last.
@@ -79,11 +79,6 @@ void ChooseEntry(TVuskPopupListBox& list, int index)
         list.SetItemIndex(index);
 }
 
-rtl::TObject* NumberObject(std::intptr_t value)
-{
-    return reinterpret_cast<rtl::TObject*>(value);
-}
-
 } // namespace
 
 void TfrmAppSetup::grdQuantitySelectorGetBoundText(QWidget*, TVuskColumn* column, void* ptr, QString& value)
@@ -104,7 +99,7 @@ void TfrmAppSetup::grdQuantitySelectorGetBoundEditText(QWidget*, TVuskColumn* co
     if (!column || !ptr)
         return;
     const auto& row = *static_cast<TSelectorRow*>(ptr);
-    if (column->ColumnID != ViewUnitColumn) {
+    if (column->ColumnID != SelectorViewUnitColumn) {
         FQuantitySelectorList->GetCellText(column->ColumnID, row, value, true);
         return;
     }
@@ -150,12 +145,12 @@ void TfrmAppSetup::grdQuantitySelectorBoundDrawCell(QWidget*, TVuskColumn* colum
         if (row.Marks != 0 || row.Checks != 0)
             DrawCellGlyph(canvas, rect, FullOpacity);
         break;
-    case ViewUnitColumn:
+    case SelectorViewUnitColumn:
         if (row.Kind == TSelectorRow::QuantityRow && row.Quantity && row.Unit == row.Quantity->GetViewUnit() &&
             !plainGray)
             canvas.Font.Color = rtl::clGreen;
         break;
-    case CheckColumn: {
+    case SelectorCheckColumn: {
         const rtl::TRect box = GetCenteredCheckRect(rect);
         DrawThemedCheckBox(canvas.Painter(), QRect(box.Left, box.Top, box.Width(), box.Height()),
                            FQuantitySelectorList->IsRowChecked(&row), grdQuantitySelector->HotRect() == box);
@@ -170,7 +165,7 @@ void TfrmAppSetup::grdQuantitySelectorKeyPress(QWidget*, QChar& key)
 {
     const TVuskColumn* column = grdQuantitySelector->GetGridColumn(grdQuantitySelector->Col());
     auto* row = static_cast<TSelectorRow*>(grdQuantitySelector->GetRowObject(grdQuantitySelector->Row()));
-    if (column && column->ColumnID == CheckColumn && key == QLatin1Char(' ') && row)
+    if (column && column->ColumnID == SelectorCheckColumn && key == QLatin1Char(' ') && row)
         FQuantitySelectorList->ToggleRow(row);
 }
 

@@ -10,6 +10,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskListBox.h"
 #include "controls/VuskSimpleMenu.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
@@ -39,11 +40,7 @@ namespace {
 // View modes.
 constexpr std::int32_t ShowAgain = 1;
 constexpr std::int32_t ApplicationListMode = 2;
-constexpr std::int32_t ApplicationMode = 3;
 constexpr std::int32_t DeviceListMode = 4;
-constexpr std::int32_t DeviceMode = 5;
-constexpr std::int32_t GroupMode = 7;
-constexpr std::int32_t AlarmsMode = 8;
 constexpr std::int32_t EnumerationsMode = 9;
 
 // Detail pages.
@@ -71,8 +68,6 @@ constexpr std::int32_t KernelClass = 10;
 constexpr int CapabilityCount = 9;
 constexpr int FlashableBit = 0;
 constexpr int ManualPagesBit = 3;
-constexpr int VersionStartColumn = 113;
-constexpr int VersionEndColumn = 114;
 
 struct TTableView {
     std::int32_t Table;

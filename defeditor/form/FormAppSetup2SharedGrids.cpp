@@ -15,6 +15,7 @@
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
 #include "defeditor/form/AppGroupOwner.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/form/GridDragSource.h"
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/AppGroupsInfoList.h"
@@ -62,7 +63,6 @@ constexpr int ArrowSize = 12;
 constexpr int LanguageButtonHeight = 18;
 constexpr int SortArrowRoom = 14;
 constexpr int FixedCheckWidth = 17;
-constexpr std::uint16_t SubApplicationType = 4;
 constexpr std::uint8_t UnitIDMissingMark = TQuantsInfoList::NoSystemUnitMark;
 
 constexpr std::int32_t GoToText = 98856;

@@ -6,6 +6,7 @@
 #include "app/core/ModalHost.h"
 #include "app/core/VuskCore.h"
 #include "controls/VuskComboBox.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/UnitMerge.h"
 #include "foundation/BaseListItem.h"
 #include "localdb/DefUnit.h"
@@ -26,7 +27,6 @@ constexpr std::int32_t NewUnitLabelText = 2961;
 constexpr std::int32_t MergeUnitsCaptionText = 2951;
 constexpr std::int32_t OkText = 1117;
 constexpr std::int32_t CancelText = 10111;
-constexpr std::int32_t ChangeNotStoredText = 98600;
 constexpr std::int32_t SameUnitText = 98602;
 constexpr int UnitDropDownWidth = 145;
 

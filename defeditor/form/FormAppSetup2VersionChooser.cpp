@@ -30,7 +30,6 @@
 
 namespace versionchooser {
 
-
 TVersionEntry* EntryOf(rtl::TObject* object)
 {
     return reinterpret_cast<TVersionEntry*>(object);
@@ -43,7 +42,6 @@ const rtl::TObject* ObjectOf(const void* item)
 
 } // namespace versionchooser
 
-using namespace versionchooser;
 using namespace versionviews;
 
 void TfrmAppSetup::WireVersionChooser()
@@ -97,7 +95,7 @@ void TfrmAppSetup::mnuVersionsClick(QWidget*)
     switch (FViewMode) {
     case ApplicationView:
     case AlarmsView: {
-        TVersionEntry* entry = EntryOf(object);
+        TVersionEntry* entry = versionchooser::EntryOf(object);
         if (!entry) {
             const std::int32_t number = AskNewVersionNumber();
             if (number != 0) {
@@ -135,7 +133,7 @@ void TfrmAppSetup::mnuVersionsClick(QWidget*)
         return;
     }
     case GroupView: {
-        TVersionEntry* entry = EntryOf(object);
+        TVersionEntry* entry = versionchooser::EntryOf(object);
         if (!entry) {
             const std::int32_t number = AskNewVersionNumber();
             TDefGroup* group = FParsInfoList->Group;
@@ -162,7 +160,7 @@ void TfrmAppSetup::mnuVersionsClick(QWidget*)
 
 void TfrmAppSetup::SelectChooserEntry(const void* object)
 {
-    mnuVersions->SetSelectedIndex(object ? mnuVersions->MenuItems().IndexOfObject(ObjectOf(object)) : -1);
+    mnuVersions->SetSelectedIndex(object ? mnuVersions->MenuItems().IndexOfObject(versionchooser::ObjectOf(object)) : -1);
 }
 
 void TfrmAppSetup::ShowApplicationVersion(TVersionEntry* entry)

@@ -3,6 +3,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/ParsInfoList.h"
 #include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::int32_t AppGroupViewMode = 7;
 constexpr std::uint32_t FirstVersion = 0x640000; // 1.00, build 0
-constexpr std::uint32_t OpenEnd = 0xFFFFFFFF;
-constexpr std::int16_t ConfirmCaption = 10113;
 constexpr std::int32_t CleanUpFailed = 98803;
 constexpr std::int32_t NotSupportedText = 99190;
 

@@ -9,6 +9,7 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskSimpleMenu.h"
+#include "defeditor/form/AppSetupCodes.h"
 #include "defeditor/model/AlarmsInfoList.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/ParsInfoList.h"
@@ -36,10 +37,6 @@ constexpr std::int32_t AddVersionCaption = 2819;
 constexpr std::int32_t NewVersionPrompt = 2818;
 constexpr std::int32_t NewRevisionPrompt = 2824;
 constexpr std::int32_t VersionCreatedText = 2820;
-constexpr std::int32_t ApplicationMode = 3;
-constexpr std::int32_t DeviceMode = 5;
-constexpr std::int32_t GroupMode = 7;
-constexpr std::int32_t AlarmsMode = 8;
 constexpr std::int32_t AutoVersion = 1;
 constexpr std::int32_t EmbedVersion = 2;
 constexpr int MaxNumber = 65535;

@@ -1,21 +1,11 @@
 #include "defeditor/form/VersionRangeItems.h"
 
+#include "defeditor/form/AppSetupCodes.h"
 #include "foundation/VersionText.h"
 #include "localdb/VersionsList.h"
 #include "platform/rtl/StringList.h"
 
 #include <cstdint>
-
-namespace {
-
-constexpr std::uint32_t OpenEnd = 0xFFFFFFFFu;
-
-rtl::TObject* WordObject(std::uint32_t word)
-{
-    return reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(word));
-}
-
-} // namespace
 
 void AddVersionStartItems(rtl::TStringList& items, const TVersionsList& versions)
 {

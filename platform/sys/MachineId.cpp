@@ -7,7 +7,7 @@ namespace sys {
 
 namespace {
 
-std::mutex guard;
+std::mutex replacementGuard;
 std::function<QByteArray()> replacement;
 
 } // namespace
@@ -16,7 +16,7 @@ QByteArray MachineId()
 {
     std::function<QByteArray()> source;
     {
-        std::lock_guard lock(guard);
+        std::lock_guard lock(replacementGuard);
         source = replacement;
     }
     if (source)
@@ -34,7 +34,7 @@ QByteArray MachineId()
 
 void SetMachineIdSource(std::function<QByteArray()> source)
 {
-    std::lock_guard lock(guard);
+    std::lock_guard lock(replacementGuard);
     replacement = std::move(source);
 }
 

@@ -3,17 +3,17 @@
 namespace sys {
 
 namespace {
-ISaveFileDialog* installedDialog = nullptr;
+ISaveFileDialog* installedSaveDialog = nullptr;
 } // namespace
 
 ISaveFileDialog* SaveFileDialog()
 {
-    return installedDialog;
+    return installedSaveDialog;
 }
 
 void SetSaveFileDialog(ISaveFileDialog* dialog)
 {
-    installedDialog = dialog;
+    installedSaveDialog = dialog;
 }
 
 } // namespace sys

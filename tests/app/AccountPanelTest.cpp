@@ -2,6 +2,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "protocol/ScadaClientUsers.h"
+#include "tests/protocol/LoginFixtures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,14 +15,6 @@
 namespace {
 
 const QColor LightRed(255, 128, 128);
-
-std::uint32_t WordAt(const QByteArray& bytes, int at)
-{
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-    return value;
-}
 
 // The account page of the linked window; the server confirms the settings ('U'57) unless a test
 // says otherwise.

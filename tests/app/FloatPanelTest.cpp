@@ -10,9 +10,9 @@
 namespace {
 
 // A widget that takes numbered messages and records them (the desktop, the hosted view).
-class TRecordingView : public QWidget, public IMessageForm {
+class TFloatRecordingView : public QWidget, public IMessageForm {
 public:
-    explicit TRecordingView(QWidget* parent = nullptr)
+    explicit TFloatRecordingView(QWidget* parent = nullptr)
         : QWidget(parent), messages([this](unsigned m, sys::WParam w, sys::LParam l) {
               received.push_back({m, w, l});
               return sys::LResult(m == sys::WM_APP + 507 ? 42 : 0);
@@ -54,7 +54,7 @@ protected:
         desktop.activateWindow();
         panel = new TVuskFloatPanel(&desktop);
         panel->setGeometry(100, 100, 300, 200);
-        view = new TRecordingView;
+        view = new TFloatRecordingView;
         panel->SetHostedView(view);
         panel->SetCaption("Greenhouse 4 climate");
         panel->show();
@@ -89,9 +89,9 @@ protected:
     void Click(int x, int y) { Drag({x, y}, {0, 0}, 0); }
 
     sys::TestClock clock;
-    TRecordingView desktop;
+    TFloatRecordingView desktop;
     TVuskFloatPanel* panel = nullptr;
-    TRecordingView* view = nullptr;
+    TFloatRecordingView* view = nullptr;
 };
 
 } // namespace
@@ -252,7 +252,7 @@ TEST_F(FloatPanel, NormalBusyAndEditModeLookAsTheyShould)
     panel = new TVuskFloatPanel(&desktop);
     panel->setGeometry(100, 100, 300, 200);
     panel->StartBusy();
-    view = new TRecordingView;
+    view = new TFloatRecordingView;
     panel->SetHostedView(view);
     panel->SetCaption("Greenhouse 4 climate");
     panel->CloseAllowed = true;

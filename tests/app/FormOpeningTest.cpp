@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int32_t DesktopViewID = 103;
+constexpr std::int32_t DesktopFormViewID = 103;
 
 // What the desktop was handed, message by message.
 struct TSeen {
@@ -27,7 +27,7 @@ int desktopsMade = 0;
 // A desktop noting the open records and view ids it receives.
 class TRecordingDesktop : public TTestForm {
 public:
-    explicit TRecordingDesktop(QObject* owner) : TTestForm(owner, DesktopViewID, QStringLiteral("Desktop"))
+    explicit TRecordingDesktop(QObject* owner) : TTestForm(owner, DesktopFormViewID, QStringLiteral("Desktop"))
     {
         ++desktopsMade;
     }
@@ -52,7 +52,7 @@ protected:
         ServerFixture::SetUp();
         seen.clear();
         desktopsMade = 0;
-        TViewerObjectDef* desktop = FindViewerObjectDef(DesktopViewID);
+        TViewerObjectDef* desktop = FindViewerObjectDef(DesktopFormViewID);
         ASSERT_NE(desktop, nullptr);
         placeholderDesktop = desktop->ViewClass;
         desktop->ViewClass = {[](QObject* owner) -> QObject* { return new TRecordingDesktop(owner); }, true};
@@ -64,7 +64,7 @@ protected:
     {
         for (TNodeServer* server : servers)
             server->Session()->LinkUp = false;
-        FindViewerObjectDef(DesktopViewID)->ViewClass = placeholderDesktop;
+        FindViewerObjectDef(DesktopFormViewID)->ViewClass = placeholderDesktop;
         CurrentUserSettings = savedSettings;
         ServerFixture::TearDown();
     }

@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr unsigned App(unsigned n)
-{
-    return sys::WM_APP + n;
-}
-
 // A view that answers the view query with its id and explorer wishes and the configuration
 // panel's question with `OwnsConfigPanel`, recording every message.
 class TQueryView : public QWidget, public IMessageForm {

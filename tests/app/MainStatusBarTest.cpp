@@ -382,7 +382,7 @@ private:
     sys::MessageTarget target;
 };
 
-class TRecordingPrinter : public IPrintEngine {
+class TStatusBarPrinter : public IPrintEngine {
 public:
     bool SetupPrinter(QWidget*) override { return Confirm; }
     void RunJob(TPrintSource* source, bool preview) override
@@ -405,7 +405,7 @@ protected:
     void SetUp() override
     {
         MainStatusBar::SetUp();
-        auto engine = std::make_unique<TRecordingPrinter>();
+        auto engine = std::make_unique<TStatusBarPrinter>();
         printer = engine.get();
         SetVuskPrinter(std::move(engine));
     }
@@ -416,7 +416,7 @@ protected:
     }
     TVuskMenuBarItem* Item(int index) { return form->mnuBar->Items().GetItem(index); }
 
-    TRecordingPrinter* printer = nullptr;
+    TStatusBarPrinter* printer = nullptr;
 };
 
 // Each tab shows its caption in either language, and a tab's glyph stands in its own tab: the part

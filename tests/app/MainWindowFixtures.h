@@ -20,6 +20,12 @@
 #include <QDir>
 #include <QMdiArea>
 
+// The number of the program's own message n.
+constexpr unsigned App(unsigned n)
+{
+    return sys::WM_APP + n;
+}
+
 // A view that records the numbered messages it gets and may refuse to close.
 class TRecordingView : public QWidget, public IMessageForm {
 public:

@@ -43,9 +43,9 @@ QByteArray Refusal(std::int32_t code)
 }
 
 // A view that answers the view query with its id and records the rest.
-class TQueryView : public TRecordingView {
+class TLockQueryView : public TRecordingView {
 public:
-    explicit TQueryView(std::int32_t viewId) : viewId(viewId) {}
+    explicit TLockQueryView(std::int32_t viewId) : viewId(viewId) {}
     sys::MessageTarget& Messages() override { return target; }
 
 private:
@@ -250,7 +250,7 @@ TEST_F(MainWindowLock, UnlockingRestoresTheSidePanelAndTheFourthTabAndTellsTheDa
     form->actWindowCloseAllExecute();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(form->MdiChildren().isEmpty());
-    auto* dashboard = new TQueryView(5);
+    auto* dashboard = new TLockQueryView(5);
     form->AddMdiChild(dashboard);
     dashboard->show();
     TVuskMenuBarItems& items = form->mnuBar->Items();

@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr unsigned App(unsigned n)
-{
-    return sys::WM_APP + n;
-}
-
 class MainWindowMessages : public MainWindowFixture {
 protected:
     void SetUp() override

@@ -35,7 +35,7 @@
 
 namespace {
 
-const QImage* Glyph(const char* name, int size = 20)
+const QImage* NodeGlyph(const char* name, int size = 20)
 {
     return GetResourceImage(QLatin1String(name), size, size);
 }
@@ -114,13 +114,13 @@ TEST_F(ServerNode, TheGlyphFollowsTheConnection)
         step.change();
         server->UpdateImage();
         EXPECT_EQ(server->StateNumber, step.state);
-        EXPECT_EQ(server->Image, Glyph(step.glyph));
+        EXPECT_EQ(server->Image, NodeGlyph(step.glyph));
         const QImage shot = tree->viewport()->grab().toImage();
         const QRect cell = tree->GlyphCell(server->Item);
         QImage expected(20, 20, QImage::Format_ARGB32);
         expected.fill(Qt::white);
         QPainter onWhite(&expected);
-        onWhite.drawImage(0, 0, *Glyph(step.glyph));
+        onWhite.drawImage(0, 0, *NodeGlyph(step.glyph));
         onWhite.end();
         const QColor seen = shot.pixelColor(cell.left() + 10, cell.top() + 10);
         const QColor wanted = expected.pixelColor(10, 10);
@@ -139,7 +139,7 @@ TEST_F(ServerNode, EveryGlyphComesAtBothItemSizes)
                              "TREEVIEW_CONNECT_L", "TREEVIEW_CONNECT_R", "TREEVIEW_TERMINAL_ON",
                              "TREEVIEW_TERMINAL_OFF", "TREEVIEW_BOARD", "TREEVIEW_BOARDB", "TREEVIEW_BOARDGRAY"})
         for (int size : {16, 20}) {
-            const QImage* image = Glyph(name, size);
+            const QImage* image = NodeGlyph(name, size);
             ASSERT_NE(image, nullptr) << name << " " << size;
             EXPECT_EQ(image->size(), QSize(size, size));
         }
@@ -161,7 +161,7 @@ TEST_F(ServerNode, ADoubleClickConnectsAndLogsInOnlyWhenIdle)
     EXPECT_TRUE(session->IsStarting());
     node->Open(); // starting: nothing more
     ASSERT_TRUE(PumpUntil([&] { return node->StateNumber == 60; }, 4000)) << node->StateNumber;
-    EXPECT_EQ(node->Image, Glyph("TREEVIEW_CONNECTGREEN"));
+    EXPECT_EQ(node->Image, NodeGlyph("TREEVIEW_CONNECTGREEN"));
     EXPECT_EQ(session->LoginState.load(), TScadaConnection::StateOnline);
     node->Open(); // connected: nothing more
     PumpFor(100);
@@ -552,7 +552,7 @@ TEST_F(ServerNode, AClosedLinkGreysTheGlyphAndSelectionMakesTheConnectionActive)
     EXPECT_EQ(a->StateNumber, 60);
     a->Session()->NotifyConnectionListeners(TScadaConnection::EventLinkClosed, 0);
     EXPECT_EQ(a->StateNumber, 0);
-    EXPECT_EQ(a->Image, Glyph("TREEVIEW_CONNECTGRAY"));
+    EXPECT_EQ(a->Image, NodeGlyph("TREEVIEW_CONNECTGRAY"));
     b->Select();
     EXPECT_EQ(serverMainWindow->ActiveConnection(), b->Session());
     // A node below a server makes that server's connection active too.

@@ -237,7 +237,7 @@ TEST_F(SettingsTest, ASwitchCarriesNoPressureUnit)
     EXPECT_EQ(CurrentUserSettings.PressureScaleText, "bar");
 }
 
-class FakeGrid : public IGridColumnWidths {
+class FakeColumnWidths : public IGridColumnWidths {
 public:
     std::vector<std::pair<std::int32_t, std::int32_t>> Columns; // identifier, width
     int ColumnCount() const override { return static_cast<int>(Columns.size()); }
@@ -257,7 +257,7 @@ public:
 TEST_F(SettingsTest, GridColumnWidthsAreStoredByColumnIdentifier)
 {
     const QString form = QStringLiteral("\\Software\\Brakvel\\ZURAROVO\\Viewer\\General\\Forms\\4");
-    FakeGrid grid;
+    FakeColumnWidths grid;
     grid.Columns = {{7, 50}, {-9, 80}};
     SaveGridColumnWidths(4, 2, grid);
     const QByteArray stored = Stored(form, "GridColWidths2")->Data;
@@ -266,12 +266,12 @@ TEST_F(SettingsTest, GridColumnWidthsAreStoredByColumnIdentifier)
     EXPECT_EQ(qFromLittleEndian<std::int32_t>(stored.constData() + 9), -9);
     EXPECT_EQ(qFromLittleEndian<std::int32_t>(stored.constData() + 13), 80);
 
-    FakeGrid reordered;
+    FakeColumnWidths reordered;
     reordered.Columns = {{-9, 1}, {3, 2}, {7, 3}};
     LoadGridColumnWidths(4, 2, reordered);
     EXPECT_EQ(reordered.Columns, (std::vector<std::pair<std::int32_t, std::int32_t>>{{-9, 80}, {3, 2}, {7, 50}}));
 
-    FakeGrid empty;
+    FakeColumnWidths empty;
     SaveGridColumnWidths(4, 3, empty);
     EXPECT_EQ(Stored(form, "GridColWidths3")->Data, QByteArray(1, '\1'));
 
@@ -293,12 +293,12 @@ TEST_F(SettingsTest, GridColumnWidthsAreStoredByColumnIdentifier)
         ASSERT_TRUE(sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, form.mid(1), sys::KEY_ALL_ACCESS, key));
         sys::RegSetValueEx(key, "GridColWidths5", c.value);
         sys::RegCloseKey(key);
-        FakeGrid target;
+        FakeColumnWidths target;
         target.Columns = {{7, 1}};
         EXPECT_NO_THROW(LoadGridColumnWidths(4, 5, target)) << c.name;
         EXPECT_EQ(target.Columns[0].second, c.expectedWidth) << c.name;
     }
-    FakeGrid untouched;
+    FakeColumnWidths untouched;
     untouched.Columns = {{7, 1}};
     LoadGridColumnWidths(99, 0, untouched);
     EXPECT_EQ(untouched.Columns[0].second, 1);

@@ -19,11 +19,6 @@
 
 namespace {
 
-constexpr unsigned App(unsigned n)
-{
-    return sys::WM_APP + n;
-}
-
 class SidePanel : public MainWindowFixture {
 protected:
     void SetUp() override

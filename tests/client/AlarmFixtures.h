@@ -34,7 +34,7 @@ protected:
         session = MakeSession(server, protocol);
         session->ServerInfo.ProtocolMinor = minor;
         session->RequestTimeoutMs = 300;
-        session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marker, &Recorder::First), &marker);
+        session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marker, &ReplyRecorder::First), &marker);
         ASSERT_TRUE(Connect(*session));
         AddTerminal(5);
         AddTerminal(6);
@@ -83,7 +83,7 @@ protected:
 
     fake::FakeServer server;
     // Before the session: its shutdown runs the event loop, which may still deliver a marker.
-    Recorder marker;
+    ReplyRecorder marker;
     std::unique_ptr<TFakeSession> session;
     std::unique_ptr<TScadaClientAlarms> alarms;
 };

@@ -256,8 +256,8 @@ TEST_F(CanTerminalEvents, TerminalEventsOfNewerServers)
 {
     session->ServerInfo.ProtocolVersion = 141;
     session->Terminals().RequestTerminals(); // protocol 141: 'c'12 and 'B'4 handlers too
-    Recorder marks;
-    session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marks, &Recorder::First), &marks);
+    ReplyRecorder marks;
+    session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marks, &ReplyRecorder::First), &marks);
     // Sends the message and a marker after it: once the marker is handled, so is the message.
     auto deliver = [&](const QByteArray& message) {
         const std::size_t before = marks.seen.size();

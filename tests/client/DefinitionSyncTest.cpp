@@ -125,7 +125,7 @@ protected:
     FakeSyncDefinitions definitions;
     fake::FakeTables tables{server};
     TScadaUserInfo user;
-    Recorder marker;
+    ReplyRecorder marker;
     QStringList errors;
     sys::ErrorMessageHandler previousHandler;
 
@@ -153,7 +153,7 @@ protected:
         session->AnswerWaitMs = 3000;
         // The fake server does not end the link on a logout.
         session->ShutdownWaitMs = 100;
-        session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marker, &Recorder::First), &marker);
+        session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marker, &ReplyRecorder::First), &marker);
         AddTerminals(terminalTypes);
     }
     void AddTerminals(const std::vector<std::uint16_t>& types)

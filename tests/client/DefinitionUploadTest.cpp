@@ -1,10 +1,11 @@
 #include "tests/client/GroupImplFixtures.h"
 
+#include "tests/client/FixtureIDs.h"
+
 using fake::Message;
 
 namespace {
 
-constexpr std::uint32_t Terminal = 4;
 constexpr std::uint32_t ViewVersion = 0x00C80005; // 2.00 build 5
 
 // One definition record of an upload, read back from the tree.

@@ -7,14 +7,14 @@
 #include "client/UsersList.h"
 #include "client/VuskClientTables.h"
 #include "tests/client/ExtensionFixtures.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "tests/client/FixtureIDs.h"
 #include "tests/client/RightsFixtures.h"
+#include "tests/fakeserver/FakeNames.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr std::uint32_t Form = 70;
 constexpr std::uint32_t GroupDef = 7;
 
 class ExtendedLists : public ExtensionFixture {

@@ -3,12 +3,11 @@
 #include "client/GroupsPerFormList.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/ParsPerFormList.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "tests/client/FixtureIDs.h"
 #include "tests/client/TableFixtures.h"
+#include "tests/fakeserver/FakeNames.h"
 
 namespace {
-
-constexpr std::uint32_t Form = 70;
 
 class FormRows : public TableFixture {
 protected:

@@ -306,9 +306,9 @@ TEST_F(GroupModel, ImplementationsOnlyForKindOneAndRegisteredIds)
     ClearGroupImplRegistry();
 }
 
-struct Counted : rtl::TObject {
-    explicit Counted(int& n) : n(n) {}
-    ~Counted() override { ++n; }
+struct CountedObject : rtl::TObject {
+    explicit CountedObject(int& n) : n(n) {}
+    ~CountedObject() override { ++n; }
     int& n;
 };
 
@@ -325,8 +325,8 @@ TEST(ScadaGroupImpl, DefaultsOwnedObjectsAndDamagedMark)
         EXPECT_EQ(impl.GetParNumber(2), -1);
         EXPECT_EQ(impl.GetParNumber(-1), -1);
         EXPECT_FALSE(impl.HasEditor());
-        impl.Own(std::make_unique<Counted>(destroyed));
-        impl.Own(std::make_unique<Counted>(destroyed));
+        impl.Own(std::make_unique<CountedObject>(destroyed));
+        impl.Own(std::make_unique<CountedObject>(destroyed));
     }
     EXPECT_EQ(destroyed, 2);
     EXPECT_EQ(beeps, 0);

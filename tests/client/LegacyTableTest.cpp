@@ -1,15 +1,14 @@
 #include "client/FormsList.h"
-#include "client/GroupsPerFormList.h"
 #include "client/GraphsPerFormList.h"
+#include "client/GroupsPerFormList.h"
 #include "client/LegacyFieldStream.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/ParsPerFormList.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "tests/client/FixtureIDs.h"
 #include "tests/client/TableFixtures.h"
+#include "tests/fakeserver/FakeNames.h"
 
 namespace {
-
-constexpr std::uint32_t Form = 70;
 
 // A field item of the legacy stream: 1-byte length, or a 4-byte one with bit 7 set.
 QByteArray Item(std::uint8_t field, const QByteArray& text, bool wide = false)

@@ -3,6 +3,7 @@
 #include "client/ParMetaDataList.h"
 #include "client/ParMetaName.h"
 #include "tests/client/FakeParameterDefinitions.h"
+#include "tests/client/FixtureIDs.h"
 #include "tests/client/SessionFixtures.h"
 #include "tests/fakeserver/FakeTables.h"
 
@@ -10,8 +11,7 @@
 
 namespace {
 
-constexpr std::uint32_t Terminal = 4;
-constexpr std::uint32_t GroupDef = 1051;
+constexpr std::uint32_t ParGroupDef = 1051;
 constexpr std::uint32_t ParId = 12;
 
 // A session online at protocol 146 with a logged-in user whose level the host decides, and one
@@ -36,17 +36,17 @@ protected:
     void SetUp() override
     {
         Start();
-        def = &db.AddParameter(GroupDef, ParId, 1, 22);
+        def = &db.AddParameter(ParGroupDef, ParId, 1, 22);
         def->Fields.Minimum = 1;
         def->Fields.Maximum = 99;
         group = std::make_unique<TImplScadaGroupItem>(nullptr);
         group->Terminal = Terminal;
-        group->GroupDefID = GroupDef;
+        group->GroupDefID = ParGroupDef;
         group->InstanceNumber = 2;
     }
     void Meta(std::uint16_t instance, const char* name, const char* value)
     {
-        ASSERT_TRUE(session->ParMetaData->SetProperty(Terminal, GroupDef, ParId, instance, QString::fromLatin1(name),
+        ASSERT_TRUE(session->ParMetaData->SetProperty(Terminal, ParGroupDef, ParId, instance, QString::fromLatin1(name),
                                                       QString::fromLatin1(value)));
     }
     bool Read() { return session->CanReadPar(group.get(), def); }

@@ -22,7 +22,7 @@ protected:
         session->ServerInfo.ServerVersion2 = MakeServerVersion(146, 0);
         session->RequestTimeoutMs = 500;
         session->AnswerWaitMs = 500;
-        session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marker, &Recorder::First), &marker);
+        session->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marker, &ReplyRecorder::First), &marker);
         ASSERT_TRUE(Connect(*session));
         user.Level = level;
         user.MaxLevel = level;
@@ -67,7 +67,7 @@ protected:
     fake::FakeTables tables{server};
     std::unique_ptr<TFakeSession> session;
     TScadaUserInfo user;
-    Recorder marker;
+    ReplyRecorder marker;
     QStringList errors;
     sys::ErrorMessageHandler previousHandler;
 };

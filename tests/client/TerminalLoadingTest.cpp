@@ -52,7 +52,7 @@ QByteArray TableMessage(std::uint8_t code, std::uint16_t table)
     return p;
 }
 
-struct Record {
+struct TerminalFields {
     std::uint16_t terminal;
     QByteArray name;
     std::uint8_t kind;
@@ -63,7 +63,7 @@ struct Record {
     std::uint16_t major;
 };
 
-QByteArray TerminalRecord(const Record& r)
+QByteArray TerminalRecord(const TerminalFields& r)
 {
     QByteArray p = Message('c', 43, Zeros(315));
     Poke(p, 6, U16(r.terminal));

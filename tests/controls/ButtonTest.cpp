@@ -1,4 +1,5 @@
 #include "controls/BrakvelButton.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/controls/Pictures.h"
 #include "tests/gfx/HostFixture.h"
 
@@ -15,11 +16,6 @@ struct Clicks : rtl::TObject {
     void Clicked(rtl::TObject*) { ++count; }
     int count = 0;
 };
-
-QRgb Rgb(rtl::TColor c)
-{
-    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 TEST(Button, DisabledButtonEndsModalDialogWithoutClick)
 {

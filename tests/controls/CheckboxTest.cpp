@@ -11,7 +11,7 @@ using namespace bkv::controls;
 
 namespace {
 
-struct Clicks : rtl::TObject {
+struct CheckboxClicks : rtl::TObject {
     void Clicked(rtl::TObject*) { ++count; }
     int count = 0;
 };
@@ -45,8 +45,8 @@ TEST(Checkbox, SetStateAlwaysFiresOnClickAndGrayIsNoAnswer)
 {
     HostFixture f(100, 100);
     auto* box = new TBrakvelCheckbox(f.root);
-    Clicks clicks;
-    box->OnClick = rtl::TNotifyEvent(&clicks, &Clicks::Clicked);
+    CheckboxClicks clicks;
+    box->OnClick = rtl::TNotifyEvent(&clicks, &CheckboxClicks::Clicked);
     box->SetState(cbUnchecked);
     box->SetState(cbUnchecked);
     EXPECT_EQ(clicks.count, 2);
@@ -69,8 +69,8 @@ TEST(Checkbox, PressOnSquareOrCaptionToggles)
     box->SetTop(10);
     box->SetCaption(QStringLiteral("Zo")); // 18 x 40: caption rows 0..19, square below
     f.Picture();
-    Clicks clicks;
-    box->OnClick = rtl::TNotifyEvent(&clicks, &Clicks::Clicked);
+    CheckboxClicks clicks;
+    box->OnClick = rtl::TNotifyEvent(&clicks, &CheckboxClicks::Clicked);
     const QPoint square = QPoint(10, 10) + box->BoxRect.center().toPoint();
     struct Step {
         QPoint at;

@@ -1,9 +1,17 @@
 #pragma once
+#include "platform/rtl/Color.h"
 #include "platform/ui/ScreenSources.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRgb>
 #include <QWidget>
+
+// The screen colour of a platform colour (red in the low byte).
+inline QRgb Rgb(rtl::TColor c)
+{
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 
 // Puts the mouse at a point of a widget, as far as the program can tell, until the end of the test.
 class CursorAt {

@@ -3,6 +3,7 @@
 #include "controls/BrakvelColorBox.h"
 #include "controls/BrakvelLedLamp.h"
 #include "platform/sys/TestClock.h"
+#include "tests/controls/ControlsTestSupport.h"
 #include "tests/controls/Pictures.h"
 #include "tests/gfx/HostFixture.h"
 
@@ -11,11 +12,6 @@
 using namespace bkv::controls;
 
 namespace {
-
-QRgb Rgb(rtl::TColor c)
-{
-    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 TEST(LedLamp, BlinksOnItsTimerWhileShowing)
 {

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Clicks {
+struct CalendarClicks {
     int count = 0;
     void Click(QWidget*) { ++count; }
 };
@@ -29,7 +29,7 @@ protected:
         form.setFont(QFont(QStringLiteral("Tahoma"), 8)); // the forms' font: Dutch day names fit in 17 pixels
         calendar = new TVuskCalendar(&form);
         calendar->move(10, 10);
-        calendar->OnClick = {&clicks, &Clicks::Click};
+        calendar->OnClick = {&clicks, &CalendarClicks::Click};
         form.show();
     }
 
@@ -76,7 +76,7 @@ protected:
     sys::TestClock clock;
     QWidget form;
     TVuskCalendar* calendar = nullptr;
-    Clicks clicks;
+    CalendarClicks clicks;
     CursorAt cursor;
 };
 

@@ -20,7 +20,7 @@ QRgb Pixel(const QImage& image, int x, int y)
     return image.pixel(x, y) & 0xFFFFFF;
 }
 
-QRgb Rgb(rtl::TColor color)
+QRgb RgbWithoutAlpha(rtl::TColor color)
 {
     return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF) & 0xFFFFFF;
 }
@@ -280,13 +280,13 @@ TEST_F(VuskGridFixture, HeaderShowsTheSortArrowAndKeepsElevenPixelsForIt)
     const rtl::TRect header = grid.CellRect(2, 0);
     QImage image = grid.viewport()->grab().toImage();
     EXPECT_EQ(Pixel(image, header.Right - 9, header.Top + 9), qRgb(0xFF, 0xFF, 0xC0) & 0xFFFFFF); // ascending: wide below
-    EXPECT_EQ(Pixel(image, header.Right - 13, header.Top + 6), Rgb(0x1FC092));
+    EXPECT_EQ(Pixel(image, header.Right - 13, header.Top + 6), RgbWithoutAlpha(0x1FC092));
     grid.SetSorted(csmNo);
     key->SetCaption(QString(40, QChar('W')));
     image = grid.viewport()->grab().toImage();
     for (int x = header.Right - 14; x < header.Right; ++x)
         for (int y = header.Top; y < header.Bottom; ++y)
-            ASSERT_EQ(Pixel(image, x, y), Rgb(0x1FC092)) << x << "," << y;
+            ASSERT_EQ(Pixel(image, x, y), RgbWithoutAlpha(0x1FC092)) << x << "," << y;
 }
 
 TEST_F(VuskGridFixture, DataRowsAreStripedGreyUntilConnectedAndFixedCellsShowTheirLevel)
@@ -296,13 +296,13 @@ TEST_F(VuskGridFixture, DataRowsAreStripedGreyUntilConnectedAndFixedCellsShowThe
     grid.SaveSelection();
     QImage image = grid.viewport()->grab().toImage();
     const rtl::TRect odd = grid.CellRect(1, 1);
-    EXPECT_EQ(Pixel(image, odd.Right - 2, odd.Bottom - 2), Rgb(0xA0A0A0));
-    EXPECT_EQ(Pixel(image, odd.Left + 1, odd.Top + 1), Rgb(0xA0A0A0));
+    EXPECT_EQ(Pixel(image, odd.Right - 2, odd.Bottom - 2), RgbWithoutAlpha(0xA0A0A0));
+    EXPECT_EQ(Pixel(image, odd.Left + 1, odd.Top + 1), RgbWithoutAlpha(0xA0A0A0));
     const rtl::TRect fixed = grid.CellRect(0, 1);
-    EXPECT_EQ(Pixel(image, fixed.Left + 1, fixed.Top + 1), Rgb(0xBBCDBC));
+    EXPECT_EQ(Pixel(image, fixed.Left + 1, fixed.Top + 1), RgbWithoutAlpha(0xBBCDBC));
     grid.SetConnected(true);
     image = grid.viewport()->grab().toImage();
-    EXPECT_EQ(Pixel(image, odd.Left + 1, odd.Top + 1), Rgb(0xFFFFFF));
+    EXPECT_EQ(Pixel(image, odd.Left + 1, odd.Top + 1), RgbWithoutAlpha(0xFFFFFF));
 }
 
 TEST_F(VuskGridFixture, ClickNewLineRowSpansTheRowAndDrawsNoCellEvents)
@@ -345,7 +345,7 @@ TEST_F(VuskGridFixture, CellButtonsTakeSmallCornersBelow15By14AndLookPressedUnde
         const QImage image = grid.viewport()->grab().toImage();
         const rtl::TRect& b = painter.button;
         EXPECT_EQ(Pixel(image, b.Left + 1, b.Top + corner), 0xFFFFFFu) << width;   // the face reaches the side
-        EXPECT_EQ(Pixel(image, b.Left + corner, b.Top), Rgb(0x1FC092)) << width; // the outline starts after the corner
+        EXPECT_EQ(Pixel(image, b.Left + corner, b.Top), RgbWithoutAlpha(0x1FC092)) << width; // the outline starts after the corner
         EXPECT_EQ(painter.after, painter.button);
     }
     EXPECT_EQ(grid.Hint(), QStringLiteral("tip"));

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Recorder {
+struct MenuBarEvents {
     std::vector<int> clickedItems;
     std::vector<int> activeWhenClicked;
     std::vector<int> closeAsked;
@@ -50,9 +50,9 @@ protected:
         bar = new TVuskMenuBar(&form);
         bar->setGeometry(0, 0, 600, 36);
         recorder.bar = bar;
-        bar->OnClickItem = {&recorder, &Recorder::ClickItem};
-        bar->OnCloseItem = {&recorder, &Recorder::CloseItem};
-        bar->OnClick = {&recorder, &Recorder::Click};
+        bar->OnClickItem = {&recorder, &MenuBarEvents::ClickItem};
+        bar->OnCloseItem = {&recorder, &MenuBarEvents::CloseItem};
+        bar->OnClick = {&recorder, &MenuBarEvents::Click};
         form.show();
     }
 
@@ -78,7 +78,7 @@ protected:
 
     QWidget form;
     TVuskMenuBar* bar = nullptr;
-    Recorder recorder;
+    MenuBarEvents recorder;
     CursorAt cursor;
 };
 
@@ -225,7 +225,7 @@ TEST_F(MenuBar, WithoutKeepFontStyleOnlyTheActiveItemIsBoldEvenWhileAnotherIsHot
     TVuskMenuBarItem* b = Add("Regelaar");
     Add("Grafiek");
     bar->SetActiveItem(2);
-    bar->OnAdvancedDrawItem = {&recorder, &Recorder::Draw};
+    bar->OnAdvancedDrawItem = {&recorder, &MenuBarEvents::Draw};
     Move({b->ItemRect().Left + 2, 18});
     bar->grab();
     EXPECT_EQ(recorder.boldByIndex, (std::vector<bool>{false, false, true}));

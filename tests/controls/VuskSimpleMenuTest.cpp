@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Recorder {
+struct SimpleMenuEvents {
     TVuskSimpleMenu* menu = nullptr;
     std::vector<int> selectedInClick;
     std::vector<bool> closeInClick;
@@ -36,7 +36,7 @@ protected:
         menu = new TVuskSimpleMenu(&form);
         menu->setGeometry(0, 0, 400, 20);
         recorder.menu = menu;
-        menu->OnClick = {&recorder, &Recorder::Click};
+        menu->OnClick = {&recorder, &SimpleMenuEvents::Click};
         form.show();
     }
 
@@ -79,7 +79,7 @@ protected:
 
     QWidget form;
     TVuskSimpleMenu* menu = nullptr;
-    Recorder recorder;
+    SimpleMenuEvents recorder;
     CursorAt cursor;
 };
 

@@ -20,7 +20,7 @@ void SetWindowColor(QWidget& widget, QColor color)
     widget.setPalette(palette);
 }
 
-struct Recorder {
+struct StatusBarEvents {
     std::vector<int> panelClicks;
     int clicks = 0;
     std::vector<bool> drawnHot;
@@ -44,9 +44,9 @@ protected:
         bar->setGeometry(0, 81, 400, 19);
         for (int w : {148, 22, 148})
             bar->Panels().Add()->SetWidth(w);
-        bar->OnPanelClick = {&recorder, &Recorder::PanelClick};
-        bar->OnClick = {&recorder, &Recorder::Click};
-        bar->OnPanelDraw = {&recorder, &Recorder::Draw};
+        bar->OnPanelClick = {&recorder, &StatusBarEvents::PanelClick};
+        bar->OnClick = {&recorder, &StatusBarEvents::Click};
+        bar->OnPanelDraw = {&recorder, &StatusBarEvents::Draw};
         form.show();
     }
 
@@ -62,7 +62,7 @@ protected:
 
     QWidget form;
     TVuskStatusBar* bar = nullptr;
-    Recorder recorder;
+    StatusBarEvents recorder;
     CursorAt cursor;
 };
 

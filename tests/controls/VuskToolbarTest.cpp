@@ -12,7 +12,7 @@
 
 namespace {
 
-struct Recorder {
+struct ToolbarEvents {
     std::vector<int> itemClicks;
     int clicks = 0;
     std::vector<std::pair<int, unsigned>> drawn;
@@ -31,8 +31,8 @@ protected:
         form.setPalette(palette);
         bar = new TVuskToolbar(&form);
         bar->setGeometry(0, 0, 400, 100);
-        bar->OnClickItem = {&recorder, &Recorder::ClickItem};
-        bar->OnClick = {&recorder, &Recorder::Click};
+        bar->OnClickItem = {&recorder, &ToolbarEvents::ClickItem};
+        bar->OnClick = {&recorder, &ToolbarEvents::Click};
         form.show();
     }
 
@@ -54,7 +54,7 @@ protected:
 
     QWidget form;
     TVuskToolbar* bar = nullptr;
-    Recorder recorder;
+    ToolbarEvents recorder;
     CursorAt cursor;
 };
 
@@ -121,13 +121,13 @@ TEST_F(Toolbar, TheLowestIndexWinsAndThePressedButtonGetsTheClickWhereverItIsRel
 TEST_F(Toolbar, ADisabledButtonIsHotButCannotBePressed)
 {
     AddButton(10, 10, 60, 30)->Enabled = false;
-    bar->OnDrawItem = {&recorder, &Recorder::Draw};
+    bar->OnDrawItem = {&recorder, &ToolbarEvents::Draw};
     Move({20, 20});
     EXPECT_EQ(bar->HotButton(), 0);
     recorder.drawn.clear();
     bar->grab();
     ASSERT_EQ(recorder.drawn.size(), 1u);
-    EXPECT_EQ(recorder.drawn[0].second, odDisabled | odHotLight);
+    EXPECT_EQ(recorder.drawn[0].second, ::odDisabled | ::odHotLight);
     ClickAt(cursor, bar, {20, 20});
     EXPECT_EQ(bar->PressedButton(), -1);
     EXPECT_TRUE(recorder.itemClicks.empty());
@@ -147,7 +147,7 @@ TEST_F(Toolbar, WithoutADrawHandlerButtonsArePlainRectanglesAndTheHotOneIsFramed
     EXPECT_EQ(image.pixel(12, 20), face);
     EXPECT_EQ(image.pixel(40, 25), face);
 
-    bar->OnDrawItem = {&recorder, &Recorder::Draw};
+    bar->OnDrawItem = {&recorder, &ToolbarEvents::Draw};
     image = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(image.pixel(40, 25), qRgb(255, 255, 255)); // the white face of the hot frame
     EXPECT_EQ(image.pixel(40, 10), qRgb(146, 192, 31));  // its outline
@@ -156,7 +156,7 @@ TEST_F(Toolbar, WithoutADrawHandlerButtonsArePlainRectanglesAndTheHotOneIsFramed
 TEST_F(Toolbar, ACaptionChangeDoesNotRepaintAWidthChangeDoes)
 {
     TVuskToolbarItem* button = AddButton(10, 10, 60, 30);
-    bar->OnDrawItem = {&recorder, &Recorder::Draw};
+    bar->OnDrawItem = {&recorder, &ToolbarEvents::Draw};
     bar->grab();
     QApplication::processEvents();
     recorder.drawn.clear();

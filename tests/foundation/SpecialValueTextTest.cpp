@@ -86,7 +86,7 @@ TEST(SpecialValueText, TimesDatesAndDurations)
         EXPECT_EQ(c.got, QString::fromLatin1(c.want));
 }
 
-class FakeColorTable : public IColorValueTable {
+class OneCustomColourTable : public IColorValueTable {
 public:
     std::optional<rtl::TColor> CustomColorOfID(std::uint32_t id) const override
     {
@@ -102,7 +102,7 @@ TEST(SpecialValueText, ColourWords)
     EXPECT_EQ(TColorToColor16(0xFFFFFF), 0x7FFF);
     EXPECT_EQ(TColorToColor16(0xFF0000), 0x7C00);
 
-    FakeColorTable table;
+    OneCustomColourTable table;
     RegisterColorValueTable(&table);
     EXPECT_EQ(Color16ToTColor(0x8005), 0x123456u);
     // No palette entry: a colour made of the id bits.

@@ -16,16 +16,14 @@
 #include "model/KPTObject.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/Exceptions.h"
+#include "tests/localdb/VersionWords.h"
 
 #include <optional>
 #include <string>
 
 namespace {
 
-constexpr std::uint32_t V100 = 0x00640000;
 constexpr std::uint32_t V105 = 0x00690000;
-constexpr std::uint32_t V110 = 0x006E0000;
-constexpr std::uint32_t V113 = 0x00710000;
 
 class DefinitionRecordsTest : public SysDBFixture {
 protected:

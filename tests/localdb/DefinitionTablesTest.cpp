@@ -5,21 +5,20 @@
 #include "localdb/DefColorValue.h"
 #include "localdb/DefUnit.h"
 #include "localdb/DefinitionViews.h"
+#include "localdb/DeviceListItem.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/ListParameters.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
 #include "model/DefinitionValues.h"
-#include "platform/rtl/Exceptions.h"
-#include "localdb/DeviceListItem.h"
 #include "model/KPTObject.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
+#include "tests/localdb/VersionWords.h"
 
 namespace {
-
-constexpr std::uint32_t V100 = 0x00640000;
 
 class DefinitionTablesTest : public SysDBFixture {
 protected:

@@ -2,11 +2,9 @@
 
 #include "tests/localdb/SysDBFixture.h"
 
-namespace {
+#include "tests/localdb/VersionWords.h"
 
-constexpr std::uint32_t V100 = 0x00640000;
-constexpr std::uint32_t V113 = 0x00710000;
-constexpr std::uint32_t V120 = 0x00780000;
+namespace {
 
 class SyncSource : public SysDBFixture {
 protected:

@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/localdb/VersionWords.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -157,10 +158,6 @@ TEST_F(SysDBFileTest, SampleSetCoversEveryKindOfDefinition)
 
 // --- the trees the sample set stores, made again with the program's own KPT writer -------------
 
-constexpr std::uint32_t V100 = 0x00640000;
-constexpr std::uint32_t V110 = 0x006E0000;
-constexpr std::uint32_t V113 = 0x00710000;
-constexpr std::uint32_t V120 = 0x00780000;
 constexpr double C0 = 45000.5;
 constexpr double M0 = 45100.25;
 

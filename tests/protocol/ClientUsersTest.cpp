@@ -85,8 +85,8 @@ protected:
     // Delivers a notice and waits until it was handled (a marker message follows it).
     void Notice(const Frame& frame)
     {
-        Recorder marks;
-        connection->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marks, &Recorder::First), &marks);
+        ReplyRecorder marks;
+        connection->RegisterMessageHandler('Z', 1, TScadaMessageHandler(&marks, &ReplyRecorder::First), &marks);
         server.Send(frame);
         server.Send(Unsolicited(Message('Z', 1)));
         ASSERT_TRUE(PumpUntil([&] { return !marks.seen.empty(); }));

@@ -125,11 +125,11 @@ TEST(ConnectionFaults, AWorkerThatRaisesClosesTheLinkFailsEveryRequestAndANewWor
 {
     TBreakableConnection connection;
     connection.ServerInfo.ProtocolVersion = 146;
-    Recorder recorder;
+    ReplyRecorder recorder;
     connection.RegisterInstance(&recorder);
     LinkListener listener;
     connection.AddConnectionListener(&LinkListener::Heard, &listener);
-    const TScadaRequestCallback callback(&recorder, &Recorder::Answered);
+    const TScadaRequestCallback callback(&recorder, &ReplyRecorder::Answered);
     const QByteArray request = Message('T', 1);
     auto post = [&](std::uint32_t userValue) {
         return connection.PostMessageCB(request.constData(), request.size(), userValue, callback);

@@ -62,7 +62,7 @@ struct Seen {
 };
 
 // Records every message and request outcome it is given, by name.
-class Recorder {
+class ReplyRecorder {
 public:
     std::vector<std::pair<std::string, Seen>> seen;
 

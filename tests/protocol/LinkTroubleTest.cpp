@@ -20,7 +20,7 @@ protected:
     MainFormRecorder mainForm;
     FakeServer server;
     std::unique_ptr<TLoginSession> session;
-    Recorder outcomes;
+    ReplyRecorder outcomes;
 
     void SetUp() override
     {
@@ -59,7 +59,7 @@ protected:
     {
         const QByteArray payload = Message(letter, code, QByteArray(6, 0));
         session->PostMessageCB(payload.constData(), static_cast<std::uint32_t>(payload.size()), 0,
-                               TScadaRequestCallback(&outcomes, &Recorder::Answered));
+                               TScadaRequestCallback(&outcomes, &ReplyRecorder::Answered));
     }
 };
 

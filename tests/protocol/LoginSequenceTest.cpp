@@ -11,7 +11,7 @@
 
 namespace {
 
-const QByteArray Blob("server-blob-17");
+const QByteArray GreetingBlob("server-blob-17");
 const QByteArray SessionKeyBytes = QByteArray("0123456789abcdefghijklmnopqrstuv");
 
 QByteArray Refusal(std::uint32_t code)
@@ -57,7 +57,7 @@ protected:
     void Greet(std::uint16_t major, std::uint16_t minor, bool loginRequired)
     {
         server->OnConnect([=](FakeServer& s) {
-            s.SendWithStream(Message('?', 2), GreetingTree(major, minor, loginRequired, Blob));
+            s.SendWithStream(Message('?', 2), GreetingTree(major, minor, loginRequired, GreetingBlob));
         });
     }
     bool WaitOnline(int limitMs = 3000)
@@ -193,7 +193,7 @@ TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
     ASSERT_TRUE(sent.GetChildString(10, user));
     EXPECT_EQ(user, "op");
     std::uint8_t type = 0;
-    EXPECT_EQ(DecipherNode(login.stream, 14, Blob, &type), QByteArray("p\xC3\xA4ssword"));
+    EXPECT_EQ(DecipherNode(login.stream, 14, GreetingBlob, &type), QByteArray("p\xC3\xA4ssword"));
     EXPECT_EQ(type, 1);
     EXPECT_FALSE(login.stream.contains("ssword")); // never in the clear
 
@@ -220,7 +220,7 @@ TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
     EXPECT_EQ(session->Replica->Requests, 1);
 
     // New server information on the same link: the hello resumes the session, no login.
-    server->SendWithStream(Message('?', 2), GreetingTree(146, 10, true, Blob));
+    server->SendWithStream(Message('?', 2), GreetingTree(146, 10, true, GreetingBlob));
     ASSERT_TRUE(PumpUntil([&] { return session->Replica->Requests == 2; }));
     const QByteArray resume = server->ReceivedWith('U', 50).at(1).payload;
     EXPECT_EQ(WordAt(resume, 21), 5u);
@@ -239,7 +239,7 @@ TEST_F(LoginSequence, LogsInResumesOnTheSameLinkAndLogsInAgainAfterALinkDrop)
 
     // A refused resumption outside a reconnect ends the run.
     refuseResume = true;
-    server->SendWithStream(Message('?', 2), GreetingTree(146, 10, true, Blob));
+    server->SendWithStream(Message('?', 2), GreetingTree(146, 10, true, GreetingBlob));
     ASSERT_TRUE(WaitFailure());
     EXPECT_EQ(mainForm.Failures[0].second, EC_CONNECTCODEWRONG);
     EXPECT_FALSE(session->Online.load());
@@ -367,7 +367,7 @@ TEST_F(LoginSequence, NewServerInformationStartsANewHelloAndKeepAliveRuns)
     session->SetOnline(true);
     ASSERT_TRUE(WaitOnline());
 
-    server->SendWithStream(Message('?', 2), GreetingTree(141, 0, false, Blob));
+    server->SendWithStream(Message('?', 2), GreetingTree(141, 0, false, GreetingBlob));
     ASSERT_TRUE(PumpUntil([&] { return server->ReceivedWith('U', 50).size() == 2; }));
     ASSERT_TRUE(WaitOnline());
 
@@ -379,7 +379,7 @@ TEST_F(LoginSequence, NewServerInformationStartsANewHelloAndKeepAliveRuns)
     QByteArray bad = Message('?', 2, {5, 0, 0, 0});
     Frame frame = Unsolicited(bad);
     frame.hasStream = true;
-    frame.stream = GreetingTree(141, 0, false, Blob);
+    frame.stream = GreetingTree(141, 0, false, GreetingBlob);
     server->Send(frame);
     ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateIdle; }));
     EXPECT_EQ(server->ReceivedWith('U', 50).size(), 2u);

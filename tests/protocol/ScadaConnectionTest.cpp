@@ -18,7 +18,7 @@ class ScadaConnection : public ::testing::Test {
 protected:
     FakeServer server;
     std::unique_ptr<TScadaTCPConnection> connection = MakeTcpConnection(server);
-    Recorder recorder;
+    ReplyRecorder recorder;
 
     void SetUp() override { connection->RegisterInstance(&recorder); }
     void TearDown() override
@@ -26,7 +26,7 @@ protected:
         connection->SetOnline(false);
         connection.reset();
     }
-    TScadaRequestCallback Callback() { return TScadaRequestCallback(&recorder, &Recorder::Answered); }
+    TScadaRequestCallback Callback() { return TScadaRequestCallback(&recorder, &ReplyRecorder::Answered); }
     std::uint32_t Post(const QByteArray& payload, std::uint32_t userValue = 0)
     {
         return connection->PostMessageCB(payload.constData(), payload.size(), userValue, Callback());
@@ -140,10 +140,10 @@ TEST_F(ScadaConnection, RoutesMessagesToWorkerAndMainThreadHandlers)
     } worker{&workerThread, &order};
 
     connection->RegisterThreadHandler('E', 13, TScadaMessageHandler(&worker, &Worker::Handle), &worker);
-    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
-    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &Recorder::Second), &recorder);
-    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
-    connection->RegisterMessageHandler('E', 14, TScadaMessageHandler(&recorder, &Recorder::Second), &recorder);
+    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &ReplyRecorder::First), &recorder);
+    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &ReplyRecorder::Second), &recorder);
+    connection->RegisterMessageHandler('E', 13, TScadaMessageHandler(&recorder, &ReplyRecorder::First), &recorder);
+    connection->RegisterMessageHandler('E', 14, TScadaMessageHandler(&recorder, &ReplyRecorder::Second), &recorder);
     ASSERT_TRUE(Connect(*connection));
 
     Frame notice;
@@ -174,12 +174,12 @@ TEST_F(ScadaConnection, RoutesMessagesToWorkerAndMainThreadHandlers)
 
 TEST_F(ScadaConnection, DropsACallbackWhoseObjectWasUnregistered)
 {
-    Recorder gone;
+    ReplyRecorder gone;
     connection->RegisterInstance(&gone);
     server.Reply('T', 1, Message('T', 2), 100);
     ASSERT_TRUE(Connect(*connection));
     const QByteArray request = Message('T', 1);
-    ASSERT_NE(connection->PostMessageCB(request.constData(), 2, 0, TScadaRequestCallback(&gone, &Recorder::Answered)), 0u);
+    ASSERT_NE(connection->PostMessageCB(request.constData(), 2, 0, TScadaRequestCallback(&gone, &ReplyRecorder::Answered)), 0u);
     connection->UnregisterInstance(&gone);
     connection->RegisterInstance(&gone); // back under a new id: still not the one the request knew
     ASSERT_NE(Post(request), 0u);
@@ -187,8 +187,8 @@ TEST_F(ScadaConnection, DropsACallbackWhoseObjectWasUnregistered)
     PumpFor(50);
     EXPECT_TRUE(gone.seen.empty());
 
-    Recorder stranger;
-    EXPECT_THROW(connection->PostMessageCB(request.constData(), 2, 0, TScadaRequestCallback(&stranger, &Recorder::Answered)),
+    ReplyRecorder stranger;
+    EXPECT_THROW(connection->PostMessageCB(request.constData(), 2, 0, TScadaRequestCallback(&stranger, &ReplyRecorder::Answered)),
                  rtl::Exception);
     connection->ServerInfo.ProtocolVersion = 136;
     try {
@@ -228,7 +228,7 @@ TEST_F(ScadaConnection, DeliversGoodFramesAmongBadOnes)
 {
     std::vector<std::pair<unsigned, unsigned>> beeps;
     auto previous = sys::SetBeepHook([&](unsigned f, unsigned ms) { beeps.emplace_back(f, ms); });
-    connection->RegisterMessageHandler('E', 5, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    connection->RegisterMessageHandler('E', 5, TScadaMessageHandler(&recorder, &ReplyRecorder::First), &recorder);
     ASSERT_TRUE(Connect(*connection));
 
     Frame good;
@@ -263,7 +263,7 @@ TEST_F(ScadaConnection, DeliversGoodFramesAmongBadOnes)
 
 TEST_F(ScadaConnection, ALinkThatDropsMidFrameLosesOnlyThatFrame)
 {
-    connection->RegisterMessageHandler('E', 5, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    connection->RegisterMessageHandler('E', 5, TScadaMessageHandler(&recorder, &ReplyRecorder::First), &recorder);
     connection->SetOnline(true); // a dropped link of an online connection comes back
     ASSERT_TRUE(PumpUntil([&] { return connection->LinkUp.load(); }));
     ASSERT_TRUE(server.WaitForConnections(1));
@@ -288,7 +288,7 @@ TEST_F(ScadaConnection, ALinkThatDropsMidFrameLosesOnlyThatFrame)
 TEST_F(ScadaConnection, WaitsForAnImmediateReplyAndKeepsItFromTheHandlers)
 {
     server.Reply('U', 53, Message('U', 8, {1, 2, 3}));
-    connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &ReplyRecorder::First), &recorder);
     std::vector<std::string> formEvents;
     auto previous = sys::ModalWait::SetFormHook([&] {
         formEvents.push_back("disable");
@@ -341,7 +341,7 @@ TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
     connection->RequestTimeoutMs = 100;
     server.Reply('U', 53, Message('U', 8, {'l', 'a', 't', 'e'}), 300);
     server.Reply('U', 54, Message('U', 8, {'n', 'e', 'x', 't'}), 600);
-    connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    connection->RegisterMessageHandler('U', 8, TScadaMessageHandler(&recorder, &ReplyRecorder::First), &recorder);
     ASSERT_TRUE(Connect(*connection));
 
     const QByteArray slow = Message('U', 53);
@@ -560,13 +560,13 @@ TEST(ScadaConnectionWorker, AFailedOrThrowingWriteFailsTheRequestAndClosesTheLin
         TMemoryConnection connection;
         std::atomic<int> pieces{0};
         connection.OnWrite = [&](const std::uint8_t*, std::int32_t) { return c.write(++pieces); };
-        Recorder recorder;
+        ReplyRecorder recorder;
         connection.RegisterInstance(&recorder);
         connection.ServerInfo.ProtocolVersion = 146;
         ASSERT_TRUE(Connect(connection));
 
         const QByteArray big = Message('T', 1) + QByteArray(30000, 'x'); // several pieces
-        ASSERT_NE(connection.PostMessageCB(big.constData(), big.size(), 5, TScadaRequestCallback(&recorder, &Recorder::Answered)), 0u);
+        ASSERT_NE(connection.PostMessageCB(big.constData(), big.size(), 5, TScadaRequestCallback(&recorder, &ReplyRecorder::Answered)), 0u);
         ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 1; }));
         EXPECT_EQ(recorder.seen[0].second.failure, TScadaReply::FailureNotSent);
         EXPECT_EQ(pieces.load(), 2); // nothing after the failed piece

@@ -163,8 +163,8 @@ TEST(ScadaTCPConnection, ReadsAtMost8188BytesAtATime)
     TRecordingTcpConnection connection;
     connection.Port = server.Port();
     connection.Hosts << "127.0.0.1";
-    Recorder recorder;
-    connection.RegisterMessageHandler('L', 21, TScadaMessageHandler(&recorder, &Recorder::First), &recorder);
+    ReplyRecorder recorder;
+    connection.RegisterMessageHandler('L', 21, TScadaMessageHandler(&recorder, &ReplyRecorder::First), &recorder);
     ASSERT_TRUE(Connect(connection));
     Frame big;
     big.payload = Message('L', 21) + QByteArray(200000, 'v');

@@ -48,8 +48,8 @@ TEST(ServerTask, ReceivesOnlyTheMessagesOfItsHandle)
     FakeServer server;
     ServePortions(server);
     auto connection = MakeTcpConnection(server);
-    Recorder handlers;
-    connection->RegisterMessageHandler('L', 22, TScadaMessageHandler(&handlers, &Recorder::First), &handlers);
+    ReplyRecorder handlers;
+    connection->RegisterMessageHandler('L', 22, TScadaMessageHandler(&handlers, &ReplyRecorder::First), &handlers);
 
     auto idle = std::make_unique<TPortionTask>(connection.get());
     EXPECT_FALSE(idle->Start()); // not connected: no subscription, nothing sent

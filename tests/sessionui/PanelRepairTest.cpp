@@ -69,7 +69,7 @@ public:
     }
 };
 
-constexpr std::uint16_t Terminal = 5;
+constexpr std::uint16_t RepairedTerminal = 5;
 
 class PanelRepair : public PanelFixture {
 protected:
@@ -85,8 +85,8 @@ protected:
     }
     TScadaGroupItem* Group(std::uint32_t id, std::uint32_t definition, std::uint16_t instance, std::uint16_t offset)
     {
-        TScadaGroupsList* list = session->ParametersClient->GetOrCreateTerminalGroups(Terminal);
-        auto* group = static_cast<TScadaGroupItem*>(list->GetOrAddServerGroup(Terminal, id, 0));
+        TScadaGroupsList* list = session->ParametersClient->GetOrCreateTerminalGroups(RepairedTerminal);
+        auto* group = static_cast<TScadaGroupItem*>(list->GetOrAddServerGroup(RepairedTerminal, id, 0));
         group->Kind = 1;
         group->GroupDefID = definition;
         group->InstanceNumber = instance;
@@ -99,7 +99,7 @@ protected:
     {
         Link();
         session->ServerInfo.ProtocolVersion = protocol;
-        AddOnlineTerminal(Terminal);
+        AddOnlineTerminal(RepairedTerminal);
         Group(500, 60, 2, 4000);
         Group(501, 133, 2, 4000)->DefParameters = &registration;
         Group(502, 51, 1, 0);
@@ -161,7 +161,7 @@ TEST_F(PanelRepair, WellMethodsSendTheirGroupsInBothLayouts)
             const QByteArray p = Repair();
             if (protocol == 144) {
                 ASSERT_EQ(p.size(), 674);
-                EXPECT_EQ(U32At(p, 6), Terminal);
+                EXPECT_EQ(U32At(p, 6), RepairedTerminal);
                 EXPECT_EQ(U32At(p, 26), std::uint32_t(c.method));
                 EXPECT_EQ(p.mid(30, 4), QByteArray::fromHex("00010001")); // flow, temperatures, volumes, WK/KW
                 EXPECT_EQ(U32At(p, 34), 500u);
@@ -171,7 +171,7 @@ TEST_F(PanelRepair, WellMethodsSendTheirGroupsInBothLayouts)
                 EXPECT_EQ(U32At(p, 58), c.g410);
             } else {
                 ASSERT_EQ(p.size(), 112);
-                EXPECT_EQ(U16At(p, 6), Terminal);
+                EXPECT_EQ(U16At(p, 6), RepairedTerminal);
                 EXPECT_EQ(U32At(p, 24), std::uint32_t(c.method) | 0x10000u);
                 EXPECT_EQ(p.mid(28, 3), QByteArray::fromHex("000100"));
                 EXPECT_EQ(U32At(p, 31), 2u); // the instance
@@ -189,7 +189,7 @@ TEST_F(PanelRepair, TheInstanceComesFromTheOffsetOrTheSegmentFunction)
     EXPECT_EQ(U32At(p, 34), 510u);
     EXPECT_EQ(U32At(p, 38), 511u);
     // A segment function gives index + 1: index 0 names instance 1 whatever the offset.
-    TScadaGroupItem* well = session->ParametersClient->FindGroup(Terminal, 500);
+    TScadaGroupItem* well = session->ParametersClient->FindGroup(RepairedTerminal, 500);
     well->IndexWord = 0x00030000;
     Choose(2, 0);
     p = Repair();
@@ -260,7 +260,7 @@ TEST_F(PanelRepair, WellRegistrationFromMetersNamesTheMetersByValue)
     Start(3, 144);
     bkv::parvalue::TParValue3 seven{};
     bkv::parvalue::TParValue3::create_from_double(22, 0, 0, &seven, 100, 1.0, 7.0);
-    session->ParametersClient->FindGroup(Terminal, 501)->Values->GetOrAddItem(111)->Value = seven;
+    session->ParametersClient->FindGroup(RepairedTerminal, 501)->Values->GetOrAddItem(111)->Value = seven;
     Choose(8, 0);
     const QByteArray p = Repair();
     ASSERT_FALSE(p.isEmpty());

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr QRgb Paper = 0xFFFFFFFF;
+constexpr QRgb WhitePaper = 0xFFFFFFFF;
 
 // A list or combo box as the filler sees it; records what it is told.
 class FakeBox : public IOwnerDrawBox {
@@ -43,7 +43,7 @@ public:
     QImage Paint(int width, int rowHeight)
     {
         QImage image(width, rowHeight * Count(), QImage::Format_ARGB32);
-        image.fill(Paper);
+        image.fill(WhitePaper);
         QPainter painter(&image);
         painter.setBackground(Qt::white);
         for (int i = 0; i < Count(); ++i)
@@ -65,7 +65,7 @@ bool HasInk(const QImage& image, const QRect& area)
 {
     for (int x = area.left(); x <= area.right(); ++x)
         for (int y = area.top(); y <= area.bottom(); ++y)
-            if (image.pixel(x, y) != Paper)
+            if (image.pixel(x, y) != WhitePaper)
                 return true;
     return false;
 }
@@ -153,7 +153,7 @@ TEST_F(TerminalDrawing, PaintInfoSizesTheGlyphByTheRowAndShiftsTheCaller)
     for (const Case c : {Case{24, 20, false}, Case{40, 32, true}, Case{50, 48, true}, Case{18, 16, false}}) {
         SCOPED_TRACE(c.height);
         QImage image(300, c.height, QImage::Format_ARGB32);
-        image.fill(Paper);
+        image.fill(WhitePaper);
         QPainter painter(&image);
         QRect rect(0, 0, 300, c.height);
         PaintInfo(painter, rect, entry, true, glyphs);

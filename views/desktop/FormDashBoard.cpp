@@ -2,6 +2,7 @@
 
 #include "app/core/EnvironmentChecks.h"
 #include "app/core/EventChannels.h"
+#include "app/core/FloatPanel.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/UserSettings.h"
 #include "app/core/ViewRegistry.h"
@@ -18,6 +19,7 @@
 #include "platform/sys/MainForm.h"
 #include "platform/ui/KeyCodes.h"
 #include "views/desktop/BrakvelRaster.h"
+#include "views/desktop/DesktopMessages.h"
 
 #include <QCloseEvent>
 
@@ -27,12 +29,9 @@ using BrakvelControls::TBrakvelUIHost;
 namespace {
 
 constexpr unsigned WM_EXPLORER_ROOT = sys::WM_APP + 416;
-constexpr unsigned WM_PANEL_COMMAND = sys::WM_APP + 402;
-constexpr unsigned WM_VIEWER_LOCK = sys::WM_APP + 418;
 constexpr unsigned WM_VIEW_QUERY_ID = sys::WM_APP + 500;
 constexpr unsigned WM_APP_ACTIVATED = sys::WM_APP + 509;
 constexpr unsigned WM_MAIN_CLOSING = sys::WM_APP + 510;
-constexpr unsigned WM_VIEW_ACTIVE = sys::WM_APP + 516;
 constexpr unsigned WM_EXPLORER_PANEL = sys::WM_APP + 534;
 constexpr sys::WParam AutoConnectStart = 50;
 constexpr std::int32_t WaitTextID = 3614;

@@ -1,5 +1,6 @@
 #include "views/desktop/FormDesktop.h"
 
+#include "app/core/ComponentTranslation.h"
 #include "platform/rtl/Rect.h"
 
 #include "views/desktop/DesktopIds.h"
@@ -38,16 +39,11 @@ namespace {
 constexpr int FormTag = 4;
 const QString LogoName = QStringLiteral("BGLOGOMDIPARENT");
 
-void SetTag(QObject* component, std::int32_t textID)
-{
-    component->setProperty("Tag", textID);
-}
-
 QAction* AddItem(QMenu* menu, const char* name, std::int32_t textID)
 {
     QAction* item = menu->addAction(QString());
     item->setObjectName(QLatin1String(name));
-    SetTag(item, textID);
+    SetComponentTag(item, textID);
     return item;
 }
 
@@ -155,14 +151,14 @@ void TfrmDesktop::CreateComponents()
     pnlSaveDesktop->setGeometry(40, 40, 330, 130);
     labSaveGraphTitle = new QLabel(pnlSaveDesktop);
     labSaveGraphTitle->setObjectName(QStringLiteral("labSaveGraphTitle"));
-    SetTag(labSaveGraphTitle, 3009);
+    SetComponentTag(labSaveGraphTitle, 3009);
     labSaveGraphTitle->setGeometry(10, 8, 300, 18);
     QFont bold = labSaveGraphTitle->font();
     bold.setBold(true);
     labSaveGraphTitle->setFont(bold);
     labName = new QLabel(pnlSaveDesktop);
     labName->setObjectName(QStringLiteral("labName"));
-    SetTag(labName, 14007);
+    SetComponentTag(labName, 14007);
     // Wide enough for "Naam formulier:" in the program's font; the field takes the rest.
     labName->setGeometry(10, 36, 120, 20);
     txtName = new QLineEdit(pnlSaveDesktop);
@@ -173,11 +169,11 @@ void TfrmDesktop::CreateComponents()
     labMessage->setGeometry(10, 62, 305, 18);
     btnPnlSave = new QPushButton(pnlSaveDesktop);
     btnPnlSave->setObjectName(QStringLiteral("btnPnlSave"));
-    SetTag(btnPnlSave, 23);
+    SetComponentTag(btnPnlSave, 23);
     btnPnlSave->setGeometry(140, 92, 85, 26);
     btnCancel = new QPushButton(pnlSaveDesktop);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    SetTag(btnCancel, 10111);
+    SetComponentTag(btnCancel, 10111);
     btnCancel->setGeometry(230, 92, 85, 26);
     pnlSaveDesktop->hide();
     txtName->installEventFilter(this);

@@ -30,11 +30,6 @@ constexpr std::int32_t TemporaryDesktopText = 3007;
 constexpr std::int32_t OwnTableText = 2433;
 constexpr std::int32_t OwnGraphText = 2419;
 
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 bool IsStoredDesktop(const TDTViewInfo* view)
 {
     return view && view->FormRecord && view->FormRecord->FormType == DesktopFormType;
@@ -69,7 +64,7 @@ void TfrmDesktop::RecaptionTemporaryViews()
         if (view->UserName == CurrentUser() && view->Kind == TDTViewInfo::TemporaryKind)
             temporary.push_back(view.get());
     for (TDTViewInfo* view : temporary) {
-        view->Caption = Text(TemporaryDesktopText);
+        view->Caption = CoreText(TemporaryDesktopText);
         if (temporary.size() > 1)
             view->Caption += QStringLiteral(" (") + DisplayName(view->Session) + QStringLiteral(")");
     }
@@ -243,7 +238,7 @@ void TfrmDesktop::AddDraggedPanel(void* source, std::int32_t viewID, bool toTemp
     form->FormKind = 1;
     ownFormRecords.emplace_back(form);
     FPendingFormRecord = form;
-    FPendingCaption = Text(viewID == TableView ? OwnTableText : OwnGraphText);
+    FPendingCaption = CoreText(viewID == TableView ? OwnTableText : OwnGraphText);
     TObjectsPerFormList& objects = *view->Objects;
     const bool wasLocal = objects.Local;
     objects.SetLocal(true);

@@ -6,6 +6,7 @@
 #include "controls/VuskButton.h"
 #include "controls/VuskSimpleMenu.h"
 #include "platform/rtl/Rect.h"
+#include "views/desktop/DesktopMessages.h"
 
 #include <QTabBar>
 #include <QFontMetrics>
@@ -19,10 +20,8 @@
 
 namespace {
 
-constexpr unsigned WM_PANEL_COMMAND = sys::WM_APP + 402;
 constexpr unsigned WM_HOST_PANEL = sys::WM_APP + 415;
 constexpr unsigned WM_PANEL_DATA = sys::WM_APP + 417;
-constexpr unsigned WM_VIEWER_LOCK = sys::WM_APP + 418;
 constexpr unsigned WM_SET_BOUNDS = sys::WM_APP + 520;
 constexpr sys::WParam PagesCommand = 10;
 constexpr sys::WParam MayCloseCommand = 9;
@@ -34,11 +33,6 @@ constexpr int ClientHeight = 378;
 constexpr int HeaderHeight = 41;
 constexpr int CloseLeft = 497;
 constexpr int PlainPanelTop = 60;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 } // namespace
 
@@ -116,7 +110,7 @@ void TfrmProperties::FormCreate()
     cmdClose->setGeometry(CloseLeft, 8, 69, 24);
     connect(cmdClose, &QAbstractButton::clicked, this, [this] { cmdCloseClick(); });
 
-    setWindowTitle(Text(CaptionTextID));
+    setWindowTitle(CoreText(CaptionTextID));
     if (VuskCore)
         VuskCore->TranslateComponents(this);
 }
@@ -177,7 +171,7 @@ void TfrmProperties::BuildPagesMenu()
             continue;
         bool number = false;
         const std::int32_t textID = pages->tabText(i).toInt(&number);
-        items.Add(Text(number ? textID : NoNumberTextID));
+        items.Add(CoreText(number ? textID : NoNumberTextID));
         menuPages.emplace_back(pages->widget(i));
         pages->setTabVisible(i, false);
         if (pages->widget(i) == active)

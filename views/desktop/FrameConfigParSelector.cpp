@@ -1,5 +1,6 @@
 #include "views/desktop/FrameConfigParSelector.h"
 
+#include "app/core/ComponentTranslation.h"
 #include "app/core/EventChannels.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -34,11 +35,6 @@ constexpr std::int32_t HintTextID = 4011;
 const QString KernelSetting = QStringLiteral("ShowKernelComponents");
 const QColor HintColour(0xC0, 0xC0, 0xC0);
 const QColor TypingColour(0x28, 0x28, 0x21);
-
-void SetTag(QObject* component, std::int32_t textID)
-{
-    component->setProperty("Tag", textID);
-}
 
 void SetTextColour(QLineEdit* box, const QColor& colour)
 {
@@ -104,7 +100,7 @@ void TfrmParSelector::CreateComponents()
 {
     lab4002 = new QLabel(this);
     lab4002->setObjectName(QStringLiteral("lab4002"));
-    SetTag(lab4002, 4002);
+    SetComponentTag(lab4002, 4002);
     lab4002->setGeometry(8, 4, 138, 13);
     cboCanTerminals = new TTerminalComboBox(this);
     cboCanTerminals->setObjectName(QStringLiteral("cboCanTerminals"));
@@ -129,7 +125,7 @@ void TfrmParSelector::CreateComponents()
     txtSearchScadaGroup->setGeometry(8, 170, 185, 21);
     labParameters = new QLabel(this);
     labParameters->setObjectName(QStringLiteral("labParameters"));
-    SetTag(labParameters, 4003);
+    SetComponentTag(labParameters, 4003);
     labParameters->setGeometry(7, 192, 153, 13);
     lstParameters = new TSelectorListBox(this);
     lstParameters->setObjectName(QStringLiteral("lstParameters"));
@@ -141,7 +137,7 @@ void TfrmParSelector::CreateComponents()
     lstParameters->OnEndDrag = [this](QObject* target) { SharedEndDrag(target); };
     labSearch = new QLabel(this);
     labSearch->setObjectName(QStringLiteral("labSearch"));
-    SetTag(labSearch, 4004);
+    SetComponentTag(labSearch, 4004);
     labSearch->setGeometry(7, 469, 65, 13);
     txtSearch = new QLineEdit(this);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
@@ -154,15 +150,15 @@ void TfrmParSelector::CreateComponents()
     TntPopupMenu1 = new QMenu(this);
     TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
     mnuShowKernelComponents = TntPopupMenu1->addAction(QString());
-    SetTag(mnuShowKernelComponents, 4005);
+    SetComponentTag(mnuShowKernelComponents, 4005);
     mnuShowKernelComponents->setCheckable(true);
     mnuSortOrder = TntPopupMenu1->addMenu(QString());
-    SetTag(mnuSortOrder->menuAction(), 4006);
+    SetComponentTag(mnuSortOrder->menuAction(), 4006);
     const std::int32_t sortTexts[] = {4007, 4008, 4009, 4010};
     QAction** sortItems[] = {&mnuSortOnText, &mnuSortOnPN, &mnuSortOnParID, &mnuSortOnInternalName};
     for (int order = 0; order < 4; ++order) {
         QAction* item = mnuSortOrder->addAction(QString());
-        SetTag(item, sortTexts[order]);
+        SetComponentTag(item, sortTexts[order]);
         item->setCheckable(true);
         QObject::connect(item, &QAction::triggered, this, [this, order] { SetSortOrder(order); });
         *sortItems[order] = item;

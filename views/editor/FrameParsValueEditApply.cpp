@@ -14,11 +14,12 @@
 #include "client/VuskClient.h"
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
-#include "foundation/ValueDisplayFormat.h"
 #include "foundation/DefinitionsServices.h"
+#include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
 #include "platform/rtl/FormatSettings.h"
+#include "views/editor/ValueEditConstants.h"
 #include "views/editor/ValueEntryHelpers.h"
 
 #include <QLineEdit>
@@ -34,9 +35,6 @@ using bkv::parvalue::TParValue3;
 namespace {
 constexpr std::int32_t TopUserLevel = 50;
 constexpr std::int32_t SaveFailedTextID = 2421;
-const QString UnitTypeName = QStringLiteral("UnitType");
-const QString EnumNameName = QStringLiteral("EnumName");
-constexpr double DayZero = 36527; // the date of day 0: 2 January 2000
 constexpr std::int64_t LastIO16Point = 31;
 constexpr std::int64_t LastIO32Point = 65535;
 

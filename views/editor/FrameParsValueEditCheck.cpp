@@ -10,18 +10,16 @@
 #include "localdb/DefUnit.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableQuantities.h"
+#include "views/editor/ValueEditConstants.h"
 
 #include <limits>
 #include <map>
 #include <utility>
 
 namespace {
-constexpr std::uint8_t VariantClass = 17;
 constexpr std::uint16_t AnyQuantity = 255;
 constexpr std::uint16_t FirstParCodeEntry = 1000;
 const QString DefaultEnumName = QStringLiteral("PE_BOOL_T");
-const QString UnitTypeName = QStringLiteral("UnitType");
-const QString EnumNameName = QStringLiteral("EnumName");
 
 constexpr TSelectionCheck NotAllowed{1, 2422};
 constexpr TSelectionCheck OtherType{2, 2423};
@@ -92,7 +90,7 @@ TSelectionCheck TfrmParsValueEdit::CheckSelection(TParameterInfoList* selection)
     TQuantitySet quantities;
     std::size_t quantityCount = 0;
     std::int32_t start = 0;
-    if (typedefClass == VariantClass) {
+    if (typedefClass == TDefParameter::VariantClass) {
         if (!FSession || !FSession->CanWritePar(first.Group.get(), first.Parameter, true))
             return NotAllowed;
         quantities.Enter(first.Parameter->EnumSelection);
@@ -133,7 +131,7 @@ TSelectionCheck TfrmParsValueEdit::CheckSelection(TParameterInfoList* selection)
         } else if (UsesEnumCheck(typedefClass)) {
             if (!sameAsCommon(commonEnum, def->FK_EnumID))
                 return OtherEnumeration;
-        } else if (typedefClass == VariantClass) {
+        } else if (typedefClass == TDefParameter::VariantClass) {
             if (def->EnumSelection.size() != quantityCount || !quantities.Holds(def->EnumSelection) ||
                 GetMetaDataInt(&entry, UnitTypeName, 1) != FUnitType)
                 return OtherVariant;

@@ -13,6 +13,7 @@
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
 #include "views/editor/ChoiceListItems.h"
+#include "views/editor/ValueEditConstants.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -24,7 +25,6 @@ namespace {
 constexpr std::int32_t EnumItemBase = 65536;
 constexpr std::int32_t EnumChoiceLevel = 30;
 constexpr int EnumTextLimit = 30;
-constexpr int EnumQuantity = 59;
 
 TTableEnums* Enums()
 {

@@ -29,7 +29,6 @@ using bkv::parvalue::TParValue3;
 namespace {
 constexpr std::uint16_t TemperatureQuantity = 43;
 constexpr std::uint16_t ParCodeTypedefBit = 0x10;
-constexpr std::uint8_t VariantClass = 17;
 
 template <class T>
 T* ItemAt(const rtl::TList& list, int index)
@@ -178,7 +177,7 @@ void TfrmParsValueEdit::cboQuantitiesClick()
     const TParameterInfo& entry = FParameters->GetItem(0);
     if (!entry.Parameter)
         return;
-    if (entry.Parameter->TypeClass() == VariantClass) {
+    if (entry.Parameter->TypeClass() == TDefParameter::VariantClass) {
         VariantQuantitiesClick();
         return;
     }

@@ -17,6 +17,7 @@
 #include "localdb/SysDB.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "views/editor/ChoiceListItems.h"
+#include "views/editor/ValueEditConstants.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,7 +39,6 @@ namespace {
 constexpr std::uint8_t TimeClass = 3;
 constexpr std::uint8_t DateClass = 4;
 constexpr std::uint8_t SecondsClass = 15;
-constexpr double DayZero = 36527;          // day 0 is 2 January 2000
 constexpr double InvalidDate = 36526;      // 1 January 2000
 constexpr double LastDay = 49673;          // 2 January 2136
 constexpr std::int32_t TodayTextID = 2210;

@@ -3,12 +3,12 @@
 #include "foundation/ValueDisplayFormat.h"
 #include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/FormatSettings.h"
+#include "views/editor/ValueEditConstants.h"
 
 #include <cmath>
 
 namespace {
 constexpr std::int32_t NoPrefixPosition = 16;
-constexpr std::int32_t EnumQuantity = 59;
 
 // Where the whole part of a number text ends: at the decimal separator, an exponent or the end.
 int WholePartEnd(const QString& text, int from, QChar decimal)

@@ -6,11 +6,12 @@
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
-#include "client/SessionUsable.h"
 #include "client/FormsList.h"
+#include "client/GraphsPerFormList.h"
+#include "client/LogExportDataExTask.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
-#include "client/GraphsPerFormList.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClient.h"
 #include "foundation/AxisSteps.h"
 #include "localdb/DefParameter.h"
@@ -20,11 +21,12 @@
 #include "platform/chart/Chart.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/IdleEngine.h"
+#include "views/editor/ShowParsValueEditor.h"
 #include "views/graph/AmountUpDown.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
-#include "views/editor/ShowParsValueEditor.h"
 #include "views/graph/PanelGraphSetup.h"
 #include "views/graph/ResolutionCombo.h"
 
@@ -48,15 +50,11 @@
 
 namespace {
 
-constexpr unsigned WM_PANEL_APPLIED = sys::WM_APP + 402;
-constexpr sys::WParam PanelAppliedCode = 0x10001;
 constexpr unsigned WM_STORE_AS_NEW = sys::WM_APP + 421;
-constexpr unsigned WM_CONFIG_PANEL = sys::WM_APP + 422;
 constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
 constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
 constexpr unsigned WM_VIEW_MENU = sys::WM_APP + 515;
 constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr unsigned WM_VIEW_CONTENT_QUERY = sys::WM_APP + 533;
 constexpr unsigned WM_TOOL_WINDOW = sys::WM_APP + 535;
 constexpr unsigned WM_ADD_PARAMETERS = sys::WM_APP + 537;

@@ -6,18 +6,19 @@
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
+#include "client/CommaText.h"
 #include "client/FormsList.h"
 #include "client/GraphsPerFormList.h"
 #include "client/ImplScadaGroupItem.h"
-#include "client/CommaText.h"
-#include "client/ScadaClientLogging.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
+#include "client/ScadaClientLogging.h"
 #include "client/VuskClient.h"
 #include "platform/chart/Chart.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/IdleEngine.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 #include "views/graph/ResolutionCombo.h"
@@ -29,9 +30,7 @@
 
 namespace {
 
-constexpr unsigned WM_CONFIG_PANEL = sys::WM_APP + 422;
 constexpr unsigned WM_COPY_AS_PICTURE = sys::WM_APP + 526;
-constexpr std::int32_t SetupLevel = 10;
 constexpr int ChartRoom = 200;
 
 QMenu* SubMenu(QMenu* parent, const char* name, std::int32_t textID)

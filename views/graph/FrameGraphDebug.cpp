@@ -14,6 +14,7 @@
 #include "platform/chart/Chart.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 
@@ -26,14 +27,7 @@ namespace {
 
 constexpr int ExportFailedTextID = 14102;
 constexpr int NotVisibleTextID = 14103;
-constexpr int ErrorPopup = 3;
-constexpr std::uint16_t BinaryClass = 0x06;
 const QChar Delta(0x0394);
-
-QString Text(int id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 QString VariantText(double y)
 {
@@ -74,7 +68,7 @@ void TfrmGraph::ExportGraphData()
     if (task->Start())
         task.release();
     else
-        ShowPopupMessage(Text(ExportFailedTextID), ErrorPopup);
+        ShowPopupMessage(CoreText(ExportFailedTextID), ErrorPopup);
 }
 
 void TfrmGraph::RefreshDebugList(TGraphItem* line)
@@ -86,7 +80,7 @@ void TfrmGraph::RefreshDebugList(TGraphItem* line)
     const int count = series ? series->Count() : 0;
     ListBox1->addItem(QStringLiteral("#=%1                Ctrl+F5=Refresh debug info").arg(count));
     if (!line->Record || !line->Record->Visible) {
-        ListBox1->addItem(Text(NotVisibleTextID));
+        ListBox1->addItem(CoreText(NotVisibleTextID));
     } else if (series) {
         const bool binary = line->DisplayParameter && line->DisplayParameter->TypeClass() == BinaryClass;
         double smallest = std::numeric_limits<double>::infinity();

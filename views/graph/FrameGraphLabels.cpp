@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 
@@ -18,8 +19,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint16_t BinaryClass = 0x06;
-constexpr std::uint16_t VariantClass = 0x11;
 constexpr std::uint16_t UnitClass = 0x02;
 constexpr QChar NoBreakSpace(0x00A0);
 

@@ -4,6 +4,7 @@
 #include "views/graph/FrameGraph.h"
 
 #include "app/core/CoreImages.h"
+#include "app/core/EnvironmentChecks.h"
 #include "app/core/MainWindowLink.h"
 #include "app/core/MenuOwnerDraw.h"
 #include "app/core/UserSettings.h"
@@ -18,17 +19,17 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "foundation/TimeUtils.h"
-#include "model/ParValueTextContext.h"
-#include "app/core/EnvironmentChecks.h"
 #include "gfx/GdiText.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/PngImages.h"
 #include "gfx/ResourceImages.h"
-#include "gfx/NotCurrentValue.h"
 #include "localdb/DefParameter.h"
+#include "model/ParValueTextContext.h"
 #include "platform/chart/Chart.h"
 #include "platform/ui/Canvas.h"
 #include "views/editor/ShowParsValueEditor.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 
@@ -44,22 +45,13 @@ namespace {
 
 constexpr unsigned WM_HOST_RECT = sys::WM_APP + 520;
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr unsigned WM_DRAG_REST = sys::WM_APP + 528;
 constexpr rtl::TColor LegendColor = 0x1FC092;
 constexpr rtl::TColor NoColour = 0xFFFFFFFF;
 constexpr int CheckButton = 100;
 constexpr int DragThreshold = 32;
 constexpr int AnimationMs = 50;
-constexpr int PostDelayMs = 1000;
-constexpr int RequestDelayMs = 500;
-constexpr std::int32_t SetupLevel = 10;
 constexpr std::int32_t ReferenceIndexLevel = 29;
-constexpr int BinaryMargin = 10;
-constexpr std::uint16_t BinaryClass = 0x06;
-constexpr std::uint16_t VariantClass = 0x11;
-constexpr std::uint8_t BinaryContent = 43;
-constexpr std::uint8_t EnumContent = 44;
 constexpr std::uint32_t AnalogOption = 0x02;
 constexpr int EditZone = 20;
 constexpr int AverageWidth = 680;

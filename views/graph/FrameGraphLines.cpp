@@ -14,6 +14,7 @@
 #include "localdb/DefParameter.h"
 #include "platform/chart/Chart.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphLineSetup.h"
 #include "views/graph/GraphViewInfo.h"
@@ -24,14 +25,7 @@
 
 namespace {
 
-constexpr unsigned WM_CONFIG_PANEL = sys::WM_APP + 422;
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
-constexpr std::uint32_t IntervalOption = 0x02;
 constexpr int BandFeature = 5;
-constexpr std::uint16_t BinaryClass = 0x06;
-constexpr std::uint16_t VariantClass = 0x11;
-constexpr int BinaryMargin = 10;
-constexpr int PostDelayMs = 1000;
 
 QColor ToColor(rtl::TColor c)
 {
@@ -75,7 +69,6 @@ void ApplyRecordLook(TGraphItem* line)
         if (edge)
             edge->SeriesColor = record->Color;
 }
-
 
 TGraphItem* TfrmGraph::SelectedLine() const
 {

@@ -12,10 +12,11 @@
 #include "platform/chart/Chart.h"
 #include "platform/rtl/DateTime.h"
 #include "views/graph/AmountUpDown.h"
-#include "views/graph/PanelSetDateRange.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
+#include "views/graph/PanelSetDateRange.h"
 #include "views/graph/ResolutionCombo.h"
 
 #include <QLineEdit>
@@ -32,14 +33,11 @@
 
 namespace {
 
-constexpr double Hour = 1.0 / 24;
 constexpr double Minute = Hour / 60;
 // About one hour: shorter periods are followed every 600 ms, longer ones every 6 s.
 constexpr double FollowThreshold = 0.04167;
 constexpr int FastFollowMs = 600;
 constexpr int SlowFollowMs = 6000;
-constexpr int RequestDelayMs = 500;
-constexpr std::uint8_t CursorCode = 12;
 constexpr std::uint8_t PeriodCode = 13;
 constexpr int MaxSunDays = 10;
 

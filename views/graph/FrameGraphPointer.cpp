@@ -15,6 +15,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 #include "views/graph/ResolutionCombo.h"
@@ -35,11 +36,8 @@ namespace {
 
 constexpr unsigned WM_VIEW_CTRL_CLICK = sys::WM_APP + 514;
 constexpr unsigned WM_VIEW_ACTIVITY = sys::WM_APP + 511;
-constexpr std::uint8_t CursorCode = 12;
 constexpr int ZoomPixels = 6;
-constexpr double Hour = 1.0 / 24;
 constexpr double Millisecond = 1.0 / 86400000;
-constexpr std::uint16_t VariantClass = 0x11;
 constexpr int SunDays = 10;
 
 } // namespace

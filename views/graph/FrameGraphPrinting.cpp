@@ -16,6 +16,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/ui/Canvas.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 #include "views/graph/ValueCellText.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr std::int32_t TitleTextID = 1413;
 constexpr rtl::TColor HeaderColor = 0x1FC092;
 constexpr rtl::TColor GridLineColor = 0xC7D6D8;
-constexpr std::uint16_t VariantClass = 0x11;
 // The chart is drawn as on a screen of this density, then scaled onto the page.
 constexpr double ScreenDpi = 96.0;
 constexpr int ChartSharpness = 3;

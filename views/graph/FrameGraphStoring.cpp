@@ -14,6 +14,7 @@
 #include "client/NodesList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 
@@ -30,7 +31,6 @@ constexpr std::int32_t SaveTitleTextID = 2461;
 constexpr std::int32_t ChangeFormNameTextID = 2466;
 constexpr std::int32_t MissingNameTextID = 2463;
 constexpr std::int32_t RenameRefusedTextID = 2236;
-constexpr int ErrorPopup = 3;
 constexpr std::int32_t StoreGraphsRight = 2;
 constexpr std::uint32_t FormsFolderNode = 105;
 constexpr std::uint16_t FormNodeKind = 10;

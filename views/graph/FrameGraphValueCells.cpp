@@ -10,6 +10,7 @@
 #include "localdb/SysDB.h"
 #include "platform/rtl/Rect.h"
 #include "platform/ui/Canvas.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphViewInfo.h"
 #include "views/graph/ValueCellText.h"
@@ -20,8 +21,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint8_t BinaryContent = 43;
-constexpr std::uint8_t EnumContent = 44;
 // The quantity of values whose unit is an enumeration the server describes.
 constexpr std::uint16_t EnumeratedQuantity = 59;
 

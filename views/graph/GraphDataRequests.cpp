@@ -19,6 +19,7 @@
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaReply.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphNumbers.h"
 
@@ -34,15 +35,12 @@ constexpr std::uint16_t UtcProtocol = 140;
 constexpr std::uint32_t LegacyRequestSize = 32;
 constexpr std::uint32_t RequestSize = 40;
 constexpr std::size_t LegacyHeader = 16;
-constexpr std::size_t Header = 22;
-constexpr std::size_t NarrowRecord = 16;
 constexpr std::size_t WideRecord = 32;
 constexpr std::uint32_t WideFromServer = (146u << 16) | 16u; // wide records from servers above 146.16
 constexpr double FourMinutes = 4.0 / (24 * 60);
 constexpr double EarliestSample = 36100.0; // 1998-11-01
 constexpr double LatestAhead = 100.0;
 constexpr std::uint32_t DenseFrom = 401;
-constexpr std::uint32_t IntervalOption = 0x02;
 constexpr std::int32_t SegmentPoints = 800;
 constexpr std::int32_t LineTimerMs = 500;
 constexpr std::int32_t LineTimerKey = 1;
@@ -226,15 +224,15 @@ void TGraphViewInfo::HandleGraphData(const std::uint8_t* p, std::size_t length)
             }
         }
     } else {
-        if (length < Header)
+        if (length < SamplesHeader)
             return;
         const std::uint32_t tag = GetU32(p + 2);
         const std::uint32_t replyGroup = GetU32(p + 10);
         const std::uint32_t count = GetU16(p + 20);
-        wide = length == std::size_t(count) * WideRecord + Header &&
+        wide = length == std::size_t(count) * WideRecord + SamplesHeader &&
                Connection->GetServerInfo().ServerVersion > WideFromServer;
         const std::size_t size = wide ? WideRecord : NarrowRecord;
-        const std::size_t records = std::min<std::size_t>(count, (length - Header) / size);
+        const std::size_t records = std::min<std::size_t>(count, (length - SamplesHeader) / size);
         for (int i = 0; i < LineCount() && !line; ++i)
             if (LineAt(i)->Tag == tag)
                 line = LineAt(i);
@@ -249,8 +247,8 @@ void TGraphViewInfo::HandleGraphData(const std::uint8_t* p, std::size_t length)
             series->BandEdge1->Active = series->BandEdge2->Active = true;
         bool dense = false;
         if (!wide && !HasIntervalOption(display) && series && records >= DenseFrom && PointCount > 0) {
-            const double first = GetF64(p + Header);
-            const double last = GetF64(p + Header + (records - 1) * NarrowRecord);
+            const double first = GetF64(p + SamplesHeader);
+            const double last = GetF64(p + SamplesHeader + (records - 1) * NarrowRecord);
             dense = (PeriodEnd - PeriodStart) / PointCount > 3 * (last - first) / double(records);
         }
         if (dense) {
@@ -259,11 +257,11 @@ void TGraphViewInfo::HandleGraphData(const std::uint8_t* p, std::size_t length)
             if (!bandOwner)
                 EnableBandMode(line, Chart);
             line->Condensed = true;
-            ProcessCondensedReply(line, p, Header + records * NarrowRecord);
+            ProcessCondensedReply(line, p, SamplesHeader + records * NarrowRecord);
         } else {
             const bool strategy = line->IsStrategyLine();
             for (std::size_t i = 0; i < records; ++i) {
-                const std::uint8_t* r = p + Header + i * size;
+                const std::uint8_t* r = p + SamplesHeader + i * size;
                 const double time = GetF64(r);
                 const double raw = GetF64(r + 8);
                 try {

@@ -4,13 +4,7 @@
 #include "client/ImplScadaGroupItem.h"
 #include "localdb/DefParameter.h"
 #include "views/graph/FastLineNullSeries.h"
-
-namespace {
-
-constexpr std::uint16_t VariantClass = 0x11;
-constexpr std::uint16_t BinaryClass = 0x06;
-
-} // namespace
+#include "views/graph/GraphCodes.h"
 
 TGraphItem::TGraphItem() = default;
 

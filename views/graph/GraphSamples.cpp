@@ -2,7 +2,6 @@
 // bins with a band of minima and maxima, and extending the lines with the pushed live values.
 #include "views/graph/GraphViewInfo.h"
 
-#include "foundation/NaNCodes.h"
 #include "client/GraphsPerFormList.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ScadaGroupImpl.h"
@@ -12,6 +11,7 @@
 #include "foundation/BrakvelTimers.h"
 #include "foundation/DecimalWords.h"
 #include "foundation/IntegerConversion.h"
+#include "foundation/NaNCodes.h"
 #include "foundation/ParStamp.h"
 #include "foundation/RawValueFormat.h"
 #include "foundation/TimeUtils.h"
@@ -20,6 +20,7 @@
 #include "platform/chart/Chart.h"
 #include "protocol/PayloadBytes.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 
 #include <cmath>
@@ -29,14 +30,9 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint8_t BinaryContent = 43;
-constexpr std::uint8_t EnumContent = 44;
 constexpr std::uint16_t UnlimitedQuantity = 59;
-constexpr std::size_t Header = 22;
-constexpr std::size_t NarrowRecord = 16;
 constexpr double DefaultEdgeSpacing = 10.0 / 86400;
 constexpr double MaxVariantWord = 4294967295.0;
-constexpr std::uint32_t IntervalOption = 0x02;
 constexpr std::uint16_t ProtocolWithoutStartPoint = 139;
 
 bool CarriesQuantity(const TParValue3& v)
@@ -159,12 +155,12 @@ void TGraphViewInfo::EnableBandMode(TGraphItem* line, chart::TChart* target)
 
 void TGraphViewInfo::ProcessCondensedReply(TGraphItem* line, const std::uint8_t* p, std::size_t length)
 {
-    if (!line || !line->DisplayParameter || !line->Record || length < Header || PointCount <= 0)
+    if (!line || !line->DisplayParameter || !line->Record || length < SamplesHeader || PointCount <= 0)
         return;
-    const std::size_t count = std::min<std::size_t>(GetU16(p + 20), (length - Header) / NarrowRecord);
+    const std::size_t count = std::min<std::size_t>(GetU16(p + 20), (length - SamplesHeader) / NarrowRecord);
     const double width = (PeriodEnd - PeriodStart) / PointCount;
-    auto timeOf = [&](std::size_t i) { return GetF64(p + Header + i * NarrowRecord); };
-    auto valueOf = [&](std::size_t i) { return GetF64(p + Header + i * NarrowRecord + 8); };
+    auto timeOf = [&](std::size_t i) { return GetF64(p + SamplesHeader + i * NarrowRecord); };
+    auto valueOf = [&](std::size_t i) { return GetF64(p + SamplesHeader + i * NarrowRecord + 8); };
     if (count == 0 || width == 0 || !(timeOf(count - 1) > timeOf(0)))
         return;
     const TDefParameter* display = line->DisplayParameter;

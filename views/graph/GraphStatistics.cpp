@@ -9,6 +9,7 @@
 #include "localdb/DefUnit.h"
 #include "platform/chart/ChartAxis.h"
 #include "views/graph/FastLineNullSeries.h"
+#include "views/graph/GraphCodes.h"
 #include "views/graph/GraphItem.h"
 #include "views/graph/GraphNumbers.h"
 
@@ -19,14 +20,10 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint16_t BinaryClass = 0x06;
 constexpr double Sentinel = 2147483647.0;
 constexpr double LongInterval = 750.0;
 constexpr double EarliestX = 0.0;
 constexpr double LatestX = 60000.0;
-constexpr std::uint32_t IntervalOption = 0x02;
-constexpr std::uint8_t BinaryContent = 43;
-constexpr std::uint8_t EnumContent = 44;
 
 bool IsBinaryLine(const TGraphItem* line)
 {

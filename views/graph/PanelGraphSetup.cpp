@@ -9,6 +9,7 @@
 #include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Canvas.h"
+#include "views/graph/GraphCodes.h"
 
 #include <QPainter>
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr unsigned WM_PANEL_APPLIED = sys::WM_APP + 402;
-constexpr sys::WParam PanelAppliedCode = 0x10001;
 constexpr std::int32_t CustomTextID = 10036;
 constexpr int ItemHeight = 16;
 

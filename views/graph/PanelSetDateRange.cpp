@@ -48,11 +48,6 @@ constexpr int EndTextID = 2208;
 constexpr int TodayTextID = 2210;
 constexpr int FirstYear = 1991;
 
-QString Text(int id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 // Whether the year of a typed date has all the digits the short date format gives it: a year
 // typed half-way ("01-01-19" on the way to 1990) would otherwise be read as a two-digit year
 // and stored.
@@ -82,7 +77,7 @@ TPanelSetDateRange::TPanelSetDateRange(QWidget* owner) : THostedPanel(owner)
     setFixedSize(169, 105);
     setFocusPolicy(Qt::TabFocus);
     auto makeDate = [this](int textID, int top, TDateRangeCombo*& combo, QLineEdit*& edit, const char* name) {
-        auto* label = new QLabel(Text(textID), this);
+        auto* label = new QLabel(CoreText(textID), this);
         label->setGeometry(12, top, 96, 13);
         combo = new TDateRangeCombo(this);
         combo->setObjectName(QStringLiteral("cbo%1").arg(QLatin1String(name)));
@@ -110,7 +105,7 @@ TPanelSetDateRange::TPanelSetDateRange(QWidget* owner) : THostedPanel(owner)
     Calendar = new TVuskCalendar(nullptr);
     Calendar->SetShowTodayButton(true);
     Calendar->SetShowWeekNumbers(true);
-    Calendar->SetTodayCaption(Text(TodayTextID));
+    Calendar->SetTodayCaption(CoreText(TodayTextID));
     if (VuskCore)
         Calendar->SetLocaleID(static_cast<rtl::LCID>(VuskCore->CurrentLCID()));
     Calendar->OnClick = TVuskNotifyEvent(this, &TPanelSetDateRange::CalendarClick);

@@ -5,11 +5,10 @@
 #include "model/ParValueText.h"
 #include "platform/rtl/Rect.h"
 #include "platform/ui/Canvas.h"
+#include "views/graph/GraphCodes.h"
 
 namespace {
 
-constexpr std::uint8_t BinaryContent = 43;
-constexpr std::uint8_t EnumContent = 44;
 constexpr int MultiLineIndent = 4;
 constexpr int LeastOffset = 2;
 

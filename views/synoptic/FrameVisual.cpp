@@ -4,25 +4,26 @@
 #include "app/core/UserSettings.h"
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/ViewRegistry.h"
-#include "controls/VuskDrawGrid.h"
-#include "platform/ui/ComboBoxControl.h"
-#include "views/synoptic/VisuParList.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/ObjectsPerFormExList.h"
+#include "client/ParameterInfoList.h"
+#include "client/ScadaGroupDragObject.h"
+#include "client/SessionUsable.h"
 #include "client/VuskClient.h"
+#include "controls/VuskDrawGrid.h"
 #include "foundation/BrakvelTimers.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "platform/sys/MainForm.h"
-#include "client/ParameterInfoList.h"
-#include "client/ScadaGroupDragObject.h"
-#include "client/SessionUsable.h"
+#include "platform/ui/ComboBoxControl.h"
 #include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuPaletteList.h"
 #include "views/synoptic/VisuParControl.h"
+#include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
 #include "views/synoptic/VisualControl.h"
@@ -51,28 +52,19 @@ constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
 constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
 constexpr unsigned WM_SEND_MENU = sys::WM_APP + 515;
 constexpr unsigned WM_SHOW_SIZE = sys::WM_APP + 516;
-constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
 constexpr unsigned WM_LEAVE_DESIGN = sys::WM_APP + 524;
 constexpr unsigned WM_BIND_SELECTED = sys::WM_APP + 525;
 constexpr unsigned WM_CONFIG_PANEL_CLOSING = sys::WM_APP + 535;
 constexpr unsigned WM_SESSION_CLOSED = sys::WM_APP + 518;
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr unsigned WM_VIEW_CONTENT_QUERY = sys::WM_APP + 533;
 
 constexpr std::uint8_t ApplicationChannel = 1;
 constexpr std::uint8_t ServerChannel = 2;
-constexpr std::int32_t DebugLevel = 40;
 
 constexpr std::int32_t VisualTextID = 11006;
 constexpr std::int32_t NewFormTextID = 2601;
 constexpr std::int32_t DescriptionTextID = 15042;
 constexpr std::int32_t TreeImageIndex = 420;
-constexpr std::int32_t ObjectTypeTextID = 2617;
-constexpr std::int32_t AlignLeftTextID = 2927;
-constexpr std::int32_t AlignCenterTextID = 11023;
-constexpr std::int32_t AlignRightTextID = 2928;
-constexpr std::int32_t YesTextID = 20;
-constexpr std::int32_t NoTextID = 21;
 constexpr std::int32_t SwitchTypesTextID = 2624;
 constexpr std::int32_t FontStylesTextID = 2636;
 constexpr std::int32_t CustomColourTextID = 10036;
@@ -80,11 +72,6 @@ constexpr std::int32_t NewBackgroundTextID = 2609;
 constexpr std::int32_t CropTextID = 2605;
 constexpr std::int32_t ImageSizeTextID = 2606;
 constexpr std::int32_t FromClipboardTextID = 2612;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 // The design panels' titles take the frame's title colour.
 const QString TitleStyle = QStringLiteral("color: rgb(119, 114, 99); font-weight: bold;");
@@ -479,8 +466,8 @@ void TFrameVisual::TranslateFrame()
             VuskCore->TranslateComponents(panConfigPanel);
     }
     if (CurrentResizer && CurrentResizer->Target)
-        labObjectType->setText(Text(ObjectTypeTextID).replace(QStringLiteral("%s1"),
-                                                               Text(CurrentResizer->Target->KindTextID)));
+        labObjectType->setText(CoreText(ObjectTypeTextID).replace(QStringLiteral("%s1"),
+                                                               CoreText(CurrentResizer->Target->KindTextID)));
     FillEditorLists();
     if (panProp->isVisible())
         BuildPropertyList();
@@ -489,10 +476,10 @@ void TFrameVisual::TranslateFrame()
         for (TBox* child : Background->Children)
             if (auto* list = dynamic_cast<TVisuParList*>(child); list && list->Tag != 0)
                 list->Invalidate();
-    imgOpenFile->setToolTip(Text(NewBackgroundTextID));
-    imgCrop->setToolTip(Text(CropTextID));
-    imgResize->setToolTip(Text(ImageSizeTextID));
-    imgFromClipboard->setToolTip(Text(FromClipboardTextID));
+    imgOpenFile->setToolTip(CoreText(NewBackgroundTextID));
+    imgCrop->setToolTip(CoreText(CropTextID));
+    imgResize->setToolTip(CoreText(ImageSizeTextID));
+    imgFromClipboard->setToolTip(CoreText(FromClipboardTextID));
     grdProperties->update();
 }
 
@@ -508,13 +495,13 @@ void TFrameVisual::FillEditorLists()
     };
     cboAlign->ClearItems();
     for (std::int32_t id : {AlignLeftTextID, AlignCenterTextID, AlignRightTextID})
-        cboAlign->AddItem(Text(id), id);
-    fill(cboFalseTrue, {Text(YesTextID), Text(NoTextID)});
-    fill(cboSwitchType, Text(SwitchTypesTextID).split(QLatin1Char(',')));
+        cboAlign->AddItem(CoreText(id), id);
+    fill(cboFalseTrue, {CoreText(YesTextID), CoreText(NoTextID)});
+    fill(cboSwitchType, CoreText(SwitchTypesTextID).split(QLatin1Char(',')));
     QStringList fonts;
     FillFontNames(fonts);
     fill(cboFonts, fonts);
-    fill(cboFontStyle, Text(FontStylesTextID).split(QLatin1Char(',')));
+    fill(cboFontStyle, CoreText(FontStylesTextID).split(QLatin1Char(',')));
     // The chosen colour stays chosen by its place in the list.
     const int chosen = cboColorProp->GetItemIndex();
     cboColorProp->ClearItems();
@@ -523,7 +510,7 @@ void TFrameVisual::FillEditorLists()
         VuskCore->FillColorNames(colours);
     for (int i = 0; i < colours.Count(); ++i)
         cboColorProp->AddItem(colours[i], static_cast<int>(reinterpret_cast<std::intptr_t>(colours.Objects(i))));
-    cboColorProp->AddItem(Text(CustomColourTextID), 0);
+    cboColorProp->AddItem(CoreText(CustomColourTextID), 0);
     if (chosen >= 0 && chosen < cboColorProp->ShownCount())
         cboColorProp->SetItemIndex(chosen);
 }

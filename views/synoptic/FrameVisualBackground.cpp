@@ -10,6 +10,7 @@
 #include "client/VuskClientTables.h"
 #include "foundation/BrakvelTimers.h"
 #include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisualControl.h"
 #include "views/synoptic/VisualViewInfoItem.h"
@@ -22,14 +23,11 @@
 
 namespace {
 
-constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
 constexpr std::int32_t NoPictureTextID = 17401;
 constexpr std::int32_t SmallestStoredSide = 101;
 constexpr std::uint32_t PictureTimerMs = 500;
 constexpr std::int32_t PictureTimerValue = 1;
-constexpr std::int32_t OrigIdTimerValue = 2;
-constexpr std::int32_t RestTimerValue = 3;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "client/ObjectsPerFormExList.h"
 #include "client/VuskClient.h"
 #include "platform/sys/MainForm.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuPaletteEntry.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr unsigned WM_CLOSE_SIDE_PANEL = sys::WM_APP + 534;
 constexpr unsigned WM_COPY_VIEW_IMAGE = sys::WM_APP + 526;
-constexpr std::int32_t DebugLevel = 40;
 constexpr std::int32_t AnonymousLevel = 10;
 
 // Each control keeps its last drawing; a box and everything inside it are drawn again.

@@ -6,21 +6,22 @@
 #include "app/explorer/NodeRecordClasses.h"
 #include "app/explorer/VuskTreeView.h"
 #include "client/FormsList.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ObjectsPerFormExList.h"
 #include "client/ParameterDragObject.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
-#include "platform/ui/DragManager.h"
-#include "views/synoptic/VisuClickRegion.h"
-#include "views/synoptic/VisuParCell.h"
-#include "views/synoptic/VisuParList.h"
-#include "views/synoptic/VisuSwitch.h"
-#include "client/ImplScadaGroupItem.h"
-#include "client/ObjectsPerFormExList.h"
 #include "localdb/DefParameter.h"
+#include "platform/ui/DragManager.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuBalloon.h"
+#include "views/synoptic/VisuClickRegion.h"
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuPaletteEntry.h"
+#include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuParList.h"
+#include "views/synoptic/VisuSwitch.h"
 #include "views/synoptic/VisualControl.h"
 #include "views/synoptic/VisualViewInfoItem.h"
 
@@ -34,12 +35,6 @@ namespace {
 constexpr std::int32_t FirstPlace = 20;
 constexpr std::int32_t PlaceStep = 20;
 constexpr std::int32_t PictureKind = 20;
-constexpr std::int32_t NewSwitchTextID = 11026;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 // The keys a new control takes from the values last chosen in the property editor.
 const QStringList RememberedKeys{
@@ -348,7 +343,7 @@ void TFrameVisual::DropParameters(TVisuBase* target, TParameterDragObject* drag,
             record->Properties.SetValue(QStringLiteral("Parameter.ParID"), QString::number(entry.Parameter->ParID));
             WriteParameterBinding(record, group);
         }
-        if (auto* knob = dynamic_cast<TVisuSwitch*>(bound); knob && knob->Caption == Text(NewSwitchTextID)) {
+        if (auto* knob = dynamic_cast<TVisuSwitch*>(bound); knob && knob->Caption == CoreText(NewSwitchTextID)) {
             const QString caption = const_cast<TDefParameter*>(entry.Parameter)->GetCaption();
             knob->SetCaption(caption);
             record->Properties.SetValue(QStringLiteral("Caption"), caption);

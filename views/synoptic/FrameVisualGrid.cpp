@@ -7,10 +7,11 @@
 #include "app/core/VuskCore.h"
 #include "client/ObjectsPerFormExList.h"
 #include "controls/VuskDrawGrid.h"
-#include "platform/ui/GridInplaceEdit.h"
 #include "gfx/ResourceImages.h"
 #include "platform/ui/ComboBoxControl.h"
+#include "platform/ui/GridInplaceEdit.h"
 #include "platform/ui/HintManager.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuBalloon.h"
 #include "views/synoptic/VisuPaletteEntry.h"
 #include "views/synoptic/VisuPropertyLines.h"
@@ -24,25 +25,12 @@ namespace {
 
 constexpr std::int32_t UnknownTextID = 2453;
 constexpr std::int32_t InvalidValueTextID = 11013;
-constexpr std::int32_t YesTextID = 20;
-constexpr std::int32_t NoTextID = 21;
-constexpr std::int32_t AlignLeftTextID = 2927;
-constexpr std::int32_t AlignCenterTextID = 11023;
-constexpr std::int32_t AlignRightTextID = 2928;
-constexpr std::int32_t AlignTopTextID = 2625;
-constexpr std::int32_t AlignBottomTextID = 2626;
 constexpr int NameColumn = 0;
 constexpr int LongValue = 14;
 constexpr int SwitchPictureWidth = 140;
 constexpr int SwitchPictureHeight = 113;
 constexpr rtl::TColor ReadOnlyFill = 0xE5E5E5;
 constexpr rtl::TColor ReadOnlyText = 0x3D3D3D;
-constexpr unsigned OneLine = ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 bool IsGeometry(const QString& name)
 {
@@ -54,7 +42,7 @@ bool IsGeometry(const QString& name)
 // The item of a list whose number is `value`, or the unknown text.
 QString ItemOrUnknown(const ui::TComboBox* list, std::int32_t value)
 {
-    return value >= 0 && value < list->ShownCount() ? list->ItemText(value) : Text(UnknownTextID);
+    return value >= 0 && value < list->ShownCount() ? list->ItemText(value) : CoreText(UnknownTextID);
 }
 
 } // namespace
@@ -147,15 +135,15 @@ QString TFrameVisual::ValueText(const TResolvedRow& resolved) const
             if (const auto* entry = dynamic_cast<const TPaletteEntry*>(controlTypes.Objects(i));
                 entry && entry->TypeID == type)
                 return controlTypes[i];
-        return Text(UnknownTextID);
+        return CoreText(UnknownTextID);
     }
     case tkEnumeration: {
         const QString name = GetPropertyText(object, info);
         if (info.TypeName == QLatin1String("bool") || info.TypeName == QLatin1String("Boolean")) {
             if (name == QLatin1String("true"))
-                return Text(YesTextID);
+                return CoreText(YesTextID);
             if (name == QLatin1String("false"))
-                return Text(NoTextID);
+                return CoreText(NoTextID);
         }
         return name;
     }
@@ -246,7 +234,7 @@ void TFrameVisual::grdPropertiesGetEditText(QWidget*, int, int row, QString& val
             cboAlign->ClearItems();
             for (std::int32_t id : {horizontal ? AlignLeftTextID : AlignTopTextID, AlignCenterTextID,
                                     horizontal ? AlignRightTextID : AlignBottomTextID})
-                cboAlign->AddItem(Text(id), id);
+                cboAlign->AddItem(CoreText(id), id);
             openList(&TFrameVisual::ShowAlignEditor, value);
         } else if (info.Name == QLatin1String("FontName")) {
             openList(&TFrameVisual::ShowFontEditor, value);
@@ -330,7 +318,7 @@ bool TFrameVisual::WriteTypedValue(TVisuBase& object, const TVisuPropInfo& info,
     try {
         SetPropertyFromText(object, info.Name, text);
     } catch (const std::exception&) {
-        ShowMessageText(Text(InvalidValueTextID));
+        ShowMessageText(CoreText(InvalidValueTextID));
         return false;
     }
     if (info.Kind == tkInteger) {
@@ -374,7 +362,7 @@ void TFrameVisual::PlaceListEditor(ui::TComboBox* list, const rtl::TRect& cell, 
 void TFrameVisual::ShowAlignEditor(const QString& value, const rtl::TRect& cell)
 {
     int chosen = -1;
-    const auto is = [&value](std::int32_t id) { return value.compare(Text(id), Qt::CaseInsensitive) == 0; };
+    const auto is = [&value](std::int32_t id) { return value.compare(CoreText(id), Qt::CaseInsensitive) == 0; };
     if (is(AlignLeftTextID) || is(AlignTopTextID))
         chosen = 0;
     else if (is(AlignCenterTextID))

@@ -4,13 +4,14 @@
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ObjectsPerFormExList.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuBalloon.h"
 #include "views/synoptic/VisuClickRegion.h"
 #include "views/synoptic/VisuColorBox.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuLabel.h"
-#include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuPaletteEntry.h"
+#include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 #include "views/synoptic/VisuPropertyLines.h"
 #include "views/synoptic/VisuPushButton.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr std::int32_t BadValueTextID = 17402;
 const QString ParentKey = QStringLiteral("ParentObjID");
 
@@ -35,11 +35,6 @@ struct TPaletteSpec {
 // In the order the palette shows them.
 constexpr TPaletteSpec PaletteSpecs[] = {{2, 11001},  {12, 11027}, {129, 11002}, {11, 11009}, {10, 11008},
                                          {121, 11037}, {1, 11000},  {122, 11044}, {123, 11045}};
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 } // namespace
 
@@ -54,7 +49,7 @@ void TFrameVisual::BuildPalette()
 {
     FreePalette();
     for (const TPaletteSpec& spec : PaletteSpecs)
-        controlTypes.AddObject(Text(spec.TextID), new TPaletteEntry(spec.TypeID, spec.TextID));
+        controlTypes.AddObject(CoreText(spec.TextID), new TPaletteEntry(spec.TypeID, spec.TextID));
 }
 
 TVisuBase* TFrameVisual::CreateVisuControl(std::int32_t type, std::int32_t left, std::int32_t top)
@@ -198,7 +193,7 @@ void TFrameVisual::ReportBadValue(std::int32_t recordID, const QString& key)
 {
     if (!reportedRecords.insert(recordID).second)
         return;
-    ShowPopupMessage(Text(BadValueTextID).replace(QStringLiteral("%s1"), QString::number(recordID))
+    ShowPopupMessage(CoreText(BadValueTextID).replace(QStringLiteral("%s1"), QString::number(recordID))
                          .replace(QStringLiteral("%s2"), key));
 }
 

@@ -6,6 +6,7 @@
 #include "client/ObjectsPerFormExList.h"
 #include "controls/VuskDrawGrid.h"
 #include "platform/ui/ComboBoxControl.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuBase.h"
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuPropertyLines.h"
@@ -14,17 +15,6 @@
 #include "views/synoptic/VisualViewInfoItem.h"
 
 #include <QMetaObject>
-
-namespace {
-
-constexpr unsigned OneLine = ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
-} // namespace
 
 std::vector<ui::TComboBox*> TFrameVisual::ListEditors() const
 {
@@ -68,7 +58,7 @@ void TFrameVisual::WriteChosenValue(const QString& valueText)
 void TFrameVisual::cboAlignClick()
 {
     if (const int chosen = cboAlign->GetItemIndex(); chosen >= 0)
-        WriteChosenValue(Text(cboAlign->ItemData(chosen)));
+        WriteChosenValue(CoreText(cboAlign->ItemData(chosen)));
     cboAlign->hide();
 }
 

@@ -39,8 +39,8 @@ constexpr std::uint16_t WideTypeMask = 0x000E;
 constexpr std::uint16_t WideTypeBits = 0x000A;
 
 // The cell moves beyond one step.
-constexpr int FirstPlace = -1000;
-constexpr int LastPlace = 1000;
+constexpr int ToFirstPlace = -1000;
+constexpr int ToLastPlace = 1000;
 
 } // namespace
 
@@ -182,11 +182,11 @@ void TFrameVisual::MoveSelectedCell(int step)
     const int place = list->PlaceOf(cell);
     // The drawing order of the list's children follows the cells' places.
     switch (step) {
-    case FirstPlace:
+    case ToFirstPlace:
         list->SendToBack(cell);
         list->MoveCell(cell, 0);
         break;
-    case LastPlace:
+    case ToLastPlace:
         list->BringToFront(cell);
         list->MoveCell(cell, list->CellCount() - 1);
         break;
@@ -211,7 +211,7 @@ void TFrameVisual::MoveSelectedCell(int step)
 
 void TFrameVisual::mnuMoveHoriFirstClick()
 {
-    MoveSelectedCell(FirstPlace);
+    MoveSelectedCell(ToFirstPlace);
 }
 
 void TFrameVisual::mnuMoveHoriLeftClick()
@@ -226,7 +226,7 @@ void TFrameVisual::mnuMoveHoriRightClick()
 
 void TFrameVisual::mnuMoveHoriLastClick()
 {
-    MoveSelectedCell(LastPlace);
+    MoveSelectedCell(ToLastPlace);
 }
 
 // ---- links to other views ----

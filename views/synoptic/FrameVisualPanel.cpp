@@ -13,6 +13,7 @@
 #include "localdb/DefParameter.h"
 #include "platform/sys/MainForm.h"
 #include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuColorBox.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuParControl.h"
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr unsigned WM_SHOW_IN_CONFIG_PANEL = sys::WM_APP + 422;
-constexpr unsigned WM_CLOSE_SIDE_PANEL = sys::WM_APP + 534;
 constexpr int SectionTitleHeight = 24;
 constexpr int SelectorHeight = 590;
 constexpr int GridReserve = 24;

@@ -15,6 +15,7 @@
 #include "platform/ui/ComboBoxControl.h"
 #include "platform/ui/KeyCodes.h"
 #include "sessionui/RemoteGdiImageObject.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisuResizers.h"
@@ -32,7 +33,6 @@
 #include <QPixmap>
 #include <QScrollArea>
 
-
 namespace {
 
 constexpr std::int32_t SaveFailedTextID = 2421;
@@ -43,17 +43,11 @@ constexpr std::int32_t MinimumSizeTextID = 2613;
 constexpr int ErrorKind = 3;
 constexpr std::int32_t MinimumSide = 200;
 constexpr std::uint32_t OrigIdDelayMs = 1000;
-constexpr std::int32_t OrigIdTimerValue = 2;
 
 const QString InvalidStyle = QStringLiteral("background: rgb(255, 128, 128);");
 const QString LeftStyle = QStringLiteral("background: white;");
 
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
-void SetGlyph(QLabel* button, const char* name)
+void SetButtonGlyph(QLabel* button, const char* name)
 {
     if (const QImage* image = GetResourceImage(QLatin1String(name), 0, 0))
         button->setPixmap(QPixmap::fromImage(*image));
@@ -74,7 +68,7 @@ void TFrameVisual::AttachEditingFrame(bool on, TVisuBase* target, QLabel* button
                                       const char* offGlyph)
 {
     if (on && target) {
-        SetGlyph(button, onGlyph);
+        SetButtonGlyph(button, onGlyph);
         CurrentResizer->SetTarget(target);
         CurrentResizer->HoverOffsetX = 0;
         CurrentResizer->HoverOffsetY = 0;
@@ -82,7 +76,7 @@ void TFrameVisual::AttachEditingFrame(bool on, TVisuBase* target, QLabel* button
         CurrentResizer->Notify(0);
         Background->SetFocus();
     } else {
-        SetGlyph(button, offGlyph);
+        SetButtonGlyph(button, offGlyph);
         grdProperties->update();
         if (CurrentResizer)
             CurrentResizer->SetTarget(nullptr);
@@ -102,7 +96,7 @@ void TFrameVisual::SetCanvasMode(bool on)
 void TFrameVisual::SetCropGlyph(bool on)
 {
     Resizers->SetVisible(on);
-    SetGlyph(imgCrop, on ? "VIS_CROPON" : "VIS_CROPOFF");
+    SetButtonGlyph(imgCrop, on ? "VIS_CROPON" : "VIS_CROPOFF");
     if (on)
         panProp->hide();
 }
@@ -186,7 +180,7 @@ void TFrameVisual::LoadBackgroundFromFile()
     if (!viewInfo)
         return;
     sys::OpenFileRequest request;
-    request.Title = Text(ChooseBackgroundTextID);
+    request.Title = CoreText(ChooseBackgroundTextID);
     request.Filter = PictureFilter;
     QString fileName;
     sys::IOpenFileDialog* dialog = sys::OpenFileDialog();
@@ -197,19 +191,19 @@ void TFrameVisual::LoadBackgroundFromFile()
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowPopupMessage(Text(SaveFailedTextID), ErrorKind);
+        ShowPopupMessage(CoreText(SaveFailedTextID), ErrorKind);
         return;
     }
     const QByteArray bytes = file.readAll();
     // Only a picture this program can show is worth storing as a background.
     const QString shownName = QFileInfo(fileName).fileName();
     if (PictureKindOf(bytes) == TPictureKind::Metafile) {
-        ShowPopupMessage(Text(MetafileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
+        ShowPopupMessage(CoreText(MetafileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
         return;
     }
     QImage picture;
     if (!picture.loadFromData(bytes)) {
-        ShowPopupMessage(Text(NoPictureFileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
+        ShowPopupMessage(CoreText(NoPictureFileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
         return;
     }
     if (BackgroundID > 0)
@@ -221,7 +215,7 @@ void TFrameVisual::LoadBackgroundFromFile()
     if (!blob.SaveToServer()) {
         blob.Content().buffer() = previous;
         blob.Content().seek(0);
-        ShowPopupMessage(Text(SaveFailedTextID), ErrorKind);
+        ShowPopupMessage(CoreText(SaveFailedTextID), ErrorKind);
         return;
     }
     blob.StoreToCache();
@@ -403,7 +397,7 @@ void TFrameVisual::edtBlobOrigIDKeyDown(std::uint16_t key)
 
 void TFrameVisual::WireBackgroundTools()
 {
-    MinimumSizeMessage = Text(MinimumSizeTextID).replace(QStringLiteral("%s1"), QString::number(MinimumSide));
+    MinimumSizeMessage = CoreText(MinimumSizeTextID).replace(QStringLiteral("%s1"), QString::number(MinimumSide));
     for (QWidget* tool : std::initializer_list<QWidget*>{imgOpenFile, imgCrop, imgResize, imgFromClipboard, imgCanvas,
                                                          edtImgWidth, edtImgHeight, edtCanvasWidth, edtCanvasHeight,
                                                          edtBlobOrigID})

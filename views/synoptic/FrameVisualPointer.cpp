@@ -3,13 +3,14 @@
 #include "views/synoptic/FrameVisual.h"
 
 #include "app/core/ParameterSelector.h"
-#include "controls/VuskDrawGrid.h"
 #include "client/ObjectsPerFormExList.h"
 #include "client/ParameterDragObject.h"
+#include "controls/VuskDrawGrid.h"
 #include "foundation/BrakvelTimers.h"
 #include "gfx/BrakvelUIHost.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/ScreenSources.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuBalloon.h"
 #include "views/synoptic/VisuCanPN.h"
 #include "views/synoptic/VisuImage.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr std::int32_t RestTimerValue = 3;
 constexpr std::uint32_t RestTimerMs = 5000;
 constexpr int DragStartNear = 6;
 constexpr int DragStartFar = 14;

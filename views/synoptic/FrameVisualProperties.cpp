@@ -5,6 +5,7 @@
 #include "app/core/VuskCore.h"
 #include "client/VuskClient.h"
 #include "controls/VuskDrawGrid.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuColorBox.h"
 #include "views/synoptic/VisuImage.h"
 #include "views/synoptic/VisuPropertyLines.h"
@@ -20,14 +21,8 @@
 
 namespace {
 
-constexpr std::int32_t ObjectTypeTextID = 2617;
 constexpr std::int32_t MultiSelectTextID = 11060;
 constexpr std::int32_t ObjectIDLevel = 40;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 const TVisuPropItem* Row(const rtl::TStringList& list, int index)
 {
@@ -72,8 +67,8 @@ void TFrameVisual::BuildPropertyList()
         return;
     const std::vector<TVisuResizer*> frames = Resizers->Frames();
     labObjectType->setText(frames.size() < 2
-                               ? Text(ObjectTypeTextID).replace(QStringLiteral("%s1"), Text(primary->KindTextID))
-                               : Text(MultiSelectTextID));
+                               ? CoreText(ObjectTypeTextID).replace(QStringLiteral("%s1"), CoreText(primary->KindTextID))
+                               : CoreText(MultiSelectTextID));
     FreePropertyItems(PropertyList);
 
     // The primary control's rows, ordered by their display names.

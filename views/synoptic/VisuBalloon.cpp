@@ -3,6 +3,7 @@
 #include "gfx/BrakvelUIHost.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DragManager.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuControlDragObject.h"
 #include "views/synoptic/VisuFonts.h"
 #include "views/synoptic/VisuLabel.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr std::int32_t BalloonKindTextID = 11037;
 constexpr std::int32_t NewBalloonTextID = 11038;
-constexpr std::int32_t LeftTextID = 2927;
 constexpr std::int32_t BalloonWidthTextID = 11039;
 constexpr std::int32_t BalloonHeightTextID = 11040;
 constexpr std::int32_t TailXTextID = 11041;
@@ -99,7 +99,7 @@ TVisuBase* TVisuBalloon::MakeInnerControl(std::uint8_t kind)
         auto* label = new TVisuLabel;
         label->SetLayout(BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, BoxSizeAuto, ui::alLeft,
                          ui::alNone);
-        label->SetAlign(Text(LeftTextID));
+        label->SetAlign(Text(AlignLeftTextID));
         label->Format.LineAlignment = StringAlignment::Near;
         label->SetScrollBars(ui::ssNone);
         label->SetTransparent(false);

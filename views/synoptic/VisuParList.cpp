@@ -4,6 +4,7 @@
 #include "gfx/BrakvelUIHost.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/DragManager.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuFonts.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuPaths.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr std::int32_t ListKindTextID = 11045;
-constexpr std::int32_t CaptionTextID = 10191;
 constexpr std::int32_t CellCountTextID = 11046;
 constexpr std::int32_t HeaderHeight = 20;
 constexpr std::int32_t CellRowTop = 18;

@@ -10,6 +10,7 @@
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "views/editor/ShowParsValueEditor.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuFonts.h"
 #include "views/synoptic/VisuPaths.h"
 
@@ -18,11 +19,6 @@
 namespace {
 
 constexpr std::int32_t ParameterKindTextID = 11000;
-constexpr std::int32_t AlignCenterTextID = 11023;
-constexpr std::int32_t AlignLeftTextID = 2927;
-constexpr std::int32_t AlignRightTextID = 2928;
-constexpr std::int32_t AlignTopTextID = 2625;
-constexpr std::int32_t AlignBottomTextID = 2626;
 constexpr std::int32_t EnglishLanguage = 2;
 
 QString English(std::int32_t id)

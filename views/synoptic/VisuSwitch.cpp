@@ -5,6 +5,7 @@
 #include "gfx/GdiUtils.h"
 #include "gfx/ResourceImages.h"
 #include "platform/rtl/StringList.h"
+#include "views/synoptic/SynopticCodes.h"
 #include "views/synoptic/VisuCanPN.h"
 #include "views/synoptic/VisuFonts.h"
 #include "views/synoptic/VisuParWrite.h"
@@ -17,8 +18,6 @@ using bkv::parvalue::TParValue3;
 namespace {
 
 constexpr std::int32_t SwitchKindTextID = 11008;
-constexpr std::int32_t NewSwitchTextID = 11026;
-constexpr std::int32_t CaptionTextID = 10191;
 constexpr std::int32_t SwitchTypeTextID = 11036;
 constexpr int SheetColumns = 5;
 constexpr int SheetRows = 8;

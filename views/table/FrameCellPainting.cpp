@@ -14,9 +14,10 @@
 #include "controls/GridVariants.h"
 #include "foundation/ColorWord.h"
 #include "foundation/ComplementaryColor.h"
-#include "gfx/NotCurrentValue.h"
+#include "foundation/RawValueFormat.h"
 #include "gfx/GdiText.h"
 #include "gfx/GdiUtils.h"
+#include "gfx/NotCurrentValue.h"
 #include "gfx/ResourceImages.h"
 #include "gfx/SharedFonts.h"
 #include "gfx/StringFormat.h"
@@ -24,10 +25,10 @@
 #include "localdb/DefUnit.h"
 #include "localdb/DeviceRecords.h"
 #include "localdb/SysDB.h"
-#include "foundation/RawValueFormat.h"
 #include "model/ParValueHelpers.h"
 #include "model/ParValueText.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
@@ -42,7 +43,6 @@ namespace {
 constexpr rtl::TColor SubGridRowGreen = 0x1FC092;
 constexpr std::int32_t CustomColorTextID = 10036;
 constexpr std::int32_t CaptionLevel = 30;
-constexpr int LevelIndent = 8;
 
 QColor Opaque(rtl::TColor color)
 {

@@ -3,7 +3,6 @@
 #include "views/table/FrameViewTable2.h"
 
 #include "app/core/EventChannels.h"
-#include "platform/sys/MainForm.h"
 #include "app/core/UserSettings.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParMetaDataList.h"
@@ -20,7 +19,9 @@
 #include "localdb/SysDB.h"
 #include "model/ParValueText.h"
 #include "platform/rtl/Variant.h"
+#include "platform/sys/MainForm.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
@@ -47,7 +48,6 @@ constexpr std::int32_t ColumnSizingLevel = 10;
 constexpr std::int32_t RowMovingLevel = 20;
 constexpr std::int32_t ManageParametersLevel = 19;
 constexpr std::int32_t DebugLevel = 29;
-constexpr unsigned WM_SIDE_PANEL = sys::WM_APP + 422;
 
 void Tint(double value, const TDefParameter* def, rtl::TColor& gradient)
 {

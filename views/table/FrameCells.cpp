@@ -12,11 +12,12 @@
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
+#include "foundation/RawValueFormat.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
-#include "foundation/RawValueFormat.h"
 #include "model/ParValueText.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
@@ -26,7 +27,6 @@ using namespace table;
 
 namespace {
 
-constexpr std::uint8_t GroupKind = 1;
 constexpr std::int32_t LinkLevel = 30;
 
 } // namespace

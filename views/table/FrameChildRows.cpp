@@ -16,6 +16,7 @@
 #include "localdb/SysDB.h"
 #include "views/table/GridUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
@@ -27,9 +28,7 @@ using namespace table;
 
 namespace {
 
-constexpr std::uint8_t GroupKind = 1;
 constexpr int DeepestExpandedLevel = 9;
-constexpr int LevelIndent = 8;
 
 int SubtreeEnd(const TGridRowInfoList& rows, int index)
 {

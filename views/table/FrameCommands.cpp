@@ -6,15 +6,15 @@
 #include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
-#include "app/core/VuskCore.h"
 #include "app/core/UserSettings.h"
-#include "controls/GridVariants.h"
+#include "app/core/VuskCore.h"
 #include "client/CommaText.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParameterInfoList.h"
 #include "client/ParsPerFormExList.h"
 #include "client/VuskClient.h"
+#include "controls/GridVariants.h"
 #include "gfx/BrakvelUIHost.h"
 #include "localdb/DefParameter.h"
 #include "views/editor/ShowMetaDataEditor.h"
@@ -22,6 +22,7 @@
 #include "views/table/GridUpdate.h"
 #include "views/table/ListUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableSubGrid.h"
 
 #include <QAction>
@@ -36,7 +37,6 @@ constexpr std::int16_t ConfirmCaptionTextID = 10113;
 constexpr std::int32_t ShowOnlyRemainingTextID = 2445;
 constexpr std::int32_t DeleteAllTextID = 2440;
 constexpr std::int32_t NoValidParameterTextID = 2467;
-constexpr int WarningPopup = 2;
 // Typedef bits 3 to 1 of 101: a parameter no graph can show.
 constexpr std::uint16_t UngraphableMask = 0x0E;
 constexpr std::uint16_t UngraphableBits = 0x0A;
@@ -45,7 +45,6 @@ QString HiddenKey(std::uint32_t groupDefId)
 {
     return QStringLiteral("PnPF%1").arg(groupDefId);
 }
-
 
 } // namespace
 

@@ -41,11 +41,6 @@ constexpr std::int32_t ImplementationMenuTextID = 3403;
 constexpr std::uint32_t ProtectedOption = 0x01;
 constexpr std::int32_t ShowColorsTextID = 99101;
 
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 QAction* NewItem(QMenu* menu, const char* name, std::int32_t tag)
 {
     QAction* item = menu->addAction(QLatin1String(name));
@@ -133,7 +128,7 @@ void TFrameViewTable2::CreateGridPopup()
     mnuScadaApp->setTitle(QStringLiteral("ScadaApp menu"));
     Show(mnuScadaApp, false);
     mnuShowColors = NewItem(m, "mnuShowColors", ShowColorsTextID);
-    mnuShowColors->setText(Text(ShowColorsTextID));
+    mnuShowColors->setText(CoreText(ShowColorsTextID));
     mnuShowColors->setCheckable(true);
     mnuShowDebugPanel = NewItem(m, "mnuShowDebugPanel", 2408);
     mnuGenGraph1 = NewItem(m, "mnuGenGraph1", 2418);
@@ -396,7 +391,7 @@ int TFrameViewTable2::ApplyGroupRules(const TGridRowInfo* row, std::int32_t leve
         Show(mnuToParentSG2, true);
         ++openCount;
         if (TImplScadaGroupItem* parent = list ? list->FindGroup(group->ParentGroupID) : nullptr) {
-            const QString caption = QStringLiteral("%1 \"%2\"").arg(Text(OpenParentTextID), parent->GetDefaultCaption());
+            const QString caption = QStringLiteral("%1 \"%2\"").arg(CoreText(OpenParentTextID), parent->GetDefaultCaption());
             mnuToParentSG1->setText(caption);
             mnuToParentSG2->setText(caption);
         }
@@ -449,13 +444,13 @@ void TFrameViewTable2::ApplyImplementationRules(int col, int row, const TDefPara
         const bool writable = definition && group && session && session->CanWritePar(group, definition, false);
         Show(writable ? mnuEditStrategy : mnuShowStrategy, true);
     }
-    mnuSubInjection1->setTitle(Text(ImplementationMenuTextID));
+    mnuSubInjection1->setTitle(CoreText(ImplementationMenuTextID));
     bool added = false;
     for (TImplMenuItem* owned : impl->MenuItems()) {
         auto* item = qobject_cast<QAction*>(owned->Action());
         if (!item)
             continue;
-        item->setText(Text(item->property("Tag").toInt()));
+        item->setText(CoreText(item->property("Tag").toInt()));
         SetMenuItemDrawHandler(item, MenuItemDrawHandler(mnuEditParams));
         SetMenuItemMeasureHandler(item, MenuItemMeasureHandler(mnuEditParams));
         mnuSubInjection1->addAction(item);

@@ -21,6 +21,7 @@
 #include "views/editor/StrategyImplFinder.h"
 #include "views/table/PanelDebug2.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 
 #include <cmath>
@@ -29,7 +30,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr unsigned WM_SIDE_PANEL = sys::WM_APP + 422;
 constexpr int GridSectionUserLevel = 50;
 constexpr std::uint8_t ValidFlag = 0x01;
 constexpr unsigned LongSpec = 1;

@@ -3,7 +3,6 @@
 // with the grid's row moving keep their order with the form.
 #include "views/table/FrameViewTable2.h"
 
-#include "controls/GridVariants.h"
 #include "client/CommaText.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
@@ -12,11 +11,13 @@
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
+#include "controls/GridVariants.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/GdiText.h"
 #include "localdb/DefParameter.h"
 #include "views/table/ListUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableSubGrid.h"
 
 #include <algorithm>
@@ -25,13 +26,11 @@ using namespace bkv::controls::grids;
 
 namespace {
 
-constexpr unsigned WM_SIDE_PANEL = sys::WM_APP + 422;
 constexpr unsigned WM_RAISE_PANEL = sys::WM_APP + 528;
 constexpr unsigned WM_CLOSE_SIDE_PANEL = sys::WM_APP + 534;
 constexpr std::int32_t RowMoveLevel = 10;
 constexpr std::uint16_t LastDeferredLoadProtocol = 140;
 constexpr int RestingDistance = 2;
-
 
 // The index of the nearest row above `index` on another level: the parent of its block; -1 for
 // none.

@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenSources.h"
 #include "views/editor/ShowParsValueEditor.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableSubGrid.h"
 
 #include <QAction>
@@ -29,10 +30,8 @@ using namespace bkv::controls::grids;
 namespace {
 
 constexpr std::int32_t EditLevel = 10;
-constexpr std::int32_t ParIDSwitchLevel = 50;
 constexpr int HeaderDoubleClickWidth = 20;
 constexpr std::uint32_t TitleDelayMs = 500;
-constexpr unsigned WM_SIDE_PANEL = sys::WM_APP + 422;
 constexpr unsigned WM_TOGGLE_HINTS = sys::WM_APP + 538;
 
 } // namespace

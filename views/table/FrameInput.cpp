@@ -6,8 +6,8 @@
 
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
-#include "client/ImplScadaGroupItem.h"
 #include "client/GroupsPerFormExList.h"
+#include "client/ImplScadaGroupItem.h"
 #include "client/ParsPerFormExList.h"
 #include "client/VuskClient.h"
 #include "controls/GridVariants.h"
@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/KeyCodes.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableSubGrid.h"
 
 using namespace bkv::controls::grids;
@@ -23,11 +24,9 @@ namespace {
 
 constexpr std::uint16_t KeyT = 'T';
 constexpr std::uint16_t KeyF3 = 0x72;
-constexpr std::int32_t ParIDSwitchLevel = 50;
 constexpr double SearchPauseDays = 5.0 / 86400.0;
 constexpr int WheelNotch = 120;
 constexpr std::int32_t InvalidReferenceTextID = 2443;
-constexpr int WarningPopup = 2;
 // The expand glyph's square in a cell of column 0.
 constexpr int GlyphLeft = 2;
 constexpr int GlyphTop = 4;

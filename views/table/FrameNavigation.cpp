@@ -22,6 +22,7 @@
 #include "localdb/DefParameter.h"
 #include "views/editor/ShowParsValueEditor.h"
 #include "views/editor/StrategyImplFinder.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 
 #include <QAction>
@@ -36,14 +37,8 @@ namespace {
 constexpr unsigned WM_OPEN_CONTENT = sys::WM_APP + 536;
 constexpr sys::LParam TableViewID = 202;
 constexpr std::int32_t ParameterNotFoundTextID = 2436;
-constexpr int ErrorPopup = 3;
 // The parameter of a strategy group that refers to the parameter the strategy drives.
 constexpr std::uint16_t StrategyTargetPN = 90;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 } // namespace
 
@@ -237,7 +232,7 @@ void TFrameViewTable2::ShowNewTableWithDestinations(int column, int row, const v
     TImplScadaGroupItem* target =
         FindGroupByPN(static_cast<std::uint16_t>(address >> 16), static_cast<std::uint16_t>(address), number);
     if (!target) {
-        ShowPopupMessage(Text(ParameterNotFoundTextID)
+        ShowPopupMessage(CoreText(ParameterNotFoundTextID)
                              .replace(QStringLiteral("%s1"), QString::number(link->TargetParNumber)),
                          ErrorPopup, QString());
         return;

@@ -15,6 +15,7 @@
 #include "localdb/TableParameters.h"
 #include "views/table/ListUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 
 #include <QSize>
 
@@ -24,12 +25,9 @@ using namespace bkv::controls::grids;
 
 namespace {
 
-constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
 constexpr unsigned WM_STORED_RECT = sys::WM_APP + 521;
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr int ScrollBarRoom = 9;
 constexpr int StoredSizeMinimum = 100;
-
 
 } // namespace
 

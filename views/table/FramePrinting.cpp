@@ -27,6 +27,7 @@
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/ui/Canvas.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
@@ -42,7 +43,6 @@ using namespace table;
 namespace {
 
 constexpr std::int32_t TitleTextID = 1413;
-constexpr std::int32_t DescriptionTextID = 2409;
 constexpr std::int32_t UnitTextID = 2410;
 constexpr int BlockGap = 50;
 constexpr int LeastBlockRoom = 150;
@@ -60,11 +60,6 @@ constexpr std::uint8_t SegmentReferenceClass = 13;
 constexpr rtl::TColor GridLineColor = 0xC7D6D8;
 constexpr rtl::TColor HeaderGreen = 0x1FC092;
 constexpr std::uint16_t WhiteColorWord = 0x7FFF;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 int PrinterTextWidth(QPainter& painter, const QFont& font, const QString& text)
 {
@@ -127,7 +122,7 @@ void TFrameViewTable2::PrintBegin()
     if (!engine)
         return;
     engine->CoverPage = false;
-    QString title = Text(TitleTextID);
+    QString title = CoreText(TitleTextID);
     title.replace(title.indexOf(QStringLiteral("%s1")), 3, FormRecord() ? FormRecord()->Caption : QString());
     if (const int at = title.indexOf(QStringLiteral("%s2")); at >= 0)
         title.replace(at, 3, FPrintTitle);
@@ -192,8 +187,8 @@ int TFrameViewTable2::PrintCountPages(int, int, QPainter& canvas)
     FPrint.ValueFont->setUnderline(false);
     FPrint.ValueFont->setStrikeOut(false);
 
-    int desc = PrinterTextWidth(canvas, *FPrint.CaptionFont, Text(DescriptionTextID));
-    int unit = PrinterTextWidth(canvas, *FPrint.CaptionFont, Text(UnitTextID));
+    int desc = PrinterTextWidth(canvas, *FPrint.CaptionFont, CoreText(DescriptionTextID));
+    int unit = PrinterTextWidth(canvas, *FPrint.CaptionFont, CoreText(UnitTextID));
     for (int r = 0; r < FRowList->Count(); ++r) {
         const TDefParameter* def = PrintDefinition(FRowList->GetRow(r));
         if (!def)

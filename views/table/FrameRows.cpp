@@ -11,6 +11,7 @@
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableDefinitions.h"
 #include "views/table/TableSubGrid.h"
 
@@ -21,8 +22,6 @@ using namespace table;
 using bkv::parvalue::TParValue3;
 
 namespace {
-
-constexpr std::uint8_t GroupKind = 1;
 
 // A sub-group that may become a row: a group whose definition list is missing or not empty.
 bool RowCandidate(const TImplScadaGroupItem* child)

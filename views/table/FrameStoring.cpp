@@ -7,7 +7,6 @@
 #include "app/core/ModalHost.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
-#include "controls/GridVariants.h"
 #include "client/CommaText.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
@@ -15,8 +14,10 @@
 #include "client/ParsPerFormExList.h"
 #include "client/VuskClient.h"
 #include "client/VuskClientTables.h"
+#include "controls/GridVariants.h"
 #include "views/table/GridUpdate.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,16 +30,9 @@ constexpr std::int32_t CancelTextID = 10111;
 constexpr std::int32_t SaveTableTextID = 2461;
 constexpr std::int32_t ChangeFormNameTextID = 2466;
 constexpr std::int32_t MissingNameTextID = 2463;
-constexpr int ErrorPopup = 3;
 constexpr std::uint32_t FormsFolderNode = 105;
 constexpr std::uint16_t FormNodeKind = 10;
 constexpr std::uint16_t TableFormType = 0;
-constexpr std::int32_t StoredKind = 0;
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
 
 // Ends the dialog from the name field: Enter confirms, Escape cancels.
 class TNameKeys : public QObject {
@@ -88,10 +82,10 @@ bool TFrameViewTable2::RunSaveDialog(std::int32_t captionTextId)
         txtName->installEventFilter(new TNameKeys(txtName, FModalHost));
         txtName->setProperty("NameKeys", true);
     }
-    TfrmModal host(this, pnlSaveTable, Text(OkTextID), Text(CancelTextID));
+    TfrmModal host(this, pnlSaveTable, CoreText(OkTextID), CoreText(CancelTextID));
     TModalHostScope scope(FModalHost, &host);
     pnlSaveTable->show();
-    host.setWindowTitle(Text(captionTextId));
+    host.setWindowTitle(CoreText(captionTextId));
     host.FFocusControl = txtName;
     return ShowDialogModal(host) == mrOk;
 }
@@ -103,7 +97,7 @@ std::int32_t TFrameViewTable2::SaveTableAs(bool ask)
     if (!RunSaveDialog(SaveTableTextID))
         return 0;
     if (txtName->text().isEmpty()) {
-        ShowPopupMessage(Text(MissingNameTextID), ErrorPopup, QString());
+        ShowPopupMessage(CoreText(MissingNameTextID), ErrorPopup, QString());
         return 0;
     }
     return StoreAsNewForm(true);
@@ -215,7 +209,7 @@ void TFrameViewTable2::ChangeFormName()
     TFormsRecord* form = FormRecord();
     const QString name = txtName->text();
     if (name.isEmpty() || !form) {
-        ShowPopupMessage(Text(MissingNameTextID), ErrorPopup, QString());
+        ShowPopupMessage(CoreText(MissingNameTextID), ErrorPopup, QString());
         return;
     }
     form->Caption = name;

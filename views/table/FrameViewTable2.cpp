@@ -5,15 +5,15 @@
 #include "app/core/MainWindowLink.h"
 #include "app/core/ParameterSelector.h"
 #include "app/core/UserSettings.h"
+#include "app/core/ViewOpenRecord.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
-#include "app/core/ViewOpenRecord.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormExList.h"
 #include "client/ParameterDragObject.h"
 #include "client/ParameterInfoList.h"
-#include "client/ScadaGroupDragObject.h"
 #include "client/ParsPerFormExList.h"
+#include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
 #include "client/SessionUsable.h"
 #include "client/TerminalsList.h"
@@ -26,6 +26,7 @@
 #include "platform/sys/Timers.h"
 #include "views/table/PanelDebug2.h"
 #include "views/table/Table2ViewInfoItem.h"
+#include "views/table/TableCodes.h"
 #include "views/table/TableMainGrid.h"
 #include "views/table/TableSubGrid.h"
 
@@ -47,8 +48,6 @@ constexpr unsigned WM_VIEW_RECORD = sys::WM_APP + 505;
 constexpr unsigned WM_VIEW_CLOSING = sys::WM_APP + 510;
 constexpr unsigned WM_VIEW_MENU = sys::WM_APP + 515;
 constexpr unsigned WM_VIEW_ACTIVE_FLAG = sys::WM_APP + 516;
-constexpr unsigned WM_CONTENT_RECT = sys::WM_APP + 520;
-constexpr unsigned WM_VIEW_HAS_CONTENT = sys::WM_APP + 532;
 constexpr unsigned WM_VIEW_CONTENT_QUERY = sys::WM_APP + 533;
 constexpr unsigned WM_TOOL_WINDOW = sys::WM_APP + 535;
 constexpr unsigned WM_VIEW_NEW_TABLE = sys::WM_APP + 537;
@@ -57,7 +56,6 @@ constexpr unsigned WM_STORE_LOCAL_FORM = sys::WM_APP + 523;
 constexpr sys::WParam StoreAsNewRequest = 3;
 
 constexpr std::int32_t TablesTextID = 2400;
-constexpr std::int32_t DescriptionTextID = 2409;
 constexpr std::int32_t AllSegmentFunctionsTextID = 2460;
 constexpr int DesignedWidth = 150;
 
@@ -91,11 +89,6 @@ void ConnectItem(QMenu* menu, const char* name, F handler)
 {
     if (QAction* item = menu->findChild<QAction*>(QLatin1String(name)))
         QObject::connect(item, &QAction::triggered, menu, handler);
-}
-
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
 }
 
 } // namespace
@@ -149,7 +142,7 @@ TFrameViewTable2::TFrameViewTable2(QObject* owner)
         TBrakvelColumn* column = FGrid->GetColumn(i);
         column->ColumnID = i + 1;
         if (column->TextID != 0)
-            column->SetCaption(Text(column->TextID));
+            column->SetCaption(CoreText(column->TextID));
     }
     ui::TGridOptions options = FGrid->GridOptions;
     for (ui::TGridOption o : {ui::goRangeSelect, ui::goColSizing, ui::goRowMoving, ui::goColMoving, ui::goTabs,
@@ -296,8 +289,8 @@ void TFrameViewTable2::TranslateCaptions()
     if (FGrid)
         for (int i = 0; i < FGrid->FixedCols(); ++i)
             if (TBrakvelColumn* column = FGrid->GetColumn(i); column && column->TextID != 0)
-                column->SetCaption(Text(column->TextID));
-    mnuOpenSF_ALL->setText(Text(AllSegmentFunctionsTextID));
+                column->SetCaption(CoreText(column->TextID));
+    mnuOpenSF_ALL->setText(CoreText(AllSegmentFunctionsTextID));
 }
 
 void TFrameViewTable2::SetViewInfo(TTable2ViewInfoItem* info)

@@ -4,10 +4,10 @@
 #include "client/GroupsPerFormExList.h"
 #include "client/ParsPerFormExList.h"
 #include "client/VuskClient.h"
+#include "views/table/TableCodes.h"
 
 namespace {
 // Only a form stored on the server (storage kind 0) has lists that talk to the server.
-constexpr std::int32_t StoredKind = 0;
 } // namespace
 
 TTable2ViewInfoItem::TTable2ViewInfoItem(QObject* owner, TVuskClient* session, TFormsRecord* form)

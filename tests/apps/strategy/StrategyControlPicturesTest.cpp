@@ -1,13 +1,12 @@
 #include "tests/apps/strategy/StrategyControlFixture.h"
 
 #include "controls/GridInplaceEdit.h"
+#include "tests/apps/strategy/SunWords.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 constexpr std::uint16_t Clock(int h, int m) { return static_cast<std::uint16_t>(h * 60 + m); }
-constexpr std::uint16_t SunsetWord = 0x9000;
-constexpr std::uint16_t SunriseWord = 0x8000;
 
 // Dark pixels in the strip under the plot, where the time labels stand.
 int LabelInk(const QImage& image, const rtl::TRect& plot)

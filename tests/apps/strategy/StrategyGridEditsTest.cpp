@@ -1,14 +1,13 @@
 #include "apps/strategy/Strategy.h"
 #include "apps/strategy/StrategyGridEdits.h"
 #include "tests/apps/strategy/StrategyFixtures.h"
+#include "tests/apps/strategy/SunWords.h"
 
 #include <gtest/gtest.h>
 
 using namespace strategy_grid;
 
 namespace {
-constexpr std::uint16_t SunriseWord = 0x8000;
-constexpr std::uint16_t SunsetWord = 0x9000;
 constexpr std::uint16_t SignBit = 0x0800;
 
 std::unique_ptr<TStrategy> WithPoints(int type, std::initializer_list<std::pair<std::uint16_t, std::uint16_t>> fromAndWord)

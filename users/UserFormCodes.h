@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/sys/MessageTarget.h"
+
+#include <cstdint>
+
+// The messages, popups and numbers the user manager's forms and frames share.
+
+constexpr int AllUsersPosition = 5;
+constexpr std::int16_t ConfirmCaptionTextID = 10113;
+constexpr int DeleteState = 4;
+constexpr int EditState = 1;
+constexpr int ErrorPopup = 3;
+constexpr std::uint32_t FixedColor = 2080914;
+constexpr int GlyphIndent = 34;
+constexpr int InsertState = 2;
+constexpr int MembersPosition = 4;
+constexpr unsigned WM_BIND_SESSION = sys::WM_APP + 407;
+constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
+constexpr unsigned WM_PANEL_COMMAND = sys::WM_APP + 402;
+constexpr unsigned WM_REBIND_SESSION = sys::WM_APP + 410;
+// Neither Allow nor Deny is ticked for any item of an access list.
+constexpr std::int32_t NoRightTextID = 3261;
