@@ -13,6 +13,7 @@
 #include "defeditor/form/VersionRangeItems.h"
 #include "defeditor/model/AppGroupsInfoList.h"
 #include "defeditor/model/AppInfoList.h"
+#include "defeditor/model/ExportedDateStamp.h"
 #include "foundation/VersionText.h"
 #include "localdb/DefAppGroup.h"
 #include "localdb/DefApplication.h"
@@ -97,7 +98,10 @@ void TfrmAppSetup::grdApplicationsGetBoundText(QWidget*, TVuskColumn* column, vo
     case 3: value = app.InternalName; return;
     case 4: value = app.Manager; return;
     case 5: value = app.AlarmIdent; return;
-    case 6: value = DateTimeText(app.ExportedDate); return;
+    case 6:
+        if (!NeverExported(app.ExportedDate))
+            value = DateTimeText(app.ExportedDate);
+        return;
     case 111: value = DateTimeText(app.Created); return;
     case 112: value = DateTimeText(app.Modified); return;
     case 115: value = QString::number(app.FK_TextID); return;

@@ -6,6 +6,7 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskDrawGrid.h"
 #include "defeditor/model/DevicesInfoList.h"
+#include "defeditor/model/ExportedDateStamp.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/NodeDBDevice.h"
 #include "defeditor/nodes/NodeDBRootFolder.h"
@@ -15,7 +16,6 @@
 
 #include <QPlainTextEdit>
 
-#include <cmath>
 
 namespace {
 namespace devicegrid {
@@ -31,11 +31,6 @@ constexpr int EditedRow = 1;
 bool IsMemoColumn(int id)
 {
     return id >= TBrakvelExDrawGridList::MemoColumnBase && id < TBrakvelExDrawGridList::MemoColumnBase + 100;
-}
-
-bool NeverExported(const TDeviceRecord& device)
-{
-    return std::trunc(device.ExportedDate) == 0;
 }
 
 } // namespace devicegrid
@@ -62,7 +57,7 @@ void TfrmAppSetup::grdDevicesGetBoundText(QWidget*, TVuskColumn* column, void* p
     case TypeColumn: value = QString::number(device.PendingDeviceType); return;
     case NameColumn: value = device.Name; return;
     case ExportedColumn:
-        if (!NeverExported(device))
+        if (!NeverExported(device.ExportedDate))
             value = rtl::DateTimeToStr(device.ExportedDate);
         return;
     case CreatedColumn: value = rtl::DateTimeToStr(device.Created); return;
@@ -82,7 +77,7 @@ void TfrmAppSetup::grdDevicesBoundDrawCell(QWidget*, TVuskColumn* column, void* 
     const TDeviceRecord& device = TDevicesInfoList::DeviceOf(*row);
     // A device or one of its versions changed after the export (or never exported): the file
     // that was sent out no longer says what the editor holds.
-    if (NeverExported(device) || device.GetLastChange() > device.ExportedDate)
+    if (NeverExported(device.ExportedDate) || device.GetLastChange() > device.ExportedDate)
         DrawTranslationBar(canvas, rect);
 }
 

@@ -6,6 +6,7 @@
 #include "defeditor/model/ParRow.h"
 #include "localdb/DefParameter.h"
 #include "localdb/TableParameters.h"
+#include "platform/rtl/DateTimeFormat.h"
 #include "platform/ui/Canvas.h"
 
 #include <QImage>
@@ -91,8 +92,13 @@ TEST_F(EditorWindowGrids, ApplicationCellsShowTheirRecordAndTakeTypedValues)
     EXPECT_EQ(app.AlarmIdent, QStringLiteral("abc"));
     EXPECT_EQ(text(5), QStringLiteral("abc"));
 
+    // Never exported: no date (not the day zero stands for), and the export bar.
+    app.ExportedDate = 0.0;
+    EXPECT_EQ(text(6), QString());
+    EXPECT_TRUE(BarDrawn(&TfrmAppSetup::grdApplicationsBoundDrawCell, 6, row));
     // The export bar: changed after the last export.
     app.ExportedDate = 10.0;
+    EXPECT_EQ(text(6), rtl::DateTimeToStr(10.0));
     app.LastUpdate = 11.0;
     EXPECT_TRUE(BarDrawn(&TfrmAppSetup::grdApplicationsBoundDrawCell, 6, row));
     app.LastUpdate = 9.0;
