@@ -298,10 +298,10 @@ void TfrmDeviceFlash::AddLog(const QString& line)
     Log->appendPlainText(line);
 }
 
-void TfrmDeviceFlash::ShowOutcome(bool done)
+void TfrmDeviceFlash::ShowOutcome(bool done, const QString& why)
 {
     FDone = done;
-    labOutcome->setText(CoreText(done ? DoneTextID : NotDoneTextID));
+    labOutcome->setText(!why.isEmpty() ? why : CoreText(done ? DoneTextID : NotDoneTextID));
     labOutcome->setStyleSheet(done ? QString() : QStringLiteral("color: #B00000; font-weight: bold"));
 }
 
@@ -323,7 +323,7 @@ bool TfrmDeviceFlash::ReadImage(QByteArray& file)
         return true;
     const QString message = name + QStringLiteral("\n") + fault;
     AddLog(message);
-    ShowOutcome(false);
+    ShowOutcome(false, fault);
     ShowWarningBox(message);
     return false;
 }

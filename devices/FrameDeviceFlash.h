@@ -80,7 +80,8 @@ private:
     void ShowProgress(int percent, std::uint32_t reported);
     void SetStatus(int row, int status);
     void OnStatus(std::uint32_t status, std::uint32_t value);
-    void ShowOutcome(bool done);
+    // Not done says why when FLASH again would not help (a file that cannot be sent).
+    void ShowOutcome(bool done, const QString& why = {});
     // Listens to the destinations' session: its link during an upload, its end always.
     void Watch(TScadaConnection* connection);
     void ForgetSession();

@@ -127,6 +127,7 @@ TEST_F(FlashPageAt146, AFaultyFileIsRefusedWithItsLineAndNothingIsSent)
         EXPECT_TRUE(boxes[0].startsWith(page->Edit4->text())) << c.name;
         EXPECT_TRUE(page->Log->toPlainText().contains(c.says)) << c.name;
         EXPECT_FALSE(page->UploadDone()) << c.name;
+        EXPECT_EQ(page->labOutcome->text(), c.says) << c.name; // not "press FLASH again"
         server.Barrier();
         EXPECT_TRUE(server.ReceivedWith('B', 8).empty()) << c.name;
     }
