@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -52,12 +53,34 @@ int ResultOf(const QMessageBox& dialog, int code)
     }
 }
 
+// Room a title bar takes beside its title: the window's icon and its three buttons.
+constexpr int TitleBarChrome = 120;
+
+// A window manager elides a title wider than its window: a prompt's entry field widens until
+// the (bold) title fits whole.
+void FitTitle(QDialog& dialog)
+{
+    auto* edit = dialog.findChild<QLineEdit*>();
+    QLayout* layout = dialog.layout();
+    if (!edit || !layout)
+        return;
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    const QMargins margins = layout->contentsMargins();
+    // The field spans the prompt's width inside its margins.
+    const int fieldWidth = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + TitleBarChrome -
+                           margins.left() - margins.right();
+    if (edit->minimumWidth() < fieldWidth && edit->sizeHint().width() < fieldWidth)
+        edit->setMinimumWidth(fieldWidth);
+}
+
 // A prompt keeps the size its layout needs. The window manager learns a size is fixed only from
 // equal least and most sizes; a window it may resize gets its resize handle, drawn as a strip
 // below the buttons.
 void KeepLaidOutSize(QDialog& dialog)
 {
     dialog.sizeHint(); // the standard text prompt makes its layout when first measured
+    FitTitle(dialog);
     if (QLayout* layout = dialog.layout())
         layout->setSizeConstraint(QLayout::SetFixedSize);
 }

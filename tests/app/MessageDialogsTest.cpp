@@ -148,6 +148,32 @@ TEST_F(MessageDialogs, EveryBoxAndPromptShowsAtOneSize)
     }
 }
 
+// A title longer than its prompt would be elided by the window manager (a new version's title
+// read "Applic… oegen"): the prompt widens until the title fits beside the title bar's buttons.
+TEST_F(MessageDialogs, APromptIsWideEnoughForItsTitle)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> prompts{
+        {"text prompt", [] { QString value("1.00"); InputQuery("Applicatie versie toevoegen aan de lijst", "Versie:", value); }},
+        {"password prompt", [] { InputPasswordDialog("Wachtwoord nodig voor de beheermodus van dit station", "W:", "x", {}); }},
+    };
+    for (const auto& [name, open] : prompts) {
+        SCOPED_TRACE(name);
+        int shown = 0;
+        int title = 0;
+        SetDialogRunner([&](QDialog& dialog) {
+            dialog.show();
+            shown = dialog.width();
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            title = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+            dialog.hide();
+            return 0;
+        });
+        open();
+        EXPECT_GT(shown, title + 100);
+    }
+}
+
 TEST_F(MessageDialogs, CheckStatesChangeQuietlyAndMenusTranslateDepthFirst)
 {
     QCheckBox box;
