@@ -371,7 +371,9 @@ TEST_F(TerminalLoading, ProtocolDecidesTheRequestOrThePseudoTerminal)
     EXPECT_EQ(pseudo->Name, "Can-Terminal");
     EXPECT_TRUE(pseudo->Online);
     EXPECT_FALSE(Terminals().Loaded);
-    EXPECT_TRUE(server.Received().empty());
+    // Only the terminal request counts: the refused client may be logging in again meanwhile.
+    server.Barrier();
+    EXPECT_TRUE(server.ReceivedWith('c', 14).empty());
 }
 
 TEST_F(TerminalLoading, ALoadCutByTheLinkIsRepeatedAndToldOnce)

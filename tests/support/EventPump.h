@@ -18,12 +18,20 @@ inline bool PumpFor(const std::function<bool()>& done, int limitMs)
     return true;
 }
 
-// Waits for what the program under test must do: the limit is at least 15 seconds, since a
-// loaded two-core machine running several test programs can take seconds for what comes at once
-// on a quiet one, and a generous limit costs nothing when `done` comes soon.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 15000)
+// The least time a wait for the program is given: a loaded two-core machine running several test
+// programs can take seconds for what comes at once on a quiet one, and a Debug build under
+// AddressSanitizer runs about ten times slower still.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr int LeastWaitMs = 60000;
+#else
+inline constexpr int LeastWaitMs = 15000;
+#endif
+
+// Waits for what the program under test must do, at least `LeastWaitMs`: a generous limit costs
+// nothing when `done` comes soon.
+inline bool PumpUntil(const std::function<bool()>& done, int limitMs = LeastWaitMs)
 {
-    return PumpFor(done, std::max(limitMs, 15000));
+    return PumpFor(done, std::max(limitMs, LeastWaitMs));
 }
 
 // Runs the event loop for `ms` milliseconds.

@@ -6,11 +6,14 @@
 #include "foundation/TimeUtils.h"
 #include "foundation/ValueDisplayFormat.h"
 #include "localdb/DefParameter.h"
+#include "model/KPTObject.h"
 #include "platform/rtl/Rect.h"
 #include "platform/ui/Canvas.h"
 #include "views/graph/ValueCellText.h"
 #include "platform/sys/SaveFileDialog.h"
+#include "protocol/BaseServerTask.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPainter>
@@ -112,16 +115,40 @@ TEST_F(GraphDebug, AStartedExportOutlivesItsGraph)
     ChosenFile file;
     sys::ISaveFileDialog* was = sys::SaveFileDialog();
     sys::SetSaveFileDialog(&file);
+    // The server takes the export and sends its one row at once.
+    server.On('L', 21, [](fake::FakeServer& s, const fake::Frame& f) {
+        s.Send(fake::Frame{f.requestId, f.handleWord, fake::Message('L', 4), false, {}});
+        TKPTObject rows;
+        TKPTNode* row = rows.AddChild(1);
+        row->AddDouble(1, rtl::Now());
+        const double value = 21.5;
+        row->AddData(2, &value, sizeof value);
+        const QByteArray stream = rows.SaveToBytes();
+        s.Send(fake::Frame{f.requestId, f.handleWord,
+                           fake::Message('L', 21, fake::U32(static_cast<std::uint32_t>(stream.size()))), true, stream});
+    });
+    const QString exported = file.folder.filePath(QStringLiteral("export.csv"));
+    const auto startedTask = [] {
+        TServerTasksList& tasks = ServerTasksList();
+        return tasks.Count() > 0 ? tasks.Get(tasks.Count() - 1) : nullptr;
+    };
+    const auto ended = [](void* task) { return ServerTasksList().IndexOf(task) < 0; };
     for (int i = 0; i < Info()->LineCount(); ++i)
         Line(i)->Record->Visible = false;
-    // Without lines nothing is asked: the task ends as soon as the events run.
+    // Without lines nothing is asked: the task ends, writing a file without columns, as soon as
+    // the events run.
     graph->ExportGraphData();
-    PumpFor(100);
+    void* first = startedTask();
+    EXPECT_TRUE(PumpUntil([&] { return ended(first); }, 10000));
+    ASSERT_TRUE(QFile::remove(exported));
     Line(0)->Record->Visible = true;
     graph->ExportGraphData();
+    void* second = startedTask();
+    ASSERT_NE(second, nullptr);
     delete graph;
     graph = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return QFileInfo::exists(file.folder.filePath(QStringLiteral("export.csv"))); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return ended(second); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(exported));
     sys::SetSaveFileDialog(was);
 }
 
