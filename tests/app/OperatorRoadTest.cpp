@@ -1100,7 +1100,8 @@ TEST_F(OperatorRoad, RememberMeLogsTheOperatorInNextTimeWithoutTheBand)
 // thousandths come as the value times the definition's factor, and the cell shows that value.
 TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
 {
-    plant.PushIntervalMs = 3600 * 1000; // the values hold still
+    plant.PushIntervalMs = 3600 * 1000; // no pushes: the values shown are those read at opening
+    const double opened = rtl::Now();
     TFrameViewTable2* table = LoggedInWithTheClimateTable();
     ASSERT_NE(table, nullptr);
     auto* grid = table->Grid();
@@ -1133,7 +1134,16 @@ TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
         ASSERT_NE(group, nullptr);
         const fake::DemoPlant::Group* served = plant.Plant().FindGroup(group->Terminal, group->GroupID());
         ASSERT_NE(served, nullptr);
-        const double value = plant.Plant().Value(*served, c.parID, rtl::Now());
+        // The plant's values move with time: the one read lies between opening and now (seconds
+        // on a loaded machine or under a sanitizer).
+        const double now = rtl::Now();
+        double least = plant.Plant().Value(*served, c.parID, opened);
+        double most = least;
+        for (int step = 1; step <= 20; ++step) {
+            const double value = plant.Plant().Value(*served, c.parID, opened + (now - opened) * step / 20);
+            least = std::min(least, value);
+            most = std::max(most, value);
+        }
         QString text;
         rtl::TColor gradient = 0;
         table->GridGetBoundText(grid, grid->GetColumn(3), grid->GetRowObject(rowIndex), text, gradient);
@@ -1142,7 +1152,8 @@ TEST_F(OperatorRoad, TheClimateTableShowsTheValuesInTheirDefinitionsUnits)
         bool number = false;
         const double shown = text.chopped(unit.size()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&number);
         ASSERT_TRUE(number) << text.toStdString();
-        EXPECT_NEAR(shown, value, 0.051) << text.toStdString();
+        EXPECT_GE(shown, least - 0.051) << text.toStdString();
+        EXPECT_LE(shown, most + 0.051) << text.toStdString();
         EXPECT_GE(shown, c.min) << text.toStdString();
         EXPECT_LE(shown, c.max) << text.toStdString();
     }
