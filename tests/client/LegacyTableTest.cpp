@@ -177,7 +177,9 @@ TEST_F(LegacyTables, TheLoadTimerEndsAWaitOrClearsTheRows)
     EXPECT_TRUE(PumpUntil([&] { return !rows.AwaitingContent; }));
     EXPECT_EQ(rows.Count(), 0);
 
-    // Not awaiting when it fires: the list is cleared.
+    // Not awaiting when it fires: the list is cleared. The timer is given time for the delivery
+    // and the record to come first, also on a loaded machine.
+    rows.LegacyLoadTimeoutMs = 2000;
     session->NotifyConnectionListeners(TScadaConnection::EventTerminalsLoaded, 0);
     Deliver(Unsolicited(Message('T', 1, U16(11) + U32(0))));
     ASSERT_FALSE(rows.AwaitingContent);

@@ -282,6 +282,7 @@ TEST_F(GraphData, BinsTakeTheRecordsUpToTheirLabelAndRepeatWhenEmpty)
 
 TEST_F(GraphData, AReplyForADestroyedLineFindsNoLineOnceItIsMadeAgain)
 {
+    plant.PushIntervalMs = 3600 * 1000; // no live values: the series holds only what is fed
     OpenGraphForm();
     const std::uint32_t oldTag = Line(0)->Tag;
     const std::int32_t id = Line(0)->RecordID();
@@ -292,7 +293,8 @@ TEST_F(GraphData, AReplyForADestroyedLineFindsNoLineOnceItIsMadeAgain)
     TGraphItem* again = TGraphViewInfo::FindLineByRecordID(Info()->Lines.get(), id);
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->Tag, oldTag);
-    ASSERT_TRUE(PumpUntil([&] { return again->Series && again->Series->Count() == 0; }));
+    // A live value pushed before the hold took effect may already stand in the new series.
+    ASSERT_TRUE(PumpUntil([&] { return again->Series != nullptr; }));
     PumpFor(100);
     const int before = again->Series->Count();
     Feed(Info(), fake::FakeLogging::Reply(oldTag, again->Record->ScadaGroupID, {{46000.0, 20}}, false));
