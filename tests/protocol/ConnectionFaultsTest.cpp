@@ -161,6 +161,9 @@ TEST(ConnectionFaults, AWorkerThatRaisesClosesTheLinkFailsEveryRequestAndANewWor
     EXPECT_EQ(connection.Opens.load(), 2);
     const std::uint32_t id = post(3);
     ASSERT_NE(id, 0u);
+    // Its reply can only be taken once the worker has written it: on a loaded machine an earlier
+    // reply found no request and was dropped.
+    ASSERT_TRUE(PumpUntil([&] { return connection.PendingCount() == 1; }));
     connection.Inject(Framed(id, Message('T', 2)));
     ASSERT_TRUE(PumpUntil([&] { return recorder.seen.size() == 3; }));
     EXPECT_EQ(recorder.seen[2].second.kind, TScadaReply::KindReceived);
