@@ -2946,7 +2946,9 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
     // Opened, a definition loads its rows and moves on to the scope step by itself.
     int opened = 0;
     const ExportWizardDriver::TAct reachScope = [&](TfrmWizard2005& wizard, TwizNewExportForm& page) {
-        if (page.WizardPages->ActiveSheet() != page.tabExpName)
+        // The name comes with the stored definition, a moment after the step shows on a loaded
+        // machine; one that never comes leaves the act undone, which the wait below reports.
+        if (page.WizardPages->ActiveSheet() != page.tabExpName || page.txtExpName->text().isEmpty())
             return false;
         EXPECT_EQ(page.EntryCount(), saved);
         EXPECT_EQ(page.txtExpName->text(), QStringLiteral("Export noord"));
