@@ -16,7 +16,6 @@
 
 #include <QPlainTextEdit>
 
-
 namespace {
 namespace devicegrid {
 
