@@ -455,18 +455,24 @@ QRegion CoveredByChildren(const TBrakvelControl& c)
     return covered;
 }
 
+void ClearUncovered(const TBrakvelControl& c, QPainter& g)
+{
+    const bool transparent = c.Options.Contains(coTransparent);
+    const QRegion covered = CoveredByChildren(c);
+    if (covered.isEmpty()) {
+        TBrakvelControl::ClearSurface(g, c.GetWidth(), c.GetHeight(), transparent);
+        return;
+    }
+    for (const QRect& rect : QRegion(0, 0, c.GetWidth(), c.GetHeight()) - covered)
+        TBrakvelControl::ClearRect(g, rect, transparent);
+}
+
 } // namespace
 
 void TBrakvelControl::Paint(QPainter& g, const ui::Region& clip)
 {
-    const bool transparent = Options.Contains(coTransparent);
-    const QRegion covered = CoveredByChildren(*this);
-    if (covered.isEmpty()) {
-        ClearSurface(g, GetWidth(), GetHeight(), transparent);
-    } else {
-        for (const QRect& rect : QRegion(0, 0, GetWidth(), GetHeight()) - covered)
-            ClearRect(g, rect, transparent);
-    }
+    if (!ContentClearsSurface())
+        ClearUncovered(*this, g);
     PaintContentIn(g, clip);
 }
 

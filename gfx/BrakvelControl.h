@@ -119,6 +119,9 @@ public:
     // Clears the back buffer (white, alpha 1 when transparent) and runs the box's paint hook. What
     // child controls cover opaquely is left uncleared: they paint over all of it.
     virtual void Paint(QPainter& g, const ui::Region& clip);
+    // Whether the paint hook's first step clears the whole surface as Paint would (DrawStamped
+    // does): Paint then leaves the clearing to it rather than clear the surface twice.
+    virtual bool ContentClearsSurface() const { return false; }
     // Whether painting the control sets every pixel of its rectangle to an opaque colour, whatever
     // lay there before: by default a control composed from an opaque buffer of its own, unzoomed.
     virtual bool PaintsEveryPixelOpaquely() const;

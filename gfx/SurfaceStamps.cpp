@@ -69,6 +69,7 @@ void DrawStamped(QPainter& g, QSize size, bool transparent, const TStampKey& key
     if (!surface || surface->size() != size || surface->devicePixelRatio() != 1.0 || surface->sizeInBytes() > LargestStamp ||
         !g.transform().isIdentity() || g.opacity() != 1.0 ||
         g.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        BrakvelControls::TBrakvelControl::ClearSurface(g, size.width(), size.height(), transparent);
         draw(g);
         return;
     }

@@ -14,11 +14,11 @@ struct TStampKey {
     bool operator==(const TStampKey&) const = default;
 };
 
-// Draws `draw` onto the surface `g` paints, which the control has just cleared all over
-// (TBrakvelControl::ClearSurface of `size` with `transparent`): the first time for a key onto a
-// kept picture of such a surface, which is then copied, as on every later call. A picture of a
+// Clears the surface `g` paints all over (TBrakvelControl::ClearSurface of `size` with
+// `transparent`) and draws `draw` onto it: the first time for a key onto a kept picture of such a
+// surface, which is then copied over the whole surface, as on every later call. A picture of a
 // thousand controls fills and outlines the same few boxes on every repaint, and copying them costs
 // a fraction of rasterising them. A painter that is not on a plain image of that size, or is moved,
-// see-through or blending otherwise, is drawn on directly.
+// see-through or blending otherwise, is cleared and drawn on directly.
 void DrawStamped(QPainter& g, QSize size, bool transparent, const TStampKey& key,
                  const std::function<void(QPainter&)>& draw);

@@ -65,6 +65,36 @@ TEST(SurfaceStamps, AStampedBoxIsTheDrawnBoxAndIsDrawnOncePerKey)
     }
 }
 
+// A control that says its content clears its surface is not cleared by Paint: whatever the buffer
+// held before, the stamp or, drawn directly, the stamp's own clearing leaves the cleared drawing.
+TEST(SurfaceStamps, AStampClearsTheSurfaceItCovers)
+{
+    const auto box = [](QPainter& p) { p.fillRect(QRectF(2.5, 2.5, 20, 8), QColor(0x30, 0xa0, 0x60)); };
+    struct Case {
+        const char* Name;
+        bool Transparent;
+        std::function<void(QPainter&)> Prepare;
+    };
+    const Case cases[] = {
+        {"opaque", false, [](QPainter&) {}},
+        {"see-through", true, [](QPainter&) {}},
+        {"moved, drawn directly", false, [](QPainter& g) { g.translate(2, 1); }},
+    };
+    std::uint32_t drawing = 50;
+    for (const Case& c : cases) {
+        const QSize size(40, 20);
+        QImage uncleared(size, c.Transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        uncleared.fill(0xff203040);
+        {
+            QPainter g(&uncleared);
+            c.Prepare(g);
+            g.setRenderHint(QPainter::Antialiasing, true);
+            DrawStamped(g, size, c.Transparent, TStampKey{drawing++, {}}, box);
+        }
+        EXPECT_EQ(uncleared, Painted(size, c.Transparent, c.Prepare, box)) << c.Name;
+    }
+}
+
 TEST(SurfaceStamps, KeysSurfacesAndSizesKeepTheirOwnPictures)
 {
     const auto box = [](QColor colour) {

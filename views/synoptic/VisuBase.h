@@ -117,9 +117,9 @@ public:
     void SetTopPx(std::int32_t v);
 
 protected:
-    // Draws the box drawing `draw`, which depends only on the control's size, its see-through
-    // clearing and `values`, from a kept picture of it (DrawStamped); the first step of a
-    // PaintContent, onto the surface Paint has just cleared.
+    // Clears the surface and draws the box drawing `draw`, which depends only on the control's
+    // size, its see-through clearing and `values`, from a kept picture of it (DrawStamped): the
+    // first step of a PaintContent whose control says that its content clears the surface.
     void PaintStamped(QPainter& g, const decltype(TStampKey::Values)& values,
                       const std::function<void(QPainter&)>& draw) const;
     // Adds an editor line for the published property `name`.

@@ -17,6 +17,7 @@ public:
     static const TVisuPropList& ClassProperties();
     void GetPropertyList(rtl::TStringList* list) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    bool ContentClearsSurface() const override { return true; }
     // Paints, then takes the size the text asked for: the back buffer cannot change size while
     // it is being painted.
     void PaintTo(QPainter& target, const ui::Region& clip) override;

@@ -205,12 +205,22 @@ QString TVisuParameter::ShownText() const
     return text;
 }
 
+bool TVisuParameter::SelectedInDesign() const
+{
+    const BrakvelControls::TBrakvelUIHost* host = UIHost;
+    return IsDesignMode() && host && host->SelectedControl == this;
+}
+
+bool TVisuParameter::ContentClearsSurface() const
+{
+    return !SelectedInDesign() && !IsTransparent() && RoundedCorners;
+}
+
 void TVisuParameter::PaintContent(QPainter& g, const rtl::TRect&)
 {
     const QRectF rect(1, 1, GetWidth() - 3.0, GetHeight() - 3.0);
     const QPainterPath path = CreateRoundedPath(rect);
-    const BrakvelControls::TBrakvelUIHost* host = UIHost;
-    if (IsDesignMode() && host && host->SelectedControl == this) {
+    if (SelectedInDesign()) {
         g.fillPath(path, VisuColor(DropTargetColor));
     } else if (IsTransparent()) {
         // Matches the local colour of the picture under the box's corner.

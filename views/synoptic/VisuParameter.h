@@ -18,6 +18,8 @@ public:
     void GetPropertyList(rtl::TStringList* list) override;
     void UpdateDefaultHint() override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    // An opaque rounded box that is not the selected one in design is drawn from a kept picture.
+    bool ContentClearsSurface() const override;
     void DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
 
     // The text drawn: the caption when asked for, then the value or " -".
@@ -54,6 +56,7 @@ public:
     bool ShowName = false;
 
 private:
+    bool SelectedInDesign() const;
     void RecreateFont(const QString& family, std::int32_t size, std::int32_t style);
 
     QFont font;
