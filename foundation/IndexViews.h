@@ -60,6 +60,9 @@ public:
         const TListCompareMethod& compare = Views[n].Compare;
         int lo = 0;
         int hi = list->Count() - 1;
+        // Records made one after another look for keys past the last entry: one comparison.
+        if (hi >= 0 && compare(list->Get(hi), key) < 0)
+            return nullptr;
         while (lo <= hi) {
             const int mid = (lo + hi) / 2;
             const std::int32_t r = compare(list->Get(mid), key);
@@ -104,6 +107,8 @@ public:
         const TListCompareMethod& compare = Views[n].Compare;
         int lo = 0;
         int hi = list->Count() - 1;
+        if (hi >= 0 && Follows(item, list->Get(hi), n))
+            return hi + 1;
         int result = 0;
         while (lo <= hi) {
             int mid = (lo + hi) / 2;
@@ -187,6 +192,18 @@ public:
     }
 
 protected:
+    // Whether `item` belongs after `last`, the last entry of view n: records made one after
+    // another are appended, with one comparison instead of a search.
+    bool Follows(void* item, void* last, int n)
+    {
+        if (last == item)
+            return false;
+        std::int32_t r = Views[n].Compare(last, item);
+        if (r == 0)
+            r = TieOrder(last, item, n);
+        return r < 0;
+    }
+
     void Notify(void* item, rtl::TListNotification action) override
     {
         if (item && ViewCount > 1 && (action == rtl::lnDeleted || action == rtl::lnExtracted))

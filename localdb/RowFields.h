@@ -13,26 +13,23 @@
 namespace rowfields {
 
 // Records are written and read column by column, by literal name, row after row: where a name
-// was found in a data set is kept (by set and literal) and checked against the field now there,
-// so a set opened again with other columns is merely looked up again.
+// was found in a data set, or that it is missing, is kept (by set and literal) while the set's
+// fields stay as they were.
 inline db::TField* FindColumn(db::TDataSet& row, const char* name)
 {
     struct TPlace {
         const db::TDataSet* Row = nullptr;
         const char* Name = nullptr;
-        int Index = 0;
+        std::uint64_t Stamp = 0;
+        int Index = -1;
     };
     thread_local std::array<TPlace, 512> places;
     const std::uintptr_t key = reinterpret_cast<std::uintptr_t>(&row) ^ (reinterpret_cast<std::uintptr_t>(name) * 31u);
     TPlace& place = places[(key >> 3) % places.size()];
-    if (place.Row == &row && place.Name == name && place.Index < row.FieldCount()) {
-        db::TField& field = row.Fields(place.Index);
-        if (field.FieldName() == QLatin1String(name))
-            return &field;
-    }
+    if (place.Row == &row && place.Name == name && place.Stamp == row.FieldsStamp())
+        return place.Index < 0 ? nullptr : &row.Fields(place.Index);
     db::TField* field = row.FindField(QLatin1String(name));
-    if (field && field->FieldName() == QLatin1String(name))
-        place = {&row, name, field->Index()};
+    place = {&row, name, row.FieldsStamp(), field ? field->Index() : -1};
     return field;
 }
 inline db::TField& Column(db::TDataSet& row, const char* name)

@@ -4,7 +4,7 @@
 #include "platform/db/Database.h"
 
 TApplicationImport::TApplicationImport(TImportRun& run, db::TDatabase& file)
-    : Run(run), File(file), Texts(&file), Memos(&file), Groups(&file), Pars(&file), Shared(&file)
+    : Run(run), File(file), Texts(&file), FileTexts(Texts), Memos(&file), Groups(&file), Pars(&file), Shared(&file)
 {
     TImportRun::OpenFileTable(Texts, QStringLiteral("Texts"), QStringLiteral("idxPrimaryKey"));
     TImportRun::OpenFileTable(Memos, QStringLiteral("Memos"));

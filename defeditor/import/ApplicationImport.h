@@ -1,4 +1,5 @@
 #pragma once
+#include "defeditor/model/DefinitionTexts.h"
 #include "platform/db/Table.h"
 
 #include <cstdint>
@@ -12,8 +13,9 @@ class TImportRun;
 
 // What the passes of one application import share: the file's tables it opened for the run
 // ("Texts" in TextID order, "Memos", "Groups", "Pars" when the file has it, and one table the
-// application groups and the alarm merges take turns with) and the local application that the
-// file's groups and application groups go to.
+// application groups and the alarm merges take turns with), the file's texts as the records
+// copied one after another take them, and the local application that the file's groups and
+// application groups go to.
 class TApplicationImport {
 public:
     TApplicationImport(TImportRun& run, db::TDatabase& file);
@@ -21,6 +23,7 @@ public:
     TImportRun& Run;
     db::TDatabase& File;
     db::TTable Texts;
+    TTableTexts FileTexts;
     db::TTable Memos;
     db::TTable Groups;
     db::TTable Pars;

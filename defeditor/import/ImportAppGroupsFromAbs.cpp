@@ -44,13 +44,13 @@ void CopyAppGroup(TApplicationImport& import, TDefAppGroup& target, const TDefAp
     target.ParCount = incoming.ParCount;
     target.MaxCount = incoming.MaxCount;
     const std::int32_t textTarget = target.FK_TextID > LastReservedTextID ? target.FK_TextID : 0;
-    target.FK_TextID = SaveTexts(editor, textTarget, import.Texts, incoming.FK_TextID);
+    target.FK_TextID = SaveTexts(editor, textTarget, import.FileTexts, incoming.FK_TextID);
     if (static_cast<std::uint32_t>(incoming.DefaultLabelTextID) <= LastCodedLabelID) {
         target.DefaultLabelTextID = incoming.DefaultLabelTextID;
     } else {
         const std::int32_t labelTarget =
             target.DefaultLabelTextID > LastReservedTextID ? target.DefaultLabelTextID : 0;
-        target.DefaultLabelTextID = SaveTexts(editor, labelTarget, import.Texts, incoming.DefaultLabelTextID);
+        target.DefaultLabelTextID = SaveTexts(editor, labelTarget, import.FileTexts, incoming.DefaultLabelTextID);
         target.DefaultLabel = StoredText(target.DefaultLabelTextID);
     }
     const bool namesGroup = incoming.Type == 0 || incoming.Type == SegmentFunctionType;

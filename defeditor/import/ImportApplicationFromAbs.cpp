@@ -59,7 +59,7 @@ void CopyApplication(TApplicationImport& import, TDefApplication& target, const 
     target.Created = incoming.Created;
     target.Modified = incoming.Modified;
     const std::int32_t textTarget = target.FK_TextID > LastReservedTextID ? target.FK_TextID : 0;
-    target.FK_TextID = SaveTexts(editor, textTarget, import.Texts, incoming.FK_TextID);
+    target.FK_TextID = SaveTexts(editor, textTarget, import.FileTexts, incoming.FK_TextID);
     target.Caption = StoredText(target.FK_TextID);
     target.FK_MemoID = SaveMemos(editor, target.FK_MemoID, import.Memos, incoming.FK_MemoID);
     target.InternalName = incoming.InternalName;

@@ -36,7 +36,7 @@ void CopyGroup(TApplicationImport& import, TDefGroup& target, const TDefGroup& i
     target.Created = incoming.Created;
     target.Modified = incoming.Modified;
     target.InternalName = incoming.InternalName;
-    target.FK_TextID = SaveTexts(editor, TextTarget(target.FK_TextID), import.Texts, incoming.FK_TextID);
+    target.FK_TextID = SaveTexts(editor, TextTarget(target.FK_TextID), import.FileTexts, incoming.FK_TextID);
     target.FK_MemoID = SaveMemos(editor, target.FK_MemoID, import.Memos, incoming.FK_MemoID);
     target.Caption = StoredText(target.FK_TextID);
     target.LastParID = incoming.LastParID;
@@ -64,7 +64,7 @@ void CopyParameter(TApplicationImport& import, TDefParameter& target, const TDef
     target.PN = incoming.PN;
     target.Created = incoming.Created;
     target.Modified = incoming.Modified;
-    target.FK_TextID = SaveTexts(editor, TextTarget(target.FK_TextID), import.Texts, incoming.FK_TextID);
+    target.FK_TextID = SaveTexts(editor, TextTarget(target.FK_TextID), import.FileTexts, incoming.FK_TextID);
     // Looked up when first shown: the copied texts reach the lists once the import is committed.
     target.Caption.clear();
     target.CaptionCurrent = false;

@@ -58,11 +58,13 @@ QString SelectText(const db::TTable& source, const char* select, const char* key
         ordering << db::QuoteName(column);
     ordering << QStringLiteral("rowid");
     QStringList terms;
-    for (const QString& column : QString::fromLatin1(keyColumns).split(QLatin1Char(',')))
-        terms << db::QuoteName(column) + QStringLiteral(" = ?");
-    const QString text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                             .arg(QString::fromLatin1(select), db::QuoteName(source.TableName),
-                                  terms.join(QLatin1String(" AND ")), ordering.join(QLatin1String(", ")));
+    if (*keyColumns != '\0')
+        for (const QString& column : QString::fromLatin1(keyColumns).split(QLatin1Char(',')))
+            terms << db::QuoteName(column) + QStringLiteral(" = ?");
+    const QString where = terms.isEmpty() ? QString() : QStringLiteral(" WHERE ") + terms.join(QLatin1String(" AND "));
+    const QString text = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                             .arg(QString::fromLatin1(select), db::QuoteName(source.TableName), where,
+                                  ordering.join(QLatin1String(", ")));
     made.push_back({source.TableName, order, select, keyColumns, text});
     return text;
 }
@@ -70,7 +72,8 @@ QString SelectText(const db::TTable& source, const char* select, const char* key
 // The rows of one text or memo of `source` in the source's order, read by a statement of their
 // own before anything is written (the source may be the very table the copy writes to). The
 // source's cursor and filter stay as they are: setting a filter twice per copied text cost more
-// than the copy itself. `select` names the columns read, `keyColumns` those matched with `key`.
+// than the copy itself. `select` names the columns read, `keyColumns` those matched with `key`
+// (none: every row).
 class TSourceRows {
 public:
     TSourceRows(db::TTable& source, const char* select, const char* keyColumns,
@@ -87,6 +90,8 @@ public:
     TSourceRows& operator=(const TSourceRows&) = delete;
 
     bool Next() { return statement->Step(); }
+    bool HoldsInteger(int column) const { return sqlite3_column_type(statement->Handle(), column) == SQLITE_INTEGER; }
+    std::int64_t LargeInt(int column) const { return sqlite3_column_int64(statement->Handle(), column); }
     std::int32_t Integer(int column) const
     {
         return static_cast<std::int32_t>(sqlite3_column_int64(statement->Handle(), column));
@@ -154,6 +159,111 @@ void InsertTextRows(db::TDatabase& database, std::int32_t target, const std::vec
         }
         insert.Step();
     }
+}
+
+constexpr const char* TextColumns = "TextID, FK_LangID, Stamp, Text";
+
+// Whether the column has integer (or numeric) affinity: it then holds every value that equals an
+// integer as an integer, so a row's key read as an integer is the id a read by key finds it by.
+bool IntegerAffinity(db::TTable& table, const QString& column)
+{
+    const auto schema = table.Database()->TableSchema(table.TableName);
+    if (!schema)
+        return false;
+    QString type;
+    for (qsizetype i = 0; i < schema->Columns.size(); ++i)
+        if (schema->Columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            type = schema->DeclaredTypes.value(i).toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return true;
+    for (const char* other : {"CHAR", "CLOB", "TEXT", "BLOB", "REAL", "FLOA", "DOUB"})
+        if (type.contains(QLatin1String(other)))
+            return false;
+    return !type.isEmpty();
+}
+
+// The rows `read` gives (of TextColumns) with an integer key in the range of ids.
+void AppendKeyedRows(TSourceRows& read, std::vector<TTableTexts::TRow>& rows)
+{
+    while (read.Next()) {
+        const std::int64_t key = read.LargeInt(0);
+        if (!read.HoldsInteger(0) || key != static_cast<std::int32_t>(key))
+            continue;
+        rows.push_back({static_cast<std::int32_t>(key), read.Integer(1), read.Real(2), read.Utf8(3)});
+    }
+}
+
+// Writes the rows of a text read from a source under `target` (0: a new id) as SaveTexts does.
+std::int32_t WriteTexts(IDefinitionsEditor* editor, std::int32_t target, std::vector<TSourceRow>& rows)
+{
+    if (rows.empty())
+        return 0;
+
+    TSysDB& sys = *SysDB;
+    db::TDatabase& database = *sys.Database;
+    TTableStrings& own = *sys.Texts;
+    // A new text of a few languages is written by one statement, which SQLite keeps whole by
+    // itself: a savepoint per text would have SQLite copy aside every page the rows touch.
+    std::optional<db::TSavepoint> savepoint;
+    if (target != 0 || rows.size() > RowsPerTextInsert)
+        savepoint.emplace(database);
+    if (target != 0)
+        sys.ExecSQL(QStringLiteral("DELETE FROM Texts WHERE TextID = ?"), {target});
+    else
+        target = sys.NextTextID();
+    if (database.ReadOnly)
+        RaiseNotWritten("Text", target, own.Language);
+    // The own language's row is stamped now, as any text the list adds, unless stamps are kept.
+    const bool stampNow = !sys.KeepStamps;
+    const rtl::TDateTime now = stampNow ? rtl::Now() : 0.0;
+
+    // A copied text reaches every editor language list of its language, shown or not.
+    auto changes = std::make_shared<TCommittedListChanges>();
+    std::vector<TTableStrings*> editorLists;
+    changes->Replace(&own, target);
+    if (editor) {
+        for (int slot = 0; slot < IDefinitionsEditor::LanguageSlots; ++slot) {
+            TTableStrings* list = editor->EditorTextList(slot);
+            if (list == &own)
+                continue;
+            changes->Replace(list, target);
+            editorLists.push_back(list);
+        }
+    }
+
+    for (TSourceRow& row : rows) {
+        TStringRecord* stored = nullptr;
+        if (row.Language == own.Language) {
+            auto* record = new TStringRecord;
+            record->ID = target;
+            record->Text = row.Content;
+            record->Stamp = row.Modified;
+            if (stampNow) {
+                record->Created = now;
+                record->Stamp = now;
+                row.Modified = now;
+            }
+            changes->Replace(&own, target, record);
+            stored = record;
+        }
+        for (TTableStrings* list : editorLists) {
+            if (list->Language != row.Language)
+                continue;
+            TStringRecord* record = stored;
+            if (!record) {
+                record = new TStringRecord;
+                record->ID = target;
+                record->Text = row.Content;
+                record->Stamp = row.Modified;
+            }
+            changes->Replace(list, target, record);
+        }
+    }
+    InsertTextRows(database, target, rows);
+    TCommittedListChanges::ApplyWhenCommitted(database, changes);
+    if (savepoint)
+        savepoint->Commit();
+    return target;
 }
 
 } // namespace
@@ -257,74 +367,45 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
             rows.push_back(std::move(row));
         }
     }
-    if (rows.empty())
-        return 0;
+    return WriteTexts(editor, target, rows);
+}
 
-    TSysDB& sys = *SysDB;
-    db::TDatabase& database = *sys.Database;
-    TTableStrings& own = *sys.Texts;
-    // A new text of a few languages is written by one statement, which SQLite keeps whole by
-    // itself: a savepoint per text would have SQLite copy aside every page the rows touch.
-    std::optional<db::TSavepoint> savepoint;
-    if (target != 0 || rows.size() > RowsPerTextInsert)
-        savepoint.emplace(database);
-    if (target != 0)
-        sys.ExecSQL(QStringLiteral("DELETE FROM Texts WHERE TextID = ?"), {target});
-    else
-        target = sys.NextTextID();
-    if (database.ReadOnly)
-        RaiseNotWritten("Text", target, own.Language);
-    // The own language's row is stamped now, as any text the list adds, unless stamps are kept.
-    const bool stampNow = !sys.KeepStamps;
-    const rtl::TDateTime now = stampNow ? rtl::Now() : 0.0;
-
-    // A copied text reaches every editor language list of its language, shown or not.
-    auto changes = std::make_shared<TCommittedListChanges>();
-    std::vector<TTableStrings*> editorLists;
-    changes->Replace(&own, target);
-    if (editor) {
-        for (int slot = 0; slot < IDefinitionsEditor::LanguageSlots; ++slot) {
-            TTableStrings* list = editor->EditorTextList(slot);
-            if (list == &own)
-                continue;
-            changes->Replace(list, target);
-            editorLists.push_back(list);
-        }
+std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, TTableTexts& source, std::int32_t sourceID)
+{
+    std::vector<TSourceRow> rows;
+    for (TTableTexts::TRow& text : source.Rows(sourceID)) {
+        TSourceRow row;
+        row.Language = text.Language;
+        row.Modified = text.Stamp;
+        row.Content = std::move(text.Content);
+        rows.push_back(std::move(row));
     }
+    return WriteTexts(editor, target, rows);
+}
 
-    for (TSourceRow& row : rows) {
-        TStringRecord* stored = nullptr;
-        if (row.Language == own.Language) {
-            auto* record = new TStringRecord;
-            record->ID = target;
-            record->Text = row.Content;
-            record->Stamp = row.Modified;
-            if (stampNow) {
-                record->Created = now;
-                record->Stamp = now;
-                row.Modified = now;
-            }
-            changes->Replace(&own, target, record);
-            stored = record;
+std::vector<TTableTexts::TRow> TTableTexts::Rows(std::int32_t textID)
+{
+    if (!read) {
+        wholeTable = IntegerAffinity(table, QStringLiteral("TextID"));
+        if (wholeTable) {
+            TSourceRows all(table, TextColumns, "", {});
+            AppendKeyedRows(all, rows);
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const TRow& a, const TRow& b) { return a.TextID < b.TextID; });
         }
-        for (TTableStrings* list : editorLists) {
-            if (list->Language != row.Language)
-                continue;
-            TStringRecord* record = stored;
-            if (!record) {
-                record = new TStringRecord;
-                record->ID = target;
-                record->Text = row.Content;
-                record->Stamp = row.Modified;
-            }
-            changes->Replace(list, target, record);
-        }
+        read = true;
     }
-    InsertTextRows(database, target, rows);
-    TCommittedListChanges::ApplyWhenCommitted(database, changes);
-    if (savepoint)
-        savepoint->Commit();
-    return target;
+    if (!wholeTable) {
+        std::vector<TRow> own;
+        TSourceRows one(table, TextColumns, "TextID", {textID});
+        while (one.Next())
+            own.push_back({textID, one.Integer(1), one.Real(2), one.Utf8(3)});
+        return own;
+    }
+    const auto first = std::lower_bound(rows.begin(), rows.end(), textID,
+                                        [](const TRow& row, std::int32_t id) { return row.TextID < id; });
+    const auto last = std::find_if(first, rows.end(), [&](const TRow& row) { return row.TextID != textID; });
+    return {first, last};
 }
 
 std::int32_t SaveTextAsNew(IDefinitionsEditor* editor, db::TTable& source, std::int32_t sourceID)

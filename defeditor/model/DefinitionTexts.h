@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/rtl/DateTime.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace db {
 class TTable;
@@ -36,6 +38,34 @@ std::int32_t SaveMemoAsNew(IDefinitionsEditor* editor, db::TTable& source, std::
 // The id used, or 0 when the source has no row of it (then nothing changes).
 std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTable& source, std::int32_t sourceID);
 std::int32_t SaveTextAsNew(IDefinitionsEditor* editor, db::TTable& source, std::int32_t sourceID);
+
+// Every text of a table as SaveTexts reads them (an open table with the columns of "Texts"),
+// read in one pass when first asked for: a run that copies most texts of a file takes them from
+// here rather than reading each text by itself. The table stays as it is while this is used.
+class TTableTexts {
+public:
+    struct TRow {
+        std::int32_t TextID = 0;
+        std::int32_t Language = 0;
+        rtl::TDateTime Stamp = 0.0;
+        QByteArray Content;
+    };
+
+    explicit TTableTexts(db::TTable& table) : table(table) {}
+
+    // The rows of one text in the table's order; empty when the table has none of it.
+    std::vector<TRow> Rows(std::int32_t textID);
+
+private:
+    db::TTable& table;
+    bool read = false;
+    // Whether the whole table was read: not where a key that is no integer might equal an id.
+    bool wholeTable = false;
+    std::vector<TRow> rows; // by TextID, each text's rows in the table's order
+};
+
+// SaveTexts taking the text's rows from `source`.
+std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, TTableTexts& source, std::int32_t sourceID);
 
 // A copy of a memo or text of the definitions database in every language under a new id, for
 // records that are copied or split and must not share their texts; 0 gives 0.

@@ -5,9 +5,17 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace db {
 
 TDataSet::~TDataSet() = default;
+
+std::uint64_t TDataSet::NewFieldsStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 TField& TDataSet::Fields(int index)
 {
@@ -43,6 +51,7 @@ void TDataSet::DefineFields(const QStringList& names)
     for (int i = 0; i < names.size(); ++i)
         if (fieldIndex.value(names[i].toCaseFolded()) == i)
             exactIndex.insert(names[i], i);
+    fieldsStamp = NewFieldsStamp();
 }
 
 void TDataSet::ClearFields()
@@ -52,6 +61,7 @@ void TDataSet::ClearFields()
     exactIndex.clear();
     buffer.clear();
     assigned.clear();
+    fieldsStamp = NewFieldsStamp();
 }
 
 TDbValue TDataSet::CurrentValue(int index) const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     // Raises EDatabaseError naming the data set and the column when there is no such field.
     TField& FieldByName(const QString& name);
     TField* FindField(const QString& name);
+    // Set anew whenever the fields are defined or cleared, never the same for two data sets: what
+    // was found among the fields under one stamp holds while the stamp does.
+    std::uint64_t FieldsStamp() const { return fieldsStamp; }
 
     // "Table <name>" or "Query", for messages.
     virtual QString Describe() const = 0;
@@ -60,6 +64,9 @@ protected:
     std::vector<bool> assigned;
 
 private:
+    static std::uint64_t NewFieldsStamp();
+
+    std::uint64_t fieldsStamp = NewFieldsStamp();
     std::vector<std::unique_ptr<TField>> fields;
     QHash<QString, int> fieldIndex;  // by case-folded name
     QHash<QString, int> exactIndex;  // by the name as the file spells it: most lookups, no folding

@@ -110,6 +110,43 @@ TEST_F(DefinitionTextsTest, TextCopiesReachEveryEditorListOfTheirLanguage)
     EXPECT_EQ(sysDB->GetText(62), QStringLiteral("High"));
 }
 
+// Texts taken from a table read once are the texts a read by id finds, also where a key is no
+// integer (a column without integer affinity keeps 74.0, '73' and too large a number as they are).
+TEST_F(DefinitionTextsTest, TextsReadOnceAreTheTextsReadById)
+{
+    Open();
+    int file = 0;
+    for (const char* keyType : {"INTEGER NOT NULL", "REAL", ""}) {
+        SCOPED_TRACE(keyType);
+        db::TDatabase import;
+        import.FileName = folder.filePath(QStringLiteral("texts%1.sqlite").arg(++file));
+        import.CreateIfMissing = true;
+        import.Open();
+        import.ExecuteScript(QStringLiteral("CREATE TABLE Texts (TextID %1, FK_LangID INTEGER, Stamp REAL, Text TEXT);"
+                                            "CREATE INDEX Texts_idxPrimaryKey ON Texts (TextID, FK_LangID);"
+                                            "INSERT INTO Texts VALUES (70, 2, 1.5, 'two'), (70, 1, 1.0, 'one'), "
+                                            "(70, 1, 1.25, 'one again'), (71, 1, 2.0, NULL), (72, 1, 3.0, 12.5), "
+                                            "('73', 1, 4.0, 'text key'), (74.0, 1, 5.0, 'real key'), "
+                                            "(4294967371, 1, 6.0, 'too large')")
+                                 .arg(QString::fromLatin1(keyType)));
+        db::TTable source(&import);
+        source.TableName = QStringLiteral("Texts");
+        source.IndexName = QStringLiteral("idxPrimaryKey");
+        source.Open();
+        TTableTexts whole(source);
+        for (const std::int32_t id : {70, 71, 72, 73, 74, 75, 99, 0}) {
+            SCOPED_TRACE(id);
+            const std::int32_t byID = SaveTextAsNew(nullptr, source, id);
+            const std::int32_t fromWhole = SaveTexts(nullptr, 0, whole, id);
+            ASSERT_EQ(byID == 0, fromWhole == 0);
+            const QString copied = QStringLiteral("SELECT FK_LangID, quote(Stamp), quote(Text) FROM Texts "
+                                                  "WHERE TextID = %1 ORDER BY rowid");
+            EXPECT_EQ(Rows(copied.arg(fromWhole)), Rows(copied.arg(byID)));
+            EXPECT_EQ(sysDB->GetText(fromWhole), sysDB->GetText(byID));
+        }
+    }
+}
+
 TEST_F(DefinitionTextsTest, TheFirstNewTextIdOfAnEmptyTableIs50)
 {
     Open({QStringLiteral("CREATE TABLE Source AS SELECT * FROM Texts; DELETE FROM Texts;")});
