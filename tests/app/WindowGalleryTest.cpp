@@ -32,6 +32,7 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -481,17 +482,16 @@ protected:
     // terminal whose bus has boards is waited for, and the explorer unfolded again below it.
     void UnfoldDevices()
     {
-        const auto boardsShown = [&] {
-            for (TBaseNode* node : nodes)
-                if (auto* terminal = dynamic_cast<TNodeCanTerm*>(node); terminal && terminal->TerminalEntry &&
-                                                                         !plant.Bus().Devices(static_cast<std::uint16_t>(terminal->ID)).empty() &&
-                                                                         !FindNodeMatching(terminal, [](TBaseNode* n) {
-                                                                             return dynamic_cast<TNodeDevice*>(n);
-                                                                         }))
-                    return false;
-            return true;
+        const auto boardsShown = [&](TNodeCanTerm* terminal) {
+            return plant.Bus().Devices(static_cast<std::uint16_t>(terminal->ID)).empty() ||
+                   FindNodeMatching(terminal, [](TBaseNode* n) { return dynamic_cast<TNodeDevice*>(n) != nullptr; });
         };
-        ASSERT_TRUE(PumpUntil(boardsShown, 10000));
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::all_of(nodes.begin(), nodes.end(), [&](TBaseNode* node) {
+                auto* terminal = dynamic_cast<TNodeCanTerm*>(node);
+                return !terminal || boardsShown(terminal);
+            });
+        }, 10000));
         nodes = UnfoldedNodes(server);
     }
     static TExBaseDevice* DeviceOf(TBaseNode* node)
