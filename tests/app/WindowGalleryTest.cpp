@@ -3,9 +3,10 @@
 // main menu and each command of the explorer's context menus is used once per role, then the
 // commands each kind of view adds (its popup menu, the commands a picture's control adds to it
 // while the pointer rests on the control, and its entries on the menu bar), then those of
-// management mode and the definitions editor's folders, and the set-up window's pages of each kind
-// of terminal and board. Every window a command opens is pictured, checked and closed again. With
-// ZUR_GALLERY_DIR set the pictures are kept there (scripts/gallery) in both languages.
+// management mode and the definitions editor's folders, the set-up window's pages of each kind of
+// terminal and board, and last the User menu's lock, switch and log-off with the bands they bring.
+// Every window a command opens is pictured, checked and closed again. With ZUR_GALLERY_DIR set
+// the pictures are kept there (scripts/gallery) in both languages.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
@@ -879,6 +880,62 @@ TEST_P(WindowGallery, TheSetUpWindowShowsEachPageOfEachKindOfDevice)
     EXPECT_GE(kindsSeen.size(), 8u);
     EXPECT_GE(pagesShown, 30);
     window->close();
+    EXPECT_EQ(errors.texts, QStringList());
+}
+
+// The User menu's lock, switch and log-off, which the walks above leave alone as they end or
+// change the session: the bands they bring into the main window are pictured and checked, and the
+// role comes back after each but the last.
+TEST_P(WindowGallery, TheUserMenusLockSwitchAndLogOffShowWholeBands)
+{
+    PictureFolderFor(QLatin1Char('e'), false);
+    CapturedErrors errors;
+    ASSERT_NO_FATAL_FAILURE(StartWalk());
+    const QString user = QLatin1String(GetParam().User);
+    const QString userMenu = PlainText(form->mnuUser->title());
+    const auto path = [&](QAction* item) { return QStringList{userMenu, PlainText(item->text())}; };
+    const QString lock = path(form->mnuUserLock).join(QStringLiteral(" > "));
+
+    // The countdown band locks the window; the lock item then brings the unlock band, which
+    // refuses a wrong pincode in the server's words and opens on the role's own.
+    clock = std::make_unique<sys::TestClock>(1000);
+    UseMenuPath(path(form->mnuUserLock));
+    ASSERT_FALSE(form->panPrepLock->isHidden());
+    Shot(form.get(), lock);
+    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    clock->Advance(1000);
+    ASSERT_TRUE(form->Locked());
+    form->mnuLock->trigger();
+    ASSERT_FALSE(form->panUnlock->isHidden());
+    const auto typePincode = [&](const QString& pincode) {
+        for (QChar digit : pincode)
+            Press(form->shapeNo[digit.digitValue()]);
+    };
+    typePincode(QStringLiteral("9999"));
+    ASSERT_TRUE(PumpUntil([&] { return !form->labByPassword->text().isEmpty(); }, 5000));
+    Shot(form.get(), lock + QStringLiteral(" > 9999"));
+    Press(form->shapeClear);
+    typePincode(user == QLatin1String("operator") ? QStringLiteral("0427") : QStringLiteral("0000"));
+    ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 5000)) << form->labByPassword->text().toStdString();
+    clock.reset();
+
+    // Switching the user brings the login band; the role logs in again on it.
+    bool bandShown = false;
+    AnswerLogins([&](TLoginPanel& panel) {
+        answering.stop();
+        bandShown = true;
+        Shot(panel.HostForm(), path(form->mnuSwitchUser).join(QStringLiteral(" > ")));
+        panel.Controls().UserEdit->setText(user);
+        panel.Controls().PasswordEdit->setText(OwnCopy(user));
+        panel.Controls().LoginButton->click();
+    });
+    UseMenuPath(path(form->mnuSwitchUser));
+    ASSERT_TRUE(PumpUntil([&] { return bandShown && Online(session); }, 10000));
+
+    // Logging off leaves the window answering, with nobody logged in.
+    UseMenuPath(path(form->mnuLogOff));
+    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 5000));
+    EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(errors.texts, QStringList());
 }
 
