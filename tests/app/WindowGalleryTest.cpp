@@ -1,16 +1,20 @@
 // Every window an operator, a service engineer and an administrator reach on the demo
 // installation, with the program's own views, file dialogs and print engine: each entry of the
 // main menu and each command of the explorer's context menus is used once per role, then the
-// commands each kind of view adds (its popup menu and its entries on the menu bar), then those of
-// management mode and the definitions editor's folders. Every window a command opens is pictured,
-// checked and closed again. With ZUR_GALLERY_DIR set the pictures are kept there
-// (scripts/gallery) in both languages.
+// commands each kind of view adds (its popup menu, the commands a picture's control adds to it
+// while the pointer rests on the control, and its entries on the menu bar), then those of
+// management mode and the definitions editor's folders, the set-up window's pages of each kind of
+// terminal and board, and last the User menu's lock, switch and log-off with the bands they bring.
+// Every window a command opens is pictured, checked and closed again. With ZUR_GALLERY_DIR set
+// the pictures are kept there (scripts/gallery) in both languages.
 #include "tests/app/OperatorRoadFixture.h"
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/WaitPanel.h"
 #include "app/explorer/VuskDirectory.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
+#include "devices/FrameDeviceConfig.h"
+#include "devices/FrameDeviceManual.h"
 #include "foundation/TextUtils.h"
 #include "main/ProgramViews.h"
 #include "app/core/PrintEngine.h"
@@ -18,14 +22,20 @@
 #include "platform/ui/DesktopFileServices.h"
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/TestViews.h"
+#include "views/desktop/DesktopViews.h"
 #include "views/graph/FrameGraph.h"
 #include "views/synoptic/FrameVisual.h"
+#include "views/synoptic/VisuParControl.h"
 #include "views/table/FrameViewTable2.h"
 
 #include <QDir>
 #include <QPointer>
 #include <QSet>
 #include <QTextStream>
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -404,10 +414,8 @@ protected:
             if (path.size() < 2 || path.front() != newMenu || newCommandsUsed.insert(path.back()).second)
                 UseContextPath(node, path);
     }
-    // The alarm screen and the set-up window add commands of their own to the menus of terminals
-    // and boards while they are the active window: each such menu is used with the window open
-    // from the server's own command.
-    void UseMenusBelowView(TBaseNode* server, std::int32_t commandTextID, const std::vector<TBaseNode*>& nodes)
+    // The window the server's own command opens, once it is up; none when it does not come.
+    QMdiSubWindow* OpenedFromServer(TBaseNode* server, std::int32_t commandTextID)
     {
         const QList<QMdiSubWindow*> before = form->MdiArea->subWindowList();
         TriggerContextPath(server, {PlainText(VuskCore->GetText(commandTextID))});
@@ -417,6 +425,14 @@ protected:
                 view = before.contains(window) ? view : window;
             return view != nullptr;
         }, 10000);
+        return view;
+    }
+    // The alarm screen and the set-up window add commands of their own to the menus of terminals
+    // and boards while they are the active window: each such menu is used with the window open
+    // from the server's own command.
+    void UseMenusBelowView(TBaseNode* server, std::int32_t commandTextID, const std::vector<TBaseNode*>& nodes)
+    {
+        QMdiSubWindow* view = OpenedFromServer(server, commandTextID);
         ASSERT_NE(view, nullptr) << commandTextID;
         std::set<std::int32_t> kindsSeen;
         for (TBaseNode* node : nodes)
@@ -461,6 +477,53 @@ protected:
         server = TopServer();
         ASSERT_NE(server, nullptr);
         nodes = UnfoldedNodes(server);
+    }
+
+    // The boards come with their terminals' device lists, which may follow the terminals: every
+    // terminal whose bus has boards is waited for, and the explorer unfolded again below it.
+    void UnfoldDevices()
+    {
+        const auto boardsShown = [&](TNodeCanTerm* terminal) {
+            return plant.Bus().Devices(static_cast<std::uint16_t>(terminal->ID)).empty() ||
+                   FindNodeMatching(terminal, [](TBaseNode* n) { return dynamic_cast<TNodeDevice*>(n) != nullptr; });
+        };
+        ASSERT_TRUE(PumpUntil([&] {
+            return std::all_of(nodes.begin(), nodes.end(), [&](TBaseNode* node) {
+                auto* terminal = dynamic_cast<TNodeCanTerm*>(node);
+                return !terminal || boardsShown(terminal);
+            });
+        }, 10000));
+        nodes = UnfoldedNodes(server);
+    }
+    static TExBaseDevice* DeviceOf(TBaseNode* node)
+    {
+        if (auto* terminal = dynamic_cast<TNodeCanTerm*>(node))
+            return terminal->TerminalEntry;
+        if (auto* board = dynamic_cast<TNodeDevice*>(node))
+            return board->DeviceEntry;
+        return nullptr;
+    }
+    // Devices of one kind offer the same pages: a terminal or a board, its type, the definition of
+    // its version and its application.
+    using TDeviceKind = std::tuple<bool, std::uint16_t, const void*, const void*>;
+    static TDeviceKind KindOf(TExBaseDevice& device)
+    {
+        return {dynamic_cast<TExTerminalDevice*>(&device) != nullptr, device.DeviceType(), device.DeviceVersion,
+                device.Application};
+    }
+
+    // The page the set-up window's button brings up; none before it was made.
+    static QWidget* PageOf(const TfrmSystemSetup2& setup, const TVuskToolbarItem* button)
+    {
+        const std::pair<const TVuskToolbarItem*, QWidget*> pages[] = {
+            {setup.FBtnAppSetup, setup.FPageAppSetup},         {setup.FBtnFlash, setup.FPageFlash},
+            {setup.FBtnTransparent, setup.FPageTransparent}, {setup.FBtnConfig, setup.FPageConfig},
+            {setup.FBtnDebug, setup.FPageDebug},               {setup.FBtnManual, setup.FPageManual},
+            {setup.FBtnSystemTables, setup.FPageSystemTables}};
+        for (const auto& [pageButton, page] : pages)
+            if (pageButton == button)
+                return page;
+        return nullptr;
     }
 
     // Every context command of these nodes not used before, once. The nodes of one kind offer the
@@ -513,6 +576,99 @@ protected:
         if (auto* graph = dynamic_cast<TfrmGraph*>(view))
             return [graph] { graph->PopupMenu2->popup(graph->mapToGlobal(QPoint(20, 20))); };
         return {};
+    }
+    // The controls of the picture bound to a value, the inner ones of balloons and lists too.
+    static std::vector<TVisuParControl*> BoundControls(TBox* box)
+    {
+        std::vector<TVisuParControl*> controls;
+        for (TBox* child : box->Children) {
+            if (auto* control = dynamic_cast<TVisuParControl*>(child))
+                controls.push_back(control);
+            for (TVisuParControl* inner : BoundControls(child))
+                controls.push_back(inner);
+        }
+        return controls;
+    }
+    // The middle of the control in its host, where the pointer rests on it; none when another
+    // control lies on top there or the middle is out of sight.
+    static std::optional<QPoint> RestingPoint(TFrameVisual* picture, TVisuBase* control)
+    {
+        rtl::TRect r;
+        BrakvelControls::TBrakvelControl::GetHostRect(control, r);
+        const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        if (!picture->UIHost->rect().contains(middle) ||
+            BrakvelControls::TBrakvelControl::HitTest(picture->RootControl, middle) != control)
+            return std::nullopt;
+        return middle;
+    }
+    // The pointer moves onto the control and the right button is pressed there: the first press
+    // gives the control the focus, and a press on the focused control brings up its menu.
+    static std::function<void()> RightClickOn(TFrameVisual* picture, TVisuBase* control, QPoint at)
+    {
+        return [picture, control, at] {
+            BrakvelControls::TBrakvelUIHost* host = picture->UIHost;
+            const auto send = [host, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+                QMouseEvent event(type, QPointF(at), host->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+                QApplication::sendEvent(host, &event);
+            };
+            send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+            for (int press = host->FocusedControl == control ? 1 : 0; press < 2; ++press) {
+                send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+                send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton);
+            }
+        };
+    }
+    // The desktop the picture stands on, with the panels it shows; none for a picture of its own.
+    static TfrmDesktop* DesktopOf(QWidget* view)
+    {
+        for (QWidget* above = view->parentWidget(); above; above = above->parentWidget())
+            if (auto* desktop = dynamic_cast<TfrmDesktop*>(above))
+                return desktop->Current() ? desktop : nullptr;
+        return nullptr;
+    }
+    static std::vector<TVuskFloatPanel*> PanelsBeside(QWidget* view)
+    {
+        std::vector<TVuskFloatPanel*> panels;
+        if (TfrmDesktop* desktop = DesktopOf(view))
+            panels.assign(desktop->Current()->Panels->begin(), desktop->Current()->Panels->end());
+        return panels;
+    }
+    // The panels a command put beside the picture are closed again: the picture stays the view
+    // whose commands are walked.
+    void ClosePanelsAddedBeside(QWidget* view, const std::vector<TVuskFloatPanel*>& before)
+    {
+        TfrmDesktop* desktop = DesktopOf(view);
+        if (!desktop)
+            return;
+        for (TVuskFloatPanel* panel : PanelsBeside(view))
+            if (std::find(before.begin(), before.end(), panel) == before.end())
+                desktop->ClosePanel(panel);
+        PumpFor(50);
+    }
+    // A value's graph and its group's table are offered only while the pointer rests on a control
+    // bound to a value, in view mode: the commands each kind of such control adds to the picture's
+    // menu are used from the control once.
+    void UseHoverCommands(TFrameVisual* picture, const QString& caption)
+    {
+        const QList<QStringList> backgroundPaths = PopupPaths(ViewMenu(picture), ViewCommandsLeftAlone);
+        std::set<std::uint8_t> kindsSeen;
+        int used = 0;
+        for (TVisuParControl* control : BoundControls(picture->Background)) {
+            const std::optional<QPoint> at = RestingPoint(picture, control);
+            if (!at || !kindsSeen.insert(control->Kind).second)
+                continue;
+            const QString kind = PlainText(VuskCore->GetText(control->KindTextID));
+            for (const QStringList& path : PopupPaths(RightClickOn(picture, control, *at), ViewCommandsLeftAlone))
+                if (!backgroundPaths.contains(path)) {
+                    ++used;
+                    const std::vector<TVuskFloatPanel*> panelsBefore = PanelsBeside(picture);
+                    Reach(caption + QStringLiteral(" > ") + kind + QStringLiteral(" > ") + path.join(QStringLiteral(" > ")),
+                          [&] { TriggerPopupPath(RightClickOn(picture, control, *at), path); }, true);
+                    ClosePanelsAddedBeside(picture, panelsBefore);
+                }
+        }
+        EXPECT_GE(kindsSeen.size(), 3u);
+        EXPECT_GE(used, 2);
     }
     // Closes the windows opened since `lasting` were, until no view shows; a question about
     // unsaved changes is answered No.
@@ -621,6 +777,9 @@ TEST_P(WindowGallery, EachViewsOwnMenusOpenWholeWindows)
         if (!view)
             continue;
         ++viewsWalked;
+        // Before the bar's commands, one of which switches the picture to design mode.
+        if (auto* picture = dynamic_cast<TFrameVisual*>(view))
+            UseHoverCommands(picture, node->Caption);
         // The menu-bar entries the view adds while it is the active one.
         for (const QStringList& path : MenuPaths())
             if (!barPaths.contains(path))
@@ -664,6 +823,119 @@ TEST_P(WindowGallery, TheManagementModesExplorerAndDefinitionsFoldersOpenWholeWi
     EXPECT_GE(folders.size(), 10u);
     UseNewContextCommands(folders, used);
     EXPECT_TRUE(CloseEditor(editor));
+    EXPECT_EQ(errors.texts, QStringList());
+}
+
+TEST_P(WindowGallery, TheSetUpWindowShowsEachPageOfEachKindOfDevice)
+{
+    if (QLatin1String(GetParam().User) == QLatin1String("operator"))
+        GTEST_SKIP() << "the set-up window is the engineers'";
+    PictureFolderFor(QLatin1Char('d'), false);
+    CapturedErrors errors;
+    ASSERT_NO_FATAL_FAILURE(StartWalk());
+    ASSERT_NO_FATAL_FAILURE(UnfoldDevices());
+    QMdiSubWindow* window = OpenedFromServer(server, SystemSetupCommandTextID);
+    ASSERT_NE(window, nullptr);
+    auto* setup = dynamic_cast<TfrmSystemSetup2*>(window->widget());
+    ASSERT_NE(setup, nullptr);
+    std::set<TDeviceKind> kindsSeen;
+    std::set<std::pair<bool, int>> headerButtonsUsed;
+    int pagesShown = 0;
+    for (TBaseNode* node : nodes) {
+        TExBaseDevice* device = DeviceOf(node);
+        if (!device || !node->GetTreeNode() || !kindsSeen.insert(KindOf(*device)).second)
+            continue;
+        SCOPED_TRACE(node->Caption.toStdString());
+        form->MdiArea->setActiveSubWindow(window);
+        form->ExplorerTree()->setCurrentItem(node->GetTreeNode());
+        ASSERT_TRUE(PumpUntil([&] { return setup->FDevice == device; }, 5000));
+        Shot(setup, node->Caption);
+        const bool terminal = dynamic_cast<TNodeCanTerm*>(node) != nullptr;
+        // The header's own commands are the same for every device of a level: each once.
+        for (int i = 0; i < setup->tbMainDeviceInfo->Buttons().Count(); ++i)
+            if (TVuskToolbarItem* button = setup->tbMainDeviceInfo->Buttons().GetItem(i);
+                button->Enabled && headerButtonsUsed.insert({terminal, i}).second)
+                Reach(node->Caption + QStringLiteral(" > ") + button->Caption,
+                      [&] { ClickMiddleOf(setup->tbMainDeviceInfo, setup->tbMainDeviceInfo->ButtonRect(button)); });
+        // The pointer moves on to the pages' buttons.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(setup->tbMainDeviceInfo, &leave);
+        for (int i = 0; i < setup->tbDeviceInfo->Buttons().Count(); ++i) {
+            TVuskToolbarItem* button = setup->tbDeviceInfo->Buttons().GetItem(i);
+            if (!button->Enabled)
+                continue;
+            const QString reached = node->Caption + QStringLiteral(" > ") + button->Caption;
+            Reach(reached, [&] {
+                ClickMiddleOf(setup->tbDeviceInfo, setup->tbDeviceInfo->ButtonRect(button));
+                EXPECT_TRUE(PumpUntil([&] {
+                    QWidget* page = PageOf(*setup, button);
+                    return page && setup->FActivePage == page && page->isVisible();
+                }, 5000)) << "no page came: " << reached.toStdString();
+                Shot(setup, reached);
+            });
+            ++pagesShown;
+        }
+    }
+    // Terminals and boards of several types, with and without their own pages.
+    EXPECT_GE(kindsSeen.size(), 8u);
+    EXPECT_GE(pagesShown, 30);
+    window->close();
+    EXPECT_EQ(errors.texts, QStringList());
+}
+
+// The User menu's lock, switch and log-off, which the walks above leave alone as they end or
+// change the session: the bands they bring into the main window are pictured and checked, and the
+// role comes back after each but the last.
+TEST_P(WindowGallery, TheUserMenusLockSwitchAndLogOffShowWholeBands)
+{
+    PictureFolderFor(QLatin1Char('e'), false);
+    CapturedErrors errors;
+    ASSERT_NO_FATAL_FAILURE(StartWalk());
+    const QString user = QLatin1String(GetParam().User);
+    const QString userMenu = PlainText(form->mnuUser->title());
+    const auto path = [&](QAction* item) { return QStringList{userMenu, PlainText(item->text())}; };
+    const QString lock = path(form->mnuUserLock).join(QStringLiteral(" > "));
+
+    // The countdown band locks the window; the lock item then brings the unlock band, which
+    // refuses a wrong pincode in the server's words and opens on the role's own.
+    clock = std::make_unique<sys::TestClock>(1000);
+    UseMenuPath(path(form->mnuUserLock));
+    ASSERT_FALSE(form->panPrepLock->isHidden());
+    Shot(form.get(), lock);
+    form->PrepLockStart() = rtl::Now() - 5100 / (24.0 * 3600 * 1000);
+    clock->Advance(1000);
+    ASSERT_TRUE(form->Locked());
+    form->mnuLock->trigger();
+    ASSERT_FALSE(form->panUnlock->isHidden());
+    const auto typePincode = [&](const QString& pincode) {
+        for (QChar digit : pincode)
+            Press(form->shapeNo[digit.digitValue()]);
+    };
+    typePincode(QStringLiteral("9999"));
+    ASSERT_TRUE(PumpUntil([&] { return !form->labByPassword->text().isEmpty(); }, 5000));
+    Shot(form.get(), lock + QStringLiteral(" > 9999"));
+    Press(form->shapeClear);
+    typePincode(user == QLatin1String("operator") ? QStringLiteral("0427") : QStringLiteral("0000"));
+    ASSERT_TRUE(PumpUntil([&] { return !form->Locked(); }, 5000)) << form->labByPassword->text().toStdString();
+    clock.reset();
+
+    // Switching the user brings the login band; the role logs in again on it.
+    bool bandShown = false;
+    AnswerLogins([&](TLoginPanel& panel) {
+        answering.stop();
+        bandShown = true;
+        Shot(panel.HostForm(), path(form->mnuSwitchUser).join(QStringLiteral(" > ")));
+        panel.Controls().UserEdit->setText(user);
+        panel.Controls().PasswordEdit->setText(OwnCopy(user));
+        panel.Controls().LoginButton->click();
+    });
+    UseMenuPath(path(form->mnuSwitchUser));
+    ASSERT_TRUE(PumpUntil([&] { return bandShown && Online(session); }, 10000));
+
+    // Logging off leaves the window answering, with nobody logged in.
+    UseMenuPath(path(form->mnuLogOff));
+    EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 5000));
+    EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(errors.texts, QStringList());
 }
 
