@@ -650,6 +650,15 @@ protected:
     // menu are used from the control once.
     void UseHoverCommands(TFrameVisual* picture, const QString& caption)
     {
+        // The view shows before its picture has come from the server and been laid out.
+        const auto kindsAtRest = [picture] {
+            std::set<std::uint8_t> kinds;
+            for (TVisuParControl* control : BoundControls(picture->Background))
+                if (RestingPoint(picture, control))
+                    kinds.insert(control->Kind);
+            return kinds.size();
+        };
+        EXPECT_TRUE(PumpUntil([&] { return kindsAtRest() >= 3u; }));
         const QList<QStringList> backgroundPaths = PopupPaths(ViewMenu(picture), ViewCommandsLeftAlone);
         std::set<std::uint8_t> kindsSeen;
         int used = 0;
