@@ -15,23 +15,12 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-std::int32_t FailureResult(const TScadaReply* reply)
-{
-    if (reply->Kind.load() != TScadaReply::KindFailed)
-        return EC_INVALIDPACKETSIZE;
-    return reply->Failure.load() == TScadaReply::FailureTimedOut ? EC_TIMEOUT : EC_NOTCONNECTED;
-}
-
-} // namespace
-
 void TLogExportDataTask::HandleReply(TScadaReply* reply, std::uint32_t tag)
 {
     WatchReply(false);
     std::int32_t failure = 0;
     if (reply->PayloadLength != 6) {
-        failure = FailureResult(reply);
+        failure = ReplyFailureResult(reply);
     } else if (ReplyMode <= 1) {
         if (!reply->Stream) {
             failure = EC_STREAMNOTFOUND;

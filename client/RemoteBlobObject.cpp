@@ -5,6 +5,7 @@
 #include "platform/sys/ErrorMessage.h"
 #include "platform/sys/ModalWait.h"
 #include "protocol/PayloadBytes.h"
+#include "protocol/ResultCodes.h"
 
 #include <QBuffer>
 #include <atomic>
@@ -12,9 +13,6 @@
 namespace {
 
 std::atomic<std::uint32_t> nextToken{1};
-
-constexpr std::uint32_t NotFound = 102;
-constexpr std::uint32_t Busy = 11;
 
 } // namespace
 
@@ -113,9 +111,9 @@ void TRemoteBlobObject::OnContentAnswer(TScadaConnection*, TScadaReply* reply, s
     const std::uint8_t* p = reply->Payload.get();
     if (reply->PayloadLength == 16 && reply->Is('t', 11)) {
         const std::uint32_t code = GetU32(p + 8);
-        if (code == Busy)
+        if (code == EC_BUSY)
             return;
-        if (code == NotFound && NotifyIfMissing)
+        if (code == EC_RECORDNOTFOUND && NotifyIfMissing)
             Changed();
         else
             sys::ShowErrorMessage(TableActionErrorText(code, GetU32(p + 12)));

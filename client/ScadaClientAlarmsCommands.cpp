@@ -70,14 +70,6 @@ private:
     TAlarmItem* alarm;
 };
 
-// Why a command's request came back without a usable answer.
-std::int32_t FailureResult(const TScadaReply* reply)
-{
-    if (reply->Kind.load() != TScadaReply::KindFailed)
-        return EC_INVALIDPACKETSIZE;
-    return reply->Failure.load() == TScadaReply::FailureTimedOut ? EC_TIMEOUT : EC_NOTCONNECTED;
-}
-
 } // namespace
 
 TScadaReply* TScadaClientAlarms::SendAndWaitShort(const std::uint8_t* payload, std::uint32_t length)
@@ -306,7 +298,7 @@ void TScadaClientAlarms::OnCommandReply(TScadaConnection*, TScadaReply* reply, s
             return;
         alarm->SetPending(false);
         if (failed) {
-            alarm->LastResult = FailureResult(reply);
+            alarm->LastResult = ReplyFailureResult(reply);
             alarm->Changed();
             return;
         }

@@ -1,5 +1,7 @@
 #include "protocol/ScadaReply.h"
 
+#include "protocol/ResultCodes.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <chrono>
@@ -43,6 +45,13 @@ void FreeReply(TScadaReply* reply)
 void DeleteReply(TScadaReply* reply)
 {
     delete reply;
+}
+
+std::int32_t ReplyFailureResult(const TScadaReply* reply)
+{
+    if (reply->Kind.load() != TScadaReply::KindFailed)
+        return EC_INVALIDPACKETSIZE;
+    return reply->Failure.load() == TScadaReply::FailureTimedOut ? EC_TIMEOUT : EC_NOTCONNECTED;
 }
 
 double CurrentDateTime()

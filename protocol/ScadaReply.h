@@ -68,6 +68,9 @@ TScadaReply* NewReply();
 // Frees payload and stream and zeroes the record (a synchronous wait is idle again).
 void FreeReply(TScadaReply* reply);
 void DeleteReply(TScadaReply* reply);
+// The result code of a request that came back without a usable answer: a failed request's cause
+// (timed out, or the link is gone), otherwise an answer of the wrong size.
+std::int32_t ReplyFailureResult(const TScadaReply* reply);
 
 // The current local date and time as a day count since 1899-12-30.
 double CurrentDateTime();

@@ -39,7 +39,6 @@ constexpr std::int32_t OkTextID = 10110;
 constexpr std::int32_t CancelTextID = 10111;
 constexpr int EditorWidth = 640;
 constexpr int EditorHeight = 480;
-constexpr std::uint32_t UserGroupDef = 762;
 constexpr std::uint32_t ClockGroupDef = TScadaAlternativeClock::GroupDefinition;
 constexpr std::uint32_t UserParStart = 11;
 constexpr std::uint8_t ServerChannel = 2;
@@ -323,7 +322,7 @@ void TZuzudEdirStrategy::UpdateClockPosition()
         return;
     TImplScadaGroupItem* user = nullptr;
     for (TImplScadaGroupItem* child : group->Children)
-        if (child && child->GroupDefID == UserGroupDef) {
+        if (child && child->GroupDefID == TZuzudEdirStrategyUser::GroupDefinition) {
             user = child;
             break;
         }

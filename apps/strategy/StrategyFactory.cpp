@@ -19,7 +19,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint32_t UserGroupDef = 762;
 constexpr std::uint32_t UserStartPar = 1;
 constexpr std::uint16_t VariantClass = 0x11;
 constexpr std::uint16_t ReferenceClass = 0x02;
@@ -177,7 +176,7 @@ std::unique_ptr<TStrategy> TZuzudEdirStrategy::CreateStrategy(TZuzudEdirStrategy
         x = FindStrategyImpl(*user);
     } else if (const TImplScadaGroupItem* group = implementation->GetGroup();
                group && group->Children.size() == 1 && group->Children.front() &&
-               group->Children.front()->GroupDefID == UserGroupDef) {
+               group->Children.front()->GroupDefID == TZuzudEdirStrategyUser::GroupDefinition) {
         userStart = ValidIntOr0(group->Children.front(), UserStartPar);
     }
     auto* strategy = dynamic_cast<TZuzudEdirStrategy*>(x);

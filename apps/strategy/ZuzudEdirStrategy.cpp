@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::uint32_t StrategyGroupDef = 258;
 constexpr std::uint32_t PointsGroupDefs[] = {259, 725, 798};
-constexpr std::uint32_t UserGroupDef = 762;
 constexpr std::uint32_t StrategyImplVersion = 0x01AC0000;
 
 constexpr std::uint32_t UserParNumber = 4;
@@ -393,7 +392,7 @@ void RegisterStrategyImpls()
     RegisterGroupImpl(StrategyGroupDef, StrategyImplVersion, &MakeStrategy);
     for (const std::uint32_t definition : PointsGroupDefs)
         RegisterGroupImpl(definition, StrategyImplVersion, &MakePoints);
-    RegisterGroupImpl(UserGroupDef, StrategyImplVersion, &MakeUser);
+    RegisterGroupImpl(TZuzudEdirStrategyUser::GroupDefinition, StrategyImplVersion, &MakeUser);
     SetFindStrategyImpl([](TScadaGroupImpl* userStrategy) -> TScadaGroupImpl* {
         auto* user = dynamic_cast<TZuzudEdirStrategyUser*>(userStrategy);
         return user ? FindStrategyImpl(*user) : nullptr;

@@ -192,10 +192,12 @@ public:
     using TScadaGroupImpl::TScadaGroupImpl;
 };
 
-// A user strategy group (group definition 762): a child of a strategy group, numbered by its
-// parameter 4 and drawn with its parent's glyph.
+// A user strategy group: a child of a strategy group, numbered by its parameter 4 and drawn with
+// its parent's glyph.
 class TZuzudEdirStrategyUser : public TScadaGroupImpl {
 public:
+    static constexpr std::uint32_t GroupDefinition = 762;
+
     TZuzudEdirStrategyUser(TScadaConnection* connection, TImplScadaGroupItem* group);
 
     std::int64_t GetGroupNumber() const override;

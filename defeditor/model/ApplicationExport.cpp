@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr std::int32_t StampRefusedText = 98103;
-
 // Adds a non-zero id once.
 void Collect(std::vector<std::int32_t>& ids, std::int64_t id)
 {
@@ -76,7 +74,7 @@ bool TApplicationExport::ExportToFile(const QString& path)
         } else {
             TExportedDateStamp stamp(*SysDB->Applications, application, application.ExportedDate);
             if (!stamp.Stamp()) {
-                sys::ShowErrorMessage(CoreText(StampRefusedText));
+                sys::ShowErrorMessage(StampRefusedText());
             } else {
                 frame.MainProgress(0, 30);
                 frame.StepMain();

@@ -17,6 +17,7 @@ const QString XmlFilter = QStringLiteral("XML (*.xml)|*.xml");
 constexpr std::int32_t NothingExportedTextID = 98100;
 constexpr std::int32_t ExportFailedTextID = 98101;
 constexpr std::int32_t GroupNothingExportedTextID = 98102;
+constexpr std::int32_t StampRefusedTextID = 98103;
 
 } // namespace
 
@@ -83,4 +84,9 @@ QString ExportFailedText(const QString& path, const QString& reason)
 QString NothingExportedText(bool databaseOnly)
 {
     return CoreText(databaseOnly ? GroupNothingExportedTextID : NothingExportedTextID);
+}
+
+QString StampRefusedText()
+{
+    return CoreText(StampRefusedTextID);
 }

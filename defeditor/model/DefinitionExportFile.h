@@ -27,3 +27,5 @@ void StoreEditorFolderSetting(const QString& name, const QString& chosenFile);
 QString ExportFailedText(const QString& path, const QString& reason);
 // What the user is told when the chosen name names no form the export writes.
 QString NothingExportedText(bool databaseOnly);
+// The definitions refused the export date's stamp: nothing was exported.
+QString StampRefusedText();

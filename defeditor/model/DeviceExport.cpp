@@ -16,7 +16,6 @@
 namespace {
 
 const QString DeviceFolderSetting = QStringLiteral("ImportExportDevicesPath");
-constexpr std::int32_t StampRefusedText = 98103;
 
 void WriteDeviceFile(const TDeviceRecord& device, const QString& path, TDefinitionExportRun& run)
 {
@@ -68,7 +67,7 @@ bool ExportDeviceToFile(TDeviceRecord& device, const QString& path)
     try {
         TExportedDateStamp stamp(*SysDB->Devices, device, device.ExportedDate);
         if (!stamp.Stamp()) {
-            sys::ShowErrorMessage(CoreText(StampRefusedText));
+            sys::ShowErrorMessage(StampRefusedText());
             return false;
         }
         WriteDeviceFile(device, path, frame);

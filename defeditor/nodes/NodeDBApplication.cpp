@@ -8,6 +8,7 @@
 #include "defeditor/model/DefinitionTexts.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "defeditor/nodes/CompareEditorNodes.h"
+#include "defeditor/nodes/DeletionQuestion.h"
 #include "defeditor/nodes/DefinitionNodeDrops.h"
 #include "defeditor/model/ApplicationExport.h"
 #include "defeditor/nodes/ExportLanguage.h"
@@ -36,7 +37,6 @@ constexpr std::int32_t NewApplicationCaption = 2833;
 constexpr std::int32_t NewSubApplicationCaption = 2834;
 constexpr std::int32_t DeleteApplicationQuestion = 2823;
 constexpr std::int32_t GroupsInOtherApplicationText = 2909;
-constexpr std::int16_t ConfirmCaption = 10113;
 
 void CollectGroupNodes(TBaseNode* node, std::vector<TNodeDBAppGroup*>& found)
 {
@@ -330,8 +330,7 @@ void TNodeDBApplication::DeleteApplication(TBaseNode*, bool& deleted)
     deleted = false;
     if (!application)
         return;
-    const QString question = CoreText(DeleteApplicationQuestion).replace(QStringLiteral("%s"), application->Caption);
-    if (AskYesNo(ConfirmCaption, question) != mrYes)
+    if (!DeletionConfirmed(DeleteApplicationQuestion, application->Caption))
         return;
     if (SharesGroupsWithOthers()) {
         ShowMessageText(CoreText(GroupsInOtherApplicationText));

@@ -5,6 +5,7 @@
 #include "app/core/VuskCore.h"
 #include "app/explorer/VuskTreeView.h"
 #include "defeditor/model/DeviceExport.h"
+#include "defeditor/nodes/DeletionQuestion.h"
 #include "defeditor/nodes/ExportLanguage.h"
 #include "defeditor/nodes/EditorNodeKinds.h"
 #include "defeditor/nodes/EditorOfTree.h"
@@ -29,7 +30,6 @@ constexpr std::int32_t NewDevicePrompt = 2898;
 constexpr std::int32_t DeviceTypeInUseText = 2899;
 constexpr std::int32_t InvalidDeviceTypeText = 2900;
 constexpr std::int32_t NewDeviceName = 2901;
-constexpr std::int16_t ConfirmCaption = 10113;
 constexpr int HighestDeviceType = 255;
 
 TDefApplication* KernelApplication()
@@ -186,8 +186,7 @@ void TNodeDBDevice::ConfirmDelete(TBaseNode*, bool& allow)
     allow = false;
     if (!Device)
         return;
-    const QString question = CoreText(DeleteDeviceQuestion).replace(QStringLiteral("%s"), Caption);
-    if (AskYesNo(ConfirmCaption, question) != mrYes)
+    if (!DeletionConfirmed(DeleteDeviceQuestion, Caption))
         return;
     allow = SysDB->Devices->DeleteItem(Device);
     if (allow)

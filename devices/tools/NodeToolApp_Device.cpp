@@ -18,8 +18,8 @@ namespace {
 
 constexpr int GlyphSize = 20;
 constexpr std::int32_t NodeState = 20;
-constexpr std::int32_t OkText = 1117;
-constexpr std::int32_t CancelText = 10111;
+constexpr std::int32_t OkTextID = 1117;
+constexpr std::int32_t CancelTextID = 10111;
 constexpr std::int32_t NotRegisteredText = 98154;
 constexpr int FieldLeft[] = {80, 136, 192, 248};
 const char* const Prefilled[] = {"919", "30293", "142", "126"};
@@ -64,7 +64,7 @@ bool TNodeToolApp_Device::CreateNew()
             edits[i]->setObjectName(QStringLiteral("edSerial%1").arg(i + 1));
             edits[i]->setGeometry(FieldLeft[i], 8, 49, 21);
         }
-        TfrmModal host(nullptr, frame.get(), CoreText(OkText), CoreText(CancelText));
+        TfrmModal host(nullptr, frame.get(), CoreText(OkTextID), CoreText(CancelTextID));
         if (ShowDialogModal(host) != mrOk)
             return false;
         for (std::size_t i = 0; i < edits.size(); ++i)

@@ -22,7 +22,7 @@ namespace bkv {
 
 namespace {
 
-constexpr std::int32_t RangeLimit = 370;
+constexpr std::int32_t YearRangeLimit = 370;
 constexpr std::uint32_t TemplateValuesWanted = 1000000;
 constexpr std::int32_t ConciseEdgeLines = 3;
 
@@ -134,7 +134,7 @@ bool OdhGraphDataProcessor::BuildSeriesTemplate()
     for (const auto& [group, terminal] : installations)
         if (!FirstGroup936)
             FirstGroup936 = GroupLists->FindGroupByDefinition(terminal, 936, 1);
-    logdata::Init(Request, 1, YearStart, YearStart + 1, RangeLimit, TemplateValuesWanted);
+    logdata::Init(Request, 1, YearStart, YearStart + 1, YearRangeLimit, TemplateValuesWanted);
     for (const auto& [group, terminal] : installations)
         AddInstallationSeries(*group, terminal);
     return true;
@@ -187,7 +187,7 @@ void OdhGraphDataProcessor::NextRequest()
     ++RequestCount;
     const auto days = static_cast<std::uint32_t>(WholeDays(NextBoundary) - WholeDays(Cursor));
     const std::uint32_t wanted = days * 86400u / SampleInterval;
-    logdata::InitFrom(Request, static_cast<std::uint32_t>(RequestCount), Cursor, NextBoundary, RangeLimit, wanted,
+    logdata::InitFrom(Request, static_cast<std::uint32_t>(RequestCount), Cursor, NextBoundary, YearRangeLimit, wanted,
                       Request);
     const std::uint32_t key =
         Logging ? Logging->StartLogRequest(Request, TLogRequestCallback(this, &OdhGraphDataProcessor::OnReply)) : 0;

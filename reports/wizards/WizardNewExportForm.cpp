@@ -52,7 +52,6 @@ constexpr std::uint32_t ExportDefinitionsHost = 105;
 constexpr std::int32_t DaysPerUnit = 1440;
 constexpr std::int32_t HoursPerUnit = 60;
 const QString LineBreak = QStringLiteral("\n\r");
-const QColor TypingColour(40, 40, 33);
 const QColor PlaceholderColour(0xC0, 0xC0, 0xC0);
 
 // A comma text of double-quoted strings: "a", "b",... A trailing comma adds an empty string.
@@ -97,7 +96,7 @@ std::int32_t NumberProperty(const TNodeRecord* node, const QString& name, std::i
 }
 
 // By its style sheet: a style that polishes the box again restores the palette it first saw.
-void SetTextColour(QLineEdit* box, const QColor& colour)
+void SetTextColourByStyle(QLineEdit* box, const QColor& colour)
 {
     box->setStyleSheet(QStringLiteral("QLineEdit { color: %1; }").arg(colour.name()));
     box->ensurePolished();
@@ -327,7 +326,7 @@ void TwizNewExportForm::OpenDefinition(sys::WParam mode, TNodeRecord* node)
         return;
     definitionNodeID = node->ID;
     txtExpName->setText(node->Name);
-    SetTextColour(txtExpName, TypingColour);
+    SetTextColourByStyle(txtExpName, WizardTypingColour());
     txtExpName->setEnabled(false);
     const std::int32_t id = NumberProperty(node, QStringLiteral("ExpDefID"), 0);
     if (id < 1)
@@ -526,7 +525,7 @@ void TwizNewExportForm::txtExpNameEnter()
     if (txtExpName->text().compare(namePlaceholder, Qt::CaseInsensitive) != 0)
         return;
     txtExpName->clear();
-    SetTextColour(txtExpName, TypingColour);
+    SetTextColourByStyle(txtExpName, WizardTypingColour());
 }
 
 void TwizNewExportForm::txtExpNameExit()
@@ -539,7 +538,7 @@ void TwizNewExportForm::ShowNamePlaceholder()
 {
     txtExpName->setText(namePlaceholder);
     txtExpName->setCursorPosition(0); // its start is what tells the user what to do
-    SetTextColour(txtExpName, PlaceholderColour);
+    SetTextColourByStyle(txtExpName, PlaceholderColour);
 }
 
 void TwizNewExportForm::txtExpNameChange()

@@ -28,7 +28,6 @@ constexpr std::int32_t PlaceholderTextID = 202;
 constexpr std::int32_t KernelLevel = 30;
 const QString KernelSetting = QStringLiteral("ShowKernelComponents");
 const QString LastTerminalValue = QStringLiteral("LastTerminal");
-const QColor TypingColour(40, 40, 33);
 
 void SetTextColour(QLineEdit* box, const QColor& colour)
 {
@@ -48,6 +47,11 @@ TExBaseDevice* EntryOf(const TTerminalListBox* list, int index)
 }
 
 } // namespace
+
+QColor WizardTypingColour()
+{
+    return QColor(40, 40, 33);
+}
 
 TWizardPicker::TWizardPicker(QWidget* page, std::function<void()> refill) : QObject(page), refill(std::move(refill))
 {
@@ -171,7 +175,7 @@ void TWizardPicker::SearchEnter(QLineEdit* box)
     if (!ShowsPlaceholder(box))
         return;
     box->clear();
-    SetTextColour(box, TypingColour);
+    SetTextColour(box, WizardTypingColour());
 }
 
 void TWizardPicker::SearchExit(QLineEdit* box)

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAction;
+class QColor;
 class QLineEdit;
 class QMenu;
 class QWidget;
@@ -18,6 +19,9 @@ class QRect;
 class TVuskButton;
 class TVuskClient;
 class TVuskListBox;
+
+// The colour of what the user typed in a wizard's box that shows a grey placeholder while empty.
+QColor WizardTypingColour();
 
 // What the table and graph form pages share for picking groups and parameters of one server:
 // the terminal list with the session's last choice, the rules of which groups and parameters
