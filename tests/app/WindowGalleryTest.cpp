@@ -4,7 +4,9 @@
 // commands each kind of view adds (its popup menu, the commands a picture's control adds to it
 // while the pointer rests on the control, and its entries on the menu bar), then those of
 // management mode and the definitions editor's folders, the set-up window's pages of each kind of
-// terminal and board, and last the User menu's lock, switch and log-off with the bands they bring.
+// terminal and board, the User menu's lock, switch and log-off with the bands they bring, and last
+// the explorer's commands that open no window (sorting, the connection's switches, renaming and
+// deleting) with what each shows, and the main menu's closing entries.
 // Every window a command opens is pictured, checked and closed again. With ZUR_GALLERY_DIR set
 // the pictures are kept there (scripts/gallery) in both languages.
 #include "tests/app/OperatorRoadFixture.h"
@@ -393,7 +395,8 @@ protected:
     // Renaming, deleting, sorting and the connection's switches are left alone.
     QList<QStringList> ContextPaths(TBaseNode* node)
     {
-        static const QSet<int> leftAlone{2004, 2005, 2016, 2018, 2020, 2021, 2025, 2028};
+        static const QSet<int> leftAlone{ConnectTextID,      DisconnectTextID, RenameTextID,   DeleteTextID,
+                                         ShowOnlyThisTextID, ShowAllTextID,    ReadOnlyTextID, SortOnNameTextID};
         return PopupPaths(NodeMenu(node), leftAlone);
     }
     void TriggerContextPath(TBaseNode* node, const QStringList& path)
@@ -451,14 +454,7 @@ protected:
     // server's content is unfolded down to its forms, folders and terminals.
     void StartWalk()
     {
-        const QString user = QLatin1String(GetParam().User);
-        session = LoggedInWindow([user](TLoginPanel& panel) {
-            panel.Controls().UserEdit->setText(user);
-            // A copy of its own: the login wipes the password where it lies, and with it every
-            // string sharing that storage.
-            panel.Controls().PasswordEdit->setText(OwnCopy(user));
-            panel.Controls().LoginButton->click();
-        });
+        session = LoggedInWindow([this](TLoginPanel& panel) { LogInAsRole(panel); });
         ASSERT_NE(session, nullptr);
         ASSERT_TRUE(PumpUntil([&] {
             return session->Tables->Sites->Loaded && session->Tables->Nodes->Loaded && session->Terminals->Valid &&
@@ -477,6 +473,17 @@ protected:
         server = TopServer();
         ASSERT_NE(server, nullptr);
         nodes = UnfoldedNodes(server);
+    }
+
+    // Types the role's user and password into the band and logs in.
+    void LogInAsRole(TLoginPanel& panel) const
+    {
+        const QString user = QLatin1String(GetParam().User);
+        panel.Controls().UserEdit->setText(user);
+        // A copy of its own: the login wipes the password where it lies, and with it every
+        // string sharing that storage.
+        panel.Controls().PasswordEdit->setText(OwnCopy(user));
+        panel.Controls().LoginButton->click();
     }
 
     // The boards come with their terminals' device lists, which may follow the terminals: every
@@ -712,6 +719,18 @@ protected:
     static constexpr std::int32_t SystemSetupLevel = 30;
     static constexpr std::int32_t AlarmsCommandTextID = 2006;
     static constexpr std::int32_t SystemSetupCommandTextID = 2032;
+    static constexpr std::int32_t ConnectTextID = 2004;
+    static constexpr std::int32_t DisconnectTextID = 2005;
+    static constexpr std::int32_t RenameTextID = 2016;
+    static constexpr std::int32_t DeleteTextID = 2018;
+    static constexpr std::int32_t ShowOnlyThisTextID = 2020;
+    static constexpr std::int32_t ShowAllTextID = 2021;
+    static constexpr std::int32_t ReadOnlyTextID = 2025;
+    static constexpr std::int32_t SortOnNameTextID = 2028;
+    // The connection's glyph states: offline, online, online read only.
+    static constexpr std::int32_t OfflineGlyphState = 0;
+    static constexpr std::int32_t OnlineGlyphState = 60;
+    static constexpr std::int32_t LockedGlyphState = 460;
     // Deleting in a view and closing the other views are left alone, in its menus and the bar.
     static inline const QSet<int> ViewCommandsLeftAlone{2224, 2405, 2406, 2439, 2476, 10310};
     ui::QtOpenFileDialog openDialog;
@@ -934,9 +953,7 @@ TEST_P(WindowGallery, TheUserMenusLockSwitchAndLogOffShowWholeBands)
         answering.stop();
         bandShown = true;
         Shot(panel.HostForm(), path(form->mnuSwitchUser).join(QStringLiteral(" > ")));
-        panel.Controls().UserEdit->setText(user);
-        panel.Controls().PasswordEdit->setText(OwnCopy(user));
-        panel.Controls().LoginButton->click();
+        LogInAsRole(panel);
     });
     UseMenuPath(path(form->mnuSwitchUser));
     ASSERT_TRUE(PumpUntil([&] { return bandShown && Online(session); }, 10000));
@@ -945,6 +962,138 @@ TEST_P(WindowGallery, TheUserMenusLockSwitchAndLogOffShowWholeBands)
     UseMenuPath(path(form->mnuLogOff));
     EXPECT_TRUE(PumpUntil([&] { return session->LoginState.load() != TScadaConnection::StateOnline; }, 5000));
     EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(errors.texts, QStringList());
+}
+
+// The explorer's commands the walks above leave alone, as they open no window or change what the
+// walk goes on with: each is used from the context menu and its result looked at, in an order that
+// keeps the session for the next, and last the Window and File menus' closing entries.
+TEST_P(WindowGallery, TheExplorersSwitchesRenameSortAndDeleteShowTheirResults)
+{
+    PictureFolderFor(QLatin1Char('f'), false);
+    CapturedErrors errors;
+    ASSERT_NO_FATAL_FAILURE(StartWalk());
+    TVuskTreeView* tree = form->ExplorerTree();
+    const auto command = [](std::int32_t textID) { return QStringList{PlainText(VuskCore->GetText(textID))}; };
+    const auto offered = [&](TBaseNode* node, std::int32_t textID) {
+        return PopupPaths(NodeMenu(node), {}).contains(command(textID));
+    };
+
+    // A folder of the role's own rights lines up its forms and folders by name, each kind apart.
+    const auto folderLines = [](TBaseNode* folder) {
+        std::vector<std::pair<std::int32_t, QString>> lines;
+        for (int i = 0; i < folder->GetTreeNode()->childCount(); ++i)
+            if (TBaseNode* child = TVuskTreeView::NodeOf(folder->GetTreeNode()->child(i)))
+                lines.emplace_back(child->Kind, folder->GetTreeNode()->child(i)->text(0));
+        return lines;
+    };
+    const auto byName = [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : QString::localeAwareCompare(a.second.toLower(), b.second.toLower()) < 0;
+    };
+    auto sortable = std::find_if(nodes.begin(), nodes.end(), [&](TBaseNode* node) {
+        return dynamic_cast<TNodeNodeFolder*>(node) && node->GetTreeNode() && offered(node, SortOnNameTextID);
+    });
+    ASSERT_NE(sortable, nodes.end());
+    const auto unsorted = folderLines(*sortable);
+    EXPECT_FALSE(std::is_sorted(unsorted.begin(), unsorted.end(), byName)) << "the demo's folder comes unsorted";
+    UseContextPath(*sortable, command(SortOnNameTextID));
+    const auto sorted = folderLines(*sortable);
+    EXPECT_EQ(sorted.size(), unsorted.size());
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), byName)) << (*sortable)->Caption.toStdString();
+
+    // Only this connection hides the other, which all connections show again.
+    TNodeServer* other = AddServerNode(2);
+    UseContextPath(server, command(ShowOnlyThisTextID));
+    EXPECT_EQ(other->GetTreeNode(), nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_TRUE(offered(server, ShowAllTextID));
+    UseContextPath(server, command(ShowAllTextID));
+    EXPECT_NE(other->GetTreeNode(), nullptr);
+    EXPECT_EQ(tree->topLevelItemCount(), 2);
+
+    // Read only puts the lock on the connection's glyph and ticks the entry; used again, both go.
+    for (const bool restricted : {true, false}) {
+        UseContextPath(server, command(ReadOnlyTextID));
+        EXPECT_TRUE(PumpUntil([&] { return session->IsRestricted() == restricted; }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return server->StateNumber == (restricted ? LockedGlyphState : OnlineGlyphState); }, 5000));
+        WithPopup(NodeMenu(server), [&](QMenu* menu) {
+            QAction* item = ItemAt(menu, command(ReadOnlyTextID), 0);
+            EXPECT_TRUE(item && item->isChecked() == restricted);
+            menu->close();
+        });
+    }
+
+    // The connection's name is typed over in the explorer's line.
+    const QString name = QStringLiteral("Kassen %1").arg(QLatin1String(GetParam().User));
+    TriggerContextPath(server, command(RenameTextID));
+    QLineEdit* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    Type(editor, name);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    PumpFor(50);
+    EXPECT_EQ(server->Caption, name);
+    EXPECT_EQ(server->GetTreeNode()->text(0), name);
+
+    // Disconnect takes the connection offline; Connect brings the login band, and the role back.
+    UseContextPath(server, command(DisconnectTextID));
+    EXPECT_TRUE(PumpUntil([&] { return !session->LinkUp.load() && server->StateNumber == OfflineGlyphState; }, 5000));
+    EXPECT_TRUE(offered(server, ConnectTextID));
+    AnswerLogins([this](TLoginPanel& panel) { LogInAsRole(panel); });
+    TriggerContextPath(server, command(ConnectTextID));
+    EXPECT_TRUE(PumpUntil([&] { return Online(session) && server->StateNumber == OnlineGlyphState; }, 10000));
+    answering.stop();
+    EXPECT_TRUE(offered(server, DisconnectTextID));
+
+    // Window, Close all closes the alarm screen and the form the role opened; the dashboard and
+    // the desktop the form stood on refuse, and stay.
+    TNodeForm* formNode = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        formNode = dynamic_cast<TNodeForm*>(FindNodeMatching(server, [](TBaseNode* node) {
+            auto* found = dynamic_cast<TNodeForm*>(node);
+            return found && found->FormRecord;
+        }));
+        return formNode != nullptr;
+    }, 10000));
+    QMdiSubWindow* alarms = OpenedFromServer(server, AlarmsCommandTextID);
+    ASSERT_NE(alarms, nullptr);
+    ASSERT_NE(OpenedView(formNode), nullptr);
+    UseMenuPath({PlainText(form->mnuWindow->title()), PlainText(form->actWindowCloseAll->text())});
+    EXPECT_TRUE(PumpUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !form->MdiArea->subWindowList().contains(alarms) && ShownView() == nullptr;
+    }, 5000));
+    for (QMdiSubWindow* window : form->MdiArea->subWindowList())
+        EXPECT_TRUE(dynamic_cast<TfrmDashBoard*>(window->widget()) || dynamic_cast<TfrmDesktop*>(window->widget()))
+            << window->windowTitle().toStdString();
+
+    // Delete asks first; confirmed, the connection leaves the explorer.
+    QStringList asked;
+    const TDialogRunner previousRunner = SetDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        Shot(&dialog, name + QStringLiteral(" > ") + command(DeleteTextID).front());
+        asked << dialog.windowTitle();
+        dialog.hide();
+        return static_cast<int>(mrYes);
+    });
+    TriggerContextPath(server, command(DeleteTextID));
+    SetDialogRunner(previousRunner);
+    server = nullptr;
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(TopServer(), other);
+    EXPECT_TRUE(tree->findItems(name, Qt::MatchExactly).isEmpty());
+
+    // File, Close ends the program: the window goes, with the views and connections.
+    int ended = 0;
+    form->OnClosed = [&ended] { ++ended; };
+    UseMenuPath({PlainText(form->mnuFile->title()), PlainText(form->mnuClose->text())});
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->MdiArea->subWindowList(), QList<QMdiSubWindow*>());
     EXPECT_EQ(errors.texts, QStringList());
 }
 

@@ -133,6 +133,12 @@ DemoInstallation::DemoInstallation(FakeServer& s, std::uint16_t protocolVersion,
     Handle('U', 60, [](FakeServer&, const Frame&) {}, "log off");
     Handle('U', 61, [](FakeServer& l, const Frame& f) { l.Answer(f, Message('U', Accepted, {})); },
            "last read message");
+    // The write keys: a station's own key lifts the write lock, empty keys set it (0 granted).
+    for (std::uint8_t code : {10, 11})
+        Handle('U', code, [code](FakeServer& l, const Frame& f) {
+            const bool granted = f.payload.mid(2, 5) != QByteArray(5, 0);
+            l.Send(Frame{0, 0, Message('U', code, {std::uint8_t(granted ? 0 : 1)}), false, {}});
+        }, "write key");
     Handle('?', 3, [](FakeServer&, const Frame&) {}, "keep-alive");
     Handle('c', 21, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
     Handle('c', 14, [this](FakeServer& l, const Frame& f) { ListTerminals(l, f); }, "terminal list");
