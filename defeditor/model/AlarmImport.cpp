@@ -73,7 +73,7 @@ void MergeRows(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_
         existing.push_back(static_cast<TDefAlarm*>(view.Get(i)));
 
     db::TSavepoint savepoint(database);
-    auto added = std::make_shared<TCommittedListChanges>();
+    TCommittedListChanges added;
     TDefAlarm row;
     for (importAlarms.First(); !importAlarms.Eof(); importAlarms.Next()) {
         LoadAlarmFromDataSet(row, importAlarms);
@@ -87,7 +87,7 @@ void MergeRows(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_
             CopyImportedAlarm(editor, *alarm, row, importMemos, importTexts);
             if (!alarms.WriteNewRecord(alarm.get()))
                 RaiseNotStored(*alarm);
-            added->Replace(&alarms, alarm->ID, alarm.get());
+            added.Replace(&alarms, alarm->ID, alarm.get());
             alarm.release();
             continue;
         }
@@ -106,7 +106,7 @@ void MergeRows(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_
             throw db::EDatabaseError("Alarm " + std::to_string(alarm->AlarmCode) +
                                      " could not be deleted from the definitions database.");
     }
-    TCommittedListChanges::ApplyWhenCommitted(database, added);
+    TCommittedListChanges::ApplyWhenCommitted(database, std::move(added));
     savepoint.Commit();
 }
 

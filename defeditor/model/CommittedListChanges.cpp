@@ -4,6 +4,9 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
 
 TCommittedListChanges::~TCommittedListChanges()
 {
@@ -41,7 +44,24 @@ void TCommittedListChanges::Apply()
     }
 }
 
-void TCommittedListChanges::ApplyWhenCommitted(db::TDatabase& database, std::shared_ptr<TCommittedListChanges> changes)
+// The action waiting on a savepoint; known by its type, so that later changes join it.
+struct TCommittedListChanges::TApplyAction {
+    std::shared_ptr<TCommittedListChanges> Changes;
+    void operator()() const { Changes->Apply(); }
+};
+
+void TCommittedListChanges::ApplyWhenCommitted(db::TDatabase& database, TCommittedListChanges&& changes)
 {
-    database.WhenCommitted([changes] { changes->Apply(); });
+    std::function<void()>* last = database.LastCommittedAction();
+    TApplyAction* waiting = last ? last->target<TApplyAction>() : nullptr;
+    if (!waiting) {
+        auto held = std::make_shared<TCommittedListChanges>();
+        held->entries.swap(changes.entries);
+        database.WhenCommitted(TApplyAction{std::move(held)});
+        return;
+    }
+    std::vector<TEntry>& joined = waiting->Changes->entries;
+    joined.insert(joined.end(), std::make_move_iterator(changes.entries.begin()),
+                  std::make_move_iterator(changes.entries.end()));
+    changes.entries.clear();
 }

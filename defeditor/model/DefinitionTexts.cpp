@@ -218,15 +218,15 @@ std::int32_t WriteTexts(IDefinitionsEditor* editor, std::int32_t target, std::ve
     const rtl::TDateTime now = stampNow ? rtl::Now() : 0.0;
 
     // A copied text reaches every editor language list of its language, shown or not.
-    auto changes = std::make_shared<TCommittedListChanges>();
+    TCommittedListChanges changes;
     std::vector<TTableStrings*> editorLists;
-    changes->Replace(&own, target);
+    changes.Replace(&own, target);
     if (editor) {
         for (int slot = 0; slot < IDefinitionsEditor::LanguageSlots; ++slot) {
             TTableStrings* list = editor->EditorTextList(slot);
             if (list == &own)
                 continue;
-            changes->Replace(list, target);
+            changes.Replace(list, target);
             editorLists.push_back(list);
         }
     }
@@ -243,7 +243,7 @@ std::int32_t WriteTexts(IDefinitionsEditor* editor, std::int32_t target, std::ve
                 record->Stamp = now;
                 row.Modified = now;
             }
-            changes->Replace(&own, target, record);
+            changes.Replace(&own, target, record);
             stored = record;
         }
         for (TTableStrings* list : editorLists) {
@@ -256,11 +256,11 @@ std::int32_t WriteTexts(IDefinitionsEditor* editor, std::int32_t target, std::ve
                 record->Text = row.Content;
                 record->Stamp = row.Modified;
             }
-            changes->Replace(list, target, record);
+            changes.Replace(list, target, record);
         }
     }
     InsertTextRows(database, target, rows);
-    TCommittedListChanges::ApplyWhenCommitted(database, changes);
+    TCommittedListChanges::ApplyWhenCommitted(database, std::move(changes));
     if (savepoint)
         savepoint->Commit();
     return target;
@@ -299,15 +299,15 @@ std::int32_t SaveMemos(IDefinitionsEditor* editor, std::int32_t target, db::TTab
         target = sys.NextMemoID(0);
 
     // Whatever the lists held of the target goes; each takes the copy of its own language.
-    auto changes = std::make_shared<TCommittedListChanges>();
+    TCommittedListChanges changes;
     std::vector<TTableMemos*> editorLists;
-    changes->Replace(&own, target);
+    changes.Replace(&own, target);
     if (editor) {
         for (int slot = 0; slot < IDefinitionsEditor::LanguageSlots; ++slot) {
             TTableMemos* list = editor->EditorMemoList(slot);
             if (list == &own)
                 continue;
-            changes->Replace(list, target);
+            changes.Replace(list, target);
             if (slot < editor->EditorLanguageCount())
                 editorLists.push_back(list);
         }
@@ -323,7 +323,7 @@ std::int32_t SaveMemos(IDefinitionsEditor* editor, std::int32_t target, db::TTab
                 delete record;
                 RaiseNotWritten("Memo", target, row.Language);
             }
-            changes->Replace(&own, target, record);
+            changes.Replace(&own, target, record);
             stored = record;
         } else {
             sys.ExecSQL(QStringLiteral("INSERT INTO Memos (MemoID, Type, FK_LangID, Memo, Created, Modified) "
@@ -341,10 +341,10 @@ std::int32_t SaveMemos(IDefinitionsEditor* editor, std::int32_t target, db::TTab
                 record->Created = row.Created;
                 record->Modified = row.Modified;
             }
-            changes->Replace(list, target, record);
+            changes.Replace(list, target, record);
         }
     }
-    TCommittedListChanges::ApplyWhenCommitted(database, changes);
+    TCommittedListChanges::ApplyWhenCommitted(database, std::move(changes));
     savepoint.Commit();
     return target;
 }

@@ -33,15 +33,15 @@ std::vector<TBaseVersionedItem*> SplitRecordAtVersion(
     std::vector<TBaseVersionedItem*> clones;
     if (!record.IsForVersion(version))
         return clones;
-    auto added = std::make_shared<TCommittedListChanges>();
+    TCommittedListChanges added;
     if (record.VersionBegin < version) {
-        clones.push_back(StoreClone(record, record.VersionBegin, version - 1, table, *added, makeClone));
+        clones.push_back(StoreClone(record, record.VersionBegin, version - 1, table, added, makeClone));
         record.VersionBegin = version;
     }
     if (splitAfter && rangeEnd != 0xFFFFFFFFu && record.VersionEnd > rangeEnd) {
-        clones.push_back(StoreClone(record, rangeEnd + 1, record.VersionEnd, table, *added, makeClone));
+        clones.push_back(StoreClone(record, rangeEnd + 1, record.VersionEnd, table, added, makeClone));
         record.VersionEnd = rangeEnd;
     }
-    TCommittedListChanges::ApplyWhenCommitted(*table.Database, added);
+    TCommittedListChanges::ApplyWhenCommitted(*table.Database, std::move(added));
     return clones;
 }

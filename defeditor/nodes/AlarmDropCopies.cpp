@@ -37,7 +37,7 @@ bool CopyAlarmRows(IDefinitionsEditor* editor, const std::function<bool(const TD
         return true;
     try {
         db::TSavepoint savepoint(*SysDB->Database);
-        auto added = std::make_shared<TCommittedListChanges>();
+        TCommittedListChanges added;
         for (const TDefAlarm* source : sources) {
             auto copy = std::make_unique<TDefAlarm>();
             source->AssignTo(copy.get());
@@ -49,10 +49,10 @@ bool CopyAlarmRows(IDefinitionsEditor* editor, const std::function<bool(const TD
             copy->FK_TextID = CopyTextAsNew(editor, source->FK_TextID);
             if (!alarms.WriteNewRecord(copy.get()))
                 return false;
-            added->Replace(&alarms, copy->ID, copy.get());
+            added.Replace(&alarms, copy->ID, copy.get());
             copy.release();
         }
-        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, added);
+        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, std::move(added));
         savepoint.Commit();
     } catch (const std::exception&) {
         return false;

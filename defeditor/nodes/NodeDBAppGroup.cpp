@@ -247,7 +247,7 @@ bool TNodeDBAppGroup::CreateGroup(TDefAppGroup& record)
 {
     IDefinitionsEditor* editor = FindDefinitionsEditor();
     TTableStrings* texts = CaptionTextList(editor);
-    auto added = std::make_shared<TCommittedListChanges>();
+    TCommittedListChanges added;
     const std::int32_t lastGroupID = editor->LastGroupID;
     QString failure;
     try {
@@ -262,12 +262,12 @@ bool TNodeDBAppGroup::CreateGroup(TDefAppGroup& record)
         record.FK_GroupID = group->ID;
         record.Type = GroupType;
         record.SetGroup(group.get());
-        added->Replace(SysDB->Groups.get(), group->ID, group.get());
+        added.Replace(SysDB->Groups.get(), group->ID, group.get());
         group.release();
         if (!SysDB->AppGroups->WriteNewRecord(&record))
             throw std::runtime_error(CoreText(NewGroupNotStoredText).toStdString());
-        added->Replace(SysDB->AppGroups.get(), record.ID, &record);
-        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, added);
+        added.Replace(SysDB->AppGroups.get(), record.ID, &record);
+        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, std::move(added));
         savepoint.Commit();
     } catch (const std::exception& error) {
         failure = QString::fromStdString(error.what());
@@ -289,9 +289,9 @@ bool TNodeDBAppGroup::CreateFolder(TDefAppGroup& record)
         db::TSavepoint savepoint(*SysDB->Database);
         if (!texts || !SaveLanguageText(*texts, record.FK_TextID, Caption) || !SysDB->AppGroups->WriteNewRecord(&record))
             return false;
-        auto added = std::make_shared<TCommittedListChanges>();
-        added->Replace(SysDB->AppGroups.get(), record.ID, &record);
-        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, added);
+        TCommittedListChanges added;
+        added.Replace(SysDB->AppGroups.get(), record.ID, &record);
+        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, std::move(added));
         savepoint.Commit();
     } catch (const std::exception&) {
         return false;

@@ -284,9 +284,9 @@ bool TNodeDBApplication::CreateNew()
         db::TSavepoint savepoint(*SysDB->Database);
         if (!SaveLanguageText(*texts, app->FK_TextID, name) || !SysDB->Applications->WriteNewRecord(app.get()))
             return false;
-        auto added = std::make_shared<TCommittedListChanges>();
-        added->Replace(SysDB->Applications.get(), app->ID, app.get());
-        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, added);
+        TCommittedListChanges added;
+        added.Replace(SysDB->Applications.get(), app->ID, app.get());
+        TCommittedListChanges::ApplyWhenCommitted(*SysDB->Database, std::move(added));
         // The node shows the application before the list announces it: the editor's folders
         // then find it shown, instead of adding a node of their own and dropping this one.
         SetApplication(app.get());

@@ -185,6 +185,13 @@ void TDatabase::WhenRolledBack(std::function<void()> action)
         pendingActions.back().RolledBack.push_back(std::move(action));
 }
 
+std::function<void()>* TDatabase::LastCommittedAction()
+{
+    if (savepointDepth == 0 || pendingActions.empty() || pendingActions.back().Committed.empty())
+        return nullptr;
+    return &pendingActions.back().Committed.back();
+}
+
 void TDatabase::ExecuteScript(const QString& sql)
 {
     sqlite3* handle = Handle();

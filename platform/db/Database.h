@@ -93,6 +93,10 @@ public:
     // outer one, rolls back; dropped once the outermost savepoint is committed (and at once
     // outside savepoints, where nothing can be undone any more).
     void WhenRolledBack(std::function<void()> action);
+    // The action registered last with WhenCommitted in the savepoint open now; null when it has
+    // none or no savepoint is open. A caller may add its work to that action rather than register
+    // one per row: both then wait on the same savepoint, in the same order.
+    std::function<void()>* LastCommittedAction();
 
     // The open connection; raises EDatabaseError when the database is closed.
     sqlite3* Handle() const;

@@ -184,6 +184,48 @@ TEST_F(DefinitionTextsTest, ACopyIsWholeOrNotAtAll)
     EXPECT_EQ(ListText(*editor->EditorTextList(0), 60), QStringLiteral("Hoog"));
 }
 
+// Copies made in one savepoint reach the lists at its commit in the order made (a later copy onto
+// the same id wins); a copy an inner savepoint undid, or a savepoint of many copies that rolls
+// back, leaves the lists as they were.
+TEST_F(DefinitionTextsTest, CopiesOfOneSavepointReachTheListsInOrderAtItsCommit)
+{
+    Open();
+    auto editor = MakeEditor(2);
+    auto texts = OwnTable(QStringLiteral("Texts"));
+    TTableStrings& dutch = *editor->EditorTextList(0);
+    const int listed = sysDB->Texts->Count();
+    {
+        db::TSavepoint many(*sysDB->Database);
+        for (int copy = 0; copy < 100; ++copy)
+            SaveTextAsNew(editor.get(), *texts, 60);
+        many.Rollback();
+    }
+    EXPECT_EQ(sysDB->Texts->Count(), listed);
+
+    std::int32_t fresh = 0;
+    std::int32_t undone = 0;
+    {
+        db::TSavepoint outer(*sysDB->Database);
+        fresh = SaveTextAsNew(editor.get(), *texts, 60);
+        EXPECT_EQ(SaveTexts(editor.get(), fresh, *texts, 61), fresh);
+        EXPECT_EQ(SaveTexts(editor.get(), 61, *texts, 60), 61);
+        {
+            db::TSavepoint inner(*sysDB->Database);
+            undone = SaveTextAsNew(editor.get(), *texts, 60);
+            inner.Rollback();
+        }
+        EXPECT_EQ(ListText(*sysDB->Texts, fresh), QString());
+        EXPECT_EQ(ListText(*sysDB->Texts, 61), QStringLiteral("Low"));
+        outer.Commit();
+    }
+    EXPECT_EQ(ListText(*sysDB->Texts, fresh), QStringLiteral("Low"));
+    EXPECT_EQ(ListText(dutch, fresh), QStringLiteral("Laag"));
+    EXPECT_EQ(ListText(*sysDB->Texts, 61), QStringLiteral("High"));
+    EXPECT_EQ(ListText(dutch, 61), QStringLiteral("Hoog"));
+    EXPECT_EQ(ListText(*sysDB->Texts, undone), QString());
+    EXPECT_EQ(sysDB->Texts->Count(), listed + 1);
+}
+
 TEST_F(DefinitionTextsTest, EditedTextsKeepFixedIdsAndMirrorTheOwnLanguage)
 {
     Open();
