@@ -467,6 +467,13 @@ void TfrmMain::FormDestroy()
         // the views, half of them already gone, of the selection that moves meanwhile.
         const QSignalBlocker quietExplorer(explorerTree);
         qDeleteAll(MdiArea->subWindowList());
+        // A window the area no longer lists may still stand in it (the set-up window was found so)
+        // holding a session: it goes now too. One may hold another, hence the guards.
+        QList<QPointer<QMdiSubWindow>> left;
+        for (QMdiSubWindow* window : MdiArea->findChildren<QMdiSubWindow*>())
+            left.append(window);
+        for (const QPointer<QMdiSubWindow>& window : left)
+            delete window.data();
     }
     FreeViewerSingletons();
     // The sessions pump events while they shut down: nothing may walk the tree that is going.
