@@ -154,6 +154,10 @@ void TDatabase::Configure()
     const QString context = "The database file " + FileName;
     TStatement check(connection, QStringLiteral("SELECT count(*) FROM sqlite_master"), context);
     check.Step();
+    // Room for every page a bulk import touches (SQLite's default holds 2 MiB): a transaction
+    // that outgrows the cache writes pages out early and reads them back, syncing the journal
+    // each time. Pages are only taken as they are read, so small files stay small in memory.
+    ExecuteScript(QStringLiteral("PRAGMA cache_size=-32768"));
 }
 
 void TDatabase::Close()
