@@ -7,7 +7,6 @@
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Table.h"
@@ -116,13 +115,18 @@ private:
                              std::to_string(language) + ".");
 }
 
+// Read by a bare statement: imports look a text up for every record they copy.
 QString StoredContent(const QString& sql, std::int32_t id, std::int32_t language)
 {
-    db::TQuery query(SysDB->Database.get());
-    query.SQL = sql;
-    query.Params = {id, language};
-    query.Open();
-    return query.Eof() ? QString() : QString::fromUtf8(query.Fields(0).AsUtf8());
+    db::TDatabase& database = *SysDB->Database;
+    db::TStatement read(database.Handle(), sql, database.Describe());
+    read.Bind({id, language});
+    if (!read.Step())
+        return QString();
+    const db::TDbValue value = read.Column(0);
+    if (value.kind == db::TDbValue::Kind::Text || value.kind == db::TDbValue::Kind::Blob)
+        return QString::fromUtf8(value.bytes);
+    return value.ToString();
 }
 
 // The most rows one text insert writes: a text in every language slot.
