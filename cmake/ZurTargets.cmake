@@ -42,9 +42,34 @@ function(zur_library name)
   endif()
 endfunction()
 
-# One test program per library folder, discovered by CTest case by case.
+set(ZUR_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# CTest runs a test program once per test suite: the suite's tests share one process. Starting a
+# process for every single test (Qt, the fixture's set-up) cost about as much processor time as
+# the tests themselves; a failure still names its suite, and the output its test.
+function(zur_add_test_suites name)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_PROGRAM=$<TARGET_FILE:${name}> -D TEST_PREFIX=${name}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D OUTPUT=${list_file}
+            -P ${ZUR_CMAKE_DIR}/ListTestSuites.cmake
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  # A program that is not built yet shows as one failing entry rather than as no tests at all.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${list_file}]==])\n"
+    "  include([==[${list_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# One test program per library folder. PER_TEST: CTest runs each test in a process of its own
+# (for programs whose tests each take a whole walk through the program).
 function(zur_test name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST" "" "LINK" ${ARGN})
   zur_own_sources(sources *.cpp)
   if(NOT sources)
     return()
@@ -52,7 +77,11 @@ function(zur_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS} ${ZUR_TEST_CODE_OPTIMIZATION})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_PER_TEST)
+    gtest_discover_tests(${name}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    zur_add_test_suites(${name})
+  endif()
 endfunction()
