@@ -161,6 +161,7 @@ void TBrakvelControl::RecreateBackBuffer()
     }
     BackBuffer = QImage(part.size(), WantedFormat());
     BackBuffer.fill(0);
+    DrawnKeyHeld = false;
 }
 
 QImage* TBrakvelControl::GetBackBuffer()
@@ -177,8 +178,10 @@ void TBrakvelControl::Realign()
     // A load realigns many times: the buffer is made by the paint that needs it, and one of an
     // earlier size or kind is let go at once rather than kept until then.
     if (!BackBuffer.isNull() && (BackBufferFor != QSize(GetWidth(), GetHeight()) ||
-                                 BackBuffer.format() != WantedFormat() || !PaintsThroughBackBuffer(*this)))
+                                 BackBuffer.format() != WantedFormat() || !PaintsThroughBackBuffer(*this))) {
         BackBuffer = QImage();
+        DrawnKeyHeld = false;
+    }
     TBox::Realign();
 }
 
@@ -277,6 +280,39 @@ QRect ShownPartOf(const TBrakvelControl& c, const QPainter& target, const QRect&
     return QRect(from, size) & QRect(0, 0, c.GetWidth(), c.GetHeight());
 }
 
+// The control's full description of its drawing, with what the framework knows changes it; false
+// when the control does not describe its drawing.
+bool DescribeAll(const TBrakvelControl& c, TDrawingKey& key)
+{
+    key.Clear();
+    TBoxState state = c.BoxState;
+    state.Exclude(bsInvalid).Exclude(bsChildInvalid);
+    key << state.Bits() << c.Options.Bits() << c.Color << c.ScrollX << c.ScrollY << c.Zoom;
+    return c.DescribeDrawing(key);
+}
+
+// Whether the kept buffer already shows what a repaint of the control would draw.
+bool KeptDrawingIsCurrent(const TBrakvelControl& c)
+{
+    if (!c.DrawnKeyHeld)
+        return false;
+    thread_local TDrawingKey now;
+    return DescribeAll(c, now) && now == c.DrawnKey;
+}
+
+// After a paint: the key of what the buffer now shows, when all of it was drawn from the control's
+// present state (or the rest of it already showed that state).
+void KeepDrawnKey(TBrakvelControl& c, bool whole)
+{
+    thread_local TDrawingKey now;
+    if (!DescribeAll(c, now) || !(whole || (c.DrawnKeyHeld && now == c.DrawnKey))) {
+        c.DrawnKeyHeld = false;
+        return;
+    }
+    std::swap(c.DrawnKey, now);
+    c.DrawnKeyHeld = true;
+}
+
 void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
 {
     QImage& buffer = c.BackBuffer;
@@ -291,8 +327,10 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
         return;
     // A clean leaf with nothing drawn over it is copied as its buffer holds it: opening a painter
     // on it only to draw nothing costs more than the copy.
-    if (!fresh && !c.BoxState.Contains(bsInvalid) && !c.BoxState.Contains(bsChildInvalid) && c.Controls.empty() &&
-        !c.PaintsOverlay()) {
+    // So is one asked to repaint that would draw what its buffer shows.
+    const bool ownDrawingOnly = c.Controls.empty() && !c.PaintsOverlay();
+    if (!fresh && ownDrawingOnly &&
+        ((!c.BoxState.Contains(bsInvalid) && !c.BoxState.Contains(bsChildInvalid)) || KeptDrawingIsCurrent(c))) {
         c.ComposeOnto(target, clip, destination);
         return;
     }
@@ -304,10 +342,16 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
     copy.Transform(QTransform(c.Zoom, 0, 0, c.Zoom, c.ScrollX, c.ScrollY));
     if (fresh)
         copy.MakeInfinite();
-    if (fresh || c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid))
+    const bool drawn = fresh || c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid);
+    if (drawn)
         PaintSelf(c, g, copy);
     PaintChildren(c, g, copy);
     g.end();
+    if (!ownDrawingOnly)
+        c.DrawnKeyHeld = false;
+    else if (drawn)
+        KeepDrawnKey(c, copy.IsInfinite() ||
+                            (!copy.IsPath() && QRegion(c.ShownPart).subtracted(copy.Rects()).isEmpty()));
     c.ComposeOnto(target, clip, destination);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "gfx/Box.h"
+#include "gfx/DrawingKey.h"
 #include "platform/rtl/Color.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Region.h"
@@ -93,6 +94,10 @@ public:
     QPoint MousePos;
     // Set by a grid while it shows the control over one of its cells.
     bool ShownInCell = false;
+    // What the kept back buffer shows, when the control describes its drawing and the whole
+    // buffer was drawn from that description.
+    TDrawingKey DrawnKey;
+    bool DrawnKeyHeld = false;
 
     // ---- overrides of the box ----
     void Realign() override;
@@ -128,6 +133,15 @@ public:
     // Whether the control's drawing is a picture it holds, copied pixel for pixel: the control then
     // keeps no buffer of its own, as the picture already is one.
     virtual bool CopiesHeldPicture() const { return false; }
+    // Adds to `key` everything the control's own drawing shows, beyond its size and the part of it
+    // shown, and says whether the key tells it all. A control without child controls that does is
+    // drawn again only when its key changed: a repaint of the whole window composes the rest from
+    // their kept pictures. By default a control tells nothing and is drawn on every request.
+    virtual bool DescribeDrawing(TDrawingKey& key) const
+    {
+        (void)key;
+        return false;
+    }
     // The clearing of a control's surface of that size.
     static void ClearSurface(QPainter& g, int width, int height, bool transparent);
     // The clearing of one rectangle of a control's surface.

@@ -283,3 +283,48 @@ TEST(ControlPaint, AContainerLeavesUnclearedOnlyWhatItsLargeOpaqueChildrenPaintO
     container->Notify(0);
     EXPECT_EQ(moved, f.Picture());
 }
+
+// A control that tells its drawing by its fill colour.
+class DescribedControl : public TestControl {
+public:
+    using TestControl::TestControl;
+    bool DescribeDrawing(TDrawingKey& key) const override
+    {
+        key << fill.rgba();
+        return true;
+    }
+};
+
+TEST(ControlPaint, AControlThatDescribesItsDrawingIsDrawnAgainOnlyWhenTheDescriptionChanged)
+{
+    HostFixture f(300, 200);
+    auto* described = new DescribedControl(f.root, Qt::red);
+    described->SetBounds(rtl::TRect{10, 10, 110, 60});
+    TestControl* plain = Child(f.root, {150, 10, 250, 60}, Qt::blue);
+    f.Picture();
+    described->paints = plain->paints = 0;
+
+    f.root->Notify(0);
+    EXPECT_EQ(f.Picture().pixel(50, 30), qRgb(255, 0, 0));
+    EXPECT_EQ(described->paints, 0) << "composed from its kept picture";
+    EXPECT_EQ(plain->paints, 1) << "a control that tells nothing is drawn on every request";
+
+    described->fill = Qt::green;
+    f.root->Notify(0);
+    EXPECT_EQ(f.Picture().pixel(50, 30), qRgb(0, 255, 0));
+    EXPECT_EQ(described->paints, 1);
+
+    // A paint of a part of it leaves the rest of its picture behind its description.
+    described->fill = Qt::yellow;
+    described->InvalidateRect(described, rtl::TRect{0, 0, 20, 20});
+    const QImage part = f.Picture();
+    EXPECT_EQ(part.pixel(15, 15), qRgb(255, 255, 0));
+    EXPECT_EQ(part.pixel(80, 50), qRgb(0, 255, 0));
+    f.root->Notify(0);
+    EXPECT_EQ(f.Picture().pixel(80, 50), qRgb(255, 255, 0)) << "drawn whole again after the partial paint";
+    EXPECT_EQ(described->paints, 3);
+
+    described->SetBounds(rtl::TRect{10, 10, 130, 60});
+    EXPECT_EQ(f.Picture().pixel(120, 30), qRgb(255, 255, 0)) << "a new buffer is drawn whatever its description";
+    EXPECT_EQ(described->paints, 4);
+}

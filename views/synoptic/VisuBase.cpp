@@ -1,6 +1,7 @@
 #include "views/synoptic/VisuBase.h"
 
 #include "app/core/VuskCore.h"
+#include "gfx/BrakvelUIHost.h"
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
@@ -227,4 +228,14 @@ void TVisuBase::PaintStamped(QPainter& g, const decltype(TStampKey::Values)& val
 {
     const TStampKey key{Kind, values};
     DrawStamped(g, QSize(GetWidth(), GetHeight()), Options.Contains(BrakvelControls::coTransparent), key, draw);
+}
+
+bool TVisuBase::SelectedInDesign() const
+{
+    return IsDesignMode() && UIHost && UIHost->SelectedControl == this;
+}
+
+void TVisuBase::DescribeBase(TDrawingKey& key) const
+{
+    key << Kind << transparent << SelectedInDesign();
 }

@@ -122,6 +122,10 @@ protected:
     // first step of a PaintContent whose control says that its content clears the surface.
     void PaintStamped(QPainter& g, const decltype(TStampKey::Values)& values,
                       const std::function<void(QPainter&)>& draw) const;
+    // The first values of a description of the control's drawing: its kind, its see-through
+    // clearing and whether it is drawn as the one selected in design.
+    void DescribeBase(TDrawingKey& key) const;
+    bool SelectedInDesign() const;
     // Adds an editor line for the published property `name`.
     void AddPropertyLine(rtl::TStringList* list, const QString& caption, const QString& name, bool editable);
     // The caption of a text id in the current language.

@@ -105,6 +105,13 @@ rtl::TColor TVisuColorBox::LevelColor() const
     return 0;
 }
 
+bool TVisuColorBox::DescribeDrawing(TDrawingKey& key) const
+{
+    DescribeBase(key);
+    key << LevelColor() << RoundedCorners;
+    return true;
+}
+
 void TVisuColorBox::PaintContent(QPainter& g, const rtl::TRect&)
 {
     rtl::TColor color = LevelColor();

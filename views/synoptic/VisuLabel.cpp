@@ -167,6 +167,16 @@ void TVisuLabel::SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& 
     Invalidate();
 }
 
+bool TVisuLabel::DescribeDrawing(TDrawingKey& key) const
+{
+    if (NeedsMeasure && AutoSize)
+        return false;
+    DescribeBase(key);
+    key << BackColor << NoBorder << BorderPen.color().rgba() << BorderPen.widthF() << Caption << Font << FontColor
+        << Format;
+    return true;
+}
+
 void TVisuLabel::PaintContent(QPainter& g, const rtl::TRect&)
 {
     const double border = NoBorder ? BorderWidth : 0;

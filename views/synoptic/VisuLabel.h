@@ -18,6 +18,8 @@ public:
     void GetPropertyList(rtl::TStringList* list) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     bool ContentClearsSurface() const override { return true; }
+    // A label that has yet to grow to its text is drawn every time: the paint measures it.
+    bool DescribeDrawing(TDrawingKey& key) const override;
     // Paints, then takes the size the text asked for: the back buffer cannot change size while
     // it is being painted.
     void PaintTo(QPainter& target, const ui::Region& clip) override;

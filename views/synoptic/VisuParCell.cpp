@@ -152,6 +152,19 @@ void TVisuParCell::UpdateUnitGlyph()
     Binding().Changed = false;
 }
 
+bool TVisuParCell::DescribeDrawing(TDrawingKey& key) const
+{
+    DescribeBase(key);
+    // A pending change of the binding renews the unit glyph as the cell paints.
+    key << Binding().Changed << UnitImage << GlyphBox->Visible << GlyphBox->GetLeft() << GlyphBox->GetTop();
+    key << ShownCaption() << CaptionFont << ValueFont << CellFormat << FontColor << ValueTextColor(FontColor).rgba();
+    key << (Binding().Resolved ? Binding().ValueText : QString());
+    const TDefParameter* definition = Binding().Definition;
+    if (const TDefUnit* unit = ShowUnit ? UnitOf(definition) : nullptr)
+        key << unit->GetUnitText() << unit->Position << definition->TypeClass();
+    return true;
+}
+
 void TVisuParCell::PaintContent(QPainter& g, const rtl::TRect&)
 {
     if (Binding().Changed)

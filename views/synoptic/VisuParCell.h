@@ -17,6 +17,7 @@ public:
     static const TVisuPropList& ClassProperties();
     void GetPropertyList(rtl::TStringList* list) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    bool DescribeDrawing(TDrawingKey& key) const override;
     // Loads the glyph of the bound parameter's unit, or hides it.
     void UpdateUnitGlyph();
 

@@ -205,15 +205,16 @@ QString TVisuParameter::ShownText() const
     return text;
 }
 
-bool TVisuParameter::SelectedInDesign() const
-{
-    const BrakvelControls::TBrakvelUIHost* host = UIHost;
-    return IsDesignMode() && host && host->SelectedControl == this;
-}
-
 bool TVisuParameter::ContentClearsSurface() const
 {
     return !SelectedInDesign() && !IsTransparent() && RoundedCorners;
+}
+
+bool TVisuParameter::DescribeDrawing(TDrawingKey& key) const
+{
+    DescribeBase(key);
+    key << BackgroundColor << RoundedCorners << ShownText() << font << format << ValueTextColor(FontColor).rgba();
+    return true;
 }
 
 void TVisuParameter::PaintContent(QPainter& g, const rtl::TRect&)

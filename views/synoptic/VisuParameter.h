@@ -20,6 +20,7 @@ public:
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     // An opaque rounded box that is not the selected one in design is drawn from a kept picture.
     bool ContentClearsSurface() const override;
+    bool DescribeDrawing(TDrawingKey& key) const override;
     void DoMouseDown(ui::TMouseButton Button, ui::TShiftState Shift, int X, int Y) override;
 
     // The text drawn: the caption when asked for, then the value or " -".
@@ -56,7 +57,6 @@ public:
     bool ShowName = false;
 
 private:
-    bool SelectedInDesign() const;
     void RecreateFont(const QString& family, std::int32_t size, std::int32_t style);
 
     QFont font;

@@ -101,6 +101,13 @@ rtl::TColor TVisuPushButton::FillColor() const
     return color;
 }
 
+bool TVisuPushButton::DescribeDrawing(TDrawingKey& key) const
+{
+    DescribeBase(key);
+    key << FillColor();
+    return true;
+}
+
 void TVisuPushButton::PaintContent(QPainter& g, const rtl::TRect&)
 {
     const QRectF disc(0, 0, GetWidth() - 1, GetHeight() - 1);

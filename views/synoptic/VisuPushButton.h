@@ -13,6 +13,7 @@ public:
     static const TVisuPropList& ClassProperties();
     void GetPropertyList(rtl::TStringList* list) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
+    bool DescribeDrawing(TDrawingKey& key) const override;
     void Click() override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;
 

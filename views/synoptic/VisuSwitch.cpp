@@ -150,6 +150,22 @@ std::int32_t TVisuSwitch::CurrentPictureRow() const
     return UnknownStateRow;
 }
 
+bool TVisuSwitch::DescribeDrawing(TDrawingKey& key) const
+{
+    DescribeBase(key);
+    // A pending change of the binding lays the buttons out again as the switch paints.
+    key << Binding().Changed << Caption << TitleFont << StateFont << TextFormat << StatePen.color().rgba()
+        << StatePen.widthF() << SwitchType << CurrentPictureRow() << CurrentValue() << PressedState << HotState
+        << StateCount;
+    const rtl::TStringList* items = Binding().EnumItems.get();
+    for (std::int32_t i = 0; i < StateCount; ++i) {
+        const QRect& r = StateRects[static_cast<std::size_t>(i)];
+        key << r.left() << r.top() << r.right() << r.bottom() << StatePictures[static_cast<std::size_t>(i)];
+        key << (items && i < items->Count() ? (*items)[i] : QString());
+    }
+    return true;
+}
+
 void TVisuSwitch::PaintContent(QPainter& g, const rtl::TRect&)
 {
     if (Binding().Changed)

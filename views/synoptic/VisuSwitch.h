@@ -25,6 +25,7 @@ public:
     void GetPropertyList(rtl::TStringList* list) override;
     void PaintContent(QPainter& g, const rtl::TRect& update) override;
     bool ContentClearsSurface() const override { return true; }
+    bool DescribeDrawing(TDrawingKey& key) const override;
     void SetWidth(std::int32_t w) override;
     void SetHeight(std::int32_t h) override;
     void SetBounds(std::int32_t& left, std::int32_t& top, std::int32_t& width, std::int32_t& height) override;

@@ -9,9 +9,13 @@
 #include "views/synoptic/VisuColorBox.h"
 #include "views/synoptic/VisuLabel.h"
 #include "views/synoptic/VisuParCell.h"
+#include "views/synoptic/VisuParameter.h"
 #include "views/synoptic/VisuPropertyLines.h"
 #include "views/synoptic/VisuPushButton.h"
 #include "views/synoptic/VisuSwitch.h"
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -383,6 +387,59 @@ TEST_F(SynopticKinds, AColourAreaTakesTheHighestLevelItsValueReaches)
         const QImage image = Render(&area, QSize(60, 40), rounded ? "synoptic-colorbox-rounded" : "synoptic-colorbox");
         EXPECT_TRUE(NearColor(image, QPoint(30, 20), Qt::black));
         EXPECT_EQ(NearColor(image, QPoint(1, 1), Qt::white, 60), rounded) << rounded;
+    }
+}
+
+// A whole repaint composes a control from its kept picture only while it would draw the same:
+// a change it draws, even one made without asking for a repaint, shows on the next.
+TEST_F(SynopticKinds, AWholeRepaintShowsWhatChangedSinceTheControlWasLastDrawn)
+{
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TVisuBase>()> Make;
+        std::function<void(TVisuBase&)> Change;
+    };
+    const auto value = [](const QString& text) {
+        return [text](TVisuBase& c) {
+            auto& bound = dynamic_cast<TVisuParControl&>(c);
+            bound.Binding().Resolved = true;
+            bound.Binding().ValueText = text;
+        };
+    };
+    const auto enumerated = [](double x) {
+        return [x](TVisuBase& c) {
+            auto& bound = dynamic_cast<TVisuParControl&>(c);
+            bound.Binding().Value = Enumerated(x);
+            bound.Binding().Resolved = true;
+        };
+    };
+    const TCase cases[] = {
+        {"label caption", [] { return std::make_unique<TVisuLabel>(); },
+         [](TVisuBase& c) { dynamic_cast<TVisuLabel&>(c).SetCaption(QStringLiteral("Pump 2")); }},
+        {"value text", [] { return std::make_unique<TVisuParameter>(); }, value(QStringLiteral("21.5"))},
+        {"cell value", [] { return std::make_unique<TVisuParCell>(); }, value(QStringLiteral("80"))},
+        {"button state", [] { return std::make_unique<TVisuPushButton>(); }, enumerated(1)},
+        {"colour level",
+         [] {
+             auto box = std::make_unique<TVisuColorBox>();
+             box->ColorValue[3] = 0x0000FF;
+             return box;
+         },
+         enumerated(3)},
+        {"switch caption", [] { return std::make_unique<TVisuSwitch>(); },
+         [](TVisuBase& c) { dynamic_cast<TVisuSwitch&>(c).SetCaption(QStringLiteral("Fan")); }},
+    };
+    for (const TCase& c : cases) {
+        const std::unique_ptr<TVisuBase> control = c.Make();
+        const QSize size(control->GetWidth(), control->GetHeight());
+        const QImage before = Render(control.get(), size, "synoptic-whole-before");
+        c.Change(*control);
+        control->Notify(0);
+        const QImage after = Render(control.get(), size, "synoptic-whole-after");
+        const std::unique_ptr<TVisuBase> fresh = c.Make();
+        c.Change(*fresh);
+        EXPECT_NE(after, before) << c.Name;
+        EXPECT_EQ(after, Render(fresh.get(), size, "synoptic-whole-fresh")) << c.Name;
     }
 }
 
