@@ -9,7 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr std::uint8_t RightsChannel = 1;
 constexpr std::uint8_t ServerChannel = 2;
 constexpr std::uint8_t TerminalAlarmsChannel = 3;
 constexpr std::uint8_t LevelEvent = 3;
@@ -41,7 +40,7 @@ QString AlarmDurationText(double duration)
 TScadaClientAlarmsEx::TScadaClientAlarmsEx(TScadaConnection* connection) : TScadaClientAlarms(connection)
 {
     if (IClientCore* core = ClientCore()) {
-        core->SubscribeEvent(RightsChannel, &TScadaClientAlarmsEx::OnCoreEvent, this);
+        core->SubscribeEvent(IClientCore::RightsChannel, &TScadaClientAlarmsEx::OnCoreEvent, this);
         core->SubscribeEvent(ServerChannel, &TScadaClientAlarmsEx::OnCoreEvent, this);
     }
 }
@@ -177,8 +176,8 @@ void TScadaClientAlarmsEx::OnCoreEvent(void* data, std::uint32_t, std::uint8_t c
                                        std::intptr_t argument)
 {
     auto* self = static_cast<TScadaClientAlarmsEx*>(data);
-    if (channel == RightsChannel && (code == 2 || code == 10))
+    if (channel == IClientCore::RightsChannel && (code == 2 || code == 10))
         self->RefreshAll(false);
-    else if ((channel == RightsChannel && code == 20) || (channel == ServerChannel && code == 7 && argument == 1))
+    else if ((channel == IClientCore::RightsChannel && code == 20) || (channel == ServerChannel && code == 7 && argument == 1))
         self->RefreshAll(true);
 }

@@ -18,6 +18,8 @@ public:
     static constexpr int PopupWarning = 2;
     static constexpr int PopupError = 3;
 
+    // The channel on which the user's rights change.
+    static constexpr std::uint8_t RightsChannel = 1;
     // Channels and codes the groups raise.
     static constexpr std::uint8_t ServerChannel = 2;
     static constexpr std::uint8_t GroupsChangedCode = 1;

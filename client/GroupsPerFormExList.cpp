@@ -7,9 +7,8 @@
 
 namespace {
 constexpr std::int32_t ColumnMoveFailedText = 2402;
-constexpr std::uint16_t FirstStoredOrderProtocol = 141;
 
-TScadaGroupItem* FindSessionGroup(TScadaConnection* connection, std::int32_t terminal, std::uint32_t groupID)
+TScadaGroupItem* FindParameterGroup(TScadaConnection* connection, std::int32_t terminal, std::uint32_t groupID)
 {
     TScadaClientParameters* parameters = SessionParameters(connection);
     return parameters ? parameters->FindGroup(static_cast<std::uint32_t>(terminal), groupID) : nullptr;
@@ -44,7 +43,7 @@ bool TGroupsPerFormExList::AddGroup(std::uint32_t terminalID, std::uint32_t scad
     row->Width = width;
     row->FormID = FormID;
     row->SortIndex = static_cast<std::uint16_t>(Count() + 1);
-    if (TScadaGroupItem* group = FindSessionGroup(Connection, row->TerminalID, scadaGroupID)) {
+    if (TScadaGroupItem* group = FindParameterGroup(Connection, row->TerminalID, scadaGroupID)) {
         row->SetGroup(group);
         row->ScadaGroupID = group->ScadaGroupID();
         row->GroupCaption = group->GetCaption();
@@ -75,7 +74,7 @@ void TGroupsPerFormExList::BeforeNotify()
         TGroupPerFormRecordEx* row = GetItem(i);
         if (!row)
             continue;
-        if (TScadaGroupItem* group = FindSessionGroup(Connection, row->TerminalID, row->ScadaGroupID)) {
+        if (TScadaGroupItem* group = FindParameterGroup(Connection, row->TerminalID, row->ScadaGroupID)) {
             row->SetGroup(group);
             row->ScadaGroupID = group->ScadaGroupID();
             row->GroupCaption = group->GetCaption();

@@ -37,5 +37,8 @@ protected:
     void BeforeNotify() override;
 };
 
+// The first server protocol that stores the order of a form's rows; older ones store no move.
+constexpr std::uint16_t FirstStoredOrderProtocol = 141;
+
 // Shows the popup of a row that could not be moved (text `textID`).
 void ShowMoveFailed(std::int32_t textID);

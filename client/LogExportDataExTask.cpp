@@ -10,8 +10,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/sys/SaveFileDialog.h"
+#include "protocol/PayloadBytes.h"
 
-#include <cstring>
 #include <exception>
 
 namespace {
@@ -21,20 +21,6 @@ const QString ExportDataPathSetting = QStringLiteral("ExportDataPath");
 const QString WorkbookExtension = QStringLiteral(".xlsx");
 // A folder shorter than this is a bare root and not worth remembering.
 constexpr qsizetype MinRememberedFolder = 4;
-
-void PutU16(std::uint8_t* at, std::uint16_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutDouble(std::uint8_t* at, double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i)
-        at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
 } // namespace
 
 TLogExportDataExTask::TLogExportDataExTask(TScadaConnection* connection) : TLogExportDataTask(connection)
@@ -77,7 +63,7 @@ void TLogExportDataExTask::FillLegacyDescriptor(const TLogParameterItem& item, s
     const TDefParameterFields fields = DefParameterFields(*column.Definition);
     const std::uint16_t offset = column.GroupItem ? column.GroupItem->ParListOffset : 0;
     PutU16(destination, static_cast<std::uint16_t>(fields.PN + offset));
-    PutDouble(destination + 2, fields.Factor);
+    PutF64(destination + 2, fields.Factor);
     destination[50] = (fields.Options >> 1) & 1;
     destination[51] = fields.Typedef & 1;
     destination[53] = column.Kind;

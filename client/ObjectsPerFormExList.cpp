@@ -7,7 +7,6 @@
 namespace {
 const QString SortOrderObjects = QStringLiteral("SortOrderObjects");
 constexpr std::int32_t MoveFailedText = 2402;
-constexpr std::uint16_t FirstStoredOrderProtocol = 141;
 } // namespace
 
 TObjectsPerFormExList::TObjectsPerFormExList(TScadaConnection* connection, TFormsRecord* form)

@@ -8,16 +8,14 @@
 #include "foundation/DefinitionsServices.h"
 
 namespace {
-constexpr std::uint8_t RightsChannel = 1;
 constexpr std::int32_t ParameterMoveFailedText = 2401;
-constexpr std::uint16_t FirstStoredOrderProtocol = 141;
 } // namespace
 
 TParsPerFormExList::TParsPerFormExList(TScadaConnection* connection, TFormsRecord* form)
     : TParsPerFormList(connection, form)
 {
     if (IClientCore* core = ClientCore()) {
-        core->SubscribeEvent(RightsChannel, &TParsPerFormExList::OnCoreEvent, this);
+        core->SubscribeEvent(IClientCore::RightsChannel, &TParsPerFormExList::OnCoreEvent, this);
         Subscribed = true;
     }
 }
@@ -169,6 +167,6 @@ void TParsPerFormExList::BeforeNotify()
 
 void TParsPerFormExList::OnCoreEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code, std::intptr_t)
 {
-    if (channel == RightsChannel && (code == 2 || code == 20))
+    if (channel == IClientCore::RightsChannel && (code == 2 || code == 20))
         static_cast<TParsPerFormExList*>(data)->RebuildFiltered();
 }

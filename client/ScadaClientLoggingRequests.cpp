@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t BlockFieldRange = 1024;
 constexpr std::uint16_t NoLimit = 34464;
-constexpr double MsPerDay = 86400000.0;
+constexpr double MillisecondsPerDay = 86400000.0;
 
 } // namespace
 
@@ -272,7 +272,7 @@ void TScadaClientLogging::CheckSilentRequests()
     for (const auto& entry : Requests) {
         const TLogDataRequest& d = entry->Description;
         if (d.BlockAt(d.LastBlockPosition()).Mark == TLogBlockResult::MarkOutstanding && !d.Results.empty() &&
-            (now - entry->LastActivity) * MsPerDay >= ReplyTimeoutMs)
+            (now - entry->LastActivity) * MillisecondsPerDay >= ReplyTimeoutMs)
             silent.push_back(entry->Key);
     }
     for (std::uint32_t key : silent) {

@@ -23,7 +23,6 @@ constexpr std::uint16_t CommentNode = 100;
 constexpr std::uint16_t ValueNode = 2;
 constexpr std::uint32_t ValueRecordSize = 12;
 constexpr std::uint32_t LegacyHeaderSize = 10;
-constexpr std::uint8_t CodeAccepted = 13;
 
 TKPTNode* FindNodeWithWord(TKPTNode& parent, std::uint16_t id, std::uint32_t word)
 {

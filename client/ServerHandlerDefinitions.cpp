@@ -12,10 +12,9 @@
 #include <algorithm>
 
 namespace {
-constexpr std::uint8_t CodeAccepted = 13;
 constexpr std::uint16_t DefinitionNode = 9;
 constexpr std::uint16_t ParameterTableNode = 1;
-constexpr std::uint32_t RecordSize = 24;
+constexpr std::uint32_t DefinitionRecordSize = 24;
 constexpr std::uint32_t EntrySize = 20;
 // A segment function of this definition version takes the application's own version.
 constexpr std::uint16_t BaseSegmentVersion = 100;
@@ -69,7 +68,7 @@ void TServerHandlerParameters::AddDefinitionRecord(TImplScadaGroupsList& list, T
 
     const bool idAlways =
         Connection->GetServerInfo().PackedProtocol() >= MakeServerVersion(146, 10);
-    std::uint8_t record[RecordSize] = {};
+    std::uint8_t record[DefinitionRecordSize] = {};
     PutU32(record, idAlways || fields.Type == 0 ? fields.FK_GroupID : 0);
     PutU16(record + 4, segment ? fields.Offset : 0);
     PutU32(record + 6, version);
@@ -77,7 +76,7 @@ void TServerHandlerParameters::AddDefinitionRecord(TImplScadaGroupsList& list, T
     const std::int32_t count = definitions->Count();
     PutU32(record + 18, static_cast<std::uint32_t>(count));
     PutU16(record + 22, fields.ApplicationType);
-    TKPTNode* recordNode = terminalNode.AddData(DefinitionNode, record, RecordSize);
+    TKPTNode* recordNode = terminalNode.AddData(DefinitionNode, record, DefinitionRecordSize);
     if (count <= 0)
         return;
     std::vector<std::uint8_t> table(std::size_t(count) * EntrySize, 0);

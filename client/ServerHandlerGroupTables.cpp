@@ -15,8 +15,7 @@ constexpr std::uint8_t SubCleanUp = 11;
 constexpr std::uint8_t SubSubscribe = 1;
 constexpr std::uint8_t CodeTable = 14;
 constexpr std::uint8_t CodeTableError = 12;
-constexpr std::uint8_t CodeAccepted = 13;
-constexpr std::uint32_t GroupRecordSize = 30;
+constexpr std::uint32_t GroupTableRecordSize = 30;
 constexpr std::uint32_t GroupAnswerSize = 16;
 
 // A terminal node of a table answer: a 2-byte id read signed, else a 4-byte one, else 0.
@@ -144,7 +143,7 @@ void TServerHandlerParameters::ApplyTableNode(TKPTNode* terminalNode)
     list->BeginUpdate();
     list->BeginRefresh();
     for (TKPTNode* record : terminalNode->Children())
-        if (record->ID == 10 && record->Size() == GroupRecordSize)
+        if (record->ID == 10 && record->Size() == GroupTableRecordSize)
             ApplyGroupRecord(*list, record, false);
     list->EndRefresh();
     BindDefinitions(list);
@@ -215,7 +214,7 @@ void TServerHandlerParameters::OnGroupsChanged(TScadaConnection*, TScadaReply* m
             if (record->ID != 10)
                 continue;
             list->BeginUpdate();
-            if (record->Size() == GroupRecordSize)
+            if (record->Size() == GroupTableRecordSize)
                 ApplyGroupRecord(*list, record, true);
             BindDefinitions(list);
             list->EndUpdate();
@@ -255,7 +254,7 @@ void TServerHandlerParameters::AddPendingGroup(TImplScadaGroupItem* group)
         if (!PendingGroupsTerminal)
             PendingGroupsTerminal = PendingGroups->AddInt32(1, static_cast<std::int32_t>(group->Terminal));
     }
-    std::uint8_t record[GroupRecordSize] = {};
+    std::uint8_t record[GroupTableRecordSize] = {};
     PutU32(record, group->GroupID());
     PutU32(record + 4, group->ParentGroupID);
     std::uint32_t index = group->IndexWord;

@@ -37,6 +37,8 @@ public:
 
     static constexpr int TableCount = 256;
     static constexpr int Protocol145RetryMs = 1000;
+    // The status byte of an answer by which the server says it took the request.
+    static constexpr std::uint8_t CodeAccepted = 13;
 
     explicit TServerHandlerParameters(TScadaConnection* connection);
     ~TServerHandlerParameters() override;

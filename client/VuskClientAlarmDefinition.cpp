@@ -22,7 +22,6 @@ constexpr std::uint16_t KernelAlarms = 1018;
 constexpr std::uint16_t OldControllerAlarms = 1015;
 constexpr std::uint16_t ModuleAlarms = 1017;
 constexpr std::uint16_t ControllerApplication = 10;
-constexpr std::uint16_t TerminalAddress = 0xFFFF;
 constexpr std::uint16_t BoardDeviceType = 18;
 // Codes of application type 41 that its modules report.
 constexpr std::array<std::uint16_t, 8> ModuleCodes{151, 155, 180, 181, 182, 190, 191, 192};

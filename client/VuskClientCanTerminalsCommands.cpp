@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr std::uint8_t CodeDone = 13;
+constexpr std::uint8_t CommandDone = 13;
 constexpr std::size_t InfoTextOffset = 23;
 constexpr std::size_t InfoTextBytes = 50;
 constexpr std::size_t InfoTag6Offset = 73;
 
-bool IsDone(const TScadaReply* reply, std::uint32_t length)
+bool IsDoneReply(const TScadaReply* reply, std::uint32_t length)
 {
     return reply && reply->PayloadLength == length && (reply->Payload[1] == 10 || reply->Payload[1] == 12);
 }
@@ -49,7 +49,7 @@ bool TVuskClientCanTerminals::SendTerminalCommand(std::uint32_t terminal, std::u
         if (!wait)
             return Connection->Send(m.data(), static_cast<std::uint32_t>(m.size()));
         TScadaReply* reply = Connection->SendAndWaitNoStream(m.data(), static_cast<std::uint32_t>(m.size()));
-        const bool done = IsDone(reply, 19);
+        const bool done = IsDoneReply(reply, 19);
         if (reply)
             FreeReply(reply);
         return done;
@@ -85,7 +85,7 @@ bool TVuskClientCanTerminals::WriteTerminalInfo(const TTerminalDeviceData* recor
     if (tag6)
         PutU32(&m[InfoTag6Offset], record->Tag6Value);
     TScadaReply* reply = Connection->SendAndWaitNoStream(m.data(), static_cast<std::uint32_t>(m.size()));
-    const bool done = reply && reply->PayloadLength >= 2 && reply->Payload[1] == CodeDone;
+    const bool done = reply && reply->PayloadLength >= 2 && reply->Payload[1] == CommandDone;
     if (reply)
         FreeReply(reply);
     return done;
@@ -199,7 +199,7 @@ bool TTerminalDeviceData::SendOutOfService(std::uint8_t kind, std::int32_t newSt
     }
     if (showAbsent)
         SetConnectionState(former);
-    const bool done = reply && reply->PayloadLength == 17 && reply->Payload[1] == CodeDone;
+    const bool done = reply && reply->PayloadLength == 17 && reply->Payload[1] == CommandDone;
     if (reply)
         FreeReply(reply);
     if (done)

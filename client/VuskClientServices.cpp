@@ -12,7 +12,7 @@ namespace {
 constexpr std::int32_t EmptyFormNameText = 15020;
 
 // The register within the group's segment function, as the bus operations address it.
-std::uint32_t RegisterWord(const TImplScadaGroupItem& group, std::uint16_t reg)
+std::uint32_t BusRegisterAddress(const TImplScadaGroupItem& group, std::uint16_t reg)
 {
     return static_cast<std::uint32_t>(group.SegmentFunction()) << 16 | reg;
 }
@@ -30,7 +30,7 @@ bool TVuskClient::ReadDeviceWord(TImplScadaGroupItem* group, std::uint16_t reg, 
     if (!group || !terminals)
         return false;
     std::uint16_t read = 0;
-    if (!terminals->ReadBusWord(0, group->Terminal, read, GroupIndex(*group), RegisterWord(*group, reg), 255, 255, 17))
+    if (!terminals->ReadBusWord(0, group->Terminal, read, GroupIndex(*group), BusRegisterAddress(*group, reg), 255, 255, 17))
         return false;
     value = read;
     return true;
@@ -40,7 +40,7 @@ bool TVuskClient::WriteDeviceWord(TImplScadaGroupItem* group, std::uint16_t reg,
 {
     TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(this);
     return group && terminals &&
-           terminals->SendBusWrite(0, group->Terminal, value, GroupIndex(*group), RegisterWord(*group, reg), 255, 255, 17);
+           terminals->SendBusWrite(0, group->Terminal, value, GroupIndex(*group), BusRegisterAddress(*group, reg), 255, 255, 17);
 }
 
 void TVuskClient::UpdateUnreadCounters(std::uint32_t newID, std::uint32_t removedID, std::uint32_t recipientID,

@@ -12,7 +12,7 @@ constexpr std::uint16_t Unreadable = 0xFFFF;
 constexpr std::uint32_t AlarmRegister = 81;
 
 // A register parameter as a 16-bit number; 0xFFFF when absent or not valid.
-std::uint16_t RegisterWord(const TImplScadaGroupItem& group, std::uint32_t parId)
+std::uint16_t RegisterValueWord(const TImplScadaGroupItem& group, std::uint32_t parId)
 {
     const TParValue3 value = group.GetParValue(parId);
     if (value.content_type == 0 || !TParValue3::is_valid(&value))
@@ -38,12 +38,12 @@ void TZuzudEdirQVRegister::ValuesChanged()
     TImplScadaGroupsList* list = group ? group->GetOwnerList() : nullptr;
     if (!list)
         return;
-    const std::uint16_t p2 = RegisterWord(*group, 2);
-    const std::uint16_t p3 = RegisterWord(*group, 3);
-    const std::uint16_t p4 = RegisterWord(*group, 4);
-    const std::uint16_t p5 = RegisterWord(*group, 5);
-    const std::uint16_t p8 = RegisterWord(*group, 8);
-    const std::uint16_t p10 = RegisterWord(*group, 10);
+    const std::uint16_t p2 = RegisterValueWord(*group, 2);
+    const std::uint16_t p3 = RegisterValueWord(*group, 3);
+    const std::uint16_t p4 = RegisterValueWord(*group, 4);
+    const std::uint16_t p5 = RegisterValueWord(*group, 5);
+    const std::uint16_t p8 = RegisterValueWord(*group, 8);
+    const std::uint16_t p10 = RegisterValueWord(*group, 10);
     // An incomplete configuration keeps the link it had.
     for (const std::uint16_t word : {p2, p3, p4, p5, p8, p10})
         if (word == Unreadable)

@@ -1,4 +1,5 @@
 #include "devices/FormSystemSetup2.h"
+#include "devices/DevicePageBinding.h"
 #include "devices/FrameDeviceAppSetup.h"
 
 #include "app/core/EventChannels.h"
@@ -51,10 +52,7 @@ constexpr unsigned App(unsigned n)
     return sys::WM_APP + n;
 }
 
-constexpr unsigned WM_EXPLORER_NOTICE = App(402);
-constexpr unsigned WM_DEVICE_BINDING = App(407);
 constexpr unsigned WM_CURRENT_SERVER = App(410);
-constexpr unsigned WM_EXPLORER_ROOT = App(416);
 constexpr unsigned WM_CLOSE_VIEW = App(504);
 constexpr sys::WParam SelectionChanged = 200;
 constexpr sys::WParam ToolWantsView = 2001;
@@ -63,11 +61,6 @@ constexpr sys::WParam AddNodeCommandsParam = 210;
 constexpr std::int32_t CaptionTextID = 1500;
 constexpr std::int32_t AppSetupTextID = 1521;
 constexpr std::int32_t SystemTablesTextID = 1520;
-constexpr std::int32_t AppSetupView = 110;
-constexpr std::int32_t FlashView = 111;
-constexpr std::int32_t TransparentView = 112;
-constexpr std::int32_t DebugView = 114;
-constexpr std::int32_t SystemTablesView = 116;
 // The configuration and manual pages are made by class: their buttons carry these tags.
 constexpr int ConfigPageTag = 152;
 constexpr int ManualPageTag = 153;
@@ -108,11 +101,6 @@ TVuskToolbarItem* AddPageButton(TVuskToolbar* bar, const QString& caption, int t
     return button;
 }
 
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 } // namespace
 
 TfrmSystemSetup2::TfrmSystemSetup2(QObject* owner)
@@ -120,7 +108,7 @@ TfrmSystemSetup2::TfrmSystemSetup2(QObject* owner)
 {
     setObjectName(QStringLiteral("frmSystemSetup2"));
     setProperty("Tag", CaptionTextID);
-    setWindowTitle(Text(CaptionTextID));
+    setWindowTitle(CoreText(CaptionTextID));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1008, 512);
     FormCreate();
@@ -241,13 +229,13 @@ void TfrmSystemSetup2::BuildToolbars()
     FBtnUpdate = AddButton(tbMainDeviceInfo, QStringLiteral("Update"), 40, 8, 64);
     FBtnBootblock = AddButton(tbMainDeviceInfo, QStringLiteral("Bootblock"), 68, 8, 64);
     tbDeviceInfo->Buttons().Clear();
-    FBtnAppSetup = AddPageButton(tbDeviceInfo, Text(AppSetupTextID), AppSetupTextID, AppSetupView);
+    FBtnAppSetup = AddPageButton(tbDeviceInfo, CoreText(AppSetupTextID), AppSetupTextID, AppSetupView);
     FBtnFlash = AddPageButton(tbDeviceInfo, QStringLiteral("Flash"), 0, FlashView);
     FBtnTransparent = AddPageButton(tbDeviceInfo, QStringLiteral("Transparant"), 0, TransparentView);
     FBtnConfig = AddPageButton(tbDeviceInfo, QStringLiteral("Configuratie"), 0, ConfigPageTag);
     FBtnDebug = AddPageButton(tbDeviceInfo, QStringLiteral("Debug"), 0, DebugView);
     FBtnManual = AddPageButton(tbDeviceInfo, QStringLiteral("Handleiding"), 0, ManualPageTag);
-    FBtnSystemTables = AddPageButton(tbDeviceInfo, Text(SystemTablesTextID), SystemTablesTextID, SystemTablesView);
+    FBtnSystemTables = AddPageButton(tbDeviceInfo, CoreText(SystemTablesTextID), SystemTablesTextID, SystemTablesView);
 }
 
 void TfrmSystemSetup2::BuildSidePanel()

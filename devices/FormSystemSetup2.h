@@ -46,6 +46,12 @@ class TfrmSystemSetup2 : public QWidget, public IMessageForm {
 public:
     static constexpr std::int32_t ViewID = 18;
     static constexpr int HeaderHeight = 105;
+    // The view ids of the device pages.
+    static constexpr std::int32_t AppSetupView = 110;
+    static constexpr std::int32_t FlashView = 111;
+    static constexpr std::int32_t TransparentView = 112;
+    static constexpr std::int32_t DebugView = 114;
+    static constexpr std::int32_t SystemTablesView = 116;
     // The period of the diagnostic labels' refresh for windows made from now on; 0 leaves the
     // timer stopped, so a test drives it.
     static inline int DiagnosticIntervalMs = 1000;

@@ -48,11 +48,6 @@ constexpr std::int32_t CO2Highest = 64999;
 constexpr std::uint16_t StateProtocol = 137;
 constexpr std::uint32_t LastServerWithConnectionCommand = 147;
 
-QString Text(std::int32_t id)
-{
-    return VuskCore ? VuskCore->GetText(id) : QString();
-}
-
 std::int32_t Tag(const QAction* action)
 {
     return action->property("Tag").toInt();
@@ -128,7 +123,7 @@ void TfrmSystemSetup2::UpdateNodeCommand(QAction* action)
                                                      ? TextEnableConnection
                                                      : TextDisableConnection;
                     action->setProperty("Tag", offered);
-                    action->setText(Text(offered));
+                    action->setText(CoreText(offered));
                     enabled = true;
                 }
             }
@@ -163,7 +158,7 @@ void TfrmSystemSetup2::ExecuteNodeCommand(QAction* action)
         return;
     TVuskClient* session = SessionOf(node);
     if (!session || session->GetEffectiveUserLevel() < 30) {
-        ShowMessageText(Text(99920));
+        ShowMessageText(CoreText(99920));
         return;
     }
     auto* terminalData = dynamic_cast<TTerminalDeviceData*>(data);
@@ -185,7 +180,7 @@ void TfrmSystemSetup2::ExecuteNodeCommand(QAction* action)
 void TfrmSystemSetup2::AskCO2CalibrationGas(std::uint16_t terminal)
 {
     QString text = QStringLiteral("900");
-    if (!InputQuery(Text(TextCO2Caption), Text(TextCO2Prompt), text))
+    if (!InputQuery(CoreText(TextCO2Caption), CoreText(TextCO2Prompt), text))
         return;
     bool number = false;
     const int value = text.trimmed().toInt(&number);
@@ -204,11 +199,11 @@ void TfrmSystemSetup2::ShowBootblockDialog(TExBaseDevice* device)
     AssignListItem(FBootblockDevice, device);
     panBootblock->Fill(*device->GetData());
     {
-        TfrmModal host(this, panBootblock, Text(TextOK), Text(TextCancel));
+        TfrmModal host(this, panBootblock, CoreText(TextOK), CoreText(TextCancel));
         // The command's own text, so the caption follows the interface language.
-        host.setWindowTitle(Text(TextBootblock));
-        host.AddButton(Text(TextSave), [this](QObject*) { SendBootblock(); });
-        host.AddResultButton(Text(TextCancel), TfrmModal::mrCancel);
+        host.setWindowTitle(CoreText(TextBootblock));
+        host.AddButton(CoreText(TextSave), [this](QObject*) { SendBootblock(); });
+        host.AddResultButton(CoreText(TextCancel), TfrmModal::mrCancel);
         ShowDialogModal(host);
     }
     AssignListItem(FBootblockDevice, static_cast<TExBaseDevice*>(nullptr));
@@ -221,11 +216,11 @@ void TfrmSystemSetup2::SendBootblock()
     bool sent = false;
     if (data && session && panBootblock->CheckAll()) {
         if (session->GetEffectiveUserLevel() < 30) {
-            ShowMessageText(Text(99920));
+            ShowMessageText(CoreText(99920));
         } else {
             const QByteArray message = BootblockMessage(panBootblock->Changes(*data), ProtocolOf(session));
             sent = session->Send(message.constData(), static_cast<std::uint32_t>(message.size()));
         }
     }
-    panBootblock->txtStatus->setText(Text(sent ? TextBootblockSent : TextBootblockNotSent));
+    panBootblock->txtStatus->setText(CoreText(sent ? TextBootblockSent : TextBootblockNotSent));
 }

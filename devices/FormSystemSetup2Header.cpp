@@ -25,7 +25,7 @@ namespace {
 
 // The rule under the header, drawn across the paint box and both toolbars at the same height.
 constexpr rtl::TColor HeaderStripColor = rtl::RGBColor(216, 214, 199);
-constexpr int GlyphSize = 48;
+constexpr int HeaderGlyphSize = 48;
 constexpr unsigned LineFlags = ui::DT_SINGLELINE | ui::DT_VCENTER;
 
 constexpr int SecondColumnOffset = 236;
@@ -66,9 +66,9 @@ void TfrmSystemSetup2::PaintDeviceHeader(ui::TCanvas& canvas, const rtl::TRect& 
     canvas.DrawText(text.Title, title, LineFlags);
     canvas.Font = saved;
 
-    const rtl::TRect glyph{rect.Left, rect.Top + 24, rect.Left + GlyphSize, rect.Top + 24 + GlyphSize};
-    if (const QImage* image = GetResourceImage(device->Glyph, GlyphSize, GlyphSize))
-        DrawImageWithAlpha(canvas.Painter(), image, glyph, 0, 0, GlyphSize, GlyphSize, 255);
+    const rtl::TRect glyph{rect.Left, rect.Top + 24, rect.Left + HeaderGlyphSize, rect.Top + 24 + HeaderGlyphSize};
+    if (const QImage* image = GetResourceImage(device->Glyph, HeaderGlyphSize, HeaderGlyphSize))
+        DrawImageWithAlpha(canvas.Painter(), image, glyph, 0, 0, HeaderGlyphSize, HeaderGlyphSize, 255);
     if (TDeviceDataView(*device->GetData()).ConfigurationFlag() != 0)
         if (const QImage* overlay = ConfigurationOverlay())
             canvas.Painter().drawImage(QRect(glyph.Left, glyph.Top, 20, 20), *overlay);

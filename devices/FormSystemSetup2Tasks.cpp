@@ -16,6 +16,7 @@
 #include "controls/BrakvelTaskBox.h"
 #include "controls/TaskItems.h"
 #include "devices/DeviceDataView.h"
+#include "devices/DevicePageBinding.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/xlsx/ExcelAutomation.h"
 
@@ -35,7 +36,6 @@ constexpr std::int32_t TaskDeviceReset = 1;
 constexpr std::int32_t TaskScanNetwork = 2;
 constexpr std::int32_t TaskClearNetwork = 3;
 
-constexpr std::int16_t ConfirmCaptionTextID = 10113;
 constexpr std::int32_t ConfirmResetTextID = 1516;
 // Told when a user below level 30 gives a command that would reach a device.
 constexpr std::int32_t DeviceCommandLevelTextID = 99920;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr std::int32_t AppSetupView = 110;
-
 bool IsTerminalEntry(const TExBaseDevice* device)
 {
     return device && typeid(*device) == typeid(TExTerminalDevice);

@@ -18,6 +18,7 @@
 #include "controls/TaskItemsList.h"
 #include "controls/VuskColumn.h"
 #include "devices/AppGroupListBox.h"
+#include "devices/DevicePageBinding.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "devices/StrategyPointLists.h"
@@ -34,9 +35,7 @@ namespace {
 constexpr unsigned WM_SELECTION = sys::WM_APP + 402;
 constexpr unsigned WM_BIND_PAGE = sys::WM_APP + 407;
 constexpr unsigned WM_SWALLOWED = sys::WM_APP + 505;
-constexpr std::uint32_t GridFixedColor = 2080914;
 constexpr int GridNumber = 1;
-constexpr int AliasColumn = 6;
 constexpr std::uint32_t SeparateUploadBefore = 0x00920010; // server 1.46 build 16
 constexpr std::uint16_t DeleteAllowed = 2;
 
@@ -359,7 +358,7 @@ void TfrmDeviceAppSetup::SetClient(TVuskClient* client, TExBaseDevice* terminal)
                     LoadScadaGroups();
             }
         }
-        if (TVuskColumn* alias = grdScadaGroups->FindColumnById(AliasColumn))
+        if (TVuskColumn* alias = grdScadaGroups->FindColumnById(TScadaGroupsInfoList::AliasColumn))
             alias->SetVisible(FClient->GetServerInfo().ProtocolVersion >= 140);
     }
     LoadAppGroups();

@@ -45,6 +45,10 @@ struct TParValue3;
 class TfrmDeviceAppSetup : public QWidget, public IMessageForm {
 public:
     static constexpr std::int32_t ViewID = 110;
+    // The top of the side panels beside the grid.
+    static constexpr int PanelTop = 100;
+    // The segment of the kernel's own functions (the high byte of a function number).
+    static constexpr std::uint8_t KernelSegment = 1;
 
     explicit TfrmDeviceAppSetup(QObject* owner);
     ~TfrmDeviceAppSetup() override;

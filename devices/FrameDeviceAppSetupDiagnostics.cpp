@@ -6,6 +6,7 @@
 #include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "client/ScadaGroupsList.h"
+#include "devices/DevicePageBinding.h"
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "localdb/DefParameter.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::int32_t CopyQuestionTextID = 1240;
 constexpr std::int32_t NoLinksTextID = 1241;
-constexpr std::int16_t ConfirmCaptionTextID = 10113;
 constexpr int InformationKind = 1;
 
 QString LinkTypeName(std::uint32_t kind)

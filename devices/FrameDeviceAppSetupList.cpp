@@ -32,7 +32,6 @@ namespace {
 constexpr std::uintptr_t SegmentHeader = 1;
 constexpr std::uintptr_t ParameterListHeader = 3;
 constexpr std::uint16_t ListedFlag = 1;
-constexpr std::uint8_t KernelSegment = 1;
 constexpr std::int32_t KernelLevel = 30;
 constexpr std::uint32_t SearchTextColor = 0x212828;
 

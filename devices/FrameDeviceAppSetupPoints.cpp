@@ -23,10 +23,9 @@ namespace {
 
 constexpr std::uint32_t PointListDefinition16 = 725;
 constexpr std::uint32_t PointListDefinition32 = 798;
-constexpr int LineHeight = 15;
+constexpr int PointLineHeight = 15;
 constexpr int HeaderLines = 7;
 constexpr int LeastPanelWidth = 350;
-constexpr int PanelTop = 100;
 constexpr int DragStep = 15;
 const QColor Blue(0, 0, 255);
 const QColor Red(255, 0, 0);
@@ -90,7 +89,7 @@ void TfrmDeviceAppSetup::mnuShowZuzudEdirPointsClick()
                                          FStrategyRecords->begin(), FStrategyRecords->end(),
                                          [](const TStrategyUsageRecord& s) { return s.FirstList != 0; }));
     const int width = std::max(LeastPanelWidth, longest * 25 + 145);
-    panScadaGroupRelations->setGeometry(Panel1->x() - width, PanelTop, width, FPointsLineCount * LineHeight);
+    panScadaGroupRelations->setGeometry(Panel1->x() - width, PanelTop, width, FPointsLineCount * PointLineHeight);
     panScadaGroupRelations->show();
     panScadaGroupRelations->raise();
     FPointsTopLine = 0;
@@ -121,7 +120,7 @@ void TfrmDeviceAppSetup::DrawUnusedPointLists(QPainter& painter, QPoint& point, 
     if (!found)
         return;
     point.rx() = 5;
-    point.ry() += LineHeight;
+    point.ry() += PointLineHeight;
     DrawAt(painter, point, text, Qt::black);
 }
 
@@ -149,12 +148,12 @@ void TfrmDeviceAppSetup::PaintBoxStrategyPtsPaint()
                 continue;
             if (!titled) {
                 point.rx() = 5;
-                point.ry() += LineHeight;
+                point.ry() += PointLineHeight;
                 DrawAt(painter, point, KindTitle(kind), Qt::black);
                 titled = true;
             }
             const std::int32_t filled = PointListsNeeded(strategy.PointCount);
-            point.ry() += LineHeight;
+            point.ry() += PointLineHeight;
             point.rx() = 10;
             DrawPointsRow(painter, point, QString::number(strategy.Index + 1), QString::number(strategy.PointCount),
                           QString::number(filled) + QStringLiteral(" :"));

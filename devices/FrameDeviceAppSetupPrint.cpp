@@ -29,7 +29,7 @@ namespace {
 constexpr int PrintLineHeight = 50;
 constexpr int PrintHeaderHeight = 200;
 constexpr int RightHeaderShift = 850;
-constexpr int GlyphSize = 35;
+constexpr int PrintGlyphSize = 35;
 constexpr unsigned PrintTextFlags = ui::DT_SINGLELINE | ui::DT_NOPREFIX;
 
 // Left edges of a group line's columns from the content's left edge.
@@ -155,7 +155,7 @@ void TfrmDeviceAppSetup::PrintPage(int page, QPainter& painter)
         };
         cell(QString::number(group->GroupID()), IdColumnX, x + GlyphColumnX);
         if (row->OffsetState != osValid && FCautionImage)
-            print::DrawGraphicTenthMm(canvas, *FCautionImage, x + GlyphColumnX, y, GlyphSize, GlyphSize);
+            print::DrawGraphicTenthMm(canvas, *FCautionImage, x + GlyphColumnX, y, PrintGlyphSize, PrintGlyphSize);
         cell(group->SegmentFunction() != 0 ? IOAddressToText(group->IndexWord) : QString::number(group->ParListOffset),
              OffsetColumnX, x + CaptionColumnX);
         cell(group->GetDefaultCaption(), CaptionColumnX, x + DefinitionColumnX);

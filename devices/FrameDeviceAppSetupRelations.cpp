@@ -30,7 +30,6 @@ constexpr std::uint8_t ReferenceTypedefClass = 13;
 constexpr std::int32_t ShowAllTypeTextID = 1524;
 constexpr std::int32_t ShowAllTerminalsTextID = 99862;
 constexpr std::int32_t ForcedPushQuestionTextID = 99861;
-constexpr int PanelTop = 100;
 
 constexpr std::uint32_t StrategySegmentFunction = 286;
 

@@ -25,8 +25,6 @@ namespace {
 
 constexpr std::uint16_t SubApplicationLink = 4;
 constexpr std::int32_t EmbedVersion = 2;
-constexpr std::uint8_t KernelSegment = 1;
-constexpr int OffsetColumnID = 4;
 const QString ExpandedSubAppsName = QStringLiteral("ExpandedSubApps");
 
 TDefAppGroup* DefinitionOf(const TScadaGroupItem& group)
@@ -133,7 +131,7 @@ void TfrmDeviceAppSetup::CheckOffsets(TScadaGroupRow* row)
     const TScadaGroupItem* subject = row ? row->Group() : nullptr;
     if (!subject || subject->SegmentFunction() != 0)
         return;
-    const int offsetCol = grdScadaGroups->IndexOfColumnId(OffsetColumnID);
+    const int offsetCol = grdScadaGroups->IndexOfColumnId(TScadaGroupsInfoList::OffsetColumn);
     const auto repaint = [&](int index) { grdScadaGroups->InvalidateCell(offsetCol, index + grdScadaGroups->FixedRows()); };
     const auto sameDefinition = [subject](const TScadaGroupRow* other) {
         const TScadaGroupItem* group = other ? other->Group() : nullptr;

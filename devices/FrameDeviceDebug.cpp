@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr unsigned WM_EXPLORER_NOTICE = sys::WM_APP + 402;
 constexpr std::uint16_t MemoryProtocol = 140;
 constexpr std::uint8_t MemoryRequest = 14;
 constexpr std::uint8_t MemoryAnswer = 45;

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr std::uint32_t GridFixedColor = 2080914;
 constexpr std::uint16_t WaitingProtocol = 141;
 constexpr std::uint8_t UploadCommand = 8;
 

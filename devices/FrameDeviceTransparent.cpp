@@ -11,6 +11,7 @@
 #include "controls/VuskColumn.h"
 #include "controls/VuskSimpleMenu.h"
 #include "devices/DeviceDataView.h"
+#include "devices/DevicePageBinding.h"
 #include "devices/OutcomeMark.h"
 #include "devices/TransReadList.h"
 
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr unsigned WM_EXPLORER_NOTICE = sys::WM_APP + 402;
-constexpr unsigned WM_DEVICE_BINDING = sys::WM_APP + 407;
-constexpr std::uint32_t GridFixedColor = 2080914;
 constexpr std::int32_t WriteLevel = 30;
 constexpr std::int32_t LevelTextID = 99920;
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int TextColumn = 2;
-constexpr int OffsetColumn = 4;
-constexpr int AliasColumn = 6;
 constexpr std::int32_t DeleteRefusedTextID = 99680;
 constexpr std::uint16_t NoOffset = 0xFFFF;
 

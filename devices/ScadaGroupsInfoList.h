@@ -45,6 +45,11 @@ struct TScadaGroupRow {
 // deletes the terminal's SCADA groups at the server.
 class TScadaGroupsInfoList : public TVuskDrawGridList {
 public:
+    // The ids of the grid's columns the rows sort by or fill in.
+    static constexpr int TextColumn = 2;
+    static constexpr int OffsetColumn = 4;
+    static constexpr int AliasColumn = 6;
+
     explicit TScadaGroupsInfoList(TVuskDrawGrid* grid);
     ~TScadaGroupsInfoList() override;
 

@@ -8,7 +8,7 @@ namespace {
 
 std::unique_ptr<TBrakvelTimers> timers;
 
-TTimerItem* Item(void* entry)
+TTimerItem* TimerItemOf(void* entry)
 {
     return static_cast<TTimerItem*>(static_cast<rtl::TObject*>(entry));
 }
@@ -69,7 +69,7 @@ void TBrakvelTimers::StopTimers(const TTimerCallback& callback)
     TBrakvelTimers& list = *timers;
     list.WithinUpdate([&] {
         for (int i = 0; i < list.Count(); ++i) {
-            TTimerItem* item = Item(list.Get(i));
+            TTimerItem* item = TimerItemOf(list.Get(i));
             if (item && item->Callback == callback) {
                 sys::KillTimer(static_cast<std::uint32_t>(item->ID));
                 list.Put(i, nullptr);
@@ -84,7 +84,7 @@ TTimerItem* TBrakvelTimers::FindTimer(std::int32_t value, const TTimerCallback& 
     if (!timers)
         return nullptr;
     for (int i = 0; i < timers->Count(); ++i) {
-        TTimerItem* item = Item(timers->Get(i));
+        TTimerItem* item = TimerItemOf(timers->Get(i));
         if (item->Value == value && item->Callback == callback)
             return item;
     }

@@ -57,14 +57,6 @@ constexpr int HostImageSize = 24;
 constexpr std::int32_t CompatibleTextID = 3674;
 constexpr std::int32_t OutstandingTextID = 3675;
 
-// Reads the whole text as a decimal number.
-std::optional<int> DecimalOf(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 // The port the session and the registry both take: a number from 1 to 65535, else the default.
 int PortOf(const QString& text)
 {

@@ -52,13 +52,6 @@ QString DefaultExportFile()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("mem.buf"));
 }
 
-std::optional<int> DecimalOf(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
 QLabel* OutcomeMark(QWidget* parent, const QString& mark, const char* colour)
 {
     auto* label = new QLabel(mark, parent);

@@ -1,9 +1,11 @@
 #pragma once
 #include <QFont>
 #include <QLabel>
+#include <QString>
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 
 // Building aids of the server panel's pages.
 namespace panelparts {
@@ -23,6 +25,14 @@ inline void SetBold(QWidget* widget)
     QFont font = widget->font();
     font.setBold(true);
     widget->setFont(font);
+}
+
+// Reads the whole text as a decimal number.
+inline std::optional<int> DecimalOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 } // namespace panelparts

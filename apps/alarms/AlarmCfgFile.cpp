@@ -7,6 +7,7 @@
 #include "app/core/SettingsRegistry.h"
 #include "app/core/VuskCore.h"
 #include "apps/alarms/AlarmCfgControl.h"
+#include "apps/alarms/AlarmCodes.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/ParMetaName.h"
@@ -35,7 +36,6 @@ using namespace alarmcfgparameters;
 
 namespace {
 
-constexpr std::int32_t AlarmViewID = 21;
 constexpr std::int32_t ValueOutOfRangeText = 2425;
 constexpr std::uint16_t KindNode = 1;
 constexpr std::uint16_t VersionNode = 2;

@@ -1,6 +1,7 @@
 #include "apps/alarms/AlarmPrintPage.h"
 
 #include "app/core/PrintEngine.h"
+#include "apps/alarms/AlarmCodes.h"
 #include "gfx/PngImages.h"
 #include "platform/print/TenthMm.h"
 #include "platform/ui/Canvas.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr rtl::TColor HeaderColor = 0x001FC092; // red 146, green 192, blue 31
-constexpr rtl::TColor SeparatorColor = 0x00C7D6D8;
 constexpr int GlyphSize = 20;
 constexpr int PrintedGlyph = 60;
 constexpr int PadlockX = 360;

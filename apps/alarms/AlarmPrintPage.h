@@ -1,13 +1,14 @@
 #pragma once
 #include "platform/rtl/Rect.h"
+#include "platform/ui/Canvas.h"
 
 #include <QImage>
 #include <QString>
 #include <functional>
 
-namespace ui {
-class TCanvas;
-}
+// The alignments of the printed columns; an ampersand prints as itself.
+constexpr unsigned PrintLeft = ui::DT_LEFT | ui::DT_NOPREFIX;
+constexpr unsigned PrintRight = ui::DT_RIGHT | ui::DT_NOPREFIX;
 
 // A printed alarm page in 0.1 mm: the engine's content rectangle, a 5 mm header band in the grids'
 // green with white bold captions, and 8 mm record bands with a grey separator below each.

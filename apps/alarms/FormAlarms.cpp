@@ -9,6 +9,7 @@
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/NodeSite.h"
 #include "apps/alarms/AlarmCfgApp.h"
+#include "apps/alarms/AlarmCodes.h"
 #include "apps/alarms/AlarmInfoList.h"
 #include "apps/alarms/AlarmListTexts.h"
 #include "apps/alarms/FrameAlarms.h"
@@ -41,15 +42,11 @@ constexpr sys::WParam SelectionChangedParam = 200;
 constexpr sys::WParam AddCommandsParam = 210;
 constexpr unsigned WM_SET_SESSION = sys::WM_APP + 407;
 constexpr unsigned WM_SHOW_TERMINAL_ALARMS = sys::WM_APP + 411;
-constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
-constexpr unsigned WM_FRAME_CLICK = sys::WM_APP + 512;
 constexpr unsigned WM_QUERY_535 = sys::WM_APP + 535;
 constexpr std::int32_t ServerNodeKind = 1;
 constexpr std::int32_t SiteNodeKind = 8;
 constexpr std::int32_t TerminalNodeKind = 50;
-constexpr std::int32_t SetupLevel = 11;
 constexpr std::int32_t CommandLevel = 10;
-constexpr int AlarmRight = 0;
 // The terminal record's mode word under which its read alarms can be cleared.
 constexpr std::uint16_t ClearReadModeWord = 2;
 constexpr std::uint32_t ActiveTextColor = 0x00249C66; // TColor: red 102, green 156, blue 36

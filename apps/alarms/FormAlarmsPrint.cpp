@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr unsigned Left = ui::DT_LEFT | ui::DT_NOPREFIX;
-constexpr unsigned Right = ui::DT_RIGHT | ui::DT_NOPREFIX;
 const QString StampPattern = QStringLiteral("dd-mm-yyyy hh:mm");
 
 QString Caption(TVuskDrawGrid* grid, int id)
@@ -100,12 +98,12 @@ void TfrmAlarms::PrintHistoryPage(int page, QPainter& painter)
     const int X = terminal ? L + 570 : L + 300;
     const int headerBottom = c.Top + TAlarmPrintPage::HeaderHeight;
     sheet.BeginHeader();
-    sheet.Line(Caption(grid, 0), L, L + 100, c.Top, headerBottom, Right);
-    sheet.Line(Caption(grid, 2), L + 180, L + 280, c.Top, headerBottom, Right);
+    sheet.Line(Caption(grid, 0), L, L + 100, c.Top, headerBottom, PrintRight);
+    sheet.Line(Caption(grid, 2), L + 180, L + 280, c.Top, headerBottom, PrintRight);
     if (terminal)
-        sheet.Line(Caption(grid, 6), L + 300, L + 550, c.Top, headerBottom, Left);
-    sheet.Line(Caption(grid, 4) + QStringLiteral(" / ") + Caption(grid, 3), X, R - 270, c.Top, headerBottom, Left);
-    sheet.Line(Caption(grid, 5), R - 250, R, c.Top, headerBottom, Left);
+        sheet.Line(Caption(grid, 6), L + 300, L + 550, c.Top, headerBottom, PrintLeft);
+    sheet.Line(Caption(grid, 4) + QStringLiteral(" / ") + Caption(grid, 3), X, R - 270, c.Top, headerBottom, PrintLeft);
+    sheet.Line(Caption(grid, 5), R - 250, R, c.Top, headerBottom, PrintLeft);
 
     sheet.BeginRows();
     const auto text = [&](int id, THistoryRow* row) {
@@ -116,17 +114,17 @@ void TfrmAlarms::PrintHistoryPage(int page, QPainter& painter)
     sheet.PrintBands(page, HistoryRows->Count(), [&](int i, int top, int bottom) {
         THistoryRow* row = HistoryRows->GetRow(i);
         const TAlarmRecordFields fields{*row->Record};
-        sheet.Line(text(0, row), L, L + 100, top, bottom, Right);
+        sheet.Line(text(0, row), L, L + 100, top, bottom, PrintRight);
         sheet.Glyph(AlarmGlyphs, PrintLevelGlyphX(static_cast<std::int16_t>(fields.Level())), false, L + 120, top + 10);
-        sheet.Line(text(2, row), L + 180, L + 280, top, bottom, Right);
+        sheet.Line(text(2, row), L + 180, L + 280, top, bottom, PrintRight);
         if (terminal)
-            sheet.Line(text(6, row), L + 300, L + 550, top, bottom, Left);
+            sheet.Line(text(6, row), L + 300, L + 550, top, bottom, PrintLeft);
         sheet.Line(SinceText + rtl::FormatDateTime(StampPattern, fields.StartTime()) + QStringLiteral("  ") + TillText +
                        rtl::FormatDateTime(StampPattern, fields.EndTime()),
-                   X, R - 270, top + 5, top + 40, Left | ui::DT_END_ELLIPSIS);
-        sheet.Line(text(3, row), X, R - 270, top + 40, bottom - 5, Left | ui::DT_END_ELLIPSIS);
+                   X, R - 270, top + 5, top + 40, PrintLeft | ui::DT_END_ELLIPSIS);
+        sheet.Line(text(3, row), X, R - 270, top + 40, bottom - 5, PrintLeft | ui::DT_END_ELLIPSIS);
         if (static_cast<std::int64_t>(fields.ResetTime()) != 0)
-            sheet.Line(rtl::FormatDateTime(StampPattern, fields.ResetTime()), R - 250, R, top, bottom, Right);
+            sheet.Line(rtl::FormatDateTime(StampPattern, fields.ResetTime()), R - 250, R, top, bottom, PrintRight);
     });
 }
 
@@ -142,12 +140,12 @@ void TfrmAlarms::PrintEventsPage(int page, QPainter& painter)
     const int X = terminal ? L + 510 : L + 240;
     const int headerBottom = c.Top + TAlarmPrintPage::HeaderHeight;
     sheet.BeginHeader();
-    sheet.Line(Caption(grid, 0), L, L + 100, c.Top, headerBottom, Right);
-    sheet.Line(Caption(grdHistory, 2), L + 120, L + 220, c.Top, headerBottom, Right);
+    sheet.Line(Caption(grid, 0), L, L + 100, c.Top, headerBottom, PrintRight);
+    sheet.Line(Caption(grdHistory, 2), L + 120, L + 220, c.Top, headerBottom, PrintRight);
     if (terminal)
-        sheet.Line(Caption(grid, 6), L + 240, L + 490, c.Top, headerBottom, Left);
-    sheet.Line(Caption(grid, 7), X, X + 250, c.Top, headerBottom, Left);
-    sheet.Line(Caption(grid, 3) + QStringLiteral(" / ") + Caption(grdHistory, 3), X + 270, R, c.Top, headerBottom, Left);
+        sheet.Line(Caption(grid, 6), L + 240, L + 490, c.Top, headerBottom, PrintLeft);
+    sheet.Line(Caption(grid, 7), X, X + 250, c.Top, headerBottom, PrintLeft);
+    sheet.Line(Caption(grid, 3) + QStringLiteral(" / ") + Caption(grdHistory, 3), X + 270, R, c.Top, headerBottom, PrintLeft);
 
     sheet.BeginRows();
     const auto text = [&](int id, THistoryRow* row) {
@@ -157,11 +155,11 @@ void TfrmAlarms::PrintEventsPage(int page, QPainter& painter)
     };
     sheet.PrintBands(page, EventRows->Count(), [&](int i, int top, int bottom) {
         THistoryRow* row = EventRows->GetRow(i);
-        sheet.Line(text(0, row), L, L + 100, top, bottom, Right);
-        sheet.Line(text(2, row), L + 120, L + 220, top, bottom, Right);
+        sheet.Line(text(0, row), L, L + 100, top, bottom, PrintRight);
+        sheet.Line(text(2, row), L + 120, L + 220, top, bottom, PrintRight);
         if (terminal)
-            sheet.Line(text(6, row), L + 240, L + 490, top, bottom, Left);
-        sheet.Line(text(7, row), X, X + 250, top, bottom, Right);
-        sheet.Line(text(3, row), X + 270, R, top, bottom, Left | ui::DT_END_ELLIPSIS);
+            sheet.Line(text(6, row), L + 240, L + 490, top, bottom, PrintLeft);
+        sheet.Line(text(7, row), X, X + 250, top, bottom, PrintRight);
+        sheet.Line(text(3, row), X + 270, R, top, bottom, PrintLeft | ui::DT_END_ELLIPSIS);
     });
 }

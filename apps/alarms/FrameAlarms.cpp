@@ -6,6 +6,7 @@
 #include "app/core/ViewRegistry.h"
 #include "app/core/ViewOpenRecord.h"
 #include "app/core/VuskCore.h"
+#include "apps/alarms/AlarmCodes.h"
 #include "apps/alarms/AlarmListTexts.h"
 #include "client/BaseDeviceData.h"
 #include "client/ClientAlarmsEx.h"
@@ -30,13 +31,8 @@
 
 namespace {
 
-constexpr unsigned WM_FRAME_MOUSE_MOVE = sys::WM_APP + 511;
-constexpr unsigned WM_FRAME_CLICK = sys::WM_APP + 512;
 constexpr unsigned WM_FIRST_DATA = sys::WM_APP + 532;
 constexpr unsigned WM_ASK_FIRST_DATA = sys::WM_APP + 533;
-constexpr unsigned WM_CLOSE_VIEW = sys::WM_APP + 504;
-constexpr std::int32_t AlarmViewID = 21;
-constexpr int AlarmRight = 0;
 constexpr int AlarmIDLevel = 49;
 constexpr int ActionsColumnWidth = 28;
 const QString ShowColumnUntilName = QStringLiteral("ShowColumnUntil");

@@ -2,6 +2,7 @@
 // hint with an alarm's internal numbers.
 #include "apps/alarms/FrameAlarms.h"
 
+#include "apps/alarms/AlarmCodes.h"
 #include "apps/alarms/AlarmListTexts.h"
 #include "client/BaseDeviceData.h"
 #include "client/ClientAlarmsEx.h"
@@ -21,11 +22,9 @@
 
 namespace {
 
-constexpr unsigned WM_FRAME_MOUSE_MOVE = sys::WM_APP + 511;
 constexpr int DiagnosticLevel = 50;
 constexpr int ConfirmLevel = 10;
 constexpr std::int32_t TimeoutResult = 80;
-constexpr std::uint32_t SeparatorColor = 0x00C7D6D8;
 
 bool Has(const TAlarmExItem* alarm, int member)
 {

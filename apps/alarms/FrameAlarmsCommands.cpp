@@ -2,6 +2,7 @@
 // replica sends the server message and marks the alarm pending until the answer; the list only
 // decides when a command is offered and which one applies.
 #include "apps/alarms/AlarmCfgControl.h"
+#include "apps/alarms/AlarmCodes.h"
 #include "apps/alarms/FrameAlarms.h"
 
 #include "app/core/MainWindowLink.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int HideClearedWaitMs = 5000;
-constexpr int SetupLevel = 11;
 constexpr int ClipboardLevel = 9;
 constexpr sys::LParam ParameterTableOfGroup = 0x000100CA;
 

@@ -14,13 +14,6 @@
 
 #include <QPainter>
 
-namespace {
-
-constexpr unsigned Left = ui::DT_LEFT | ui::DT_NOPREFIX;
-constexpr unsigned Right = ui::DT_RIGHT | ui::DT_NOPREFIX;
-
-} // namespace
-
 int TFrameAlarms::GetLevelGlyphX(const TAlarmExItem* alarm)
 {
     return std::max(StateGlyphX(alarm), 0);
@@ -58,26 +51,26 @@ void TFrameAlarms::PrintPage(int page, QPainter& painter)
     };
     sheet.BeginHeader();
     const int headerBottom = c.Top + TAlarmPrintPage::HeaderHeight;
-    sheet.Line(caption(ColCode), L + 60, L + 160, c.Top, headerBottom, Right);
+    sheet.Line(caption(ColCode), L + 60, L + 160, c.Top, headerBottom, PrintRight);
     int X = L + 180;
     if (terminal) {
-        sheet.Line(caption(ColTerminal), L + 180, L + 430, c.Top, headerBottom, Left);
+        sheet.Line(caption(ColTerminal), L + 180, L + 430, c.Top, headerBottom, PrintLeft);
         X = L + 450;
     }
-    sheet.Line(caption(ColSince) + QStringLiteral(" / ") + caption(ColDuration), X, X + 300, c.Top, headerBottom, Left);
-    sheet.Line(caption(ColMessage), X + 320, R, c.Top, headerBottom, Left);
+    sheet.Line(caption(ColSince) + QStringLiteral(" / ") + caption(ColDuration), X, X + 300, c.Top, headerBottom, PrintLeft);
+    sheet.Line(caption(ColMessage), X + 320, R, c.Top, headerBottom, PrintLeft);
 
     sheet.BeginRows();
     sheet.PrintBands(page, rows.Count(), [&](int i, int top, int bottom) {
         TAlarmExItem* alarm = RowAlarm(i);
         if (const int x = GetLevelGlyphX(alarm))
             sheet.Glyph(alarmGlyphs, x, alarm->HasFlag(TAlarmItem::FlagFirstFormReset), L, top + 10);
-        sheet.Line(text(ColCode, alarm), L + 60, L + 160, top, bottom, Right);
+        sheet.Line(text(ColCode, alarm), L + 60, L + 160, top, bottom, PrintRight);
         if (terminal)
-            sheet.Line(text(ColTerminal, alarm), L + 180, L + 430, top, bottom, Left);
-        sheet.Line(text(ColSince, alarm), X, X + 300, top + 5, top + 40, Right);
+            sheet.Line(text(ColTerminal, alarm), L + 180, L + 430, top, bottom, PrintLeft);
+        sheet.Line(text(ColSince, alarm), X, X + 300, top + 5, top + 40, PrintRight);
         // The duration also while the list shows its Till column.
-        sheet.Line(text(ColDuration, alarm), X, X + 300, top + 40, bottom - 5, Right);
-        sheet.Line(text(ColMessage, alarm), X + 320, R, top, bottom, Left | ui::DT_END_ELLIPSIS);
+        sheet.Line(text(ColDuration, alarm), X, X + 300, top + 40, bottom - 5, PrintRight);
+        sheet.Line(text(ColMessage, alarm), X + 320, R, top, bottom, PrintLeft | ui::DT_END_ELLIPSIS);
     });
 }

@@ -1,6 +1,7 @@
 #include "apps/chambers/FytoScadaAlarmImpl.h"
 
 #include "apps/base/AppLookups.h"
+#include "apps/chambers/ChamberTileCodes.h"
 #include "apps/chambers/FytoZuzudEdir.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ClientAlarmsEx.h"
@@ -25,12 +26,8 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::int32_t TileWidth = 145;
-constexpr std::int32_t TileHeight = 350;
-constexpr std::int32_t Radius = 10;
 constexpr rtl::TColor TileColour = 0x1FC092;
 constexpr std::int32_t AlarmsText = 101;
-constexpr std::uint32_t ChamberNumberPar = 51;
 constexpr double TerminalRoom = 41; // from x 2, a gap of 4 pixels before the alarm text at 47
 
 TListNotifyMethod Observer(TFytoScadaAlarmImpl* panel)
@@ -107,7 +104,7 @@ void TFytoScadaAlarmImpl::Realign()
 void TFytoScadaAlarmImpl::PaintContent(QPainter& g, const rtl::TRect&)
 {
     QPainterPath path;
-    BuildRoundRectPath(path, QRectF(0, 0, GetWidth(), GetHeight()), Radius);
+    BuildRoundRectPath(path, QRectF(0, 0, GetWidth(), GetHeight()), TileRadius);
     g.fillPath(path, QColor::fromRgba(GdipColorFromTColor(TileColour, 255)));
     QString title;
     GetAppText(App, AlarmsText, title);

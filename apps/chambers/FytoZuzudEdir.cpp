@@ -1,6 +1,7 @@
 #include "apps/chambers/FytoZuzudEdir.h"
 
 #include "apps/base/AppLookups.h"
+#include "apps/chambers/ChamberTileCodes.h"
 #include "apps/chambers/FytoCellViewSeam.h"
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ImplScadaGroupItem.h"
@@ -38,15 +39,11 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::int32_t TileWidth = 145;
-constexpr std::int32_t TileHeight = 350;
 constexpr std::int32_t HeaderKind = 111;
-constexpr std::int32_t Radius = 10;
 constexpr std::int32_t ConnectionText = 3606;
 constexpr std::int32_t NotConnectedText = 3607;
 constexpr std::int32_t BoardText = 3604;
 constexpr std::int32_t OfflineText = 3605;
-constexpr std::uint32_t ChamberNumberPar = 51;
 constexpr std::uint32_t LinkNumberPar = 0;
 constexpr std::uint32_t StatePar = 30;
 constexpr std::int32_t ChooseImageText = 3600;
@@ -387,7 +384,7 @@ void TFytoZuzudEdir::Realign()
 void TFytoZuzudEdir::PaintContent(QPainter& g, const rtl::TRect&)
 {
     QPainterPath path;
-    BuildRoundRectPath(path, QRectF(0, 0, GetWidth(), GetHeight()), Radius);
+    BuildRoundRectPath(path, QRectF(0, 0, GetWidth(), GetHeight()), TileRadius);
     g.fillPath(path, QColor::fromRgba(GdipColorFromTColor(StateColor, 255)));
 }
 

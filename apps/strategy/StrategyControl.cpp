@@ -1,5 +1,7 @@
 // The strategy control: its children, its menu, the series of its strategies and the day layout.
 #include "apps/strategy/StrategyControl.h"
+
+#include "apps/strategy/StrategyCodes.h"
 #include "apps/strategy/StrategyTexts.h"
 
 #include "app/core/MenuOwnerDraw.h"
@@ -49,7 +51,6 @@ namespace {
 constexpr std::int32_t TodayTextID = 12;
 constexpr std::int32_t PasteTextID = 27;
 constexpr std::int32_t BackTextID = 3102;
-constexpr std::int32_t OkTextID = 10110;
 constexpr std::int32_t DayOfTextID = 3422;
 constexpr std::int32_t TillTextID = 3496;
 constexpr std::int32_t CopyTextID = 3492;

@@ -2,6 +2,7 @@
 // current series rebuilt as it was at one of them from the server's parameter-change records.
 #include "apps/strategy/StrategyControl.h"
 
+#include "apps/strategy/StrategyCodes.h"
 #include "client/ClientCore.h"
 #include "apps/strategy/GraphMinutesSerie.h"
 #include "apps/strategy/Strategy.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int MaxHistoryEntries = 20;
 constexpr double MomentMargin = 5.0 / 86400.0; // five seconds before the chosen change
-constexpr std::uint32_t StrategyGroupDef = 258;
 constexpr std::uint32_t PointValuePar = 5;
 constexpr int StepDone = 5;
 constexpr unsigned DoubleContent = 22;

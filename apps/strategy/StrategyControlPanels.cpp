@@ -1,6 +1,7 @@
 // The strategy control's options and confirmation panels over a dimmed picture of the control.
 #include "apps/strategy/StrategyControl.h"
 
+#include "apps/strategy/StrategyCodes.h"
 #include "client/ClientCore.h"
 #include "controls/BrakvelButton.h"
 #include "controls/BrakvelComboBox.h"
@@ -27,7 +28,6 @@ constexpr std::int32_t TypeItemsTextID = 3409;
 constexpr std::int32_t SaveTextID = 10116;
 constexpr std::int32_t ConfirmTextID = 10113;
 constexpr std::int32_t QuestionTextID = 3415;
-constexpr std::int32_t CancelTextID = 10111;
 constexpr std::int32_t MergeTextID = 3416;
 constexpr std::int32_t RemoveTextID = 3417;
 constexpr std::int32_t BusyTextID = 3497;

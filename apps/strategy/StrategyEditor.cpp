@@ -1,6 +1,7 @@
 // Opening the strategy editor from a strategy parameter: the strategy and its partner, the target
 // they switch, the modal host and the clock position shown while it is open.
 #include "apps/strategy/Strategy.h"
+#include "apps/strategy/StrategyCodes.h"
 #include "apps/strategy/StrategyControl.h"
 #include "apps/strategy/StrategyTexts.h"
 #include "apps/strategy/ZuzudEdirAlternativeClock.h"
@@ -35,17 +36,13 @@ namespace {
 constexpr std::int32_t SubstituteCaptionTextID = 3411;
 constexpr std::int32_t TitleTextID = 3412;
 constexpr std::int32_t FormCaptionTextID = 2447;
-constexpr std::int32_t OkTextID = 10110;
-constexpr std::int32_t CancelTextID = 10111;
 constexpr int EditorWidth = 640;
 constexpr int EditorHeight = 480;
 constexpr std::uint32_t ClockGroupDef = TScadaAlternativeClock::GroupDefinition;
 constexpr std::uint32_t UserParStart = 11;
 constexpr std::uint8_t ServerChannel = 2;
 constexpr std::uint8_t GroupsChangedCode = 1;
-constexpr std::uint32_t White = 0xFFFFFF;
 constexpr double OpenLimit = 4.4942328371557893e307;
-constexpr std::uint16_t VariantClass = 0x11;
 
 // The partner strategy's parameter: the other one of the pair of a group definition.
 struct TParameterPair {
@@ -248,7 +245,7 @@ TStrategyControl* TZuzudEdirStrategy::BuildEditor(bool editable)
             FirstPointsGroup = word;
     }
     if (std::unique_ptr<TStrategy> s = CreateStrategy(this, this, TargetParameter)) {
-        if (s->Colour == White)
+        if (s->Colour == NoTargetColour)
             s->Colour = 0xFF0000;
         TStrategy* own = s.release();
         control->AddStrategy(own);
@@ -263,7 +260,7 @@ TStrategyControl* TZuzudEdirStrategy::BuildEditor(bool editable)
             continue;
         if (t->Implementation)
             t->Implementation->EditorControl = control;
-        if (t->Colour == White)
+        if (t->Colour == NoTargetColour)
             t->Colour = PartnerColours[position % std::size(PartnerColours)];
         ++position;
         control->AddStrategy(t.release());

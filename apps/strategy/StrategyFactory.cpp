@@ -1,4 +1,5 @@
 #include "apps/strategy/Strategy.h"
+#include "apps/strategy/StrategyCodes.h"
 #include "apps/strategy/StrategyPoint.h"
 #include "apps/strategy/ZuzudEdirStrategy.h"
 
@@ -20,12 +21,10 @@ using bkv::parvalue::TParValue3;
 namespace {
 
 constexpr std::uint32_t UserStartPar = 1;
-constexpr std::uint16_t VariantClass = 0x11;
 constexpr std::uint16_t ReferenceClass = 0x02;
 constexpr std::uint16_t AllQuantities = 255;
 constexpr std::uint16_t OnOffQuantity = 59;
 constexpr int VariantContentType = 23;
-constexpr std::uint32_t White = 0xFFFFFF;
 
 // A colour per target parameter, so that a pair of strategies is told apart at a glance.
 std::uint32_t ColourOfTarget(std::uint32_t parId)
@@ -41,7 +40,7 @@ std::uint32_t ColourOfTarget(std::uint32_t parId)
     case 33:
         return 0x0A563E;
     default:
-        return White;
+        return NoTargetColour;
     }
 }
 

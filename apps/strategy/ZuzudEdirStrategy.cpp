@@ -1,5 +1,6 @@
 #include "apps/strategy/ZuzudEdirStrategy.h"
 
+#include "apps/strategy/StrategyCodes.h"
 #include "apps/strategy/StrategyPoint.h"
 #include "client/GroupImplRegistry.h"
 #include "client/ImplScadaGroupsList.h"
@@ -22,7 +23,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::uint32_t StrategyGroupDef = 258;
 constexpr std::uint32_t PointsGroupDefs[] = {259, 725, 798};
 constexpr std::uint32_t StrategyImplVersion = 0x01AC0000;
 

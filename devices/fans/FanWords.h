@@ -8,6 +8,9 @@ namespace fanwords {
 
 constexpr std::uint16_t TargetMask = 0x3FF;
 constexpr int SmallShift = 10;
+// A fan's place: its segment in the low 13 bits; a cooler has six positions for fans.
+constexpr std::uint16_t SegmentMask = 0x1FFF;
+constexpr int CoolerPositions = 6;
 
 // The target to the nearest whole per cent, halves up.
 inline int TargetPercent(std::uint16_t word)

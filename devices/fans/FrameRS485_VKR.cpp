@@ -5,6 +5,7 @@
 #include "controls/VuskButton.h"
 #include "controls/VuskComboBox.h"
 #include "devices/fans/FanTexts.h"
+#include "devices/fans/FanWords.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFanItem.h"
 #include "devices/tools/ToolFansList.h"
@@ -39,7 +40,6 @@ constexpr std::uint16_t ProgramStop = 5;
 constexpr std::uint16_t ProgramSkip = 6;
 constexpr std::uint16_t ProgramAddress = 4;
 constexpr std::uint16_t ProgramConvert = 7;
-constexpr int CoolerPositions = 6;
 constexpr int MetingLimit = 65535;
 constexpr double OffsetHigh = 327.67;
 constexpr double OffsetLow = -327.68;
@@ -526,7 +526,7 @@ void TfrmRS485_VKR::butFanAdresClick(QObject* sender)
     auto host = std::make_unique<TfrmModal>(this, panAddress, fantext::Text(fantext::Ok),
                                             fantext::Text(fantext::Cancel));
     cbKoelerPos->clear();
-    for (int i = 1; i <= CoolerPositions; ++i)
+    for (int i = 1; i <= fanwords::CoolerPositions; ++i)
         cbKoelerPos->addItem(QString::number(i));
     cbKoelerPosities->clear();
     for (int i = 0; i < cbKoelerPos->count(); ++i)

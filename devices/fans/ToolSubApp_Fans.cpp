@@ -18,9 +18,6 @@ namespace {
 
 constexpr std::uint32_t PollIntervalMs = 1000;
 constexpr std::uint32_t KeepAliveIntervalMs = 14000;
-// Write flags: no cache; reserved slot sent at once as well.
-constexpr std::uint32_t FlagsQueued = 1;
-constexpr std::uint32_t FlagsAtOnce = 3;
 constexpr int MainFaseFailed = 99;
 constexpr std::size_t PendingFlags = 3;
 constexpr int StatusLineHeight = 16;
@@ -202,7 +199,7 @@ void TToolSubApp_Fans::Step(bool& idle)
     }
     case 3:
         if (VersionWord() >= KeepAliveVersion &&
-            ToolApp->WriteParam(ProgramTimerProperty, Index(), ProgramTimerSeconds, FlagsQueued) ==
+            ToolApp->WriteParam(ProgramTimerProperty, Index(), ProgramTimerSeconds, TBaseToolApp::FlagsQueued) ==
                 TBaseToolApp::Pending)
             break;
         FTaskData.InitState = 4;
@@ -312,7 +309,7 @@ void TToolSubApp_Fans::KeepAlive()
         KeepAliveTimer->Restart();
         return;
     }
-    if (ToolApp->WriteParam(ProgramTimerProperty, Index(), ProgramTimerSeconds, FlagsQueued) != TBaseToolApp::Pending)
+    if (ToolApp->WriteParam(ProgramTimerProperty, Index(), ProgramTimerSeconds, TBaseToolApp::FlagsQueued) != TBaseToolApp::Pending)
         KeepAliveTimer->Restart();
 }
 
@@ -324,7 +321,7 @@ void TToolSubApp_Fans::HeaderClick(const QPoint& point)
         return;
     if (!rtl::PtInRect(HeaderRects[static_cast<std::size_t>(HotButton)], point.x(), point.y()))
         return;
-    ToolApp->WriteParam(TriggerProperty, Index(), HotButton == 2 ? 1 : 0, FlagsAtOnce);
+    ToolApp->WriteParam(TriggerProperty, Index(), HotButton == 2 ? 1 : 0, TBaseToolApp::FlagsAtOnce);
 }
 
 bool TToolSubApp_Fans::HeaderMouseMove(const QPoint& point)

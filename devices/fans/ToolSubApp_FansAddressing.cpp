@@ -6,7 +6,9 @@
 #include "app/core/ModalHost.h"
 #include "controls/VuskButton.h"
 #include "devices/fans/FanTexts.h"
+#include "devices/fans/FanWords.h"
 #include "devices/fans/FrameRS485_VKR.h"
+#include "devices/fans/TypedNumber.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFansList.h"
 
@@ -18,6 +20,8 @@
 
 namespace {
 
+// The steps of the addressing procedure.
+namespace addressstep {
 constexpr int Prepare = 0;
 constexpr int ReadStart = 1;
 constexpr int WaitInstaller = 2;
@@ -26,12 +30,10 @@ constexpr int Start = 20;
 constexpr int PollAgain = 21;
 constexpr int Poll = 22;
 constexpr int SkipNumber = 30;
+} // namespace addressstep
+
 constexpr std::uint32_t AllStartValues = 0x3F;
 constexpr std::uint32_t AllProgress = 0x1F;
-constexpr std::uint32_t FlagsQueued = 1;
-constexpr std::uint32_t FlagsNow = 2;
-constexpr std::uint32_t FlagsAtOnce = 3;
-constexpr int CoolerPositions = 6;
 constexpr int SegmentMax = 8191;
 constexpr int NumberMax = 65535;
 
@@ -40,13 +42,6 @@ void SelectPosition(QComboBox* list, std::uint16_t value)
 {
     if (value != 0 && value <= list->count())
         list->setCurrentIndex(value - 1);
-}
-
-int NumberOr(const QString& text, int fallback)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : fallback;
 }
 
 } // namespace
@@ -60,27 +55,27 @@ bool TToolSubApp_Fans::FanAddressingStep(bool& idle)
 {
     const int before = SubFase;
     switch (SubFase) {
-    case Prepare:
+    case addressstep::Prepare:
         AddressingPrepare();
         idle = false;
         AddressingReadStart(idle);
         break;
-    case ReadStart: AddressingReadStart(idle); break;
-    case WaitInstaller:
+    case addressstep::ReadStart: AddressingReadStart(idle); break;
+    case addressstep::WaitInstaller:
         if (DialogResult != 0) {
             CloseDialog();
-            SubFase = Stop;
+            SubFase = addressstep::Stop;
             idle = false;
         }
         break;
-    case Stop: {
+    case addressstep::Stop: {
         if (ProgramState == ProgramAddressing && ToolApp->Fans) {
             // The fans shown may go with the list.
             Peripheral = nullptr;
             PeripheralChanged();
             ToolApp->Fans->Clear();
         }
-        const int result = ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramStop, FlagsQueued);
+        const int result = ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramStop, TBaseToolApp::FlagsQueued);
         // Below the writing level the refusal is final: the program was never ours to stop.
         if (result == TBaseToolApp::Done || (result == TBaseToolApp::Failed && !ToolApp->MayWrite())) {
             if (result == TBaseToolApp::Done)
@@ -90,21 +85,21 @@ bool TToolSubApp_Fans::FanAddressingStep(bool& idle)
         }
         break;
     }
-    case Start:
+    case addressstep::Start:
         if (AddressingStart()) {
             SetProgramState(ConvertMode ? ProgramConverting : ProgramAddressing);
-            SubFase = PollAgain;
+            SubFase = addressstep::PollAgain;
         }
         break;
-    case PollAgain:
+    case addressstep::PollAgain:
         AddressingPollFlags |= AllProgress;
-        SubFase = Poll;
+        SubFase = addressstep::Poll;
         AddressingPoll(idle);
         break;
-    case Poll: AddressingPoll(idle); break;
-    case SkipNumber:
-        if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramSkip, FlagsQueued) != TBaseToolApp::Pending) {
-            SubFase = PollAgain;
+    case addressstep::Poll: AddressingPoll(idle); break;
+    case addressstep::SkipNumber:
+        if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramSkip, TBaseToolApp::FlagsQueued) != TBaseToolApp::Pending) {
+            SubFase = addressstep::PollAgain;
             idle = false;
         }
         break;
@@ -119,7 +114,7 @@ void TToolSubApp_Fans::AddressingPrepare()
     ConvertMode = SubTask == SubConvert;
     f.cbKoelerPos->clear();
     f.cbKoelerPosities->clear();
-    for (int i = 1; i <= CoolerPositions; ++i) {
+    for (int i = 1; i <= fanwords::CoolerPositions; ++i) {
         f.cbKoelerPos->addItem(QString::number(i));
         f.cbKoelerPosities->addItem(QString::number(i));
     }
@@ -139,7 +134,7 @@ void TToolSubApp_Fans::AddressingPrepare()
     f.OnAddressButton = click;
     ShowDialog();
     AddressingReadFlags = AllStartValues;
-    SubFase = ReadStart;
+    SubFase = addressstep::ReadStart;
 }
 
 void TToolSubApp_Fans::AddressingReadStart(bool& idle)
@@ -165,7 +160,7 @@ void TToolSubApp_Fans::AddressingReadStart(bool& idle)
     }
     if (AddressingReadFlags == 0) {
         f.panAddress->setEnabled(true);
-        SubFase = WaitInstaller;
+        SubFase = addressstep::WaitInstaller;
         idle = false;
     }
 }
@@ -176,15 +171,15 @@ bool TToolSubApp_Fans::AddressingStart()
     for (QWidget* control : std::initializer_list<QWidget*>{f.butSegmentNr, f.butKoelerNr, f.cbKoelerPos,
                                                             f.cbKoelerPosities, AddressStartButton})
         control->setEnabled(false);
-    SubFase = WaitInstaller;
-    const int fanNr = NumberOr(f.edFanNr->text(), 1);
-    const int cooler = NumberOr(f.edKoelerNr2->text(), 0);
+    SubFase = addressstep::WaitInstaller;
+    const int fanNr = TypedNumberOr(f.edFanNr->text(), 1);
+    const int cooler = TypedNumberOr(f.edKoelerNr2->text(), 0);
     const int position = f.cbKoelerPos->currentIndex() + 1;
     const std::pair<std::uint32_t, int> writes[] = {
         {StartFanNrProperty, fanNr},
         {FanNrProperty, fanNr},
         {Skip32Property, f.cbNr32Overslaan->isChecked() ? 1 : 0},
-        {SegmentProperty, NumberOr(f.edSegmentNr2->text(), 0)},
+        {SegmentProperty, TypedNumberOr(f.edSegmentNr2->text(), 0)},
         {StartCoolerProperty, cooler},
         {CoolerProperty, cooler},
         {StartPosProperty, position},
@@ -192,10 +187,10 @@ bool TToolSubApp_Fans::AddressingStart()
         {PositionsProperty, f.cbKoelerPosities->currentIndex() + 1},
     };
     for (const auto& [property, value] : writes)
-        if (ToolApp->WriteParam(property, Index(), static_cast<std::uint16_t>(value), FlagsNow) == TBaseToolApp::Failed)
+        if (ToolApp->WriteParam(property, Index(), static_cast<std::uint16_t>(value), TBaseToolApp::FlagsNow) == TBaseToolApp::Failed)
             return false;
     return ToolApp->WriteParam(ProgramStateProperty, Index(), ConvertMode ? ProgramConverting : ProgramAddressing,
-                               FlagsAtOnce) != TBaseToolApp::Failed;
+                               TBaseToolApp::FlagsAtOnce) != TBaseToolApp::Failed;
 }
 
 void TToolSubApp_Fans::AddressingShowPolled(int bit, std::uint16_t value)
@@ -221,7 +216,7 @@ void TToolSubApp_Fans::AddressingPoll(bool& idle)
         if (!(AddressingPollFlags & (1u << bit)))
             continue;
         std::uint16_t value = 0;
-        if (ToolApp->DeviceParamRequest(properties[bit], Index(), value, FlagsQueued) == TBaseToolApp::Pending)
+        if (ToolApp->DeviceParamRequest(properties[bit], Index(), value, TBaseToolApp::FlagsQueued) == TBaseToolApp::Pending)
             continue;
         AddressingPollFlags &= ~(1u << bit);
         if (ToolApp->LastResult == TBaseToolApp::Done)
@@ -231,7 +226,7 @@ void TToolSubApp_Fans::AddressingPoll(bool& idle)
         return;
     idle = false;
     if (DialogResult != 0) {
-        SubFase = WaitInstaller;
+        SubFase = addressstep::WaitInstaller;
         return;
     }
     if (PolledProgramState == ProgramAddressing || PolledProgramState == ProgramConverting)
@@ -239,7 +234,7 @@ void TToolSubApp_Fans::AddressingPoll(bool& idle)
                                                                 AddressCloseButton})
             control->setEnabled(true);
     if (PolledProgramState != ProgramEnded) {
-        SubFase = PollAgain;
+        SubFase = addressstep::PollAgain;
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("VKR Instellen"),
@@ -256,11 +251,11 @@ void TToolSubApp_Fans::AddressingPoll(bool& idle)
 void TToolSubApp_Fans::FanAddressingButtonClick(QObject* sender)
 {
     TfrmRS485_VKR& f = *Frame;
-    if (sender == AddressStartButton && SubFase == WaitInstaller)
-        SubFase = Start;
-    else if (sender == AddressSkipButton && SubFase == Poll)
-        SubFase = SkipNumber;
-    else if (sender == f.butNieuwNr && (SubFase == WaitInstaller || SubFase == Poll))
+    if (sender == AddressStartButton && SubFase == addressstep::WaitInstaller)
+        SubFase = addressstep::Start;
+    else if (sender == AddressSkipButton && SubFase == addressstep::Poll)
+        SubFase = addressstep::SkipNumber;
+    else if (sender == f.butNieuwNr && (SubFase == addressstep::WaitInstaller || SubFase == addressstep::Poll))
         AskFanNumber();
     else if (sender == f.butSegmentNr)
         AskRangedNumber(fantext::NewSegment, f.edSegmentNr2, SegmentMax);
@@ -273,19 +268,19 @@ void TToolSubApp_Fans::AskFanNumber()
     TfrmRS485_VKR& f = *Frame;
     QString proposal = f.edFanNr->text();
     std::uint16_t current = 0;
-    if (ProgramState != 0 && ToolApp->DeviceParamRequest(FanNrProperty, Index(), current, FlagsAtOnce) ==
+    if (ProgramState != 0 && ToolApp->DeviceParamRequest(FanNrProperty, Index(), current, TBaseToolApp::FlagsAtOnce) ==
                                  TBaseToolApp::Done)
         proposal = QString::number(current);
     if (!InputQuery(fantext::Text(AddressCaptionText()), fantext::Text(fantext::NewFanNumber), proposal))
         return;
-    const int n = NumberOr(proposal, -1);
+    const int n = TypedNumberOr(proposal, -1);
     if (n < 1 || n > NumberMax)
         return;
     if (f.cbNr32Overslaan->isChecked() && (n == 1 || n % 32 == 0))
         return;
     const int result = ProgramState != 0
-                           ? ToolApp->WriteParam(FanNrProperty, Index(), static_cast<std::uint16_t>(n), FlagsAtOnce)
-                           : ToolApp->WriteParam(StartFanNrProperty, Index(), static_cast<std::uint16_t>(n), FlagsNow);
+                           ? ToolApp->WriteParam(FanNrProperty, Index(), static_cast<std::uint16_t>(n), TBaseToolApp::FlagsAtOnce)
+                           : ToolApp->WriteParam(StartFanNrProperty, Index(), static_cast<std::uint16_t>(n), TBaseToolApp::FlagsNow);
     if (result == TBaseToolApp::Done)
         f.edFanNr->setText(QString::number(n));
 }
@@ -295,7 +290,7 @@ void TToolSubApp_Fans::AskRangedNumber(std::int32_t promptId, QLineEdit* edit, i
     QString value = edit->text();
     if (!InputQuery(fantext::Text(AddressCaptionText()), fantext::Text(promptId), value))
         return;
-    const int n = NumberOr(value, -1);
+    const int n = TypedNumberOr(value, -1);
     if (n >= 1 && n <= maximum)
         edit->setText(QString::number(n));
 }

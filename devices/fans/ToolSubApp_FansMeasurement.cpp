@@ -9,6 +9,7 @@
 #include "controls/VuskComboBox.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
+#include "devices/fans/TypedNumber.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "foundation/SmallLookups.h"
 #include "foundation/TimeUtils.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+// The steps of the measurement window's procedure.
+namespace measurestep {
 constexpr int Open = 0;
 constexpr int Reset = 1;
 constexpr int LoadList = 2;
@@ -35,10 +38,8 @@ constexpr int Closed = 9;
 constexpr int Load = 10;
 constexpr int Read = 11;
 constexpr int Calibrating = 20;
-constexpr std::uint32_t FlagsCache = 0;
-constexpr std::uint32_t FlagsQueued = 1;
-constexpr std::uint32_t FlagsNow = 2;
-constexpr std::uint32_t FlagsAtOnce = 3;
+} // namespace measurestep
+
 constexpr std::uint32_t AllSettings = 7;
 constexpr int ReadBits = 3;
 // Calibration phases.
@@ -58,13 +59,6 @@ constexpr int ScanPauseMs = 1000;
 constexpr int MaxStart = 65535;
 constexpr std::int32_t Pt100At107Reference = 1795;
 constexpr std::int32_t Pt100At138Reference = 9866;
-
-int NumberOrZero(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
 
 // The text as a number in the user's notation; false for an empty text or one that is not.
 bool LocaleNumber(const QString& text, double& value)
@@ -104,30 +98,30 @@ bool TToolSubApp_Fans::MeasurementSetupStep(bool& idle)
         return false;
     const int before = SubFase;
     switch (SubFase) {
-    case Open:
+    case measurestep::Open:
         MeasurementOpen();
         idle = false;
         [[fallthrough]];
-    case Reset:
+    case measurestep::Reset:
         MeasurementReset();
         [[fallthrough]];
-    case LoadList: MeasurementLoadList(idle); break;
-    case Idle: MeasurementIdle(idle); break;
-    case Close:
+    case measurestep::LoadList: MeasurementLoadList(idle); break;
+    case measurestep::Idle: MeasurementIdle(idle); break;
+    case measurestep::Close:
         CloseDialog();
-        SubFase = Closed;
+        SubFase = measurestep::Closed;
         [[fallthrough]];
-    case Closed: NewSubTask = 0; return true;
-    case Load: MeasurementLoad(idle); break;
-    case Read: MeasurementRead(idle); break;
-    case Calibrating:
+    case measurestep::Closed: NewSubTask = 0; return true;
+    case measurestep::Load: MeasurementLoad(idle); break;
+    case measurestep::Read: MeasurementRead(idle); break;
+    case measurestep::Calibrating:
         if (DialogResult != 0) {
             // Closed mid-calibration: nothing is written, and the cursor comes back.
             CalibrationEnd();
-            SubFase = Idle;
+            SubFase = measurestep::Idle;
             idle = false;
         } else if (CalibrationStep()) {
-            SubFase = Idle;
+            SubFase = measurestep::Idle;
             idle = false;
         }
         break;
@@ -149,7 +143,7 @@ void TToolSubApp_Fans::MeasurementOpen()
     MeasScanButton = host->AddButton(fantext::Text(fantext::Scan), click);
     f.panMeting->setEnabled(false);
     ShowDialog();
-    SubFase = Reset;
+    SubFase = measurestep::Reset;
 }
 
 void TToolSubApp_Fans::MeasurementReset()
@@ -169,14 +163,14 @@ void TToolSubApp_Fans::MeasurementReset()
     }
     f.txtMetingValue->clear();
     f.labProgress->clear();
-    SubFase = LoadList;
+    SubFase = measurestep::LoadList;
 }
 
 void TToolSubApp_Fans::MeasurementLoadList(bool& idle)
 {
     TfrmRS485_VKR& f = *Frame;
     std::uint16_t value = 0;
-    if (ToolApp->DeviceParamRequest(MeasurementCountProperty, Index(), value, FlagsQueued) == TBaseToolApp::Pending)
+    if (ToolApp->DeviceParamRequest(MeasurementCountProperty, Index(), value, TBaseToolApp::FlagsQueued) == TBaseToolApp::Pending)
         return;
     if (ToolApp->LastResult == TBaseToolApp::Done) {
         // The function table's count overrules the interface's.
@@ -191,7 +185,7 @@ void TToolSubApp_Fans::MeasurementLoadList(bool& idle)
     }
     f.cbMeting->SetItemIndex(0);
     f.panMeting->setEnabled(true);
-    SubFase = Idle;
+    SubFase = measurestep::Idle;
     idle = false;
 }
 
@@ -199,7 +193,7 @@ void TToolSubApp_Fans::MeasurementIdle(bool& idle)
 {
     TfrmRS485_VKR& f = *Frame;
     if (DialogResult != 0) {
-        SubFase = Close;
+        SubFase = measurestep::Close;
         idle = false;
         return;
     }
@@ -207,7 +201,7 @@ void TToolSubApp_Fans::MeasurementIdle(bool& idle)
     if (!dropped && f.cbMeting->GetItemIndex() != SelectedMeasurement) {
         SelectedMeasurement = f.cbMeting->GetItemIndex();
         f.cbMeting->setEnabled(false);
-        SubFase = Load;
+        SubFase = measurestep::Load;
         idle = false;
         return;
     }
@@ -215,7 +209,7 @@ void TToolSubApp_Fans::MeasurementIdle(bool& idle)
         return;
     std::uint16_t value = 0;
     if (ToolApp->DeviceParamRequest(MeasValueProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1), value,
-                                    FlagsQueued) == TBaseToolApp::Done)
+                                    TBaseToolApp::FlagsQueued) == TBaseToolApp::Done)
         f.txtMetingValue->setText(QString::number(value));
     MeasSaveButton->setEnabled(f.edMetingNr->isModified() || f.edCalibratieOffset->isModified() ||
                                f.edCalibratieGain->isModified());
@@ -240,7 +234,7 @@ void TToolSubApp_Fans::MeasurementLoad(bool& idle)
         MeasCloseButton->setEnabled(true);
         MeasScanButton->setEnabled(true);
         f.cbMeting->setEnabled(true);
-        SubFase = Idle;
+        SubFase = measurestep::Idle;
         return;
     }
     for (QLineEdit* edit : {static_cast<QLineEdit*>(f.edMetingNr), f.edCalibratieOffset, f.edCalibratieGain}) {
@@ -251,7 +245,7 @@ void TToolSubApp_Fans::MeasurementLoad(bool& idle)
     MeasScanButton->setEnabled(false);
     MeasCalibrateButton->setEnabled(false);
     MeasReadFlags = AllSettings;
-    SubFase = Read;
+    SubFase = measurestep::Read;
     idle = false;
 }
 
@@ -264,7 +258,7 @@ void TToolSubApp_Fans::MeasurementRead(bool& idle)
         if (!(MeasReadFlags & (1u << bit)))
             continue;
         std::uint16_t value = 0;
-        const int result = ToolApp->DeviceParamRequest(properties[bit], index, value, FlagsCache);
+        const int result = ToolApp->DeviceParamRequest(properties[bit], index, value, TBaseToolApp::FlagsCache);
         if (result == TBaseToolApp::Pending)
             continue;
         MeasReadFlags &= ~(1u << bit);
@@ -279,7 +273,7 @@ void TToolSubApp_Fans::MeasurementRead(bool& idle)
     if (MeasReadFlags != 0)
         return;
     SetMeasurementControls(true);
-    SubFase = Idle;
+    SubFase = measurestep::Idle;
     idle = false;
 }
 
@@ -303,13 +297,13 @@ void TToolSubApp_Fans::MeasurementButtonClick(QObject* sender)
         return;
     if (sender == MeasSaveButton) {
         SaveMeasurement();
-    } else if (sender == MeasCalibrateButton && SubFase == Idle) {
+    } else if (sender == MeasCalibrateButton && SubFase == measurestep::Idle) {
         CalibrationState = {};
         CalibrationState.PointCount = 2;
         CalibrationState.Points[0] = {0, Pt100At107Ohm, Pt100At107Reference};
         CalibrationState.Points[1] = {0, Pt100At138Ohm, Pt100At138Reference};
-        SubFase = Calibrating;
-    } else if (sender == MeasScanButton && SubFase == Idle) {
+        SubFase = measurestep::Calibrating;
+    } else if (sender == MeasScanButton && SubFase == measurestep::Idle) {
         ScanMeasurements();
     }
 }
@@ -335,11 +329,11 @@ void TToolSubApp_Fans::SaveMeasurement()
         std::uint32_t property;
         std::uint16_t value;
         const QLabel* name;
-    } writes[] = {{MeasNumberProperty, static_cast<std::uint16_t>(NumberOrZero(f.edMetingNr->Text())), f.Label50},
+    } writes[] = {{MeasNumberProperty, static_cast<std::uint16_t>(TypedNumberOr(f.edMetingNr->Text(), 0)), f.Label50},
                   {MeasGainProperty, ScaledWord(gain, 1000), f.Label52},
                   {MeasOffsetProperty, ScaledWord(offset, 100), f.Label51}};
     for (const auto& w : writes)
-        if (ToolApp->WriteParam(w.property, index, w.value, FlagsNow) != TBaseToolApp::Done) {
+        if (ToolApp->WriteParam(w.property, index, w.value, TBaseToolApp::FlagsNow) != TBaseToolApp::Done) {
             TellNotWritten(fantext::Text(fantext::NotSaved).arg(Caption(w.name)));
             return;
         }
@@ -368,12 +362,12 @@ void TToolSubApp_Fans::ScanMeasurements()
     QString answer = QString::number(proposal);
     if (!InputQuery(QStringLiteral("VKR Instellen..."), QStringLiteral("Start meting Nr."), answer))
         answer = QString::number(proposal);
-    const int start = NumberOrZero(answer);
+    const int start = TypedNumberOr(answer, 0);
     if (start < 1 || start > MaxStart)
         return;
-    if (ToolApp->WriteParam(ScanStartProperty, Index(), static_cast<std::uint16_t>(start), FlagsAtOnce) !=
+    if (ToolApp->WriteParam(ScanStartProperty, Index(), static_cast<std::uint16_t>(start), TBaseToolApp::FlagsAtOnce) !=
             TBaseToolApp::Done ||
-        ToolApp->WriteParam(MeasurementCountProperty, Index(), 0, FlagsAtOnce) != TBaseToolApp::Done) {
+        ToolApp->WriteParam(MeasurementCountProperty, Index(), 0, TBaseToolApp::FlagsAtOnce) != TBaseToolApp::Done) {
         TellNotWritten(fantext::Text(fantext::NotSaved).arg(QStringLiteral("Start meting Nr.")));
         return;
     }
@@ -390,7 +384,7 @@ void TToolSubApp_Fans::ScanMeasurements()
         previous = count;
     }
     MeasScanning = false;
-    SubFase = Reset;
+    SubFase = measurestep::Reset;
 }
 
 // ---- the calibration ----
@@ -437,7 +431,7 @@ void TToolSubApp_Fans::CalibrationRead()
 {
     std::uint16_t value = 0;
     if (ToolApp->DeviceParamRequest(MeasRawProperty, static_cast<std::uint16_t>(SelectedMeasurement - 1), value,
-                                    FlagsQueued) != TBaseToolApp::Done)
+                                    TBaseToolApp::FlagsQueued) != TBaseToolApp::Done)
         return;
     CalibrationState.Reading = static_cast<std::int16_t>(value);
     Frame->txtMetingValue->setText(QString::number(CalibrationState.Reading));
@@ -540,11 +534,11 @@ void TToolSubApp_Fans::CalibrationCompute()
     const auto index = static_cast<std::uint16_t>(SelectedMeasurement - 1);
     QStringList refused;
     // The edits show what the controller confirmed, never what it may not hold.
-    if (ToolApp->WriteParam(MeasOffsetProperty, index, offset, FlagsNow) == TBaseToolApp::Done)
+    if (ToolApp->WriteParam(MeasOffsetProperty, index, offset, TBaseToolApp::FlagsNow) == TBaseToolApp::Done)
         ShowCalibrationOffset(offset);
     else
         refused << Caption(Frame->Label51);
-    if (ToolApp->WriteParam(MeasGainProperty, index, gain, FlagsNow) == TBaseToolApp::Done)
+    if (ToolApp->WriteParam(MeasGainProperty, index, gain, TBaseToolApp::FlagsNow) == TBaseToolApp::Done)
         ShowCalibrationGain(gain);
     else
         refused << Caption(Frame->Label52);

@@ -9,6 +9,7 @@
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FanWords.h"
 #include "devices/fans/FrameRS485_VKR.h"
+#include "devices/fans/TypedNumber.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/ToolApp_Tarn.h"
 #include "devices/tools/ToolFanItem.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+// The steps of the set-up window's procedure.
+namespace setupstep {
 constexpr int Open = 0;
 constexpr int ReadGeneral = 1;
 constexpr int Idle = 2;
@@ -31,27 +34,19 @@ constexpr int Close = 8;
 constexpr int Closed = 9;
 constexpr int LoadFan = 10;
 constexpr int ReadFan = 11;
+} // namespace setupstep
+
 constexpr std::uint32_t AllFanSettings = 7;
-constexpr std::uint32_t FlagsNow = 2;
 constexpr int GeneralBits = 6;
 constexpr int FanBits = 3;
-constexpr std::uint16_t SegmentMask = 0x1FFF;
 constexpr int PositionShift = 13;
 constexpr int PositionFactor = 8192;
 constexpr int TypeFactor = 1024;
-constexpr int CoolerPositions = 6;
 constexpr std::uint16_t CanSource = 0x8000;
 
 int ShownPercent(std::uint16_t stored)
 {
     return (stored + 5) / 10;
-}
-
-int NumberOrZero(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
 }
 
 // A label's caption as the name of its setting.
@@ -89,41 +84,41 @@ bool TToolSubApp_Fans::FanSetupStep(bool& idle)
 {
     const int before = SubFase;
     switch (SubFase) {
-    case Open:
+    case setupstep::Open:
         SetupOpen();
         idle = false;
         SetupReadGeneral(idle);
         break;
-    case ReadGeneral: SetupReadGeneral(idle); break;
-    case Idle:
+    case setupstep::ReadGeneral: SetupReadGeneral(idle); break;
+    case setupstep::Idle:
         if (Frame->GeneralChanged || Frame->FanChanged)
             SetupSaveButton->setEnabled(true);
         if (Frame->SelectedFan != CurrentFan) {
             AskSaveFanSettings();
             SetCurrentFan(Frame->SelectedFan);
-            SubFase = LoadFan;
+            SubFase = setupstep::LoadFan;
             idle = false;
         } else if (DialogResult != 0) {
-            SubFase = Close;
+            SubFase = setupstep::Close;
             idle = false;
         }
         break;
-    case Close:
+    case setupstep::Close:
         AskSaveFanSettings();
         CloseDialog();
-        SubFase = Closed;
+        SubFase = setupstep::Closed;
         [[fallthrough]];
-    case Closed:
+    case setupstep::Closed:
         SetCurrentFan(nullptr);
         NewSubTask = 0;
         return true;
-    case LoadFan:
+    case setupstep::LoadFan:
         FanReadFlags = AllFanSettings;
         Frame->gbFan->setEnabled(false);
-        SubFase = ReadFan;
+        SubFase = setupstep::ReadFan;
         SetupReadFan(idle);
         break;
-    case ReadFan: SetupReadFan(idle); break;
+    case setupstep::ReadFan: SetupReadFan(idle); break;
     default: return false;
     }
     return SubFase != before && GiveWay();
@@ -145,7 +140,7 @@ void TToolSubApp_Fans::SetupOpen()
         f.cbType->addItem(fanwords::TypeName(type));
     f.cbKoelerPos3->clear();
     f.cbKoelerPos3->addItem(fanwords::TypeName(0));
-    for (int i = 1; i <= CoolerPositions; ++i)
+    for (int i = 1; i <= fanwords::CoolerPositions; ++i)
         f.cbKoelerPos3->addItem(QString::number(i));
     f.SelectedFan = nullptr;
     GeneralReadFlags = 1;
@@ -162,13 +157,13 @@ void TToolSubApp_Fans::SetupOpen()
     f.panFanSetup->setEnabled(false);
     f.GeneralChanged = false;
     ShowDialog();
-    SubFase = ReadGeneral;
+    SubFase = setupstep::ReadGeneral;
 }
 
 void TToolSubApp_Fans::SetupReadGeneral(bool& idle)
 {
     if (DialogResult != 0) {
-        SubFase = Close;
+        SubFase = setupstep::Close;
         idle = false;
         return;
     }
@@ -185,7 +180,7 @@ void TToolSubApp_Fans::SetupReadGeneral(bool& idle)
     if (GeneralReadFlags != 0)
         return;
     Frame->panFanSetup->setEnabled(true);
-    SubFase = Idle;
+    SubFase = setupstep::Idle;
     idle = false;
 }
 
@@ -210,7 +205,7 @@ void TToolSubApp_Fans::ShowGeneral(int bit, std::uint16_t value)
 void TToolSubApp_Fans::SetupReadFan(bool& idle)
 {
     if (DialogResult != 0 || !CurrentFan) {
-        SubFase = Idle;
+        SubFase = setupstep::Idle;
         idle = false;
         return;
     }
@@ -226,7 +221,7 @@ void TToolSubApp_Fans::SetupReadFan(bool& idle)
     if (FanReadFlags != 0)
         return;
     Frame->gbFan->setEnabled(true);
-    SubFase = Idle;
+    SubFase = setupstep::Idle;
     idle = false;
 }
 
@@ -240,7 +235,7 @@ void TToolSubApp_Fans::ShowFan(int bit, std::uint16_t value)
         select(f.cbType, fanwords::SmallValue(value));
         break;
     case 1:
-        f.edSegmentNr3->setText(QString::number(value & SegmentMask));
+        f.edSegmentNr3->setText(QString::number(value & fanwords::SegmentMask));
         select(f.cbKoelerPos3, value >> PositionShift);
         break;
     default: f.edKoelerNr3->setText(QString::number(value)); break;
@@ -262,7 +257,7 @@ void TToolSubApp_Fans::AskSaveFanSettings()
 
 bool TToolSubApp_Fans::WriteSetting(std::uint32_t property, std::uint16_t index, int value, const QString& name)
 {
-    if (ToolApp->WriteParam(property, index, static_cast<std::uint16_t>(value), FlagsNow) == TBaseToolApp::Done)
+    if (ToolApp->WriteParam(property, index, static_cast<std::uint16_t>(value), TBaseToolApp::FlagsNow) == TBaseToolApp::Done)
         return true;
     ShowWarningBox(fantext::Text(fantext::NotSaved).arg(name));
     return false;
@@ -294,10 +289,10 @@ bool TToolSubApp_Fans::SaveFanSettings()
         if (CurrentFan) {
             const std::uint16_t index = CurrentFan->Index;
             const int config = f.edTargetCorrection->value() * 10 + TypeFactor * f.cbType->currentIndex();
-            const int place = NumberOrZero(f.edSegmentNr3->Text()) + PositionFactor * f.cbKoelerPos3->currentIndex();
+            const int place = TypedNumberOr(f.edSegmentNr3->Text(), 0) + PositionFactor * f.cbKoelerPos3->currentIndex();
             if (!WriteSetting(FanConfigProperty, index, config, SettingName(f.Label48)) ||
                 !WriteSetting(FanPlaceProperty, index, place, SettingName(f.Label45)) ||
-                !WriteSetting(FanCoolerProperty, index, NumberOrZero(f.edKoelerNr3->Text()), SettingName(f.Label47)))
+                !WriteSetting(FanCoolerProperty, index, TypedNumberOr(f.edKoelerNr3->Text(), 0), SettingName(f.Label47)))
                 return false;
         }
         f.FanChanged = false;

@@ -14,11 +14,14 @@
 
 namespace {
 
+// The steps of the switch window's procedure.
+namespace switchstep {
 constexpr int Open = 0;
 constexpr int Running = 1;
 constexpr int Ending = 2;
 constexpr int Close = 8;
-constexpr std::uint32_t FlagsAtOnce = 3;
+} // namespace switchstep
+
 constexpr unsigned BeepFrequency = 1000;
 constexpr unsigned BeepMs = 200;
 
@@ -54,7 +57,7 @@ bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
     TfrmRS485_VKR& f = *Frame;
     const int before = SubFase;
     switch (SubFase) {
-    case Open: {
+    case switchstep::Open: {
         BeepWhenLent(f.panSwitch);
         FillFanNumberChoice(f.cbFanNr01);
         FillFanNumberChoice(f.cbFanNr02);
@@ -66,25 +69,25 @@ bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
         SwitchButton = host->AddButton(fantext::Text(fantext::SwitchButton),
                                        [this](QObject* sender) { FanSwitchButtonClick(sender); });
         ShowDialog();
-        SubFase = Running;
+        SubFase = switchstep::Running;
         idle = false;
         [[fallthrough]];
     }
-    case Running: {
+    case switchstep::Running: {
         if (!Dialog)
             break;
         const int first = f.cbFanNr01->GetItemIndex();
         const int second = f.cbFanNr02->GetItemIndex();
         SwitchButton->setEnabled(ProgramState == ProgramEnded && first != 0 && second != 0 && first != second);
         if (DialogResult != 0) {
-            SubFase = Close;
+            SubFase = switchstep::Close;
             idle = false;
         } else {
             f.panSwitch->setEnabled(true);
         }
         break;
     }
-    case Close:
+    case switchstep::Close:
         f.cbFanNr01->SetDroppedDown(false);
         f.cbFanNr02->SetDroppedDown(false);
         CloseDialog();
@@ -102,11 +105,11 @@ void TToolSubApp_Fans::FanSwitchButtonClick(QObject* sender)
         return;
     TfrmRS485_VKR& f = *Frame;
     SwitchButton->setEnabled(false);
-    const bool done = ToolApp->WriteParam(SwitchFirstProperty, Index(), ChosenNumber(*f.cbFanNr01), FlagsAtOnce) ==
+    const bool done = ToolApp->WriteParam(SwitchFirstProperty, Index(), ChosenNumber(*f.cbFanNr01), TBaseToolApp::FlagsAtOnce) ==
                           TBaseToolApp::Done &&
-                      ToolApp->WriteParam(SwitchSecondProperty, Index(), ChosenNumber(*f.cbFanNr02), FlagsAtOnce) ==
+                      ToolApp->WriteParam(SwitchSecondProperty, Index(), ChosenNumber(*f.cbFanNr02), TBaseToolApp::FlagsAtOnce) ==
                           TBaseToolApp::Done &&
-                      ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramSwitch, FlagsAtOnce) ==
+                      ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramSwitch, TBaseToolApp::FlagsAtOnce) ==
                           TBaseToolApp::Done;
     if (!done)
         TellNotWritten(fantext::Text(fantext::SwitchRefused));
@@ -119,7 +122,7 @@ bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
 {
     const int before = SubFase;
     switch (SubFase) {
-    case Open: {
+    case switchstep::Open: {
         auto* host = new TfrmModal(Frame.get(), Frame->panDefaults, fantext::Text(fantext::Ok),
                                    fantext::Text(fantext::Cancel));
         Dialog = host;
@@ -127,17 +130,17 @@ bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
         host->AddResultButton(fantext::Text(fantext::No), mrNo);
         host->AddResultButton(fantext::Text(fantext::Yes), mrYes);
         ShowDialog();
-        SubFase = Running;
+        SubFase = switchstep::Running;
         idle = false;
         break;
     }
-    case Running: {
+    case switchstep::Running: {
         if (DialogResult == 0)
             break;
         const int answer = DialogResult;
         CloseDialog();
         if (answer == mrYes) {
-            if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramDefaults, FlagsAtOnce) == TBaseToolApp::Done) {
+            if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramDefaults, TBaseToolApp::FlagsAtOnce) == TBaseToolApp::Done) {
                 // The fan shown may go with the list.
                 Peripheral = nullptr;
                 PeripheralChanged();
@@ -147,11 +150,11 @@ bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
                 TellNotWritten(fantext::Text(fantext::DefaultsRefused));
             }
         }
-        SubFase = Ending;
+        SubFase = switchstep::Ending;
         idle = false;
         break;
     }
-    case Ending: NewSubTask = 0; return true;
+    case switchstep::Ending: NewSubTask = 0; return true;
     default: return false;
     }
     return SubFase != before && GiveWay();

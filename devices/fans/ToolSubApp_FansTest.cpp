@@ -6,6 +6,7 @@
 #include "controls/VuskComboBox.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
+#include "devices/fans/TypedNumber.h"
 #include "devices/tools/ToolApp_Tarn.h"
 
 #include <QLabel>
@@ -13,24 +14,20 @@
 
 namespace {
 
+// The steps of the test window's procedure.
+namespace teststep {
 constexpr int Open = 0;
 constexpr int Sync = 1;
 constexpr int Close = 8;
 constexpr int Stop = 9;
-constexpr std::uint32_t FlagsQueued = 1;
+} // namespace teststep
+
 constexpr std::uint32_t ReadFan = 0x01;
 constexpr std::uint32_t ReadTarget = 0x02;
 constexpr std::uint32_t WriteProgram = 0x01;
 constexpr std::uint32_t WriteFan = 0x02;
 constexpr std::uint32_t WriteTarget = 0x04;
 constexpr int AllFansItem = 1;
-
-int FanNumberOf(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
 
 // Black while a transfer is under way, grey otherwise.
 void ShowBusy(QLabel* label, bool busy)
@@ -44,20 +41,20 @@ bool TToolSubApp_Fans::FanTestStep(bool& idle)
 {
     const int before = SubFase;
     switch (SubFase) {
-    case Open:
+    case teststep::Open:
         TestOpen();
-        SubFase = Sync;
+        SubFase = teststep::Sync;
         idle = false;
         TestSync(idle);
         break;
-    case Sync: TestSync(idle); break;
-    case Close:
+    case teststep::Sync: TestSync(idle); break;
+    case teststep::Close:
         Frame->cbFanNr->SetDroppedDown(false);
         CloseDialog();
-        SubFase = Stop;
+        SubFase = teststep::Stop;
         [[fallthrough]];
-    case Stop: {
-        const int result = ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramStop, FlagsQueued);
+    case teststep::Stop: {
+        const int result = ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramStop, TBaseToolApp::FlagsQueued);
         if (result == TBaseToolApp::Done)
             SetProgramState(ProgramStop);
         else if (result == TBaseToolApp::Failed && !ToolApp->MayWrite())
@@ -104,7 +101,7 @@ std::uint16_t TToolSubApp_Fans::ChosenTestFan() const
         return 0;
     if (index == AllFansItem)
         return AllFans;
-    return static_cast<std::uint16_t>(FanNumberOf(choice.Items().Strings(index)));
+    return static_cast<std::uint16_t>(TypedNumberOr(choice.Items().Strings(index), 0));
 }
 
 void TToolSubApp_Fans::SelectTestFan(std::uint16_t fan)
@@ -116,7 +113,7 @@ void TToolSubApp_Fans::SelectTestFan(std::uint16_t fan)
     }
     int found = 0;
     for (int i = AllFansItem + 1; fan != 0 && i < choice.Items().Count(); ++i)
-        if (FanNumberOf(choice.Items().Strings(i)) == fan) {
+        if (TypedNumberOr(choice.Items().Strings(i), 0) == fan) {
             found = i;
             break;
         }
@@ -139,7 +136,7 @@ void TToolSubApp_Fans::TestSync(bool& idle)
 
     std::uint16_t value = 0;
     if ((TestReadFlags & ReadFan) &&
-        ToolApp->DeviceParamRequest(TestFanProperty, Index(), value, FlagsQueued) == TBaseToolApp::Done) {
+        ToolApp->DeviceParamRequest(TestFanProperty, Index(), value, TBaseToolApp::FlagsQueued) == TBaseToolApp::Done) {
         if (wantedFan == TestFan) {
             TestFan = value;
             if (!f.cbFanNr->DroppedDown())
@@ -148,7 +145,7 @@ void TToolSubApp_Fans::TestSync(bool& idle)
         TestReadFlags &= ~ReadFan;
     }
     if ((TestReadFlags & ReadTarget) &&
-        ToolApp->DeviceParamRequest(TestTargetProperty, Index(), value, FlagsQueued) == TBaseToolApp::Done) {
+        ToolApp->DeviceParamRequest(TestTargetProperty, Index(), value, TBaseToolApp::FlagsQueued) == TBaseToolApp::Done) {
         if (wantedTarget == TestTarget) {
             TestTarget = value;
             f.edFanTarget->setValue(value / 10);
@@ -157,7 +154,7 @@ void TToolSubApp_Fans::TestSync(bool& idle)
     }
     // A write the user's level may not make is refused for good: it is not tried again.
     const auto written = [this](std::uint32_t property, std::uint16_t value) {
-        const int result = ToolApp->WriteParam(property, Index(), value, FlagsQueued);
+        const int result = ToolApp->WriteParam(property, Index(), value, TBaseToolApp::FlagsQueued);
         return result == TBaseToolApp::Done || (result == TBaseToolApp::Failed && !ToolApp->MayWrite());
     };
     if ((TestWriteFlags & WriteFan) && written(TestFanProperty, wantedFan))
@@ -172,7 +169,7 @@ void TToolSubApp_Fans::TestSync(bool& idle)
     if (TestReadFlags != 0 || TestWriteFlags != 0)
         return;
     if (DialogResult != 0 || ProgramState != ProgramTest) {
-        SubFase = Close;
+        SubFase = teststep::Close;
         idle = false;
         return;
     }

@@ -31,7 +31,7 @@ constexpr std::int32_t DirectionItems = 98541;
 constexpr std::int32_t SensorModeItems = 98542;
 constexpr std::int32_t OperationModeItems = 98543;
 
-QLineEdit* NewEdit(QWidget* parent, int x, int y, int w, bool readOnly)
+QLineEdit* MPBusEdit(QWidget* parent, int x, int y, int w, bool readOnly)
 {
     auto* edit = new QLineEdit(parent);
     edit->setGeometry(x, y, w, EditHeight);
@@ -39,14 +39,14 @@ QLineEdit* NewEdit(QWidget* parent, int x, int y, int w, bool readOnly)
     return edit;
 }
 
-QLabel* NewLabel(QWidget* parent, const QString& caption, int x, int y, int w)
+QLabel* MPBusLabel(QWidget* parent, const QString& caption, int x, int y, int w)
 {
     auto* label = new QLabel(caption, parent);
     label->setGeometry(x, y + 3, w, 16);
     return label;
 }
 
-QComboBox* NewList(QWidget* parent, std::int32_t itemsText, int y)
+QComboBox* MPBusList(QWidget* parent, std::int32_t itemsText, int y)
 {
     auto* list = new QComboBox(parent);
     list->setGeometry(ValueLeft, y, ValueWidth, EditHeight + 1);
@@ -76,15 +76,15 @@ void TfrmToolTarn_MPBus::BuildPositions()
         const int bus = r / 8;
         const int place = r % 8 + 1;
         const int y = 8 + r * RowHeight;
-        NewLabel(Panel1, QStringLiteral("MP-BUS-%1/%2").arg(bus).arg(place), 8, y, 76);
+        MPBusLabel(Panel1, QStringLiteral("MP-BUS-%1/%2").arg(bus).arg(place), 8, y, 76);
         TPositionRow& row = Rows[static_cast<std::size_t>(r)];
         for (int k = 0; k < 4; ++k) {
-            row.Serial[static_cast<std::size_t>(k)] = NewEdit(Panel1, SerialLeft + k * SerialStep, y, SerialWidth, false);
+            row.Serial[static_cast<std::size_t>(k)] = MPBusEdit(Panel1, SerialLeft + k * SerialStep, y, SerialWidth, false);
             row.Serial[static_cast<std::size_t>(k)]->setObjectName(QStringLiteral("edSN%1%2%3").arg(bus).arg(place).arg(k + 1));
         }
-        row.State = NewEdit(Panel1, 328, y, 73, true);
+        row.State = MPBusEdit(Panel1, 328, y, 73, true);
         row.State->setObjectName(QStringLiteral("edState%1%2").arg(bus).arg(place));
-        row.Position = NewEdit(Panel1, 416, y, 49, true);
+        row.Position = MPBusEdit(Panel1, 416, y, 49, true);
         row.Position->setObjectName(QStringLiteral("edPosition%1%2").arg(bus).arg(place));
     }
     const int y = 8 + Positions * RowHeight + 8;
@@ -109,8 +109,8 @@ void TfrmToolTarn_MPBus::BuildInfo()
                            &edPositie,    &edSensorValue, &edReqSpeed,   &edActSpeed,   &edRange,       &edTorqueLimit};
     int y = 20;
     for (std::size_t i = 0; i < std::size(edits); ++i, y += RowHeight) {
-        NewLabel(gbInfo, mptext::Text(FirstInfoText + static_cast<std::int32_t>(i)), 8, y, LabelWidth);
-        QLineEdit* edit = NewEdit(gbInfo, ValueLeft, y, ValueWidth, true);
+        MPBusLabel(gbInfo, mptext::Text(FirstInfoText + static_cast<std::int32_t>(i)), 8, y, LabelWidth);
+        QLineEdit* edit = MPBusEdit(gbInfo, ValueLeft, y, ValueWidth, true);
         edit->setEnabled(false);
         *edits[i] = edit;
     }
@@ -125,9 +125,9 @@ void TfrmToolTarn_MPBus::BuildSettings()
     gbSettings = new QGroupBox(mptext::Text(mptext::Settings), panInfo);
     gbSettings->setGeometry(302, 4, 295, 377);
     int y = 20;
-    NewLabel(gbSettings, mptext::Text(mptext::SerialNo), 8, y, 80);
+    MPBusLabel(gbSettings, mptext::Text(mptext::SerialNo), 8, y, 80);
     for (std::size_t k = 0; k < edSerialNo.size(); ++k) {
-        edSerialNo[k] = NewEdit(gbSettings, 88 + static_cast<int>(k) * 50, y, 46, false);
+        edSerialNo[k] = MPBusEdit(gbSettings, 88 + static_cast<int>(k) * 50, y, 46, false);
         edSerialNo[k]->setEnabled(false);
     }
     // The settings in their order, each a list (with its items) or an edit.
@@ -145,11 +145,11 @@ void TfrmToolTarn_MPBus::BuildSettings()
     std::int32_t caption = FirstSettingText;
     for (const TSetting& s : settings) {
         y += RowHeight;
-        NewLabel(gbSettings, mptext::Text(caption++), 8, y, LabelWidth);
+        MPBusLabel(gbSettings, mptext::Text(caption++), 8, y, LabelWidth);
         if (s.List) {
-            *s.List = NewList(gbSettings, s.Items, y);
+            *s.List = MPBusList(gbSettings, s.Items, y);
         } else {
-            *s.Edit = NewEdit(gbSettings, ValueLeft, y, ValueWidth, false);
+            *s.Edit = MPBusEdit(gbSettings, ValueLeft, y, ValueWidth, false);
             (*s.Edit)->setEnabled(false);
         }
     }
@@ -159,10 +159,10 @@ bool AskMPSerialNumber(TMPSerialNumber& serial)
 {
     auto frame = std::make_unique<THostedPanel>();
     frame->resize(313, 41);
-    NewLabel(frame.get(), mptext::Text(mptext::SerialPrompt), 8, 5, 70);
+    MPBusLabel(frame.get(), mptext::Text(mptext::SerialPrompt), 8, 5, 70);
     std::array<QLineEdit*, 4> edits{};
     for (std::size_t k = 0; k < edits.size(); ++k) {
-        edits[k] = NewEdit(frame.get(), 80 + static_cast<int>(k) * 56, 8, 49, false);
+        edits[k] = MPBusEdit(frame.get(), 80 + static_cast<int>(k) * 56, 8, 49, false);
         if (serial[k] != 0)
             edits[k]->setText(QString::number(serial[k]));
     }

@@ -16,16 +16,14 @@
 
 namespace {
 
-constexpr std::uint32_t PollIntervalMs = 1000;
+constexpr std::uint32_t BusPollIntervalMs = 1000;
 constexpr std::uint16_t MPBusInterfaceType = 9;
-constexpr std::uint32_t FlagsNow = 2;
-constexpr std::uint32_t FlagsAtOnce = 3;
-constexpr int LineHeight = 14;
+constexpr int HeaderLineHeight = 14;
 constexpr std::uint16_t Version117 = 117;
 constexpr std::uint16_t Version124 = 124;
 constexpr std::uint16_t CacheGroups[] = {0x1901, 0x1902, 0x1903, 0x1904, 0x1905};
 
-TTaskGroup* NewGroup(std::int32_t id, std::int32_t captionId)
+TTaskGroup* NewMPBusTaskGroup(std::int32_t id, std::int32_t captionId)
 {
     auto* group = new TTaskGroup(id);
     group->Tag = captionId;
@@ -33,7 +31,7 @@ TTaskGroup* NewGroup(std::int32_t id, std::int32_t captionId)
     return group;
 }
 
-void AddTask(TTaskGroup* group, std::int32_t task, std::int32_t captionId)
+void AddMPBusTask(TTaskGroup* group, std::int32_t task, std::int32_t captionId)
 {
     TTaskItem* item = group->AddTask(task);
     item->Tag = captionId;
@@ -54,16 +52,16 @@ QString DriverStateText(std::uint16_t state)
 
 TToolSubApp_MPBus::TToolSubApp_MPBus(TToolApp_Tarn* tool, TDeviceInterfaceItem* item) : TBaseToolSubApp(tool, item)
 {
-    PollTimer = std::make_unique<TTickTimer>(PollIntervalMs);
+    PollTimer = std::make_unique<TTickTimer>(BusPollIntervalMs);
     PollTimer->Restart();
-    MPBusTaskGroup = NewGroup(BusTaskGroupID, mptext::BusGroup);
+    MPBusTaskGroup = NewMPBusTaskGroup(BusTaskGroupID, mptext::BusGroup);
     MPBusTaskGroup->OnExecute = rtl::TNotifyEvent(this, &TToolSubApp_MPBus::MPBusTaskClick);
     MPBusTaskGroup->OnUpdate = rtl::TNotifyEvent(this, &TToolSubApp_MPBus::MPBusTaskState);
-    AddTask(MPBusTaskGroup, TaskCommissioning, mptext::StartCommissioning);
-    AddTask(MPBusTaskGroup, TaskRefresh, mptext::RefreshList);
-    MPDeviceTaskGroup = NewGroup(DeviceTaskGroupID, mptext::DeviceGroup);
+    AddMPBusTask(MPBusTaskGroup, TaskCommissioning, mptext::StartCommissioning);
+    AddMPBusTask(MPBusTaskGroup, TaskRefresh, mptext::RefreshList);
+    MPDeviceTaskGroup = NewMPBusTaskGroup(DeviceTaskGroupID, mptext::DeviceGroup);
     MPDeviceTaskGroup->OnExecute = rtl::TNotifyEvent(this, &TToolSubApp_MPBus::MPDeviceTaskClick);
-    AddTask(MPDeviceTaskGroup, TaskReplace, mptext::Replace);
+    AddMPBusTask(MPDeviceTaskGroup, TaskReplace, mptext::Replace);
     if (ToolApp) {
         ToolApp->TaskGroups.Add(static_cast<rtl::TObject*>(MPBusTaskGroup));
         ToolApp->TaskGroups.Add(static_cast<rtl::TObject*>(MPDeviceTaskGroup));
@@ -177,7 +175,7 @@ void TToolSubApp_MPBus::HeaderPaint(ui::TCanvas& canvas, const rtl::TRect& rect)
     int y = rect.Top;
     for (const QString& line : HeaderLines()) {
         canvas.TextOut(rect.Left, y, line);
-        y += LineHeight;
+        y += HeaderLineHeight;
     }
 }
 
@@ -193,7 +191,7 @@ void TToolSubApp_MPBus::MPBusTaskClick(rtl::TObject* sender)
             ToolApp->MPDevices->Restart();
     } else if (task->ID() == TaskCommissioning && DriverFound) {
         const std::uint16_t value = SearchDevices != 0 ? 0 : 1;
-        if (ToolApp->WriteParam(SearchProperty(), static_cast<std::uint16_t>(CurrentDrvIndex), value, FlagsAtOnce) ==
+        if (ToolApp->WriteParam(SearchProperty(), static_cast<std::uint16_t>(CurrentDrvIndex), value, TBaseToolApp::FlagsAtOnce) ==
             TBaseToolApp::Done)
             SearchDevices = value;
         else if (!ToolApp->MayWrite())
@@ -232,7 +230,7 @@ void TToolSubApp_MPBus::ReplaceSerial()
     const std::uint32_t base = std::uint32_t(device->Kind) << 16;
     QStringList missed;
     for (std::uint32_t n = 0; n < 4; ++n) {
-        if (ToolApp->WriteParam(base + n, device->Index, serial[n], FlagsNow) == TBaseToolApp::Done)
+        if (ToolApp->WriteParam(base + n, device->Index, serial[n], TBaseToolApp::FlagsNow) == TBaseToolApp::Done)
             *words[n] = serial[n];
         else
             missed << QString::number(n + 1);

@@ -65,6 +65,12 @@ public:
     // Request flags.
     static constexpr std::uint32_t FlagNoCache = 1;
     static constexpr std::uint32_t FlagSlotZero = 2;
+    // The combinations the sub-applications pass: none (the cache may answer), past the cache, in
+    // the reserved slot, or both.
+    static constexpr std::uint32_t FlagsCache = 0;
+    static constexpr std::uint32_t FlagsQueued = FlagNoCache;
+    static constexpr std::uint32_t FlagsNow = FlagSlotZero;
+    static constexpr std::uint32_t FlagsAtOnce = FlagNoCache | FlagSlotZero;
     // Device writes are for the service engineer and up.
     static constexpr std::int32_t WriteLevel = 30;
     static constexpr int DirectAttempts = 5;

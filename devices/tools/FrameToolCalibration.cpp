@@ -38,7 +38,7 @@ constexpr int UnitGain = 10000;
 constexpr double RegisterGainScale = 10000;
 constexpr double PropertyGainScale = 1000000000;
 constexpr int SettleStep = 9;
-constexpr int Samples = 10;
+constexpr int CalibrationSamples = 10;
 
 constexpr std::int32_t MeasurementText = 99705;
 constexpr std::int32_t DetectingText = 99706;
@@ -61,7 +61,7 @@ QString FrameText(std::int32_t id)
     return VuskCore ? VuskCore->GetText(id) : QString();
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, int x, int y, int w)
+QLabel* CalibrationLabel(QWidget* parent, const char* name, int x, int y, int w)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -69,7 +69,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, int x, int y, int w)
     return label;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, std::int32_t textId, int x, int y)
+QPushButton* CalibrationButton(QWidget* parent, const char* name, std::int32_t textId, int x, int y)
 {
     auto* button = new QPushButton(FrameText(textId), parent);
     button->setObjectName(QLatin1String(name));
@@ -79,7 +79,7 @@ QPushButton* NewButton(QWidget* parent, const char* name, std::int32_t textId, i
 }
 
 // The user's number in the user's notation or the C one; none for anything else.
-std::optional<double> NumberOf(const QString& text)
+std::optional<double> TypedDecimal(const QString& text)
 {
     bool ok = false;
     const double value = QLocale::system().toDouble(text.trimmed(), &ok);
@@ -99,17 +99,17 @@ TfrmToolCalibration::TfrmToolCalibration(QWidget* owner) : THostedPanel(owner)
     cboMetering->setObjectName(QStringLiteral("cboMetering"));
     cboMetering->setGeometry(8, 8, 145, 22);
     cboMetering->setEnabled(false);
-    labCalibrated = NewLabel(this, "labCalibrated", 8, 38, 70);
-    labMeasuredR = NewLabel(this, "labMeasuredR", 8, 56, 70);
-    labCalibratedT = NewLabel(this, "labCalibratedT", 8, 74, 70);
-    labOffset = NewLabel(this, "labOffset", 86, 38, 70);
-    labGain = NewLabel(this, "labGain", 86, 56, 70);
-    labProgress = NewLabel(this, "labProgress", 8, 96, 200);
-    Label1 = NewLabel(this, "Label1", 8, 140, 30);
-    Label2 = NewLabel(this, "Label2", 40, 140, 30);
-    butCalibreer = NewButton(this, "butCalibreer", UpperRangeText, 212, 8);
-    TntButton1 = NewButton(this, "TntButton1", LowerRangeText, 212, 38);
-    TntButton2 = NewButton(this, "TntButton2", ReferenceText, 212, 68);
+    labCalibrated = CalibrationLabel(this, "labCalibrated", 8, 38, 70);
+    labMeasuredR = CalibrationLabel(this, "labMeasuredR", 8, 56, 70);
+    labCalibratedT = CalibrationLabel(this, "labCalibratedT", 8, 74, 70);
+    labOffset = CalibrationLabel(this, "labOffset", 86, 38, 70);
+    labGain = CalibrationLabel(this, "labGain", 86, 56, 70);
+    labProgress = CalibrationLabel(this, "labProgress", 8, 96, 200);
+    Label1 = CalibrationLabel(this, "Label1", 8, 140, 30);
+    Label2 = CalibrationLabel(this, "Label2", 40, 140, 30);
+    butCalibreer = CalibrationButton(this, "butCalibreer", UpperRangeText, 212, 8);
+    TntButton1 = CalibrationButton(this, "TntButton1", LowerRangeText, 212, 38);
+    TntButton2 = CalibrationButton(this, "TntButton2", ReferenceText, 212, 68);
     Timer1 = new QTimer(this);
     Timer1->setInterval(10);
 
@@ -377,7 +377,7 @@ void TfrmToolCalibration::TntButton2Click()
     QString text;
     if (!InputQuery(FrameText(OnePointCaptionText), FrameText(OnePointPromptText), text))
         return;
-    const std::optional<double> reference = NumberOf(text);
+    const std::optional<double> reference = TypedDecimal(text);
     if (!reference) {
         ShowErrorBox(FrameText(NotANumberText).arg(text));
         return;
@@ -468,8 +468,8 @@ void TfrmToolCalibration::CalibrationStep()
             LastSeen = Current->ReadCount;
             SampleSum += Current->Reading;
             ++SampleCount;
-            if (SampleCount >= Samples) {
-                Points[PointIndex].Average = static_cast<int>(std::trunc(SampleSum / Samples));
+            if (SampleCount >= CalibrationSamples) {
+                Points[PointIndex].Average = static_cast<int>(std::trunc(SampleSum / CalibrationSamples));
                 CalStep = 8;
                 labProgress->setText(FrameText(AverageText).arg(Points[PointIndex].Average));
             }

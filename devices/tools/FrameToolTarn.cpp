@@ -9,6 +9,7 @@
 #include "client/VuskClient.h"
 #include "client/VuskClientCanTerminals.h"
 #include "controls/VuskComboBox.h"
+#include "devices/DevicePageBinding.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/InterfaceTexts.h"
 #include "app/core/HostedPanel.h"
@@ -25,15 +26,12 @@
 
 namespace {
 
-constexpr unsigned WM_DEVICE_BINDING = sys::WM_APP + 407;
 constexpr int FrameWidth = 1008;
 constexpr int FrameHeight = 473;
 constexpr int TasksWidth = 103;
 constexpr int HeaderTimerMs = 250;
 constexpr std::int32_t SaveQuestionText = 5014;
 constexpr std::int32_t SaveFailedText = 99890;
-constexpr std::uint16_t TableFirmware = 422;
-constexpr std::uint16_t IndexBitsFirmware = 420;
 constexpr std::uint16_t LastZoneFirmware = 420;
 constexpr int MaxZone = 65535;
 
@@ -262,12 +260,13 @@ void TfrmToolTarn::SaveInterfaceSettings()
     }
     const std::uint16_t firmware = ToolApp->FirmwareVersion();
     bool saved = true;
-    if (firmware >= TableFirmware) {
+    if (firmware >= TTool_InterfacesList::TableFirmware) {
         saved = WriteSetting(TableTypeProperty, Interface->ListIndex, EditType);
     } else {
         // The legacy table is read with the interface number in the index's top bits before 4.20.
-        const auto index = static_cast<std::uint16_t>(
-            firmware < IndexBitsFirmware ? Interface->ListIndex * TTool_InterfacesList::LegacyIndexStep : Interface->ListIndex);
+        const auto index = static_cast<std::uint16_t>(firmware < TTool_InterfacesList::IndexBitsFirmware
+                                                          ? Interface->ListIndex * TTool_InterfacesList::LegacyIndexStep
+                                                          : Interface->ListIndex);
         saved = WriteSetting(LegacyTypeProperty, index, EditType);
     }
     if (saved) {

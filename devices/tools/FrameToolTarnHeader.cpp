@@ -36,7 +36,7 @@ QString ParityName(std::uint16_t parity)
     return parity >= 1 && parity <= 5 ? QLatin1String(Names[parity - 1]) : QString::number(parity);
 }
 
-void Text(ui::TCanvas& canvas, const QString& text, rtl::TRect rect, unsigned flags)
+void DrawFieldText(ui::TCanvas& canvas, const QString& text, rtl::TRect rect, unsigned flags)
 {
     canvas.DrawText(text, rect, flags);
 }
@@ -91,31 +91,31 @@ void TfrmToolTarn::PaintHeader(ui::TCanvas& canvas)
         rtl::TRect hot = FieldRects[static_cast<std::size_t>(HotField)];
         DrawGridButton(canvas, hot, 1);
     }
-    Text(canvas, QStringLiteral("<"), FieldRects[FieldBack], CentredText);
+    DrawFieldText(canvas, QStringLiteral("<"), FieldRects[FieldBack], CentredText);
     if (Interface) {
         if (ToolApp)
             ToolApp->DrawInterfaceCell(canvas, Interface, 0, FieldRects[FieldInterface]);
         canvas.Font.Color = GreyText;
-        Text(canvas, CoreText(ProtocolText), FieldRects[FieldProtocolLabel], RightText);
-        Text(canvas, CoreText(BusNumberText), FieldRects[FieldBusLabel], RightText);
-        Text(canvas,
-             CoreText(UartText) + QStringLiteral("%1 - (%2,%3,%4,%5)")
-                                      .arg(Interface->HardwareNo)
-                                      .arg(Interface->BaudRate)
-                                      .arg(Interface->DataBits)
-                                      .arg(ParityName(Interface->Parity))
-                                      .arg(Interface->StopBits),
-             FieldRects[FieldSerial], LeftText);
+        DrawFieldText(canvas, CoreText(ProtocolText), FieldRects[FieldProtocolLabel], RightText);
+        DrawFieldText(canvas, CoreText(BusNumberText), FieldRects[FieldBusLabel], RightText);
+        DrawFieldText(canvas,
+                      CoreText(UartText) + QStringLiteral("%1 - (%2,%3,%4,%5)")
+                                               .arg(Interface->HardwareNo)
+                                               .arg(Interface->BaudRate)
+                                               .arg(Interface->DataBits)
+                                               .arg(ParityName(Interface->Parity))
+                                               .arg(Interface->StopBits),
+                      FieldRects[FieldSerial], LeftText);
         canvas.Font.Color = DarkText;
         if (EditType != Interface->InterfaceType)
             canvas.Font.Style |= ui::fsBold;
-        Text(canvas, QLatin1Char(' ') + InterfaceTypeName(EditType), FieldRects[FieldProtocol], LeftText);
+        DrawFieldText(canvas, QLatin1Char(' ') + InterfaceTypeName(EditType), FieldRects[FieldProtocol], LeftText);
         canvas.Font.Style &= ~unsigned(ui::fsBold);
-        Text(canvas, QLatin1Char(' ') + QString::number(Interface->BusNo()), FieldRects[FieldBus], LeftText);
+        DrawFieldText(canvas, QLatin1Char(' ') + QString::number(Interface->BusNo()), FieldRects[FieldBus], LeftText);
     }
     const rtl::TColor previous = canvas.Font.Color;
     canvas.Font.Color = Modified ? DarkText : GreyText;
-    Text(canvas, CoreText(SaveText), FieldRects[FieldSave], CentredText);
+    DrawFieldText(canvas, CoreText(SaveText), FieldRects[FieldSave], CentredText);
     canvas.Font.Color = previous;
     if (ToolApp && ToolApp->SubApp)
         ToolApp->SubApp->HeaderPaint(canvas, FieldRects[FieldSubApp]);

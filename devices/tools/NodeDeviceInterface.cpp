@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int GlyphSize = 20;
 
 int StateOfKind(int kind)
 {
@@ -48,7 +47,7 @@ TNodeDeviceInterface::~TNodeDeviceInterface()
 void TNodeDeviceInterface::UpdateImage()
 {
     SetState(StateOfKind(InterfaceKind));
-    Image = GetResourceImage(QLatin1String(InterfaceGlyphName(InterfaceKind)), GlyphSize, GlyphSize);
+    Image = GetResourceImage(QLatin1String(InterfaceGlyphName(InterfaceKind)), ToolGlyphSize, ToolGlyphSize);
 }
 
 void TNodeDeviceInterface::SetInterfaceKind(int kind)

@@ -23,5 +23,8 @@ public:
     TBaseToolApp* InterfaceTool = nullptr;
 };
 
+// The size of the glyphs of the tools' nodes and lists.
+constexpr int ToolGlyphSize = 20;
+
 // The 20 x 20 glyph of an interface's hardware kind.
 const char* InterfaceGlyphName(int hardwareType);

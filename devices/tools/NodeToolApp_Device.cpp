@@ -5,6 +5,7 @@
 #include "app/core/ModalHost.h"
 #include "app/core/VuskCore.h"
 #include "devices/tools/BaseToolApp.h"
+#include "devices/tools/NodeDeviceInterface.h"
 #include "gfx/ResourceImages.h"
 #include "platform/rtl/FloatFormat.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int GlyphSize = 20;
 constexpr std::int32_t NodeState = 20;
 constexpr std::int32_t OkTextID = 1117;
 constexpr std::int32_t CancelTextID = 10111;
@@ -27,7 +27,7 @@ const char* const Prefilled[] = {"919", "30293", "142", "126"};
 
 TNodeToolApp_Device::TNodeToolApp_Device(TBaseNode* parent) : TNodeInterfaceDevice(parent)
 {
-    Image = GetResourceImage(QStringLiteral("DEVICE"), GlyphSize, GlyphSize);
+    Image = GetResourceImage(QStringLiteral("DEVICE"), ToolGlyphSize, ToolGlyphSize);
     SetState(NodeState);
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/VuskCore.h"
 #include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/VuskTreeView.h"
+#include "devices/DevicePageBinding.h"
 #include "devices/tools/BaseToolSubApp.h"
 #include "devices/tools/DeviceInterfaceItem.h"
 #include "devices/tools/FrameToolTarn.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr unsigned WM_EXPLORER_ROOT = sys::WM_APP + 416;
 constexpr std::int32_t MPDeviceCaptionText = 5006;
 // The interface type of the Modbus slave ("Brakvel Mod-bus Slave").
 constexpr std::uint16_t ModbusSlaveType = 13;

@@ -18,10 +18,9 @@
 
 namespace {
 
-constexpr int GlyphSize = 20;
 constexpr int CautionSize = 16;
 constexpr int CautionOpacity = 128;
-constexpr int LineHeight = 16;
+constexpr int CellLineHeight = 16;
 constexpr int SecondColumn = 200;
 constexpr unsigned CellText = ui::DT_LEFT | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX;
 constexpr std::int32_t FanText = 99884;
@@ -33,7 +32,7 @@ constexpr std::int32_t TypeText = 99889;
 
 void DrawGlyph(ui::TCanvas& canvas, const char* name, const rtl::TRect& cell)
 {
-    const QImage* glyph = GetResourceImage(QLatin1String(name), GlyphSize, GlyphSize);
+    const QImage* glyph = GetResourceImage(QLatin1String(name), ToolGlyphSize, ToolGlyphSize);
     DrawPngImage(glyph, 0, 0, canvas.Painter(), {cell.Left + 3, cell.Top + 6, cell.Left + 23, cell.Top + 26}, 255);
 }
 
@@ -44,7 +43,7 @@ void CellLine(ui::TCanvas& canvas, const QString& text, rtl::TRect rect)
 
 rtl::TRect TextColumn(const rtl::TRect& cell)
 {
-    return {cell.Left + 26, cell.Top, cell.Right - 3, cell.Top + LineHeight};
+    return {cell.Left + 26, cell.Top, cell.Right - 3, cell.Top + CellLineHeight};
 }
 
 } // namespace
@@ -88,10 +87,10 @@ void TToolApp_Tarn::DrawFanCell(ui::TCanvas& canvas, const TTool_FanItem& fan, c
     const rtl::TRect first = TextColumn(rect);
     CellLine(canvas, CoreText(FanText) + QStringLiteral("%1  Segment %2").arg(fan.FanNr).arg(fan.SegmentNr), first);
     CellLine(canvas, CoreText(CoolerText) + QStringLiteral("%1-%2").arg(fan.CoolerNr).arg(fan.CoolerPos),
-             rtl::OffsetRect(first, 0, LineHeight));
+             rtl::OffsetRect(first, 0, CellLineHeight));
     const rtl::TRect second = rtl::OffsetRect(first, SecondColumn, 0);
     CellLine(canvas, CoreText(TargetText) + QString::number(fan.TargetPercent()), second);
-    CellLine(canvas, CoreText(BusAddressText) + QString::number(fan.BusAddress), rtl::OffsetRect(second, 0, LineHeight));
+    CellLine(canvas, CoreText(BusAddressText) + QString::number(fan.BusAddress), rtl::OffsetRect(second, 0, CellLineHeight));
 }
 
 void TToolApp_Tarn::DrawMPDeviceCell(ui::TCanvas& canvas, const TTool_MPDeviceItem& device, const rtl::TRect& rect)
@@ -100,7 +99,7 @@ void TToolApp_Tarn::DrawMPDeviceCell(ui::TCanvas& canvas, const TTool_MPDeviceIt
     rtl::TRect x = TextColumn(rect);
     if (device.HasWarning()) {
         DrawCaution(canvas, x.Left, x.Top);
-        x = rtl::OffsetRect(x, GlyphSize, 0);
+        x = rtl::OffsetRect(x, ToolGlyphSize, 0);
     }
     CellLine(canvas,
              CoreText(SerialText) + QStringLiteral("%1.%2.%3.%4")
@@ -109,5 +108,5 @@ void TToolApp_Tarn::DrawMPDeviceCell(ui::TCanvas& canvas, const TTool_MPDeviceIt
                                         .arg(device.Serial3)
                                         .arg(device.Serial4),
              x);
-    CellLine(canvas, CoreText(TypeText) + MPDeviceTypeName(device.DeviceType), rtl::OffsetRect(x, 0, LineHeight));
+    CellLine(canvas, CoreText(TypeText) + MPDeviceTypeName(device.DeviceType), rtl::OffsetRect(x, 0, CellLineHeight));
 }

@@ -1,12 +1,12 @@
 #include "devices/tools/ToolFansList.h"
 
+#include "devices/fans/FanWords.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/ToolFanItem.h"
 
 namespace {
 
 constexpr std::uint16_t FlatTableFirmware = 420;
-constexpr std::uint16_t SegmentMask = 0x1FFF;
 constexpr int CoolerPosShift = 13;
 constexpr std::uint8_t TwoBusController = 23;
 
@@ -64,7 +64,7 @@ void TTool_FansList::ReadField(std::uint32_t property, int next)
     if (property == CoolerProperty) {
         ReadCoolerNr = value;
     } else {
-        ReadSegment = value & SegmentMask;
+        ReadSegment = value & fanwords::SegmentMask;
         ReadCoolerPos = static_cast<std::uint16_t>(value >> CoolerPosShift);
     }
     State = next;
@@ -138,7 +138,7 @@ void TTool_FansList::Step(bool& idle)
     case 24:
         if (Read(FanNrProperty, value) == TBaseToolApp::Done) {
             StoreFan(value, false);
-            if ((Cursor & SegmentMask) < GroupCount) {
+            if ((Cursor & fanwords::SegmentMask) < GroupCount) {
                 State = 22;
             } else if (ToolApp->ControllerByte() == TwoBusController && ReadInterface == 1) {
                 ReadInterface = 2;

@@ -10,8 +10,6 @@ constexpr int StateDone = 9;
 constexpr int StateTable = 10;
 constexpr int StateSerial = 14;
 constexpr int StateLabel = 18;
-constexpr std::uint16_t TableFirmware = 422;
-constexpr std::uint16_t IndexBitsFirmware = 420;
 
 } // namespace
 

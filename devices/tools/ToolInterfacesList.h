@@ -32,6 +32,9 @@ public:
     static constexpr std::uint32_t SerialStopBits = 0x010A0003;
     // Before 4.20 the interface number rides in the top three bits of the index.
     static constexpr std::uint16_t LegacyIndexStep = 8192;
+    static constexpr std::uint16_t IndexBitsFirmware = 420;
+    // From 4.22 the interfaces are read as one table.
+    static constexpr std::uint16_t TableFirmware = 422;
 
     explicit TTool_InterfacesList(TBaseToolApp* owner);
     ~TTool_InterfacesList() override;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::int32_t FolderText = 5015;
-constexpr int GlyphSize = 20;
 constexpr unsigned CaptionFlags = ui::DT_LEFT | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX;
 
 } // namespace
@@ -120,7 +119,7 @@ void TTool_Interfaces::DrawInterfaceRow(ui::TCanvas& canvas, void* item, unsigne
     const auto* row = dynamic_cast<const TDeviceInterfaceItem*>(static_cast<rtl::TObject*>(item));
     if (!row)
         return;
-    const QImage* glyph = GetResourceImage(QLatin1String(InterfaceGlyphName(row->HardwareType)), GlyphSize, GlyphSize);
+    const QImage* glyph = GetResourceImage(QLatin1String(InterfaceGlyphName(row->HardwareType)), ToolGlyphSize, ToolGlyphSize);
     if (glyph)
         DrawImageWithAlpha(canvas.Painter(), glyph, {rect.Left + 3, rect.Top + 6, rect.Left + 23, rect.Top + 26}, 0, 0,
                            glyph->width(), glyph->height(), 255);

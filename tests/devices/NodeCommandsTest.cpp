@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr std::uint16_t NoSub = 0xFF00;
-
 class NodeCommands : public SystemSetupFixture {
 protected:
     void TearDown() override

@@ -124,6 +124,8 @@ protected:
             return n->TerminalEntry && n->TerminalEntry->GetData() && n->TerminalEntry->GetData()->TerminalID == terminal;
         });
     }
+    // The high byte of the address word of a device without a sub-address.
+    static constexpr std::uint16_t NoSub = 0xFF00;
     // The node of the device at that address word (sub-address in the high byte) on the terminal.
     TNodeDevice* DeviceNode(std::uint16_t terminal, std::uint16_t address) const
     {

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::uint16_t NoSub = 0xFF00;
 constexpr std::uint16_t IOTerminal = fake::DemoPlant::IOTerminal;
 
 // Answers the file chooser with the test's file and keeps what it was asked.

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr unsigned WM_DEVICE_BINDING = sys::WM_APP + 407;
-constexpr std::uint16_t NoSub = 0xFF00;
 
 class SystemSetupWindow : public SystemSetupFixture {
 protected:
