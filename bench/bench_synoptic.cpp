@@ -379,6 +379,29 @@ void BM_ValuePacketToRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ValuePacketToRepaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The packet of the figure above taken, up to the controls waiting for their repaint, without
+// the drawing: how that figure splits between the values and the picture.
+void BM_ValuePacketTaken(benchmark::State& state)
+{
+    auto frame = installation->NewFrame();
+    Installation::Load(*frame);
+    QImage image(1960, 1120, QImage::Format_ARGB32_Premultiplied);
+    frame->UIHost->render(&image);
+    const QByteArray trees[2] = {PacketTree(installation->changed, 200), PacketTree(installation->changed, 300)};
+    int n = 0;
+    int repainted = 0;
+    for (auto _ : state) {
+        installation->Send(trees[n++ & 1]);
+        state.PauseTiming();
+        repainted = ControlsWaitingForPaint(*frame);
+        frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
+        state.ResumeTiming();
+    }
+    if (repainted != static_cast<int>(installation->changed.size()))
+        state.SkipWithError("not every changed value waits for its repaint");
+}
+BENCHMARK(BM_ValuePacketTaken)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 // Baselines for the figures above: the holder and its picture alone, and the cached controls
 // composed again without drawing any of them.
 void BM_RepaintBackgroundOnly(benchmark::State& state)

@@ -164,6 +164,10 @@ void TBox::ParentChanged(TBox* oldParent)
     }
     if (Parent)
         Parent->Children.push_back(this);
+    for (TBox* box = oldParent; box; box = box->Parent)
+        ++box->subtreeRevision;
+    for (TBox* box = Parent; box; box = box->Parent)
+        ++box->subtreeRevision;
 }
 
 TBox* TBox::AddChild(TBox* child)

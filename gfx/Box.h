@@ -85,6 +85,9 @@ public:
     TBox* AddChild(TBox* child);
     TBox* GetChild(int index) const; // EListError outside the list
     int GetChildCount() const { return static_cast<int>(Children.size()); }
+    // Rises whenever a box joins or leaves the tree below this box: a list of boxes gathered
+    // from the tree may be kept while it stays the same.
+    std::uint64_t SubtreeRevision() const { return subtreeRevision; }
 
     // Placement in the parent's client rectangle, recomputed on every call.
     std::int32_t GetLeft() const;
@@ -204,6 +207,7 @@ protected:
     mutable rtl::TRect ClientRectCache;
 
 private:
+    std::uint64_t subtreeRevision = 0;
     bool IsAncestorOrSelf(const TBox* box) const;
     // Clears the client rectangles cached in this box and every box inside it.
     void ForgetClientRects() const;

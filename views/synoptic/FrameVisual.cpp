@@ -761,10 +761,21 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
 {
     if (!Background)
         return;
-    ForEachParControl(Background, [terminal](TVisuParControl& control) {
-        if (control.Binding().TerminalID == terminal)
-            control.Binding().Resolve();
-    });
+    for (TVisuCanPN* binding : PictureBindings())
+        if (binding->TerminalID == terminal)
+            binding->Resolve();
+}
+
+const std::vector<TVisuCanPN*>& TFrameVisual::PictureBindings()
+{
+    TBindingsOnPicture& cache = bindingsOnPicture;
+    if (cache.Gathered && cache.Revision == Background->SubtreeRevision())
+        return cache.Bindings;
+    cache.Bindings.clear();
+    ForEachParControl(Background, [&cache](TVisuParControl& control) { cache.Bindings.push_back(&control.Binding()); });
+    cache.Revision = Background->SubtreeRevision();
+    cache.Gathered = true;
+    return cache.Bindings;
 }
 
 void TFrameVisual::ShowValuesCurrent(TBox* root)

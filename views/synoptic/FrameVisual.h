@@ -29,6 +29,7 @@ class TNotificationList;
 class TObjectPerFormRecord;
 class TBox;
 class TVisuParControl;
+class TVisuCanPN;
 struct TLayoutPass;
 class TRemoteBlobObject;
 class TVisuBase;
@@ -459,6 +460,9 @@ private:
     void WriteChosenValue(const QString& valueText);
     void FirstSizeRequest();
     void RefreshTerminal(std::uint32_t terminal);
+    // The bindings of every parameter control on the picture, gathered again only when a control
+    // joins or leaves it: a value packet then visits the bindings without walking every box.
+    const std::vector<TVisuCanPN*>& PictureBindings();
     // Runs `apply` on every parameter control from `root` down: inner controls of balloons and
     // the cells of lists included.
     static void ForEachParControl(TBox* root, const std::function<void(TVisuParControl&)>& apply);
@@ -483,6 +487,11 @@ private:
     TVisualViewInfoItem* viewInfo = nullptr;
     std::unique_ptr<TVisualViewInfoItem> ownedViewInfo;
     std::vector<std::int32_t> boundRecords;
+    struct TBindingsOnPicture {
+        std::uint64_t Revision = 0;
+        bool Gathered = false;
+        std::vector<TVisuCanPN*> Bindings;
+    } bindingsOnPicture;
     std::deque<TUndoEntry> undoList;
     std::unique_ptr<TVisuControlDragObject> paletteDrag;
     rtl::TStringList controlTypes;

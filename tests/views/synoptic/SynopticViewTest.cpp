@@ -120,6 +120,39 @@ TEST_F(SynopticView, APushedValueRepaintsItsOwnControlOnly)
     }
 }
 
+// The controls a packet visits are gathered once and kept while the picture holds still: a
+// control placed later, on another terminal, still shows the values pushed after it came, and
+// one taken away is no longer visited.
+TEST_F(SynopticView, AControlPlacedOnTheLivePictureShowsTheValuesPushedAfterIt)
+{
+    const fake::DemoPlant::Group* kas2 = plant.Plant().FindGroup(2, 1);
+    ASSERT_TRUE(kas2);
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown && Value(1) && Value(1)->Binding().Resolved; }, 5000));
+    TObjectsPerFormExList& objects = *visual->ViewInfo()->Objects;
+    auto* record = new TObjectPerFormRecord;
+    record->FormID = fake::DemoInstallation::PictureFormID;
+    record->ObjectNo = 1;
+    record->SetPropertiesText(QStringLiteral(
+        "Left=400,Top=300,Width=96,Height=22,Parameter.CanID=2,Parameter.ScadaGroupID=1,Parameter.ParID=%1")
+                                  .arg(RoomTemperature));
+    const std::int32_t id = objects.AddRecord(record);
+    ASSERT_TRUE(PumpUntil([&] { return Value(id) != nullptr; }, 5000));
+    for (double value : {24.5, 25.5, 24.5}) {
+        plant.Plant().Write(*kas2, RoomTemperature, value);
+        const QString shown = QString::number(value).replace(QLatin1Char('.'), QLatin1Char(','));
+        EXPECT_TRUE(PumpUntil([&] {
+            return Value(id)->ShownText().contains(shown) ||
+                   Value(id)->ShownText().contains(QString::number(value));
+        }, 5000)) << value << " shows " << Value(id)->ShownText().toStdString();
+    }
+    objects.DeleteRecord(objects.FindByID(id));
+    ASSERT_TRUE(PumpUntil([&] { return Value(id) == nullptr; }, 5000));
+    const QString before = Value(1)->ShownText();
+    plant.Plant().Write(*plant.Plant().FindGroup(1, 1), RoomTemperature, 17.25);
+    EXPECT_TRUE(PumpUntil([&] { return Value(1)->ShownText() != before; }, 5000));
+}
+
 TEST_F(SynopticView, ALostLinkGreysEveryValueUntilTheSessionIsReadyAgain)
 {
     Open(PictureForm());
