@@ -59,6 +59,7 @@ protected:
         texts->TableName = QStringLiteral("Texts");
         texts->IndexName = QStringLiteral("idxPrimaryKey");
         texts->Open();
+        fileTexts = std::make_unique<TTableTexts>(*texts);
         memos = std::make_unique<db::TTable>(&import);
         memos->TableName = QStringLiteral("Memos");
         memos->Open();
@@ -67,6 +68,7 @@ protected:
     void CloseImport()
     {
         alarms.reset();
+        fileTexts.reset();
         texts.reset();
         memos.reset();
         import.Close();
@@ -83,6 +85,7 @@ protected:
     db::TDatabase import;
     std::unique_ptr<db::TTable> alarms;
     std::unique_ptr<db::TTable> texts;
+    std::unique_ptr<TTableTexts> fileTexts;
     std::unique_ptr<db::TTable> memos;
     std::unique_ptr<TestEditor> editor;
 };
@@ -90,7 +93,7 @@ protected:
 TEST_F(AlarmImportTest, NewerRowsUpdateUnmatchedApplicationAlarmsGo)
 {
     MakeImport(true);
-    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *texts, 5);
+    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *fileTexts, 5);
 
     EXPECT_EQ(AlarmRows(), (QStringList{
                                "1|5|0|1|1|60|12|0",  // older row: untouched
@@ -110,7 +113,7 @@ TEST_F(AlarmImportTest, NewerRowsUpdateUnmatchedApplicationAlarmsGo)
     EXPECT_EQ(LookupText(*editor->EditorTextList(1), 61), QStringLiteral("Nieuw laag"));
 
     // A group row with application 0 makes an alarm of application 0.
-    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *texts, 0);
+    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *fileTexts, 0);
     EXPECT_EQ(Rows("SELECT FK_AppID, FK_GroupID, AlarmCode FROM Alarms WHERE AlarmCode = 7"), QStringList{"0|9|7"});
     EXPECT_NE(Alarm(3), nullptr);
 }
@@ -118,9 +121,9 @@ TEST_F(AlarmImportTest, NewerRowsUpdateUnmatchedApplicationAlarmsGo)
 TEST_F(AlarmImportTest, WithoutAGroupColumnOnlyTheApplicationMerges)
 {
     MakeImport(false);
-    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *texts, 0);
+    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *fileTexts, 0);
     EXPECT_EQ(sysDB->Alarms->Count(), 4);
-    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *texts, 5);
+    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *fileTexts, 5);
     EXPECT_EQ(Rows("SELECT count(*) FROM Alarms WHERE FK_AppID = 5"), QStringList{"4"});
 }
 
@@ -133,7 +136,7 @@ TEST_F(AlarmImportTest, ARefusedStoreLeavesNothingOfTheMerge)
     const QStringList textsBefore = Rows("SELECT * FROM Texts ORDER BY TextID, FK_LangID");
     const QStringList memosBefore = Rows("SELECT * FROM Memos ORDER BY MemoID, Type, FK_LangID");
 
-    EXPECT_THROW(LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *texts, 5), db::EDatabaseError);
+    EXPECT_THROW(LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *fileTexts, 5), db::EDatabaseError);
     EXPECT_EQ(AlarmRows(), alarmsBefore);
     EXPECT_EQ(Rows("SELECT * FROM Texts ORDER BY TextID, FK_LangID"), textsBefore);
     EXPECT_EQ(Rows("SELECT * FROM Memos ORDER BY MemoID, Type, FK_LangID"), memosBefore);
