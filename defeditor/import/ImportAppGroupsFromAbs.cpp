@@ -159,6 +159,6 @@ void ImportAppGroupsFromAbs(TApplicationImport& import)
         MergeAppGroups(import, incoming.ID);
         run.ClearRecord();
         if (import.HasAlarms)
-            LoadAlarmDefs(run.Editor(), import.Shared, incoming.ID, 0, import.Memos, import.Texts, import.Current->ID);
+            LoadAlarmDefs(run.Editor(), import.Shared, incoming.ID, 0, import.Memos, import.FileTexts, import.Current->ID);
     }
 }

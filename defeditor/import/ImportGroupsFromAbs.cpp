@@ -241,7 +241,7 @@ void ImportGroupsFromAbs(TApplicationImport& import)
         }
         run.Record(TImportRun::GroupRecord, groupID);
         if (import.HasAlarms)
-            LoadAlarmDefs(run.Editor(), import.Shared, 0, groupID, import.Memos, import.Texts, 0);
+            LoadAlarmDefs(run.Editor(), import.Shared, 0, groupID, import.Memos, import.FileTexts, 0);
         run.Panel().StepMain();
     }
 }

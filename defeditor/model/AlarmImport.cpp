@@ -41,7 +41,7 @@ private:
 };
 
 void CopyImportedAlarm(IDefinitionsEditor* editor, TDefAlarm& alarm, const TDefAlarm& row, db::TTable& importMemos,
-                       db::TTable& importTexts)
+                       TTableTexts& importTexts)
 {
     alarm.Created = row.Created;
     alarm.Modified = row.Modified;
@@ -62,7 +62,7 @@ void CopyImportedAlarm(IDefinitionsEditor* editor, TDefAlarm& alarm, const TDefA
 }
 
 void MergeRows(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_t groupID, db::TTable& importMemos,
-               db::TTable& importTexts, std::int32_t targetAppID)
+               TTableTexts& importTexts, std::int32_t targetAppID)
 {
     TSysDB& sys = *SysDB;
     TTableAlarms& alarms = *sys.Alarms;
@@ -113,7 +113,7 @@ void MergeRows(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_
 } // namespace
 
 void LoadAlarmDefs(IDefinitionsEditor* editor, db::TTable& importAlarms, std::int32_t sourceAppID,
-                   std::int32_t groupID, db::TTable& importMemos, db::TTable& importTexts, std::int32_t targetAppID)
+                   std::int32_t groupID, db::TTable& importMemos, TTableTexts& importTexts, std::int32_t targetAppID)
 {
     // Open on the alarms already when the merges of group after group take their turns: it stays
     // open with its statements prepared and only lets go of its row; a failed merge closes it.

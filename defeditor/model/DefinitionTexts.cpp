@@ -149,11 +149,12 @@ const QString& TextInsert(std::size_t count)
 }
 
 // Writes the rows of text `target`, as many to a statement as it takes.
-void InsertTextRows(db::TDatabase& database, std::int32_t target, const std::vector<TSourceRow>& rows)
+void InsertTextRows(db::TDatabase& database, TTextInserts& inserts, std::int32_t target,
+                    const std::vector<TSourceRow>& rows)
 {
     for (std::size_t first = 0; first < rows.size(); first += RowsPerTextInsert) {
         const std::size_t count = std::min(RowsPerTextInsert, rows.size() - first);
-        db::TStatement insert(database.Handle(), TextInsert(count), database.Describe());
+        db::TStatement& insert = inserts.Insert(database, count);
         int parameter = 0;
         for (std::size_t i = first; i < first + count; ++i) {
             insert.Bind(++parameter, db::TDbValue(target));
@@ -198,7 +199,8 @@ void AppendKeyedRows(TSourceRows& read, std::vector<TTableTexts::TRow>& rows)
 }
 
 // Writes the rows of a text read from a source under `target` (0: a new id) as SaveTexts does.
-std::int32_t WriteTexts(IDefinitionsEditor* editor, std::int32_t target, std::vector<TSourceRow>& rows)
+std::int32_t WriteTexts(IDefinitionsEditor* editor, TTextInserts& inserts, std::int32_t target,
+                        std::vector<TSourceRow>& rows)
 {
     if (rows.empty())
         return 0;
@@ -263,7 +265,7 @@ std::int32_t WriteTexts(IDefinitionsEditor* editor, std::int32_t target, std::ve
             changes.Replace(list, target, record);
         }
     }
-    InsertTextRows(database, target, rows);
+    InsertTextRows(database, inserts, target, rows);
     TCommittedListChanges::ApplyWhenCommitted(database, std::move(changes));
     if (savepoint)
         savepoint->Commit();
@@ -371,7 +373,8 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTab
             rows.push_back(std::move(row));
         }
     }
-    return WriteTexts(editor, target, rows);
+    TTextInserts inserts;
+    return WriteTexts(editor, inserts, target, rows);
 }
 
 std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, TTableTexts& source, std::int32_t sourceID)
@@ -384,7 +387,25 @@ std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, TTableTe
         row.Content = std::move(text.Content);
         rows.push_back(std::move(row));
     }
-    return WriteTexts(editor, target, rows);
+    return WriteTexts(editor, source.Inserts(), target, rows);
+}
+
+TTextInserts::TTextInserts() = default;
+TTextInserts::~TTextInserts() = default;
+
+db::TStatement& TTextInserts::Insert(db::TDatabase& database, std::size_t rows)
+{
+    if (madeOn != database.Handle()) {
+        made.clear();
+        made.resize(RowsPerTextInsert + 1);
+        madeOn = database.Handle();
+    }
+    std::unique_ptr<db::TStatement>& insert = made.at(rows);
+    if (insert)
+        insert->Reset();
+    else
+        insert = std::make_unique<db::TStatement>(database.Handle(), TextInsert(rows), database.Describe());
+    return *insert;
 }
 
 std::vector<TTableTexts::TRow> TTableTexts::Rows(std::int32_t textID)

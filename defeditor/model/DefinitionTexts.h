@@ -4,12 +4,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace db {
+class TDatabase;
+class TStatement;
 class TTable;
 }
+
+struct sqlite3;
 
 class IDefinitionsEditor;
 class TTableMemos;
@@ -39,6 +45,24 @@ std::int32_t SaveMemoAsNew(IDefinitionsEditor* editor, db::TTable& source, std::
 std::int32_t SaveTexts(IDefinitionsEditor* editor, std::int32_t target, db::TTable& source, std::int32_t sourceID);
 std::int32_t SaveTextAsNew(IDefinitionsEditor* editor, db::TTable& source, std::int32_t sourceID);
 
+// The inserts a run of text copies writes with, each prepared once for the run rather than taken
+// from the connection's kept statements for every text written.
+class TTextInserts {
+public:
+    TTextInserts();
+    ~TTextInserts();
+    TTextInserts(const TTextInserts&) = delete;
+    TTextInserts& operator=(const TTextInserts&) = delete;
+
+    // The insert of `rows` rows of "Texts" (1 up to a row per language slot) on `database`, ready
+    // to bind.
+    db::TStatement& Insert(db::TDatabase& database, std::size_t rows);
+
+private:
+    sqlite3* madeOn = nullptr;
+    std::vector<std::unique_ptr<db::TStatement>> made; // by row count
+};
+
 // Every text of a table as SaveTexts reads them (an open table with the columns of "Texts"),
 // read in one pass when first asked for: a run that copies most texts of a file takes them from
 // here rather than reading each text by itself. The table stays as it is while this is used.
@@ -55,6 +79,8 @@ public:
 
     // The rows of one text in the table's order; empty when the table has none of it.
     std::vector<TRow> Rows(std::int32_t textID);
+    // Where the copies of these texts are written with.
+    TTextInserts& Inserts() { return inserts; }
 
 private:
     db::TTable& table;
@@ -62,6 +88,7 @@ private:
     // Whether the whole table was read: not where a key that is no integer might equal an id.
     bool wholeTable = false;
     std::vector<TRow> rows; // by TextID, each text's rows in the table's order
+    TTextInserts inserts;
 };
 
 // SaveTexts taking the text's rows from `source`.

@@ -28,7 +28,7 @@ protected:
         DefEditorFixture::TearDown();
     }
 
-    void MakeImport(bool withGroupColumn)
+    void MakeImport(bool withGroupColumn, const QString& textKeyType = QStringLiteral("INTEGER"))
     {
         import.FileName = folder.filePath(QStringLiteral("import.sqlite"));
         import.CreateIfMissing = true;
@@ -44,14 +44,14 @@ protected:
                            " (2, 200.0, 200.0, 11, %2 2, 3, 500, 600, 7, 4294967295),"
                            " (3, 10.0, 10.0, 11, %2 4, 3, 501, 0, 0, 4294967295),"
                            " (4, 10.0, 10.0, 11, %2 4, 3, 0, 0, 0, 4294967295);"
-                           "CREATE TABLE Texts (TextID INTEGER, FK_LangID INTEGER, Stamp REAL, Text TEXT);"
+                           "CREATE TABLE Texts (TextID %3, FK_LangID INTEGER, Stamp REAL, Text TEXT);"
                            "CREATE UNIQUE INDEX Texts_idxPrimaryKey ON Texts (TextID, FK_LangID);"
                            "INSERT INTO Texts VALUES (500, 1, 5.0, 'Nieuw laag'), (500, 2, 5.0, 'New low'),"
                            " (501, 2, 6.0, 'Extra');"
                            "CREATE TABLE Memos (MemoID INTEGER, Type INTEGER, FK_LangID INTEGER, Created REAL, "
                            "Modified REAL, Memo TEXT);"
                            "INSERT INTO Memos VALUES (600, 0, 2, 7.0, 8.0, 'Check the sensor');")
-                .arg(group, groupValue));
+                .arg(group, groupValue, textKeyType));
         if (withGroupColumn)
             import.ExecuteScript(QStringLiteral("INSERT INTO Alarms VALUES (9, 10.0, 10.0, 0, 9, 7, 0, 0, 0, 0, 0)"));
         alarms = std::make_unique<db::TTable>(&import);
@@ -59,6 +59,7 @@ protected:
         texts->TableName = QStringLiteral("Texts");
         texts->IndexName = QStringLiteral("idxPrimaryKey");
         texts->Open();
+        fileTexts = std::make_unique<TTableTexts>(*texts);
         memos = std::make_unique<db::TTable>(&import);
         memos->TableName = QStringLiteral("Memos");
         memos->Open();
@@ -67,6 +68,7 @@ protected:
     void CloseImport()
     {
         alarms.reset();
+        fileTexts.reset();
         texts.reset();
         memos.reset();
         import.Close();
@@ -83,6 +85,7 @@ protected:
     db::TDatabase import;
     std::unique_ptr<db::TTable> alarms;
     std::unique_ptr<db::TTable> texts;
+    std::unique_ptr<TTableTexts> fileTexts;
     std::unique_ptr<db::TTable> memos;
     std::unique_ptr<TestEditor> editor;
 };
@@ -90,7 +93,7 @@ protected:
 TEST_F(AlarmImportTest, NewerRowsUpdateUnmatchedApplicationAlarmsGo)
 {
     MakeImport(true);
-    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *texts, 5);
+    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *fileTexts, 5);
 
     EXPECT_EQ(AlarmRows(), (QStringList{
                                "1|5|0|1|1|60|12|0",  // older row: untouched
@@ -110,7 +113,7 @@ TEST_F(AlarmImportTest, NewerRowsUpdateUnmatchedApplicationAlarmsGo)
     EXPECT_EQ(LookupText(*editor->EditorTextList(1), 61), QStringLiteral("Nieuw laag"));
 
     // A group row with application 0 makes an alarm of application 0.
-    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *texts, 0);
+    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *fileTexts, 0);
     EXPECT_EQ(Rows("SELECT FK_AppID, FK_GroupID, AlarmCode FROM Alarms WHERE AlarmCode = 7"), QStringList{"0|9|7"});
     EXPECT_NE(Alarm(3), nullptr);
 }
@@ -118,10 +121,23 @@ TEST_F(AlarmImportTest, NewerRowsUpdateUnmatchedApplicationAlarmsGo)
 TEST_F(AlarmImportTest, WithoutAGroupColumnOnlyTheApplicationMerges)
 {
     MakeImport(false);
-    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *texts, 0);
+    LoadAlarmDefs(editor.get(), *alarms, 0, 9, *memos, *fileTexts, 0);
     EXPECT_EQ(sysDB->Alarms->Count(), 4);
-    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *texts, 5);
+    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *fileTexts, 5);
     EXPECT_EQ(Rows("SELECT count(*) FROM Alarms WHERE FK_AppID = 5"), QStringList{"4"});
+}
+
+// Where the file's text key column has no integer affinity, an alarm takes the rows whose key
+// equals its text id as a number (500.0) and not those keyed by the text '501'.
+TEST_F(AlarmImportTest, TextKeysThatAreNoIntegersCountAsNumbersOnly)
+{
+    MakeImport(true, QString());
+    import.ExecuteScript(QStringLiteral("INSERT INTO Texts VALUES (500.0, 3, 5.0, 'Neu tief'), ('501', 1, 6.0, 'Key')"));
+    LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *fileTexts, 5);
+
+    EXPECT_EQ(Rows("SELECT FK_LangID, Text FROM Texts WHERE TextID = 61 ORDER BY FK_LangID"),
+              (QStringList{"1|Nieuw laag", "2|New low", "3|Neu tief"}));
+    EXPECT_EQ(Rows("SELECT FK_LangID, Text FROM Texts WHERE TextID = 62 ORDER BY FK_LangID"), QStringList{"2|Extra"});
 }
 
 TEST_F(AlarmImportTest, ARefusedStoreLeavesNothingOfTheMerge)
@@ -133,7 +149,7 @@ TEST_F(AlarmImportTest, ARefusedStoreLeavesNothingOfTheMerge)
     const QStringList textsBefore = Rows("SELECT * FROM Texts ORDER BY TextID, FK_LangID");
     const QStringList memosBefore = Rows("SELECT * FROM Memos ORDER BY MemoID, Type, FK_LangID");
 
-    EXPECT_THROW(LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *texts, 5), db::EDatabaseError);
+    EXPECT_THROW(LoadAlarmDefs(editor.get(), *alarms, 11, 0, *memos, *fileTexts, 5), db::EDatabaseError);
     EXPECT_EQ(AlarmRows(), alarmsBefore);
     EXPECT_EQ(Rows("SELECT * FROM Texts ORDER BY TextID, FK_LangID"), textsBefore);
     EXPECT_EQ(Rows("SELECT * FROM Memos ORDER BY MemoID, Type, FK_LangID"), memosBefore);

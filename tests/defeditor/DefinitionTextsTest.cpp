@@ -147,6 +147,24 @@ TEST_F(DefinitionTextsTest, TextsReadOnceAreTheTextsReadById)
     }
 }
 
+// The inserts a run keeps write the next text after one the database refused.
+TEST_F(DefinitionTextsTest, ARefusedTextLeavesTheRunWriting)
+{
+    Open({QStringLiteral("CREATE TABLE Source (TextID INTEGER, FK_LangID INTEGER, Stamp REAL, Text TEXT);"
+                         "INSERT INTO Source VALUES (70, 2, 1.0, 'refused'), (71, 2, 2.0, 'kept');"
+                         "CREATE TRIGGER Refused BEFORE INSERT ON Texts WHEN NEW.Text = 'refused' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;")});
+    db::TTable source(sysDB->Database.get());
+    source.TableName = QStringLiteral("Source");
+    source.Open();
+    TTableTexts texts(source);
+
+    EXPECT_THROW(SaveTexts(nullptr, 0, texts, 70), db::EDatabaseError);
+    const std::int32_t kept = SaveTexts(nullptr, 0, texts, 71);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FK_LangID, Text FROM Texts WHERE TextID = %1").arg(kept)),
+              QStringList{"2|kept"});
+}
+
 TEST_F(DefinitionTextsTest, TheFirstNewTextIdOfAnEmptyTableIs50)
 {
     Open({QStringLiteral("CREATE TABLE Source AS SELECT * FROM Texts; DELETE FROM Texts;")});

@@ -1,4 +1,5 @@
 #include "defeditor/model/AlarmImport.h"
+#include "defeditor/model/DefinitionTexts.h"
 #include "localdb/DefAlarm.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
@@ -150,6 +151,7 @@ int FuzzAlarmImport(const std::uint8_t* data, std::size_t size)
 
     db::TTable alarms(&import);
     db::TTable texts(&import);
+    TTableTexts fileTexts(texts);
     db::TTable memos(&import);
     try {
         texts.TableName = QStringLiteral("Texts");
@@ -157,8 +159,8 @@ int FuzzAlarmImport(const std::uint8_t* data, std::size_t size)
         texts.Open();
         memos.TableName = QStringLiteral("Memos");
         memos.Open();
-        LoadAlarmDefs(nullptr, alarms, sourceApp, 0, memos, texts, 5);
-        LoadAlarmDefs(nullptr, alarms, 0, 1, memos, texts, 0);
+        LoadAlarmDefs(nullptr, alarms, sourceApp, 0, memos, fileTexts, 5);
+        LoadAlarmDefs(nullptr, alarms, 0, 1, memos, fileTexts, 0);
     } catch (const std::exception&) {
         // A malformed import is refused whole; what the file holds must still be sound.
     }
