@@ -2945,11 +2945,18 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
     int saved = 0;
     // Opened, a definition loads its rows and moves on to the scope step by itself.
     int opened = 0;
+    QString lastSeen;
     const ExportWizardDriver::TAct reachScope = [&](TfrmWizard2005& wizard, TwizNewExportForm& page) {
         // The name comes with the stored definition, a moment after the step shows on a loaded
         // machine; one that never comes leaves the act undone, which the wait below reports.
-        if (page.WizardPages->ActiveSheet() != page.tabExpName || page.txtExpName->text().isEmpty())
+        if (page.WizardPages->ActiveSheet() != page.tabExpName || page.txtExpName->text().isEmpty()) {
+            lastSeen = QStringLiteral("step %1, name '%2', %3 parameters, message '%4'")
+                           .arg(page.WizardPages->ActivePageIndex())
+                           .arg(page.txtExpName->text())
+                           .arg(page.EntryCount())
+                           .arg(page.labMessageTab1->text());
             return false;
+        }
         EXPECT_EQ(page.EntryCount(), saved);
         EXPECT_EQ(page.txtExpName->text(), QStringLiteral("Export noord"));
         EXPECT_TRUE(page.txtExpName->isEnabled());
@@ -2981,7 +2988,7 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
         });
         tree->DoContextPopup(tree->visualItemRect(folder->GetTreeNode()).center());
         // The new node opens at once.
-        EXPECT_TRUE(PumpUntil([&] { return driver.acted == 2; }, 15000));
+        EXPECT_TRUE(PumpUntil([&] { return driver.acted == 2; }, 15000)) << lastSeen.toStdString();
     }
     TNodeExportDef* made = nullptr;
     for (int i = 0; i < folder->Children->Count(); ++i)
@@ -2999,12 +3006,17 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
         rows += RecordWord(row, 4) == definition;
     EXPECT_EQ(rows, saved);
 
-    // And again from the explorer.
+    // And again from the explorer, once the list holds the server's answer to the save: until then
+    // the node's record can still be the nameless one the new node was made with.
+    EXPECT_TRUE(PumpUntil([&] {
+        const TNodeRecord* stored = session->Tables->Nodes->FindByID(made->ID);
+        return stored && stored->Name == QStringLiteral("Export noord");
+    }));
     {
         ExportWizardDriver driver({reachScope});
         made->Open();
     }
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(opened, 2) << lastSeen.toStdString();
 }
 
 namespace {

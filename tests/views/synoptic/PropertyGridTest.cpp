@@ -95,15 +95,16 @@ protected:
 TEST_F(PropertyGrid, ThePaletteShowsEveryKindUnderItsTitleAndFoldsToIt)
 {
     OpenDesigner();
-    PumpFor(20);
+    // The panels lay themselves out from posted requests: a loaded machine takes its time.
+    EXPECT_TRUE(PumpUntil(
+        [&] { return frame->lstVisuControls->height() >= 9 * frame->lstVisuControls->sizeHintForRow(0); }));
     EXPECT_GE(frame->panNewDetails->y(), frame->labTitleNew->geometry().bottom());
-    EXPECT_GE(frame->lstVisuControls->height(), 9 * frame->lstVisuControls->sizeHintForRow(0));
     EXPECT_EQ(LayoutFaultText(frame->panNew), "");
     const int unfolded = frame->panNew->height();
+    const int folded = unfolded - frame->lstVisuControls->height() + 10;
     frame->imgNewArrowClick();
-    PumpFor(20);
     EXPECT_TRUE(frame->panNewDetails->isHidden());
-    EXPECT_LT(frame->panNew->height(), unfolded - frame->lstVisuControls->height() + 10);
+    EXPECT_TRUE(PumpUntil([&] { return frame->panNew->height() < folded; })) << frame->panNew->height();
 }
 
 TEST_F(PropertyGrid, ValueCellsShowTheirKindAndReadOnlyRowsAreGrey)
