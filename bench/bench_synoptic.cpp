@@ -336,6 +336,14 @@ void BM_RepaintWholePicture(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintWholePicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The values a benchmark that ran before left in the installation may be those of the first packet
+// sent: the second packet's values, shown before timing, make every timed packet a change.
+void SendAndRender(TFrameVisual& frame, QImage& image, const QByteArray& tree)
+{
+    installation->Send(tree);
+    frame.UIHost->render(&image, QPoint(), frame.UIHost->InvalidRegion.Rects());
+}
+
 void BM_ValuePacketToRepaint(benchmark::State& state)
 {
     auto frame = installation->NewFrame();
@@ -345,6 +353,7 @@ void BM_ValuePacketToRepaint(benchmark::State& state)
     if (ControlsWaitingForPaint(*frame) != 0)
         state.SkipWithError("controls out of view");
     const QByteArray trees[2] = {PacketTree(installation->changed, 200), PacketTree(installation->changed, 300)};
+    SendAndRender(*frame, image, trees[1]);
     int n = 0;
     int repainted = 0;
     for (auto _ : state) {
@@ -388,6 +397,7 @@ void BM_ValuePacketTaken(benchmark::State& state)
     QImage image(1960, 1120, QImage::Format_ARGB32_Premultiplied);
     frame->UIHost->render(&image);
     const QByteArray trees[2] = {PacketTree(installation->changed, 200), PacketTree(installation->changed, 300)};
+    SendAndRender(*frame, image, trees[1]);
     int n = 0;
     int repainted = 0;
     for (auto _ : state) {
