@@ -336,28 +336,44 @@ void BM_RepaintWholePicture(benchmark::State& state)
 }
 BENCHMARK(BM_RepaintWholePicture)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The values a benchmark that ran before left in the installation may be those of the first packet
-// sent: the second packet's values, shown before timing, make every timed packet a change.
-void SendAndRender(TFrameVisual& frame, QImage& image, const QByteArray& tree)
-{
-    installation->Send(tree);
-    frame.UIHost->render(&image, QPoint(), frame.UIHost->InvalidRegion.Rects());
-}
+// A loaded picture, drawn once, and the two packets the packet benchmarks send in turn.
+struct PacketRun {
+    std::unique_ptr<TFrameVisual> frame = installation->NewFrame();
+    QImage image{1960, 1120, QImage::Format_ARGB32_Premultiplied};
+    QByteArray trees[2] = {PacketTree(installation->changed, 200), PacketTree(installation->changed, 300)};
+
+    PacketRun()
+    {
+        Installation::Load(*frame);
+        frame->UIHost->render(&image);
+    }
+    // A packet sent and the areas it invalidated drawn.
+    void Show(const QByteArray& tree)
+    {
+        installation->Send(tree);
+        frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
+    }
+    // The values a benchmark that ran before left in the installation may be those of the first
+    // packet: the second packet's values, shown before timing, make every timed packet a change.
+    void ShowSecondPacket() { Show(trees[1]); }
+    // The packets in turn: each changes every value the other set.
+    void SendNext() { installation->Send(trees[sent++ & 1]); }
+
+private:
+    int sent = 0;
+};
 
 void BM_ValuePacketToRepaint(benchmark::State& state)
 {
-    auto frame = installation->NewFrame();
-    Installation::Load(*frame);
-    QImage image(1960, 1120, QImage::Format_ARGB32_Premultiplied);
-    frame->UIHost->render(&image);
+    PacketRun run;
+    auto& frame = run.frame;
+    QImage& image = run.image;
     if (ControlsWaitingForPaint(*frame) != 0)
         state.SkipWithError("controls out of view");
-    const QByteArray trees[2] = {PacketTree(installation->changed, 200), PacketTree(installation->changed, 300)};
-    SendAndRender(*frame, image, trees[1]);
-    int n = 0;
+    run.ShowSecondPacket();
     int repainted = 0;
     for (auto _ : state) {
-        installation->Send(trees[n++ & 1]);
+        run.SendNext();
         state.PauseTiming();
         repainted = ControlsWaitingForPaint(*frame);
         const QRegion invalid = frame->UIHost->InvalidRegion.Rects();
@@ -369,10 +385,8 @@ void BM_ValuePacketToRepaint(benchmark::State& state)
         state.SkipWithError("controls left unpainted");
     if (!qEnvironmentVariableIsEmpty("ZUR_BENCH_PICTURES")) {
         // The same values, changed by the last packet, whatever the count of packets sent.
-        for (const QByteArray& tree : {trees[1], trees[0]}) {
-            installation->Send(tree);
-            frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
-        }
+        run.Show(run.trees[1]);
+        run.Show(run.trees[0]);
         SavePicture(image, "packet");
     }
     state.counters["changed"] = static_cast<double>(installation->changed.size());
@@ -392,19 +406,14 @@ BENCHMARK(BM_ValuePacketToRepaint)->Unit(benchmark::kMillisecond)->MeasureProces
 // the drawing: how that figure splits between the values and the picture.
 void BM_ValuePacketTaken(benchmark::State& state)
 {
-    auto frame = installation->NewFrame();
-    Installation::Load(*frame);
-    QImage image(1960, 1120, QImage::Format_ARGB32_Premultiplied);
-    frame->UIHost->render(&image);
-    const QByteArray trees[2] = {PacketTree(installation->changed, 200), PacketTree(installation->changed, 300)};
-    SendAndRender(*frame, image, trees[1]);
-    int n = 0;
+    PacketRun run;
+    run.ShowSecondPacket();
     int repainted = 0;
     for (auto _ : state) {
-        installation->Send(trees[n++ & 1]);
+        run.SendNext();
         state.PauseTiming();
-        repainted = ControlsWaitingForPaint(*frame);
-        frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
+        repainted = ControlsWaitingForPaint(*run.frame);
+        run.frame->UIHost->render(&run.image, QPoint(), run.frame->UIHost->InvalidRegion.Rects());
         state.ResumeTiming();
     }
     if (repainted != static_cast<int>(installation->changed.size()))
