@@ -517,6 +517,7 @@ void TwizNewExportForm::UpdateActions()
 {
     if (!ownSheet)
         return; // freed with the host's page control
+    TakeStoredName();
     const int current = FirstSelectedDataRow();
     cmdAddParameter->setEnabled(lstParameters->GetItemIndex() >= 0);
     cmdRemParameter->setEnabled(!SelectedEntries.empty());

@@ -218,6 +218,7 @@ void TwizNewExportForm::BuildScopeStep()
     txtExpName = AddEdit(panExportDef, "txtExpName", {96, 34, 160, 22});
     txtExpName->installEventFilter(this);
     connect(txtExpName, &QLineEdit::textChanged, this, [this] { txtExpNameChange(); });
+    connect(txtExpName, &QLineEdit::textEdited, this, [this] { nameTyped = true; });
     labExpDuration = AddLabel(panExportDef, "labExpDuration", 1153, {8, 68, 80, 16});
     cboExpDuration = new QComboBox(panExportDef);
     cboExpDuration->setObjectName(QStringLiteral("cboExpDuration"));
@@ -525,6 +526,24 @@ void TwizNewExportForm::txtExpNameEnter()
     if (txtExpName->text().compare(namePlaceholder, Qt::CaseInsensitive) != 0)
         return;
     txtExpName->clear();
+    SetTextColourByStyle(txtExpName, WizardTypingColour());
+}
+
+// A definition opened the moment it is made can come before the node list holds the server's
+// answer to its save, with the record still nameless: its name follows once the list has it,
+// unless the user typed one. Saved empty, the name would be lost at the server.
+void TwizNewExportForm::TakeStoredName()
+{
+    if (NewDefinitionMode || definitionNodeID == 0 || nameTyped || !Session || !Session->Tables ||
+        !Session->Tables->Nodes)
+        return;
+    const QString shown = txtExpName->text();
+    if (!shown.isEmpty() && shown.compare(namePlaceholder, Qt::CaseInsensitive) != 0)
+        return;
+    const TNodeRecord* node = Session->Tables->Nodes->FindByID(definitionNodeID);
+    if (!node || node->Name.isEmpty())
+        return;
+    txtExpName->setText(node->Name);
     SetTextColourByStyle(txtExpName, WizardTypingColour());
 }
 

@@ -204,6 +204,7 @@ private:
     std::int32_t SelectedNumber(const QComboBox* box, std::int32_t none) const;
     bool CanEditDefinition() const;
     void ReportRefusal();
+    void TakeStoredName();
 
     QPointer<TWizardSheet> ownSheet;
     std::vector<std::unique_ptr<TExpGroupChoice>> groupChoices;
@@ -212,6 +213,7 @@ private:
     QPointer<QWidget> ownGridHost;
     std::int32_t columnsAdded = 0;
     std::int32_t definitionNodeID = 0;
+    bool nameTyped = false;
     QString messageTexts[5];
     QString namePlaceholder;
     bool validating = false;

@@ -2946,15 +2946,18 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
     // Opened, a definition loads its rows and moves on to the scope step by itself.
     int opened = 0;
     QString lastSeen;
+    TNodeExportDef* made = nullptr;
     const ExportWizardDriver::TAct reachScope = [&](TfrmWizard2005& wizard, TwizNewExportForm& page) {
         // The name comes with the stored definition, a moment after the step shows on a loaded
         // machine; one that never comes leaves the act undone, which the wait below reports.
         if (page.WizardPages->ActiveSheet() != page.tabExpName || page.txtExpName->text().isEmpty()) {
-            lastSeen = QStringLiteral("step %1, name '%2', %3 parameters, message '%4'")
+            const TNodeRecord* stored = made ? session->Tables->Nodes->FindByID(made->ID) : nullptr;
+            lastSeen = QStringLiteral("step %1, name '%2', %3 parameters, message '%4', stored name '%5'")
                            .arg(page.WizardPages->ActivePageIndex())
                            .arg(page.txtExpName->text())
                            .arg(page.EntryCount())
-                           .arg(page.labMessageTab1->text());
+                           .arg(page.labMessageTab1->text())
+                           .arg(stored ? stored->Name : QStringLiteral("-"));
             return false;
         }
         EXPECT_EQ(page.EntryCount(), saved);
@@ -2990,7 +2993,6 @@ TEST_F(OperatorRoadNewForms, TheServersExportCommandWritesTheDemosValuesAndADefi
         // The new node opens at once.
         EXPECT_TRUE(PumpUntil([&] { return driver.acted == 2; }, 15000)) << lastSeen.toStdString();
     }
-    TNodeExportDef* made = nullptr;
     for (int i = 0; i < folder->Children->Count(); ++i)
         if (auto* child = dynamic_cast<TNodeExportDef*>(folder->Children->GetNode(i)))
             made = child;

@@ -629,4 +629,29 @@ TEST_F(ExportOnDemo, ADefinitionIsSavedWithTheServersIdUpdatedAndTrimmedAndLoads
     EXPECT_EQ(reopened->txtExpName->palette().color(QPalette::Text), QColor(40, 40, 33));
 }
 
+TEST_F(ExportOnDemo, ADefinitionOpenedBeforeTheListHoldsItsNameTakesItLaterUnlessOneWasTyped)
+{
+    page->txtExpName->setText(QStringLiteral("Maandexport"));
+    Choose(0);
+    page->btnExpSaveClick();
+    ASSERT_NE(page->DefinitionNode, nullptr);
+    TNodeRecord* node = session->Tables->Nodes->FindByID(page->DefinitionNode->ID);
+    ASSERT_NE(node, nullptr);
+    for (const bool typed : {false, true}) {
+        // Opened the moment it was made: the list still holds the nameless record.
+        node->Name.clear();
+        auto opened = std::make_unique<TwizNewExportForm>(nullptr);
+        SendFormMessage(opened.get(), SetFormClientMessage, reinterpret_cast<sys::WParam>(session.get()), 0);
+        opened->OpenDefinition(0, node);
+        EXPECT_EQ(opened->txtExpName->text(), QString());
+        if (typed) {
+            opened->txtExpName->setText(QStringLiteral("Eigen"));
+            emit opened->txtExpName->textEdited(QStringLiteral("Eigen"));
+        }
+        node->Name = QStringLiteral("Maandexport");
+        opened->UpdateActions();
+        EXPECT_EQ(opened->txtExpName->text(), typed ? QStringLiteral("Eigen") : QStringLiteral("Maandexport"));
+    }
+}
+
 } // namespace
