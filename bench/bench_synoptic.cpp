@@ -351,7 +351,7 @@ struct PacketRun {
     void Show(const QByteArray& tree)
     {
         installation->Send(tree);
-        frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion.Rects());
+        frame->UIHost->render(&image, QPoint(), frame->UIHost->InvalidRegion().Rects());
     }
     // The values a benchmark that ran before left in the installation may be those of the first
     // packet: the second packet's values, shown before timing, make every timed packet a change.
@@ -374,11 +374,11 @@ void BM_ValuePacketToRepaint(benchmark::State& state)
     int repainted = 0;
     for (auto _ : state) {
         run.SendNext();
+        // What the window system asks for: the areas that were invalidated.
+        const QRegion invalid = frame->UIHost->InvalidRegion().Rects();
         state.PauseTiming();
         repainted = ControlsWaitingForPaint(*frame);
-        const QRegion invalid = frame->UIHost->InvalidRegion.Rects();
         state.ResumeTiming();
-        // What the window system asks for: the areas that were invalidated.
         frame->UIHost->render(&image, QPoint(), invalid);
     }
     if (ControlsWaitingForPaint(*frame) != 0)
@@ -413,7 +413,7 @@ void BM_ValuePacketTaken(benchmark::State& state)
         run.SendNext();
         state.PauseTiming();
         repainted = ControlsWaitingForPaint(*run.frame);
-        run.frame->UIHost->render(&run.image, QPoint(), run.frame->UIHost->InvalidRegion.Rects());
+        run.frame->UIHost->render(&run.image, QPoint(), run.frame->UIHost->InvalidRegion().Rects());
         state.ResumeTiming();
     }
     if (repainted != static_cast<int>(installation->changed.size()))

@@ -88,6 +88,9 @@ public:
     // Rises whenever a box joins or leaves the tree below this box: a list of boxes gathered
     // from the tree may be kept while it stays the same.
     std::uint64_t SubtreeRevision() const { return subtreeRevision; }
+    // Whether the box is an owner-drawn control: asked while painting every control, where a
+    // type check would cost more than the rest of the test.
+    bool IsControl() const { return isControl; }
 
     // Placement in the parent's client rectangle, recomputed on every call.
     std::int32_t GetLeft() const;
@@ -205,6 +208,7 @@ protected:
     std::int32_t VertPaddingToPixels(const TBoxSize& s) const;
 
     mutable rtl::TRect ClientRectCache;
+    bool isControl = false;
 
 private:
     std::uint64_t subtreeRevision = 0;

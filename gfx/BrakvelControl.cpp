@@ -4,6 +4,7 @@
 #include "gfx/ControlScrollBars.h"
 #include "gfx/GdiCanvas.h"
 #include "gfx/InputRouting.h"
+#include "gfx/OpaqueArea.h"
 #include "gfx/SharedFonts.h"
 #include "platform/rtl/QtRect.h"
 #include "platform/ui/ScreenSources.h"
@@ -30,8 +31,8 @@ std::int32_t Trunc(double value)
 TBrakvelControl* NearestControl(TBox* box)
 {
     for (; box; box = box->Parent)
-        if (auto* control = dynamic_cast<TBrakvelControl*>(box))
-            return control;
+        if (box->IsControl())
+            return static_cast<TBrakvelControl*>(box);
     return nullptr;
 }
 
@@ -39,6 +40,7 @@ TBrakvelControl* NearestControl(TBox* box)
 
 TBrakvelControl::TBrakvelControl(TBox* parent)
 {
+    isControl = true;
     SetParent(parent);
 }
 
@@ -53,6 +55,8 @@ TBrakvelControl::~TBrakvelControl()
         std::erase(OwnerControl->Controls, this);
     while (!Children.empty())
         delete Children.back();
+    // What is left of the object from here on is a plain box, as a type check would find.
+    isControl = false;
 }
 
 // ---- tree ----
@@ -162,6 +166,15 @@ void TBrakvelControl::RecreateBackBuffer()
     BackBuffer = QImage(part.size(), WantedFormat());
     BackBuffer.fill(0);
     DrawnKeyHeld = false;
+}
+
+QRect TBrakvelControl::OpaquePartOfBackBuffer() const
+{
+    if (BackBuffer.cacheKey() != opaquePartOf) {
+        opaquePart = OpaqueAreaOf(BackBuffer);
+        opaquePartOf = BackBuffer.cacheKey();
+    }
+    return opaquePart;
 }
 
 QImage* TBrakvelControl::GetBackBuffer()
@@ -313,14 +326,21 @@ void KeepDrawnKey(TBrakvelControl& c, bool whole)
     c.DrawnKeyHeld = true;
 }
 
+// Whether the control's buffer cannot hold the part of it that is shown: a new one is drawn whole.
+bool NeedsNewBuffer(const TBrakvelControl& c, const QRect& shownPart)
+{
+    const QImage& buffer = c.BackBuffer;
+    return buffer.size() != shownPart.size() || c.BackBufferOrigin != shownPart.topLeft() ||
+           c.BackBufferFor != QSize(c.GetWidth(), c.GetHeight()) || buffer.format() != FormatFor(c);
+}
+
 void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Region& clip)
 {
     QImage& buffer = c.BackBuffer;
     const QRect destination = DestinationOf(c);
     c.ShownPart = ShownPartOf(c, target, destination);
     // A buffer made here holds nothing yet: all of it is drawn, not only the part in the clip.
-    const bool fresh = buffer.size() != c.ShownPart.size() || c.BackBufferOrigin != c.ShownPart.topLeft() ||
-                       c.BackBufferFor != QSize(c.GetWidth(), c.GetHeight()) || buffer.format() != FormatFor(c);
+    const bool fresh = NeedsNewBuffer(c, c.ShownPart);
     if (fresh)
         c.RecreateBackBuffer();
     if (buffer.isNull())
@@ -336,7 +356,10 @@ void PaintThroughBackBuffer(TBrakvelControl& c, QPainter& target, const ui::Regi
     }
     QPainter g(&buffer);
     g.translate(-c.BackBufferOrigin);
+    // Only the part of the clip on the control concerns it: cut to that, the clip of a repaint of
+    // many scattered controls costs little in every step below.
     ui::Region copy = clip;
+    copy.Intersect(ui::Region(destination));
     const rtl::TRect r = c.GetRectInControl();
     copy.Translate(-std::max(0, r.Left), -std::max(0, r.Top));
     copy.Transform(QTransform(c.Zoom, 0, 0, c.Zoom, c.ScrollX, c.ScrollY));
@@ -494,6 +517,9 @@ QRegion CoveredByChildren(const TBrakvelControl& c)
         QRect painted = destination & QRect(origin, QSize(child->GetWidth(), child->GetHeight()));
         if (c.Clip)
             painted &= ToQRect(c.GetClientRect());
+        // A child over all of the surface leaves nothing for the others to cover.
+        if (painted.contains(QRect(0, 0, c.GetWidth(), c.GetHeight())))
+            return QRegion(painted);
         covered += painted;
     }
     return covered;
@@ -528,12 +554,119 @@ void TBrakvelControl::PaintContentIn(QPainter& g, const ui::Region& clip)
     PaintContent(g, UpdateRect);
 }
 
+namespace {
+
+// Whether the control, asked to paint, draws its surface again rather than only copying it.
+bool AskedToDraw(const TBrakvelControl& c)
+{
+    return c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid);
+}
+
+// Where the control paints every pixel opaquely on its enclosing control's surface; empty when
+// it does not, or when that is only known once it paints. A see-through control counts where its
+// kept buffer is opaque, when it will copy that buffer as it stands.
+QRect OpaquelyPainted(const TBrakvelControl& c, const QPainter& target)
+{
+    if (c.ScrollX != 0 || c.ScrollY != 0 || c.Zoom != 1.0 || !TBrakvelControl::IsShowing(&c))
+        return {};
+    const bool opaque = c.PaintsEveryPixelOpaquely();
+    const bool keptAsItIs = PaintsThroughBackBuffer(c) && c.Controls.empty() && !c.PaintsOverlay() && !AskedToDraw(c);
+    if (!opaque && !keptAsItIs)
+        return {};
+    const QRect destination = DestinationOf(c);
+    const QRect shown = ShownPartOf(c, target, destination);
+    if (opaque)
+        return shown.translated(destination.topLeft());
+    if (NeedsNewBuffer(c, shown))
+        return {};
+    return c.OpaquePartOfBackBuffer().translated(c.BackBufferOrigin).intersected(shown).translated(
+        destination.topLeft());
+}
+
+// For each rectangle of `rects`, in their order, the last of `controls` that paints all of it
+// opaquely; -1 where none does. What lies below that control there is never seen.
+std::vector<int> CoveringControls(const std::vector<TBrakvelControl*>& controls, const QPainter& target,
+                                  const QRegion& rects)
+{
+    std::vector<int> cover(static_cast<std::size_t>(rects.rectCount()), -1);
+    std::size_t open = cover.size();
+    const QRect bounds = rects.boundingRect();
+    for (int i = static_cast<int>(controls.size()) - 1; i >= 0 && open > 0; --i) {
+        const QRect painted = OpaquelyPainted(*controls[static_cast<std::size_t>(i)], target);
+        if (!painted.intersects(bounds))
+            continue;
+        const auto first = std::partition_point(rects.begin(), rects.end(),
+                                                [&](const QRect& r) { return r.top() < painted.top(); });
+        for (auto at = first; at != rects.end() && at->top() <= painted.bottom(); ++at) {
+            int& slot = cover[static_cast<std::size_t>(at - rects.begin())];
+            if (slot < 0 && painted.contains(*at)) {
+                slot = i;
+                --open;
+            }
+        }
+    }
+    return cover;
+}
+
+// The clip of each child control in paint order: the clip's rectangles on the control, less those
+// a later control covers opaquely. A control that draws again still gets the whole clip: its buffer
+// must not keep stale pixels where it is hidden now, to show them once the control above moves away.
+class ClipsInPaintOrder {
+public:
+    ClipsInPaintOrder(const std::vector<TBrakvelControl*>& controls, const QPainter& target, const ui::Region& clip)
+        : whole(clip)
+    {
+        if (clip.IsInfinite() || clip.IsPath() || controls.size() < 2)
+            return;
+        cover = CoveringControls(controls, target, clip.Rects());
+        culling = std::any_of(cover.begin(), cover.end(), [](int c) { return c >= 0; });
+    }
+
+    // The clip of the control at `index`, which lands on `destination`.
+    const ui::Region& For(int index, const TBrakvelControl& control, const QRect& destination)
+    {
+        if (!culling || AskedToDraw(control))
+            return whole;
+        // The rectangles across the destination, cut to it: a subset of a region's rectangles,
+        // each cut to the same rectangle, keeps their band order.
+        const QRegion& rects = whole.Rects();
+        kept.clear();
+        const auto first = std::partition_point(rects.begin(), rects.end(),
+                                                [&](const QRect& r) { return r.bottom() < destination.top(); });
+        for (auto at = first; at != rects.end() && at->top() <= destination.bottom(); ++at)
+            if (cover[static_cast<std::size_t>(at - rects.begin())] <= index)
+                if (const QRect part = *at & destination; !part.isEmpty())
+                    kept.push_back(part);
+        QRegion region;
+        region.setRects(kept.data(), static_cast<int>(kept.size()));
+        visible = ui::Region(region);
+        return visible;
+    }
+
+private:
+    const ui::Region& whole;
+    ui::Region visible;
+    bool culling = false;
+    std::vector<int> cover;
+    std::vector<QRect> kept;
+};
+
+} // namespace
+
 void TBrakvelControl::PaintControls(QPainter& g, const ui::Region& clip)
 {
     const ui::Region copy = clip;
-    for (TBrakvelControl* control : std::vector<TBrakvelControl*>(Controls))
-        if (IsShowing(control) && copy.IsVisible(DestinationOf(*control)))
-            control->PaintTo(g, copy);
+    const std::vector<TBrakvelControl*> controls(Controls);
+    ClipsInPaintOrder clips(controls, g, copy);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        TBrakvelControl* control = controls[i];
+        if (!IsShowing(control))
+            continue;
+        const QRect destination = DestinationOf(*control);
+        const ui::Region& own = clips.For(static_cast<int>(i), *control, destination);
+        if (own.IsVisible(destination))
+            control->PaintTo(g, own);
+    }
 }
 
 void TBrakvelControl::PaintScrollBars(QPainter& g, const ui::Region&)
@@ -551,7 +684,7 @@ void TBrakvelControl::InvalidateBox(TBox* box)
     box->BoxState.Include(bsInvalid);
     // Until the first paint the whole window is pending: a load realigns every control many
     // times, and the place of each on the window adds nothing then.
-    if (HostHandleAllocated() && !GetUIHost()->InvalidRegion.IsInfinite()) {
+    if (HostHandleAllocated() && !GetUIHost()->AllInvalid()) {
         rtl::TRect r;
         GetUIHost()->InvalidateRect(GetHostRect(box, r), true);
     }
@@ -772,7 +905,7 @@ bool TBrakvelControl::IsSharedFont(const QFont* font)
 
 bool TBrakvelControl::IsShowing(const TBox* box)
 {
-    while (box->Visible && box->Parent && !dynamic_cast<const TBrakvelControl*>(box->Parent))
+    while (box->Visible && box->Parent && !box->Parent->IsControl())
         box = box->Parent;
     return box->Visible;
 }

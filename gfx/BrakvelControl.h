@@ -208,6 +208,9 @@ public:
     void RecreateBackBuffer();
     // The surface to measure on: this control's buffer, else the owner's; null when none.
     QImage* GetBackBuffer();
+    // Where the back buffer, as it is now, holds only opaque pixels (buffer coordinates): a
+    // see-through control hides what lies below it there. Found again once the buffer changed.
+    QRect OpaquePartOfBackBuffer() const;
     // Marks the box and adds the rectangle (in the box's coordinates) to the host's region.
     void InvalidateRect(TBox* box, const rtl::TRect& rect);
     void Update();
@@ -219,6 +222,10 @@ public:
 private:
     QImage::Format WantedFormat() const;
     bool controlsFreed = false;
+    // The buffer's opaque part, and the buffer's key when it was found (a painter opened on the
+    // buffer changes the key).
+    mutable QRect opaquePart;
+    mutable qint64 opaquePartOf = 0;
 };
 
 } // namespace BrakvelControls

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace BrakvelControls {
@@ -183,13 +184,34 @@ void TBrakvelUIHost::InvalidateRect(const rtl::TRect& rect, bool update)
 {
     if (!update || !CanPaint() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    ui::Region added(ToQRect(rect));
-    added.Exclude(InvalidRegion);
-    if (added.IsEmpty())
+    const QRect added = ToQRect(rect);
+    if (largestAdded.contains(added) || invalidRegion.Contains(added))
         return;
-    InvalidRegion.Union(ui::Region(ToQRect(rect)));
+    addedRects.push_back(added);
+    if (std::int64_t(added.width()) * added.height() > std::int64_t(largestAdded.width()) * largestAdded.height())
+        largestAdded = added;
     if (testAttribute(Qt::WA_WState_Created))
-        QWidget::update(ToQRect(rect));
+        QWidget::update(added);
+}
+
+const ui::Region& TBrakvelUIHost::InvalidRegion()
+{
+    if (!addedRects.empty()) {
+        invalidRegion.Union(ui::Region::UnionOf(addedRects));
+        addedRects.clear();
+        largestAdded = {};
+    }
+    return invalidRegion;
+}
+
+void TBrakvelUIHost::MakeInvalid(bool all)
+{
+    addedRects.clear();
+    largestAdded = {};
+    if (all)
+        invalidRegion.MakeInfinite();
+    else
+        invalidRegion.MakeEmpty();
 }
 
 void TBrakvelUIHost::paintEvent(QPaintEvent* event)
@@ -202,19 +224,20 @@ void TBrakvelUIHost::paintEvent(QPaintEvent* event)
     {
         QPainter g(&buffer);
         // Only the pending region changes on the buffer.
-        InvalidRegion.ClipPainter(g);
-        RootControl->PaintTo(g, InvalidRegion);
+        const ui::Region& invalid = InvalidRegion();
+        invalid.ClipPainter(g);
+        RootControl->PaintTo(g, invalid);
     }
     QPainter window(this);
     // Rect by rect: scattered changes must not copy the whole area between them.
     for (const QRect& exposed : event->region())
         window.drawImage(exposed.topLeft(), buffer, exposed);
-    InvalidRegion.MakeEmpty();
+    MakeInvalid(false);
 }
 
 void TBrakvelUIHost::Repaint()
 {
-    InvalidRegion.MakeInfinite();
+    MakeInvalid(true);
     repaint();
 }
 
@@ -222,10 +245,11 @@ void TBrakvelUIHost::Update()
 {
     if (updateHolds > 0)
         return;
-    if (InvalidRegion.IsInfinite())
+    const ui::Region& invalid = InvalidRegion();
+    if (invalid.IsInfinite())
         repaint();
-    else if (!InvalidRegion.IsEmpty())
-        repaint(InvalidRegion.IsPath() ? QRegion(InvalidRegion.GetBounds().toAlignedRect()) : InvalidRegion.Rects());
+    else if (!invalid.IsEmpty())
+        repaint(invalid.IsPath() ? QRegion(invalid.GetBounds().toAlignedRect()) : invalid.Rects());
 }
 
 void TBrakvelUIHost::resizeEvent(QResizeEvent* event)
@@ -256,7 +280,7 @@ bool TBrakvelUIHost::eventFilter(QObject* watched, QEvent* event)
         const auto* change = static_cast<QWindowStateChangeEvent*>(event);
         // Rectangles were dropped while the window was minimised: paint everything again.
         if ((change->oldState() & Qt::WindowMinimized) && !(window()->windowState() & Qt::WindowMinimized)) {
-            InvalidRegion.MakeInfinite();
+            MakeInvalid(true);
             QWidget::update();
         }
     }

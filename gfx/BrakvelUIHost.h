@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 class TBox;
 
 // The one real window of the owner-drawn control framework: it carries a root control with its
@@ -43,7 +45,6 @@ public:
     bool MouseDownPending = false;
     TBrakvelControl* PendingFocus = nullptr;
     ui::TCursor RequestedCursor = ui::crDefault;
-    ui::Region InvalidRegion; // window area still to paint; infinite at first
     QImage BackBuffer;        // window-sized, made on first paint, dropped on resize
     TBrakvelControl* ScrollCapture = nullptr;
     // The window's own hint text (shown for the control under the mouse).
@@ -67,6 +68,10 @@ public:
     // Adds a window rectangle to the region to paint (when `update` and the window can paint),
     // unless it is pending already.
     void InvalidateRect(const rtl::TRect& rect, bool update);
+    // The window area still to paint; infinite at first.
+    const ui::Region& InvalidRegion();
+    // Whether all of the window is still to paint.
+    bool AllInvalid() const { return invalidRegion.IsInfinite(); }
     QImage& GetBackBuffer();
     void FreeBackBuffer() { BackBuffer = QImage(); }
     // The window is not minimised.
@@ -146,6 +151,14 @@ private:
     void WatchWindowState();
     bool clicked = false; // a left press that a release inside the window turns into a click
     int updateHolds = 0;
+    // The window area still to paint, and the rectangles added since it was last asked for: a
+    // value packet invalidates many scattered controls, and joining each to the region on its own
+    // would go over all the rectangles joined before every time.
+    ui::Region invalidRegion;
+    std::vector<QRect> addedRects;
+    // The largest of them: a parent invalidated whole holds the rectangles of its controls after it.
+    QRect largestAdded;
+    void MakeInvalid(bool all);
     QWidget* watchedWindow = nullptr;
 };
 

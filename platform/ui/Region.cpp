@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace ui {
 
@@ -46,6 +48,50 @@ bool RectsMeet(const QRegion& rects, const QRect& rect)
         if (Meet(*at, r))
             return true;
     return false;
+}
+
+// The part of the region within the rectangle, as QRegion::intersected gives it, found from the
+// bands across the rectangle only: cut to one control, a region of many rectangles then costs
+// little in every operation that follows. Bands left with the same columns as the band they touch
+// above are joined, as a region keeps them.
+QRegion RectsWithin(const QRegion& rects, const QRect& within)
+{
+    std::vector<QRect> kept;
+    std::size_t bandStart = 0;     // where the last band kept begins
+    std::size_t previousStart = 0; // and the one before it
+    const auto first = std::partition_point(rects.begin(), rects.end(),
+                                            [&](const QRect& r) { return r.bottom() < within.top(); });
+    const auto closeBand = [&] {
+        const std::size_t previousCount = bandStart - previousStart;
+        const std::size_t count = kept.size() - bandStart;
+        const bool joins = previousCount == count && count > 0 &&
+                           kept[previousStart].bottom() + 1 == kept[bandStart].top() &&
+                           std::equal(kept.begin() + previousStart, kept.begin() + bandStart, kept.begin() + bandStart,
+                                      [](const QRect& a, const QRect& b) {
+                                          return a.left() == b.left() && a.right() == b.right();
+                                      });
+        if (joins) {
+            const int bottom = kept[bandStart].bottom();
+            for (std::size_t i = previousStart; i < bandStart; ++i)
+                kept[i].setBottom(bottom);
+            kept.resize(bandStart);
+            bandStart = previousStart;
+        }
+        previousStart = bandStart;
+        bandStart = kept.size();
+    };
+    for (auto at = first; at != rects.end() && at->top() <= within.bottom(); ++at) {
+        const QRect part = *at & within;
+        if (part.isEmpty())
+            continue;
+        if (bandStart < kept.size() && kept[bandStart].top() != part.top())
+            closeBand();
+        kept.push_back(part);
+    }
+    closeBand();
+    QRegion result;
+    result.setRects(kept.data(), static_cast<int>(kept.size()));
+    return result;
 }
 
 } // namespace
@@ -137,7 +183,8 @@ void Region::Intersect(const Region& other)
         return;
     }
     if (kind == Kind::Rects && other.kind == Kind::Rects)
-        rects = rects.intersected(other.rects);
+        rects = other.rects.rectCount() == 1 ? RectsWithin(rects, other.rects.boundingRect())
+                                             : rects.intersected(other.rects);
     else
         SetPath(Path().intersected(other.Path()));
 }
@@ -210,6 +257,44 @@ bool Region::IsVisible(const QRect& rect) const
         return path.intersects(QRectF(rect));
     }
     return false;
+}
+
+bool Region::Contains(const QRect& rect) const
+{
+    switch (kind) {
+    case Kind::Infinite:
+        return true;
+    case Kind::Rects: {
+        if (rect.isEmpty())
+            return true;
+        std::int64_t inside = 0;
+        for (const QRect& part : RectsWithin(rects, rect))
+            inside += std::int64_t(part.width()) * part.height();
+        return inside == std::int64_t(rect.width()) * rect.height();
+    }
+    case Kind::Path:
+        return path.contains(QRectF(rect));
+    }
+    return false;
+}
+
+namespace {
+
+QRegion JoinedRects(std::span<const QRect> rects)
+{
+    if (rects.size() == 1)
+        return QRegion(rects.front());
+    if (rects.empty())
+        return {};
+    const std::size_t half = rects.size() / 2;
+    return JoinedRects(rects.first(half)).united(JoinedRects(rects.subspan(half)));
+}
+
+} // namespace
+
+Region Region::UnionOf(std::span<const QRect> rects)
+{
+    return Region(JoinedRects(rects));
 }
 
 bool Region::IsVisible(const QPoint& point) const

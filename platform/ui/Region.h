@@ -2,6 +2,8 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include <span>
+
 class QPainter;
 class QTransform;
 
@@ -37,6 +39,11 @@ public:
     QRectF GetBounds() const;
     bool IsVisible(const QRect& rect) const;
     bool IsVisible(const QPoint& point) const;
+    // Whether every pixel of the rectangle lies in the region.
+    bool Contains(const QRect& rect) const;
+    // The region of many rectangles, joined pairwise: one at a time, each join would go over all
+    // the rectangles joined before.
+    static Region UnionOf(std::span<const QRect> rects);
 
     // Valid while the region is neither infinite nor a path.
     const QRegion& Rects() const { return rects; }

@@ -218,9 +218,9 @@ TEST(HostPaint, RestoreRepaintsWhatWasDroppedWhileMinimised)
     f.host->setWindowState(Qt::WindowMinimized);
     control->fill = Qt::blue;
     control->Invalidate();
-    EXPECT_TRUE(f.host->InvalidRegion.IsEmpty()) << "a minimised window drops the rectangle";
+    EXPECT_TRUE(f.host->InvalidRegion().IsEmpty()) << "a minimised window drops the rectangle";
     f.host->setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(f.host->InvalidRegion.IsInfinite());
+    EXPECT_TRUE(f.host->InvalidRegion().IsInfinite());
     EXPECT_EQ(f.Picture().pixel(10, 10), qRgb(0, 0, 255));
 }
 
@@ -228,9 +228,9 @@ TEST(HostPaint, PendingRectanglesMergeAndResizeGivesTheRootTheWindow)
 {
     HostFixture f(100, 100);
     f.host->InvalidateRect({0, 0, 10, 10}, true);
-    const ui::Region once = f.host->InvalidRegion;
+    const ui::Region once = f.host->InvalidRegion();
     f.host->InvalidateRect({2, 2, 8, 8}, true);
-    EXPECT_EQ(f.host->InvalidRegion.Rects(), once.Rects());
+    EXPECT_EQ(f.host->InvalidRegion().Rects(), once.Rects());
     f.host->resize(150, 120);
     EXPECT_EQ(f.root->GetWidth(), 150);
     EXPECT_EQ(f.root->GetHeight(), 120);
@@ -261,11 +261,11 @@ TEST(HostPaint, UpdateWaitsForTheLastHoldToEnd)
         }
         f.host->Update();
         EXPECT_EQ(control->paints, before);
-        EXPECT_FALSE(f.host->InvalidRegion.IsEmpty());
+        EXPECT_FALSE(f.host->InvalidRegion().IsEmpty());
     }
     f.host->Update();
     EXPECT_EQ(control->paints, before + 1);
-    EXPECT_TRUE(f.host->InvalidRegion.IsEmpty());
+    EXPECT_TRUE(f.host->InvalidRegion().IsEmpty());
     EXPECT_EQ(f.host->GetBackBuffer().pixel(10, 10), qRgb(0, 0, 255));
     const TBrakvelUIHost::UpdateHold none(nullptr);
 }
