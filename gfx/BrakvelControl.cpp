@@ -562,18 +562,22 @@ bool AskedToDraw(const TBrakvelControl& c)
     return c.BoxState.Contains(bsInvalid) || c.BoxState.Contains(bsChildInvalid);
 }
 
-// Where the control paints every pixel opaquely on its enclosing control's surface; empty when
-// it does not, or when that is only known once it paints. A see-through control counts where its
-// kept buffer is opaque, when it will copy that buffer as it stands.
-QRect OpaquelyPainted(const TBrakvelControl& c, const QPainter& target)
+// Whether the control may paint some part of its destination opaquely: when it paints every pixel
+// so, or when it is see-through and will copy its kept buffer as it stands.
+bool MayCover(const TBrakvelControl& c)
 {
     if (c.ScrollX != 0 || c.ScrollY != 0 || c.Zoom != 1.0 || !TBrakvelControl::IsShowing(&c))
-        return {};
+        return false;
+    return c.PaintsEveryPixelOpaquely() ||
+           (PaintsThroughBackBuffer(c) && c.Controls.empty() && !c.PaintsOverlay() && !AskedToDraw(c));
+}
+
+// Where a control that may cover paints every pixel opaquely on its enclosing control's surface,
+// given its destination; empty when that is only known once it paints. A see-through control
+// counts where its kept buffer is opaque.
+QRect OpaquelyPainted(const TBrakvelControl& c, const QPainter& target, const QRect& destination)
+{
     const bool opaque = c.PaintsEveryPixelOpaquely();
-    const bool keptAsItIs = PaintsThroughBackBuffer(c) && c.Controls.empty() && !c.PaintsOverlay() && !AskedToDraw(c);
-    if (!opaque && !keptAsItIs)
-        return {};
-    const QRect destination = DestinationOf(c);
     const QRect shown = ShownPartOf(c, target, destination);
     if (opaque)
         return shown.translated(destination.topLeft());
@@ -583,34 +587,71 @@ QRect OpaquelyPainted(const TBrakvelControl& c, const QPainter& target)
         destination.topLeft());
 }
 
-// For each rectangle of `rects`, in their order, the last of `controls` that paints all of it
-// opaquely; -1 where none does. What lies below that control there is never seen.
-std::vector<int> CoveringControls(const std::vector<TBrakvelControl*>& controls, const QPainter& target,
-                                  const QRegion& rects)
+// A part of one rectangle of the clip, and the last control that paints all of it opaquely (-1:
+// none does). What lies below that control there is never seen.
+struct TCoveredPiece {
+    QRect Area;
+    int Cover = -1;
+};
+
+// Splitting stops at this many pieces per rectangle: what is left counts as uncovered, which
+// costs only pixels copied in vain, whereas ever finer pieces would cost more to find.
+constexpr std::size_t MaxPiecesPerRect = 16;
+
+// Cuts the uncovered pieces of one rectangle of the clip where control `index` paints opaquely.
+void CutByCover(std::vector<TCoveredPiece>& pieces, const QRect& painted, int index)
 {
-    std::vector<int> cover(static_cast<std::size_t>(rects.rectCount()), -1);
-    std::size_t open = cover.size();
-    const QRect bounds = rects.boundingRect();
-    for (int i = static_cast<int>(controls.size()) - 1; i >= 0 && open > 0; --i) {
-        const QRect painted = OpaquelyPainted(*controls[static_cast<std::size_t>(i)], target);
-        if (!painted.intersects(bounds))
+    const std::size_t count = pieces.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (pieces[i].Cover >= 0)
             continue;
-        const auto first = std::partition_point(rects.begin(), rects.end(),
-                                                [&](const QRect& r) { return r.top() < painted.top(); });
-        for (auto at = first; at != rects.end() && at->top() <= painted.bottom(); ++at) {
-            int& slot = cover[static_cast<std::size_t>(at - rects.begin())];
-            if (slot < 0 && painted.contains(*at)) {
-                slot = i;
-                --open;
-            }
-        }
+        const QRect area = pieces[i].Area;
+        const QRect hit = area & painted;
+        if (hit.isEmpty())
+            continue;
+        if (pieces.size() + 4 > MaxPiecesPerRect && hit != area)
+            return;
+        pieces[i] = {hit, index};
+        const QRect rest[] = {QRect(area.left(), area.top(), area.width(), hit.top() - area.top()),
+                              QRect(area.left(), hit.top(), hit.left() - area.left(), hit.height()),
+                              QRect(hit.right() + 1, hit.top(), area.right() - hit.right(), hit.height()),
+                              QRect(area.left(), hit.bottom() + 1, area.width(), area.bottom() - hit.bottom())};
+        for (const QRect& part : rest)
+            if (!part.isEmpty())
+                pieces.push_back({part, -1});
     }
-    return cover;
 }
 
-// The clip of each child control in paint order: the clip's rectangles on the control, less those
-// a later control covers opaquely. A control that draws again still gets the whole clip: its buffer
-// must not keep stale pixels where it is hidden now, to show them once the control above moves away.
+// The rectangles of the clip, each in pieces by the last of `controls` that paints the piece
+// opaquely.
+std::vector<std::vector<TCoveredPiece>> CoveredPieces(const std::vector<TBrakvelControl*>& controls,
+                                                      const QPainter& target, const QRegion& rects)
+{
+    std::vector<std::vector<TCoveredPiece>> pieces;
+    pieces.reserve(static_cast<std::size_t>(rects.rectCount()));
+    for (const QRect& rect : rects)
+        pieces.push_back({{rect, -1}});
+    const ui::Region clip(rects);
+    for (int i = static_cast<int>(controls.size()) - 1; i >= 0; --i) {
+        const TBrakvelControl& control = *controls[static_cast<std::size_t>(i)];
+        if (!MayCover(control))
+            continue;
+        const QRect destination = DestinationOf(control);
+        if (!clip.IsVisible(destination))
+            continue;
+        const QRect painted = OpaquelyPainted(control, target, destination);
+        const auto first = std::partition_point(rects.begin(), rects.end(),
+                                                [&](const QRect& r) { return r.bottom() < painted.top(); });
+        for (auto at = first; at != rects.end() && at->top() <= painted.bottom(); ++at)
+            if (at->intersects(painted))
+                CutByCover(pieces[static_cast<std::size_t>(at - rects.begin())], painted, i);
+    }
+    return pieces;
+}
+
+// The clip of each child control in paint order: the clip on the control, less what a later
+// control covers opaquely. A control that draws again still gets the whole clip: its buffer must
+// not keep stale pixels where it is hidden now, to show them once the control above moves away.
 class ClipsInPaintOrder {
 public:
     ClipsInPaintOrder(const std::vector<TBrakvelControl*>& controls, const QPainter& target, const ui::Region& clip)
@@ -618,8 +659,10 @@ public:
     {
         if (clip.IsInfinite() || clip.IsPath() || controls.size() < 2)
             return;
-        cover = CoveringControls(controls, target, clip.Rects());
-        culling = std::any_of(cover.begin(), cover.end(), [](int c) { return c >= 0; });
+        pieces = CoveredPieces(controls, target, clip.Rects());
+        culling = std::any_of(pieces.begin(), pieces.end(), [](const std::vector<TCoveredPiece>& rect) {
+            return rect.size() > 1 || rect.front().Cover >= 0;
+        });
     }
 
     // The clip of the control at `index`, which lands on `destination`.
@@ -627,18 +670,26 @@ public:
     {
         if (!culling || AskedToDraw(control))
             return whole;
-        // The rectangles across the destination, cut to it: a subset of a region's rectangles,
-        // each cut to the same rectangle, keeps their band order.
         const QRegion& rects = whole.Rects();
-        kept.clear();
         const auto first = std::partition_point(rects.begin(), rects.end(),
                                                 [&](const QRect& r) { return r.bottom() < destination.top(); });
-        for (auto at = first; at != rects.end() && at->top() <= destination.bottom(); ++at)
-            if (cover[static_cast<std::size_t>(at - rects.begin())] <= index)
-                if (const QRect part = *at & destination; !part.isEmpty())
-                    kept.push_back(part);
+        const auto across = [&](auto visit) {
+            for (auto at = first; at != rects.end() && at->top() <= destination.bottom(); ++at)
+                if (at->intersects(destination))
+                    for (const TCoveredPiece& piece : pieces[static_cast<std::size_t>(at - rects.begin())])
+                        if (const QRect part = piece.Area & destination; !part.isEmpty())
+                            visit(piece, part);
+        };
+        // Where nothing above covers any of the control, the whole clip serves, made for nothing.
+        bool hidden = false;
+        across([&](const TCoveredPiece& piece, const QRect&) { hidden = hidden || piece.Cover > index; });
+        if (!hidden)
+            return whole;
         QRegion region;
-        region.setRects(kept.data(), static_cast<int>(kept.size()));
+        across([&](const TCoveredPiece& piece, const QRect& part) {
+            if (piece.Cover <= index)
+                region += part;
+        });
         visible = ui::Region(region);
         return visible;
     }
@@ -647,8 +698,7 @@ private:
     const ui::Region& whole;
     ui::Region visible;
     bool culling = false;
-    std::vector<int> cover;
-    std::vector<QRect> kept;
+    std::vector<std::vector<TCoveredPiece>> pieces;
 };
 
 } // namespace

@@ -53,7 +53,7 @@ bool RectsMeet(const QRegion& rects, const QRect& rect)
 // The part of the region within the rectangle, as QRegion::intersected gives it, found from the
 // bands across the rectangle only: cut to one control, a region of many rectangles then costs
 // little in every operation that follows. Bands left with the same columns as the band they touch
-// above are joined, as a region keeps them.
+// above are joined.
 QRegion RectsWithin(const QRegion& rects, const QRect& within)
 {
     std::vector<QRect> kept;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using ui::Region;
 
 TEST(Region, StartsInfiniteAndCombines)
@@ -88,4 +90,54 @@ TEST(Region, RectangleMeetsManyBandsAsTheRectanglesSay)
                 const QRect probe(QPoint(x, y), size);
                 ASSERT_EQ(region.IsVisible(probe), scattered.intersects(probe)) << x << "," << y << " " << size.width();
             }
+}
+
+namespace {
+
+QRegion Scattered(int count)
+{
+    QRegion scattered;
+    for (int i = 0; i < count; ++i)
+        scattered += QRect((i * 97) % 400, (i * 53) % 300, 24 + i % 7 * 9, 6 + i % 5 * 4);
+    return scattered;
+}
+
+} // namespace
+
+TEST(Region, CutToARectangleItHoldsWhatQtsIntersectionHolds)
+{
+    const QRegion scattered = Scattered(60);
+    for (const QRect within : {QRect(0, 0, 430, 320), QRect(13, 17, 96, 22), QRect(100, 50, 1, 200), QRect(-5, -5, 3, 3),
+                               QRect(250, 0, 80, 300), QRect(30, 120, 200, 1)}) {
+        Region region(scattered);
+        region.Intersect(Region(within));
+        const QRegion expected = scattered.intersected(within);
+        EXPECT_TRUE((region.Rects() ^ expected).isEmpty()) << within.x() << "," << within.y();
+    }
+}
+
+TEST(Region, ContainsOnlyRectanglesWhollyInside)
+{
+    const QRegion scattered = Scattered(40);
+    const Region region(scattered);
+    for (int y = -5; y < 310; y += 7)
+        for (int x = -5; x < 420; x += 11)
+            for (const QSize size : {QSize(1, 1), QSize(6, 3), QSize(30, 10)}) {
+                const QRect probe(QPoint(x, y), size);
+                ASSERT_EQ(region.Contains(probe), (QRegion(probe) - scattered).isEmpty()) << x << "," << y;
+            }
+    EXPECT_TRUE(Region().Contains(QRect(0, 0, 10, 10))) << "the infinite region holds everything";
+    EXPECT_FALSE(Region::Empty().Contains(QRect(0, 0, 1, 1)));
+}
+
+TEST(Region, UnionOfManyRectanglesIsTheirRegion)
+{
+    std::vector<QRect> rects;
+    QRegion oneByOne;
+    for (int i = 0; i < 101; ++i) {
+        rects.emplace_back((i * 37) % 300, (i * 71) % 200, 10 + i % 13, 5 + i % 4);
+        oneByOne += rects.back();
+    }
+    EXPECT_TRUE((Region::UnionOf(rects).Rects() ^ oneByOne).isEmpty());
+    EXPECT_TRUE(Region::UnionOf({}).IsEmpty());
 }
