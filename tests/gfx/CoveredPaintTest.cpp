@@ -127,6 +127,9 @@ TEST(CoveredPaint, ARepaintOfChangedPartsShowsWhatARepaintOfEverythingShows)
                 control->fill = control->Options.Contains(coTransparent) && !dynamic_cast<FramedControl*>(control)
                                     ? QColor(pick(0, 255), pick(0, 255), pick(0, 255), 120)
                                     : colour();
+                // A framed control drawn again with another edge: its opaque middle changes size.
+                if (auto* framed = dynamic_cast<FramedControl*>(control))
+                    framed->edge = pick(1, 30);
                 control->Invalidate();
             }
         }
