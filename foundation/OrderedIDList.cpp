@@ -1,9 +1,5 @@
 #include "foundation/OrderedIDList.h"
 
-TOrderedIDList::TOrderedIDList() : KeyItem(std::make_unique<TItemWrapper>())
-{
-}
-
 namespace {
 
 // Every entry of an ID list is a list item; searches are hot, so no checked cast.
@@ -16,8 +12,26 @@ TBaseListItem* Item(void* entry)
 
 TBaseListItem* TOrderedIDList::FindByID(std::int32_t id)
 {
-    KeyItem->ID = id;
-    return Item(Find(static_cast<rtl::TObject*>(KeyItem.get()), 0));
+    // The IDs are compared in place: a search through the list's general compare costs several
+    // times as much, and a picture looks up every value it shows on every packet.
+    int lo = 0;
+    int hi = Count() - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const std::int32_t at = Item(Get(mid))->ID;
+        if (at > id) {
+            hi = mid - 1;
+        } else if (at < id) {
+            lo = mid + 1;
+        } else {
+            int first = mid;
+            while (first > 0 && Item(Get(first - 1))->ID == id)
+                --first;
+            FoundIndex = first;
+            return Item(Get(first));
+        }
+    }
+    return nullptr;
 }
 
 std::int32_t TOrderedIDList::CompareIDs(void* a, void* b)

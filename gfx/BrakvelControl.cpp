@@ -413,10 +413,8 @@ void ForEachBlockWithin(const QRegion& rects, const QRect& destination, Draw dra
 {
     std::array<QRect, 8> open;
     std::size_t count = 0;
-    const auto first = std::partition_point(rects.begin(), rects.end(),
-                                            [&](const QRect& r) { return r.bottom() < destination.top(); });
-    for (auto at = first; at != rects.end() && at->top() <= destination.bottom(); ++at) {
-        const QRect part = *at & destination;
+    for (const QRect& rect : ui::BandsAcross(rects, destination.top(), destination.bottom())) {
+        const QRect part = ui::Overlap(rect, destination);
         if (part.isEmpty())
             continue;
         const auto joins = std::find_if(open.begin(), open.begin() + count, [&](const QRect& o) {
@@ -606,7 +604,7 @@ void CutByCover(std::vector<TCoveredPiece>& pieces, const QRect& painted, int in
         if (pieces[i].Cover >= 0)
             continue;
         const QRect area = pieces[i].Area;
-        const QRect hit = area & painted;
+        const QRect hit = ui::Overlap(area, painted);
         if (hit.isEmpty())
             continue;
         if (pieces.size() + 4 > MaxPiecesPerRect && hit != area)
@@ -622,29 +620,45 @@ void CutByCover(std::vector<TCoveredPiece>& pieces, const QRect& painted, int in
     }
 }
 
-// The rectangles of the clip, each in pieces by the last of `controls` that paints the piece
+// A showing child control whose destination lies in the clip of its enclosing control's repaint.
+struct TChildInClip {
+    TBrakvelControl* Control;
+    QRect Destination;
+};
+
+// The showing children of `c` that land in `clip`, in paint order. Their places are taken once,
+// before any of them paints: a control moved meanwhile invalidates where it goes.
+std::vector<TChildInClip> ChildrenInClip(const TBrakvelControl& c, const ui::Region& clip)
+{
+    std::vector<TChildInClip> children;
+    for (TBrakvelControl* control : c.Controls) {
+        if (!TBrakvelControl::IsShowing(control))
+            continue;
+        const QRect destination = DestinationOf(*control);
+        if (clip.IsVisible(destination))
+            children.push_back({control, destination});
+    }
+    return children;
+}
+
+// The rectangles of the clip, each in pieces by the last of `children` that paints the piece
 // opaquely.
-std::vector<std::vector<TCoveredPiece>> CoveredPieces(const std::vector<TBrakvelControl*>& controls,
+std::vector<std::vector<TCoveredPiece>> CoveredPieces(const std::vector<TChildInClip>& children,
                                                       const QPainter& target, const QRegion& rects)
 {
     std::vector<std::vector<TCoveredPiece>> pieces;
     pieces.reserve(static_cast<std::size_t>(rects.rectCount()));
     for (const QRect& rect : rects)
         pieces.push_back({{rect, -1}});
-    const ui::Region clip(rects);
-    for (int i = static_cast<int>(controls.size()) - 1; i >= 0; --i) {
-        const TBrakvelControl& control = *controls[static_cast<std::size_t>(i)];
-        if (!MayCover(control))
+    const QRect* const first = rects.begin();
+    for (int i = static_cast<int>(children.size()) - 1; i >= 0; --i) {
+        const TChildInClip& child = children[static_cast<std::size_t>(i)];
+        if (!MayCover(*child.Control))
             continue;
-        const QRect destination = DestinationOf(control);
-        if (!clip.IsVisible(destination))
-            continue;
-        const QRect painted = OpaquelyPainted(control, target, destination);
-        const auto first = std::partition_point(rects.begin(), rects.end(),
-                                                [&](const QRect& r) { return r.bottom() < painted.top(); });
-        for (auto at = first; at != rects.end() && at->top() <= painted.bottom(); ++at)
-            if (at->intersects(painted))
-                CutByCover(pieces[static_cast<std::size_t>(at - rects.begin())], painted, i);
+        const QRect painted = OpaquelyPainted(*child.Control, target, child.Destination);
+        for (const QRect& rect : ui::BandsAcross(rects, painted.top(), painted.bottom()))
+            if (ui::Overlaps(rect, painted))
+                CutByCover(pieces[static_cast<std::size_t>(&rect - first)], painted, i);
     }
     return pieces;
 }
@@ -654,30 +668,30 @@ std::vector<std::vector<TCoveredPiece>> CoveredPieces(const std::vector<TBrakvel
 // not keep stale pixels where it is hidden now, to show them once the control above moves away.
 class ClipsInPaintOrder {
 public:
-    ClipsInPaintOrder(const std::vector<TBrakvelControl*>& controls, const QPainter& target, const ui::Region& clip)
+    ClipsInPaintOrder(const std::vector<TChildInClip>& children, const QPainter& target, const ui::Region& clip)
         : whole(clip)
     {
-        if (clip.IsInfinite() || clip.IsPath() || controls.size() < 2)
+        if (clip.IsInfinite() || clip.IsPath() || children.size() < 2)
             return;
-        pieces = CoveredPieces(controls, target, clip.Rects());
+        pieces = CoveredPieces(children, target, clip.Rects());
         culling = std::any_of(pieces.begin(), pieces.end(), [](const std::vector<TCoveredPiece>& rect) {
             return rect.size() > 1 || rect.front().Cover >= 0;
         });
     }
 
-    // The clip of the control at `index`, which lands on `destination`.
-    const ui::Region& For(int index, const TBrakvelControl& control, const QRect& destination)
+    // The clip of the child at `index`.
+    const ui::Region& For(int index, const TChildInClip& child)
     {
-        if (!culling || AskedToDraw(control))
+        if (!culling || AskedToDraw(*child.Control))
             return whole;
+        const QRect& destination = child.Destination;
         const QRegion& rects = whole.Rects();
-        const auto first = std::partition_point(rects.begin(), rects.end(),
-                                                [&](const QRect& r) { return r.bottom() < destination.top(); });
+        const QRect* const first = rects.begin();
         const auto across = [&](auto visit) {
-            for (auto at = first; at != rects.end() && at->top() <= destination.bottom(); ++at)
-                if (at->intersects(destination))
-                    for (const TCoveredPiece& piece : pieces[static_cast<std::size_t>(at - rects.begin())])
-                        if (const QRect part = piece.Area & destination; !part.isEmpty())
+            for (const QRect& rect : ui::BandsAcross(rects, destination.top(), destination.bottom()))
+                if (ui::Overlaps(rect, destination))
+                    for (const TCoveredPiece& piece : pieces[static_cast<std::size_t>(&rect - first)])
+                        if (const QRect part = ui::Overlap(piece.Area, destination); !part.isEmpty())
                             visit(piece, part);
         };
         // Where nothing above covers any of the control, the whole clip serves, made for nothing.
@@ -706,16 +720,13 @@ private:
 void TBrakvelControl::PaintControls(QPainter& g, const ui::Region& clip)
 {
     const ui::Region copy = clip;
-    const std::vector<TBrakvelControl*> controls(Controls);
-    ClipsInPaintOrder clips(controls, g, copy);
-    for (std::size_t i = 0; i < controls.size(); ++i) {
-        TBrakvelControl* control = controls[i];
-        if (!IsShowing(control))
-            continue;
-        const QRect destination = DestinationOf(*control);
-        const ui::Region& own = clips.For(static_cast<int>(i), *control, destination);
-        if (own.IsVisible(destination))
-            control->PaintTo(g, own);
+    const std::vector<TChildInClip> children = ChildrenInClip(*this, copy);
+    ClipsInPaintOrder clips(children, g, copy);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ui::Region& own = clips.For(static_cast<int>(i), children[i]);
+        // The whole clip was found to reach the child already.
+        if (&own == &copy || own.IsVisible(children[i].Destination))
+            children[i].Control->PaintTo(g, own);
     }
 }
 

@@ -42,12 +42,8 @@ bool RectsMeet(const QRegion& rects, const QRect& rect)
     const QRect r = rect.normalized();
     if (!Meet(rects.boundingRect(), r))
         return false;
-    const auto first =
-        std::partition_point(rects.begin(), rects.end(), [&](const QRect& band) { return band.bottom() < r.top(); });
-    for (auto at = first; at != rects.end() && at->top() <= r.bottom(); ++at)
-        if (Meet(*at, r))
-            return true;
-    return false;
+    const std::span<const QRect> across = BandsAcross(rects, r.top(), r.bottom());
+    return std::any_of(across.begin(), across.end(), [&](const QRect& band) { return Meet(band, r); });
 }
 
 // The part of the region within the rectangle, as QRegion::intersected gives it, found from the
@@ -59,8 +55,6 @@ QRegion RectsWithin(const QRegion& rects, const QRect& within)
     std::vector<QRect> kept;
     std::size_t bandStart = 0;     // where the last band kept begins
     std::size_t previousStart = 0; // and the one before it
-    const auto first = std::partition_point(rects.begin(), rects.end(),
-                                            [&](const QRect& r) { return r.bottom() < within.top(); });
     const auto closeBand = [&] {
         const std::size_t previousCount = bandStart - previousStart;
         const std::size_t count = kept.size() - bandStart;
@@ -80,8 +74,8 @@ QRegion RectsWithin(const QRegion& rects, const QRect& within)
         previousStart = bandStart;
         bandStart = kept.size();
     };
-    for (auto at = first; at != rects.end() && at->top() <= within.bottom(); ++at) {
-        const QRect part = *at & within;
+    for (const QRect& rect : BandsAcross(rects, within.top(), within.bottom())) {
+        const QRect part = Overlap(rect, within);
         if (part.isEmpty())
             continue;
         if (bandStart < kept.size() && kept[bandStart].top() != part.top())

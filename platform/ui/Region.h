@@ -2,12 +2,43 @@
 #include <QPainterPath>
 #include <QRegion>
 
+#include <algorithm>
 #include <span>
 
 class QPainter;
 class QTransform;
 
 namespace ui {
+
+// The overlap of two rectangles of no negative size (null when they share no pixel), and whether
+// they share one: as QRect's own answer them, but inline, where the library's are calls, made for
+// every control and every rectangle of a clip in a repaint.
+inline QRect Overlap(const QRect& a, const QRect& b)
+{
+    const int left = std::max(a.left(), b.left());
+    const int top = std::max(a.top(), b.top());
+    const int right = std::min(a.right(), b.right());
+    const int bottom = std::min(a.bottom(), b.bottom());
+    if (left > right || top > bottom)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+inline bool Overlaps(const QRect& a, const QRect& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom() &&
+           !a.isEmpty() && !b.isEmpty();
+}
+
+// The rectangles of `rects` in the bands that reach from `top` to `bottom`. A region's rectangles
+// do not overlap and come in bands, top to bottom: only these can meet anything between the two.
+inline std::span<const QRect> BandsAcross(const QRegion& rects, int top, int bottom)
+{
+    const std::span<const QRect> all(rects.begin(), rects.end());
+    const auto first = std::partition_point(all.begin(), all.end(), [&](const QRect& r) { return r.bottom() < top; });
+    const auto last = std::partition_point(first, all.end(), [&](const QRect& r) { return r.top() <= bottom; });
+    return {first, last};
+}
 
 // An area of the plane for clipping and invalidation: infinite (the state it starts in), a set of
 // whole-pixel rectangles, or a path once a path or a fractional offset or transform has entered.

@@ -43,6 +43,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 using BrakvelControls::TBrakvelUIHost;
 
 namespace {
@@ -761,9 +763,21 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
 {
     if (!Background)
         return;
-    for (TVisuCanPN* binding : PictureBindings())
-        if (binding->TerminalID == terminal)
+    // A picture shows many values of each group: each group is looked up once a refresh.
+    std::map<std::pair<TVuskClient*, std::uint32_t>, TImplScadaGroupItem*> groups;
+    for (TVisuCanPN* binding : PictureBindings()) {
+        if (binding->TerminalID != terminal)
+            continue;
+        if (binding->ParID == TVisuCanPN::Unset || binding->ScadaGroupID == TVisuCanPN::Unset ||
+            binding->TerminalID == TVisuCanPN::Unset || !binding->Owner) {
             binding->Resolve();
+            continue;
+        }
+        const auto [at, added] = groups.try_emplace({binding->Owner->Client, binding->ScadaGroupID}, nullptr);
+        if (added)
+            at->second = binding->GetGroup();
+        binding->ResolveIn(at->second);
+    }
 }
 
 const std::vector<TVisuCanPN*>& TFrameVisual::PictureBindings()

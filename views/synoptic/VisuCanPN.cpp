@@ -64,10 +64,14 @@ void TVisuCanPN::Resolve()
     }
     if (ParID == Unset || ScadaGroupID == Unset || TerminalID == Unset)
         return;
+    ResolveIn(GetGroup());
+}
+
+void TVisuCanPN::ResolveIn(TImplScadaGroupItem* group)
+{
     const QString shownBefore = Resolved ? ValueText : QString();
     const bool resolvedBefore = Resolved;
     Resolved = false;
-    TImplScadaGroupItem* group = GetGroup();
     const TDefParameter* definition = FindDefinition(group);
     if (!definition)
         return;

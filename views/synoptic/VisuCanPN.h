@@ -49,6 +49,9 @@ public:
     // Finds group, definition and value in the owner's session and rebuilds the text. The owner
     // repaints only when what it shows changed.
     void Resolve();
+    // As Resolve, in `group`: the bound group of the owner's session as the caller found it (none:
+    // the session has no such group).
+    void ResolveIn(TImplScadaGroupItem* group);
     // The bound group of the owner's session, or none.
     TImplScadaGroupItem* GetGroup() const;
     // Shows a value written by the owner at once.
