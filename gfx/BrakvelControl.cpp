@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 
 namespace BrakvelControls {
 
@@ -596,29 +598,65 @@ struct TCoveredPiece {
 // costs only pixels copied in vain, whereas ever finer pieces would cost more to find.
 constexpr std::size_t MaxPiecesPerRect = 16;
 
-// Cuts the uncovered pieces of one rectangle of the clip where control `index` paints opaquely.
-void CutByCover(std::vector<TCoveredPiece>& pieces, const QRect& painted, int index)
-{
-    const std::size_t count = pieces.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (pieces[i].Cover >= 0)
-            continue;
-        const QRect area = pieces[i].Area;
-        const QRect hit = ui::Overlap(area, painted);
-        if (hit.isEmpty())
-            continue;
-        if (pieces.size() + 4 > MaxPiecesPerRect && hit != area)
-            return;
-        pieces[i] = {hit, index};
-        const QRect rest[] = {QRect(area.left(), area.top(), area.width(), hit.top() - area.top()),
-                              QRect(area.left(), hit.top(), hit.left() - area.left(), hit.height()),
-                              QRect(hit.right() + 1, hit.top(), area.right() - hit.right(), hit.height()),
-                              QRect(area.left(), hit.bottom() + 1, area.width(), area.bottom() - hit.bottom())};
-        for (const QRect& part : rest)
-            if (!part.isEmpty())
-                pieces.push_back({part, -1});
+// The pieces of every rectangle of a clip, side by side in one block: hundreds of controls each
+// look at the pieces of the rectangles they cross.
+class TPiecesOfRects {
+public:
+    explicit TPiecesOfRects(const QRegion& rects)
+        : pieces(static_cast<std::size_t>(rects.rectCount()) * MaxPiecesPerRect),
+          counts(static_cast<std::size_t>(rects.rectCount()), 1)
+    {
+        std::size_t at = 0;
+        for (const QRect& rect : rects) {
+            pieces[at] = {rect, -1};
+            at += MaxPiecesPerRect;
+        }
     }
-}
+
+    std::span<const TCoveredPiece> Of(std::size_t rect) const
+    {
+        return {pieces.data() + rect * MaxPiecesPerRect, counts[rect]};
+    }
+
+    // Whether any rectangle is covered in some part.
+    bool AnyCovered() const
+    {
+        for (std::size_t rect = 0; rect < counts.size(); ++rect)
+            if (counts[rect] > 1 || pieces[rect * MaxPiecesPerRect].Cover >= 0)
+                return true;
+        return false;
+    }
+
+    // Cuts the uncovered pieces of rectangle `rect` where control `index` paints opaquely.
+    void CutByCover(std::size_t rect, const QRect& painted, int index)
+    {
+        TCoveredPiece* const own = pieces.data() + rect * MaxPiecesPerRect;
+        std::size_t& count = counts[rect];
+        const std::size_t before = count;
+        for (std::size_t i = 0; i < before; ++i) {
+            if (own[i].Cover >= 0)
+                continue;
+            const QRect area = own[i].Area;
+            const QRect hit = ui::Overlap(area, painted);
+            if (hit.isEmpty())
+                continue;
+            if (count + 4 > MaxPiecesPerRect && hit != area)
+                return;
+            own[i] = {hit, index};
+            const QRect rest[] = {QRect(area.left(), area.top(), area.width(), hit.top() - area.top()),
+                                  QRect(area.left(), hit.top(), hit.left() - area.left(), hit.height()),
+                                  QRect(hit.right() + 1, hit.top(), area.right() - hit.right(), hit.height()),
+                                  QRect(area.left(), hit.bottom() + 1, area.width(), area.bottom() - hit.bottom())};
+            for (const QRect& part : rest)
+                if (!part.isEmpty())
+                    own[count++] = {part, -1};
+        }
+    }
+
+private:
+    std::vector<TCoveredPiece> pieces;
+    std::vector<std::size_t> counts;
+};
 
 // A showing child control whose destination lies in the clip of its enclosing control's repaint.
 struct TChildInClip {
@@ -643,13 +681,9 @@ std::vector<TChildInClip> ChildrenInClip(const TBrakvelControl& c, const ui::Reg
 
 // The rectangles of the clip, each in pieces by the last of `children` that paints the piece
 // opaquely.
-std::vector<std::vector<TCoveredPiece>> CoveredPieces(const std::vector<TChildInClip>& children,
-                                                      const QPainter& target, const QRegion& rects)
+TPiecesOfRects CoveredPieces(const std::vector<TChildInClip>& children, const QPainter& target, const QRegion& rects)
 {
-    std::vector<std::vector<TCoveredPiece>> pieces;
-    pieces.reserve(static_cast<std::size_t>(rects.rectCount()));
-    for (const QRect& rect : rects)
-        pieces.push_back({{rect, -1}});
+    TPiecesOfRects pieces(rects);
     const QRect* const first = rects.begin();
     for (int i = static_cast<int>(children.size()) - 1; i >= 0; --i) {
         const TChildInClip& child = children[static_cast<std::size_t>(i)];
@@ -658,7 +692,7 @@ std::vector<std::vector<TCoveredPiece>> CoveredPieces(const std::vector<TChildIn
         const QRect painted = OpaquelyPainted(*child.Control, target, child.Destination);
         for (const QRect& rect : ui::BandsAcross(rects, painted.top(), painted.bottom()))
             if (ui::Overlaps(rect, painted))
-                CutByCover(pieces[static_cast<std::size_t>(&rect - first)], painted, i);
+                pieces.CutByCover(static_cast<std::size_t>(&rect - first), painted, i);
     }
     return pieces;
 }
@@ -674,9 +708,7 @@ public:
         if (clip.IsInfinite() || clip.IsPath() || children.size() < 2)
             return;
         pieces = CoveredPieces(children, target, clip.Rects());
-        culling = std::any_of(pieces.begin(), pieces.end(), [](const std::vector<TCoveredPiece>& rect) {
-            return rect.size() > 1 || rect.front().Cover >= 0;
-        });
+        culling = pieces->AnyCovered();
     }
 
     // The clip of the child at `index`.
@@ -687,23 +719,27 @@ public:
         const QRect& destination = child.Destination;
         const QRegion& rects = whole.Rects();
         const QRect* const first = rects.begin();
-        const auto across = [&](auto visit) {
-            for (const QRect& rect : ui::BandsAcross(rects, destination.top(), destination.bottom()))
-                if (ui::Overlaps(rect, destination))
-                    for (const TCoveredPiece& piece : pieces[static_cast<std::size_t>(&rect - first)])
-                        if (const QRect part = ui::Overlap(piece.Area, destination); !part.isEmpty())
-                            visit(piece, part);
-        };
-        // Where nothing above covers any of the control, the whole clip serves, made for nothing.
         bool hidden = false;
-        across([&](const TCoveredPiece& piece, const QRect&) { hidden = hidden || piece.Cover > index; });
+        parts.clear();
+        for (const QRect& rect : ui::BandsAcross(rects, destination.top(), destination.bottom())) {
+            if (!ui::Overlaps(rect, destination))
+                continue;
+            for (const TCoveredPiece& piece : pieces->Of(static_cast<std::size_t>(&rect - first))) {
+                const QRect part = ui::Overlap(piece.Area, destination);
+                if (part.isEmpty())
+                    continue;
+                if (piece.Cover > index)
+                    hidden = true;
+                else
+                    parts.push_back(part);
+            }
+        }
+        // Where nothing above covers any of the control, the whole clip serves, made for nothing.
         if (!hidden)
             return whole;
         QRegion region;
-        across([&](const TCoveredPiece& piece, const QRect& part) {
-            if (piece.Cover <= index)
-                region += part;
-        });
+        for (const QRect& part : parts)
+            region += part;
         visible = ui::Region(region);
         return visible;
     }
@@ -712,7 +748,8 @@ private:
     const ui::Region& whole;
     ui::Region visible;
     bool culling = false;
-    std::vector<std::vector<TCoveredPiece>> pieces;
+    std::optional<TPiecesOfRects> pieces;
+    std::vector<QRect> parts;
 };
 
 } // namespace

@@ -43,7 +43,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <map>
+#include <unordered_map>
 
 using BrakvelControls::TBrakvelUIHost;
 
@@ -763,17 +763,22 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
 {
     if (!Background)
         return;
-    // A picture shows many values of each group: each group is looked up once a refresh.
-    std::map<std::pair<TVuskClient*, std::uint32_t>, TImplScadaGroupItem*> groups;
+    // A picture shows many values of each group: each group of the picture's session is looked up
+    // once a refresh. A binding not fully set, or of a control of another session, finds its own.
+    std::unordered_map<std::uint32_t, TImplScadaGroupItem*> groups;
+    const TVuskClient* session = nullptr;
     for (TVisuCanPN* binding : PictureBindings()) {
         if (binding->TerminalID != terminal)
             continue;
+        const TVuskClient* client = binding->Owner ? binding->Owner->Client : nullptr;
+        if (!session)
+            session = client;
         if (binding->ParID == TVisuCanPN::Unset || binding->ScadaGroupID == TVisuCanPN::Unset ||
-            binding->TerminalID == TVisuCanPN::Unset || !binding->Owner) {
+            binding->TerminalID == TVisuCanPN::Unset || !client || client != session) {
             binding->Resolve();
             continue;
         }
-        const auto [at, added] = groups.try_emplace({binding->Owner->Client, binding->ScadaGroupID}, nullptr);
+        const auto [at, added] = groups.try_emplace(binding->ScadaGroupID, nullptr);
         if (added)
             at->second = binding->GetGroup();
         binding->ResolveIn(at->second);

@@ -93,10 +93,11 @@ void TVisuCanPN::FillEnumItems(const TDefParameter& definition)
     EnumDef = static_cast<const TEnumRecord*>(SysDB->Enums->FindByID(definition.FK_EnumID));
     if (!EnumDef)
         return;
-    TEnumSource source{&definition, EnumDef, EnumDef->ItemsText, definition.EnumSelection};
-    if (EnumItems && source == enumSource)
+    // Compared in place: a copy of the text and selection to compare would cost more than the rest.
+    if (EnumItems && enumSource.Definition == &definition && enumSource.Enum == EnumDef &&
+        enumSource.ItemsText == EnumDef->ItemsText && enumSource.Selection == definition.EnumSelection)
         return;
-    enumSource = std::move(source);
+    enumSource = {&definition, EnumDef, EnumDef->ItemsText, definition.EnumSelection};
     if (!EnumItems)
         EnumItems = std::make_unique<rtl::TStringList>();
     if (definition.EnumSelection.empty()) {

@@ -75,7 +75,6 @@ private:
         const TEnumRecord* Enum = nullptr;
         QString ItemsText;
         std::vector<std::uint16_t> Selection;
-        bool operator==(const TEnumSource&) const = default;
     } enumSource;
 
     struct TFormatted {

@@ -153,6 +153,39 @@ TEST_F(SynopticView, AControlPlacedOnTheLivePictureShowsTheValuesPushedAfterIt)
     EXPECT_TRUE(PumpUntil([&] { return Value(1)->ShownText() != before; }, 5000));
 }
 
+// A packet looks each bound group up once for all the controls on it: controls of two groups of
+// one terminal each show their own group's value, and one of a group the session lacks shows none.
+TEST_F(SynopticView, ControlsOfSeveralGroupsOfOneTerminalEachShowTheirOwnGroupsValue)
+{
+    Open(PictureForm());
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown && Value(1) && Value(1)->Binding().Resolved; }, 5000));
+    TObjectsPerFormExList& objects = *visual->ViewInfo()->Objects;
+    const auto place = [&](int top, std::uint32_t group) {
+        auto* record = new TObjectPerFormRecord;
+        record->FormID = fake::DemoInstallation::PictureFormID;
+        record->ObjectNo = 1;
+        record->SetPropertiesText(QStringLiteral("Left=400,Top=%1,Width=96,Height=22,Parameter.CanID=1,"
+                                                 "Parameter.ScadaGroupID=%2,Parameter.ParID=%3")
+                                      .arg(top)
+                                      .arg(group)
+                                      .arg(RoomTemperature));
+        return objects.AddRecord(record);
+    };
+    const std::int32_t second = place(300, 2);
+    const std::int32_t missing = place(340, 77);
+    ASSERT_TRUE(PumpUntil([&] { return Value(second) && Value(missing); }, 5000));
+    const auto shows = [&](std::int32_t id, const QString& value) {
+        return Value(id)->ShownText().contains(value) ||
+               Value(id)->ShownText().contains(QString(value).replace(QLatin1Char('.'), QLatin1Char(',')));
+    };
+    plant.Plant().Write(*plant.Plant().FindGroup(1, 1), RoomTemperature, 16.5);
+    plant.Plant().Write(*plant.Plant().FindGroup(1, 2), RoomTemperature, 26.5);
+    EXPECT_TRUE(PumpUntil([&] { return shows(1, QStringLiteral("16.5")) && shows(second, QStringLiteral("26.5")); },
+                          5000))
+        << Value(1)->ShownText().toStdString() << " / " << Value(second)->ShownText().toStdString();
+    EXPECT_FALSE(Value(missing)->Binding().Resolved);
+}
+
 TEST_F(SynopticView, ALostLinkGreysEveryValueUntilTheSessionIsReadyAgain)
 {
     Open(PictureForm());
