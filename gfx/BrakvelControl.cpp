@@ -618,6 +618,18 @@ public:
         return {pieces.data() + rect * MaxPiecesPerRect, counts[rect]};
     }
 
+    // Whether some piece within `area` is still uncovered.
+    bool AnyUncoveredWithin(const QRegion& rects, const QRect& area) const
+    {
+        const QRect* const first = rects.begin();
+        for (const QRect& rect : ui::BandsAcross(rects, area.top(), area.bottom()))
+            if (ui::Overlaps(rect, area))
+                for (const TCoveredPiece& piece : Of(static_cast<std::size_t>(&rect - first)))
+                    if (piece.Cover < 0 && ui::Overlaps(piece.Area, area))
+                        return true;
+        return false;
+    }
+
     // Whether any rectangle is covered in some part.
     bool AnyCovered() const
     {
@@ -662,6 +674,7 @@ private:
 struct TChildInClip {
     TBrakvelControl* Control;
     QRect Destination;
+    bool AskedToDraw; // when the walk began; one asked since is seen when it paints
 };
 
 // The showing children of `c` that land in `clip`, in paint order. Their places are taken once,
@@ -674,7 +687,7 @@ std::vector<TChildInClip> ChildrenInClip(const TBrakvelControl& c, const ui::Reg
             continue;
         const QRect destination = DestinationOf(*control);
         if (clip.IsVisible(destination))
-            children.push_back({control, destination});
+            children.push_back({control, destination, AskedToDraw(*control)});
     }
     return children;
 }
@@ -687,7 +700,9 @@ TPiecesOfRects CoveredPieces(const std::vector<TChildInClip>& children, const QP
     const QRect* const first = rects.begin();
     for (int i = static_cast<int>(children.size()) - 1; i >= 0; --i) {
         const TChildInClip& child = children[static_cast<std::size_t>(i)];
-        if (!MayCover(*child.Control))
+        // Where the controls above cover all, a control below covers nothing more: on a dense
+        // picture most do, and neither they nor their buffers need be looked at.
+        if (!pieces.AnyUncoveredWithin(rects, child.Destination) || !MayCover(*child.Control))
             continue;
         const QRect painted = OpaquelyPainted(*child.Control, target, child.Destination);
         for (const QRect& rect : ui::BandsAcross(rects, painted.top(), painted.bottom()))
@@ -714,7 +729,7 @@ public:
     // The clip of the child at `index`.
     const ui::Region& For(int index, const TChildInClip& child)
     {
-        if (!culling || AskedToDraw(*child.Control))
+        if (!culling || child.AskedToDraw)
             return whole;
         const QRect& destination = child.Destination;
         const QRegion& rects = whole.Rects();
@@ -760,10 +775,14 @@ void TBrakvelControl::PaintControls(QPainter& g, const ui::Region& clip)
     const std::vector<TChildInClip> children = ChildrenInClip(*this, copy);
     ClipsInPaintOrder clips(children, g, copy);
     for (std::size_t i = 0; i < children.size(); ++i) {
+        TBrakvelControl& control = *children[i].Control;
         const ui::Region& own = clips.For(static_cast<int>(i), children[i]);
-        // The whole clip was found to reach the child already.
-        if (&own == &copy || own.IsVisible(children[i].Destination))
-            children[i].Control->PaintTo(g, own);
+        // The whole clip was found to reach the child already. One asked to draw while its
+        // siblings painted draws all of it, as one asked before.
+        if (&own == &copy)
+            control.PaintTo(g, own);
+        else if (own.IsVisible(children[i].Destination))
+            control.PaintTo(g, AskedToDraw(control) ? copy : own);
     }
 }
 

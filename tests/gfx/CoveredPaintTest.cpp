@@ -36,6 +36,22 @@ public:
     int asked = 0;
 };
 
+// Changes another control when it paints, as a control that grows while it paints moves others.
+class ChangingControl : public TestControl {
+public:
+    using TestControl::TestControl;
+    void PaintTo(QPainter& target, const ui::Region& clip) override
+    {
+        if (other) {
+            other->fill = Qt::black;
+            other->Invalidate();
+            other = nullptr;
+        }
+        TestControl::PaintTo(target, clip);
+    }
+    TestControl* other = nullptr;
+};
+
 QImage Picture(int w, int h, QColor fill, const QRect& opaque = {})
 {
     QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -168,6 +184,26 @@ TEST(CoveredPaint, WhatAnOpaqueControlCoversIsNotCopiedAgainButShowsOnceUncovere
     changed->fill = Qt::black;
     changed->Invalidate();
     f.Picture();
+    cover->SetVisible(false);
+    EXPECT_EQ(f.Picture().pixel(70, 60), qRgb(0, 0, 0));
+}
+
+// A control asked to draw while the controls below it paint draws all of itself, the part hidden
+// under an opaque control above too, as one asked before the repaint began.
+TEST(CoveredPaint, AControlAskedToDrawWhileOthersPaintDrawsItsHiddenPartToo)
+{
+    HostFixture f(200, 120);
+    auto* below = new ChangingControl(f.root, Qt::red);
+    below->SetBounds({0, 0, 200, 120});
+    TestControl* changed = Child(f.root, {60, 50, 100, 70}, Qt::green);
+    auto* cover = new FramedControl(f.root, Qt::blue, 4);
+    cover->SetBounds({20, 20, 84, 100});
+    f.Picture();
+
+    below->other = changed;
+    below->Invalidate();
+    f.Picture();
+    EXPECT_EQ(below->other, nullptr);
     cover->SetVisible(false);
     EXPECT_EQ(f.Picture().pixel(70, 60), qRgb(0, 0, 0));
 }
