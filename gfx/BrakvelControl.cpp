@@ -678,7 +678,7 @@ struct TChildInClip {
 };
 
 // The showing children of `c` that land in `clip`, in paint order. Their places are taken once,
-// before any of them paints: a control moved meanwhile invalidates where it goes.
+// before any of them paints, as what covers what is worked out from them.
 std::vector<TChildInClip> ChildrenInClip(const TBrakvelControl& c, const ui::Region& clip)
 {
     std::vector<TChildInClip> children;
@@ -778,11 +778,14 @@ void TBrakvelControl::PaintControls(QPainter& g, const ui::Region& clip)
         TBrakvelControl& control = *children[i].Control;
         const ui::Region& own = clips.For(static_cast<int>(i), children[i]);
         // The whole clip was found to reach the child already. One asked to draw while its
-        // siblings painted draws all of it, as one asked before.
+        // siblings painted draws all of it, as one asked before; one hidden meanwhile is left out.
+        const ui::Region* paint = nullptr;
         if (&own == &copy)
-            control.PaintTo(g, own);
+            paint = &own;
         else if (own.IsVisible(children[i].Destination))
-            control.PaintTo(g, AskedToDraw(control) ? copy : own);
+            paint = AskedToDraw(control) ? &copy : &own;
+        if (paint && IsShowing(&control))
+            control.PaintTo(g, *paint);
     }
 }
 

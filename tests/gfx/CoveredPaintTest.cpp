@@ -43,13 +43,18 @@ public:
     void PaintTo(QPainter& target, const ui::Region& clip) override
     {
         if (other) {
-            other->fill = Qt::black;
-            other->Invalidate();
+            if (hide) {
+                other->SetVisible(false);
+            } else {
+                other->fill = Qt::black;
+                other->Invalidate();
+            }
             other = nullptr;
         }
         TestControl::PaintTo(target, clip);
     }
     TestControl* other = nullptr;
+    bool hide = false;
 };
 
 QImage Picture(int w, int h, QColor fill, const QRect& opaque = {})
@@ -189,8 +194,9 @@ TEST(CoveredPaint, WhatAnOpaqueControlCoversIsNotCopiedAgainButShowsOnceUncovere
 }
 
 // A control asked to draw while the controls below it paint draws all of itself, the part hidden
-// under an opaque control above too, as one asked before the repaint began.
-TEST(CoveredPaint, AControlAskedToDrawWhileOthersPaintDrawsItsHiddenPartToo)
+// under an opaque control above too, as one asked before the repaint began; one hidden meanwhile
+// is left out.
+TEST(CoveredPaint, AControlChangedWhileOthersPaintIsPaintedAsItIsThen)
 {
     HostFixture f(200, 120);
     auto* below = new ChangingControl(f.root, Qt::red);
@@ -206,4 +212,9 @@ TEST(CoveredPaint, AControlAskedToDrawWhileOthersPaintDrawsItsHiddenPartToo)
     EXPECT_EQ(below->other, nullptr);
     cover->SetVisible(false);
     EXPECT_EQ(f.Picture().pixel(70, 60), qRgb(0, 0, 0));
+
+    below->other = changed;
+    below->hide = true;
+    below->Invalidate();
+    EXPECT_EQ(f.Picture().pixel(70, 60), qRgb(255, 0, 0));
 }
