@@ -69,7 +69,6 @@ void TVisuCanPN::Resolve()
 
 void TVisuCanPN::ResolveIn(TImplScadaGroupItem* group)
 {
-    const QString shownBefore = Resolved ? ValueText : QString();
     const bool resolvedBefore = Resolved;
     Resolved = false;
     const TDefParameter* definition = FindDefinition(group);
@@ -78,9 +77,9 @@ void TVisuCanPN::ResolveIn(TImplScadaGroupItem* group)
     Definition = definition;
     FillEnumItems(*definition);
     Value = group->GetParValue(definition->ParID);
-    UpdateValueText();
+    const bool textChanged = UpdateValueText();
     Resolved = true;
-    if (!resolvedBefore || ValueText != shownBefore)
+    if (!resolvedBefore || textChanged)
         RepaintOwner();
     Changed = true;
 }
@@ -117,16 +116,20 @@ QString TVisuCanPN::FormatValue() const
     return context.Text(!Options.Contains(vcoUnit));
 }
 
-void TVisuCanPN::UpdateValueText()
+bool TVisuCanPN::UpdateValueText()
 {
     const bkv::parvalue::TParValue3& last = formatted.Value;
     // The text does not show the time stamp.
     if (formatted.Valid && formatted.Definition == Definition && formatted.Options == Options &&
         last.content_type == Value.content_type && last.flags == Value.flags && last.aux == Value.aux &&
         last.payload == Value.payload)
-        return;
-    ValueText = FormatValue();
+        return false;
+    QString text = FormatValue();
     formatted = {Value, Definition, Options, true};
+    if (text == ValueText)
+        return false;
+    ValueText = std::move(text);
+    return true;
 }
 
 void TVisuCanPN::SetValue(const bkv::parvalue::TParValue3& value)

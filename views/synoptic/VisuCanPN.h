@@ -63,8 +63,9 @@ private:
     void FillEnumItems(const TDefParameter& definition);
     QString FormatValue() const;
     // Formats the value unless the text of that very value, definition and options is shown:
-    // a value packet resolves every bound control, and most of them keep their value.
-    void UpdateValueText();
+    // a value packet resolves every bound control, and most of them keep their value. True when
+    // the text shown changed.
+    bool UpdateValueText();
     // Repaints the owner; a transparent owner also asks for the picture under it.
     void RepaintOwner();
 
