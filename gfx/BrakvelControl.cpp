@@ -603,7 +603,7 @@ constexpr std::size_t MaxPiecesPerRect = 16;
 class TPiecesOfRects {
 public:
     explicit TPiecesOfRects(const QRegion& rects)
-        : pieces(static_cast<std::size_t>(rects.rectCount()) * MaxPiecesPerRect),
+        : rects(rects), pieces(static_cast<std::size_t>(rects.rectCount()) * MaxPiecesPerRect),
           counts(static_cast<std::size_t>(rects.rectCount()), 1)
     {
         std::size_t at = 0;
@@ -613,20 +613,20 @@ public:
         }
     }
 
-    std::span<const TCoveredPiece> Of(std::size_t rect) const
-    {
-        return {pieces.data() + rect * MaxPiecesPerRect, counts[rect]};
-    }
-
-    // Whether some piece within `area` is still uncovered.
-    bool AnyUncoveredWithin(const QRegion& rects, const QRect& area) const
+    // Visits the pieces that meet `area`, each with its part within `area`, until `visit` returns
+    // true; true then.
+    template <typename Visit>
+    bool FindWithin(const QRect& area, Visit visit) const
     {
         const QRect* const first = rects.begin();
-        for (const QRect& rect : ui::BandsAcross(rects, area.top(), area.bottom()))
-            if (ui::Overlaps(rect, area))
-                for (const TCoveredPiece& piece : Of(static_cast<std::size_t>(&rect - first)))
-                    if (piece.Cover < 0 && ui::Overlaps(piece.Area, area))
-                        return true;
+        for (const QRect& rect : ui::BandsAcross(rects, area.top(), area.bottom())) {
+            if (!ui::Overlaps(rect, area))
+                continue;
+            const std::size_t at = static_cast<std::size_t>(&rect - first);
+            for (const TCoveredPiece& piece : std::span(pieces.data() + at * MaxPiecesPerRect, counts[at]))
+                if (const QRect part = ui::Overlap(piece.Area, area); !part.isEmpty() && visit(piece, part))
+                    return true;
+        }
         return false;
     }
 
@@ -639,8 +639,17 @@ public:
         return false;
     }
 
-    // Cuts the uncovered pieces of rectangle `rect` where control `index` paints opaquely.
-    void CutByCover(std::size_t rect, const QRect& painted, int index)
+    // Cuts the uncovered pieces where control `index` paints opaquely.
+    void CutByCover(const QRect& painted, int index)
+    {
+        const QRect* const first = rects.begin();
+        for (const QRect& rect : ui::BandsAcross(rects, painted.top(), painted.bottom()))
+            if (ui::Overlaps(rect, painted))
+                CutRectByCover(static_cast<std::size_t>(&rect - first), painted, index);
+    }
+
+private:
+    void CutRectByCover(std::size_t rect, const QRect& painted, int index)
     {
         TCoveredPiece* const own = pieces.data() + rect * MaxPiecesPerRect;
         std::size_t& count = counts[rect];
@@ -665,7 +674,7 @@ public:
         }
     }
 
-private:
+    const QRegion& rects;
     std::vector<TCoveredPiece> pieces;
     std::vector<std::size_t> counts;
 };
@@ -697,17 +706,14 @@ std::vector<TChildInClip> ChildrenInClip(const TBrakvelControl& c, const ui::Reg
 TPiecesOfRects CoveredPieces(const std::vector<TChildInClip>& children, const QPainter& target, const QRegion& rects)
 {
     TPiecesOfRects pieces(rects);
-    const QRect* const first = rects.begin();
+    const auto uncovered = [](const TCoveredPiece& piece, const QRect&) { return piece.Cover < 0; };
     for (int i = static_cast<int>(children.size()) - 1; i >= 0; --i) {
         const TChildInClip& child = children[static_cast<std::size_t>(i)];
         // Where the controls above cover all, a control below covers nothing more: on a dense
         // picture most do, and neither they nor their buffers need be looked at.
-        if (!pieces.AnyUncoveredWithin(rects, child.Destination) || !MayCover(*child.Control))
+        if (!pieces.FindWithin(child.Destination, uncovered) || !MayCover(*child.Control))
             continue;
-        const QRect painted = OpaquelyPainted(*child.Control, target, child.Destination);
-        for (const QRect& rect : ui::BandsAcross(rects, painted.top(), painted.bottom()))
-            if (ui::Overlaps(rect, painted))
-                pieces.CutByCover(static_cast<std::size_t>(&rect - first), painted, i);
+        pieces.CutByCover(OpaquelyPainted(*child.Control, target, child.Destination), i);
     }
     return pieces;
 }
@@ -722,7 +728,7 @@ public:
     {
         if (clip.IsInfinite() || clip.IsPath() || children.size() < 2)
             return;
-        pieces = CoveredPieces(children, target, clip.Rects());
+        pieces.emplace(CoveredPieces(children, target, clip.Rects()));
         culling = pieces->AnyCovered();
     }
 
@@ -731,24 +737,15 @@ public:
     {
         if (!culling || child.AskedToDraw)
             return whole;
-        const QRect& destination = child.Destination;
-        const QRegion& rects = whole.Rects();
-        const QRect* const first = rects.begin();
         bool hidden = false;
         parts.clear();
-        for (const QRect& rect : ui::BandsAcross(rects, destination.top(), destination.bottom())) {
-            if (!ui::Overlaps(rect, destination))
-                continue;
-            for (const TCoveredPiece& piece : pieces->Of(static_cast<std::size_t>(&rect - first))) {
-                const QRect part = ui::Overlap(piece.Area, destination);
-                if (part.isEmpty())
-                    continue;
-                if (piece.Cover > index)
-                    hidden = true;
-                else
-                    parts.push_back(part);
-            }
-        }
+        pieces->FindWithin(child.Destination, [&](const TCoveredPiece& piece, const QRect& part) {
+            if (piece.Cover > index)
+                hidden = true;
+            else
+                parts.push_back(part);
+            return false;
+        });
         // Where nothing above covers any of the control, the whole clip serves, made for nothing.
         if (!hidden)
             return whole;
