@@ -1,5 +1,6 @@
 #include "gfx/BrakvelControl.h"
 
+#include "foundation/Prefetch.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ControlScrollBars.h"
 #include "gfx/GdiCanvas.h"
@@ -202,6 +203,27 @@ void TBrakvelControl::Realign()
 
 namespace {
 
+// A walk over hundreds of children reads the place and state of each: fetched some children
+// ahead, their memory does not hold up the walk child by child.
+constexpr std::size_t PlaceAhead = 6;
+
+// Visits the child controls of `c` in paint order, the place of each fetched some children ahead,
+// until `visit` returns true.
+template <typename Visit>
+void ForEachChildFetchingAhead(const TBrakvelControl& c, Visit visit)
+{
+    const std::vector<TBrakvelControl*>& controls = c.Controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (i + PlaceAhead < controls.size()) {
+            const TBox& ahead = *controls[i + PlaceAhead];
+            PrefetchSpan(&ahead, &ahead);
+            PrefetchSpan(&ahead.ScrollBars, &ahead.Zoom);
+        }
+        if (visit(controls[i]))
+            return;
+    }
+}
+
 // Where a control's back buffer lands on its enclosing control's surface.
 QRect DestinationOf(const TBrakvelControl& c)
 {
@@ -326,6 +348,21 @@ void KeepDrawnKey(TBrakvelControl& c, bool whole)
     }
     std::swap(c.DrawnKey, now);
     c.DrawnKeyHeld = true;
+}
+
+// The memory of the pixels of `image` within `rect`.
+void PrefetchRows(const QImage& image, const QRect& rect)
+{
+    const QRect within = rect & image.rect();
+    if (within.isEmpty())
+        return;
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    const int pixel = image.depth() / 8;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const uchar* row = bits + y * stride + within.left() * pixel;
+        PrefetchSpan(row, row + within.width() * pixel - 1);
+    }
 }
 
 // Whether the control's buffer cannot hold the part of it that is shown: a new one is drawn whole.
@@ -461,6 +498,11 @@ void TBrakvelControl::ComposeOnto(QPainter& target, const ui::Region& clip, cons
     // down is the target's own, so leaving it off for the blocks changes no pixel.
     if (Zoom == 1.0 && !clip.IsInfinite() && !clip.IsPath()) {
         const QPoint origin = destination.topLeft() - QPoint(ScrollX, ScrollY);
+        // The buffer is seldom still in the cache: its rows in every block are asked for at once,
+        // before the first is copied, not found missing row after row.
+        ForEachBlockWithin(clip.Rects(), destination, [&](const QRect& block) {
+            PrefetchRows(BackBuffer, block.translated(-origin - BackBufferOrigin));
+        });
         const bool clipped = target.hasClipping();
         target.setClipping(false);
         ForEachBlockWithin(clip.Rects(), destination, [&](const QRect& block) {
@@ -508,20 +550,23 @@ QRegion CoveredByChildren(const TBrakvelControl& c)
     if (c.ScrollX != 0 || c.ScrollY != 0 || PaintsThroughBackBuffer(c))
         return covered;
     const std::int64_t sizeable = std::int64_t(c.GetWidth()) * c.GetHeight() / 8;
-    for (const TBrakvelControl* child : c.Controls) {
+    ForEachChildFetchingAhead(c, [&](const TBrakvelControl* child) {
         if (!child->PaintsEveryPixelOpaquely() || std::int64_t(child->GetWidth()) * child->GetHeight() < sizeable ||
             !TBrakvelControl::IsShowing(child))
-            continue;
+            return false;
         const QRect destination = DestinationOf(*child);
         const QPoint origin = destination.topLeft() - QPoint(child->ScrollX, child->ScrollY);
         QRect painted = destination & QRect(origin, QSize(child->GetWidth(), child->GetHeight()));
         if (c.Clip)
             painted &= ToQRect(c.GetClientRect());
         // A child over all of the surface leaves nothing for the others to cover.
-        if (painted.contains(QRect(0, 0, c.GetWidth(), c.GetHeight())))
-            return QRegion(painted);
+        if (painted.contains(QRect(0, 0, c.GetWidth(), c.GetHeight()))) {
+            covered = QRegion(painted);
+            return true;
+        }
         covered += painted;
-    }
+        return false;
+    });
     return covered;
 }
 
@@ -691,13 +736,14 @@ struct TChildInClip {
 std::vector<TChildInClip> ChildrenInClip(const TBrakvelControl& c, const ui::Region& clip)
 {
     std::vector<TChildInClip> children;
-    for (TBrakvelControl* control : c.Controls) {
+    ForEachChildFetchingAhead(c, [&](TBrakvelControl* control) {
         if (!TBrakvelControl::IsShowing(control))
-            continue;
+            return false;
         const QRect destination = DestinationOf(*control);
         if (clip.IsVisible(destination))
             children.push_back({control, destination, AskedToDraw(*control)});
-    }
+        return false;
+    });
     return children;
 }
 

@@ -13,6 +13,7 @@
 #include "client/VuskClient.h"
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BrakvelTimers.h"
+#include "foundation/Prefetch.h"
 #include "gfx/BrakvelUIHost.h"
 #include "gfx/ResourceImages.h"
 #include "platform/sys/MainForm.h"
@@ -767,7 +768,17 @@ void TFrameVisual::RefreshTerminal(std::uint32_t terminal)
     // once a refresh. A binding not fully set, or of a control of another session, finds its own.
     std::unordered_map<std::uint32_t, TImplScadaGroupItem*> groups;
     const TVuskClient* session = nullptr;
-    for (TVisuCanPN* binding : PictureBindings()) {
+    const std::vector<TVisuCanPN*>& bindings = PictureBindings();
+    // Each binding and its control's session are far apart in memory: fetched some steps ahead,
+    // the refresh does not wait on them one by one.
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        if (i + Ahead < bindings.size())
+            PrefetchObject(*bindings[i + Ahead]);
+        if (i + Ahead / 2 < bindings.size())
+            if (const TVisuParControl* owner = bindings[i + Ahead / 2]->Owner)
+                PrefetchSpan(&owner->Client, &owner->Client);
+        TVisuCanPN* binding = bindings[i];
         if (binding->TerminalID != terminal)
             continue;
         const TVuskClient* client = binding->Owner ? binding->Owner->Client : nullptr;

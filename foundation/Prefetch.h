@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+// A walk over many objects scattered on the heap (the controls of a picture, their value
+// bindings) waits on memory for each object in turn: the work for one object is too long for the
+// processor to reach the next one by itself. Asking for the memory of an object some steps ahead
+// lets those waits overlap. A hint only: nothing is read, and a wrong address costs nothing.
+
+// The cache lines from `first` to `last` inclusive, addresses within one object.
+inline void PrefetchSpan(const void* first, const void* last)
+{
+    constexpr std::ptrdiff_t Line = 64;
+    const auto* at = static_cast<const char*>(first);
+    const auto* end = static_cast<const char*>(last);
+    for (; at < end; at += Line)
+        __builtin_prefetch(at);
+    __builtin_prefetch(end);
+}
+
+// The whole of a small object.
+template <typename T>
+inline void PrefetchObject(const T& object)
+{
+    PrefetchSpan(&object, reinterpret_cast<const char*>(&object) + sizeof(T) - 1);
+}
