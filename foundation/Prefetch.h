@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 // A walk over many objects scattered on the heap (the controls of a picture, their value
 // bindings) waits on memory for each object in turn: the work for one object is too long for the
@@ -10,12 +10,10 @@
 // The cache lines from `first` to `last` inclusive, addresses within one object.
 inline void PrefetchSpan(const void* first, const void* last)
 {
-    constexpr std::ptrdiff_t Line = 64;
-    const auto* at = static_cast<const char*>(first);
-    const auto* end = static_cast<const char*>(last);
-    for (; at < end; at += Line)
-        __builtin_prefetch(at);
-    __builtin_prefetch(end);
+    constexpr std::uintptr_t Line = 64;
+    const auto end = reinterpret_cast<std::uintptr_t>(last);
+    for (auto at = reinterpret_cast<std::uintptr_t>(first) & ~(Line - 1); at <= end; at += Line)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 // The whole of a small object.
