@@ -659,12 +659,12 @@ public:
     }
 
     // Visits the pieces that meet `area`, each with its part within `area`, until `visit` returns
-    // true; true then.
+    // true; true then. `bands` are the clip's rectangles in the bands across `area`.
     template <typename Visit>
-    bool FindWithin(const QRect& area, Visit visit) const
+    bool FindWithin(const QRect& area, std::span<const QRect> bands, Visit visit) const
     {
         const QRect* const first = rects.begin();
-        for (const QRect& rect : ui::BandsAcross(rects, area.top(), area.bottom())) {
+        for (const QRect& rect : bands) {
             if (!ui::Overlaps(rect, area))
                 continue;
             const std::size_t at = static_cast<std::size_t>(&rect - first);
@@ -729,6 +729,10 @@ struct TChildInClip {
     TBrakvelControl* Control;
     QRect Destination;
     bool AskedToDraw; // when the walk began; one asked since is seen when it paints
+    // The clip's rectangles in the bands across the destination, within the clip's own region
+    // that the pieces are made from: found once for the search for what covers the child and for
+    // its own clip (none for a clip of no rectangles).
+    std::span<const QRect> Bands;
 };
 
 // The showing children of `c` that land in `clip`, in paint order. Their places are taken once,
@@ -736,12 +740,17 @@ struct TChildInClip {
 std::vector<TChildInClip> ChildrenInClip(const TBrakvelControl& c, const ui::Region& clip)
 {
     std::vector<TChildInClip> children;
+    const bool inRects = !clip.IsInfinite() && !clip.IsPath();
     ForEachChildFetchingAhead(c, [&](TBrakvelControl* control) {
         if (!TBrakvelControl::IsShowing(control))
             return false;
         const QRect destination = DestinationOf(*control);
-        if (clip.IsVisible(destination))
-            children.push_back({control, destination, AskedToDraw(*control)});
+        if (!inRects) {
+            if (clip.IsVisible(destination))
+                children.push_back({control, destination, AskedToDraw(*control), {}});
+        } else if (const std::span<const QRect> bands = ui::BandsMeeting(clip.Rects(), destination); !bands.empty()) {
+            children.push_back({control, destination, AskedToDraw(*control), bands});
+        }
         return false;
     });
     return children;
@@ -757,7 +766,7 @@ TPiecesOfRects CoveredPieces(const std::vector<TChildInClip>& children, const QP
         const TChildInClip& child = children[static_cast<std::size_t>(i)];
         // Where the controls above cover all, a control below covers nothing more: on a dense
         // picture most do, and neither they nor their buffers need be looked at.
-        if (!pieces.FindWithin(child.Destination, uncovered) || !MayCover(*child.Control))
+        if (!pieces.FindWithin(child.Destination, child.Bands, uncovered) || !MayCover(*child.Control))
             continue;
         pieces.CutByCover(OpaquelyPainted(*child.Control, target, child.Destination), i);
     }
@@ -785,7 +794,7 @@ public:
             return whole;
         bool hidden = false;
         parts.clear();
-        pieces->FindWithin(child.Destination, [&](const TCoveredPiece& piece, const QRect& part) {
+        pieces->FindWithin(child.Destination, child.Bands, [&](const TCoveredPiece& piece, const QRect& part) {
             if (piece.Cover > index)
                 hidden = true;
             else

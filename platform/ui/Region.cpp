@@ -31,20 +31,22 @@ bool Meet(const QRect& a, const QRect& b)
     return a.right() >= b.left() && a.left() <= b.right() && a.bottom() >= b.top() && a.top() <= b.bottom();
 }
 
-// Whether the rectangle meets the region, as QRegion::intersects answers. The region's
-// rectangles come in bands, top to bottom: only the bands across the rectangle are looked at,
-// where a whole scan of a region of many rectangles would cost as much for every control of a
-// picture.
-bool RectsMeet(const QRegion& rects, const QRect& rect)
+} // namespace
+
+std::span<const QRect> BandsMeeting(const QRegion& rects, const QRect& rect)
 {
     if (rects.isEmpty() || rect.isNull())
-        return false;
+        return {};
     const QRect r = rect.normalized();
     if (!Meet(rects.boundingRect(), r))
-        return false;
+        return {};
     const std::span<const QRect> across = BandsAcross(rects, r.top(), r.bottom());
-    return std::any_of(across.begin(), across.end(), [&](const QRect& band) { return Meet(band, r); });
+    if (std::none_of(across.begin(), across.end(), [&](const QRect& band) { return Meet(band, r); }))
+        return {};
+    return across;
 }
+
+namespace {
 
 // The part of the region within the rectangle, as QRegion::intersected gives it, found from the
 // bands across the rectangle only: cut to one control, a region of many rectangles then costs
@@ -246,7 +248,7 @@ bool Region::IsVisible(const QRect& rect) const
     case Kind::Infinite:
         return !rect.isEmpty();
     case Kind::Rects:
-        return RectsMeet(rects, rect);
+        return !BandsMeeting(rects, rect).empty();
     case Kind::Path:
         return path.intersects(QRectF(rect));
     }

@@ -40,6 +40,12 @@ inline std::span<const QRect> BandsAcross(const QRegion& rects, int top, int bot
     return {first, last};
 }
 
+// The rectangles of `rects` in the bands across `rect` when one of them shares a pixel with it, as
+// QRegion::intersects answers; none otherwise. The region's rectangles come in bands, top to
+// bottom: only the bands across the rectangle are looked at, where a whole scan of a region of
+// many rectangles would cost as much for every control of a picture.
+std::span<const QRect> BandsMeeting(const QRegion& rects, const QRect& rect);
+
 // An area of the plane for clipping and invalidation: infinite (the state it starts in), a set of
 // whole-pixel rectangles, or a path once a path or a fractional offset or transform has entered.
 // Operations between two regions keep rectangles while both are rectangles or infinite.
