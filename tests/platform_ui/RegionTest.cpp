@@ -76,7 +76,8 @@ TEST(Region, FractionsAndPathsTurnItIntoAPath)
 
 // A region of many scattered, overlapping rectangles, as a picture's pending area is: whether a
 // rectangle meets it must agree with the rectangles' own test for every place and size, those
-// between bands, beside them and of no size included.
+// between bands, beside them and of no size included; and the bands found for a rectangle it meets
+// hold every rectangle of the region that it meets.
 TEST(Region, RectangleMeetsManyBandsAsTheRectanglesSay)
 {
     QRegion scattered;
@@ -89,6 +90,13 @@ TEST(Region, RectangleMeetsManyBandsAsTheRectanglesSay)
             for (const QSize size : {QSize(1, 1), QSize(5, 2), QSize(40, 12), QSize(0, 0), QSize(-6, -4)}) {
                 const QRect probe(QPoint(x, y), size);
                 ASSERT_EQ(region.IsVisible(probe), scattered.intersects(probe)) << x << "," << y << " " << size.width();
+                const std::span<const QRect> bands = ui::BandsMeeting(scattered, probe);
+                ASSERT_EQ(!bands.empty(), scattered.intersects(probe)) << x << "," << y << " " << size.width();
+                if (probe.isEmpty())
+                    continue;
+                for (const QRect& rect : scattered)
+                    if (rect.intersects(probe))
+                        ASSERT_TRUE(&rect >= bands.data() && &rect < bands.data() + bands.size()) << x << "," << y;
             }
 }
 
