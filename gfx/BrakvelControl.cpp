@@ -350,11 +350,13 @@ void KeepDrawnKey(TBrakvelControl& c, bool whole)
     c.DrawnKeyHeld = true;
 }
 
-// The memory of the pixels of `image` within `rect`.
+// The memory of the pixels of `image` within `rect`, when its rows lie apart: the rows of a part
+// as wide as the image lie one after another, and the processor fetches those ahead by itself
+// (asked for all at once, they would only hold up the copy).
 void PrefetchRows(const QImage& image, const QRect& rect)
 {
     const QRect within = rect & image.rect();
-    if (within.isEmpty())
+    if (within.isEmpty() || within.width() == image.width())
         return;
     const uchar* bits = image.constBits();
     const qsizetype stride = image.bytesPerLine();
