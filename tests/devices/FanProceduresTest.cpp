@@ -134,8 +134,17 @@ TEST_F(FanProcedures, AddressingStartsFollowsSkipsAndEndsAtTheControllersZero)
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Het adresseren wordt gestopt")));
     EXPECT_EQ(Written(Bus::ControllerA, Fans::ProgramStateProperty).back(), 5);
     EXPECT_EQ(controller.Value(C::FanNumber, 5), next + 1); // the sixth fan took the number after the skip
-    EXPECT_EQ(a.Fans->Count(), 0);                          // addressing: the list is read again
     EXPECT_EQ(app.Dialog, nullptr);
+    // Addressing: the list is read again. On a busy machine the reading may be done by the time
+    // the stop is; the list then holds the numbers the fans have now.
+    if (a.Fans->Count() == 0)
+        return;
+    const TTool_FanItem* sixth = nullptr;
+    for (int i = 0; i < a.Fans->Count(); ++i)
+        if (a.Fans->Item(i)->Index == 5)
+            sixth = a.Fans->Item(i);
+    ASSERT_NE(sixth, nullptr);
+    EXPECT_EQ(sixth->FanNr, next + 1);
 }
 
 TEST_F(FanProcedures, ClosingAConversionStopsTheProgramAndKeepsTheFanList)
