@@ -94,9 +94,11 @@ TEST(Region, RectangleMeetsManyBandsAsTheRectanglesSay)
                 ASSERT_EQ(!bands.empty(), scattered.intersects(probe)) << x << "," << y << " " << size.width();
                 if (probe.isEmpty())
                     continue;
-                for (const QRect& rect : scattered)
-                    if (rect.intersects(probe))
+                for (const QRect& rect : scattered) {
+                    if (rect.intersects(probe)) {
                         ASSERT_TRUE(&rect >= bands.data() && &rect < bands.data() + bands.size()) << x << "," << y;
+                    }
+                }
             }
 }
 
