@@ -5,6 +5,7 @@
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
 #include "foundation/DefinitionsServices.h"
+#include "platform/rtl/DateTime.h"
 
 #include <cmath>
 
@@ -35,6 +36,11 @@ QString AlarmDurationText(double duration)
     if (hours != 0)
         return QStringLiteral("%1h %2m").arg(hours).arg(minutes);
     return QStringLiteral("%1m").arg(minutes);
+}
+
+double TAlarmExItem::DurationAt(rtl::TDateTime now) const
+{
+    return (IsActiveAlarm() ? now : ChangeTime) - StartTime;
 }
 
 TScadaClientAlarmsEx::TScadaClientAlarmsEx(TScadaConnection* connection) : TScadaClientAlarms(connection)
@@ -113,7 +119,7 @@ void TScadaClientAlarmsEx::UpdateAlarmFlags(TAlarmItem* alarm)
     }
     item->StartText = ClientRelativeDateTimeText(item->StartTime);
     item->EndText = ClientRelativeDateTimeText(item->ChangeTime);
-    item->Duration = item->ChangeTime - item->StartTime;
+    item->Duration = item->DurationAt(rtl::Now());
     item->DurationText = AlarmDurationText(item->Duration);
 }
 

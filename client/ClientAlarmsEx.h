@@ -13,10 +13,13 @@ class TDefApplication;
 class TAlarmExItem : public TAlarmItem {
 public:
     const TDefAlarm* Definition() const { return static_cast<const TDefAlarm*>(DefinitionRef); }
+    // Days the alarm has lasted at `now` (local time): an alarm still standing runs on to now; a
+    // cleared one and a notification end at their last change.
+    double DurationAt(rtl::TDateTime now) const;
 
     const TDefApplication* Application = nullptr;
     TListItemRef<TScadaGroupItem> Group;
-    double Duration = 0;                // days, end - start
+    double Duration = 0;                // days, as DurationAt when the item last changed
     std::uint16_t DeviceType = 0;
     std::uint32_t TerminalDataWord = 0;
     QString AlarmText;

@@ -17,12 +17,14 @@
 #include "foundation/BrakvelTimers.h"
 #include "localdb/DefAlarm.h"
 #include "localdb/DefApplication.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
 #include <QHash>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -32,6 +34,7 @@
 namespace {
 
 constexpr unsigned WM_FIRST_DATA = sys::WM_APP + 532;
+constexpr int DurationRepaintMs = 30000;
 constexpr unsigned WM_ASK_FIRST_DATA = sys::WM_APP + 533;
 constexpr int AlarmIDLevel = 49;
 constexpr int ActionsColumnWidth = 28;
@@ -57,7 +60,7 @@ int CompareMessageTies(const TAlarmExItem* a, const TAlarmExItem* b)
 }
 
 // The comparison of two alarms by a column id; 0 only for the same item.
-int CompareAlarms(int columnId, const TAlarmExItem* a, const TAlarmExItem* b)
+int CompareAlarms(int columnId, const TAlarmExItem* a, const TAlarmExItem* b, double now)
 {
     int result = 0;
     switch (columnId) {
@@ -88,7 +91,7 @@ int CompareAlarms(int columnId, const TAlarmExItem* a, const TAlarmExItem* b)
         result = a->AlarmID() < b->AlarmID() ? -1 : a->AlarmID() > b->AlarmID() ? 1 : 0;
         break;
     case TFrameAlarms::ColDuration:
-        result = Sign(a->Duration - b->Duration);
+        result = Sign(a->DurationAt(now) - b->DurationAt(now));
         if (result == 0)
             result = a->Level - b->Level;
         break;
@@ -191,6 +194,13 @@ TFrameAlarms::TFrameAlarms(QObject* owner)
     SubscribeEvent(1, &TFrameAlarms::EventNotify, this);
     SubscribeEvent(2, &TFrameAlarms::EventNotify, this);
     FirstDataPending = true;
+    durationTicker = new QTimer(this);
+    durationTicker->setInterval(DurationRepaintMs);
+    connect(durationTicker, &QTimer::timeout, this, [this] {
+        if (durationColumn->Visible())
+            viewport()->update();
+    });
+    durationTicker->start();
 }
 
 TFrameAlarms::~TFrameAlarms()
@@ -412,6 +422,7 @@ void TFrameAlarms::DoColumnSort()
         entries.push_back({RowAlarm(i), 0});
     if (id == ColMessage)
         RankMessages(entries);
+    const double now = rtl::Now();
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         int result = 0;
         if (id == ColMessage) {
@@ -419,7 +430,7 @@ void TFrameAlarms::DoColumnSort()
             if (result == 0)
                 result = CompareMessageTies(a.item, b.item);
         } else {
-            result = CompareAlarms(id, a.item, b.item);
+            result = CompareAlarms(id, a.item, b.item, now);
         }
         return descending ? result > 0 : result < 0;
     });
@@ -456,7 +467,7 @@ void TFrameAlarms::DoGetBoundText(TVuskColumn* column, void* ptr, QString& value
         break;
     case ColMessage: value = alarm->AlarmText; break;
     case ColSince: value = alarm->StartText; break;
-    case ColDuration: value = alarm->DurationText; break;
+    case ColDuration: value = AlarmDurationText(alarm->DurationAt(rtl::Now())); break;
     case ColTill: value = alarm->EndText; break;
     default: break;
     }

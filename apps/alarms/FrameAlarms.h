@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QTimeEdit;
+class QTimer;
 class TAlarmExItem;
 class TDefAlarm;
 class TNotificationList;
@@ -181,6 +182,8 @@ private:
     QMenu* popupMenu = nullptr;
     const QImage* alarmGlyphs = nullptr;
     TVuskColumn* durationColumn = nullptr;
+    // Repaints the durations of standing alarms, which grow with the clock.
+    QTimer* durationTicker = nullptr;
     TVuskColumn* codeColumn = nullptr;
     TVuskColumn* alarmIDColumn = nullptr;
     TVuskColumn* sinceColumn = nullptr;

@@ -1,5 +1,6 @@
 #include "client/ClientAlarmsEx.h"
 #include "client/ClientLoggingEx.h"
+#include "platform/rtl/DateTime.h"
 #include "tests/client/ExtensionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ protected:
     }
     void TearDown() override
     {
+        rtl::SetClock({});
         alarms.reset();
         ExtensionFixture::TearDown();
     }
@@ -89,6 +91,7 @@ TEST_F(AlarmTexts, ResolvesDeviceGroupAndDefinition)
     EXPECT_EQ(missingDevice->Definition(), nullptr);
     EXPECT_EQ(missingDevice->DeviceType, 0);
 
+    rtl::SetClock([] { return 100.5; });
     for (TAlarmExItem* item : {terminalAlarm, plain, device})
         item->Changed();
     EXPECT_EQ(plain->AlarmText, QStringLiteral("Overheat [%i] 7")) << "no group: the plain definition text";
@@ -97,6 +100,25 @@ TEST_F(AlarmTexts, ResolvesDeviceGroupAndDefinition)
     EXPECT_EQ(plain->StartText, QStringLiteral("at 100.0000"));
     EXPECT_EQ(plain->EndText, QStringLiteral("at 100.5000"));
     EXPECT_EQ(plain->DurationText, QStringLiteral("12h 0m"));
+}
+
+TEST_F(AlarmTexts, AStandingAlarmLastsUntilNowAndAClearedOneUntilItsLastChange)
+{
+    Start();
+    double now = 100.75;
+    rtl::SetClock([&now] { return now; });
+    TAlarmExItem* standing = Add(1, 7, 100);
+    TAlarmExItem* cleared = Add(2, 7, 100);
+    cleared->SetFlag(TAlarmItem::FlagCleared, true);
+    TAlarmExItem* notification = Add(3, TAlarmItem::NotificationLevel, 100);
+    for (TAlarmExItem* item : {standing, cleared, notification})
+        item->Changed();
+    EXPECT_EQ(standing->DurationText, QStringLiteral("18h 0m")) << "started 18 hours ago and still standing";
+    EXPECT_EQ(cleared->DurationText, QStringLiteral("12h 0m")) << "from its start to its clearing";
+    EXPECT_EQ(notification->DurationText, QStringLiteral("12h 0m"));
+    now = 101.5;
+    EXPECT_EQ(AlarmDurationText(standing->DurationAt(rtl::Now())), QStringLiteral("1d 12h 0m"));
+    EXPECT_EQ(AlarmDurationText(cleared->DurationAt(rtl::Now())), QStringLiteral("12h 0m"));
 }
 
 TEST_F(AlarmTexts, UsersBelowLevelTenLoseTheCommandBits)
