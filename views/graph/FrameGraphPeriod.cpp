@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -518,9 +519,14 @@ void TfrmGraph::CreatePeriodBar(QHBoxLayout* bar)
 
 void TfrmGraph::TranslateResolutions()
 {
+    // The names of one hour, day, week and month, in the order of the resolutions after "Custom".
+    static constexpr int SingularTextIds[] = {0, 125000, 125001, 125002, 125003};
     for (int i = 0; i < cboResolution->count(); ++i) {
         const int id = cboResolution->itemData(i).toInt();
         cboResolution->setItemText(i, VuskCore ? VuskCore->GetText(id) : QString::number(id));
+        const int singular = i < static_cast<int>(std::size(SingularTextIds)) ? SingularTextIds[i] : 0;
+        if (singular != 0 && VuskCore)
+            cboResolution->SetSingularText(i, VuskCore->GetText(singular));
     }
     cboResolution->updateGeometry();
     // The text buttons are as wide as their captions.

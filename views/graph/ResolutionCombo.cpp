@@ -10,6 +10,7 @@ namespace {
 
 constexpr int AmountBoxWidth = 18;
 const QColor AmountBoxColor(0x92, 0xC0, 0x1F);
+constexpr int SingularTextRole = Qt::UserRole + 1;
 
 } // namespace
 
@@ -17,6 +18,17 @@ TResolutionCombo::TResolutionCombo(QWidget* parent) : QComboBox(parent)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TResolutionCombo::SetSingularText(int index, const QString& text)
+{
+    setItemData(index, text, SingularTextRole);
+}
+
+QString TResolutionCombo::FaceText() const
+{
+    const QString singular = currentData(SingularTextRole).toString();
+    return Amount && Amount() == 1 && !singular.isEmpty() ? singular : currentText();
 }
 
 QSize TResolutionCombo::sizeHint() const
@@ -47,5 +59,5 @@ void TResolutionCombo::paintEvent(QPaintEvent*)
         text.setLeft(text.left() + AmountBoxWidth);
     }
     painter.setPen(palette().color(QPalette::ButtonText));
-    painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, currentText());
+    painter.drawText(text.adjusted(2, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, FaceText());
 }

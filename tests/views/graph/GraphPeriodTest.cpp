@@ -218,6 +218,25 @@ TEST_F(GraphPeriod, MovingOnNeverPassesThePresentByMoreThanTheMargin)
     }
 }
 
+TEST_F(GraphPeriod, TheFaceNamesAnAmountOfOneInTheSingular)
+{
+    graph->TranslateFrameTexts();
+    const struct {
+        int Resolution;
+        const char* One;
+        const char* Many;
+    } cases[] = {{Hours, "Hour", "Hours"}, {Days, "Day", "Days"}, {Weeks, "Week", "Weeks"}, {Months, "Month", "Months"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Many);
+        SetPeriod(c.Resolution, 1, clock - 1, clock);
+        graph->cboResolution->setCurrentIndex(c.Resolution + 1);
+        SetPeriod(c.Resolution, 1, clock - 1, clock);
+        EXPECT_EQ(graph->cboResolution->FaceText(), QString::fromUtf8(c.One));
+        SetPeriod(c.Resolution, 2, clock - 1, clock);
+        EXPECT_EQ(graph->cboResolution->FaceText(), QString::fromUtf8(c.Many));
+    }
+}
+
 TEST_F(GraphPeriod, ResolutionAndAmountChanges)
 {
     SetPeriod(Days, 7, clock - 6, clock);
