@@ -16,8 +16,10 @@
 #include "gfx/StringFormat.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 using bkv::controls::grids::TBrakvelColumn;
 using bkv::controls::grids::TBrakvelListGrid;
@@ -28,7 +30,18 @@ namespace {
 
 constexpr rtl::TColor TileColour = 0x1FC092;
 constexpr std::int32_t AlarmsText = 101;
-constexpr double TerminalRoom = 41; // from x 2, a gap of 4 pixels before the alarm text at 47
+constexpr std::int32_t NoAlarmsText = 125004;
+constexpr int ListTop = 20;  // the list lies under the title,
+constexpr int ListLeft = 3;  // 3 pixels inside the other edges
+constexpr double TerminalLeft = 2;
+constexpr double TerminalRoom = 41; // the least: from x 2, a gap of 4 pixels before the alarm text at 47
+constexpr double TerminalGap = 4;
+constexpr double TimeRoom = 66;     // the time and the check mark, from the right
+
+QFont RowFont()
+{
+    return G_Font8 ? *G_Font8 : QFont();
+}
 
 TListNotifyMethod Observer(TFytoScadaAlarmImpl* panel)
 {
@@ -113,6 +126,10 @@ void TFytoScadaAlarmImpl::PaintContent(QPainter& g, const rtl::TRect&)
     if (G_Font8)
         g.setFont(*G_Font8);
     g.drawText(QRectF(5, 2, GetWidth(), 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title);
+    // Without rows the list's place stays a white page that says so: a bare green tile reads as
+    // a panel that shows nothing, even while other terminals have alarms.
+    if (Alarms.empty())
+        PaintNoAlarms(g);
     g.restore();
     if (Grid)
         Grid->Invalidate();
@@ -129,10 +146,10 @@ void TFytoScadaAlarmImpl::Build(BrakvelControls::TBrakvelControl* parent)
     Grid->SetFixedCols(0);
     Grid->SetVAlign(ui::alNone);
     Grid->SetHAlign(ui::alNone);
-    Grid->SetTop(20);
-    Grid->SetLeft(3);
-    Grid->SetRight(3);
-    Grid->SetBottom(3);
+    Grid->SetTop(ListTop);
+    Grid->SetLeft(ListLeft);
+    Grid->SetRight(ListLeft);
+    Grid->SetBottom(ListLeft);
     Grid->SetRowList(&Alarms);
     Grid->OnBoundDrawCell = bkv::controls::grids::TBoundDrawCellEvent2(this, &TFytoScadaAlarmImpl::AlarmDrawCell);
     Grid->SetVisible(false);
@@ -178,7 +195,31 @@ void TFytoScadaAlarmImpl::OnAlarmsChanged(TNotificationList*)
     for (TVuskClient* session : sessions)
         if (std::find(Sessions.begin(), Sessions.end(), session) == Sessions.end())
             Sessions.push_back(session);
+    const QFontMetricsF metrics(RowFont());
+    TerminalNamesWidth = 0;
+    TAlarmRowFields fields;
+    for (void* alarm : Alarms)
+        if (GetAlarmRowFields(App, Sessions, static_cast<const TAlarmItem*>(alarm), fields))
+            TerminalNamesWidth = std::max(TerminalNamesWidth, std::ceil(metrics.horizontalAdvance(fields.Terminal)));
     Invalidate();
+}
+
+void TFytoScadaAlarmImpl::PaintNoAlarms(QPainter& g) const
+{
+    const QRectF page(ListLeft, ListTop, GetWidth() - 2 * ListLeft, GetHeight() - ListTop - ListLeft);
+    if (page.width() <= 0 || page.height() <= 0)
+        return;
+    g.fillRect(page, Qt::white);
+    QString text;
+    GetAppText(App, NoAlarmsText, text);
+    g.setPen(Qt::gray);
+    g.drawText(page.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+double TFytoScadaAlarmImpl::AlarmTextLeft(double width) const
+{
+    const double room = std::clamp(TerminalNamesWidth, TerminalRoom, std::max(TerminalRoom, width / 3));
+    return TerminalLeft + room + TerminalGap;
 }
 
 void TFytoScadaAlarmImpl::AlarmDrawCell(rtl::TObject*, QPainter& g, TBrakvelColumn*, void* item, rtl::TRect& rect,
@@ -194,16 +235,18 @@ void TFytoScadaAlarmImpl::AlarmDrawCell(rtl::TObject*, QPainter& g, TBrakvelColu
     const double w = Grid ? Grid->GetWidth() : GetWidth();
     g.save();
     g.setPen(Qt::black);
-    if (G_Font8)
-        g.setFont(*G_Font8);
+    g.setFont(RowFont());
     const QFontMetricsF metrics(g.font());
-    // Each field keeps to its own room; a long terminal name ends in an ellipsis short of the
-    // alarm text, which a clipped name would run into.
-    g.drawText(QRectF(2, top, TerminalRoom, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               metrics.elidedText(fields.Terminal, Qt::ElideRight, TerminalRoom));
-    g.drawText(QRectF(47, top, w - 113, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               metrics.elidedText(fields.Text, Qt::ElideRight, w - 113));
-    g.drawText(QRectF(w - 66, top, 48, 20), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, fields.Time);
+    // Each field keeps to its own room; only a terminal name longer than a third of the row ends
+    // in an ellipsis, short of the alarm text, which a clipped name would run into.
+    const double textLeft = AlarmTextLeft(w);
+    const double terminalRoom = textLeft - TerminalGap - TerminalLeft;
+    const double textRoom = std::max(0.0, w - TimeRoom - textLeft);
+    g.drawText(QRectF(TerminalLeft, top, terminalRoom, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               metrics.elidedText(fields.Terminal, Qt::ElideRight, terminalRoom));
+    g.drawText(QRectF(textLeft, top, textRoom, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               metrics.elidedText(fields.Text, Qt::ElideRight, textRoom));
+    g.drawText(QRectF(w - TimeRoom, top, 48, 20), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, fields.Time);
     if (fields.Checked && CheckGlyph)
         g.drawImage(QRectF(w - 18, rect.Top, 16, 16), *CheckGlyph);
     g.restore();

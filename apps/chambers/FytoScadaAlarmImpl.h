@@ -36,6 +36,8 @@ public:
     bkv::controls::grids::TBrakvelListGrid* Grid = nullptr;
     // The distinct sessions of the watch records, in watch-list order.
     std::vector<TVuskClient*> Sessions;
+    // The room of the widest terminal name among the rows, measured when they are rebuilt.
+    double TerminalNamesWidth = 0;
 
     void AddChamber(TZuzudEdirDidevoru* impl, TVuskClient* session, std::int32_t terminalId);
     // Forgets the chamber's records, and the session's replica when no record uses it any more.
@@ -47,10 +49,14 @@ public:
     void Refresh() override;
 
     void OnAlarmsChanged(TNotificationList* list);
+    // Where the alarm text of a row `width` wide begins: after the terminal names, which take at
+    // most a third of the row.
+    double AlarmTextLeft(double width) const;
     void AlarmDrawCell(rtl::TObject* sender, QPainter& g, bkv::controls::grids::TBrakvelColumn* column, void* item,
                        rtl::TRect& rect, QColor& textColor, bkv::controls::grids::TGridDrawState2 state,
                        bool& defaultDraw);
 
 private:
     bool Watches(TVuskClient* session) const;
+    void PaintNoAlarms(QPainter& g) const;
 };

@@ -7,8 +7,10 @@
 #include "apps/chambers/ScadaAppDidevoru.h"
 #include "client/ZuzudEdirDidevoru.h"
 #include "controls/GridVariants.h"
+#include "gfx/SharedFonts.h"
 #include "platform/rtl/DateTimeFormat.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace {
@@ -78,6 +80,22 @@ TEST_F(ChamberAlarms, ThePanelListsTheWatchedTerminalsAlarmsNewestFirstWithoutKi
     panel->Build(&root);
     panel->AddChamber(Key(1), session, 4);
     EXPECT_FALSE(panel->Grid->Visible) << "no alarms, no grid";
+    const auto paint = [panel] {
+        QImage image(panel->GetWidth(), panel->GetHeight(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter g(&image);
+        panel->PaintContent(g, rtl::TRect{0, 0, image.width(), image.height()});
+        return image;
+    };
+    const QRgb green = qRgb(0x92, 0xC0, 0x1F);
+    QImage shown = paint();
+    EXPECT_EQ(shown.pixel(shown.width() - 6, 5), green) << "the tile";
+    EXPECT_EQ(shown.pixel(6, 24), qRgb(255, 255, 255)) << "the list's place stays a white page without rows";
+    int ink = 0;
+    for (int y = 20; y < shown.height() - 3; ++y)
+        for (int x = 3; x < shown.width() - 3; ++x)
+            ink += shown.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(ink, 20) << "a line says there are no alarms";
 
     Deliver({Alarm(1, 4, 6, now - 0.2), Alarm(2, 4, 3, now - 0.1), Alarm(3, 4, 0, now - 0.05), Alarm(4, 5, 6, now)});
     EXPECT_EQ(Rows(*panel), (std::vector<std::uint32_t>{3, 1}));
@@ -124,27 +142,60 @@ TEST_F(ChamberAlarms, ARowsFieldsStayApartWhateverTheAlarmTextHolds)
                        rtl::TimeToStr(alarm->StartTime) + QStringLiteral(";1;"));
 }
 
-TEST_F(ChamberAlarms, ALongTerminalNameEndsBeforeTheAlarmText)
+// The row of the panel's first alarm drawn `width` pixels wide.
+QImage DrawRow(TFytoScadaAlarmImpl& panel, int width)
+{
+    panel.Grid->SetWidth(width);
+    QImage row(width, 20, QImage::Format_RGB32);
+    row.fill(Qt::white);
+    QPainter g(&row);
+    rtl::TRect rect{0, 0, width, 20};
+    QColor colour;
+    bool defaultDraw = true;
+    panel.AlarmDrawCell(nullptr, g, nullptr, panel.Alarms[0], rect, colour, {}, defaultDraw);
+    return row;
+}
+
+bool InkBetween(const QImage& row, int from, int to)
+{
+    for (int x = from; x <= to; ++x)
+        for (int y = 0; y < row.height(); ++y)
+            if (row.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+TEST_F(ChamberAlarms, TerminalNamesShowWholeAndOnlyAVeryLongOneEndsBeforeTheAlarmText)
 {
     Deliver({Alarm(1, 4, 6, now)});
-    TVuskClientCanTerminals::Of(session)->FindTerminal(4)->Name = QStringLiteral("Kas 4 klimaat noord");
+    TTerminalDeviceData* terminal = TVuskClientCanTerminals::Of(session)->FindTerminal(4);
     auto* panel = new TFytoScadaAlarmImpl(&app);
     BrakvelControls::TBrakvelControl root;
     panel->Build(&root);
-    panel->AddChamber(Key(1), session, 4);
-    ASSERT_EQ(Rows(*panel).size(), 1u);
-    QImage row(200, 20, QImage::Format_RGB32);
-    row.fill(Qt::white);
-    {
-        QPainter g(&row);
-        rtl::TRect rect{0, 0, 200, 20};
-        QColor colour;
-        bool defaultDraw = true;
-        panel->AlarmDrawCell(nullptr, g, nullptr, panel->Alarms[0], rect, colour, {}, defaultDraw);
+    const QFontMetricsF metrics(G_Font8 ? *G_Font8 : QFont());
+    const struct {
+        const char* Name;
+        int Width;
+        bool Whole;
+    } cases[] = {
+        {"Kas 2 klimaat", 330, true},
+        {"Kas 4 klimaat noord", 330, true},
+        {"Kas 4 klimaat noord, afdeling oost achter", 330, false},
+        {"Kas 4 klimaat noord", 139, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        terminal->Name = QString::fromUtf8(c.Name);
+        panel->RemoveChamber(Key(1));
+        panel->AddChamber(Key(1), session, 4);
+        ASSERT_EQ(Rows(*panel).size(), 1u);
+        const QImage row = DrawRow(*panel, c.Width);
+        const int textLeft = static_cast<int>(panel->AlarmTextLeft(c.Width));
+        EXPECT_GE(textLeft, 47) << "never closer than the least room";
+        EXPECT_FALSE(InkBetween(row, textLeft - 3, textLeft - 1)) << "a gap before the alarm text";
+        EXPECT_EQ(metrics.horizontalAdvance(terminal->Name) + 2 + 4 <= textLeft, c.Whole);
+        EXPECT_TRUE(InkBetween(row, textLeft, textLeft + 20)) << "the alarm text follows";
     }
-    for (int x = 44; x <= 46; ++x)
-        for (int y = 0; y < 20; ++y)
-            ASSERT_EQ(row.pixel(x, y), qRgb(255, 255, 255)) << "ink at " << x << "," << y;
     delete panel;
 }
 
