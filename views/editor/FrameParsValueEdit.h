@@ -102,6 +102,12 @@ public:
     std::int32_t ConfirmAndApply();
     std::int32_t ApplyEnteredValue(const QString& valueText);
     bool MustClampToLimits() const;
+    // False, keeping the dialog open, when an entry outside the limits is about to be sent as
+    // the nearest limit and the operator has not seen that yet: the entry then shows the limit
+    // and the message line names the limits. Asked when OK is pressed.
+    bool ConfirmEntryWithinLimits();
+    // A limit (in the system unit) as shown in the display unit, with the unit.
+    QString LimitInUnitText(double systemValue) const;
     void SetMetaDataUnitAndEnum(TImplScadaGroupItem* group, const TDefParameter* definition);
 
     // ---- meta-data of a selected parameter ----
@@ -313,6 +319,10 @@ public:
     const TDefUnit* FUnit = nullptr;
     double FMinimum = -1.0;
     double FMaximum = -1.0;
+    // The plain-number editor is laid out: its entry is held to the limits.
+    bool FNumberEntry = false;
+    // The entry and increment for which the clamped value was shown.
+    QString FClampShownFor;
     double FRelTimeLimit = 0;
     std::unique_ptr<TParChangesList> FParChanges;
     TParChangesItemsList FChangeItems;

@@ -58,6 +58,10 @@ std::int32_t TfrmParsValueEdit::ConfirmAndApply()
             caption += QStringLiteral("    -    ") + DefParameterCaption(*first);
         host.setWindowTitle(caption);
         host.FFocusControl = FInputControl;
+        host.OnButtonClick = [this, &host](QObject* sender, int& result) {
+            if (sender == host.cmdOK && !ConfirmEntryWithinLimits())
+                result = 0;
+        };
         modalResult = ShowDialogModal(host);
         FModalHost = nullptr;
     } // the host gives the editor panel back, hidden

@@ -61,6 +61,8 @@ void TfrmParsValueEdit::LayoutEditor()
         control->hide();
     labMessage->clear();
     FEditorFlags = 0;
+    FNumberEntry = false;
+    FClampShownFor.clear();
     FInputControl = nullptr;
     if (FGivenValue)
         FValue = *FGivenValue;

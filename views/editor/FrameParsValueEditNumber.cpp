@@ -13,6 +13,7 @@
 #include "localdb/TableUnits.h"
 #include "model/ParValueText.h"
 #include "platform/rtl/FloatFormat.h"
+#include "platform/rtl/FormatSettings.h"
 #include "views/editor/ChoiceListItems.h"
 #include "views/editor/ParEditLimits.h"
 #include "views/editor/ValueEntryHelpers.h"
@@ -29,6 +30,8 @@ using bkv::parvalue::TParValue3;
 namespace {
 constexpr std::uint16_t TemperatureQuantity = 43;
 constexpr std::uint16_t ParCodeTypedefBit = 0x10;
+constexpr std::int32_t ClampedValueTextID = 125005;
+constexpr std::int32_t ClampedValuesTextID = 125006;
 
 template <class T>
 T* ItemAt(const rtl::TList& list, int index)
@@ -56,6 +59,7 @@ bool IsTemperatureType(unsigned contentType)
 
 void TfrmParsValueEdit::SetupNumericEditor(const TParameterInfo& entry)
 {
+    FNumberEntry = true;
     const TDefParameter* def = entry.Parameter;
     txtValue->move(txtValue->x(), labWaarde->y() - 2);
     labMessage->show();
@@ -256,14 +260,61 @@ QString TfrmParsValueEdit::GetValueText(const TParValue3& value, const TParamete
     return GetValueAndUnitText(value, entry, unitText);
 }
 
-void TfrmParsValueEdit::ShowLimitsInUnit()
+QString TfrmParsValueEdit::LimitInUnitText(double systemValue) const
 {
     const TDefParameter* def = FParameters->GetItem(0).Parameter;
     const TDefUnit* system = def ? def->SystemUnit : nullptr;
-    const bool difference = IsDifferenceClass(def);
-    const QString low = TDefUnit::ValueToText(FUnit, QString(), ConvertUnitValue(system, FUnit, difference, FMinimum));
-    const QString high = TDefUnit::ValueToText(FUnit, QString(), ConvertUnitValue(system, FUnit, difference, FMaximum));
-    labMinMaxValue->setText(low + QLatin1Char('\n') + high);
+    return TDefUnit::ValueToText(FUnit, QString(), ConvertUnitValue(system, FUnit, IsDifferenceClass(def), systemValue));
+}
+
+bool TfrmParsValueEdit::ConfirmEntryWithinLimits()
+{
+    if (!FNumberEntry || !FParameters || FParameters->Count() == 0 || !txtValue->isModified() ||
+        (FMinimum == 0 && FMaximum == 0) || !MustClampToLimits())
+        return true;
+    const TDefParameter* def = FParameters->GetItem(0).Parameter;
+    const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
+    const std::optional<double> read = ReadEnteredNumber(txtValue->text(), fs);
+    const bool withIncrement = txtIncr->isVisibleTo(panValue);
+    const std::optional<std::int32_t> increment = withIncrement ? ReadWholeNumber(txtIncr->text()) : 0;
+    // What cannot be read is the apply step's to report.
+    if (!def || !read || !increment)
+        return true;
+    const TDefUnit* system = def->SystemUnit;
+    bool clamped = false;
+    double firstSent = 0;
+    for (std::int32_t k = 0; k < FParameters->Count(); ++k) {
+        const double entered =
+            ConvertUnitValue(FUnit, system, def->IsRelTemperature(), *read + static_cast<double>(k) * *increment);
+        const double sent = ClampToRange(FMinimum, entered, FMaximum);
+        clamped = clamped || sent != entered;
+        if (k == 0)
+            firstSent = sent;
+    }
+    const QString entry = txtValue->text() + QLatin1Char('\n') + (withIncrement ? txtIncr->text() : QString());
+    if (!clamped || entry == FClampShownFor)
+        return true;
+    const QString limits[] = {LimitInUnitText(FMinimum), LimitInUnitText(FMaximum)};
+    if (FParameters->Count() == 1) {
+        const double shown = ConvertUnitValue(system, FUnit, IsDifferenceClass(def), firstSent);
+        {
+            const QSignalBlocker quiet(txtValue);
+            txtValue->setText(rtl::FloatToStr(shown, fs));
+        }
+        txtValue->setModified(true);
+        labMessage->setText(ClientText(ClampedValueTextID).arg(limits[0], limits[1], LimitInUnitText(firstSent)));
+    } else {
+        labMessage->setText(ClientText(ClampedValuesTextID).arg(limits[0], limits[1]));
+    }
+    SetBoxColor(txtValue, false);
+    SetBoxColor(txtIncr, false);
+    FClampShownFor = txtValue->text() + QLatin1Char('\n') + (withIncrement ? txtIncr->text() : QString());
+    return false;
+}
+
+void TfrmParsValueEdit::ShowLimitsInUnit()
+{
+    labMinMaxValue->setText(LimitInUnitText(FMinimum) + QLatin1Char('\n') + LimitInUnitText(FMaximum));
     labMinMaxValue->adjustSize();
 }
 

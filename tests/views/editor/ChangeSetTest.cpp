@@ -6,6 +6,9 @@
 #include "views/editor/ParsValueEditorInstall.h"
 #include "views/editor/ShowParsValueEditor.h"
 
+#include "app/core/ModalHost.h"
+
+#include <QLabel>
 #include <QPlainTextEdit>
 
 using bkv::parvalue::TParValue3;
@@ -99,6 +102,86 @@ TEST_F(EditorChangeSet, ClampedBelowTheTopLevelOnly)
     second.LoadFromBytes(sent[1].stream);
     EXPECT_DOUBLE_EQ(GetF64(first.FindChild(1)->Children()[0]->Children()[0]->Data() + 4), 100);
     EXPECT_DOUBLE_EQ(GetF64(second.FindChild(1)->Children()[0]->Children()[0]->Data() + 4), 250);
+}
+
+// OK on an entry above the maximum keeps the dialog open once, the entry showing the maximum and
+// the message line naming the limits; the next OK sends the maximum. At the top level the entry
+// is sent as typed and the dialog closes at once.
+TEST_F(EditorChangeSet, AnEntryOutsideTheLimitsShowsTheLimitBeforeItIsSent)
+{
+    AnswerChangeSets(13);
+    core.Texts[125005] = QStringLiteral("limits %1 and %2: %3 is sent");
+    core.Texts[125006] = QStringLiteral("limits %1 and %2: the nearest is sent");
+    TParameterInfoList one;
+    one.Add(a, number);
+    struct {
+        QString Box, Message;
+        bool ClosedAtFirst = false;
+        int Sent = 0;
+    } seen;
+    onDialog = [&](QDialog& dialog) {
+        QLineEdit* box = ValueBox(dialog);
+        box->setText(QStringLiteral("250"));
+        box->setModified(true);
+        auto& modal = dynamic_cast<TfrmModal&>(dialog);
+        modal.cmdOK->click();
+        seen.ClosedAtFirst = dialog.result() == mrOk;
+        seen.Box = box->text();
+        seen.Message = dialog.findChild<QLabel*>(QStringLiteral("labMessage"))->text();
+        seen.Sent = static_cast<int>(Sent().size());
+        if (!seen.ClosedAtFirst)
+            modal.cmdOK->click();
+        return dialog.result();
+    };
+    ShowParsValueEditor(session.get(), one);
+    EXPECT_FALSE(seen.ClosedAtFirst) << "the first OK shows what will be sent";
+    EXPECT_EQ(seen.Box, QStringLiteral("100"));
+    EXPECT_TRUE(seen.Message.startsWith(QStringLiteral("limits "))) << seen.Message.toStdString();
+    EXPECT_TRUE(seen.Message.contains(QStringLiteral("100"))) << seen.Message.toStdString();
+    EXPECT_EQ(seen.Sent, 0) << "nothing goes out before the second OK";
+    ASSERT_EQ(Sent().size(), 1u);
+    TKPTObject first;
+    first.LoadFromBytes(Sent()[0].stream);
+    EXPECT_DOUBLE_EQ(GetF64(first.FindChild(1)->Children()[0]->Children()[0]->Data() + 4), 100);
+
+    // Three parameters whose last one (90 + 2 x 10) would pass the maximum: said once, then sent.
+    server.ClearReceived();
+    onDialog = [&](QDialog& dialog) {
+        QLineEdit* box = ValueBox(dialog);
+        box->setText(QStringLiteral("90"));
+        box->setModified(true);
+        auto* incr = dialog.findChild<QLineEdit*>(QStringLiteral("txtIncr"));
+        incr->setText(QStringLiteral("10"));
+        auto& modal = dynamic_cast<TfrmModal&>(dialog);
+        modal.cmdOK->click();
+        seen.ClosedAtFirst = dialog.result() == mrOk;
+        seen.Box = box->text();
+        seen.Message = dialog.findChild<QLabel*>(QStringLiteral("labMessage"))->text();
+        if (!seen.ClosedAtFirst)
+            modal.cmdOK->click();
+        return dialog.result();
+    };
+    ShowParsValueEditor(session.get(), selection);
+    EXPECT_FALSE(seen.ClosedAtFirst);
+    EXPECT_EQ(seen.Box, QStringLiteral("90")) << "each parameter keeps its own value";
+    EXPECT_TRUE(seen.Message.contains(QStringLiteral("the nearest is sent"))) << seen.Message.toStdString();
+    EXPECT_EQ(Sent().size(), 1u);
+
+    // At the top level nothing is held to the limits: one OK sends 250.
+    server.ClearReceived();
+    host.LocalLevel = 50;
+    onDialog = [&](QDialog& dialog) {
+        QLineEdit* box = ValueBox(dialog);
+        box->setText(QStringLiteral("250"));
+        box->setModified(true);
+        dynamic_cast<TfrmModal&>(dialog).cmdOK->click();
+        return dialog.result();
+    };
+    ShowParsValueEditor(session.get(), one);
+    ASSERT_EQ(Sent().size(), 1u);
+    TKPTObject top;
+    top.LoadFromBytes(Sent()[0].stream);
+    EXPECT_DOUBLE_EQ(GetF64(top.FindChild(1)->Children()[0]->Children()[0]->Data() + 4), 250);
 }
 
 TEST_F(EditorChangeSet, RefusedUnreadableAndCancelledSetsReportAndSendNothingUsable)
