@@ -5,6 +5,7 @@
 #include "foundation/TimeUtils.h"
 #include "foundation/UniversalToLocal.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/FloatFormat.h"
 
@@ -377,9 +378,10 @@ struct ShortText {
     }
 };
 
-// The regional date-time texts of the rows. Logged rows fall on whole seconds and many share a
-// day, so the date and time parts are made once each and joined; any other time is formatted
-// whole.
+// The date-time texts of the rows, in the one form every reader takes alike whatever its
+// regional settings: "2026-12-17 00:05:00", midnight with its time, parts of a second as
+// ".250". Logged rows fall on whole seconds and many share a day, so the date and time parts are
+// made once each and joined.
 class DateTimeTexts {
 public:
     explicit DateTimeTexts(const rtl::FormatSettings& formats) : formats(formats) {}
@@ -387,38 +389,51 @@ public:
     // The text of `local` and a separator at the end of `writer`.
     void AppendCell(CsvWriter& writer, double local)
     {
-        // Days from 1 to 2958465; below 1, past it or not a number, the time is formatted whole.
+        // Days from 1 to 2958465; below 1, past it or not a number, the time has no calendar date.
         if (!(local >= 1 && local < 2958466)) {
-            AppendWhole(writer, local);
+            writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
+            writer.Append(Separator);
             return;
         }
         // Truncation is the floor of a positive day, and the fraction is exact, so the
         // milliseconds are rounded half away from zero as `llround` would, without its call.
-        const auto dayKey = static_cast<std::int32_t>(local);
-        const double day = dayKey;
-        const double scaled = (local - day) * MsPerDay;
+        auto dayKey = static_cast<std::int32_t>(local);
+        const double scaled = (local - dayKey) * MsPerDay;
         auto ms = static_cast<std::int64_t>(scaled);
         if (scaled - static_cast<double>(ms) >= 0.5)
             ++ms;
-        if (ms % 1000 != 0 || ms <= 0 || ms >= MsPerDay) {
-            AppendWhole(writer, local);
-            return;
+        if (ms >= MsPerDay) {
+            ++dayKey;
+            ms -= MsPerDay;
         }
         if (dayKey != cachedDay) {
             cachedDay = dayKey;
-            cachedDate = ToAnsi(rtl::DateToStr(day, formats)) + ' ';
+            cachedDate = DateText(dayKey) + ' ';
             date.Set(cachedDate);
         }
         if (!date.AppendTo(writer))
             writer.Append(cachedDate);
+        if (ms % 1000 != 0) {
+            writer.Append(TimeText(static_cast<std::size_t>(ms / 1000)));
+            writer.Append(QString::asprintf(".%03d", static_cast<int>(ms % 1000)).toStdString());
+            writer.Append(Separator);
+            return;
+        }
         AppendTimeCell(writer, static_cast<std::size_t>(ms / 1000));
     }
 
 private:
-    void AppendWhole(CsvWriter& writer, double local)
+    static std::string DateText(std::int32_t day)
     {
-        writer.Append(ToAnsi(rtl::DateTimeToStr(local, formats)));
-        writer.Append(Separator);
+        int year = 0, month = 0, dayOfMonth = 0;
+        rtl::DecodeDate(day, year, month, dayOfMonth);
+        return QString::asprintf("%04d-%02d-%02d", year, month, dayOfMonth).toStdString();
+    }
+    static std::string TimeText(std::size_t second)
+    {
+        return QString::asprintf("%02d:%02d:%02d", static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                                 static_cast<int>(second % 60))
+            .toStdString();
     }
 
     // The time of `second` of the day and a separator.
@@ -428,13 +443,9 @@ private:
             times.resize(SecondsPerDay);
         ShortText<16>& time = times[second];
         if (time.Length == 0)
-            time.Set(TimeCell(second));
+            time.Set(TimeText(second) + Separator);
         if (!time.AppendTo(writer))
-            writer.Append(TimeCell(second));
-    }
-    std::string TimeCell(std::size_t second) const
-    {
-        return ToAnsi(rtl::TimeToStr(static_cast<double>(second) / SecondsPerDay, formats)) + Separator;
+            writer.Append(TimeText(second) + Separator);
     }
 
     const rtl::FormatSettings& formats;

@@ -3,6 +3,8 @@
 #include "client/ClientCore.h"
 #include "client/LogExportDataExTask.h"
 #include "client/ScadaGroupsList.h"
+#include "client/TerminalDeviceData.h"
+#include "client/VuskClientCanTerminals.h"
 #include "foundation/DefinitionsServices.h"
 #include "foundation/RawValueFormat.h"
 #include "model/ParValue3.h"
@@ -50,6 +52,20 @@ std::uint64_t RawPayload(const TDataCell& cell)
 }
 } // namespace
 
+QString ColumnGroupText(const TLogExportDataExTask& task, const TLogExportColumn& column)
+{
+    if (!column.GroupItem)
+        return {};
+    const QString group = column.GroupItem->GetCaption();
+    const TScadaGroupsList* groups = column.GroupItem->GetGroupsList();
+    TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(task.Connection);
+    const TTerminalDeviceData* terminal = groups && terminals ? terminals->FindTerminal(groups->TerminalID()) : nullptr;
+    const QString name = !terminal ? QString() : terminal->Name.isEmpty() ? terminal->ShortName : terminal->Name;
+    if (name.isEmpty() || group.isEmpty())
+        return name + group;
+    return name + QStringLiteral(" - ") + group;
+}
+
 QString ColumnKindText(std::uint8_t kind)
 {
     static constexpr std::int32_t textIds[] = {4070, 4071, 4072, 30, 31};
@@ -74,20 +90,18 @@ TExportHeader BuildExportHeader(const TLogExportDataExTask& task)
     for (std::size_t i = 0; i < task.Items.size(); ++i) {
         const TLogExportColumn& column = task.Column(i);
         const bool variant = IsVariantColumn(column);
-        header.GroupCaptions << (column.GroupItem ? column.GroupItem->GetCaption() : QString());
+        header.GroupCaptions << ColumnGroupText(task, column);
         header.ParameterCaptions << (column.Definition ? DefParameterCaption(*column.Definition) : QString());
         if (variant)
             header.Units << ClientText(4074);
         else
             header.Units << (column.Definition && services ? services->SystemUnitText(*column.Definition) : QString());
-        if (!task.AllItemsKind2)
-            header.Kinds << ColumnKindText(column.Kind);
+        header.Kinds << ColumnKindText(column.Kind);
         if (variant) {
             header.GroupCaptions << QString();
             header.ParameterCaptions << QString();
             header.Units << QStringLiteral("Quantity");
-            if (!task.AllItemsKind2)
-                header.Kinds << QString();
+            header.Kinds << QString();
         }
     }
     header.Places = static_cast<int>(header.Units.size());

@@ -14,14 +14,18 @@ class TLogExportDataExTask;
 // What the workbook and the text file write of an export's columns and values, so both lay
 // them out alike.
 
+// The group line's text of a column: its terminal's name and its group's caption ("Kas 1 klimaat
+// - Afdeling A"), so like groups of several terminals are told apart; either alone when the
+// other is not known.
+QString ColumnGroupText(const TLogExportDataExTask& task, const TLogExportColumn& column);
 // Aggregation kind 0-5 as a header; empty for any other.
 QString ColumnKindText(std::uint8_t kind);
 // A column whose values carry their own quantity; it takes two places: value and quantity.
 bool IsVariantColumn(const TLogExportColumn& column);
 
 // The header texts, one list per header line, each starting with the empty time place; a variant
-// column's second place holds "Quantity" on line 3 and is empty elsewhere. Line 4 (kinds) holds
-// no column places when every column is a sample.
+// column's second place holds "Quantity" on line 3 and is empty elsewhere. Line 4 names every
+// column's kind, samples too (the workbook leaves its kind row empty when all are samples).
 struct TExportHeader {
     QStringList GroupCaptions;
     QStringList ParameterCaptions;

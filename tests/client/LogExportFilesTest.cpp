@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
@@ -77,7 +80,9 @@ TEST_F(ExportFiles, TextFileOfTheDutchExampleByteForByte)
     SetCellValue(*Row(At(2021, 5, 3, 14)), 0, 65.5);
     QString reason;
     ASSERT_TRUE(ExportToCsv(*task, Path("rh.csv"), &reason, Dutch())) << reason.toStdString();
-    EXPECT_EQ(Contents(Path("rh.csv")), QByteArray(";Zone 1;\r\n;RH;\r\n;%;\r\n;Avg;\r\n3-5-2021 14:00:00;65,5;\r\n"));
+    EXPECT_EQ(Contents(Path("rh.csv")),
+              QByteArray(";Zone 1;\r\n;RH;\r\n;%;\r\n;Avg;\r\n2021-05-03 14:00:00;65,5;\r\n"))
+        << "the time in its one form, the number in the regional one";
 }
 
 TEST_F(ExportFiles, TextFileKeepsEveryFieldInItsColumn)
@@ -101,9 +106,9 @@ TEST_F(ExportFiles, TextFileKeepsEveryFieldInItsColumn)
     EXPECT_EQ(lines[0], ";'=1+1;;'=1+1;'=1+1;\r");
     EXPECT_EQ(lines[1], ";Mixed;;RH;Count;\r");
     EXPECT_EQ(lines[2], ";Value;Quantity;%;;\r");
-    EXPECT_EQ(lines[3], ";\r") << "every column a sample: no kinds";
-    EXPECT_EQ(lines[4], "4-5-2021;2,5;kPa;;NaN;\r") << "midnight: the date alone; a NaN cell stays empty";
-    EXPECT_EQ(lines[5], "4-5-2021 00:15:00;1;99;;;\r") << "an unknown quantity by number; absent cells empty";
+    EXPECT_EQ(lines[3], ";Sample;;Sample;Sample;\r") << "samples are named like every other kind";
+    EXPECT_EQ(lines[4], "2021-05-04 00:00:00;2,5;kPa;;NaN;\r") << "midnight with its time; a NaN cell stays empty";
+    EXPECT_EQ(lines[5], "2021-05-04 00:15:00;1;99;;;\r") << "an unknown quantity by number; absent cells empty";
     EXPECT_EQ(lines[6], "");
 }
 
@@ -112,7 +117,7 @@ TEST_F(ExportFiles, TextFileWithoutRowsOrColumns)
     QString reason;
     Row(At(2021, 5, 3, 14));
     ASSERT_TRUE(ExportToCsv(*task, Path("none.csv"), &reason, Dutch()));
-    EXPECT_EQ(Contents(Path("none.csv")), QByteArray(";\r\n;\r\n;\r\n;\r\n3-5-2021 14:00:00;\r\n"));
+    EXPECT_EQ(Contents(Path("none.csv")), QByteArray(";\r\n;\r\n;\r\n;\r\n2021-05-03 14:00:00;\r\n"));
 
     task->Rows.clear();
     ASSERT_TRUE(task->AddColumnOfKind(zone, rh, 4));
@@ -274,11 +279,24 @@ TEST_F(ExportFiles, RepeatedNumbersAreWrittenAsTheGeneralFloatForm)
 
 namespace {
 
+// The text a row time must have: year, month, day, hours, minutes and seconds, parts of a second
+// when it has them; a time without a calendar day as the regional settings write it.
+QByteArray OneFormText(double local, const rtl::FormatSettings& formats)
+{
+    if (!(local >= 1 && local < 2958466))
+        return rtl::DateTimeToStr(local, formats).toLatin1();
+    const auto day = static_cast<qint64>(local);
+    const qint64 ms = std::llround((local - static_cast<double>(day)) * 86400000.0);
+    const QDateTime at = QDateTime(QDate(1899, 12, 30).addDays(day), QTime(0, 0), QTimeZone::UTC).addMSecs(ms);
+    return at.toString(ms % 1000 != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toLatin1();
+}
+
 // Row times in and beside the form kept by day and second: whole seconds across quarter hours
 // forth and back, parts of a second that do or do not round to a whole one, midnight, the end of
-// a day, days before the first and the last day; each as the regional date-time text of its
-// local time, in short forms and in forms too long to keep.
-TEST_F(ExportFiles, RowTimesAreWrittenAsTheRegionalDateTime)
+// a day, days before the first and the last day; each in the one form, whatever the regional
+// settings say.
+TEST_F(ExportFiles, RowTimesAreWrittenInOneFormWhateverTheRegionalSettings)
 {
     const double day = At(2021, 5, 3);
     const double ms = 1.0 / 86400000;
@@ -308,8 +326,7 @@ TEST_F(ExportFiles, RowTimesAreWrittenAsTheRegionalDateTime)
         ASSERT_EQ(lines.size(), 4 + std::size(times) + 1);
         for (std::size_t i = 0; i < std::size(times); ++i) {
             const double local = UniversalToLocalTime(task->Rows[i]->Time);
-            const QByteArray expected = rtl::DateTimeToStr(local, formats).toLatin1() + ";1;\r";
-            EXPECT_EQ(lines[static_cast<qsizetype>(4 + i)], expected) << i;
+            EXPECT_EQ(lines[static_cast<qsizetype>(4 + i)], OneFormText(local, formats) + ";1;\r") << i;
         }
     }
 }
