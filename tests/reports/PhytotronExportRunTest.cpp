@@ -7,6 +7,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/SessionUnitServices.h"
 #include "model/ReportLookups.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/sys/Registry.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "reports/logdata/GraphDataExporter.h"
@@ -16,6 +17,7 @@
 #include "tests/fakeserver/plant/DemoPhytotron.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
@@ -128,6 +130,24 @@ TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpt
     // The lights burn from 06:00 to 22:00 but the hour without data counts as off: light
     // control 1's on-time of the day.
     EXPECT_EQ(cells(1439)[3 + 14].toDouble(), 15 * 3600.0) << cells(1439)[3 + 14].toStdString();
+    // Every value in one form, the volumes too; the meteo station's outside temperature as the
+    // demo logs it, with its unit.
+    const QRegularExpression oneForm(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    for (int minute = 0; minute <= 1440; minute += 7)
+        for (const QString& cell : cells(minute).mid(3))
+            EXPECT_TRUE(cell.isEmpty() || oneForm.match(cell).hasMatch()) << minute << ": " << cell.toStdString();
+    const int outside = static_cast<int>(keys.indexOf(QStringLiteral("[(0, 924, 1), 2]")));
+    ASSERT_GT(outside, 2);
+    EXPECT_EQ(lines[4].split(QLatin1Char('\t'))[outside], QStringLiteral("°C"));
+    const fake::DemoPlant::Group* meteo = nullptr;
+    for (const fake::DemoPlant::Group& group : plant.Plant().Groups())
+        if (group.terminal == fake::phytotron::MeteoTerminal && group.definition == 924)
+            meteo = &group;
+    ASSERT_NE(meteo, nullptr);
+    for (const int minute : {0, 5 * 60 + 17, 12 * 60, 23 * 60 + 59}) {
+        const double local = rtl::FromDateAndTime(yesterday, QTime(0, 0).addSecs(minute * 60));
+        EXPECT_EQ(cells(minute)[outside], QString::number(plant.Plant().Value(*meteo, 2, local), 'f', 2)) << minute;
+    }
     // The exporter is reset once the file is saved.
     EXPECT_TRUE(page->GraphExporter->Columns.empty());
 }
