@@ -948,9 +948,9 @@ void DemoInstallation::PeriodTable(FakeServer& s, const Frame& f)
 }
 
 // An export of logged data (the graph's View > Export): the request is taken ('L'4), then its rows
-// follow as one tree (a row per logging step: its local time, then one value per parameter asked
-// for) in a message to the task that asked. Text replies (mode 0) are not served: the station asks
-// for the tree of a server of this version.
+// follow as one tree (a row per logging step: its universal time, as the logged series have it,
+// then one value per parameter asked for) in a message to the task that asked. Text replies
+// (mode 0) are not served: the station asks for the tree of a server of this version.
 void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
 {
     if (f.payload.size() != 31)
@@ -980,7 +980,7 @@ void DemoInstallation::ExportData(FakeServer& s, const Frame& f)
     std::uint32_t count = 0;
     for (double t = std::ceil(from / interval) * interval; t <= to && count < SampleLimit; t += interval, ++count) {
         TKPTNode* row = rows.AddChild(1);
-        row->AddDouble(1, t + toLocal);
+        row->AddDouble(1, t);
         for (const auto& [group, parID] : columns) {
             const double value = group && DemoPlant::FindParameter(group->definition, parID)
                                      ? plant.Value(*group, parID, t + toLocal)
