@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <cmath>
 #include <csignal>
@@ -241,7 +240,7 @@ TEST_F(ExportFiles, NumbersAreWrittenAsTheGeneralFloatForm)
     const QList<QByteArray> lines = ExportedLines("numbers.csv");
     ASSERT_EQ(lines.size(), 4 + std::size(values) + 1);
     for (std::size_t i = 0; i < std::size(values); ++i) {
-        const QByteArray expected = "3-5-2021 14:00:00;" + rtl::FloatToStr(values[i], dutch).toLatin1() + ";\r";
+        const QByteArray expected = "2021-05-03 14:00:00;" + rtl::FloatToStr(values[i], dutch).toLatin1() + ";\r";
         EXPECT_EQ(lines[static_cast<qsizetype>(4 + i)], expected) << values[i];
     }
 }
@@ -267,7 +266,7 @@ TEST_F(ExportFiles, RepeatedNumbersAreWrittenAsTheGeneralFloatForm)
     int wrong = 0;
     for (std::size_t n = 0; n < 2 * values.size(); ++n) {
         const std::size_t i = n % values.size();
-        const QByteArray expected = "3-5-2021 14:00:00;" + rtl::FloatToStr(values[i], dutch).toLatin1() + ";" +
+        const QByteArray expected = "2021-05-03 14:00:00;" + rtl::FloatToStr(values[i], dutch).toLatin1() + ";" +
                                     rtl::FloatToStr(values[(i * 7919) % values.size()], dutch).toLatin1() + ";\r";
         if (lines[static_cast<qsizetype>(4 + n)] != expected && ++wrong <= 5)
             ADD_FAILURE() << lines[static_cast<qsizetype>(4 + n)].toStdString() << " for " << expected.toStdString();
@@ -286,8 +285,11 @@ QByteArray OneFormText(double local, const rtl::FormatSettings& formats)
     if (!(local >= 1 && local < 2958466))
         return rtl::DateTimeToStr(local, formats).toLatin1();
     const auto day = static_cast<qint64>(local);
-    const qint64 ms = std::llround((local - static_cast<double>(day)) * 86400000.0);
-    const QDateTime at = QDateTime(QDate(1899, 12, 30).addDays(day), QTime(0, 0), QTimeZone::UTC).addMSecs(ms);
+    const double scaled = (local - static_cast<double>(day)) * 86400000.0;
+    auto ms = static_cast<qint64>(scaled);
+    if (scaled - static_cast<double>(ms) >= 0.5)
+        ++ms;
+    const QDateTime at = QDateTime(QDate(1899, 12, 30).addDays(day), QTime(0, 0), Qt::UTC).addMSecs(ms);
     return at.toString(ms % 1000 != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toLatin1();
 }

@@ -7,6 +7,7 @@
 #include "client/LogExportDataExTask.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
+#include "client/SessionUnitServices.h"
 #include "localdb/DefParameter.h"
 #include "model/ReportLookups.h"
 #include "platform/rtl/AnsiString.h"
@@ -27,11 +28,11 @@
 
 namespace {
 
-constexpr std::uint32_t MeteoDefinition = 924;
-constexpr std::uint32_t OutsideTemperature = 2;
-constexpr std::uint32_t RoomTemperature = 9;
+constexpr std::uint32_t DayFileMeteoDefinition = 924;
+constexpr std::uint32_t DayFileOutsideTemperature = 2;
+constexpr std::uint32_t DayFileRoomTemperature = 9;
 
-class ChosenFile : public sys::ISaveFileDialog {
+class DayFileChoice : public sys::ISaveFileDialog {
 public:
     bool Execute(const sys::SaveFileRequest&, QString& chosen) override
     {
@@ -42,7 +43,7 @@ public:
 };
 
 // A workbook opened in its place would mean the text file failed.
-class NoOpener : public sys::IDocumentOpener {
+class DayFileOpener : public sys::IDocumentOpener {
 public:
     bool Open(const QString& path) override
     {
@@ -62,8 +63,8 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(WaitOnline([&] {
-            const TScadaClientParameters& p = *session->ParametersClient;
-            return !CollectGroupsByDefinition(p, MeteoDefinition).empty() && p.GetTerminalGroups(1) &&
+            TScadaClientParameters& p = *session->ParametersClient;
+            return !CollectGroupsByDefinition(p, DayFileMeteoDefinition).empty() && p.GetTerminalGroups(1) &&
                    p.GetTerminalGroups(1)->FindGroup(1) && p.GetTerminalGroups(2) && p.GetTerminalGroups(2)->FindGroup(1);
         }));
         file.Path = scratch.filePath(QStringLiteral("day.csv"));
@@ -109,8 +110,8 @@ protected:
     }
 
     QTemporaryDir scratch;
-    ChosenFile file;
-    NoOpener opener;
+    DayFileChoice file;
+    DayFileOpener opener;
     std::unique_ptr<TwizNewExportForm> page;
     const QDate yesterday = QDate::currentDate().addDays(-1);
 };
@@ -119,13 +120,13 @@ protected:
 // terminals, a day at five minutes.
 TEST_F(LoggedDataFile, ADayAtFiveMinutesHoldsTheLoggedSeriesUnderHeadersThatNameEachColumn)
 {
-    IScadaGroupItem* meteo = CollectGroupsByDefinition(*session->ParametersClient, MeteoDefinition).front();
+    IScadaGroupItem* meteo = CollectGroupsByDefinition(*session->ParametersClient, DayFileMeteoDefinition).front();
     auto* meteoGroup = dynamic_cast<TScadaGroupItem*>(meteo);
     TScadaGroupItem* first = session->ParametersClient->GetTerminalGroups(1)->FindGroup(1);
     TScadaGroupItem* second = session->ParametersClient->GetTerminalGroups(2)->FindGroup(1);
-    Choose(meteoGroup, OutsideTemperature);
-    Choose(first, RoomTemperature);
-    Choose(second, RoomTemperature);
+    Choose(meteoGroup, DayFileOutsideTemperature);
+    Choose(first, DayFileRoomTemperature);
+    Choose(second, DayFileRoomTemperature);
     page->dateFrom->setDate(yesterday);
     page->dateTo->setDate(yesterday);
     page->txtInterval->setText(QStringLiteral("5"));
@@ -138,12 +139,12 @@ TEST_F(LoggedDataFile, ADayAtFiveMinutesHoldsTheLoggedSeriesUnderHeadersThatName
     // Line 1 names each column's terminal and group, so the two room temperatures differ.
     ASSERT_EQ(lines[0].size(), 4);
     EXPECT_EQ(lines[0][0], QString());
-    EXPECT_EQ(lines[0][1], QStringLiteral("Meteo - ") + meteo->GetCaption());
+    EXPECT_EQ(lines[0][1], QStringLiteral("Meteo - ") + meteoGroup->GetCaption());
     EXPECT_EQ(lines[0][2], QStringLiteral("Kas 1 klimaat - ") + first->GetCaption());
     EXPECT_EQ(lines[0][3], QStringLiteral("Kas 2 klimaat - ") + second->GetCaption());
-    EXPECT_EQ(lines[1], (QStringList{QString(), DefParameterCaption(*meteoGroup->GetDefParameter(OutsideTemperature)),
-                                     DefParameterCaption(*first->GetDefParameter(RoomTemperature)),
-                                     DefParameterCaption(*second->GetDefParameter(RoomTemperature))}));
+    EXPECT_EQ(lines[1], (QStringList{QString(), DefParameterCaption(*meteoGroup->GetDefParameter(DayFileOutsideTemperature)),
+                                     DefParameterCaption(*first->GetDefParameter(DayFileRoomTemperature)),
+                                     DefParameterCaption(*second->GetDefParameter(DayFileRoomTemperature))}));
     EXPECT_EQ(lines[2], (QStringList{QString(), QStringLiteral("°C"), QStringLiteral("°C"), QStringLiteral("°C")}))
         << "every unit filled";
     ASSERT_EQ(lines[3].size(), 4) << "the kind line names the samples: no bare separator";
@@ -155,7 +156,7 @@ TEST_F(LoggedDataFile, ADayAtFiveMinutesHoldsTheLoggedSeriesUnderHeadersThatName
     const fake::DemoPlant::Group* logged[] = {demo.FindGroup(0, meteoGroup->ScadaGroupID()),
                                               demo.FindGroup(1, first->ScadaGroupID()),
                                               demo.FindGroup(2, second->ScadaGroupID())};
-    const std::uint32_t parIds[] = {OutsideTemperature, RoomTemperature, RoomTemperature};
+    const std::uint32_t parIds[] = {DayFileOutsideTemperature, DayFileRoomTemperature, DayFileRoomTemperature};
     for (const auto* group : logged)
         ASSERT_NE(group, nullptr);
     const QRegularExpression timeForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
