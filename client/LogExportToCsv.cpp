@@ -379,9 +379,9 @@ struct ShortText {
 };
 
 // The date-time texts of the rows, in the one form every reader takes alike whatever its
-// regional settings: "2026-12-17 00:05:00", midnight with its time, parts of a second as
-// ".250". Logged rows fall on whole seconds and many share a day, so the date and time parts are
-// made once each and joined.
+// regional settings: "2026-12-17 00:05:00", midnight with its time, to the nearest second.
+// Logged rows fall on whole seconds and many share a day, so the date and time parts are made
+// once each and joined.
 class DateTimeTexts {
 public:
     explicit DateTimeTexts(const rtl::FormatSettings& formats) : formats(formats) {}
@@ -396,15 +396,17 @@ public:
             return;
         }
         // Truncation is the floor of a positive day, and the fraction is exact, so the
-        // milliseconds are rounded half away from zero as `llround` would, without its call.
+        // milliseconds are rounded half away from zero as `llround` would, without its call;
+        // then the nearest second, which may be the next day's first.
         auto dayKey = static_cast<std::int32_t>(local);
         const double scaled = (local - dayKey) * MsPerDay;
         auto ms = static_cast<std::int64_t>(scaled);
         if (scaled - static_cast<double>(ms) >= 0.5)
             ++ms;
-        if (ms >= MsPerDay) {
+        auto second = static_cast<std::size_t>((ms + 500) / 1000);
+        if (second >= SecondsPerDay) {
             ++dayKey;
-            ms -= MsPerDay;
+            second -= SecondsPerDay;
         }
         if (dayKey != cachedDay) {
             cachedDay = dayKey;
@@ -413,13 +415,7 @@ public:
         }
         if (!date.AppendTo(writer))
             writer.Append(cachedDate);
-        if (ms % 1000 != 0) {
-            writer.Append(TimeText(static_cast<std::size_t>(ms / 1000)));
-            writer.Append(QString::asprintf(".%03d", static_cast<int>(ms % 1000)).toStdString());
-            writer.Append(Separator);
-            return;
-        }
-        AppendTimeCell(writer, static_cast<std::size_t>(ms / 1000));
+        AppendTimeCell(writer, second);
     }
 
 private:

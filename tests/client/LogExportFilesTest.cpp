@@ -278,8 +278,8 @@ TEST_F(ExportFiles, RepeatedNumbersAreWrittenAsTheGeneralFloatForm)
 
 namespace {
 
-// The text a row time must have: year, month, day, hours, minutes and seconds, parts of a second
-// when it has them; a time without a calendar day as the regional settings write it.
+// The text a row time must have: year, month, day, hours, minutes and the nearest second; a
+// time without a calendar day as the regional settings write it.
 QByteArray OneFormText(double local, const rtl::FormatSettings& formats)
 {
     if (!(local >= 1 && local < 2958466))
@@ -289,9 +289,8 @@ QByteArray OneFormText(double local, const rtl::FormatSettings& formats)
     auto ms = static_cast<qint64>(scaled);
     if (scaled - static_cast<double>(ms) >= 0.5)
         ++ms;
-    const QDateTime at = QDateTime(QDate(1899, 12, 30).addDays(day), QTime(0, 0), Qt::UTC).addMSecs(ms);
-    return at.toString(ms % 1000 != 0 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        .toLatin1();
+    const QDateTime at = QDateTime(QDate(1899, 12, 30).addDays(day), QTime(0, 0), Qt::UTC).addSecs((ms + 500) / 1000);
+    return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
 }
 
 // Row times in and beside the form kept by day and second: whole seconds across quarter hours
