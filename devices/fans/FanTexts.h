@@ -53,6 +53,7 @@ constexpr std::int32_t DefaultsRefused = 98501;
 constexpr std::int32_t NotANumber = 98502;
 constexpr std::int32_t EqualAverages = 98503;
 constexpr std::int32_t CalibrationNotConfirmed = 98504;
+constexpr std::int32_t WaitsForController = 122000;
 
 inline QString Text(std::int32_t id)
 {

@@ -1,6 +1,7 @@
 #include "devices/fans/ToolSubApp_Fans.h"
 
 #include "client/BaseDeviceData.h"
+#include "app/core/MessageDialogs.h"
 #include "controls/TaskItems.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
@@ -131,6 +132,9 @@ void TToolSubApp_Fans::FanTaskClick(rtl::TObject* sender)
             if (entry.Task == task->ID())
                 NewSubTask = entry.SubTask;
     PollTimer->Force();
+    // The command runs once the controller's bus is reached again; the engineer is told it waits.
+    if (!ToolApp || !ToolApp->IsReady() || ToolApp->State != TBaseToolApp::StateRunning || FTaskData.InitState < 3)
+        ShowMessageText(fantext::Text(fantext::WaitsForController));
 }
 
 void TToolSubApp_Fans::SetProgramState(std::uint16_t state)
