@@ -198,13 +198,16 @@ void TfrmSystemSetup2::BuildHeader()
     Image1->setGeometry(0, 0, 20, 20);
     Image1->hide();
     // Two diagnostic labels: the number of active tools, and the state of the current tool or
-    // the number of the list entry last picked.
+    // the number of the list entry last picked. They are the developer's: hidden until the
+    // diagnostic timer finds the user at that level; one above the other, so they never overlap.
     Label1 = new QLabel(tbDeviceInfo);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(170, 4);
+    Label1->move(4, 20);
+    Label1->hide();
     Label2 = new QLabel(tbDeviceInfo);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(4, 4);
+    Label2->hide();
     for (TVuskComboBox** box : {&cboApplicationType, &cboAppVersions}) {
         *box = new TVuskComboBox(pbDeviceInfo);
         (*box)->SetStyle(ui::csDropDownList);

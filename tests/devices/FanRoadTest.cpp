@@ -135,6 +135,7 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
     EXPECT_EQ(group->TaskBox(), window->boxTasks);
     EXPECT_EQ(group->Caption(), Text(98200));
     EXPECT_EQ(group->Tasks()[3]->Caption(), Text(5233));
+    EXPECT_TRUE(app->DeveloperLines().isEmpty()) << "the procedure's state is the developer's, not the engineer's";
     Grab(window, GetParam() == 1 ? "fan-info-nl" : "fan-info-en");
     EXPECT_EQ(LayoutFaultText(window), "");
 }
