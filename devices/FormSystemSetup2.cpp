@@ -59,6 +59,7 @@ constexpr sys::WParam ToolWantsView = 2001;
 constexpr sys::WParam AddNodeCommandsParam = 210;
 
 constexpr std::int32_t CaptionTextID = 1500;
+constexpr std::int32_t TasksTabText = 2007;
 constexpr std::int32_t AppSetupTextID = 1521;
 constexpr std::int32_t SystemTablesTextID = 1520;
 // The configuration and manual pages are made by class: their buttons carry these tags.
@@ -255,7 +256,7 @@ void TfrmSystemSetup2::BuildSidePanel()
     boxTasks->SetItemHeight(22);
     boxTasks->Font.Name = QStringLiteral("Arial");
     boxTasks->Font.Size = 10;
-    PageControl1->addTab(boxTasks, QStringLiteral("Taken"));
+    PageControl1->addTab(boxTasks, CoreText(TasksTabText));
     txtAppLog = new QPlainTextEdit();
     txtAppLog->setObjectName(QStringLiteral("txtAppLog"));
     txtAppLog->setReadOnly(true);
