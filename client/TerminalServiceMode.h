@@ -8,6 +8,12 @@ class TVuskClient;
 constexpr std::uint32_t ServiceModeGroupDefinition = 709;
 constexpr std::uint32_t ServiceModeParID = 16;
 
-// Puts the terminal in service mode for `minutes` through one change set; false when the
-// terminal has no service group or the server did not take the change.
-bool SetTerminalServiceMode(TVuskClient& session, std::uint16_t terminal, std::int32_t minutes);
+// How a request for service mode ended.
+enum class TServiceModeResult {
+    Done,
+    NoServiceGroup, // the terminal has no service group to hold the time
+    Refused,        // the server did not take the change
+};
+
+// Puts the terminal in service mode for `minutes` through one change set.
+TServiceModeResult SetTerminalServiceMode(TVuskClient& session, std::uint16_t terminal, std::int32_t minutes);

@@ -8,6 +8,8 @@ class TBaseDeviceData;
 class TDeviceDataView {
 public:
     static constexpr std::uint8_t NoSubAddress = 255;
+    // The address byte of a record that has no address on the bus: a terminal's.
+    static constexpr std::uint8_t NoAddress = 255;
 
     explicit TDeviceDataView(const TBaseDeviceData& data) : data(data) {}
 

@@ -59,6 +59,7 @@ constexpr sys::WParam ToolWantsView = 2001;
 constexpr sys::WParam AddNodeCommandsParam = 210;
 
 constexpr std::int32_t CaptionTextID = 1500;
+constexpr std::int32_t TasksTabText = 2007;
 constexpr std::int32_t AppSetupTextID = 1521;
 constexpr std::int32_t SystemTablesTextID = 1520;
 // The configuration and manual pages are made by class: their buttons carry these tags.
@@ -198,13 +199,16 @@ void TfrmSystemSetup2::BuildHeader()
     Image1->setGeometry(0, 0, 20, 20);
     Image1->hide();
     // Two diagnostic labels: the number of active tools, and the state of the current tool or
-    // the number of the list entry last picked.
+    // the number of the list entry last picked. They are the developer's: hidden until the
+    // diagnostic timer finds the user at that level; one above the other, so they never overlap.
     Label1 = new QLabel(tbDeviceInfo);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(170, 4);
+    Label1->move(4, 20);
+    Label1->hide();
     Label2 = new QLabel(tbDeviceInfo);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(4, 4);
+    Label2->hide();
     for (TVuskComboBox** box : {&cboApplicationType, &cboAppVersions}) {
         *box = new TVuskComboBox(pbDeviceInfo);
         (*box)->SetStyle(ui::csDropDownList);
@@ -252,7 +256,7 @@ void TfrmSystemSetup2::BuildSidePanel()
     boxTasks->SetItemHeight(22);
     boxTasks->Font.Name = QStringLiteral("Arial");
     boxTasks->Font.Size = 10;
-    PageControl1->addTab(boxTasks, QStringLiteral("Taken"));
+    PageControl1->addTab(boxTasks, CoreText(TasksTabText));
     txtAppLog = new QPlainTextEdit();
     txtAppLog->setObjectName(QStringLiteral("txtAppLog"));
     txtAppLog->setReadOnly(true);

@@ -5,6 +5,7 @@
 
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
+#include "client/VuskClient.h"
 #include "devices/ExDeviceInfo.h"
 #include "platform/rtl/RtlObject.h"
 
@@ -22,13 +23,24 @@ bool IsActive(const TBaseToolApp* tool)
     return tool && tool->Phase == TBaseToolApp::PhaseGranted;
 }
 
+// The two labels are the developer's: from this user level on they show.
+constexpr std::int32_t DeveloperLevel = 50;
+
 QString StateText(int state)
 {
     switch (state) {
+    case TBaseToolApp::StateStopped: return QStringLiteral("ToolApp State = Stopped");
     case 0: return QStringLiteral("ToolApp State = Offline");
     case 1: return QStringLiteral("ToolApp State = RequestInit");
     case 2: return QStringLiteral("ToolApp State = Init");
+    case 3: return QStringLiteral("ToolApp State = WaitTurn");
     case 4: return QStringLiteral("ToolApp State = Ready");
+    case 5:
+    case 6: return QStringLiteral("ToolApp State = Functions");
+    case 7:
+    case 8: return QStringLiteral("ToolApp State = Modules");
+    case TBaseToolApp::StateRunning: return QStringLiteral("ToolApp State = Running");
+    case TBaseToolApp::StateCalibrating: return QStringLiteral("ToolApp State = Calibrating");
     default: return QStringLiteral("ToolApp State = %1").arg(state);
     }
 }
@@ -142,6 +154,9 @@ void TfrmSystemSetup2::Segmentfuncties1Click()
 
 void TfrmSystemSetup2::Timer1Timer()
 {
+    const bool developer = FClient && FClient->GetEffectiveUserLevel() >= DeveloperLevel;
+    Label1->setVisible(developer);
+    Label2->setVisible(developer);
     int active = 0;
     for (int i = 0; i < FDeviceInfos->Count(); ++i)
         if (IsActive(FDeviceInfos->GetItem(i)->Tool()))

@@ -41,6 +41,22 @@ constexpr std::int32_t ConfirmResetTextID = 1516;
 constexpr std::int32_t DeviceCommandLevelTextID = 99920;
 constexpr std::int32_t DeviceCommandLevel = 30;
 constexpr std::int32_t ServiceModeMinutes = 60;
+// What service mode came to: on for the minutes, or why not.
+constexpr std::int32_t ServiceModeDoneText = 122001;
+constexpr std::int32_t ServiceModeNoGroupText = 122002;
+constexpr std::int32_t ServiceModeRefusedText = 122003;
+// Captions of the window's task groups and tasks.
+constexpr std::int32_t TroubleshootText = 122004;
+constexpr std::int32_t ConfigValidText = 122005;
+constexpr std::int32_t ServerText = 122006;
+constexpr std::int32_t NewTerminalText = 122007;
+constexpr std::int32_t TerminalText = 122008;
+constexpr std::int32_t ServiceModeText = 122009;
+constexpr std::int32_t IOListText = 122010;
+constexpr std::int32_t ResetText = 1511;
+constexpr std::int32_t DeviceText = 2894;
+constexpr std::int32_t ScanNetworkText = 122011;
+constexpr std::int32_t ClearNetworkText = 122012;
 // Segment 1, function 3, PN 7: the command that makes a device's configuration valid again.
 constexpr std::uint32_t ConfigValidRegister = 0x01030007;
 
@@ -81,26 +97,26 @@ QString TfrmSystemSetup2::IOListFilePrefix(std::uint16_t terminal)
 
 void TfrmSystemSetup2::BuildTaskBox()
 {
-    FTasksTroubleshoot = MakeGroup(TroubleshootGroupID, QStringLiteral("Problemen oplossen"));
+    FTasksTroubleshoot = MakeGroup(TroubleshootGroupID, CoreText(TroubleshootText));
     FTasksTroubleshoot->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnTroubleshootTask);
-    AddTask(*FTasksTroubleshoot, TaskConfigValid, QStringLiteral("Config geldig maken..."))->OnUpdate =
+    AddTask(*FTasksTroubleshoot, TaskConfigValid, CoreText(ConfigValidText))->OnUpdate =
         rtl::TNotifyEvent(this, &TfrmSystemSetup2::UpdateConfigValidTask);
     FTasksTroubleshoot->SetTaskBox(boxTasks);
 
-    FTasksServer = MakeGroup(ServerGroupID, QStringLiteral("Server"));
-    AddTask(*FTasksServer, TaskNewTerminal, QStringLiteral("Nieuwe terminal..."));
+    FTasksServer = MakeGroup(ServerGroupID, CoreText(ServerText));
+    AddTask(*FTasksServer, TaskNewTerminal, CoreText(NewTerminalText));
 
-    FTasksTerminal = MakeGroup(TerminalGroupID, QStringLiteral("Terminal"));
+    FTasksTerminal = MakeGroup(TerminalGroupID, CoreText(TerminalText));
     FTasksTerminal->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnTerminalTask);
-    AddTask(*FTasksTerminal, TaskServiceMode, QStringLiteral("Service mode (60min)"));
-    AddTask(*FTasksTerminal, TaskIOList, QStringLiteral("Generate IO list"));
-    AddTask(*FTasksTerminal, TaskTerminalReset, QStringLiteral("Reset..."));
+    AddTask(*FTasksTerminal, TaskServiceMode, CoreText(ServiceModeText));
+    AddTask(*FTasksTerminal, TaskIOList, CoreText(IOListText));
+    AddTask(*FTasksTerminal, TaskTerminalReset, CoreText(ResetText));
 
-    FTasksDevice = MakeGroup(DeviceGroupID, QStringLiteral("Device"));
+    FTasksDevice = MakeGroup(DeviceGroupID, CoreText(DeviceText));
     FTasksDevice->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnDeviceTask);
-    AddTask(*FTasksDevice, TaskDeviceReset, QStringLiteral("Reset..."));
-    AddTask(*FTasksDevice, TaskScanNetwork, QStringLiteral("Scan subnetwerk"));
-    AddTask(*FTasksDevice, TaskClearNetwork, QStringLiteral("Clear subnetwerk"));
+    AddTask(*FTasksDevice, TaskDeviceReset, CoreText(ResetText));
+    AddTask(*FTasksDevice, TaskScanNetwork, CoreText(ScanNetworkText));
+    AddTask(*FTasksDevice, TaskClearNetwork, CoreText(ClearNetworkText));
 
     for (TTaskGroup* group : {FTasksServer.get(), FTasksTerminal.get(), FTasksDevice.get()})
         group->SetTaskBox(boxTasks);
@@ -199,8 +215,11 @@ void TfrmSystemSetup2::SetTerminalServiceMode(std::uint16_t terminal)
 {
     if (!VisibleTerminalData(*FClient, terminal) || !MayCommandDevices())
         return;
-    const bool done = ::SetTerminalServiceMode(*FClient, terminal, ServiceModeMinutes);
-    ShowPopupMessage(done ? QStringLiteral("Succeeded") : QStringLiteral("Failed!"));
+    switch (::SetTerminalServiceMode(*FClient, terminal, ServiceModeMinutes)) {
+    case TServiceModeResult::Done: ShowPopupMessage(CoreText(ServiceModeDoneText).arg(ServiceModeMinutes), 1); break;
+    case TServiceModeResult::NoServiceGroup: ShowPopupMessage(CoreText(ServiceModeNoGroupText), 3); break;
+    case TServiceModeResult::Refused: ShowPopupMessage(CoreText(ServiceModeRefusedText), 3); break;
+    }
 }
 
 void TfrmSystemSetup2::ExportIOList(std::uint16_t terminal)

@@ -33,6 +33,26 @@ constexpr int ModeFunctions = 3;
 
 constexpr std::uint32_t PNLimit = 65535;
 
+// The page's captions and messages.
+constexpr std::int32_t ReadText = 98523;
+constexpr std::int32_t WriteText = 122040;
+constexpr std::int32_t StartBootLoaderText = 122041;
+constexpr std::int32_t AddText = 122042;
+constexpr std::int32_t RemoveText = 122043;
+constexpr std::int32_t ClearListText = 122044;
+constexpr std::int32_t SingleListText = 122045;
+constexpr std::int32_t SegmentsText = 122046;
+constexpr std::int32_t FunctionsText = 122047;
+constexpr std::int32_t TooSmallText = 122048;
+constexpr std::int32_t TooLargeText = 122049;
+constexpr std::int32_t RangeText = 122050;
+constexpr std::int32_t NotANumberText = 122051;
+constexpr std::int32_t NotAnIntegerText = 122052;
+constexpr std::int32_t SegmentCaptionText = 122053;
+constexpr std::int32_t FunctionCaptionText = 122054;
+constexpr std::int32_t AsIndexText = 122055;
+constexpr std::int32_t DecimalText = 122056;
+
 QString Number(double value)
 {
     return QString::number(value, 'g', 15);
@@ -40,7 +60,7 @@ QString Number(double value)
 
 QString ConversionError(const QString& text)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return CoreText(NotAnIntegerText).arg(text);
 }
 
 rtl::TObject* ModeObject(int mode)
@@ -93,9 +113,9 @@ TfrmDeviceTransparent::~TfrmDeviceTransparent()
 
 void TfrmDeviceTransparent::BuildFields()
 {
-    const auto field = [this](const char* labelName, const char* caption, const char* editName, QLabel*& label,
+    const auto field = [this](const char* labelName, const QString& caption, const char* editName, QLabel*& label,
                               QLineEdit*& edit) {
-        label = new QLabel(QLatin1String(caption), panTransparent);
+        label = new QLabel(caption, panTransparent);
         label->setObjectName(QLatin1String(labelName));
         label->setGeometry(16, 0, 64, 17);
         edit = new QLineEdit(QStringLiteral("0"), panTransparent);
@@ -106,16 +126,17 @@ void TfrmDeviceTransparent::BuildFields()
         connect(edit, &QWidget::customContextMenuRequested, this,
                 [this, edit](const QPoint& at) { pmnView->exec(edit->mapToGlobal(at)); });
     };
-    field("labSegment", "Segment", "edSegment", labSegment, edSegment);
-    field("labFunction", "Functie", "edFunction", labFunction, edFunction);
-    field("labIndex", "Index", "edIndex", labIndex, edIndex);
-    field("labPN", "PN", "edPN", labPN, edPN);
-    field("labPW", "PW", "edPW", labPW, edPW);
+    field("labSegment", CoreText(SegmentCaptionText), "edSegment", labSegment, edSegment);
+    field("labFunction", CoreText(FunctionCaptionText), "edFunction", labFunction, edFunction);
+    field("labIndex", QStringLiteral("Index"), "edIndex", labIndex, edIndex);
+    field("labPN", QStringLiteral("PN"), "edPN", labPN, edPN);
+    field("labPW", QStringLiteral("PW"), "edPW", labPW, edPW);
     cboIndexInfo = new TVuskComboBox(panTransparent);
     cboIndexInfo->setObjectName(QStringLiteral("cboIndexInfo"));
     cboIndexInfo->SetStyle(ui::csDropDownList);
     cboIndexInfo->setGeometry(216, 80, 105, 22);
-    for (const char* item : {"Als index", "PN0 (ID)", "PN1 (Group)", "PN2"})
+    cboIndexInfo->Items().Add(CoreText(AsIndexText));
+    for (const char* item : {"PN0 (ID)", "PN1 (Group)", "PN2"})
         cboIndexInfo->Items().Add(QLatin1String(item));
     cboValueType = new TVuskComboBox(panTransparent);
     cboValueType->setObjectName(QStringLiteral("cboValueType"));
@@ -123,8 +144,8 @@ void TfrmDeviceTransparent::BuildFields()
     cboValueType->setGeometry(215, 125, 105, 22);
     for (int type = 0; type < TransparentTypeCount; ++type)
         cboValueType->Items().Add(QLatin1String(TransparentTypeInfo(static_cast<TTransparentType>(type)).Caption));
-    butLees = Button(panTransparent, "butLees", QStringLiteral("Lees"), {56, 168, 73, 25});
-    butSchrijf = Button(panTransparent, "butSchrijf", QStringLiteral("Schrijf"), {136, 168, 73, 25});
+    butLees = Button(panTransparent, "butLees", CoreText(ReadText), {56, 168, 73, 25});
+    butSchrijf = Button(panTransparent, "butSchrijf", CoreText(WriteText), {136, 168, 73, 25});
     butBroadcast = Button(panTransparent, "butBroadcast", QStringLiteral("Broadcast"), {216, 168, 73, 25});
     butBroadcast->hide();
     butBroadcast->setEnabled(false);
@@ -138,7 +159,7 @@ void TfrmDeviceTransparent::BuildFields()
     labOK->hide();
     Button4 = Button(panTransparent, "Button4", QStringLiteral("Script"), {432, 40, 75, 25});
     Button4->hide();
-    Button5 = Button(panTransparent, "Button5", QStringLiteral("Start Bootloader"), {440, 104, 75, 25});
+    Button5 = Button(panTransparent, "Button5", CoreText(StartBootLoaderText), {440, 104, 75, 25});
     Button5->hide();
     Label1 = new QLabel(QStringLiteral("Label1"), panTransparent);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -148,7 +169,7 @@ void TfrmDeviceTransparent::BuildFields()
     pmnView->setObjectName(QStringLiteral("pmnView"));
     pmnHex = pmnView->addAction(QStringLiteral("Hex"));
     pmnHex->setProperty("Tag", FormatHex);
-    pmnDecimal = pmnView->addAction(QStringLiteral("Decimal"));
+    pmnDecimal = pmnView->addAction(CoreText(DecimalText));
     pmnDecimal->setProperty("Tag", FormatDecimal);
     for (QAction* item : {pmnHex, pmnDecimal}) {
         item->setCheckable(true);
@@ -173,11 +194,12 @@ void TfrmDeviceTransparent::BuildReadList()
     grdTransRead->SetOptions(options);
     grdTransRead->BeginColumnsUpdate();
     grdTransRead->Columns().Add()->SetWidth(13);
-    const char* captions[] = {"Segment", "Function", "PN", "Index", "PW"};
+    const QString captions[] = {CoreText(SegmentCaptionText), CoreText(FunctionCaptionText), QStringLiteral("PN"), QStringLiteral("Index"),
+                                QStringLiteral("PW")};
     for (int id = 1; id <= 5; ++id) {
         TVuskColumn* column = grdTransRead->Columns().Add();
         column->ColumnID = id;
-        column->SetCaption(QLatin1String(captions[id - 1]));
+        column->SetCaption(captions[id - 1]);
         column->SetWidth(64);
     }
     grdTransRead->EndColumnsUpdate();
@@ -185,9 +207,9 @@ void TfrmDeviceTransparent::BuildReadList()
     grdTransRead->OnGetBoundText = {this, &TfrmDeviceTransparent::grdTransReadGetBoundText};
     grdTransRead->OnBoundDrawCell = {this, &TfrmDeviceTransparent::grdTransReadBoundDrawCell};
     FReadList = std::make_unique<TTransReadList>(grdTransRead);
-    butAdd = Button(panTransparent, "butAdd", QStringLiteral("Toevoegen"), {408, 216, 73, 25});
-    Button3 = Button(panTransparent, "Button3", QStringLiteral("Verwijderen"), {408, 248, 73, 25});
-    butClearList = Button(panTransparent, "butClearList", QStringLiteral("Lijst wissen"), {408, 280, 73, 25});
+    butAdd = Button(panTransparent, "butAdd", CoreText(AddText), {408, 216, 73, 25});
+    Button3 = Button(panTransparent, "Button3", CoreText(RemoveText), {408, 248, 73, 25});
+    butClearList = Button(panTransparent, "butClearList", CoreText(ClearListText), {408, 280, 73, 25});
     connect(butAdd, &QPushButton::clicked, this, [this] { butAddClick(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(butClearList, &QPushButton::clicked, this, [this] { butClearListClick(); });
@@ -223,9 +245,9 @@ void TfrmDeviceTransparent::SetDevice(TExBaseDevice* device)
         mnuMode->SetMenuItems(items);
         return;
     }
-    items.AddObject(QStringLiteral("Enkele parameterlijst"), ModeObject(ModeSingleList));
-    items.AddObject(QStringLiteral("Segmenten"), ModeObject(ModeSegments));
-    items.AddObject(QStringLiteral("Segmenten en functies"), ModeObject(ModeFunctions));
+    items.AddObject(CoreText(SingleListText), ModeObject(ModeSingleList));
+    items.AddObject(CoreText(SegmentsText), ModeObject(ModeSegments));
+    items.AddObject(CoreText(FunctionsText), ModeObject(ModeFunctions));
     mnuMode->SetMenuItems(items);
     const int index = remembered ? mnuMode->MenuItems().IndexOfObject(remembered) : -1;
     mnuMode->SetSelectedIndex(index >= 0 ? index : 0);
@@ -314,16 +336,16 @@ bool TfrmDeviceTransparent::ValidateRangeEdit(QLineEdit* edit, int format, doubl
         if (!value)
             problem = ConversionError(text);
         else if (static_cast<double>(*value) < lower)
-            problem = QStringLiteral("De opgegeven waarde is te klein.");
+            problem = CoreText(TooSmallText);
         else if (static_cast<double>(*value) > upper)
-            problem = QStringLiteral("De opgegeven waarde is te groot.");
+            problem = CoreText(TooLargeText);
     }
     if (problem.isEmpty())
         return true;
     const QString hint = format == FormatHex
-                             ? QStringLiteral("Geef een waarde tussen %1 en %2 op.")
+                             ? CoreText(RangeText)
                                    .arg(HexText(static_cast<std::uint64_t>(lower), digits), HexText(static_cast<std::uint64_t>(upper), digits))
-                             : QStringLiteral("Geef een waarde tussen %1 en %2 op.").arg(Number(lower), Number(upper));
+                             : CoreText(RangeText).arg(Number(lower), Number(upper));
     ShowMessageText(problem + QLatin1Char('\n') + hint);
     edit->setFocus();
     return false;
@@ -362,9 +384,9 @@ void TfrmDeviceTransparent::edPWExit()
     // Floating values are checked as numbers whatever the format.
     if (EncodeTransparentValue(*type, edPW->text()))
         return;
-    ShowMessageText(QStringLiteral("'%1' is geen geldig getal of het is te groot.").arg(edPW->text()) +
+    ShowMessageText(CoreText(NotANumberText).arg(edPW->text()) +
                     QLatin1Char('\n') +
-                    QStringLiteral("Geef een waarde tussen %1 en %2 op.").arg(Number(info.Lower), Number(info.Upper)));
+                    CoreText(RangeText).arg(Number(info.Lower), Number(info.Upper)));
     edPW->setFocus();
 }
 
@@ -497,7 +519,7 @@ std::optional<TfrmDeviceTransparent::Target> TfrmDeviceTransparent::FieldTarget(
     // another parameter.
     const std::int64_t last = (*pn & 0xFFFF) + words - 1;
     if (last > PNLimit) {
-        ShowMessageText(QStringLiteral("De opgegeven waarde is te groot.\nGeef een waarde tussen %1 en %2 op.")
+        ShowMessageText((CoreText(TooLargeText) + QLatin1Char('\n') + CoreText(RangeText))
                             .arg(0)
                             .arg(PNLimit + 1 - static_cast<std::uint32_t>(words)));
         edPN->setFocus();

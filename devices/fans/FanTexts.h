@@ -53,6 +53,13 @@ constexpr std::int32_t DefaultsRefused = 98501;
 constexpr std::int32_t NotANumber = 98502;
 constexpr std::int32_t EqualAverages = 98503;
 constexpr std::int32_t CalibrationNotConfirmed = 98504;
+constexpr std::int32_t WaitsForController = 122000;
+constexpr std::int32_t DebugProgram = 122020;
+constexpr std::int32_t DebugCycle = 122021;
+constexpr std::int32_t DebugProcedure = 122022;
+constexpr std::int32_t DebugFan = 122023;
+constexpr std::int32_t DebugNoFan = 122024;
+constexpr std::int32_t DebugIndex = 122025;
 
 inline QString Text(std::int32_t id)
 {

@@ -1,6 +1,8 @@
 #include "devices/fans/ToolSubApp_Fans.h"
 
 #include "client/BaseDeviceData.h"
+#include "client/VuskClient.h"
+#include "app/core/MessageDialogs.h"
 #include "controls/TaskItems.h"
 #include "devices/fans/FanTexts.h"
 #include "devices/fans/FrameRS485_VKR.h"
@@ -22,7 +24,9 @@ constexpr int MainFaseFailed = 99;
 constexpr std::size_t PendingFlags = 3;
 constexpr int StatusLineHeight = 16;
 constexpr int DebugLineHeight = 12;
-constexpr int DebugColumn = 250;
+constexpr int DebugGap = 16;
+// The procedure's state is shown from this user level on: the developer's.
+constexpr std::int32_t DeveloperLevel = 50;
 constexpr int ButtonGap = 8;
 constexpr int ButtonHeight = 24;
 constexpr int ButtonDrop = 32;
@@ -131,6 +135,9 @@ void TToolSubApp_Fans::FanTaskClick(rtl::TObject* sender)
             if (entry.Task == task->ID())
                 NewSubTask = entry.SubTask;
     PollTimer->Force();
+    // The command runs once the controller's bus is reached again; the engineer is told it waits.
+    if (!ToolApp || !ToolApp->IsReady() || ToolApp->State != TBaseToolApp::StateRunning || FTaskData.InitState < 3)
+        ShowMessageText(fantext::Text(fantext::WaitsForController));
 }
 
 void TToolSubApp_Fans::SetProgramState(std::uint16_t state)
@@ -395,22 +402,34 @@ void TToolSubApp_Fans::HeaderPaint(ui::TCanvas& canvas, const rtl::TRect& rect)
     for (const rtl::TRect& r : HeaderRects)
         if (r.Right > r.Left)
             canvas.Rectangle(r);
-    canvas.Font.Color = ValueColour;
-    const QString lines[] = {
-        QStringLiteral("ProgramState(ProgramTimer): %1 (%2)").arg(ProgramState).arg(ProgramTimer),
-        QStringLiteral("FTaskData.MainFase(FTaskData.InitState): %1(%2)")
-            .arg(FTaskData.MainFase)
-            .arg(FTaskData.InitState),
-        QStringLiteral("SubTask.SubFase(NewSubTask): %1.%2(%3)").arg(SubTask).arg(SubFase).arg(NewSubTask),
-        Peripheral ? QStringLiteral("Peripheral: %1").arg(reinterpret_cast<quintptr>(Peripheral))
-                   : QStringLiteral("Peripheral: NULL"),
-        QStringLiteral("FTaskData.CurrentIndex: %1").arg(FTaskData.CurrentIndex),
-    };
+    // The procedure's state is for the developer: beside the header's areas, one line each.
+    const QStringList lines = DeveloperLines();
+    if (lines.isEmpty())
+        return;
+    int left = r0.Right;
+    for (const rtl::TRect& r : HeaderRects)
+        left = std::max(left, r.Right);
+    left += DebugGap;
+    canvas.Font.Color = LabelColour;
+    const int height = std::max(canvas.TextHeight(QStringLiteral("Ag")), DebugLineHeight);
     int y = r0.Top;
     for (const QString& text : lines) {
-        canvas.TextOut(r0.Left + DebugColumn, y, text);
-        y += DebugLineHeight;
+        canvas.TextOut(left, y, text);
+        y += height;
     }
+}
+
+QStringList TToolSubApp_Fans::DeveloperLines() const
+{
+    const TVuskClient* session = ToolApp ? ToolApp->Connection : nullptr;
+    if (!session || const_cast<TVuskClient*>(session)->GetEffectiveUserLevel() < DeveloperLevel)
+        return {};
+    const auto* fan = dynamic_cast<const TTool_FanItem*>(Peripheral);
+    return {fantext::Text(fantext::DebugProgram).arg(ProgramState).arg(ProgramTimer),
+            fantext::Text(fantext::DebugCycle).arg(FTaskData.MainFase).arg(FTaskData.InitState),
+            fantext::Text(fantext::DebugProcedure).arg(SubTask).arg(SubFase).arg(NewSubTask),
+            fan ? fantext::Text(fantext::DebugFan).arg(fan->FanNr) : fantext::Text(fantext::DebugNoFan),
+            fantext::Text(fantext::DebugIndex).arg(FTaskData.CurrentIndex)};
 }
 
 // The guard's state and the two trigger captions in the areas the layout made for them.

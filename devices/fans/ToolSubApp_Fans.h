@@ -4,6 +4,7 @@
 #include "platform/rtl/RtlObject.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -137,6 +138,8 @@ public:
     void HeaderClick(const QPoint& point) override;
     bool HeaderMouseMove(const QPoint& point) override;
     void HeaderPaint(ui::TCanvas& canvas, const rtl::TRect& rect) override;
+    // The procedure's state as the header shows it to the developer; empty below that level.
+    QStringList DeveloperLines() const;
     void HeaderLayout(ui::TCanvas& canvas, const rtl::TRect& rect) override;
     void UpdateTexts() override;
 

@@ -214,6 +214,12 @@ void TBaseToolApp::Refresh()
     State = 0;
 }
 
+void TBaseToolApp::Restart()
+{
+    Trace(QStringLiteral("RESTART"));
+    State = 0;
+}
+
 void TBaseToolApp::Calibrate()
 {
     if (!MayWrite()) {
@@ -289,6 +295,9 @@ void TBaseToolApp::Poll(int kind, bool& idle)
         Trace(QStringLiteral("OFFLINE"));
         Phase = PhaseIdle;
         Ready = false;
+        // Stopped by a lost connection: a tool left stopped would stay dead on the new session.
+        if (State == StateStopped)
+            Restart();
         break;
     default: break;
     }

@@ -111,6 +111,9 @@ public:
     virtual QWidget* CreateFrame(QWidget* owner);
     // Forgets the cache and starts the start-up again.
     virtual void Refresh();
+    // The connection is back after it was lost: the start-up begins again on the new session and
+    // reads the cache anew.
+    virtual void Restart();
     // The subclass's start-up and cyclic work; the base is ready at once.
     virtual void Step(bool& idle);
     virtual void UpdateView() {}

@@ -102,6 +102,13 @@ void TToolApp_Tarn::Refresh()
     Interfaces->Reset();
 }
 
+void TToolApp_Tarn::Restart()
+{
+    TBaseToolApp::Restart();
+    StepState = 0;
+    Fans->Restart();
+}
+
 void TToolApp_Tarn::Step(bool& idle)
 {
     if (StepState == 0) {

@@ -40,6 +40,7 @@ public:
 
     QWidget* CreateFrame(QWidget* owner) override;
     void Refresh() override;
+    void Restart() override;
     void Step(bool& idle) override;
     void UpdateView() override;
     void ListViewSelect(void* item) override;

@@ -34,6 +34,12 @@ void TTool_FansList::Clear()
     TOrderedIDList::Clear();
 }
 
+void TTool_FansList::Restart()
+{
+    Clear();
+    State = StateStart;
+}
+
 TTool_FanItem* TTool_FansList::AddFan(std::uint16_t fanNr, std::uint16_t index)
 {
     auto* fan = new TTool_FanItem(index);

@@ -35,6 +35,8 @@ public:
     TTool_FanItem* AddFan(std::uint16_t fanNr, std::uint16_t index);
     // Forgets the fans; a pass under way goes on from where it is.
     void Clear() override;
+    // Forgets the fans and counts them again from the start, as on a new session.
+    void Restart();
     TTool_FanItem* Item(int index) const;
 
     TTickTimer PollTimer{PollInterval};

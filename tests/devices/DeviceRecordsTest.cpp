@@ -76,8 +76,12 @@ TEST(DeviceInfosList, TheSelectedDeviceGoesFirstElseTheFirstWaitingToolGetsTheTu
     }
 }
 
-TEST(DeviceHeaderTexts, AddressTitleAndTheTerminalNumberForLevelFiftyOnly)
+// The header's captions come from the text database.
+using DeviceHeaderTexts = CoreFixture;
+
+TEST_F(DeviceHeaderTexts, AddressTitleAndTheTerminalNumberForLevelFiftyOnly)
 {
+    ASSERT_TRUE(MakeCore().SetLanguage(1));
     TDeviceData data;
     data.TerminalID = 7;
     data.Address = 0xFF0C;

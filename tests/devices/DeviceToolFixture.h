@@ -61,15 +61,15 @@ protected:
     }
     // The test pump never lets the loop block, so the idle work runs from here: one cycle of the
     // core's main tasks per turn.
-    static bool PumpWithIdle(const std::function<bool()>& done)
+    static bool PumpWithIdle(const std::function<bool()>& done, int limitMs = LeastWaitMs)
     {
-        return PumpUntil([&] {
+        return PumpFor([&] {
             for (int i = 0; i <= VuskCore->MainTasks->Count(); ++i) {
                 bool idle = true;
                 VuskCore->MainTasks->ApplicationIdle(idle);
             }
             return done();
-        });
+        }, limitMs);
     }
     // Repeats a slot request as a tool's step does until it completes.
     static int UntilDone(const std::function<int()>& request)

@@ -118,7 +118,7 @@ TEST_F(DeviceTools, StartUpReadsTheFunctionTableAsTheFirmwareOffersIt)
     }
 }
 
-TEST_F(DeviceTools, OfflineStopsUntilRefreshAndTheDialogAlwaysEndsRunning)
+TEST_F(DeviceTools, OfflineStopsANewConnectionStartsAgainAndTheDialogAlwaysEndsRunning)
 {
     ASSERT_TRUE(Start());
     TBaseToolApp& tool = Tool(Bus::ControllerA);
@@ -126,9 +126,11 @@ TEST_F(DeviceTools, OfflineStopsUntilRefreshAndTheDialogAlwaysEndsRunning)
     bool idle = true;
     tool.Poll(TBaseToolApp::PollOffline, idle);
     EXPECT_EQ(tool.State, TBaseToolApp::StateStopped);
-    tool.Poll(TBaseToolApp::PollStart, idle);
     tool.Poll(TBaseToolApp::PollStep, idle);
     EXPECT_EQ(tool.State, TBaseToolApp::StateStopped);
+    // The connection is there again: the tool starts on it by itself.
+    tool.Poll(TBaseToolApp::PollStart, idle);
+    ASSERT_TRUE(RunUntilState(tool, TBaseToolApp::StateRunning));
 
     // "Vernieuwen" empties the cache and starts again.
     tool.Cache->Put(0x010A0000, 0, 1);

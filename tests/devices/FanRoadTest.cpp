@@ -71,9 +71,17 @@ protected:
         if (!window)
             return nullptr;
         window->resize(1280, 800);
+        return SelectInterface(window, tool, position);
+    }
+    // Chooses controller A's interface at `position` below its node in the open window.
+    TBaseToolSubApp* SelectInterface(TfrmSystemSetup2* window, TToolApp_Tarn*& tool, std::size_t position)
+    {
         TNodeDevice* node = DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA);
         Select(node);
         tool = ToolA(window);
+        EXPECT_NE(tool, nullptr);
+        if (!tool)
+            return nullptr;
         TNodeList interfaces;
         EXPECT_TRUE(PumpWithIdle([&] {
             interfaces.clear();
@@ -127,6 +135,7 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
     EXPECT_EQ(group->TaskBox(), window->boxTasks);
     EXPECT_EQ(group->Caption(), Text(98200));
     EXPECT_EQ(group->Tasks()[3]->Caption(), Text(5233));
+    EXPECT_TRUE(app->DeveloperLines().isEmpty()) << "the procedure's state is the developer's, not the engineer's";
     Grab(window, GetParam() == 1 ? "fan-info-nl" : "fan-info-en");
     EXPECT_EQ(LayoutFaultText(window), "");
 }
@@ -239,6 +248,56 @@ TEST_F(FanAddressingRoad, TestenRunsFan3At55PercentAndClosingStopsIt)
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
     EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), 0); // stopped
+}
+
+// The demo server goes away in the middle of the work and comes back; the engineer logs in again.
+// The window's tools take up the new session: the controller's tool starts again, its fan bus
+// lists its fans with live values, and "Testen..." runs a fan.
+TEST_F(FanAddressingRoad, AfterTheServerCameBackAndTheEngineerLoggedInAgainTheFansWorkAgain)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+    Fans* app = ChooseFan3(window, tool);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->Frame->edRefIz->text() == QStringLiteral("420"); }));
+
+    server.StopListening();
+    server.CloseLink();
+    ASSERT_TRUE(PumpWithIdle([&] { return !session->IsReady(); })) << "the session to see the link gone";
+    ASSERT_TRUE(PumpWithIdle([&] { return tool->State == TBaseToolApp::StateStopped; })) << "the tool to stop";
+    PumpWithIdle([] { return false; }, 300); // the window polls its tools while the server is away
+    EXPECT_LE(tool->State, 0) << "the tool to wait for the connection";
+
+    server.Listen();
+    answering.start(10);
+    session->SetOnline(true);
+    ASSERT_TRUE(PumpWithIdle([&] { return session->IsReady(); })) << "the engineer to be logged in again";
+    answering.stop();
+    ASSERT_TRUE(PumpWithIdle([&] { return tool->State == TBaseToolApp::StateRunning; }))
+        << "the controller's tool to run again; it stays in " << tool->State;
+    // The engineer chooses the fan interface again.
+    ASSERT_NE(SelectInterface(window, tool, 0), nullptr);
+    ASSERT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6 && tool->Fans->Enumerated; }))
+        << "the fan bus to list its six fans again; the list shows " << window->lstView->Items().Count() << ", the tool has "
+        << tool->Fans->Count() << (tool->Fans->Enumerated ? " counted" : " not counted");
+    Grab(window, "fan-info-after-reconnect");
+
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+    app = dynamic_cast<Fans*>(tool->SubApp.get());
+    ASSERT_NE(app, nullptr);
+    app->FanTaskGroup->Tasks()[0]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && app->Frame->panTest->isEnabled(); }))
+        << "Testen... to open its dialog";
+    app->Frame->cbFanNr->SetItemIndex(app->Frame->cbFanNr->Items().IndexOf(QStringLiteral("3")));
+    app->Frame->edFanTarget->setValue(40);
+    C& controller = Controller(Bus::ControllerA);
+    EXPECT_TRUE(PumpWithIdle([&] {
+        return controller.Value(Fans::TestFanProperty, 0) == 3 && controller.Value(Fans::TestTargetProperty, 0) == 400;
+    })) << "fan 3 to run at 40 %";
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FanAddressingRoad, MetingInstellenCalibratesMeasurement1Against107And138Ohm)

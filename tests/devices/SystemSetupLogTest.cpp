@@ -107,7 +107,8 @@ TEST_F(SystemSetupLog, TheToolsTraceAndFunctionTableAndTheLabelsOfEachSecond)
     };
     const Case cases[] = {{0, 0, "ToolApp State = Offline 0"}, {1, 1, "ToolApp State = RequestInit 1"},
                           {2, 3, "ToolApp State = Init 3"},    {4, 4, "ToolApp State = Ready 4"},
-                          {3, 2, "ToolApp State = 3 2"},       {9, 4, "ToolApp State = 9 4"}};
+                          {3, 2, "ToolApp State = WaitTurn 2"}, {9, 4, "ToolApp State = Running 4"},
+                          {-1, 0, "ToolApp State = Stopped 0"}, {100, 4, "ToolApp State = Calibrating 4"}};
     for (const Case& c : cases) {
         tool.State = c.state;
         tool.Phase = c.phase;
@@ -140,7 +141,10 @@ TEST_F(SystemSetupLogRoad, TheLogPageShowsTheTraceAndFunctionsOfTheControllerCho
     window->ExDevicesList1->trigger();
     EXPECT_TRUE(LogLines(*window).contains(QStringLiteral("Count = %1").arg(window->FDeviceInfos->Count())));
     window->Timer1Timer();
-    EXPECT_EQ(window->Label2->text(), QStringLiteral("ToolApp State = 9 %1").arg(window->FToolApp->Phase));
+    EXPECT_EQ(window->Label2->text(), QStringLiteral("ToolApp State = Running %1").arg(window->FToolApp->Phase));
+    // The tools' states are the developer's: the service engineer's header shows none of them.
+    EXPECT_FALSE(window->Label1->isVisible());
+    EXPECT_FALSE(window->Label2->isVisible());
     Grab(window, "log");
 }
 

@@ -155,11 +155,11 @@ TEST_F(SystemSetupTasks, TheFourGroupsAndTheRepairTaskThatShowsOnlyForADeviceTha
     EXPECT_EQ(groups, (std::vector<std::pair<std::int32_t, QString>>{{10, QStringLiteral("Problemen oplossen")},
                                                                        {800, QStringLiteral("Server")},
                                                                        {900, QStringLiteral("Terminal")},
-                                                                       {1000, QStringLiteral("Device")}}));
+                                                                       {1000, QStringLiteral("Apparaat")}}));
     QStringList terminalTasks;
     for (int i = 0; i < window->FTasksTerminal->Tasks().Count(); ++i)
         terminalTasks << window->FTasksTerminal->Tasks()[i]->Caption();
-    EXPECT_EQ(terminalTasks, (QStringList{QStringLiteral("Service mode (60min)"), QStringLiteral("Generate IO list"),
+    EXPECT_EQ(terminalTasks, (QStringList{QStringLiteral("Servicemodus (60 min)"), QStringLiteral("IO-lijst maken"),
                                           QStringLiteral("Reset...")}));
 
     // The climate board of terminal 1 must have its configuration made valid; terminal 2 need not.
@@ -213,22 +213,40 @@ TEST_F(SystemSetupTasks, TheOperatorIsToldWhyNothingIsSent)
     EXPECT_EQ(messages.front(), VuskCore->GetText(99920));
 }
 
-TEST_F(SystemSetupTasks, ServiceModeWritesAnHourToTheServiceGroupAndSaysHowItWent)
+class ServiceModeTask : public SystemSetupTasks, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override
+    {
+        VuskCore->SetLanguage(1);
+        SystemSetupTasks::TearDown();
+    }
+};
+
+// Service mode says in the chosen language what it came to: on for an hour, or why not.
+TEST_P(ServiceModeTask, WritesAnHourToTheServiceGroupAndSaysHowItWent)
 {
     ASSERT_NE(LoggedInAsService(), nullptr);
+    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
     ASSERT_TRUE(OpenOn(TerminalNode(IOTerminal)));
     ClickTask(Task(window->FTasksTerminal.get(), 5));
     const fake::DemoPlant::Group* service = plant.Plant().FindGroup(IOTerminal, 80);
     ASSERT_NE(service, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return plant.Plant().Value(*service, 16, rtl::Now()) == 3600; }, 10000));
     ASSERT_TRUE(PumpUntil([] { return PopupStrip() && !PopupStrip()->Messages().empty(); }, 10000));
-    EXPECT_EQ(PopupStrip()->Messages().back()->Text, QStringLiteral("Succeeded"));
+    EXPECT_EQ(PopupStrip()->Messages().back()->Text,
+              GetParam() == 1 ? QStringLiteral("Servicemodus staat aan voor 60 minuten.")
+                              : QStringLiteral("Service mode is on for 60 minutes."));
 
-    // Terminal 2 has no service group.
+    // Terminal 2 has no service group: the message says so.
     Select(TerminalNode(2));
     ClickTask(Task(window->FTasksTerminal.get(), 5));
-    ASSERT_TRUE(PumpUntil([] { return PopupStrip()->Messages().back()->Text == QStringLiteral("Failed!"); }, 10000));
+    const QString why = GetParam() == 1 ? QStringLiteral("Servicemodus mislukt: deze terminal heeft geen servicegroep.")
+                                        : QStringLiteral("Service mode failed: this terminal has no service group.");
+    EXPECT_TRUE(PumpUntil([&] { return PopupStrip()->Messages().back()->Text == why; }, 10000))
+        << PopupStrip()->Messages().back()->Text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ServiceModeTask, ::testing::Values(1, 2));
 
 // The road: the IO cabinet's list as the engineer makes it, from the server node's "Systeem
 // setup..." to the files, read back.

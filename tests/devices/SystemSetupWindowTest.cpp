@@ -76,7 +76,12 @@ TEST_F(SystemSetupWindow, OpensFromTheServerNodeListsTheTerminalsAndFollowsTheEx
     EXPECT_FALSE(window->panDeviceInfo->isHidden());
     EXPECT_NE(window->FPageAppSetup, nullptr);
     EXPECT_EQ(window->FActivePage, window->FPageAppSetup);
-    EXPECT_EQ(DeviceHeaderText(*terminal, 30).Title, QStringLiteral("T1    /    Kas 1 klimaat"));
+    const TDeviceHeaderText own = DeviceHeaderText(*terminal, 30);
+    EXPECT_EQ(own.Title, QStringLiteral("T1    /    Kas 1 klimaat"));
+    // The terminal's own identity as the demo reports it; a terminal has no address on its bus.
+    EXPECT_EQ(own.Left[3], QStringLiteral("Bootloader Versie: 1.02"));
+    EXPECT_EQ(own.Right[1], QStringLiteral("CAN Adres: ---"));
+    EXPECT_EQ(own.Right[3], QStringLiteral("Serienummer: 2300101"));
     PumpFor(50);
     Grab(window, "terminal-dutch");
 

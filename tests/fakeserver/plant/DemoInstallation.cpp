@@ -366,12 +366,15 @@ void DemoInstallation::ListTerminals(FakeServer& s, const Frame& f)
         node->AddString(1, t.name);
         node->AddString(7, t.shortName.isEmpty() ? QStringLiteral("T%1").arg(t.number) : t.shortName);
         node->AddInt32(8, static_cast<std::int32_t>(t.site));
-        std::uint8_t info[22] = {};
+        // The long form of the record, as a terminal with a boot loader reports itself.
+        std::uint8_t info[30] = {};
         PutU16(info + 2, t.deviceType);
+        PutU32(info + 4, TerminalSerial(t.number));
         PutU16(info + 8, 3);               // firmware generation
         PutU16(info + 12, t.deviceVersion);
         PutU16(info + 16, t.application);
         PutU16(info + 18, 100);            // application version 1.00
+        PutU16(info + 22, TerminalBootLoader);
         node->AddData(3, info, sizeof info);
         std::uint8_t status[53] = {};
         PutU32(status, t.number);

@@ -38,6 +38,9 @@ struct DemoSite {
 class DemoInstallation {
 public:
     static constexpr std::uint16_t DefaultProtocol = 146;
+    // Every terminal reports a serial number of its own and boot loader 1.02.
+    static constexpr std::uint32_t TerminalSerial(std::uint16_t terminal) { return 2300100 + terminal; }
+    static constexpr std::uint16_t TerminalBootLoader = 102;
     // Form, node and record numbers the road tests and the explorer's checks look for.
     static constexpr std::uint32_t TableFormID = 501;
     static constexpr std::uint32_t GraphFormID = 502;

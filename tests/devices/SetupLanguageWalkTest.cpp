@@ -1,0 +1,146 @@
+// The set-up window's pages and the controller's tools walked in each language as the engineer
+// walks them: a terminal with its application set-up, a board's transparent page, the controller
+// and its fan interface. No text shown may be one of the other language's texts only.
+#include "DeviceToolFixture.h"
+
+#include "controls/BrakvelTaskBox.h"
+#include "controls/VuskSimpleMenu.h"
+#include "controls/VuskToolbar.h"
+#include "devices/DeviceHeaderText.h"
+#include "devices/fans/ToolSubApp_Fans.h"
+#include "devices/mpbus/ToolSubApp_MPBus.h"
+#include "devices/tools/NodeDeviceInterface.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace {
+
+// The texts of the text database by language.
+std::map<int, std::set<QString>> TextsByLanguage()
+{
+    std::map<int, std::set<QString>> texts;
+    QFile file(QStringLiteral(ZUR_APPDB_TEXTS));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() >= 3)
+            texts[fields[1].toInt()].insert(QString::fromUtf8(fields[2]).trimmed());
+    }
+    return texts;
+}
+
+// What the window shows now: its visible widgets' texts, its tasks and its device header.
+QStringList ShownTexts(TfrmSystemSetup2& window)
+{
+    QStringList shown;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            shown << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            shown << button->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(widget))
+            shown << box->title();
+        else if (auto* tabs = qobject_cast<QTabBar*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                shown << tabs->tabText(i);
+        else if (auto* menu = dynamic_cast<TVuskSimpleMenu*>(widget))
+            for (int i = 0; i < menu->MenuItems().Count(); ++i)
+                shown << menu->MenuItems().Strings(i);
+    }
+    for (int i = 0; i < window.boxTasks->Items().Count(); ++i)
+        shown << window.boxTasks->Items().Strings(i);
+    if (window.FDevice) {
+        const TDeviceHeaderText header = DeviceHeaderText(*window.FDevice, 30);
+        for (const QString& line : header.Left)
+            shown << line.section(QLatin1Char(':'), 0, 0) + QStringLiteral(": %1");
+        for (const QString& line : header.Right)
+            shown << line.section(QLatin1Char(':'), 0, 0) + QStringLiteral(": %1");
+    }
+    return shown;
+}
+
+class SetupLanguageWalk : public DeviceToolFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        DeviceToolFixture::SetUp();
+        RegisterFanSubApp();
+        RegisterMPBusSubApp();
+    }
+    void TearDown() override
+    {
+        for (std::uint16_t type : {2, 3, 8, 9})
+            TBaseToolSubApp::Register(type, {});
+        VuskCore->SetLanguage(1);
+        DeviceToolFixture::TearDown();
+    }
+    // Every text shown that only the other language has, with where it showed.
+    void Collect(TfrmSystemSetup2& window, const char* where)
+    {
+        const std::set<QString>& own = texts[GetParam()];
+        const std::set<QString>& other = texts[GetParam() == 1 ? 2 : 1];
+        for (const QString& text : ShownTexts(window)) {
+            const QString trimmed = text.trimmed();
+            if (trimmed.size() > 2 && other.count(trimmed) && !own.count(trimmed))
+                foreign << QStringLiteral("%1: \"%2\"").arg(QLatin1String(where), trimmed);
+        }
+    }
+
+    std::map<int, std::set<QString>> texts = TextsByLanguage();
+    QStringList foreign;
+};
+
+TEST_P(SetupLanguageWalk, NoPageOrToolShowsATextOfTheOtherLanguage)
+{
+    ASSERT_FALSE(texts[1].empty()) << "the text database to be read";
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(VuskCore->SetLanguage(GetParam()));
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 900);
+
+    TNodeDevice* controller = DeviceNode(Bus::ControllerTerminal, NoSub | Bus::ControllerA);
+    Select(controller);
+    TNodeList interfaces;
+    ASSERT_TRUE(PumpWithIdle([&] {
+        interfaces.clear();
+        FindNodesOfKind(controller, interfaces, TNodeDeviceInterface::NodeKind, false);
+        return interfaces.size() == 5;
+    })) << "the controller's interfaces to be listed";
+    Collect(*window, "controller");
+    Select(interfaces[0]);
+    ASSERT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6; })) << "the fans to be listed";
+    Collect(*window, "fan interface");
+    Select(interfaces[2]);
+    PumpWithIdle([&] { return window->lstView->Items().Count() == 4; });
+    Collect(*window, "MP-Bus interface");
+
+    Select(TerminalNode(1));
+    PumpWithIdle([&] { return window->FPageAppSetup && window->FPageAppSetup->isVisible(); });
+    Collect(*window, "terminal");
+
+    Select(DeviceNode(1, NoSub | 13));
+    for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i)
+        if (window->tbDeviceInfo->Buttons().GetItem(i) == window->FBtnTransparent)
+            window->tbDeviceInfoClickItem(window->tbDeviceInfo, i);
+    ASSERT_TRUE(PumpWithIdle([&] { return window->FPageTransparent && window->FPageTransparent->isVisible(); }))
+        << "the transparent page to show";
+    Collect(*window, "transparent page");
+
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SetupLanguageWalk, ::testing::Values(1, 2));
+
+} // namespace
