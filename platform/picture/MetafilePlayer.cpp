@@ -134,7 +134,8 @@ TGdiPlayer::TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& tar
     base = painter.transform();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Bitmaps stretch pixel by pixel, as the default stretch mode of the records' origin does.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     dc.Brush.Color = Qt::white;
     ApplyTransform();
 }
