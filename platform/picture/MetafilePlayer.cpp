@@ -1,5 +1,7 @@
 #include "platform/picture/MetafilePlayer.h"
 
+#include "platform/ui/HatchBrush.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -309,9 +311,11 @@ QBrush TGdiPlayer::MakeBrush() const
         return dc.Brush.Texture.isNull() ? QBrush(Qt::gray) : QBrush(dc.Brush.Texture);
     case TGdiBrush::Hatched: break;
     }
-    static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
-                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
-    return QBrush(dc.Brush.Color, dc.Brush.Hatch < 6 ? hatches[dc.Brush.Hatch] : Qt::SolidPattern);
+    // The six hatches of the records are the first six of the platform's; between the lines the
+    // background colour shows when the background mode is opaque.
+    if (dc.Brush.Hatch > 5)
+        return QBrush(dc.Brush.Color);
+    return ui::HatchBrush(static_cast<int>(dc.Brush.Hatch), dc.Brush.Color, dc.BkOpaque ? dc.BkColor : Qt::transparent);
 }
 
 void TGdiPlayer::Emit(const QPainterPath& shape, bool fill, bool stroke)
@@ -324,11 +328,13 @@ void TGdiPlayer::Emit(const QPainterPath& shape, bool fill, bool stroke)
     filled.setFillRule(dc.Winding ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill) {
         const QBrush brush = MakeBrush();
-        if (brush.style() != Qt::NoBrush) {
-            // Hatches and monochrome patterns show the background colour between their lines
-            // when the background mode is opaque.
-            if (dc.Brush.Kind == TGdiBrush::Hatched && dc.BkOpaque)
-                painter.fillPath(filled, dc.BkColor);
+        if (dc.Brush.Kind == TGdiBrush::Hatched) {
+            // A hatch is a pattern of device pixels, whatever the mapping.
+            const QTransform logical = painter.transform();
+            painter.setTransform(base);
+            painter.fillPath((logical * base.inverted()).map(filled), brush);
+            painter.setTransform(logical);
+        } else if (brush.style() != Qt::NoBrush) {
             painter.fillPath(filled, brush);
         }
     }

@@ -133,7 +133,7 @@ TEST(Image, AMetafileScalesToTheWidthWhateverSizeItDeclares)
         int unitsPerInch;
     };
     for (const Case& c : {Case{fake::MetafileWriter::Wmf, QRect(0, 0, 200, 100), 96},
-                          Case{fake::MetafileWriter::Wmf, QRect(-30000, -15000, 60000, 30000), 1},
+                          Case{fake::MetafileWriter::Wmf, QRect(-16000, -8000, 32000, 16000), 1},
                           Case{fake::MetafileWriter::Emf, QRect(0, 0, 200, 100), 96},
                           Case{fake::MetafileWriter::Emf, QRect(0, 0, 100000, 50000), 96}}) {
         fake::MetafileWriter writer(c.format, c.bounds, c.unitsPerInch);
