@@ -7,7 +7,7 @@
 enum class TPictureKind { Png, Jpeg, Bitmap, Metafile, Icon };
 
 // A picture as the session keeps it: its kind and its encoded bytes. The drawing layer decodes
-// it; a metafile has no decoder there and shows no picture.
+// it, a metafile among them.
 struct TPictureRecord {
     TPictureKind Kind = TPictureKind::Png;
     QByteArray Bytes;

@@ -1,8 +1,9 @@
 #include "controls/BrakvelImage.h"
 
+#include "platform/picture/VectorPicture.h"
+
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ void TBrakvelImage::SetImage(const QImage* image)
         FreeMetafile();
 }
 
-void TBrakvelImage::SetMetafile(QSvgRenderer* metafile)
+void TBrakvelImage::SetMetafile(picture::TVectorPicture* metafile)
 {
     if (Metafile)
         MetafileHeader = QSize();
@@ -145,12 +146,12 @@ void TBrakvelImage::Paint(QPainter& g, const ui::Region& clip)
     const int h = GetHeight();
     if (Metafile) {
         if (MetafileHeader.isEmpty())
-            MetafileHeader = Metafile->defaultSize();
+            MetafileHeader = Metafile->DefaultSize();
         if (MetafileHeader.width() <= 0 || MetafileHeader.height() <= 0)
             return;
         const int dw = w - 6;
         const int dh = dw * MetafileHeader.height() / MetafileHeader.width();
-        Metafile->render(&g, QRectF(3, 0, dw, dh));
+        Metafile->Render(g, QRectF(3, 0, dw, dh));
         return;
     }
     if (Image)

@@ -4,13 +4,16 @@
 #include <QSize>
 
 class QImage;
-class QSvgRenderer;
+
+namespace picture {
+class TVectorPicture;
+}
 
 namespace bkv::controls {
 
 // One picture in a host: an image at its natural size (aligned by the box's alignments, with the
 // box's scroll bars when it is larger than the control), or scaled to fit with its aspect kept;
-// or a vector picture scaled to the control's width.
+// or a vector picture (an SVG of the program's own, or a metafile) scaled to the control's width.
 class TBrakvelImage : public BrakvelControls::TBrakvelControl {
 public:
     explicit TBrakvelImage(TBox* owner);
@@ -18,7 +21,7 @@ public:
 
     const QImage* Image = nullptr;
     // Drawn in place of Image while set.
-    QSvgRenderer* Metafile = nullptr;
+    picture::TVectorPicture* Metafile = nullptr;
     // The vector picture's own size, read on the first paint; empty until then.
     QSize MetafileHeader;
     bool Proportional = false;
@@ -29,7 +32,7 @@ public:
 
     // Drops a vector picture (freeing it when the control owns it); no repaint of its own.
     void SetImage(const QImage* image);
-    void SetMetafile(QSvgRenderer* metafile);
+    void SetMetafile(picture::TVectorPicture* metafile);
     void SetTransparent(bool value);
 
     void Realign() override;

@@ -1,9 +1,9 @@
 #include "gfx/ResourceImages.h"
 
 #include "gfx/ResourceIndex.h"
+#include "platform/picture/SvgPicture.h"
 
 #include <QImage>
-#include <QSvgRenderer>
 
 #include <map>
 #include <memory>
@@ -29,7 +29,7 @@ struct NameLess {
 };
 
 std::unique_ptr<std::map<ImageKey, std::unique_ptr<QImage>>> images;
-std::unique_ptr<std::map<QString, std::unique_ptr<QSvgRenderer>, NameLess>> metafiles;
+std::unique_ptr<std::map<QString, std::unique_ptr<picture::TSvgPicture>, NameLess>> metafiles;
 
 std::unique_ptr<QImage> LoadImage(const QString& name, int width, int height)
 {
@@ -46,15 +46,15 @@ std::unique_ptr<QImage> LoadImage(const QString& name, int width, int height)
     return std::make_unique<QImage>(std::move(image));
 }
 
-std::unique_ptr<QSvgRenderer> LoadMetafile(const QString& name)
+std::unique_ptr<picture::TSvgPicture> LoadMetafile(const QString& name)
 {
     if (name.isEmpty())
         return nullptr;
     const QString path = FindResourcePath(name);
     if (!path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
         return nullptr;
-    auto renderer = std::make_unique<QSvgRenderer>(path);
-    return renderer->isValid() ? std::move(renderer) : nullptr;
+    auto drawing = std::make_unique<picture::TSvgPicture>(path);
+    return drawing->IsValid() ? std::move(drawing) : nullptr;
 }
 
 } // namespace
@@ -70,10 +70,10 @@ const QImage* GetResourceImage(const QString& name, int width, int height)
     return found->second.get();
 }
 
-QSvgRenderer* GetResourceMetafile(const QString& name)
+picture::TVectorPicture* GetResourceMetafile(const QString& name)
 {
     if (!metafiles)
-        metafiles = std::make_unique<std::map<QString, std::unique_ptr<QSvgRenderer>, NameLess>>();
+        metafiles = std::make_unique<std::map<QString, std::unique_ptr<picture::TSvgPicture>, NameLess>>();
     auto found = metafiles->find(name);
     if (found == metafiles->end())
         found = metafiles->emplace(name, LoadMetafile(name)).first;

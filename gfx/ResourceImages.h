@@ -2,7 +2,10 @@
 #include <QString>
 
 class QImage;
-class QSvgRenderer;
+
+namespace picture {
+class TVectorPicture;
+}
 
 // Cached glyphs and pictures of the program's resources, each decoded once and kept until
 // `ReleaseResourceCaches`. Callers draw them and never free them.
@@ -12,7 +15,7 @@ class QSvgRenderer;
 // name is no resource or cannot be decoded; such a request is remembered and not searched again.
 const QImage* GetResourceImage(const QString& name, int width, int height);
 // The named vector picture (an SVG), or null; its default size is the picture's size.
-QSvgRenderer* GetResourceMetafile(const QString& name);
+picture::TVectorPicture* GetResourceMetafile(const QString& name);
 // Frees every cached image and picture; called once at the end.
 void ReleaseResourceCaches();
 // How many requests the image cache holds (failed ones included).

@@ -1,17 +1,17 @@
 #include "sessionui/RemoteGdiImageObject.h"
 
+#include "platform/picture/Metafile.h"
+
 #include <QBuffer>
 #include <QDebug>
 
 QImage DecodePicture(const TPictureRecord& picture)
 {
-    if (picture.Kind == TPictureKind::Metafile) {
-        qWarning("A metafile picture cannot be shown");
-        return {};
-    }
-    QImage image;
-    if (!image.loadFromData(picture.Bytes))
-        qWarning("A picture of %lld bytes cannot be decoded", static_cast<long long>(picture.Bytes.size()));
+    QString problem;
+    const QImage image = picture::DecodePictureBytes(picture.Bytes, &problem);
+    if (image.isNull())
+        qWarning("A picture of %lld bytes cannot be decoded: %s", static_cast<long long>(picture.Bytes.size()),
+                 qPrintable(problem));
     return image;
 }
 
@@ -19,8 +19,9 @@ void TRemoteGdiImageObject::Changed()
 {
     Image = QImage();
     const QByteArray bytes = Content().data();
+    // A metafile is drawn once, at its own size, into the image the views keep.
     if (!bytes.isEmpty())
-        Image.loadFromData(bytes);
+        Image = picture::DecodePictureBytes(bytes);
     TExRemoteBlobObject::Changed();
 }
 

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-// The image of a picture record; a null image for a metafile (no decoder here) or damaged bytes.
+// The image of a picture record (a metafile drawn at its own size); a null image for damaged bytes.
 QImage DecodePicture(const TPictureRecord& picture);
 
 // A remote blob whose content is an image drawn by the views. The content keeps the bytes; the

@@ -8,16 +8,15 @@
 #include "app/core/VuskCore.h"
 #include "client/RemoteGraphicObject.h"
 #include "client/VuskClient.h"
+#include "platform/picture/Metafile.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "users/UserFormCodes.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,6 +28,7 @@ constexpr std::int32_t CloseTextID = 1404;
 constexpr std::int32_t SaveFailedTextID = 28701;
 constexpr std::int32_t NoPictureShownTextID = 28736;
 constexpr std::int32_t NoReadablePictureTextID = 28737;
+constexpr std::int32_t DamagedMetafileTextID = 127000;
 const QString FolderSetting = QStringLiteral("ImportExportDevicesPath");
 
 // Restores the cursor however saving ends.
@@ -117,14 +117,16 @@ void TfrmShowImage::DecodeBlob()
         return;
     }
     const QByteArray& bytes = PictureBlob->Graphic->Bytes;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The reader refuses a picture beyond Qt's allocation limit before it takes the memory.
-    QImageReader reader(&buffer);
-    if (!reader.read(&Decoded)) {
-        Decoded = QImage();
-        DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + reader.errorString();
+    QString problem;
+    Decoded = picture::DecodePictureBytes(bytes, &problem);
+    if (Decoded.isNull()) {
+        // What is wrong inside a metafile goes to the log; the window says it in its own language.
+        if (picture::TMetafile::IsMetafile(bytes)) {
+            qWarning("A metafile of %lld bytes cannot be shown: %s", static_cast<long long>(bytes.size()),
+                     qPrintable(problem));
+            problem = CoreText(DamagedMetafileTextID);
+        }
+        DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + problem;
     }
 }
 

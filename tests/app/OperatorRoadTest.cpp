@@ -63,7 +63,7 @@ TEST_F(OperatorRoad, FromFreshSettingsToShutDown)
     PumpFor(50);
     const QString outline = Outline(node);
     EXPECT_TRUE(outline.startsWith("8:2(") && outline.contains(" 8:3(")) << outline.toStdString();
-    EXPECT_TRUE(outline.contains("12:3100(10:3101 10:3102 10:3103 10:3106 10:3107)") && outline.contains("12:3200(10:3201)") &&
+    EXPECT_TRUE(outline.contains("12:3100(10:3101 10:3102 10:3103 10:3106 10:3107 10:3108 10:3109)") && outline.contains("12:3200(10:3201)") &&
                 outline.contains("50:1") && outline.contains("50:4"))
         << outline.toStdString();
     // On screen: with the server and its sites open, every site and terminal has its line by

@@ -3,7 +3,9 @@
 #include "tests/controls/Pictures.h"
 #include "tests/gfx/HostFixture.h"
 
-#include <QSvgRenderer>
+#include "platform/picture/Metafile.h"
+#include "platform/picture/SvgPicture.h"
+#include "tests/fakeserver/plant/MetafileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,7 @@ TEST(Image, WiderImageGetsTheHorizontalBarThatScrollsIt)
 
 TEST(Image, VectorPictureScalesToTheWidthAndCachedOnesAreNeverFreed)
 {
-    QSvgRenderer* cached = GetResourceMetafile(QStringLiteral("glyph_logbook"));
+    picture::TVectorPicture* cached = GetResourceMetafile(QStringLiteral("glyph_logbook"));
     ASSERT_NE(cached, nullptr);
     const QImage black = SolidImage(10, 10, Qt::black);
     {
@@ -112,13 +114,41 @@ TEST(Image, VectorPictureScalesToTheWidthAndCachedOnesAreNeverFreed)
     }
     // The cache still holds a sound picture; an owned one goes with the control.
     EXPECT_EQ(GetResourceMetafile(QStringLiteral("GLYPH_LOGBOOK")), cached);
-    EXPECT_EQ(cached->defaultSize(), QSize(90, 122));
+    EXPECT_EQ(cached->DefaultSize(), QSize(90, 122));
     ImageFixture f(100, 100);
-    f.image->SetMetafile(new QSvgRenderer());
+    f.image->SetMetafile(new picture::TSvgPicture(QString()));
     f.Picture(); // a picture without a size draws nothing
     f.image->SetImage(nullptr);
     EXPECT_EQ(f.image->Metafile, nullptr);
     EXPECT_TRUE(f.Ink().isEmpty());
+}
+
+TEST(Image, AMetafileScalesToTheWidthWhateverSizeItDeclares)
+{
+    // Placeable WMF bounds in units of an inch each and EMF bounds in pixels, from a picture
+    // 2 x 1 up to ones far larger than any screen: all fill the control's width at their aspect.
+    struct Case {
+        fake::MetafileWriter::Format format;
+        QRect bounds;
+        int unitsPerInch;
+    };
+    for (const Case& c : {Case{fake::MetafileWriter::Wmf, QRect(0, 0, 200, 100), 96},
+                          Case{fake::MetafileWriter::Wmf, QRect(-16000, -8000, 32000, 16000), 1},
+                          Case{fake::MetafileWriter::Emf, QRect(0, 0, 200, 100), 96},
+                          Case{fake::MetafileWriter::Emf, QRect(0, 0, 100000, 50000), 96}}) {
+        fake::MetafileWriter writer(c.format, c.bounds, c.unitsPerInch);
+        writer.Pen(5, 0, Qt::black);
+        writer.Brush(0, Qt::black);
+        writer.Select(0);
+        writer.Select(1);
+        writer.Rectangle(c.bounds);
+        std::unique_ptr<picture::TMetafile> metafile = picture::TMetafile::Load(writer.Finish());
+        ASSERT_NE(metafile, nullptr);
+        EXPECT_LE(std::max(metafile->DefaultSize().width(), metafile->DefaultSize().height()), picture::TMetafile::MaxSide);
+        ImageFixture f(206, 150);
+        f.image->SetMetafile(metafile.release());
+        EXPECT_EQ(f.Ink(), QRect(3, 0, 200, 100)) << c.bounds.width() << " units wide";
+    }
 }
 
 TEST(Image, TransparentImageLeavesWhatLiesBelow)

@@ -1,11 +1,11 @@
 #include "gfx/DrawFunctions.h"
 #include "gfx/PngImages.h"
 #include "gfx/ResourceImages.h"
+#include "platform/picture/VectorPicture.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,9 @@ TEST(ResourceImages, MissingNameIsLookedUpOnce)
 
 TEST(ResourceImages, MetafilesAreSvgPictures)
 {
-    QSvgRenderer* picture = GetResourceMetafile("gridbtn_corners");
+    picture::TVectorPicture* picture = GetResourceMetafile("gridbtn_corners");
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->defaultSize(), QSize(48, 24));
+    EXPECT_EQ(picture->DefaultSize(), QSize(48, 24));
     EXPECT_EQ(GetResourceMetafile("GRIDBTN_CORNERS"), picture);
     EXPECT_EQ(GetResourceMetafile("NO_SUCH_PICTURE"), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "sessionui/RemoteGdiImageObject.h"
 #include "sessionui/TerminalDrawing.h"
 #include "tests/client/ClientFixtures.h"
+#include "tests/fakeserver/plant/DemoImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -170,7 +171,7 @@ TEST_F(TerminalDrawing, PaintInfoSizesTheGlyphByTheRowAndShiftsTheCaller)
     }
 }
 
-TEST(PictureDecoding, ImagesAreDecodedAndMetafilesShowNothing)
+TEST(PictureDecoding, ImagesAndMetafilesAreDecodedAndDamagedOnesShowNothing)
 {
     QImage source(4, 3, QImage::Format_ARGB32);
     source.fill(Qt::red);
@@ -182,6 +183,8 @@ TEST(PictureDecoding, ImagesAreDecodedAndMetafilesShowNothing)
     const QImage decoded = DecodePicture({TPictureKind::Png, png});
     EXPECT_EQ(decoded.size(), QSize(4, 3));
     EXPECT_TRUE(DecodePicture({TPictureKind::Metafile, QByteArray("\xD7\xCD\xC6\x9A\0", 5)}).isNull());
+    // A server's logo kept as a metafile is drawn at the size it claims.
+    EXPECT_EQ(DecodePicture({TPictureKind::Metafile, fake::DemoMetafile()}).size(), QSize(800, 500));
     EXPECT_TRUE(DecodePicture({TPictureKind::Png, png.left(12)}).isNull());
 }
 

@@ -10,6 +10,7 @@
 #include "controls/VuskButton.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
+#include "tests/fakeserver/plant/DemoImages.h"
 #include "users/FrameShowImage.h"
 
 #include <QApplication>
@@ -176,7 +177,12 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"a cut PNG", cutPng}, {"random bytes", QByteArray(2000, '\x5a')}, {"an empty blob", QByteArray()}};
+    } cases[] = {{"a cut PNG", cutPng},
+                 {"random bytes", QByteArray(2000, '\x5a')},
+                 {"an empty blob", QByteArray()},
+                 {"a cut metafile", fake::DemoMetafile().left(301)}};
+    // Each case its own blob: the cache would show the one before first.
+    std::uint32_t blobID = 55;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.On('t', 27, [bytes = c.bytes](fake::FakeServer& s, const fake::Frame& request) {
@@ -204,9 +210,40 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
             decodings = view->DecodeCount();
             return TfrmModal::mrOk;
         });
-        ShowImageDialog(session, 1714, 55, nullptr);
+        ShowImageDialog(session, 1714, blobID++, nullptr);
         EXPECT_TRUE(problem.startsWith(CoreText(28736))) << problem.toStdString();
         EXPECT_GT(problem.size(), CoreText(28736).size() + 1) << "and why";
+        if (c.bytes.startsWith("\xD7\xCD\xC6\x9A"))
+            EXPECT_TRUE(problem.endsWith(CoreText(127000))) << problem.toStdString();
         EXPECT_EQ(decodings, 1);
     }
+}
+
+TEST_F(ImageViewFixture, AMetafileBlobIsDrawnFittedToThePanel)
+{
+    server.On('t', 27, [](fake::FakeServer& s, const fake::Frame& request) {
+        const QByteArray bytes = fake::DemoMetafile();
+        s.Send(fake::Frame{request.requestId, 0,
+                           fake::Message('t', 27, QByteArray(12, 0) + fake::U32(static_cast<std::uint32_t>(bytes.size())) +
+                                                      fake::F64(46000)),
+                           true, bytes});
+    });
+    QSize shown;
+    QColor sky;
+    SetDialogRunner([&](QDialog& dialog) {
+        dialog.show();
+        TfrmShowImage* view = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* found = dynamic_cast<TfrmShowImage*>(widget))
+                view = found;
+        EXPECT_TRUE(view && PumpUntil([&] { return !view->ShownImage().isNull(); }, 10000));
+        if (view) {
+            shown = view->ShownImage().size();
+            sky = view->ShownImage().pixelColor(300, 100);
+        }
+        return TfrmModal::mrOk;
+    });
+    ShowImageDialog(session, 1714, 60, nullptr);
+    EXPECT_EQ(shown, QSize(800, 500));
+    EXPECT_EQ(sky, QColor(200, 228, 250));
 }

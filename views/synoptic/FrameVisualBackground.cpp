@@ -91,7 +91,7 @@ void TFrameVisual::BackgroundChanged(TRemoteBlobObject* blob)
         if (!CurrentUserSettings.RememDesktopLoc)
             RequestHostSize();
     } else {
-        // A metafile, damaged bytes or no picture at all: the controls stay on an empty area.
+        // Damaged bytes or no picture at all: the controls stay on an empty area.
         BGOrigID = -1;
         edtBlobOrigID->setStyleSheet(QStringLiteral("background: #FF8080;"));
         if (VuskCore)

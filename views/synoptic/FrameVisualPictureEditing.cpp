@@ -11,6 +11,7 @@
 #include "controls/VuskDrawGrid.h"
 #include "foundation/BrakvelTimers.h"
 #include "gfx/ResourceImages.h"
+#include "platform/picture/Metafile.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "platform/ui/ComboBoxControl.h"
 #include "platform/ui/KeyCodes.h"
@@ -38,7 +39,6 @@ namespace {
 constexpr std::int32_t SaveFailedTextID = 2421;
 constexpr std::int32_t ChooseBackgroundTextID = 10312;
 constexpr std::int32_t NoPictureFileTextID = 17405;
-constexpr std::int32_t MetafileTextID = 17406;
 constexpr std::int32_t MinimumSizeTextID = 2613;
 constexpr int ErrorKind = 3;
 constexpr std::int32_t MinimumSide = 200;
@@ -197,12 +197,8 @@ void TFrameVisual::LoadBackgroundFromFile()
     const QByteArray bytes = file.readAll();
     // Only a picture this program can show is worth storing as a background.
     const QString shownName = QFileInfo(fileName).fileName();
-    if (PictureKindOf(bytes) == TPictureKind::Metafile) {
-        ShowPopupMessage(CoreText(MetafileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
-        return;
-    }
-    QImage picture;
-    if (!picture.loadFromData(bytes)) {
+    const QImage picture = picture::DecodePictureBytes(bytes);
+    if (picture.isNull()) {
         ShowPopupMessage(CoreText(NoPictureFileTextID).replace(QStringLiteral("%s1"), shownName), ErrorKind);
         return;
     }

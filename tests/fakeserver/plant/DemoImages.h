@@ -7,7 +7,9 @@ namespace fake {
 // images/: the plant's logo and the background of its synoptic picture.
 QByteArray DemoLogo();
 QByteArray DemoBackground();
-// A small placeable Windows metafile: a header and the end record, nothing drawn.
+// The northern greenhouses as pictures older stations stored: a placeable Windows metafile and
+// an enhanced metafile of the same drawing.
 QByteArray DemoMetafile();
+QByteArray DemoEnhancedMetafile();
 
 } // namespace fake

@@ -1052,7 +1052,8 @@ void DemoInstallation::Blob(FakeServer& s, const Frame& f)
                                : id == LogoBlobID       ? DemoLogo()
                                : id == BackgroundBlobID ? DemoBackground()
                                : id == MetafileBlobID   ? DemoMetafile()
-                                                        : QByteArray();
+                               : id == EnhancedMetafileBlobID ? DemoEnhancedMetafile()
+                                                              : QByteArray();
     if (content.isEmpty()) {
         s.Answer(f, Message('t', 11, U32(0) + U16(0) + U32(RecordNotFound) + U32(0)));
         return;

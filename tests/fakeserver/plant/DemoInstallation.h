@@ -68,8 +68,14 @@ public:
     static constexpr std::uint32_t PhytotronReportNode = 3114;
     static constexpr std::uint32_t LogoBlobID = 1;
     static constexpr std::uint32_t BackgroundBlobID = 2;
-    // A picture kept as a metafile, which the viewer cannot show.
+    // The northern greenhouses kept as a placeable Windows metafile and as an enhanced metafile,
+    // each the background of a picture form of its own.
     static constexpr std::uint32_t MetafileBlobID = 3;
+    static constexpr std::uint32_t EnhancedMetafileBlobID = 4;
+    static constexpr std::uint32_t MetafileFormID = 511;
+    static constexpr std::uint32_t EnhancedMetafileFormID = 512;
+    static constexpr std::uint32_t MetafileFormNode = 3108;
+    static constexpr std::uint32_t EnhancedMetafileFormNode = 3109;
     static inline const QByteArray ServerBlob{"demo-installation"};
 
     // Serves a plant of its own, or the site's that other stations share.

@@ -85,6 +85,10 @@ std::vector<TreeNode> Nodes(const DemoPlant& plant)
                                I::DesktopFormID));
     nodes.push_back(NodeRecord(I::LightsFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Belichting kas 1"),
                                I::LightsFormID));
+    nodes.push_back(NodeRecord(I::MetafileFormNode, I::NorthFormsFolder, FormKind, QStringLiteral("Kassen (WMF)"),
+                               I::MetafileFormID));
+    nodes.push_back(NodeRecord(I::EnhancedMetafileFormNode, I::NorthFormsFolder, FormKind,
+                               QStringLiteral("Kassen (EMF)"), I::EnhancedMetafileFormID));
     // A week of quarter-hour values of the two rows of definition 1.
     nodes.push_back(NodeRecord(3104, 3011, ExportDefKind, QStringLiteral("Export klimaat"), ExportDefinitionID,
                                QStringLiteral("Int=15,IntUnit=1,Dur=7,ExpDefID=%1").arg(ExportDefinitionID)));
@@ -201,6 +205,11 @@ std::vector<TreeNode> FormObjects()
                    QStringLiteral("Left=530,Top=405,Width=260,Height=90,\"Caption=Kas 1\",CellCount=2,"
                                   "C0.Parameter.CanID=1,C0.Parameter.ScadaGroupID=1,C0.Parameter.ParID=9,"
                                   "C1.Parameter.CanID=1,C1.Parameter.ScadaGroupID=1,C1.Parameter.ParID=14")),
+            // The greenhouses' room temperatures on the two metafile pictures, over their roofs.
+            object(16, I::MetafileFormID, 1, QStringLiteral("Kas 1"), value.arg(172).arg(1)),
+            object(17, I::MetafileFormID, 1, QStringLiteral("Kas 2"), value.arg(532).arg(2)),
+            object(18, I::EnhancedMetafileFormID, 1, QStringLiteral("Kas 1"), value.arg(172).arg(1)),
+            object(19, I::EnhancedMetafileFormID, 1, QStringLiteral("Kas 2"), value.arg(532).arg(2)),
             object(4, I::DesktopFormID, 200, QStringLiteral("Klok"), QStringLiteral("Left=20,Top=40,Width=150,Height=170")),
             object(5, I::DesktopFormID, 202, QStringLiteral("Klimaat kas 1"),
                    QStringLiteral("Left=190,Top=40,Width=560,Height=330,FormIDFrame=%1,NodeID=%2")
@@ -275,7 +284,11 @@ void LoadDemoTables(FakeTables& tables, const DemoPlant& plant)
                                               QStringLiteral("BackgroundID=%1").arg(I::BackgroundBlobID)),
                                    FormRecord(I::SouthFormID, 0, QStringLiteral("Ketelhuis")),
                                    FormRecord(I::DesktopFormID, 6, QStringLiteral("Bedieningsoverzicht")),
-                                   FormRecord(I::LightsFormID, 0, QStringLiteral("Belichting kas 1"))});
+                                   FormRecord(I::LightsFormID, 0, QStringLiteral("Belichting kas 1")),
+                                   FormRecord(I::MetafileFormID, 4, QStringLiteral("Kassen (WMF)"),
+                                              QStringLiteral("BackgroundID=%1").arg(I::MetafileBlobID)),
+                                   FormRecord(I::EnhancedMetafileFormID, 4, QStringLiteral("Kassen (EMF)"),
+                                              QStringLiteral("BackgroundID=%1").arg(I::EnhancedMetafileBlobID))});
     tables.SetRecords(GroupsPerFormTable, GroupsPerForm(), OfForm);
     tables.SetRecords(ParsPerFormTable, ParsPerForm(), OfForm);
     tables.SetRecords(GraphsPerFormTable, GraphsPerForm(), OfForm);

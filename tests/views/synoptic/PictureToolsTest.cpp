@@ -11,6 +11,7 @@
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaUserInfo.h"
 #include "tests/fakeserver/FakeFrames.h"
+#include "tests/fakeserver/plant/DemoImages.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisualControl.h"
 
@@ -272,6 +273,27 @@ TEST_F(PictureTools, ACancelledFirstDialogMarksTheFormWithoutBackground)
     EXPECT_TRUE(Sent(41).isEmpty());
 }
 
+TEST_F(PictureTools, AMetafileIsStoredAndShownAtItsOwnSize)
+{
+    OpenWithPicture(200, 200);
+    visual->BackgroundID = 0;
+    for (const QByteArray& bytes : {fake::DemoMetafile(), fake::DemoEnhancedMetafile()}) {
+        const QString path = folder.filePath(QStringLiteral("plan.mf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const std::size_t before = Stores().size();
+        dialog.path = path;
+        visual->imgOpenFileClick();
+        ASSERT_EQ(Stores().size(), before + 1);
+        EXPECT_EQ(Stores().back().stream, bytes) << "the metafile itself is kept";
+        ASSERT_NE(visual->Background->GetPictureImage(), nullptr);
+        EXPECT_EQ(visual->Background->GetPictureImage()->size(), QSize(800, 500));
+        EXPECT_EQ(visual->Background->GetPictureImage()->pixelColor(300, 100), QColor(200, 228, 250));
+    }
+}
+
 TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
 {
     const auto write = [this](const char* name, const QByteArray& bytes) {
@@ -298,7 +320,7 @@ TEST_F(PictureTools, AFileIsStoredOnlyWhenItIsAPicture)
     EXPECT_EQ(visual->BackgroundID, 0);
     EXPECT_EQ(visual->Background->GetPictureImage()->width(), 200);
     EXPECT_TRUE(Told(QStringLiteral("notes.txt is no picture; nothing was stored.")));
-    EXPECT_TRUE(Told(QStringLiteral("plan.wmf is a metafile and cannot be shown here; nothing was stored.")));
+    EXPECT_TRUE(Told(QStringLiteral("plan.wmf is no picture; nothing was stored."))) << "a damaged metafile";
 
     dialog.path = write("room.png", png);
     visual->imgOpenFileClick();

@@ -6,6 +6,8 @@
 #include "app/core/PopupMessages.h"
 #include "localdb/DefParameter.h"
 #include "platform/rtl/StringList.h"
+#include "sessionui/RemoteGdiImageObject.h"
+#include "tests/fakeserver/plant/DemoImages.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 
@@ -327,11 +329,45 @@ TEST_F(SynopticView, FormKeysSizeTheBackgroundAndChooseItsBlobs)
     EXPECT_EQ(visual->BGOrigID, 1);
 }
 
-TEST_F(SynopticView, AMetafileBackgroundShowsNoPictureAndSaysSo)
+// The demo installation's two forms on metafile pictures of the greenhouses: the picture is drawn
+// at its own size under the form's live values.
+class MetafileView : public SynopticView, public testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(MetafileView, TheFormShowsItsPictureUnderItsValues)
 {
+    Open(static_cast<TFormsRecord*>(session->Tables->Forms->FindByID(GetParam())));
+    ASSERT_TRUE(PumpUntil([&] { return visual->BackgroundShown; }, 5000));
+    EXPECT_EQ(visual->Background->GetWidth(), 800);
+    EXPECT_EQ(visual->Background->GetHeight(), 500);
+    ASSERT_NE(Value(16 + (GetParam() == fake::DemoInstallation::MetafileFormID ? 0 : 2)), nullptr);
+    const QImage picture =
+        Grab(GetParam() == fake::DemoInstallation::MetafileFormID ? "synoptic-wmf-form" : "synoptic-emf-form");
+    const QPoint origin(visual->Background->GetAbsoluteRect().Left, visual->Background->GetAbsoluteRect().Top);
+    // Sky, glass, grass, a red square of the bitmap, and the dark green title.
+    EXPECT_TRUE(NearColor(picture, origin + QPoint(300, 100), QColor(200, 228, 250)));
+    EXPECT_TRUE(NearColor(picture, origin + QPoint(150, 300), QColor(235, 245, 235)));
+    EXPECT_TRUE(NearColor(picture, origin + QPoint(400, 420), QColor(120, 170, 90)));
+    EXPECT_TRUE(NearColor(picture, origin + QPoint(42, 75), QColor(200, 40, 40)));
+    int title = 0;
+    for (int x = 24; x < 224; ++x)
+        for (int y = 24; y < 56; ++y)
+            title += NearColor(picture, origin + QPoint(x, y), QColor(20, 60, 20)) ? 1 : 0;
+    EXPECT_GT(title, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(SynopticView, MetafileView,
+                         testing::Values(fake::DemoInstallation::MetafileFormID,
+                                         fake::DemoInstallation::EnhancedMetafileFormID));
+
+TEST_F(SynopticView, ADamagedMetafileBackgroundShowsNoPictureAndSaysSo)
+{
+    // A metafile cut off in the middle of its records, kept on the server as a station stored it.
+    TRemoteGdiImageObject stored(session.get());
+    stored.Content().buffer() = fake::DemoMetafile().left(301);
+    ASSERT_TRUE(stored.SaveToServer());
     if (TPopupMsgPanel* strip = PopupStrip())
         strip->ClearMessages();
-    Open(LocalForm(QStringLiteral("BackgroundID=3,BGOrigID=-1,FormWidth=300")));
+    Open(LocalForm(QStringLiteral("BackgroundID=%1,BGOrigID=-1,FormWidth=300").arg(stored.BlobID)));
     ASSERT_TRUE(PumpUntil([&] { return PopupStrip() && !PopupStrip()->Messages().empty(); }, 5000));
     EXPECT_NE(PopupStrip()->FindMessage(
                   QStringLiteral("The background of this form cannot be shown: it is no picture this program can read.")),

@@ -1,0 +1,108 @@
+#include "platform/picture/Metafile.h"
+
+#include "platform/picture/MetafileFormats.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace picture {
+
+namespace {
+
+// The size a picture claims, kept within MaxSide on its longer side with its proportions.
+QSize BoundedSize(QSizeF claimed)
+{
+    const double longer = std::max(claimed.width(), claimed.height());
+    if (longer > TMetafile::MaxSide)
+        claimed *= TMetafile::MaxSide / longer;
+    return QSize(std::max(1, static_cast<int>(std::lround(claimed.width()))),
+                 std::max(1, static_cast<int>(std::lround(claimed.height()))));
+}
+
+bool ReadLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& error)
+{
+    if (IsPlaceableWmf(bytes))
+        return ReadWmfLayout(bytes, layout, error);
+    if (IsEmf(bytes))
+        return ReadEmfLayout(bytes, layout, error);
+    error = QStringLiteral("no metafile");
+    return false;
+}
+
+} // namespace
+
+TMetafile::TMetafile(TFormat format, QByteArray bytes, const TMetafileLayout& layout)
+    : format(format), bytes(std::move(bytes)), layout(std::make_unique<TMetafileLayout>(layout)),
+      size(BoundedSize(layout.Size))
+{
+}
+
+TMetafile::~TMetafile() = default;
+
+bool TMetafile::IsMetafile(const QByteArray& bytes)
+{
+    return IsPlaceableWmf(bytes) || IsEmf(bytes);
+}
+
+std::unique_ptr<TMetafile> TMetafile::Load(const QByteArray& bytes, QString* error)
+{
+    TMetafileLayout layout;
+    QString reason;
+    if (!ReadLayout(bytes, layout, reason)) {
+        if (error)
+            *error = reason;
+        return nullptr;
+    }
+    const TFormat format = IsEmf(bytes) ? TFormat::Emf : TFormat::Wmf;
+    return std::unique_ptr<TMetafile>(new TMetafile(format, bytes, layout));
+}
+
+void TMetafile::Render(QPainter& painter, const QRectF& target) const
+{
+    if (target.isEmpty())
+        return;
+    if (format == TFormat::Wmf)
+        PlayWmf(bytes, *layout, painter, target);
+    else
+        PlayEmf(bytes, *layout, painter, target);
+}
+
+QImage TMetafile::ToImage(QSize imageSize) const
+{
+    if (imageSize.isEmpty())
+        imageSize = size;
+    QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Render(painter, QRectF(QPointF(0, 0), imageSize));
+    return image;
+}
+
+QImage DecodePictureBytes(const QByteArray& bytes, QString* error)
+{
+    if (TMetafile::IsMetafile(bytes)) {
+        const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, error);
+        return metafile ? metafile->ToImage() : QImage();
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The reader refuses a picture beyond Qt's allocation limit before it takes the memory.
+    QImageReader reader(&buffer);
+    QImage image;
+    if (!reader.read(&image)) {
+        if (error)
+            *error = reader.errorString();
+        return {};
+    }
+    return image;
+}
+
+} // namespace picture

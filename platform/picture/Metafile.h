@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/picture/VectorPicture.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QImage;
+
+namespace picture {
+
+struct TMetafileLayout;
+
+// A Windows metafile, placeable WMF or EMF, as a picture. Loading checks the header and walks
+// every record once; a damaged file is refused with the reason. Drawing plays the records onto
+// the painter, mapped onto the target rectangle, so the picture is sharp at any size.
+class TMetafile : public TVectorPicture {
+public:
+    // The longest side of the size a metafile claims for itself: beyond it the size is scaled
+    // down, whatever the header declares.
+    static constexpr int MaxSide = 4096;
+
+    enum class TFormat { Wmf, Emf };
+
+    // True when the bytes start as a placeable WMF or an EMF.
+    static bool IsMetafile(const QByteArray& bytes);
+    // The metafile in the bytes, or null with `error` (when given) saying why not.
+    static std::unique_ptr<TMetafile> Load(const QByteArray& bytes, QString* error = nullptr);
+
+    TFormat Format() const { return format; }
+    // The size the picture claims at 96 pixels per inch, at most MaxSide on either side.
+    QSize DefaultSize() const override { return size; }
+    void Render(QPainter& painter, const QRectF& target) const override;
+    // The picture drawn at `size` (its own size when empty) on a transparent image.
+    QImage ToImage(QSize size = {}) const;
+
+    ~TMetafile() override;
+
+private:
+    TMetafile(TFormat format, QByteArray bytes, const TMetafileLayout& layout);
+
+    TFormat format;
+    QByteArray bytes;
+    std::unique_ptr<TMetafileLayout> layout;
+    QSize size;
+};
+
+// The image of picture bytes in any format the program draws (PNG, JPEG, BMP, ICO and metafiles),
+// a metafile drawn at its own size; a null image with `error` (when given) for anything else.
+QImage DecodePictureBytes(const QByteArray& bytes, QString* error = nullptr);
+
+} // namespace picture

@@ -1,0 +1,189 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+class QPainter;
+
+namespace picture {
+
+// Little-endian fields of one record, every read checked against the record's end (0 beyond).
+class TRecordBytes {
+public:
+    TRecordBytes(const char* data, std::size_t size) : data(reinterpret_cast<const std::uint8_t*>(data)), size(size) {}
+
+    std::size_t Size() const { return size; }
+    bool Has(std::size_t offset, std::size_t length) const { return offset <= size && length <= size - offset; }
+    std::uint8_t U8(std::size_t offset) const { return Has(offset, 1) ? data[offset] : 0; }
+    std::uint16_t U16(std::size_t offset) const;
+    std::int16_t S16(std::size_t offset) const { return static_cast<std::int16_t>(U16(offset)); }
+    std::uint32_t U32(std::size_t offset) const;
+    std::int32_t S32(std::size_t offset) const { return static_cast<std::int32_t>(U32(offset)); }
+    float F32(std::size_t offset) const;
+    QByteArray Bytes(std::size_t offset, std::size_t length) const;
+
+private:
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+// The colour of a COLORREF (0x00bbggrr).
+QColor GdiColor(std::uint32_t colorRef);
+
+// A device-independent bitmap (its info header, palette and bits, as they lie in a record) as an
+// image; null when it is damaged or larger than its bytes can hold.
+QImage DibImage(const QByteArray& info, const QByteArray& bits);
+
+struct TGdiPen {
+    std::uint32_t Style = 0;
+    double Width = 0; // logical units; 0 draws one pixel wide
+    QColor Color = Qt::black;
+};
+
+struct TGdiBrush {
+    enum TKind { Solid, Null, Hatched, Pattern } Kind = Solid;
+    QColor Color = Qt::white;
+    std::uint32_t Hatch = 0;
+    QImage Texture;
+};
+
+struct TGdiFont {
+    double Height = 0; // logical units: negative the character height, positive the cell height
+    double Escapement = 0; // tenths of a degree, counter-clockwise
+    int Weight = 400;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
+    QString Face;
+};
+
+// The page mapping of a device context: mapping mode, window and viewport, world transform. Each
+// format reads it its own way into the logical-to-frame transform.
+struct TGdiMapping {
+    std::uint32_t Mode = 1;
+    QPointF WindowOrg;
+    QSizeF WindowExt{1, 1};
+    QPointF ViewportOrg;
+    QSizeF ViewportExt{1, 1};
+    bool WindowSet = false;
+    QTransform World;
+};
+
+struct TGdiObject {
+    enum TKind { PenObject, BrushObject, FontObject, OtherObject } Kind = OtherObject;
+    TGdiPen Pen;
+    TGdiBrush Brush;
+    TGdiFont Font;
+};
+
+// The state and drawing operations both record formats share, played onto a painter. The reader
+// of each format decodes its records and sets the logical-to-frame mapping; the player maps the
+// frame onto the target, keeps the objects and the device context state, and draws.
+class TGdiPlayer {
+public:
+    // `frame` is the picture's extent in the space the reader maps logical units into.
+    TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& target);
+    ~TGdiPlayer();
+
+    // Text alignment flags.
+    static constexpr std::uint32_t TaUpdateCp = 1, TaRight = 2, TaCenter = 6, TaBottom = 8, TaBaseline = 24;
+    // Text-out options.
+    static constexpr std::uint32_t EtoOpaque = 2, EtoClipped = 4;
+
+    // The mapping, and how the reader turns it into the logical-to-frame transform.
+    const TGdiMapping& Mapping() const { return dc.Mapping; }
+    void SetMapping(const TGdiMapping& mapping);
+    void SetMapper(QTransform (*mapper)(const TGdiMapping&, const void*), const void* context);
+
+    // Objects: a slot is free, or holds a pen, brush, font or something that is never drawn.
+    void SetObject(std::uint32_t index, const TGdiObject& object);
+    // The lowest free slot below `limit` takes the object; false when all are taken.
+    bool AddObject(const TGdiObject& object, std::uint32_t limit);
+    void SelectObject(std::uint32_t index);
+    void SelectStockObject(std::uint32_t stock);
+    void DeleteObject(std::uint32_t index);
+
+    void SetTextColor(QColor color) { dc.TextColor = color; }
+    void SetBkColor(QColor color) { dc.BkColor = color; }
+    void SetBkOpaque(bool opaque) { dc.BkOpaque = opaque; }
+    void SetTextAlign(std::uint32_t align) { dc.TextAlign = align; }
+    void SetWindingFill(bool winding) { dc.Winding = winding; }
+    void SaveDC();
+    // Back to a saved state: -n the n-th most recent, a positive n the n-th from the first.
+    void RestoreDC(std::int32_t which);
+    void IntersectClip(const QRectF& rect);
+    void ResetClip();
+    // Clips to rectangles in frame units: replacing the clip, or within it.
+    void ClipToFrameRects(const std::vector<QRectF>& rects, bool replace);
+
+    QPointF CurrentPosition() const { return dc.Position; }
+    void MoveTo(QPointF point);
+    void LineTo(QPointF point);
+    void Polyline(std::span<const QPointF> points);
+    void PolylineTo(std::span<const QPointF> points);
+    void PolyBezier(std::span<const QPointF> points);
+    void PolyBezierTo(std::span<const QPointF> points);
+    void Polygon(std::span<const QPointF> points);
+    void PolyPolygon(const std::vector<std::vector<QPointF>>& polygons);
+    void Rectangle(const QRectF& rect);
+    void RoundRect(const QRectF& rect, QSizeF corner);
+    void Ellipse(const QRectF& rect);
+    enum class TArc { Open, Pie, Chord, ArcTo };
+    void Arc(TArc kind, const QRectF& rect, QPointF start, QPointF end);
+    void TextOut(QPointF reference, const QString& text, const std::vector<double>& advances, std::uint32_t options,
+                 const QRectF& rect);
+    // A bitmap stretched into `destination` (logical units) from `source` (bitmap pixels).
+    void StretchBitmap(const QImage& bitmap, const QRectF& source, const QRectF& destination);
+    // A block filled by raster operation alone (with the brush, black or white).
+    void PatternBlock(std::uint32_t rop, const QRectF& destination);
+
+    // Path brackets.
+    void BeginPath();
+    void EndPath() { inPath = false; }
+    void CloseFigure();
+    void FillPath();
+    void StrokePath();
+    void StrokeAndFillPath();
+
+private:
+    struct TDcState {
+        TGdiPen Pen;
+        TGdiBrush Brush;
+        TGdiFont Font;
+        QColor TextColor = Qt::black;
+        QColor BkColor = Qt::white;
+        bool BkOpaque = true;
+        std::uint32_t TextAlign = 0;
+        bool Winding = false;
+        QPointF Position;
+        TGdiMapping Mapping;
+    };
+
+    void Emit(const QPainterPath& shape, bool fill, bool stroke);
+    void ApplyTransform();
+    QPen MakePen() const;
+    QBrush MakeBrush() const;
+
+    QPainter& painter;
+    QTransform frameToTarget;
+    QTransform base;
+    QRectF target;
+    QTransform (*mapper)(const TGdiMapping&, const void*) = nullptr;
+    const void* mapperContext = nullptr;
+    TDcState dc;
+    std::vector<TDcState> saved;
+    std::map<std::uint32_t, TGdiObject> objects;
+    QPainterPath path;
+    bool inPath = false;
+};
+
+} // namespace picture

@@ -1,0 +1,306 @@
+#include "platform/picture/Metafile.h"
+#include "tests/fakeserver/plant/DemoImages.h"
+#include "tests/fakeserver/plant/MetafileWriter.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+using fake::MetafileWriter;
+using picture::TMetafile;
+
+namespace {
+
+constexpr QSize SceneSize(240, 160);
+
+QImage Blank(QSize size = SceneSize)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+QImage Checker()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixelColor(x, y, (x + y) % 2 ? QColor(0, 0, 200) : QColor(250, 250, 0));
+    return image;
+}
+
+// The scene every format draws: a filled and outlined rectangle, an ellipse, a polygon, a round
+// rectangle, a pie, lines, and a bitmap stretched four times.
+QByteArray Scene(MetafileWriter::Format format, int scale = 1)
+{
+    const auto s = [scale](int v) { return v * scale; };
+    MetafileWriter w(format, QRect(0, 0, s(240), s(160)), 96 * scale);
+    w.Pen(0, s(4), QColor(0, 0, 0)); // 0
+    w.Brush(0, QColor(220, 40, 40)); // 1
+    w.Brush(0, QColor(40, 160, 40)); // 2
+    w.Pen(5, 0, Qt::black); // 3: none
+    w.Select(0);
+    w.Select(1);
+    w.Rectangle(QRect(s(10), s(10), s(60), s(40)));
+    w.Select(3);
+    w.Select(2);
+    w.Ellipse(QRect(s(90), s(10), s(60), s(40)));
+    w.Polygon({QPoint(s(170), s(50)), QPoint(s(200), s(10)), QPoint(s(230), s(50))});
+    w.RoundRect(QRect(s(10), s(70), s(60), s(30)), QSize(s(20), s(20)));
+    w.Pie(QRect(s(90), s(60), s(60), s(60)), QPoint(s(150), s(90)), QPoint(s(120), s(60)));
+    w.Select(0);
+    w.MoveTo(QPoint(s(10), s(140)));
+    w.LineTo(QPoint(s(230), s(140)));
+    w.Bitmap(Checker(), QRect(s(170), s(70), s(40), s(40)));
+    return w.Finish();
+}
+
+// The same scene drawn on the painter directly.
+QImage SceneReference()
+{
+    QImage image = Blank();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen outline(Qt::black, 4);
+    outline.setJoinStyle(Qt::RoundJoin);
+    p.setPen(outline);
+    p.setBrush(QColor(220, 40, 40));
+    p.drawRect(QRectF(10, 10, 60, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 160, 40));
+    p.drawEllipse(QRectF(90, 10, 60, 40));
+    p.drawPolygon(QPolygonF({QPointF(170, 50), QPointF(200, 10), QPointF(230, 50)}));
+    p.drawRoundedRect(QRectF(10, 70, 60, 30), 10, 10);
+    // From the right (0 degrees) counter-clockwise to the top (90 degrees).
+    p.drawPie(QRectF(90, 60, 60, 60), 0, 90 * 16);
+    QPen line(Qt::black, 4, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(line);
+    p.drawLine(QPointF(10, 140), QPointF(230, 140));
+    p.drawImage(QRectF(170, 70, 40, 40), Checker());
+    return image;
+}
+
+// The share of pixels whose colour differs by more than `tolerance` in any channel.
+double Difference(const QImage& a, const QImage& b, int tolerance = 48)
+{
+    if (a.size() != b.size())
+        return 1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > tolerance || std::abs(p.green() - q.green()) > tolerance ||
+                std::abs(p.blue() - q.blue()) > tolerance)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+QImage Rendered(const QByteArray& bytes, QSize size = SceneSize)
+{
+    std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes);
+    if (!metafile)
+        return {};
+    QImage image = Blank(size);
+    QPainter painter(&image);
+    metafile->Render(painter, QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+QRect Ink(const QImage& image, QColor wanted, int tolerance = 60)
+{
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) +
+                    std::abs(c.blue() - wanted.blue()) <
+                tolerance)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+void Keep(const QImage& image, const QString& name)
+{
+    if (const QByteArray folder = qgetenv("ZUR_TEST_PICTURES"); !folder.isEmpty())
+        image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+QByteArray Word16(int value)
+{
+    return QByteArray(1, static_cast<char>(value & 0xFF)) + QByteArray(1, static_cast<char>(value >> 8 & 0xFF));
+}
+
+QByteArray Word32(std::int64_t value)
+{
+    return Word16(static_cast<int>(value & 0xFFFF)) + Word16(static_cast<int>(value >> 16 & 0xFFFF));
+}
+
+} // namespace
+
+TEST(Metafile, BothFormatsDrawTheSceneAsThePainterDoes)
+{
+    const QImage reference = SceneReference();
+    Keep(reference, QStringLiteral("metafile-reference"));
+    struct Case {
+        MetafileWriter::Format format;
+        int scale;
+        const char* name;
+    };
+    // The same drawing in units ten times finer must land on the same pixels.
+    for (const Case& c : {Case{MetafileWriter::Wmf, 1, "wmf"}, Case{MetafileWriter::Wmf, 10, "wmf-fine"},
+                          Case{MetafileWriter::Emf, 1, "emf"}, Case{MetafileWriter::Emf, 10, "emf-fine"}}) {
+        const QImage drawn = Rendered(Scene(c.format, c.scale));
+        ASSERT_FALSE(drawn.isNull()) << c.name;
+        Keep(drawn, QStringLiteral("metafile-") + QLatin1String(c.name));
+        EXPECT_LT(Difference(drawn, reference), 0.01) << c.name;
+    }
+}
+
+TEST(Metafile, TextStandsUprightAtItsHeightAndAlignment)
+{
+    for (MetafileWriter::Format format : {MetafileWriter::Wmf, MetafileWriter::Emf}) {
+        MetafileWriter w(format, QRect(0, 0, 300, 100));
+        w.Font(-40, 400, QStringLiteral("Liberation Sans"));
+        w.Select(0);
+        w.TextColor(QColor(0, 0, 160));
+        w.BkMode(false);
+        // Centred on x = 150, its baseline at y = 70.
+        w.TextAlign(6 | 24);
+        w.Text(QPoint(150, 70), QStringLiteral("HHHH"));
+        const QImage drawn = Rendered(w.Finish(), QSize(300, 100));
+        Keep(drawn, QStringLiteral("metafile-text-%1").arg(format));
+        const QRect ink = Ink(drawn, QColor(0, 0, 160));
+        ASSERT_FALSE(ink.isEmpty()) << format;
+        // Capitals of a 40-pixel em stand about 29 pixels tall on the baseline.
+        EXPECT_NEAR(ink.bottom(), 69, 1) << format;
+        EXPECT_NEAR(ink.height(), 29, 3) << format;
+        EXPECT_NEAR(ink.center().x(), 150, 3) << format;
+    }
+}
+
+TEST(Metafile, WindowsAndWorldTransformsMapTheRecords)
+{
+    // A WMF whose window is ten times its bounds: the rectangle shrinks to a tenth.
+    MetafileWriter wmf(MetafileWriter::Wmf, QRect(0, 0, 200, 100));
+    wmf.Raw(0x020C, Word16(1000) + Word16(2000)); // window extent 2000 x 1000
+    wmf.Brush(0, Qt::black);
+    wmf.Select(0);
+    wmf.Rectangle(QRect(0, 0, 1000, 500));
+    EXPECT_EQ(Ink(Rendered(wmf.Finish(), QSize(200, 100)), Qt::black), QRect(0, 0, 100, 50));
+
+    // An EMF that scales its page by half and moves the world 40 pixels right.
+    MetafileWriter emf(MetafileWriter::Emf, QRect(0, 0, 200, 100));
+    emf.Raw(17, Word32(8)); // anisotropic
+    emf.Raw(9, Word32(200) + Word32(200)); // window extent
+    emf.Raw(11, Word32(100) + Word32(100)); // viewport extent
+    const auto f = [](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return Word32(bits);
+    };
+    emf.Raw(35, f(1) + f(0) + f(0) + f(1) + f(80) + f(0)); // world: 80 right, halved by the page
+    emf.Brush(0, Qt::black);
+    emf.Select(0);
+    emf.Rectangle(QRect(0, 0, 100, 100));
+    EXPECT_EQ(Ink(Rendered(emf.Finish(), QSize(200, 100)), Qt::black), QRect(40, 0, 50, 50));
+}
+
+TEST(Metafile, DamagedFilesAreRefusedWithTheReason)
+{
+    const QByteArray wmf = Scene(MetafileWriter::Wmf);
+    const QByteArray emf = Scene(MetafileWriter::Emf);
+    QByteArray zeroRecord = wmf;
+    zeroRecord.replace(40, 4, Word32(0));
+    QByteArray pastEnd = wmf;
+    pastEnd.replace(40, 4, Word32(0x7FFFFFFF));
+    QByteArray noSize = wmf;
+    noSize.replace(10, 2, Word16(0)); // right edge = left edge
+    QByteArray noInch = wmf;
+    noInch.replace(14, 2, Word16(0));
+    QByteArray oddEmfRecord = emf;
+    oddEmfRecord.replace(88 + 4, 4, Word32(13));
+    QByteArray emfNoFrame = emf;
+    emfNoFrame.replace(8, 32, Word32(10) + Word32(10) + Word32(-5) + Word32(-5) + QByteArray(16, 0));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"empty", {}}, Case{"signature only", wmf.left(4)}, Case{"header cut", wmf.left(30)},
+                          Case{"record cut", wmf.left(wmf.size() - 40)}, Case{"record of size 0", zeroRecord},
+                          Case{"record past the end", pastEnd}, Case{"no width", noSize}, Case{"no units", noInch},
+                          Case{"emf header cut", emf.left(60)}, Case{"emf record size", oddEmfRecord},
+                          Case{"emf without frame or bounds", emfNoFrame}, Case{"png", QByteArray("\\x89PNG\\r\\n")}}) {
+        QString error;
+        EXPECT_EQ(TMetafile::Load(c.bytes, &error), nullptr) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_TRUE(picture::DecodePictureBytes(c.bytes).isNull()) << c.name;
+    }
+}
+
+TEST(Metafile, HostileRecordsDrawNothingOfTheirOwnAndTakeNoGiantMemory)
+{
+    for (MetafileWriter::Format format : {MetafileWriter::Wmf, MetafileWriter::Emf}) {
+        const bool isWmf = format == MetafileWriter::Wmf;
+        // Units so large that the picture claims 100,000 x 100,000 pixels or more.
+        MetafileWriter w(format, isWmf ? QRect(0, 0, 30000, 30000) : QRect(0, 0, 100000, 100000), isWmf ? 1 : 96);
+        w.Brush(0, Qt::black);
+        w.Select(0);
+        // A polygon claiming more points than its record holds; a bitmap claiming 100,000 x
+        // 100,000 pixels with four bytes of bits; saved states without end; a restore of a
+        // state never saved; an object selected that was never made.
+        if (isWmf) {
+            w.Raw(0x0324, Word16(30000) + Word16(1) + Word16(1));
+            w.Raw(0x0F43, Word32(0xCC0020) + Word16(0) + Word16(100) + Word16(100) + Word32(0) + Word16(100) +
+                              Word16(100) + Word32(0) + Word32(40) + Word32(100000) + Word32(100000) + Word16(1) +
+                              Word16(24) + QByteArray(24, 0) + QByteArray(4, 0));
+            for (int i = 0; i < 2000; ++i)
+                w.Raw(0x001E, {});
+            w.Raw(0x0127, Word16(-5000));
+            w.Raw(0x012D, Word16(999));
+        } else {
+            w.Raw(3, QByteArray(16, 0) + Word32(0x40000000) + Word32(1) + Word32(1));
+            w.Raw(81, QByteArray(16, 0) + QByteArray(24, 0) + Word32(80) + Word32(40) + Word32(120) + Word32(4) +
+                          Word32(0) + Word32(0xCC0020) + Word32(100) + Word32(100) + Word32(40) + Word32(100000) +
+                          Word32(100000) + Word16(1) + Word16(24) + QByteArray(24, 0) + QByteArray(4, 0));
+            for (int i = 0; i < 2000; ++i)
+                w.Raw(33, {});
+            w.Raw(34, Word32(static_cast<std::uint32_t>(-5000)));
+            w.Raw(37, Word32(999));
+        }
+        w.Rectangle(isWmf ? QRect(0, 0, 15000, 15000) : QRect(0, 0, 50000, 50000));
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<TMetafile> metafile = TMetafile::Load(w.Finish());
+        ASSERT_NE(metafile, nullptr) << format;
+        EXPECT_EQ(metafile->DefaultSize(), QSize(TMetafile::MaxSide, TMetafile::MaxSide)) << format;
+        QImage small = Blank(QSize(100, 100));
+        QPainter painter(&small);
+        metafile->Render(painter, QRectF(0, 0, 100, 100));
+        painter.end();
+        EXPECT_EQ(Ink(small, Qt::black), QRect(0, 0, 50, 50)) << format << ": the records after the hostile ones";
+        EXPECT_LT(timer.elapsed(), 2000) << format;
+    }
+}
+
+TEST(Metafile, PicturesOfEveryKindDecodeAndMetafilesAtTheirOwnSize)
+{
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    EXPECT_EQ(picture::DecodePictureBytes(png).size(), QSize(3, 2));
+    for (const QByteArray& bytes : {fake::DemoMetafile(), fake::DemoEnhancedMetafile()}) {
+        const QImage image = picture::DecodePictureBytes(bytes);
+        EXPECT_EQ(image.size(), QSize(800, 500));
+        // Sky at the top, grass at the bottom.
+        EXPECT_EQ(image.pixelColor(300, 100), QColor(200, 228, 250));
+        EXPECT_EQ(image.pixelColor(400, 420), QColor(120, 170, 90));
+    }
+}
