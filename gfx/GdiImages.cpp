@@ -15,24 +15,31 @@
 
 namespace {
 
-// Derived copies of cached images, dropped oldest first beyond the budget (in pixels).
+// Derived copies of images, dropped oldest first beyond the budget (in pixels). One copy per
+// image and variant: an image changed in place (an animation drawing its next frame into it) keeps
+// its serial number but not its cache key, and its new copy takes the place of the old one.
 class DerivedImages {
 public:
     template <typename Make>
     const QImage& Get(const QImage& source, quint32 variant, Make make)
     {
-        const Key key{source.cacheKey(), variant};
-        if (const QImage* found = cache.object(key))
-            return *found;
-        auto* image = new QImage(make(source));
-        const auto cost = static_cast<qsizetype>(std::max<qint64>(1, qint64(image->width()) * image->height()));
-        cache.insert(key, image, cost);
-        return *cache.object(key);
+        const Key key{source.cacheKey() >> 32, variant};
+        if (const Derived* found = cache.object(key); found && found->SourceKey == source.cacheKey())
+            return found->Image;
+        auto* derived = new Derived{source.cacheKey(), make(source)};
+        const auto cost =
+            static_cast<qsizetype>(std::max<qint64>(1, qint64(derived->Image.width()) * derived->Image.height()));
+        cache.insert(key, derived, cost);
+        return cache.object(key)->Image;
     }
 
 private:
+    struct Derived {
+        qint64 SourceKey;
+        QImage Image;
+    };
     using Key = std::pair<qint64, quint32>;
-    QCache<Key, QImage> cache{16 * 1024 * 1024};
+    QCache<Key, Derived> cache{16 * 1024 * 1024};
 };
 
 DerivedImages dimmed;

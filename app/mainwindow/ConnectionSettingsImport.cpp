@@ -26,6 +26,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,12 +73,14 @@ public:
     void ReportProblems() const;
 
 private:
+    void ReadLines(const QStringList& lines);
     void ReadFolder(TConnectionLineReader& reader);
     void ReadConnection(TConnectionLineReader& reader, int lineNumber);
     // The check a connection record fails, or NoProblem.
     std::uint16_t CheckConnection(bool lineShort, const QString& hosts, const QString& port,
-                                  const QStringList& keys, std::int32_t& portNumber) const;
-    void WriteConnectionKey(const QString& name, const QString& hosts, std::int32_t port, const QString& keyConnect,
+                                  const QStringList& keys, std::int32_t& portNumber);
+    // Whether the key could be written.
+    bool WriteConnectionKey(const QString& name, const QString& hosts, std::int32_t port, const QString& keyConnect,
                             const QString& keyCanWrite, const QString& keyWrite, bool readOnly) const;
     void WriteFolderValue(const QString& name) const;
     void PlaceEntries();
@@ -85,6 +88,8 @@ private:
     std::int32_t ParentAtLevel(std::int32_t level) const;
     void RecordProblem(std::uint16_t code, int lineNumber);
     QString EntryNumber() const { return QString::number(next & 0xFFFF); }
+    // An older file refuses a connection to an address the explorer has or the file gave before.
+    QSet<std::pair<QString, std::int32_t>>& KnownAddresses();
 
     TVuskTreeView* tree;
     TConnectionFileVersion version = TConnectionFileVersion::None;
@@ -94,6 +99,9 @@ private:
     QString errorLines;
     std::int32_t next;
     QByteArray structure;
+    // First host and port of every connection shown or imported so far (older files only): read
+    // from the explorer once, so each line is checked in constant time.
+    std::optional<QSet<std::pair<QString, std::int32_t>>> knownAddresses;
 };
 
 void TConnectionImport::Run(const QStringList& lines)
@@ -106,6 +114,24 @@ void TConnectionImport::Run(const QStringList& lines)
         errorLines = QStringLiteral("0");
         return;
     }
+    if (version == TConnectionFileVersion::V11) {
+        ReadLines(lines);
+        PlaceEntries();
+        return;
+    }
+    // The connections of an older file join the explorer together once the file is read, also
+    // when reading it failed part way.
+    try {
+        ReadLines(lines);
+    } catch (...) {
+        LoadServersFromRegistry(tree, sys::HKEY_CURRENT_USER, UserViewerKey());
+        throw;
+    }
+    LoadServersFromRegistry(tree, sys::HKEY_CURRENT_USER, UserViewerKey());
+}
+
+void TConnectionImport::ReadLines(const QStringList& lines)
+{
     for (int n = 2; n <= lines.size(); ++n) {
         const QString& line = lines[n - 1];
         if (line.isEmpty())
@@ -121,8 +147,6 @@ void TConnectionImport::Run(const QStringList& lines)
         else if (type == 1)
             ReadConnection(reader, n);
     }
-    if (version == TConnectionFileVersion::V11)
-        PlaceEntries();
 }
 
 void TConnectionImport::ReadFolder(TConnectionLineReader& reader)
@@ -159,16 +183,26 @@ void TConnectionImport::ReadConnection(TConnectionLineReader& reader, int lineNu
         RecordProblem(problem, lineNumber);
         return;
     }
-    WriteConnectionKey(name, hosts, portNumber, keyConnect, keyCanWrite, keyWrite, readOnly);
-    if (version == TConnectionFileVersion::V10)
-        LoadServersFromRegistry(tree, sys::HKEY_CURRENT_USER, UserViewerKey());
-    else
+    const bool written = WriteConnectionKey(name, hosts, portNumber, keyConnect, keyCanWrite, keyWrite, readOnly);
+    if (version == TConnectionFileVersion::V10) {
+        const QStringList hostList = SplitCommaText(hosts);
+        if (written && !hostList.isEmpty())
+            KnownAddresses().insert({hostList.constFirst(), portNumber});
+    } else {
         AddStructureRecord(TNodeServer::NodeKind, ParentAtLevel(level));
+    }
     ++next;
 }
 
+QSet<std::pair<QString, std::int32_t>>& TConnectionImport::KnownAddresses()
+{
+    if (!knownAddresses)
+        knownAddresses = ServerAddresses(tree->Root());
+    return *knownAddresses;
+}
+
 std::uint16_t TConnectionImport::CheckConnection(bool lineShort, const QString& hosts, const QString& port,
-                                                 const QStringList& keys, std::int32_t& portNumber) const
+                                                 const QStringList& keys, std::int32_t& portNumber)
 {
     if (lineShort)
         return TooFewFields;
@@ -179,20 +213,20 @@ std::uint16_t TConnectionImport::CheckConnection(bool lineShort, const QString& 
         return PortNotNumeric;
     if (version == TConnectionFileVersion::V10) {
         const QStringList hostList = SplitCommaText(hosts);
-        if (!hostList.isEmpty() && ServerExists(tree->Root(), hostList.constFirst(), portNumber))
+        if (!hostList.isEmpty() && KnownAddresses().contains({hostList.constFirst(), portNumber}))
             return ConnectionExists;
     }
     return NoProblem;
 }
 
-void TConnectionImport::WriteConnectionKey(const QString& name, const QString& hosts, std::int32_t port,
+bool TConnectionImport::WriteConnectionKey(const QString& name, const QString& hosts, std::int32_t port,
                                            const QString& keyConnect, const QString& keyCanWrite,
                                            const QString& keyWrite, bool readOnly) const
 {
     TBrakvelRegistry* registry = GetSettingsRegistry();
     registry->SetRootKey(sys::HKEY_CURRENT_USER);
     if (!registry->OpenKey(UserViewerKey() + QLatin1Char('\\') + EntryNumber(), true))
-        return;
+        return false;
     TRegistryKeyCloser closer(registry);
     WriteRegistryValue(registry, QString(), TOleString{name});
     registry->WriteString(QStringLiteral("Host"), hosts);
@@ -202,6 +236,7 @@ void TConnectionImport::WriteConnectionKey(const QString& name, const QString& h
     registry->WriteString(QStringLiteral("KeyCanWrite"), keyCanWrite);
     registry->WriteBool(QStringLiteral("ConnectReadOnly"), readOnly);
     registry->WriteBool(QStringLiteral("AutoConnect"), false);
+    return true;
 }
 
 void TConnectionImport::WriteFolderValue(const QString& name) const
@@ -275,17 +310,18 @@ QStringList ReadFileLines(const QString& path)
 
 } // namespace
 
-bool ServerExists(TBaseNode* root, const QString& host, std::int32_t port)
+QSet<std::pair<QString, std::int32_t>> ServerAddresses(TBaseNode* root)
 {
+    QSet<std::pair<QString, std::int32_t>> addresses;
     TNodeList servers;
     FindNodesOfKind(root, servers, TNodeServer::NodeKind, true);
     for (TBaseNode* node : servers) {
         auto* server = dynamic_cast<TNodeServer*>(node);
         const TVuskClient* session = server ? server->Session() : nullptr;
-        if (session && !session->Hosts.isEmpty() && session->Port == port && session->Hosts.constFirst() == host)
-            return true;
+        if (session && !session->Hosts.isEmpty())
+            addresses.insert({session->Hosts.constFirst(), session->Port});
     }
-    return false;
+    return addresses;
 }
 
 void ImportConnectionSettingsFile(TVuskTreeView* tree, const QString& path)

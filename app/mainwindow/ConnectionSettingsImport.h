@@ -1,14 +1,15 @@
 #pragma once
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 class TBaseNode;
 class TVuskTreeView;
 
-// Whether a server connection anywhere below the root has that first host (exactly, with case)
-// and that port.
-bool ServerExists(TBaseNode* root, const QString& host, std::int32_t port);
+// First host (exactly, with case) and port of every server connection below the root that has a host.
+QSet<std::pair<QString, std::int32_t>> ServerAddresses(TBaseNode* root);
 
 // Imports the connection settings file at `path`: every valid connection becomes a new connection
 // key of the user, every folder a new folder value; the explorer then shows them, in their folders.

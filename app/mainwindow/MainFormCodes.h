@@ -11,6 +11,8 @@ constexpr std::int32_t DesktopViewID = 103;
 constexpr std::int32_t FormNodeKind = 10;
 constexpr std::int32_t MainFormID = 1;
 constexpr std::int32_t MainFormSettings = 1;
+// The station's level while management mode is on.
+constexpr std::int32_t ManagementModeLevel = 50;
 constexpr int MessagesTab = 2;
 constexpr std::int32_t MessagesViewID = 25;
 constexpr int PincodeFeature = 3;

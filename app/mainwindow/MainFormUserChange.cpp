@@ -135,6 +135,10 @@ void TfrmMain::RefreshUserDisplay(bool rebuildTree)
         editLatitude1->setEnabled(effective > EditableLocationLevel);
         shown = std::min(cap, effective);
     }
+    // Management mode opens the definitions editor and its imports to whoever is logged in: the
+    // bar shows the level that does so, not the operator's own.
+    if (CurrentUserSettings.DefaultMgmtMode)
+        shown = ManagementModeLevel;
     levelPanel->TextID = UserLevelTextID(shown);
     if (levelPanel->TextID == 0)
         levelPanel->SetCaption(QStringLiteral("?>") + QString::number(shown) + QStringLiteral("<?"));

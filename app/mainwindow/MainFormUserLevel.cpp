@@ -19,7 +19,6 @@ namespace {
 constexpr int LevelChangedCode = 2;
 constexpr std::uint32_t LevelTimerInterval = 30000;
 constexpr std::uint32_t ManagementTimerInterval = 500;
-constexpr std::int32_t ManagementModeLevel = 50;
 // Where the server does not manage levels, a session user may pick up to this level unasked.
 constexpr std::int32_t LocalLevelCeiling = 40;
 
@@ -156,6 +155,7 @@ void TfrmMain::SetManagementMode(bool on)
         KillWindowTimer(10);
     }
     UpdateSimpleMenu();
+    RefreshUserDisplay(false);
 }
 
 void TfrmMain::mnuUserClick()

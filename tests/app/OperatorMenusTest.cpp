@@ -1,9 +1,11 @@
 #include "OperatorMenuFixtures.h"
 
 #include "app/core/EventChannels.h"
+#include "app/core/VuskCore.h"
 #include "app/mainwindow/StationPasswords.h"
 #include "client/UsersList.h"
 #include "client/VuskClientTables.h"
+#include "controls/VuskStatusBar.h"
 #include "foundation/CryptedValue.h"
 
 #include <QApplication>
@@ -438,6 +440,28 @@ TEST_F(OperatorMenus, ManagementModeGoesOnWithItsPasswordAndOffWhenIdle)
     form->TimerTick(10);
     EXPECT_FALSE(CurrentUserSettings.DefaultMgmtMode);
     EXPECT_EQ(StationUserLevel, 20);
+}
+
+TEST_F(OperatorMenus, TheStatusBarShowsTheLevelOfManagementModeWhileItIsOn)
+{
+    // An operator of a server that manages levels: the server's level stays his, but management
+    // mode opens the definitions editor to him, and the bar says so.
+    TVuskClient& session = ReadyServer(1, 146);
+    session.Session = AddOperator(session, 5, "anna", "Anna");
+    session.Session->Level = 20;
+    session.Session->MaxLevel = 20;
+    Activate(session);
+    BecomeCurrent("anna");
+    TVuskStatusBarPanel* level = form->VuskStatusBar1->Panels().GetItem(3);
+    EXPECT_EQ(level->Caption(), CoreText(126));
+
+    AnswerPasswords(QStringLiteral("quibral"));
+    form->ToggleManagementMode();
+    ASSERT_TRUE(CurrentUserSettings.DefaultMgmtMode);
+    EXPECT_EQ(level->Caption(), CoreText(129));
+
+    form->ToggleManagementMode();
+    EXPECT_EQ(level->Caption(), CoreText(126)) << "off again, the operator's own level";
 }
 
 TEST_F(OperatorMenus, TheUserMenuNeedsASessionUser)

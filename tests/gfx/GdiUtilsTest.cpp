@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 namespace {
 
 QImage Canvas(int w, int h, QColor fill = Qt::black)
@@ -145,6 +147,29 @@ TEST(GdiImages, AlphaDimsColourAndOpacity)
         p.end();
         EXPECT_NEAR(qRed(target.pixel(2, 2)), expected, 1) << alpha;
     }
+}
+
+// An animation draws each frame into the same image and draws that image dimmed (as the alarm
+// bell of the status bar does ten times a second): every frame shows, and the copies made for the
+// old frames do not pile up.
+TEST(GdiImages, AnImageChangedInPlaceIsDimmedAnewWithoutKeepingItsOldFrames)
+{
+    QImage frame = Canvas(64, 64);
+    QImage target = Canvas(64, 64);
+    const auto heldBytes = [] { return static_cast<long long>(mallinfo2().uordblks); };
+    long long before = 0;
+    for (int i = 0; i < 1000; ++i) {
+        frame.fill(QColor(i % 2 ? 255 : 0, 0, 0));
+        QPainter p(&target);
+        DrawImageWithAlpha(p, &frame, {0, 0, 64, 64}, 0, 0, 64, 64, 255);
+        p.end();
+        ASSERT_EQ(qRed(target.pixel(32, 32)), i % 2 ? 255 : 0) << "frame " << i << " shows";
+        if (i == 10)
+            before = heldBytes();
+    }
+    // Without the old copies the heap holds what it held after the first frames; with them, 16 KB
+    // more for each frame.
+    EXPECT_LT(heldBytes() - before, 1024 * 1024);
 }
 
 TEST(GdiImages, ColourKeyLeavesThatColourOut)
