@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QMenu>
 #include <QFile>
@@ -388,7 +389,8 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     EXPECT_TRUE(cover.contains(today)) << cover.toStdString();
     const QString listing = pageText(2);
     EXPECT_TRUE(listing.contains(title)) << listing.toStdString();
-    EXPECT_TRUE(listing.contains(QStringLiteral("2 / "))) << listing.toStdString();
+    // The page number after the cover; pdftotext may or may not keep the blanks around the slash.
+    EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("\\b2 ?/ ?\\d")))) << listing.toStdString();
 }
 
 // ---- the point-list overview ----
