@@ -224,18 +224,18 @@ void TServerHandlerParameters::OnGroupsChanged(TScadaConnection*, TScadaReply* m
 
 // ---- groups the client sends and deletes ----
 
-bool TServerHandlerParameters::SaveGroup(TImplScadaGroupItem* group)
+TServerHandlerParameters::TGroupStore TServerHandlerParameters::SaveGroup(TImplScadaGroupItem* group)
 {
     TImplScadaGroupsList* list = group ? group->GetOwnerList() : nullptr;
     if (!list)
-        return false;
+        return TGroupStore::NotSent;
     if (Connection->GetServerInfo().ProtocolVersion < 140)
-        return SaveGroupLegacy(group);
+        return SaveGroupLegacy(group) ? TGroupStore::Stored : TGroupStore::Unsupported;
     if (!PendingGroups)
         PendingGroups = std::make_unique<TKPTObject>();
     AddPendingGroup(group);
     list->BeginUpdate();
-    const bool result = SendPendingGroups();
+    const TGroupStore result = SendPendingGroups();
     list->EndUpdate();
     return result;
 }
@@ -273,11 +273,27 @@ void TServerHandlerParameters::AddPendingGroup(TImplScadaGroupItem* group)
     node->AddString(2, group->Name);
 }
 
-bool TServerHandlerParameters::SendPendingGroups()
+namespace {
+// Why a wait for the store's answer ended without one.
+TServerHandlerParameters::TGroupStore UnansweredStore(std::int32_t failure)
+{
+    using TGroupStore = TServerHandlerParameters::TGroupStore;
+    switch (failure) {
+    case TScadaReply::FailureNotSent: return TGroupStore::NotSent;
+    case TScadaReply::FailureCancelled: return TGroupStore::Cancelled;
+    default: return TGroupStore::NoAnswer; // timed out, or the link ended after the request left
+    }
+}
+} // namespace
+
+TServerHandlerParameters::TGroupStore TServerHandlerParameters::SendPendingGroups()
 {
     bool success = false;
     const std::uint8_t payload[6] = {'P', 15};
-    TScadaReply* answer = PendingGroups ? Connection->SendObjectAndWait(payload, sizeof payload, *PendingGroups) : nullptr;
+    // Inside another wait the request is not sent at all, and the failure it leaves is the other's.
+    const bool sendable = PendingGroups && !Connection->SyncWaitRunning;
+    TScadaReply* answer = sendable ? Connection->SendObjectAndWait(payload, sizeof payload, *PendingGroups) : nullptr;
+    const TGroupStore unanswered = sendable ? UnansweredStore(Connection->Answer.Failure.load()) : TGroupStore::NotSent;
     TKPTObject tree;
     if (answer && answer->PayloadLength >= 2 && answer->Payload[1] == CodeAccepted && LoadStreamTree(answer, tree)) {
         for (TKPTNode* node : tree.Children()) {
@@ -296,8 +312,13 @@ bool TServerHandlerParameters::SendPendingGroups()
                     continue;
                 }
                 TImplScadaGroupItem* group = list->FindGroupByKey(0, key);
-                if (!group)
+                if (!group) {
+                    // The server's announcement of the stored group can be handled while the
+                    // answer waits to be taken; it has bound the group to its number already.
+                    if (GetU32(p + 12) == 0 && list->FindGroup(GetU32(p + 4)))
+                        success = true;
                     continue;
+                }
                 group->SaveResult = GetU32(p + 12);
                 if (group->SaveResult != 0) {
                     list->Remove(static_cast<rtl::TObject*>(group));
@@ -315,11 +336,12 @@ bool TServerHandlerParameters::SendPendingGroups()
             BindDefinitions(list);
         }
     }
+    const TGroupStore result = success ? TGroupStore::Stored : answer ? TGroupStore::Refused : unanswered;
     if (answer)
         FreeReply(answer);
     PendingGroups.reset();
     PendingGroupsTerminal = nullptr;
-    return success;
+    return result;
 }
 
 bool TServerHandlerParameters::DeleteGroup(TImplScadaGroupItem* group)
