@@ -20,6 +20,7 @@ ModalGuard::ModalGuard(int limitMs, int checkEveryMs) : limitMs(limitMs)
 {
     clock.start();
     connect(&timer, &QTimer::timeout, this, [this] { Check(); });
+    timer.setTimerType(Qt::CoarseTimer);
     timer.start(checkEveryMs);
 }
 

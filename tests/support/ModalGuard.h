@@ -15,7 +15,9 @@ class ModalGuard : public QObject {
 public:
     static int LimitMs();
 
-    explicit ModalGuard(int limitMs = LimitMs(), int checkEveryMs = 250);
+    // Looks once a second by default: few wake-ups of a test's event loop, and a limit of
+    // seconds needs no finer look.
+    explicit ModalGuard(int limitMs = LimitMs(), int checkEveryMs = 1000);
 
     // The text a modal window shows: a message box's text and details, else its title and labels.
     static QString TextOf(const QWidget& window);
