@@ -127,14 +127,27 @@ void TServerHandlerParameters::ApplyTableNode(TKPTNode* terminalNode)
     if (!list)
         return;
     if (const TKPTNode* functions = terminalNode->FindChild(12)) {
-        list->SegmentFunctions.Clear();
+        // Entries are taken over in place: pages list them by address while a table is read again.
+        TSegmentFunctionsList& entries = list->SegmentFunctions;
+        int kept = 0;
         for (const TKPTNode* record : functions->Children()) {
             if (record->ID != 1 || (record->Size() != 8 && record->Size() != 6))
                 continue;
             const std::uint8_t* p = record->Data();
-            list->SegmentFunctions.Append(GetU16(p), GetU16(p + 2), GetU16(p + 4),
-                                          record->Size() == 8 ? GetU16(p + 6) : 3);
+            const std::uint16_t flags = record->Size() == 8 ? GetU16(p + 6) : 3;
+            if (kept < entries.Count()) {
+                TParMgr_SF* entry = entries.GetItem(kept);
+                entry->ID = GetU16(p);
+                entry->DefinitionVersion = GetU16(p + 2);
+                entry->ThirdWord = GetU16(p + 4);
+                entry->Flags = flags;
+            } else {
+                entries.Append(GetU16(p), GetU16(p + 2), GetU16(p + 4), flags);
+            }
+            ++kept;
         }
+        while (entries.Count() > kept)
+            entries.Delete(entries.Count() - 1);
     }
     if (Connection->GetServerInfo().ProtocolVersion == 145 && list->Count() > 0 && !terminalNode->HasChild(10)) {
         RetryTableLater(terminal);
