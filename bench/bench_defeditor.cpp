@@ -59,7 +59,9 @@
 #include "localdb/EnumRecords.h"
 #include "localdb/TableUnits.h"
 #include "platform/rtl/StringList.h"
+#include "foundation/DefinitionsServices.h"
 #include "localdb/SysDB.h"
+#include "model/DefinitionValues.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
@@ -562,6 +564,17 @@ public:
             static_cast<TDefApplication*>(sys->Applications->Get(i))->Versions.AddVersion(0x00640000);
     }
     TSysDB& Definitions() const { return *sys; }
+    // The stations of other benchmarks take the process-wide database, core and registry over
+    // while they live and leave them empty when they end; the shared station takes them back.
+    void MakeCurrent()
+    {
+        sys::SetRegistryFolders(folder.filePath(QStringLiteral("registry-user")),
+                                folder.filePath(QStringLiteral("registry-machine")));
+        VuskCore = core.get();
+        SysDB = sys.get();
+        SetDefinitionsServices(sys.get());
+        SetDefinitionValueServices(sys.get());
+    }
     ~EditorStation()
     {
         sys.reset();
@@ -587,6 +600,7 @@ private:
 EditorStation& Station()
 {
     static EditorStation station;
+    station.MakeCurrent();
     return station;
 }
 

@@ -24,8 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -43,8 +44,13 @@ QProcessEnvironment FreshEnvironment(const QTemporaryDir& home)
     return environment;
 }
 
-// Runs the program once in a fresh home folder; the wall time from start to exit.
-double RunOnce(const QString& program, const QStringList& arguments)
+// How long a start may take before it counts as hung: a start takes a second on a quiet machine,
+// many on a loaded one.
+constexpr int StartLimitMs = 90000;
+
+// Runs the program once in a fresh home folder; the wall time from start to exit, or none with
+// `failure` saying how the run ended.
+std::optional<double> RunOnce(const QString& program, const QStringList& arguments, std::string& failure)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = FreshEnvironment(home);
@@ -55,20 +61,37 @@ double RunOnce(const QString& program, const QStringList& arguments)
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return -1;
+    if (!process.waitForStarted(StartLimitMs)) {
+        failure = "the program did not start: " + process.errorString().toStdString();
+        return std::nullopt;
+    }
+    if (!process.waitForFinished(StartLimitMs)) {
+        failure = "the program had not ended " + std::to_string(StartLimitMs / 1000) + " s after its start";
+        process.kill();
+        process.waitForFinished(5000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() == QProcess::CrashExit) {
+        failure = "the program crashed";
+        return std::nullopt;
+    }
+    if (process.exitCode() != 0) {
+        failure = "the program ended with exit code " + std::to_string(process.exitCode());
+        return std::nullopt;
+    }
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
 void Measure(benchmark::State& state, const QString& program, const QStringList& arguments)
 {
     for (auto _ : state) {
-        const double seconds = RunOnce(program, arguments);
-        if (seconds < 0) {
-            state.SkipWithError("the program did not end cleanly");
+        std::string failure;
+        const std::optional<double> seconds = RunOnce(program, arguments, failure);
+        if (!seconds) {
+            state.SkipWithError(failure.c_str());
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(*seconds);
     }
 }
 

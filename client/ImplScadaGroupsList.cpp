@@ -214,7 +214,7 @@ bool TImplScadaGroupsList::CreatePendingGroups()
         if (GetGroup(i)->GroupID() == 0)
             Handler->AddPendingGroup(GetGroup(i));
     bool result = false;
-    WithinUpdate([&] { result = Handler->SendPendingGroups(); });
+    WithinUpdate([&] { result = Handler->SendPendingGroups() == TServerHandlerParameters::TGroupStore::Stored; });
     return result;
 }
 

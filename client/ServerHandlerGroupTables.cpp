@@ -127,14 +127,27 @@ void TServerHandlerParameters::ApplyTableNode(TKPTNode* terminalNode)
     if (!list)
         return;
     if (const TKPTNode* functions = terminalNode->FindChild(12)) {
-        list->SegmentFunctions.Clear();
+        // Entries are taken over in place: pages list them by address while a table is read again.
+        TSegmentFunctionsList& entries = list->SegmentFunctions;
+        int kept = 0;
         for (const TKPTNode* record : functions->Children()) {
             if (record->ID != 1 || (record->Size() != 8 && record->Size() != 6))
                 continue;
             const std::uint8_t* p = record->Data();
-            list->SegmentFunctions.Append(GetU16(p), GetU16(p + 2), GetU16(p + 4),
-                                          record->Size() == 8 ? GetU16(p + 6) : 3);
+            const std::uint16_t flags = record->Size() == 8 ? GetU16(p + 6) : 3;
+            if (kept < entries.Count()) {
+                TParMgr_SF* entry = entries.GetItem(kept);
+                entry->ID = GetU16(p);
+                entry->DefinitionVersion = GetU16(p + 2);
+                entry->ThirdWord = GetU16(p + 4);
+                entry->Flags = flags;
+            } else {
+                entries.Append(GetU16(p), GetU16(p + 2), GetU16(p + 4), flags);
+            }
+            ++kept;
         }
+        while (entries.Count() > kept)
+            entries.Delete(entries.Count() - 1);
     }
     if (Connection->GetServerInfo().ProtocolVersion == 145 && list->Count() > 0 && !terminalNode->HasChild(10)) {
         RetryTableLater(terminal);
@@ -224,18 +237,18 @@ void TServerHandlerParameters::OnGroupsChanged(TScadaConnection*, TScadaReply* m
 
 // ---- groups the client sends and deletes ----
 
-bool TServerHandlerParameters::SaveGroup(TImplScadaGroupItem* group)
+TServerHandlerParameters::TGroupStore TServerHandlerParameters::SaveGroup(TImplScadaGroupItem* group)
 {
     TImplScadaGroupsList* list = group ? group->GetOwnerList() : nullptr;
     if (!list)
-        return false;
+        return TGroupStore::NotSent;
     if (Connection->GetServerInfo().ProtocolVersion < 140)
-        return SaveGroupLegacy(group);
+        return SaveGroupLegacy(group) ? TGroupStore::Stored : TGroupStore::Unsupported;
     if (!PendingGroups)
         PendingGroups = std::make_unique<TKPTObject>();
     AddPendingGroup(group);
     list->BeginUpdate();
-    const bool result = SendPendingGroups();
+    const TGroupStore result = SendPendingGroups();
     list->EndUpdate();
     return result;
 }
@@ -273,11 +286,27 @@ void TServerHandlerParameters::AddPendingGroup(TImplScadaGroupItem* group)
     node->AddString(2, group->Name);
 }
 
-bool TServerHandlerParameters::SendPendingGroups()
+namespace {
+// Why a wait for the store's answer ended without one.
+TServerHandlerParameters::TGroupStore UnansweredStore(std::int32_t failure)
+{
+    using TGroupStore = TServerHandlerParameters::TGroupStore;
+    switch (failure) {
+    case TScadaReply::FailureNotSent: return TGroupStore::NotSent;
+    case TScadaReply::FailureCancelled: return TGroupStore::Cancelled;
+    default: return TGroupStore::NoAnswer; // timed out, or the link ended after the request left
+    }
+}
+} // namespace
+
+TServerHandlerParameters::TGroupStore TServerHandlerParameters::SendPendingGroups()
 {
     bool success = false;
     const std::uint8_t payload[6] = {'P', 15};
-    TScadaReply* answer = PendingGroups ? Connection->SendObjectAndWait(payload, sizeof payload, *PendingGroups) : nullptr;
+    // Inside another wait the request is not sent at all, and the failure it leaves is the other's.
+    const bool sendable = PendingGroups && !Connection->SyncWaitRunning;
+    TScadaReply* answer = sendable ? Connection->SendObjectAndWait(payload, sizeof payload, *PendingGroups) : nullptr;
+    const TGroupStore unanswered = sendable ? UnansweredStore(Connection->Answer.Failure.load()) : TGroupStore::NotSent;
     TKPTObject tree;
     if (answer && answer->PayloadLength >= 2 && answer->Payload[1] == CodeAccepted && LoadStreamTree(answer, tree)) {
         for (TKPTNode* node : tree.Children()) {
@@ -296,8 +325,13 @@ bool TServerHandlerParameters::SendPendingGroups()
                     continue;
                 }
                 TImplScadaGroupItem* group = list->FindGroupByKey(0, key);
-                if (!group)
+                if (!group) {
+                    // The server's announcement of the stored group can be handled while the
+                    // answer waits to be taken; it has bound the group to its number already.
+                    if (GetU32(p + 12) == 0 && list->FindGroup(GetU32(p + 4)))
+                        success = true;
                     continue;
+                }
                 group->SaveResult = GetU32(p + 12);
                 if (group->SaveResult != 0) {
                     list->Remove(static_cast<rtl::TObject*>(group));
@@ -315,11 +349,12 @@ bool TServerHandlerParameters::SendPendingGroups()
             BindDefinitions(list);
         }
     }
+    const TGroupStore result = success ? TGroupStore::Stored : answer ? TGroupStore::Refused : unanswered;
     if (answer)
         FreeReply(answer);
     PendingGroups.reset();
     PendingGroupsTerminal = nullptr;
-    return success;
+    return result;
 }
 
 bool TServerHandlerParameters::DeleteGroup(TImplScadaGroupItem* group)

@@ -85,9 +85,12 @@ public:
     void OnTableChanged(TScadaConnection* connection, TScadaReply* message);
     void OnGroupsChanged(TScadaConnection* connection, TScadaReply* message);
     std::int32_t CleanUpGroupTable(std::uint32_t terminal);
-    bool SaveGroup(TImplScadaGroupItem* group);
+    // How a store of groups ended. After `NoAnswer` and `Cancelled` the server may still store
+    // them: only its table or its announcement tells.
+    enum class TGroupStore { Stored, Refused, NotSent, NoAnswer, Cancelled, Unsupported };
+    TGroupStore SaveGroup(TImplScadaGroupItem* group);
     void AddPendingGroup(TImplScadaGroupItem* group);
-    bool SendPendingGroups();
+    TGroupStore SendPendingGroups();
     bool DeleteGroup(TImplScadaGroupItem* group);
 
     // ---- lookups ----

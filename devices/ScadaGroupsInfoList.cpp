@@ -12,6 +12,26 @@
 namespace {
 
 constexpr std::int32_t DeleteRefusedTextID = 99680;
+constexpr std::int32_t StoreFailedTextID = 120000;
+using TGroupStore = TServerHandlerParameters::TGroupStore;
+
+// Why a group was not stored, for the line under "Storing failed!".
+std::int32_t StoreFailureTextID(TGroupStore outcome)
+{
+    switch (outcome) {
+    case TGroupStore::Refused: return 120001;
+    case TGroupStore::NoAnswer: return 120003;
+    case TGroupStore::Cancelled: return 120004;
+    case TGroupStore::Unsupported: return 120005;
+    default: return 120002;
+    }
+}
+
+// After these the server may store the group all the same.
+bool OutcomeUnknown(TGroupStore outcome)
+{
+    return outcome == TGroupStore::NoAnswer || outcome == TGroupStore::Cancelled;
+}
 constexpr std::uint16_t NoOffset = 0xFFFF;
 
 int Sign(long long d)
@@ -228,15 +248,22 @@ bool TScadaGroupsInfoList::PostItem(void* item)
         return false;
     TScadaClientParameters* handler = FClient ? FClient->ParametersClient.get() : nullptr;
     FPosting = true;
-    const bool stored = handler && handler->SaveGroup(group);
+    const TGroupStore outcome = handler ? handler->SaveGroup(group) : TGroupStore::NotSent;
     FPosting = false;
-    if (!stored) {
-        if (Grid)
+    if (outcome != TGroupStore::Stored) {
+        const QString message = CoreText(StoreFailedTextID) + QLatin1Char('\n') + CoreText(StoreFailureTextID(outcome));
+        // A group the server has not got goes back to what it was. One it may still store keeps
+        // its row until the terminal's table, asked for again, shows what the server holds.
+        const bool unknown = OutcomeUnknown(outcome);
+        if (unknown)
+            handler->RequestGroupTable(static_cast<std::int32_t>(FTerminalID));
+        else if (Grid)
             Grid->CancelEdit();
-        ShowMessageText(QStringLiteral("Opslaan mislukt!"));
+        ShowMessageText(message);
         if (Grid)
             Grid->setFocus();
-        return false;
+        if (!unknown)
+            return false;
     }
     row->RecordState = group->Kind == 1 ? 1 : row->RecordState;
     const int current = IndexOf(row);

@@ -120,6 +120,20 @@ TEST_F(GroupTables, TableAnswerFillsListsAndARefreshRemovesGroups)
     EXPECT_EQ(list->FindGroup(12)->SFVersion, 100);
     EXPECT_EQ(handler->GetSegmentFunctionVersion(0xFFFFFFFE, 8), 101u << 16);
 
+    // A table read again takes the segment functions over in place: the application set-up page
+    // lists them by address.
+    const TParMgr_SF* first = list->SegmentFunctions.GetItem(0);
+    table = Tree([](TKPTObject& t) {
+        TKPTNode* a = t.AddInt16(1, -2);
+        a->AddChild(12)->AddData(1, "\x07\x00\x66\x00\x01\x00", 6);
+        AddGroupRecord(*a, {.id = 11, .offset = 30, .def = 500});
+        AddGroupRecord(*a, {.id = 12, .offset = 0, .sf = 7, .def = 501});
+    });
+    handler->RequestGroupTable(-2);
+    ASSERT_TRUE(PumpUntil([&] { return list->SegmentFunctions.Count() == 1; }));
+    EXPECT_EQ(list->SegmentFunctions.GetItem(0), first);
+    EXPECT_EQ(first->DefinitionVersion, 0x66);
+
     table = Tree([](TKPTObject& t) { AddGroupRecord(*t.AddInt16(1, -2), {.id = 12, .sf = 7, .def = 501}); });
     handler->RequestGroupTable(-2);
     ASSERT_TRUE(PumpUntil([&] { return list->Count() == 1; }));

@@ -314,9 +314,60 @@ TEST_F(DeviceAppSetup, ARefusedStoreSaysSoAndLeavesNoRow)
     page->lstAppGroupsDblClick();
     EXPECT_EQ(page->FScadaGroups->Count(), rows + 1);
     EXPECT_FALSE(page->grdScadaGroups->Post());
-    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Opslaan mislukt!")});
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("Opslaan mislukt!\nDe server heeft de groep geweigerd.")});
     EXPECT_EQ(page->FScadaGroups->Count(), rows);
     EXPECT_EQ(page->grdScadaGroups->EditState(), 0);
+}
+
+// A server slow to answer announces the stored group first; the announcement, handled while the
+// store waits, binds the new row. Without an answer in time the row stays and the table, read
+// again, shows it as the server holds it: never a row of a group the server has not got.
+class DeviceAppSetupSlowStore : public DeviceAppSetup {
+protected:
+    // Posts a new screen group while the store's answer comes `answerDelayMs` late; the messages
+    // it showed.
+    void PostANewGroup(int answerDelayMs, std::uint32_t requestTimeoutMs, const std::vector<QString>& expected)
+    {
+        TfrmDeviceAppSetup* page = PageOf(1);
+        ASSERT_NE(page, nullptr);
+        plant.PushIntervalMs = 3600 * 1000;
+        KeepMessages();
+        plant.StoredGroups().StoreAnswerDelayMs = answerDelayMs;
+        session->RequestTimeoutMs = requestTimeoutMs;
+        Unfold(page, 1);
+        page->lstAppGroups->SetItemIndex(ItemIndex(page, QStringLiteral("Scherm")));
+        page->lstAppGroupsDblClick();
+        const std::size_t tablesBefore = server.ReceivedWith('P', 10).size();
+
+        EXPECT_TRUE(page->grdScadaGroups->Post());
+        EXPECT_EQ(messages, expected);
+        EXPECT_EQ(page->grdScadaGroups->EditState(), 0);
+        EXPECT_TRUE(PumpUntil([&] { return Row(page, 53) != nullptr && Row(page, 53)->Group()->Kind == 1; }))
+            << "the stored group in its row";
+        ASSERT_NE(Row(page, 53), nullptr);
+        EXPECT_EQ(Row(page, 53)->Group()->ParListOffset, 6004);
+        EXPECT_EQ(Requests(15).size(), 1u);
+        if (expected.empty())
+            EXPECT_EQ(server.ReceivedWith('P', 10).size(), tablesBefore);
+        else
+            EXPECT_TRUE(PumpUntil([&] { return server.ReceivedWith('P', 10).size() > tablesBefore; }))
+                << "the table read again";
+        for (int i = 0; i < page->FScadaGroups->Count(); ++i)
+            if (const TScadaGroupRow* row = page->FScadaGroups->GetRow(i); row->IsGroup())
+                EXPECT_NE(row->Group()->GroupID(), 0u) << "a row of a group the server has not got";
+    }
+};
+
+TEST_F(DeviceAppSetupSlowStore, AStoreAnsweredAfterItsAnnouncementIsStored)
+{
+    PostANewGroup(400, 60000, {});
+}
+
+TEST_F(DeviceAppSetupSlowStore, AStoreNotAnsweredInTimeSaysSoAndKeepsTheRowAsTheServerHasIt)
+{
+    PostANewGroup(4000, 300,
+                  {QStringLiteral("Opslaan mislukt!\nDe server heeft niet op tijd geantwoord. De groepen van de "
+                                  "regelaar worden opnieuw van de server gelezen.")});
 }
 
 TEST_F(DeviceAppSetup, ARefusedDeleteGivesTheGroupBackItsKindAndSaysSoAndADeleteReachesTheServer)

@@ -20,8 +20,8 @@ inline bool PumpFor(const std::function<bool()>& done, int limitMs)
 
 // The least time a wait for the program is given: a loaded two-core machine running several test
 // programs can take seconds for what comes at once on a quiet one, and a Debug build under
-// AddressSanitizer runs about ten times slower still.
-#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer or ThreadSanitizer runs about ten times slower still.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr int LeastWaitMs = 60000;
 #else
 inline constexpr int LeastWaitMs = 15000;

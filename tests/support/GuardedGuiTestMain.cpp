@@ -1,14 +1,17 @@
+#include "ModalGuard.h"
 #include "platform/ui/GuardedApplication.h"
 
 #include <gtest/gtest.h>
 
 // The program's own application object, for the tests of the program's start-up services: an
-// exception that escapes a handler is shown and the run goes on, as in the program.
+// exception that escapes a handler is shown and the run goes on, as in the program. A modal box
+// no test closes fails its test instead of holding the run until CTest's limit.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ModalGuard guard;
     return RUN_ALL_TESTS();
 }

@@ -39,6 +39,9 @@ public:
     bool Delete(std::uint16_t terminal, std::uint32_t id, const std::vector<DemoPlant::Group>& plant);
 
     std::atomic<bool> RefuseStores{false};
+    // How late the answer to a store leaves; the announcement of the stored groups goes at once,
+    // as from a server slow to answer.
+    std::atomic<int> StoreAnswerDelayMs{0};
     std::atomic<bool> RefuseDeletes{false};
     std::atomic<bool> RefuseConfigurations{false};
 

@@ -640,7 +640,8 @@ void DemoInstallation::StoreGroups(FakeServer& s, const Frame& f)
         return;
     }
     Log(QStringLiteral("%1 group(s) stored").arg(count));
-    s.AnswerWithStream(f, Message('P', CodeAccepted, QByteArray(4, 0)), answer.SaveToBytes());
+    s.AnswerWithStream(f, Message('P', CodeAccepted, QByteArray(4, 0)), answer.SaveToBytes(),
+                       storedGroups.StoreAnswerDelayMs);
     s.SendWithStream(Message('P', 18, QByteArray(4, 0)), announcement.SaveToBytes());
 }
 

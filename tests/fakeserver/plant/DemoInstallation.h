@@ -101,7 +101,8 @@ public:
     void AddLoggedChange(std::uint16_t terminal, std::uint32_t group, std::uint32_t parID, double time, double after,
                          std::uint32_t user = 0);
 
-    int PushIntervalMs = 1000;
+    // Tests change it while the server thread schedules the next push.
+    std::atomic<int> PushIntervalMs{1000};
     // The minor number of the server's protocol (146.10 unless told, before a station connects).
     std::uint16_t ProtocolMinor = 10;
     int AlarmIntervalMs = 30000;
