@@ -122,6 +122,10 @@ bool TIntelHexImage::ReadLine(const char* begin, const char* end, int line, bool
         if (length == 0)
             return true;
         const std::uint32_t offset = static_cast<std::uint32_t>(bytes[1] << 8 | bytes[2]);
+        // The ranges count addresses in 32 bits: a record that would wrap to address 0 has no
+        // place in them.
+        if (std::uint64_t{base} + offset + length - 1 > 0xFFFFFFFFu)
+            return Fail(TFault::BeyondAddressSpace, line);
         records.push_back({base + offset, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(data.size()), line});
         data.insert(data.end(), payload, payload + length);
         return true;

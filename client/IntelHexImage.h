@@ -22,6 +22,7 @@ public:
         ConflictingData, // two records give one address different bytes
         NoData,
         OutsideBanks,    // a byte outside every flash bank of the device version
+        BeyondAddressSpace, // a record that runs past the last address, 0xFFFFFFFF
     };
     struct TRecord {
         std::uint32_t Address = 0;

@@ -22,6 +22,20 @@ bool SameBanks(const TDeviceVersionRecord* a, const TDeviceVersionRecord* b)
 
 } // namespace
 
+bool TFlashDeviceItem::Follows(int current, int next)
+{
+    switch (next) {
+    case StatusGoingBootMode: return current == 0;
+    case StatusInBootMode: return current == 0 || current == StatusGoingBootMode;
+    case StatusChecksumFail:
+    case StatusChecksumOk: return current == StatusChecksumOk - 2;
+    case StatusReset: return current == StatusChecksumOk;
+    case StatusError:
+    case StatusTimeout: return current < StatusChecksumFail;
+    default: return next > StatusInBootMode && next < StatusChecksumFail && current == next - 1;
+    }
+}
+
 TFlashDevicesInfoList::~TFlashDevicesInfoList()
 {
     Clear();
@@ -54,8 +68,7 @@ TFlashDevicesInfoList::TRefusal TFlashDevicesInfoList::AddDevice(TExBaseDevice* 
     auto* item = new TFlashDeviceItem;
     item->Device = device;
     device->AddRef();
-    const QString record = device->DeviceRecord ? device->DeviceRecord->Name : QString();
-    item->Text = record + QLatin1Char(' ') + data->Name;
+    item->Text = DestinationText(*device);
     Add(item);
     return TRefusal::None;
 }
@@ -83,4 +96,16 @@ void TFlashDevicesInfoList::Notify(void* item, rtl::TListNotification action)
 QString FormatBusAddress(std::uint16_t address)
 {
     return QStringLiteral("%1:%2").arg(address & 0xFF).arg(address >> 8);
+}
+
+QString BusAddressText(std::uint16_t address)
+{
+    const int sub = address >> 8;
+    return sub == 0xFF ? QString::number(address & 0xFF) : QStringLiteral("%1.%2").arg(address & 0xFF).arg(sub);
+}
+
+QString DestinationText(const TExBaseDevice& device)
+{
+    const QString record = device.DeviceRecord ? device.DeviceRecord->Name : QString();
+    return record + QLatin1Char(' ') + (device.GetData() ? device.GetData()->Name : QString());
 }

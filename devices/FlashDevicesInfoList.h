@@ -9,6 +9,9 @@ class TVuskClient;
 
 // One destination of a firmware upload.
 struct TFlashDeviceItem {
+    static constexpr int StatusGoingBootMode = 1;
+    static constexpr int StatusInBootMode = 2;
+    static constexpr int StatusChecksumFail = 7;
     static constexpr int StatusChecksumOk = 8;
     static constexpr int StatusReset = 9;
     static constexpr int StatusError = 10;
@@ -17,8 +20,16 @@ struct TFlashDeviceItem {
     TExBaseDevice* Device = nullptr; // counted reference
     QString Text;
     int Status = 0;
+    // The board left its application for its boot loader and has not taken an image since.
+    bool BootLoader = false;
 
     bool Finished() const { return Status == StatusChecksumOk || Status == StatusReset; }
+    // The board's last word on this upload: done, or failed.
+    bool Settled() const { return Status >= StatusChecksumFail; }
+    // Whether a board at `current` can report `next` in the same upload: its statuses run in
+    // order, "Going Boot Mode" only for a board not yet in its boot loader; an error or time-out
+    // may come at any step before the end.
+    static bool Follows(int current, int next);
 };
 
 // The destinations of the flash page in the order they were dropped, one grid row each. One upload
@@ -45,3 +56,8 @@ protected:
 
 // A bus address as "address:sub-address", both decimal (0xFF0C gives 12:255).
 QString FormatBusAddress(std::uint16_t address);
+// A bus address as the list shows it: the address alone without a sub-address (12), else with
+// it (12.3).
+QString BusAddressText(std::uint16_t address);
+// The device record's name and the device's own name.
+QString DestinationText(const TExBaseDevice& device);

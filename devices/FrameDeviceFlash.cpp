@@ -2,7 +2,9 @@
 #include "devices/FrameDeviceTransparent.h"
 
 #include "devices/DevicePageBinding.h"
+#include "devices/FlashPageTexts.h"
 #include "app/core/CoreFormatting.h"
+#include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -10,55 +12,33 @@
 #include "app/explorer/VuskTreeView.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
-#include "client/FlashUploadMessages.h"
-#include "client/IntelHexImage.h"
+#include "client/TerminalsList.h"
 #include "client/VuskClient.h"
 #include "controls/VuskColumn.h"
 #include "devices/FlashDestGrid.h"
 #include "devices/FrameDeviceBoardView.h"
 #include "devices/FrameDeviceDebug.h"
-#include "localdb/DeviceRecords.h"
-#include "platform/sys/ModalWait.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaConnection.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 
+#include <set>
 #include <typeinfo>
 
 namespace {
 
-constexpr std::uint16_t WaitingProtocol = 141;
-constexpr std::uint8_t UploadCommand = 8;
-
-constexpr std::int32_t UnreadableTextID = 99661;
-constexpr std::int32_t LineTextID = 99662;
-constexpr std::int32_t FirstFaultTextID = 99663; // one per fault, in the order of TFault from NoStartCode
-constexpr std::int32_t OtherSessionTextID = 99673;
-constexpr std::int32_t OtherTerminalTextID = 99674;
-constexpr std::int32_t OtherTypeTextID = 99675;
-constexpr std::int32_t OtherBanksTextID = 99676;
-constexpr std::int32_t FullTextID = 99677;
-constexpr std::int32_t DoneTextID = 99678;
-constexpr std::int32_t NotDoneTextID = 99679;
-
-const char* const StatusTexts[] = {"",          "Going Boot Mode", "In Boot Mode", "Erase",         "In Flash Start", "Go End",
-                                   "Checking CRC", "Checksum fail", "Checksum OK", "Reset",        "Error",          "Timeout"};
-
-QString FaultText(TIntelHexImage::TFault fault)
-{
-    using F = TIntelHexImage::TFault;
-    return CoreText(FirstFaultTextID + static_cast<int>(fault) - static_cast<int>(F::NoStartCode));
-}
+using namespace flashtext;
 
 std::int32_t RefusalTextID(TFlashDevicesInfoList::TRefusal refusal)
 {
@@ -73,18 +53,6 @@ std::int32_t RefusalTextID(TFlashDevicesInfoList::TRefusal refusal)
     }
 }
 
-std::vector<flashmsg::TBank> BanksOf(const TExBaseDevice* device)
-{
-    std::vector<flashmsg::TBank> banks;
-    const TDeviceVersionRecord* version = device ? device->DeviceVersion : nullptr;
-    if (!version)
-        return banks;
-    for (int i = 0; i < std::clamp<int>(version->MemoryAreaCount, 0, flashmsg::MaxBanks); ++i)
-        banks.emplace_back(static_cast<std::uint32_t>(version->AreaStart[static_cast<std::size_t>(i)]),
-                           static_cast<std::uint32_t>(version->AreaEnd[static_cast<std::size_t>(i)]));
-    return banks;
-}
-
 // The explorer's terminal or device node being dragged, with the session it belongs to.
 TBaseNode* DraggedNode(QObject* source)
 {
@@ -93,6 +61,21 @@ TBaseNode* DraggedNode(QObject* source)
     auto* tree = static_cast<TVuskTreeView*>(source);
     TBaseNode* node = TVuskTreeView::NodeOf(tree->currentItem());
     return node && (node->Kind == TNodeCanTerm::NodeKind || node->Kind == TNodeDevice::NodeKind) ? node : nullptr;
+}
+
+QString VersionText(const TBaseDeviceData& data)
+{
+    return FormatVersion(static_cast<std::int32_t>(data.Version & 0xFFFF0000u));
+}
+
+// The terminal and every board below it, parents before their children.
+void CollectBoards(TExBaseDevice* entry, std::vector<TExBaseDevice*>& boards)
+{
+    if (!entry->GetData())
+        return;
+    boards.push_back(entry);
+    for (int i = 0; i < entry->SubDevices->Count(); ++i)
+        CollectBoards(entry->GetSubDevice(i), boards);
 }
 
 } // namespace
@@ -106,40 +89,40 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     resize(760, 420);
     panFlash = new QWidget(this);
     panFlash->setObjectName(QStringLiteral("panFlash"));
-    GroupBox1 = new QGroupBox(QStringLiteral("Remote Flash"), panFlash);
+    GroupBox1 = new QGroupBox(CoreText(GroupTextID), panFlash);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 4, 420, 128);
-    Label11 = new QLabel(QStringLiteral("HEX File:"), GroupBox1);
-    Label11->setGeometry(8, 22, 60, 21);
+    GroupBox1->setGeometry(8, 4, 420, 104);
+    Label11 = new QLabel(CoreText(FileLabelTextID), GroupBox1);
+    Label11->setGeometry(8, 22, 80, 21);
     Edit4 = new QLineEdit(GroupBox1);
     Edit4->setObjectName(QStringLiteral("Edit4"));
-    Edit4->setGeometry(70, 22, 230, 21);
-    Button10 = new QPushButton(QStringLiteral("Open HEX File"), GroupBox1);
+    Edit4->setGeometry(90, 22, 150, 21);
+    Button10 = new QPushButton(CoreText(OpenFileTextID), GroupBox1);
     Button10->setObjectName(QStringLiteral("Button10"));
-    Button10->setGeometry(306, 20, 106, 25);
-    Button11 = new QPushButton(QStringLiteral("FLASH"), GroupBox1);
+    Button10->setGeometry(246, 20, 166, 25);
+    Button11 = new QPushButton(CoreText(FlashTextID), GroupBox1);
     Button11->setObjectName(QStringLiteral("Button11"));
-    Button11->setGeometry(306, 50, 106, 25);
+    Button11->setGeometry(246, 50, 166, 25);
     ProgressBar1 = new QProgressBar(GroupBox1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(8, 54, 292, 17);
+    ProgressBar1->setGeometry(8, 54, 232, 17);
     labProgress = new QLabel(QStringLiteral("0%"), GroupBox1);
     labProgress->setObjectName(QStringLiteral("labProgress"));
     labProgress->setAlignment(Qt::AlignCenter);
-    labProgress->setGeometry(8, 74, 292, 16);
-    labOutcome = new QLabel(GroupBox1);
-    labOutcome->setObjectName(QStringLiteral("labOutcome"));
-    labOutcome->setGeometry(8, 96, 292, 20);
-    cmdAbort = new QPushButton(QStringLiteral("Abort"), GroupBox1);
+    labProgress->setGeometry(8, 74, 232, 16);
+    cmdAbort = new QPushButton(CoreText(AbortTextID), GroupBox1);
     cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
-    cmdAbort->setGeometry(306, 80, 106, 25);
-    cmdAbort->hide();
-    Button1 = new QPushButton(QStringLiteral("Lijst wissen"), panFlash);
+    cmdAbort->setGeometry(246, 74, 166, 25);
+    cmdAbort->setEnabled(false);
+    labOutcome = new QLabel(panFlash);
+    labOutcome->setObjectName(QStringLiteral("labOutcome"));
+    labOutcome->setWordWrap(true);
+    labOutcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Button1 = new QPushButton(CoreText(ClearListTextID), panFlash);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(8, 138, 100, 25);
 
     auto* grid = new TFlashDestGrid(panFlash);
     grdFlashDest = grid;
@@ -152,11 +135,11 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     grid->SetOptions(options);
     grid->BeginColumnsUpdate();
     grid->Columns().Add()->SetWidth(13);
-    for (auto [id, caption, width] : {std::tuple{1, "Adres", 40}, {2, "Device", 96}, {5, "Version", 64},
-                                      {3, "Status", 96}, {4, "", 192}}) {
+    for (auto [id, caption, width] : {std::tuple{1, AddressColumnTextID, 48}, {2, DeviceColumnTextID, 120},
+                                      {5, VersionColumnTextID, 56}, {3, StatusColumnTextID, 120}, {4, 0, 192}}) {
         TVuskColumn* column = grid->Columns().Add();
         column->ColumnID = id;
-        column->SetCaption(QString::fromLatin1(caption));
+        column->SetCaption(caption ? CoreText(caption) : QString());
         column->SetWidth(width);
     }
     grid->EndColumnsUpdate();
@@ -166,6 +149,15 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     grid->OnDragDrop = [this](QObject* source) { grdFlashDestDragDrop(source); };
     grid->SetDataList(FDevicesList.get());
 
+    labBoards = new QLabel(panFlash);
+    labBoards->setObjectName(QStringLiteral("labBoards"));
+    labBoards->setWordWrap(true);
+    labBoards->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    lstBoards = new QListWidget(panFlash);
+    lstBoards->setObjectName(QStringLiteral("lstBoards"));
+    lstBoards->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cmdAddBoards = new QPushButton(CoreText(AddBoardsTextID), panFlash);
+    cmdAddBoards->setObjectName(QStringLiteral("cmdAddBoards"));
     Log = new QPlainTextEdit(panFlash);
     Log->setObjectName(QStringLiteral("Log"));
     Log->setReadOnly(true);
@@ -173,25 +165,45 @@ TfrmDeviceFlash::TfrmDeviceFlash(QObject* owner)
     connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
     connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { cmdAbortClick(); });
+    connect(cmdAddBoards, &QPushButton::clicked, this, [this] { cmdAddBoardsClick(); });
+    connect(lstBoards, &QListWidget::itemDoubleClicked, this, [this] { cmdAddBoardsClick(); });
+    FSilence.setSingleShot(true);
+    connect(&FSilence, &QTimer::timeout, this, [this] { Finish(TEnd::TimedOut); });
+    SubscribeEvent(TVuskClient::SessionChannel, &TfrmDeviceFlash::OnClientEvent, this);
+    FillBoards();
 }
 
 TfrmDeviceFlash::~TfrmDeviceFlash()
 {
-    if (FUploadConnection)
+    UnsubscribeEvents(this);
+    if (FUploadConnection) {
         FUploadConnection->UnregisterMessageHandlers(this);
+        FUploadConnection->UnregisterInstance(this);
+    }
+    TScadaConnection* chosen = FChosenClient;
+    Listen(chosen, nullptr, FWatched);
+    FChosenClient = nullptr;
     Watch(nullptr);
     grdFlashDest->SetDataList(nullptr);
 }
 
+// One listener per connection, whether it carries the destinations, the chosen terminal or both:
+// `slot` moves to `connection`, `other` keeps its own.
+void TfrmDeviceFlash::Listen(TScadaConnection*& slot, TScadaConnection* connection, const TScadaConnection* other)
+{
+    if (connection == slot)
+        return;
+    if (slot && slot != other)
+        slot->RemoveConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
+    slot = connection;
+    if (slot && slot != other)
+        slot->AddConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
+}
+
 void TfrmDeviceFlash::Watch(TScadaConnection* connection)
 {
-    if (connection == FWatched)
-        return;
-    if (FWatched)
-        FWatched->RemoveConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
-    FWatched = connection;
-    if (FWatched)
-        FWatched->AddConnectionListener(&TfrmDeviceFlash::OnConnectionEvent, this);
+    Listen(FWatched, connection, FChosenClient);
 }
 
 void TfrmDeviceFlash::resizeEvent(QResizeEvent* event)
@@ -199,40 +211,76 @@ void TfrmDeviceFlash::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     panFlash->setGeometry(rect());
     const int logLeft = std::max(440, width() * 3 / 5);
-    Log->setGeometry(logLeft, 8, std::max(0, width() - logLeft - 8), std::max(0, height() - 16));
-    grdFlashDest->setGeometry(8, 170, std::max(0, logLeft - 16), std::max(0, height() - 178));
+    const int left = std::max(0, logLeft - 16);
+    const int right = std::max(0, width() - logLeft - 8);
+    GroupBox1->setGeometry(8, 4, std::min(420, left), 104);
+    labOutcome->setGeometry(8, 112, left, 84);
+    Button1->setGeometry(8, 200, 120, 25);
+    grdFlashDest->setGeometry(8, 230, left, std::max(0, height() - 238));
+    labBoards->setGeometry(logLeft, 4, right, 36);
+    lstBoards->setGeometry(logLeft, 42, right, 120);
+    cmdAddBoards->setGeometry(logLeft, 166, 120, 25);
+    Log->setGeometry(logLeft, 198, right, std::max(0, height() - 206));
 }
 
-// The page takes its destinations only from drops; the window's binding changes nothing here.
-sys::LResult TfrmDeviceFlash::WndProc(unsigned, sys::WParam, sys::LParam)
+// An upload runs on while the window is in use: Escape aborts it, and closing the window asks.
+bool TfrmDeviceFlash::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Close && Uploading()) {
+        if (AskYesNo(ConfirmCaptionTextID, CoreText(CloseWhileUploadingTextID)) != mrYes) {
+            event->ignore();
+            return true;
+        }
+        cmdAbortClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Escape reaches the page from whichever of its controls has the focus.
+void TfrmDeviceFlash::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && Uploading()) {
+        cmdAbortClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+sys::LResult TfrmDeviceFlash::WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam)
+{
+    if (message == WM_DEVICE_BINDING)
+        Bind(reinterpret_cast<TVuskClient*>(wParam), reinterpret_cast<TExBaseDevice*>(lParam));
     return 0;
 }
 
 // ---- destinations ----
 
+void TfrmDeviceFlash::AddDestination(TExBaseDevice* device, TVuskClient* client)
+{
+    const TFlashDevicesInfoList::TRefusal refusal = FDevicesList->AddDevice(device, client);
+    Watch(FDevicesList->FClient);
+    if (const std::int32_t text = RefusalTextID(refusal))
+        ShowWarningBox(CoreText(text));
+}
+
 void TfrmDeviceFlash::grdFlashDestDragOver(QObject* source, bool& accept)
 {
-    accept = DraggedNode(source) != nullptr;
+    accept = !Uploading() && DraggedNode(source) != nullptr;
 }
 
 void TfrmDeviceFlash::grdFlashDestDragDrop(QObject* source)
 {
     TBaseNode* node = DraggedNode(source);
-    if (!node)
+    if (!node || Uploading())
         return;
-    TFlashDevicesInfoList::TRefusal refusal = TFlashDevicesInfoList::TRefusal::NoDevice;
     if (node->Kind == TNodeCanTerm::NodeKind) {
         auto* terminal = static_cast<TNodeCanTerm*>(node);
-        refusal = FDevicesList->AddDevice(terminal->TerminalEntry, terminal->Session);
+        AddDestination(terminal->TerminalEntry, terminal->Session);
     } else {
         auto* device = static_cast<TNodeDevice*>(node);
         TNodeCanTerm* parent = device->TerminalNode();
-        refusal = FDevicesList->AddDevice(device->DeviceEntry, parent ? parent->Session : nullptr);
+        AddDestination(device->DeviceEntry, parent ? parent->Session : nullptr);
     }
-    Watch(FDevicesList->FClient);
-    if (const std::int32_t text = RefusalTextID(refusal))
-        ShowWarningBox(CoreText(text));
 }
 
 void TfrmDeviceFlash::grdFlashDestGetBoundText(QWidget*, TVuskColumn* column, void* ptr, QString& text)
@@ -243,18 +291,13 @@ void TfrmDeviceFlash::grdFlashDestGetBoundText(QWidget*, TVuskColumn* column, vo
     if (!column || !data)
         return;
     switch (column->ColumnID) {
-    case 1: {
-        const int address = data->Address & 0xFF;
-        const int sub = data->Address >> 8;
-        text = sub == 0xFF ? QString::number(address) : QStringLiteral("%1.%2").arg(address).arg(sub);
-        break;
-    }
+    case 1: text = BusAddressText(data->Address); break;
     case 2: text = item->Text; break;
     case 3:
-        if (item->Status >= 1 && item->Status <= 11)
-            text = QString::fromLatin1(StatusTexts[item->Status]);
+        if (item->Status >= 1 && item->Status <= TFlashDeviceItem::StatusTimeout)
+            text = CoreText(FirstStatusTextID + item->Status - 1);
         break;
-    case 5: text = FormatVersion(static_cast<std::int32_t>(data->Version & 0xFFFF0000u)); break;
+    case 5: text = VersionText(*data); break;
     default: break;
     }
 }
@@ -267,17 +310,21 @@ void TfrmDeviceFlash::Button10Click()
     sys::OpenFileRequest request;
     request.Filter = QStringLiteral("Intel HEX (*.hex)|*.hex");
     request.DefaultExtension = QStringLiteral(".hex");
-    // The sample images come with the program.
-    const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/firmware");
-    if (QFileInfo(samples).isDir())
-        request.InitialFolder = samples;
+    // The folder of the file named last, else the user's documents: never the program's own
+    // folder, which the file dialogs would then go on proposing for saving.
+    const QFileInfo named(Edit4->text());
+    request.InitialFolder = !Edit4->text().isEmpty() && named.absoluteDir().exists()
+                                ? named.absolutePath()
+                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString chosen;
     if (dialog->Execute(request, chosen))
-        Edit4->setText(chosen);
+        Edit4->setText(QDir::toNativeSeparators(chosen));
 }
 
 void TfrmDeviceFlash::Button1Click()
 {
+    if (Uploading())
+        return;
     FDevicesList->Clear();
     FResume = false;
 }
@@ -290,241 +337,68 @@ void TfrmDeviceFlash::ForgetSession()
     Watch(nullptr);
 }
 
-// ---- upload ----
+// ---- the chosen terminal's boards ----
 
-void TfrmDeviceFlash::AddLog(const QString& line)
+void TfrmDeviceFlash::Bind(TVuskClient* client, TExBaseDevice* device)
 {
-    Log->appendPlainText(line);
+    const TBaseDeviceData* data = device ? device->GetData() : nullptr;
+    TScadaConnection* chosen = FChosenClient;
+    Listen(chosen, client, FWatched);
+    FChosenClient = client;
+    FChosenTerminal = client && data ? data->TerminalID : -1;
+    FillBoards();
 }
 
-void TfrmDeviceFlash::ShowOutcome(bool done, const QString& why)
+void TfrmDeviceFlash::FillBoards()
 {
-    FDone = done;
-    labOutcome->setText(!why.isEmpty() ? why : CoreText(done ? DoneTextID : NotDoneTextID));
-    labOutcome->setStyleSheet(done ? QString() : QStringLiteral("color: #B00000; font-weight: bold"));
-}
-
-bool TfrmDeviceFlash::ReadImage(QByteArray& file)
-{
-    const QString name = Edit4->text();
-    QFile source(name);
-    QString fault;
-    if (name.isEmpty() || !source.open(QIODevice::ReadOnly)) {
-        fault = CoreText(UnreadableTextID);
-    } else {
-        file = source.readAll();
-        TIntelHexImage image;
-        if (!image.Read(file) || !image.CheckBanks(BanksOf(FDevicesList->GetItem(0)->Device)))
-            fault = image.FaultLine() > 0 ? CoreText(LineTextID).arg(image.FaultLine()).arg(FaultText(image.Fault()))
-                                          : FaultText(image.Fault());
+    std::set<std::uint16_t> selected;
+    for (const QListWidgetItem* item : lstBoards->selectedItems())
+        selected.insert(static_cast<std::uint16_t>(item->data(Qt::UserRole).toUInt()));
+    lstBoards->clear();
+    TExBaseDevice* terminal = FChosenClient && FChosenClient->Terminals && FChosenTerminal >= 0
+                                  ? FChosenClient->Terminals->FindByID(static_cast<std::uint16_t>(FChosenTerminal))
+                                  : nullptr;
+    std::vector<TExBaseDevice*> boards;
+    if (terminal)
+        CollectBoards(terminal, boards);
+    labBoards->setText(boards.empty() ? CoreText(NoTerminalTextID) : CoreText(BoardsOfTerminalTextID).arg(FChosenTerminal));
+    for (TExBaseDevice* board : boards) {
+        const TBaseDeviceData& data = *board->GetData();
+        auto* item = new QListWidgetItem(QStringLiteral("%1\t%2\t%3").arg(BusAddressText(data.Address), DestinationText(*board),
+                                                                          VersionText(data)),
+                                         lstBoards);
+        item->setData(Qt::UserRole, data.Address);
+        item->setSelected(selected.count(data.Address) != 0);
     }
-    if (fault.isEmpty())
-        return true;
-    const QString message = name + QStringLiteral("\n") + fault;
-    AddLog(message);
-    ShowOutcome(false, fault);
-    ShowWarningBox(message);
-    return false;
+    lstBoards->setEnabled(!boards.empty() && !Uploading());
+    cmdAddBoards->setEnabled(!boards.empty() && !Uploading());
 }
 
-std::vector<int> TfrmDeviceFlash::RowsToFlash()
+void TfrmDeviceFlash::cmdAddBoardsClick()
 {
-    std::vector<int> rows;
-    for (int i = 0; i < FDevicesList->Count(); ++i) {
-        TFlashDeviceItem* item = FDevicesList->GetItem(i);
-        if (FResume && item->Finished())
-            AddLog(item->Text + QStringLiteral(": already done"));
-        else
-            rows.push_back(i);
-    }
-    return rows;
-}
-
-void TfrmDeviceFlash::Button11Click()
-{
-    Log->clear();
-    if (FDevicesList->Count() == 0)
+    TExBaseDevice* terminal = FChosenClient && FChosenClient->Terminals && FChosenTerminal >= 0
+                                  ? FChosenClient->Terminals->FindByID(static_cast<std::uint16_t>(FChosenTerminal))
+                                  : nullptr;
+    if (!terminal || Uploading())
         return;
-    auto* client = FDevicesList->FClient;
-    if (!client || client->GetSessionLevel() < DeviceWriteLevel) {
-        AddLog(CoreText(DeviceWriteLevelTextID));
-        ShowWarningBox(CoreText(DeviceWriteLevelTextID));
+    for (int row = 0; row < lstBoards->count(); ++row) {
+        const QListWidgetItem* item = lstBoards->item(row);
+        if (!item->isSelected())
+            continue;
+        const auto address = static_cast<std::uint16_t>(item->data(Qt::UserRole).toUInt());
+        AddDestination(address == TerminalAddress ? terminal : terminal->FindByAddress(address), FChosenClient);
+    }
+}
+
+void TfrmDeviceFlash::OnClientEvent(void* object, std::uint32_t, std::uint8_t channel, std::uint8_t code, std::intptr_t)
+{
+    constexpr std::uint8_t DeviceListChanged = 7;
+    if (channel != TVuskClient::SessionChannel || code != DeviceListChanged)
         return;
-    }
-    Button11->setEnabled(false);
-    QByteArray file;
-    if (ReadImage(file)) {
-        const std::vector<int> rows = RowsToFlash();
-        if (rows.empty())
-            ShowOutcome(true);
-        else
-            Upload(rows, file);
-    }
-    Button11->setEnabled(true);
-}
-
-void TfrmDeviceFlash::Upload(const std::vector<int>& rows, const QByteArray& file)
-{
-    TScadaConnection* connection = FDevicesList->FClient;
-    std::vector<std::uint16_t> addresses;
-    for (int row : rows)
-        addresses.push_back(FDevicesList->GetItem(row)->Device->GetData()->Address);
-    const std::vector<std::uint8_t> header =
-        flashmsg::BuildFlashUploadHeader(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this)), FDevicesList->FTerminalID,
-                                         BanksOf(FDevicesList->GetItem(0)->Device), addresses,
-                                         static_cast<std::uint32_t>(file.size()));
-    FUploadTerminal = FDevicesList->FTerminalID;
-    FUploadConnection = connection;
-    FDoneSeen = false;
-    FEnded = false;
-    FLinkLost = false;
-    labOutcome->clear();
-    for (std::uint8_t code : {flashmsg::FailureCode, flashmsg::StatusCode, flashmsg::SuccessCode})
-        connection->RegisterMessageHandler('B', code, TScadaMessageHandler(this, &TfrmDeviceFlash::OnFlashNotify), this);
-    Watch(connection);
-    // One lock over sending and following: the window is not enabled, and wholly repainted, for a
-    // moment in between.
-    sys::ModalWait::FormLock formLock;
-    connection->AnswerFlag = 0;
-    QByteArray copy = file;
-    QBuffer stream(&copy);
-    stream.open(QIODevice::ReadOnly);
-    const auto length = static_cast<std::uint32_t>(header.size());
-    bool wait = true;
-    bool refused = false;
-    if (connection->ServerInfo.ProtocolVersion < WaitingProtocol) {
-        wait = connection->Send(header.data(), length, &stream);
-        FLinkLost = !wait;
-    } else if (TScadaReply* reply = connection->SendAndWait(header.data(), length, &stream)) {
-        refused = reply->PayloadLength == flashmsg::NotificationSize && reply->Payload[1] == flashmsg::FailureCode;
-        FreeReply(reply);
-        wait = !refused;
-    } else if (!connection->LinkUp.load()) {
-        FLinkLost = true;
-        wait = false;
-    }
-    if (refused)
-        AddLog(QStringLiteral("Upload refused by the server"));
-    if (wait && !FLinkLost)
-        connection->WaitForAnswerTimeout(WaitLimitMs);
-    connection->UnregisterMessageHandlers(this);
-    FUploadConnection = nullptr;
-    TEnd end = TEnd::Done;
-    if (refused || FLinkLost || connection->AnswerFlag.load() == 2)
-        end = TEnd::Failed;
-    else if (connection->AnswerFlag.load() == 3)
-        end = TEnd::TimedOut;
-    else if (!FDoneSeen)
-        end = TEnd::Failed;
-    Finish(rows, end);
-}
-
-void TfrmDeviceFlash::Finish(const std::vector<int>& rows, TEnd end)
-{
-    if (FLinkLost)
-        AddLog(QStringLiteral("Link to the server lost during the upload"));
-    else if (end == TEnd::TimedOut)
-        AddLog(QStringLiteral("No notification for %1 s: the upload timed out").arg(WaitLimitMs / 1000.0));
-    const bool done = end == TEnd::Done;
-    if (!done)
-        for (int row : rows) {
-            TFlashDeviceItem* item = FDevicesList->GetItem(row);
-            // A board that reported its checksum failure keeps that status.
-            if (!item->Finished() && item->Status != 7)
-                SetStatus(row, end == TEnd::TimedOut ? TFlashDeviceItem::StatusTimeout : TFlashDeviceItem::StatusError);
-        }
-    FResume = !done;
-    ShowOutcome(done);
-}
-
-void TfrmDeviceFlash::ShowProgress(int percent, std::uint32_t reported)
-{
-    // The bar repaints itself at once on every visible step; several steps arrive in one batch
-    // of notifications, so it is left to the next pass of the event loop, which paints it once.
-    ProgressBar1->setUpdatesEnabled(false);
-    ProgressBar1->setValue(percent);
-    ProgressBar1->setUpdatesEnabled(true);
-    labProgress->setText(QStringLiteral("%1%").arg(reported));
-}
-
-void TfrmDeviceFlash::SetStatus(int row, int status)
-{
-    FDevicesList->GetItem(row)->Status = status;
-    grdFlashDest->InvalidateRow(row + grdFlashDest->FixedRows());
-}
-
-void TfrmDeviceFlash::OnConnectionEvent(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t)
-{
+    // A board that restarted after an upload reports its new version here.
     auto* page = static_cast<TfrmDeviceFlash*>(object);
-    // The destinations belong to the session: when it goes, they go with it.
-    if (code == TScadaConnection::EventSessionEnding && connection == page->FWatched && !page->FUploadConnection) {
-        page->ForgetSession();
-        return;
-    }
-    if (connection != page->FUploadConnection || code != TScadaConnection::EventLinkClosed)
-        return;
-    page->FLinkLost = true;
-    page->FEnded = true;
-    connection->AnswerFlag = 2;
-}
-
-void TfrmDeviceFlash::OnFlashNotify(TScadaConnection* connection, TScadaReply* record)
-{
-    if (connection != FDevicesList->FClient || !record || !record->Payload)
-        return;
-    const auto n = flashmsg::ReadBusNotification(record->Payload.get(), record->PayloadLength);
-    // Once the upload has ended, a later notice in the same batch must not restart the wait.
-    if (!n || FEnded)
-        return;
-    switch (flashmsg::Code(*n)) {
-    case flashmsg::SuccessCode:
-        connection->AnswerFlag = 1;
-        FEnded = true;
-        AddLog(QStringLiteral("gaSuccess notify"));
-        break;
-    case flashmsg::FailureCode:
-        connection->AnswerFlag = 2;
-        FEnded = true;
-        AddLog(QStringLiteral("cbFail notify"));
-        break;
-    case flashmsg::StatusCode:
-        // Another terminal's upload is not this page's.
-        if (flashmsg::Terminal(*n) != FUploadTerminal)
-            return;
-        connection->AnswerFlag = 4;
-        if (flashmsg::Command(*n) == UploadCommand)
-            OnStatus(flashmsg::Status(*n), flashmsg::Value(*n));
-        break;
-    default: break;
-    }
-}
-
-void TfrmDeviceFlash::OnStatus(std::uint32_t status, std::uint32_t value)
-{
-    const QString board = FormatBusAddress(static_cast<std::uint16_t>(value));
-    const int row = FDevicesList->IndexOfAddress(static_cast<std::uint16_t>(value));
-    switch (status) {
-    case 10: AddLog(QStringLiteral("Halting Main App")); break;
-    case 11: AddLog(QStringLiteral("Main App Halted")); break;
-    case 12: AddLog(QStringLiteral("Background Comm Suspended")); break;
-    case 13: AddLog(QStringLiteral("Background Comm Resumed")); break;
-    case 14: AddLog(QStringLiteral("CanTerminal Reset")); break;
-    case 15:
-        AddLog(value != 0 ? QStringLiteral("Done with errors") : QStringLiteral("Done! :)"));
-        FDoneSeen = value == 0;
-        FUploadConnection->AnswerFlag = 1;
-        FEnded = true;
-        break;
-    case 16: ShowProgress(static_cast<int>(std::min<std::uint32_t>(value, 100)), value); break;
-    case 17: AddLog(QStringLiteral("Aborted!")); break;
-    case 31: AddLog(QStringLiteral("Board(BusMaster): Halting ") + board); break;
-    case 32: AddLog(QStringLiteral("Board(BusMaster): Halted ") + board); break;
-    case 33: AddLog(QStringLiteral("Board(BusMaster): Reset ") + board); break;
-    default:
-        if (status >= 20 && status <= 30 && row >= 0)
-            SetStatus(row, static_cast<int>(status) - 19);
-        break;
-    }
+    page->grdFlashDest->viewport()->update();
+    page->FillBoards();
 }
 
 void RegisterDevicePages()

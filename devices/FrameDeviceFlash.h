@@ -3,6 +3,7 @@
 #include "devices/FlashDevicesInfoList.h"
 #include "platform/ui/DragManager.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -11,19 +12,24 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class TExBaseDevice;
 class TScadaConnection;
+class TVuskClient;
 class TVuskColumn;
 class TVuskDrawGrid;
 struct TScadaReply;
 
-// The flash page of the system set-up window (view 111): CAN terminals and devices dragged from
-// the explorer into its grid receive an Intel HEX firmware image through their server. The file
-// is read and checked against the devices' flash banks before anything is sent; the page then
-// follows the server's notifications to the end. An upload that did not reach "Done" is shown as
-// not done, and "FLASH" again sends only to the destinations that did not finish.
+// The flash page of the system set-up window (view 111): CAN terminals and devices, dragged from
+// the explorer or picked from the chosen terminal's boards, receive an Intel HEX firmware image
+// through their server. The file is read and checked against the devices' flash banks before
+// anything is sent; the page then follows the server's notifications while the window stays in
+// use, and the upload can be aborted at any moment. An upload is done only when every board's
+// own row says so; what an upload that did not finish leaves is said board by board, and
+// "FLASH" again sends only to the destinations that did not finish.
 class TfrmDeviceFlash : public QWidget, public IMessageForm {
 public:
     static constexpr std::int32_t ViewID = 111;
@@ -46,8 +52,12 @@ public:
     QPushButton* Button1 = nullptr;
     TVuskDrawGrid* grdFlashDest = nullptr;
     QPlainTextEdit* Log = nullptr;
-    // Whether the last upload finished.
+    // How the last upload ended and what it left, board by board.
     QLabel* labOutcome = nullptr;
+    // The boards of the window's chosen terminal, offered for the list.
+    QLabel* labBoards = nullptr;
+    QListWidget* lstBoards = nullptr;
+    QPushButton* cmdAddBoards = nullptr;
 
     // ---- events ----
     void grdFlashDestDragOver(QObject* source, bool& accept);
@@ -56,46 +66,68 @@ public:
     void Button10Click();
     void Button11Click();
     void Button1Click();
+    void cmdAbortClick();
+    void cmdAddBoardsClick();
     void OnFlashNotify(TScadaConnection* connection, TScadaReply* record);
 
     TFlashDevicesInfoList* DevicesList() const { return FDevicesList.get(); }
     // The longest silence between two notifications of an upload.
     int WaitLimitMs = 60000;
-    // True after an upload that reached "Done! :)".
+    // True after an upload whose every board reported it done.
     bool UploadDone() const { return FDone; }
+    bool Uploading() const { return FUploadConnection != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class TEnd { Running, Done, Failed, TimedOut };
+    enum class TEnd { Done, Failed, Refused, TimedOut, LinkLost, Aborted };
 
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void AddLog(const QString& line);
+    void AddDestination(TExBaseDevice* device, TVuskClient* client);
+    // The window's chosen device: its terminal's boards are offered.
+    void Bind(TVuskClient* client, TExBaseDevice* device);
+    void FillBoards();
     // Reads and checks the file; on a fault says why and returns false.
     bool ReadImage(QByteArray& file);
     std::vector<int> RowsToFlash();
     void Upload(const std::vector<int>& rows, const QByteArray& file);
-    void Finish(const std::vector<int>& rows, TEnd end);
+    void OnUploadReply(TScadaConnection* connection, TScadaReply* reply, std::uint32_t value);
+    void Finish(TEnd end);
+    void SetRunning(bool running);
     void ShowProgress(int percent, std::uint32_t reported);
     void SetStatus(int row, int status);
     void OnStatus(std::uint32_t status, std::uint32_t value);
+    void OnBoardStatus(int row, int status);
+    // A "Done" ends the upload only when every board of it has its last word.
+    void OnDone(std::uint32_t failures);
+    bool EveryRowSettled() const;
+    void IgnoreNotice(const QString& what);
     // Not done says why when FLASH again would not help (a file that cannot be sent).
     void ShowOutcome(bool done, const QString& why = {});
+    QString WhatIsLeft(TEnd end) const;
     // Listens to the destinations' session: its link during an upload, its end always.
     void Watch(TScadaConnection* connection);
+    void Listen(TScadaConnection*& slot, TScadaConnection* connection, const TScadaConnection* other);
     void ForgetSession();
     static void OnConnectionEvent(void* object, TScadaConnection* connection, std::int32_t code, std::intptr_t value);
+    static void OnClientEvent(void* object, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                              std::intptr_t argument);
 
     sys::MessageTarget messages;
     std::unique_ptr<TFlashDevicesInfoList> FDevicesList;
-    // The running upload: its terminal and connection, whether it reached "Done" and how it ended.
-    std::uint16_t FUploadTerminal = 0;
+    // The window's chosen session and terminal, whose boards are offered.
+    TVuskClient* FChosenClient = nullptr;
+    int FChosenTerminal = -1;
+    // The running upload: its connection, terminal and rows, and the silence that ends it.
     TScadaConnection* FUploadConnection = nullptr;
+    std::uint16_t FUploadTerminal = 0;
+    std::vector<int> FUploadRows;
+    QTimer FSilence;
     TScadaConnection* FWatched = nullptr;
-    bool FDoneSeen = false;
-    bool FEnded = false;
-    bool FLinkLost = false;
     bool FDone = true;
     // The destinations that finished need no second upload after an interrupted one.
     bool FResume = false;

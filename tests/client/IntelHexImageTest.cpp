@@ -82,3 +82,40 @@ TEST(IntelHexImage, ChecksEveryByteAgainstTheBanks)
     ASSERT_TRUE(image.Read(Valid));
     EXPECT_FALSE(image.CheckBanks({})) << "a version without banks takes no data";
 }
+
+namespace {
+
+// A data record of `count` zero bytes at the offset, with its checksum.
+QByteArray ZeroRecord(std::uint16_t offset, int count)
+{
+    QByteArray bytes(4 + count, 0);
+    bytes[0] = static_cast<char>(count);
+    bytes[1] = static_cast<char>(offset >> 8);
+    bytes[2] = static_cast<char>(offset & 0xFF);
+    std::uint8_t sum = 0;
+    for (char b : bytes)
+        sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(b));
+    bytes.append(static_cast<char>(-sum));
+    return ':' + bytes.toHex().toUpper() + '\n';
+}
+
+} // namespace
+
+// Addresses are 32 bits: a record that would run past 0xFFFFFFFF is refused with its line, one
+// that ends on the last address is taken.
+TEST(IntelHexImage, RefusesARecordThatRunsPastTheLastAddress)
+{
+    const QByteArray top(":02000004FFFFFC\n");
+    TIntelHexImage image;
+    EXPECT_FALSE(image.Read(top + ZeroRecord(0xFFF0, 255) + ":00000001FF\n"));
+    EXPECT_EQ(image.Fault(), F::BeyondAddressSpace);
+    EXPECT_EQ(image.FaultLine(), 2);
+    EXPECT_TRUE(image.Ranges().empty());
+
+    ASSERT_TRUE(image.Read(top + ZeroRecord(0xFFF0, 16) + ":00000001FF\n"));
+    ASSERT_EQ(image.Ranges().size(), 1u);
+    EXPECT_EQ(image.Ranges()[0].Start, 0xFFFFFFF0u);
+    EXPECT_EQ(image.Ranges()[0].End, 0xFFFFFFFFu);
+    EXPECT_FALSE(image.Read(top + ZeroRecord(0xFFF1, 16) + ":00000001FF\n"));
+    EXPECT_EQ(image.Fault(), F::BeyondAddressSpace);
+}

@@ -3,6 +3,10 @@
 // can fail shown as not done.
 #include "FlashPageFixture.h"
 
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStandardPaths>
+
 namespace {
 
 class FlashPage : public FlashPageFixture, public ::testing::WithParamInterface<std::uint16_t> {
@@ -23,11 +27,11 @@ TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
     ASSERT_EQ(page->DevicesList()->Count(), 1) << "a board is listed once";
     page->Edit4->setText(IoImage);
     server.ClearReceived();
-    page->Button11->click();
+    RunUpload(page);
 
     EXPECT_TRUE(page->UploadDone());
-    EXPECT_TRUE(Logged(page, QStringLiteral("Done! :)"))) << page->Log->toPlainText().toStdString() << boxes.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(Logged(page, QStringLiteral("Board(BusMaster): Reset 12:255")));
+    EXPECT_TRUE(Logged(page, QStringLiteral("Klaar!"))) << page->Log->toPlainText().toStdString() << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Logged(page, QStringLiteral("Bord (busmaster): herstart 12:255")));
     EXPECT_EQ(page->ProgressBar1->value(), 100);
     EXPECT_EQ(page->labProgress->text(), QStringLiteral("100%"));
     EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusReset});
@@ -54,6 +58,11 @@ TEST_P(FlashPage, AnUploadIsFollowedToTheRestartWithTheNewVersion)
     ASSERT_TRUE(PumpUntil([&] { return io->GetData() && (io->GetData()->Version >> 16) == 114; }));
     window->SetDevice(session, -1, io);
     EXPECT_EQ(DeviceHeaderText(*io, 30).Left[1], QStringLiteral("Applicatie Versie: 1.14"));
+    // The offered boards follow the new version as well.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto found = page->lstBoards->findItems(QStringLiteral("12\t"), Qt::MatchStartsWith);
+        return !found.isEmpty() && found[0]->text().endsWith(QStringLiteral("\t1.14"));
+    })) << "the offered IO board with version 1.14";
     page->grdFlashDest->viewport()->update();
     PumpFor(30);
     Grab(page, "flash-done");
@@ -68,12 +77,13 @@ TEST_P(FlashPage, ARefusedUploadIsNotDone)
     Drop(page, 1, IoBoard);
     page->Edit4->setText(IoImage);
     plant.Flashing().RefuseNext();
-    page->Button11Click();
+    RunUpload(page);
     EXPECT_FALSE(page->UploadDone());
     EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusError});
-    EXPECT_FALSE(page->labOutcome->text().isEmpty());
-    EXPECT_TRUE(Logged(page, GetParam() >= 141 ? QStringLiteral("Upload refused by the server")
-                                                : QStringLiteral("cbFail notify")))
+    EXPECT_TRUE(page->labOutcome->text().contains(QStringLiteral("Draait de oude firmware: 12 ")))
+        << page->labOutcome->text().toStdString();
+    EXPECT_TRUE(Logged(page, GetParam() >= 141 ? QStringLiteral("De server weigert de upload.")
+                                                : QStringLiteral("Melding van de server: mislukt")))
         << page->Log->toPlainText().toStdString();
     EXPECT_EQ(plant.Flashing().Uploads(), 0);
 }
@@ -86,13 +96,11 @@ TEST_F(FlashPageAt146, AFailedChecksumIsDoneWithErrors)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
     ASSERT_NE(page, nullptr);
-    Drop(page, 1, SensorNorth);
-    Drop(page, 1, SensorSouth);
-    page->Edit4->setText(SensorImage);
+    ListBothSensors(page);
     plant.Flashing().FailChecksum(SensorSouth);
-    page->Button11Click();
-    EXPECT_TRUE(Logged(page, QStringLiteral("Done with errors")));
-    EXPECT_FALSE(Logged(page, QStringLiteral("Done! :)")));
+    RunUpload(page);
+    EXPECT_TRUE(Logged(page, QStringLiteral("Klaar met fouten")));
+    EXPECT_FALSE(Logged(page, QStringLiteral("Klaar!")));
     EXPECT_FALSE(page->UploadDone());
     EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, 7}));
 }
@@ -143,26 +151,27 @@ TEST_F(FlashPageAt146, AfterSilenceFlashAgainCompletesTheUnfinishedBoards)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
     ASSERT_NE(page, nullptr);
-    Drop(page, 1, SensorNorth);
-    Drop(page, 1, SensorSouth);
-    page->Edit4->setText(SensorImage);
+    ListBothSensors(page);
     page->WaitLimitMs = 4000;
     // Up to the first board's restart: 3 + 2 x 4 + 2 + 2 + 11 progress + 5.
     plant.Flashing().StallNextAfter(31);
-    page->Button11Click();
+    RunUpload(page);
     EXPECT_FALSE(page->UploadDone());
     EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, TFlashDeviceItem::StatusTimeout}));
-    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral("timed out")));
+    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral("de upload is verlopen")));
+    EXPECT_TRUE(page->labOutcome->text().contains(QStringLiteral("Wacht in de bootloader op een image: 12.2 ")))
+        << page->labOutcome->text().toStdString();
     Grab(page, "flash-timeout");
 
-    page->Button11Click();
+    RunUpload(page);
     EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
     EXPECT_EQ(plant.Flashing().LastDestinations(), std::vector<std::uint16_t>{SensorSouth});
-    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral(": already done")));
+    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral(": al klaar")));
     EXPECT_EQ(Statuses(page), (std::vector<int>{TFlashDeviceItem::StatusReset, TFlashDeviceItem::StatusReset}));
 }
 
-// The link drops during the wait: the upload ends at once as not done.
+// The link drops during the wait: the upload ends at once as not done, and the page says the
+// board waits in its boot loader and that FLASH again finishes it.
 TEST_F(FlashPageAt146, ALinkLostDuringTheUploadEndsItAsNotDone)
 {
     TfrmDeviceFlash* page = OpenFlashPage();
@@ -172,7 +181,8 @@ TEST_F(FlashPageAt146, ALinkLostDuringTheUploadEndsItAsNotDone)
     plant.Flashing().StallNextAfter(5);
     QTimer cut;
     QObject::connect(&cut, &QTimer::timeout, [&] {
-        if (Logged(page, QStringLiteral("Background Comm Suspended"))) {
+        // The board has left its application: the link goes before it has an image.
+        if (Statuses(page) == std::vector<int>{TFlashDeviceItem::StatusGoingBootMode}) {
             cut.stop();
             // No reconnect: a new link would ask for the login inside the wait.
             server.StopListening();
@@ -180,11 +190,18 @@ TEST_F(FlashPageAt146, ALinkLostDuringTheUploadEndsItAsNotDone)
         }
     });
     cut.start(10);
-    page->Button11Click();
-    EXPECT_TRUE(page->Log->toPlainText().contains(QStringLiteral("Link to the server lost")))
+    RunUpload(page);
+    EXPECT_TRUE(Logged(page, QStringLiteral("De verbinding met de server is verbroken tijdens de upload.")))
         << page->Log->toPlainText().toStdString();
     EXPECT_FALSE(page->UploadDone());
     EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusError});
+    const QStringList outcome = page->labOutcome->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(outcome.size(), 3) << page->labOutcome->text().toStdString();
+    EXPECT_EQ(outcome[0], QStringLiteral("De verbinding met de server is verbroken tijdens de upload."));
+    EXPECT_TRUE(outcome[1].startsWith(QStringLiteral("Wacht in de bootloader op een image: 12 "))) << outcome[1].toStdString();
+    EXPECT_EQ(outcome[2], QStringLiteral("Niet voltooid: druk nogmaals op FLASH om af te maken."));
+    EXPECT_TRUE(page->Button11->isEnabled());
+    Grab(page, "flash-link-lost");
 }
 
 // A status of another terminal's upload neither ends this page's wait nor sets its rows.
@@ -206,8 +223,8 @@ TEST_F(FlashPageAt146, AnotherTerminalsNotificationsAreIgnored)
     };
     server.Send(foreign(27, IoBoard), 300);
     server.Send(foreign(15, 0), 320);
-    page->Button11Click();
-    EXPECT_FALSE(Logged(page, QStringLiteral("Done! :)")));
+    RunUpload(page);
+    EXPECT_FALSE(Logged(page, QStringLiteral("Klaar!")));
     EXPECT_FALSE(page->UploadDone());
     EXPECT_EQ(Statuses(page), std::vector<int>{TFlashDeviceItem::StatusTimeout});
 }
@@ -297,19 +314,25 @@ TEST_F(FlashPageAt146, AnEngineerDragsABoardPicksTheSampleAndFlashesIt)
 
     struct PickSample : sys::IOpenFileDialog {
         QString filter;
+        QStringList folders;
         bool Execute(const sys::OpenFileRequest& request, QString& chosen) override
         {
             filter = request.Filter;
+            folders << request.InitialFolder;
             chosen = IoImage;
             return true;
         }
     } dialog;
     sys::SetOpenFileDialog(&dialog);
     page->Button10->click();
+    page->Button10->click();
     sys::SetOpenFileDialog(nullptr);
     EXPECT_EQ(dialog.filter, QStringLiteral("Intel HEX (*.hex)|*.hex"));
     EXPECT_EQ(page->Edit4->text(), IoImage);
-    page->Button11->click();
+    // First the user's documents, not the program's own folder; then where the file came from.
+    EXPECT_EQ(dialog.folders, (QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                           QFileInfo(IoImage).absolutePath()}));
+    RunUpload(page);
     EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();
 
     Select(DeviceNode(1, IoBoard));

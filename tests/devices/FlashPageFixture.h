@@ -6,6 +6,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/UserSettings.h"
+#include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "controls/VuskDrawGrid.h"
 #include "controls/VuskToolbar.h"
@@ -46,7 +47,8 @@ protected:
         SystemSetupFixture::TearDown();
     }
     // The window on terminal 1 with its flash page open; boxes are recorded, not shown.
-    TfrmDeviceFlash* OpenFlashPage(const QString& user = QStringLiteral("service"))
+    // `language`: the texts of that language from the window on (the login sets the user's own).
+    TfrmDeviceFlash* OpenFlashPage(const QString& user = QStringLiteral("service"), int language = 0)
     {
         SetDialogRunner([this](QDialog& dialog) {
             if (auto* box = qobject_cast<QMessageBox*>(&dialog))
@@ -57,7 +59,7 @@ protected:
         // Before protocol 146 the station's own user level counts: the engineer is logged in there too.
         keptStationLevel = std::exchange(StationUserLevel, user == QStringLiteral("service") ? 30 : 20);
         keptEffectiveLevel = std::exchange(EffectiveUserLevel, StationUserLevel);
-        if (!session)
+        if (!session || (language != 0 && !VuskCore->SetLanguage(language)))
             return nullptr;
         window = OpenFromServerNode();
         if (!window)
@@ -89,6 +91,21 @@ protected:
         page->grdFlashDestDragOver(form->ExplorerTree(), accept);
         ASSERT_TRUE(accept);
         page->grdFlashDestDragDrop(form->ExplorerTree());
+    }
+    // Both sensors of the IO board on the list, with their firmware chosen.
+    void ListBothSensors(TfrmDeviceFlash* page)
+    {
+        Drop(page, 1, SensorNorth);
+        Drop(page, 1, SensorSouth);
+        page->Edit4->setText(SensorImage);
+    }
+    // "FLASH" pressed and the upload followed to its end, which it reaches without the test.
+    static void RunUpload(TfrmDeviceFlash* page, const std::function<void()>& midway = {})
+    {
+        page->Button11->click();
+        if (midway)
+            midway();
+        ASSERT_TRUE(PumpUntil([&] { return !page->Uploading(); }, 20000)) << "the end of the upload";
     }
     std::vector<int> Statuses(TfrmDeviceFlash* page) const
     {

@@ -29,6 +29,7 @@ enum : std::uint32_t {
     ChecksumFail = 26,
     ChecksumOk = 27,
     Reset = 28,
+    BoardTimeout = 30,
     BoardHalting = 31,
     BoardHalted = 32,
     BoardReset = 33,
@@ -125,6 +126,11 @@ DemoFlashing::Outcome DemoFlashing::Upload(const QByteArray& header, const QByte
         say(Progress, percent);
     std::uint32_t failures = 0;
     for (std::uint16_t a : addresses) {
+        if (timingOut.count(a)) {
+            ++failures;
+            say(BoardTimeout, a);
+            continue;
+        }
         say(GoEnd, a);
         say(CheckingCrc, a);
         const bool fails = failing.count(a) != 0;
@@ -137,16 +143,25 @@ DemoFlashing::Outcome DemoFlashing::Upload(const QByteArray& header, const QByte
     }
     for (std::uint32_t status : {TerminalReset, CommResumed})
         say(status, 0);
-    say(Done, failures);
+    say(Done, std::exchange(doneWithoutFailures, false) ? 0 : failures);
+    // What an earlier upload still owed goes out in the middle of this one.
+    if (!late.empty()) {
+        const auto at = out.notifications.begin() + std::min<std::ptrdiff_t>(lateAfter, std::ssize(out.notifications));
+        out.notifications.insert(at, late.begin(), late.end());
+        late.clear();
+    }
     if (stallAfter >= 0) {
-        out.notifications.resize(std::min<std::size_t>(out.notifications.size(), static_cast<std::size_t>(stallAfter)));
+        const auto kept = std::min<std::size_t>(out.notifications.size(), static_cast<std::size_t>(stallAfter));
+        if (std::exchange(delayRest, false))
+            late.assign(out.notifications.begin() + static_cast<std::ptrdiff_t>(kept), out.notifications.end());
+        out.notifications.resize(kept);
         stallAfter = -1;
         return out;
     }
     out.restart = true;
     // Boards that failed stay in their boot loader; the others run the new image.
     for (std::uint16_t a : addresses)
-        if (!failing.count(a))
+        if (!failing.count(a) && !timingOut.count(a))
             inBootLoader.erase(Key(terminal, a));
     return out;
 }
@@ -159,7 +174,7 @@ void DemoFlashing::Restart(const Outcome& outcome)
         if (!outcome.restart || pending.terminal != outcome.terminal)
             return;
         plan = pending;
-        std::erase_if(plan.addresses, [&](std::uint16_t a) { return failing.count(a) != 0; });
+        std::erase_if(plan.addresses, [&](std::uint16_t a) { return failing.count(a) != 0 || timingOut.count(a) != 0; });
     }
     std::vector<DemoBus::Device> devices = bus.Devices(plan.terminal);
     for (DemoBus::Device& d : devices)
@@ -180,10 +195,30 @@ void DemoFlashing::FailChecksum(std::uint16_t address)
     failing.insert(address);
 }
 
+void DemoFlashing::TimeOutBoard(std::uint16_t address)
+{
+    std::lock_guard lock(guard);
+    timingOut.insert(address);
+}
+
+void DemoFlashing::DoneWithoutFailuresNext()
+{
+    std::lock_guard lock(guard);
+    doneWithoutFailures = true;
+}
+
 void DemoFlashing::StallNextAfter(int notifications)
 {
     std::lock_guard lock(guard);
     stallAfter = notifications;
+}
+
+void DemoFlashing::DelayRestOfNextAfter(int notifications, int after)
+{
+    std::lock_guard lock(guard);
+    stallAfter = notifications;
+    delayRest = true;
+    lateAfter = after;
 }
 
 int DemoFlashing::StepMs() const
