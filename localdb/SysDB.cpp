@@ -201,6 +201,9 @@ TSysDB::~TSysDB()
     for (TBaseTableList* list : order)
         if (list)
             list->Clear();
+    for (TBaseListItem* record : RetiredRecords)
+        record->Release();
+    RetiredRecords.clear();
     ReleaseFallbackRecords();
     IncludeGroups.reset();
     Parameters.reset();
@@ -310,6 +313,12 @@ void TSysDB::LoadTables()
 
 void TSysDB::LoadLists()
 {
+    // The program holds records by plain pointers in many places (the rows of a table view, a
+    // graph's series, the new-form wizard): a reload must not free any record it replaces.
+    for (TBaseTableList* list : AllLists())
+        for (int i = 0; i < list->Count(); ++i)
+            if (auto* record = dynamic_cast<TBaseListItem*>(static_cast<rtl::TObject*>(list->Get(i))))
+                RetiredRecords.push_back(record->AddRef());
     for (TBaseTableList* list : std::initializer_list<TBaseTableList*>{
              Texts.get(), Units.get(), Enums.get(), Memos.get(), Alarms.get(), Applications.get(), ColorValues.get(),
              DeviceVersions.get(), Devices.get(), Groups.get(), NamedRefs.get(), ParCodes.get(), Quantities.get(),

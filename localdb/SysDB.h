@@ -111,7 +111,9 @@ public:
     QString GetMemoText(std::int32_t memoID) const;
     // Loads every list, then reopens the file shared.
     void LoadTables();
-    // Loads every list again from the file as it stands (after a change was undone).
+    // Loads every list again from the file as it stands (after a change was undone). The records
+    // the lists held before stay valid for whoever still points at them (a view's rows, a
+    // wizard's choices) until this object is destroyed.
     void LoadLists();
 
     // The PNG bytes of an image; false when the id is 0 or unknown, or the image is empty.
@@ -209,6 +211,9 @@ public:
                             const TDefApplication*& application) const override;
 
 private:
+    // The records that lists held before a reload, one reference each.
+    std::vector<TBaseListItem*> RetiredRecords;
+
     void CreateLists();
     void CreateFallbackRecords();
     void ReleaseFallbackRecords();

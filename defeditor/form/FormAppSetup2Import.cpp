@@ -14,6 +14,7 @@
 #include "defeditor/nodes/NodeDBRootFolder.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/OpenFileDialog.h"
 
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QtGlobal>
 
 #include <exception>
 #include <memory>
@@ -34,6 +36,7 @@ constexpr std::int32_t OldEngineFile = 98805;
 constexpr std::int32_t ApplicationFileFailed = 98806;
 constexpr std::int32_t DeviceFilesFailed = 98807;
 constexpr std::int32_t NotWellFormedXml = 98809;
+constexpr std::int32_t NoDefinitionsDatabase = 123008;
 
 // The hourglass for the length of a command, restored however it ends.
 class TWaitCursor {
@@ -72,13 +75,19 @@ void RefuseOldEngineFile(const QString& file)
         throw std::runtime_error(CoreText(OldEngineFile).arg(QFileInfo(file).fileName()).toStdString());
 }
 
-// An opened definitions database of the file (a file that is none raises, naming it).
+// An opened definitions database of the file (a file that is none raises, naming it in the
+// user's language; the database layer's own words go to the log).
 std::unique_ptr<db::TDatabase> OpenImportDatabase(const QString& file)
 {
     auto database = std::make_unique<db::TDatabase>(QStringLiteral("ImportDB"));
     database->FileName = file;
     database->ReadOnly = true;
-    database->Open();
+    try {
+        database->Open();
+    } catch (const db::EDatabaseError& error) {
+        qWarning("Definitions import: %s", error.what());
+        throw std::runtime_error(CoreText(NoDefinitionsDatabase).arg(QFileInfo(file).fileName()).toStdString());
+    }
     return database;
 }
 

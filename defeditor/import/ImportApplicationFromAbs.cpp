@@ -3,6 +3,7 @@
 #include "app/core/ProgressPanel.h"
 #include "defeditor/import/ApplicationImport.h"
 #include "defeditor/import/ImportError.h"
+#include "defeditor/import/ImportFileCheck.h"
 #include "defeditor/import/ImportRun.h"
 #include "defeditor/import/ImportSteps.h"
 #include "defeditor/import/ListUpdate.h"
@@ -132,7 +133,7 @@ void ImportApplicationFromAbs(IDefinitionsEditor* editor, db::TDatabase& file)
 {
     TImportRun run(editor, file);
     TImportMaps maps(*editor);
-    run.Execute([&] {
+    run.Execute(ApplicationFileTables(), [&] {
         TApplicationImport import(run, file);
         if (file.TableExists(QStringLiteral("Applications"))) {
             db::TTable applications(&file);

@@ -1,7 +1,8 @@
 #include "defeditor/import/ImportDevicesFromAbs.h"
 
-#include "app/core/MessageDialogs.h"
 #include "app/core/ProgressPanel.h"
+#include "defeditor/import/ImportError.h"
+#include "defeditor/import/ImportFileCheck.h"
 #include "defeditor/import/ImportRun.h"
 #include "defeditor/import/ListUpdate.h"
 #include "defeditor/model/DefinitionTexts.h"
@@ -11,10 +12,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
+#include <QFileInfo>
+
 #include <memory>
 
 namespace {
 
+constexpr std::int32_t WrongFileText = 123007;
 
 // The local version of the device type with this version word, first in id order; null when none.
 TDeviceVersionRecord* FindLocalVersion(std::uint16_t deviceType, std::uint32_t version)
@@ -84,12 +88,12 @@ TDeviceRecord* MergeDevice(TImportRun& run, db::TTable& memos, const TDeviceReco
 
 void ImportDevicesFromAbs(IDefinitionsEditor* editor, db::TDatabase& file)
 {
-    if (!file.TableExists(QStringLiteral("Devices")) || !file.TableExists(QStringLiteral("DeviceVersions"))) {
-        ShowMessageText(QStringLiteral("Wrong import file selected."));
-        return;
-    }
     TImportRun run(editor, file);
-    run.Execute([&] {
+    // A file without the device tables is no device export, whatever else it holds: it is
+    // refused like any other file the import cannot take, and named.
+    if (!file.TableExists(QStringLiteral("Devices")) || !file.TableExists(QStringLiteral("DeviceVersions")))
+        throw EImportError(TImportRun::Text(WrongFileText).arg(QFileInfo(file.FileName).fileName()), false);
+    run.Execute(DeviceFileTables(), [&] {
         run.Step(TImportRun::DevicesStep);
         db::TTable texts(&file);
         db::TTable memos(&file);

@@ -4,6 +4,7 @@
 #include "app/core/VuskCore.h"
 #include "defeditor/import/ImportCancelFilter.h"
 #include "defeditor/import/ImportError.h"
+#include "defeditor/import/ImportFileCheck.h"
 #include "defeditor/import/ListUpdate.h"
 #include "defeditor/model/DefinitionsEditor.h"
 #include "localdb/DefAlarm.h"
@@ -11,10 +12,12 @@
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Savepoint.h"
 #include "platform/db/Table.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <memory>
 #include <vector>
@@ -29,6 +32,7 @@ constexpr std::int32_t NotStoredText = 99644;
 constexpr std::int32_t NotDeletedText = 99645;
 constexpr std::int32_t ImportCaptionText = 2913;
 constexpr std::int32_t LoadingText = 2914;
+constexpr std::int32_t DatabaseErrorText = 123010;
 
 // Thrown between rows when the user asked to cancel; turned into EImportError by Execute.
 struct ECancelRequested {};
@@ -57,7 +61,7 @@ void ReloadDefinitions(IDefinitionsEditor* editor)
 } // namespace
 
 TImportRun::TImportRun(IDefinitionsEditor* editor, db::TDatabase& importDatabase)
-    : editor(editor), fileName(QFileInfo(importDatabase.FileName).fileName())
+    : editor(editor), file(importDatabase), fileName(QFileInfo(importDatabase.FileName).fileName())
 {
     if (fileName.isEmpty())
         fileName = importDatabase.Describe();
@@ -180,8 +184,31 @@ void TImportRun::CommitHeldBack(db::TSavepoint& savepoint)
     savepoint.Commit();
 }
 
-void TImportRun::Execute(const std::function<void()>& work)
+QString TImportRun::Reason(const std::exception& error)
 {
+    // The database layer speaks English to the developer; the user reads the reason in his own
+    // language, and the detail goes to the log.
+    if (dynamic_cast<const db::EDatabaseError*>(&error)) {
+        qWarning("Definitions import: %s", error.what());
+        return Text(DatabaseErrorText);
+    }
+    return QString::fromStdString(error.what());
+}
+
+void TImportRun::CheckFile(const std::vector<TImportFileTable>& tables)
+{
+    Step(CheckingStep);
+    try {
+        CheckImportFile(file, tables);
+    } catch (const std::exception& error) {
+        throw EImportError(Describe(Reason(error)), false);
+    }
+}
+
+void TImportRun::Execute(const std::vector<TImportFileTable>& tables, const std::function<void()>& work)
+{
+    CheckFile(tables);
+    Step(OpeningStep);
     db::TDatabase& database = *SysDB->Database;
     try {
         db::TSavepoint savepoint(database);
@@ -198,6 +225,6 @@ void TImportRun::Execute(const std::function<void()>& work)
     } catch (const EImportError&) {
         throw;
     } catch (const std::exception& error) {
-        throw EImportError(Describe(QString::fromStdString(error.what())), false);
+        throw EImportError(Describe(Reason(error)), false);
     }
 }

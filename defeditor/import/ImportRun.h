@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 class TDatabase;
@@ -14,15 +15,18 @@ class TTable;
 } // namespace db
 
 class IDefinitionsEditor;
+struct TImportFileTable;
 class TImportCancelFilter;
 class TVuskProgressPanel;
 
-// The frame of one import into the definitions database: it refuses a read-only database before
-// anything is written, shows the progress panel on the editor window (or uses the one a caller
-// shows), and runs the work in one savepoint with the stamps of the file kept. A failure, a
-// refused write or a cancel (Escape, or a request to close a window) undoes everything: the
-// definitions lists are loaded again from the file once the rollback is done and the editor is
-// refilled; an EImportError then names the step, the record and the reason.
+// The frame of one import into the definitions database: it refuses a read-only database and a
+// damaged or hostile file (CheckImportFile) before anything is written, shows the progress panel
+// on the editor window (or uses the one a caller shows), and runs the work in one savepoint with
+// the stamps of the file kept (the device rows excepted: their writers stamp the time of the
+// import). A failure, a refused write or a cancel (Escape, or a request to close a window) undoes
+// everything: the definitions lists are loaded again from the file once the rollback is done
+// (their former records stay valid for whoever holds them) and the editor is refilled; an
+// EImportError then names the step, the record and the reason. A refused file reloads nothing.
 class TImportRun {
 public:
     // Step names, text ids of the application texts.
@@ -35,6 +39,7 @@ public:
         AppGroupsStep = 99652,
         DevicesStep = 99653,
         OpeningStep = 2914,
+        CheckingStep = 123000,
     };
 
     // Record names, text ids with the record's numbers as arguments.
@@ -82,17 +87,22 @@ public:
     // Opens a table of the file for reading.
     static void OpenFileTable(db::TTable& table, const QString& name, const QString& index = {});
 
-    // Runs `work` as described above; raises EImportError on any failure.
-    void Execute(const std::function<void()>& work);
+    // Checks the file's `tables`, then runs `work` as described above; raises EImportError on any
+    // failure.
+    void Execute(const std::vector<TImportFileTable>& tables, const std::function<void()>& work);
 
     // An application text in the current language.
     static QString Text(std::int32_t textID);
 
 private:
     QString Describe(const QString& reason) const;
+    // The reason of a failure in the current language.
+    static QString Reason(const std::exception& error);
+    void CheckFile(const std::vector<TImportFileTable>& tables);
     void CommitHeldBack(db::TSavepoint& savepoint);
 
     IDefinitionsEditor* editor;
+    db::TDatabase& file;
     QString fileName;
     std::unique_ptr<TImportCancelFilter> cancelFilter;
     TVuskProgressPanel* panel = nullptr;
