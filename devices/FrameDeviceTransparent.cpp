@@ -46,7 +46,7 @@ constexpr std::int32_t FunctionsText = 122047;
 constexpr std::int32_t TooSmallText = 122048;
 constexpr std::int32_t TooLargeText = 122049;
 constexpr std::int32_t RangeText = 122050;
-constexpr std::int32_t NotANumberText = 122051;
+constexpr std::int32_t PasswordNotANumberText = 122051;
 constexpr std::int32_t NotAnIntegerText = 122052;
 constexpr std::int32_t SegmentCaptionText = 122053;
 constexpr std::int32_t FunctionCaptionText = 122054;
@@ -384,7 +384,7 @@ void TfrmDeviceTransparent::edPWExit()
     // Floating values are checked as numbers whatever the format.
     if (EncodeTransparentValue(*type, edPW->text()))
         return;
-    ShowMessageText(CoreText(NotANumberText).arg(edPW->text()) +
+    ShowMessageText(CoreText(PasswordNotANumberText).arg(edPW->text()) +
                     QLatin1Char('\n') +
                     CoreText(RangeText).arg(Number(info.Lower), Number(info.Upper)));
     edPW->setFocus();
