@@ -94,6 +94,9 @@ public:
     // login speaks for someone at the station (it may unlock it). Set when the credentials are
     // taken; the users client takes it when the login's user is known.
     bool LoginPasswordTyped = false;
+    // A login the new-connection wizard has just proved against this server, enciphered as a
+    // remembered password is: the first login takes it instead of asking again, and drops it.
+    void CarryProvedLogin(const QString& userName, const QString& fullName, const TCryptedValue& password);
 
     std::int32_t ServerID() const { return ServerInfo.ServerNodeID; }
     void SetServerID(std::int32_t id) { ServerInfo.ServerNodeID = id; }
@@ -255,6 +258,10 @@ private:
     // The band's password of a login with "remember me" ticked, kept until the server has
     // answered it: the band's edit is cleared once the login goes out.
     QString passwordToRemember;
+    bool TakeProvedLogin(QString& userName, QString& fullName, QString& password);
+    std::unique_ptr<TCryptedValue> provedPassword;
+    QString provedUser;
+    QString provedFullName;
     void RaiseSessionEvent(std::uint8_t code, std::intptr_t argument);
     // Object `objectNo` of `ServerSettings` when the list holds it; with `create` a missing one
     // is made and stored first. Null when there is none or the server did not take it.

@@ -119,12 +119,37 @@ bool TVuskClient::StoredPasswordFor(const QString& userName, QString& password)
     return host && host->SharedCredential().Decrypt(userName, password);
 }
 
+void TVuskClient::CarryProvedLogin(const QString& userName, const QString& fullName, const TCryptedValue& password)
+{
+    provedPassword = std::make_unique<TCryptedValue>(password);
+    provedUser = userName;
+    provedFullName = fullName;
+}
+
+bool TVuskClient::TakeProvedLogin(QString& userName, QString& fullName, QString& password)
+{
+    if (!provedPassword)
+        return false;
+    const std::unique_ptr<TCryptedValue> proved = std::move(provedPassword);
+    const QString user = std::exchange(provedUser, QString());
+    const QString full = std::exchange(provedFullName, QString());
+    if (!proved->Decrypt(user, password))
+        return false;
+    userName = user;
+    fullName = full;
+    // Typed at this station a moment ago, in the wizard's test.
+    LoginPasswordTyped = true;
+    return true;
+}
+
 bool TVuskClient::GetLoginCredentials(QString& userName, QString& fullName, bool tryStored, QString& password)
 {
     LoginPasswordTyped = false;
     IVuskSessionHost* host = VuskSessionHost();
     if (!host)
         return false;
+    if (tryStored && TakeProvedLogin(userName, fullName, password))
+        return true;
     if (tryStored) {
         fullName = host->AppUserFullName();
         userName = host->AppUserName();

@@ -116,6 +116,8 @@ void TwizNewServer::BuildHostSheet()
     panStatus->setGeometry(16, 214, 500, 40);
     panStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panStatus->setAlignment(Qt::AlignCenter);
+    // A refusal names its reason in a sentence: it wraps inside the panel instead of losing its ends.
+    panStatus->setWordWrap(true);
     panStatus->setAutoFillBackground(true);
     QPalette status = panStatus->palette();
     status.setColor(QPalette::Window, QColor(119, 114, 99));
@@ -285,8 +287,10 @@ bool TwizNewServer::TestConnection()
     if (answer == TestCancelled) {
         SetStatus(CoreText(CancellingTextID));
     } else if (answer == TestConnected) {
-        if (Session)
+        if (Session) {
             Session->ServerInfo.ServerName = test->GetServerInfo().ServerName;
+            test->CarryLoginTo(*Session);
+        }
         SetStatus(CoreText(ConnectedTextID).replace(QStringLiteral("%s"), test->GetServerInfo().ServerName));
         sys::ModalWait::Run([] { return false; }, ResultPauseMs);
         connected = true;

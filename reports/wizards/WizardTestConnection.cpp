@@ -22,7 +22,18 @@ bool TWizardTestConnection::GetLoginCredentials(QString& user, QString& fullName
     asker->ServerInfo = std::move(kept);
     // The limit is the server's time to answer, not the user's time to type.
     TestStartTick = TickCount();
+    givenUser.clear();
+    if (given && givenPassword.Encrypt(user, password)) {
+        givenUser = user;
+        givenFullName = fullName;
+    }
     return given;
+}
+
+void TWizardTestConnection::CarryLoginTo(TVuskClient& session) const
+{
+    if (!givenUser.isEmpty())
+        session.CarryProvedLogin(givenUser, givenFullName, givenPassword);
 }
 
 void TWizardTestConnection::ShowLoginState()

@@ -11,12 +11,14 @@
 #include "tests/app/ServerFixtures.h"
 #include "tests/client/FakeSessionHost.h"
 #include "tests/fakeserver/plant/DemoInstallation.h"
+#include "tests/fakeserver/plant/DemoStations.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,6 +44,14 @@ protected:
 private:
     QLabel* status;
 };
+
+// The label's text fits inside it as painted: nothing is cut off at either end.
+bool ShownWhole(const QLabel& label)
+{
+    const QRect area = label.contentsRect();
+    const int flags = static_cast<int>(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    return area.contains(QFontMetrics(label.font()).boundingRect(area, flags, label.text()));
+}
 
 class NewServerPage : public ServerFixture {
 protected:
@@ -302,4 +312,68 @@ TEST_F(NewServerPage, TheExplorersNewConnectionIsStoredAndConnectsOnlyWhenAsked)
             added->Session()->SetOnline(false);
         }
     }
+}
+
+// The road of a new user on a Dutch station: a second connection to the server the station is
+// already logged in to, through the explorer; the first try has a wrong password.
+TEST_F(NewServerPage, AfterARefusalTheProvedLoginCarriesIntoTheNewNodeAndTheExistingOneStaysOnline)
+{
+    VuskCore->SetLanguage(1);
+    fake::DemoStations stations;
+    TNodeServer* existing = AddServerNode(0x10001);
+    existing->Session()->Hosts = QStringList{QStringLiteral("127.0.0.1")};
+    existing->Session()->Port = stations.Port();
+    band.Confirm(QStringLiteral("operator"), QStringLiteral("operator"));
+    existing->Session()->SetOnline(true);
+    ASSERT_TRUE(PumpUntil([&] { return existing->Session()->IsReady(); }, 15000)) << "the existing connection ready";
+    band = FakeLoginPanel();
+
+    QString refusal;
+    bool refusalWhole = false;
+    int bandShowsInWizard = 0;
+    QTimer::singleShot(0, [&] {
+        auto* host = dynamic_cast<TfrmWizard2005*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        auto* newPage = host->findChild<TwizNewServer*>();
+        ASSERT_NE(newPage, nullptr);
+        newPage->ResultPauseMs = 0;
+        newPage->chkCurrentUser->setChecked(true);
+        newPage->txtHost->setText("127.0.0.1");
+        newPage->txtPort->setText(QString::number(stations.Port()));
+        band.Confirm(QStringLiteral("operator"), QStringLiteral("fout"));
+        host->cmdNext->click();
+        EXPECT_EQ(newPage->WizardPages->ActiveSheet(), newPage->tabHost);
+        refusal = newPage->panStatus->text();
+        refusalWhole = ShownWhole(*newPage->panStatus);
+        SavePicture(host->grab().toImage(), "wizard-new-server-refused");
+        band.Confirm(QStringLiteral("operator"), QStringLiteral("operator"));
+        host->cmdNext->click();
+        EXPECT_EQ(newPage->WizardPages->ActiveSheet(), newPage->tabSharedKeys);
+        host->cmdNext->click();
+        bandShowsInWizard = band.Shows;
+        // From here on a band that asks is one the user must answer: nobody does.
+        band = FakeLoginPanel();
+        band.ResultValue = 2;
+        host->cmdFinish->click();
+    });
+    QAction newItem;
+    newItem.setProperty("GroupIndex", 1);
+    tree->NewNodeClick(&newItem);
+
+    EXPECT_EQ(refusal, CoreText(99740));
+    EXPECT_TRUE(refusalWhole) << "the refusal is cut off: " << refusal.toStdString();
+    EXPECT_EQ(bandShowsInWizard, 2) << "the wizard's test asked once per try";
+    ASSERT_EQ(TopServers().size(), 2u);
+    TNodeServer* added = TopServers().back();
+    ASSERT_NE(added, existing);
+    EXPECT_TRUE(PumpUntil([&] { return added->Session()->IsReady(); }, 15000))
+        << "the new connection ready without asking; login state " << added->Session()->LoginState.load();
+    EXPECT_EQ(band.Shows, 0) << "the new node asked again for the login the wizard proved";
+    EXPECT_TRUE(band.Queue.empty());
+    EXPECT_EQ(added->Session()->GetSessionUserName(), "operator");
+    EXPECT_TRUE(existing->Session()->IsReady()) << "the existing connection went offline";
+    EXPECT_TRUE(existing->Session()->Online.load());
+    EXPECT_EQ(stations.OpenLinks(), 2);
+    added->Session()->SetOnline(false);
+    existing->Session()->SetOnline(false);
 }

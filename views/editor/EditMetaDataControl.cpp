@@ -98,6 +98,18 @@ QString LimitText(double value)
     return QString::number(value, 'g', 8).replace(QLatin1Char('.'), rtl::ThreadFormatSettings().DecimalSeparator);
 }
 
+// The definition of the group: the one its application group links; for a group the terminal's
+// application lists no application group for (the type can name another application than the one
+// that holds the group), the definitions database's own by the group's definition id.
+const TDefGroup* GroupDefinitionOf(const TImplScadaGroupItem& group)
+{
+    if (const auto* app = static_cast<const TDefAppGroup*>(group.AppGroup); app && app->Group)
+        return app->Group;
+    if (group.GroupDefID == 0 || !SysDB || !SysDB->Groups)
+        return nullptr;
+    return static_cast<const TDefGroup*>(SysDB->Groups->FindByID(static_cast<std::int32_t>(group.GroupDefID)));
+}
+
 } // namespace
 
 std::uint16_t DefinitionLevels(const TDefParameter& definition)
@@ -207,8 +219,8 @@ void TEditMetaDataControl::BuildLayout()
         if (const TExTerminalDevice* terminal = FSession && FSession->Terminals ? FSession->Terminals->FindByID(group->Terminal)
                                                                                 : nullptr)
             labDevice->SetCaption(terminal->GetTypeName());
-        if (const auto* app = static_cast<const TDefAppGroup*>(group->AppGroup); app && app->Group)
-            labGroup->SetCaption(app->Group->Caption);
+        if (const TDefGroup* definition = GroupDefinitionOf(*group))
+            labGroup->SetCaption(definition->Caption);
         cboScope->AddItem(FParameters->Count() == 1 ? group->GetCaption() : ClientText(SelectedInstancesTextID),
                           ChoiceEntry(1));
         cboScope->SetItemIndex(1);

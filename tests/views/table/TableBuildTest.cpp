@@ -16,8 +16,12 @@
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupImpl.h"
 #include "client/ScadaGroupsList.h"
+#include "foundation/DefinitionsServices.h"
+#include "gfx/BrakvelUIHost.h"
 #include "localdb/DefParameter.h"
 #include "protocol/ScadaUserInfo.h"
+#include "controls/BrakvelLabel.h"
+#include "views/editor/EditMetaDataControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -986,3 +990,31 @@ TEST_F(StoreTable, ALocalFormIsStoredWhenItsDesktopAsks)
 }
 
 } // namespace
+
+// The meta-data dialog as a service engineer opens it from the popup of a value cell of the demo's
+// table form: it names the terminal's device, the group's definition and the parameter. The demo's
+// application type names an application that lists no application group for the group.
+TEST_F(MenuTable, TheMetaDataDialogNamesTheDeviceTheGroupAndTheParameter)
+{
+    OpenWithSubGroups();
+    SetLevel(30);
+    QString device;
+    QString group;
+    QString parameter;
+    bool shown = false;
+    SetDialogRunner([&](QDialog& dialog) {
+        auto* host = dialog.findChild<BrakvelControls::TBrakvelUIHost*>(QStringLiteral("hostMetaData"));
+        if (auto* control = host ? dynamic_cast<TEditMetaDataControl*>(host->RootControl) : nullptr) {
+            shown = true;
+            device = control->labDevice->Caption;
+            group = control->labGroup->Caption;
+            parameter = control->labParameter->Caption;
+        }
+        return static_cast<int>(mrCancel);
+    });
+    Choose(Grid(), FirstGroupColumn, 2, table->mnuChangeParLevel);
+    ASSERT_TRUE(shown) << "the meta-data dialog was not shown";
+    EXPECT_EQ(device, QStringLiteral("ZR-Klimaat 100"));
+    EXPECT_EQ(group, QStringLiteral("General")); // ALGEMEEN in English
+    EXPECT_EQ(parameter, QStringLiteral("(1) ") + DefParameterCaption(*Group(1, 1)->GetDefParameter(1)));
+}
