@@ -8,8 +8,8 @@
 // the chosen format, and the text a user typed turned into the words to write. The first byte
 // picks the type and format, the next eight are the words read, the rest is the typed text.
 // Whatever the input, nothing crashes; a value read and written back as shown writes the same
-// words (unless it is no finite number, which no field takes); and a typed value that is taken
-// reads back as text that is taken as the same words.
+// value (unless it is no finite number, which no field takes); and a typed value that is taken
+// reads back as text that is taken as the same value.
 namespace {
 
 // The words a value of the type occupies; the others are never sent.
@@ -20,35 +20,41 @@ TTransparentWords Used(TTransparentType type, TTransparentWords words)
     return words;
 }
 
-bool IsFiniteValue(TTransparentType type, const TTransparentWords& words)
+// The number the words of a "float" or "double" hold.
+double FloatingValue(TTransparentType type, const TTransparentWords& words)
 {
     if (type == TTransparentType::Float) {
         const std::uint32_t bits = words[0] | std::uint32_t{words[1]} << 16;
         float value = 0;
         std::memcpy(&value, &bits, sizeof value);
-        return std::isfinite(value);
+        return value;
     }
-    if (type == TTransparentType::Double) {
-        std::uint64_t bits = 0;
-        for (int i = 3; i >= 0; --i)
-            bits = bits << 16 | words[static_cast<std::size_t>(i)];
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return std::isfinite(value);
-    }
-    return true;
+    std::uint64_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = bits << 16 | words[static_cast<std::size_t>(i)];
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// The same value: the same words, but for a zero, which is shown without its sign.
+bool SameValue(TTransparentType type, const TTransparentWords& written, const TTransparentWords& read)
+{
+    if (TransparentTypeInfo(type).Floating)
+        return FloatingValue(type, written) == FloatingValue(type, read);
+    return written == Used(type, read);
 }
 
 void ReadThenWrite(TTransparentType type, const TTransparentWords& read, int format)
 {
     const QString shown = DecodeTransparentValue(type, read, format);
     const std::optional<TTransparentWords> written = EncodeTransparentValue(type, shown);
-    if (!IsFiniteValue(type, read)) {
+    if (TransparentTypeInfo(type).Floating && !std::isfinite(FloatingValue(type, read))) {
         if (written)
             std::abort();
         return;
     }
-    if (!written || *written != Used(type, read))
+    if (!written || !SameValue(type, *written, read))
         std::abort();
 }
 
