@@ -1,5 +1,6 @@
 #include "devices/TransparentValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -31,6 +32,17 @@ std::uint64_t BitsOf(const TTransparentWords& words, int count)
     return bits;
 }
 
+// The magnitude from which a typed number is too large for the type. The nine digits a float is
+// shown with round the largest float up ("3.40282347e+38"): whatever rounds to a finite float is
+// taken, so a value read can always be written back as shown.
+double FloatingLimit(TTransparentType type)
+{
+    if (type != TTransparentType::Float)
+        return std::numeric_limits<double>::infinity();
+    using Float = std::numeric_limits<float>;
+    return Float::max() + std::ldexp(1.0, Float::max_exponent - 1 - Float::digits); // half its last step
+}
+
 } // namespace
 
 const TTransparentTypeInfo& TransparentTypeInfo(TTransparentType type)
@@ -55,10 +67,10 @@ std::optional<TTransparentWords> EncodeTransparentValue(TTransparentType type, c
     if (info.Floating) {
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(value) || std::fabs(value) > info.Upper)
+        if (!ok || !std::isfinite(value) || std::fabs(value) >= FloatingLimit(type))
             return std::nullopt;
         if (type == TTransparentType::Float) {
-            const float single = static_cast<float>(value);
+            const float single = static_cast<float>(std::clamp(value, info.Lower, info.Upper));
             std::uint32_t bits = 0;
             std::memcpy(&bits, &single, sizeof bits);
             return WordsOf(bits);

@@ -42,6 +42,8 @@ TEST(TransparentValues, WordsOfEachTypeAndTheirTexts)
         {T::Float, "0", {0, 0, 0, 0}, "0", "0"},
         {T::Float, "-1.5", {0x0000, 0xBFC0, 0, 0}, "-1.5", "-1.5"},
         {T::Double, "2.25", {0, 0, 0, 0x4002}, "2.25", "2.25"},
+        // The largest float is shown rounded above itself; written back as shown, it stays.
+        {T::Float, "-3.40282347e+38", {0xFFFF, 0xFF7F, 0, 0}, "-3.40282347e+38", "-3.40282347e+38"},
     };
     for (const Case& c : cases) {
         const std::optional<TTransparentWords> words = EncodeTransparentValue(c.type, QLatin1String(c.text));
@@ -53,8 +55,9 @@ TEST(TransparentValues, WordsOfEachTypeAndTheirTexts)
     }
     const std::pair<T, const char*> refused[] = {{T::UnsignedShort, "65536"}, {T::Short, "-32769"},
                                                  {T::UnsignedLong, "-1"},     {T::Long, "2147483648"},
-                                                 {T::Float, "1e39"},          {T::Double, "inf"},
-                                                 {T::Double, "abc"},          {T::UnsignedShort, "1.5"}};
+                                                 {T::Float, "1e39"},          {T::Float, "3.4028236e38"},
+                                                 {T::Double, "inf"},          {T::Double, "abc"},
+                                                 {T::UnsignedShort, "1.5"}};
     for (const auto& [type, text] : refused)
         EXPECT_FALSE(EncodeTransparentValue(type, QLatin1String(text))) << text;
 }

@@ -18,19 +18,32 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace {
 
 using namespace definitionsfuzz;
 
-// Runs one import; a failure must be the import's own, and must leave the file as it was.
+// Rows written (kept or rolled back) on the connection and the schema's version: while both stand
+// still, nothing in the file has changed.
+std::pair<qint64, qint64> WriteMark(db::TDatabase& database)
+{
+    db::TQuery query(&database);
+    query.SQL = QStringLiteral("SELECT total_changes(), (SELECT schema_version FROM pragma_schema_version)");
+    query.Open();
+    return {query.Fields(0).AsLargeInt(), query.Fields(1).AsLargeInt()};
+}
+
+// Runs one import; a failure must be the import's own, and must leave the file as it was. The rows
+// after it are read only when some were written: reading every row took a third of each run.
 void ImportChecked(db::TDatabase& sysDatabase, const std::function<void()>& import)
 {
+    const auto markBefore = WriteMark(sysDatabase);
     const QStringList before = Content(sysDatabase);
     try {
         import();
     } catch (const EImportError&) {
-        if (Content(sysDatabase) != before)
+        if (WriteMark(sysDatabase) != markBefore && Content(sysDatabase) != before)
             std::abort();
     }
 }

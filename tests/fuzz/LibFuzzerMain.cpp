@@ -3,6 +3,7 @@
 #else
 #include <QCoreApplication>
 #endif
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,22 +14,30 @@ int ZUR_FUZZ_ENTRY(const std::uint8_t* data, std::size_t size);
 #ifdef ZUR_FUZZ_GUI
 namespace {
 
+// Flags of the fuzzer a widget target runs with unless the command line names them. The fuzzer
+// reads its flags after this initialisation, so an added one counts like a typed one.
 // The entropic schedule's bookkeeping grows with the features an input reaches: a target that
 // builds and draws a whole view spent most of each run in it, at a third of the runs a second and
-// less coverage in the same time. A schedule named on the command line wins. The fuzzer reads its
-// flags after this initialisation, so an added one counts like a typed one.
-void PreferPlainSchedule(int* argc, char*** argv)
+// less coverage in the same time. And Qt keeps what widgets, fonts and pictures first need for the
+// rest of the process, so nearly every input ends holding more memory than it began with: the
+// fuzzer then ran it again and searched the whole heap for leaks, most of each run and a tenth of
+// the runs a second. Leaks still show when the corpus replays under the address sanitizer.
+void PreferWidgetFlags(int* argc, char*** argv)
 {
-    for (int i = 1; i < *argc; ++i)
-        if (std::strncmp((*argv)[i], "-entropic=", 10) == 0)
-            return;
     static char plain[] = "-entropic=0";
+    static char noLeakSearch[] = "-detect_leaks=0";
     static std::vector<char*> arguments;
     arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + 1, plain);
+    for (char* flag : {plain, noLeakSearch}) {
+        const std::size_t nameLength = std::strchr(flag, '=') - flag + 1;
+        const bool named = std::any_of(arguments.begin() + 1, arguments.end(),
+                                       [&](const char* given) { return std::strncmp(given, flag, nameLength) == 0; });
+        if (!named)
+            arguments.insert(arguments.begin() + 1, flag);
+    }
+    *argc = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     *argv = arguments.data();
-    ++*argc;
 }
 
 } // namespace
@@ -38,7 +47,7 @@ void PreferPlainSchedule(int* argc, char*** argv)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
 #ifdef ZUR_FUZZ_GUI
-    PreferPlainSchedule(argc, argv);
+    PreferWidgetFlags(argc, argv);
     // Widgets draw offscreen: the fuzzer never opens a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

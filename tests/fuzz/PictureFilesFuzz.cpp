@@ -1,3 +1,4 @@
+#include "app/core/HostedPanel.h"
 #include "client/VuskClient.h"
 #include "sessionui/RemoteGdiImageObject.h"
 #include "users/FrameShowImage.h"
@@ -25,6 +26,14 @@ struct Readers {
     {
         // Every picture that cannot be decoded warns; a run of millions of inputs need not read them.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        // A header may announce any size up to the readers' limit, and a picture of hundreds of
+        // megabytes took a second to fill. Sixteen megabytes hold every decoder's paths (the seed of
+        // 2000 by 1500 among them); larger sizes take the refusal the program's limit takes.
+        QImageReader::setAllocationLimit(16);
+        // Each input draws the view twice: at the window's size, taking and filling the two
+        // pictures took most of each run. A small view draws every picture fitted all the same.
+        View.panEditor->resize(160, 120);
+        View.pbxImage->setGeometry(View.panEditor->contentsRect());
     }
 };
 
