@@ -343,6 +343,8 @@ std::vector<int> TfrmDeviceFlash::RowsToFlash()
 void TfrmDeviceFlash::Button11Click()
 {
     Log->clear();
+    // A board that left the bus while it was listed cannot be flashed.
+    FDevicesList->DropVanished();
     if (FDevicesList->Count() == 0)
         return;
     auto* client = FDevicesList->FClient;
