@@ -56,6 +56,9 @@ void TExBaseDevice::SetData(TBaseDeviceData* data)
 void TExBaseDevice::DetachData()
 {
     Data = nullptr;
+    // Pages may still count on the entries below: they must not reach into the freed data either.
+    for (int i = 0; i < SubDevices->Count(); ++i)
+        GetSubDevice(i)->DetachData();
     SubDevices->Clear();
 }
 
@@ -203,8 +206,12 @@ void TExBaseDevice::SyncSubDevices(rtl::TList& flat)
         entry->UpdateDefinitions();
     }
     flat.Pack();
-    for (TExBaseDevice* gone : old)
+    // The replica has freed the data of a board that left the list; pages holding its entry see
+    // a board without data.
+    for (TExBaseDevice* gone : old) {
+        gone->DetachData();
         SubDevices->Remove(static_cast<rtl::TObject*>(gone));
+    }
     if ((Data->Address >> 8) == 0xFF)
         for (int i = 0; i < SubDevices->Count(); ++i)
             GetSubDevice(i)->SyncSubDevices(flat);

@@ -83,6 +83,13 @@ int TFlashDevicesInfoList::IndexOfAddress(std::uint16_t address) const
     return -1;
 }
 
+void TFlashDevicesInfoList::DropVanished()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (!GetItem(i)->Device->GetData())
+            Delete(i);
+}
+
 void TFlashDevicesInfoList::Notify(void* item, rtl::TListNotification action)
 {
     TVuskDrawGridList::Notify(item, action);

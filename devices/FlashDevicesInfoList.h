@@ -46,6 +46,8 @@ public:
     TFlashDeviceItem* GetItem(int index) const { return static_cast<TFlashDeviceItem*>(Get(index)); }
     // The first item whose device has that bus address, or -1.
     int IndexOfAddress(std::uint16_t address) const;
+    // Drops the destinations whose board has left the bus (their entries lost their data).
+    void DropVanished();
 
     TVuskClient* FClient = nullptr;
     std::uint16_t FTerminalID = 0;

@@ -118,6 +118,8 @@ void TfrmDeviceFlash::Button11Click()
     if (Uploading())
         return;
     Log->clear();
+    // A board that left the bus while it was listed cannot be flashed.
+    FDevicesList->DropVanished();
     if (FDevicesList->Count() == 0) {
         ShowOutcome(false, CoreText(EmptyListTextID));
         return;

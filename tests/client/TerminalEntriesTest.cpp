@@ -94,13 +94,30 @@ TEST_F(TerminalEntries, DevicesAreSyncedIntoBoardsAndBusesAndFoundByAddress)
     EXPECT_EQ(entry.FindByAddress(0x0405), nullptr);
     EXPECT_EQ(flat.Count(), 1); // only the orphan is left
 
-    // Again without the second board: the first board's entry stays, the second one goes.
+    // Again without the second board: the first board's entry stays, the second one goes. A page
+    // still counting on the entry finds no data: the replica frees the board's record.
+    TExBaseDevice* second = entry.GetSubDevice(1);
+    second->AddRef();
     rtl::TList again;
     again.Add(board1);
     again.Add(bus);
     entry.SyncSubDevices(again);
     ASSERT_EQ(entry.SubDevices->Count(), 1);
     EXPECT_EQ(entry.GetSubDevice(0), first);
+    EXPECT_EQ(second->GetData(), nullptr);
+    second->Release();
+
+    // A board that leaves takes the entries below it along, and they forget their data too.
+    TExBaseDevice* below = first->GetSubDevice(0);
+    first->AddRef();
+    below->AddRef();
+    rtl::TList none;
+    entry.SyncSubDevices(none);
+    EXPECT_EQ(entry.SubDevices->Count(), 0);
+    EXPECT_EQ(first->GetData(), nullptr);
+    EXPECT_EQ(below->GetData(), nullptr);
+    below->Release();
+    first->Release();
 }
 
 TEST_F(TerminalEntries, RebuildsKeepTheEntriesOfTerminalsThatStay)

@@ -271,6 +271,40 @@ TEST_F(FlashPageAt146, DropsThatBreakOneUploadAreRefusedWithTheReason)
     EXPECT_EQ(page->DevicesList()->Count(), 0);
 }
 
+// A listed board leaves terminal 1's bus: its entry, still counted by the page, has no data any
+// more (the replica freed it), the grid and the header show it without reaching into that data,
+// and "FLASH" drops it instead of sending to it.
+TEST_F(FlashPageAt146, ABoardThatLeavesTheBusWhileListedIsDroppedAndNotFlashed)
+{
+    TfrmDeviceFlash* page = OpenFlashPage();
+    ASSERT_NE(page, nullptr);
+    Drop(page, 1, IoBoard);
+    ASSERT_EQ(page->DevicesList()->Count(), 1);
+    TExBaseDevice* io = page->DevicesList()->GetItem(0)->Device;
+    ASSERT_NE(io->GetData(), nullptr);
+
+    std::vector<fake::DemoBus::Device> boards = plant.Bus().Devices(1);
+    std::erase_if(boards, [](const fake::DemoBus::Device& d) {
+        return d.address == (IoBoard & 0xFF) && d.subAddress == fake::DemoBus::NoSubAddress;
+    });
+    plant.Bus().SetDevices(1, boards);
+    auto* replica = dynamic_cast<TVuskClientCanTerminals*>(session->CanTerminals.get());
+    ASSERT_NE(replica, nullptr);
+    replica->RequestDevices(1);
+    ASSERT_TRUE(PumpUntil([&] { return Entry(1, IoBoard) == nullptr; }, 5000)) << "the IO board leaving the tree";
+    EXPECT_EQ(io->GetData(), nullptr);
+    EXPECT_TRUE(DeviceHeaderText(*io, 30).Title.isEmpty());
+    ASSERT_TRUE(page->grdFlashDest->isVisible());
+    page->grdFlashDest->viewport()->repaint();
+
+    page->Edit4->setText(IoImage);
+    server.ClearReceived();
+    page->Button11Click();
+    EXPECT_EQ(page->DevicesList()->Count(), 0);
+    server.Barrier();
+    EXPECT_TRUE(server.ReceivedWith('B', 8).empty());
+}
+
 // Below the service level nothing is sent, and a text says why.
 TEST_F(FlashPageAt146, AnOperatorCannotFlash)
 {
