@@ -7,6 +7,7 @@
 #include "app/core/ViewRegistry.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
+#include "client/RemoteGraphicObject.h"
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
 #include "devices/DeviceDataView.h"
@@ -77,7 +78,19 @@ TPrintSource TfrmDeviceAppSetup::PrintSource()
     return source;
 }
 
-void TfrmDeviceAppSetup::PrintBegin() {}
+void TfrmDeviceAppSetup::PrintBegin()
+{
+    IPrintEngine* engine = VuskPrinter();
+    if (!engine)
+        return;
+    // The cover and every footer name the terminal set up, its installation and the moment.
+    const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
+    engine->Title = PrintTitleText(data ? data->Name : QString(), FClient);
+    engine->SubTitle = PrintDateText();
+    if (FClient)
+        if (const TPictureRecord* logo = FClient->GetLogo())
+            engine->Logo = QImage::fromData(logo->Bytes);
+}
 
 int TfrmDeviceAppSetup::GetPrintPageCount()
 {

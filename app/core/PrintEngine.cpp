@@ -1,6 +1,19 @@
 #include "app/core/PrintEngine.h"
 
+#include "app/core/VuskCore.h"
+#include "client/VuskClient.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/DateTimeFormat.h"
+
 namespace {
+
+constexpr std::int32_t PrintTitleTextID = 1413; // "%s1 op %s2"
+
+void ReplaceFirst(QString& text, const QString& what, const QString& with)
+{
+    if (const qsizetype at = text.indexOf(what); at >= 0)
+        text.replace(at, what.size(), with);
+}
 
 std::unique_ptr<IPrintEngine>& Engine()
 {
@@ -18,4 +31,19 @@ IPrintEngine* VuskPrinter()
 void SetVuskPrinter(std::unique_ptr<IPrintEngine> engine)
 {
     Engine() = std::move(engine);
+}
+
+QString PrintTitleText(const QString& name, const TVuskClient* session, const QString& otherwise)
+{
+    QString title = CoreText(PrintTitleTextID);
+    ReplaceFirst(title, QStringLiteral("%s1"), name);
+    ReplaceFirst(title, QStringLiteral("%s2"),
+                 session && !session->ServerInfo.ServerName.isEmpty() ? session->ServerInfo.ServerName : otherwise);
+    return title;
+}
+
+QString PrintDateText()
+{
+    const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
+    return rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QWidget;
+class TVuskClient;
 struct TPrintSource;
 
 // The process-wide print engine's face to the views, provided by the printing subsystem. A caller
@@ -56,3 +57,10 @@ public:
 IPrintEngine* VuskPrinter();
 // Takes the engine (null: none); the previous one is freed.
 void SetVuskPrinter(std::unique_ptr<IPrintEngine> engine);
+
+// The title of a view's printed pages, the same on every view: "<name> op <installation>" in the
+// current language, the installation as the server names itself (or `otherwise` when it names
+// none).
+QString PrintTitleText(const QString& name, const TVuskClient* session, const QString& otherwise = QString());
+// The moment of printing as the footers and covers show it: short date and long time.
+QString PrintDateText();

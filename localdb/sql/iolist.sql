@@ -1,6 +1,7 @@
 -- The IO cabinet of the demo installation, after strategy.sql: the IO boards its bus holds (types
 -- 4, 12, 13, 14 and 21 have IO channels), its input and output groups as segment functions 31.0 and
--- 31.1 of the climate application, a group of references to IO points with the IO units 156 to
+-- 31.1 of the climate application (an input's measured value and scaled range are variants: they
+-- carry the quantity of what the input measures), a group of references to IO points with the IO units 156 to
 -- 159 and doubtful ones (units 282 to 286), the input and output type enumerations, and the
 -- service group (709) whose parameter 16 keeps a terminal in service mode.
 
@@ -15,8 +16,8 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (473, 2, 45100.25, 'Service'),
   (474, 1, 45100.25, 'In gebruik'),
   (474, 2, 45100.25, 'In use'),
-  (475, 1, 45100.25, 'Inverteren'),
-  (475, 2, 45100.25, 'Invert'),
+  (475, 1, 45100.25, 'Online'),
+  (475, 2, 45100.25, 'Online'),
   (476, 1, 45100.25, 'Aansluiting'),
   (476, 2, 45100.25, 'Connection'),
   (477, 1, 45100.25, 'Ingangstype'),
@@ -27,8 +28,8 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (479, 2, 45100.25, 'Minimum'),
   (480, 1, 45100.25, 'Maximum'),
   (480, 2, 45100.25, 'Maximum'),
-  (481, 1, 45100.25, 'Filtertijd'),
-  (481, 2, 45100.25, 'Filter time'),
+  (481, 1, 45100.25, 'Meetinterval'),
+  (481, 2, 45100.25, 'Measuring interval'),
   (482, 1, 45100.25, 'Meetwaarde'),
   (482, 2, 45100.25, 'Measured value'),
   (483, 1, 45100.25, 'In gebruik'),
@@ -80,7 +81,31 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (506, 1, 45100.25, 'Relais'),
   (506, 2, 45100.25, 'Relay'),
   (507, 1, 45100.25, 'PWM'),
-  (507, 2, 45100.25, 'PWM');
+  (507, 2, 45100.25, 'PWM'),
+  (124000, 1, 45100.25, 'Begrenzen'),
+  (124000, 2, 45100.25, 'Clipping'),
+  (124002, 1, 45100.25, 'Uitgang minimum'),
+  (124002, 2, 45100.25, 'Output minimum'),
+  (124003, 1, 45100.25, 'Uitgang maximum'),
+  (124003, 2, 45100.25, 'Output maximum'),
+  (124004, 1, 45100.25, 'Gebruikt minimum'),
+  (124004, 2, 45100.25, 'Used minimum'),
+  (124005, 1, 45100.25, 'Gebruikt maximum'),
+  (124005, 2, 45100.25, 'Used maximum'),
+  (124006, 1, 45100.25, 'Snelheid'),
+  (124006, 2, 45100.25, 'Speed'),
+  (124007, 1, 45100.25, 'Lengte'),
+  (124007, 2, 45100.25, 'Length');
+
+-- The quantities of the cabinet's inputs besides temperature and percentage: each input's value
+-- carries its own quantity, so its scaled range shows in the unit of what it measures.
+INSERT INTO Quantities (QuantityID, Name, Created, Modified, FK_TextID, FK_MemoID, FK_UnitID, FK_ViewUnitID, Dimension, Visible, StdMin, StdMax, Changed) VALUES
+  (60, 'Speed', 45000.5, 45100.25, 124006, 0, 60, 60, 0, 1, 0.0, 50.0, 0),
+  (61, 'Length', 45000.5, 45100.25, 124007, 0, 61, 61, 0, 1, 0.0, 1000.0, 0);
+
+INSERT INTO Units (UnitID, Created, Modified, FK_TextID, Factor, Bias, ImageID, Prefixes, Format, FK_QuantityID, Type, Unit, Position, Changed) VALUES
+  (60, 45000.5, 45100.25, 0, 1.0, 0.0, 0, 65536, '0.0', 60, 0, 'm/s', 3, 0),
+  (61, 45000.5, 45100.25, 0, 1.0, 0.0, 0, 65536, '0', 61, 0, 'cm', 3, 0);
 
 INSERT INTO Devices (DeviceType, Created, Modified, Name, FK_MemoID, ExportedDate) VALUES
   (4, 45000.5, 45100.25, 'ZR-IO 4', 0, 0.0),
@@ -106,13 +131,13 @@ INSERT INTO EnumItems (EnumID, ItemID, Created, Modified, FK_TextID, InternalNam
   (11, 3, 45000.5, 45100.25, 507, 'PWM', 0);
 
 INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, FK_MemoID, LastParID, Versions) VALUES
-  (3101, 45000.5, 45100.25, 'IO_INGANG', 5, 470, 0, 15, NULL),
+  (3101, 45000.5, 45100.25, 'IO_INGANG', 5, 470, 0, 16, NULL),
   (3102, 45000.5, 45100.25, 'IO_UITGANG', 5, 471, 0, 9, NULL),
   (3103, 45000.5, 45100.25, 'IO_KOPPELING', 1, 472, 0, 8, X'1002010011100201001102000000111002020011000064001002010011000000001210F9E54011100202001100000000111002050011000000008805E6401111100202001100006E001002010011000000001210F9E54011100202001100000000111002050011000000008805E640111111'),
   (709, 45000.5, 45100.25, 'SERVICE', 1, 473, 0, 16, X'1002010011100201001102000000111002020011000064001002010011000000001210F9E54011100202001100000000111002050011000000008805E6401111100202001100006E001002010011000000001210F9E54011100202001100000000111002050011000000008805E640111111');
 
 INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, AppVersionStart, AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID, "Offset", ParCount, MaxCount, DefaultLabelTextID, KPT, Changed) VALUES
-  (80, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 3101, 1, 1, 470, 7936, 15, 64, 0, NULL, 0),
+  (80, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 3101, 1, 1, 470, 7936, 16, 64, 0, NULL, 0),
   (81, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 3102, 1, 1, 471, 7937, 9, 64, 0, NULL, 0),
   (82, 45000.5, 45100.25, 0, 0, 0, 4, 0, -1, 3103, 0, 1, 472, 6500, 20, 4, 0, NULL, 0),
   (83, 45000.5, 45100.25, 0, 0, 0, 4, 0, -1, 709, 0, 1, 473, 6600, 20, 1, 0, NULL, 0);
@@ -125,8 +150,13 @@ INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mas
   (954, 45000.5, 45100.25, 45100.25, 3101, 6, 6, 6, 0, 512, 0, NULL, NULL, 0, 0, -1, 478, 'P3101_6', 7690, 1.0, 0, 65535, 1.0, 0, 2, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (955, 45000.5, 45100.25, 45100.25, 3101, 10, 10, 10, 0, 1, 0, NULL, NULL, 0, 0, -1, 479, 'P3101_10', 7690, 1.0, -1000, 1000, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (956, 45000.5, 45100.25, 45100.25, 3101, 11, 11, 11, 0, 1, 0, NULL, NULL, 0, 0, -1, 480, 'P3101_11', 7690, 1.0, -1000, 1000, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
-  (957, 45000.5, 45100.25, 45100.25, 3101, 15, 15, 15, 0, 3840, 0, NULL, NULL, 0, 0, -1, 481, 'P3101_15', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
-  (958, 45000.5, 45100.25, 45100.25, 3101, 12, 12, 12, 0, 6, 0, 6, NULL, 0, 0, -1, 482, 'P3101_12', 7690, 1.0, -100, 100, 1.0, 0, 0, '0.0', 0.0, 0.0, 0, NULL, NULL, 0),
+  (957, 45000.5, 45100.25, 45100.25, 3101, 15, 15, 15, 0, 1, 0, NULL, NULL, 0, 0, -1, 124004, 'P3101_15', 7690, 1.0, -1000, 1000, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (958, 45000.5, 45100.25, 45100.25, 3101, 12, 12, 12, 0, 4352, 0, NULL, NULL, 0, 0, -1, 124002, 'P3101_12', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (124000, 45000.5, 45100.25, 45100.25, 3101, 7, 7, 7, 0, 0, 0, NULL, NULL, 0, 0, -1, 124000, 'P3101_7', 7690, 1.0, 0, 1, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (124001, 45000.5, 45100.25, 45100.25, 3101, 8, 8, 8, 0, 4352, 0, NULL, NULL, 0, 0, -1, 482, 'P3101_8', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (124002, 45000.5, 45100.25, 45100.25, 3101, 9, 9, 9, 0, 3840, 0, NULL, NULL, 0, 0, -1, 481, 'P3101_9', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (124003, 45000.5, 45100.25, 45100.25, 3101, 13, 13, 13, 0, 4352, 0, NULL, NULL, 0, 0, -1, 124003, 'P3101_13', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (124004, 45000.5, 45100.25, 45100.25, 3101, 16, 16, 16, 0, 1, 0, NULL, NULL, 0, 0, -1, 124005, 'P3101_16', 7690, 1.0, -1000, 1000, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (959, 45000.5, 45100.25, 45100.25, 3102, 1, 1, 1, 0, 0, 0, NULL, NULL, 0, 0, -1, 483, 'P3102_1', 7690, 1.0, 0, 1, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (960, 45000.5, 45100.25, 45100.25, 3102, 2, 2, 2, 0, 0, 0, NULL, NULL, 0, 0, -1, 484, 'P3102_2', 7690, 1.0, 0, 1, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (961, 45000.5, 45100.25, 45100.25, 3102, 3, 3, 3, 0, 256, 0, NULL, NULL, 0, 0, -1, 485, 'P3102_3', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),

@@ -27,15 +27,29 @@ const TEnumItemRecord* FindItemByNumber(const TEnumRecord& enumeration, const TD
     return nullptr;
 }
 
+// Type item 0 leaves the class to the record's IO kind; kinds outside the table count as none.
+bool KindIsDigital(const IOListPointRecord& record, int kindElement)
+{
+    const std::int32_t kind = record.Enums.at(kindElement).first;
+    return IsDigitalIOKind(kind >= 0 && kind < 5 ? kind : 0);
+}
+
+// The type item, with items outside the enumeration's range taken as 0.
+std::int32_t TypeItem(const IOListPointRecord& record, std::int32_t itemCount)
+{
+    const std::int32_t item = record.Enums.at(0).first;
+    return item >= 0 && item < itemCount ? item : 0;
+}
+
 template <typename Record>
 bool AddPointLink(std::vector<Record>& records, std::int32_t deviceType, std::int32_t connection,
     std::int32_t board, std::int32_t channel, std::int32_t kind, std::int32_t groupIndex, std::int32_t parNumber)
 {
-    const bool analog = !IsDigitalIOKind(kind);
+    const bool digital = IsDigitalIOKind(kind);
     const IOListLink link{groupIndex, parNumber};
     for (Record& r : records) {
         if (r.DeviceType != deviceType || r.Connection != connection || r.Board != board || r.Channel != channel
-            || IsAnalogIOPoint(r) != analog)
+            || IsDigitalForLink(r) != digital)
             continue;
         if (std::find(r.Links.begin(), r.Links.end(), link) != r.Links.end())
             return false;
@@ -94,6 +108,18 @@ IOListDoubtRecord MakeDoubtRecord(std::int32_t deviceType, std::int32_t connecti
     r.ParameterCaption = parameterCaption;
     r.Links = {{groupIndex, parNumber}};
     return r;
+}
+
+bool IsDigitalForLink(const IOListRecordEx& record)
+{
+    const std::int32_t item = TypeItem(record, 8);
+    return item == 0 ? KindIsDigital(record, IOListRecordEx::KindElement) : item == 4;
+}
+
+bool IsDigitalForLink(const IOListRecord& record)
+{
+    const std::int32_t item = TypeItem(record, 4);
+    return item == 0 ? KindIsDigital(record, IOListRecord::KindElement) : item == 2;
 }
 
 bool AddInputLink(std::vector<IOListRecordEx>& records, std::int32_t deviceType, std::int32_t connection,

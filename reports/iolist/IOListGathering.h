@@ -46,8 +46,15 @@ IOListDoubtRecord MakeDoubtRecord(std::int32_t deviceType, std::int32_t connecti
     std::int32_t channel, std::int32_t unitId, const QString& description, const QString& parameterCaption,
     std::int32_t groupIndex, std::int32_t parNumber);
 
-// Attaches a further reference to the point's record of the same class; false when no record
-// takes it or the record already holds it.
+// The class a further reference is matched by. It is not the class the record is listed under:
+// only the type items that are digital on every board (input 4, output 2) count as digital, and
+// type item 0 (or one beyond the enumeration) leaves it to the record's IO kind. So a digital
+// reference to a counter or pulse input is not attached here but left to the gathering.
+bool IsDigitalForLink(const IOListRecordEx& record);
+bool IsDigitalForLink(const IOListRecord& record);
+
+// Attaches a further reference to the first record of the point and of the reference's class;
+// false when no record takes it or the record already holds it.
 bool AddInputLink(std::vector<IOListRecordEx>& records, std::int32_t deviceType, std::int32_t connection,
     std::int32_t board, std::int32_t channel, std::int32_t kind, std::int32_t groupIndex, std::int32_t parNumber);
 bool AddOutputLink(std::vector<IOListRecord>& records, std::int32_t deviceType, std::int32_t connection,

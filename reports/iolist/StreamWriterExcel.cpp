@@ -26,7 +26,10 @@ void StreamWriter_Excel::WriteRow(const QString& text, bool endLine)
     // Cells pass through the system code page on this road, so what it cannot hold is lost.
     const QString ansi = rtl::AnsiToString(rtl::StringToAnsi(text));
     if (!ansi.isEmpty()) {
-        for (const QString& field : ansi.split(u'\t')) {
+        for (QString field : ansi.split(u'\t')) {
+            // The line end that gives a text report its empty line has no place inside a cell.
+            while (field.endsWith(u'\n') || field.endsWith(u'\r'))
+                field.chop(1);
             Session.SetCellText(Row, Column, field);
             NextCell();
         }

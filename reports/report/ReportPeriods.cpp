@@ -182,4 +182,28 @@ rtl::TDateTime NextPeriod(TPeriodKind kind, rtl::TDateTime date)
     return date + 1;
 }
 
+QString PeriodColumnHead(TPeriodKind kind, rtl::TDateTime date, const QStringList& months)
+{
+    int y = 0, m = 0, d = 0;
+    rtl::DecodeDate(date, y, m, d);
+    switch (kind) {
+    case PeriodDay: return DateText(date);
+    case PeriodWeek: return QStringLiteral("Wk ") + QString::number(WeekOfYear(date) + 100).right(2);
+    case PeriodMonth: return (m - 1 < months.size() ? months[m - 1] : QString::number(m)) + QLatin1Char(' ') +
+                             QString::number(y);
+    case PeriodYear: return QString::number(y);
+    default: return QString();
+    }
+}
+
+QString PeriodTitleText(TPeriodKind kind, rtl::TDateTime from, rtl::TDateTime until)
+{
+    // A week number or a quarter alone does not say which year's: those name their days.
+    const bool byHead = kind == PeriodDay || kind == PeriodMonth || kind == PeriodYear;
+    const QStringList months = kind == PeriodMonth ? MonthEntries() : QStringList();
+    const QString first = byHead ? PeriodColumnHead(kind, from, months) : DateText(from);
+    const QString last = byHead ? PeriodColumnHead(kind, until, months) : DateText(until);
+    return first == last ? first : first + QStringLiteral(" - ") + last;
+}
+
 } // namespace report

@@ -36,4 +36,11 @@ std::uint32_t IntervalOfKind(TPeriodKind kind);
 // The start of the period after the one that starts at `date`.
 rtl::TDateTime NextPeriod(TPeriodKind kind, rtl::TDateTime date);
 
+// The head of a printed period column: the month's name and year, the year, the day or the week
+// number; empty for a quarter. `months` are the names of MonthEntries.
+QString PeriodColumnHead(TPeriodKind kind, rtl::TDateTime date, const QStringList& months);
+// The period from..until as a report's title names it: "November 2026", "Oktober 2026 - November
+// 2026", "2026", or the first and last day for weeks, quarters and a range of days.
+QString PeriodTitleText(TPeriodKind kind, rtl::TDateTime from, rtl::TDateTime until);
+
 } // namespace report

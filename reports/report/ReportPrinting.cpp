@@ -180,20 +180,6 @@ std::int32_t PeriodCount(TPeriodKind kind, double from, double until)
     return count;
 }
 
-QString ColumnHead(TPeriodKind kind, double date, const QStringList& months)
-{
-    int y = 0, m = 0, d = 0;
-    rtl::DecodeDate(date, y, m, d);
-    switch (kind) {
-    case PeriodDay: return rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), date);
-    case PeriodWeek: return QStringLiteral("Wk ") + QString::number(WeekOfYear(date) + 100).right(2);
-    case PeriodMonth: return (m - 1 < months.size() ? months[m - 1] : QString::number(m)) + QLatin1Char(' ') +
-                             QString::number(y);
-    case PeriodYear: return QString::number(y);
-    default: return QString();
-    }
-}
-
 } // namespace
 
 std::int32_t TwizReport::PlanPrintSheets()
@@ -257,7 +243,7 @@ void TwizReport::DrawReportPage(int page, QPainter& painter)
             rtl::TRect head{x, top, x + ColumnWidth, top + LineHeight};
             Fill(canvas, head, TableGreen);
             canvas.Font.Color = rtl::clWhite;
-            Text(canvas, ColumnHead(PeriodKind, date, months), head, ui::DT_CENTER | CellFormat);
+            Text(canvas, PeriodColumnHead(PeriodKind, date, months), head, ui::DT_CENTER | CellFormat);
             canvas.Font.Color = rtl::clBlack;
             print::DrawLineTenthMm(canvas, x, top, x, bottom - 1);
             const std::int32_t bucket = BucketOf(Grid, date);

@@ -324,6 +324,10 @@ void TwizReport::NextStep()
     case StepRange:
         if (Session)
             txtSubTitle->setText(Session->GetServerInfo().ServerTitle);
+        // The cover names the period run, unless the user wrote a title of his own.
+        if (!txtTitle->isModified())
+            txtTitle->setText(QStringLiteral("Bron registratie ") +
+                              report::PeriodTitleText(PeriodKind, GetPeriodDate(0, -1), GetPeriodDate(1, -1)));
         FetchData();
         WizardPages->SetActiveSheet(tabSettings);
         break;

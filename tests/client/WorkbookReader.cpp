@@ -36,14 +36,18 @@ int WorkbookContents::RowCount() const
     return static_cast<int>(rows.size());
 }
 
-WorkbookContents ReadWorkbook(const QString& path)
+WorkbookContents ReadWorkbook(const QString& path, int sheetNumber)
 {
     WorkbookContents contents;
     tinyxml2::XMLDocument book;
     const QByteArray bookXml = ReadZipMember(path, "xl/workbook.xml");
     if (book.Parse(bookXml.constData(), static_cast<std::size_t>(bookXml.size())) == tinyxml2::XML_SUCCESS)
-        if (auto* sheet = book.RootElement()->FirstChildElement("sheets")->FirstChildElement("sheet"))
-            contents.SheetName = QString::fromUtf8(sheet->Attribute("name"));
+        if (auto* sheet = book.RootElement()->FirstChildElement("sheets")->FirstChildElement("sheet")) {
+            for (int i = 1; i < sheetNumber && sheet; ++i)
+                sheet = sheet->NextSiblingElement("sheet");
+            if (sheet)
+                contents.SheetName = QString::fromUtf8(sheet->Attribute("name"));
+        }
 
     // Texts of a workbook written in the normal way live in its shared-strings table.
     std::vector<QString> shared;
@@ -57,7 +61,8 @@ WorkbookContents ReadWorkbook(const QString& path)
         }
 
     tinyxml2::XMLDocument sheet;
-    const QByteArray sheetXml = ReadZipMember(path, "xl/worksheets/sheet1.xml");
+    const QByteArray sheetXml =
+        ReadZipMember(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetNumber).toUtf8().constData());
     if (sheet.Parse(sheetXml.constData(), static_cast<std::size_t>(sheetXml.size())) != tinyxml2::XML_SUCCESS)
         return contents;
     const tinyxml2::XMLElement* root = sheet.RootElement();

@@ -27,6 +27,7 @@ struct WorkbookContents {
     int RowCount() const;
 };
 
-WorkbookContents ReadWorkbook(const QString& path);
+// The workbook's sheet of that number, from 1, as its file names it.
+WorkbookContents ReadWorkbook(const QString& path, int sheetNumber = 1);
 // One member of the zip file; empty when absent.
 QByteArray ReadZipMember(const QString& path, const char* member);

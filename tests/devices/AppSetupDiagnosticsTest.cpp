@@ -18,6 +18,10 @@
 #include "tests/support/ConfirmingPrinterDialogs.h"
 
 #include <QClipboard>
+#include <QDate>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QMenu>
 #include <QFile>
 #include <QPrinter>
@@ -308,6 +312,12 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     ASSERT_NE(page, nullptr);
     emit form->mnuFile->aboutToShow();
     ASSERT_TRUE(form->mnuFilePrintPreview->isEnabled());
+    // The terminal set up and its installation name the job; its date goes with them.
+    ASSERT_TRUE(page->FTerminal && page->FTerminal->GetData() && page->FClient);
+    const QString terminal = page->FTerminal->GetData()->Name;
+    const QString installation = page->FClient->ServerInfo.ServerName;
+    ASSERT_FALSE(terminal.isEmpty() || installation.isEmpty());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy"));
     for (std::int32_t language : {1, 2}) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(VuskCore->SetLanguage(language));
@@ -323,6 +333,9 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
             QCoreApplication::processEvents();
             const QImage listing = preview->PageImages[0];
             EXPECT_FALSE(listing.isNull());
+            EXPECT_TRUE(preview->windowTitle().endsWith(
+                QStringLiteral("[%1 %2 %3]").arg(terminal, language == 1 ? "op" : "on", installation)))
+                << preview->windowTitle().toStdString();
             Grab(preview, language == 1 ? "appsetup-print-preview-dutch" : "appsetup-print-preview-english");
             preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnClose);
             return preview->result();
@@ -344,6 +357,40 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), engine->PageCount);
+    written.close();
+
+    // Printed from the preview: the cover names the terminal, its installation and the date, and
+    // the listing's footer the same title.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    SetDialogRunner([&](QDialog& dialog) {
+        auto* preview = dynamic_cast<VuskPrinting::TfrmPrintPreview*>(&dialog);
+        if (!preview)
+            return 0;
+        preview->show();
+        QCoreApplication::processEvents();
+        preview->VuskToolbar1ClickItem(preview->VuskToolbar1, VuskPrinting::TfrmPrintPreview::btnPrint);
+        return preview->result();
+    });
+    QFile::remove(pdf);
+    form->mnuFilePrintPreview->trigger();
+    SetDialogRunner({});
+    const auto pageText = [&](int number) {
+        QProcess text;
+        text.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(number),
+                               QStringLiteral("-l"), QString::number(number), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(15000)) << "pdftotext of page " << number;
+        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    };
+    const QString title = terminal + QStringLiteral(" op ") + installation;
+    const QString cover = pageText(1);
+    EXPECT_TRUE(cover.contains(title)) << cover.toStdString();
+    EXPECT_TRUE(cover.contains(today)) << cover.toStdString();
+    const QString listing = pageText(2);
+    EXPECT_TRUE(listing.contains(title)) << listing.toStdString();
+    // The page number after the cover; pdftotext may or may not keep the blanks around the slash.
+    EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("\\b2 ?/ ?\\d")))) << listing.toStdString();
 }
 
 // ---- the point-list overview ----

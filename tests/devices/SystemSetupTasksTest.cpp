@@ -19,9 +19,29 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
+
+// The sheet's rows from row 1 to its last, each its cells A, B, ... joined by TABs, without the
+// empty cells at its end.
+QStringList SheetLines(const WorkbookContents& sheet)
+{
+    int rows = 0;
+    for (const auto& [ref, cell] : sheet.Cells)
+        rows = std::max(rows, QStringView(ref).mid(ref.indexOf(QRegularExpression(QStringLiteral("[0-9]")))).toInt());
+    QStringList lines;
+    for (int row = 1; row <= rows; ++row) {
+        QStringList cells;
+        for (char column = 'A'; column <= 'Z'; ++column)
+            cells << sheet.Text(QLatin1Char(column) + QString::number(row));
+        while (!cells.isEmpty() && cells.back().isEmpty())
+            cells.removeLast();
+        lines << cells.join(u'\t');
+    }
+    return lines;
+}
 
 constexpr std::uint16_t IOTerminal = fake::DemoPlant::IOTerminal;
 
@@ -288,14 +308,21 @@ TEST_F(SystemSetupTasks, TheIOCabinetsListAsATextReportAndAsAWorkbook)
                               "<sheet name=\"Doubts-by-Connection\" sheetId=\"5\" r:id=\"rId5\"/></sheets>"))
         << book.toStdString();
     // The first sheet: the header, the units row and the inputs as the report lists them.
+    // Every cell of the five sheets as the engineer reads it: units, limits, measured values and
+    // states of the cabinet's points, the header rows without line ends.
+    for (int sheet = 1; sheet <= 5; ++sheet) {
+        SCOPED_TRACE(sheet);
+        const WorkbookContents contents = ReadWorkbook(chooser.file, sheet);
+        QFile expected(QStringLiteral(ZUR_DEVICES_TEST_DATA "/io-list-term006-sheet%1.tsv").arg(sheet));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList want = QString::fromUtf8(expected.readAll()).split(u'\n');
+        if (!want.isEmpty() && want.back().isEmpty())
+            want.removeLast();
+        const QStringList got = SheetLines(contents);
+        for (qsizetype row = 0; row < std::max(want.size(), got.size()); ++row)
+            EXPECT_EQ(got.value(row), want.value(row)) << "row " << row + 1;
+    }
     const WorkbookContents first = ReadWorkbook(chooser.file);
-    const std::pair<const char*, const char*> cells[] = {
-        {"A1", "Print"}, {"B1", "DeviceType"}, {"A2", "[n.n]"}, {"A3", "9.1.1"}, {"D3", "Reserve ingang"},
-        {"A4", "1.1.1"}, {"B4", "ZR-IO 4"}, {"G4", "3 PT1000"}, {"P4", "12.5 \u00B0C"},
-        {"D6", "Koppelingen: 1.1.2 ==> Kasluchtsensor"}, {"T6", "3"}, {"U6", "2"}};
-    for (const auto& [cell, text] : cells)
-        EXPECT_EQ(first.Text(QLatin1String(cell)), QString::fromUtf8(text)) << cell;
-    EXPECT_EQ(first.RowCount(), 12);
     EXPECT_GT(first.ColumnWidths.at(3), first.ColumnWidths.at(0)) << "the descriptions are wider than the addresses";
     // Headers centred, addresses right and texts left; panes frozen below row 2 and right of
     // column 3 on every sheet, the first one active.

@@ -1,4 +1,5 @@
 #include "platform/xlsx/ExcelAutomation.h"
+#include "foundation/DecimalWords.h"
 #include "reports/iolist/IOListGathering.h"
 #include "reports/iolist/IOListTables.h"
 #include "reports/iolist/StreamWriterExcel.h"
@@ -201,7 +202,7 @@ TEST_F(IOListGathering, ReferencesAndLinks)
     Input(1, 0, 2, 6);  // digital input, input type 6
     Input(1, 0, 2, 4, "Twin");
     TImplScadaGroupItem* a = Group(1, 0, "Ctrl");
-    Set(a, 51, IO(1, 0, 2));  // digital reference: linked to the first input
+    Set(a, 51, IO(1, 0, 2));  // digital reference: linked to the first digital input
     Set(a, 50, IO(1, 0, 2));  // analog reference: a record of its own
     TImplScadaGroupItem* b = Group(1, 0, "Ctrl2");
     Set(b, 51, IO(1, 0, 2));
@@ -213,8 +214,8 @@ TEST_F(IOListGathering, ReferencesAndLinks)
     IOListGenerator generator(*groups, {{0x0001, 4}});
     generator.Build();
     ASSERT_EQ(generator.Inputs.size(), 3u);
-    EXPECT_EQ(generator.Inputs[0].Links, (std::vector<IOListLink>{{0, -1}, {2, 51}, {3, 51}}));
-    EXPECT_EQ(generator.Inputs[1].Links, (std::vector<IOListLink>{{1, -1}}));
+    EXPECT_EQ(generator.Inputs[0].Links, (std::vector<IOListLink>{{0, -1}})) << "a counter takes no digital reference";
+    EXPECT_EQ(generator.Inputs[1].Links, (std::vector<IOListLink>{{1, -1}, {2, 51}, {3, 51}}));
     const IOListRecordEx& made = generator.Inputs[2];
     EXPECT_EQ(made.Links, (std::vector<IOListLink>{{2, 50}}));
     EXPECT_EQ(made.Flags, (std::vector<std::int32_t>{2, 0, 0}));
@@ -226,6 +227,85 @@ TEST_F(IOListGathering, ReferencesAndLinks)
     EXPECT_EQ(generator.Outputs[0].Enums[1], (IOListEnum{4, "Dig Out"}));
 
     EXPECT_FALSE(AddInputLink(generator.Inputs, 4, 1, 0, 2, 2, 2, 51)) << "a pair is attached once";
+    EXPECT_EQ(generator.Inputs[1].Links.size(), 3u);
+}
+
+// An input's scaled range is shown in the unit of the quantity its value carries, whatever the
+// parameter's definition says: each input of one group definition its own unit.
+TEST_F(IOListGathering, OutputRangeInTheUnitOfItsValuesQuantity)
+{
+    for (std::uint32_t par : {12u, 13u}) {
+        Def(par, 0);
+        definitions.defs[par]->Typedef = 4352; // a variant
+        definitions.defs[par]->Typed = true;
+    }
+    const auto variant = [](std::uint16_t quantity, double x) {
+        TParValue3 v{};
+        TParValue3::create_from_variant_word(bkv::parvalue::pvst_variant, 0, 0, &v, 1.0, TVariant32::Make(quantity, x));
+        return v;
+    };
+    const struct {
+        std::uint16_t quantity;
+        double minimum, maximum;
+        const char *low, *high;
+    } cases[] = {{43, -40, 60, "-40.0 \u00B0C", "60.0 \u00B0C"}, {60, 0, 40, "0 m/s", "40 m/s"},
+        {61, 0, 250, "0 cm", "250 cm"}, {0, 0, 1, "0", "1"}};
+    for (const auto& c : cases) {
+        TImplScadaGroupItem* g = Input(1, 1, 1 + static_cast<std::int32_t>(groups->Count()), 1);
+        Set(g, 12, variant(c.quantity, c.minimum));
+        Set(g, 13, variant(c.quantity, c.maximum));
+    }
+    IOListGenerator generator(*groups, {{0x0101, 4}});
+    generator.Build();
+    ASSERT_EQ(generator.Inputs.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        QString text;
+        StreamWriter_Text w(text);
+        WriteInputRow(generator.Inputs[i], w);
+        const QStringList cells = text.split(u'\t');
+        EXPECT_EQ(cells.value(15), QString::fromUtf8(cases[i].low)) << cases[i].quantity;
+        EXPECT_EQ(cells.value(16), QString::fromUtf8(cases[i].high)) << cases[i].quantity;
+    }
+}
+
+// Which references a record takes: digital ones only on input type 4, output type 2 and, for type
+// item 0 or one beyond the enumeration, the digital IO kinds; analog ones on every other record.
+TEST(IOListLinks, ClassOfEachTypeItem)
+{
+    const struct {
+        std::int32_t item, kind;
+        bool digital;
+    } inputs[] = {{1, 1, false}, {2, 1, false}, {3, 1, false}, {4, 2, true}, {5, 1, false}, {6, 2, false},
+        {7, 2, false}, {0, 0, false}, {0, 1, false}, {0, 2, true}, {0, 4, true}, {0, 5, false}, {0, 6, false},
+        {8, 2, true}, {9, 1, false}, {-1, 2, true}},
+      outputs[] = {{1, 3, false}, {2, 4, true}, {3, 4, false}, {0, 0, false}, {0, 3, false}, {0, 4, true},
+        {0, 2, true}, {0, 5, false}, {0, 7, false}, {4, 4, true}, {5, 3, false}};
+    for (const auto& c : inputs) {
+        std::vector<IOListRecordEx> records{MakePointRecord<IOListRecordEx>(4, 1, 1, 3, {2, 2, 0},
+            {{c.item, {}}, {0, {}}, {c.kind, {}}}, std::vector<std::int32_t>(9, 0), {{}, {}}, "In", "", 0, -1)};
+        EXPECT_EQ(IsDigitalForLink(records[0]), c.digital) << "input " << c.item << " kind " << c.kind;
+        EXPECT_EQ(AddInputLink(records, 4, 1, 1, 3, 2, 5, 51), c.digital) << "input " << c.item << " kind " << c.kind;
+        EXPECT_EQ(AddInputLink(records, 4, 1, 1, 3, 1, 5, 50), !c.digital) << "input " << c.item << " kind " << c.kind;
+        EXPECT_EQ(records[0].Links.size(), 2u);
+    }
+    for (const auto& c : outputs) {
+        std::vector<IOListRecord> records{MakePointRecord<IOListRecord>(14, 5, 255, 2, {2, 2},
+            {{c.item, {}}, {c.kind, {}}}, std::vector<std::int32_t>(12, 0), {{}, {}}, "Out", "", 0, -1)};
+        EXPECT_EQ(AddOutputLink(records, 14, 5, 255, 2, 4, 5, 52), c.digital) << "output " << c.item << " kind " << c.kind;
+        EXPECT_EQ(AddOutputLink(records, 14, 5, 255, 2, 3, 5, 53), !c.digital) << "output " << c.item << " kind " << c.kind;
+    }
+}
+
+TEST_F(IOListGathering, DigitalReferenceToACounterIsNotAttached)
+{
+    Def(51, 157, "Digital ref");
+    Input(1, 0, 2, 6, "Counter");
+    TImplScadaGroupItem* a = Group(1, 0, "Ctrl");
+    Set(a, 51, IO(1, 0, 2));
+    IOListGenerator generator(*groups, {{0x0001, 4}});
+    generator.Build();
+    ASSERT_EQ(generator.Inputs.size(), 1u);
+    EXPECT_EQ(generator.Inputs[0].Links, (std::vector<IOListLink>{{0, -1}}));
 }
 
 TEST_F(IOListGathering, Doubts)
@@ -345,7 +425,8 @@ TEST_F(IOListGathering, WorkbookSheetsAlignmentsAndPanes)
             EXPECT_EQ(sheet->Cells.at({2, 2}).Text, "[type]");
             EXPECT_EQ(sheet->Cells.count({3, 1}), 0u);
         }
-        EXPECT_EQ(session.Sheets->Item(3)->Cells.at({1, 22}).Text, "SubOrder\n");
+        EXPECT_EQ(session.Sheets->Item(3)->Cells.at({1, 22}).Text, "SubOrder") << "no line feed inside the cell";
+        EXPECT_EQ(session.Sheets->Item(3)->Cells.at({2, 22}).Text, "[int]");
         if (sheets == 7) {
             EXPECT_TRUE(session.Sheets->Item(6)->Cells.empty());
         }

@@ -9,6 +9,7 @@
 #include "app/core/VuskCore.h"
 #include "controls/VuskToolbar.h"
 #include "reports/print/FormPrintPreview.h"
+#include "reports/report/ReportPeriods.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -350,6 +351,50 @@ TEST_F(ReportPrinted, GeneralReportPrintsPeriodColumnsInBandsAndTotalsWhenAsked)
                 EXPECT_NEAR(printed.TotalsRow[0], SumOf(figures, 0), 0.01);
             }
         }
+    }
+}
+
+// The cover names the period the report was run for, as the month list names its months; a title
+// the user wrote himself stays.
+TEST_F(ReportPrinted, CoverNamesThePeriodRun)
+{
+    AddGroup(1, 40, 133, 1);
+    server.On('L', 17, [](fake::FakeServer& s, const fake::Frame& f) {
+        s.Send(PeriodAnswer(f, [](int, std::uint32_t day) -> double { return day % 100; }));
+    });
+    const QStringList months = report::MonthEntries();
+    ASSERT_EQ(months.size(), 12);
+    const struct {
+        int FromMonth, UntilMonth;
+        QString OwnTitle, Cover;
+    } cases[] = {
+        {11, 11, {}, "Bron registratie " + months[10] + " 2026"},
+        {10, 11, {}, "Bron registratie " + months[9] + " 2026 - " + months[10] + " 2026"},
+        {11, 11, QStringLiteral("Warmte en koude"), QStringLiteral("Warmte en koude")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Cover.toStdString());
+        Open(133);
+        Next();
+        // Later than the years the page proposes: the until year first, the from year cannot pass it.
+        page->udUntil->setValue(2026);
+        page->udFrom->setValue(2026);
+        Pick(page->lstFrom, c.FromMonth - 1);
+        Pick(page->lstUntil, c.UntilMonth - 1);
+        if (!c.OwnTitle.isEmpty()) {
+            page->txtTitle->setText(c.OwnTitle);
+            page->txtTitle->setModified(true);
+        }
+        Next();
+        EXPECT_EQ(page->txtTitle->text(), c.Cover);
+        if (c.FromMonth != c.UntilMonth)
+            continue; // a range is too wide for the cover's 40 pt line: the settings' field shows it
+        page->chkLetterHead->setChecked(true);
+        const std::vector<QImage> pages = FinishAndRasterise();
+        ASSERT_EQ(pages.size(), 2u) << "the cover and the meter's page";
+        const QString cover = PageText(1);
+        EXPECT_TRUE(cover.contains(c.Cover)) << cover.toStdString();
+        EXPECT_FALSE(cover.contains(QStringLiteral("2025"))) << cover.toStdString();
     }
 }
 

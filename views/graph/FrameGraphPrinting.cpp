@@ -30,7 +30,6 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
-constexpr std::int32_t TitleTextID = 1413;
 constexpr rtl::TColor HeaderColor = 0x1FC092;
 constexpr rtl::TColor GridLineColor = 0xC7D6D8;
 // The chart is drawn as on a screen of this density, then scaled onto the page.
@@ -84,15 +83,11 @@ void TfrmGraph::PrintJobStart()
         return;
     engine->CoverPage = false;
     engine->SetOrientation(1);
-    QString title = CoreText(TitleTextID);
     const TFormsRecord* form = Sync.ViewInfo ? Sync.ViewInfo->Form() : nullptr;
-    if (const int at = title.indexOf(QStringLiteral("%s1")); at >= 0)
-        title.replace(at, 3, form ? form->Caption : QString());
-    if (const int at = title.indexOf(QStringLiteral("%s2")); at >= 0)
-        title.replace(at, 3, ViewText);
     // The engine prints its title on the left and its subtitle in the centre of every footer.
-    engine->Title = title;
-    engine->SubTitle = rtl::DateTimeToStr(rtl::Now());
+    engine->Title = PrintTitleText(form ? form->Caption : QString(), Sync.ViewInfo ? Sync.ViewInfo->Connection : nullptr,
+                                   ViewText);
+    engine->SubTitle = PrintDateText();
 }
 
 TGraphPrintLayout TfrmGraph::PrintGraphPage(QPainter& painter)

@@ -24,19 +24,12 @@
 
 namespace {
 
-constexpr std::int32_t TitleTextID = 1413;
 constexpr int PointsPerInch = 72;
 
 // Printer dots per screen point: a picture keeps its size in inches on any printer.
 int DotsPerPoint(int dpi)
 {
     return dpi >= PointsPerInch ? dpi / PointsPerInch : 1;
-}
-
-void ReplaceFirst(QString& text, const QString& what, const QString& with)
-{
-    if (const int at = text.indexOf(what); at >= 0)
-        text.replace(at, what.size(), with);
 }
 
 } // namespace
@@ -55,14 +48,9 @@ void TFrameVisual::PrintPrepare()
     if (!engine)
         return;
     engine->CoverPage = false;
-    QString title = VuskCore ? VuskCore->GetText(TitleTextID) : QString();
     TFormsRecord* form = FormRecord();
-    TVuskClient* session = Session();
-    ReplaceFirst(title, QStringLiteral("%s1"), form ? form->Caption : QString());
-    ReplaceFirst(title, QStringLiteral("%s2"), session ? session->ServerInfo.ServerName : QString());
-    engine->Title = title;
-    const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
-    engine->SubTitle = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
+    engine->Title = PrintTitleText(form ? form->Caption : QString(), Session());
+    engine->SubTitle = PrintDateText();
 }
 
 void TFrameVisual::PrintPage(int, QPainter& painter)

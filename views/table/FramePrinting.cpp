@@ -42,7 +42,6 @@ using namespace table;
 
 namespace {
 
-constexpr std::int32_t TitleTextID = 1413;
 constexpr std::int32_t UnitTextID = 2410;
 constexpr int BlockGap = 50;
 constexpr int LeastBlockRoom = 150;
@@ -122,14 +121,9 @@ void TFrameViewTable2::PrintBegin()
     if (!engine)
         return;
     engine->CoverPage = false;
-    QString title = CoreText(TitleTextID);
-    title.replace(title.indexOf(QStringLiteral("%s1")), 3, FormRecord() ? FormRecord()->Caption : QString());
-    if (const int at = title.indexOf(QStringLiteral("%s2")); at >= 0)
-        title.replace(at, 3, FPrintTitle);
     // The engine prints its title on the left and its subtitle in the centre of every footer.
-    engine->Title = title;
-    const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
-    engine->SubTitle = rtl::FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, rtl::Now());
+    engine->Title = PrintTitleText(FormRecord() ? FormRecord()->Caption : QString(), Session(), FPrintTitle);
+    engine->SubTitle = PrintDateText();
 }
 
 void TFrameViewTable2::PrintEnd()

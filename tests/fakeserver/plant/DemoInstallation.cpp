@@ -4,6 +4,7 @@
 #include "tests/fakeserver/plant/DemoReportSeries.h"
 
 #include "foundation/BufferCipher.h"
+#include "foundation/DecimalWords.h"
 #include "model/KPTObject.h"
 #include "protocol/LoginKeys.h"
 #include "protocol/PayloadBytes.h"
@@ -455,6 +456,8 @@ void DemoInstallation::TerminalInfo(FakeServer& s, const Frame& f)
 namespace {
 
 constexpr std::uint32_t GroupRecordSize = 30;
+// The type of a value record that carries a variant word (quantity and value) instead of a number.
+constexpr std::uint8_t VariantWordValue = 2;
 
 // A group as the group tables and their announcements carry it (30 bytes, the label and alias).
 TKPTNode* AddGroupRecord(TKPTNode& terminal, const DemoGroupStore::Stored& stored, std::uint32_t creationKey = 0)
@@ -520,10 +523,16 @@ QByteArray DemoInstallation::ValuePacket(bool full)
                     terminal = tree.AddInt32(1, t.number);
                 if (!group)
                     group = terminal->AddInt32(11, static_cast<std::int32_t>(g.id));
-                std::uint8_t record[12];
+                std::uint8_t record[12] = {};
                 PutU32(record, p.parID);
-                PutF64(record + 4, value);
-                group->AddData(1, record, sizeof record);
+                const std::optional<std::uint16_t> quantity = DemoPlant::IOQuantity(g, p.parID);
+                if (quantity)
+                    PutU32(record + 4, TVariant32::Make(*quantity, value));
+                else
+                    PutF64(record + 4, value);
+                TKPTNode* node = group->AddData(1, record, sizeof record);
+                if (quantity)
+                    node->Type = VariantWordValue;
             }
         }
     }

@@ -184,26 +184,33 @@ struct IOPointRow {
     const char* label;
     std::uint32_t connection, board, channel;
     std::uint32_t type; // an item of the input or output type enumeration
-    double minimum, maximum, filterSeconds, value;
+    double minimum, maximum, intervalSeconds, value;
+    bool online; // its board answers on the cabinet's bus
+    // Inputs: the range the raw signal is scaled to, in the quantity of what the input measures
+    // (0 for a plain number).
+    double outputMinimum = 0, outputMaximum = 0;
+    std::uint16_t quantity = 0;
 };
 constexpr std::uint16_t IOInputFunction = 0x1F00;
 constexpr std::uint16_t IOOutputFunction = 0x1F01;
-// Input type 6 (a counter) is a digital point; so is output type 3 (pulse width).
+constexpr std::uint16_t TemperatureQuantity = 43, PercentageQuantity = 1, SpeedQuantity = 60, LengthQuantity = 61;
+// Input type 6 (a counter) is a digital point; so is output type 3 (pulse width). The reserve
+// input names a board the cabinet does not hold.
 constexpr IOPointRow IOInputs[] = {
-    {50, "Buitentemperatuur", 1, 1, 1, 3, -400, 600, 30, 12.5},
-    {51, "Kasluchttemperatuur", 1, 1, 2, 5, -100, 500, 10, 21.25},
-    {52, "Regensensor", 1, 1, 1, 4, 0, 1, 90, 0},
-    {53, "Windmeter", 1, 1, 3, 6, 0, 999, 0, 0},
-    {54, "Deurcontact", 2, 1, 1, 4, 0, 1, 5, 0},
-    {55, "Waterniveau", 3, 255, 2, 2, 0, 250, 60, 42},
-    {56, "Reserve ingang", 9, 1, 1, 1, 0, 100, 0, 0},
+    {50, "Buitentemperatuur", 1, 1, 1, 3, -400, 600, 30, 12.5, true, -40, 60, TemperatureQuantity},
+    {51, "Kasluchttemperatuur", 1, 1, 2, 5, -100, 500, 10, 21.25, true, -10, 50, TemperatureQuantity},
+    {52, "Regensensor", 1, 1, 1, 4, 0, 1, 90, 1, true, 0, 1, 0},
+    {53, "Windmeter", 1, 1, 3, 6, 0, 999, 0, 4.5, true, 0, 40, SpeedQuantity},
+    {54, "Deurcontact", 2, 1, 1, 4, 0, 1, 5, 0, true, 0, 1, 0},
+    {55, "Waterniveau", 3, 255, 2, 2, 0, 250, 60, 42, true, 0, 250, LengthQuantity},
+    {56, "Reserve ingang", 9, 1, 1, 1, 0, 100, 0, 0, false, 0, 100, PercentageQuantity},
 };
 // Outputs are addressed in 16 bits: connection and channel of a board without sub-address.
 constexpr IOPointRow IOOutputs[] = {
-    {60, "Verwarmingsklep", 5, 255, 1, 1, 0, 100, 0, 55},
-    {61, "Pomp", 3, 255, 2, 2, 0, 1, 0, 100},
-    {62, "Luchtraam", 5, 255, 3, 3, 0, 100, 0, 30},
-    {63, "Alarmlamp", 3, 255, 5, 2, 0, 1, 0, 0},
+    {60, "Verwarmingsklep", 5, 255, 1, 1, 0, 100, 0, 55, true},
+    {61, "Pomp", 3, 255, 2, 2, 0, 1, 0, 100, true},
+    {62, "Luchtraam", 5, 255, 3, 3, 0, 100, 0, 30, true},
+    {63, "Alarmlamp", 3, 255, 5, 2, 0, 1, 0, 0, true},
 };
 constexpr std::uint32_t IOReferencesGroup = 70; // a second one (71) names one point again
 constexpr std::uint32_t ServiceGroupID = 80;
@@ -398,7 +405,7 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> wellSelector = {{4, Service}};
     static const std::vector<Parameter> permit = {{1, Service}};
     static const std::vector<Parameter> well = {{15, Admin}, {19, Admin}};
-    static const std::vector<Parameter> ioInput = ParametersWithIds({1, 2, 3, 5, 6, 10, 11, 15, 12});
+    static const std::vector<Parameter> ioInput = ParametersWithIds({1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16});
     static const std::vector<Parameter> ioOutput = ParametersWithIds({1, 2, 3, 6, 7, 9});
     static const std::vector<Parameter> ioReference = ParametersWithIds({1, 2, 3, 4, 5, 6, 7, 8});
     static const std::vector<Parameter> service = ParametersWithIds({16});
@@ -687,34 +694,64 @@ double DemoPlant::PageValue(const Group& group, std::uint32_t parID, double curv
     }
 }
 
+namespace {
+
+const IOPointRow* FindIOPoint(const DemoPlant::Group& group)
+{
+    const bool input = group.definition == DemoPlant::IOInputGroup;
+    if (!input && group.definition != DemoPlant::IOOutputGroup)
+        return nullptr;
+    for (const IOPointRow& r : input ? std::span<const IOPointRow>(IOInputs) : std::span<const IOPointRow>(IOOutputs))
+        if (r.id == group.id)
+            return &r;
+    return nullptr;
+}
+
+} // namespace
+
 double DemoPlant::IOValue(const Group& group, std::uint32_t parID)
 {
     if (group.definition == IOReferenceGroup)
         return IOReferenceValue(group.id, parID);
     const bool input = group.definition == IOInputGroup;
-    if (!input && group.definition != IOOutputGroup)
-        return 0;
-    const IOPointRow* row = nullptr;
-    for (const IOPointRow& r : input ? std::span<const IOPointRow>(IOInputs) : std::span<const IOPointRow>(IOOutputs))
-        if (r.id == group.id)
-            row = &r;
+    const IOPointRow* row = FindIOPoint(group);
     if (!row)
         return 0;
-    switch (parID) {
-    case 1: return 1;                                  // in use
-    case 2: return row->id == 54 ? 1 : 0;              // the door contact is inverted
-    case 3: return input ? IOPoint(row->connection, row->board, row->channel)
-                         : static_cast<double>(row->connection << 8 | row->channel);
-    case 5: return input ? row->type : 0;
-    case 6: return input ? 0 : row->type;              // inputs: automatic operation
-    case 7: return input ? 0 : row->minimum;
-    case 9: return input ? 0 : row->value;
-    case 10: return row->minimum;
-    case 11: return row->maximum;
-    case 12: return row->value;
-    case 15: return row->filterSeconds;
-    default: return 0;
+    if (!input) {
+        switch (parID) {
+        case 1: return 1; // in use
+        case 2: return row->online ? 1 : 0;
+        case 3: return static_cast<double>(row->connection << 8 | row->channel);
+        case 6: return row->type;
+        case 7: return row->minimum;
+        case 9: return row->value;
+        default: return 0;
+        }
     }
+    switch (parID) {
+    case 1: return 1; // in use
+    case 2: return row->online ? 1 : 0;
+    case 3: return IOPoint(row->connection, row->board, row->channel);
+    case 5: return row->type;
+    case 7: return 0; // no clipping
+    case 8: return row->online ? row->value : 0;
+    case 9: return row->intervalSeconds;
+    case 10:
+    case 15: return row->minimum;
+    case 11:
+    case 16: return row->maximum;
+    case 12: return row->outputMinimum;
+    case 13: return row->outputMaximum;
+    default: return 0; // 6: automatic operation
+    }
+}
+
+std::optional<std::uint16_t> DemoPlant::IOQuantity(const Group& group, std::uint32_t parID)
+{
+    const IOPointRow* row = FindIOPoint(group);
+    if (!row || group.definition != IOInputGroup || (parID != 8 && parID != 12 && parID != 13))
+        return std::nullopt;
+    return row->quantity;
 }
 
 bool DemoPlant::LogsAtAskedInterval(const Group& group)

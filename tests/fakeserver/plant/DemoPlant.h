@@ -147,6 +147,9 @@ public:
     // (21.0 for a set temperature of 210 tenths), at `time` (days since 1899-12-30, local time),
     // or the value a write fixed.
     double Value(const Group& group, std::uint32_t parID, double time) const;
+    // The quantity a value is sent with (as a variant word); none for a plain number. The IO
+    // cabinet's inputs measure each their own quantity.
+    static std::optional<std::uint16_t> IOQuantity(const Group& group, std::uint32_t parID);
     // Fixes a value as the wire carries it; it stays until the plant is made again.
     void Write(const Group& group, std::uint32_t parID, double value);
     // The factor of the sample definitions that turns the controller's word into the value: the
@@ -171,7 +174,7 @@ private:
     // What the energy reports read: the installations' flows, energies and temperatures, their
     // companions' totals, the kWh meters and the heat pump's figures; none for other parameters.
     static std::optional<double> EnergyFigure(const Group& group, std::uint32_t parID, double time);
-    // The IO cabinet's settings: they stay as they are.
+    // The IO cabinet's settings and measured values: they stay as they are.
     static double IOValue(const Group& group, std::uint32_t parID);
 
     std::vector<Site> sites;

@@ -200,7 +200,7 @@ TEST_F(GraphCommands, AGraphPrintsOnOneLandscapePageWithATableOfItsVisibleLines)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_GT(sheet.width(), sheet.height());
     EXPECT_EQ(engine->Printer().pageLayout().orientation(), QPageLayout::Portrait);
-    EXPECT_EQ(engine->Title, QStringLiteral("Temperaturen on Temperaturen"));
+    EXPECT_EQ(engine->Title, QStringLiteral("Temperaturen on Demo installation")) << "the installation as the server names itself";
     EXPECT_FALSE(engine->SubTitle.isEmpty());
     EXPECT_EQ(engine->PageCount, 1); // the graph has no cover page
 

@@ -754,7 +754,7 @@ TEST_F(PrintTable, ALaterJobOnAnotherPrinterLaysOutAtItsOwnScale)
     EXPECT_NEAR(table->PrintLayout().DescWidth, descAt600, 4);
 }
 
-TEST_F(PrintTable, TheTitleNamesTheFormAndTheViewAndTheJobPrintsEveryPage)
+TEST_F(PrintTable, TheTitleNamesTheFormAndItsInstallationAndTheJobPrintsEveryPage)
 {
     OpenWithSubGroups();
     table->ViewInfo()->Form()->Caption = QStringLiteral("Klimaat");
@@ -768,7 +768,7 @@ TEST_F(PrintTable, TheTitleNamesTheFormAndTheViewAndTheJobPrintsEveryPage)
     engine->Printer().setOutputFileName(dir.filePath(QStringLiteral("table.pdf")));
     engine->CoverPage = true;
     engine->RunJob(&source, false);
-    EXPECT_EQ(engine->Title, QStringLiteral("Klimaat on Klimaat kas 1"));
+    EXPECT_EQ(engine->Title, QStringLiteral("Klimaat on Demo installation")) << "the installation as the server names itself";
     EXPECT_FALSE(engine->SubTitle.isEmpty()); // the date and time of the job
     EXPECT_FALSE(engine->CoverPage);
     QFile file(engine->Printer().outputFileName());
