@@ -219,19 +219,20 @@ int TFrameViewTable2::PrintCountPages(int, int, QPainter& canvas)
     const int groups = GroupCount();
     std::vector<int> widest(static_cast<std::size_t>(groups), 0);
     for (int j = 0; j < groups; ++j) {
-        const QString t = GroupRecord(j)->GroupCaption;
-        const int s = MeasureTextWidth(t, true);
-        // The screen's column at the printed letters' size, for the texts not measured below.
-        const double ratio = s == 0 ? 1.0 : FGrid->GetColWidth(FGrid->FixedCols() + j) / static_cast<double>(s);
         const auto* column = FGrid->GetColumn(FGrid->FixedCols() + j);
-        widest[static_cast<std::size_t>(j)] =
-            std::max(static_cast<int>(ratio * PrinterTextWidth(canvas, *FPrint.HeaderFont, t)),
-                     column ? PrinterTextWidth(canvas, *FPrint.HeaderFont, column->Caption()) : 0);
+        widest[static_cast<std::size_t>(j)] = column ? PrinterTextWidth(canvas, *FPrint.HeaderFont, column->Caption()) : 0;
     }
+    TVuskClient* session = Session();
+    const bool showRaw = session && session->GetSessionLevel() >= StrategyLevel;
+    ui::TCanvas measuring(canvas);
     for (int r = 0; r < FRowList->Count(); ++r)
-        for (int j = 0; j < groups; ++j)
-            widest[static_cast<std::size_t>(j)] = std::max(
-                widest[static_cast<std::size_t>(j)], PrinterLinesWidth(canvas, *FPrint.ValueFont, PlainCellText(r, j)));
+        for (int j = 0; j < groups; ++j) {
+            int& width = widest[static_cast<std::size_t>(j)];
+            if (FRowList->GetRow(r)->Kind != rkPPF && GetRowSubGrid(FRowList->GetRow(r), j))
+                width = std::max(width, ScreenScaledPrintWidth(canvas, j)); // its instances share the column out
+            else
+                width = std::max(width, PrinterLinesWidth(canvas, *FPrint.ValueFont, PlainCellText(measuring, r, j, showRaw)));
+        }
     FPrint.DescWidth = static_cast<int>(FPrintScale * desc + ColumnMargin);
     FPrint.UnitWidth = static_cast<int>(FPrintScale * unit + ColumnMargin);
     FPrint.HeaderHeight = static_cast<int>(print::PixelsPerTenthMmY > 0
@@ -389,16 +390,28 @@ void TFrameViewTable2::PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block,
     }
 }
 
-QString TFrameViewTable2::PlainCellText(int rowIndex, int groupIndex)
+int TFrameViewTable2::ScreenScaledPrintWidth(QPainter& canvas, int groupIndex)
+{
+    // 80 % of the screen's column, scaled by its title's printed width over its screen width.
+    const QString t = GroupRecord(groupIndex)->GroupCaption;
+    const int s = MeasureTextWidth(t, true);
+    const double ratio = s == 0 ? 1.0 : FGrid->GetColWidth(FGrid->FixedCols() + groupIndex) * 0.8 / s;
+    return static_cast<int>(ratio * PrinterTextWidth(canvas, *FPrint.HeaderFont, t));
+}
+
+QString TFrameViewTable2::PlainCellText(ui::TCanvas& canvas, int rowIndex, int groupIndex, bool showRaw)
 {
     const TGridRowInfo* row = FRowList->GetRow(rowIndex);
-    if (row->Kind != rkPPF && GetRowSubGrid(row, groupIndex))
-        return QString(); // the sub-grid shares out the column's width itself
     TImplScadaGroupItem* group = GetRowGroup(row, groupIndex);
     if (row->Kind == rkGroup)
         return GroupRowText(group);
     const TDefParameter* def = PrintDefinition(row);
-    return BelongsTo(def, group) ? group->GetParValueText(def) : QString();
+    if (!BelongsTo(def, group))
+        return QString();
+    QString text = group->GetParValueText(def);
+    bool swatch = false;
+    PrintCellText(canvas, group, nullptr, swatch, text, showRaw, def);
+    return text;
 }
 
 QString TFrameViewTable2::PrintRowCaption(const TGridRowInfo* row)
