@@ -838,7 +838,7 @@ TEST_F(PrintTable, APreviewAtScreenResolutionShowsTheValuesWhole)
                 inkTop = std::min(inkTop, y);
                 inkBottom = std::max(inkBottom, y);
             }
-    // An 8-point value is about 8 pixels high at 96 dpi.
+    // A 10-point value is about 10 pixels high at 96 dpi.
     EXPECT_GE(inkBottom - inkTop, 6) << "rows " << top << "-" << bottom;
 }
 
