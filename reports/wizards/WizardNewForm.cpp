@@ -259,6 +259,8 @@ sys::LResult TwizNewForm::Finish()
     if (!kind || !NewForm || !forms)
         return wizard::FinishAbandon;
     NewForm->Caption = txtFormName->text();
+    // The forms list names a form after this property when the server sends the form back.
+    NewForm->Properties.SetValue(QStringLiteral("Caption"), NewForm->Caption);
     NewForm->ViewerID = kind->ViewID;
     if (const std::optional<std::uint16_t> type = FormTypeOfView(kind->ViewID)) {
         NewForm->FormType = *type;

@@ -1,6 +1,9 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "tests/app/OperatorRoadFixture.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include "defeditor/nodes/EditorNodeKinds.h"
 
 namespace {
@@ -2431,6 +2434,20 @@ TEST_F(OperatorRoad, TheServiceEngineerSeesAControllersInterfacesAndFans)
     Grab("controller-legacy");
 }
 
+namespace {
+
+// The text of a printed PDF as pdftotext gives it with those options.
+QString PdfText(const QString& pdftotext, const QString& pdf, QStringList options)
+{
+    QProcess process;
+    options << pdf << QStringLiteral("-");
+    process.start(pdftotext, options);
+    EXPECT_TRUE(process.waitForFinished(15000)) << "pdftotext reading " << pdf.toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
 TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
 {
     auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
@@ -2498,6 +2515,32 @@ TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
     const QByteArray bytes = written.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_EQ(bytes.count("/Type /Page") - bytes.count("/Type /Pages"), 1);
+    written.close();
+
+    // Read back from the PDF: every row's name whole, in letters an operator reads without a loupe.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString text = PdfText(pdftotext, pdf, {QStringLiteral("-layout")});
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << "a name cut short:\n" << text.toStdString();
+    QStringList names;
+    for (int r = 0; r < table->RowList().Count(); ++r)
+        if (const QString name = table->PrintRowCaption(table->RowList().GetRow(r)).trimmed(); !name.isEmpty())
+            names << name;
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names)
+        EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in\n" << text.toStdString();
+    // The height of a row name's words on the sheet, in points.
+    const QString boxes = PdfText(pdftotext, pdf, {QStringLiteral("-bbox")});
+    static const QRegularExpression word(QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    const QString firstWord = names.front().section(QLatin1Char(' '), 0, 0);
+    double height = 0;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3) == firstWord.toHtmlEscaped())
+            height = std::max(height, m.captured(2).toDouble() - m.captured(1).toDouble());
+    }
+    EXPECT_GE(height, 9.0) << firstWord.toStdString();
 }
 
 namespace {
@@ -2659,6 +2702,35 @@ TEST_F(OperatorRoadNewForms, AGraphFormMadeWithTheWizardIsStoredInItsOrderAndOpe
         EXPECT_EQ(QString::number(graph->ViewInfo()->LineAt(i)->Record->ID) + QLatin1Char(','),
                   order.section(QLatin1Char(','), i, i) + QLatin1Char(','));
     Grab("new-graph-form");
+
+    // The server keeps the form's name with it, so that the form is named when the server sends it back.
+    bool named = false;
+    for (const fake::TreeNode& record : plant.Tables().Records(fake::FormsTable))
+        if (RecordWord(record, 0) == formID)
+            for (const fake::TreeNode& text : record.children)
+                named = named || QString::fromUtf8(text.payload).contains(QStringLiteral("Caption=Klimaat grafiek"));
+    EXPECT_TRUE(named);
+
+    // Printed, the page's title names the new graph and its installation.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto owned = std::make_unique<VuskPrinting::TVuskPrinter>();
+    VuskPrinting::TVuskPrinter* engine = owned.get();
+    engine->SetDialogs(std::make_unique<TConfirmingPrinterDialogs>());
+    const QString pdf = this->folder.filePath(QStringLiteral("graph.pdf"));
+    engine->Printer().setOutputFileName(pdf);
+    engine->Printer().setPageSize(QPageSize(QPageSize::A4));
+    SetVuskPrinter(std::move(owned));
+    struct TEngineGone {
+        ~TEngineGone() { SetVuskPrinter(nullptr); }
+    } engineGone;
+    emit form->mnuFile->aboutToShow();
+    ASSERT_TRUE(form->mnuFilePrint->isEnabled());
+    form->mnuFilePrint->trigger();
+    EXPECT_EQ(engine->Title, PrintTitleText(QStringLiteral("Klimaat grafiek"), session));
+    const QString text = PdfText(pdftotext, pdf, {QStringLiteral("-layout")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Klimaat grafiek op ") + session->ServerInfo.ServerName)) << text.toStdString();
 }
 
 // The operator makes a table form of two groups and three parameters; it opens at once in the table view.

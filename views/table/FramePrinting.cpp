@@ -49,8 +49,10 @@ constexpr int RowSlack = 5;
 constexpr int Margin = 5;
 constexpr int ValueInset = 8; // printer pixels
 constexpr int SwatchShift = 30;
-constexpr int WidestColumn = 200;
 constexpr int ColumnMargin = 20;
+// Letters an operator reads on paper without a loupe; the rows and the header grow with them.
+constexpr double TextPoints = 10;
+constexpr int LineSpacing = 12; // 0.1 mm above and below a line of text
 constexpr int StrategyLevel = 30;
 constexpr int LeastSubColumn = 100;
 constexpr std::uint8_t BinaryClass = 6;
@@ -63,6 +65,20 @@ constexpr std::uint16_t WhiteColorWord = 0x7FFF;
 int PrinterTextWidth(QPainter& painter, const QFont& font, const QString& text)
 {
     return QFontMetrics(font, painter.device()).horizontalAdvance(text);
+}
+
+// The widest line of a text that may hold several.
+int PrinterLinesWidth(QPainter& painter, const QFont& font, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        widest = std::max(widest, PrinterTextWidth(painter, font, line));
+    return widest;
+}
+
+int PrinterTextHeight(QPainter& painter, const QFont& font)
+{
+    return QFontMetrics(font, painter.device()).height();
 }
 
 // A system unit whose text is printed after the number.
@@ -91,6 +107,17 @@ void Fill(ui::TCanvas& canvas, rtl::TRect rect, rtl::TColor color)
     canvas.Brush.Style = ui::bsSolid;
     canvas.Brush.Color = color;
     canvas.FillRect(rect);
+}
+
+// A group row names its group, numbered when the group keeps its definition's default name.
+QString GroupRowText(TImplScadaGroupItem* group)
+{
+    if (!group || !group->AppGroup)
+        return QString();
+    QString text = group->GetCaption();
+    if (text == group->GetDefaultCaption())
+        text += QLatin1Char(' ') + QString::number(group->InstanceNumber);
+    return text;
 }
 
 void DrawIn(ui::TCanvas& canvas, const QString& text, rtl::TRect rect, unsigned flags)
@@ -171,44 +198,58 @@ int TFrameViewTable2::PrintCountPages(int, int, QPainter& canvas)
     const QFont base = CoreTextFont ? *CoreTextFont : canvas.font();
     FPrint.HeaderFont = std::make_unique<QFont>(base);
     FPrint.HeaderFont->setBold(true);
-    FPrint.HeaderFont->setPointSizeF(10);
+    FPrint.HeaderFont->setPointSizeF(TextPoints);
     FPrint.CaptionFont = std::make_unique<QFont>(*FPrint.HeaderFont);
-    FPrint.CaptionFont->setPointSizeF(8);
     FPrint.ValueFont = std::make_unique<QFont>(base);
-    FPrint.ValueFont->setPointSizeF(8);
+    FPrint.ValueFont->setPointSizeF(TextPoints);
     FPrint.ValueFont->setBold(false);
     FPrint.ValueFont->setItalic(false);
     FPrint.ValueFont->setUnderline(false);
     FPrint.ValueFont->setStrikeOut(false);
 
+    // Every column as wide as the widest text printed in it, so that no name or value is cut.
     int desc = PrinterTextWidth(canvas, *FPrint.CaptionFont, CoreText(DescriptionTextID));
     int unit = PrinterTextWidth(canvas, *FPrint.CaptionFont, CoreText(UnitTextID));
     for (int r = 0; r < FRowList->Count(); ++r) {
-        const TDefParameter* def = PrintDefinition(FRowList->GetRow(r));
-        if (!def)
-            continue;
-        desc = std::max(desc, PrinterTextWidth(canvas, *FPrint.CaptionFont, const_cast<TDefParameter*>(def)->GetCaption()));
-        if (const TDefUnit* u = TrailingUnit(def, false))
+        const TGridRowInfo* row = FRowList->GetRow(r);
+        desc = std::max(desc, PrinterTextWidth(canvas, *FPrint.CaptionFont, PrintRowCaption(row)));
+        if (const TDefUnit* u = TrailingUnit(row->Kind == rkGroup ? nullptr : ShownDefinition(row), true))
             unit = std::max(unit, PrinterTextWidth(canvas, *FPrint.CaptionFont, u->GetUnitText()));
     }
     const int groups = GroupCount();
-    FPrint.ColWidths.resize(static_cast<std::size_t>(groups));
+    std::vector<int> widest(static_cast<std::size_t>(groups), 0);
     for (int j = 0; j < groups; ++j) {
-        const QString t = GroupRecord(j)->GroupCaption;
-        const int s = MeasureTextWidth(t, true);
-        const double ratio = s == 0 ? 1.0 : FGrid->GetColWidth(FGrid->FixedCols() + j) * 0.8 / s;
-        const int w = static_cast<int>(ratio * PrinterTextWidth(canvas, *FPrint.HeaderFont, t));
-        FPrint.ColWidths[static_cast<std::size_t>(j)] =
-            static_cast<int>(std::min<double>(WidestColumn, FPrintScale * w + ColumnMargin));
+        const auto* column = FGrid->GetColumn(FGrid->FixedCols() + j);
+        widest[static_cast<std::size_t>(j)] = column ? PrinterTextWidth(canvas, *FPrint.HeaderFont, column->Caption()) : 0;
     }
+    TVuskClient* session = Session();
+    const bool showRaw = session && session->GetSessionLevel() >= StrategyLevel;
+    ui::TCanvas measuring(canvas);
+    for (int r = 0; r < FRowList->Count(); ++r)
+        for (int j = 0; j < groups; ++j) {
+            int& width = widest[static_cast<std::size_t>(j)];
+            if (FRowList->GetRow(r)->Kind != rkPPF && GetRowSubGrid(FRowList->GetRow(r), j))
+                width = std::max(width, ScreenScaledPrintWidth(canvas, j)); // its instances share the column out
+            else
+                width = std::max(width, PrinterLinesWidth(canvas, *FPrint.ValueFont, PlainCellText(measuring, r, j, showRaw)));
+        }
     FPrint.DescWidth = static_cast<int>(FPrintScale * desc + ColumnMargin);
     FPrint.UnitWidth = static_cast<int>(FPrintScale * unit + ColumnMargin);
-    FPrint.HeaderHeight = 50;
-    FPrint.LineHeight = 33;
+    FPrint.HeaderHeight = static_cast<int>(print::PixelsPerTenthMmY > 0
+                                               ? PrinterTextHeight(canvas, *FPrint.HeaderFont) / print::PixelsPerTenthMmY
+                                               : 0) + 2 * LineSpacing;
+    FPrint.LineHeight = static_cast<int>(print::PixelsPerTenthMmY > 0
+                                             ? PrinterTextHeight(canvas, *FPrint.ValueFont) / print::PixelsPerTenthMmY
+                                             : 0) + 2 * LineSpacing;
 
     IPrintEngine* engine = VuskPrinter();
     const rtl::TRect c = engine ? engine->GetContentRect() : rtl::TRect{200, 350, 1900, 2720};
     const int avail = c.Right - c.Left - FPrint.DescWidth - FPrint.UnitWidth;
+    // A column never runs past the page: a text wider than a whole page is the only one cut.
+    FPrint.ColWidths.resize(static_cast<std::size_t>(groups));
+    for (int j = 0; j < groups; ++j)
+        FPrint.ColWidths[static_cast<std::size_t>(j)] = std::max(
+            ColumnMargin, std::min(avail, static_cast<int>(FPrintScale * widest[static_cast<std::size_t>(j)] + ColumnMargin)));
     int y = c.Top;
     int page = 0;
     if (groups == 0)
@@ -349,6 +390,30 @@ void TFrameViewTable2::PrintBlock(ui::TCanvas& canvas, const TPrintBlock& block,
     }
 }
 
+int TFrameViewTable2::ScreenScaledPrintWidth(QPainter& canvas, int groupIndex)
+{
+    // 80 % of the screen's column, scaled by its title's printed width over its screen width.
+    const QString t = GroupRecord(groupIndex)->GroupCaption;
+    const int s = MeasureTextWidth(t, true);
+    const double ratio = s == 0 ? 1.0 : FGrid->GetColWidth(FGrid->FixedCols() + groupIndex) * 0.8 / s;
+    return static_cast<int>(ratio * PrinterTextWidth(canvas, *FPrint.HeaderFont, t));
+}
+
+QString TFrameViewTable2::PlainCellText(ui::TCanvas& canvas, int rowIndex, int groupIndex, bool showRaw)
+{
+    const TGridRowInfo* row = FRowList->GetRow(rowIndex);
+    TImplScadaGroupItem* group = GetRowGroup(row, groupIndex);
+    if (row->Kind == rkGroup)
+        return GroupRowText(group);
+    const TDefParameter* def = PrintDefinition(row);
+    if (!BelongsTo(def, group))
+        return QString();
+    QString text = group->GetParValueText(def);
+    bool swatch = false;
+    PrintCellText(canvas, group, nullptr, swatch, text, showRaw, def);
+    return text;
+}
+
 QString TFrameViewTable2::PrintRowCaption(const TGridRowInfo* row)
 {
     const TDefParameter* shown = row->Kind == rkGroup ? nullptr : ShownDefinition(row);
@@ -365,11 +430,7 @@ void TFrameViewTable2::PrintPlainCell(ui::TCanvas& canvas, TImplScadaGroupItem* 
 {
     QString text;
     if (row->Kind == rkGroup) {
-        if (!group || !group->AppGroup)
-            return;
-        text = group->GetCaption();
-        if (text == group->GetDefaultCaption())
-            text += QLatin1Char(' ') + QString::number(group->InstanceNumber);
+        text = GroupRowText(group);
     } else {
         if (!BelongsTo(def, group))
             return;

@@ -245,6 +245,10 @@ public:
     int GetPrintRowHeight(int rowIndex, int firstCol, int endCol);
     // A row's printed caption, its level shown by as many dashes.
     QString PrintRowCaption(const TGridRowInfo* row);
+    // A plain value cell's text as printed, for measuring its column (a colour's name left out).
+    QString PlainCellText(ui::TCanvas& canvas, int rowIndex, int groupIndex, bool showRaw);
+    // The printed width of a group column after its width on the screen, in printer pixels.
+    int ScreenScaledPrintWidth(QPainter& canvas, int groupIndex);
     // Adjusts a value's printed text for strategy, reference, link and colour parameters (a colour
     // also gets its swatch); false for other parameters and values that are not valid.
     bool PrintCellText(ui::TCanvas& canvas, TImplScadaGroupItem* group, const rtl::TRect* rect, bool& drawnSwatch,
