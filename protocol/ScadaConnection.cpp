@@ -420,10 +420,11 @@ bool TScadaConnection::LinkedPass()
         ProbeAsked = true;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyProbe, 0);
     }
-    if (LinkUp && FrameDroppedSinceLastLook()) {
-        // The lost frame may have been anything, a table's content among it, and nobody owes it
-        // again: only a new link, on which every list subscribes again, fills what it held. A
-        // link that keeps bringing damage soon after it opens is asked again with the back-off.
+    if (LinkUp && FrameDroppedSinceLastLook() && LoginState.load() == StateOnline) {
+        // On an online session the lost frame may have been anything, a table's content among
+        // it, and nobody owes it again: only a new link, on which every list subscribes again,
+        // fills what it held. Before that a login's own answer has its own time-out. A link
+        // that keeps bringing damage soon after it opens is asked again with the back-off.
         RoundSettled = false;
         EndBrokenLink(EC_LINKDAMAGED);
     }
