@@ -182,7 +182,7 @@ void TScadaConnection::StartRound()
     StallSeen = false;
     ProbeAsked = false;
     FrameOpen = false;
-    FramesDroppedSeen = Reader->FramesDropped(); // a drop on an earlier link is no fault of this one
+    FramesDroppedSeen = Reader->FramesAbandoned; // a drop on an earlier link is no fault of this one
 }
 
 void TScadaConnection::EndRound()
@@ -247,7 +247,7 @@ void TScadaConnection::TrackOpenFrame()
 
 bool TScadaConnection::FrameDroppedSinceLastLook()
 {
-    const std::uint32_t dropped = Reader->FramesDropped();
+    const std::uint32_t dropped = Reader->FramesAbandoned;
     return std::exchange(FramesDroppedSeen, dropped) != dropped;
 }
 

@@ -74,9 +74,8 @@ public:
     // Inspection for statistics and tests.
     std::uint32_t BytesReceived = 0;
     std::uint32_t ChecksumErrors = 0;
+    // Every frame begun and never handed on, those with a checksum error included.
     std::uint32_t FramesAbandoned = 0;
-    // Frames begun and never handed on: their content is lost.
-    std::uint32_t FramesDropped() const { return ChecksumErrors + FramesAbandoned; }
     // Frames whose start was seen; tells a frame still open from a new one begun since.
     std::uint32_t FramesBegun = 0;
     std::int32_t RxState = 0;   // 0 outside a frame, 1 inside, 2 after '/'
