@@ -182,6 +182,7 @@ void TScadaConnection::StartRound()
     StallSeen = false;
     ProbeAsked = false;
     FrameOpen = false;
+    FramesDroppedSeen = Reader->FramesAbandoned; // a drop on an earlier link is no fault of this one
 }
 
 void TScadaConnection::EndRound()
@@ -242,6 +243,19 @@ void TScadaConnection::TrackOpenFrame()
         FrameBegunTick = TickCount();
         FrameBegunCount = Reader->FramesBegun;
     }
+}
+
+bool TScadaConnection::FrameDroppedSinceLastLook()
+{
+    const std::uint32_t dropped = Reader->FramesAbandoned;
+    return std::exchange(FramesDroppedSeen, dropped) != dropped;
+}
+
+void TScadaConnection::EndBrokenLink(std::int32_t code)
+{
+    HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure, code);
+    Close();
+    TimeoutPass();
 }
 
 void TScadaConnection::FailQueued()
@@ -406,12 +420,18 @@ bool TScadaConnection::LinkedPass()
         ProbeAsked = true;
         HiddenWindow->PostMessage(ConnectionMessage, NotifyProbe, 0);
     }
+    if (LinkUp && FrameDroppedSinceLastLook() && LoginState.load() == StateOnline) {
+        // On an online session the lost frame may have been anything, a table's content among
+        // it, and nobody owes it again: only a new link, on which every list subscribes again,
+        // fills what it held. Before that a login's own answer has its own time-out. A link
+        // that keeps bringing damage soon after it opens is asked again with the back-off.
+        RoundSettled = false;
+        EndBrokenLink(EC_LINKDAMAGED);
+    }
     if (LinkUp && LinkStalled()) {
         // Half a reply and then silence with the link open: only closing it tells the session.
         StallSeen = false;
-        HiddenWindow->PostMessage(ConnectionMessage, NotifyFailure, EC_LINKSTALLED);
-        Close();
-        TimeoutPass();
+        EndBrokenLink(EC_LINKSTALLED);
     }
     ReleaseReplies();
     if (!item)

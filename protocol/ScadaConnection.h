@@ -400,6 +400,8 @@ private:
     bool FrameOpen = false;
     std::uint32_t FrameBegunTick = 0;
     std::uint32_t FrameBegunCount = 0;
+    // Worker only: the reader's count of dropped frames when the link was last looked at.
+    std::uint32_t FramesDroppedSeen = 0;
     bool RoundRunning = false;
     int FailedRounds = 0;
     // Set by the worker as the server's answer to a login on the current link arrives, taking or
@@ -426,6 +428,11 @@ private:
     bool LinkQuietTooLong() const;
     // Worker: notes whether the reader holds a frame begun and not yet finished.
     void TrackOpenFrame();
+    // Worker: whether the reader dropped a frame since the last look.
+    bool FrameDroppedSinceLastLook();
+    // Worker: tells the session why and closes a link that can no longer be trusted; the
+    // session's lost-link handling then links and subscribes again.
+    void EndBrokenLink(std::int32_t code);
     // Main thread: asks the server of an online session for its terminal list, which every
     // server of protocol 140 and above answers; the answer itself is of no further use.
     void ProbeLink();

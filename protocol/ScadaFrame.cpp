@@ -434,6 +434,8 @@ void TScadaFrameReader::HandleSpecial(std::uint8_t byte)
 
 void TScadaFrameReader::StartFrame()
 {
+    if (RxState != 0)
+        ++FramesAbandoned; // the frame before lost its end: the new start cuts it off
     ++FramesBegun;
     StreamUsed = 0;
     if (!CurrentReply) {

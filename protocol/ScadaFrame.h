@@ -74,6 +74,7 @@ public:
     // Inspection for statistics and tests.
     std::uint32_t BytesReceived = 0;
     std::uint32_t ChecksumErrors = 0;
+    // Every frame begun and never handed on, those with a checksum error included.
     std::uint32_t FramesAbandoned = 0;
     // Frames whose start was seen; tells a frame still open from a new one begun since.
     std::uint32_t FramesBegun = 0;

@@ -159,6 +159,12 @@ void FakeTables::SetSilent(bool value)
     silent = value;
 }
 
+void FakeTables::DamageNextContent(std::uint16_t table, Damage damage)
+{
+    std::lock_guard lock(guard);
+    damages[table] = damage;
+}
+
 void FakeTables::SetHoldContent(bool hold)
 {
     std::lock_guard lock(guard);
@@ -228,7 +234,23 @@ void FakeTables::Subscribe(FakeServer& server, const Frame& request)
                 if (!found->second.second || found->second.second(record, filter))
                     picked.push_back(record);
     }
-    server.Send(Content(owner, table, headerA, headerB, picked));
+    const Frame content = Content(owner, table, headerA, headerB, picked);
+    std::optional<Damage> damage;
+    {
+        std::lock_guard lock(guard);
+        if (const auto found = damages.find(table); found != damages.end()) {
+            damage = found->second;
+            damages.erase(found);
+        }
+    }
+    if (!damage) {
+        server.Send(content);
+    } else if (*damage == Damage::Checksum) {
+        server.Send(content, 0, {.corruptChecksum = true});
+    } else {
+        const QByteArray bytes = Encode(content);
+        server.SendRaw(bytes.left(bytes.size() / 2));
+    }
 }
 
 void FakeTables::Write(FakeServer& server, const Frame& request)

@@ -50,6 +50,11 @@ public:
     void SetWriter(std::optional<TableWriter> writer);
     // Subscriptions get no answer while set.
     void SetHoldContent(bool hold);
+    // How a content frame goes out damaged: with a wrong checksum, or cut off after its first
+    // half (the rest never comes; whatever the server sends next begins a new frame).
+    enum class Damage { Checksum, Cut };
+    // The next content of that table a subscription brings goes out damaged, once.
+    void DamageNextContent(std::uint16_t table, Damage damage);
     // Batches ('t'6) change that table as a server's do: a record node with ID 0 is stored under
     // a new ID, one with another ID replaces the record of that ID (or is stored under it), a
     // node 2 deletes the record it names; then the whole table goes out as content (owner 0).
@@ -103,6 +108,7 @@ private:
     bool silent = false;
     std::optional<TableWriter> writer;
     bool holdContent = false;
+    std::map<std::uint16_t, Damage> damages;
     std::map<std::uint16_t, bool> keptTables;
     std::map<std::uint16_t, std::uint16_t> propertiesNodes;
     std::map<std::uint16_t, bool> chatWindows;

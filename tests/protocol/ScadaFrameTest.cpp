@@ -214,6 +214,7 @@ TEST(ScadaFrameReader, DropsBadFramesAndKeepsTheRest)
     for (std::size_t i = 0; i < c.replies.size(); ++i)
         EXPECT_EQ(c.Payload(i), good.payload);
     EXPECT_EQ(c.reader.ChecksumErrors, 1u);
+    EXPECT_EQ(c.reader.FramesAbandoned, 6u); // every bad frame begun, the one a new '{' cut off too
     EXPECT_EQ((std::vector<std::pair<unsigned, unsigned>>{{500, 500}, {1000, 500}}), beeps.beeps);
     EXPECT_EQ(c.reader.RxState, 0);
 }
