@@ -221,7 +221,8 @@ void TNodeCanTerm::AnimationTick(std::int32_t)
 
 bool TNodeCanTerm::IsAnimating()
 {
-    if (!Session || !Item || !IsVisible())
+    // The flame and the blink are drawn with the row: out of view they show nothing.
+    if (!Session || !IsVisible() || !Tree || !Tree->RowOnScreen(Item))
         return false;
     const bool blinking = Tree && Tree->AlarmSummaryFlag() && (BlinkFlag || IndicatorShown);
     return blinking || (StatusFlags() & FlameFlag) || FlameFrame != -1;

@@ -157,8 +157,15 @@ void TNodeServer::UpdateImage()
 
 bool TNodeServer::IsAnimating()
 {
-    // A glyph still to change (the connecting and loading glyphs change every time) or a blink.
-    return session && (WantedGlyph().second != StateNumber || IsAlarmBlinking() || BlinkShown);
+    if (!session)
+        return false;
+    // The connecting and loading glyphs change at every tick and the blink repaints the row, which
+    // only shows where the row is in view; a glyph still to settle changes even out of view.
+    const bool shown = Tree && Tree->RowOnScreen(Item);
+    const bool glyphTurns = session->IsStarting() || session->IsLoading();
+    if (WantedGlyph().second != StateNumber && (shown || !glyphTurns))
+        return true;
+    return shown && (IsAlarmBlinking() || BlinkShown);
 }
 
 bool TNodeServer::CanDo(std::int32_t action)

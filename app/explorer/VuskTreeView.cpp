@@ -391,6 +391,16 @@ void TVuskTreeView::RepaintGlyph(QTreeWidgetItem* item)
     viewport()->update(GlyphCell(item));
 }
 
+bool TVuskTreeView::RowOnScreen(QTreeWidgetItem* item) const
+{
+    if (!item || item->isHidden() || !isVisible() || window()->isMinimized())
+        return false;
+    for (const QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        if (parent->isHidden() || !parent->isExpanded())
+            return false;
+    return visualItemRect(item).intersects(viewport()->rect());
+}
+
 void TVuskTreeView::RepaintItem(QTreeWidgetItem* item)
 {
     viewport()->update(visualItemRect(item));
@@ -427,7 +437,7 @@ bool TVuskTreeView::AnyNodeAnimating() const
 
 void TVuskTreeView::WakeAnimation()
 {
-    if (animationTimer == 0 && AnyNodeAnimating())
+    if (!destroying && animationTimer == 0 && AnyNodeAnimating())
         animationTimer = startTimer(AnimationInterval);
 }
 
@@ -445,6 +455,18 @@ void TVuskTreeView::AnimationStep()
         killTimer(animationTimer);
         animationTimer = 0;
     }
+}
+
+void TVuskTreeView::scrollContentsBy(int dx, int dy)
+{
+    QTreeWidget::scrollContentsBy(dx, dy);
+    WakeAnimation(); // rows scrolled into view may have something to show
+}
+
+void TVuskTreeView::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    WakeAnimation();
 }
 
 void TVuskTreeView::timerEvent(QTimerEvent* event)
@@ -563,6 +585,8 @@ void TVuskTreeView::ItemExpandedChanged(QTreeWidgetItem* item, bool expanded)
         return;
     lastToggled = node;
     node->Expanded = expanded;
+    if (expanded)
+        WakeAnimation(); // the rows it opens may have something to show
     if (!IsUpdating())
         node->Notify(expanded ? TBaseNode::ncExpanded : TBaseNode::ncCollapsed, node, 0, TBaseNode::ndUp);
 }

@@ -64,6 +64,9 @@ public:
     QRect TextRect(QTreeWidgetItem* item) const;
     QRect GlyphCell(QTreeWidgetItem* item) const;
     void RepaintGlyph(QTreeWidgetItem* item);
+    // Whether the item's row is in view: the tree shown, the row not hidden, under open parents and
+    // not scrolled away. Animations tick only for such rows.
+    bool RowOnScreen(QTreeWidgetItem* item) const;
     void RepaintItem(QTreeWidgetItem* item);
     int GlyphSize() const { return itemSize == 0 ? 16 : 20; }
     // 1 large, 0 small, 2 while switching.
@@ -147,6 +150,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Adds a node of the kind under the parent and lets it make itself; nullptr when it would not.

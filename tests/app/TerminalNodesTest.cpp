@@ -142,6 +142,46 @@ TEST_F(TerminalNodes, AnOfflineTerminalGetsNeitherBadgeNorMarkButKeepsItsFlame)
     EXPECT_EQ(terminal->FlameFrame, -1);
 }
 
+// The tree's 50 ms tick wakes the program only for rows in view: a flame under a closed server or
+// in a hidden explorer, or a connecting glyph out of view, changes nothing anyone sees.
+TEST_F(TerminalNodes, TheTreeTicksOnlyForAnimationsInView)
+{
+    Ready();
+    tree->show();
+    TTerminalDeviceData* data = AddTerminal(Replica(), 4);
+    data->Name = "T";
+    data->Online = true;
+    data->Flags = TNodeCanTerm::FlameFlag;
+    TNodeCanTerm* terminal = AddTerminalNode(data);
+    ASSERT_NE(terminal->Item, nullptr);
+    server->UpdateImage();
+    // A few ticks let every node settle what it has to change once; what still ticks then animates.
+    auto ticksGoOn = [&] {
+        for (int tick = 0; tick < 6 && tree->AnimationRunning(); ++tick)
+            tree->AnimationStep();
+        return tree->AnimationRunning();
+    };
+
+    server->Item->setExpanded(false);
+    EXPECT_FALSE(ticksGoOn()) << "flame under a closed server";
+    server->Item->setExpanded(true);
+    EXPECT_TRUE(ticksGoOn()) << "flame in view";
+    tree->hide();
+    EXPECT_FALSE(ticksGoOn()) << "flame in a hidden explorer";
+    tree->show();
+    EXPECT_TRUE(ticksGoOn()) << "flame shown again";
+
+    data->Flags = 0;
+    EXPECT_FALSE(ticksGoOn()) << "flame gone";
+    session->LinkUp = false;
+    session->LoginState = TScadaConnection::StateWaitingForServer;
+    tree->hide();
+    tree->WakeAnimation();
+    EXPECT_FALSE(ticksGoOn()) << "connecting glyph in a hidden explorer";
+    tree->show();
+    EXPECT_TRUE(ticksGoOn()) << "connecting glyph in view";
+}
+
 TEST_F(TerminalNodes, ActiveAlarmsMakeARedBadge)
 {
     Ready();
