@@ -10,6 +10,7 @@
 #include "localdb/TableQuantities.h"
 #include "localdb/TableUnits.h"
 #include "platform/db/Database.h"
+#include "platform/db/Savepoint.h"
 #include "platform/db/Table.h"
 
 using namespace rowfields;
@@ -158,6 +159,9 @@ void TTableParameters::Load()
 {
     Table->TableName = QStringLiteral("Pars");
     Table->IndexName = QStringLiteral("idxPrimaryKey");
+    // The corrections are written in the load's own transaction: a failure leaves the file as it
+    // was, and the whole load commits once.
+    db::TSavepoint savepoint(*Database);
     ReadRows([&] {
         const TParsColumns columns(*Table, true);
         Clear();
@@ -183,12 +187,14 @@ void TTableParameters::Load()
             InsertSorted(parameter.release());
         }
         Table->Close();
-        // The corrections live in memory: opening the definitions writes nothing (the file of an
-        // installation may be read-only, and its stamps change only with an edit). An edited
-        // record is written corrected.
-        for (int i = 0; i < Count(); ++i)
-            static_cast<TDefParameter*>(Get(i))->Normalize();
+        const bool writable = !Database->ReadOnly;
+        for (int i = 0; i < Count(); ++i) {
+            auto* parameter = static_cast<TDefParameter*>(Get(i));
+            if (parameter->Normalize() && writable)
+                SaveRecord(parameter);
+        }
     });
+    savepoint.Commit();
 }
 
 bool TTableParameters::SaveRecord(TBaseListItem* record)

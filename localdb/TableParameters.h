@@ -38,8 +38,9 @@ class TTableParameters : public TBaseTableList {
 public:
     using TBaseTableList::TBaseTableList;
 
-    // Reads every row with its group, units, quantity and caption, then normalises the records in
-    // memory; nothing is written.
+    // Reads every row with its group, units, quantity and caption, then normalises the records
+    // and writes back those that changed, all in one transaction; on a read-only file the
+    // corrections stay in memory.
     void Load() override;
     bool SaveRecord(TBaseListItem* record) override;
     bool DeleteRecord(TBaseListItem* record) override;

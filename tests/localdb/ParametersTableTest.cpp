@@ -166,25 +166,38 @@ TEST_F(ParametersTableTest, ANewParameterRaisesItsGroupAndKeepsItsFirstRow)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Texts WHERE TextID = 101")), QStringLiteral("2"));
 }
 
-// Opening the definitions writes nothing, read-only or not: the corrections live in memory, and
-// an edit writes the record corrected.
-TEST_F(ParametersTableTest, NormalisationStaysInMemoryUntilAnEdit)
+TEST_F(ParametersTableTest, NormalisedRowsAreWrittenBackOnceAndKeptInMemoryWhenReadOnly)
 {
     const QString breaking = ParsRow(100, QStringLiteral("Typedef = 768, Modified = 0.5, DefStamp = 0"));
-    for (const bool readOnly : {true, false}) {
-        SCOPED_TRACE(readOnly ? "read-only" : "writable");
-        sysDB.reset();
-        Load({breaking}, readOnly);
+    {
+        TSysDB& readOnly = Load({breaking}, true);
         EXPECT_EQ(Parameter(100)->Typedef, 0x0310);
         EXPECT_EQ(Parameter(100)->Modified, 45000.5);
-        EXPECT_EQ(Column(100, QStringLiteral("Typedef || '/' || Modified || '/' || DefStamp")),
-                  QStringLiteral("768/0.5/0.0"));
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Groups WHERE Modified > 46000")), QStringLiteral("0"));
+        (void)readOnly;
     }
+    EXPECT_EQ(Column(100, QStringLiteral("Typedef")), QStringLiteral("768"));
+
     rtl::SetClock([] { return 47000.25; });
-    ASSERT_TRUE(sysDB->Parameters->SaveItem(Parameter(100)));
+    sysDB.reset();
+    sysDB = std::make_unique<TSysDB>(false, path);
+    sysDB->SetLanguage(2);
     rtl::SetClock({});
-    EXPECT_EQ(Column(100, QStringLiteral("Typedef || '/' || Modified")), QStringLiteral("784/47000.25"));
+    EXPECT_EQ(Column(100, QStringLiteral("Typedef || '/' || Modified || '/' || DefStamp")),
+              QStringLiteral("784/47000.25/45000.5"));
+    const QString afterFirst = Scalar(QStringLiteral("SELECT group_concat(Modified) FROM Pars"));
+    sysDB.reset();
+    sysDB = std::make_unique<TSysDB>(false, path);
+    sysDB->SetLanguage(2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT group_concat(Modified) FROM Pars")), afterFirst);
+
+    // A load that fails leaves the file as it was: no correction of it is kept.
+    sysDB.reset();
+    sysDB = std::make_unique<TSysDB>(false, path);
+    sysDB->ExecSQL(QStringLiteral("UPDATE Pars SET Typedef = 768 WHERE ID = 100"));
+    sysDB->ExecSQL(QStringLiteral("UPDATE Pars SET DefStamp = NULL, Typedef = 768 WHERE ID = 1"));
+    sysDB->ExecSQL(QStringLiteral("ALTER TABLE Pars RENAME COLUMN Class TO Klasse"));
+    EXPECT_THROW(sysDB->Parameters->Load(), std::exception);
+    EXPECT_EQ(Column(100, QStringLiteral("Typedef")), QStringLiteral("768"));
 }
 
 TEST_F(ParametersTableTest, NormalisationFollowsTheTypeClass)
