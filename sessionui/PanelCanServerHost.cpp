@@ -4,6 +4,7 @@
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/UserSettings.h"
+#include "platform/ui/DesktopFileServices.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -35,7 +36,8 @@ public:
     std::int32_t MainUserLevel() override { return EffectiveUserLevel; }
     bool ChooseFile(FileDialog kind, const QString& filter, const QString& defaultExtension, QString& path) override
     {
-        QFileDialog dialog(QApplication::activeWindow(), QString(), path, QtFilter(filter));
+        QFileDialog dialog(QApplication::activeWindow(), QString(), path.isEmpty() ? ui::FileDialogStartFolder(path) : path,
+                           QtFilter(filter));
         dialog.setAcceptMode(kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(kind == FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!defaultExtension.isEmpty())

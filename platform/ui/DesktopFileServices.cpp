@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -22,6 +25,16 @@ bool RunFileDialog(QFileDialog& dialog, const QString& defaultExtension, QString
 
 } // namespace
 
+QString FileDialogStartFolder(const QString& requested)
+{
+    if (!requested.isEmpty() && QFileInfo::exists(requested))
+        return requested;
+    // Without a folder the dialog would open in the working directory, which is wherever the
+    // program was started from: often its own installation.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString QtSaveFileDialog::QtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -33,7 +46,7 @@ QString QtSaveFileDialog::QtFilter(const QString& filter)
 
 bool QtSaveFileDialog::Execute(const sys::SaveFileRequest& request, QString& chosen)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder, QtFilter(request.Filter));
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, FileDialogStartFolder(request.InitialFolder), QtFilter(request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.PromptOverwrite);
@@ -43,7 +56,7 @@ bool QtSaveFileDialog::Execute(const sys::SaveFileRequest& request, QString& cho
 
 bool QtOpenFileDialog::Execute(const sys::OpenFileRequest& request, QString& chosen)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder,
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, FileDialogStartFolder(request.InitialFolder),
                        QtSaveFileDialog::QtFilter(request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -52,7 +65,7 @@ bool QtOpenFileDialog::Execute(const sys::OpenFileRequest& request, QString& cho
 
 bool QtOpenFileDialog::ExecuteMany(const sys::OpenFileRequest& request, QStringList& chosen)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder,
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, FileDialogStartFolder(request.InitialFolder),
                        QtSaveFileDialog::QtFilter(request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);

@@ -5,6 +5,9 @@
 
 namespace ui {
 
+// The folder a file dialog opens in: the one asked for while it exists, else the user's documents.
+QString FileDialogStartFolder(const QString& requested);
+
 // The save-file dialog on QFileDialog.
 class QtSaveFileDialog : public sys::ISaveFileDialog {
 public:
