@@ -13,16 +13,6 @@
 
 namespace {
 
-// "Text (*.csv)|*.csv|All (*.*)|*.*" as Qt writes it: the descriptions, which carry their patterns.
-QString QtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << (parts[i].contains(parts[i + 1]) ? parts[i] : parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')'));
-    return out.join(QStringLiteral(";;"));
-}
-
 class TProgramPanelHost : public IPanelCanServerHost {
 public:
     bool IsUserAdmin() override
@@ -37,7 +27,7 @@ public:
     bool ChooseFile(FileDialog kind, const QString& filter, const QString& defaultExtension, QString& path) override
     {
         QFileDialog dialog(QApplication::activeWindow(), QString(), path.isEmpty() ? ui::FileDialogStartFolder(path) : path,
-                           QtFilter(filter));
+                           ui::QtSaveFileDialog::QtFilter(filter));
         dialog.setAcceptMode(kind == FileDialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(kind == FileDialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (!defaultExtension.isEmpty())

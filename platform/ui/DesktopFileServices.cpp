@@ -39,8 +39,12 @@ QString QtSaveFileDialog::QtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), parts[i + 1].trimmed());
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = parts[i + 1].trimmed();
+        // A description that already shows its patterns ("Text (*.csv)") is not given them twice.
+        entries << (description.contains(patterns) ? description : QStringLiteral("%1 (%2)").arg(description, patterns));
+    }
     return entries.join(QStringLiteral(";;"));
 }
 

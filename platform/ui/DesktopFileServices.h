@@ -12,7 +12,8 @@ QString FileDialogStartFolder(const QString& requested);
 class QtSaveFileDialog : public sys::ISaveFileDialog {
 public:
     bool Execute(const sys::SaveFileRequest& request, QString& chosen) override;
-    // "xlsx |*.xlsx | csv |*.csv" as Qt writes filters: "xlsx (*.xlsx);;csv (*.csv)".
+    // "xlsx |*.xlsx | csv |*.csv" as Qt writes filters: "xlsx (*.xlsx);;csv (*.csv)"; a description
+    // that names its patterns already ("Text (*.csv)|*.csv") stays as it is.
     static QString QtFilter(const QString& filter);
 };
 

@@ -40,7 +40,7 @@ std::string FolderTheSaveDialogOpensIn(const QString& requested)
 
 } // namespace
 
-TEST(FileDialogFolder, WithoutAUsableFolderTheDialogOpensInTheUsersDocumentsNotWhereTheProgramStarted)
+TEST(FileDialogs, WithoutAUsableFolderTheDialogOpensInTheUsersDocumentsNotWhereTheProgramStarted)
 {
     QTemporaryDir startedIn;
     const QString previous = QDir::currentPath();
@@ -53,8 +53,22 @@ TEST(FileDialogFolder, WithoutAUsableFolderTheDialogOpensInTheUsersDocumentsNotW
     EXPECT_EQ(withVanishedFolder, QDir(ExpectedDefaultFolder()).absolutePath().toStdString());
 }
 
-TEST(FileDialogFolder, AFolderThatExistsIsKept)
+TEST(FileDialogs, AFolderThatExistsIsKept)
 {
     QTemporaryDir chosen;
     EXPECT_EQ(FolderTheSaveDialogOpensIn(chosen.path()), QDir(chosen.path()).absolutePath().toStdString());
+}
+
+TEST(FileDialogs, FiltersShowEachPatternOnce)
+{
+    const struct {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        {"xlsx |*.xlsx | csv |*.csv", "xlsx (*.xlsx);;csv (*.csv)"},
+        {"Definities database (*.sqlite)|*.sqlite", "Definities database (*.sqlite)"},
+        {"Text file (*.csv)|*.csv|Alle bestanden (*.*)|*.*", "Text file (*.csv);;Alle bestanden (*.*)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::QtSaveFileDialog::QtFilter(QString::fromUtf8(c.given)).toStdString(), c.shown) << c.given;
 }
