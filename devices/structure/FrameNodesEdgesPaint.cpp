@@ -170,7 +170,7 @@ QRect TFrameNodesEdges::ContentBounds() const
 {
     QRectF bounds;
     for (const TGraphNode* n : LayoutNodes())
-        bounds |= QRectF(NodeBox(*n)).adjusted(0, 0, 1, 1);
+        bounds |= QRectF(NodeBox(*n));
     for (const TGraphEdge* e : LayoutEdges()) {
         if (!Drawn(*e))
             continue;
