@@ -197,8 +197,8 @@ private:
     void JoinMutualChildren();
     // Two groups of one name would give two boxes alike: their ids tell them apart.
     void TellEqualCaptionsApart();
-    // Moves the drawing clear of the top and left edges and of the hint, and lets the host grow
-    // to hold it, within its bounds.
+    // Moves the drawing clear of the top and left edges and of the hint; a fitted host grows to
+    // hold it and keeps within its bounds.
     void KeepDrawingInView();
     // The boxes, lines and marks, without the hint.
     QRect ContentBounds() const;
