@@ -300,7 +300,7 @@ bool TfrmDeviceAppSetup::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == panScadaGroupRelations) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
             panScadaGroupRelationsResize();
         else if (event->type() == QEvent::MouseButtonDblClick)
             panScadaGroupRelationsDblClick();

@@ -2,7 +2,6 @@
 // page, then one line per group row of the grid in the grid's order, in 0.1 mm on the engine's page.
 #include "devices/FrameDeviceAppSetup.h"
 
-#include "app/core/CoreFormatting.h"
 #include "app/core/PrintEngine.h"
 #include "app/core/ViewRegistry.h"
 #include "client/BaseDeviceData.h"
@@ -10,9 +9,8 @@
 #include "client/RemoteGraphicObject.h"
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
-#include "devices/DeviceDataView.h"
+#include "devices/DeviceHeaderText.h"
 #include "devices/ScadaGroupsInfoList.h"
-#include "foundation/VersionText.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DefGroup.h"
 #include "localdb/SysDB.h"
@@ -137,20 +135,19 @@ void TfrmDeviceAppSetup::PrintPage(int page, QPainter& painter)
         };
         const TBaseDeviceData* data = FTerminal ? FTerminal->GetData() : nullptr;
         const QString server = FClient ? FClient->GetServerInfo().ServerName : QString();
+        // The lines say what the set-up window's header says of the terminal, in the same words.
+        const TDeviceHeaderText terminal =
+            FTerminal && data ? DeviceHeaderText(*FTerminal, FClient ? FClient->GetAccessLevel() : 0) : TDeviceHeaderText{};
         headerLine(server + QLatin1Char('.') + (data ? data->Name : QString()));
-        headerLine(QStringLiteral("Applicatie: ") +
-                   (FTerminal && FTerminal->Application ? FTerminal->Application->InternalName : QString()) +
-                   QStringLiteral(" (") + QString::number(data ? TDeviceDataView(*data).ApplicationType() : 0) +
-                   QLatin1Char(')'));
-        headerLine(QStringLiteral("Applicatie Versie: ") +
-                   FormatVersion(static_cast<std::int32_t>(FTerminal ? FTerminal->AppVersionWord() : 0)));
+        headerLine(terminal.Left[0]);
+        headerLine(terminal.Left[1]);
         canvas.Pen.Color = rtl::clSilver;
         canvas.Pen.Width = std::max(1, print::TenthMmToDeviceWidth(5));
         PrintLine(canvas, content.Left, content.Right, header.Top);
         header = FPrintHeaderRect;
         header.Left += RightHeaderShift;
-        headerLine(QStringLiteral("Apparaat: ") + (FTerminal ? FTerminal->GetTypeName() : QString()));
-        headerLine(QStringLiteral("Kernel Versie: ") + FormatVersionText(data ? TDeviceDataView(*data).KernelVersion() : 0));
+        headerLine(terminal.Right[0]);
+        headerLine(terminal.Left[2]);
     }
 
     canvas.Pen.Color = rtl::clSilver;

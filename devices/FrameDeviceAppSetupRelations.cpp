@@ -123,7 +123,8 @@ void TfrmDeviceAppSetup::mnuScadaGroupRelationsClick()
     std::int32_t most = width() - 20 - Panel1->width();
     if (Panel2->isVisible())
         most -= Panel2->width();
-    FRelationsView->FMaxHostWidth = most;
+    // The grid gives way to the drawing but keeps a third of its space.
+    FRelationsView->FMaxHostWidth = std::min(most, panFlash->width() * 2 / 3 - 20);
     FRelationsView->FMaxHostHeight = height() - PanelTop;
     FRelationsView->ShowStructure(FClient, group);
     if (panScadaGroupRelations->x() < 0)
@@ -134,7 +135,11 @@ void TfrmDeviceAppSetup::mnuScadaGroupRelationsClick()
 
 void TfrmDeviceAppSetup::panScadaGroupRelationsResize()
 {
-    panScadaGroupRelations->move(std::max(0, grdScadaGroups->width() - panScadaGroupRelations->width()), PanelTop);
+    // The panel keeps to the right edge of the grid's space, and the grid gives way to it while
+    // it shows, so neither covers the other.
+    const int left = std::max(0, panFlash->width() - panScadaGroupRelations->width());
+    panScadaGroupRelations->move(left, PanelTop);
+    grdScadaGroups->resize(panScadaGroupRelations->isHidden() ? panFlash->width() : left, panFlash->height());
 }
 
 void TfrmDeviceAppSetup::panScadaGroupRelationsDblClick()

@@ -77,20 +77,24 @@ bool TFrameNodesEdges::eventFilter(QObject* watched, QEvent* event)
 
 bool TFrameNodesEdges::PaintBoxEvent(QEvent* event)
 {
+    // The mouse is followed on the drawing at its full size, however small it is shown.
+    const auto onDrawing = [this](QEvent* mouse) {
+        return (static_cast<QMouseEvent*>(mouse)->position() / DrawingScale()).toPoint();
+    };
     switch (event->type()) {
     case QEvent::Paint: PaintBoxPositionPaint(); return true;
     case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        PaintBoxPositionMouseMove(mouse->modifiers(), mouse->position().toPoint().x(), mouse->position().toPoint().y());
+        const QPoint at = onDrawing(event);
+        PaintBoxPositionMouseMove(static_cast<QMouseEvent*>(event)->modifiers(), at.x(), at.y());
         return true;
     }
     case QEvent::MouseButtonPress: {
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint at = onDrawing(event);
         PaintBoxPositionMouseDown(at.x(), at.y());
         return true;
     }
     case QEvent::MouseButtonRelease: {
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const QPoint at = onDrawing(event);
         PaintBoxPositionMouseUp(at.x(), at.y());
         return true;
     }

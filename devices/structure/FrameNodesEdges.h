@@ -11,6 +11,8 @@
 #include <vector>
 
 class QAction;
+class QLine;
+class QRect;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -161,6 +163,15 @@ public:
 
     // ---- drawing and the mouse ----
     void PaintBoxPositionPaint();
+    // The box drawn around a node's caption; the node's edges end on its outline.
+    static QRect NodeBox(const TGraphNode& node);
+    // Where an edge leaves and reaches its boxes; a node's edge to itself is a loop on the right
+    // side of its box between these two points.
+    static QLine EdgeLine(const TGraphEdge& edge);
+    // What the drawing covers, its boxes, lines, marks and hint, at full size.
+    QRect DrawingBounds() const;
+    // The drawing is shown smaller by this factor when the paint box cannot hold it whole.
+    double DrawingScale() const;
     // The direction of the line from (x1, y1) to (x2, y2); a vertical line counts as pi/4.
     static double EdgeAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     void PaintBoxPositionMouseMove(Qt::KeyboardModifiers shift, std::int32_t x, std::int32_t y);
@@ -184,6 +195,13 @@ private:
     bool PaintBoxEvent(QEvent* event);
     // Two groups holding each other keep one edge, marked at both ends, from the first of them.
     void JoinMutualChildren();
+    // Two groups of one name would give two boxes alike: their ids tell them apart.
+    void TellEqualCaptionsApart();
+    // Moves the drawing clear of the top and left edges and of the hint; a fitted host grows to
+    // hold it and keeps within its bounds.
+    void KeepDrawingInView();
+    // The boxes, lines and marks, without the hint.
+    QRect ContentBounds() const;
     // The statistics line of detail mode.
     QString StatisticsLine(std::int32_t nodes, std::int32_t edges, std::int32_t mayParents,
                            std::int32_t linkChains, std::int32_t leafChains, const std::int32_t (&counters)[30]) const;

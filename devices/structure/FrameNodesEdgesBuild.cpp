@@ -9,6 +9,7 @@
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
 
+#include <QHash>
 #include <QLineEdit>
 #include <algorithm>
 #include <unordered_map>
@@ -260,6 +261,7 @@ void TFrameNodesEdges::ShowStructure(TVuskClient* session, TScadaGroupItem* grou
         lines = walk.lines;
         edtStructure->setVisible(true);
         JoinMutualChildren();
+        TellEqualCaptionsApart();
         FLayoutNodes = FNodes.get();
         FLayoutEdges = FEdges.get();
         LayoutStructure();
@@ -267,6 +269,16 @@ void TFrameNodesEdges::ShowStructure(TVuskClient* session, TScadaGroupItem* grou
     const QString caption = group ? group->GetCaption() : QString();
     edtStructure->setText(QStringLiteral("Structure van ") + caption + QStringLiteral(":\n") + edtStructure->text() +
                           QStringLiteral("Parent;Level;Child(s)\n") + lines + QStringLiteral("end"));
+}
+
+void TFrameNodesEdges::TellEqualCaptionsApart()
+{
+    QHash<QString, int> uses;
+    for (const TGraphNode* node : FNodes->Items())
+        ++uses[node->Caption];
+    for (TGraphNode* node : FNodes->Items())
+        if (node->GroupItem && !node->ShowId && uses.value(node->Caption) > 1)
+            node->PrefixId();
 }
 
 void TFrameNodesEdges::JoinMutualChildren()

@@ -110,6 +110,7 @@ void TFrameNodesEdges::LayoutStructure()
     if (notedColumns > notedRows)
         SwapAxes();
     MarkColumnEdges();
+    KeepDrawingInView();
     FCrossingCount = CountCrossings();
     --FPositionCount;
     edtStructure->setText(QStringLiteral("#SnyPt=%1,#CntPositions=%2\n").arg(FCrossingCount).arg(FPositionCount));

@@ -10,5 +10,10 @@ void TGraphNode::BindGroup(TScadaGroupItem* group)
     GroupId = static_cast<std::int32_t>(group->GroupID());
     Caption = group->GetCaption();
     if (ShowId || Caption.trimmed().isEmpty())
-        Caption = QString::number(GroupId) + QLatin1Char(' ') + Caption;
+        PrefixId();
+}
+
+void TGraphNode::PrefixId()
+{
+    Caption = QString::number(GroupId) + QLatin1Char(' ') + Caption;
 }

@@ -38,6 +38,8 @@ struct TGraphNode {
 
     // Shows the group; a group without a name shows its id and a blank, so the box is never empty.
     void BindGroup(TScadaGroupItem* group);
+    // The caption starts with the group id and a blank.
+    void PrefixId();
     bool HasSingleEdge() const { return Edges.size() == 1; }
     bool IsPlaced() const { return Column != -1; }
 };

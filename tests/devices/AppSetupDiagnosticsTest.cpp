@@ -391,6 +391,29 @@ TEST_F(AppSetupDiagnostics, TheMainMenuPreviewsAndPrintsTheTerminalsSetUp)
     EXPECT_TRUE(listing.contains(title)) << listing.toStdString();
     // The page number after the cover; pdftotext may or may not keep the blanks around the slash.
     EXPECT_TRUE(listing.contains(QRegularExpression(QStringLiteral("\\b2 ?/ ?\\d")))) << listing.toStdString();
+
+    // The header names the application as the set-up window's header does, in the user's language.
+    ASSERT_TRUE(page->FTerminal->Application);
+    const QString internalName = page->FTerminal->Application->InternalName;
+    struct Expected {
+        std::int32_t language;
+        const char* application;
+        const char* device;
+    };
+    for (const Expected& expected : {Expected{1, "Applicatie: ", "Apparaat: "}, Expected{2, "Application: ", "Device: "}}) {
+        SCOPED_TRACE(expected.language);
+        ASSERT_TRUE(VuskCore->SetLanguage(expected.language));
+        QFile::remove(pdf);
+        form->mnuFilePrint->trigger();
+        const QString header = pageText(1);
+        const QString application = page->FTerminal->GetApplicationName();
+        ASSERT_NE(application, internalName);
+        EXPECT_TRUE(header.contains(QLatin1String(expected.application) + application))
+            << header.toStdString();
+        EXPECT_TRUE(header.contains(QLatin1String(expected.device) + page->FTerminal->GetTypeName())) << header.toStdString();
+        EXPECT_FALSE(header.contains(internalName + QStringLiteral(" ("))) << header.toStdString();
+    }
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
 }
 
 // ---- the point-list overview ----

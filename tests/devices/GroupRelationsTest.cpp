@@ -43,6 +43,56 @@ namespace {
 
 constexpr std::uint32_t LightsStrategy = 20;
 
+// Keeps the picture in the folder ZUR_GALLERY_DIR names, for a reader to look at.
+void KeepPicture(const QImage& picture, const char* name)
+{
+    if (const QString folder = qEnvironmentVariable("ZUR_GALLERY_DIR"); !folder.isEmpty())
+        picture.save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name)));
+}
+
+bool OnOutline(const QRect& box, const QPoint& point)
+{
+    return box.contains(point) &&
+           (point.x() == box.left() || point.x() == box.right() || point.y() == box.top() || point.y() == box.bottom());
+}
+
+// What a reader of the drawing needs: every box drawn whole within the paint box, no box over
+// another, every line from one box's outline to another's, and no two boxes alike.
+void ExpectReadable(TFrameNodesEdges* view)
+{
+    const double scale = view->DrawingScale();
+    const QRectF area = QRectF(view->PaintBoxPosition->rect());
+    const QRect bounds = view->DrawingBounds();
+    EXPECT_TRUE(area.contains(QRectF(QPointF(bounds.topLeft()) * scale, QPointF(bounds.bottomRight()) * scale)))
+        << "drawing " << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x" << bounds.height() << " at "
+        << scale << " in " << area.width() << "x" << area.height();
+    const QImage picture = view->PaintBoxPosition->grab().toImage();
+    const QColor background = picture.pixelColor(0, 0);
+    const std::vector<TGraphNode*>& nodes = view->FLayoutNodes->Items();
+    std::set<QString> captions;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const QRect box = TFrameNodesEdges::NodeBox(*nodes[i]);
+        const QString caption = nodes[i]->Caption;
+        EXPECT_TRUE(captions.insert(caption).second) << "two boxes read " << qPrintable(caption);
+        EXPECT_TRUE(bounds.contains(box)) << qPrintable(caption);
+        for (std::size_t k = i + 1; k < nodes.size(); ++k)
+            EXPECT_FALSE(box.intersects(TFrameNodesEdges::NodeBox(*nodes[k])))
+                << qPrintable(caption) << " over " << qPrintable(nodes[k]->Caption);
+        // The frame shows on the background, its inside is filled.
+        const QPoint frame = (QPointF(box.center().x(), box.top()) * scale).toPoint();
+        const QPoint inside = (QPointF(box.left() + 2, box.top() + 2) * scale).toPoint();
+        EXPECT_NE(picture.pixelColor(frame), background) << "no frame around " << qPrintable(caption);
+        EXPECT_NE(picture.pixelColor(inside), background) << "no box behind " << qPrintable(caption);
+    }
+    for (const TGraphEdge* edge : view->FLayoutEdges->Items()) {
+        const QLine line = TFrameNodesEdges::EdgeLine(*edge);
+        EXPECT_TRUE(OnOutline(TFrameNodesEdges::NodeBox(*edge->From), line.p1()))
+            << qPrintable(edge->From->Caption) << " - " << qPrintable(edge->To->Caption);
+        EXPECT_TRUE(OnOutline(TFrameNodesEdges::NodeBox(*edge->To), line.p2()))
+            << qPrintable(edge->From->Caption) << " - " << qPrintable(edge->To->Caption);
+    }
+}
+
 class GroupRelations : public SystemSetupFixture {
 protected:
     void SetUp() override
@@ -178,7 +228,15 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     EXPECT_EQ(spots.size(), static_cast<std::size_t>(view->FNodes->Count()));
     EXPECT_TRUE(view->edtStructure->text().startsWith(QStringLiteral("Structure van ")));
     PumpFor(50);
-    page->panScadaGroupRelations->grab().save(QStringLiteral("group_relations_nl.png"));
+    // The two groups named "Belichting" are told apart by their ids; the drawing lies beside the
+    // grid, not over it.
+    ExpectReadable(view);
+    EXPECT_TRUE(view->edtStructure->text().startsWith(QStringLiteral("Structure van Belichting:")));
+    const QRect grid(page->grdScadaGroups->mapTo(page, QPoint()), page->grdScadaGroups->size());
+    EXPECT_FALSE(page->panScadaGroupRelations->geometry().intersects(grid));
+    EXPECT_GE(grid.width(), (grid.width() + page->panScadaGroupRelations->width()) / 3);
+    EXPECT_TRUE(page->rect().contains(page->panScadaGroupRelations->geometry()));
+    KeepPicture(page->panScadaGroupRelations->grab().toImage(), "group-relations-nl");
     ASSERT_TRUE(VuskCore->SetLanguage(2));
     NotifyEvent(0, 1, 1, 0);
     OpenMenuOn(page, LightsStrategy);
@@ -186,7 +244,7 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     page->mnuScadaGroupRelations->trigger();
     page->TntPopupMenu1->hide();
     PumpFor(50);
-    page->panScadaGroupRelations->grab().save(QStringLiteral("group_relations_en.png"));
+    KeepPicture(page->panScadaGroupRelations->grab().toImage(), "group-relations-en");
     EXPECT_EQ(view->mnuCopyToClipBoard->text(), QStringLiteral("Copy as image to clipboard"));
     ASSERT_TRUE(VuskCore->SetLanguage(1));
     NotifyEvent(0, 1, 1, 0);
@@ -425,11 +483,15 @@ TEST_F(GroupRelations, TheDefaultLayoutShowsTheHintInTheUsersLanguage)
     const std::int32_t language = CurrentUserSettings.LanguageID;
     ASSERT_TRUE(VuskCore->SetLanguage(1));
     EXPECT_EQ(CoreText(99860), QStringLiteral("Ctrl + muis erboven toont verbonden groepen"));
-    view->PaintBoxPosition->grab().save(QStringLiteral("structure_default_layout_nl.png"));
+    KeepPicture(view->PaintBoxPosition->grab().toImage(), "structure-default-layout-nl");
     ASSERT_TRUE(VuskCore->SetLanguage(2));
     EXPECT_EQ(CoreText(99860), QStringLiteral("Ctrl + Hover shows connected nodes"));
     const QImage hinted = view->PaintBoxPosition->grab().toImage();
-    hinted.save(QStringLiteral("structure_default_layout_en.png"));
+    KeepPicture(hinted, "structure-default-layout-en");
+    // The hint goes above the boxes.
+    ExpectReadable(view);
+    for (const TGraphNode* node : view->FNodes->Items())
+        EXPECT_FALSE(TFrameNodesEdges::NodeBox(*node).intersects(QRect(1, 10, 250, 20))) << qPrintable(node->Caption);
     VuskCore->SetLanguage(language);
     view->FDefaultLayout = false;
     const QImage plain = view->PaintBoxPosition->grab().toImage();

@@ -128,6 +128,33 @@ TEST_F(LayoutDriver, SeededStructuresLeaveNoNodeAtTheOriginUnlessPlacedThere)
     }
 }
 
+TEST_F(LayoutDriver, SeededStructuresAreDrawnWholeWithinTheirHost)
+{
+    host->show();
+    for (const bool fitted : {false, true})
+        for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (fitted ? ", fitted" : ""));
+            frame->FFitHost = fitted;
+            frame->FMaxHostWidth = 500;
+            frame->FMaxHostHeight = 300;
+            MakeRandomStructure(*frame, 40, seed, seed % 6);
+            for (TGraphNode* node : List()) {
+                node->Edges.clear();
+                node->Caption = QStringLiteral("n%1").arg(node->Width);
+            }
+            frame->LayoutStructure();
+            const QRect bounds = frame->DrawingBounds();
+            EXPECT_GE(bounds.left(), 0);
+            EXPECT_GE(bounds.top(), 0);
+            const double scale = frame->DrawingScale();
+            EXPECT_TRUE(QRectF(frame->PaintBoxPosition->rect())
+                            .contains(QRectF(QPointF(bounds.topLeft()) * scale, QPointF(bounds.bottomRight()) * scale)))
+                << bounds.width() << "x" << bounds.height() << " at " << scale;
+            if (fitted)
+                EXPECT_TRUE(QRect(0, 0, 500, 300).contains(host->rect()));
+        }
+}
+
 using PixelSteps = StructureFixture;
 
 TEST_F(PixelSteps, GapColumnsOpenBetweenColumnsJoinedByHiddenEdges)

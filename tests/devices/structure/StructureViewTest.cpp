@@ -85,14 +85,17 @@ protected:
         return n;
     }
     QImage Grab() const { return frame->PaintBoxPosition->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The pointer over the drawing's point (x, y), where the drawing is shown smaller when the
+    // paint box cannot hold it.
+    QPointF OnScreen(int x, int y) const { return QPointF(x, y) * frame->DrawingScale(); }
     void Move(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QMouseEvent event(QEvent::MouseMove, QPointF(x, y), QPointF(x, y), Qt::NoButton, Qt::NoButton, modifiers);
+        QMouseEvent event(QEvent::MouseMove, OnScreen(x, y), OnScreen(x, y), Qt::NoButton, Qt::NoButton, modifiers);
         QApplication::sendEvent(frame->PaintBoxPosition, &event);
     }
     void Press(QEvent::Type type, int x, int y)
     {
-        QMouseEvent event(type, QPointF(x, y), QPointF(x, y), Qt::LeftButton,
+        QMouseEvent event(type, OnScreen(x, y), OnScreen(x, y), Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(frame->PaintBoxPosition, &event);
     }
