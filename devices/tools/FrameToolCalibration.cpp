@@ -82,7 +82,7 @@ void CaptionLabel(QWidget* parent, std::int32_t textId, int y)
 {
     auto* label = new QLabel(FrameText(textId), parent);
     label->setProperty("Tag", textId);
-    label->setGeometry(8, y, 96, 16);
+    label->setGeometry(8, y, 116, 16);
 }
 
 QPushButton* CalibrationButton(QWidget* parent, const char* name, std::int32_t textId, int x, int y)
@@ -90,7 +90,7 @@ QPushButton* CalibrationButton(QWidget* parent, const char* name, std::int32_t t
     auto* button = new QPushButton(FrameText(textId), parent);
     button->setObjectName(QLatin1String(name));
     button->setProperty("Tag", textId);
-    button->setGeometry(x, y, 100, 25);
+    button->setGeometry(x, y, 150, 25);
     return button;
 }
 
@@ -110,7 +110,7 @@ std::optional<double> TypedDecimal(const QString& text)
 TfrmToolCalibration::TfrmToolCalibration(QWidget* owner) : THostedPanel(owner)
 {
     setObjectName(QStringLiteral("frmToolCalibration"));
-    resize(320, 196);
+    resize(370, 196);
     cboMetering = new TVuskComboBox(this);
     cboMetering->setObjectName(QStringLiteral("cboMetering"));
     cboMetering->setGeometry(8, 8, 145, 22);
@@ -121,13 +121,13 @@ TfrmToolCalibration::TfrmToolCalibration(QWidget* owner) : THostedPanel(owner)
                                      GainCaptionText};
     for (int i = 0; i < 5; ++i)
         CaptionLabel(this, captions[i], rows[i]);
-    labCalibrated = CalibrationLabel(this, "labCalibrated", 108, rows[0], 96);
-    labMeasuredR = CalibrationLabel(this, "labMeasuredR", 108, rows[1], 96);
-    labCalibratedT = CalibrationLabel(this, "labCalibratedT", 108, rows[2], 96);
-    labOffset = CalibrationLabel(this, "labOffset", 108, rows[3], 96);
-    labGain = CalibrationLabel(this, "labGain", 108, rows[4], 96);
+    labCalibrated = CalibrationLabel(this, "labCalibrated", 128, rows[0], 96);
+    labMeasuredR = CalibrationLabel(this, "labMeasuredR", 128, rows[1], 96);
+    labCalibratedT = CalibrationLabel(this, "labCalibratedT", 128, rows[2], 96);
+    labOffset = CalibrationLabel(this, "labOffset", 128, rows[3], 96);
+    labGain = CalibrationLabel(this, "labGain", 128, rows[4], 96);
     // The progress, the result or why there is none; a reason may take two lines.
-    labProgress = CalibrationLabel(this, "labProgress", 8, 132, 304);
+    labProgress = CalibrationLabel(this, "labProgress", 8, 132, 354);
     labProgress->setFixedHeight(34);
     labProgress->setWordWrap(true);
     labProgress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -414,7 +414,7 @@ void TfrmToolCalibration::TntButton2Click()
         return;
     const std::optional<double> reference = TypedDecimal(text);
     if (!reference) {
-        ShowErrorBox(FrameText(NotANumberText).arg(text));
+        Tell(FrameText(NotANumberText).arg(text));
         return;
     }
     CalStep = 0;
@@ -453,7 +453,7 @@ void TfrmToolCalibration::StartCalibration()
         deviceTouched = true;
         if (!ToolApp->WriteWordRetry(OffsetRegister + CurrentIndex, 0, 0) ||
             !ToolApp->WriteWordRetry(GainRegister + CurrentIndex, 0, UnitGain)) {
-            Tell(NotWrittenText);
+            Tell(FrameText(NotWrittenText));
             RestoreSaved();
             Finish();
             return;
@@ -524,7 +524,7 @@ void TfrmToolCalibration::CalibrationStep()
             const double e1 = Points[1].Expected;
             if (a0 == a1) {
                 // No line runs through two equal readings: nothing is written.
-                Tell(EqualAveragesText);
+                Tell(FrameText(EqualAveragesText));
                 RestoreSaved();
                 CalStep = 2;
                 break;
@@ -539,7 +539,7 @@ void TfrmToolCalibration::CalibrationStep()
             Current->Gain = static_cast<int>(newGain);
             labProgress->setText(FrameText(CalibratedText).arg(newOffset).arg(newGain));
         } else {
-            Tell(NotWrittenText);
+            Tell(FrameText(NotWrittenText));
             RestoreSaved();
         }
         ShowValues();
@@ -556,10 +556,10 @@ void TfrmToolCalibration::CalibrationStep()
     }
 }
 
-void TfrmToolCalibration::Tell(std::int32_t reason)
+void TfrmToolCalibration::Tell(const QString& reason)
 {
-    labProgress->setText(FrameText(reason));
-    ShowErrorBox(FrameText(reason));
+    labProgress->setText(reason);
+    ShowErrorBox(reason);
 }
 
 void TfrmToolCalibration::Detect()

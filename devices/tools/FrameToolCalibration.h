@@ -92,7 +92,7 @@ private:
     // The list is read: the engineer may choose, the first measurement shows at once.
     void ListComplete();
     // Why the run did not write: in the frame and in a box.
-    void Tell(std::int32_t reason);
+    void Tell(const QString& reason);
     void CalibrationStep();
     void Detect();
     void Finish();
