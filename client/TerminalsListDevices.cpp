@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint32_t KernelGroup = 10;
 constexpr std::uint32_t ServiceGroup = 709;
 constexpr std::uint32_t ServiceModeParameter = 16;
+constexpr std::int32_t SucceededText = 99702;
+constexpr std::int32_t FailedText = 130015;
 constexpr std::uint32_t DeviceCountParameter = 239;
 constexpr std::uint32_t ConfiguredTypeParameter = 244;
 constexpr std::uint32_t DetectedTypeParameter = 372;
@@ -146,6 +148,6 @@ void StartServiceMode(TVuskClient& session, std::uint32_t terminal, int minutes)
     if (!group)
         return;
     const bool accepted = parameters->AddParChangeFloat(group, ServiceModeParameter, 0, minutes * 60.0);
-    ShowClientPopup(accepted ? QStringLiteral("Succeeded") : QStringLiteral("Failed!"),
+    ShowClientPopup(ClientText(accepted ? SucceededText : FailedText),
                     accepted ? IClientCore::PopupInformation : IClientCore::PopupWarning);
 }

@@ -42,12 +42,21 @@ TBaseToolApp* TExDeviceInfo::Tool() const
     return dynamic_cast<TBaseToolApp*>(ToolApp.data());
 }
 
+void TExDeviceInfo::FollowData()
+{
+    if (TBaseToolApp* tool = Tool())
+        tool->Device = Device->GetData();
+}
+
 void TExDeviceInfo::UpdateToolApp()
 {
     const TBaseDeviceData* data = Device->GetData();
     const std::uint16_t type = data ? TDeviceDataView(*data).ApplicationType() : 0;
-    if (type == ApplicationType)
+    if (type == ApplicationType) {
+        // The same kind of device may have come back with a record of its own.
+        FollowData();
         return;
+    }
     ApplicationType = type;
     FreeTool(ToolApp.data());
     ToolApp = nullptr;

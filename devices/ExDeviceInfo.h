@@ -22,6 +22,9 @@ public:
 
     // (Re)makes the tool application when the device's application type differs from the one it was
     // made for: view 2000 + the type, else view 2008.
+    // The tool takes the entry's record as it is now: none once the board has left the bus (the
+    // replica has freed it), the new one when it has come back.
+    void FollowData();
     void UpdateToolApp();
     // The tool application when it is one of the program's tools, else null.
     TBaseToolApp* Tool() const;

@@ -209,7 +209,11 @@ void TExDeviceInfosList::RunMainTask(int phase, bool& flag)
 {
     if (phase == TBaseToolApp::PollStep)
         PickActiveToolApp();
-    for (int i = 0; i < Count(); ++i)
+    for (int i = 0; i < Count(); ++i) {
+        // Boards leave and come back between two syncs of the records: a tool never steps on a
+        // record the replica has freed.
+        GetItem(i)->FollowData();
         if (TBaseToolApp* tool = GetItem(i)->Tool())
             tool->Poll(phase, flag);
+    }
 }

@@ -240,7 +240,7 @@ void TfrmSystemSetup2::ExportIOList(std::uint16_t terminal)
     if (!list)
         return;
     ExportFileDialog dialog(ExportFileDialog::ExcelOrText);
-    dialog.SetInitialDirFromSetting(QStringLiteral("IO_List_ExportPath"), QString());
+    dialog.StartInRememberedFolder(QStringLiteral("IO_List_ExportPath"));
     dialog.SetDefaultFileName(IOListFilePrefix(terminal), rtl::Now());
     if (!dialog.Execute())
         return;

@@ -5,6 +5,7 @@
 #include "devices/FlashPageTexts.h"
 #include "app/core/CoreFormatting.h"
 #include "app/core/EventChannels.h"
+#include "app/core/FileDialogSettings.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
 #include "app/core/VuskCore.h"
@@ -31,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <set>
 #include <typeinfo>
@@ -310,12 +310,9 @@ void TfrmDeviceFlash::Button10Click()
     sys::OpenFileRequest request;
     request.Filter = QStringLiteral("Intel HEX (*.hex)|*.hex");
     request.DefaultExtension = QStringLiteral(".hex");
-    // The folder of the file named last, else the user's documents: never the program's own
-    // folder, which the file dialogs would then go on proposing for saving.
-    const QFileInfo named(Edit4->text());
-    request.InitialFolder = !Edit4->text().isEmpty() && named.absoluteDir().exists()
-                                ? named.absolutePath()
-                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The folder of the file named last, else the user's documents.
+    request.InitialFolder =
+        ExistingFolderOrDocuments(Edit4->text().isEmpty() ? QString() : QFileInfo(Edit4->text()).absolutePath());
     QString chosen;
     if (dialog->Execute(request, chosen))
         Edit4->setText(QDir::toNativeSeparators(chosen));

@@ -43,6 +43,12 @@ void ExportFileDialog::SetInitialDirFromSetting(const QString& key, const QStrin
     Dialog.InitialFolder = InitialFolderFromSetting(key, fallback, Dialog.InitialFolder);
 }
 
+void ExportFileDialog::StartInRememberedFolder(const QString& key)
+{
+    folderKey = key;
+    Dialog.InitialFolder = ExistingFolderOrDocuments(InitialFolderFromSetting(key, QString(), QString()));
+}
+
 void ExportFileDialog::SetDefaultFileName(const QString& prefix, rtl::TDateTime date)
 {
     Dialog.FileName = prefix + QLatin1Char('-') + DayText(date);
@@ -60,6 +66,8 @@ bool ExportFileDialog::Execute()
     if (!dialog || !dialog->Execute(Dialog, chosen))
         return false;
     fileName = chosen;
+    if (!folderKey.isEmpty())
+        RememberFolderOf(folderKey, chosen);
     if (Kind != ExcelOrText)
         return true;
     // Everything after the last dot, the whole name when there is none; an extension of at most

@@ -17,6 +17,9 @@ public:
     // The folder the dialog opens in, from the program's setting `key`; `fallback` when the
     // setting cannot be read as text; unchanged when there is none.
     void SetInitialDirFromSetting(const QString& key, const QString& fallback);
+    // Opens in the folder kept under the program's setting `key` while it exists, else in the
+    // user's documents; the folder of a chosen file is kept there for the next time.
+    void StartInRememberedFolder(const QString& key);
     // prefix-yyyymmdd
     void SetDefaultFileName(const QString& prefix, rtl::TDateTime date);
     // prefix-yyyymmdd_yyyymmdd
@@ -36,4 +39,5 @@ public:
 
 private:
     QString fileName;
+    QString folderKey;
 };

@@ -2,6 +2,10 @@
 
 #include "app/core/SettingsRegistry.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include <exception>
 
 namespace {
@@ -29,5 +33,21 @@ QString InitialFolderFromSetting(const QString& key, const QString& fallback, co
         return fallback; // a value that is no text
     } catch (const std::exception&) {
         return fallback;
+    }
+}
+
+QString ExistingFolderOrDocuments(const QString& wanted)
+{
+    if (!wanted.isEmpty() && QDir(wanted).exists())
+        return wanted;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void RememberFolderOf(const QString& key, const QString& file)
+{
+    try {
+        WriteFormSetting(ProgramForm, key, QFileInfo(file).absolutePath());
+    } catch (const std::exception&) {
+        // Only the next chooser's start depends on it.
     }
 }

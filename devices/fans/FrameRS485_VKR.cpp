@@ -185,9 +185,9 @@ TfrmRS485_VKR::~TfrmRS485_VKR() = default;
 
 void TfrmRS485_VKR::BuildActions()
 {
-    gbActies = NewGroup(this, "gbActies", QStringLiteral("Acties"), 8, 8, 161, 81);
-    butFanAdres = NewButton(gbActies, "butFanAdres", QStringLiteral("Fan Adresseren"), 8, 18, 145);
-    butFanConvert = NewButton(gbActies, "butFanConvert", QStringLiteral("Fan Converteren"), 8, 48, 145);
+    gbActies = NewGroup(this, "gbActies", QStringLiteral("Acties"), 8, 8, 161, 81, fantext::Actions);
+    butFanAdres = NewButton(gbActies, "butFanAdres", fantext::Text(fantext::AddressFans), 8, 18, 145);
+    butFanConvert = NewButton(gbActies, "butFanConvert", fantext::Text(fantext::ConvertFans), 8, 48, 145);
     butFanAdres->setEnabled(false);
     butFanConvert->setEnabled(false);
 }
@@ -195,8 +195,8 @@ void TfrmRS485_VKR::BuildActions()
 void TfrmRS485_VKR::BuildSwitch()
 {
     panSwitch = NewPanel(this, "panSwitch", 241, 89);
-    Label39 = NewLabel(panSwitch, "Label39", QStringLiteral("Fan Nr. 1"), 8, 16, 80);
-    Label40 = NewLabel(panSwitch, "Label40", QStringLiteral("Fan Nr. 2"), 8, 52, 80);
+    Label39 = NewLabel(panSwitch, "Label39", QStringLiteral("Fan Nr. 1"), 8, 16, 80, fantext::FirstFan);
+    Label40 = NewLabel(panSwitch, "Label40", QStringLiteral("Fan Nr. 2"), 8, 52, 80, fantext::SecondFan);
     cbFanNr01 = NewChoice(panSwitch, "cbFanNr01", 96, 12, 137);
     cbFanNr02 = NewChoice(panSwitch, "cbFanNr02", 96, 48, 137);
 }
@@ -216,12 +216,25 @@ void TfrmRS485_VKR::BuildTest()
     panTest = NewPanel(this, "panTest", 225, 89);
     Label1 = NewLabel(panTest, "Label1", QStringLiteral("Fan Nr"), 8, 16, 60, fantext::FanNo);
     Label2 = NewLabel(panTest, "Label2", QStringLiteral("Target"), 8, 52, 60, fantext::Target);
-    Label3 = NewLabel(panTest, "Label3", QStringLiteral("Read"), 150, 52, 40);
-    Label24 = NewLabel(panTest, "Label24", QStringLiteral("Write"), 150, 70, 40);
-    Label3->setStyleSheet(QStringLiteral("color: gray"));
-    Label24->setStyleSheet(QStringLiteral("color: gray"));
+    Label3 = NewLabel(panTest, "Label3", QStringLiteral("Read"), 146, 50, 72, fantext::ReadLamp);
+    Label24 = NewLabel(panTest, "Label24", QStringLiteral("Write"), 146, 68, 72, fantext::WriteLamp);
+    for (QLabel* lamp : {Label3, Label24}) {
+        lamp->setAlignment(Qt::AlignCenter);
+        ShowLamp(lamp, false);
+    }
     cbFanNr = NewChoice(panTest, "cbFanNr", 76, 12, 141);
-    edFanTarget = NewSpin(panTest, "edFanTarget", 76, 48, 100, 0, false);
+    edFanTarget = NewSpin(panTest, "edFanTarget", 76, 48, 100);
+    // The target goes to the fan when the engineer has typed it (Enter or leaving the field), not
+    // digit by digit.
+    edFanTarget->setKeyboardTracking(false);
+}
+
+void TfrmRS485_VKR::ShowLamp(QLabel* lamp, bool busy)
+{
+    lamp->setStyleSheet(busy ? QStringLiteral("QLabel { color: black; background-color: #ffd040; "
+                                              "border: 1px solid #806000; border-radius: 3px; }")
+                             : QStringLiteral("QLabel { color: gray; background-color: transparent; "
+                                              "border: 1px solid #c0c0c0; border-radius: 3px; }"));
 }
 
 void TfrmRS485_VKR::BuildFanSetup()
@@ -253,18 +266,18 @@ void TfrmRS485_VKR::BuildFanSetup()
     edFanDeltaPTimeout = NewSpin(boxDeltaP, "edFanDeltaPTimeout", 216, 84, 600, 120, false);
     edFanDeltaPTimeout->setMinimum(120);
 
-    boxConfigFan = NewGroup(panFanSetup, "boxConfigFan", QStringLiteral("Geselecteerde fan"), 0, 120, 577, 193);
-    Label41 = NewLabel(boxConfigFan, "Label41", QStringLiteral("Fan Nr"), 8, 26, 80);
-    Label42 = NewLabel(boxConfigFan, "Label42", QStringLiteral("Bus/Adres"), 288, 26, 80);
+    boxConfigFan = NewGroup(panFanSetup, "boxConfigFan", QStringLiteral("Geselecteerde fan"), 0, 120, 577, 193, fantext::SelectedFan);
+    Label41 = NewLabel(boxConfigFan, "Label41", QStringLiteral("Fan Nr"), 8, 26, 80, fantext::FanNo);
+    Label42 = NewLabel(boxConfigFan, "Label42", QStringLiteral("Bus/Adres"), 288, 26, 80, fantext::BusAddress);
     cbFanNr3 = NewChoice(boxConfigFan, "cbFanNr3", 96, 22, 137);
     edBus3 = NewEdit(boxConfigFan, "edBus3", 376, 22, 48);
     edAdres3 = NewEdit(boxConfigFan, "edAdres3", 432, 22, 48);
-    gbFan = NewGroup(boxConfigFan, "gbFan", QStringLiteral("Fan Instellingen"), 8, 54, 561, 131);
-    Label44 = NewLabel(gbFan, "Label44", QStringLiteral("Fan Type"), 8, 26, 120);
-    Label45 = NewLabel(gbFan, "Label45", QStringLiteral("Segment Nr."), 8, 56, 120);
-    Label47 = NewLabel(gbFan, "Label47", QStringLiteral("Koeler Nr."), 8, 86, 120);
-    Label46 = NewLabel(gbFan, "Label46", QStringLiteral("Koeler Positie"), 280, 26, 140);
-    Label48 = NewLabel(gbFan, "Label48", QStringLiteral("Target Correctie (%)"), 280, 56, 140);
+    gbFan = NewGroup(boxConfigFan, "gbFan", QStringLiteral("Fan Instellingen"), 8, 54, 561, 131, fantext::FanSettings);
+    Label44 = NewLabel(gbFan, "Label44", QStringLiteral("Fan Type"), 8, 26, 120, fantext::FanType);
+    Label45 = NewLabel(gbFan, "Label45", QStringLiteral("Segment Nr."), 8, 56, 120, fantext::SegmentNo);
+    Label47 = NewLabel(gbFan, "Label47", QStringLiteral("Koeler Nr."), 8, 86, 120, fantext::CoolerNo);
+    Label46 = NewLabel(gbFan, "Label46", QStringLiteral("Koeler Positie"), 280, 26, 140, fantext::CoolerPosition);
+    Label48 = NewLabel(gbFan, "Label48", QStringLiteral("Target Correctie (%)"), 280, 56, 140, fantext::TargetCorrection);
     cbType = NewList(gbFan, "cbType", 136, 22, 121);
     edSegmentNr3 = NewMaskEdit(gbFan, "edSegmentNr3", QStringLiteral("9999;0; "), 4, 136, 52, 73);
     edKoelerNr3 = NewMaskEdit(gbFan, "edKoelerNr3", QStringLiteral("99999;0; "), 5, 136, 82, 73);
@@ -275,34 +288,34 @@ void TfrmRS485_VKR::BuildFanSetup()
 void TfrmRS485_VKR::BuildMeting()
 {
     panMeting = NewPanel(this, "panMeting", 353, 225);
-    Label49 = NewLabel(panMeting, "Label49", QStringLiteral("Meting"), 8, 12, 100);
-    TntLabel1 = NewLabel(panMeting, "TntLabel1", QStringLiteral("Gemeten waarde:"), 8, 40, 110);
+    Label49 = NewLabel(panMeting, "Label49", QStringLiteral("Meting"), 8, 12, 100, fantext::Measurement);
+    TntLabel1 = NewLabel(panMeting, "TntLabel1", QStringLiteral("Gemeten waarde:"), 8, 40, 110, fantext::MeasuredValue);
     labProgress = NewLabel(panMeting, "labProgress", QStringLiteral("-"), 8, 200, 240);
     cbMeting = NewChoice(panMeting, "cbMeting", 120, 8, 145);
     txtMetingValue = NewMaskEdit(panMeting, "txtMetingValue", {}, 32767, 120, 36, 97);
     txtMetingValue->setEnabled(false);
     txtMetingValue->setReadOnly(true);
-    gbMeting = NewGroup(panMeting, "gbMeting", QStringLiteral("Meting Instellingen"), 0, 68, 353, 121);
-    Label50 = NewLabel(gbMeting, "Label50", QStringLiteral("Meting Nr"), 8, 28, 110);
-    Label51 = NewLabel(gbMeting, "Label51", QStringLiteral("Calibratie Offset"), 8, 58, 110);
-    Label52 = NewLabel(gbMeting, "Label52", QStringLiteral("Calibratie Gain"), 8, 88, 110);
+    gbMeting = NewGroup(panMeting, "gbMeting", QStringLiteral("Meting Instellingen"), 0, 68, 353, 121, fantext::MeasurementSettings);
+    Label50 = NewLabel(gbMeting, "Label50", QStringLiteral("Meting Nr"), 8, 28, 110, fantext::MeasurementNo);
+    Label51 = NewLabel(gbMeting, "Label51", QStringLiteral("Calibratie Offset"), 8, 58, 110, fantext::CalibrationOffset);
+    Label52 = NewLabel(gbMeting, "Label52", QStringLiteral("Calibratie Gain"), 8, 88, 110, fantext::CalibrationGain);
     edMetingNr = NewMaskEdit(gbMeting, "edMetingNr", QStringLiteral("99999;0; "), 5, 120, 24, 73);
     edMetingNr->setEnabled(false);
     edCalibratieOffset = NewEdit(gbMeting, "edCalibratieOffset", 120, 54, 73);
     edCalibratieOffset->setMaxLength(7);
     edCalibratieGain = NewEdit(gbMeting, "edCalibratieGain", 120, 84, 73);
     edCalibratieGain->setMaxLength(6);
-    Button3 = NewButton(panMeting, "Button3", QStringLiteral("Sluiten"), 272, 196, 75);
+    Button3 = NewButton(panMeting, "Button3", fantext::Text(fantext::Close), 272, 196, 75);
     Button3->setDefault(true);
     Button3->setVisible(false);
-    butScan = NewButton(panMeting, "butScan", QStringLiteral("Scan"), 272, 8, 75);
+    butScan = NewButton(panMeting, "butScan", fantext::Text(fantext::ScanButton), 272, 8, 75);
     butScan->setVisible(false);
 }
 
 void TfrmRS485_VKR::BuildInfo()
 {
     panInfo = NewPanel(this, "panInfo", 577, 305);
-    gbInfo = NewGroup(panInfo, "gbInfo", QStringLiteral("Informatie"), 0, 0, 577, 305);
+    gbInfo = NewGroup(panInfo, "gbInfo", QStringLiteral("Informatie"), 0, 0, 577, 305, fantext::Information);
     struct Row {
         QLineEdit** edit;
         const char* name;
@@ -343,7 +356,7 @@ void TfrmRS485_VKR::BuildInfo()
         *row.edit = NewEdit(gbInfo, row.name, 470, y, 90);
         y += 27;
     }
-    NewLabel(gbInfo, "", QStringLiteral("Bus/Adres"), 296, y + 3, 170);
+    NewLabel(gbInfo, "", QStringLiteral("Bus/Adres"), 296, y + 3, 170, fantext::BusAddress);
     edBus = NewEdit(gbInfo, "edBus", 470, y, 42);
     edAdres = NewEdit(gbInfo, "edAdres", 518, y, 42);
 }
@@ -368,11 +381,11 @@ void TfrmRS485_VKR::BuildAddress()
     butKoelerNr = NewButton(panAddress, "butKoelerNr", QStringLiteral("..."), 268, rowY(4), 25, 21);
     cbKoelerPos = NewList(panAddress, "cbKoelerPos", 172, rowY(5), 89);
     cbKoelerPosities = NewList(panAddress, "cbKoelerPosities", 172, rowY(6), 89);
-    cbNr32Overslaan = Named(new QCheckBox(QStringLiteral("Veelvoud van 32 overslaan"), panAddress), "cbNr32Overslaan",
+    cbNr32Overslaan = Named(new QCheckBox(fantext::Text(fantext::SkipMultiples), panAddress), "cbNr32Overslaan",
                             8, rowY(7), 186, 17);
     // The caption stands left of the box.
     cbNr32Overslaan->setLayoutDirection(Qt::RightToLeft);
-    Button1 = NewButton(panAddress, "Button1", QStringLiteral("Overslaan x 32"), 200, rowY(7) - 4, 97);
+    Button1 = NewButton(panAddress, "Button1", fantext::Text(fantext::SkipTimes32), 200, rowY(7) - 4, 97);
     Button1->setEnabled(false);
     Button1->setVisible(false);
 }
@@ -535,12 +548,11 @@ void TfrmRS485_VKR::butFanAdresClick(QObject* sender)
         return;
     edAantalFans->setText(QStringLiteral("0"));
     edFanAdres->setText(QStringLiteral("1"));
-    host->setWindowTitle(AddrDialogConvert ? QStringLiteral("VKR Instellen - Fans Converteren...")
-                                           : QStringLiteral("VKR Instellen - Fans Adresseren..."));
-    AddrCloseButton = host->AddResultButton(QStringLiteral("Sluiten"), 1);
-    AddrSkipButton = host->AddButton(QStringLiteral("Overslaan"), [this](QObject*) { AddrSkipClick(); });
+    host->setWindowTitle(fantext::Text(AddrDialogConvert ? fantext::ConvertTitle : fantext::AddressTitle));
+    AddrCloseButton = host->AddResultButton(fantext::Text(fantext::Close), 1);
+    AddrSkipButton = host->AddButton(fantext::Text(fantext::Skip), [this](QObject*) { AddrSkipClick(); });
     AddrSkipButton->setEnabled(false);
-    AddrStartButton = host->AddButton(QStringLiteral("Start"), [this](QObject*) { AddrStartClick(); });
+    AddrStartButton = host->AddButton(fantext::Text(fantext::Start), [this](QObject*) { AddrStartClick(); });
     ShowDialogModal(*host);
     AddrCloseButton = AddrSkipButton = AddrStartButton = nullptr;
 }

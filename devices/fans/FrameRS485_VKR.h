@@ -30,6 +30,9 @@ public:
     static constexpr int SegmentLimit = 8191;
     static constexpr int CoolerLimit = 65535;
 
+    // A transfer lamp of the test panel: lit while its transfer is under way, dim otherwise.
+    static void ShowLamp(QLabel* lamp, bool busy);
+
     explicit TfrmRS485_VKR(QWidget* owner);
     TfrmRS485_VKR(QWidget* owner, TToolApp_Tarn* toolApp);
     ~TfrmRS485_VKR() override;

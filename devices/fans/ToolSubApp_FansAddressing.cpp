@@ -237,10 +237,8 @@ void TToolSubApp_Fans::AddressingPoll(bool& idle)
         SubFase = addressstep::PollAgain;
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("VKR Instellen"),
-                    QStringLiteral("Het adresseren wordt gestopt, omdat het maximaal aantal fans dat op de bus "
-                                   "ingesteld kan worden bereikt is."),
-                    QMessageBox::Ok, Dialog);
+    QMessageBox box(QMessageBox::Information, fantext::Text(fantext::SetupTitle),
+                    fantext::Text(fantext::AddressingFull), QMessageBox::Ok, Dialog);
     ShowDialogModal(box);
     // The dialog's own task hands its result over a turn later; the next step must not ask again.
     if (Dialog)

@@ -360,7 +360,7 @@ void TToolSubApp_Fans::ScanMeasurements()
                                  proposal, Index()))
         return;
     QString answer = QString::number(proposal);
-    if (!InputQuery(QStringLiteral("VKR Instellen..."), QStringLiteral("Start meting Nr."), answer))
+    if (!InputQuery(fantext::Text(fantext::ScanTitle), fantext::Text(fantext::ScanStart), answer))
         answer = QString::number(proposal);
     const int start = TypedNumberOr(answer, 0);
     if (start < 1 || start > MaxStart)
@@ -368,7 +368,7 @@ void TToolSubApp_Fans::ScanMeasurements()
     if (ToolApp->WriteParam(ScanStartProperty, Index(), static_cast<std::uint16_t>(start), TBaseToolApp::FlagsAtOnce) !=
             TBaseToolApp::Done ||
         ToolApp->WriteParam(MeasurementCountProperty, Index(), 0, TBaseToolApp::FlagsAtOnce) != TBaseToolApp::Done) {
-        TellNotWritten(fantext::Text(fantext::NotSaved).arg(QStringLiteral("Start meting Nr.")));
+        TellNotWritten(fantext::Text(fantext::NotSaved).arg(fantext::Text(fantext::ScanStart)));
         return;
     }
     MeasScanning = true;
@@ -402,7 +402,7 @@ bool TToolSubApp_Fans::CalibrationStep()
         Frame->panMeting->setCursor(Qt::WaitCursor);
         c.Phase = PhaseAsk;
         return false;
-    case PhaseCancelled: Frame->labProgress->setText(QStringLiteral("Cancelled")); [[fallthrough]];
+    case PhaseCancelled: Frame->labProgress->setText(fantext::Text(fantext::Cancelled)); [[fallthrough]];
     case PhaseEnd: CalibrationEnd(); return true;
     case PhaseAsk:
         if (CalibrationAsk())
@@ -445,15 +445,14 @@ bool TToolSubApp_Fans::CalibrationAsk()
     c.LastReading = 0;
     // The question waits inside this step; the steps that run meanwhile find the phase waiting.
     c.Phase = PhaseWaiting;
-    const QString text = QStringLiteral("Sluit een ") +
-                         rtl::FloatToStr(c.Points[static_cast<std::size_t>(c.PointIndex)].Temperature) +
-                         QStringLiteral("°C ijkweerstand aan en klik op <OK> om verder te gaan.");
-    if (AskOkCancel(QStringLiteral("Meting calibreren"), text) != mrOk) {
+    const QString text = fantext::Text(fantext::ConnectReference)
+                             .arg(rtl::FloatToStr(c.Points[static_cast<std::size_t>(c.PointIndex)].Temperature));
+    if (AskOkCancel(fantext::Text(fantext::CalibrateCaption), text) != mrOk) {
         c.Phase = PhaseCancelled;
         return false;
     }
     c.Phase = PhaseSettle;
-    Frame->labProgress->setText(QStringLiteral("Detecting"));
+    Frame->labProgress->setText(fantext::Text(fantext::Detecting));
     return true;
 }
 
@@ -501,7 +500,7 @@ void TToolSubApp_Fans::CalibrationAverage()
         c.SampleCount = 1;
         c.SeenCounter = c.ReadingCounter;
         c.Phase = PhaseAverage;
-        Frame->labProgress->setText(QStringLiteral("Middelen"));
+        Frame->labProgress->setText(fantext::Text(fantext::Averaging));
     }
     if (c.ReadingCounter == c.SeenCounter)
         return;
@@ -512,7 +511,7 @@ void TToolSubApp_Fans::CalibrationAverage()
     TCalibrationPoint& point = c.Points[static_cast<std::size_t>(c.PointIndex)];
     point.Average = static_cast<std::int32_t>(std::trunc(c.Sum / Samples));
     c.Phase = PhaseNextPoint;
-    Frame->labProgress->setText(QStringLiteral("Gemiddelde: %1").arg(point.Average));
+    Frame->labProgress->setText(fantext::Text(fantext::Average).arg(point.Average));
 }
 
 void TToolSubApp_Fans::CalibrationCompute()

@@ -131,7 +131,7 @@ void TToolSubApp_Fans::SetupOpen()
     Dialog = host;
     host->setWindowTitle(fantext::Text(fantext::SetupCaption));
     SetupCloseButton = host->AddResultButton(fantext::Text(fantext::Close), 1);
-    SetupSaveButton = host->AddButton(QStringLiteral("Opslaan"), [this](QObject* sender) { SaveButtonClick(sender); });
+    SetupSaveButton = host->AddButton(fantext::Text(fantext::Save), [this](QObject* sender) { SaveButtonClick(sender); });
     SetupSaveButton->setEnabled(false);
     FillFanNumberChoice(f.cbFanNr3);
     f.edAdres->setText(QStringLiteral("0"));

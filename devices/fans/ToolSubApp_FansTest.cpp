@@ -29,12 +29,6 @@ constexpr std::uint32_t WriteFan = 0x02;
 constexpr std::uint32_t WriteTarget = 0x04;
 constexpr int AllFansItem = 1;
 
-// Black while a transfer is under way, grey otherwise.
-void ShowBusy(QLabel* label, bool busy)
-{
-    label->setStyleSheet(busy ? QStringLiteral("color: black") : QStringLiteral("color: gray"));
-}
-
 } // namespace
 
 bool TToolSubApp_Fans::FanTestStep(bool& idle)
@@ -130,9 +124,8 @@ void TToolSubApp_Fans::TestSync(bool& idle)
         wantedFan = dropped ? TestFan : ChosenTestFan();
         wantedTarget = static_cast<std::uint16_t>(f.edFanTarget->value() * 10);
     }
-    f.Label1->setText(QString::number(wantedFan));
-    ShowBusy(f.Label3, TestReadFlags & ReadTarget);
-    ShowBusy(f.Label24, TestWriteFlags & WriteTarget);
+    TfrmRS485_VKR::ShowLamp(f.Label3, TestReadFlags & ReadTarget);
+    TfrmRS485_VKR::ShowLamp(f.Label24, TestWriteFlags & WriteTarget);
 
     std::uint16_t value = 0;
     if ((TestReadFlags & ReadFan) &&
@@ -148,7 +141,9 @@ void TToolSubApp_Fans::TestSync(bool& idle)
         ToolApp->DeviceParamRequest(TestTargetProperty, Index(), value, TBaseToolApp::FlagsQueued) == TBaseToolApp::Done) {
         if (wantedTarget == TestTarget) {
             TestTarget = value;
-            f.edFanTarget->setValue(value / 10);
+            // Only a change: the same value would put the cursor back while the engineer types.
+            if (f.edFanTarget->value() != value / 10)
+                f.edFanTarget->setValue(value / 10);
         }
         TestReadFlags &= ~ReadTarget;
     }

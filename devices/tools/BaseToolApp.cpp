@@ -2,6 +2,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"
+#include "app/core/PopupMessages.h"
 #include "app/core/VuskCore.h"
 #include "app/explorer/ExplorerNode.h"
 #include "client/BaseDeviceData.h"
@@ -21,6 +22,8 @@ namespace {
 
 constexpr std::int32_t DeviceTasksText = 99700;
 constexpr std::int32_t RefreshText = 99701;
+constexpr std::int32_t RefreshingText = 130038;
+constexpr int InformationPopup = 1;
 constexpr std::int32_t SucceededText = 99702;
 constexpr std::int32_t WriteRefusedText = 99703;
 constexpr std::int32_t DefaultsFailedText = 99704;
@@ -199,7 +202,11 @@ void TBaseToolApp::TaskExecute(rtl::TObject* sender)
 void TBaseToolApp::TaskClick(std::int32_t task)
 {
     switch (task) {
-    case TaskRefresh: Refresh(); break;
+    case TaskRefresh:
+        Refresh();
+        // The tool reads everything again in the background: the engineer is told it started.
+        ShowPopupMessage(ToolText(RefreshingText), InformationPopup);
+        break;
     case TaskCalibrate: Calibrate(); break;
     case TaskDefaults: LoadDefaults(); break;
     default: break;

@@ -55,6 +55,14 @@ constexpr std::int32_t ReferenceText = 99716;
 constexpr std::int32_t NotWrittenText = 99717;
 constexpr std::int32_t EqualAveragesText = 99718;
 constexpr std::int32_t NotANumberText = 99719;
+constexpr std::int32_t RawCaptionText = 130000;
+constexpr std::int32_t MeasuredCaptionText = 130001;
+constexpr std::int32_t CalibratedCaptionText = 130002;
+constexpr std::int32_t OffsetCaptionText = 130003;
+constexpr std::int32_t GainCaptionText = 130004;
+constexpr std::int32_t ListingText = 130005;
+constexpr std::int32_t NoMeasurementsText = 130006;
+constexpr std::int32_t CalibratedText = 130007;
 
 QString FrameText(std::int32_t id)
 {
@@ -69,12 +77,20 @@ QLabel* CalibrationLabel(QWidget* parent, const char* name, int x, int y, int w)
     return label;
 }
 
+// A value's caption left of it.
+void CaptionLabel(QWidget* parent, std::int32_t textId, int y)
+{
+    auto* label = new QLabel(FrameText(textId), parent);
+    label->setProperty("Tag", textId);
+    label->setGeometry(8, y, 116, 16);
+}
+
 QPushButton* CalibrationButton(QWidget* parent, const char* name, std::int32_t textId, int x, int y)
 {
     auto* button = new QPushButton(FrameText(textId), parent);
     button->setObjectName(QLatin1String(name));
     button->setProperty("Tag", textId);
-    button->setGeometry(x, y, 100, 25);
+    button->setGeometry(x, y, 150, 25);
     return button;
 }
 
@@ -94,19 +110,30 @@ std::optional<double> TypedDecimal(const QString& text)
 TfrmToolCalibration::TfrmToolCalibration(QWidget* owner) : THostedPanel(owner)
 {
     setObjectName(QStringLiteral("frmToolCalibration"));
-    resize(320, 162);
+    resize(370, 196);
     cboMetering = new TVuskComboBox(this);
     cboMetering->setObjectName(QStringLiteral("cboMetering"));
     cboMetering->setGeometry(8, 8, 145, 22);
     cboMetering->setEnabled(false);
-    labCalibrated = CalibrationLabel(this, "labCalibrated", 8, 38, 70);
-    labMeasuredR = CalibrationLabel(this, "labMeasuredR", 8, 56, 70);
-    labCalibratedT = CalibrationLabel(this, "labCalibratedT", 8, 74, 70);
-    labOffset = CalibrationLabel(this, "labOffset", 86, 38, 70);
-    labGain = CalibrationLabel(this, "labGain", 86, 56, 70);
-    labProgress = CalibrationLabel(this, "labProgress", 8, 96, 200);
-    Label1 = CalibrationLabel(this, "Label1", 8, 140, 30);
-    Label2 = CalibrationLabel(this, "Label2", 40, 140, 30);
+    // Each value with its caption, so that the engineer knows what the numbers are.
+    const int rows[] = {38, 56, 74, 92, 110};
+    const std::int32_t captions[] = {RawCaptionText, MeasuredCaptionText, CalibratedCaptionText, OffsetCaptionText,
+                                     GainCaptionText};
+    for (int i = 0; i < 5; ++i)
+        CaptionLabel(this, captions[i], rows[i]);
+    labCalibrated = CalibrationLabel(this, "labCalibrated", 128, rows[0], 96);
+    labMeasuredR = CalibrationLabel(this, "labMeasuredR", 128, rows[1], 96);
+    labCalibratedT = CalibrationLabel(this, "labCalibratedT", 128, rows[2], 96);
+    labOffset = CalibrationLabel(this, "labOffset", 128, rows[3], 96);
+    labGain = CalibrationLabel(this, "labGain", 128, rows[4], 96);
+    // The progress, the result or why there is none; a reason may take two lines.
+    labProgress = CalibrationLabel(this, "labProgress", 8, 132, 354);
+    labProgress->setFixedHeight(34);
+    labProgress->setWordWrap(true);
+    labProgress->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labProgress->setText(FrameText(ListingText));
+    Label1 = CalibrationLabel(this, "Label1", 8, 176, 30);
+    Label2 = CalibrationLabel(this, "Label2", 40, 176, 30);
     butCalibreer = CalibrationButton(this, "butCalibreer", UpperRangeText, 212, 8);
     TntButton1 = CalibrationButton(this, "TntButton1", LowerRangeText, 212, 38);
     TntButton2 = CalibrationButton(this, "TntButton2", ReferenceText, 212, 68);
@@ -209,8 +236,7 @@ void TfrmToolCalibration::ListStep(bool& done)
             ListState = 3;
             done = false;
         } else if (result == TBaseToolApp::Failed) {
-            cboMetering->setEnabled(true);
-            ListState = 0;
+            ListComplete();
         }
         break;
     }
@@ -232,8 +258,7 @@ void TfrmToolCalibration::ListStep(bool& done)
     }
     case 4: {
         if (!ToolApp->Device || ToolApp->Device->DeviceType != RegisterListType || ListCursor >= RegisterListMax) {
-            cboMetering->setEnabled(true);
-            ListState = 0;
+            ListComplete();
             break;
         }
         std::uint16_t value = 0;
@@ -243,8 +268,7 @@ void TfrmToolCalibration::ListStep(bool& done)
             ListState = 5;
             done = false;
         } else if (result == TBaseToolApp::Failed) {
-            cboMetering->setEnabled(true);
-            ListState = 0;
+            ListComplete();
         }
         break;
     }
@@ -273,6 +297,17 @@ void TfrmToolCalibration::ListStep(bool& done)
     }
     default: ListState = 0; break;
     }
+}
+
+void TfrmToolCalibration::ListComplete()
+{
+    cboMetering->setEnabled(true);
+    ListState = 0;
+    // The first measurement at once, so that its live values show without a further click.
+    const bool any = cboMetering->Items().Count() > 0;
+    labProgress->setText(any ? QString() : FrameText(NoMeasurementsText));
+    if (any && cboMetering->GetItemIndex() < 0)
+        cboMetering->SetItemIndex(0);
 }
 
 void TfrmToolCalibration::cboMeteringChange()
@@ -379,7 +414,7 @@ void TfrmToolCalibration::TntButton2Click()
         return;
     const std::optional<double> reference = TypedDecimal(text);
     if (!reference) {
-        ShowErrorBox(FrameText(NotANumberText).arg(text));
+        Tell(FrameText(NotANumberText).arg(text));
         return;
     }
     CalStep = 0;
@@ -418,7 +453,7 @@ void TfrmToolCalibration::StartCalibration()
         deviceTouched = true;
         if (!ToolApp->WriteWordRetry(OffsetRegister + CurrentIndex, 0, 0) ||
             !ToolApp->WriteWordRetry(GainRegister + CurrentIndex, 0, UnitGain)) {
-            ShowErrorBox(FrameText(NotWrittenText));
+            Tell(FrameText(NotWrittenText));
             RestoreSaved();
             Finish();
             return;
@@ -489,7 +524,7 @@ void TfrmToolCalibration::CalibrationStep()
             const double e1 = Points[1].Expected;
             if (a0 == a1) {
                 // No line runs through two equal readings: nothing is written.
-                ShowErrorBox(FrameText(EqualAveragesText));
+                Tell(FrameText(EqualAveragesText));
                 RestoreSaved();
                 CalStep = 2;
                 break;
@@ -502,8 +537,9 @@ void TfrmToolCalibration::CalibrationStep()
         if (WriteCalibration(newOffset, newGain)) {
             Current->Offset = static_cast<int>(newOffset);
             Current->Gain = static_cast<int>(newGain);
+            labProgress->setText(FrameText(CalibratedText).arg(newOffset).arg(newGain));
         } else {
-            ShowErrorBox(FrameText(NotWrittenText));
+            Tell(FrameText(NotWrittenText));
             RestoreSaved();
         }
         ShowValues();
@@ -518,6 +554,12 @@ void TfrmToolCalibration::CalibrationStep()
     case 2: Finish(); break;
     default: break;
     }
+}
+
+void TfrmToolCalibration::Tell(const QString& reason)
+{
+    labProgress->setText(reason);
+    ShowErrorBox(reason);
 }
 
 void TfrmToolCalibration::Detect()

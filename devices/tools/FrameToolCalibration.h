@@ -89,6 +89,10 @@ private:
     void ClearList();
     void AddMeasurement(int offset);
     void ListStep(bool& done);
+    // The list is read: the engineer may choose, the first measurement shows at once.
+    void ListComplete();
+    // Why the run did not write: in the frame and in a box.
+    void Tell(const QString& reason);
     void CalibrationStep();
     void Detect();
     void Finish();

@@ -81,10 +81,11 @@ TEST_F(CalibrationFrame, ListsTheMeasurementsEachKindOfDeviceKeeps)
     EXPECT_NEAR(frame->Current->Reading, Controller(Bus::ControllerA).SettledReading(2), 2);
     Grab(frame.get(), "calibration-list");
 
-    // Another calibratable type keeps no list of its own here.
+    // Another calibratable type keeps no list of its own here, and the frame says so.
     Record(Bus::ControllerA)->SetDeviceType(5);
     Open(Bus::ControllerA);
     EXPECT_TRUE(Items().isEmpty());
+    EXPECT_EQ(frame->labProgress->text(), Text(130006));
 
     // B keeps its measurements in family 0x0116.
     Open(Bus::ControllerB);
@@ -140,6 +141,7 @@ TEST_F(CalibrationFrame, ATwoPointRunWritesTheScaledLineThroughBothPoints)
     EXPECT_EQ(a.Value(C::ApplyRegister, 0), 1);
     EXPECT_EQ(frame->labOffset->text(), QString::number(offset));
     EXPECT_EQ(frame->labGain->text(), QString::number(gain));
+    EXPECT_EQ(frame->labProgress->text(), Text(130007).arg(offset).arg(gain));
     EXPECT_TRUE(frame->butCalibreer->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     Grab(frame.get(), "calibration-done");
@@ -175,6 +177,7 @@ TEST_F(CalibrationFrame, EveryRunThatDoesNotFinishPutsTheDevicesValuesBack)
     bool done = true;
     frame->MainTask(done);
     EXPECT_EQ(messages, QStringList{Text(99718)});
+    EXPECT_EQ(frame->labProgress->text(), Text(99718));
     EXPECT_EQ(HeldByA(), before);
 
     // A word the device does not take: said, and the saved values go back.
@@ -188,6 +191,7 @@ TEST_F(CalibrationFrame, EveryRunThatDoesNotFinishPutsTheDevicesValuesBack)
     frame->Points[1] = {9628, 98.8, 9880};
     frame->MainTask(done);
     EXPECT_EQ(messages, QStringList{Text(99717)});
+    EXPECT_EQ(frame->labProgress->text(), Text(99717));
     EXPECT_EQ(HeldByA(), before);
     EXPECT_EQ(frame->Current->Offset, 25);
     EXPECT_EQ(frame->labOffset->text(), QStringLiteral("25"));

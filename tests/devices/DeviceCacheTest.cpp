@@ -2,6 +2,7 @@
 // between runs of the program.
 #include "DeviceToolFixture.h"
 
+#include "app/core/PopupMessages.h"
 #include "client/ObjectsPerFormList.h"
 #include "client/RemoteGraphicObject.h"
 #include "devices/tools/DeviceCacheParameter.h"
@@ -149,6 +150,8 @@ TEST_F(DeviceCache, ARestartedProgramReadsCachedValuesWithoutTheBus)
     // "Vernieuwen" forgets the cache, also on the server.
     again.TaskClick(TBaseToolApp::TaskRefresh);
     EXPECT_EQ(again.Cache->Count(), 0);
+    ASSERT_NE(PopupStrip(), nullptr);
+    EXPECT_EQ(PopupStrip()->Messages().back()->Text, Text(130038));
     tools.clear();
     ASSERT_TRUE(Reconnect());
     TBaseToolApp& fresh = Tool(Bus::ControllerA);

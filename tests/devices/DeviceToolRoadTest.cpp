@@ -13,6 +13,7 @@
 #include "devices/tools/ToolApp_Tarn.h"
 #include "app/explorer/ExplorerSearches.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +60,8 @@ TEST_F(DeviceToolRoad, TheSetUpWindowRunsTheControllersToolsAndOffersCalibration
     EXPECT_EQ(b->FunctionCount, 0);
 
     // A's tasks in the window's box; "IJken" opens the calibration dialog with A's eight
-    // measurements.
+    // measurements, the first of them chosen with its live values under their captions, without a
+    // further click.
     Select(DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA));
     ASSERT_EQ(window->FToolApp, a);
     EXPECT_EQ(a->DeviceTasks->TaskBox(), window->boxTasks);
@@ -79,9 +81,16 @@ TEST_F(DeviceToolRoad, TheSetUpWindowRunsTheControllersToolsAndOffersCalibration
             return mrCancel;
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), Text(954));
-        PumpWithIdle([&] { return frame->ListState == 0 && frame->cboMetering->isEnabled(); });
-        frame->cboMetering->SetItemIndex(0);
-        PumpWithIdle([&] { return frame->Current && frame->Current->ReadCount > 0; });
+        EXPECT_EQ(frame->labProgress->text(), Text(130005));
+        EXPECT_TRUE(PumpWithIdle([&] { return frame->Current && !frame->labCalibrated->text().isEmpty(); }, 6000))
+            << "the first measurement's values within 6 s";
+        EXPECT_EQ(frame->cboMetering->GetItemIndex(), 0);
+        EXPECT_EQ(frame->labProgress->text(), QString());
+        QStringList captions;
+        for (const QLabel* label : frame->findChildren<QLabel*>())
+            captions << label->text();
+        for (std::int32_t id = 130000; id <= 130004; ++id)
+            EXPECT_TRUE(captions.contains(Text(id))) << Text(id).toStdString();
         listed = frame->cboMetering->Items().Count();
         Grab(&dialog, "calibration-dialog");
         return mrCancel;
@@ -124,6 +133,40 @@ TEST_F(DeviceToolRoad, AControllerThatLeavesTheBusTakesItsListOutOfTheWindow)
     EXPECT_EQ(ToolOf(window, Bus::ControllerA), nullptr);
     EXPECT_EQ(shownWhenGone, nullptr);
     EXPECT_EQ(window->FViewList, session->Terminals.get());
+}
+
+// A controller leaves the bus and comes back while the window steps its tool: the replica frees
+// the record the tool was made with, and the tool must not step on it.
+TEST_F(DeviceToolRoad, AToolNeverStepsOnTheRecordOfABoardThatLeftAndCameBack)
+{
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    Select(DeviceNode(Bus::ControllerTerminal, 0xFF00 | Bus::ControllerA));
+    TBaseToolApp* tool = ToolOf(window, Bus::ControllerA);
+    ASSERT_NE(tool, nullptr);
+    const auto step = [&] {
+        bool flag = true;
+        window->OnMainTask(flag);
+        return tool->State == TBaseToolApp::StateRunning;
+    };
+    ASSERT_TRUE(PumpUntil(step));
+
+    const auto boards = plant.Bus().Devices(Bus::ControllerTerminal);
+    plant.Bus().SetDevices(Bus::ControllerTerminal, {});
+    TVuskClientCanTerminals::Of(session)->RequestDevices(Bus::ControllerTerminal);
+    ASSERT_TRUE(PumpUntil([&] { return Record(Bus::ControllerA) == nullptr; })) << "A leaving the bus";
+    for (int i = 0; i < 20; ++i)
+        step();
+    EXPECT_EQ(tool->Device, nullptr);
+
+    plant.Bus().SetDevices(Bus::ControllerTerminal, boards);
+    TVuskClientCanTerminals::Of(session)->RequestDevices(Bus::ControllerTerminal);
+    ASSERT_TRUE(PumpUntil([&] { return Record(Bus::ControllerA) != nullptr; })) << "A coming back";
+    for (int i = 0; i < 20; ++i)
+        step();
+    // The tool of the entry that left stays without a record; only a current record is stepped on.
+    EXPECT_TRUE(tool->Device == nullptr || tool->Device == Record(Bus::ControllerA));
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include "devices/tools/ToolFansList.h"
 #include "app/explorer/ExplorerSearches.h"
 
+#include "tests/support/TypedKeys.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -236,14 +238,45 @@ TEST_F(FanAddressingRoad, TestenRunsFan3At55PercentAndClosingStopsIt)
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubTest && app->SubFase == 1 && f.panTest->isEnabled(); }));
     EXPECT_EQ(app->Dialog->windowTitle(), Text(5246));
     f.cbFanNr->SetItemIndex(f.cbFanNr->Items().IndexOf(QStringLiteral("3")));
-    f.edFanTarget->setValue(55);
+    // The engineer types the target and confirms it with Enter.
+    app->Dialog->show();
+    QLineEdit* typed = f.edFanTarget->findChild<QLineEdit*>();
+    ASSERT_NE(typed, nullptr);
+    typed->selectAll();
+    Type(typed, QStringLiteral("55"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.edFanTarget, &enter);
+    EXPECT_EQ(f.edFanTarget->value(), 55);
+    EXPECT_EQ(app->DialogResult, 0) << "Enter in the target must not close the test";
     C& controller = Controller(Bus::ControllerA);
     ASSERT_TRUE(PumpWithIdle([&] {
         return controller.Value(Fans::TestFanProperty, 0) == 3 && controller.Value(Fans::TestTargetProperty, 0) == 550 &&
                app->TestWriteFlags == 0;
     }));
     EXPECT_EQ(controller.Value(Fans::ProgramStateProperty, 0), Fans::ProgramTest);
-    app->Dialog->show();
+    // The caption stays a caption; the transfer lamps are lamps in the window's language, not blue
+    // link text.
+    EXPECT_EQ(f.Label1->text(), Text(5247));
+    EXPECT_EQ(f.Label3->text(), Text(130008));
+    EXPECT_EQ(f.Label24->text(), Text(130009));
+    for (QLabel* lamp : {f.Label3, f.Label24}) {
+        const QImage look = lamp->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x) {
+                const QColor c = look.pixelColor(x, y);
+                blue += c.blue() > c.red() + 60 && c.blue() > c.green() + 30;
+            }
+        EXPECT_EQ(blue, 0) << lamp->objectName().toStdString();
+    }
+    // The window's fan list shows fan 3 of this bus running at the test target.
+    auto* fan3 = dynamic_cast<TTool_FanItem*>(app->Peripheral);
+    ASSERT_NE(fan3, nullptr);
+    ASSERT_EQ(fan3->FanNr, 3);
+    EXPECT_TRUE(PumpWithIdle([&] {
+        tool->Fans->PollTimer.Force();
+        return fan3->TargetPercent() == 55;
+    })) << "fan 3 at 55 % in the list";
     Grab(app->Dialog, "fan-test");
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubTest; }));

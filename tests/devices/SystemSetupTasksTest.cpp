@@ -5,6 +5,7 @@
 #include "app/core/IOListSource.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/PopupMessages.h"
+#include "app/core/SettingsRegistry.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "controls/BrakvelTaskBox.h"
@@ -17,9 +18,11 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -282,10 +285,13 @@ TEST_F(SystemSetupTasks, TheIOCabinetsListAsATextReportAndAsAWorkbook)
         return group && group->Values && group->Values->Count() == 8;
     }, 10000));
 
+    // No folder kept yet: the chooser starts in the user's documents, not the program's folder.
+    DeleteFormSetting(0, QStringLiteral("IO_List_ExportPath"));
     chooser.confirm = false;
     ClickTask(generate);
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(chooser.asked[0].FileName, TodaysName(QStringLiteral("IO_List_Term006")));
+    EXPECT_EQ(chooser.asked[0].InitialFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     chooser.confirm = true;
@@ -299,6 +305,10 @@ TEST_F(SystemSetupTasks, TheIOCabinetsListAsATextReportAndAsAWorkbook)
 
     chooser.file = folder.filePath(QStringLiteral("io.xlsx"));
     ClickTask(generate);
+    // The next export starts where the last one went.
+    ASSERT_EQ(chooser.asked.size(), 3u);
+    EXPECT_EQ(chooser.asked[2].InitialFolder, QFileInfo(folder.path()).absoluteFilePath());
+    DeleteFormSetting(0, QStringLiteral("IO_List_ExportPath"));
     ASSERT_EQ(opened.paths, std::vector<QString>{chooser.file});
     const QByteArray book = ReadZipMember(chooser.file, "xl/workbook.xml");
     EXPECT_TRUE(book.contains("<sheets><sheet name=\"Inputs-by-Connection\" sheetId=\"1\" r:id=\"rId1\"/>"

@@ -18,6 +18,7 @@ constexpr std::uint32_t JobFailed = 122;
 constexpr std::uint8_t BusyWord = 16;
 constexpr std::uint16_t UnitRegisterGain = 10000;
 constexpr std::uint32_t UnitPropertyGain = 1000000000;
+constexpr std::uint16_t StatusTargetBits = 0x3FF;
 constexpr std::uint32_t CalibratedOffset = 0x02;
 constexpr std::uint32_t MeasuredOffset = 0x06;
 constexpr std::uint32_t OffsetMember = 0x0E;
@@ -298,6 +299,11 @@ void DemoController::DriftFanStatus(std::uint16_t index)
     const auto base = fanBase.find(index);
     if (fansHeld || base == fanBase.end())
         return;
+    // A fan under test runs at the test target, which its status word's target shows.
+    if (const auto tested = fanBus.TestTargetOf(index)) {
+        Put(FanStatus, index, static_cast<std::uint16_t>((base->second & ~StatusTargetBits) | *tested), false);
+        return;
+    }
     // A step of one per cent every five seconds, in a cycle of eight.
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::steady_clock::now().time_since_epoch())

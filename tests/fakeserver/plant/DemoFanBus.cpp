@@ -313,14 +313,26 @@ void DemoFanBus::End(std::uint16_t index, Interface& bus, std::uint16_t state)
 // The fans under test run at the test target; the others, and all once the test ends, at their own.
 void DemoFanBus::RunTest(std::uint16_t index, const Interface& bus)
 {
-    const std::uint16_t chosen = Reg(index, TestFan);
     for (const std::uint16_t fan : bus.fans) {
         auto& live = liveBase[{FanTarget, fan}];
         const auto own = targetBase.emplace(fan, live).first->second;
-        const bool tested = bus.testing && (chosen == AllFans || get(FanNumber, fan) == chosen);
-        live = tested ? static_cast<std::uint16_t>((own & ~TargetBits) | Reg(index, TestTarget)) : own;
+        live = Tested(index, bus, fan) ? static_cast<std::uint16_t>((own & ~TargetBits) | Reg(index, TestTarget)) : own;
         put(FanTarget, fan, live, false);
     }
+}
+
+bool DemoFanBus::Tested(std::uint16_t index, const Interface& bus, std::uint16_t fan) const
+{
+    const std::uint16_t chosen = Reg(index, TestFan);
+    return bus.testing && (chosen == AllFans || get(FanNumber, fan) == chosen);
+}
+
+std::optional<std::uint16_t> DemoFanBus::TestTargetOf(std::uint16_t fan) const
+{
+    for (const auto& [index, bus] : interfaces)
+        if (std::find(bus.fans.begin(), bus.fans.end(), fan) != bus.fans.end() && Tested(index, bus, fan))
+            return Reg(index, TestTarget);
+    return std::nullopt;
 }
 
 bool DemoFanBus::HasFanNumber(std::uint16_t index, std::uint16_t number) const

@@ -58,6 +58,10 @@ public:
     // Connects a reference resistor to measurement `index` (0-based); 0 ohm takes it off again.
     void ConnectReference(std::uint16_t index, double ohm);
 
+    // The target (0.1 %) a fan runs at while the test program runs it; none while it runs at its
+    // own.
+    std::optional<std::uint16_t> TestTargetOf(std::uint16_t fan) const;
+
     static constexpr std::uint16_t FanMeasurements = 4;
     static constexpr std::uint32_t MeasurementRaw = 0x15020002;
 
@@ -88,6 +92,7 @@ private:
     void NextFanNumber(std::uint16_t index);
     void End(std::uint16_t index, Interface& bus, std::uint16_t state);
     void RunTest(std::uint16_t index, const Interface& bus);
+    bool Tested(std::uint16_t index, const Interface& bus, std::uint16_t fan) const;
     void SwitchFans(std::uint16_t index, const Interface& bus);
     void FactoryDefaults(std::uint16_t index, const Interface& bus);
     bool HasFanNumber(std::uint16_t index, std::uint16_t number) const;
