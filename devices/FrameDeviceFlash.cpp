@@ -21,6 +21,7 @@
 #include "devices/FrameDeviceDebug.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaConnection.h"
+#include "platform/ui/DesktopFileServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -312,7 +313,7 @@ void TfrmDeviceFlash::Button10Click()
     request.DefaultExtension = QStringLiteral(".hex");
     // The folder of the file named last, else the user's documents.
     request.InitialFolder =
-        ExistingFolderOrDocuments(Edit4->text().isEmpty() ? QString() : QFileInfo(Edit4->text()).absolutePath());
+        ui::FileDialogStartFolder(Edit4->text().isEmpty() ? QString() : QFileInfo(Edit4->text()).absolutePath());
     QString chosen;
     if (dialog->Execute(request, chosen))
         Edit4->setText(QDir::toNativeSeparators(chosen));

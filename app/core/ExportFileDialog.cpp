@@ -4,6 +4,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTimeFormat.h"
 #include "platform/rtl/OSError.h"
+#include "platform/ui/DesktopFileServices.h"
 
 #include <QFile>
 
@@ -46,7 +47,7 @@ void ExportFileDialog::SetInitialDirFromSetting(const QString& key, const QStrin
 void ExportFileDialog::StartInRememberedFolder(const QString& key)
 {
     folderKey = key;
-    Dialog.InitialFolder = ExistingFolderOrDocuments(InitialFolderFromSetting(key, QString(), QString()));
+    Dialog.InitialFolder = ui::FileDialogStartFolder(InitialFolderFromSetting(key, QString(), QString()));
 }
 
 void ExportFileDialog::SetDefaultFileName(const QString& prefix, rtl::TDateTime date)

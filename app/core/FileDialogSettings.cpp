@@ -2,9 +2,7 @@
 
 #include "app/core/SettingsRegistry.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <exception>
 
@@ -34,13 +32,6 @@ QString InitialFolderFromSetting(const QString& key, const QString& fallback, co
     } catch (const std::exception&) {
         return fallback;
     }
-}
-
-QString ExistingFolderOrDocuments(const QString& wanted)
-{
-    if (!wanted.isEmpty() && QDir(wanted).exists())
-        return wanted;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 void RememberFolderOf(const QString& key, const QString& file)

@@ -2,6 +2,7 @@
 // firmware sent through the server and followed to the boards' restart, and every way an upload
 // can fail shown as not done.
 #include "FlashPageFixture.h"
+#include "platform/ui/DesktopFileServices.h"
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -364,7 +365,7 @@ TEST_F(FlashPageAt146, AnEngineerDragsABoardPicksTheSampleAndFlashesIt)
     EXPECT_EQ(dialog.filter, QStringLiteral("Intel HEX (*.hex)|*.hex"));
     EXPECT_EQ(page->Edit4->text(), IoImage);
     // First the user's documents, not the program's own folder; then where the file came from.
-    EXPECT_EQ(dialog.folders, (QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    EXPECT_EQ(dialog.folders, (QStringList{ui::FileDialogStartFolder(QString()),
                                            QFileInfo(IoImage).absolutePath()}));
     RunUpload(page);
     EXPECT_TRUE(page->UploadDone()) << page->Log->toPlainText().toStdString();

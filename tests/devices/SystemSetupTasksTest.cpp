@@ -15,6 +15,7 @@
 #include "platform/sys/DocumentOpener.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "tests/client/WorkbookReader.h"
+#include "platform/ui/DesktopFileServices.h"
 
 #include <QDate>
 #include <QFile>
@@ -291,7 +292,7 @@ TEST_F(SystemSetupTasks, TheIOCabinetsListAsATextReportAndAsAWorkbook)
     ClickTask(generate);
     ASSERT_EQ(chooser.asked.size(), 1u);
     EXPECT_EQ(chooser.asked[0].FileName, TodaysName(QStringLiteral("IO_List_Term006")));
-    EXPECT_EQ(chooser.asked[0].InitialFolder, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(chooser.asked[0].InitialFolder, ui::FileDialogStartFolder(QString()));
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 
     chooser.confirm = true;
