@@ -194,7 +194,8 @@ TEST_F(ServerProperties, TheBackupAndRestoreCommandsShowTheParameterPageWhole)
     RegisterPropertiesView();
     RegisterPanelCanServer();
     ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")}, {}, {{4, "Kas 4"}}));
-    for (const auto command : {&TNodeServer::ShowBackupPage, &TNodeServer::ShowRestorePage}) {
+    // Back-up is page 1 of the server's parameter pages, restore page 2.
+    for (const std::int32_t page : {1, 2}) {
         QStringList menu;
         QSize shownPage;
         bool listShown = false;
@@ -212,7 +213,7 @@ TEST_F(ServerProperties, TheBackupAndRestoreCommandsShowTheParameterPageWhole)
             SavePicture(dialog->grab().toImage(), "server-parameter-page");
             dialog->cmdClose->click();
         });
-        (server->*command)(nullptr);
+        server->ShowParameterPage(page);
         EXPECT_EQ(menu, QStringList{QStringLiteral("Import/Export parameters")});
         EXPECT_GT(shownPage.height(), 100) << "the page laid out in the dialog";
         EXPECT_TRUE(listShown) << "the terminals' list shown";
