@@ -26,6 +26,7 @@
 #include "devices/FrameDeviceConfig.h"
 #include "devices/FrameDeviceFlash.h"
 #include "devices/FrameDeviceManual.h"
+#include "devices/TaskCaptions.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/ToolApp_Default.h"
 #include "foundation/DefinitionsServices.h"
@@ -60,8 +61,20 @@ constexpr sys::WParam AddNodeCommandsParam = 210;
 
 constexpr std::int32_t CaptionTextID = 1500;
 constexpr std::int32_t TasksTabText = 2007;
+constexpr std::int32_t LogTabText = 131009;
 constexpr std::int32_t AppSetupTextID = 1521;
 constexpr std::int32_t SystemTablesTextID = 1520;
+constexpr std::int32_t ShortNameButtonText = 131000;
+constexpr std::int32_t NameButtonText = 131001;
+constexpr std::int32_t UpdateButtonText = 131002;
+constexpr std::int32_t BootblockButtonText = 131003;
+constexpr std::int32_t FlashButtonText = 131004;
+constexpr std::int32_t TransparentButtonText = 131005;
+constexpr std::int32_t ConfigButtonText = 131006;
+constexpr std::int32_t DebugButtonText = 131007;
+constexpr std::int32_t ManualButtonText = 131008;
+constexpr std::int32_t NamePromptText = 131014;
+constexpr std::int32_t ShortNamePromptText = 131015;
 // The configuration and manual pages are made by class: their buttons carry these tags.
 constexpr int ConfigPageTag = 152;
 constexpr int ManualPageTag = 153;
@@ -79,10 +92,11 @@ bool HasCapability(const TExBaseDevice* device, int bit)
     return version && version->Capabilities.test(static_cast<std::size_t>(bit));
 }
 
-TVuskToolbarItem* AddButton(TVuskToolbar* bar, const QString& caption, int top, int left, int width)
+TVuskToolbarItem* AddButton(TVuskToolbar* bar, int textID, int top, int left, int width)
 {
     TVuskToolbarItem* button = bar->Buttons().Add();
-    button->Caption = caption;
+    button->Caption = CoreText(textID);
+    button->TextID = textID;
     button->SetStyle(wbsButton);
     button->SetHeight(24);
     button->SetTop(top);
@@ -91,10 +105,10 @@ TVuskToolbarItem* AddButton(TVuskToolbar* bar, const QString& caption, int top, 
     return button;
 }
 
-TVuskToolbarItem* AddPageButton(TVuskToolbar* bar, const QString& caption, int textID, int tag)
+TVuskToolbarItem* AddPageButton(TVuskToolbar* bar, int textID, int tag)
 {
     TVuskToolbarItem* button = bar->Buttons().Add();
-    button->Caption = caption;
+    button->Caption = CoreText(textID);
     button->TextID = textID;
     button->Tag = tag;
     button->SetStyle(wbsButton);
@@ -158,6 +172,7 @@ void TfrmSystemSetup2::FormCreate()
     BuildTaskBox();
     panBootblock = new TBootblockPanel(this);
     SubscribeEvent(TVuskClient::SessionChannel, &TfrmSystemSetup2::OnServerEvent, this);
+    SubscribeEvent(TVuskClient::ApplicationChannel, &TfrmSystemSetup2::OnApplicationEvent, this);
     if (VuskCore)
         VuskCore->AddMainTask(TMainTaskEvent(this, &TfrmSystemSetup2::OnMainTask));
     if (VuskCore)
@@ -228,18 +243,18 @@ void TfrmSystemSetup2::BuildHeader()
 void TfrmSystemSetup2::BuildToolbars()
 {
     tbMainDeviceInfo->Buttons().Clear();
-    FBtnShortName = AddButton(tbMainDeviceInfo, QStringLiteral("Short"), 12, 8, 35);
-    FBtnName = AddButton(tbMainDeviceInfo, QStringLiteral("Naam"), 12, FBtnShortName->Width() + 9, 35);
-    FBtnUpdate = AddButton(tbMainDeviceInfo, QStringLiteral("Update"), 40, 8, 64);
-    FBtnBootblock = AddButton(tbMainDeviceInfo, QStringLiteral("Bootblock"), 68, 8, 64);
+    FBtnShortName = AddButton(tbMainDeviceInfo, ShortNameButtonText, 12, 8, 35);
+    FBtnName = AddButton(tbMainDeviceInfo, NameButtonText, 12, FBtnShortName->Width() + 9, 35);
+    FBtnUpdate = AddButton(tbMainDeviceInfo, UpdateButtonText, 40, 8, 64);
+    FBtnBootblock = AddButton(tbMainDeviceInfo, BootblockButtonText, 68, 8, 64);
     tbDeviceInfo->Buttons().Clear();
-    FBtnAppSetup = AddPageButton(tbDeviceInfo, CoreText(AppSetupTextID), AppSetupTextID, AppSetupView);
-    FBtnFlash = AddPageButton(tbDeviceInfo, QStringLiteral("Flash"), 0, FlashView);
-    FBtnTransparent = AddPageButton(tbDeviceInfo, QStringLiteral("Transparant"), 0, TransparentView);
-    FBtnConfig = AddPageButton(tbDeviceInfo, QStringLiteral("Configuratie"), 0, ConfigPageTag);
-    FBtnDebug = AddPageButton(tbDeviceInfo, QStringLiteral("Debug"), 0, DebugView);
-    FBtnManual = AddPageButton(tbDeviceInfo, QStringLiteral("Handleiding"), 0, ManualPageTag);
-    FBtnSystemTables = AddPageButton(tbDeviceInfo, CoreText(SystemTablesTextID), SystemTablesTextID, SystemTablesView);
+    FBtnAppSetup = AddPageButton(tbDeviceInfo, AppSetupTextID, AppSetupView);
+    FBtnFlash = AddPageButton(tbDeviceInfo, FlashButtonText, FlashView);
+    FBtnTransparent = AddPageButton(tbDeviceInfo, TransparentButtonText, TransparentView);
+    FBtnConfig = AddPageButton(tbDeviceInfo, ConfigButtonText, ConfigPageTag);
+    FBtnDebug = AddPageButton(tbDeviceInfo, DebugButtonText, DebugView);
+    FBtnManual = AddPageButton(tbDeviceInfo, ManualButtonText, ManualPageTag);
+    FBtnSystemTables = AddPageButton(tbDeviceInfo, SystemTablesTextID, SystemTablesView);
 }
 
 void TfrmSystemSetup2::BuildSidePanel()
@@ -261,7 +276,7 @@ void TfrmSystemSetup2::BuildSidePanel()
     txtAppLog->setObjectName(QStringLiteral("txtAppLog"));
     txtAppLog->setReadOnly(true);
     txtAppLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    PageControl1->addTab(txtAppLog, QStringLiteral("Log"));
+    PageControl1->addTab(txtAppLog, CoreText(LogTabText));
     BuildLogMenu();
 }
 
@@ -562,8 +577,7 @@ void TfrmSystemSetup2::EditDeviceName(TVuskToolbarItem* button)
     auto* replica = dynamic_cast<TVuskClientCanTerminals*>(FClient->CanTerminals.get());
     const bool name = button == FBtnName;
     QString text = name ? data.Name : data.ShortName;
-    const QString prompt = name ? QStringLiteral("Geef een nieuwe naam voor het apparaat:")
-                                : QStringLiteral("Geef een nieuwe shortnaam voor het apparaat:");
+    const QString prompt = CoreText(name ? NamePromptText : ShortNamePromptText);
     if (!InputQuery(QApplication::applicationName(), prompt, text) || text == (name ? data.Name : data.ShortName))
         return;
     if (name) {
@@ -643,6 +657,31 @@ void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint
     if (form->FClient && static_cast<std::uint32_t>(form->FClient->ServerID()) == source)
         form->Unbind();
     form->FDeviceInfos->RemoveServer(static_cast<std::int32_t>(source));
+}
+
+void TfrmSystemSetup2::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code,
+                                          std::intptr_t)
+{
+    if (channel == TVuskClient::ApplicationChannel && code == TVuskClient::LanguageChangedCode)
+        static_cast<TfrmSystemSetup2*>(data)->ApplyLanguage();
+}
+
+// The captions made from text ids follow the language chosen while the window is open; those of
+// the pages made so far and of the shown tool follow with them.
+void TfrmSystemSetup2::ApplyLanguage()
+{
+    setWindowTitle(CoreText(CaptionTextID));
+    PageControl1->setTabText(PageControl1->indexOf(boxTasks), CoreText(TasksTabText));
+    PageControl1->setTabText(PageControl1->indexOf(txtAppLog), CoreText(LogTabText));
+    CaptionTasks();
+    for (int i = 0; i < FDeviceInfos->Count(); ++i)
+        if (TBaseToolApp* tool = FDeviceInfos->GetItem(i)->Tool())
+            CaptionTaskGroupsByTag(tool->TaskGroups);
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    FormResize();
+    for (QWidget* bar : {pbDeviceInfo, static_cast<QWidget*>(tbMainDeviceInfo), static_cast<QWidget*>(tbDeviceInfo)})
+        bar->update();
 }
 
 // ---- main task ----

@@ -231,6 +231,11 @@ private:
     int DeviceAreaRows() const;
     static void OnServerEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                               std::intptr_t argument);
+    static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                   std::intptr_t argument);
+    void ApplyLanguage();
+    // Gives the window's task groups and tasks their captions in the current language.
+    void CaptionTasks();
 
     sys::MessageTarget messages;
     // Pages in the order they are told the binding; null while not made.

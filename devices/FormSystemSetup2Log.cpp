@@ -5,6 +5,8 @@
 
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
+#include "app/core/ComponentTranslation.h"
+#include "app/core/VuskCore.h"
 #include "client/VuskClient.h"
 #include "devices/ExDeviceInfo.h"
 #include "platform/rtl/RtlObject.h"
@@ -63,18 +65,35 @@ private:
     QStringList lines;
 };
 
+constexpr std::int32_t ClearLogText = 131010;
+constexpr std::int32_t SummaryLogText = 131011;
+constexpr std::int32_t ShowLogText = 131012;
+constexpr std::int32_t SegmentFunctionsLogText = 131013;
+
+// The log menu's items, translated with the window by their text ids.
+QAction* AddLogItem(QMenu* menu, std::int32_t textID)
+{
+    QAction* item = menu->addAction(CoreText(textID));
+    SetComponentTag(item, textID);
+    return item;
+}
+
 } // namespace
 
 void TfrmSystemSetup2::BuildLogMenu()
 {
     mnuAppLog = new QMenu(this);
     mnuAppLog->setObjectName(QStringLiteral("mnuAppLog"));
-    Clear1 = mnuAppLog->addAction(QStringLiteral("Clear"), this, [this] { Clear1Click(); });
+    Clear1 = AddLogItem(mnuAppLog, ClearLogText);
     mnuAppLog->addSeparator();
-    ExDevicesList1 = mnuAppLog->addAction(QStringLiteral("TExDeviceInfosList Summary"), this, [this] { ExDevicesList1Click(); });
+    ExDevicesList1 = AddLogItem(mnuAppLog, SummaryLogText);
     mnuAppLog->addSeparator();
-    Showlog1 = mnuAppLog->addAction(QStringLiteral("Show log"), this, [this] { Showlog1Click(); });
-    Segmentfuncties1 = mnuAppLog->addAction(QStringLiteral("Segment/functies"), this, [this] { Segmentfuncties1Click(); });
+    Showlog1 = AddLogItem(mnuAppLog, ShowLogText);
+    Segmentfuncties1 = AddLogItem(mnuAppLog, SegmentFunctionsLogText);
+    connect(Clear1, &QAction::triggered, this, [this] { Clear1Click(); });
+    connect(ExDevicesList1, &QAction::triggered, this, [this] { ExDevicesList1Click(); });
+    connect(Showlog1, &QAction::triggered, this, [this] { Showlog1Click(); });
+    connect(Segmentfuncties1, &QAction::triggered, this, [this] { Segmentfuncties1Click(); });
     txtAppLog->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(txtAppLog, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { mnuAppLog->popup(txtAppLog->mapToGlobal(pos)); });

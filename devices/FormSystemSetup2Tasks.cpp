@@ -60,18 +60,22 @@ constexpr std::int32_t ClearNetworkText = 122012;
 // Segment 1, function 3, PN 7: the command that makes a device's configuration valid again.
 constexpr std::uint32_t ConfigValidRegister = 0x01030007;
 
-std::unique_ptr<TTaskGroup> MakeGroup(std::int32_t id, const QString& caption)
+// The task of that id in the group; null when it has none.
+TTaskItem* FindTask(const TTaskGroup& group, std::int32_t id)
 {
-    auto group = std::make_unique<TTaskGroup>(id);
-    group->SetCaption(caption);
-    return group;
+    for (int i = 0; i < group.Tasks().Count(); ++i)
+        if (group.Tasks()[i]->ID() == id)
+            return group.Tasks()[i];
+    return nullptr;
 }
 
-TTaskItem* AddTask(TTaskGroup& group, std::int32_t id, const QString& caption)
+// Captions a group and its tasks: the group's text, then (task id, text) pairs.
+void CaptionGroup(TTaskGroup& group, std::int32_t text, std::initializer_list<std::pair<std::int32_t, std::int32_t>> tasks)
 {
-    TTaskItem* task = group.AddTask(id);
-    task->SetCaption(caption);
-    return task;
+    group.SetCaption(CoreText(text));
+    for (const auto& [id, taskText] : tasks)
+        if (TTaskItem* task = FindTask(group, id))
+            task->SetCaption(CoreText(taskText));
 }
 
 std::int32_t TaskID(rtl::TObject* item)
@@ -97,29 +101,37 @@ QString TfrmSystemSetup2::IOListFilePrefix(std::uint16_t terminal)
 
 void TfrmSystemSetup2::BuildTaskBox()
 {
-    FTasksTroubleshoot = MakeGroup(TroubleshootGroupID, CoreText(TroubleshootText));
+    FTasksTroubleshoot = std::make_unique<TTaskGroup>(TroubleshootGroupID);
     FTasksTroubleshoot->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnTroubleshootTask);
-    AddTask(*FTasksTroubleshoot, TaskConfigValid, CoreText(ConfigValidText))->OnUpdate =
+    FTasksTroubleshoot->AddTask(TaskConfigValid)->OnUpdate =
         rtl::TNotifyEvent(this, &TfrmSystemSetup2::UpdateConfigValidTask);
-    FTasksTroubleshoot->SetTaskBox(boxTasks);
 
-    FTasksServer = MakeGroup(ServerGroupID, CoreText(ServerText));
-    AddTask(*FTasksServer, TaskNewTerminal, CoreText(NewTerminalText));
+    FTasksServer = std::make_unique<TTaskGroup>(ServerGroupID);
+    FTasksServer->AddTask(TaskNewTerminal);
 
-    FTasksTerminal = MakeGroup(TerminalGroupID, CoreText(TerminalText));
+    FTasksTerminal = std::make_unique<TTaskGroup>(TerminalGroupID);
     FTasksTerminal->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnTerminalTask);
-    AddTask(*FTasksTerminal, TaskServiceMode, CoreText(ServiceModeText));
-    AddTask(*FTasksTerminal, TaskIOList, CoreText(IOListText));
-    AddTask(*FTasksTerminal, TaskTerminalReset, CoreText(ResetText));
+    for (std::int32_t task : {TaskServiceMode, TaskIOList, TaskTerminalReset})
+        FTasksTerminal->AddTask(task);
 
-    FTasksDevice = MakeGroup(DeviceGroupID, CoreText(DeviceText));
+    FTasksDevice = std::make_unique<TTaskGroup>(DeviceGroupID);
     FTasksDevice->OnExecute = rtl::TNotifyEvent(this, &TfrmSystemSetup2::OnDeviceTask);
-    AddTask(*FTasksDevice, TaskDeviceReset, CoreText(ResetText));
-    AddTask(*FTasksDevice, TaskScanNetwork, CoreText(ScanNetworkText));
-    AddTask(*FTasksDevice, TaskClearNetwork, CoreText(ClearNetworkText));
+    for (std::int32_t task : {TaskDeviceReset, TaskScanNetwork, TaskClearNetwork})
+        FTasksDevice->AddTask(task);
 
-    for (TTaskGroup* group : {FTasksServer.get(), FTasksTerminal.get(), FTasksDevice.get()})
+    CaptionTasks();
+    for (TTaskGroup* group : {FTasksTroubleshoot.get(), FTasksServer.get(), FTasksTerminal.get(), FTasksDevice.get()})
         group->SetTaskBox(boxTasks);
+}
+
+void TfrmSystemSetup2::CaptionTasks()
+{
+    CaptionGroup(*FTasksTroubleshoot, TroubleshootText, {{TaskConfigValid, ConfigValidText}});
+    CaptionGroup(*FTasksServer, ServerText, {{TaskNewTerminal, NewTerminalText}});
+    CaptionGroup(*FTasksTerminal, TerminalText,
+                 {{TaskServiceMode, ServiceModeText}, {TaskIOList, IOListText}, {TaskTerminalReset, ResetText}});
+    CaptionGroup(*FTasksDevice, DeviceText,
+                 {{TaskDeviceReset, ResetText}, {TaskScanNetwork, ScanNetworkText}, {TaskClearNetwork, ClearNetworkText}});
 }
 
 void TfrmSystemSetup2::UpdateConfigValidTask(rtl::TObject* item)

@@ -1,6 +1,7 @@
 // The application set-up page: construction, binding to a session and terminal, the window's
 // messages, the task groups and the configuration pushes.
 #include "devices/FrameDeviceAppSetup.h"
+#include "devices/TaskCaptions.h"
 
 #include "app/core/DrawGridColumnWidths.h"
 #include "app/core/EventChannels.h"
@@ -36,6 +37,7 @@ constexpr unsigned WM_SELECTION = sys::WM_APP + 402;
 constexpr unsigned WM_BIND_PAGE = sys::WM_APP + 407;
 constexpr unsigned WM_SWALLOWED = sys::WM_APP + 505;
 constexpr int GridNumber = 1;
+constexpr std::int32_t ExtraMenuText = 131033;
 constexpr std::uint32_t SeparateUploadBefore = 0x00920010; // server 1.46 build 16
 constexpr std::uint16_t DeleteAllowed = 2;
 
@@ -121,7 +123,8 @@ void TfrmDeviceAppSetup::BuildMenus()
     TntPopupMenu1 = new QMenu(this);
     TntPopupMenu1->setObjectName(QStringLiteral("TntPopupMenu1"));
     mnuSetToDefaultLabel = AddMenuItem(TntPopupMenu1, "mnuSetToDefaultLabel", 1525);
-    Extra1 = TntPopupMenu1->addMenu(QStringLiteral("Extra"));
+    Extra1 = TntPopupMenu1->addMenu(CoreText(ExtraMenuText));
+    Extra1->setProperty("Tag", ExtraMenuText);
     Extra1->setObjectName(QStringLiteral("Extra1"));
     Extra1->menuAction()->setVisible(false);
     mnuSetParentID = AddMenuItem(Extra1, "mnuSetParentID", 99863);
@@ -394,19 +397,25 @@ void TfrmDeviceAppSetup::CreateTaskGroups()
 {
     const auto addTask = [this](TTaskGroup& group, std::int32_t id, std::int32_t textID) {
         TTaskItem* task = group.AddTask(id);
-        task->SetCaption(CoreText(textID));
         task->Tag = textID;
         task->OnExecute = rtl::TNotifyEvent(this, &TfrmDeviceAppSetup::OnTaskClick);
         task->OnUpdate = rtl::TNotifyEvent(this, &TfrmDeviceAppSetup::OnTaskUpdate);
     };
     FConfigTasks = std::make_unique<TTaskGroup>(2000);
-    FConfigTasks->SetCaption(CoreText(3150));
+    FConfigTasks->Tag = 3150;
     addTask(*FConfigTasks, 1, 3151);
     FGroupTasks = std::make_unique<TTaskGroup>(2002);
-    FGroupTasks->SetCaption(CoreText(3152));
+    FGroupTasks->Tag = 3152;
     addTask(*FGroupTasks, 201, 3153);
     addTask(*FGroupTasks, 202, 3154);
     addTask(*FGroupTasks, 207, 3155);
+    CaptionTaskGroups();
+}
+
+void TfrmDeviceAppSetup::CaptionTaskGroups()
+{
+    for (TTaskGroup* group : {FConfigTasks.get(), FGroupTasks.get()})
+        CaptionTasksByTag(*group);
 }
 
 void TfrmDeviceAppSetup::OnAppEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
@@ -417,6 +426,7 @@ void TfrmDeviceAppSetup::OnAppEvent(void* data, std::uint32_t source, std::uint8
         if (code == 20) {
             page->LoadAppGroups();
         } else if (code == 1) {
+            page->CaptionTaskGroups();
             page->ShowSearchHint();
             page->grdScadaGroups->InvalidateGrid();
             page->lstAppGroups->update();

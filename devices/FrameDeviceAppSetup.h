@@ -122,6 +122,9 @@ public:
     // ---- binding and messages ----
     void SetClient(TVuskClient* client, TExBaseDevice* terminal);
     void CreateTaskGroups();
+    // The task groups' captions and their tasks' (each task's Tag is its text id), in the
+    // current language.
+    void CaptionTaskGroups();
     static void OnAppEvent(void* page, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
                            std::intptr_t parameter);
     void ShowSearchHint();

@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr std::int32_t ExpandHintText = 131032;
+
 enum GridColumn { ColID = 1, ColText = 2, ColCanID = 3, ColOffset = 4, ColParent = 5, ColAlias = 6, ColGroup = 7,
                   ColState = 8, ColVersion = 9, ColGroupID = 10, ColGroupNo = 11 };
 enum CellAction { ActionUp = 1, ActionDown = 2, ActionShowGroup = 4, ActionExpand = 5 };
@@ -253,7 +255,7 @@ void TfrmDeviceAppSetup::grdScadaGroupsMouseMove(QWidget*, ui::TShiftState, int 
         grdScadaGroups->InvalidateRow(cell.Y);
         if (row->HasGroups && cell.X == 0)
             taken = grdScadaGroups->ShowCellHint(x, y, rtl::TRect(r.Left + 2, r.Top + 4, r.Left + 11, r.Top + 13),
-                                                 ActionExpand, QStringLiteral("Uitklappen"));
+                                                 ActionExpand, CoreText(ExpandHintText));
     } else if (row && IsReady()) {
         const TVuskColumn* column = grdScadaGroups->GetGridColumn(cell.X);
         const TScadaGroupItem* g = row->Group();

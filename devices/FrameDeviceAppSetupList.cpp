@@ -31,6 +31,8 @@ namespace {
 
 constexpr std::uintptr_t SegmentHeader = 1;
 constexpr std::uintptr_t ParameterListHeader = 3;
+constexpr std::int32_t SegmentHeaderText = 131030;
+constexpr std::int32_t ParameterListHeaderText = 131031;
 constexpr std::uint16_t ListedFlag = 1;
 constexpr std::int32_t KernelLevel = 30;
 constexpr std::uint32_t SearchTextColor = 0x212828;
@@ -195,9 +197,9 @@ void TfrmDeviceAppSetup::lstAppGroupsDrawItem(QWidget*, int index, const rtl::TR
     int size = 16;
     bool arrow = false;
     if (value == SegmentHeader) {
-        text = QStringLiteral("Segment functies");
+        text = CoreText(SegmentHeaderText);
     } else if (value == ParameterListHeader) {
-        text = QStringLiteral("Parameterlijst groepen");
+        text = CoreText(ParameterListHeaderText);
     } else if (dynamic_cast<const TParMgr_SF*>(object)) {
         text = GetAppGroupText(object);
         glyph = QStringLiteral("TREEVIEW_TABLE");

@@ -1,5 +1,7 @@
 #include "devices/FrameDeviceTransparent.h"
 
+#include "app/core/ComponentTranslation.h"
+#include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -32,6 +34,10 @@ constexpr int ModeSegments = 2;
 constexpr int ModeFunctions = 3;
 
 constexpr std::uint32_t PNLimit = 65535;
+constexpr std::uint8_t ApplicationChannel = 1;
+constexpr std::uint8_t LanguageChangedCode = 1;
+// The number format a view menu item stands for; "Tag" is a caption's text id.
+constexpr const char* NumberFormatProperty = "NumberFormat";
 
 // The page's captions and messages.
 constexpr std::int32_t ReadText = 98523;
@@ -68,11 +74,28 @@ rtl::TObject* ModeObject(int mode)
     return reinterpret_cast<rtl::TObject*>(static_cast<std::uintptr_t>(mode));
 }
 
+QString ModeCaption(int mode)
+{
+    switch (mode) {
+    case ModeSingleList: return CoreText(SingleListText);
+    case ModeSegments: return CoreText(SegmentsText);
+    default: return CoreText(FunctionsText);
+    }
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, QRect geometry)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
+    return button;
+}
+
+// A button whose caption follows the language.
+QPushButton* Button(QWidget* parent, const char* name, std::int32_t textID, QRect geometry)
+{
+    QPushButton* button = Button(parent, name, CoreText(textID), geometry);
+    SetComponentTag(button, textID);
     return button;
 }
 
@@ -102,10 +125,12 @@ TfrmDeviceTransparent::TfrmDeviceTransparent(QObject* owner)
     cboIndexInfo->SetItemIndex(0);
     cboValueType->SetItemIndex(0);
     pmnItemClick(pmnDecimal);
+    SubscribeEvent(ApplicationChannel, &TfrmDeviceTransparent::OnApplicationEvent, this);
 }
 
 TfrmDeviceTransparent::~TfrmDeviceTransparent()
 {
+    UnsubscribeEvents(this);
     WithdrawReads();
     SetDevice(nullptr);
     FReadList.reset();
@@ -128,6 +153,8 @@ void TfrmDeviceTransparent::BuildFields()
     };
     field("labSegment", CoreText(SegmentCaptionText), "edSegment", labSegment, edSegment);
     field("labFunction", CoreText(FunctionCaptionText), "edFunction", labFunction, edFunction);
+    SetComponentTag(labSegment, SegmentCaptionText);
+    SetComponentTag(labFunction, FunctionCaptionText);
     field("labIndex", QStringLiteral("Index"), "edIndex", labIndex, edIndex);
     field("labPN", QStringLiteral("PN"), "edPN", labPN, edPN);
     field("labPW", QStringLiteral("PW"), "edPW", labPW, edPW);
@@ -144,8 +171,8 @@ void TfrmDeviceTransparent::BuildFields()
     cboValueType->setGeometry(215, 125, 105, 22);
     for (int type = 0; type < TransparentTypeCount; ++type)
         cboValueType->Items().Add(QLatin1String(TransparentTypeInfo(static_cast<TTransparentType>(type)).Caption));
-    butLees = Button(panTransparent, "butLees", CoreText(ReadText), {56, 168, 73, 25});
-    butSchrijf = Button(panTransparent, "butSchrijf", CoreText(WriteText), {136, 168, 73, 25});
+    butLees = Button(panTransparent, "butLees", ReadText, {56, 168, 73, 25});
+    butSchrijf = Button(panTransparent, "butSchrijf", WriteText, {136, 168, 73, 25});
     butBroadcast = Button(panTransparent, "butBroadcast", QStringLiteral("Broadcast"), {216, 168, 73, 25});
     butBroadcast->hide();
     butBroadcast->setEnabled(false);
@@ -159,7 +186,7 @@ void TfrmDeviceTransparent::BuildFields()
     labOK->hide();
     Button4 = Button(panTransparent, "Button4", QStringLiteral("Script"), {432, 40, 75, 25});
     Button4->hide();
-    Button5 = Button(panTransparent, "Button5", CoreText(StartBootLoaderText), {440, 104, 75, 25});
+    Button5 = Button(panTransparent, "Button5", StartBootLoaderText, {440, 104, 75, 25});
     Button5->hide();
     Label1 = new QLabel(QStringLiteral("Label1"), panTransparent);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -168,9 +195,10 @@ void TfrmDeviceTransparent::BuildFields()
     pmnView = new QMenu(this);
     pmnView->setObjectName(QStringLiteral("pmnView"));
     pmnHex = pmnView->addAction(QStringLiteral("Hex"));
-    pmnHex->setProperty("Tag", FormatHex);
+    pmnHex->setProperty(NumberFormatProperty, FormatHex);
     pmnDecimal = pmnView->addAction(CoreText(DecimalText));
-    pmnDecimal->setProperty("Tag", FormatDecimal);
+    SetComponentTag(pmnDecimal, DecimalText);
+    pmnDecimal->setProperty(NumberFormatProperty, FormatDecimal);
     for (QAction* item : {pmnHex, pmnDecimal}) {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] { pmnItemClick(item); });
@@ -200,6 +228,8 @@ void TfrmDeviceTransparent::BuildReadList()
         TVuskColumn* column = grdTransRead->Columns().Add();
         column->ColumnID = id;
         column->SetCaption(captions[id - 1]);
+        if (id <= 2)
+            column->TextID = id == 1 ? SegmentCaptionText : FunctionCaptionText;
         column->SetWidth(64);
     }
     grdTransRead->EndColumnsUpdate();
@@ -207,9 +237,9 @@ void TfrmDeviceTransparent::BuildReadList()
     grdTransRead->OnGetBoundText = {this, &TfrmDeviceTransparent::grdTransReadGetBoundText};
     grdTransRead->OnBoundDrawCell = {this, &TfrmDeviceTransparent::grdTransReadBoundDrawCell};
     FReadList = std::make_unique<TTransReadList>(grdTransRead);
-    butAdd = Button(panTransparent, "butAdd", CoreText(AddText), {408, 216, 73, 25});
-    Button3 = Button(panTransparent, "Button3", CoreText(RemoveText), {408, 248, 73, 25});
-    butClearList = Button(panTransparent, "butClearList", CoreText(ClearListText), {408, 280, 73, 25});
+    butAdd = Button(panTransparent, "butAdd", AddText, {408, 216, 73, 25});
+    Button3 = Button(panTransparent, "Button3", RemoveText, {408, 248, 73, 25});
+    butClearList = Button(panTransparent, "butClearList", ClearListText, {408, 280, 73, 25});
     connect(butAdd, &QPushButton::clicked, this, [this] { butAddClick(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(butClearList, &QPushButton::clicked, this, [this] { butClearListClick(); });
@@ -245,13 +275,33 @@ void TfrmDeviceTransparent::SetDevice(TExBaseDevice* device)
         mnuMode->SetMenuItems(items);
         return;
     }
-    items.AddObject(CoreText(SingleListText), ModeObject(ModeSingleList));
-    items.AddObject(CoreText(SegmentsText), ModeObject(ModeSegments));
-    items.AddObject(CoreText(FunctionsText), ModeObject(ModeFunctions));
+    for (const int mode : {ModeSingleList, ModeSegments, ModeFunctions})
+        items.AddObject(ModeCaption(mode), ModeObject(mode));
     mnuMode->SetMenuItems(items);
     const int index = remembered ? mnuMode->MenuItems().IndexOfObject(remembered) : -1;
     mnuMode->SetSelectedIndex(index >= 0 ? index : 0);
     mnuModeClick(mnuMode);
+}
+
+void TfrmDeviceTransparent::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code,
+                                               std::intptr_t)
+{
+    if (channel == ApplicationChannel && code == LanguageChangedCode)
+        static_cast<TfrmDeviceTransparent*>(data)->ApplyLanguage();
+}
+
+// The captions with text ids are translated by their tags; the index choice's first entry and
+// the modes are items of lists, put in the current language here.
+void TfrmDeviceTransparent::ApplyLanguage()
+{
+    if (VuskCore)
+        VuskCore->TranslateComponents(this);
+    cboIndexInfo->Items().SetStrings(0, CoreText(AsIndexText));
+    rtl::TStringList& modes = mnuMode->MenuItems();
+    for (int i = 0; i < modes.Count(); ++i)
+        modes.SetStrings(i, ModeCaption(static_cast<int>(reinterpret_cast<std::uintptr_t>(modes.Objects(i)))));
+    mnuMode->update();
+    grdTransRead->update();
 }
 
 int TfrmDeviceTransparent::AddressMode() const
@@ -392,9 +442,9 @@ void TfrmDeviceTransparent::edPWExit()
 
 void TfrmDeviceTransparent::pmnItemClick(QAction* sender)
 {
-    if (!sender || (sender->isChecked() && sender->property("Tag").toInt() == FNumberFormat && sender != pmnDecimal))
+    if (!sender || (sender->isChecked() && sender->property(NumberFormatProperty).toInt() == FNumberFormat && sender != pmnDecimal))
         return;
-    const int tag = sender->property("Tag").toInt();
+    const int tag = sender->property(NumberFormatProperty).toInt();
     if (tag == FNumberFormat && (pmnHex->isChecked() || pmnDecimal->isChecked()))
         return;
     const std::optional<TTransparentType> type = ValueType();

@@ -104,6 +104,9 @@ protected:
 
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
+    static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                   std::intptr_t argument);
+    void ApplyLanguage();
     void BuildFields();
     void BuildReadList();
     void edSegmentExit();

@@ -10,6 +10,7 @@
 #include "defeditor/import/XmlTexts.h"
 #include "model/KPTObject.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Savepoint.h"
 
 #include <QStringList>
@@ -30,6 +31,7 @@ constexpr std::int32_t AppGroupRecordText = 99827;
 constexpr std::int32_t AlarmRecordText = 99828;
 constexpr std::int32_t ConversionStoppedText = 99831;
 constexpr std::int32_t ImportNowText = 99832;
+constexpr std::int32_t ScratchFileErrorText = 131021;
 
 const QString ScratchName = QStringLiteral("ImportDB");
 
@@ -155,7 +157,7 @@ private:
         applications->Set("AlarmIdent", record.Text("AlarmIdent"));
         applications->Set("ExportedDate", record.DateTime("ExportedDate"));
         applications->Set("Versions", db::TDbValue::Blob(VersionsTree(element, position)));
-        applications->Post();
+        applications->Post(record.Name());
         return appID;
     }
 
@@ -175,7 +177,7 @@ private:
         // The definitions of this program keep no stamp of their own on a group.
         if (record.Child("DefStamp"))
             groups->Set("DefStamp", record.DateTime("DefStamp"));
-        const std::int64_t rowid = groups->Post();
+        const std::int64_t rowid = groups->Post(record.Name());
         const std::int32_t postedID = groupID != 0 ? groupID : static_cast<std::int32_t>(rowid);
         ForEachChild(element, "Pars", [&](const TXmlElement& parameter, int parameterPosition) {
             WriteParameter(TXmlRecord(parameter, XmlParameterRecordText, parameterPosition, postedID), postedID);
@@ -208,7 +210,7 @@ private:
         const std::vector<std::int32_t> selection = record.IntegerList("EnumSelection", &absent);
         if (!absent)
             pars->Set("EnumSelection", db::TDbValue::Blob(EnumSelectionBytes(selection)));
-        pars->Post();
+        pars->Post(record.Name());
     }
 
     void WriteAppGroup(const TXmlRecord& record)
@@ -225,7 +227,7 @@ private:
         spare->Set("GroupVersion", record.Integer("GroupVersion"));
         spare->Set("FK_TextID", Text(record, "FK_TextID"));
         spare->Set("DefaultLabelTextID", Text(record, "DefaultLabelTextID"));
-        spare->Post();
+        spare->Post(record.Name());
     }
 
     void WriteAlarm(const TXmlRecord& record)
@@ -243,7 +245,7 @@ private:
         spare->Set("FK_MemoID", Memo(record, "FK_MemoID"));
         spare->Set("AppVersionStart", record.Integer("AppVersionStart"));
         spare->Set("AppVersionEnd", record.Integer("AppVersionEnd"));
-        spare->Post();
+        spare->Post(record.Name());
     }
 
     db::TDatabase& scratch;
@@ -277,6 +279,10 @@ void ConvertWhole(IDefinitionsEditor* editor, const TXmlElement& root, const QSt
         db::TSavepoint savepoint(scratch);
         Convert(scratch, editor, root);
         savepoint.Commit();
+    } catch (const db::EDatabaseError& error) {
+        // The file's own words are no message for the user.
+        qWarning("Definitions import: %s", error.what());
+        throw EImportError(XmlImportText(ConversionStoppedText).arg(XmlImportText(ScratchFileErrorText)), false);
     } catch (const std::exception& error) {
         throw EImportError(XmlImportText(ConversionStoppedText).arg(QString::fromStdString(error.what())), false);
     }

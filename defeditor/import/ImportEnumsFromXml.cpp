@@ -18,6 +18,7 @@
 namespace {
 
 constexpr std::int32_t EnumItemRecordText = 99829;
+constexpr std::int32_t EnumRecordText = 131024;
 
 // The language the editor's first language column shows: the item names of the comma texts.
 std::int32_t FirstLanguage(IDefinitionsEditor* editor)
@@ -72,13 +73,13 @@ void ImportEnumsFromXml(db::TDatabase& scratch, IDefinitionsEditor* editor, cons
         items.Set("FK_TextID", ImportTextsFromXml(scratch, record.Child("FK_TextID")));
         items.Set("InternalName", written.InternalName);
         items.Set("Default", written.Default);
-        items.Post();
+        items.Post(record.Name());
     }
     TXmlRowWriter cache(scratch, QStringLiteral("EnumItemsCache"));
     for (const auto& run : runs) {
         run->BuildItemsText();
         cache.Set("EnumID", run->ID);
         cache.Set("CommaText", db::TDbValue::Blob(run->ItemsText.toUtf8()));
-        cache.Post();
+        cache.Post(XmlImportText(EnumRecordText).arg(run->ID));
     }
 }

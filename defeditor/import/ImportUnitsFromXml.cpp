@@ -31,6 +31,6 @@ void ImportUnitsFromXml(db::TDatabase& scratch, const TXmlElement* root)
             units.Set("Unit", QString::fromUtf8(unit->GetText() ? unit->GetText() : ""));
         units.Set("FK_TextID", ImportTextsFromXml(scratch, record.Child("FK_TextID")));
         units.Set("Position", static_cast<std::int64_t>(static_cast<std::uint32_t>(record.Integer("Position"))));
-        units.Post();
+        units.Post(record.Name());
     }
 }

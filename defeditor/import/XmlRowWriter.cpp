@@ -1,4 +1,5 @@
 #include "defeditor/import/XmlRowWriter.h"
+#include "defeditor/import/XmlSteps.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -10,6 +11,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::int32_t RowRefusedText = 131020;
+
+} // namespace
 
 TXmlRowWriter::TXmlRowWriter(db::TDatabase& database, const QString& tableName) : database(database)
 {
@@ -83,7 +91,7 @@ db::TStatement& TXmlRowWriter::InsertStatement()
     return *statement;
 }
 
-std::int64_t TXmlRowWriter::Post()
+std::int64_t TXmlRowWriter::Post(const QString& record)
 {
     db::TStatement& insert = InsertStatement();
     insert.Reset();
@@ -96,10 +104,16 @@ std::int64_t TXmlRowWriter::Post()
             value = db::TDbValue();
         insert.Bind(++place, value);
     }
-    insert.Step();
-    const std::int64_t rowid = sqlite3_last_insert_rowid(database.Handle());
-    insert.Reset();
     std::fill(values.begin(), values.end(), db::TDbValue());
     std::fill(assigned.begin(), assigned.end(), false);
+    try {
+        insert.Step();
+    } catch (const db::EDatabaseError& error) {
+        insert.Reset();
+        qWarning("Definitions import: %s: %s", qUtf8Printable(record), error.what());
+        throw std::runtime_error(XmlImportText(RowRefusedText).arg(record).toStdString());
+    }
+    const std::int64_t rowid = sqlite3_last_insert_rowid(database.Handle());
+    insert.Reset();
     return rowid;
 }

@@ -31,8 +31,10 @@ public:
     // The same, raising an error naming table and column when the table has no such column.
     void SetRequired(const char* column, const db::TDbValue& value);
     // Inserts the row made since the last one and returns its rowid (the number an auto-increment
-    // key got: given as 0 or null, it takes the next one). The next row starts empty.
-    std::int64_t Post();
+    // key got: given as 0 or null, it takes the next one). The next row starts empty. A row the
+    // file refuses raises an error in the user's language naming `record`, the record of the
+    // document the row comes from; the database's own words go to the log only.
+    std::int64_t Post(const QString& record);
 
 private:
     int ColumnIndex(const char* column);

@@ -3,6 +3,7 @@
 #include "defeditor/import/XmlDocument.h"
 #include "defeditor/import/XmlRecord.h"
 #include "defeditor/import/XmlRowWriter.h"
+#include "defeditor/import/XmlSteps.h"
 #include "platform/db/Database.h"
 
 #include <tinyxml2.h>
@@ -10,6 +11,10 @@
 #include <optional>
 
 namespace {
+
+// The names of a text's and a memo's rows in a message.
+constexpr std::int32_t TextRecordText = 131022;
+constexpr std::int32_t MemoRecordText = 131023;
 
 std::int32_t textCounter = 0;
 std::int32_t memoCounter = 0;
@@ -44,7 +49,7 @@ double DoubleAttribute(const TXmlElement& element, const char* name)
 // while the counter is still 0.
 std::int32_t ImportGroup(db::TDatabase& database, const TXmlElement* group, const char* childName,
                          const QString& tableName, const char* idColumn, std::int32_t& counter,
-                         void (*fill)(TXmlRowWriter& table, const TXmlElement& child))
+                         std::int32_t recordText, void (*fill)(TXmlRowWriter& table, const TXmlElement& child))
 {
     if (!group)
         return 0;
@@ -61,7 +66,7 @@ std::int32_t ImportGroup(db::TDatabase& database, const TXmlElement* group, cons
     for (; child; child = child->NextSiblingElement(childName)) {
         table->SetRequired(idColumn, id);
         fill(*table, *child);
-        table->Post();
+        table->Post(XmlImportText(recordText).arg(id));
     }
     return id;
 }
@@ -86,12 +91,12 @@ void FillMemo(TXmlRowWriter& table, const TXmlElement& child)
 
 std::int32_t ImportTextsFromXml(db::TDatabase& database, const TXmlElement* group)
 {
-    return ImportGroup(database, group, "Text", QStringLiteral("Texts"), "TextID", textCounter, FillText);
+    return ImportGroup(database, group, "Text", QStringLiteral("Texts"), "TextID", textCounter, TextRecordText, FillText);
 }
 
 std::int32_t ImportMemosFromXml(db::TDatabase& database, const TXmlElement* group)
 {
-    return ImportGroup(database, group, "Memo", QStringLiteral("Memos"), "MemoID", memoCounter, FillMemo);
+    return ImportGroup(database, group, "Memo", QStringLiteral("Memos"), "MemoID", memoCounter, MemoRecordText, FillMemo);
 }
 
 QString GetTextFromXml(const TXmlElement* group, std::int32_t language)

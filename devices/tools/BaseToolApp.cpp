@@ -56,6 +56,7 @@ std::vector<TToolModuleReg>& ModuleRegistry()
 TBaseToolApp::TBaseToolApp(QObject* owner) : QObject(owner)
 {
     auto group = std::make_unique<TTaskGroup>(DeviceTasksID);
+    group->Tag = DeviceTasksText;
     group->SetCaption(ToolText(DeviceTasksText));
     const auto addTask = [&](std::int32_t id, std::int32_t textId) {
         TTaskItem* task = group->AddTask(id);

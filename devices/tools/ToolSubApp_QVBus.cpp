@@ -43,8 +43,11 @@ TToolSubApp_QVBus::TToolSubApp_QVBus(TToolApp_Tarn* tool, TDeviceInterfaceItem* 
     group->Tag = TaskGroupText;
     group->SetCaption(CoreText(TaskGroupText));
     group->OnExecute = rtl::TNotifyEvent(this, &TToolSubApp_QVBus::TaskClick);
-    group->AddTask(TaskVKO)->SetCaption(CoreText(VKOText));
-    group->AddTask(TaskVKR)->SetCaption(CoreText(VKRText));
+    for (const auto& [task, text] : {std::pair{TaskVKO, VKOText}, std::pair{TaskVKR, VKRText}}) {
+        TTaskItem* item = group->AddTask(task);
+        item->Tag = text;
+        item->SetCaption(CoreText(text));
+    }
     TaskGroup = group.release();
     if (ToolApp)
         ToolApp->TaskGroups.Add(static_cast<rtl::TObject*>(TaskGroup));

@@ -30,7 +30,9 @@
 #include "views/synoptic/VisuParControl.h"
 #include "views/table/FrameViewTable2.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QSet>
 #include <QTextStream>
@@ -184,12 +186,21 @@ protected:
     // Runs the step; every modal window that shows meanwhile is pictured and closed, and so is
     // every view window it left open. Nothing that was open before is touched.
     // With `hostedView` the step opens a view that may land on a window already open (a form on
-    // the desktop that shows the forms): that window is pictured when no window of its own came.
+    // the desktop that shows the forms), or acts beside it: when no window of its own came, the
+    // main window is pictured with the side panel the step opened, or the picture the step put on
+    // the clipboard, or else the window the view stands on, which must then show a change.
     void Reach(const QString& reached, const std::function<void()>& step, bool hostedView = false)
     {
         const int shotsBefore = shots;
         const QList<QWidget*> before = form->MdiChildren();
         const QList<QWidget*> windowsBefore = ShownWindows();
+        const bool panelWasOpen = form->PanelConfig->width() > 0;
+        const int popupsBefore = static_cast<int>(PopupTexts().size());
+        QMdiSubWindow* const hostBefore = form->MdiArea->activeSubWindow();
+        const QImage hostPicture = hostBefore && hostedView ? hostBefore->widget()->grab().toImage() : QImage();
+        bool clipboardChanged = false;
+        const QMetaObject::Connection clipboardWatch = QObject::connect(
+            QApplication::clipboard(), &QClipboard::dataChanged, [&clipboardChanged] { clipboardChanged = true; });
         QTimer catcher;
         bool busy = false;
         QList<QPointer<QWidget>> closed;
@@ -223,8 +234,9 @@ protected:
         for (QWidget* child : form->MdiChildren())
             if (!before.contains(child))
                 Shot(child, reached);
-        if (QMdiSubWindow* host = form->MdiArea->activeSubWindow(); hostedView && shots == shotsBefore && host)
-            Shot(host->widget(), reached);
+        QObject::disconnect(clipboardWatch);
+        if (hostedView && shots == shotsBefore)
+            ShotBesideView(reached, panelWasOpen, popupsBefore, clipboardChanged, hostBefore, hostPicture);
         for (QWidget* child : form->MdiChildren())
             if (!before.contains(child))
                 child->parentWidget() ? child->parentWidget()->close() : child->close();
@@ -237,6 +249,71 @@ protected:
         PumpFor(100);
         catcher.stop();
         ++reachedSteps;
+    }
+
+    // What a step on a view brought when no window of its own came: the side panel it opened, in
+    // the main window (closed again afterwards), the message it showed there, the picture it put
+    // on the clipboard, or the window the view stands on. A step that changed none of them opened
+    // nothing to picture, unless the caption can say why nothing shows.
+    void ShotBesideView(const QString& reached, bool panelWasOpen, int popupsBefore, bool clipboardChanged,
+                        QMdiSubWindow* hostBefore, const QImage& hostPicture)
+    {
+        if (!panelWasOpen && form->PanelConfig->width() > 0) {
+            EXPECT_TRUE(PumpUntil([&] { return form->PanelConfig->isEnabled(); }, 5000)) << "the side panel to open";
+            const QString title = form->labConfigTitle->text();
+            EXPECT_FALSE(FaultyCaption(title, true)) << "the side panel's title: " << title.toStdString();
+            Shot(form.get(), reached + QStringLiteral(" > ") + title);
+            form->CloseConfigPanel(true);
+            EXPECT_TRUE(PumpUntil([&] { return form->PanelConfig->width() == 0; }, 5000)) << "the side panel to close";
+            return;
+        }
+        if (clipboardChanged) {
+            const QImage copied = QApplication::clipboard()->image();
+            QLabel clipboard;
+            // The gallery's own caption, in the walk's language: the picture is the clipboard's.
+            clipboard.setWindowTitle(GetParam().Language == 1 ? QStringLiteral("Klembord") : QStringLiteral("Clipboard"));
+            clipboard.setPixmap(QPixmap::fromImage(copied));
+            clipboard.resize(copied.size());
+            clipboard.show();
+            Shot(&clipboard, reached + QStringLiteral(" > ") + clipboard.windowTitle());
+            EXPECT_FALSE(copied.isNull()) << "a picture on the clipboard";
+            return;
+        }
+        if (const QStringList popups = PopupTexts(); popups.size() > popupsBefore) {
+            Shot(form.get(), reached + QStringLiteral(" > ") + popups.last());
+            return;
+        }
+        QMdiSubWindow* host = form->MdiArea->activeSubWindow();
+        if (!host)
+            return;
+        if (host == hostBefore && host->widget()->grab().toImage() == hostPicture) {
+            const QString why = WhyNothingShows(reached);
+            EXPECT_FALSE(why.isEmpty()) << "nothing to picture: " << reached.toStdString();
+            Shot(host->widget(), why.isEmpty() ? reached : reached + QStringLiteral(" (") + why + QLatin1Char(')'));
+            return;
+        }
+        Shot(host->widget(), reached);
+    }
+
+    // Why a command leaves the view as it was, said in the gallery's caption: it brings up the
+    // window that is in front already, reads the same values again, switches on memos that show
+    // only under the pointer, keeps a setting for the next time, or sets the scale the picture
+    // has already. Empty for any other command.
+    QString WhyNothingShows(const QString& reached) const
+    {
+        const QStringList path = reached.split(QStringLiteral(" > "));
+        if (path.size() == 2 && path.front() == PlainText(form->mnuWindow->title()))
+            return QStringLiteral("the window is in front already");
+        static const std::pair<std::int32_t, const char*> reasons[] = {
+            {2225, "the same values are read again"},
+            {2416, "a memo shows when the pointer rests on its cell"},
+            {2232, "the period is kept for the next opening"},
+            {99350, "the picture is at 100% already"},
+        };
+        for (const auto& [textID, why] : reasons)
+            if (path.back() == PlainText(VuskCore->GetText(textID)))
+                return QLatin1String(why);
+        return {};
     }
 
     // The visible top-level windows other than menus, tips and the main window.

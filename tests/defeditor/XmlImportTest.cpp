@@ -328,7 +328,7 @@ TEST_F(XmlImport, AFailureLeavesTheScratchFileAndTheCountersAsTheyWere)
         {Application(Version("-1")), "\"-1\" in Version of version 1 of application 1"},
         {Application(Group(5, Par(1, "<EnumSelection>3,x</EnumSelection>"))), "\"x\" in EnumSelection"},
         {EnumItem(1, 0, "<Default>True</Default>", "44865,5"), "\"44865,5\" in Created of enumeration item 1"},
-        {EnumItem(1, 0) + EnumItem(1, 0), "UNIQUE"},
+        {EnumItem(1, 0) + EnumItem(1, 0), "the database refused the data of enumeration item 2"},
         {Unit(1, 1) + Unit(2, 1, "", ""), "\"\" in Position of unit 2"},
         {Application({}) + Application({}), "more than one application"},
     };
@@ -337,10 +337,25 @@ TEST_F(XmlImport, AFailureLeavesTheScratchFileAndTheCountersAsTheyWere)
         const QString message = ConvertFails(c.body);
         EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
         EXPECT_TRUE(message.contains(QLatin1String("scratch file is as it was"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("constraint"), Qt::CaseInsensitive)) << message.toStdString();
         EXPECT_EQ(ScratchContent(), before);
         EXPECT_EQ(TXmlIdCounters::LastTextID(), texts);
         EXPECT_EQ(TXmlIdCounters::LastMemoID(), memos);
     }
+}
+
+// A row the file refuses is told in the user's language, naming the record; the database's own
+// (English) words stay out of the message.
+TEST_F(XmlImport, ARefusedRowIsToldInTheUsersLanguage)
+{
+    const std::int32_t before = VuskCore->tblAppTexts.LanguageID();
+    ASSERT_TRUE(VuskCore->SetLanguage(1));
+    const QString message = ConvertFails(Unit(4, 1) + Unit(4, 1));
+    VuskCore->SetLanguage(before);
+    EXPECT_TRUE(message.startsWith(QLatin1String("Het omzetten van de XML-export is gestopt: de database weigerde de "
+                                                 "gegevens van eenheid 2.")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QLatin1String("UNIQUE"))) << message.toStdString();
 }
 
 TEST_F(XmlImport, YesImportsTheConvertedFileAndNoLeavesIt)

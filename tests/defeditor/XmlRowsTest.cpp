@@ -66,13 +66,13 @@ TEST_F(XmlRowWriterTest, RowsSetTheirOwnColumnsAndKeysCountOn)
     items.Set("name", QStringLiteral("ten"));
     items.Set("Colour", 3); // no such column: passed over
     items.Set("Data", db::TDbValue::Blob(QByteArray("\x01\x02", 2)));
-    EXPECT_EQ(items.Post(), 10);
+    EXPECT_EQ(items.Post(QStringLiteral("item 10")), 10);
     // A key given as 0 takes the next number; columns not set keep their defaults.
     items.Set("ID", 0);
     items.Set("Size", 2);
-    EXPECT_EQ(items.Post(), 11);
+    EXPECT_EQ(items.Post(QStringLiteral("item 11")), 11);
     items.Set("Name", QStringLiteral("next"));
-    EXPECT_EQ(items.Post(), 12);
+    EXPECT_EQ(items.Post(QStringLiteral("item 12")), 12);
     EXPECT_EQ(Rows(), QStringList({"10|ten|7|blob|X'0102'", "11||2|null|NULL", "12|next|7|null|NULL"}));
 }
 

@@ -1,12 +1,16 @@
 // The set-up window's pages and the controller's tools walked in each language as the engineer
 // walks them: a terminal with its application set-up, a board's transparent page, the controller
-// and its fan interface. No text shown may be one of the other language's texts only.
+// and its fan interface. No text shown may be one of the other language's texts only, also when
+// the language is switched while the window is open; the window's own captions and its log
+// menu are texts of the language shown.
 #include "DeviceToolFixture.h"
 
 #include "controls/BrakvelTaskBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskToolbar.h"
+#include "app/core/LanguagesList.h"
 #include "devices/DeviceHeaderText.h"
+#include "devices/FrameDeviceTransparent.h"
 #include "devices/fans/ToolSubApp_Fans.h"
 #include "devices/mpbus/ToolSubApp_MPBus.h"
 #include "devices/tools/NodeDeviceInterface.h"
@@ -15,6 +19,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMdiSubWindow>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -36,6 +42,19 @@ std::map<int, std::set<QString>> TextsByLanguage()
             texts[fields[1].toInt()].insert(QString::fromUtf8(fields[2]).trimmed());
     }
     return texts;
+}
+
+// The captions the window gives itself: its title, its toolbar buttons and its log menu.
+QStringList OwnCaptions(TfrmSystemSetup2& window)
+{
+    QStringList captions{window.windowTitle()};
+    for (TVuskToolbar* bar : {window.tbMainDeviceInfo, window.tbDeviceInfo})
+        for (int i = 0; i < bar->Buttons().Count(); ++i)
+            captions << bar->Buttons().GetItem(i)->Caption;
+    for (QAction* item : window.mnuAppLog->actions())
+        if (!item->isSeparator())
+            captions << item->text();
+    return captions;
 }
 
 // What the window shows now: its visible widgets' texts, its tasks and its device header.
@@ -60,6 +79,7 @@ QStringList ShownTexts(TfrmSystemSetup2& window)
     }
     for (int i = 0; i < window.boxTasks->Items().Count(); ++i)
         shown << window.boxTasks->Items().Strings(i);
+    shown << OwnCaptions(window);
     if (window.FDevice) {
         const TDeviceHeaderText header = DeviceHeaderText(*window.FDevice, 30);
         for (const QString& line : header.Left)
@@ -97,6 +117,48 @@ protected:
         }
     }
 
+    // Chooses the language in the status bar's language menu, as the user does.
+    void SwitchLanguage(int language)
+    {
+        for (QAction* item : form->mnuLanguages->actions())
+            if (const auto* record = static_cast<TLanguageRec*>(item->property("Language").value<void*>());
+                record && record->ID == language)
+                item->trigger();
+        PumpFor(20);
+    }
+    // The controller with its fan and MP-Bus interfaces, a terminal's application set-up and a
+    // board's transparent page, each collected where it shows.
+    void Walk(TfrmSystemSetup2& window)
+    {
+        TNodeDevice* controller = DeviceNode(Bus::ControllerTerminal, NoSub | Bus::ControllerA);
+        Select(controller);
+        TNodeList interfaces;
+        ASSERT_TRUE(PumpWithIdle([&] {
+            interfaces.clear();
+            FindNodesOfKind(controller, interfaces, TNodeDeviceInterface::NodeKind, false);
+            return interfaces.size() == 5;
+        })) << "the controller's interfaces to be listed";
+        Collect(window, "controller");
+        Select(interfaces[0]);
+        ASSERT_TRUE(PumpWithIdle([&] { return window.lstView->Items().Count() == 6; })) << "the fans to be listed";
+        Collect(window, "fan interface");
+        Select(interfaces[2]);
+        PumpWithIdle([&] { return window.lstView->Items().Count() == 4; });
+        Collect(window, "MP-Bus interface");
+
+        Select(TerminalNode(1));
+        PumpWithIdle([&] { return window.FPageAppSetup && window.FPageAppSetup->isVisible(); });
+        Collect(window, "terminal");
+
+        Select(DeviceNode(1, NoSub | 13));
+        for (int i = 0; i < window.tbDeviceInfo->Buttons().Count(); ++i)
+            if (window.tbDeviceInfo->Buttons().GetItem(i) == window.FBtnTransparent)
+                window.tbDeviceInfoClickItem(window.tbDeviceInfo, i);
+        ASSERT_TRUE(PumpWithIdle([&] { return window.FPageTransparent && window.FPageTransparent->isVisible(); }))
+            << "the transparent page to show";
+        Collect(window, "transparent page");
+    }
+
     std::map<int, std::set<QString>> texts = TextsByLanguage();
     QStringList foreign;
 };
@@ -109,34 +171,37 @@ TEST_P(SetupLanguageWalk, NoPageOrToolShowsATextOfTheOtherLanguage)
     TfrmSystemSetup2* window = OpenFromServerNode();
     ASSERT_NE(window, nullptr);
     window->resize(1280, 900);
+    ASSERT_NO_FATAL_FAILURE(Walk(*window));
 
-    TNodeDevice* controller = DeviceNode(Bus::ControllerTerminal, NoSub | Bus::ControllerA);
-    Select(controller);
-    TNodeList interfaces;
-    ASSERT_TRUE(PumpWithIdle([&] {
-        interfaces.clear();
-        FindNodesOfKind(controller, interfaces, TNodeDeviceInterface::NodeKind, false);
-        return interfaces.size() == 5;
-    })) << "the controller's interfaces to be listed";
-    Collect(*window, "controller");
-    Select(interfaces[0]);
-    ASSERT_TRUE(PumpWithIdle([&] { return window->lstView->Items().Count() == 6; })) << "the fans to be listed";
-    Collect(*window, "fan interface");
-    Select(interfaces[2]);
-    PumpWithIdle([&] { return window->lstView->Items().Count() == 4; });
-    Collect(*window, "MP-Bus interface");
+    EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
+}
 
-    Select(TerminalNode(1));
-    PumpWithIdle([&] { return window->FPageAppSetup && window->FPageAppSetup->isVisible(); });
-    Collect(*window, "terminal");
+// The engineer walks every page in one language, switches from the status bar's menu with the
+// window open and walks again: every page made before the switch follows it.
+TEST_P(SetupLanguageWalk, FollowsALanguageSwitchWithTheWindowOpen)
+{
+    ASSERT_TRUE(Start());
+    const int other = GetParam() == 1 ? 2 : 1;
+    SwitchLanguage(other);
+    ASSERT_EQ(VuskCore->tblAppTexts.LanguageID(), other) << "the language menu to switch";
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 900);
+    ASSERT_NO_FATAL_FAILURE(Walk(*window));
+    foreign.clear();
 
-    Select(DeviceNode(1, NoSub | 13));
-    for (int i = 0; i < window->tbDeviceInfo->Buttons().Count(); ++i)
-        if (window->tbDeviceInfo->Buttons().GetItem(i) == window->FBtnTransparent)
-            window->tbDeviceInfoClickItem(window->tbDeviceInfo, i);
-    ASSERT_TRUE(PumpWithIdle([&] { return window->FPageTransparent && window->FPageTransparent->isVisible(); }))
-        << "the transparent page to show";
-    Collect(*window, "transparent page");
+    SwitchLanguage(GetParam());
+    ASSERT_EQ(VuskCore->tblAppTexts.LanguageID(), GetParam()) << "the language menu to switch";
+    Collect(*window, "transparent page after the switch");
+    ASSERT_NO_FATAL_FAILURE(Walk(*window));
+    // The transparent page's number formats keep their captions.
+    auto* transparent = dynamic_cast<TfrmDeviceTransparent*>(window->FPageTransparent);
+    ASSERT_NE(transparent, nullptr);
+    EXPECT_EQ(transparent->pmnHex->text(), QStringLiteral("Hex"));
+    EXPECT_TRUE(texts[GetParam()].count(transparent->pmnDecimal->text())) << transparent->pmnDecimal->text().toStdString();
+    for (const QString& caption : OwnCaptions(*window))
+        if (!texts[GetParam()].count(caption.trimmed()))
+            foreign << QStringLiteral("own caption: \"%1\"").arg(caption);
 
     EXPECT_TRUE(foreign.isEmpty()) << foreign.join(QLatin1Char('\n')).toStdString();
 }

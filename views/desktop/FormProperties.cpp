@@ -185,8 +185,12 @@ void TfrmProperties::BuildPagesMenu()
     mnuPages->SetSelectedIndex(selected);
     pages->tabBar()->hide();
     mnuPages->show();
-    if (active)
+    if (active) {
         pages->setCurrentWidget(active);
+        // Hiding the tab of the current page hid the page, and it stays current: shown again,
+        // or the dialog shows an empty frame.
+        active->show();
+    }
 }
 
 void TfrmProperties::mnuPagesClick(QWidget*)

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr std::int32_t HintTextID = 4011;
+// "Parameters beheren", the caption the view registry gives the selector.
+constexpr std::int32_t SelectorCaptionText = 2403;
 const QString KernelSetting = QStringLiteral("ShowKernelComponents");
 const QColor HintColour(0xC0, 0xC0, 0xC0);
 const QColor TypingColour(0x28, 0x28, 0x21);
@@ -81,6 +83,8 @@ TfrmParSelector::TfrmParSelector(QObject* owner)
       messages([](unsigned, sys::WParam, sys::LParam) -> sys::LResult { return 0; })
 {
     setObjectName(QStringLiteral("frmParSelector"));
+    // The side panel takes its title from here when a view hands the selector over.
+    setProperty("Tag", SelectorCaptionText);
     resize(201, 606);
     CreateComponents();
     SubscribeEvent(1, &TfrmParSelector::OnCoreEvent, this);

@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -230,6 +231,8 @@ void TFrameVisual::CreateComponents()
     tabBackground = new QWidget;
     tabBackground->setObjectName(QStringLiteral("tabBackground"));
     ConfigSheets->addTab(tabBackground, QString());
+    // The program chooses the sheet; a bar of nameless tabs would only show an empty tab.
+    ConfigSheets->tabBar()->hide();
     auto* stack = new QVBoxLayout(tabBackground);
     stack->setContentsMargins(0, 0, 0, 0);
 

@@ -97,7 +97,11 @@ void TFrameVisual::PopupMenuFramePopup()
     auto* control = dynamic_cast<TVisuParControl*>(UIHost->HoverControl);
     if (!control)
         return;
-    mnuShowScadaGroup->setVisible(true);
+    // A control bound to no group of the session (a hyperlink area) has no group to show.
+    TVuskClient* session = Session();
+    mnuShowScadaGroup->setVisible(session && session->ParametersClient &&
+                                  session->ParametersClient->FindGroup(control->Binding().TerminalID,
+                                                                      control->Binding().ScadaGroupID));
     if (control->Binding().Definition) {
         mnuShowGraph->setVisible(true);
         PressedControl = control;

@@ -6,6 +6,7 @@
 #include "controls/VuskButton.h"
 #include "controls/VuskSimpleMenu.h"
 #include "sessionui/PanelCanServer.h"
+#include "sessionui/TerminalListBox.h"
 #include "views/desktop/FormProperties.h"
 
 #include <QComboBox>
@@ -185,6 +186,38 @@ TEST_F(ServerProperties, TheServerPanelShowsItsPagesAsAMenuInBothLanguages)
     ASSERT_GE(dutch.size(), 2);
     EXPECT_EQ(dutch.mid(0, 2), (QStringList{"VOD SCADA Server", "Toegang codes"}));
     core->SetLanguage(2);
+}
+
+// The back-up and restore commands show the parameter page alone, whole, under its menu entry.
+TEST_F(ServerProperties, TheBackupAndRestoreCommandsShowTheParameterPageWhole)
+{
+    RegisterPropertiesView();
+    RegisterPanelCanServer();
+    ASSERT_TRUE(Connect({SitesRecord(1, 0, "Main")}, {}, {{4, "Kas 4"}}));
+    // Back-up is page 1 of the server's parameter pages, restore page 2.
+    for (const std::int32_t page : {1, 2}) {
+        QStringList menu;
+        QSize shownPage;
+        bool listShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<TfrmProperties*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (int i = 0; i < dialog->mnuPages->MenuItems().Count(); ++i)
+                menu << dialog->mnuPages->MenuItems().Strings(i);
+            if (auto* panel = dynamic_cast<TPanelCanServer*>(dialog->HostedView());
+                panel && dialog->HostedPages()->currentWidget() == panel->tabExport) {
+                shownPage = panel->tabExport->isVisibleTo(dialog) ? panel->tabExport->size() : QSize();
+                listShown = panel->lstTerminals->isVisibleTo(dialog) && !panel->lstTerminals->size().isEmpty();
+            }
+            SavePicture(dialog->grab().toImage(), "server-parameter-page");
+            dialog->cmdClose->click();
+        });
+        server->ShowParameterPage(page);
+        EXPECT_EQ(menu, QStringList{QStringLiteral("Import/Export parameters")});
+        EXPECT_GT(shownPage.height(), 100) << "the page laid out in the dialog";
+        EXPECT_TRUE(listShown) << "the terminals' list shown";
+    }
 }
 
 } // namespace
