@@ -395,6 +395,35 @@ TEST_F(DefinitionExport, AGroupGoesIntoADatabaseOnceHoweverOftenItIsExported)
     EXPECT_EQ(dialog.requests[0].FileName, QStringLiteral("G 9"));
 }
 
+// Group 9 is stored without versions. Opening the definitions rebuilds them in memory and leaves
+// its row alone; an export writes the group as the save of those versions would have, which is
+// what the exports held when the opening still made that save (the fixtures above hold that
+// form for the application's export).
+TEST_F(DefinitionExport, AGroupStoredWithoutVersionsIsExportedAsItsSaveWouldHaveWrittenIt)
+{
+    const QString row = QStringLiteral("SELECT GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, FK_MemoID,"
+                                       " LastParID, quote(Versions) FROM Groups WHERE GroupID = 9");
+    const QString stored = QStringLiteral("9|1|10|G9|5|110|0|100|NULL");
+    ASSERT_EQ(Rows(row), QStringList{stored});
+    auto* nine = static_cast<TDefGroup*>(sysDB->Groups->FindByID(9));
+    ASSERT_GT(nine->Versions.Count(), 0);
+    const QString target = folder.filePath(QStringLiteral("groups.sqlite"));
+    ASSERT_TRUE(ExportGroupToFile(*nine, target));
+    EXPECT_EQ(Rows(row), QStringList{stored});
+    // The save: the file's row becomes what the export holds, and the next export is the same.
+    ASSERT_TRUE(sysDB->Groups->SaveItem(nine));
+    db::TDatabase file;
+    file.FileName = target;
+    file.Open();
+    EXPECT_EQ(RowsOf(file, row), Rows(row));
+    EXPECT_NE(Rows(row), QStringList{stored});
+    file.Close();
+    EXPECT_FALSE(nine->UnsavedVersionsStamp);
+    const QString again = folder.filePath(QStringLiteral("again.sqlite"));
+    ASSERT_TRUE(ExportGroupToFile(*nine, again));
+    EXPECT_EQ(DatabaseRows(again), DatabaseRows(target));
+}
+
 TEST_F(DefinitionExport, AFailedGroupExportLeavesTheFileAsItWas)
 {
     const QString target = folder.filePath(QStringLiteral("groups.sqlite"));
