@@ -106,14 +106,12 @@ void TTableGroups::AsSavedRow(const QStringList& columns, std::vector<db::TDbVal
                 return &values[static_cast<std::size_t>(i)];
         return nullptr;
     };
-    db::TDbValue* id = at("GroupID");
-    db::TDbValue* versions = at("Versions");
-    if (!id || !versions || (!versions->IsNull() && !versions->bytes.isEmpty()))
-        return;
-    const auto* group = static_cast<const TDefGroup*>(FindByID(static_cast<std::int32_t>(id->ToInt64())));
+    const db::TDbValue* id = at("GroupID");
+    const auto* group = id ? static_cast<TDefGroup*>(FindByID(static_cast<std::int32_t>(id->ToInt64()))) : nullptr;
     if (!group || !group->UnsavedVersionsStamp)
         return;
-    *versions = db::TDbValue::Blob(group->StoredVersions());
+    if (db::TDbValue* versions = at("Versions"))
+        *versions = db::TDbValue::Blob(group->StoredVersions());
     if (db::TDbValue* modified = at("Modified"))
         *modified = db::TDbValue(*group->UnsavedVersionsStamp);
 }
