@@ -5,6 +5,7 @@
 #include "localdb/ListParameters.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableParameters.h"
+#include "model/KPTObject.h"
 
 #include <algorithm>
 
@@ -78,8 +79,21 @@ void TDefGroup::ParametersChanged(TNotificationList*)
     if (Versions.Count() != 0 || !Parameters || Parameters->Count() == 0)
         return;
     RebuildVersions();
+    if (SysDB && SysDB->LoadingLists()) {
+        // Opening the definitions writes nothing: the versions stay in memory until the group is
+        // saved, and an export writes the group as this save would have.
+        UnsavedVersionsStamp = SysDB->KeepStamps ? Modified : rtl::Now();
+        return;
+    }
     if (dynamic_cast<TBaseTableList*>(static_cast<TNotificationList*>(Owner)))
         Save();
+}
+
+QByteArray TDefGroup::StoredVersions() const
+{
+    TKPTObject tree;
+    Versions.SaveToKPT(tree);
+    return tree.SaveToBytes();
 }
 
 rtl::TDateTime GetLatestChangeStamp(const TDefGroup& group)

@@ -4,10 +4,14 @@
 #include "localdb/BaseVersionedItem.h"
 #include "localdb/VersionsList.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TDefApplication;
 class TListParameters;
@@ -41,6 +45,11 @@ public:
     std::uint32_t GetMappedVersion(std::uint32_t version);
     // Adds an entry for every version begin of the group's parameters that has none.
     void RebuildVersions();
+    // The "Versions" column as a save of the group writes it.
+    QByteArray StoredVersions() const;
+    // Set when the versions were rebuilt while the lists loaded and so are not in the file: the
+    // stamp that a save would have given the group then. A save of the group clears it.
+    std::optional<rtl::TDateTime> UnsavedVersionsStamp;
     // Whether the group follows its parameter view (off while the group is being deleted, so
     // that its departing parameters do not make it save itself again).
     void WatchParameters(bool watch);
@@ -52,7 +61,8 @@ public:
     }
 
 private:
-    // After a change of its parameter view: an empty versions list is rebuilt and saved.
+    // After a change of its parameter view: an empty versions list is rebuilt, and saved unless
+    // the change comes from loading the lists (opening the definitions writes nothing).
     void ParametersChanged(TNotificationList* list);
 };
 
@@ -63,7 +73,8 @@ rtl::TDateTime GetLinkedRecordStamp(const TDefGroup& group);
 
 namespace db {
 class TDataSet;
-}
+struct TDbValue;
+} // namespace db
 
 class TDefParameter;
 
@@ -79,6 +90,10 @@ public:
     // ParID yet, else the group's LastParID + 1 (also for a group without parameters); 0 when
     // the group is unknown.
     std::uint32_t GetNewParID(const TDefParameter& parameter);
+    // Makes a "Groups" row read from the file (its column names and values) what a save of its
+    // group would have written, when that group's versions are in memory only: the stamp and
+    // the versions. Any other row stays as read.
+    void AsSavedRow(const QStringList& columns, std::vector<db::TDbValue>& values);
 
     void Load() override;
     bool SaveRecord(TBaseListItem* record) override;

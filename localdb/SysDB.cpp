@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -67,6 +68,13 @@ Record* MakeFallback()
     return record;
 }
 
+// Whether SQLite can write the open file: the connection is not read-only, and the folder
+// takes the journal a write makes beside the file.
+bool WritableFile(const db::TDatabase& database, const QString& fileName)
+{
+    return !database.OpenedReadOnly() && QFileInfo(QFileInfo(fileName).absolutePath()).isWritable();
+}
+
 } // namespace
 
 QString TSysDB::FindDatabaseFile(const QString& folder)
@@ -95,6 +103,12 @@ TSysDB::TSysDB(bool readOnly, const QString& fileName) : ReadOnly(readOnly)
         }
         Database->FileName = fileName;
         Database->Open();
+        if (!ReadOnly && !WritableFile(*Database, fileName)) {
+            // An installation folder may be write-protected: the program reads from it, and each
+            // edit is refused as on a database opened read-only on purpose.
+            ReadOnly = true;
+            Database->ReadOnly = true;
+        }
         Query = std::make_unique<db::TQuery>(Database.get());
         CreateLists();
         CreateFallbackRecords();
@@ -313,6 +327,8 @@ void TSysDB::LoadTables()
 
 void TSysDB::LoadLists()
 {
+    loadingLists = true;
+    const auto loaded = qScopeGuard([this] { loadingLists = false; });
     // The program holds records by plain pointers in many places (the rows of a table view, a
     // graph's series, the new-form wizard): a reload must not free any record it replaces.
     for (TBaseTableList* list : AllLists())

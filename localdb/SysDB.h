@@ -53,8 +53,8 @@ struct TVersionEntry;
 // new text and memo ids. Construct it once; the first `SetLanguage` loads everything.
 class TSysDB : public TDefinitionsServices, public TDefinitionValueServices {
 public:
-    // Opens `fileName` exclusively (read-only when asked); a missing file shows
-    // "sysDB niet gevonden!" and raises db::EDatabaseError.
+    // Opens `fileName` exclusively (read-only when asked, and also when the file or its folder is
+    // write-protected); a missing file shows "sysDB niet gevonden!" and raises db::EDatabaseError.
     TSysDB(bool readOnly, const QString& fileName);
     ~TSysDB() override;
     TSysDB(const TSysDB&) = delete;
@@ -115,6 +115,8 @@ public:
     // the lists held before stay valid for whoever still points at them (a view's rows, a
     // wizard's choices) until this object is destroyed.
     void LoadLists();
+    // Whether the lists are being read from the file: what a load works out stays in memory.
+    bool LoadingLists() const { return loadingLists; }
 
     // The PNG bytes of an image; false when the id is 0 or unknown, or the image is empty.
     bool LoadImage(std::int32_t imageID, QByteArray& png);
@@ -213,6 +215,7 @@ public:
 private:
     // The records that lists held before a reload, one reference each.
     std::vector<TBaseListItem*> RetiredRecords;
+    bool loadingLists = false;
 
     void CreateLists();
     void CreateFallbackRecords();

@@ -2,12 +2,12 @@
 
 #include "localdb/DefApplication.h"
 #include "localdb/DefParameter.h"
-#include "localdb/KPTBlob.h"
 #include "localdb/ListParameters.h"
 #include "localdb/RowFields.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableParameters.h"
 #include "model/KPTObject.h"
+#include "platform/db/DbValue.h"
 #include "platform/db/Table.h"
 
 using namespace rowfields;
@@ -79,11 +79,8 @@ bool TTableGroups::SaveRecord(TBaseListItem* record)
         SetInt(*Table, "FK_TextID", group->FK_TextID);
         WriteOptional(*Table, "FK_MemoID", group->FK_MemoID);
         SetInt(*Table, "LastParID", group->LastParID);
-        if (db::TField* versions = OptionalColumn(*Table, "Versions")) {
-            TKPTObject tree;
-            group->Versions.SaveToKPT(tree);
-            SaveKPTToBlob(tree, *Table, *versions);
-        }
+        if (db::TField* versions = OptionalColumn(*Table, "Versions"))
+            versions->SetAsBlob(group->StoredVersions());
         const std::int64_t id = Table->PostAndReleaseKey(QStringLiteral("GroupID"));
         if (isNew)
             group->ID = static_cast<std::int32_t>(id);
@@ -93,11 +90,30 @@ bool TTableGroups::SaveRecord(TBaseListItem* record)
             group->ID = 0;
         return false;
     }
+    group->UnsavedVersionsStamp.reset();
     if (group->Application)
         group->Application->UpdateLastUpdate(group->Modified);
     if (isNew)
         group->SetGroupID(group->ID);
     return true;
+}
+
+void TTableGroups::AsSavedRow(const QStringList& columns, std::vector<db::TDbValue>& values)
+{
+    const auto at = [&](const char* name) -> db::TDbValue* {
+        for (qsizetype i = 0; i < columns.size() && static_cast<std::size_t>(i) < values.size(); ++i)
+            if (columns[i].compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return &values[static_cast<std::size_t>(i)];
+        return nullptr;
+    };
+    const db::TDbValue* id = at("GroupID");
+    const auto* group = id ? static_cast<TDefGroup*>(FindByID(static_cast<std::int32_t>(id->ToInt64()))) : nullptr;
+    if (!group || !group->UnsavedVersionsStamp)
+        return;
+    if (db::TDbValue* versions = at("Versions"))
+        *versions = db::TDbValue::Blob(group->StoredVersions());
+    if (db::TDbValue* modified = at("Modified"))
+        *modified = db::TDbValue(*group->UnsavedVersionsStamp);
 }
 
 bool TTableGroups::DeleteRecord(TBaseListItem* record)

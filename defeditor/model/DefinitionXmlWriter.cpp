@@ -1,6 +1,7 @@
 #include "defeditor/model/DefinitionXmlWriter.h"
 
 #include "defeditor/model/DefinitionExportRun.h"
+#include "localdb/DefGroup.h"
 #include "localdb/SysDB.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -170,9 +171,12 @@ void TDefinitionXmlWriter::ExportRowsToXml(const QString& table, const QString& 
     const std::unique_ptr<db::TStatement> rows =
         Prepare(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(db::QuoteName(table), clause));
     rows->Bind(params);
+    const bool groups = table.compare(QLatin1String("Groups"), Qt::CaseInsensitive) == 0;
     std::vector<db::TDbValue> values;
     while (rows->Step()) {
         ReadRow(*rows, values);
+        if (groups)
+            SysDB->Groups->AsSavedRow(columns.Columns, values);
         WriteRow(columns, skipped, values, callback);
     }
 }

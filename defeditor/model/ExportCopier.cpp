@@ -1,5 +1,6 @@
 #include "defeditor/model/ExportCopier.h"
 
+#include "localdb/DefGroup.h"
 #include "localdb/DefParameter.h"
 #include "localdb/EnumRecords.h"
 #include "localdb/SysDB.h"
@@ -197,12 +198,18 @@ void TExportCopier::CopyRows(const QString& tableName, const QString& condition,
         columns.Enumeration = ColumnIndex(query, QStringLiteral("FK_EnumID"));
         columns.ID = ColumnIndex(query, QStringLiteral("ID"));
     }
+    QStringList groupColumns;
+    if (tableName.compare(QLatin1String("Groups"), Qt::CaseInsensitive) == 0)
+        for (int i = 0; i < query.FieldCount(); ++i)
+            groupColumns << query.Fields(i).FieldName();
     try {
         std::vector<db::TDbValue> values;
         for (; !query.Eof(); query.Next()) {
             values.clear();
             for (int i = 0; i < query.FieldCount(); ++i)
                 values.push_back(query.Fields(i).Value());
+            if (!groupColumns.isEmpty())
+                SysDB->Groups->AsSavedRow(groupColumns, values);
             insert->Reset();
             insert->Bind(values);
             insert->Step();

@@ -111,6 +111,11 @@ void TDatabase::Open()
     }
 }
 
+bool TDatabase::OpenedReadOnly() const
+{
+    return sqlite3_db_readonly(Handle(), "main") == 1;
+}
+
 void TDatabase::OpenImage(const QByteArray& image)
 {
     if (connection)

@@ -55,6 +55,9 @@ public:
     // open and locked), then the connection.
     void Close();
     bool Connected() const { return connection != nullptr; }
+    // Whether the open connection can only read: asked for, or the file is write-protected, in
+    // which case SQLite opens it for reading alone.
+    bool OpenedReadOnly() const;
 
     bool TableExists(const QString& tableName);
     // The table's columns; none when the file has no such table.

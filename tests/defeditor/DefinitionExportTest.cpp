@@ -395,6 +395,46 @@ TEST_F(DefinitionExport, AGroupGoesIntoADatabaseOnceHoweverOftenItIsExported)
     EXPECT_EQ(dialog.requests[0].FileName, QStringLiteral("G 9"));
 }
 
+// Group 9 is stored without versions (no blob, or a tree with none in it). Opening the
+// definitions rebuilds them in memory and leaves its row alone; an export writes the group as the
+// save of those versions would have, which is what the exports held when the opening still made
+// that save (the fixtures above hold that form for the application's export).
+TEST_F(DefinitionExport, AGroupStoredWithoutVersionsIsExportedAsItsSaveWouldHaveWrittenIt)
+{
+    TKPTObject noVersions;
+    noVersions.AddInt32(1, 0);
+    for (const db::TDbValue& stored : {db::TDbValue(), db::TDbValue::Blob(noVersions.SaveToBytes())}) {
+        SCOPED_TRACE(stored.IsNull() ? "no blob" : "no versions in the blob");
+        sysDB->ExecSQL(QStringLiteral("UPDATE Groups SET Modified = 10, Versions = ? WHERE GroupID = 9"), {stored});
+        sysDB->LoadLists();
+        const QString row = QStringLiteral("SELECT GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID,"
+                                           " FK_MemoID, LastParID, quote(Versions) FROM Groups WHERE GroupID = 9");
+        const QStringList before = Rows(row);
+        auto* nine = static_cast<TDefGroup*>(sysDB->Groups->FindByID(9));
+        ASSERT_GT(nine->Versions.Count(), 0);
+        const QString target = folder.filePath(QStringLiteral("groups.sqlite"));
+        QFile::remove(target);
+        ASSERT_TRUE(ExportGroupToFile(*nine, target));
+        EXPECT_EQ(Rows(row), before);
+        // The save: the file's row becomes what the export holds, and the next export is the same.
+        ASSERT_TRUE(sysDB->Groups->SaveItem(nine));
+        db::TDatabase file;
+        file.FileName = target;
+        file.Open();
+        EXPECT_EQ(RowsOf(file, row), Rows(row));
+        EXPECT_NE(Rows(row), before);
+        file.Close();
+        // Stored now, the versions are read as they are, also when the lists are read again.
+        sysDB->LoadLists();
+        nine = static_cast<TDefGroup*>(sysDB->Groups->FindByID(9));
+        EXPECT_FALSE(nine->UnsavedVersionsStamp);
+        const QString again = folder.filePath(QStringLiteral("again.sqlite"));
+        QFile::remove(again);
+        ASSERT_TRUE(ExportGroupToFile(*nine, again));
+        EXPECT_EQ(DatabaseRows(again), DatabaseRows(target));
+    }
+}
+
 TEST_F(DefinitionExport, AFailedGroupExportLeavesTheFileAsItWas)
 {
     const QString target = folder.filePath(QStringLiteral("groups.sqlite"));
