@@ -46,7 +46,7 @@ public:
             Open();
         return *editor;
     }
-    // The rows of the sample as opened, read once.
+    // The rows of the sample as opened, read once per opening.
     const QStringList& SampleRows()
     {
         if (sampleRows.isEmpty())
@@ -66,20 +66,15 @@ public:
 private:
     void Open()
     {
-        // The first opening writes the sample's corrections, stamped with the time: later copies
-        // start from the corrected file, so each holds the same rows.
-        if (corrected.isEmpty()) {
-            OpenSampleCopy().reset();
-            corrected = ReadFuzzFile(SampleCopyPath());
-        }
-        sys = OpenSampleCopy(corrected);
+        sys = OpenSampleCopy();
         editor = std::make_unique<Editor>(sys->Database.get());
         openMark = WriteMark(*sys->Database);
+        // Opening writes the sample's corrections, stamped with the time: each copy has rows of its own.
+        sampleRows.clear();
     }
 
     std::unique_ptr<TSysDB> sys;
     std::unique_ptr<Editor> editor;
-    QByteArray corrected;
     std::pair<qint64, qint64> openMark;
     QStringList sampleRows;
 };

@@ -26,17 +26,13 @@ inline const QByteArray& SampleDefinitions()
     return bytes;
 }
 
-inline QString SampleCopyPath()
+// A fresh copy of the sample definitions in the run's scratch folder, opened as the definitions
+// database.
+inline std::unique_ptr<TSysDB> OpenSampleCopy()
 {
-    return FuzzScratchFolder().filePath(QStringLiteral("sysDB.sqlite"));
-}
-
-// A fresh copy of the sample definitions (or of `bytes`, a copy as it was) in the run's scratch
-// folder, opened as the definitions database.
-inline std::unique_ptr<TSysDB> OpenSampleCopy(const QByteArray& bytes = SampleDefinitions())
-{
-    WriteFuzzFile(SampleCopyPath(), bytes);
-    auto sys = std::make_unique<TSysDB>(false, SampleCopyPath());
+    const QString sysPath = FuzzScratchFolder().filePath(QStringLiteral("sysDB.sqlite"));
+    WriteFuzzFile(sysPath, SampleDefinitions());
+    auto sys = std::make_unique<TSysDB>(false, sysPath);
     sys->SetLanguage(2);
     return sys;
 }
