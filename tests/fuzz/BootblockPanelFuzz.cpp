@@ -118,7 +118,8 @@ int FuzzBootblockPanel(const std::uint8_t* data, std::size_t size)
         const std::uint8_t act = data[at++];
         QString text;
         if ((act >> 2 & 3) < 2 && at < size) {
-            const std::size_t length = std::min<std::size_t>(data[at++], size - at);
+            const std::size_t stated = data[at++];
+            const std::size_t length = std::min(stated, size - at);
             text = QString::fromLatin1(reinterpret_cast<const char*>(data + at), static_cast<qsizetype>(length));
             at += length;
         }
