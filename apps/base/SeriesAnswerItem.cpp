@@ -174,6 +174,11 @@ void graphlog_create_serie_averaged(const TDefParameter* definition, TSeriesAnsw
             item.Samples.push_back(format.Numeric(stamp, sum / count));
             item.Bands.emplace_back(format.Numeric(stamp, low), format.Numeric(stamp, high));
         }
-        end += bucketWidth;
+        // Far from zero a width below the precision of the times leaves the end where it was: the
+        // buckets stop there, or they would never stop.
+        const double next = end + bucketWidth;
+        if (!(next > end))
+            break;
+        end = next;
     } while (end < last);
 }

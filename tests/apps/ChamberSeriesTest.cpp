@@ -270,3 +270,16 @@ TEST_F(ChamberSeries, LateAnswersOfAnotherWindowSeriesOrServerMergeNothing)
     EXPECT_TRUE(app->SeriesRequests.empty());
     EXPECT_EQ(app->SeriesSession, nullptr);
 }
+
+TEST_F(ChamberSeries, AveragedAnswerWithTimesBeyondTheirPrecisionEnds)
+{
+    // Around 1e17 days the times are 16 apart: buckets 3.2 wide never moved the end on, and the
+    // answer held the program for ever.
+    QByteArray records;
+    for (int i = 0; i < 401; ++i)
+        records += Plain(1e17 + (i == 400 ? 320 : 0), 10);
+    Ask(207, Temperature, 100);
+    Deliver(207, records, 401);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_LE(answers[0]->Samples.size(), 101u);
+}
