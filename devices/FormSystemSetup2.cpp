@@ -158,6 +158,7 @@ void TfrmSystemSetup2::FormCreate()
     BuildTaskBox();
     panBootblock = new TBootblockPanel(this);
     SubscribeEvent(TVuskClient::SessionChannel, &TfrmSystemSetup2::OnServerEvent, this);
+    SubscribeEvent(TVuskClient::ApplicationChannel, &TfrmSystemSetup2::OnServerEvent, this);
     if (VuskCore)
         VuskCore->AddMainTask(TMainTaskEvent(this, &TfrmSystemSetup2::OnMainTask));
     if (VuskCore)
@@ -407,6 +408,7 @@ void TfrmSystemSetup2::SetDevice(TVuskClient* client, std::int32_t siteID, TExBa
             FDeviceInfos->Synchronize(FClient, root);
             ObserveSession(true);
         }
+        FollowDiagnostics();
     }
     if (device == FDevice)
         return;
@@ -636,6 +638,8 @@ void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint
                                      std::intptr_t)
 {
     auto* form = static_cast<TfrmSystemSetup2*>(data);
+    if (channel == TVuskClient::ApplicationChannel && code == TVuskClient::UserLevelChangedCode)
+        form->FollowDiagnostics();
     if (channel != TVuskClient::SessionChannel || code != TVuskClient::SessionDestroyedCode)
         return;
     // A destroyed session must not stay bound, whichever server the main window has current: its
