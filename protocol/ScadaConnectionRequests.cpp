@@ -9,8 +9,6 @@
 #include <QBuffer>
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 #include <cstring>
 #include <thread>
 
@@ -176,11 +174,9 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
     // The awaited id is published before the request can reach the worker, so even an answer
     // that comes back at once is taken into `Answer`.
     std::uint32_t requestID = 0;
-    std::uint32_t limitMs = 0;
     if (LinkUp && !DisconnectRequested) {
         std::unique_ptr<TScadaRequestItem> item(NewRequestItem(0, payload, length, stream));
         requestID = item->RequestID;
-        limitMs = item->TimeoutMs.load() + WaitGraceMs;
         Answer.RequestID = requestID;
         QueueRequest(std::move(item), true, handleWord);
     }
@@ -200,10 +196,9 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
         while (Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindWaiting)
             std::this_thread::yield();
     };
-    const auto start = std::chrono::steady_clock::now();
     try {
         bool cancelled = false;
-        const bool ended = sys::ModalWait::RunCancellable(
+        sys::ModalWait::RunCancellable(
             [&] {
                 const std::int32_t kind = Answer.Kind.load(std::memory_order_acquire);
                 if (kind == TScadaReply::KindReceived || kind == TScadaReply::KindFailed)
@@ -214,29 +209,14 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
                 }
                 return false;
             },
-            cancelled, static_cast<int>(std::min<std::uint32_t>(limitMs, std::numeric_limits<int>::max())));
+            cancelled);
         if (cancelled)
             giveUp(TScadaReply::FailureCancelled);
-        else if (!ended)
-            giveUp(TScadaReply::FailureTimedOut);
     } catch (...) {
         giveUp(TScadaReply::FailureLinkDown);
         throw;
     }
-    if (Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived)
-        return &Answer;
-    if (Answer.Failure.load() == TScadaReply::FailureTimedOut && OnWaitTimedOut) {
-        const auto* bytes = static_cast<const std::uint8_t*>(payload);
-        TTimedOutWait wait;
-        wait.Letter = length > 0 ? static_cast<char>(bytes[0]) : '\0';
-        wait.Code = length > 1 ? bytes[1] : 0;
-        wait.WaitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        RunAfterSyncWait([this, wait] {
-            if (OnWaitTimedOut)
-                OnWaitTimedOut(wait);
-        });
-    }
-    return nullptr;
+    return Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived ? &Answer : nullptr;
 }
 
 void TScadaConnection::RunAfterSyncWait(std::function<void()> work)

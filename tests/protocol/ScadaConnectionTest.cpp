@@ -336,47 +336,6 @@ TEST_F(ScadaConnection, TheWaitPanelsCancelEndsAnUnansweredWaitAtOnce)
     EXPECT_TRUE(connection->LinkUp.load()) << "a cancelled wait leaves the link alone";
 }
 
-// The worker normally ends an unanswered request; a wait whose request the worker lost track of
-// still ends at its own bound, as timed out, and says which request went unanswered.
-TEST_F(ScadaConnection, AWaitTheWorkerNeverEndsGivesUpAtItsOwnBoundAndSaysWhatItWaitedFor)
-{
-    connection->RequestTimeoutMs = 300;
-    connection->WaitGraceMs = 300;
-    ASSERT_TRUE(Connect(*connection));
-    std::vector<TScadaConnection::TTimedOutWait> told;
-    connection->OnWaitTimedOut = [&told](const TScadaConnection::TTimedOutWait& wait) { told.push_back(wait); };
-    // Once the worker holds the request, its own time-out moves ten minutes away.
-    QTimer loseTrack;
-    QObject::connect(&loseTrack, &QTimer::timeout, [&] {
-        if (connection->SetRequestTimeout(connection->Answer.RequestID.load(), 600000))
-            loseTrack.stop();
-    });
-    loseTrack.start(1);
-    // Without a bound of its own the wait would last until the user cancels it: 20 s here.
-    QTimer userCancel;
-    userCancel.setSingleShot(true);
-    const auto previous = sys::ModalWait::SetPanelHook([&userCancel](std::function<void()> cancel) {
-        QObject::connect(&userCancel, &QTimer::timeout, cancel);
-        userCancel.start(20000);
-        return std::function<void()>([&userCancel] {
-            userCancel.stop();
-            userCancel.disconnect();
-        });
-    });
-    const QByteArray request = Message('c', 45);
-    TScadaReply* answer = connection->SendAndWaitNoStream(request.constData(), request.size());
-    sys::ModalWait::SetPanelHook(previous);
-    EXPECT_FALSE(loseTrack.isActive()) << "the worker never held the request";
-    EXPECT_EQ(answer, nullptr);
-    EXPECT_EQ(connection->Answer.Failure.load(), TScadaReply::FailureTimedOut);
-    ASSERT_TRUE(PumpUntil([&] { return told.size() == 1; })) << "the timed-out wait was never told";
-    EXPECT_EQ(told[0].Letter, 'c');
-    EXPECT_EQ(told[0].Code, 45);
-    EXPECT_GE(told[0].WaitedMs, 550);
-    EXPECT_LT(told[0].WaitedMs, 15000);
-    EXPECT_TRUE(connection->LinkUp.load());
-}
-
 TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
 {
     connection->RequestTimeoutMs = 100;
