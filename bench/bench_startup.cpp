@@ -7,7 +7,15 @@
 // no alarm, left alone once the server is ready and the splash is gone; its processor time over a
 // quiet spell, in percent of one core, and how often its main thread woke. Aim: under 0.1 %, and
 // wake-ups only for the program's own timers.
+//
+// And logged in: the demo installation in this process, operator logged in with the password the
+// program remembered, the dashboard open, one standing alarm (its bell animates ten times a
+// second) and nothing else changing. Aim: the bell's ten wake-ups a second and little beyond.
+#include "foundation/BrakvelRegistry.h"
+#include "foundation/CryptedValue.h"
+#include "platform/sys/Registry.h"
 #include "tests/fakeserver/OpenServer.h"
+#include "tests/fakeserver/plant/DemoInstallation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,8 +166,62 @@ long long MainThreadWakeUps(qint64 pid)
     return -1;
 }
 
+// Makes the program of a fresh home log `user` in by itself, as after a log-in whose password it
+// was asked to remember: the user's name and the password sealed for this machine.
+bool RememberLogin(const QTemporaryDir& home, const QString& user, const QString& password)
+{
+    sys::SetRegistryFolders(home.filePath("config/Brakvel"), QString());
+    TCryptedValue sealed;
+    TBrakvelRegistry registry;
+    registry.SetRootKey(sys::HKEY_CURRENT_USER);
+    const bool written = sealed.Encrypt(user, password) &&
+                         registry.OpenKey(QStringLiteral("\\Software\\Brakvel\\ZURAROVO\\Viewer\\General\\Forms\\1"), true) &&
+                         (registry.WriteString(QStringLiteral("Username"), user), sealed.Write(registry, QStringLiteral("UserData")));
+    registry.CloseKey();
+    sys::SetRegistryFolders(QString(), QString());
+    return written;
+}
+
 constexpr int SettleMs = 4000; // the splash goes 2.5 s after the loop starts
+constexpr int LoggedInSettleMs = 8000; // the dashboard and the session's tables load after the log-in
 constexpr int QuietMs = 10000;
+
+// Starts the program in `home`, waits until it has asked `server` for the terminals and then
+// `settleMs` more, and measures a quiet spell; false with the state skipped when it failed.
+bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const QTemporaryDir& home, int settleMs)
+{
+    server.ClearReceived();
+    QProcess process;
+    process.setProcessEnvironment(FreshEnvironment(home));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(ZUR_VIEWER_EXE), {});
+    QElapsedTimer clock;
+    clock.start();
+    while (server.ReceivedWith('c', 21).empty() && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    if (server.ReceivedWith('c', 21).empty()) {
+        process.kill();
+        process.waitForFinished();
+        state.SkipWithError("the program did not ask the server for its terminals");
+        return false;
+    }
+    QThread::msleep(settleMs);
+    const double before = ProcessorSeconds(process.processId());
+    const long long wakeUpsBefore = MainThreadWakeUps(process.processId());
+    QThread::msleep(QuietMs);
+    const double after = ProcessorSeconds(process.processId());
+    const long long wakeUpsAfter = MainThreadWakeUps(process.processId());
+    process.kill();
+    process.waitForFinished();
+    if (before < 0 || after < 0 || wakeUpsBefore < 0 || wakeUpsAfter < 0) {
+        state.SkipWithError("the program ended before the quiet spell was over");
+        return false;
+    }
+    state.SetIterationTime(QuietMs / 1000.0);
+    state.counters["cpu_percent_of_one_core"] = (after - before) * 100000.0 / QuietMs;
+    state.counters["main_thread_wakeups_per_s"] = double(wakeUpsAfter - wakeUpsBefore) * 1000.0 / QuietMs;
+    return true;
+}
 
 void BM_IdleMainWindowCpu(benchmark::State& state)
 {
@@ -171,39 +233,35 @@ void BM_IdleMainWindowCpu(benchmark::State& state)
             state.SkipWithError("the settings file could not be written");
             return;
         }
-        server.ClearReceived();
-        QProcess process;
-        process.setProcessEnvironment(FreshEnvironment(home));
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(ZUR_VIEWER_EXE), {});
-        QElapsedTimer clock;
-        clock.start();
-        while (server.ReceivedWith('c', 21).empty() && clock.elapsed() < 30000)
-            QThread::msleep(50);
-        if (server.ReceivedWith('c', 21).empty()) {
-            process.kill();
-            process.waitForFinished();
-            state.SkipWithError("the program did not ask the server for its terminals");
+        if (!MeasureQuietSpell(state, server, home, SettleMs))
             return;
-        }
-        QThread::msleep(SettleMs);
-        const double before = ProcessorSeconds(process.processId());
-        const long long wakeUpsBefore = MainThreadWakeUps(process.processId());
-        QThread::msleep(QuietMs);
-        const double after = ProcessorSeconds(process.processId());
-        const long long wakeUpsAfter = MainThreadWakeUps(process.processId());
-        process.kill();
-        process.waitForFinished();
-        if (before < 0 || after < 0 || wakeUpsBefore < 0 || wakeUpsAfter < 0) {
-            state.SkipWithError("the program ended before the quiet spell was over");
-            return;
-        }
-        state.SetIterationTime(QuietMs / 1000.0);
-        state.counters["cpu_percent_of_one_core"] = (after - before) * 100000.0 / QuietMs;
-        state.counters["main_thread_wakeups_per_s"] = double(wakeUpsAfter - wakeUpsBefore) * 1000.0 / QuietMs;
     }
 }
 BENCHMARK(BM_IdleMainWindowCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_IdleLoggedInCpu(benchmark::State& state)
+{
+    fake::FakeServer server;
+    fake::DemoInstallation plant(server);
+    // The standing alarm stays; no value and no alarm changes during the spell.
+    plant.PushIntervalMs = 3600000;
+    plant.AlarmIntervalMs = 3600000;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        if (!WriteOneConnection(home, server.Port()) ||
+            !RememberLogin(home, QStringLiteral("operator"), QStringLiteral("operator"))) {
+            state.SkipWithError("the settings file could not be written");
+            return;
+        }
+        if (!MeasureQuietSpell(state, server, home, LoggedInSettleMs))
+            return;
+        if (server.ReceivedWith('U', 51).empty()) {
+            state.SkipWithError("the program did not log in");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_IdleLoggedInCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int BareWindow(int argc, char** argv)
 {

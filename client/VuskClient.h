@@ -46,6 +46,7 @@ public:
     static constexpr std::uint8_t ApplicationChannel = 1;
     static constexpr std::uint8_t SessionChannel = 2;
     static constexpr std::uint8_t LanguageChangedCode = 1;
+    static constexpr std::uint8_t UserLevelChangedCode = 2;
     static constexpr std::uint8_t LocationChangedCode = 4;
     static constexpr std::uint8_t UserLoggedOffCode = 7;
     static constexpr std::uint8_t DefinitionsChangedCode = 20;

@@ -422,6 +422,7 @@ void TfrmSystemSetup2::SetDevice(TVuskClient* client, std::int32_t siteID, TExBa
             FDeviceInfos->Synchronize(FClient, root);
             ObserveSession(true);
         }
+        FollowDiagnostics();
     }
     if (device == FDevice)
         return;
@@ -662,8 +663,13 @@ void TfrmSystemSetup2::OnServerEvent(void* data, std::uint32_t source, std::uint
 void TfrmSystemSetup2::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t channel, std::uint8_t code,
                                           std::intptr_t)
 {
-    if (channel == TVuskClient::ApplicationChannel && code == TVuskClient::LanguageChangedCode)
-        static_cast<TfrmSystemSetup2*>(data)->ApplyLanguage();
+    auto* form = static_cast<TfrmSystemSetup2*>(data);
+    if (channel != TVuskClient::ApplicationChannel)
+        return;
+    if (code == TVuskClient::LanguageChangedCode)
+        form->ApplyLanguage();
+    else if (code == TVuskClient::UserLevelChangedCode)
+        form->FollowDiagnostics();
 }
 
 // The captions made from text ids follow the language chosen while the window is open; those of

@@ -126,6 +126,8 @@ public:
     void ExDevicesList1Click();
     void Showlog1Click();
     void Segmentfuncties1Click();
+    // Shows the diagnostic labels to a developer and runs their refresh only while they show.
+    void FollowDiagnostics();
     void Timer1Timer();
 
     // ---- main task ----

@@ -101,8 +101,6 @@ void TfrmSystemSetup2::BuildLogMenu()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(DiagnosticIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    if (DiagnosticIntervalMs > 0)
-        Timer1->start();
 }
 
 void TfrmSystemSetup2::Clear1Click()
@@ -171,11 +169,25 @@ void TfrmSystemSetup2::Segmentfuncties1Click()
     log.Add(QStringLiteral("U = CountInUse, V = Version"));
 }
 
-void TfrmSystemSetup2::Timer1Timer()
+void TfrmSystemSetup2::FollowDiagnostics()
 {
+    if (!Timer1)
+        return; // not built yet
+    // The labels are the developer's alone: for anyone else nothing refreshes them.
     const bool developer = FClient && FClient->GetEffectiveUserLevel() >= DeveloperLevel;
     Label1->setVisible(developer);
     Label2->setVisible(developer);
+    if (!developer) {
+        Timer1->stop();
+        return;
+    }
+    Timer1Timer();
+    if (!Timer1->isActive() && Timer1->interval() > 0)
+        Timer1->start();
+}
+
+void TfrmSystemSetup2::Timer1Timer()
+{
     int active = 0;
     for (int i = 0; i < FDeviceInfos->Count(); ++i)
         if (IsActive(FDeviceInfos->GetItem(i)->Tool()))

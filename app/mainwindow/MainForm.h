@@ -449,6 +449,9 @@ private:
     void StartAnimationsWhenShown();
     void SlideConfigPanel();
     void UpdateDataAgePanel();
+    // Timer 3 ticks only while the shown age counts: shown and stamped. Otherwise the panel holds
+    // "-" (shown, no stamp) or nothing (hidden) without waking the program.
+    void FollowDataAge();
     void PrepareLockTick();
     void DelayedLogOff();
     void NewServerOnce();
@@ -496,6 +499,8 @@ private:
     void SelectServerOfSelectedNode();
     void mnuBarAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRect& rect, TCustomDrawStage stage,
                                 bool& defaultDraw);
+    // The bell's square in the alarms tab's rectangle `item`, left of its close button when it shows one.
+    rtl::TRect AlarmTabBell(const rtl::TRect& item) const;
     void mnuAnimationClick();
     // The active view and its print job; false when there is no view or it cannot print.
     bool QueryActivePrintJob(TPrintSource& source);

@@ -181,7 +181,7 @@ void TfrmMain::FormCreate()
     ApplyTreeWidth();
     FShowDataAge = true;
     FDataStamp = -1.0;
-    SetWindowTimer(3, 500);
+    FollowDataAge();
     NotifyInitialUserLevel();
     SetupMenuBar();
     closePanelGlyph = std::make_unique<QImage>();

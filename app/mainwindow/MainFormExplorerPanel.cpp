@@ -35,8 +35,6 @@ constexpr rtl::TColor SplitterColour = 0xC7D6D8;
 constexpr int WindowEntryGroup = 10;
 constexpr int ShowDirectoryTextID = 108;
 constexpr int ShowDataAgeTextID = 135;
-constexpr int DataAgePanel = 4;
-constexpr std::uint32_t DataAgeInterval = 500;
 constexpr int WaitFrameLast = 27;
 constexpr int DefaultExplorerWidth = 153;
 constexpr int CaptionGap = 8;
@@ -316,12 +314,7 @@ void TfrmMain::Printersetup2Click()
 void TfrmMain::ShowDataAgeExecute()
 {
     FShowDataAge = !FShowDataAge;
-    if (FShowDataAge) {
-        SetWindowTimer(3, DataAgeInterval);
-    } else {
-        KillWindowTimer(3);
-        VuskStatusBar1->Panels().GetItem(DataAgePanel)->SetCaption(QString());
-    }
+    FollowDataAge();
     ShowDataAgeUpdate();
 }
 

@@ -123,6 +123,7 @@ void TfrmMain::ShowMenuBarView(int index)
         SendFormMessage(active, ViewCoveredOrShown, 0, 0);
     auto* form = qobject_cast<QWidget*>(ShowViewerForm(viewId));
     FDataStamp = -1.0;
+    FollowDataAge();
     if (!form)
         return;
     if (IsSessionView(viewId) && FActiveConnection) {
@@ -179,14 +180,19 @@ void TfrmMain::mnuBarAdvancedDrawItem(TVuskMenuBar* sender, int index, rtl::TRec
     const TVuskMenuBarItem* item = sender->Items().GetItem(index);
     if (stage != cdPostPaint || !item || item->Tag != AlarmsViewID || !FAlarmBellOn)
         return;
-    const TVuskMenuBarItem* alarms = sender->Items().GetItem(1);
-    const int right = rect.Right - (alarms && alarms->ShowCloseButton() ? 31 : 15);
     // The bar is painting: a second painter on it would fail and take the bar's down with it.
     ui::TCanvas* canvas = sender->Canvas();
     if (!canvas)
         return;
-    DrawPngImage(VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig")), 0, 0, canvas->Painter(),
-                 {right - 20, rect.Top + 7, right, rect.Top + 27}, 255);
+    DrawPngImage(VuskCore->GetPngImage(QStringLiteral("AlarmAnimBig")), 0, 0, canvas->Painter(), AlarmTabBell(rect),
+                 255);
+}
+
+rtl::TRect TfrmMain::AlarmTabBell(const rtl::TRect& item) const
+{
+    const TVuskMenuBarItem* alarms = mnuBar->Items().GetItem(1);
+    const int right = item.Right - (alarms && alarms->ShowCloseButton() ? 31 : 15);
+    return {right - 20, item.Top + 7, right, item.Top + 27};
 }
 
 void TfrmMain::mnuAnimationClick()

@@ -104,9 +104,11 @@ sys::LResult TfrmMain::Dispatch(unsigned message, sys::WParam wParam, sys::LPara
         return 0;
     case App(517):
         FDataStamp = rtl::Now();
+        FollowDataAge();
         return 0;
     case App(518):
         FDataStamp = -1.0;
+        FollowDataAge();
         return 0;
     case App(522):
         CloseViewTab(static_cast<std::int32_t>(wParam));

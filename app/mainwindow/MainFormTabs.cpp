@@ -193,9 +193,10 @@ void TfrmMain::UpdateAlarmTab()
             const auto* terminal = dynamic_cast<TNodeCanTerm*>(node);
             if ((server && server->BlinkShown) || (terminal && terminal->IndicatorShown)) {
                 FAlarmBellOn = true;
+                // Only the bell's pixels change from one frame to the next.
                 if (items.Count() > AlarmsTab) {
-                    const rtl::TRect tab = items.GetItem(AlarmsTab)->ItemRect();
-                    mnuBar->update(tab.Left, tab.Top, tab.Width(), tab.Height());
+                    const rtl::TRect bell = AlarmTabBell(items.GetItem(AlarmsTab)->ItemRect());
+                    mnuBar->update(bell.Left, bell.Top, bell.Width(), bell.Height());
                 }
                 return;
             }

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int BellFrames = 7;
 constexpr int ConfigPanelOpenWidth = 205;
+constexpr int DataAgePanel = 4;
+constexpr std::uint32_t DataAgeInterval = 500;
 constexpr std::uint32_t DefaultIdleLimitMs = 900000;
 constexpr double MsPerDay = 24.0 * 3600 * 1000;
 
@@ -147,7 +149,20 @@ void TfrmMain::UpdateDataAgePanel()
         return;
     const QString text = FDataStamp == -1.0 ? QStringLiteral("-")
                                             : rtl::FormatDateTime(QStringLiteral("h:mm:ss"), rtl::Now() - FDataStamp);
-    VuskStatusBar1->Panels().GetItem(4)->SetCaption(text);
+    VuskStatusBar1->Panels().GetItem(DataAgePanel)->SetCaption(text);
+}
+
+void TfrmMain::FollowDataAge()
+{
+    const bool counting = FShowDataAge && FDataStamp != -1.0;
+    if (!counting)
+        KillWindowTimer(3);
+    else if (!WindowTimerRunning(3))
+        SetWindowTimer(3, DataAgeInterval);
+    if (FShowDataAge)
+        UpdateDataAgePanel();
+    else
+        VuskStatusBar1->Panels().GetItem(DataAgePanel)->SetCaption(QString());
 }
 
 void TfrmMain::PrepareLockTick()

@@ -302,7 +302,7 @@ TEST_F(MainPanels, PrinterSetUpAndDataAgeSwitch)
     EXPECT_TRUE(age->Caption().isEmpty());
     EXPECT_FALSE(form->ShowDataAge->isChecked());
     form->ShowDataAge->trigger();
-    EXPECT_TRUE(form->WindowTimerRunning(3));
+    EXPECT_EQ(age->Caption(), QStringLiteral("-"));
     EXPECT_TRUE(form->ShowDataAge->isChecked());
 }
 

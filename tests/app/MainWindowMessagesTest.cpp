@@ -117,17 +117,19 @@ TEST_F(MainWindowMessages, TheExplorerPanelMessageAndTheSmallRequests)
     EXPECT_EQ(FindViewerObjectDef(103)->Instance, nullptr);
 }
 
-TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdate)
+TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdateAndTicksOnlyWhileItCounts)
 {
-    clock->Advance(500);
+    // Without an update there is nothing to count: "-" and no timer.
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("-"));
+    EXPECT_FALSE(form->WindowTimerRunning(3));
     Send(App(517));
+    EXPECT_TRUE(form->WindowTimerRunning(3));
     clock->Advance(500);
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("0:00:00"));
     Send(App(518));
     EXPECT_EQ(form->DataStamp(), -1.0);
-    clock->Advance(500);
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("-"));
+    EXPECT_FALSE(form->WindowTimerRunning(3));
 }
 
 TEST_F(MainWindowMessages, ANewDayIsAnnouncedOnceOnTheNextMinuteTick)
@@ -285,6 +287,7 @@ TEST_F(MainWindowMessages, ClosingStopsTheTimersTakesServersOfflineAndClosesView
         AddView()->OnClose = [&closed, i] { closed.push_back(i); };
     TNodeServer* node = AddServerNode(0x10001);
     node->Session()->SetOnline(true);
+    Send(App(517)); // the data age counts
     form->FormClose();
     EXPECT_EQ(closed, (std::vector<int>{2, 1, 0}));
     EXPECT_FALSE(node->Session()->Online.load());

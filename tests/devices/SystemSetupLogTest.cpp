@@ -2,6 +2,7 @@
 // function table, and the diagnostic labels.
 #include "DeviceToolFixture.h"
 
+#include "app/core/EventChannels.h"
 #include "devices/ExDeviceInfo.h"
 #include "devices/tools/BaseToolApp.h"
 
@@ -66,12 +67,8 @@ TEST_F(SystemSetupLog, TheSummaryListsEachRecordWithItsToolAndCountsTheActiveOne
 TEST_F(SystemSetupLog, TheToolsTraceAndFunctionTableAndTheLabelsOfEachSecond)
 {
     MakeForm();
-    // The labels change every tick of the timer.
-    TfrmSystemSetup2::DiagnosticIntervalMs = 10;
     TfrmSystemSetup2 window(nullptr);
-    TfrmSystemSetup2::DiagnosticIntervalMs = 0;
-    EXPECT_TRUE(PumpUntil([&] { return window.Label2->text() == QStringLiteral("-"); }, 10000));
-    window.Timer1->stop();
+    window.Timer1Timer();
     // Without a tool: the labels say so and the tool's commands add nothing.
     EXPECT_EQ(window.Label1->text(), QStringLiteral("Activated toolapps = 0"));
     EXPECT_EQ(window.Label2->text(), QStringLiteral("-"));
@@ -146,6 +143,30 @@ TEST_F(SystemSetupLogRoad, TheLogPageShowsTheTraceAndFunctionsOfTheControllerCho
     EXPECT_FALSE(window->Label1->isVisible());
     EXPECT_FALSE(window->Label2->isVisible());
     Grab(window, "log");
+}
+
+TEST_F(SystemSetupLogRoad, TheLabelsRefreshOnlyWhileADeveloperSeesThem)
+{
+    TfrmSystemSetup2::DiagnosticIntervalMs = 1000;
+    ASSERT_TRUE(Start());
+    TfrmSystemSetup2* window = OpenFromServerNode();
+    ASSERT_NE(window, nullptr);
+    window->SetDevice(session, -1, session->Terminals->FindByID(Bus::ControllerTerminal));
+    EXPECT_FALSE(window->Timer1->isActive());
+
+    // A level change is announced to every window; the labels and their timer follow it.
+    const auto announceLevel = [&](std::int32_t level) {
+        session->Session->Level = level;
+        session->Session->MaxLevel = level;
+        NotifyEvent(0, TVuskClient::ApplicationChannel, TVuskClient::UserLevelChangedCode, 0);
+    };
+    announceLevel(50);
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_TRUE(window->Label1->isVisible());
+    EXPECT_TRUE(window->Label2->isVisible());
+    announceLevel(30);
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_FALSE(window->Label1->isVisible());
 }
 
 } // namespace
