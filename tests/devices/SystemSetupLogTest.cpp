@@ -162,11 +162,11 @@ TEST_F(SystemSetupLogRoad, TheLabelsRefreshOnlyWhileADeveloperSeesThem)
     };
     announceLevel(50);
     EXPECT_TRUE(window->Timer1->isActive());
-    EXPECT_TRUE(window->Label1->isVisible());
-    EXPECT_TRUE(window->Label2->isVisible());
+    EXPECT_FALSE(window->Label1->isHidden());
+    EXPECT_FALSE(window->Label2->isHidden());
     announceLevel(30);
     EXPECT_FALSE(window->Timer1->isActive());
-    EXPECT_FALSE(window->Label1->isVisible());
+    EXPECT_TRUE(window->Label1->isHidden());
 }
 
 } // namespace
