@@ -7,7 +7,7 @@
 // no alarm, left alone once the server is ready and the splash is gone; its processor time over a
 // quiet spell, in percent of one core, and how often its main thread woke. Aim: under 0.1 %, and
 // wake-ups only for the program's own timers.
-#include "tests/fakeserver/OpenServer.h"
+#include "demo/server/OpenServer.h"
 
 #include <QApplication>
 #include <QDir>
