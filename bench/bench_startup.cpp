@@ -14,8 +14,8 @@
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "platform/sys/Registry.h"
-#include "tests/fakeserver/OpenServer.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "demo/server/OpenServer.h"
+#include "demo/plant/DemoInstallation.h"
 
 #include <QApplication>
 #include <QDir>

@@ -13,7 +13,7 @@
 #include "platform/print/TenthMm.h"
 #include "protocol/ScadaUserInfo.h"
 #include "reports/print/VuskPrinter.h"
-#include "tests/fakeserver/FakeFormRecords.h"
+#include "demo/server/FakeFormRecords.h"
 #include "views/table/TableSubGrid.h"
 
 #include <QApplication>

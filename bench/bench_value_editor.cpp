@@ -17,7 +17,7 @@
 #include "model/KPTObject.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaClientUsers.h"
-#include "tests/fakeserver/OpenServer.h"
+#include "demo/server/OpenServer.h"
 #include "views/editor/FrameParsValueEdit.h"
 
 #include <QApplication>

@@ -22,7 +22,7 @@
 #include "foundation/DefinitionsViews.h"
 #include "localdb/DefParameter.h"
 #include "localdb/SysDB.h"
-#include "tests/fakeserver/FakeServer.h"
+#include "demo/server/FakeServer.h"
 #include "tests/support/SampleSysDB.h"
 
 #include <QApplication>

@@ -39,21 +39,16 @@ void TGroupPerFormRecord::SetPropertiesText(const QString& commaText)
 // ---- list ----
 
 TGroupsPerFormList::TGroupsPerFormList(TScadaConnection* connection, TFormsRecord* form)
-    : TDBOldNotificationList(connection), form(form)
+    : TFormRowsList(connection, GroupsTableID, form)
 {
-    TableID = GroupsTableID;
     if (form)
         form->GroupsPerForm = this;
-    SetFormID(form ? form->RecordID() : 0);
     AttachToConnection();
 }
 
 TGroupsPerFormList::TGroupsPerFormList(TScadaConnection* connection, bool local, std::uint32_t formID)
-    : TDBOldNotificationList(connection)
+    : TFormRowsList(connection, GroupsTableID, local, formID)
 {
-    TableID = GroupsTableID;
-    SetLocal(local);
-    SetFormID(formID);
     AttachToConnection();
 }
 
@@ -61,13 +56,6 @@ TGroupsPerFormList::~TGroupsPerFormList()
 {
     if (form)
         form->GroupsPerForm = nullptr;
-}
-
-void TGroupsPerFormList::SetFormID(std::uint32_t formID)
-{
-    FormID = formID;
-    OwnerWord = formID;
-    SetIDFilter(formID);
 }
 
 TGroupPerFormRecord* TGroupsPerFormList::CreateRecord()
@@ -83,12 +71,8 @@ void TGroupsPerFormList::Subscribe()
         SendSubscription();
         return;
     }
-    if (FormID == 0)
-        return;
-    std::vector<std::uint8_t> message = NewPayload('T', 4, 8);
-    PutU16(&message[2], TableID);
-    PutU32(&message[4], FormID);
-    SendLegacySubscription(message.data(), 8);
+    if (FormID != 0)
+        SendLegacyFormSubscription();
 }
 
 void TGroupsPerFormList::LoadFromKPT(TKPTObject& tree, std::uint32_t headerA, std::uint32_t headerB)
@@ -160,20 +144,12 @@ bool TGroupsPerFormList::PostRecordLegacy(TDBRecord* record)
     const auto b = static_cast<std::size_t>(text.size());
     std::vector<std::uint8_t> message = NewPayload('T', 6, 51 + a + b);
     PutU16(&message[4], TableID);
-    const auto field = [&](std::size_t at, std::uint8_t number, std::uint8_t size, std::uint32_t value) {
-        message[at] = number;
-        message[at + 1] = size;
-        if (size == 4)
-            PutU32(&message[at + 2], value);
-        else
-            PutU16(&message[at + 2], static_cast<std::uint16_t>(value));
-    };
-    field(10, 1, 2, 0);
-    field(14, 2, 2, row->FormID);
-    field(18, 3, 4, row->ScadaGroupID);
-    field(24, 4, 2, row->SortIndex);
-    field(28, 5, 2, row->Width);
-    field(32, 11, 2, static_cast<std::uint32_t>(row->TerminalID));
+    PutLegacyField(message, 10, 1, 2, 0);
+    PutLegacyField(message, 14, 2, 2, row->FormID);
+    PutLegacyField(message, 18, 3, 4, row->ScadaGroupID);
+    PutLegacyField(message, 24, 4, 2, row->SortIndex);
+    PutLegacyField(message, 28, 5, 2, row->Width);
+    PutLegacyField(message, 32, 11, 2, static_cast<std::uint32_t>(row->TerminalID));
     message[36] = 0x86;
     PutU32(&message[37], static_cast<std::uint32_t>(a));
     std::copy(caption.begin(), caption.end(), message.begin() + 41);
@@ -182,11 +158,7 @@ bool TGroupsPerFormList::PostRecordLegacy(TDBRecord* record)
     std::copy(text.begin(), text.end(), message.begin() + 47 + static_cast<std::ptrdiff_t>(a));
     message[49 + a + b] = 1;
     message[50 + a + b] = 2;
-    std::int32_t newID = row->ID;
-    if (!SendLegacyRecord(message.data(), static_cast<std::uint32_t>(message.size()), newID))
-        return false;
-    row->ID = newID;
-    return true;
+    return PostLegacyRow(*row, message);
 }
 
 void TGroupsPerFormList::RecordMovedLegacy(TDBRecord* record, std::uint32_t position)

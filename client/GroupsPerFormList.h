@@ -1,5 +1,5 @@
 #pragma once
-#include "client/DBOldNotificationList.h"
+#include "client/FormRowsList.h"
 #include "platform/rtl/StringList.h"
 
 #include <QString>
@@ -23,7 +23,7 @@ public:
 };
 
 // The group columns of one form, in the form's order.
-class TGroupsPerFormList : public TDBOldNotificationList {
+class TGroupsPerFormList : public TFormRowsList {
 public:
     static constexpr std::uint16_t GroupsTableID = 10;
 
@@ -32,16 +32,11 @@ public:
     TGroupsPerFormList(TScadaConnection* connection, bool local, std::uint32_t formID);
     ~TGroupsPerFormList() override;
 
-    std::uint32_t FormID = 0;
-    // The form the rows belong to (and are posted for); the subscription filter follows.
-    void SetFormID(std::uint32_t formID);
-
     TGroupPerFormRecord* FindByID(std::int32_t id) const
     {
         return static_cast<TGroupPerFormRecord*>(TDBNotificationList::FindByID(id));
     }
     TGroupPerFormRecord* GetItem(int index) const { return static_cast<TGroupPerFormRecord*>(RecordAt(index)); }
-    TFormsRecord* Form() const { return form; }
 
     bool DeleteGroup(TGroupPerFormRecord* row);
     bool SaveSortOrder();
@@ -61,5 +56,4 @@ protected:
 
 private:
     TGroupPerFormRecord Template;
-    TFormsRecord* form = nullptr;
 };

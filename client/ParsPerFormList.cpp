@@ -44,21 +44,16 @@ void TParPerFormRecord::Assign(const TParPerFormRecord& source)
 // ---- list ----
 
 TParsPerFormList::TParsPerFormList(TScadaConnection* connection, TFormsRecord* form)
-    : TDBOldNotificationList(connection), Detached(true), form(form)
+    : TFormRowsList(connection, ParsTableID, form), Detached(true)
 {
-    TableID = ParsTableID;
     if (form)
         form->ParsPerForm = this;
-    SetFormID(form ? form->RecordID() : 0);
     AttachToConnection();
 }
 
 TParsPerFormList::TParsPerFormList(TScadaConnection* connection, bool local, std::uint32_t formID)
-    : TDBOldNotificationList(connection)
+    : TFormRowsList(connection, ParsTableID, local, formID)
 {
-    TableID = ParsTableID;
-    SetLocal(local);
-    SetFormID(formID);
     AttachToConnection();
 }
 
@@ -66,13 +61,6 @@ TParsPerFormList::~TParsPerFormList()
 {
     if (form)
         form->ParsPerForm = nullptr;
-}
-
-void TParsPerFormList::SetFormID(std::uint32_t formID)
-{
-    FormID = formID;
-    OwnerWord = formID;
-    SetIDFilter(formID);
 }
 
 TParPerFormRecord* TParsPerFormList::CreateRecord()
@@ -98,10 +86,7 @@ void TParsPerFormList::Subscribe()
         SendSubscription();
         return;
     }
-    std::vector<std::uint8_t> message = NewPayload('T', 4, 8);
-    PutU16(&message[2], TableID);
-    PutU32(&message[4], FormID);
-    SendLegacySubscription(message.data(), 8);
+    SendLegacyFormSubscription();
     if (FormID != 0)
         StartLegacyLoadTimer();
 }
@@ -165,29 +150,17 @@ bool TParsPerFormList::PostRecordLegacy(TDBRecord* record)
     row->FormID = static_cast<std::uint16_t>(FormID);
     std::vector<std::uint8_t> message = NewPayload('T', 6, 47);
     PutU16(&message[4], TableID);
-    const auto field = [&](std::size_t at, std::uint8_t number, std::uint8_t size, std::uint32_t value) {
-        message[at] = number;
-        message[at + 1] = size;
-        if (size == 4)
-            PutU32(&message[at + 2], value);
-        else
-            PutU16(&message[at + 2], static_cast<std::uint16_t>(value));
-    };
-    field(10, 1, 4, row->RecordID());
-    field(16, 2, 2, row->FormID);
-    field(20, 3, 4, row->ScadaGroupID);
-    field(26, 4, 2, row->ParID);
-    field(30, 5, 2, 1);
-    field(34, 6, 2, row->SortIndex);
-    field(38, 7, 4, row->ParID);
+    PutLegacyField(message, 10, 1, 4, row->RecordID());
+    PutLegacyField(message, 16, 2, 2, row->FormID);
+    PutLegacyField(message, 20, 3, 4, row->ScadaGroupID);
+    PutLegacyField(message, 26, 4, 2, row->ParID);
+    PutLegacyField(message, 30, 5, 2, 1);
+    PutLegacyField(message, 34, 6, 2, row->SortIndex);
+    PutLegacyField(message, 38, 7, 4, row->ParID);
     message[44] = 0; // end of the record
     message[45] = 1;
     message[46] = 2;
-    std::int32_t newID = row->ID;
-    if (!SendLegacyRecord(message.data(), 47, newID))
-        return false;
-    row->ID = newID;
-    return true;
+    return PostLegacyRow(*row, message);
 }
 
 void TParsPerFormList::LoadLegacyField(std::int16_t, std::uint8_t field, const QByteArray& text)

@@ -1,5 +1,5 @@
 #pragma once
-#include "client/DBOldNotificationList.h"
+#include "client/FormRowsList.h"
 
 class TFormsRecord;
 
@@ -23,7 +23,7 @@ public:
 // The parameter rows of one form, in the form's order. A list made for a form record starts
 // detached: its rows are shown but not stored for the form until the server delivers rows or
 // `SetDetached(false)` stores them.
-class TParsPerFormList : public TDBOldNotificationList {
+class TParsPerFormList : public TFormRowsList {
 public:
     static constexpr std::uint16_t ParsTableID = 11;
 
@@ -31,9 +31,6 @@ public:
     TParsPerFormList(TScadaConnection* connection, bool local, std::uint32_t formID);
     ~TParsPerFormList() override;
 
-    std::uint32_t FormID = 0;
-    // The form the rows belong to (and are posted for); the subscription filter follows.
-    void SetFormID(std::uint32_t formID);
     bool LegacySort = false;
     bool Detached = false;
     bool RowsLoaded = false;
@@ -44,7 +41,6 @@ public:
     }
     TParPerFormRecord* GetItem(int index) const { return static_cast<TParPerFormRecord*>(RecordAt(index)); }
     int IndexOfID(std::int32_t id) const;
-    TFormsRecord* Form() const { return form; }
 
     bool DeleteRow(TParPerFormRecord* row);
     bool Detach();
@@ -70,5 +66,4 @@ protected:
 
 private:
     TParPerFormRecord Template;
-    TFormsRecord* form = nullptr;
 };

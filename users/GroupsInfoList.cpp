@@ -72,23 +72,11 @@ void TGroupsInfoList::SetGroupsList(TUserGroupsList* list)
         Grid->OnAfterEditPost = {this, &TGroupsInfoList::AfterEditPost};
 }
 
-void TGroupsInfoList::EndOpenEdit()
-{
-    if (Grid && Grid->EditState() != 0 && Grid->EditState() != GroupDeleteState)
-        Grid->CancelEdit();
-}
-
 void TGroupsInfoList::GroupsChanged(TNotificationList* list)
 {
     if (list != FGroupsList || (Grid && Grid->EditState() == GroupDeleteState))
         return;
-    if (!FRefreshEnabled) {
-        missedRefresh = true;
-        return;
-    }
-    // Another client changed the table under an open edit: the edit ends as a cancel.
-    EndOpenEdit();
-    Refresh();
+    TableChanged();
 }
 
 void TGroupsInfoList::AfterEditPost(QWidget*, void*)
@@ -263,12 +251,7 @@ bool TGroupsInfoList::NewItem(bool append, int index)
     auto* row = new TGroupRow;
     AssignListItem(row->Group, new TUserGroupRecord(FGroupsList));
     BuildCandidates(row);
-    BeginUpdate();
-    if (append || index < 0 || index > Count())
-        rtl::TList::Add(row);
-    else
-        Insert(index, row);
-    EndUpdate();
+    PlaceNewRow(row, append, index);
     return true;
 }
 
@@ -329,15 +312,7 @@ bool TGroupsInfoList::DeleteItem(void* item)
     auto* row = static_cast<TGroupRow*>(item);
     if (!row || row->IsOEM || !FGroupsList || !MayChange())
         return false;
-    FRefreshEnabled = false;
-    const bool deleted = FGroupsList->DeleteGroup(row->Group);
-    if (deleted)
-        Remove(row);
-    FRefreshEnabled = true;
-    Refresh();
-    if (Grid)
-        Grid->setFocus();
-    return deleted;
+    return DeleteRow(row, [&] { return FGroupsList->DeleteGroup(row->Group); });
 }
 
 void TGroupsInfoList::Notify(void* item, rtl::TListNotification action)

@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/VuskDrawGridList.h"
+#include "users/EditedRowsList.h"
 
 #include <QString>
 #include <cstdint>
@@ -38,15 +38,11 @@ int CompareMemberCandidates(const TMemberCandidate& a, const TMemberCandidate& b
 
 // The rows of the groups grid: one per ordinary user group of the session's groups table, each
 // with its member candidates; edits go through a working copy posted through the table list.
-class TGroupsInfoList : public TVuskDrawGridList {
+class TGroupsInfoList : public TEditedRowsList {
 public:
-    static constexpr int EditExisting = 1;
-    static constexpr int InsertNew = 2;
-
     TGroupsInfoList();
     ~TGroupsInfoList() override;
 
-    bool FRefreshEnabled = true;
     TUserGroupRecord* FKeptRecord = nullptr;
     TUserGroupsList* FGroupsList = nullptr;
     bool FShowOEM = false;
@@ -54,15 +50,12 @@ public:
     std::unique_ptr<TUserGroupRecord> FWorkCopy;
     bool FKeptOEM = false;
     TUsersList* FUsersList = nullptr;
-    // Whether the operator may change anything now; asked before every change starts. Without
-    // it every change is allowed.
-    std::function<bool()> CanChange;
     // Told before a row is freed, so that nothing keeps pointing into it.
     std::function<void(TGroupRow*)> OnRowFreed;
 
     void SetGroupsList(TUserGroupsList* list);
     void GroupsChanged(TNotificationList* list);
-    void Refresh();
+    void Refresh() override;
     void ClearRows();
     void BuildCandidates(TGroupRow* row);
     static void MarkMembers(TGroupRow* row);
@@ -81,12 +74,8 @@ protected:
     void Notify(void* item, rtl::TListNotification action) override;
 
 private:
-    bool MayChange() const { return !CanChange || CanChange(); }
-    void EndOpenEdit();
     // Every post rebuilds the rows.
     void AfterEditPost(QWidget* sender, void* row);
-    // The table changed while the list's own write was in flight.
-    bool missedRefresh = false;
     // Every possible candidate (deleted ones left out) in candidate order, and which groups hold
     // each group directly, made once per rebuild: rows only pick from them.
     struct TCandidatePool {

@@ -52,24 +52,11 @@ void TUsersInfoList::SetUsersList(TUsersList* list)
         FUsersList->RegisterNotify({this, &TUsersInfoList::UsersChanged});
 }
 
-void TUsersInfoList::EndOpenEdit()
-{
-    if (Grid && Grid->EditState() != 0 && Grid->EditState() != DeleteState)
-        Grid->CancelEdit();
-}
-
 void TUsersInfoList::UsersChanged(TNotificationList* list)
 {
     if (list != FUsersList || (Grid && Grid->EditState() == DeleteState))
         return;
-    if (!FRefreshEnabled) {
-        missedRefresh = true;
-        return;
-    }
-    // Another client changed the table under an open edit: the edit ends as a cancel, so the
-    // working copy is never shown by a row that the rebuild frees.
-    EndOpenEdit();
-    Refresh();
+    TableChanged();
 }
 
 void TUsersInfoList::Refresh()
@@ -212,12 +199,7 @@ bool TUsersInfoList::NewItem(bool append, int index)
     auto* user = new TUserRecord;
     user->Authorization |= AlarmsRight;
     AssignListItem(row->User, user);
-    BeginUpdate();
-    if (append || index < 0 || index > Count())
-        rtl::TList::Add(row);
-    else
-        Insert(index, row);
-    EndUpdate();
+    PlaceNewRow(row, append, index);
     ApplyGroupChanges(row);
     FEditMode = InsertNew;
     return true;
@@ -280,16 +262,7 @@ bool TUsersInfoList::DeleteItem(void* item)
     auto* row = static_cast<TUserRow*>(item);
     if (!row || row->IsOEM || !FUsersList || !MayChange())
         return false;
-    FRefreshEnabled = false;
-    const bool deleted = FUsersList->DeleteUser(row->User);
-    if (deleted)
-        Remove(row);
-    FRefreshEnabled = true;
-    missedRefresh = false;
-    Refresh();
-    if (Grid)
-        Grid->setFocus();
-    return deleted;
+    return DeleteRow(row, [&] { return FUsersList->DeleteUser(row->User); });
 }
 
 void TUsersInfoList::Notify(void* item, rtl::TListNotification action)

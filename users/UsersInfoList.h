@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/VuskDrawGridList.h"
+#include "users/EditedRowsList.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,15 +28,11 @@ struct TUserRow {
 // The rows of the users grid: one per user of the session's users table, sorted by a grid
 // column; edits go through a working copy that is checked and posted through the table list,
 // and the memberships changed in the row are posted group by group afterwards.
-class TUsersInfoList : public TVuskDrawGridList {
+class TUsersInfoList : public TEditedRowsList {
 public:
-    static constexpr int EditExisting = 1;
-    static constexpr int InsertNew = 2;
-
     TUsersInfoList();
     ~TUsersInfoList() override;
 
-    bool FRefreshEnabled = true;
     TUserRecord* FKeptRecord = nullptr;
     int FEditMode = 0;
     TUsersList* FUsersList = nullptr;
@@ -46,14 +42,11 @@ public:
     std::unique_ptr<TUserRecord> FWorkCopy;
     bool FKeptOEM = false;
     std::int16_t FSortColumn = 1;
-    // Whether the operator may change anything now; asked before every change starts. Without
-    // it every change is allowed.
-    std::function<bool()> CanChange;
 
     // Stops observing the held users list, clears the rows and observes `list` (which fills them).
     void SetUsersList(TUsersList* list);
     void UsersChanged(TNotificationList* list);
-    void Refresh();
+    void Refresh() override;
     TUserRow* GetRow(int index) const { return static_cast<TUserRow*>(Get(index)); }
     bool ValidateRow(TUserRow* row, bool report);
     void ApplyGroupChanges(TUserRow* row);
@@ -69,11 +62,4 @@ public:
 
 protected:
     void Notify(void* item, rtl::TListNotification action) override;
-
-private:
-    bool MayChange() const { return !CanChange || CanChange(); }
-    // The table changed while the list's own write was in flight.
-    bool missedRefresh = false;
-    // Ends an open edit as a cancel before the rows it shows are rebuilt.
-    void EndOpenEdit();
 };

@@ -20,6 +20,7 @@
 #include "platform/rtl/Variant.h"
 #include "reports/wizards/ExportParEntry.h"
 #include "reports/wizards/WizardArrowButton.h"
+#include "reports/wizards/WizardGroupChoices.h"
 #include "reports/wizards/WizardPageControl.h"
 #include "reports/wizards/WizardPicker.h"
 #include "sessionui/TerminalListBox.h"
@@ -64,13 +65,6 @@ QString ParameterCaption(const TDefParameter* parameter)
 
 } // namespace
 
-// A group choice: one group, or (without one) the instances `First` to `End` - 1 of a kind.
-struct TwizNewExportForm::TExpGroupChoice : public rtl::TObject {
-    TScadaGroupItem* Group = nullptr;
-    std::int32_t First = 0;
-    std::int32_t End = 0;
-};
-
 void TwizNewExportForm::BuildParameterStep()
 {
     lab4057 = AddLabel(tabGraphs, "lab4057", 0, {16, 4, 537, 34});
@@ -81,13 +75,9 @@ void TwizNewExportForm::BuildParameterStep()
     QPalette red = labMessageTab1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     labMessageTab1->setPalette(red);
-    lstTerminals = new TTerminalListBox(tabGraphs);
-    lstTerminals->setObjectName(QStringLiteral("lstTerminals"));
-    lstTerminals->setGeometry(8, 38, 112, 220);
-    lstTerminals->setFrameShape(QFrame::NoFrame);
-    lstTerminals->SetItemHeight(48);
-    lstTerminals->OnClick = [this] { lstTerminalsClick(); };
+    lstTerminals = wizard::AddTerminalList(tabGraphs, {8, 38, 112, 220}, [this] { lstTerminalsClick(); });
     cboScadaGroups = new TVuskComboBox(tabGraphs);
+    groupChoices = std::make_unique<TWizardGroupChoices>(cboScadaGroups);
     cboScadaGroups->setObjectName(QStringLiteral("cboScadaGroups"));
     cboScadaGroups->setGeometry(128, 54, 152, 21);
     cboScadaGroups->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -244,8 +234,7 @@ void TwizNewExportForm::SetClient(TVuskClient* session)
 
 void TwizNewExportForm::lstTerminalsClick()
 {
-    if (const int index = lstTerminals->GetItemIndex(); index >= 0)
-        Picker->SetTerminal(static_cast<TExBaseDevice*>(lstTerminals->Object(index)));
+    Picker->TakeListTerminal(lstTerminals);
 }
 
 void TwizNewExportForm::ClearParameterList()
@@ -261,80 +250,9 @@ void TwizNewExportForm::FillGroupCombo()
 
 void TwizNewExportForm::OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups)
 {
-    rtl::TStringList& items = cboScadaGroups->Items();
-    items.BeginUpdate();
-    items.Clear();
-    groupChoices.clear();
     ClearParameterList();
-    std::vector<TScadaGroupItem*> groups;
-    for (TScadaGroupItem* group : terminalGroups)
-        if (Picker->Offered(group))
-            groups.push_back(group);
-    std::stable_sort(groups.begin(), groups.end(), [](const TScadaGroupItem* a, const TScadaGroupItem* b) {
-        return a->GroupDefID != b->GroupDefID ? a->GroupDefID < b->GroupDefID : a->ParListOffset < b->ParListOffset;
-    });
-    auto add = [&](const QString& caption, TScadaGroupItem* group, std::int32_t first, std::int32_t end) {
-        auto choice = std::make_unique<TExpGroupChoice>();
-        choice->Group = group;
-        choice->First = first;
-        choice->End = end;
-        items.AddObject(caption, choice.get());
-        groupChoices.push_back(std::move(choice));
-    };
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        TScadaGroupItem* group = groups[i];
-        if (i == 0 || groups[i - 1]->GroupDefID != group->GroupDefID) {
-            std::int32_t count = 0;
-            for (std::size_t j = i; j < groups.size() && groups[j]->GroupDefID == group->GroupDefID; ++j)
-                ++count;
-            if (count >= 2 && wizard::HasGroupDefinition(group)) {
-                const QString name = wizard::GroupDefinitionName(group);
-                for (std::int32_t m = 0; m <= count - 1; m += RangeSize) {
-                    const std::int32_t end = std::min(count, m + RangeSize);
-                    add(CoreText(wizard::RangeTextID)
-                            .replace(QStringLiteral("%s1"), name)
-                            .replace(QStringLiteral("%s2"), QString::number(m + 1))
-                            .replace(QStringLiteral("%s3"), QString::number(end)),
-                        nullptr, m, end);
-                }
-            }
-        }
-        add(group->GetCaption(), group, 0, 0);
-    }
-    items.EndUpdate();
-    if (items.Count() > 0) {
-        cboScadaGroups->SetItemIndex(0);
+    if (groupChoices->Offer(*Picker, terminalGroups, RangeSize))
         cboScadaGroupsClick();
-    }
-}
-
-const TwizNewExportForm::TExpGroupChoice* TwizNewExportForm::CurrentChoice() const
-{
-    const int index = cboScadaGroups->GetItemIndex();
-    return index < 0 || index >= cboScadaGroups->Items().Count()
-               ? nullptr
-               : static_cast<const TExpGroupChoice*>(cboScadaGroups->Items().Objects(index));
-}
-
-std::vector<TScadaGroupItem*> TwizNewExportForm::GroupsOf(const TExpGroupChoice& choice) const
-{
-    if (choice.Group)
-        return {choice.Group};
-    // The kind's instances are the single choices that follow its range choices.
-    const rtl::TStringList& items = cboScadaGroups->Items();
-    std::vector<TScadaGroupItem*> instances;
-    for (int i = items.IndexOfObject(const_cast<TExpGroupChoice*>(&choice)) + 1; i < items.Count(); ++i) {
-        const auto* next = static_cast<const TExpGroupChoice*>(items.Objects(i));
-        if (!next->Group)
-            continue;
-        if (!instances.empty() && next->Group->GroupDefID != instances.front()->GroupDefID)
-            break;
-        instances.push_back(next->Group);
-    }
-    std::vector<TScadaGroupItem*> picked;
-    for (std::int32_t i = choice.First; i < choice.End && i < static_cast<std::int32_t>(instances.size()); ++i)
-        picked.push_back(instances[static_cast<std::size_t>(i)]);
-    return picked;
 }
 
 bool TwizNewExportForm::IsParameterChosen(const TScadaGroupItem* group, std::uint32_t parID) const
@@ -347,19 +265,19 @@ bool TwizNewExportForm::IsParameterChosen(const TScadaGroupItem* group, std::uin
     return false;
 }
 
-bool TwizNewExportForm::IsChosenForWholeRange(const TExpGroupChoice& choice, std::uint32_t parID) const
+bool TwizNewExportForm::IsChosenForWholeRange(const TWizardGroupChoice& choice, std::uint32_t parID) const
 {
-    const std::vector<TScadaGroupItem*> groups = GroupsOf(choice);
+    const std::vector<TScadaGroupItem*> groups = groupChoices->GroupsOf(choice);
     return std::all_of(groups.begin(), groups.end(),
                        [&](const TScadaGroupItem* group) { return IsParameterChosen(group, parID); });
 }
 
 void TwizNewExportForm::cboScadaGroupsClick()
 {
-    const TExpGroupChoice* choice = CurrentChoice();
+    const TWizardGroupChoice* choice = groupChoices->Current();
     if (!choice)
         return;
-    const std::vector<TScadaGroupItem*> groups = GroupsOf(*choice);
+    const std::vector<TScadaGroupItem*> groups = groupChoices->GroupsOf(*choice);
     rtl::TStringList& items = lstParameters->Items();
     items.BeginUpdate();
     ClearParameterList();
@@ -388,7 +306,7 @@ void TwizNewExportForm::cboScadaGroupsClick()
 
 void TwizNewExportForm::AddParameterEntries(int index)
 {
-    const TExpGroupChoice* choice = CurrentChoice();
+    const TWizardGroupChoice* choice = groupChoices->Current();
     const auto* offered = static_cast<const TExpParEntry*>(lstParameters->Items().Objects(index));
     if (!choice || !offered || !offered->ParDef)
         return;
@@ -403,14 +321,14 @@ void TwizNewExportForm::AddParameterEntries(int index)
         add(offered->ParDef, offered->Group);
         return;
     }
-    for (TScadaGroupItem* group : GroupsOf(*choice))
+    for (TScadaGroupItem* group : groupChoices->GroupsOf(*choice))
         if (!IsParameterChosen(group, offered->ParDef->ParID))
             add(offered->ParDef, group);
 }
 
 void TwizNewExportForm::actAddParameterExecute()
 {
-    if (!CurrentChoice())
+    if (!groupChoices->Current())
         return;
     rtl::TStringList& items = lstParameters->Items();
     std::vector<int> added;
@@ -435,7 +353,7 @@ void TwizNewExportForm::actAddParameterExecute()
 
 void TwizNewExportForm::actAddAllParametersExecute()
 {
-    if (!CurrentChoice())
+    if (!groupChoices->Current())
         return;
     for (int i = 0; i < lstParameters->Items().Count(); ++i)
         lstParameters->SetSelected(i, true);
@@ -448,10 +366,10 @@ void TwizNewExportForm::RemoveChosenEntry(int index)
     if (!entry)
         return;
     SelectedEntries.erase(SelectedEntries.begin() + index);
-    const TExpGroupChoice* choice = CurrentChoice();
+    const TWizardGroupChoice* choice = groupChoices->Current();
     TScadaGroupItem* shown = nullptr;
     if (choice) {
-        const std::vector<TScadaGroupItem*> groups = GroupsOf(*choice);
+        const std::vector<TScadaGroupItem*> groups = groupChoices->GroupsOf(*choice);
         shown = groups.empty() ? nullptr : groups.front();
     }
     if (shown && entry->Group == shown && entry->ParDef) {
@@ -629,8 +547,8 @@ bool TwizNewExportForm::eventFilter(QObject* watched, QEvent* event)
             actAddParameterExecute();
             return true;
         }
-        if (enter && watched == cboScadaGroups && CurrentChoice()) {
-            const TExpGroupChoice* choice = CurrentChoice();
+        if (enter && watched == cboScadaGroups && groupChoices->Current()) {
+            const TWizardGroupChoice* choice = groupChoices->Current();
             cboScadaGroups->SetDroppedDown(false);
             cboScadaGroups->SetText(choice->Group ? choice->Group->GetCaption() : QString());
             return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/wizards/WizardGroupChoices.h"
 #include "reports/wizards/WizardPage.h"
 
 #include <QDateTime>
@@ -178,8 +179,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TExpGroupChoice;
-
     // The scope step's focus handlers; never consumes the event.
     bool ScopeEventFilter(QObject* watched, QEvent* event);
     void BuildParameterStep();
@@ -190,9 +189,7 @@ private:
     void AddValueColumn(std::int32_t columnID, std::int32_t textID);
     void AddServerColumns();
     void ClearParameterList();
-    const TExpGroupChoice* CurrentChoice() const;
-    std::vector<TScadaGroupItem*> GroupsOf(const TExpGroupChoice& choice) const;
-    bool IsChosenForWholeRange(const TExpGroupChoice& choice, std::uint32_t parID) const;
+    bool IsChosenForWholeRange(const TWizardGroupChoice& choice, std::uint32_t parID) const;
     void MoveEntry(int step);
     int FirstSelectedDataRow() const;
     QString EntryName(const TExpParEntry* entry) const;
@@ -207,7 +204,7 @@ private:
     void TakeStoredName();
 
     QPointer<TWizardSheet> ownSheet;
-    std::vector<std::unique_ptr<TExpGroupChoice>> groupChoices;
+    std::unique_ptr<TWizardGroupChoices> groupChoices;
     std::vector<std::unique_ptr<TExpParEntry>> available;
     std::unique_ptr<bkv::controls::grids::TBrakvelListGrid> ownGrid;
     QPointer<QWidget> ownGridHost;

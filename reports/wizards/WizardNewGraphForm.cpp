@@ -1,6 +1,5 @@
 #include "reports/wizards/WizardNewGraphForm.h"
 
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/GraphsPerFormList.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/HintManager.h"
 #include "platform/ui/IdleEngine.h"
 #include "reports/wizards/WizardArrowButton.h"
+#include "reports/wizards/WizardGroupChoices.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
 #include "reports/wizards/WizardPickListBox.h"
@@ -52,14 +52,6 @@ TWizardPickListBox* AddList(QWidget* sheet, const char* name, const QRect& bound
 
 } // namespace
 
-// One entry of the group choice: one group, or (without one) the groups `First` to `End` - 1 of
-// a definition, in the choice list's order.
-struct TwizNewGraphForm::TGroupChoice : public rtl::TObject {
-    TScadaGroupItem* Group = nullptr;
-    std::int32_t First = 0;
-    std::int32_t End = 0;
-};
-
 // A parameter of a group: an offered row, or a chosen series.
 struct TwizNewGraphForm::TGraphParameterEntry : public rtl::TObject {
     const TDefParameter* Parameter = nullptr;
@@ -94,13 +86,9 @@ void TwizNewGraphForm::BuildControls()
     lab10432 = AddLabel(tabGraphs, "lab10432", 10432, {144, 41, 177, 16}, true);
     lab15111 = AddLabel(tabGraphs, "lab15111", 15111, {360, 41, 177, 16}, true);
     Label1 = AddLabel(tabGraphs, "Label1", 15110, {144, 83, 177, 16}, true);
-    lstTerminals = new TTerminalListBox(tabGraphs);
-    lstTerminals->setObjectName(QStringLiteral("lstTerminals"));
-    lstTerminals->setGeometry(8, 41, 121, 216);
-    lstTerminals->setFrameShape(QFrame::NoFrame);
-    lstTerminals->SetItemHeight(48);
-    lstTerminals->OnClick = [this] { lstTerminalsClick(); };
+    lstTerminals = wizard::AddTerminalList(tabGraphs, {8, 41, 121, 216}, [this] { lstTerminalsClick(); });
     cboScadaGroups = new TVuskComboBox(tabGraphs);
+    groupChoices = std::make_unique<TWizardGroupChoices>(cboScadaGroups);
     cboScadaGroups->setObjectName(QStringLiteral("cboScadaGroups"));
     cboScadaGroups->setGeometry(144, 57, 177, 21);
     cboScadaGroups->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -174,8 +162,7 @@ void TwizNewGraphForm::Bind(TVuskClient* session)
 
 void TwizNewGraphForm::lstTerminalsClick()
 {
-    if (const int index = lstTerminals->GetItemIndex(); index >= 0)
-        Picker->SetTerminal(static_cast<TExBaseDevice*>(lstTerminals->Object(index)));
+    Picker->TakeListTerminal(lstTerminals);
 }
 
 void TwizNewGraphForm::ClearOffer()
@@ -193,85 +180,9 @@ void TwizNewGraphForm::FillGroupChoices()
 
 void TwizNewGraphForm::OfferGroupChoices(const std::vector<TScadaGroupItem*>& terminalGroups)
 {
-    rtl::TStringList& items = cboScadaGroups->Items();
-    items.BeginUpdate();
-    items.Clear();
-    choices.clear();
     ClearOffer();
-    std::vector<TScadaGroupItem*> groups;
-    for (TScadaGroupItem* group : terminalGroups)
-        if (Picker->Offered(group))
-            groups.push_back(group);
-    std::stable_sort(groups.begin(), groups.end(), [](const TScadaGroupItem* a, const TScadaGroupItem* b) {
-        return a->GroupDefID != b->GroupDefID ? a->GroupDefID < b->GroupDefID : a->ParListOffset < b->ParListOffset;
-    });
-    auto add = [&](const QString& caption, TScadaGroupItem* group, std::int32_t first, std::int32_t end) {
-        auto choice = std::make_unique<TGroupChoice>();
-        choice->Group = group;
-        choice->First = first;
-        choice->End = end;
-        items.AddObject(caption, choice.get());
-        choices.push_back(std::move(choice));
-    };
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        TScadaGroupItem* group = groups[i];
-        if (i == 0 || groups[i - 1]->GroupDefID != group->GroupDefID) {
-            std::int32_t count = 0;
-            for (std::size_t j = i; j < groups.size() && groups[j]->GroupDefID == group->GroupDefID; ++j)
-                ++count;
-            if (count >= 2 && wizard::HasGroupDefinition(group)) {
-                const QString name = wizard::GroupDefinitionName(group);
-                if (count >= MaxSelected) {
-                    for (std::int32_t m = 0; m <= count - 1; m += MaxSelected) {
-                        const std::int32_t end = std::min(count, m + MaxSelected);
-                        add(CoreText(wizard::RangeTextID)
-                                .replace(QStringLiteral("%s1"), name)
-                                .replace(QStringLiteral("%s2"), QString::number(m + 1))
-                                .replace(QStringLiteral("%s3"), QString::number(end)),
-                            nullptr, m, end);
-                    }
-                } else {
-                    add(CoreText(AllGroupsTextID).replace(QStringLiteral("%s"), name), nullptr, 0, count);
-                }
-            }
-        }
-        add(group->GetCaption(), group, 0, 0);
-    }
-    items.EndUpdate();
-    if (items.Count() > 0) {
-        cboScadaGroups->SetItemIndex(0);
+    if (groupChoices->Offer(*Picker, terminalGroups, MaxSelected, AllGroupsTextID))
         cboScadaGroupsClick();
-    }
-}
-
-const TwizNewGraphForm::TGroupChoice* TwizNewGraphForm::CurrentChoice() const
-{
-    const int index = cboScadaGroups->GetItemIndex();
-    return index < 0 || index >= cboScadaGroups->Items().Count()
-               ? nullptr
-               : static_cast<const TGroupChoice*>(cboScadaGroups->Items().Objects(index));
-}
-
-std::vector<TScadaGroupItem*> TwizNewGraphForm::GroupsOf(const TGroupChoice& choice) const
-{
-    if (choice.Group)
-        return {choice.Group};
-    // The definition's groups are the single choices that follow the several-groups entries.
-    const rtl::TStringList& items = cboScadaGroups->Items();
-    const int at = items.IndexOfObject(&choice);
-    std::vector<TScadaGroupItem*> definition;
-    for (int i = at + 1; i < items.Count(); ++i) {
-        const auto* next = static_cast<const TGroupChoice*>(items.Objects(i));
-        if (!next->Group)
-            continue;
-        if (!definition.empty() && next->Group->GroupDefID != definition.front()->GroupDefID)
-            break;
-        definition.push_back(next->Group);
-    }
-    std::vector<TScadaGroupItem*> picked;
-    for (std::int32_t i = choice.First; i < choice.End && i < static_cast<std::int32_t>(definition.size()); ++i)
-        picked.push_back(definition[static_cast<std::size_t>(i)]);
-    return picked;
 }
 
 bool TwizNewGraphForm::IsSelected(const TScadaGroupItem* group, std::uint32_t parID) const
@@ -287,10 +198,10 @@ bool TwizNewGraphForm::IsSelected(const TScadaGroupItem* group, std::uint32_t pa
 
 void TwizNewGraphForm::cboScadaGroupsClick()
 {
-    const TGroupChoice* choice = CurrentChoice();
+    const TWizardGroupChoice* choice = groupChoices->Current();
     if (!choice)
         return;
-    const std::vector<TScadaGroupItem*> groups = GroupsOf(*choice);
+    const std::vector<TScadaGroupItem*> groups = groupChoices->GroupsOf(*choice);
     if (groups.empty() || !groups.front()->DefParameters)
         return;
     TScadaGroupItem* group = groups.front();
@@ -320,7 +231,7 @@ void TwizNewGraphForm::cboScadaGroupsClick()
 
 // ---- choosing series ----
 
-void TwizNewGraphForm::AddRow(int row, const TGroupChoice& choice)
+void TwizNewGraphForm::AddRow(int row, const TWizardGroupChoice& choice)
 {
     auto* entry = static_cast<TGraphParameterEntry*>(lstParameters->Items().Objects(row));
     const QString text = lstParameters->Items().Strings(row);
@@ -330,7 +241,7 @@ void TwizNewGraphForm::AddRow(int row, const TGroupChoice& choice)
         lstSelParameters->Items().AddObject(entry->Group->GetCaption() + QStringLiteral(" - ") + text, entry);
         return;
     }
-    for (TScadaGroupItem* group : GroupsOf(choice)) {
+    for (TScadaGroupItem* group : groupChoices->GroupsOf(choice)) {
         if (IsSelected(group, entry->Parameter->ParID))
             continue;
         auto added = std::make_unique<TGraphParameterEntry>();
@@ -345,7 +256,7 @@ void TwizNewGraphForm::AddRow(int row, const TGroupChoice& choice)
 
 void TwizNewGraphForm::actAddParameterExecute()
 {
-    const TGroupChoice* choice = CurrentChoice();
+    const TWizardGroupChoice* choice = groupChoices->Current();
     if (!choice)
         return;
     std::vector<int> processed;
@@ -360,7 +271,7 @@ void TwizNewGraphForm::actAddParameterExecute()
         processed.push_back(i);
     }
     // A row leaves the offer once its parameter is chosen for every group of the choice.
-    const std::vector<TScadaGroupItem*> groups = GroupsOf(*choice);
+    const std::vector<TScadaGroupItem*> groups = groupChoices->GroupsOf(*choice);
     for (auto it = processed.rbegin(); it != processed.rend(); ++it) {
         const auto* entry = static_cast<const TGraphParameterEntry*>(lstParameters->Items().Objects(*it));
         const bool everywhere = std::all_of(groups.begin(), groups.end(), [&](const TScadaGroupItem* group) {
@@ -375,7 +286,7 @@ void TwizNewGraphForm::actAddParameterExecute()
 
 void TwizNewGraphForm::actAddAllParametersExecute()
 {
-    if (!CurrentChoice())
+    if (!groupChoices->Current())
         return;
     for (int shown = 0; shown < lstParameters->ShownCount(); ++shown)
         lstParameters->SetSelected(lstParameters->ShownToItemIndex(shown), true);
@@ -384,11 +295,11 @@ void TwizNewGraphForm::actAddAllParametersExecute()
 
 void TwizNewGraphForm::RemoveEntry(int index)
 {
-    const TGroupChoice* choice = CurrentChoice();
+    const TWizardGroupChoice* choice = groupChoices->Current();
     if (!choice)
         return;
     auto* entry = static_cast<TGraphParameterEntry*>(lstSelParameters->Items().Objects(index));
-    const std::vector<TScadaGroupItem*> groups = GroupsOf(*choice);
+    const std::vector<TScadaGroupItem*> groups = groupChoices->GroupsOf(*choice);
     if (!groups.empty() && entry->Group == groups.front() && entry->Parameter)
         lstParameters->Items().AddObject(const_cast<TDefParameter*>(entry->Parameter)->GetCaption(), entry);
     lstSelParameters->Items().Delete(index);
@@ -405,7 +316,7 @@ void TwizNewGraphForm::actDelParameterExecute()
 
 void TwizNewGraphForm::actDelAllParametersExecute()
 {
-    if (!CurrentChoice())
+    if (!groupChoices->Current())
         return;
     for (int i = lstSelParameters->Items().Count() - 1; i >= 0; --i)
         RemoveEntry(i);
@@ -486,12 +397,9 @@ void TwizNewGraphForm::lstSelParametersMouseMove(const QPoint& at)
 
 bool TwizNewGraphForm::StoreSeries(std::int32_t formID)
 {
-    TFormsList* forms = Session && Session->Tables ? Session->Tables->Forms.get() : nullptr;
-    TFormsRecord* form = forms ? forms->FindByID(formID) : nullptr;
-    if (!form) {
-        ShowErrorBox(CoreText(wizard::FormMissingTextID));
+    const TFormsRecord* form = wizard::StoredForm(Session, formID);
+    if (!form)
         return false;
-    }
     const QString caption = form->Caption;
     TGraphsPerFormList list(Session, static_cast<std::uint32_t>(formID));
     list.BeginRefresh();
@@ -520,9 +428,9 @@ bool TwizNewGraphForm::StoreSeries(std::int32_t formID)
         list.Add(record.release());
     }
     list.EndRefresh();
-    if (!order.isEmpty() && !forms->SetRecordProperty(formID, SortOrderProperty, order))
+    if (!order.isEmpty() && !Session->Tables->Forms->SetRecordProperty(formID, SortOrderProperty, order))
         allStored = false;
     if (!allStored)
-        ShowErrorBox(CoreText(wizard::RowsLostTextID).replace(QStringLiteral("%s"), caption));
+        wizard::ShowRowsLost(caption);
     return allStored;
 }

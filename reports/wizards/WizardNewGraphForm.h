@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/wizards/WizardGroupChoices.h"
 #include "reports/wizards/WizardPage.h"
 
 #include <QPointer>
@@ -71,18 +72,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TGroupChoice;
     struct TGraphParameterEntry;
 
     void BuildControls();
     void Bind(TVuskClient* session);
     void FillGroupChoices();
     void ClearOffer();
-    const TGroupChoice* CurrentChoice() const;
-    // The groups a choice stands for, in the combo box's order.
-    std::vector<TScadaGroupItem*> GroupsOf(const TGroupChoice& choice) const;
     bool IsSelected(const TScadaGroupItem* group, std::uint32_t parID) const;
-    void AddRow(int row, const TGroupChoice& choice);
+    void AddRow(int row, const TWizardGroupChoice& choice);
     void RemoveEntry(int index);
     void MoveCurrent(int step);
     static void ShowRowHint(TWizardPickListBox* list, const QPoint& at, int& hintIndex,
@@ -90,6 +87,6 @@ private:
     bool StoreSeries(std::int32_t formID);
 
     QPointer<TWizardSheet> ownSheet;
-    std::vector<std::unique_ptr<TGroupChoice>> choices;
+    std::unique_ptr<TWizardGroupChoices> groupChoices;
     std::vector<std::unique_ptr<TGraphParameterEntry>> entries;
 };

@@ -1,6 +1,5 @@
 #include "reports/wizards/WizardNewUserForm.h"
 
-#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/FormsList.h"
 #include "client/GroupsPerFormList.h"
@@ -30,6 +29,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -97,6 +98,31 @@ void SelectAllShown(TVuskListBox* list)
         list->SetSelected(list->ShownToItemIndex(shown), true);
 }
 
+// Moves the selected items of `from` that `movable` lets go to `to`, in their order: inserted
+// from `position` on, or appended when `position` lies outside `to`.
+void MoveSelected(TVuskListBox& from, TVuskListBox& to, int position, const std::function<bool(int index)>& movable)
+{
+    rtl::TStringList& source = from.Items();
+    rtl::TStringList& target = to.Items();
+    std::vector<int> moved;
+    source.BeginUpdate();
+    target.BeginUpdate();
+    for (int i = 0; i < source.Count(); ++i)
+        if (from.Selected(i) && movable(i))
+            moved.push_back(i);
+    int at = position;
+    for (int i : moved) {
+        if (at < 0 || at > target.Count())
+            target.AddObject(source.Strings(i), source.Objects(i));
+        else
+            target.InsertObject(at++, source.Strings(i), source.Objects(i));
+    }
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        source.Delete(*it);
+    target.EndUpdate();
+    source.EndUpdate();
+}
+
 } // namespace
 
 // One line of the parameter lists: a header of a group definition (no parameter) or one of its
@@ -147,12 +173,7 @@ void TwizNewUserForm::BuildGroupsSheet()
     lab15006 = AddLabel(tabGroups, "lab15006", 15006, {16, 8, 497, 33});
     lab15010 = AddLabel(tabGroups, "lab15010", 15010, {144, 40, 177, 16}, true);
     lab15011 = AddLabel(tabGroups, "lab15011", 15011, {360, 40, 177, 16}, true);
-    lstTerminals = new TTerminalListBox(tabGroups);
-    lstTerminals->setObjectName(QStringLiteral("lstTerminals"));
-    lstTerminals->setGeometry(8, 56, 121, 193);
-    lstTerminals->setFrameShape(QFrame::NoFrame);
-    lstTerminals->SetItemHeight(48);
-    lstTerminals->OnClick = [this] { lstTerminalsClick(); };
+    lstTerminals = wizard::AddTerminalList(tabGroups, {8, 56, 121, 193}, [this] { lstTerminalsClick(); });
     ListBox1 = AddListFrame(tabGroups, "ListBox1", {144, 56, 177, 193});
     lstScadaGroups = AddPickList(tabGroups, "lstScadaGroups", {146, 58, 173, 169}, false);
     lstScadaGroups->SetSorted(true);
@@ -270,8 +291,7 @@ void TwizNewUserForm::FitGroupsToOneTerminal()
 
 void TwizNewUserForm::lstTerminalsClick()
 {
-    if (const int index = lstTerminals->GetItemIndex(); index >= 0)
-        Picker->SetTerminal(static_cast<TExBaseDevice*>(lstTerminals->Object(index)));
+    Picker->TakeListTerminal(lstTerminals);
 }
 
 void TwizNewUserForm::FillGroups()
@@ -305,25 +325,7 @@ void TwizNewUserForm::OfferGroups(const std::vector<TScadaGroupItem*>& terminalG
 
 void TwizNewUserForm::AddGroupsAt(int position)
 {
-    rtl::TStringList& from = lstScadaGroups->Items();
-    rtl::TStringList& to = lstSelScadaGroups->Items();
-    std::vector<int> moved;
-    from.BeginUpdate();
-    to.BeginUpdate();
-    for (int i = 0; i < from.Count(); ++i)
-        if (lstScadaGroups->Selected(i))
-            moved.push_back(i);
-    int at = position;
-    for (int i : moved) {
-        if (at < 0 || at > to.Count())
-            to.AddObject(from.Strings(i), from.Objects(i));
-        else
-            to.InsertObject(at++, from.Strings(i), from.Objects(i));
-    }
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-        from.Delete(*it);
-    to.EndUpdate();
-    from.EndUpdate();
+    MoveSelected(*lstScadaGroups, *lstSelScadaGroups, position, [](int) { return true; });
 }
 
 void TwizNewUserForm::actAddScadaGroupExecute()
@@ -461,25 +463,7 @@ const TwizNewUserForm::TParameterRow* TwizNewUserForm::RowAt(const TVuskListBox*
 
 void TwizNewUserForm::AddParametersAt(int position)
 {
-    rtl::TStringList& from = lstParameters->Items();
-    rtl::TStringList& to = lstSelParameters->Items();
-    std::vector<int> moved;
-    from.BeginUpdate();
-    to.BeginUpdate();
-    for (int i = 0; i < from.Count(); ++i)
-        if (lstParameters->Selected(i) && RowAt(lstParameters, i)->Parameter)
-            moved.push_back(i);
-    int at = position;
-    for (int i : moved) {
-        if (at < 0 || at > to.Count())
-            to.AddObject(from.Strings(i), from.Objects(i));
-        else
-            to.InsertObject(at++, from.Strings(i), from.Objects(i));
-    }
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-        from.Delete(*it);
-    to.EndUpdate();
-    from.EndUpdate();
+    MoveSelected(*lstParameters, *lstSelParameters, position, [this](int i) { return RowAt(lstParameters, i)->Parameter != nullptr; });
 }
 
 void TwizNewUserForm::actAddParExecute()
@@ -644,19 +628,15 @@ void TwizNewUserForm::lstSelParametersDragDrop(QObject* source, const QPoint& at
 
 bool TwizNewUserForm::StoreChoice(std::int32_t formID)
 {
-    TFormsList* forms = Session && Session->Tables ? Session->Tables->Forms.get() : nullptr;
-    TFormsRecord* form = forms ? forms->FindByID(formID) : nullptr;
-    if (!form) {
-        // No row can belong to a form the server does not list.
-        ShowErrorBox(CoreText(wizard::FormMissingTextID));
+    const TFormsRecord* form = wizard::StoredForm(Session, formID);
+    if (!form)
         return false;
-    }
     const QString caption = form->Caption;
     const bool groupsStored = StoreGroups(formID);
     const bool parametersStored = StoreParameters(formID);
     if (groupsStored && parametersStored)
         return true;
-    ShowErrorBox(CoreText(wizard::RowsLostTextID).replace(QStringLiteral("%s"), caption));
+    wizard::ShowRowsLost(caption);
     return false;
 }
 

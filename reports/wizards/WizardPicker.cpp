@@ -1,12 +1,15 @@
 #include "reports/wizards/WizardPicker.h"
 
+#include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
+#include "client/FormsList.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClient.h"
+#include "client/VuskClientTables.h"
 #include "controls/VuskButton.h"
 #include "foundation/DefinitionsViews.h"
 #include "foundation/GlobalDataList.h"
@@ -106,6 +109,12 @@ void TWizardPicker::SetTerminal(TExBaseDevice* entry)
     if (Session && entry->GetData())
         Session->SetSessionValue(LastTerminalValue, rtl::Variant(static_cast<std::int32_t>(entry->GetData()->GetTerminalID())));
     TakeTerminal(entry);
+}
+
+void TWizardPicker::TakeListTerminal(const TTerminalListBox* list)
+{
+    if (const int index = list->GetItemIndex(); index >= 0)
+        SetTerminal(static_cast<TExBaseDevice*>(list->Object(index)));
 }
 
 void TWizardPicker::TakeTerminal(TExBaseDevice* entry)
@@ -253,4 +262,30 @@ TVuskButton* wizard::AddFlatButton(QWidget* sheet, const char* name, const QStri
     bold.setBold(true);
     button->setFont(bold);
     return button;
+}
+
+TTerminalListBox* wizard::AddTerminalList(QWidget* sheet, const QRect& bounds, std::function<void()> click)
+{
+    auto* list = new TTerminalListBox(sheet);
+    list->setObjectName(QStringLiteral("lstTerminals"));
+    list->setGeometry(bounds);
+    list->setFrameShape(QFrame::NoFrame);
+    list->SetItemHeight(48);
+    list->OnClick = std::move(click);
+    return list;
+}
+
+TFormsRecord* wizard::StoredForm(TVuskClient* session, std::int32_t formID)
+{
+    TFormsList* forms = session && session->Tables ? session->Tables->Forms.get() : nullptr;
+    TFormsRecord* form = forms ? forms->FindByID(formID) : nullptr;
+    // No row can belong to a form the server does not list.
+    if (!form)
+        ShowErrorBox(CoreText(FormMissingTextID));
+    return form;
+}
+
+void wizard::ShowRowsLost(const QString& formCaption)
+{
+    ShowErrorBox(CoreText(RowsLostTextID).replace(QStringLiteral("%s"), formCaption));
 }

@@ -13,6 +13,7 @@ class QMenu;
 class QWidget;
 class TDefParameter;
 class TExBaseDevice;
+class TFormsRecord;
 class TScadaGroupItem;
 class TTerminalListBox;
 class QRect;
@@ -48,6 +49,8 @@ public:
     void TakeInitialTerminal(TTerminalListBox* list);
     // The terminal of the list's clicked item: remembered for the session, then taken.
     void SetTerminal(TExBaseDevice* entry);
+    // The terminal of the list's current item, as SetTerminal takes it; none without one.
+    void TakeListTerminal(const TTerminalListBox* list);
     std::uint16_t TerminalNumber() const;
     // The current terminal's groups; none without a terminal or a group list.
     std::vector<TScadaGroupItem*> TerminalGroups() const;
@@ -88,6 +91,11 @@ constexpr std::int32_t RangeTextID = 10431;
 constexpr std::int32_t RowsLostTextID = 99743;
 constexpr std::int32_t FormMissingTextID = 99744;
 
+// The stored form a page stores its rows for; nullptr, said to the user, when the session's
+// forms do not hold it.
+TFormsRecord* StoredForm(TVuskClient* session, std::int32_t formID);
+// Tells the user that the server did not take every row stored for the form `formCaption`.
+void ShowRowsLost(const QString& formCaption);
 // Whether the group's definition is known: its application's group, or its parameter list.
 bool HasGroupDefinition(const TScadaGroupItem* group);
 // The name a group's definition gives it, or the group's own caption without one.
@@ -96,5 +104,7 @@ QString GroupDefinitionName(const TScadaGroupItem* group);
 bool ParameterBefore(const TDefParameter* a, const TDefParameter* b);
 // A flat button of a pick step with a bold caption.
 TVuskButton* AddFlatButton(QWidget* sheet, const char* name, const QString& caption, const QRect& bounds);
+// The terminal list of a pick step, its items one terminal each; `click` runs on a click.
+TTerminalListBox* AddTerminalList(QWidget* sheet, const QRect& bounds, std::function<void()> click);
 
 } // namespace wizard

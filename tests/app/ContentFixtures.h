@@ -6,7 +6,7 @@
 #include "client/TerminalsList.h"
 #include "client/VuskClientTables.h"
 #include "tests/app/ServerFixtures.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 
 // Records of the server's Nodes table (table 14, with the access-control object) and Sites table
 // (table 23) as the fake server sends them.

@@ -1,7 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
-#include "tests/fakeserver/plant/DemoPlant.h"
+#include "demo/plant/DemoPlant.h"
 
 #include <gtest/gtest.h>
 

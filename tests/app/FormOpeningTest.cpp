@@ -4,6 +4,7 @@
 #include "app/core/UserSettings.h"
 #include "tests/app/FormNodes.h"
 #include "tests/app/ServerFixtures.h"
+#include "tests/support/TestViews.h"
 
 #include <QAction>
 

@@ -7,7 +7,7 @@
 #include "model/KPTObject.h"
 #include "protocol/LoginKeys.h"
 #include "protocol/ScadaUserInfo.h"
-#include "tests/fakeserver/FakeServer.h"
+#include "demo/server/FakeServer.h"
 #include "tests/support/EventPump.h"
 
 // A main window whose active connection is linked to the fake server (the link only, no log-in

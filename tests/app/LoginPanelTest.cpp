@@ -4,7 +4,7 @@
 #include "controls/VuskEdit.h"
 #include "protocol/ResultCodes.h"
 #include "tests/app/PanelFixtures.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QCheckBox>

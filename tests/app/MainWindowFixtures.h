@@ -10,7 +10,8 @@
 #include "app/explorer/NodeServer.h"
 #include "app/core/PopupMessages.h"
 #include "app/core/SettingsRegistry.h"
-#include "tests/support/TestViews.h"
+#include "tests/support/FixtureViews.h"
+#include "app/core/ViewRegistry.h"
 #include "app/explorer/VuskTreeView.h"
 #include "app/core/XmlSettings.h"
 #include "client/VuskClient.h"
@@ -85,7 +86,7 @@ protected:
         TfrmMain::SetSysDBPath(sysDBCopy);
         SetXmlSettingsFolder(folder.filePath("xml"));
         EffectiveUserLevel = 0;
-        RegisterTestViews();
+        RegisterFixtureViews();
         RegisterWizardViews();
         RegisterReportView();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);

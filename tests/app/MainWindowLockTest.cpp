@@ -16,7 +16,7 @@
 #include "platform/sys/TestClock.h"
 #include "protocol/ResultCodes.h"
 #include "protocol/ScadaClientUsers.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/protocol/LoginFixtures.h"
 
 #include <QApplication>

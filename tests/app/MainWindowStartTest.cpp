@@ -11,7 +11,7 @@
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "localdb/SysDB.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "demo/plant/DemoInstallation.h"
 #include "tests/support/SampleSysDB.h"
 #include "tests/support/TypedKeys.h"
 

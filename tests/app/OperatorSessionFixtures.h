@@ -6,7 +6,7 @@
 #include "client/VuskClient.h"
 #include "gfx/SharedFonts.h"
 #include "localdb/SysDB.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "demo/plant/DemoInstallation.h"
 #include "tests/support/SampleSysDB.h"
 
 #include <functional>

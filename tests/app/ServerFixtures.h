@@ -3,7 +3,9 @@
 #include "reports/wizards/WizardRegistration.h"
 #include "app/explorer/NodeServer.h"
 #include "app/core/SettingsRegistry.h"
-#include "tests/support/TestViews.h"
+#include "tests/support/FixtureViews.h"
+#include "app/core/MessageForm.h"
+#include "app/core/ViewRegistry.h"
 #include "app/explorer/VuskTreeView.h"
 #include "app/core/XmlSettings.h"
 #include "client/VuskClient.h"
@@ -11,7 +13,7 @@
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "tests/client/ClientFixtures.h"
-#include "tests/fakeserver/OpenServer.h"
+#include "demo/server/OpenServer.h"
 #include "tests/app/PanelFixtures.h"
 #include "tests/support/EventPump.h"
 
@@ -95,7 +97,7 @@ protected:
         mainWindow = std::move(window);
         host = std::make_unique<TServerTestHost>();
         SetXmlSettingsFolder(folder.filePath("xml"));
-        RegisterTestViews();
+        RegisterFixtureViews();
         RegisterWizardViews();
         RegisterReportView();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);

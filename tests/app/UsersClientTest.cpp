@@ -9,7 +9,7 @@
 #include "foundation/CryptedValue.h"
 #include "platform/sys/MainForm.h"
 #include "tests/client/ClientFixtures.h"
-#include "tests/fakeserver/FakeServer.h"
+#include "demo/server/FakeServer.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
 

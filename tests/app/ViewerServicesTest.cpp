@@ -8,7 +8,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/TerminalsList.h"
 #include "protocol/ScadaReply.h"
-#include "tests/fakeserver/FakeServer.h"
+#include "demo/server/FakeServer.h"
 #include "tests/support/EventPump.h"
 
 #include <QAbstractButton>

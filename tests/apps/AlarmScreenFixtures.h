@@ -9,7 +9,7 @@
 #include "client/TerminalDeviceData.h"
 #include "client/VuskClientCanTerminals.h"
 #include "platform/rtl/DateTime.h"
-#include "tests/fakeserver/FakeAlarms.h"
+#include "demo/server/FakeAlarms.h"
 
 #include <QImage>
 #include <QMdiSubWindow>

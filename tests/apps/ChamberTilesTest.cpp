@@ -29,7 +29,7 @@
 #include "foundation/CryptedValue.h"
 #include "gfx/SharedFonts.h"
 #include "localdb/SysDB.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "demo/plant/DemoInstallation.h"
 
 #include <QFile>
 #include <QPainter>

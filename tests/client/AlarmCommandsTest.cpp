@@ -3,7 +3,7 @@
 #include "foundation/SmallValueHelpers.h"
 #include "platform/rtl/DateTime.h"
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 namespace {
 

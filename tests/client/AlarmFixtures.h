@@ -4,7 +4,7 @@
 #include "client/VuskClientCanTerminals.h"
 #include "model/KPTObject.h"
 #include "tests/client/ClientFixtures.h"
-#include "tests/fakeserver/FakeAlarms.h"
+#include "demo/server/FakeAlarms.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QBuffer>
 #include <numeric>

@@ -6,7 +6,7 @@
 #include "client/VuskClientCanTerminals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QTemporaryDir>
 

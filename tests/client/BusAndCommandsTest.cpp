@@ -3,7 +3,7 @@
 #include "client/DevicePairs.h"
 #include "client/FormatCodeExponent.h"
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "tests/client/ClientFixtures.h"
 
 #include "protocol/PayloadBytes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 using T = TTerminalDeviceData;
 

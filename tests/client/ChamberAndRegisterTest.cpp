@@ -1,6 +1,6 @@
 #include "client/ZuzudEdirDidevoru.h"
 #include "client/ZuzudEdirKernel.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/client/GroupImplFixtures.h"
 
 using bkv::parvalue::TParValue3;

@@ -1,7 +1,7 @@
 #include "tests/client/ParameterFixtures.h"
 
 #include "platform/sys/Timers.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <mutex>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "client/ParMetaDataList.h"
 #include "foundation/TimeUtils.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "client/ParMetaDataList.h"
 #include "client/SysGroupsList.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/client/RightsFixtures.h"
 
 #include <QBuffer>

@@ -20,8 +20,8 @@
 #include "protocol/ScadaReply.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/client/FakeParameterDefinitions.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
-#include "tests/fakeserver/plant/DemoStations.h"
+#include "demo/plant/DemoInstallation.h"
+#include "demo/plant/DemoStations.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
 

@@ -9,7 +9,7 @@
 #include "tests/client/ExtensionFixtures.h"
 #include "tests/client/FixtureIDs.h"
 #include "tests/client/RightsFixtures.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "client/ParsPerFormList.h"
 #include "tests/client/FixtureIDs.h"
 #include "tests/client/TableFixtures.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 namespace {
 

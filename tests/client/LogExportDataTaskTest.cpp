@@ -6,7 +6,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/DateTime.h"
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/protocol/ConnectionFixtures.h"
 
 #include <cmath>

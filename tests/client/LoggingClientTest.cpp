@@ -2,7 +2,7 @@
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/client/SessionFakes.h"
 #include "tests/client/TableFixtures.h"
 

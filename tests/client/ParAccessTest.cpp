@@ -5,7 +5,7 @@
 #include "tests/client/FakeParameterDefinitions.h"
 #include "tests/client/FixtureIDs.h"
 #include "tests/client/SessionFixtures.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "client/RemoteBlobObject.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>

@@ -8,7 +8,7 @@
 #include "client/ParDefinitionList.h"
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "platform/sys/ErrorMessage.h"
 #include "protocol/ScadaUserInfo.h"
 #include "tests/client/SessionFakes.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 #include "client/DBNotificationList.h"
 #include "platform/rtl/StringList.h"
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/client/TableFixtures.h"
 
 #include <QBuffer>

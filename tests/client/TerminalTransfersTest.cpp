@@ -1,7 +1,7 @@
 #include "tests/client/GroupImplFixtures.h"
 
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QBuffer>
 

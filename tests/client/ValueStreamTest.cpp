@@ -2,7 +2,7 @@
 
 #include "client/ScadaGroupImpl.h"
 #include "foundation/GarbageCollector.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 using bkv::parvalue::TParValue3;
 

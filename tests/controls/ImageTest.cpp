@@ -5,7 +5,7 @@
 
 #include "platform/picture/Metafile.h"
 #include "platform/picture/SvgPicture.h"
-#include "tests/fakeserver/plant/MetafileWriter.h"
+#include "demo/plant/MetafileWriter.h"
 
 #include <gtest/gtest.h>
 

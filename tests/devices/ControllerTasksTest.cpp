@@ -19,7 +19,7 @@
 #include "gfx/ResourceImages.h"
 #include "platform/ui/Canvas.h"
 #include "protocol/ScadaUserInfo.h"
-#include "tests/fakeserver/FakeChangeSets.h"
+#include "demo/server/FakeChangeSets.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -5,7 +5,7 @@
 
 #include "app/core/MessageDialogs.h"
 #include "devices/tools/ToolApp_Default.h"
-#include "tests/fakeserver/plant/DemoController.h"
+#include "demo/plant/DemoController.h"
 
 #include <QMessageBox>
 #include <memory>

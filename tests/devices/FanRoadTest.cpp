@@ -4,7 +4,7 @@
 // the task box runs the controller's addressing program to its end, "Testen..." runs fan 3 and
 // "Meting instellen..." calibrates a measurement. The MP-Bus interface lists its actuators,
 // switches the auto commissioning and replaces a serial number.
-#include "DeviceToolFixture.h"
+#include "ToolSubAppFixture.h"
 #include "tests/support/LayoutFaults.h"
 
 #include "controls/BrakvelTaskBox.h"
@@ -39,21 +39,12 @@ namespace {
 using C = fake::DemoController;
 using Fans = TToolSubApp_Fans;
 
-class FanRoad : public DeviceToolFixture, public ::testing::WithParamInterface<int> {
+class FanRoad : public ToolSubAppFixture, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override
-    {
-        DeviceToolFixture::SetUp();
-        RegisterFanSubApp();
-        RegisterMPBusSubApp();
-    }
     void TearDown() override
     {
-        for (std::uint16_t type : {2, 3, 8, 9})
-            TBaseToolSubApp::Register(type, {});
         Controller(Bus::ControllerA).SetFanClock({});
-        VuskCore->SetLanguage(1);
-        DeviceToolFixture::TearDown();
+        ToolSubAppFixture::TearDown();
     }
     TToolApp_Tarn* ToolA(TfrmSystemSetup2* window) const
     {

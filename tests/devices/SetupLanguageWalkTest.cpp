@@ -3,7 +3,7 @@
 // and its fan interface. No text shown may be one of the other language's texts only, also when
 // the language is switched while the window is open; the window's own captions and its log
 // menu are texts of the language shown.
-#include "DeviceToolFixture.h"
+#include "ToolSubAppFixture.h"
 
 #include "controls/BrakvelTaskBox.h"
 #include "controls/VuskSimpleMenu.h"
@@ -90,21 +90,8 @@ QStringList ShownTexts(TfrmSystemSetup2& window)
     return shown;
 }
 
-class SetupLanguageWalk : public DeviceToolFixture, public ::testing::WithParamInterface<int> {
+class SetupLanguageWalk : public ToolSubAppFixture, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override
-    {
-        DeviceToolFixture::SetUp();
-        RegisterFanSubApp();
-        RegisterMPBusSubApp();
-    }
-    void TearDown() override
-    {
-        for (std::uint16_t type : {2, 3, 8, 9})
-            TBaseToolSubApp::Register(type, {});
-        VuskCore->SetLanguage(1);
-        DeviceToolFixture::TearDown();
-    }
     // Every text shown that only the other language has, with where it showed.
     void Collect(TfrmSystemSetup2& window, const char* where)
     {

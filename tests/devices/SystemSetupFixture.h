@@ -18,7 +18,7 @@
 #include "controls/VuskListBox.h"
 #include "devices/FormSystemSetup2.h"
 #include "devices/tools/ToolApp_Tarn.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "demo/plant/DemoInstallation.h"
 #include "tests/support/EventPump.h"
 
 #include "controls/VuskEdit.h"

@@ -1,6 +1,6 @@
 #include "platform/picture/Metafile.h"
-#include "tests/fakeserver/plant/DemoImages.h"
-#include "tests/fakeserver/plant/MetafileWriter.h"
+#include "demo/plant/DemoImages.h"
+#include "demo/plant/MetafileWriter.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 #include "tests/protocol/ConnectionFixtures.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 #include "protocol/ScadaConnection.h"
 #include "protocol/ScadaTCPConnection.h"
-#include "tests/fakeserver/FakeServer.h"
+#include "demo/server/FakeServer.h"
 #include "tests/support/EventPump.h"
 
 #include <QBuffer>

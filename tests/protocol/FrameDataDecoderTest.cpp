@@ -2,7 +2,7 @@
 #include "platform/sys/Beep.h"
 #include "protocol/FrameDataDecoder.h"
 #include "protocol/ScadaFrame.h"
-#include "tests/fakeserver/FakeFrames.h"
+#include "demo/server/FakeFrames.h"
 
 #include <QBuffer>
 

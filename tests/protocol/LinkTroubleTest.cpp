@@ -3,7 +3,7 @@
 #include "tests/protocol/LoginFixtures.h"
 
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

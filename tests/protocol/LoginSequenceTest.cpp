@@ -2,7 +2,7 @@
 
 #include "foundation/BrakvelRegistry.h"
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QElapsedTimer>
 #include <mutex>

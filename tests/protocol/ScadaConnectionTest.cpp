@@ -5,7 +5,7 @@
 #include "platform/sys/ModalWait.h"
 #include "model/KPTObject.h"
 #include "protocol/ResultCodes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "platform/sys/Beep.h"
 #include "protocol/ScadaFrame.h"
-#include "tests/fakeserver/FakeFrames.h"
+#include "demo/server/FakeFrames.h"
 
 #include <QBuffer>
 

@@ -3,7 +3,7 @@
 #include "protocol/ResultCodes.h"
 #include "platform/sys/MainForm.h"
 #include "protocol/ScadaPipeConnection.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QTemporaryDir>
 

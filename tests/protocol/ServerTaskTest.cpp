@@ -1,7 +1,7 @@
 #include "tests/protocol/ConnectionFixtures.h"
 
 #include "protocol/BaseServerTask.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "reports/report/WizardReport.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
-#include "tests/fakeserver/plant/DemoPhytotron.h"
+#include "demo/plant/DemoPhytotron.h"
 
 #include <QDate>
 #include <QRegularExpression>

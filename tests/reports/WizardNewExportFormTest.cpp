@@ -19,7 +19,9 @@
 #include "reports/wizards/ExportParEntry.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardNewExportForm.h"
+#include "reports/wizards/WizardNewGraphForm.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "reports/wizards/WizardPickListBox.h"
 #include "reports/wizards/WizardPicker.h"
 
 #include <QApplication>
@@ -381,6 +383,34 @@ TEST_F(ExportGroupChoices, ARangeAddsItsMissingInstancesAndRemovalReturnsOnlyThe
     EXPECT_EQ(Offered().size(), offered + 1);
     EXPECT_EQ(Offered().last(), QStringLiteral("PN 1"));
     EXPECT_EQ(page->EntryCount(), 2);
+}
+
+// The graph page shares the choices, but offers a definition of fewer groups than it draws at
+// once as one entry of them all: picking a parameter there adds a series for every group.
+TEST_F(ExportGroupChoices, TheGraphPageOffersADefinitionBelowItsLimitAsOneEntry)
+{
+    struct Case {
+        int maxSelected;
+        QStringList entries; // the several-groups entries of the definition of twenty
+        int series;          // the series the first of them adds for PN 10
+    };
+    for (const Case& c : {Case{16, {" 1/16", " 17/20"}, 16}, Case{20, {" 1/20"}, 20}, Case{32, {" groups"}, 20}}) {
+        TwizNewGraphForm graph(nullptr);
+        graph.Session = &session;
+        graph.Picker->Session = &session;
+        graph.MaxSelected = c.maxSelected;
+        graph.OfferGroupChoices(groups);
+        const rtl::TStringList& items = graph.cboScadaGroups->Items();
+        ASSERT_EQ(items.Count(), 1 + c.entries.size() + 20) << c.maxSelected;
+        for (int i = 0; i < c.entries.size(); ++i)
+            EXPECT_TRUE(items.Strings(1 + i).endsWith(c.entries[i])) << items.Strings(1 + i).toStdString();
+        graph.cboScadaGroups->SetItemIndex(1);
+        graph.cboScadaGroupsClick();
+        ASSERT_GT(graph.lstParameters->Items().Count(), 0);
+        graph.lstParameters->SetSelected(0, true);
+        graph.actAddParameterExecute();
+        EXPECT_EQ(graph.lstSelParameters->Items().Count(), c.series) << c.maxSelected;
+    }
 }
 
 // The page on the demo installation, with the operator's session.

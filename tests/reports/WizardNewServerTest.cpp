@@ -10,8 +10,8 @@
 #include "reports/wizards/WizardRegistration.h"
 #include "tests/app/ServerFixtures.h"
 #include "tests/client/FakeSessionHost.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
-#include "tests/fakeserver/plant/DemoStations.h"
+#include "demo/plant/DemoInstallation.h"
+#include "demo/plant/DemoStations.h"
 #include "tests/protocol/LoginFixtures.h"
 #include "tests/support/EventPump.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
 #include "platform/sys/TestClock.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QCheckBox>
 #include <QDir>

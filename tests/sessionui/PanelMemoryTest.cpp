@@ -4,7 +4,7 @@
 #include "sessionui/TerminalListBox.h"
 #include "foundation/TimeUtils.h"
 #include "protocol/PayloadBytes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QDateEdit>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "model/KPTObject.h"
 #include "model/ParValue3.h"
 #include "protocol/PayloadBytes.h"
-#include "tests/fakeserver/FakeNames.h"
+#include "demo/server/FakeNames.h"
 
 #include <QFile>
 #include <QFrame>

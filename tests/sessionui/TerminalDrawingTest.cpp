@@ -5,7 +5,7 @@
 #include "sessionui/RemoteGdiImageObject.h"
 #include "sessionui/TerminalDrawing.h"
 #include "tests/client/ClientFixtures.h"
-#include "tests/fakeserver/plant/DemoImages.h"
+#include "demo/plant/DemoImages.h"
 
 #include <QBuffer>
 #include <QDir>

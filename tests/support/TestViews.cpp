@@ -1,4 +1,5 @@
 #include "tests/support/TestViews.h"
+#include "tests/support/FixtureViews.h"
 
 #include "app/core/ViewDescriptions.h"
 
@@ -168,4 +169,9 @@ void RegisterTestViews()
         if (!entry || !entry->SingletonClass)
             RegisterViewerSingleton(id, [] { return std::make_unique<TTestApplication>(); });
     }
+}
+
+void RegisterFixtureViews()
+{
+    RegisterTestViews();
 }

@@ -11,7 +11,7 @@
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "protocol/ScadaClientUsers.h"
-#include "tests/fakeserver/FakeChat.h"
+#include "demo/server/FakeChat.h"
 #include "users/FormChatMessages.h"
 #include "users/MessagesInfoList.h"
 

@@ -10,7 +10,7 @@
 #include "controls/VuskButton.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
-#include "tests/fakeserver/plant/DemoImages.h"
+#include "demo/plant/DemoImages.h"
 #include "users/FrameShowImage.h"
 
 #include <QApplication>

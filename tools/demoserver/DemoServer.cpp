@@ -1,7 +1,7 @@
 // The demo installation on a TCP port of this machine: a small greenhouse plant to log in to
 // (operator, service or admin; the password is the user name) when no real server is at hand.
 // Several stations may use it at once, each with a session of its own.
-#include "tests/fakeserver/plant/DemoStations.h"
+#include "demo/plant/DemoStations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -419,6 +419,10 @@ private:
     void ShiftPeriod(int direction);
     // Moves the period by a whole period of the resolution; +1 forward, -1 back.
     void MoveWholePeriod(int direction);
+    // A step (or, `whole`, a whole period) back or on from the graph's buttons, redrawn; on past
+    // now it stops at now.
+    void MovePeriodBack(bool whole);
+    void MovePeriodNext(bool whole);
     // Keeps a period that ends beyond now + margin ending a step after now, its span kept.
     static bool CapAtNow(double& start, double& end, double margin);
     TVuskClient* Connection() const;

@@ -321,29 +321,47 @@ bool TfrmGraph::CapAtNow(double& start, double& end, double margin)
     return true;
 }
 
-void TfrmGraph::actMoveBackExecute()
+void TfrmGraph::MovePeriodBack(bool whole)
 {
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!info)
         return;
     KillTimer(FollowTimer);
-    ShiftPeriod(-1);
+    if (whole)
+        MoveWholePeriod(-1);
+    else
+        ShiftPeriod(-1);
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);
     btnMoveNext->setEnabled(true);
     PeriodChanged(true);
 }
 
-void TfrmGraph::actMoveNextExecute()
+void TfrmGraph::MovePeriodNext(bool whole)
 {
     TGraphViewInfo* info = Sync.ViewInfo;
     if (!info)
         return;
     const double margin = info->Resolution == resHours ? 15 * Minute : 2 * Hour;
-    ShiftPeriod(+1);
-    if (CapAtNow(info->PeriodStart, info->PeriodEnd, margin) && info->Resolution == resDays && info->Amount == 1)
+    if (whole)
+        MoveWholePeriod(+1);
+    else
+        ShiftPeriod(+1);
+    // Capped at now, the graph follows the clock again after a whole period, or a step of one day.
+    const bool follows = whole || (info->Resolution == resDays && info->Amount == 1);
+    if (CapAtNow(info->PeriodStart, info->PeriodEnd, margin) && follows)
         StartFollowNow();
     SetPeriodRange(info->PeriodStart, info->PeriodEnd);
     PeriodChanged(true);
+}
+
+void TfrmGraph::actMoveBackExecute()
+{
+    MovePeriodBack(false);
+}
+
+void TfrmGraph::actMoveNextExecute()
+{
+    MovePeriodNext(false);
 }
 
 void TfrmGraph::MoveWholePeriod(int direction)
@@ -391,27 +409,12 @@ void TfrmGraph::MoveWholePeriod(int direction)
 
 void TfrmGraph::actMoveBigBackExecute()
 {
-    TGraphViewInfo* info = Sync.ViewInfo;
-    if (!info)
-        return;
-    KillTimer(FollowTimer);
-    MoveWholePeriod(-1);
-    SetPeriodRange(info->PeriodStart, info->PeriodEnd);
-    btnMoveNext->setEnabled(true);
-    PeriodChanged(true);
+    MovePeriodBack(true);
 }
 
 void TfrmGraph::actMoveBigNextExecute()
 {
-    TGraphViewInfo* info = Sync.ViewInfo;
-    if (!info)
-        return;
-    const double margin = info->Resolution == resHours ? 15 * Minute : 2 * Hour;
-    MoveWholePeriod(+1);
-    if (CapAtNow(info->PeriodStart, info->PeriodEnd, margin))
-        StartFollowNow();
-    SetPeriodRange(info->PeriodStart, info->PeriodEnd);
-    PeriodChanged(true);
+    MovePeriodNext(true);
 }
 
 void TfrmGraph::cboResolutionChange()

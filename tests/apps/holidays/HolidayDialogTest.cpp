@@ -24,7 +24,7 @@
 #include "model/KPTClipboard.h"
 #include "model/KPTObject.h"
 #include "platform/sys/Clipboard.h"
-#include "tests/fakeserver/plant/DemoInstallation.h"
+#include "demo/plant/DemoInstallation.h"
 #include "tests/model/FakeClipboard.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // refusal sends nothing and keeps the editor open.
 #include "DemoStrategyFixture.h"
 
-#include "tests/fakeserver/FakeChangeSets.h"
+#include "demo/server/FakeChangeSets.h"
 
 #include "app/core/MessageDialogs.h"
 #include "app/core/ModalHost.h"

@@ -2,7 +2,7 @@
 #include "tests/app/ContentFixtures.h"
 #include "tests/app/FormNodes.h"
 #include "tests/app/ServerFixtures.h"
-#include "tests/fakeserver/FakeFormRecords.h"
+#include "demo/server/FakeFormRecords.h"
 
 #include "app/core/FloatPanel.h"
 #include "app/core/UserSettings.h"

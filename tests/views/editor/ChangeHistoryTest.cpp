@@ -6,7 +6,7 @@
 #include "client/VuskClientTables.h"
 #include "foundation/TimeUtils.h"
 #include "platform/rtl/DateTimeFormat.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 
 #include <QScrollBar>
 

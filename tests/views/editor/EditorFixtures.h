@@ -21,7 +21,7 @@
 #include "protocol/ScadaClientUsers.h"
 #include "tests/client/ClientFixtures.h"
 #include "tests/client/FakeSessionHost.h"
-#include "tests/fakeserver/OpenServer.h"
+#include "demo/server/OpenServer.h"
 #include "tests/support/SampleSysDB.h"
 #include "views/editor/FrameParsValueEdit.h"
 

@@ -14,7 +14,7 @@
 #include "client/VuskClientTables.h"
 #include "localdb/DefQuantity.h"
 #include "localdb/TableQuantities.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 #include "tests/support/LayoutFaults.h"
 #include "views/editor/ShowMetaDataEditor.h"
 

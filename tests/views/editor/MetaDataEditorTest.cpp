@@ -13,7 +13,7 @@
 #include "localdb/DefQuantity.h"
 #include "localdb/TableQuantities.h"
 #include "platform/sys/ErrorMessage.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 #include "views/editor/EditMetaDataControl.h"
 #include "views/editor/QuaMinMaxList.h"
 #include "views/editor/ShowMetaDataEditor.h"

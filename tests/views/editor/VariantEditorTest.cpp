@@ -5,7 +5,7 @@
 #include "localdb/DefQuantity.h"
 #include "localdb/TableQuantities.h"
 #include "views/editor/ChoiceListItems.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 
 using bkv::parvalue::TParValue3;
 

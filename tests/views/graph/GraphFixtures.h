@@ -3,7 +3,7 @@
 
 #include "client/GraphsPerFormList.h"
 #include "platform/chart/Chart.h"
-#include "tests/fakeserver/FakeLogging.h"
+#include "demo/server/FakeLogging.h"
 #include "views/graph/FastLineNullSeries.h"
 #include "views/graph/FrameGraph.h"
 #include "views/graph/GraphItem.h"

@@ -10,7 +10,7 @@
 #include "client/ScadaClientParameters.h"
 #include "client/NodesList.h"
 #include "client/VuskClientTables.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeTables.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // pointer against the server: a move posts the geometry, a control another station deletes is let go.
 #include "SynopticFixtures.h"
 
-#include "tests/fakeserver/FakeFormRecords.h"
-#include "tests/fakeserver/FakeFrames.h"
-#include "tests/fakeserver/FakeTables.h"
+#include "demo/server/FakeFormRecords.h"
+#include "demo/server/FakeFrames.h"
+#include "demo/server/FakeTables.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ParameterDragObject.h"
 #include "client/ScadaClientParameters.h"

@@ -10,8 +10,8 @@
 #include "platform/sys/ErrorMessage.h"
 #include "platform/sys/OpenFileDialog.h"
 #include "protocol/ScadaUserInfo.h"
-#include "tests/fakeserver/FakeFrames.h"
-#include "tests/fakeserver/plant/DemoImages.h"
+#include "demo/server/FakeFrames.h"
+#include "demo/plant/DemoImages.h"
 #include "views/synoptic/VisuResizer.h"
 #include "views/synoptic/VisualControl.h"
 

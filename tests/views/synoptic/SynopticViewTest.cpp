@@ -7,7 +7,7 @@
 #include "localdb/DefParameter.h"
 #include "platform/rtl/StringList.h"
 #include "sessionui/RemoteGdiImageObject.h"
-#include "tests/fakeserver/plant/DemoImages.h"
+#include "demo/plant/DemoImages.h"
 #include "views/synoptic/VisuParCell.h"
 #include "views/synoptic/VisuParList.h"
 

@@ -11,7 +11,7 @@
 #include "localdb/DefParameter.h"
 #include "localdb/DefUnit.h"
 #include "model/KPTObject.h"
-#include "tests/fakeserver/FakeFrames.h"
+#include "demo/server/FakeFrames.h"
 #include "views/synoptic/VisuClickRegion.h"
 #include "views/synoptic/VisuColorBox.h"
 #include "views/synoptic/VisuLabel.h"

@@ -1,0 +1,58 @@
+#pragma once
+#include "demo/plant/DemoInstallation.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace fake {
+
+// The demo installation for several stations at once, as a real server serves them: it listens
+// on 127.0.0.1 and gives every station that connects a session of its own (a demo installation
+// on a scripted server of its own, whose link it relays), all on the one plant, so a value one
+// station writes is the value every station reads. A station that connects never ends the link
+// of another.
+class DemoStations {
+public:
+    // `port` 0: any free port.
+    explicit DemoStations(std::uint16_t port = 0, std::uint16_t protocol = DemoInstallation::DefaultProtocol);
+    ~DemoStations();
+    DemoStations(const DemoStations&) = delete;
+    DemoStations& operator=(const DemoStations&) = delete;
+
+    std::uint16_t Port() const { return port; }
+    DemoPlant& Plant() { return site->plant; }
+    void SetPassword(const QString& login, const QString& password) { site->plant.SetPassword(login, password); }
+    // Receives the sessions' log lines, each with the number of its station.
+    void SetLog(std::function<void(const QString&)> log);
+    // Links accepted so far, and those open now.
+    int Connections() const { return connections.load(); }
+    int OpenLinks() const;
+    // Ends every station's link, as a server that restarts its sessions would.
+    void DropLinks();
+
+private:
+    struct Station;
+
+    void AcceptLoop();
+    void Serve(int stationFd, int number);
+    void Reap(bool all);
+
+    std::shared_ptr<DemoSite> site = std::make_shared<DemoSite>();
+    const std::uint16_t protocol;
+    std::uint16_t port = 0;
+    int listenFd = -1;
+    int wakeFd = -1;
+    std::atomic<int> connections{0};
+    mutable std::mutex guard;
+    std::function<void(const QString&)> log;
+    std::list<std::unique_ptr<Station>> stations;
+    std::thread acceptor;
+};
+
+} // namespace fake

@@ -1,0 +1,149 @@
+#pragma once
+#include "demo/server/FakeFrames.h"
+
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fake {
+
+// A scripted server for the client suites. It listens on 127.0.0.1 with an ephemeral port (or
+// on a Unix socket in a folder the test names), serves one link at a time on a thread of its
+// own, unframes what the client sends with its own decoder, records it, and answers from the
+// script: handlers keyed by message id, plus raw actions (garbage, split frames, bad checksums,
+// closing the link). Actions may be called from the test or from inside a handler.
+class FakeServer {
+public:
+    using Handler = std::function<void(FakeServer& server, const Frame& request)>;
+
+    FakeServer();                                   // TCP on 127.0.0.1, ephemeral port
+    // TCP on 127.0.0.1 at `port` (0: ephemeral); for the demo server, never for a test.
+    explicit FakeServer(std::uint16_t port);
+    explicit FakeServer(const QString& unixSocketPath);
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    std::uint16_t Port() const { return port; }
+
+    // ---- script ----
+    // Runs `handler` for every received frame with that message id (replacing an earlier one).
+    // A service that lives shorter than the server names itself as `owner` and withdraws.
+    void On(char letter, std::uint8_t code, Handler handler, const void* owner = nullptr);
+    // Runs for frames no id handler took.
+    void OnOther(Handler handler);
+    // Runs on the server thread each time a client link is accepted (a greeting, say).
+    void OnConnect(std::function<void(FakeServer& server)> handler);
+    // Answers every request with that message id by `payload` (same request id), after `delayMs`.
+    void Reply(char letter, std::uint8_t code, const QByteArray& payload, int delayMs = 0);
+    // Stops answering that message id.
+    void Ignore(char letter, std::uint8_t code);
+    // Removes the handlers `owner` still holds and returns once none of them runs any more: a
+    // request read just before a service went must not reach it afterwards.
+    void Withdraw(const void* owner);
+
+    // ---- actions on the current link (held until a client is connected) ----
+    void Send(const Frame& frame, int delayMs = 0, EncodeOptions options = {});
+    // The reply frame to `request`: same request id.
+    void Answer(const Frame& request, const QByteArray& payload, int delayMs = 0);
+    // The same with an attached stream (a serialised tree); payload bytes 2-5 get its size.
+    void AnswerWithStream(const Frame& request, QByteArray payload, const QByteArray& stream, int delayMs = 0);
+    // A message with an attached stream, sent without request id; payload bytes 2-5 get its size.
+    void SendWithStream(QByteArray payload, const QByteArray& stream, int delayMs = 0);
+    void SendRaw(const QByteArray& bytes, int delayMs = 0);
+    // Sends `bytes` in the pieces that `cuts` (ascending offsets) mark, `gapMs` apart.
+    void SendInPieces(const QByteArray& bytes, const std::vector<int>& cuts, int gapMs);
+    void CloseLink(int delayMs = 0);
+    // Aborts the link: the client sees a reset instead of an orderly end.
+    void ResetLink(int delayMs = 0);
+    // Stops accepting: later connects are refused until Listen is called again.
+    void StopListening();
+    // Listens again on the same port (a TCP server only), as a restarted server would.
+    void Listen();
+    // Takes no more bytes from any link, as a server that hangs would: the client's writes
+    // fill the socket buffers and then wait.
+    void StopReading();
+    // Takes at most `bytesPerSecond` from the link from now on, with small socket buffers, as a
+    // slow line would (0: as fast as the client sends).
+    void PaceReading(int bytesPerSecond);
+    // Runs `run` on the server thread after `delayMs`, once a client is connected.
+    void Later(int delayMs, std::function<void()> run);
+    // Returns once everything the server thread was running or had due has run: handlers
+    // removed before it are not called after it.
+    void Barrier();
+    // The CPU time the server's thread has used, for measurements of the client alone.
+    double CpuSeconds();
+
+    // ---- records ----
+    std::vector<Frame> Received() const;
+    std::vector<Frame> ReceivedWith(char letter, std::uint8_t code) const;
+    QByteArray ReceivedBytes() const;
+    void ClearReceived();
+    int ChecksumErrors() const;
+    int Connections() const;
+    bool LinkOpen() const;
+    // Wait on the test thread (no event loop needed: the server runs on its own thread).
+    bool WaitForFrames(std::size_t count, int timeoutMs = 5000) const;
+    bool WaitForConnections(int count, int timeoutMs = 5000) const;
+    bool WaitForLinkClosed(int timeoutMs = 5000) const;
+
+private:
+    struct Action {
+        std::int64_t dueMs;
+        std::uint64_t order;
+        bool needsLink; // waits for a client when none is connected yet
+        std::function<void()> run;
+    };
+
+    void Start(int listenFd);
+    void Loop();
+    void Schedule(int delayMs, std::function<void()> run, bool needsLink = true);
+    void WakeLoop();
+    static bool Readable(int fd);
+    void TakeWaitingLink();
+    void AcceptLink();
+    void ReadLink();
+    void WriteLink(const QByteArray& bytes);
+    void DropLink();
+    void ApplyPaceToLink();
+    void Dispatch(const Frame& frame);
+    template <class Pred>
+    bool WaitUntil(int timeoutMs, Pred pred) const;
+
+    mutable std::mutex guard;
+    mutable std::condition_variable changed;
+    std::map<std::uint16_t, Handler> handlers;
+    std::map<std::uint16_t, const void*> handlerOwners;
+    Handler otherHandler;
+    std::function<void(FakeServer&)> connectHandler;
+    std::vector<Action> actions;
+    std::uint64_t actionOrder = 0;
+    std::vector<Frame> received;
+    QByteArray receivedBytes;
+    int connections = 0;
+    int checksumErrors = 0;
+    bool linkOpen = false;
+    bool stopping = false;
+    std::uint64_t rounds = 0; // turns of the server loop, for Barrier
+
+    // Owned by the server thread.
+    Decoder decoder;
+    int listenFd = -1;
+    int linkFd = -1;
+    bool reading = true;
+    int pace = 0;                 // bytes per second; 0: unpaced
+    std::int64_t readDueUs = 0;   // a paced link is read again from then on
+    int wakeFd = -1;
+    std::uint16_t port = 0;
+    QString socketPath;
+    std::thread thread;
+};
+
+} // namespace fake

@@ -1,0 +1,37 @@
+#pragma once
+#include "controls/VuskDrawGridList.h"
+
+#include <functional>
+
+// The rows of a grid over one of the session's user tables that the operator edits in place:
+// an edit goes through a working copy posted through the table list, and while the list's own
+// write is answered, the table's changes do not rebuild the rows under it.
+class TEditedRowsList : public TVuskDrawGridList {
+public:
+    static constexpr int EditExisting = 1;
+    static constexpr int InsertNew = 2;
+
+    bool FRefreshEnabled = true;
+    // Whether the operator may change anything now; asked before every change starts. Without
+    // it every change is allowed.
+    std::function<bool()> CanChange;
+
+    // Rebuilds the rows from the table.
+    virtual void Refresh() = 0;
+
+protected:
+    bool MayChange() const { return !CanChange || CanChange(); }
+    // The table changed: the rows are rebuilt now, an open edit ending first as a cancel (another
+    // client changed the table under it), or once the list's own write is done.
+    void TableChanged();
+    // Ends an open edit as a cancel before the rows it shows are rebuilt.
+    void EndOpenEdit();
+    // Places a new row at `index`, or last when told to append or `index` lies outside the rows.
+    void PlaceNewRow(void* row, bool append, int index);
+    // Deletes the row's record through `erase` with the rows held meanwhile, then rebuilds them
+    // and gives the grid back the focus; whether the table deleted it.
+    bool DeleteRow(void* row, const std::function<bool()>& erase);
+
+    // The table changed while the list's own write was in flight.
+    bool missedRefresh = false;
+};
