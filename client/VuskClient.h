@@ -42,6 +42,8 @@ class Variant;
 // Main thread only.
 class TVuskClient : public TScadaTCPConnection, public IVuskSessionServices, public ISessionDeviceTypes {
 public:
+    // The level from which a user sees the developer's diagnostics.
+    static constexpr std::int32_t DeveloperLevel = 50;
     // Application events.
     static constexpr std::uint8_t ApplicationChannel = 1;
     static constexpr std::uint8_t SessionChannel = 2;

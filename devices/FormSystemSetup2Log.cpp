@@ -26,7 +26,6 @@ bool IsActive(const TBaseToolApp* tool)
 }
 
 // The two labels are the developer's: from this user level on they show.
-constexpr std::int32_t DeveloperLevel = 50;
 
 QString StateText(int state)
 {
@@ -174,7 +173,7 @@ void TfrmSystemSetup2::FollowDiagnostics()
     if (!Timer1)
         return; // not built yet
     // The labels are the developer's alone: for anyone else nothing refreshes them.
-    const bool developer = FClient && FClient->GetEffectiveUserLevel() >= DeveloperLevel;
+    const bool developer = FClient && FClient->GetEffectiveUserLevel() >= TVuskClient::DeveloperLevel;
     Label1->setVisible(developer);
     Label2->setVisible(developer);
     if (!developer) {

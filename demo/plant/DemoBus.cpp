@@ -113,6 +113,12 @@ bool DemoBus::AnswerBusRequest(const QByteArray& payload, std::optional<QByteArr
     DemoController* controller = Controller(request->terminal, request->address);
     if (!controller || request->extra != controller->Id().controllerByte)
         return false;
+    {
+        // A silenced controller hears the request and never answers it.
+        std::lock_guard lock(guard);
+        if (silent.count({request->terminal, request->address}))
+            return true;
+    }
     answer = controller->Answer(request->write, request->property, request->index, request->value);
     return true;
 }

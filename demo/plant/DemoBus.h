@@ -77,7 +77,7 @@ public:
     QByteArray AnswerRegister(const QByteArray& payload);
     // The next `count` register requests are answered "busy" (code 11, reason 122/16).
     void SetBusyReplies(int count);
-    // A silent device refuses every register request.
+    // A silent device refuses every register request; a silent controller answers nothing at all.
     void SetSilent(std::uint16_t terminal, std::uint8_t address, bool silent);
     // The register as written (segment, function and PN as the request packs them), or none.
     std::optional<std::uint16_t> Register(std::uint16_t terminal, std::uint8_t address, std::uint32_t property,

@@ -26,7 +26,6 @@ constexpr int StatusLineHeight = 16;
 constexpr int DebugLineHeight = 12;
 constexpr int DebugGap = 16;
 // The procedure's state is shown from this user level on: the developer's.
-constexpr std::int32_t DeveloperLevel = 50;
 constexpr int ButtonGap = 8;
 constexpr int ButtonHeight = 24;
 constexpr int ButtonDrop = 32;
@@ -422,7 +421,7 @@ void TToolSubApp_Fans::HeaderPaint(ui::TCanvas& canvas, const rtl::TRect& rect)
 QStringList TToolSubApp_Fans::DeveloperLines() const
 {
     const TVuskClient* session = ToolApp ? ToolApp->Connection : nullptr;
-    if (!session || const_cast<TVuskClient*>(session)->GetEffectiveUserLevel() < DeveloperLevel)
+    if (!session || const_cast<TVuskClient*>(session)->GetEffectiveUserLevel() < TVuskClient::DeveloperLevel)
         return {};
     const auto* fan = dynamic_cast<const TTool_FanItem*>(Peripheral);
     return {fantext::Text(fantext::DebugProgram).arg(ProgramState).arg(ProgramTimer),

@@ -4,10 +4,12 @@
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "client/TerminalDeviceData.h"
+#include "client/VuskClient.h"
 #include "controls/VuskComboBox.h"
 #include "devices/tools/BaseToolApp.h"
 #include "foundation/BrakvelTimers.h"
 #include "foundation/TimeUtils.h"
+#include "platform/sys/TickCount.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,6 +65,7 @@ constexpr std::int32_t GainCaptionText = 130004;
 constexpr std::int32_t ListingText = 130005;
 constexpr std::int32_t NoMeasurementsText = 130006;
 constexpr std::int32_t CalibratedText = 130007;
+constexpr std::int32_t NoAnswerText = 138000;
 
 QString FrameText(std::int32_t id)
 {
@@ -171,10 +174,19 @@ bool TfrmToolCalibration::Calibratable() const
     return ToolApp && TTerminalDeviceData::IsCalibratable(ToolApp->Device);
 }
 
+bool TfrmToolCalibration::ShowsDiagnostics() const
+{
+    return ToolApp && ToolApp->Connection && ToolApp->Connection->GetEffectiveUserLevel() >= TVuskClient::DeveloperLevel;
+}
+
 void TfrmToolCalibration::showEvent(QShowEvent* event)
 {
     THostedPanel::showEvent(event);
-    Timer1->start();
+    const bool diagnostics = ShowsDiagnostics();
+    Label1->setVisible(diagnostics);
+    Label2->setVisible(diagnostics);
+    if (diagnostics)
+        Timer1->start();
 }
 
 void TfrmToolCalibration::hideEvent(QHideEvent* event)
@@ -220,8 +232,14 @@ void TfrmToolCalibration::ListStep(bool& done)
 {
     const int count = cboMetering->Items().Count();
     const auto cursor = static_cast<std::uint16_t>(ListCursor);
+    // A device that never answers is asked again for ever: the list ends with what it gave.
+    if (ListState >= 2 && ListState <= 5 && sys::GetTickCount() - ListingSince > ListingBoundMs) {
+        ListComplete(false);
+        return;
+    }
     switch (ListState) {
     case 1:
+        ListingSince = sys::GetTickCount();
         Current = nullptr;
         ClearList();
         ListState = Calibratable() ? 4 : 2;
@@ -299,13 +317,13 @@ void TfrmToolCalibration::ListStep(bool& done)
     }
 }
 
-void TfrmToolCalibration::ListComplete()
+void TfrmToolCalibration::ListComplete(bool answered)
 {
     cboMetering->setEnabled(true);
     ListState = 0;
     // The first measurement at once, so that its live values show without a further click.
     const bool any = cboMetering->Items().Count() > 0;
-    labProgress->setText(any ? QString() : FrameText(NoMeasurementsText));
+    labProgress->setText(!answered ? FrameText(NoAnswerText) : any ? QString() : FrameText(NoMeasurementsText));
     if (any && cboMetering->GetItemIndex() < 0)
         cboMetering->SetItemIndex(0);
 }

@@ -35,6 +35,8 @@ public:
 
     // The live values' refresh; tests take a shorter one.
     static inline int PollIntervalMs = 250;
+    // How long reading the list may take before the device counts as not answering.
+    static inline std::uint32_t ListingBoundMs = 20000;
 
     explicit TfrmToolCalibration(QWidget* owner);
     ~TfrmToolCalibration() override;
@@ -47,6 +49,8 @@ public:
     void MainTask(bool& done);
     void PollTick(std::int32_t timerID, std::int32_t userValue, std::int32_t flags);
     bool Calibratable() const;
+    // The step counters are the developer's: nobody else sees them or pays for their refresh.
+    bool ShowsDiagnostics() const;
 
     TVuskComboBox* cboMetering = nullptr;
     QLabel* labCalibrated = nullptr;
@@ -65,6 +69,7 @@ public:
     TBaseToolApp* ToolApp = nullptr;
     int ListState = 1;
     int ListCursor = 0;
+    std::uint32_t ListingSince = 0;
     TMeasurement* Current = nullptr;
     std::uint16_t CurrentIndex = 0;
     int PollStep = 0;
@@ -90,7 +95,7 @@ private:
     void AddMeasurement(int offset);
     void ListStep(bool& done);
     // The list is read: the engineer may choose, the first measurement shows at once.
-    void ListComplete();
+    void ListComplete(bool answered = true);
     // Why the run did not write: in the frame and in a box.
     void Tell(const QString& reason);
     void CalibrationStep();

@@ -274,7 +274,8 @@ TEST_F(MainFormCreate, AFirstStartTakesTheDefaults)
     EXPECT_EQ(mainForm.mnuBar->Items().GetItem(0)->Tag, 5);
     EXPECT_EQ(mainForm.ExplorerTree()->Root()->CreatableKinds.count(), 2u);
     EXPECT_TRUE(mainForm.WindowTimerRunning(1));
-    EXPECT_TRUE(mainForm.WindowTimerRunning(3));
+    // The data age ticks only once there is an age to count.
+    EXPECT_FALSE(mainForm.WindowTimerRunning(3));
     EXPECT_TRUE(mainForm.WindowTimerRunning(9));
 }
 

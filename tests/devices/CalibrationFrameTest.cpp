@@ -102,6 +102,20 @@ TEST_F(CalibrationFrame, ListsTheMeasurementsEachKindOfDeviceKeeps)
     EXPECT_EQ(frame->ListState, 4);
 }
 
+TEST_F(CalibrationFrame, ADeviceThatNeverAnswersEndsTheListingWithTheReasonAndNoCounters)
+{
+    ASSERT_TRUE(Start());
+    const std::uint32_t savedBound = std::exchange(TfrmToolCalibration::ListingBoundMs, 1500);
+    plant.Bus().SetSilent(Bus::ControllerTerminal, Bus::ControllerA, true);
+    Open(Bus::ControllerA);
+    TfrmToolCalibration::ListingBoundMs = savedBound;
+    EXPECT_TRUE(Items().isEmpty());
+    EXPECT_EQ(frame->labProgress->text(), Text(138000));
+    // The step counters and their 10 ms refresh are not the service engineer's.
+    EXPECT_TRUE(frame->Label1->isHidden());
+    EXPECT_FALSE(frame->Timer1->isActive());
+}
+
 TEST_F(CalibrationFrame, ATwoPointRunWritesTheScaledLineThroughBothPoints)
 {
     ASSERT_TRUE(Start());
