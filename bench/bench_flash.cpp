@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -128,12 +130,28 @@ private:
 TFlashBench* Bench = nullptr;
 QByteArray File;
 
+// The end of the upload, waited for in the event loop without spinning (the tests' pump polls
+// and would count as the program's processor time).
+bool WaitForTheUploadsEnd()
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop] {
+        if (!Bench->Page()->Uploading())
+            loop.quit();
+    });
+    poll.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !Bench->Page()->Uploading();
+}
+
 // "FLASH" pressed once: the page reads and checks the file, sends it and follows the bus to
-// "Done! :)".
+// "Done! :)"; the window stays usable meanwhile, so the upload is waited for here.
 bool FlashOnce(benchmark::State& state)
 {
     Bench->Page()->Button11Click();
-    if (Bench->Page()->UploadDone())
+    if (WaitForTheUploadsEnd() && Bench->Page()->UploadDone())
         return true;
     static std::string log;
     log = Bench->Page()->Log->toPlainText().toStdString();
@@ -183,7 +201,6 @@ void BM_UploadMegabyteUnpaced(benchmark::State& state)
         const std::vector<fake::Frame> uploads = Bench->Server().ReceivedWith('B', 8);
         if (uploads.size() != 1 || uploads.front().stream != File) {
             state.SkipWithError("the server did not receive the file once and whole");
-            state.ResumeTiming();
             break;
         }
         Bench->Settle();
