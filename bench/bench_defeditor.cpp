@@ -48,6 +48,7 @@
 #include "defeditor/model/QuantsInfoList.h"
 #include "localdb/DefApplication.h"
 #include "defeditor/model/DefinitionsEditor.h"
+#include "tests/support/ListsOnlyDefinitionsEditor.h"
 #include "defeditor/model/ExportCopier.h"
 #include "defeditor/model/ParsInfoList.h"
 #include "localdb/DefGroup.h"
@@ -103,32 +104,9 @@ QString Numbers(int count)
         .arg(count);
 }
 
-class Editor : public IDefinitionsEditor {
+class Editor : public TListsOnlyDefinitionsEditor {
 public:
-    explicit Editor(db::TDatabase* database)
-    {
-        for (int slot = 0; slot < LanguageSlots; ++slot) {
-            texts[slot] = std::make_unique<TTableStrings>(database);
-            texts[slot]->Load();
-            texts[slot]->SetLanguage(slot + 1);
-            memos[slot] = std::make_unique<TTableMemos>(database);
-            memos[slot]->Load();
-            memos[slot]->SetLanguage(slot + 1);
-        }
-    }
-    TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
-    TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
-    std::int32_t EditorLanguageCount() const override { return 5; }
-    TTableStrings* PrimaryTextList() const override { return texts[0].get(); }
-    TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
-    void FocusAppGroupsGrid() override {}
-    bool IsGroupInUse(std::int32_t) override { return false; }
-    QWidget* EditorWindow() const override { return nullptr; }
-    void RefillEditor() override {}
-
-private:
-    std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
-    std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memos;
+    explicit Editor(db::TDatabase* database) : TListsOnlyDefinitionsEditor(database, 5, false) {}
 };
 
 // A definitions file in a private folder with the given rows.

@@ -6,6 +6,7 @@
 #include "defeditor/import/ImportApplicationFromXml.h"
 #include "defeditor/import/XmlDocument.h"
 #include "defeditor/model/DefinitionsEditor.h"
+#include "tests/support/ListsOnlyDefinitionsEditor.h"
 #include "localdb/SysDB.h"
 #include "localdb/TableMemos.h"
 #include "localdb/TableStrings.h"
@@ -154,33 +155,9 @@ QByteArray XmlExport()
     return xml + "</SysDB>";
 }
 
-class Editor : public IDefinitionsEditor {
+class Editor : public TListsOnlyDefinitionsEditor {
 public:
-    explicit Editor(db::TDatabase* database)
-    {
-        for (int slot = 0; slot < LanguageSlots; ++slot) {
-            texts[slot] = std::make_unique<TTableStrings>(database);
-            texts[slot]->Load();
-            texts[slot]->SetLanguage(slot + 1);
-            memos[slot] = std::make_unique<TTableMemos>(database);
-            memos[slot]->Load();
-            memos[slot]->SetLanguage(slot + 1);
-        }
-    }
-    TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
-    TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
-    std::int32_t EditorLanguageCount() const override { return 2; }
-    TTableStrings* PrimaryTextList() const override { return texts[0].get(); }
-    TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
-    void FocusAppGroupsGrid() override {}
-    bool IsGroupInUse(std::int32_t) override { return false; }
-    QWidget* EditorWindow() const override { return window.get(); }
-    void RefillEditor() override {}
-
-private:
-    std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
-    std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memos;
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    explicit Editor(db::TDatabase* database) : TListsOnlyDefinitionsEditor(database, 2, true) {}
 };
 
 // The export file and the sample definitions, made once.

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/fuzz/FuzzSampleDefinitions.h"
+#include "tests/support/ListsOnlyDefinitionsEditor.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,33 +21,9 @@
 
 namespace definitionsfuzz {
 
-class Editor : public IDefinitionsEditor {
+class Editor : public TListsOnlyDefinitionsEditor {
 public:
-    explicit Editor(db::TDatabase* database)
-    {
-        for (int slot = 0; slot < LanguageSlots; ++slot) {
-            texts[slot] = std::make_unique<TTableStrings>(database);
-            texts[slot]->Load();
-            texts[slot]->SetLanguage(slot + 1);
-            memos[slot] = std::make_unique<TTableMemos>(database);
-            memos[slot]->Load();
-            memos[slot]->SetLanguage(slot + 1);
-        }
-    }
-    TTableStrings* EditorTextList(int slot) const override { return texts[slot].get(); }
-    TTableMemos* EditorMemoList(int slot) const override { return memos[slot].get(); }
-    std::int32_t EditorLanguageCount() const override { return 2; }
-    TTableStrings* PrimaryTextList() const override { return texts[0].get(); }
-    TTableStrings* SecondaryTextList() const override { return texts[1].get(); }
-    void FocusAppGroupsGrid() override {}
-    bool IsGroupInUse(std::int32_t) override { return false; }
-    QWidget* EditorWindow() const override { return window.get(); }
-    void RefillEditor() override {}
-
-private:
-    std::array<std::unique_ptr<TTableStrings>, LanguageSlots> texts;
-    std::array<std::unique_ptr<TTableMemos>, LanguageSlots> memos;
-    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    explicit Editor(db::TDatabase* database) : TListsOnlyDefinitionsEditor(database, 2, true) {}
 };
 
 // Every row of every table of the definitions file.
