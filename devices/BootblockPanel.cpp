@@ -1,6 +1,7 @@
 #include "devices/BootblockPanel.h"
 
 #include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
 #include "controls/VuskComboBox.h"
 #include "devices/DeviceDataView.h"
@@ -13,6 +14,16 @@
 #include <QLineEdit>
 
 namespace {
+
+constexpr std::int32_t DeviceTypeCaptionText = 138001;
+constexpr std::int32_t HardwareCaptionText = 138002;
+constexpr std::int32_t SerialCaptionText = 138003;
+constexpr std::int32_t AddressCaptionText = 138004;
+constexpr std::int32_t UnknownDeviceText = 138005;
+constexpr std::int32_t TooSmallText = 122048;
+constexpr std::int32_t TooLargeText = 122049;
+constexpr std::int32_t RangeText = 122050;
+constexpr std::int32_t NotAnIntegerText = 122052;
 
 rtl::TObject* TypeObject(std::uint16_t type)
 {
@@ -33,10 +44,11 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name, int maxLength, int top)
     return edit;
 }
 
-void AddLabel(QWidget* parent, const QString& caption, int top)
+QLabel* AddLabel(QWidget* parent, int top)
 {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new QLabel(parent);
     label->setGeometry(8, top + 2, 110, 17);
+    return label;
 }
 
 // The address as the dialog shows it: the sub-address of a board, else the bus address.
@@ -51,10 +63,7 @@ TBootblockPanel::TBootblockPanel(QWidget* parent) : THostedPanel(parent)
 {
     setObjectName(QStringLiteral("panBootblock"));
     resize(321, 145);
-    AddLabel(this, QStringLiteral("Apparaat type"), 8);
-    AddLabel(this, QStringLiteral("Hardware versie"), 36);
-    AddLabel(this, QStringLiteral("Serienummer"), 64);
-    AddLabel(this, QStringLiteral("Adres"), 92);
+    captions = {AddLabel(this, 8), AddLabel(this, 36), AddLabel(this, 64), AddLabel(this, 92)};
     cbBBDeviceType = new TVuskComboBox(this);
     cbBBDeviceType->setObjectName(QStringLiteral("cbBBDeviceType"));
     cbBBDeviceType->SetStyle(ui::csDropDownList);
@@ -78,6 +87,11 @@ TBootblockPanel::TBootblockPanel(QWidget* parent) : THostedPanel(parent)
 
 void TBootblockPanel::Fill(const TBaseDeviceData& data)
 {
+    // Captions in the language chosen when the dialog opens.
+    const std::int32_t captionTexts[] = {DeviceTypeCaptionText, HardwareCaptionText, SerialCaptionText,
+                                         AddressCaptionText};
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        captions[i]->setText(CoreText(captionTexts[i]));
     const TDeviceDataView view(data);
     rtl::TStringList& items = cbBBDeviceType->Items();
     items.Clear();
@@ -93,7 +107,7 @@ void TBootblockPanel::Fill(const TBaseDeviceData& data)
         if (ObjectType(items.Objects(i)) == view.DeviceType())
             selected = i;
     if (selected < 0)
-        selected = items.AddObject(QStringLiteral("*Unknown device"), TypeObject(view.DeviceType()));
+        selected = items.AddObject(CoreText(UnknownDeviceText), TypeObject(view.DeviceType()));
     cbBBDeviceType->SetItemIndex(selected);
     edBBSerialNo->setText(QString::number(static_cast<std::uint32_t>(view.SerialNumber())));
     edBBAddress->setText(QString::number(ShownAddress(view)));
@@ -115,15 +129,14 @@ bool TBootblockPanel::ValidateRangeEdit(QLineEdit* edit, std::int32_t min, std::
     const std::int32_t value = text.toInt(&number);
     QString problem;
     if (!number)
-        problem = QStringLiteral("'%1' is geen geldig geheel getal.").arg(text);
+        problem = CoreText(NotAnIntegerText).arg(text);
     else if (value < min)
-        problem = QStringLiteral("De opgegeven waarde is te klein.");
+        problem = CoreText(TooSmallText);
     else if (value > max)
-        problem = QStringLiteral("De opgegeven waarde is te groot.");
+        problem = CoreText(TooLargeText);
     if (problem.isEmpty())
         return true;
-    ShowMessageText(problem + QLatin1Char('\n') +
-                    QStringLiteral("Geef een waarde tussen %1 en %2 op.").arg(min).arg(max));
+    ShowMessageText(problem + QLatin1Char('\n') + CoreText(RangeText).arg(min).arg(max));
     edit->setText(restore);
     edit->setFocus();
     return false;

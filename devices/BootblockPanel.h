@@ -3,6 +3,7 @@
 #include "devices/BootblockMessage.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -40,6 +41,7 @@ public:
     QLineEdit* edBBSerialNo = nullptr;
     QLineEdit* edBBAddress = nullptr;
     QLabel* txtStatus = nullptr;
+    std::array<QLabel*, 4> captions{};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,13 +1,16 @@
 // The boot-block write message and the dialog's field checks.
 #include "app/core/MessageDialogs.h"
+#include "app/core/VuskCore.h"
 #include "client/TerminalDeviceData.h"
 #include "devices/BootblockMessage.h"
 #include "devices/BootblockPanel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +72,8 @@ protected:
         QApplication::sendEvent(edit, &out);
     }
 
+    QTemporaryDir folder;
+    TVuskCore core{TVuskCoreSetup{{}, folder.filePath(QStringLiteral("userdata"))}};
     TDeviceData device;
     TBootblockPanel panel{nullptr};
     QStringList messages;
@@ -76,6 +81,10 @@ protected:
 
 TEST_F(BootblockPanel, FieldsShowTheDevicesAddressAndSerial)
 {
+    const auto* caption = panel.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), core.GetText(138001)); // from the text database, not a literal
+    EXPECT_FALSE(caption->text().isEmpty());
     EXPECT_EQ(panel.edBBAddress->text(), QStringLiteral("17"));
     EXPECT_EQ(panel.edBBSerialNo->text(), QStringLiteral("2200017"));
     device.Address = 0x0411;
@@ -85,26 +94,30 @@ TEST_F(BootblockPanel, FieldsShowTheDevicesAddressAndSerial)
 
 TEST_F(BootblockPanel, RangesNormaliseRefuseAndPutBackWhatTheFieldHeld)
 {
+    // A refusal in the user's language: what is wrong, then the range.
+    const auto refusal = [this](std::int32_t problem, int min, int max) {
+        return core.GetText(problem) + QLatin1Char('\n') + core.GetText(122050).arg(min).arg(max);
+    };
     struct Case {
         QLineEdit* edit;
         const char* typed;
         const char* after;
-        const char* message; // empty: accepted
+        QString message; // empty: accepted
     };
     const Case cases[] = {
-        {panel.edBBHardwareVersion, "", "100", ""},
-        {panel.edBBAddress, "", "0", ""},
-        {panel.edBBAddress, "025", "25", ""},
-        {panel.edBBAddress, "256", "17", "De opgegeven waarde is te groot.\nGeef een waarde tussen 0 en 255 op."},
-        {panel.edBBHardwareVersion, "99", "100", "De opgegeven waarde is te klein.\nGeef een waarde tussen 100 en 9999 op."},
-        {panel.edBBSerialNo, "007", "7", ""},
+        {panel.edBBHardwareVersion, "", "100", {}},
+        {panel.edBBAddress, "", "0", {}},
+        {panel.edBBAddress, "025", "25", {}},
+        {panel.edBBAddress, "256", "17", refusal(122049, 0, 255)},
+        {panel.edBBHardwareVersion, "99", "100", refusal(122048, 100, 9999)},
+        {panel.edBBSerialNo, "007", "7", {}},
     };
     for (const Case& c : cases) {
         panel.Fill(device);
         messages.clear();
         Enter(c.edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(c.edit->text(), QLatin1String(c.after)) << c.typed;
-        EXPECT_EQ(messages.join(QString()), QLatin1String(c.message)) << c.typed;
+        EXPECT_EQ(messages.join(QString()).toStdString(), c.message.toStdString()) << c.typed;
     }
 }
 
