@@ -1,20 +1,32 @@
 #include "devices/fans/FanWords.h"
 
+#include "app/core/VuskCore.h"
+
 namespace fanwords {
+
+namespace {
+
+constexpr std::int32_t AutomaticText = 138006;
+constexpr std::int32_t ManualText = 138007;
+constexpr std::int32_t UnknownText = 138008;
+constexpr std::int32_t NoTypeText = 138009;
+
+} // namespace
 
 QString FunctionName(int function)
 {
     switch (function) {
-    case 1: return QStringLiteral("Automatisch");
-    case 2: return QStringLiteral("Handbediend");
-    default: return QStringLiteral("Onbekend");
+    case 1: return CoreText(AutomaticText);
+    case 2: return CoreText(ManualText);
+    default: return CoreText(UnknownText);
     }
 }
 
+// The makers' names are names in every language.
 QString TypeName(int type)
 {
     switch (type) {
-    case 0: return QStringLiteral("<Geen>");
+    case 0: return CoreText(NoTypeText);
     case 1: return QStringLiteral("Ebm Papst");
     case 2: return QStringLiteral("Ziehl Abegg");
     default: return QString();
@@ -23,7 +35,7 @@ QString TypeName(int type)
 
 QString MakerName(int maker)
 {
-    return maker >= 0 && maker < TypeCount ? TypeName(maker) : QStringLiteral("Onbekend");
+    return maker >= 0 && maker < TypeCount ? TypeName(maker) : CoreText(UnknownText);
 }
 
 } // namespace fanwords

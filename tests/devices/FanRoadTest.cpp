@@ -119,7 +119,7 @@ TEST_P(FanRoad, Fan3ShowsItsLiveValuesAndTheHeaderTheBusStatus)
     ASSERT_TRUE(PumpWithIdle([&] {
         return f.panInfo->isVisible() && f.edRefIz->text() == QStringLiteral("420") && f.edType->text() == QStringLiteral("Ebm Papst");
     }));
-    EXPECT_EQ(f.edFunctie->text(), QStringLiteral("Automatisch"));
+    EXPECT_EQ(f.edFunctie->text(), VuskCore->GetText(138006)); // "Automatisch" in the window's language
     EXPECT_EQ(f.edType->text(), QStringLiteral("Ebm Papst"));
     EXPECT_EQ(app->FanCount, 6);
     EXPECT_TRUE(app->ExtendedFirmware); // controller A is 1.11
