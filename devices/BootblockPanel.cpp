@@ -127,16 +127,18 @@ bool TBootblockPanel::ValidateRangeEdit(QLineEdit* edit, std::int32_t min, std::
         edit->setText(text);
     bool number = false;
     const std::int32_t value = text.toInt(&number);
-    QString problem;
+    // Decided by the value alone: the message's wording comes from the text database.
+    std::int32_t problem = 0;
     if (!number)
-        problem = CoreText(NotAnIntegerText).arg(text);
+        problem = NotAnIntegerText;
     else if (value < min)
-        problem = CoreText(TooSmallText);
+        problem = TooSmallText;
     else if (value > max)
-        problem = CoreText(TooLargeText);
-    if (problem.isEmpty())
+        problem = TooLargeText;
+    if (problem == 0)
         return true;
-    ShowMessageText(problem + QLatin1Char('\n') + CoreText(RangeText).arg(min).arg(max));
+    const QString what = problem == NotAnIntegerText ? CoreText(problem).arg(text) : CoreText(problem);
+    ShowMessageText(what + QLatin1Char('\n') + CoreText(RangeText).arg(min).arg(max));
     edit->setText(restore);
     edit->setFocus();
     return false;
