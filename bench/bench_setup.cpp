@@ -102,10 +102,12 @@ public:
     TServerContentBuilder builder;
 };
 
+// Made on first use and never destroyed: its widgets must not outlive the application object,
+// which ends before the program's statics do.
 TSetupPlant& Plant()
 {
-    static TSetupPlant plant;
-    return plant;
+    static TSetupPlant* plant = new TSetupPlant;
+    return *plant;
 }
 
 void SynchronizeFirstTime(benchmark::State& state)
