@@ -66,10 +66,30 @@ function(zur_add_test_suites name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
+# A program that opens copies of the sample installation's databases: the built definitions
+# database (built before the program) and the station database's schema and texts.
+function(zur_use_sample_databases name)
+  add_dependencies(${name} sysdb)
+  target_compile_definitions(${name} PRIVATE
+    ZUR_SYSDB_FILE="${ZUR_SYSDB_FILE}"
+    ZUR_APPDB_SQL="${PROJECT_SOURCE_DIR}/app/core/sql/appdb.sql"
+    ZUR_APPDB_TEXTS="${PROJECT_SOURCE_DIR}/app/core/texts/AppTexts.tsv")
+endfunction()
+
+# A test program that reads the workbooks the program writes back with the client suite's reader.
+function(zur_read_workbooks name)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+  pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/client/WorkbookReader.cpp)
+  target_link_libraries(${name} PRIVATE PkgConfig::MINIZIP PkgConfig::TINYXML2)
+endfunction()
+
 # One test program per library folder. PER_TEST: CTest runs each test in a process of its own
-# (for programs whose tests each take a whole walk through the program).
+# (for programs whose tests each take a whole walk through the program). SAMPLE_DATABASES and
+# WORKBOOKS: see zur_use_sample_databases and zur_read_workbooks.
 function(zur_test name)
-  cmake_parse_arguments(ARG "PER_TEST" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PER_TEST;SAMPLE_DATABASES;WORKBOOKS" "" "LINK" ${ARGN})
   zur_own_sources(sources *.cpp)
   if(NOT sources)
     return()
@@ -77,6 +97,12 @@ function(zur_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra ${ZUR_BATCH_WARNING_OPTIONS} ${ZUR_TEST_CODE_OPTIMIZATION})
+  if(ARG_SAMPLE_DATABASES)
+    zur_use_sample_databases(${name})
+  endif()
+  if(ARG_WORKBOOKS)
+    zur_read_workbooks(${name})
+  endif()
   if(ARG_PER_TEST)
     gtest_discover_tests(${name}
       DISCOVERY_TIMEOUT 60
