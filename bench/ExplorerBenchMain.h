@@ -1,20 +1,14 @@
 #pragma once
+#include "OffscreenBenchmarks.h"
 #include "platform/sys/Registry.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 // Runs the explorer benchmarks in an offscreen application whose settings live in a scratch folder.
 inline int RunExplorerBenchmarks(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     QTemporaryDir folder;
     sys::SetRegistryFolders(folder.filePath("registry-user"), folder.filePath("registry-machine"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarks.Run();
 }

@@ -2,6 +2,7 @@
 // converted, averaged for a 1,280-pixel graph
 // and merged; a 1,280 x 500 graph of 8 visible series of 10,000 samples with bands repainted; the
 // value axes recomputed over them; the pointer values of a pointer move.
+#include "OffscreenBenchmarks.h"
 #include "apps/base/ScadaAppBase.h"
 #include "apps/graph/AppGraphArea.h"
 #include "apps/graph/ScadaAppGraph.h"
@@ -166,13 +167,9 @@ BENCHMARK(BM_PointerMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     CreateSharedFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchmarks.Run();
     FreeSharedFonts();
     return 0;
 }

@@ -2,6 +2,7 @@
 // four language columns, over the shared synthetic definitions with captions in the four
 // languages of the program; a grid model raised from one to five languages (every lookup in
 // memory), and the rows of a parameter export with everything they refer to.
+#include "OffscreenBenchmarks.h"
 #include "../tests/defeditor/AlarmTestModel.h"
 #include "SyntheticDefinitions.h"
 #include "BenchGrabs.h"
@@ -1462,10 +1463,6 @@ BENCHMARK(ReadManualPagePreviewByImageReader)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    TOffscreenBenchmarks benchmarks(argc, argv);
+    return benchmarks.Run();
 }

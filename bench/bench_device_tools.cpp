@@ -11,6 +11,7 @@
 // time is the link's). The Modbus slave's map: its 197 change sets sent to the demo
 // installation one register after the other, the program's CPU and the wall time until the server
 // took the last.
+#include "OffscreenBenchmarks.h"
 #include "client/BaseDeviceData.h"
 #include "devices/tools/BaseToolApp.h"
 #include "devices/tools/DeviceConfigCache.h"
@@ -492,17 +493,13 @@ BENCHMARK(BM_RegisterMap)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     TBenchControllers controllers;
     Controllers = &controllers;
     RoundTool = controllers.Start();
-    benchmark::RunSpecifiedBenchmarks();
+    benchmarks.Run();
     RoundTool = nullptr;
     controllers.Stop();
     Controllers = nullptr;
-    benchmark::Shutdown();
     return 0;
 }

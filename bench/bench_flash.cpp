@@ -2,6 +2,7 @@
 // strip for a pool of 10,000 blocks. Uploads of that file from the flash page to the demo
 // installation on loopback: unpaced, against the connection sending a 1 MB stream frame on its
 // own; and over a link paced at 100 kB/s, where the program's share of the CPU is what counts.
+#include "OffscreenBenchmarks.h"
 #include "tests/devices/FlashPageFixture.h"
 
 #include "client/FlashUploadMessages.h"
@@ -251,10 +252,7 @@ BENCHMARK(BM_UploadMegabytePacedCpuShare)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     QTemporaryDir folder;
     File = MegabyteFile();
     const QString path = folder.filePath(QStringLiteral("megabyte.hex"));
@@ -268,9 +266,8 @@ int main(int argc, char** argv)
         return 1;
     }
     Bench = &bench;
-    benchmark::RunSpecifiedBenchmarks();
+    benchmarks.Run();
     Bench = nullptr;
     bench.Stop();
-    benchmark::Shutdown();
     return 0;
 }

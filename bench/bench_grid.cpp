@@ -1,5 +1,6 @@
 // A page down on a 1280 x 1024 grid of 10 columns and 100,000 rows, with the whole repaint.
 // Runs offscreen.
+#include "OffscreenBenchmarks.h"
 #include "controls/BrakvelCustomGrid.h"
 #include "gfx/BrakvelGraphics.h"
 #include "gfx/BrakvelUIHost.h"
@@ -83,14 +84,10 @@ BENCHMARK(RepaintCellsWithLongTexts)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     StartBrakvelGraphics();
     CreateSharedFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchmarks.Run();
     FreeSharedFonts();
     StopBrakvelGraphics();
     return 0;

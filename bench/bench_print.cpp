@@ -1,5 +1,6 @@
 // The print engine and its preview: a table job of 100 content pages with a cover page, from the
 // job's start to the preview's first page painted, and paging on in the preview.
+#include "OffscreenBenchmarks.h"
 #include "app/core/CoreGlobals.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/ViewRegistry.h"
@@ -114,9 +115,7 @@ BENCHMARK(PreviewNextPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     QTemporaryDir folder;
     sys::SetRegistryFolders(folder.filePath("user"), folder.filePath("machine"));
     StartCoreUnit();
@@ -125,9 +124,7 @@ int main(int argc, char** argv)
     engine.Printer().setOutputFileName(folder.filePath("bench.pdf"));
     engine.Printer().setPageSize(QPageSize(QPageSize::A4));
     Engine = &engine;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchmarks.Run();
     Engine = nullptr;
     core.reset();
     ShutdownCoreUnit();

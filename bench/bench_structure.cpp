@@ -1,6 +1,7 @@
 // The structure view on seeded random structures of 1,000 nodes: a case layout and the
 // primitives that place the rest must together stay under 20 ms, the whole layout under 50 ms,
 // painting at 1,920 x 1,080 under 16 ms.
+#include "OffscreenBenchmarks.h"
 #include "RandomStructure.h"
 
 #include "client/ScadaClientParameters.h"
@@ -178,11 +179,6 @@ BENCHMARK(BM_PixelPlacement)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    TOffscreenBenchmarks benchmarks(argc, argv);
+    return benchmarks.Run();
 }

@@ -4,6 +4,7 @@
 // shown values, from the parameter handler through the refresh to the repaint. Also the load of
 // pictures of thousands of balloons, each inside the one before. With ZUR_BENCH_PICTURES naming a
 // folder, the repainted pictures are saved there, to compare the drawing before and after a change.
+#include "OffscreenBenchmarks.h"
 #include "ValuePacket.h"
 #include "app/core/EventChannels.h"
 #include "app/core/ViewOpenRecord.h"
@@ -452,13 +453,10 @@ BENCHMARK(BM_RecomposeUnchangedControls)->Unit(benchmark::kMillisecond)->Measure
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     Installation setup;
     installation = &setup;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchmarks.Run();
     installation = nullptr;
     return 0;
 }

@@ -4,6 +4,7 @@
 // with the group row's sub-grids placed, and the live values of a 500-row form announced ten times
 // a second, and "Expand all" on a form of 200 reference rows that open to 2,000 rows; the print
 // layout of the 2,000 rows over 30 group columns, and a page of it printed to PDF.
+#include "OffscreenBenchmarks.h"
 #include "tests/views/table/TableFixtures.h"
 #include "BenchGrabs.h"
 
@@ -347,10 +348,7 @@ BENCHMARK(PrintPageToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    TOffscreenBenchmarks benchmarks(argc, argv);
     TBenchInstallation installation;
     installation.Start();
     Installation = &installation;
@@ -358,10 +356,9 @@ int main(int argc, char** argv)
     engine->PageWidthTenthMm = 2100;
     engine->PageHeightTenthMm = 2970;
     SetVuskPrinter(std::move(engine));
-    benchmark::RunSpecifiedBenchmarks();
+    benchmarks.Run();
     SetVuskPrinter(nullptr);
     Installation = nullptr;
     installation.Stop();
-    benchmark::Shutdown();
     return 0;
 }

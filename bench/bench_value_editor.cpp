@@ -3,6 +3,7 @@
 // entered value with an increment as one change set that the scripted server takes. The change
 // history of one parameter: rebuilding 1,000 entries, half with a reason of two lines, and one
 // paint of the box.
+#include "OffscreenBenchmarks.h"
 #include "client/ImplScadaGroupItem.h"
 #include "client/ImplScadaGroupsList.h"
 #include "client/ParChangesList.h"
@@ -237,11 +238,6 @@ BENCHMARK(BM_HistoryPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    TOffscreenBenchmarks benchmarks(argc, argv);
+    return benchmarks.Run();
 }
