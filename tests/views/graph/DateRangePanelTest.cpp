@@ -128,14 +128,10 @@ TEST_F(DateRangePanel, PickingTheStoredDateInTheCalendarTellsNoChange)
     }
 }
 
-class PeriodDialog : public GraphFixture {
+class PeriodDialog : public OpenedGraphFixture {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        GraphFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenGraphForm();
         SetLocalTimeZone(QTimeZone(3600));
         rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
         fs.DateSeparator = '-';
@@ -143,10 +139,9 @@ protected:
     }
     void TearDown() override
     {
-        SetDialogRunner({});
         rtl::DefaultFormatSettings() = saved;
         UseSystemTimeZone();
-        GraphFixture::TearDown();
+        OpenedGraphFixture::TearDown();
     }
     rtl::FormatSettings saved = rtl::DefaultFormatSettings();
 };

@@ -30,11 +30,6 @@ protected:
         SetVuskPrinter(nullptr);
         GraphFixture::TearDown();
     }
-    void SetLevel(std::int32_t level)
-    {
-        session->Session->Level = level;
-        session->Session->MaxLevel = level;
-    }
     void RunIdleUpdates()
     {
         for (QAction* action : {graph->actManageParameters, graph->actGraphDelete, graph->actGraphLineSetup})

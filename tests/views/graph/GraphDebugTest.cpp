@@ -21,14 +21,10 @@
 
 namespace {
 
-class GraphDebug : public GraphFixture {
+class GraphDebug : public OpenedGraphFixture {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        GraphFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenGraphForm();
         panel.show();
         graph->show();
         graph->ListBox1->show();

@@ -1,6 +1,7 @@
 #pragma once
 #include "tests/views/table/TableFixtures.h"
 
+#include "app/core/MessageDialogs.h"
 #include "client/GraphsPerFormList.h"
 #include "platform/chart/Chart.h"
 #include "demo/server/FakeLogging.h"
@@ -27,8 +28,14 @@ protected:
     }
     void TearDown() override
     {
+        SetDialogRunner({});
         delete graph;
         OperatorSessionFixture::TearDown();
+    }
+    void SetLevel(std::int32_t level)
+    {
+        session->Session->Level = level;
+        session->Session->MaxLevel = level;
     }
 
     TFormsRecord* GraphForm() const
@@ -93,4 +100,18 @@ protected:
     fake::FakeLogging logging{server};
     TRecordingPanel panel;
     TfrmGraph* graph = nullptr;
+};
+
+// A graph view with the demo's graph form opened in it; Opened() readies what a suite adds.
+class OpenedGraphFixture : public GraphFixture {
+protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenGraphForm();
+        Opened();
+    }
+    virtual void Opened() {}
 };

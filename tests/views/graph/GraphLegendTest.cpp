@@ -18,25 +18,8 @@
 
 namespace {
 
-class GraphLegend : public GraphFixture {
+class GraphLegend : public OpenedGraphFixture {
 protected:
-    void SetUp() override
-    {
-        GraphFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenGraphForm();
-    }
-    void TearDown() override
-    {
-        SetDialogRunner({});
-        GraphFixture::TearDown();
-    }
-    void SetLevel(std::int32_t level)
-    {
-        session->Session->Level = level;
-        session->Session->MaxLevel = level;
-    }
     TVuskDrawGrid* Legend() const { return graph->grdLegend; }
     void PressHeaderCheck()
     {

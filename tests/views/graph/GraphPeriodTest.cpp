@@ -39,14 +39,10 @@ void Next(TfrmGraph& g) { g.actMoveNextExecute(); }
 void BigBack(TfrmGraph& g) { g.actMoveBigBackExecute(); }
 void BigNext(TfrmGraph& g) { g.actMoveBigNextExecute(); }
 
-class GraphPeriod : public GraphFixture {
+class GraphPeriod : public OpenedGraphFixture {
 protected:
-    void SetUp() override
+    void Opened() override
     {
-        GraphFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenGraphForm();
         SetLocalTimeZone(QTimeZone::utc());
         RememberedPeriod() = {};
         SetNow(At(2022, 3, 15, 10, 0));
@@ -56,7 +52,7 @@ protected:
         rtl::SetClock({});
         UseSystemTimeZone();
         RememberedPeriod() = {};
-        GraphFixture::TearDown();
+        OpenedGraphFixture::TearDown();
     }
     void SetNow(double now)
     {

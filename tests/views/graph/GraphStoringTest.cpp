@@ -44,15 +44,9 @@ QString StoredName(const QString& caption)
 
 class GraphStoring : public GraphFixture {
 protected:
-    void TearDown() override
-    {
-        SetDialogRunner({});
-        GraphFixture::TearDown();
-    }
     void SetLevel(std::int32_t level)
     {
-        session->Session->Level = level;
-        session->Session->MaxLevel = level;
+        GraphFixture::SetLevel(level);
         // The right to store graphs.
         session->Session->Rights |= 1u << 2;
     }
