@@ -5,6 +5,7 @@
 #include "localdb/TableStrings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/support/QueryRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,21 +104,6 @@ protected:
 
     // The rows of a statement as "a|b|c" lines.
     QStringList Rows(const QString& sql) { return RowsOf(*sysDB->Database, sql); }
-
-    static QStringList RowsOf(db::TDatabase& database, const QString& sql)
-    {
-        db::TQuery query(&database);
-        query.SQL = sql;
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList fields;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                fields << query.Fields(i).AsString();
-            rows << fields.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
 
     QTemporaryDir folder;
     QString path;

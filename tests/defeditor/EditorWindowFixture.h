@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Variant.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/SampleSysDB.h"
 
 #include <QCoreApplication>
@@ -79,20 +80,7 @@ protected:
 
     // The rows of a query, fields joined by "|" and rows by "; ".
     QString Table(const QString& sql) { return Rows(sql).join(QStringLiteral("; ")); }
-    QStringList Rows(const QString& sql)
-    {
-        db::TQuery query(sysDB->Database.get());
-        query.SQL = sql;
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList fields;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                fields << query.Fields(i).AsString();
-            rows << fields.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString& sql) { return RowsOf(*sysDB->Database, sql); }
     static QString LastPopup()
     {
         TPopupMsgPanel* strip = PopupStrip();

@@ -29,20 +29,7 @@ protected:
         DefEditorFixture::TearDown();
     }
 
-    QStringList ExportRows(const QString& sql)
-    {
-        db::TQuery query(&exportDB);
-        query.SQL = sql;
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList fields;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                fields << query.Fields(i).AsString();
-            rows << fields.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList ExportRows(const QString& sql) { return RowsOf(exportDB, sql); }
 
     db::TDatabase exportDB;
 };

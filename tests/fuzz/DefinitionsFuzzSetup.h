@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "tests/fuzz/FuzzSampleDefinitions.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/ListsOnlyDefinitionsEditor.h"
 
 #include <QByteArray>
@@ -30,17 +31,9 @@ public:
 inline QStringList Content(db::TDatabase& database)
 {
     QStringList rows;
-    for (const QString& table : database.TableNames()) {
-        db::TQuery query(&database);
-        query.SQL = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table);
-        query.Open();
-        for (; !query.Eof(); query.Next()) {
-            QString row = table;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                row += QLatin1Char('|') + query.Fields(i).AsString();
-            rows << row;
-        }
-    }
+    for (const QString& table : database.TableNames())
+        for (const QString& row : RowsOf(database, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table)))
+            rows << table + QLatin1Char('|') + row;
     return rows;
 }
 
