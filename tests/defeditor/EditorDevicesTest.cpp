@@ -1,4 +1,4 @@
-#include "EditorFoldersFixture.h"
+#include "EditorHandlersFixture.h"
 
 #include "controls/VuskCheckListBox.h"
 #include "controls/VuskComboBox.h"
@@ -44,46 +44,23 @@ public:
 
 // The devices grid, device 7's version page and the detail page menu of the window over the
 // fixture definitions (device 7 "Klimaat" with versions 1.00, 1.50 and 2.00).
-class EditorDevices : public EditorFoldersFixture {
+class EditorDevices : public EditorHandlersFixture {
 protected:
     void SetUp() override
     {
-        EditorFoldersFixture::SetUp();
+        EditorHandlersFixture::SetUp();
         Answer(mrOk);
         sys::SetOpenFileDialog(&picker);
-        scratch = std::make_unique<TVuskDrawGrid>(nullptr);
         window->show();
     }
     void TearDown() override
     {
         sys::SetOpenFileDialog(nullptr);
-        scratch.reset();
-        EditorFoldersFixture::TearDown();
+        EditorHandlersFixture::TearDown();
     }
 
     TNodeDBDevice* DeviceNode() const { return static_cast<TNodeDBDevice*>(window->FRootDevices->Children->GetNode(0)); }
     TDeviceRecord* Device() const { return static_cast<TDeviceRecord*>(sysDB->Devices->FindByID(7)); }
-    void SetReadOnly(bool readOnly)
-    {
-        sysDB->ReadOnly = readOnly;
-        sysDB->Database->ReadOnly = readOnly;
-    }
-    // A column with this id of a grid of its own: the handlers only read the id.
-    TVuskColumn* Column(int id)
-    {
-        if (TVuskColumn* column = scratch->FindColumnById(id))
-            return column;
-        TVuskColumn* column = scratch->Columns().Add();
-        column->ColumnID = id;
-        return column;
-    }
-    using TTextHandler = void (TfrmAppSetup::*)(QWidget*, TVuskColumn*, void*, QString&);
-    QString Text(TTextHandler handler, int id, void* row)
-    {
-        QString value;
-        (window.get()->*handler)(scratch.get(), Column(id), row, value);
-        return value;
-    }
     using TCanEditHandler = void (TfrmAppSetup::*)(QWidget*, TVuskColumn*, void*, bool&);
     bool CanEdit(TCanEditHandler handler, int id, void* row)
     {
@@ -192,7 +169,6 @@ protected:
     }
     QStringList ImageIDs() { return Rows(QStringLiteral("SELECT ImageID FROM Images ORDER BY ImageID")); }
 
-    std::unique_ptr<TVuskDrawGrid> scratch;
     PickedFile picker;
 };
 

@@ -1,4 +1,4 @@
-#include "EditorFoldersFixture.h"
+#include "EditorHandlersFixture.h"
 
 #include "app/core/UserSettings.h"
 #include "controls/VuskGridInplaceEdit.h"
@@ -27,24 +27,17 @@
 
 // The colour value, named reference, parameter code and groups selector grids of the editor
 // window, driven as the user drives them where the grid's own handling matters.
-class EditorTableGrids : public EditorFoldersFixture {
+class EditorTableGrids : public EditorHandlersFixture {
 protected:
     void SetUp() override
     {
-        EditorFoldersFixture::SetUp();
-        scratch = std::make_unique<TVuskDrawGrid>(nullptr);
+        EditorHandlersFixture::SetUp();
         Exec("INSERT INTO ColorValues VALUES (5, 1.0, 1.0, 0, 31, 1, 0), (6, 1.0, 1.0, 60, 1023, 2, 0);"
              "INSERT INTO DefParCodes VALUES (1, 1.0, 1.0, 'temp', 0, 0, 0), (2, 1.0, 1.0, 'hum', 1, 0, 0);");
         sysDB->ColorValues->Load();
         sysDB->ParCodes->Load();
         window->show();
     }
-    void TearDown() override
-    {
-        scratch.reset();
-        EditorFoldersFixture::TearDown();
-    }
-
     void Exec(const char* sql)
     {
         for (const QString& statement : QString::fromUtf8(sql).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
@@ -53,20 +46,7 @@ protected:
             query.ExecSQL();
         }
     }
-    QString Table(const char* sql)
-    {
-        db::TQuery query(sysDB->Database.get());
-        query.SQL = QString::fromUtf8(sql);
-        query.Open();
-        QStringList rows;
-        for (; !query.Eof(); query.Next()) {
-            QStringList fields;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                fields << query.Fields(i).AsString();
-            rows << fields.join(QLatin1Char('|'));
-        }
-        return rows.join(QStringLiteral("; "));
-    }
+    QString Table(const char* sql) { return Rows(QString::fromUtf8(sql)).join(QStringLiteral("; ")); }
     // Shows the grid as its table node in the explorer does.
     void ShowTable(TVuskDrawGrid* grid)
     {
@@ -79,14 +59,6 @@ protected:
         for (int i = 0; i < window->FRootTables->Children->Count() && window->panSelectionLists->isHidden(); ++i)
             Select(window->FRootTables->Children->GetNode(i));
         ASSERT_FALSE(window->panSelectionLists->isHidden());
-    }
-    TVuskColumn* Column(int id)
-    {
-        if (TVuskColumn* column = scratch->FindColumnById(id))
-            return column;
-        TVuskColumn* column = scratch->Columns().Add();
-        column->ColumnID = id;
-        return column;
     }
     static int GridRowOf(TVuskDrawGrid* grid, std::int32_t id)
     {
@@ -128,13 +100,6 @@ protected:
         painter.end();
         return image;
     }
-    using TTextHandler = void (TfrmAppSetup::*)(QWidget*, TVuskColumn*, void*, QString&);
-    QString Text(TTextHandler handler, int id, void* row)
-    {
-        QString value;
-        (window.get()->*handler)(scratch.get(), Column(id), row, value);
-        return value;
-    }
     using TCanEditHandler = void (TfrmAppSetup::*)(QWidget*, TVuskColumn*, void*, bool&);
     // The column ids among `ids` that may be edited on `row`.
     std::vector<int> Editable(TCanEditHandler handler, void* row, std::initializer_list<int> ids)
@@ -148,13 +113,6 @@ protected:
         }
         return editable;
     }
-    void SetReadOnly(bool readOnly)
-    {
-        sysDB->ReadOnly = readOnly;
-        sysDB->Database->ReadOnly = readOnly;
-    }
-
-    std::unique_ptr<TVuskDrawGrid> scratch;
 };
 
 TEST_F(EditorTableGrids, TheEnumerationListsCoverTheTableShownBefore)

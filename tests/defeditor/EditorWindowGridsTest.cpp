@@ -1,4 +1,4 @@
-#include "EditorFoldersFixture.h"
+#include "EditorHandlersFixture.h"
 
 #include "controls/VuskGridInplaceEdit.h"
 #include "controls/VuskPopupListBox.h"
@@ -13,28 +13,8 @@
 #include <QPainter>
 
 // The texts, marks and drawing of the editor's application, group and parameter grids.
-class EditorWindowGrids : public EditorFoldersFixture {
+class EditorWindowGrids : public EditorHandlersFixture {
 protected:
-    void SetUp() override
-    {
-        EditorFoldersFixture::SetUp();
-        scratch = std::make_unique<TVuskDrawGrid>(nullptr);
-    }
-    void TearDown() override
-    {
-        scratch.reset();
-        EditorFoldersFixture::TearDown();
-    }
-
-    // A column with this id of a grid of its own: the handlers only read the id.
-    TVuskColumn* Column(int id)
-    {
-        if (TVuskColumn* column = scratch->FindColumnById(id))
-            return column;
-        TVuskColumn* column = scratch->Columns().Add();
-        column->ColumnID = id;
-        return column;
-    }
     template <typename Row>
     Row* RowWhere(TVuskDrawGrid* grid, const std::function<bool(Row&)>& match) const
     {
@@ -42,13 +22,6 @@ protected:
             if (auto* row = static_cast<Row*>(grid->GetRowObject(r)); row && match(*row))
                 return row;
         return nullptr;
-    }
-    using TTextHandler = void (TfrmAppSetup::*)(QWidget*, TVuskColumn*, void*, QString&);
-    QString Text(TTextHandler handler, int id, void* row)
-    {
-        QString value;
-        (window.get()->*handler)(scratch.get(), Column(id), row, value);
-        return value;
     }
     // Draws one cell of 40 x 17 on white with a bound-draw handler; true when the translation
     // bar's colour stands at its left edge.
@@ -66,8 +39,6 @@ protected:
         }
         return image.pixel(1, 8) == qRgb(255, 128, 128) && image.pixel(4, 8) == qRgb(255, 255, 255);
     }
-
-    std::unique_ptr<TVuskDrawGrid> scratch;
 };
 
 TEST_F(EditorWindowGrids, ApplicationCellsShowTheirRecordAndTakeTypedValues)
