@@ -16,6 +16,7 @@
 #include "localdb/TableParameters.h"
 #include "localdb/DefUnit.h"
 #include "platform/sys/DocumentOpener.h"
+#include "tests/support/RightClick.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,13 +92,7 @@ protected:
         const rtl::TRect cell = grid->CellRect(col, row < 0 ? grid->RowCount() - 1 : row);
         const QPoint at((cell.Left + cell.Right) / 2, row < 0 ? cell.Bottom + 20 : (cell.Top + cell.Bottom) / 2);
         ASSERT_LT(at.y(), grid->viewport()->height());
-        for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::RightButton},
-                                     {QEvent::MouseButtonRelease, Qt::NoButton}}) {
-            QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::RightButton, buttons, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &event);
-        }
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(grid->viewport(), &menu);
+        RightClickAt(grid->viewport(), at);
     }
     void CloseMenu() { window->mnuEdit->close(); }
     QAction* Item(const char* name) const

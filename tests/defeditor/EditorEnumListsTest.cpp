@@ -14,6 +14,7 @@
 #include "localdb/EnumRecords.h"
 #include "localdb/TableParameters.h"
 #include "platform/rtl/StringList.h"
+#include "tests/support/RightClick.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -86,13 +87,7 @@ protected:
         TVuskDrawGrid* grid = window->grdEnumItems;
         const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(columnID), 0);
         const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                              type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(grid->viewport(), &event);
-        }
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(grid->viewport(), &menu);
+        RightClickAt(grid->viewport(), at);
         window->mnuEdit->close();
     }
     // Pastes `text` into the shown list over the column `columnID`.

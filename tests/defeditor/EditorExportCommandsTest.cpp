@@ -17,6 +17,7 @@
 #include "localdb/SysDB.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/sys/SaveFileDialog.h"
+#include "tests/support/RightClick.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -130,14 +131,7 @@ protected:
         const rtl::TRect cell = grid->CellRect(2, row < 0 ? grid->RowCount() - 1 : row);
         const QPoint at((cell.Left + cell.Right) / 2, row < 0 ? cell.Bottom + 20 : (cell.Top + cell.Bottom) / 2);
         ASSERT_LT(at.y(), grid->viewport()->height());
-        QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &release);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(grid->viewport(), &menu);
+        RightClickAt(grid->viewport(), at);
         if (row < 0)
             ASSERT_EQ(grid->GetRowObject(grid->PopupCell().Y), nullptr);
         else

@@ -19,6 +19,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ModalResult.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/RightClick.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -708,14 +709,7 @@ TEST_F(EditorParameterEdit, ANewBitParameterFollowsTheRowsOfItsNumberAndOpensIts
         const int gridRow = grid->FixedRows() + dataRow;
         const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(TParsInfoList::colPN), gridRow);
         const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(grid->viewport(), &release);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-        QCoreApplication::sendEvent(grid->viewport(), &menu);
+        RightClickAt(grid->viewport(), at);
         window->mnuEdit->close();
         ASSERT_EQ(grid->PopupCell().Y, gridRow);
         window->mnuEdit->findChild<QAction*>(QStringLiteral("mnuNewBitPar"))->trigger();

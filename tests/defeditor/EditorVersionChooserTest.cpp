@@ -7,6 +7,7 @@
 #include "localdb/DeviceRecords.h"
 #include "localdb/TableMemos.h"
 #include "platform/db/Database.h"
+#include "tests/support/RightClick.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,14 +62,7 @@ protected:
     {
         const rtl::TRect cell = grid->CellRect(2, row);
         const QPoint at((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, grid->viewport()->mapToGlobal(at), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &release);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(grid->viewport(), &menu);
+        RightClickAt(grid->viewport(), at);
         window->mnuEdit->close();
     }
     TNodeDBDevice* DeviceNode() const { return static_cast<TNodeDBDevice*>(window->FRootDevices->Children->GetNode(0)); }

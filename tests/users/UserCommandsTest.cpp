@@ -11,6 +11,7 @@
 #include "platform/sys/SaveFileDialog.h"
 #include "tests/client/WorkbookReader.h"
 #include "users/GroupsInfoList.h"
+#include "tests/support/RightClick.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,15 +78,7 @@ protected:
         TVuskDrawGrid* grid = manager->grdUsers;
         const rtl::TRect cell = grid->CellRect(grid->IndexOfVisibleColumnId(2), id ? GridRow(id) : 0);
         const QPoint at(cell.Left + 4, cell.Top + 4);
-        const QPoint global = grid->viewport()->mapToGlobal(at);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(global), Qt::RightButton, Qt::RightButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::RightButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &release);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, global);
-        QApplication::sendEvent(grid->viewport(), &menu);
+        RightClickAt(grid->viewport(), at);
         manager->TntPopupMenu1->hide();
     }
     // Answers every question with `answer` and keeps its caption and text.
