@@ -15,6 +15,7 @@
 #include "platform/sys/MainForm.h"
 #include "platform/sys/MessageTarget.h"
 
+#include <QImage>
 #include <QLabel>
 
 // The editor window over the fixture definitions with a main window that hands it the explorer's
@@ -60,6 +61,17 @@ protected:
             if (TBaseNode* child = window->FRootApplications->Children->GetNode(i); child->Kind == 68)
                 return child;
         return nullptr;
+    }
+    // What a text cell of 60 x 17 drawn on white shows: the translation bar at its left edge, a
+    // glyph at its right end.
+    static bool Bar(const QImage& image) { return image.pixel(1, 8) == qRgb(255, 128, 128); }
+    static bool Glyph(const QImage& image)
+    {
+        for (int x = 35; x < 60; ++x)
+            for (int y = 3; y < 15; ++y)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
     }
     QStringList ChooserTexts() const
     {

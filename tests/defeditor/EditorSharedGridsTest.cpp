@@ -47,15 +47,6 @@ protected:
                                       TVuskGridDrawState{}, defaultDraw);
         return image;
     }
-    static bool Bar(const QImage& image) { return image.pixel(1, 8) == qRgb(255, 128, 128); }
-    static bool Glyph(const QImage& image)
-    {
-        for (int x = 35; x < 60; ++x)
-            for (int y = 3; y < 15; ++y)
-                if (image.pixel(x, y) != qRgb(255, 255, 255))
-                    return true;
-        return false;
-    }
     void Move(TVuskDrawGrid* grid, int col, int row)
     {
         const rtl::TRect cell = grid->CellRect(col, row);
