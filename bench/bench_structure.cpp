@@ -3,6 +3,7 @@
 // painting at 1,920 x 1,080 under 16 ms.
 #include "OffscreenBenchmarks.h"
 #include "RandomStructure.h"
+#include "TwoReferenceParameters.h"
 
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupsList.h"
@@ -63,31 +64,6 @@ void BM_LayoutStructure(benchmark::State& state)
 }
 BENCHMARK(BM_LayoutStructure)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond);
 
-// A definition list of two reference parameters, shared by every group of a synthetic terminal.
-class TwoReferences : public IParameterList {
-public:
-    TwoReferences()
-    {
-        for (std::uint32_t parId : {1u, 2u}) {
-            auto parameter = std::make_unique<TDefParameter>();
-            parameter->PN = static_cast<std::uint16_t>(parId);
-            parameter->ParID = parId;
-            parameter->Typedef = 0x0D00;
-            parameter->FK_EnumID = 500;
-            items.push_back(std::move(parameter));
-        }
-    }
-    void SetFilter(std::uint32_t, std::uint32_t) override {}
-    void Refresh() override {}
-    std::int32_t Count() const override { return static_cast<std::int32_t>(items.size()); }
-    const TDefParameter* Item(std::int32_t index) const override { return items[static_cast<std::size_t>(index)].get(); }
-    const TDefParameter* FindByParID(std::uint32_t parId) const override { return items[parId - 1].get(); }
-    const TDefParameter* FindByPN(std::uint16_t pn) const override { return items[pn - 1u].get(); }
-
-private:
-    std::vector<std::unique_ptr<TDefParameter>> items;
-};
-
 // Building and laying out the structure of a terminal of 1,000 groups, each naming two others
 // (about 1,500 distinct links), from its first group.
 void BM_ShowStructure(benchmark::State& state)
@@ -97,7 +73,8 @@ void BM_ShowStructure(benchmark::State& state)
     TFrameNodesEdges frame(&host);
     frame.FCaptionMeasurer = [](const QString& caption, bool) { return 6.0 * caption.size(); };
     TVuskClient session;
-    TwoReferences parameters;
+    constexpr std::uint32_t Definition = 500; // every group's, and the one its references point to
+    TwoReferenceParameters parameters{Definition};
     TScadaGroupsList* list = session.ParametersClient->GetOrCreateTerminalGroups(1);
     std::mt19937 random(7);
     constexpr std::uint16_t Groups = 1000;
@@ -105,7 +82,7 @@ void BM_ShowStructure(benchmark::State& state)
         auto* group = static_cast<TScadaGroupItem*>(list->GetOrAddServerGroup(1, i, 0));
         group->Kind = 1;
         group->Terminal = 1;
-        group->GroupDefID = 500;
+        group->GroupDefID = Definition;
         group->InstanceNumber = i;
         group->IndexWord = i;
         group->Name = QStringLiteral("Groep %1").arg(i);

@@ -1,6 +1,7 @@
 // Building a terminal's structure from its group list: groups referring to each other by
 // reference and strategy parameters, and by links by value.
 #include "StructureFixture.h"
+#include "TwoReferenceParameters.h"
 
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupImpl.h"
@@ -20,30 +21,6 @@ namespace {
 constexpr std::uint32_t Terminal = 1;
 constexpr std::uint32_t Referenced = 500;
 constexpr std::uint32_t Strategy = 258;
-
-// The definition parameters every group of these tests shares.
-class TwoParameters : public IParameterList {
-public:
-    TwoParameters()
-    {
-        for (std::uint32_t parId : {1u, 2u}) {
-            auto parameter = std::make_unique<TDefParameter>();
-            parameter->PN = static_cast<std::uint16_t>(parId);
-            parameter->ParID = parId;
-            parameter->Typedef = 0x0D00;
-            parameter->FK_EnumID = Referenced;
-            items.push_back(std::move(parameter));
-        }
-    }
-    void SetFilter(std::uint32_t, std::uint32_t) override {}
-    void Refresh() override {}
-    std::int32_t Count() const override { return static_cast<std::int32_t>(items.size()); }
-    const TDefParameter* Item(std::int32_t index) const override { return items[static_cast<std::size_t>(index)].get(); }
-    const TDefParameter* FindByParID(std::uint32_t parId) const override { return items[parId - 1].get(); }
-    const TDefParameter* FindByPN(std::uint16_t pn) const override { return items[pn - 1u].get(); }
-
-    std::vector<std::unique_ptr<TDefParameter>> items;
-};
 
 class StructureBuild : public StructureFixture {
 protected:
@@ -92,7 +69,7 @@ protected:
 
     std::unique_ptr<TVuskClient> session;
     TScadaGroupsList* list = nullptr;
-    TwoParameters parameters;
+    TwoReferenceParameters parameters{Referenced};
 };
 
 TEST_F(StructureBuild, ReferencesGiveNodesLevelsEdgesAndTheListing)
