@@ -19,11 +19,11 @@
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaClientUsers.h"
 #include "demo/server/OpenServer.h"
+#include "tests/support/EventPump.h"
 #include "views/editor/FrameParsValueEdit.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -38,18 +38,6 @@ constexpr std::uint32_t Terminal = 4;
 constexpr int Groups = 40;
 constexpr int Parameters = 1000;
 constexpr int MetaRecords = 10000;
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 // The one definition every group is bound to.
 class OneDefinition : public IParameterList {
@@ -84,7 +72,7 @@ public:
         session->ShutdownWaitMs = 1000;
         session->RequestTimeoutMs = 2000;
         session->LoginStateMachine(0);
-        PumpUntil([this] { return session->LinkUp.load(); }, 3000);
+        PumpFor([this] { return session->LinkUp.load(); }, 3000);
         session->Terminals->Valid = true;
         auto user = std::make_unique<TScadaUserInfo>();
         user->UserID = 7;
