@@ -1,7 +1,7 @@
 #include "devices/FrameDeviceConfig.h"
 
 #include "controls/VuskSimpleMenu.h"
-#include "platform/rtl/StringList.h"
+#include "devices/DebugPageMenu.h"
 
 TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner) : QWidget(owner)
 {
@@ -9,14 +9,7 @@ TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner) : QWidget(owner)
     resize(443, 270);
     panMenu = new QWidget(this);
     panMenu->setObjectName(QStringLiteral("panMenu"));
-    mnuMenu = new TVuskSimpleMenu(panMenu);
-    mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
-    mnuMenu->SetHoldSelected(true);
-    rtl::TStringList items;
-    items.Add(QStringLiteral("Memory manager"));
-    items.Add(QStringLiteral("Test"));
-    mnuMenu->SetMenuItems(items);
-    mnuMenu->SetSelectedIndex(-1);
+    mnuMenu = NewDebugPageMenu(panMenu);
     mnuMenu->OnClick = {this, &TfrmDeviceConfig::mnuMenuClick};
     panFlash = new QWidget(this);
     panFlash->setObjectName(QStringLiteral("panFlash"));

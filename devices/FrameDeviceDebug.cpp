@@ -1,5 +1,6 @@
 #include "devices/FrameDeviceDebug.h"
 
+#include "devices/DebugPageMenu.h"
 #include "devices/DevicePageBinding.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
@@ -49,14 +50,7 @@ TfrmDeviceDebug::TfrmDeviceDebug(QObject* owner)
     resize(520, 240);
     panMenu = new QWidget(this);
     panMenu->setObjectName(QStringLiteral("panMenu"));
-    mnuMenu = new TVuskSimpleMenu(panMenu);
-    mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
-    mnuMenu->SetHoldSelected(true);
-    rtl::TStringList items;
-    items.Add(QStringLiteral("Memory manager"));
-    items.Add(QStringLiteral("Test"));
-    mnuMenu->SetMenuItems(items);
-    mnuMenu->SetSelectedIndex(-1);
+    mnuMenu = NewDebugPageMenu(panMenu);
     mnuMenu->OnClick = {this, &TfrmDeviceDebug::mnuMenuClick};
     panMemMgr = new QWidget(this);
     panMemMgr->setObjectName(QStringLiteral("panMemMgr"));
