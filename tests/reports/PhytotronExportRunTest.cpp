@@ -1,4 +1,4 @@
-#include "OperatorSessionFixtures.h"
+#include "ReportRunFixture.h"
 
 #include "app/core/SettingsRegistry.h"
 #include "client/ImplScadaGroupItem.h"
@@ -40,7 +40,7 @@ public:
 };
 
 // Report 508 of the demo installation: a day of chamber F202's minute data into a text file.
-class PhytotronExportRun : public OperatorSessionFixture {
+class PhytotronExportRun : public ReportRunFixture {
 protected:
     void SetUp() override
     {
@@ -54,25 +54,16 @@ protected:
             return !CollectGroupsByDefinition(p, 618).empty() && !CollectGroupsByDefinition(p, 924).empty() &&
                    CollectGroupsByDefinition(p, 2253).size() == 4;
         }));
-        session->GetLoggingClient()->ReplyTimeoutMs = 5000;
         WriteFormSetting(0, QStringLiteral("PhytotronDataExportPath_"), scratch.path());
-        sys::SetSaveFileDialog(&save);
         save.Path = scratch.filePath(QStringLiteral("f202.txt"));
-        record.Properties.SetValue(QStringLiteral("ReportID"), QStringLiteral("508"));
-        page = std::make_unique<TwizReport>(nullptr);
-        SendFormMessage(page.get(), SetFormClientMessage, reinterpret_cast<sys::WParam>(session.get()), 0);
-        SendFormMessage(page.get(), wizard::AddPageMessage, 0, reinterpret_cast<sys::LParam>(&record));
-        SendFormMessage(page.get(), wizard::PageRequestMessage, wizard::InitialiseCode, 0);
+        OpenReport(508, save);
     }
     void TearDown() override
     {
-        page.reset();
-        sys::SetSaveFileDialog(nullptr);
-        OperatorSessionFixture::TearDown();
+        ReportRunFixture::TearDown();
         FreeSettingsRegistry();
         sys::SetRegistryFolders(QString(), QString());
     }
-    sys::LResult Command(sys::WParam code) { return SendFormMessage(page.get(), wizard::CommandMessage, code, 0); }
     // The day, as the user picks it on the period and range sheets; leaving them starts the export.
     void ExportDay(const QDate& day)
     {
@@ -93,10 +84,7 @@ protected:
         return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
     }
 
-    QTemporaryDir scratch;
     ExportFile save;
-    TNodeRecord record;
-    std::unique_ptr<TwizReport> page;
     const QDate yesterday = QDate::currentDate().addDays(-1);
 };
 

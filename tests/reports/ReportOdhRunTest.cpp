@@ -1,4 +1,4 @@
-#include "OperatorSessionFixtures.h"
+#include "ReportRunFixture.h"
 
 #include "client/ImplScadaGroupItem.h"
 #include "client/NodesList.h"
@@ -30,7 +30,7 @@ public:
 
 // A WKO report with the ODH check on the demo installation: Finish waits for the check, which
 // runs on the logged graph data of the year, then for the report's own period table.
-class ReportOdhRun : public OperatorSessionFixture {
+class ReportOdhRun : public ReportRunFixture {
 protected:
     void SetUp() override
     {
@@ -42,22 +42,9 @@ protected:
             const TImplScadaGroupItem* installation = p.FindGroupByDefinition(1, 133, 1);
             return installation && installation->GetParValue(112).content_type != 0 && p.FindGroupByDefinition(1, 60, 1);
         }));
-        session->GetLoggingClient()->ReplyTimeoutMs = 5000;
-        sys::SetSaveFileDialog(&save);
         save.Path = scratch.filePath(QStringLiteral("wko.xlsx"));
-        record.Properties.SetValue(QStringLiteral("ReportID"), QStringLiteral("100"));
-        page = std::make_unique<TwizReport>(nullptr);
-        SendFormMessage(page.get(), SetFormClientMessage, reinterpret_cast<sys::WParam>(session.get()), 0);
-        SendFormMessage(page.get(), wizard::AddPageMessage, 0, reinterpret_cast<sys::LParam>(&record));
-        SendFormMessage(page.get(), wizard::PageRequestMessage, wizard::InitialiseCode, 0);
+        OpenReport(100, save);
     }
-    void TearDown() override
-    {
-        page.reset();
-        sys::SetSaveFileDialog(nullptr);
-        OperatorSessionFixture::TearDown();
-    }
-    sys::LResult Command(sys::WParam code) { return SendFormMessage(page.get(), wizard::CommandMessage, code, 0); }
     // Leaves the year sheet with the check on: the check starts and the page waits on settings.
     void StartWithCheck()
     {
@@ -70,10 +57,7 @@ protected:
         page->chkUseExcel->setChecked(true);
     }
 
-    QTemporaryDir scratch;
     SavedTo save;
-    TNodeRecord record;
-    std::unique_ptr<TwizReport> page;
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "reports/wizards/WizardPageControl.h"
 #include "tests/client/TableFixtures.h"
 #include "tests/client/WorkbookReader.h"
+#include "tests/reports/OpenReportPage.h"
 #include "tests/reports/WizardRecordFixture.h"
 #include "tests/support/EventPump.h"
 
@@ -158,11 +159,7 @@ protected:
     }
     TwizReport& Open(int kind)
     {
-        record.Properties.SetValue(QStringLiteral("ReportID"), QString::number(kind));
-        page = std::make_unique<TwizReport>(nullptr);
-        Send(SetFormClientMessage, reinterpret_cast<sys::WParam>(node->Session()), 0);
-        Send(wizard::AddPageMessage, 0, reinterpret_cast<sys::LParam>(&record));
-        Send(wizard::PageRequestMessage, wizard::InitialiseCode, 0);
+        page = OpenReportPage(node->Session(), record, kind);
         return *page;
     }
     sys::LResult Send(unsigned message, sys::WParam w, sys::LParam l)
