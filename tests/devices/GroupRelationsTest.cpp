@@ -290,22 +290,30 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
     TScadaGroupsGrid* grid = page->grdScadaGroups;
     const int description = grid->IndexOfColumnId(2);
     ASSERT_GT(description, 0);
-    for (const int explorer : {150, 300}) {
-        SCOPED_TRACE(testing::Message() << "explorer " << explorer);
-        form->PanelExplorer->setFixedWidth(explorer);
+    struct Case {
+        int explorer;
+        bool reopen; // else the explorer is widened while the drawing shows
+        const char* picture;
+    };
+    for (const Case& c : {Case{150, true, "group-relations-narrow-explorer"},
+                          Case{300, false, "group-relations-widened-explorer"},
+                          Case{300, true, "group-relations-wide-explorer"}}) {
+        SCOPED_TRACE(testing::Message() << c.picture);
+        form->PanelExplorer->setFixedWidth(c.explorer);
         frame->showMaximized();
         PumpFor(50);
-        OpenMenuOn(page, LightsStrategy);
-        page->mnuScadaGroupRelations->trigger();
-        page->TntPopupMenu1->hide();
-        PumpFor(50);
+        if (c.reopen) {
+            OpenMenuOn(page, LightsStrategy);
+            page->mnuScadaGroupRelations->trigger();
+            page->TntPopupMenu1->hide();
+            PumpFor(50);
+        }
         TFrameNodesEdges* view = page->FRelationsView;
         ASSERT_NE(view, nullptr);
         ExpectReadable(view);
         const double scale = view->DrawingScale();
         const QImage picture = view->PaintBoxPosition->grab().toImage();
-        KeepPicture(page->grab().toImage(), explorer == 150 ? "group-relations-narrow-explorer"
-                                                            : "group-relations-wide-explorer");
+        KeepPicture(page->grab().toImage(), c.picture);
         for (const TGraphNode* node : view->FLayoutNodes->Items()) {
             const QFont* font = node == view->FLayoutNodes->GetNode(0) ? G_Font8Bold : G_Font8;
             ASSERT_NE(font, nullptr);
@@ -338,13 +346,14 @@ TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplo
             }
         }
         // The grid keeps its first columns and a readable part of the description; the panel
-        // beside it is as wide as the drawing and its margin.
+        // beside it is as large as the drawing and its margin.
         int descriptionLeft = 0;
         for (int col = 0; col < description; ++col)
             descriptionLeft += grid->ColWidths(col) + grid->GridLineWidth();
         EXPECT_GE(grid->viewport()->width(), descriptionLeft + 100) << grid->width();
         const QRect bounds = view->DrawingBounds();
         EXPECT_LE(page->panScadaGroupRelations->width(), (bounds.right() + 1) * scale + 10);
+        EXPECT_LE(page->panScadaGroupRelations->height(), (bounds.bottom() + 1) * scale + 10);
         EXPECT_EQ(grid->width() + page->panScadaGroupRelations->width(), page->panFlash->width());
         EXPECT_FALSE(page->panScadaGroupRelations->geometry().intersects(
             QRect(grid->mapTo(page, QPoint()), grid->size())));
