@@ -5,7 +5,6 @@
 #include <QLineF>
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <span>
 
 namespace {
@@ -115,35 +114,33 @@ QPolygon RouteAmong(const TGraphEdge& e, const ObstacleSet& obstacles)
         }
     if (inTheWay == 0 || inTheWay > MostBoxesToPass)
         return straight;
-    // The shortest way round with one bend, else with two; a line no bend clears keeps its
-    // straight course and is drawn over the boxes it crosses.
-    QPolygon best = straight;
-    double shortest = std::numeric_limits<double>::max();
-    auto consider = [&](const QPolygon& route) {
-        if (const double length = RouteLength(route); length < shortest) {
-            shortest = length;
-            best = route;
-        }
-    };
+    // The shortest way round with one bend, else with two, tried shortest first; a line no bend
+    // clears keeps its straight course and is drawn over the boxes it crosses.
+    std::vector<std::pair<double, QPolygon>> ways;
+    for (const QPoint& bend : bends)
+        ways.emplace_back(RouteLength(QPolygon({p1, bend, p2})), QPolygon({p1, bend, p2}));
     std::vector<QPoint> fromStart;
     std::vector<QPoint> toEnd;
-    for (const QPoint& bend : bends) {
-        const bool first = clear(p1, bend);
-        const bool last = clear(bend, p2);
+    std::sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [length, route] : ways) {
+        const bool first = clear(p1, route[1]);
+        const bool last = clear(route[1], p2);
         if (first && last)
-            consider(QPolygon({p1, bend, p2}));
+            return route;
         if (first)
-            fromStart.push_back(bend);
+            fromStart.push_back(route[1]);
         if (last)
-            toEnd.push_back(bend);
+            toEnd.push_back(route[1]);
     }
-    if (best.size() > 2)
-        return best;
+    ways.clear();
     for (const QPoint& a : fromStart)
         for (const QPoint& b : toEnd)
-            if (const QPolygon route({p1, a, b, p2}); RouteLength(route) < shortest && clear(a, b))
-                consider(route);
-    return best;
+            ways.emplace_back(RouteLength(QPolygon({p1, a, b, p2})), QPolygon({p1, a, b, p2}));
+    std::sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [length, route] : ways)
+        if (clear(route[1], route[2]))
+            return route;
+    return straight;
 }
 
 } // namespace
