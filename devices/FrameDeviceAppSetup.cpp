@@ -23,6 +23,7 @@
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "devices/StrategyPointLists.h"
+#include "devices/structure/FrameNodesEdges.h"
 #include "foundation/GlobalDataList.h"
 
 #include <QEvent>
@@ -257,7 +258,13 @@ void TfrmDeviceAppSetup::resizeEvent(QResizeEvent* event)
     Panel1->setGeometry(std::max(0, width() - listWidth), 0, listWidth, height());
     edtSearchAppGroup->setGeometry(8, height() - 23, 203, 21);
     lstAppGroups->setGeometry(8, 19, 203, std::max(0, height() - 19 - 25));
-    // The relations panel keeps to the grid's right edge.
+    // A shown drawing is fitted to the page again; the relations panel keeps to the grid's right
+    // edge.
+    if (FRelationsView && FRelationsView->FFitHost && !panScadaGroupRelations->isHidden() &&
+        PaintBoxStrategyPts->isHidden()) {
+        BoundRelationsPanel();
+        FRelationsView->FitHostToDrawing();
+    }
     panScadaGroupRelationsResize();
 }
 

@@ -191,6 +191,11 @@ public:
     void Linkinfo1Click();
     void panScadaGroupRelationsDblClick();
     void panScadaGroupRelationsResize();
+    // The width the group grid keeps beside the relations panel: its columns before the
+    // description whole and a readable part of the description.
+    int GridReadableWidth() const;
+    // Bounds the relations drawing's host by the page and the room the grid keeps.
+    void BoundRelationsPanel();
     bool HasRelatedGroups(TScadaGroupItem* group) const;
     TScadaGroupItem* ResolveReferenceValue(TScadaGroupItem* group, const TDefParameter* definition,
                                            const bkv::parvalue::TParValue3& value) const;

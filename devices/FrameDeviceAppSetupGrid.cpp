@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -40,6 +41,8 @@ constexpr rtl::TColor DefaultLabelSelectedColor = 0x80FF80;
 constexpr rtl::TColor HeaderColor = 0xBBCDBC;
 constexpr std::int32_t StoredWidthsGrid = 1;
 constexpr int OffsetWidth = 60;
+// Enough of the description to tell most groups apart.
+constexpr int ReadableDescriptionWidth = 100;
 
 TScadaGroupRow* RowOf(void* ptr)
 {
@@ -275,6 +278,16 @@ void TfrmDeviceAppSetup::grdScadaGroupsMouseMove(QWidget*, ui::TShiftState, int 
     }
     if (!taken)
         grdScadaGroups->HideCellHint();
+}
+
+int TfrmDeviceAppSetup::GridReadableWidth() const
+{
+    int width = 2 * grdScadaGroups->frameWidth() + grdScadaGroups->verticalScrollBar()->sizeHint().width() +
+                ReadableDescriptionWidth;
+    const int description = grdScadaGroups->IndexOfColumnId(ColText);
+    for (int col = 0; col < description; ++col)
+        width += grdScadaGroups->ColWidths(col) + grdScadaGroups->GridLineWidth();
+    return width;
 }
 
 void TfrmDeviceAppSetup::grdScadaGroupsSelectCell(QWidget*, int, int row, bool&)

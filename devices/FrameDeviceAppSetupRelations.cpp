@@ -120,17 +120,24 @@ void TfrmDeviceAppSetup::mnuScadaGroupRelationsClick()
     if (!FRelationsView)
         FRelationsView = new TFrameNodesEdges(panScadaGroupRelations);
     FRelationsView->FFitHost = true;
-    std::int32_t most = width() - 20 - Panel1->width();
-    if (Panel2->isVisible())
-        most -= Panel2->width();
-    // The grid gives way to the drawing but keeps a third of its space.
-    FRelationsView->FMaxHostWidth = std::min(most, panFlash->width() * 2 / 3 - 20);
-    FRelationsView->FMaxHostHeight = height() - PanelTop;
+    BoundRelationsPanel();
     FRelationsView->ShowStructure(FClient, group);
     if (panScadaGroupRelations->x() < 0)
         panScadaGroupRelations->move(0, panScadaGroupRelations->y());
     panScadaGroupRelations->show();
     panScadaGroupRelations->raise();
+}
+
+void TfrmDeviceAppSetup::BoundRelationsPanel()
+{
+    std::int32_t most = width() - 20 - Panel1->width();
+    if (Panel2->isVisible())
+        most -= Panel2->width();
+    // The panel takes what the drawing needs and the grid keeps a readable width; where the page
+    // is too narrow for both, the drawing still gets a third and is shown smaller.
+    const int space = panFlash->width();
+    FRelationsView->FMaxHostWidth = std::min(most, std::max(space - GridReadableWidth(), space / 3));
+    FRelationsView->FMaxHostHeight = height() - PanelTop;
 }
 
 void TfrmDeviceAppSetup::panScadaGroupRelationsResize()

@@ -4,6 +4,7 @@
 #include "devices/structure/GraphNodes.h"
 #include "devices/structure/GridCellIndex.h"
 
+#include <QPolygon>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -59,7 +60,6 @@ public:
     TGraphNode* FHotNode = nullptr;
     std::int32_t FMaxColumn = 0;
     std::int32_t FMaxRow = 0;
-    std::int32_t FMaxBoxWidth = 0;
     std::int32_t FMouseX = 0;
     std::int32_t FMouseY = 0;
     std::int32_t FDownX = 0;
@@ -153,6 +153,8 @@ public:
     std::vector<std::uint16_t> InsertGapColumns(std::vector<std::unique_ptr<TGraphNode>> extraNodes,
                                                 std::vector<std::unique_ptr<TGraphEdge>> extraEdges,
                                                 std::vector<std::uint16_t> widths);
+    // Pixel positions from the column widths; a host narrower than the drawing closes the gaps
+    // between the columns, never the boxes.
     void ComputePixelPositions(std::vector<std::uint16_t> widths);
     // Gives the nodes of `list` that the grid left out a pixel position beside their neighbours,
     // then drops every hidden edge.
@@ -168,10 +170,15 @@ public:
     // Where an edge leaves and reaches its boxes; a node's edge to itself is a loop on the right
     // side of its box between these two points.
     static QLine EdgeLine(const TGraphEdge& edge);
+    // The course an edge is drawn on, from its line's start to its end: straight, or bent round
+    // the boxes of other nodes that the straight line would run through.
+    QPolygon EdgeRoute(const TGraphEdge& edge) const;
     // What the drawing covers, its boxes, lines, marks and hint, at full size.
     QRect DrawingBounds() const;
     // The drawing is shown smaller by this factor when the paint box cannot hold it whole.
     double DrawingScale() const;
+    // A fitted host takes the size the drawing needs, within its bounds.
+    void FitHostToDrawing();
     // The direction of the line from (x1, y1) to (x2, y2); a vertical line counts as pi/4.
     static double EdgeAngle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
     void PaintBoxPositionMouseMove(Qt::KeyboardModifiers shift, std::int32_t x, std::int32_t y);
@@ -197,11 +204,16 @@ private:
     void JoinMutualChildren();
     // Two groups of one name would give two boxes alike: their ids tell them apart.
     void TellEqualCaptionsApart();
-    // Moves the drawing clear of the top and left edges and of the hint; a fitted host grows to
-    // hold it and keeps within its bounds.
+    // Moves the drawing clear of the top and left edges and of the hint, and fits the host.
     void KeepDrawingInView();
     // The boxes, lines and marks, without the hint.
     QRect ContentBounds() const;
+    // The course of every layout edge, in list order, kept while no box or line changes.
+    const std::vector<QPolygon>& EdgeRoutes() const;
+    // After every box moved by (dx, dy): the kept routes move with them.
+    void MoveEdgeRoutes(std::int32_t dx, std::int32_t dy);
+    // Changes with any box's place or width and any line's ends.
+    std::size_t GeometryKey() const;
     // The statistics line of detail mode.
     QString StatisticsLine(std::int32_t nodes, std::int32_t edges, std::int32_t mayParents,
                            std::int32_t linkChains, std::int32_t leafChains, const std::int32_t (&counters)[30]) const;
@@ -212,6 +224,8 @@ private:
     bool PlaceOffGridPass(std::vector<TGraphNode*>& list, int pass);
     bool PlaceOffGridAbove(TGraphNode* node, const TGraphNode* anchor);
     void PlaceOffGridLeaves(std::vector<TGraphNode*>& list);
+    // How far each column's boxes reach right of the column's left edge, shifted boxes included.
+    std::vector<std::int32_t> ColumnReach(std::int32_t lastColumn) const;
     void DropHiddenEdges();
 
     // Brings the cell index up to date on entering the outermost grid operation, so cells
@@ -245,6 +259,9 @@ private:
     const std::vector<TGraphNode*>* FGridList = nullptr;
     std::int32_t FGridDepth = 0;
     TCrossingCounter FCrossings;
+    mutable std::vector<QPolygon> FRoutes;
+    mutable std::size_t FRoutesKey = 0;
+    mutable bool FRoutesValid = false;
 };
 
 void RegisterStructureView();

@@ -9,10 +9,8 @@
 namespace {
 
 constexpr std::int32_t ColumnSpacing = 100;
-constexpr std::int32_t BoxInset = 90;
-constexpr std::int32_t LeastBoxWidth = 40;
-constexpr std::int32_t ShrunkBoxMargin = 40;
-constexpr std::int32_t ShrunkSpacing = 60;
+// The least room between one column's widest box and the next column: a line with its marks.
+constexpr std::int32_t LeastSpacing = 40;
 constexpr std::int32_t LargestRowStep = 50;
 constexpr std::int32_t Margin = 10;
 constexpr std::int32_t DetailTop = 44;
@@ -21,11 +19,6 @@ constexpr std::int32_t ProbeStepX = 50;
 constexpr double TwoThirds = 0.6667;
 // Far more columns to the right than any drawing has boxes; a free spot turns up long before.
 constexpr std::int32_t ProbeColumns = 10000;
-
-std::uint16_t ClampWidth(std::int32_t width)
-{
-    return static_cast<std::uint16_t>(std::clamp(width, 0, 0xFFFF));
-}
 
 } // namespace
 
@@ -73,6 +66,17 @@ std::vector<std::uint16_t> TFrameNodesEdges::InsertGapColumns(std::vector<std::u
     return widths;
 }
 
+std::vector<std::int32_t> TFrameNodesEdges::ColumnReach(std::int32_t lastColumn) const
+{
+    std::vector<std::int32_t> reach(static_cast<std::size_t>(std::max(lastColumn, 0)) + 1, 0);
+    for (const TGraphNode* node : LayoutNodes())
+        if (node->Column >= 0 && node->Column <= lastColumn) {
+            std::int32_t& entry = reach[static_cast<std::size_t>(node->Column)];
+            entry = std::max(entry, node->XOffset + node->Width);
+        }
+    return reach;
+}
+
 void TFrameNodesEdges::ComputePixelPositions(std::vector<std::uint16_t> widths)
 {
     const std::int32_t n = std::max(FMaxColumn, 0);
@@ -88,27 +92,15 @@ void TFrameNodesEdges::ComputePixelPositions(std::vector<std::uint16_t> widths)
     const std::int32_t hostWidth = FHost ? FHost->width() : width();
     const std::int32_t hostHeight = FHost ? FHost->height() : height();
 
+    // A host narrower than the drawing closes the gaps between the columns, down to the least
+    // spacing; the boxes keep their widths, so no caption is cut.
     std::int32_t shrink = 0;
-    if (n >= 2 && hostWidth < sum) {
-        const std::int32_t q = (sum - hostWidth) / (n - 1);
-        if (q < ColumnSpacing) {
-            shrink = q + 1;
-        } else {
-            // Too narrow to close the gaps: every column gets an equal share, boxes cut to it.
-            const std::int32_t b = std::max(hostWidth / (n + 1) - ShrunkBoxMargin, LeastBoxWidth);
-            std::fill(widths.begin(), widths.end(), ClampWidth(b));
-            for (TGraphNode* node : LayoutNodes())
-                if (node->IsPlaced() && node->Width > b) {
-                    node->Width = b;
-                    node->Clipped = true;
-                }
-            FMaxBoxWidth = std::max(FMaxBoxWidth, b);
-            shrink = ShrunkSpacing;
-        }
-    }
+    if (n >= 1 && hostWidth < sum)
+        shrink = std::min((sum - hostWidth + n - 1) / n, ColumnSpacing - LeastSpacing);
+    const std::vector<std::int32_t> reach = ColumnReach(n);
     std::vector<std::int32_t> left(static_cast<std::size_t>(n) + 1, 0);
     for (std::size_t i = 0; i + 1 < left.size(); ++i)
-        left[i + 1] = left[i] + widths[i] + ColumnSpacing - shrink;
+        left[i + 1] = left[i] + std::max(widths[i] + ColumnSpacing - shrink, reach[i] + LeastSpacing);
 
     std::int32_t top = 0;
     if (FShowDetails && FHost) {
@@ -124,24 +116,12 @@ void TFrameNodesEdges::ComputePixelPositions(std::vector<std::uint16_t> widths)
         FMaxRow = 1;
     const std::int32_t rowStep = std::min((hostHeight - 30 - top) / (FMaxRow + 1), LargestRowStep);
 
-    FMaxBoxWidth = -1;
     for (TGraphNode* node : LayoutNodes()) {
         if (node->Column < 0 || node->Column > n)
             continue;
-        const std::int32_t w = std::max(widths[static_cast<std::size_t>(node->Column)] - BoxInset, LeastBoxWidth);
-        if (shrink > BoxInset && node->Width > w) {
-            node->Width = w;
-            node->Clipped = true;
-        }
-        FMaxBoxWidth = std::max(FMaxBoxWidth, w);
         node->X = left[static_cast<std::size_t>(node->Column)] + node->XOffset + Margin;
         node->Y = node->Row * rowStep + top + Margin;
     }
-    for (TGraphNode* node : LayoutNodes())
-        if (node->Column == -1 && FMaxBoxWidth >= 0 && node->Width > FMaxBoxWidth) {
-            node->Width = FMaxBoxWidth;
-            node->Clipped = true;
-        }
 }
 
 void TFrameNodesEdges::PlaceOffGridNodes(std::vector<TGraphNode*> list)

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -91,25 +92,44 @@ QLineF MarkStroke(double px, double py, double a)
     return QLineF(px, py, ex, ey);
 }
 
-// The strokes of the edge's end marks; a loop has its dots only.
-std::vector<QLineF> MarkStrokes(const TGraphEdge& e, const QLine& line)
+// The strokes of the edge's end marks on its route: the From mark a third along the first leg,
+// the To mark two thirds along the last; a loop has its dots only.
+std::vector<QLineF> MarkStrokes(const TGraphEdge& e, const QPolygon& route)
 {
     std::vector<QLineF> strokes;
-    if (e.From == e.To)
+    if (e.From == e.To || route.size() < 2)
         return strokes;
-    const double th = TFrameNodesEdges::EdgeAngle(line.x1(), line.y1(), line.x2(), line.y2());
+    const QPoint p1 = route.first();
+    const QPoint q1 = route[1];
+    const QPoint p2 = route.last();
+    const QPoint q2 = route[route.size() - 2];
     if (e.FromMark)
-        strokes.push_back(MarkStroke((line.x2() + 2 * line.x1()) / 3, (line.y2() + 2 * line.y1()) / 3,
-                                     th - std::numbers::pi / 8));
+        strokes.push_back(MarkStroke((q1.x() + 2 * p1.x()) / 3, (q1.y() + 2 * p1.y()) / 3,
+                                     TFrameNodesEdges::EdgeAngle(p1.x(), p1.y(), q1.x(), q1.y()) - std::numbers::pi / 8));
     if (e.ToMark)
-        strokes.push_back(MarkStroke((line.x1() + 2 * line.x2()) / 3, (line.y1() + 2 * line.y2()) / 3,
-                                     th + 7 * std::numbers::pi / 8));
+        strokes.push_back(MarkStroke((q2.x() + 2 * p2.x()) / 3, (q2.y() + 2 * p2.y()) / 3,
+                                     TFrameNodesEdges::EdgeAngle(q2.x(), q2.y(), p2.x(), p2.y()) +
+                                         7 * std::numbers::pi / 8));
     return strokes;
+}
+
+// A node highlighted as a neighbour of the hovered one shows its whole caption.
+std::int32_t CaptionWidth(const TGraphNode& n)
+{
+    return n.Color == HighlightedColor ? n.TextWidth : n.Width;
 }
 
 bool Drawn(const TGraphEdge& e)
 {
     return e.Visible && e.From->X != -1 && e.To->X != -1;
+}
+
+// The box as drawn, widened with its caption.
+QRect ShownBox(const TGraphNode& n)
+{
+    QRect box = TFrameNodesEdges::NodeBox(n);
+    box.setRight(box.right() + CaptionWidth(n) - n.Width);
+    return box;
 }
 
 QRectF LineBounds(const QLineF& line)
@@ -171,12 +191,15 @@ QRect TFrameNodesEdges::ContentBounds() const
     QRectF bounds;
     for (const TGraphNode* n : LayoutNodes())
         bounds |= QRectF(NodeBox(*n));
-    for (const TGraphEdge* e : LayoutEdges()) {
+    const std::vector<TGraphEdge*>& edges = LayoutEdges();
+    const std::vector<QPolygon>& routes = EdgeRoutes();
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const TGraphEdge* e = edges[i];
         if (!Drawn(*e))
             continue;
-        const QLine line = EdgeLine(*e);
-        bounds |= e->From == e->To ? LoopPath(line).boundingRect().adjusted(0, 0, 1, 1) : LineBounds(line);
-        for (const QLineF& stroke : MarkStrokes(*e, line))
+        bounds |= e->From == e->To ? LoopPath(EdgeLine(*e)).boundingRect().adjusted(0, 0, 1, 1)
+                                   : QRectF(routes[i].boundingRect());
+        for (const QLineF& stroke : MarkStrokes(*e, routes[i]))
             bounds |= LineBounds(stroke);
     }
     return bounds.toAlignedRect();
@@ -205,12 +228,21 @@ void TFrameNodesEdges::KeepDrawingInView()
         n->X += dx;
         n->Y += dy;
     }
+    MoveEdgeRoutes(dx, dy);
+    FitHostToDrawing();
+}
+
+void TFrameNodesEdges::FitHostToDrawing()
+{
     if (!FFitHost || !FHost || FMaxHostWidth <= 0 || FMaxHostHeight <= 0)
         return;
+    // A drawing shown smaller to keep within the bounds leaves no room beside or below it.
     const QRect drawn = DrawingBounds();
-    const std::int32_t width = std::max(FHost->width(), drawn.right() + 1 + DrawingMargin);
-    const std::int32_t height = std::max(FHost->height(), drawn.bottom() + 1 + DrawingMargin);
-    FHost->resize(std::min(width, FMaxHostWidth), std::min(height, FMaxHostHeight));
+    const double width = drawn.right() + 1 + DrawingMargin;
+    const double height = drawn.bottom() + 1 + DrawingMargin;
+    const double scale = std::min({1.0, FMaxHostWidth / width, FMaxHostHeight / height});
+    FHost->resize(std::min(FMaxHostWidth, static_cast<std::int32_t>(std::ceil(width * scale))),
+                  std::min(FMaxHostHeight, static_cast<std::int32_t>(std::ceil(height * scale))));
 }
 
 void TFrameNodesEdges::PaintBoxPositionPaint()
@@ -222,46 +254,52 @@ void TFrameNodesEdges::PaintBoxPositionPaint()
     painter.fillRect(PaintBoxPosition->rect(), ui::ToQColor(rtl::clBtnFace));
     const double scale = DrawingScale();
     painter.scale(scale, scale);
-    for (const TGraphEdge* e : LayoutEdges()) {
+    const std::vector<TGraphNode*>& nodes = LayoutNodes();
+    // Boxes first, the lines over them, so a line that no bend can lead round a box still shows;
+    // the captions go on top.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const TGraphNode* n = nodes[i];
+        const bool root = i == 0;
+        painter.setPen(QPen(root ? Opaque(RootColor) : FrameColor, 1.0));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(ShownBox(*n)).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    const std::vector<TGraphEdge*>& edges = LayoutEdges();
+    const std::vector<QPolygon>& routes = EdgeRoutes();
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const TGraphEdge* e = edges[i];
         if (!Drawn(*e))
             continue;
-        const QLine line = EdgeLine(*e);
+        const QPolygon& route = routes[i];
         painter.setPen(QPen(Opaque(e->Color), 1.0));
-        if (e->From == e->To) {
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(LoopPath(line));
-        } else {
-            painter.drawLine(line);
-        }
-        for (const QLineF& stroke : MarkStrokes(*e, line))
+        painter.setBrush(Qt::NoBrush);
+        if (e->From == e->To)
+            painter.drawPath(LoopPath(EdgeLine(*e)));
+        else if (route.size() == 2)
+            painter.drawLine(route.first(), route.last());
+        else
+            painter.drawPolyline(route);
+        for (const QLineF& stroke : MarkStrokes(*e, route))
             painter.drawLine(stroke);
         if (e->FromMark)
-            DrawDot(painter, line.p1());
+            DrawDot(painter, route.first());
         if (e->ToMark)
-            DrawDot(painter, line.p2());
+            DrawDot(painter, route.last());
     }
     QFont lastFont = NodeFont(false);
     QColor lastColor = Qt::black;
-    const std::vector<TGraphNode*>& nodes = LayoutNodes();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const TGraphNode* n = nodes[i];
         const bool root = i == 0;
         lastColor = Opaque(root ? RootColor : n->Color);
         lastFont = NodeFont(root);
-        const std::int32_t w = n->Color == HighlightedColor ? n->TextWidth : n->Width;
-        // The box hides what runs behind it; the lines end on its outline.
-        QRect box = NodeBox(*n);
-        box.setRight(box.right() + w - n->Width);
-        painter.setPen(QPen(root ? lastColor : FrameColor, 1.0));
-        painter.setBrush(Qt::white);
-        painter.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
         // Off the hovered node the captions take the fonts they were measured with.
         const QFont* font = n == FHotNode ? &lastFont : (root ? G_Font8Bold : G_Font8);
         if (!font)
             continue;
         painter.setFont(*font);
         painter.setPen(lastColor);
-        DrawCaption(painter, QRectF(n->X, n->Y, w, n->Height), n->Caption);
+        DrawCaption(painter, QRectF(n->X, n->Y, CaptionWidth(*n), n->Height), n->Caption);
     }
     if (FDefaultLayout) {
         painter.setFont(lastFont);

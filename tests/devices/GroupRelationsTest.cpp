@@ -14,6 +14,7 @@
 #include "devices/ScadaGroupsGrid.h"
 #include "devices/ScadaGroupsInfoList.h"
 #include "devices/structure/FrameNodesEdges.h"
+#include "gfx/SharedFonts.h"
 #include "views/desktop/FormDesktop.h"
 #include "views/table/FrameViewTable2.h"
 
@@ -21,6 +22,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QMessageBox>
@@ -254,9 +257,10 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     view->mnuCopyToClipBoard->trigger();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
 
-    // A click on a node other than the root opens its group in the table view.
+    // A click on a node other than the root opens its group in the table view; a drawing the
+    // panel cannot hold whole is shown smaller.
     const TGraphNode* node = view->FNodes->GetNode(1);
-    const QPoint at(node->X + 3, node->Y + 5);
+    const QPoint at = (QPointF(node->X + 3, node->Y + 5) * view->DrawingScale()).toPoint();
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->PaintBoxPosition, &move);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -268,6 +272,92 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     EXPECT_EQ(view->FOpenRequest->Groups[0].get(), node->GroupItem);
     PumpUntil([] { return OpenTableView() != nullptr; }, 15000);
     EXPECT_NE(OpenTableView(), nullptr);
+}
+
+// The drawing as the engineer sees it in the main window at 1280 x 1024 beside a narrow and a
+// wide explorer: captions whole in their boxes, every line in the open, the grid readable and
+// the panel no wider than the drawing.
+TEST_F(GroupRelations, TheDrawingIsReadableBesideTheGridWithANarrowAndAWideExplorer)
+{
+    TfrmSystemSetup2* window = LoggedInAsService() ? OpenFromServerNode() : nullptr;
+    ASSERT_NE(window, nullptr);
+    plant.PushIntervalMs = 3600 * 1000;
+    Select(TerminalNode(1));
+    auto* page = dynamic_cast<TfrmDeviceAppSetup*>(window->FPageAppSetup);
+    ASSERT_TRUE(PumpUntil([&] { return page && RowIndex(page, LightsStrategy) >= 0; }, 15000));
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    TScadaGroupsGrid* grid = page->grdScadaGroups;
+    const int description = grid->IndexOfColumnId(2);
+    ASSERT_GT(description, 0);
+    struct Case {
+        int explorer;
+        bool reopen; // else the explorer is widened while the drawing shows
+        const char* picture;
+    };
+    for (const Case& c : {Case{150, true, "group-relations-narrow-explorer"},
+                          Case{300, false, "group-relations-widened-explorer"},
+                          Case{300, true, "group-relations-wide-explorer"}}) {
+        SCOPED_TRACE(testing::Message() << c.picture);
+        form->PanelExplorer->setFixedWidth(c.explorer);
+        frame->showMaximized();
+        PumpFor(50);
+        if (c.reopen) {
+            OpenMenuOn(page, LightsStrategy);
+            page->mnuScadaGroupRelations->trigger();
+            page->TntPopupMenu1->hide();
+            PumpFor(50);
+        }
+        TFrameNodesEdges* view = page->FRelationsView;
+        ASSERT_NE(view, nullptr);
+        ExpectReadable(view);
+        const double scale = view->DrawingScale();
+        const QImage picture = view->PaintBoxPosition->grab().toImage();
+        KeepPicture(page->grab().toImage(), c.picture);
+        for (const TGraphNode* node : view->FLayoutNodes->Items()) {
+            const QFont* font = node == view->FLayoutNodes->GetNode(0) ? G_Font8Bold : G_Font8;
+            ASSERT_NE(font, nullptr);
+            const QString shown = QFontMetricsF(*font).elidedText(node->Caption, Qt::ElideRight, node->Width);
+            EXPECT_EQ(shown, node->Caption) << qPrintable(node->Caption) << " cut to " << qPrintable(shown);
+        }
+        // Each line runs clear of the boxes of other groups, and shows along its whole course.
+        for (const TGraphEdge* edge : view->FLayoutEdges->Items()) {
+            if (edge->From == edge->To)
+                continue;
+            const QString name = edge->From->Caption + QStringLiteral(" - ") + edge->To->Caption;
+            const QPolygon route = view->EdgeRoute(*edge);
+            for (int k = 1; k < route.size(); ++k) {
+                const QLineF leg(route[k - 1], route[k]);
+                for (double t = 0.1; t < 0.95; t += 0.1) {
+                    const QPointF at = leg.pointAt(t);
+                    for (const TGraphNode* node : view->FLayoutNodes->Items()) {
+                        if (node != edge->From && node != edge->To) {
+                            EXPECT_FALSE(TFrameNodesEdges::NodeBox(*node).contains(at.toPoint()))
+                                << qPrintable(name) << " behind " << qPrintable(node->Caption);
+                        }
+                    }
+                    const QPoint pixel = (at * scale).toPoint();
+                    bool drawn = false;
+                    for (int dx = -1; dx <= 1; ++dx)
+                        for (int dy = -1; dy <= 1; ++dy)
+                            drawn = drawn || qGray(picture.pixel(pixel + QPoint(dx, dy))) < 160;
+                    EXPECT_TRUE(drawn) << qPrintable(name) << " not seen at " << at.x() << "," << at.y();
+                }
+            }
+        }
+        // The grid keeps its first columns and a readable part of the description; the panel
+        // beside it is as large as the drawing and its margin.
+        int descriptionLeft = 0;
+        for (int col = 0; col < description; ++col)
+            descriptionLeft += grid->ColWidths(col) + grid->GridLineWidth();
+        EXPECT_GE(grid->viewport()->width(), descriptionLeft + 100) << grid->width();
+        const QRect bounds = view->DrawingBounds();
+        EXPECT_LE(page->panScadaGroupRelations->width(), (bounds.right() + 1) * scale + 10);
+        EXPECT_LE(page->panScadaGroupRelations->height(), (bounds.bottom() + 1) * scale + 10);
+        EXPECT_EQ(grid->width() + page->panScadaGroupRelations->width(), page->panFlash->width());
+        EXPECT_FALSE(page->panScadaGroupRelations->geometry().intersects(
+            QRect(grid->mapTo(page, QPoint()), grid->size())));
+    }
 }
 
 TEST_F(GroupRelations, TheMenuFollowsTheServerAndADeleteIsAskedFirst)

@@ -184,25 +184,44 @@ TEST_F(PixelSteps, GapColumnsOpenBetweenColumnsJoinedByHiddenEdges)
     }
 }
 
-TEST_F(PixelSteps, ANarrowHostSharesItsWidthAmongTheColumns)
+TEST_F(PixelSteps, ANarrowHostClosesTheGapsButNeverCutsABox)
 {
-    host->resize(700, 400);
-    frame->FMaxColumn = 4;
-    auto n = Nodes(5);
-    for (int i = 0; i < 5; ++i) {
-        Put(n[i], i, 0);
-        n[i]->Width = 130;
-    }
-    frame->ComputePixelPositions({100, 100, 100, 100, 100});
-    // sum 1000, q = 100: every width becomes 700 / 5 - 40 = 100, the spacing 40.
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(n[i]->X, 10 + 140 * i);
-        EXPECT_EQ(n[i]->Width, 100);
-        EXPECT_TRUE(n[i]->Clipped);
+    struct Case {
+        const char* name;
+        int hostWidth;
+        std::int32_t boxWidth, firstOffset;
+        std::int32_t firstStep, step; // between the columns' left edges
+    };
+    // Five columns 100 wide: sum 1000. A host 100 short takes 25 from each of the four gaps; one
+    // 300 short would take 75 but the gaps keep 40; a shifted or wider box keeps its 40 beyond it.
+    const Case cases[] = {
+        {"a little narrow", 900, 100, 0, 175, 175},
+        {"far too narrow", 700, 100, 0, 140, 140},
+        {"shifted box", 700, 100, 30, 170, 140},
+        {"boxes wider than their column", 700, 130, 0, 170, 170},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        host->resize(c.hostWidth, 400);
+        frame->FMaxColumn = 4;
+        auto n = Nodes(5);
+        for (int i = 0; i < 5; ++i) {
+            Put(n[i], i, 0);
+            n[i]->Width = c.boxWidth;
+        }
+        n[0]->XOffset = c.firstOffset;
+        frame->ComputePixelPositions({100, 100, 100, 100, 100});
+        EXPECT_EQ(n[0]->X, 10 + c.firstOffset) << c.name;
+        for (int i = 1; i < 5; ++i)
+            EXPECT_EQ(n[i]->X - n[i - 1]->X + n[i - 1]->XOffset, i == 1 ? c.firstStep : c.step)
+                << c.name << " column " << i;
+        for (const TGraphNode* node : n) {
+            EXPECT_EQ(node->Width, c.boxWidth) << c.name;
+            EXPECT_FALSE(node->Clipped) << c.name;
+        }
     }
     // No grid rows: the step is computed for two rows (and at most 50).
     EXPECT_EQ(frame->FMaxRow, 1);
-    EXPECT_EQ(n[0]->Y, 10);
 }
 
 TEST_F(PixelSteps, TheHostFitsTheDrawingAndDetailModeShowsTheEdits)

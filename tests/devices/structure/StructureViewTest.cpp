@@ -129,6 +129,46 @@ TEST_F(StructureView, TheRootIsRedAndBoldAndMarksSitOnTheLines)
     EXPECT_DOUBLE_EQ(TFrameNodesEdges::EdgeAngle(10, 0, 0, 0), std::numbers::pi);
 }
 
+TEST_F(StructureView, ALineRunsRoundAnotherGroupsBoxOrOverBoxesItCannotPass)
+{
+    // a and b on one row with c between them: the line bends round c and shows along its way.
+    auto n = Nodes(3);
+    At(n[0], 20, 60);
+    At(n[1], 300, 60);
+    At(n[2], 160, 60);
+    for (TGraphNode* node : n)
+        node->TextWidth = node->Width = 80;
+    const TGraphEdge* edge = Link(n[0], n[1]);
+    const QPolygon route = frame->EdgeRoute(*edge);
+    const QLine line = TFrameNodesEdges::EdgeLine(*edge);
+    ASSERT_GT(route.size(), 2);
+    EXPECT_EQ(route.first(), line.p1());
+    EXPECT_EQ(route.last(), line.p2());
+    const QRect obstacle = TFrameNodesEdges::NodeBox(*n[2]);
+    const QImage image = Grab();
+    for (int k = 1; k < route.size(); ++k)
+        for (double t = 0; t <= 1; t += 0.05) {
+            const QPoint at = QLineF(route[k - 1], route[k]).pointAt(t).toPoint();
+            EXPECT_FALSE(obstacle.adjusted(-1, -1, 1, 1).contains(at)) << at.x() << "," << at.y();
+            EXPECT_GT(CountIn(image, QRect(at - QPoint(1, 1), QSize(3, 3)), Dark), 0) << at.x() << "," << at.y();
+        }
+
+    // Past more than three boxes a way round is not sought: the line goes straight, over them.
+    for (TGraphNode* node : n)
+        node->Width = 40;
+    for (int x : {80, 130, 180, 230}) {
+        TGraphNode* between = Node();
+        At(between, x, 60);
+        between->TextWidth = between->Width = 20;
+    }
+    At(n[2], 20, 150);
+    const QPolygon straight = frame->EdgeRoute(*edge);
+    EXPECT_EQ(straight, QPolygon({TFrameNodesEdges::EdgeLine(*edge).p1(), TFrameNodesEdges::EdgeLine(*edge).p2()}));
+    const QImage over = Grab();
+    for (int x : {90, 140, 190, 240})
+        EXPECT_GT(CountIn(over, QRect(x, 65, 1, 3), Dark), 0) << x;
+}
+
 TEST_F(StructureView, ABlueNodeShowsItsWholeCaption)
 {
     auto n = Drawn();
