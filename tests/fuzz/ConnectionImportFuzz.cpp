@@ -21,13 +21,15 @@
 // and none came from a line that is not there.
 namespace {
 
-struct Station {
+class Station {
+public:
     QString userFolder = FuzzScratchFolder().filePath(QStringLiteral("user"));
     QString machineFolder = FuzzScratchFolder().filePath(QStringLiteral("machine"));
     QString file = FuzzScratchFolder().filePath(QStringLiteral("connections.txt"));
-    // One explorer for the whole run, emptied between inputs: making its widget took a third of
-    // each run.
+    // One explorer for many inputs, emptied between them: making its widget took a third of each
+    // run. It is made anew now and then, so its own making and ending stay covered.
     std::unique_ptr<TVuskTreeView> explorer;
+    int inputsSinceMade = 0;
 
     Station()
     {
@@ -38,9 +40,6 @@ struct Station {
         FuzzCore();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);
         RegisterNodeType(TNodeServerFolder::NodeKind, NodeClassOf<TNodeServerFolder>(), 2014);
-        explorer = std::make_unique<TVuskTreeView>();
-        explorer->Root()->CreatableKinds.set(TNodeServer::NodeKind);
-        explorer->Root()->CreatableKinds.set(TNodeServerFolder::NodeKind);
     }
 
     // Settings without a connection or folder: what one input wrote is gone before the next.
@@ -51,13 +50,23 @@ struct Station {
     }
 
     // The explorer without the folders and connections an input placed in it.
-    TVuskTreeView& EmptyExplorer() const
+    TVuskTreeView& EmptyExplorer()
     {
+        if (!explorer || ++inputsSinceMade >= InputsPerExplorer) {
+            explorer.reset();
+            explorer = std::make_unique<TVuskTreeView>();
+            explorer->Root()->CreatableKinds.set(TNodeServer::NodeKind);
+            explorer->Root()->CreatableKinds.set(TNodeServerFolder::NodeKind);
+            inputsSinceMade = 0;
+        }
         TVuskTreeNodes& placed = *explorer->Root()->Children;
         while (placed.Count() > 0)
             delete placed.GetNode(placed.Count() - 1);
         return *explorer;
     }
+
+private:
+    static constexpr int InputsPerExplorer = 256;
 };
 
 Station& State()

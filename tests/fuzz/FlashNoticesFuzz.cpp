@@ -1,14 +1,12 @@
 #include "app/core/MessageDialogs.h"
 #include "client/BaseDeviceData.h"
 #include "client/ExBaseDevice.h"
-#include "client/VuskClient.h"
 #include "devices/FlashDevicesInfoList.h"
 #include "devices/FrameDeviceFlash.h"
 #include "localdb/DeviceRecords.h"
-#include "protocol/ScadaUserInfo.h"
 #include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzScratch.h"
-#include "tests/fuzz/FuzzServer.h"
+#include "tests/fuzz/FuzzSession.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,13 +30,10 @@ constexpr std::uint16_t Terminal = 5;
 constexpr std::uint16_t BoardType = 23;
 constexpr std::uint16_t BoardAddresses[] = {0x010C, 0x020C, 0x030C};
 
-using TFuzzSession = TFuzzServer<TVuskClient>;
-
 // A session logged in as an engineer, a terminal's boards of one type and a firmware image that
 // fits their flash: made once, as the demo's engineer would find them.
 struct Workshop {
-    TFuzzSession session{"B"};
-    TScadaUserInfo engineer;
+    TFuzzEngineerSession session{"B", 30};
     TDeviceVersionRecord version;
     std::vector<TExBaseDevice*> boards;
     QString image = FuzzScratchFolder().filePath(QStringLiteral("board.hex"));
@@ -49,9 +44,6 @@ struct Workshop {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         SetDialogRunner([](QDialog&) { return mrOk; });
         FuzzCore();
-        engineer.UserName = QStringLiteral("service");
-        engineer.Level = engineer.MaxLevel = 30;
-        session.Session = &engineer;
         version.DeviceType = BoardType;
         version.MemoryAreaCount = 1;
         version.AreaStart[0] = 0;
@@ -77,7 +69,7 @@ Workshop& Bench()
     return *workshop;
 }
 
-void Act(TfrmDeviceFlash& page, TFuzzSession& session, const FuzzMessage& turn)
+void Act(TfrmDeviceFlash& page, TFuzzEngineerSession& session, const FuzzMessage& turn)
 {
     const std::uint8_t what = turn.Payload.isEmpty() ? 0 : std::uint8_t(turn.Payload[0]);
     switch (what % 7) {
@@ -110,7 +102,7 @@ void Check(const TfrmDeviceFlash& page)
 void RunUpload(const std::uint8_t* data, std::size_t size)
 {
     Workshop& workshop = Bench();
-    TFuzzSession& session = workshop.session;
+    TFuzzEngineerSession& session = workshop.session;
     session.ServerInfo.ProtocolVersion = Protocols[data[0] % std::size(Protocols)];
     session.Begin(data + 1, size - 1);
     {
