@@ -5,6 +5,7 @@
 #include "devices/FrameDeviceFlash.h"
 #include "localdb/DeviceRecords.h"
 #include "tests/fuzz/FuzzCore.h"
+#include "tests/fuzz/FuzzKeyboard.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "tests/fuzz/FuzzSession.h"
 
@@ -76,7 +77,7 @@ void Act(TfrmDeviceFlash& page, TFuzzEngineerSession& session, const FuzzMessage
     case 0: page.cmdAbortClick(); break;
     case 1: page.Button11Click(); break;
     case 2: {
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 0, 0, 0, QString(), false, 1, FuzzKeyboard());
         QApplication::sendEvent(&page, &escape);
         break;
     }
