@@ -1,10 +1,13 @@
 #include "client/VuskClient.h"
 
+#include "client/VuskClientCanTerminals.h"
 #include "controls/VuskCalendar.h"
 #include "controls/VuskComboBox.h"
 #include "sessionui/PanelCanServer.h"
 #include "sessionui/PanelCanServerHost.h"
+#include "sessionui/PanelWidgets.h"
 #include "sessionui/SpecialCsvExports.h"
+#include "sessionui/TerminalListBox.h"
 #include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzScratch.h"
 #include "tests/fuzz/FuzzSession.h"
@@ -18,12 +21,13 @@
 #include <memory>
 
 // The server panel's pages that take the server's answers: the special CSV exports of the repair
-// page ('L'19 and 'L'21 replies, saved where the user says) and the terminal clock page's time
-// written to a terminal ('c'45, waited for). The first byte picks the server's protocol and
+// page ('L'19 and 'L'21 replies, saved where the user says), the terminal clock page's time
+// written to a terminal ('c'45, waited for) and a terminal's clock as the server reports it
+// (terminal table and 'c'2 before protocol 137), shown and drawn. The first byte picks the server's protocol and
 // whether the user keeps the chosen file; then the server's messages follow (see
 // `TFuzzServerConnection`), the user's turns among them: the turn's first payload byte picks the
 // action (an export chosen and generated, the period moved, the time edited or taken from the PC,
-// the time written), the rest its arguments. Whatever the input, nothing crashes or throws, and a
+// the time written, a terminal's clock shown), the rest its arguments. Whatever the input, nothing crashes or throws, and a
 // saved file holds exactly the content of a reply.
 namespace {
 
@@ -31,8 +35,9 @@ struct TProtocol {
     std::uint16_t Version;
     std::uint16_t Minor;
 };
-// Below the clock write, with it, and the newest.
-constexpr TProtocol Protocols[] = {{141, 25}, {141, 26}, {146, 70}};
+// Below the clock write, with it, the newest, and one whose terminals come as a table with their
+// clocks ('t'2, 't'20, 't'1, 'c'2).
+constexpr TProtocol Protocols[] = {{141, 25}, {141, 26}, {146, 70}, {136, 0}};
 // The first day of the period the repair page starts with.
 constexpr double FirstOf2021 = 44197;
 
@@ -61,7 +66,7 @@ public:
 // now and then, so its own making and ending stay covered.
 class Office {
 public:
-    TFuzzEngineerSession session{"Lc", 50};
+    TFuzzEngineerSession session{"Lct", 50};
     TFuzzPanelHost host;
 
     Office()
@@ -109,7 +114,7 @@ std::uint8_t Byte(const QByteArray& bytes, int at)
 void Act(TPanelCanServer& panel, const FuzzMessage& turn)
 {
     const QByteArray& p = turn.Payload;
-    switch (Byte(p, 0) % 6) {
+    switch (Byte(p, 0) % 7) {
     case 0: {
         // The export, by its place in the list, with the terminal the request names.
         const int count = panel.cboRepairMethods->Items().Count();
@@ -127,10 +132,20 @@ void Act(TPanelCanServer& panel, const FuzzMessage& turn)
     case 2: panel.txtTime->setTime(QTime(Byte(p, 1) % 24, Byte(p, 2) % 60, Byte(p, 3) % 60)); break;
     case 3: panel.cmdUsePCTimeClick(); break;
     case 4: panel.VuskCalendar1->SetSelectedDate(FirstOf2021 + Byte(p, 1)); panel.VuskCalendar1Click(); break;
-    default:
+    case 5:
         panel.SelectedTerminal = Byte(p, 1);
         panel.cmdSetTimeClick();
         break;
+    default: {
+        // A terminal's clock as the server reported it, on the clock page as it is opened again.
+        panel.HandlePanelCommand(0);
+        const int count = panel.lstTerminals2->Count();
+        if (count > 0)
+            panel.lstTerminals2->SetItemIndex(Byte(p, 1) % count);
+        panel.cmdGetTimeClick();
+        panel.boxTime->grab();
+        break;
+    }
     }
 }
 
@@ -160,6 +175,11 @@ void RunPanel(const std::uint8_t* data, std::size_t size)
     office.host.Saves = 0;
     QFile::remove(office.host.SavedPath);
     session.Begin(data + 1, size - 1);
+    // The terminals of the session before, as after a new login.
+    TVuskClientCanTerminals& terminals = *TVuskClientCanTerminals::Of(&session);
+    terminals.Clear();
+    if (protocol.Version <= 136)
+        terminals.RequestTerminals();
     TPanelCanServer& panel = office.OpenPanel();
     FuzzMessage turn;
     while (session.NextTurn(turn))
