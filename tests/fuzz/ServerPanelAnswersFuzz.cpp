@@ -175,11 +175,10 @@ void RunPanel(const std::uint8_t* data, std::size_t size)
     office.host.Saves = 0;
     QFile::remove(office.host.SavedPath);
     session.Begin(data + 1, size - 1);
-    // The terminals of the session before, as after a new login.
-    TVuskClientCanTerminals& terminals = *TVuskClientCanTerminals::Of(&session);
-    terminals.Clear();
+    // The session asks for its terminals as after a login; those of earlier inputs stay until
+    // a table replaces them, as on a session that stays open.
     if (protocol.Version <= 136)
-        terminals.RequestTerminals();
+        TVuskClientCanTerminals::Of(&session)->RequestTerminals();
     TPanelCanServer& panel = office.OpenPanel();
     FuzzMessage turn;
     while (session.NextTurn(turn))
