@@ -3,6 +3,7 @@
 #include "gfx/DrawFunctions.h"
 #include "gfx/PngImages.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/QtRect.h"
 #include "platform/sys/TickCount.h"
 #include "platform/ui/Canvas.h"
@@ -276,14 +277,21 @@ void TVuskCalendar::SetViewMode(TViewMode mode)
 
 void TVuskCalendar::SetSelectedDate(rtl::TDateTime value)
 {
+    int year = 0, month = 0, day = 0;
+    if (value != selectedDate) {
+        // A date from outside (a terminal's clock, a stored value) may lie beyond the calendar.
+        try {
+            rtl::DecodeDate(value, year, month, day);
+        } catch (const rtl::EConvertError&) {
+            return;
+        }
+    }
     SetViewMode(vmDays);
     rtl::TDateTime old = selectedDate;
     if (value != selectedDate) {
         InvalidateCell(selectedDay + currentPage->FirstDayIndex - 1);
         old = selectedDate;
         selectedDate = value;
-        int year = 0, month = 0, day = 0;
-        rtl::DecodeDate(value, year, month, day);
         selectedDay = static_cast<std::uint16_t>(day);
         selectedMonth = static_cast<std::uint16_t>(month);
         selectedYear = static_cast<std::uint16_t>(year);

@@ -39,6 +39,8 @@ public:
     rtl::LCID LocaleID() const { return localeID; }
     void SetLocaleID(rtl::LCID value);
     rtl::TDateTime SelectedDate() const { return selectedDate; }
+    // A value that is no date of the calendar (beyond the years 1 to 9999, or no number) leaves
+    // the selection as it was.
     void SetSelectedDate(rtl::TDateTime value);
     bool ShowTodayButton() const { return showTodayButton; }
     void SetShowTodayButton(bool value);

@@ -17,17 +17,24 @@ TAnimThread::TAnimThread(QWidget* panel) : worker([this, panel] { Execute(panel)
 
 TAnimThread::~TAnimThread()
 {
-    terminated = true;
+    {
+        const std::lock_guard<std::mutex> lock(stopping);
+        terminated = true;
+    }
+    stopped.notify_one();
     if (worker.joinable())
         worker.join();
 }
 
 void TAnimThread::Execute(QWidget* panel)
 {
-    while (!terminated.load()) {
+    std::unique_lock<std::mutex> lock(stopping);
+    while (!terminated) {
         // Queued with the panel as context: a repaint still queued when the panel goes is dropped.
         QMetaObject::invokeMethod(panel, [panel] { panel->update(4, 4, ProgressFlameSize, ProgressFlameSize); }, Qt::QueuedConnection);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Every panel of a long command ends this way: the command's end waits for no frame.
+        if (stopped.wait_for(lock, std::chrono::milliseconds(50), [this] { return terminated; }))
+            break;
         frame = (frame.load() + 1) % FrameCount;
     }
     finished = true;

@@ -2,11 +2,13 @@
 #include <QString>
 #include <QWidget>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // Advances the flame frame every 50 ms and asks the panel for a repaint; drawing stays on the main
-// thread. Destruction stops and joins it.
+// thread. Destruction stops and joins it at once, not after the frame it is waiting out.
 class TAnimThread {
 public:
     static constexpr int FrameCount = 28;
@@ -22,7 +24,9 @@ private:
     void Execute(QWidget* panel);
 
     std::atomic<int> frame{0};
-    std::atomic<bool> terminated{false};
+    std::mutex stopping;
+    std::condition_variable stopped;
+    bool terminated = false; // under `stopping`
     std::atomic<bool> finished{false};
     std::thread worker;
 };

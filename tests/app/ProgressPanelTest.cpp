@@ -76,3 +76,21 @@ TEST_F(ProgressPanel, TheFlameRunsOnItsOwnAndEndsWithThePanel)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     PumpFor(100); // a repaint the thread asked for finds no panel
 }
+
+// Every import and export ends by closing its panel: the end must not wait out the flame's frame.
+TEST_F(ProgressPanel, ClosingDoesNotWaitForTheFlamesNextFrame)
+{
+    constexpr int Panels = 10;
+    std::chrono::steady_clock::duration closing{};
+    for (int i = 0; i < Panels; ++i) {
+        auto* shown = new TVuskProgressPanel(&mainWindow->form);
+        shown->CenterInParent();
+        ASSERT_TRUE(PumpUntil([&] { return shown->Animation()->Frame() >= 1; }, 3000)) << "the flame's first frame";
+        const auto start = std::chrono::steady_clock::now();
+        delete shown;
+        closing += std::chrono::steady_clock::now() - start;
+    }
+    // One frame is 50 ms: waiting it out for each would take at least this long.
+    EXPECT_LT(closing, std::chrono::milliseconds(Panels * 50 / 2));
+    PumpFor(100);
+}

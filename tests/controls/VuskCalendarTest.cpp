@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QGridLayout>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -298,4 +301,16 @@ TEST_F(Calendar, TodaySelectsTheDateWithoutTimeAndClicks)
     Click({today.Left + 10, today.Top + 10});
     EXPECT_EQ(calendar->SelectedDate(), rtl::Date());
     EXPECT_EQ(clicks.count, 1);
+}
+
+// A terminal's clock or a stored value may lie beyond the calendar: the selection stays as it was.
+TEST_F(Calendar, ADateBeyondTheCalendarLeavesTheSelectionAsItWas)
+{
+    ShowDate(2021, 3, 11);
+    for (const double beyond : {1e300, -1e300, std::nan(""), std::numeric_limits<double>::infinity(), 3000000.0}) {
+        EXPECT_NO_THROW(calendar->SetSelectedDate(beyond)) << beyond;
+        EXPECT_EQ(calendar->SelectedDate(), rtl::EncodeDate(2021, 3, 11)) << beyond;
+    }
+    calendar->SetSelectedDate(rtl::EncodeDate(2021, 4, 15));
+    EXPECT_EQ(calendar->SelectedDate(), rtl::EncodeDate(2021, 4, 15));
 }

@@ -3,11 +3,11 @@
 #include "controls/VuskComboBox.h"
 #include "devices/BootblockMessage.h"
 #include "devices/BootblockPanel.h"
+#include "tests/fuzz/FuzzKeyboard.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
-#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -40,19 +40,6 @@ std::uint32_t Field(const QByteArray& m, int at, int width)
     return value;
 }
 
-// The keyboard the keys come from: Qt makes it on the first key event as a child of the
-// application object, whose end, at the end of a fuzzing run, then crashes tearing it down. Taken
-// out from under the application, it stays to the end of the process.
-const QInputDevice* Keyboard()
-{
-    static const QInputDevice* keyboard = [] {
-        auto* made = const_cast<QInputDevice*>(QInputDevice::primaryKeyboard());
-        made->setParent(nullptr);
-        return made;
-    }();
-    return keyboard;
-}
-
 void Step(TBootblockPanel& panel, std::uint8_t act, const QString& text)
 {
     QLineEdit* const fields[] = {panel.edBBHardwareVersion, panel.edBBSerialNo, panel.edBBAddress, panel.edBBSerialNo};
@@ -60,7 +47,7 @@ void Step(TBootblockPanel& panel, std::uint8_t act, const QString& text)
     switch (act >> 2 & 3) {
     case 0:
         for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0, QString(c), false, 1, Keyboard());
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0, QString(c), false, 1, FuzzKeyboard());
             QApplication::sendEvent(edit, &press);
         }
         break;

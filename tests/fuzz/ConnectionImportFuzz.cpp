@@ -1,6 +1,3 @@
-#include "app/core/CoreGlobals.h"
-#include "app/core/VuskCore.h"
-#include "app/core/XmlSettings.h"
 #include "app/explorer/ExplorerSearches.h"
 #include "app/explorer/NodeServer.h"
 #include "app/explorer/NodeServerFolder.h"
@@ -8,6 +5,7 @@
 #include "app/mainwindow/ConnectionSettingsImport.h"
 #include "client/VuskClient.h"
 #include "platform/sys/Registry.h"
+#include "tests/fuzz/FuzzCore.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <QDir>
@@ -23,11 +21,15 @@
 // and none came from a line that is not there.
 namespace {
 
-struct Station {
+class Station {
+public:
     QString userFolder = FuzzScratchFolder().filePath(QStringLiteral("user"));
     QString machineFolder = FuzzScratchFolder().filePath(QStringLiteral("machine"));
     QString file = FuzzScratchFolder().filePath(QStringLiteral("connections.txt"));
-    std::unique_ptr<TVuskCore> core;
+    // One explorer for many inputs, emptied between them: making its widget took a third of each
+    // run. It is made anew now and then, so its own making and ending stay covered.
+    std::unique_ptr<TVuskTreeView> explorer;
+    int inputsSinceMade = 0;
 
     Station()
     {
@@ -35,10 +37,7 @@ struct Station {
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         QDir().mkpath(userFolder);
         QDir().mkpath(machineFolder);
-        SetXmlSettingsFolder(FuzzScratchFolder().path());
-        StartCoreUnit();
-        core = std::make_unique<TVuskCore>(TVuskCoreSetup{{}, FuzzScratchFolder().filePath(QStringLiteral("userdata"))});
-        core->SetLanguage(2);
+        FuzzCore();
         RegisterNodeType(TNodeServer::NodeKind, NodeClassOf<TNodeServer>(), 2003);
         RegisterNodeType(TNodeServerFolder::NodeKind, NodeClassOf<TNodeServerFolder>(), 2014);
     }
@@ -49,20 +48,31 @@ struct Station {
         QFile::remove(userFolder + QStringLiteral("/registry.json"));
         sys::SetRegistryFolders(userFolder, machineFolder);
     }
+
+    // The explorer without the folders and connections an input placed in it.
+    TVuskTreeView& EmptyExplorer()
+    {
+        if (!explorer || ++inputsSinceMade >= InputsPerExplorer) {
+            explorer.reset();
+            explorer = std::make_unique<TVuskTreeView>();
+            explorer->Root()->CreatableKinds.set(TNodeServer::NodeKind);
+            explorer->Root()->CreatableKinds.set(TNodeServerFolder::NodeKind);
+            inputsSinceMade = 0;
+        }
+        TVuskTreeNodes& placed = *explorer->Root()->Children;
+        while (placed.Count() > 0)
+            delete placed.GetNode(placed.Count() - 1);
+        return *explorer;
+    }
+
+private:
+    static constexpr int InputsPerExplorer = 256;
 };
 
 Station& State()
 {
     static auto* station = new Station; // lives for the whole run, never torn down
     return *station;
-}
-
-std::unique_ptr<TVuskTreeView> EmptyExplorer()
-{
-    auto tree = std::make_unique<TVuskTreeView>();
-    tree->Root()->CreatableKinds.set(TNodeServer::NodeKind);
-    tree->Root()->CreatableKinds.set(TNodeServerFolder::NodeKind);
-    return tree;
 }
 
 } // namespace
@@ -73,9 +83,9 @@ int FuzzConnectionImport(const std::uint8_t* data, std::size_t size)
     station.EmptySettings();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     WriteFuzzFile(station.file, bytes);
-    const std::unique_ptr<TVuskTreeView> tree = EmptyExplorer();
+    TVuskTreeView* tree = &station.EmptyExplorer();
     try {
-        ImportConnectionSettingsFile(tree.get(), station.file);
+        ImportConnectionSettingsFile(tree, station.file);
     } catch (const std::exception&) {
         // Said to the user by the import command; what was read so far stays.
     }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <exception>
@@ -18,6 +19,14 @@
 namespace {
 
 using namespace definitionsfuzz;
+
+// The rows of a definitions file's bytes.
+QStringList ContentOfFile(const QByteArray& bytes)
+{
+    db::TDatabase file(QStringLiteral("FileAsItStood"));
+    file.OpenImage(bytes);
+    return Content(file);
+}
 
 // Rows written (kept or rolled back) on the connection and the schema's version: while both stand
 // still, nothing in the file has changed.
@@ -30,10 +39,17 @@ std::pair<qint64, qint64> WriteMark(db::TDatabase& database)
 }
 
 // The sample definitions with an editor over them, opened once and kept from input to input:
-// opening them and loading their lists took most of each run. An input that wrote to the file
-// leaves a fresh copy behind it, so every input starts from the sample as it was built.
+// opening them and loading their lists took most of each run. After an input that wrote to the
+// file, the file is put back as it stood opened and the lists are read from it again, so every
+// input starts from the sample as it was built. Each reload keeps the records it replaced (the
+// program may still point at them), so the sample is opened afresh now and then.
 class SampleDefinitionsOpen {
 public:
+    SampleDefinitionsOpen()
+    {
+        // Texts the run has no text database for warn on every input; the run need not read them.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    }
     TSysDB& Sys()
     {
         if (!sys)
@@ -46,37 +62,54 @@ public:
             Open();
         return *editor;
     }
-    // The rows of the sample as opened, read once per opening.
-    const QStringList& SampleRows()
+    // After an input: the file and the lists loaded from it are as opened again.
+    void Reset()
     {
-        if (sampleRows.isEmpty())
-            sampleRows = Content(*Sys().Database);
-        return sampleRows;
-    }
-    // After an input: the file and the lists loaded from it are made anew when it was written to.
-    void ResetIfWritten()
-    {
-        if (sys && WriteMark(*sys->Database) != openMark) {
+        if (!sys)
+            return;
+        if (++inputsSinceOpen >= InputsPerOpening) {
             editor.reset();
             sys.reset();
+            return;
         }
+        if (WriteMark(*sys->Database) == openMark)
+            return;
+        PutBackOpenedFile();
+        sys->LoadLists();
+        for (int slot = 0; slot < IDefinitionsEditor::LanguageSlots; ++slot) {
+            editor->EditorTextList(slot)->Load();
+            editor->EditorMemoList(slot)->Load();
+        }
+        openMark = WriteMark(*sys->Database);
     }
-    bool Written() { return WriteMark(*Sys().Database) != openMark; }
 
 private:
+    static constexpr int InputsPerOpening = 64;
+
     void Open()
     {
         sys = OpenSampleCopy();
         editor = std::make_unique<Editor>(sys->Database.get());
         openMark = WriteMark(*sys->Database);
-        // Opening writes the sample's corrections, stamped with the time: each copy has rows of its own.
-        sampleRows.clear();
+        // Opening writes the sample's corrections, stamped with the time: the file is kept as it
+        // stands now.
+        opened = std::make_unique<db::TDatabase>(QStringLiteral("OpenedSample"));
+        opened->OpenImage(ReadFuzzFile(sys->Database->FileName));
+        inputsSinceOpen = 0;
+    }
+
+    void PutBackOpenedFile()
+    {
+        sqlite3_backup* copy = sqlite3_backup_init(sys->Database->Handle(), "main", opened->Handle(), "main");
+        if (!copy || sqlite3_backup_step(copy, -1) != SQLITE_DONE || sqlite3_backup_finish(copy) != SQLITE_OK)
+            std::abort();
     }
 
     std::unique_ptr<TSysDB> sys;
     std::unique_ptr<Editor> editor;
+    std::unique_ptr<db::TDatabase> opened;
     std::pair<qint64, qint64> openMark;
-    QStringList sampleRows;
+    int inputsSinceOpen = 0;
 };
 
 SampleDefinitionsOpen& Sample()
@@ -85,16 +118,21 @@ SampleDefinitionsOpen& Sample()
     return *sample;
 }
 
-// Runs one import; a failure must be the import's own, and must leave the file as it was. The rows
-// (`before`: those ahead of the import) are compared only when a failed import wrote some: reading
-// every row took a third of each run.
-void ImportChecked(db::TDatabase& sysDatabase, const QStringList& before, const std::function<void()>& import)
+// Runs one import; a failure must be the import's own, and must leave the file as it was. A
+// rolled-back write puts back every page it changed, so the file's bytes are compared first and
+// its rows only when they differ: reading every row took a third of each run.
+void ImportChecked(db::TDatabase& sysDatabase, const std::function<void()>& import)
 {
     const auto markBefore = WriteMark(sysDatabase);
+    // Committed writes are whole in the file: it is read as the import finds it.
+    const QByteArray before = ReadFuzzFile(sysDatabase.FileName);
     try {
         import();
     } catch (const EImportError&) {
-        if (WriteMark(sysDatabase) != markBefore && Content(sysDatabase) != before)
+        if (WriteMark(sysDatabase) == markBefore)
+            return;
+        const QByteArray after = ReadFuzzFile(sysDatabase.FileName);
+        if (after != before && Content(sysDatabase) != ContentOfFile(before))
             std::abort();
     }
 }
@@ -117,14 +155,12 @@ int FuzzDefinitionsDatabase(const std::uint8_t* data, std::size_t size)
     SampleDefinitionsOpen& sample = Sample();
     db::TDatabase& sysDatabase = *sample.Sys().Database;
     try {
-        ImportChecked(sysDatabase, sample.SampleRows(), [&] { ImportApplicationFromAbs(&sample.TheEditor(), file); });
-        if (file.TableExists(QStringLiteral("Devices")) && file.TableExists(QStringLiteral("DeviceVersions"))) {
-            const QStringList before = sample.Written() ? Content(sysDatabase) : sample.SampleRows();
-            ImportChecked(sysDatabase, before, [&] { ImportDevicesFromAbs(&sample.TheEditor(), file); });
-        }
+        ImportChecked(sysDatabase, [&] { ImportApplicationFromAbs(&sample.TheEditor(), file); });
+        if (file.TableExists(QStringLiteral("Devices")) && file.TableExists(QStringLiteral("DeviceVersions")))
+            ImportChecked(sysDatabase, [&] { ImportDevicesFromAbs(&sample.TheEditor(), file); });
     } catch (...) {
         std::abort();
     }
-    sample.ResetIfWritten();
+    sample.Reset();
     return 0;
 }

@@ -19,21 +19,24 @@
 //                a wait for an answer flag ends as its time limit would end it;
 //             3: the user's turn (`NextTurn` hands it to the target); inside a wait, as 2.
 // Once the input is spent, no request is answered and every wait ends at once.
-class TFuzzServerConnection : public TScadaConnection {
+// `Connection` is the connection class the reader expects: the plain one, or a server session
+// for readers that take one.
+template <typename Connection>
+class TFuzzServer : public Connection {
 public:
     enum Kind : std::uint8_t { Own, Answer, TimeUp, UserTurn };
 
-    explicit TFuzzServerConnection(std::string letters) : Letters(std::move(letters))
+    explicit TFuzzServer(std::string letters) : Letters(std::move(letters))
     {
-        LinkUp = true;
+        this->LinkUp = true;
         // Waits for an answer flag end by the input, never by the clock: a run repeats exactly.
-        AnswerWaitMs = 24 * 3600 * 1000;
+        this->AnswerWaitMs = 24 * 3600 * 1000;
         sys::ModalWait::SetIdleHook([this] {
             if (Running)
                 ServeOne(nullptr);
         });
     }
-    ~TFuzzServerConnection() override { StopWorker(); }
+    ~TFuzzServer() override { this->StopWorker(); }
 
     // The input's messages, for the session about to run.
     void Begin(const std::uint8_t* data, std::size_t size)
@@ -84,26 +87,26 @@ private:
     void HandlePosted()
     {
         QCoreApplication::sendPostedEvents();
-        ReleaseReplies();
+        this->ReleaseReplies();
     }
 
     // Takes what was sent, then acts on one message; true when that message is the user's turn
     // and `turn` takes it.
     bool ServeOne(FuzzMessage* turn)
     {
-        while (TScadaRequestItem* item = TakeQueuedRequest()) {
+        while (TScadaRequestItem* item = this->TakeQueuedRequest()) {
             const char letter = item->PayloadLength >= 2 ? static_cast<char>(item->Payload[0]) : 'X';
             Sent.emplace_back(letter, item->PayloadLength >= 2 ? item->Payload[1] : 0);
             if (item->RequestID != 0)
                 Awaiting.push_back({item, letter});
         }
-        ReleaseReplies();
+        this->ReleaseReplies();
         bool userTurn = false;
         if (Messages.empty()) {
             while (!Awaiting.empty())
                 TimeOutOldest();
-            if (sys::ModalWait::Depth() > 0 && AnswerFlag.load() == 0)
-                AnswerFlag = 3;
+            if (sys::ModalWait::Depth() > 0 && this->AnswerFlag.load() == 0)
+                this->AnswerFlag = 3;
         } else {
             const FuzzMessage message = std::move(Messages.front());
             Messages.pop_front();
@@ -124,14 +127,14 @@ private:
             FuzzReplyPtr reply = message.Reply(Awaiting.front().Letter);
             reply->RequestID = Awaiting.front().Item->RequestID;
             Awaiting.pop_front();
-            DispatchMessage(reply.release());
+            this->DispatchMessage(reply.release());
         } else if (kind == Own || kind == Answer) {
             const char letter = Letters[static_cast<std::size_t>(message.Kind >> 2 & 7) % Letters.size()];
-            DispatchMessage(message.Reply(letter).release());
+            this->DispatchMessage(message.Reply(letter).release());
         } else if (!Awaiting.empty()) {
             TimeOutOldest();
-        } else if (sys::ModalWait::Depth() > 0 && AnswerFlag.load() == 0) {
-            AnswerFlag = 3;
+        } else if (sys::ModalWait::Depth() > 0 && this->AnswerFlag.load() == 0) {
+            this->AnswerFlag = 3;
         }
         return false;
     }
@@ -140,6 +143,8 @@ private:
     {
         Awaiting.front().Item->TimeoutMs = 0;
         Awaiting.pop_front();
-        TimeoutPass();
+        this->TimeoutPass();
     }
 };
+
+using TFuzzServerConnection = TFuzzServer<TScadaConnection>;
