@@ -20,6 +20,7 @@
 #include "client/VuskClientCanTerminals.h"
 #include "client/VuskClientTables.h"
 #include "client/VuskSessionHost.h"
+#include "client/WaitTimeoutNotice.h"
 #include "foundation/CryptedValue.h"
 #include "foundation/VersionText.h"
 #include "platform/sys/ErrorMessage.h"
@@ -35,6 +36,9 @@ TVuskClient::TVuskClient()
     Terminals = std::make_unique<TTerminalsList>(this);
     ParametersClient = std::make_unique<TScadaClientParameters>(this);
     ParametersClient->SubscribeValues = true;
+    OnWaitTimedOut = [this](const TTimedOutWait& wait) {
+        sys::ShowErrorMessage(WaitTimeoutText(ServerInfo.ServerName, wait));
+    };
     AlarmsClient = std::make_unique<TScadaClientAlarmsEx>(this);
     LoggingClient = std::make_unique<TScadaClientLoggingEx>(this);
     Tables = std::make_unique<TVuskClientTables>(this);

@@ -442,6 +442,7 @@ bool TScadaConnection::LinkedPass()
 void TScadaConnection::Written(TScadaRequestItem* item)
 {
     item->SentTick = TickCount();
+    item->Written.store(true, std::memory_order_release);
     if (item->RequestID != 0) {
         PendingRequests.push_back(item);
         ++PendingRequestCount;

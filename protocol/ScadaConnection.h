@@ -236,6 +236,9 @@ public:
     // Waits on the main thread (events keep flowing) for the reply. Returns `Answer` holding it,
     // which the caller releases with `FreeReply`, or null when the request failed. One such wait
     // at a time: a request made from inside another's wait fails at once without being sent.
+    // The wait has a bound of its own, `WaitGraceMs` past the moment the worker would drop the
+    // request (its time-out as it stands, from its last start on the link): there the wait fails
+    // as timed out even when the worker never ended the request.
     TScadaReply* SendAndWait(const void* payload, std::uint32_t length, const TScadaStream* stream = nullptr,
                              std::uint32_t handleWord = 0);
     TScadaReply* SendAndWaitNoStream(const void* payload, std::uint32_t length);
@@ -268,8 +271,22 @@ public:
     void KillTimer(unsigned id);
     void SetKeepAliveInterval(int milliseconds);
 
+    // A synchronous wait that timed out: the request it waited for (its letter and code) and how
+    // long it waited.
+    struct TTimedOutWait {
+        char Letter = 0;
+        std::uint8_t Code = 0;
+        std::int64_t WaitedMs = 0;
+    };
+    // Told on the main thread once the wait has ended, for every synchronous wait that timed out,
+    // so that the user hears what went unanswered whichever caller waited. Unset: nobody is told.
+    std::function<void(const TTimedOutWait&)> OnWaitTimedOut;
+
     // ---- settings that tests shorten ----
     std::uint32_t RequestTimeoutMs = TScadaRequestItem::DefaultTimeoutMs;
+    // How long a synchronous wait runs on past the moment its worker would drop the request before
+    // it gives up by itself.
+    std::uint32_t WaitGraceMs = 5000;
     int KeepAliveIntervalMs = 10000;
     int BusyRetryMs = 1000;
     int ShutdownWaitMs = 5000;
@@ -468,6 +485,8 @@ private:
     void SetAnswerFailed(std::int32_t failure);
     std::uint32_t DrawRequestID();
     std::uint32_t QueueRequest(std::unique_ptr<TScadaRequestItem> item, bool withID, std::uint32_t handleWord);
+    // The request of that id that has not come back through `DoneQueue` yet, or null.
+    TScadaRequestItem* OutstandingRequest(std::uint32_t requestID) const;
     void FreeDoneItems();
     // A run ended: the session goes, unless the login was refused (it is shown again) or the
     // connection stays online with a server of protocol 146 or above.

@@ -82,6 +82,10 @@ bool TScadaConnection::Supports(int feature) const
 
 void TScadaConnection::LoginStateMachine(std::int32_t step)
 {
+    // A connection being stopped has left its instance list: a hello or a login sent now could
+    // not be answered to it and would raise in the middle of the program's exit.
+    if (Stopped)
+        return;
     for (;;) {
         if (LoginState > StateIdle && Suspended())
             LoginState = StateIdle;

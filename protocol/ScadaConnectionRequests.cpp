@@ -5,10 +5,12 @@
 #include "model/KPTObject.h"
 #include "platform/sys/ModalWait.h"
 #include "protocol/ResultCodes.h"
+#include "protocol/SyncWaitBound.h"
 
 #include <QBuffer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -174,6 +176,7 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
     // The awaited id is published before the request can reach the worker, so even an answer
     // that comes back at once is taken into `Answer`.
     std::uint32_t requestID = 0;
+    TSyncWaitBound bound(WaitGraceMs, TickCount());
     if (LinkUp && !DisconnectRequested) {
         std::unique_ptr<TScadaRequestItem> item(NewRequestItem(0, payload, length, stream));
         requestID = item->RequestID;
@@ -196,6 +199,7 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
         while (Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindWaiting)
             std::this_thread::yield();
     };
+    const auto start = std::chrono::steady_clock::now();
     try {
         bool cancelled = false;
         sys::ModalWait::RunCancellable(
@@ -207,6 +211,10 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
                     giveUp(TScadaReply::FailureLinkDown);
                     return true;
                 }
+                if (bound.Passed(OutstandingRequest(requestID), TickCount())) {
+                    giveUp(TScadaReply::FailureTimedOut);
+                    return true;
+                }
                 return false;
             },
             cancelled);
@@ -216,7 +224,20 @@ TScadaReply* TScadaConnection::SendAndWait(const void* payload, std::uint32_t le
         giveUp(TScadaReply::FailureLinkDown);
         throw;
     }
-    return Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived ? &Answer : nullptr;
+    if (Answer.Kind.load(std::memory_order_acquire) == TScadaReply::KindReceived)
+        return &Answer;
+    if (Answer.Failure.load() == TScadaReply::FailureTimedOut && OnWaitTimedOut) {
+        const auto* bytes = static_cast<const std::uint8_t*>(payload);
+        TTimedOutWait wait;
+        wait.Letter = length > 0 ? static_cast<char>(bytes[0]) : '\0';
+        wait.Code = length > 1 ? bytes[1] : 0;
+        wait.WaitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        RunAfterSyncWait([this, wait] {
+            if (OnWaitTimedOut)
+                OnWaitTimedOut(wait);
+        });
+    }
+    return nullptr;
 }
 
 void TScadaConnection::RunAfterSyncWait(std::function<void()> work)
@@ -246,13 +267,19 @@ void TScadaConnection::RunWorkAfterSyncWait()
     }
 }
 
-bool TScadaConnection::SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds)
+TScadaRequestItem* TScadaConnection::OutstandingRequest(std::uint32_t requestID) const
 {
     auto it = std::find_if(OutstandingRequests.begin(), OutstandingRequests.end(),
                            [requestID](const TScadaRequestItem* item) { return item->RequestID == requestID; });
-    if (it == OutstandingRequests.end())
+    return it != OutstandingRequests.end() ? *it : nullptr;
+}
+
+bool TScadaConnection::SetRequestTimeout(std::uint32_t requestID, std::uint32_t milliseconds)
+{
+    TScadaRequestItem* item = OutstandingRequest(requestID);
+    if (!item)
         return false;
-    (*it)->TimeoutMs = milliseconds;
+    item->TimeoutMs = milliseconds;
     Wake();
     return true;
 }

@@ -12,7 +12,10 @@ struct TScadaRequestItem {
     std::uint32_t RequestID = 0; // 0: no reply expected, the frame carries no id
     std::uint32_t HandleWord = 0;
     std::uint32_t Kind = 0;
-    std::uint32_t SentTick = 0;
+    // Stamped by the worker when it wrote the request and when it restarted its time-out; read
+    // by a synchronous wait on the main thread once `Written` is set.
+    std::atomic<std::uint32_t> SentTick{0};
+    std::atomic<bool> Written{false};
     std::uint32_t PayloadLength = 0;
     std::unique_ptr<std::uint8_t[]> Payload;
     TScadaStreamPtr Stream;

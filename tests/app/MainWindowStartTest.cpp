@@ -8,9 +8,12 @@
 #include "controls/VuskEdit.h"
 #include "app/core/SplashForm.h"
 #include "app/mainwindow/ViewerStartup.h"
+#include "client/VuskClientCanTerminals.h"
 #include "controls/VuskMenuBar.h"
 #include "controls/VuskStatusBar.h"
 #include "localdb/SysDB.h"
+#include "platform/sys/ErrorMessage.h"
+#include "platform/sys/ModalWait.h"
 #include "demo/plant/DemoInstallation.h"
 #include "tests/support/SampleSysDB.h"
 #include "tests/support/TypedKeys.h"
@@ -55,6 +58,18 @@ protected:
         CoreFixture::TearDown();
     }
 
+    // The settings file names the demo installation at `port`, connected at the start.
+    bool ConnectToDemo(std::uint16_t port)
+    {
+        QFile xml(folder.filePath("xml/ZurArovoViewer.xml"));
+        return xml.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               xml.write(QStringLiteral("<?xml version=\"1.0\"?>\n<ZurArovoViewer><Server><ServerName>Demo</ServerName>"
+                                        "<DefaultHost>127.0.0.1</DefaultHost><DefaultPort>%1</DefaultPort>"
+                                        "<AutoConnect>true</AutoConnect></Server></ZurArovoViewer>")
+                             .arg(port)
+                             .toUtf8()) > 0;
+    }
+
     QString sysDBCopy;
     TViewerStartOptions options;
 };
@@ -95,14 +110,7 @@ TEST_F(ViewerStart, APasswordRememberedInOneRunLogsTheUserInAtTheNextStart)
 {
     fake::FakeServer server;
     fake::DemoInstallation plant(server);
-    QFile xml(folder.filePath("xml/ZurArovoViewer.xml"));
-    ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    xml.write(QStringLiteral("<?xml version=\"1.0\"?>\n<ZurArovoViewer><Server><ServerName>Demo</ServerName>"
-                             "<DefaultHost>127.0.0.1</DefaultHost><DefaultPort>%1</DefaultPort>"
-                             "<AutoConnect>true</AutoConnect></Server></ZurArovoViewer>")
-                  .arg(server.Port())
-                  .toUtf8());
-    xml.close();
+    ASSERT_TRUE(ConnectToDemo(server.Port()));
     enum { Online = 0, BandShown = 3, NeverOnline = 4 };
     // One run: `answer` meets the band; the run ends once the operator is online.
     const auto programRun = [&](const std::function<int(TLoginPanel&)>& answer) {
@@ -148,6 +156,66 @@ TEST_F(ViewerStart, APasswordRememberedInOneRunLogsTheUserInAtTheNextStart)
     ASSERT_TRUE(server.WaitForLinkClosed());
     EXPECT_EQ(programRun([](TLoginPanel&) { return static_cast<int>(BandShown); }), Online);
     EXPECT_EQ(server.ReceivedWith('U', 51).size(), 2u);
+}
+
+// The program's own start logs the service engineer in to the demo; a request the server then
+// leaves unanswered ends its wait, and a box tells which request of which server went unanswered.
+TEST_F(ViewerStart, TheDemoLoginCompletesAndAnUnansweredRequestIsToldInABox)
+{
+    fake::FakeServer server;
+    fake::DemoInstallation plant(server);
+    server.Ignore('c', 44);
+    ASSERT_TRUE(ConnectToDemo(server.Port()));
+    enum { Told = 0, NeverOnline = 4, NoTerminal = 5, WaitSucceeded = 6, NeverTold = 7, WrongText = 8 };
+    const int result = RunInProcessOfItsOwn([&] {
+        int outcome = NeverOnline;
+        bool asked = false;
+        options.WhenShown = [&](TfrmMain& form) {
+            auto* watch = new QTimer(&form);
+            QObject::connect(watch, &QTimer::timeout, [&, watch] {
+                TVuskClient* session = FirstSession(form);
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    const QString text = box->text();
+                    const bool named = session && text.contains(session->GetServerInfo().ServerName) &&
+                                       text.contains(QStringLiteral("c44")) && !text.contains(QLatin1Char('%'));
+                    outcome = named ? Told : WrongText;
+                    box->done(QMessageBox::Ok);
+                    watch->stop();
+                    form.close();
+                    return;
+                }
+                TLoginPanel* panel = LoginPanel();
+                if (!asked && panel && panel->HostForm() && panel->HostForm()->isVisible() &&
+                    panel->Controls().LoginButton->isVisible() && panel->Controls().LoginButton->isEnabled()) {
+                    panel->Controls().UserEdit->setText(QStringLiteral("service"));
+                    panel->Controls().PasswordEdit->clear();
+                    Type(panel->Controls().PasswordEdit, QStringLiteral("service"));
+                    panel->Controls().LoginButton->click();
+                    return;
+                }
+                // Not from inside another wait (the session loads its tables so): that would refuse it.
+                if (asked || !session || session->LoginState.load() != TScadaConnection::StateOnline ||
+                    sys::ModalWait::Depth() > 0)
+                    return;
+                TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(session);
+                if (!terminals || !terminals->FindTerminal(1)) {
+                    outcome = NoTerminal;
+                    return;
+                }
+                asked = true;
+                session->RequestTimeoutMs = 300;
+                outcome = terminals->WriteTerminalName(1) ? WaitSucceeded : NeverTold;
+            });
+            watch->start(20);
+            QTimer::singleShot(20000, &form, [&form] { form.close(); });
+        };
+        sys::SetErrorMessageHandler(&ShowErrorBox); // as the program's own start does
+        RunViewer(options);
+        return outcome;
+    });
+    EXPECT_EQ(result, Told);
+    EXPECT_EQ(server.ReceivedWith('U', 51).size(), 1u);
+    EXPECT_EQ(server.ReceivedWith('c', 44).size(), 1u);
 }
 
 TEST_F(ViewerStart, AMissingDefinitionsDatabaseEndsTheRunWithItsMessageAndMakesNothing)

@@ -19,6 +19,7 @@
 #include "protocol/PayloadBytes.h"
 #include "protocol/ScadaReply.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/sys/ErrorMessage.h"
 #include "tests/client/FakeParameterDefinitions.h"
 #include "demo/plant/DemoInstallation.h"
 #include "demo/plant/DemoStations.h"
@@ -283,6 +284,27 @@ TEST_F(DemoInstallationSession, AnswersTheRequestsAStationWaitsOn)
     ASSERT_NE(answer, nullptr);
     EXPECT_TRUE(answer->Is('L', 4)) << "the export is taken";
     FreeReply(answer);
+}
+
+// A request the server leaves unanswered: the caller gets its failure and the user is told which
+// request of which server went unanswered.
+TEST_F(DemoInstallationSession, AnUnansweredRequestFailsAndIsToldToTheUser)
+{
+    ASSERT_TRUE(LogIn(QStringLiteral("operator"), QStringLiteral("operator")));
+    core.Texts[139650] = QStringLiteral("The server %s1 did not answer request %s2 within %s3 s.");
+    QStringList told;
+    const auto previous = sys::SetErrorMessageHandler([&told](const QString& text) { told << text; });
+    server.Ignore('c', 44);
+    session->RequestTimeoutMs = 200;
+    TVuskClientCanTerminals* terminals = TVuskClientCanTerminals::Of(session.get());
+    ASSERT_NE(terminals, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return terminals->FindTerminal(1) != nullptr; }, 5000)) << "terminal 1 never came";
+    EXPECT_FALSE(terminals->WriteTerminalName(1));
+    EXPECT_EQ(server.ReceivedWith('c', 44).size(), 1u);
+    EXPECT_TRUE(PumpUntil([&] { return !told.isEmpty(); }, 5000)) << "nobody was told of the unanswered request";
+    sys::SetErrorMessageHandler(previous);
+    EXPECT_EQ(told, QStringList{QStringLiteral("The server %1 did not answer request c44 within 1 s.")
+                                    .arg(session->GetServerInfo().ServerName)});
 }
 
 TEST_F(DemoInstallationSession, AWrongPasswordIsRefusedAndTheSetOneTaken)

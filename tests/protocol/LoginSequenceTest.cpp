@@ -1,12 +1,15 @@
 #include "tests/protocol/LoginFixtures.h"
 
 #include "foundation/BrakvelRegistry.h"
+#include "platform/sys/ErrorMessage.h"
 #include "protocol/ResultCodes.h"
 #include "demo/server/FakeNames.h"
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -383,6 +386,36 @@ TEST_F(LoginSequence, NewServerInformationStartsANewHelloAndKeepAliveRuns)
     server->Send(frame);
     ASSERT_TRUE(PumpUntil([&] { return session->LoginState.load() == TScadaConnection::StateIdle; }));
     EXPECT_EQ(server->ReceivedWith('U', 50).size(), 2u);
+}
+
+// The program ends right after its window showed, while the link to its server is still opening:
+// the server's information is handled in the stop's own wait, after the connection left its
+// instance list. It must start no hello there, whose send raised and put an error box in the
+// way of the exit.
+TEST_F(LoginSequence, ServerInformationHandledWhileTheConnectionStopsStartsNoHello)
+{
+    Greet(146, 10, true);
+    // Seen on the worker just before the information is queued for the main thread.
+    struct TArrival {
+        std::atomic<bool> Seen{false};
+        void Handle(TScadaConnection*, TScadaReply*) { Seen = true; }
+    } arrival;
+    session->RegisterThreadHandler('?', 2, TScadaMessageHandler(&arrival, &TArrival::Handle), &arrival);
+    QStringList shown;
+    const sys::ErrorMessageHandler previous = sys::SetErrorMessageHandler([&shown](const QString& text) { shown << text; });
+    session->SetOnline(true);
+    // No event is handled before the stop: the information waits in the main thread's queue.
+    QElapsedTimer clock;
+    clock.start();
+    while (!arrival.Seen && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool arrived = arrival.Seen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    session.reset();
+    sys::SetErrorMessageHandler(previous);
+    ASSERT_TRUE(arrived) << "the server's information never reached the worker";
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(server->ReceivedWith('U', 50).empty());
 }
 
 TEST_F(LoginSequence, AccessCodesComeFromTheSettingsWithTheBuiltInDefaults)

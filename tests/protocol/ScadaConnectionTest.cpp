@@ -9,8 +9,11 @@
 
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -336,6 +339,43 @@ TEST_F(ScadaConnection, TheWaitPanelsCancelEndsAnUnansweredWaitAtOnce)
     EXPECT_TRUE(connection->LinkUp.load()) << "a cancelled wait leaves the link alone";
 }
 
+// A wait's own bound lies past the worker's: a request whose time-out the caller raised while it
+// waits, or whose time-out restarts once, gets its late reply instead of failing at the time-out
+// it was sent with.
+TEST_F(ScadaConnection, TheWaitsOwnBoundFollowsARaisedAndARestartedTimeOut)
+{
+    connection->WaitGraceMs = 100;
+    server.Reply('U', 53, Message('U', 8, {'r'}), 1500);
+    server.Reply('U', 54, Message('U', 8, {'s'}), 3000);
+    ASSERT_TRUE(Connect(*connection));
+    struct TCase {
+        char code;
+        std::uint32_t timeoutMs;
+        std::function<void()> whileWaiting;
+    };
+    const std::vector<TCase> cases{
+        {53, 300, [this] { connection->SetRequestTimeout(connection->Answer.RequestID.load(), 6000); }},
+        {54, 2000, [this] { connection->Answer.RestartTimeout = 1; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        connection->RequestTimeoutMs = c.timeoutMs;
+        bool done = false;
+        const auto previous = sys::ModalWait::SetIdleHook([&] {
+            if (!std::exchange(done, true))
+                c.whileWaiting();
+        });
+        const QByteArray request = Message('U', c.code);
+        TScadaReply* answer = connection->SendAndWaitNoStream(request.constData(), request.size());
+        sys::ModalWait::SetIdleHook(previous);
+        EXPECT_NE(answer, nullptr) << "failure " << connection->Answer.Failure.load();
+        if (answer) {
+            EXPECT_EQ(PayloadOf(answer), Message('U', 8, {c.code == 53 ? 'r' : 's'}));
+            FreeReply(answer);
+        }
+    }
+}
+
 TEST_F(ScadaConnection, AFailedWaitForgetsItsIdSoALateReplyCannotAnswerTheNext)
 {
     connection->RequestTimeoutMs = 100;
@@ -586,6 +626,57 @@ TEST(ScadaConnectionWorker, AFailedOrThrowingWriteFailsTheRequestAndClosesTheLin
         EXPECT_EQ(connection.Answer.Failure.load(), TScadaReply::FailureNotSent);
         connection.SetOnline(false);
     }
+}
+
+// A worker that never ends the request (it hangs in writing it): the wait still gives up, at its
+// own bound, as timed out, and says which request went unanswered.
+TEST(ScadaConnectionWorker, AWaitWhoseWorkerHangsGivesUpAtItsOwnBoundAndSaysWhatItWaitedFor)
+{
+    std::mutex writeGuard;
+    std::condition_variable writeReleased;
+    bool released = false;
+    std::atomic<bool> writing{false};
+    TMemoryConnection connection;
+    connection.RequestTimeoutMs = 300;
+    connection.WaitGraceMs = 300;
+    connection.OnWrite = [&](const std::uint8_t*, std::int32_t) {
+        std::unique_lock lock(writeGuard);
+        writing = true;
+        writeReleased.wait_for(lock, std::chrono::seconds(30), [&] { return released; });
+        return true;
+    };
+    ASSERT_TRUE(Connect(connection));
+    std::vector<TScadaConnection::TTimedOutWait> told;
+    connection.OnWaitTimedOut = [&told](const TScadaConnection::TTimedOutWait& wait) { told.push_back(wait); };
+    // Without a bound of its own the wait would last until the user cancels it: 20 s here.
+    QTimer userCancel;
+    userCancel.setSingleShot(true);
+    const auto previous = sys::ModalWait::SetPanelHook([&userCancel](std::function<void()> cancel) {
+        QObject::connect(&userCancel, &QTimer::timeout, cancel);
+        userCancel.start(20000);
+        return std::function<void()>([&userCancel] {
+            userCancel.stop();
+            userCancel.disconnect();
+        });
+    });
+    const QByteArray request = Message('c', 45);
+    TScadaReply* answer = connection.SendAndWaitNoStream(request.constData(), request.size());
+    sys::ModalWait::SetPanelHook(previous);
+    {
+        std::lock_guard lock(writeGuard);
+        released = true;
+    }
+    writeReleased.notify_all();
+    EXPECT_TRUE(writing.load()) << "the worker never took the request";
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(connection.Answer.Failure.load(), TScadaReply::FailureTimedOut);
+    ASSERT_TRUE(PumpUntil([&] { return told.size() == 1; })) << "the timed-out wait was never told";
+    EXPECT_EQ(told[0].Letter, 'c');
+    EXPECT_EQ(told[0].Code, 45);
+    EXPECT_GE(told[0].WaitedMs, 550);
+    EXPECT_LT(told[0].WaitedMs, 15000);
+    EXPECT_TRUE(connection.LinkUp.load());
+    connection.SetOnline(false);
 }
 
 TEST(ScadaConnectionWorker, SuspendsOnDisconnectAndOpensOnlyWhenResumed)
