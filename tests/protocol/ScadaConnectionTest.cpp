@@ -482,14 +482,15 @@ TEST_F(ScadaConnection, WaitForAnswerTimeoutFollowsTheAnswerFlag)
     connection->WaitForAnswerTimeout(2000);
     EXPECT_EQ(connection->AnswerFlag.load(), 1);
 
-    // 4 restarts the time: the answer after 700 ms still counts within a 600 ms limit.
+    // 4 restarts the time: the answer after 1200 ms still counts within a 1000 ms limit. The
+    // margins on both sides are some hundred milliseconds, so a loaded machine cannot tip it.
     Frame restart;
     restart.payload = Message('U', 10, {4});
     answer.payload = Message('U', 10, {2});
     connection->AnswerFlag = 0;
-    server.Send(restart, 200);
-    server.Send(answer, 700);
-    connection->WaitForAnswerTimeout(600);
+    server.Send(restart, 500);
+    server.Send(answer, 1200);
+    connection->WaitForAnswerTimeout(1000);
     EXPECT_EQ(connection->AnswerFlag.load(), 2);
 
     connection->AnswerFlag = 0;
