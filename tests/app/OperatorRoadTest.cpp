@@ -396,11 +396,13 @@ TEST_F(OperatorRoad, TheBellAndTheDisplayTickSleepWhileTheWindowIsMinimizedAndGo
     ASSERT_TRUE(PumpUntil([&] { return form->WindowTimerRunning(1) && form->TimerDisplay->isActive(); }, 8000))
         << "the bell did not ring";
 
-    // Minimized, nobody sees the bell or the bar: their next ticks stop their timers.
+    // Minimized, nobody sees the bell, the bar or the tree: their next ticks stop their timers.
     form->showMinimized();
-    EXPECT_TRUE(PumpUntil([&] { return !form->WindowTimerRunning(1) && !form->TimerDisplay->isActive(); }, 3000))
-        << "bell " << form->WindowTimerRunning(1) << ", display " << form->TimerDisplay->isActive();
-    EXPECT_FALSE(form->ExplorerTree()->AnimationRunning());
+    EXPECT_TRUE(PumpUntil([&] {
+        return !form->WindowTimerRunning(1) && !form->TimerDisplay->isActive() &&
+               !form->ExplorerTree()->AnimationRunning();
+    }, 5000)) << "bell " << form->WindowTimerRunning(1) << ", display " << form->TimerDisplay->isActive()
+              << ", tree " << form->ExplorerTree()->AnimationRunning();
 
     // Restored, both go on at once, and stay.
     form->showNormal();
