@@ -11,16 +11,29 @@
 // And logged in: the demo installation in this process, operator logged in with the password the
 // program remembered, the dashboard open, one standing alarm (its bell animates ten times a
 // second) and nothing else changing. Aim: the bell's ten wake-ups a second and little beyond.
+//
+// And logged in with nothing to animate on screen: no alarm, or the standing alarm with the main
+// window minimized, each also with the system set-up window open (a service engineer's log-in).
+// The program is this benchmark's own executable started with --program: the program itself,
+// with an operator who opens the set-up window and minimizes the window once logged in. Aim:
+// under 0.1 % and at most 2 wake-ups a second.
 #include "foundation/BrakvelRegistry.h"
 #include "foundation/CryptedValue.h"
 #include "platform/sys/Registry.h"
 #include "demo/server/OpenServer.h"
 #include "demo/plant/DemoInstallation.h"
+#include "app/explorer/ExplorerSearches.h"
+#include "app/explorer/NodeServer.h"
+#include "app/explorer/VuskTreeView.h"
+#include "app/mainwindow/MainForm.h"
+#include "client/VuskClient.h"
+#include "main/ProgramMain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -185,27 +199,58 @@ bool RememberLogin(const QTemporaryDir& home, const QString& user, const QString
 constexpr int SettleMs = 4000; // the splash goes 2.5 s after the loop starts
 constexpr int LoggedInSettleMs = 8000; // the dashboard and the session's tables load after the log-in
 constexpr int QuietMs = 10000;
+constexpr int ArrangeLimitMs = 60000;
 
-// Starts the program in `home`, waits until it has asked `server` for the terminals and then
-// `settleMs` more, and measures a quiet spell; false with the state skipped when it failed.
-bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const QTemporaryDir& home, int settleMs)
+// What the program runs and how its run is prepared: the viewer itself, or this executable as the
+// program with an operator's steps (`--program` and its options), which says "arranged" once done.
+struct TIdleRun {
+    QString Program = QStringLiteral(ZUR_VIEWER_EXE);
+    QStringList Arguments;
+    bool Arranged = false;
+    int SettleMs = ::SettleMs;
+};
+
+// Waits until the program's standard output has the line "arranged"; false after the limit.
+bool WaitForArranged(QProcess& process)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray said;
+    while (clock.elapsed() < ArrangeLimitMs && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        said += process.readAllStandardOutput();
+        if (said.contains("arranged\n"))
+            return true;
+    }
+    return false;
+}
+
+// Starts the program of `run` in `home`, waits until it has asked `server` for the terminals (and
+// has arranged itself, where it does), then its settling time, and measures a quiet spell; false
+// with the state skipped when it failed.
+bool MeasureQuietSpell(benchmark::State& state, fake::FakeServer& server, const QTemporaryDir& home, const TIdleRun& run)
 {
     server.ClearReceived();
     QProcess process;
     process.setProcessEnvironment(FreshEnvironment(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(ZUR_VIEWER_EXE), {});
+    process.start(run.Program, run.Arguments);
+    process.waitForStarted(StartLimitMs);
     QElapsedTimer clock;
     clock.start();
     while (server.ReceivedWith('c', 21).empty() && clock.elapsed() < 30000)
         QThread::msleep(50);
-    if (server.ReceivedWith('c', 21).empty()) {
+    const auto fail = [&](const char* why) {
         process.kill();
         process.waitForFinished();
-        state.SkipWithError("the program did not ask the server for its terminals");
+        state.SkipWithError(why);
         return false;
-    }
-    QThread::msleep(settleMs);
+    };
+    if (server.ReceivedWith('c', 21).empty())
+        return fail("the program did not ask the server for its terminals");
+    if (run.Arranged && !WaitForArranged(process))
+        return fail("the program's operator did not get to open and arrange its windows");
+    QThread::msleep(run.SettleMs);
     const double before = ProcessorSeconds(process.processId());
     const long long wakeUpsBefore = MainThreadWakeUps(process.processId());
     QThread::msleep(QuietMs);
@@ -233,27 +278,32 @@ void BM_IdleMainWindowCpu(benchmark::State& state)
             state.SkipWithError("the settings file could not be written");
             return;
         }
-        if (!MeasureQuietSpell(state, server, home, SettleMs))
+        if (!MeasureQuietSpell(state, server, home, {}))
             return;
     }
 }
 BENCHMARK(BM_IdleMainWindowCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_IdleLoggedInCpu(benchmark::State& state)
+// The logged-in program of `run` on the demo installation, with `user` logged in and the plant's
+// standing alarm kept or cleared.
+void MeasureLoggedIn(benchmark::State& state, const QString& user, bool standingAlarm, TIdleRun run)
 {
     fake::FakeServer server;
     fake::DemoInstallation plant(server);
-    // The standing alarm stays; no value and no alarm changes during the spell.
+    // No value and no alarm changes during the spell.
     plant.PushIntervalMs = 3600000;
     plant.AlarmIntervalMs = 3600000;
+    if (!standingAlarm)
+        for (const fake::DemoAlarms::Alarm& alarm : plant.Alarms().Current())
+            plant.Alarms().Reset(alarm.terminal, alarm.posID);
+    run.SettleMs = LoggedInSettleMs;
     for (auto _ : state) {
         QTemporaryDir home;
-        if (!WriteOneConnection(home, server.Port()) ||
-            !RememberLogin(home, QStringLiteral("operator"), QStringLiteral("operator"))) {
+        if (!WriteOneConnection(home, server.Port()) || !RememberLogin(home, user, user)) {
             state.SkipWithError("the settings file could not be written");
             return;
         }
-        if (!MeasureQuietSpell(state, server, home, LoggedInSettleMs))
+        if (!MeasureQuietSpell(state, server, home, run))
             return;
         if (server.ReceivedWith('U', 51).empty()) {
             state.SkipWithError("the program did not log in");
@@ -261,7 +311,89 @@ void BM_IdleLoggedInCpu(benchmark::State& state)
         }
     }
 }
+
+void BM_IdleLoggedInCpu(benchmark::State& state)
+{
+    MeasureLoggedIn(state, QStringLiteral("operator"), true, {});
+}
 BENCHMARK(BM_IdleLoggedInCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the operator does once logged in, and whether the plant keeps its standing alarm.
+struct TIdleScene {
+    bool StandingAlarm = false;
+    bool Setup = false;
+    bool Minimized = false;
+};
+
+void BM_IdleLoggedInShowingNothing(benchmark::State& state, TIdleScene scene)
+{
+    TIdleRun run;
+    run.Program = selfPath;
+    run.Arguments = {QStringLiteral("--program")};
+    if (scene.Setup)
+        run.Arguments << QStringLiteral("--setup");
+    if (scene.Minimized)
+        run.Arguments << QStringLiteral("--minimized");
+    run.Arranged = true;
+    // The set-up window asks for a service engineer's level.
+    MeasureLoggedIn(state, scene.Setup ? QStringLiteral("service") : QStringLiteral("operator"), scene.StandingAlarm, run);
+}
+BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, no_alarm, TIdleScene{false, false, false})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, alarm_minimized, TIdleScene{true, false, true})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, setup_no_alarm, TIdleScene{false, true, false})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_IdleLoggedInShowingNothing, setup_alarm_minimized, TIdleScene{true, true, true})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The server node whose session is ready with its user logged in, or null.
+TNodeServer* LoggedInServer(TfrmMain& form)
+{
+    if (!form.ExplorerTree())
+        return nullptr;
+    TNodeList servers;
+    FindNodesOfKind(form.ExplorerTree()->Root(), servers, TNodeServer::NodeKind, true);
+    for (TBaseNode* node : servers)
+        if (auto* server = dynamic_cast<TNodeServer*>(node); server && server->Session()->IsReady() && server->Session()->Session)
+            return server;
+    return nullptr;
+}
+
+// The program, with an operator who, once logged in, opens the server's system set-up window as
+// its popup command does (`--setup`) and minimizes the main window (`--minimized`), then says
+// "arranged" on the standard output.
+int ProgramWithOperator(int argc, char** argv)
+{
+    const QStringList steps = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    // The definitions database the build put beside the viewer.
+    TfrmMain::SetSysDBPath(QFileInfo(QStringLiteral(ZUR_VIEWER_EXE)).dir().filePath(QStringLiteral("sysDB/sysDB.sqlite")));
+    TViewerStartOptions options;
+    options.WhenShown = [steps](TfrmMain& form) {
+        auto* watch = new QTimer(&form);
+        watch->setInterval(100);
+        QObject::connect(watch, &QTimer::timeout, &form, [&form, watch, steps] {
+            TNodeServer* server = LoggedInServer(form);
+            if (!server)
+                return;
+            watch->stop();
+            watch->deleteLater();
+            if (steps.contains(QStringLiteral("--setup")))
+                server->ShowSystemSetup(nullptr);
+            if (steps.contains(QStringLiteral("--minimized")))
+                form.showMinimized();
+            std::fputs("arranged\n", stdout);
+            std::fflush(stdout);
+        });
+        watch->start();
+    };
+    return RunProgram(argc, argv, options);
+}
 
 int BareWindow(int argc, char** argv)
 {
@@ -278,6 +410,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0)
         return BareWindow(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--program") == 0)
+        return ProgramWithOperator(argc, argv);
     selfPath = QString::fromLocal8Bit(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

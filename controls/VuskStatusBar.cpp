@@ -76,6 +76,9 @@ void TVuskStatusBarItems::Update(rtl::TCollectionItem*)
 TVuskStatusBar::TVuskStatusBar(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    // The bar fills every pixel it paints: the window behind it is not painted again for each
+    // frame of an animated panel.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(width(), 19);
 }
 

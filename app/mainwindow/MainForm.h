@@ -388,8 +388,25 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // What the status bar's drawn panels show of the active connection. The display timer
+    // repaints the bar only when it changed: a quiet station paints nothing each second.
+    struct TStatusBarLook {
+        const TVuskClient* Connection = nullptr;
+        bool Ready = false;
+        bool Restricted = false;
+        bool AlarmsShown = false;
+        int AlarmState = 1;
+        QString ServerName;
+        QString UserName;
+        bool ChatShown = false;
+        int Unread = 0;
+        bool operator==(const TStatusBarLook&) const = default;
+    };
+    TStatusBarLook StatusBarLook();
+
     void BuildComponents();
     QWidget* BuildMenuPanel();
     QWidget* BuildExplorerPanel();
@@ -444,9 +461,13 @@ private:
     void KillWindowTimer(int id);
     void AnimateAlarmBell();
     // Timer 1 runs while what it animates shows: a ticking explorer, the alarm bell, an alarmed
-    // status bar, the wait animation.
+    // status bar, the wait animation, on a window the user can see.
     bool AnimationsShown() const;
     void StartAnimationsWhenShown();
+    // Shown, not minimized and exposed: what the window draws can be seen.
+    bool OnScreen() const;
+    // The window came back on screen: its animations and the explorer's go on at once.
+    void ResumeAnimations();
     void SlideConfigPanel();
     void UpdateDataAgePanel();
     // Timer 3 ticks only while the shown age counts: shown and stamped. Otherwise the panel holds
@@ -615,6 +636,9 @@ private:
     QImage* FLogoffGlyph = nullptr;
     QImage* FUserGrayGlyph = nullptr;
     QImage* FUserGreenGlyph = nullptr;
+    TStatusBarLook FShownLook;
+    // The display timer stopped itself while the window was off screen.
+    bool FDisplayPaused = false;
     // Texts 100, 101, 102, 181, 182 and 183, fetched again with every retranslation.
     std::array<QString, 6> FStatusTexts;
 

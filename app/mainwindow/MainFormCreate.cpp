@@ -440,6 +440,7 @@ void TfrmMain::FormClose()
     KillWindowTimer(9);
     TBrakvelTimers::StopTimers(TTimerCallback(this, &TfrmMain::IdleLockCheck));
     TimerDisplay->stop();
+    FDisplayPaused = false;
     disconnect(MdiArea, &QMdiArea::subWindowActivated, this, nullptr);
     DisconnectAllServers();
     const QList<QMdiSubWindow*> windows = MdiArea->subWindowList(QMdiArea::CreationOrder);

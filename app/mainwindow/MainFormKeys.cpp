@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace {
 
@@ -41,6 +42,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    // Uncovered or restored: the animations stopped while nobody could see them go on.
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        ResumeAnimations();
     if (watched == imgKeyBoard && event->type() == QEvent::MouseButtonRelease) {
         imgKeyBoardClick();
         return true;

@@ -339,6 +339,12 @@ void TfrmMain::VuskStatusBar1DblClick(QWidget*)
 
 void TfrmMain::TimerDisplayTimer()
 {
+    // All it refreshes is drawn: off screen it sleeps until the window shows again.
+    if (!OnScreen()) {
+        FDisplayPaused = FDisplayPaused || TimerDisplay->isActive();
+        TimerDisplay->stop();
+        return;
+    }
     if (explorerTree)
         explorerTree->WakeAnimation();
     if (!FActiveConnection || !FActiveConnection->Terminals) {
@@ -346,8 +352,31 @@ void TfrmMain::TimerDisplayTimer()
         return;
     }
     FAlarmState = FActiveConnection->Terminals->AnyAllowedTerminalAlarmed(FActiveConnection->AlarmsClient.get()) ? 4 : 1;
-    VuskStatusBar1->update();
+    if (const TStatusBarLook look = StatusBarLook(); look != FShownLook) {
+        FShownLook = look;
+        VuskStatusBar1->update();
+    }
     StartAnimationsWhenShown();
+}
+
+TfrmMain::TStatusBarLook TfrmMain::StatusBarLook()
+{
+    TStatusBarLook look;
+    look.AlarmState = FAlarmState;
+    TVuskClient* connection = FActiveConnection;
+    if (!connection)
+        return look;
+    look.Connection = connection;
+    look.Ready = connection->IsReady();
+    look.Restricted = look.Ready && connection->IsRestricted();
+    look.AlarmsShown = look.Ready && connection->HasRight(AlarmRight);
+    look.ServerName = connection->GetServerInfo().ServerName;
+    if (const TScadaUserInfo* user = connection->Session) {
+        look.UserName = user->UserName;
+        look.ChatShown = connection->ServerSupports(ChatFeature);
+        look.Unread = user->UnreadCount;
+    }
+    return look;
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event)

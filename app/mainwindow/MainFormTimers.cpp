@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -62,7 +64,10 @@ void TfrmMain::TimerTick(int id)
         SlideConfigPanel();
         break;
     case 3:
-        UpdateDataAgePanel();
+        if (OnScreen())
+            UpdateDataAgePanel();
+        else
+            KillWindowTimer(3); // the age counts on unseen; it ticks again once the window shows
         break;
     case 4:
         PrepareLockTick();
@@ -95,8 +100,37 @@ void TfrmMain::TimerTick(int id)
 
 bool TfrmMain::AnimationsShown() const
 {
-    return (explorerTree && explorerTree->AnimationRunning()) || FAlarmBellOn || FAlarmState == 4 ||
-           (imgLogoAnim && imgLogoAnim->isVisible());
+    return OnScreen() && ((explorerTree && explorerTree->AnimationRunning()) || FAlarmBellOn || FAlarmState == 4 ||
+                          (imgLogoAnim && imgLogoAnim->isVisible()));
+}
+
+bool TfrmMain::OnScreen() const
+{
+    if (!isVisible() || isMinimized())
+        return false;
+    const QWindow* handle = windowHandle();
+    return !handle || handle->isExposed();
+}
+
+void TfrmMain::ResumeAnimations()
+{
+    if (FDestroying || closing || !OnScreen())
+        return;
+    if (std::exchange(FDisplayPaused, false)) {
+        TimerDisplay->start();
+        TimerDisplayTimer();
+    }
+    FollowDataAge();
+    if (explorerTree)
+        explorerTree->WakeAnimation();
+    StartAnimationsWhenShown();
+}
+
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        ResumeAnimations();
 }
 
 void TfrmMain::StartAnimationsWhenShown()

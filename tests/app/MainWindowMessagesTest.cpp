@@ -12,10 +12,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QWindow>
 
 namespace {
 
@@ -32,6 +34,19 @@ protected:
         form.reset();
         clock.reset();
         MainWindowFixture::TearDown();
+    }
+
+    // The window on screen, where its animations and displayed ages run. A configured server keeps
+    // the first start's connection wizard away.
+    void ShowOnScreen()
+    {
+        AddServerNode(0x10009);
+        form->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!form->windowHandle()->isExposed() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(form->windowHandle()->isExposed()) << "the window was not exposed";
     }
 
     sys::LResult Send(unsigned message, sys::WParam wParam = 0, sys::LParam lParam = 0)
@@ -117,8 +132,9 @@ TEST_F(MainWindowMessages, TheExplorerPanelMessageAndTheSmallRequests)
     EXPECT_EQ(FindViewerObjectDef(103)->Instance, nullptr);
 }
 
-TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdateAndTicksOnlyWhileItCounts)
+TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdateAndTicksOnlyWhileItCountsOnScreen)
 {
+    ShowOnScreen();
     // Without an update there is nothing to count: "-" and no timer.
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("-"));
     EXPECT_FALSE(form->WindowTimerRunning(3));
@@ -126,6 +142,12 @@ TEST_F(MainWindowMessages, TheDataAgeCountsFromTheLastUpdateAndTicksOnlyWhileItC
     EXPECT_TRUE(form->WindowTimerRunning(3));
     clock->Advance(500);
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("0:00:00"));
+    // Minimized, nobody reads the age: its next tick stops the timer; shown again, it counts on.
+    form->showMinimized();
+    clock->Advance(500);
+    EXPECT_FALSE(form->WindowTimerRunning(3));
+    form->showNormal();
+    EXPECT_TRUE(form->WindowTimerRunning(3));
     Send(App(518));
     EXPECT_EQ(form->DataStamp(), -1.0);
     EXPECT_EQ(form->VuskStatusBar1->Panels().GetItem(4)->Caption(), QStringLiteral("-"));
@@ -161,6 +183,7 @@ TEST_F(MainWindowMessages, ANewDayIsAnnouncedOnceOnTheNextMinuteTick)
 
 TEST_F(MainWindowMessages, TheBellRunsItsSevenFramesWhileAConnectionIsActive)
 {
+    ShowOnScreen();
     clock->Advance(300);
     EXPECT_EQ(form->BellFrame(), 0);
     ActivateServer(0x10001, QStringLiteral("piet"));

@@ -1,5 +1,6 @@
 // An operator's whole road once, from fresh settings to shut-down, on the demo installation.
 #include "tests/app/OperatorRoadFixture.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -385,6 +386,52 @@ TEST_F(OperatorRoad, ATerminalsActiveAlarmsRingTheBellOnTheMenuBarsOwnPainter)
     EXPECT_TRUE(PumpUntil([&] { return !form->WindowTimerRunning(1) && !form->ExplorerTree()->AnimationRunning(); },
                           5000))
         << "bell " << form->AlarmBellOn();
+}
+
+TEST_F(OperatorRoad, TheBellAndTheDisplayTickSleepWhileTheWindowIsMinimizedAndGoOnWhenItShowsAgain)
+{
+    // The plant's standing alarm rings the status bar's bell.
+    plant.PushIntervalMs = 3600 * 1000;
+    LoggedInWindow();
+    ASSERT_TRUE(PumpUntil([&] { return form->WindowTimerRunning(1) && form->TimerDisplay->isActive(); }, 8000))
+        << "the bell did not ring";
+
+    // Minimized, nobody sees the bell, the bar or the tree: their next ticks stop their timers.
+    form->showMinimized();
+    EXPECT_TRUE(PumpUntil([&] {
+        return !form->WindowTimerRunning(1) && !form->TimerDisplay->isActive() &&
+               !form->ExplorerTree()->AnimationRunning();
+    }, 5000)) << "bell " << form->WindowTimerRunning(1) << ", display " << form->TimerDisplay->isActive()
+              << ", tree " << form->ExplorerTree()->AnimationRunning();
+
+    // Restored, both go on at once, and stay.
+    form->showNormal();
+    EXPECT_TRUE(form->WindowTimerRunning(1));
+    EXPECT_TRUE(form->TimerDisplay->isActive());
+    PumpFor(1200);
+    EXPECT_TRUE(form->WindowTimerRunning(1));
+    EXPECT_TRUE(form->TimerDisplay->isActive());
+}
+
+TEST_F(OperatorRoad, TheDisplayTickRepaintsTheStatusBarOnlyWhenWhatItShowsChanged)
+{
+    // Nothing changes: no alarm, no pushed values.
+    plant.PushIntervalMs = 3600 * 1000;
+    plant.AlarmIntervalMs = 3600 * 1000;
+    for (const fake::DemoAlarms::Alarm& alarm : plant.Alarms().Current())
+        plant.Alarms().Reset(alarm.terminal, alarm.posID);
+    TVuskClient* session = LoggedInWindow();
+    ASSERT_NE(session->Session, nullptr);
+    PumpFor(1500); // the bar takes the ready connection's state
+    PaintCounter paints;
+    form->VuskStatusBar1->installEventFilter(&paints);
+    PumpFor(2500);
+    EXPECT_EQ(paints.count, 0) << "two display ticks repainted an unchanged bar";
+
+    // A new unread message is drawn at the next tick.
+    ++session->Session->UnreadCount;
+    EXPECT_TRUE(PumpUntil([&] { return paints.count > 0; }, 3000)) << "the unread count was not drawn";
+    form->VuskStatusBar1->removeEventFilter(&paints);
 }
 
 TEST_F(OperatorRoad, ALostConnectionEmptiesTheAlarmUserAndOnlinePanelsOfTheStatusBar)

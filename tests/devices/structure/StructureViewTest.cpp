@@ -5,6 +5,7 @@
 #include "client/ScadaGroupsList.h"
 #include "client/VuskClient.h"
 #include "gfx/SharedFonts.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,20 +15,6 @@
 #include <numbers>
 
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 bool Reddish(QRgb c)
 {
