@@ -1,7 +1,9 @@
 #include "devices/FrameDeviceConfig.h"
 
+#include "app/core/EventChannels.h"
+#include "client/VuskClient.h"
 #include "controls/VuskSimpleMenu.h"
-#include "platform/rtl/StringList.h"
+#include "devices/MemoryMenu.h"
 
 TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner) : QWidget(owner)
 {
@@ -12,14 +14,23 @@ TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner) : QWidget(owner)
     mnuMenu = new TVuskSimpleMenu(panMenu);
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
     mnuMenu->SetHoldSelected(true);
-    rtl::TStringList items;
-    items.Add(QStringLiteral("Memory manager"));
-    items.Add(QStringLiteral("Test"));
-    mnuMenu->SetMenuItems(items);
+    SetMemoryMenuItems(*mnuMenu);
     mnuMenu->SetSelectedIndex(-1);
     mnuMenu->OnClick = {this, &TfrmDeviceConfig::mnuMenuClick};
     panFlash = new QWidget(this);
     panFlash->setObjectName(QStringLiteral("panFlash"));
+    SubscribeEvent(TVuskClient::ApplicationChannel, &TfrmDeviceConfig::OnApplicationEvent, this);
+}
+
+TfrmDeviceConfig::~TfrmDeviceConfig()
+{
+    UnsubscribeEvents(this);
+}
+
+void TfrmDeviceConfig::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t)
+{
+    if (code == TVuskClient::LanguageChangedCode)
+        CaptionMemoryMenu(*static_cast<TfrmDeviceConfig*>(data)->mnuMenu);
 }
 
 void TfrmDeviceConfig::SetClient(TVuskClient* client)
