@@ -15,6 +15,7 @@
 #include "devices/fans/ToolSubApp_Fans.h"
 #include "devices/mpbus/ToolSubApp_MPBus.h"
 #include "devices/tools/NodeDeviceInterface.h"
+#include "devices/tools/ToolApp_Tarn.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -205,9 +206,22 @@ TEST_P(SetupLanguageWalk, FollowsALanguageSwitchWithTheWindowOpen)
     window->resize(1280, 900);
     ASSERT_NO_FATAL_FAILURE(Walk(*window));
     foreign.clear();
+    // The fan interface is the one chosen when the language changes.
+    TNodeDevice* controllerNode = DeviceNode(Bus::ControllerTerminal, NoSub | Bus::ControllerA);
+    TNodeList interfaces;
+    FindNodesOfKind(controllerNode, interfaces, TNodeDeviceInterface::NodeKind, false);
+    ASSERT_EQ(interfaces.size(), 5u);
+    Select(interfaces[0]);
+    auto* controller = dynamic_cast<TToolApp_Tarn*>(window->FToolApp.data());
+    ASSERT_NE(controller, nullptr);
+    auto* fans = dynamic_cast<TToolSubApp_Fans*>(controller->SubApp.get());
+    ASSERT_NE(fans, nullptr);
 
     SwitchLanguage(GetParam());
     ASSERT_EQ(VuskCore->tblAppTexts.LanguageID(), GetParam()) << "the language menu to switch";
+    // The fan interface's header paints its counters' captions in the language chosen last.
+    EXPECT_EQ(fans->CachedTexts[0], VuskCore->GetText(5200));
+    Select(DeviceNode(1, NoSub | 13));
     Collect(*window, "transparent page after the switch");
     ASSERT_NO_FATAL_FAILURE(Walk(*window));
     // The transparent page's number formats keep their captions.
