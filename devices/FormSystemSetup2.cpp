@@ -28,7 +28,9 @@
 #include "devices/FrameDeviceManual.h"
 #include "devices/TaskCaptions.h"
 #include "devices/tools/BaseToolApp.h"
+#include "devices/tools/BaseToolSubApp.h"
 #include "devices/tools/ToolApp_Default.h"
+#include "devices/tools/ToolApp_Tarn.h"
 #include "foundation/DefinitionsServices.h"
 #include "localdb/DefApplication.h"
 #include "localdb/DeviceRecords.h"
@@ -681,13 +683,18 @@ void TfrmSystemSetup2::ApplyLanguage()
     PageControl1->setTabText(PageControl1->indexOf(txtAppLog), CoreText(LogTabText));
     CaptionTasks();
     for (int i = 0; i < FDeviceInfos->Count(); ++i)
-        if (TBaseToolApp* tool = FDeviceInfos->GetItem(i)->Tool())
+        if (TBaseToolApp* tool = FDeviceInfos->GetItem(i)->Tool()) {
             CaptionTaskGroupsByTag(tool->TaskGroups);
+            // An interface's own captions, the header's among them, are kept by its sub-application.
+            if (auto* controller = dynamic_cast<TToolApp_Tarn*>(tool); controller && controller->SubApp)
+                controller->SubApp->UpdateTexts();
+        }
     if (VuskCore)
         VuskCore->TranslateComponents(this);
     FormResize();
-    for (QWidget* bar : {pbDeviceInfo, static_cast<QWidget*>(tbMainDeviceInfo), static_cast<QWidget*>(tbDeviceInfo)})
-        bar->update();
+    // Captions painted by the window's parts (the toolbars, a tool's header) are drawn anew.
+    for (QWidget* part : findChildren<QWidget*>())
+        part->update();
 }
 
 // ---- main task ----

@@ -1,7 +1,9 @@
 #include "devices/FrameDeviceConfig.h"
 
+#include "app/core/EventChannels.h"
+#include "client/VuskClient.h"
 #include "controls/VuskSimpleMenu.h"
-#include "devices/DebugPageMenu.h"
+#include "devices/MemoryMenu.h"
 
 TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner) : QWidget(owner)
 {
@@ -9,10 +11,22 @@ TfrmDeviceConfig::TfrmDeviceConfig(QWidget* owner) : QWidget(owner)
     resize(443, 270);
     panMenu = new QWidget(this);
     panMenu->setObjectName(QStringLiteral("panMenu"));
-    mnuMenu = NewDebugPageMenu(panMenu);
+    mnuMenu = NewMemoryMenu(panMenu);
     mnuMenu->OnClick = {this, &TfrmDeviceConfig::mnuMenuClick};
     panFlash = new QWidget(this);
     panFlash->setObjectName(QStringLiteral("panFlash"));
+    SubscribeEvent(TVuskClient::ApplicationChannel, &TfrmDeviceConfig::OnApplicationEvent, this);
+}
+
+TfrmDeviceConfig::~TfrmDeviceConfig()
+{
+    UnsubscribeEvents(this);
+}
+
+void TfrmDeviceConfig::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t)
+{
+    if (code == TVuskClient::LanguageChangedCode)
+        CaptionMemoryMenu(*static_cast<TfrmDeviceConfig*>(data)->mnuMenu);
 }
 
 void TfrmDeviceConfig::SetClient(TVuskClient* client)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
 
+#include <cstdint>
+
 class TVuskClient;
 class TVuskSimpleMenu;
 
@@ -9,6 +11,7 @@ class TVuskSimpleMenu;
 class TfrmDeviceConfig : public QWidget {
 public:
     explicit TfrmDeviceConfig(QWidget* owner);
+    ~TfrmDeviceConfig() override;
 
     void SetClient(TVuskClient* client);
     TVuskClient* Client() const { return FClient; }
@@ -22,5 +25,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The menu follows a language chosen while the page exists.
+    static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                   std::intptr_t argument);
+
     TVuskClient* FClient = nullptr;
 };

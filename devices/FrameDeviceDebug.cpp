@@ -1,7 +1,8 @@
 #include "devices/FrameDeviceDebug.h"
 
-#include "devices/DebugPageMenu.h"
 #include "devices/DevicePageBinding.h"
+#include "app/core/ComponentTranslation.h"
+#include "app/core/EventChannels.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/VuskCore.h"
 #include "client/BaseDeviceData.h"
@@ -10,6 +11,7 @@
 #include "client/VuskClientCanTerminals.h"
 #include "controls/VuskComboBox.h"
 #include "controls/VuskSimpleMenu.h"
+#include "devices/MemoryMenu.h"
 #include "model/KPTObject.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/SaveFileDialog.h"
@@ -34,10 +36,27 @@ constexpr std::uint8_t MemoryManagerInfo = 11;
 constexpr std::uint32_t FrameColour = 2080914; // red 146, green 192, blue 31
 constexpr std::uint32_t HaltRegister = 0x02000050;
 constexpr std::uint32_t AnyIndex = 0xFFFF;
+constexpr std::int32_t MemoryText = 139422;
+constexpr std::int32_t RefreshText = 139423;
+constexpr std::int32_t SaveToFileText = 139424;
+constexpr std::int32_t HaltText = 139425;
+constexpr std::int32_t UsedText = 139426;
+constexpr std::int32_t FreeText = 139427;
+constexpr std::int32_t CannotCreateText = 139428;
+constexpr std::int32_t HaltQuestionText = 139429;
 
 QColor VclColour(std::uint32_t colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// A caption that follows the language: its text id is its tag.
+template <typename T>
+T* Captioned(T* widget, std::int32_t textId)
+{
+    widget->setText(CoreText(textId));
+    SetComponentTag(widget, textId);
+    return widget;
 }
 
 } // namespace
@@ -50,11 +69,11 @@ TfrmDeviceDebug::TfrmDeviceDebug(QObject* owner)
     resize(520, 240);
     panMenu = new QWidget(this);
     panMenu->setObjectName(QStringLiteral("panMenu"));
-    mnuMenu = NewDebugPageMenu(panMenu);
+    mnuMenu = NewMemoryMenu(panMenu);
     mnuMenu->OnClick = {this, &TfrmDeviceDebug::mnuMenuClick};
     panMemMgr = new QWidget(this);
     panMemMgr->setObjectName(QStringLiteral("panMemMgr"));
-    labMemMgr = new QLabel(QStringLiteral("Memory"), panMemMgr);
+    labMemMgr = Captioned(new QLabel(panMemMgr), MemoryText);
     labMemMgr->setGeometry(16, 8, 200, 16);
     pbMemMgr = new QWidget(panMemMgr);
     pbMemMgr->setObjectName(QStringLiteral("pbMemMgr"));
@@ -65,32 +84,58 @@ TfrmDeviceDebug::TfrmDeviceDebug(QObject* owner)
     labMemMgrMax = new QLabel(QStringLiteral("100"), panMemMgr);
     labMemMgrMax->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labMemMgrMax->setGeometry(16 + 473 - 120, 88, 120, 16);
-    Label1 = new QLabel(QStringLiteral("Label1"), panMemMgr);
+    // Empty until the first answer names the used and free bytes.
+    Label1 = new QLabel(panMemMgr);
     Label1->setGeometry(16, 110, 200, 16);
-    Label2 = new QLabel(QStringLiteral("Label2"), panMemMgr);
+    Label2 = new QLabel(panMemMgr);
     Label2->setGeometry(16, 128, 200, 16);
-    butMemMgrRefresh = new QPushButton(QStringLiteral("Refresh"), panMemMgr);
+    butMemMgrRefresh = Captioned(new QPushButton(panMemMgr), RefreshText);
     butMemMgrRefresh->setObjectName(QStringLiteral("butMemMgrRefresh"));
     butMemMgrRefresh->setGeometry(16, 152, 90, 25);
     VuskComboBox1 = new TVuskComboBox(panMemMgr);
     VuskComboBox1->setObjectName(QStringLiteral("VuskComboBox1"));
     VuskComboBox1->setGeometry(240, 110, 145, 21);
     VuskComboBox1->hide();
-    Button1 = new QPushButton(QStringLiteral("SaveToFile"), panMemMgr);
+    Button1 = Captioned(new QPushButton(panMemMgr), SaveToFileText);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(112, 152, 90, 25);
     Button1->setEnabled(false);
-    Button2 = new QPushButton(QStringLiteral("Halt"), panMemMgr);
+    Button2 = Captioned(new QPushButton(panMemMgr), HaltText);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(208, 152, 90, 25);
     connect(butMemMgrRefresh, &QPushButton::clicked, this, [this] { butMemMgrRefreshClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    SubscribeEvent(TVuskClient::ApplicationChannel, &TfrmDeviceDebug::OnApplicationEvent, this);
 }
 
 TfrmDeviceDebug::~TfrmDeviceDebug()
 {
+    UnsubscribeEvents(this);
     Unregister();
+}
+
+void TfrmDeviceDebug::OnApplicationEvent(void* data, std::uint32_t, std::uint8_t, std::uint8_t code, std::intptr_t)
+{
+    if (code == TVuskClient::LanguageChangedCode)
+        static_cast<TfrmDeviceDebug*>(data)->ApplyLanguage();
+}
+
+// The tagged captions follow through the window's translation; the menu and the byte counts are
+// put in the new language here.
+void TfrmDeviceDebug::ApplyLanguage()
+{
+    CaptionMemoryMenu(*mnuMenu);
+    ShowByteCounts();
+}
+
+void TfrmDeviceDebug::ShowByteCounts()
+{
+    if (!FMemView)
+        return;
+    const TDeviceMemoryTable::TSummary& s = FMemView->Summary();
+    Label1->setText(CoreText(UsedText).arg(s.UsedBytes));
+    Label2->setText(CoreText(FreeText).arg(s.FreeBytes));
 }
 
 void TfrmDeviceDebug::Unregister()
@@ -129,10 +174,8 @@ void TfrmDeviceDebug::SetDevice(TExBaseDevice* device)
     FDevice = device;
     const rtl::TObject* remembered = mnuMenu->SelectedIndex() >= 0 ? mnuMenu->SelectedObject() : nullptr;
     const bool hadSelection = mnuMenu->SelectedIndex() >= 0;
-    rtl::TStringList items;
-    items.AddObject(QStringLiteral("Memory Manager"), reinterpret_cast<rtl::TObject*>(std::intptr_t{1}));
-    items.AddObject(QStringLiteral("Test"), reinterpret_cast<rtl::TObject*>(std::intptr_t{2}));
-    mnuMenu->SetMenuItems(items);
+    SetMemoryMenuItems(*mnuMenu);
+    const rtl::TStringList& items = mnuMenu->MenuItems();
     int select = 0;
     for (int i = 0; hadSelection && i < items.Count(); ++i)
         if (items.Objects(i) == remembered)
@@ -188,10 +231,8 @@ void TfrmDeviceDebug::UpdateMemoryView(const TKPTObject& tree)
     if (data)
         FMemView = TDeviceMemoryTable::FromTree(tree, data->TerminalID);
     if (FMemView) {
-        const TDeviceMemoryTable::TSummary& s = FMemView->Summary();
-        labMemMgrMax->setText(QString::number(s.PoolSize));
-        Label1->setText(QStringLiteral("Used: %1").arg(s.UsedBytes));
-        Label2->setText(QStringLiteral("Free: %1").arg(s.FreeBytes));
+        labMemMgrMax->setText(QString::number(FMemView->Summary().PoolSize));
+        ShowByteCounts();
         Button1->setEnabled(true);
     }
     pbMemMgr->update();
@@ -235,7 +276,7 @@ void TfrmDeviceDebug::Button1Click()
         return;
     QFile file(chosen);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ShowErrorBox(QStringLiteral("Cannot create file %1. %2").arg(chosen, file.errorString()));
+        ShowErrorBox(CoreText(CannotCreateText).arg(chosen, file.errorString()));
         return;
     }
     file.write(FMemView->Text());
@@ -243,7 +284,7 @@ void TfrmDeviceDebug::Button1Click()
 
 void TfrmDeviceDebug::Button2Click()
 {
-    if (AskYesNo(0, QStringLiteral("Terminal in HALT zetten?")) != mrYes)
+    if (AskYesNo(0, CoreText(HaltQuestionText)) != mrYes)
         return;
     const TBaseDeviceData* data = FDevice ? FDevice->GetData() : nullptr;
     if (!FClient || !data)

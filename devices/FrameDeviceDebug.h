@@ -62,6 +62,11 @@ protected:
 private:
     sys::LResult WndProc(unsigned message, sys::WParam wParam, sys::LParam lParam);
     void Unregister();
+    static void OnApplicationEvent(void* data, std::uint32_t source, std::uint8_t channel, std::uint8_t code,
+                                   std::intptr_t argument);
+    void ApplyLanguage();
+    // The used and free bytes of the held table, in the user's language.
+    void ShowByteCounts();
 
     sys::MessageTarget messages;
     TVuskClient* FClient = nullptr;

@@ -58,6 +58,8 @@ constexpr std::int32_t SegmentCaptionText = 122053;
 constexpr std::int32_t FunctionCaptionText = 122054;
 constexpr std::int32_t AsIndexText = 122055;
 constexpr std::int32_t DecimalText = 122056;
+constexpr std::int32_t BroadcastText = 139430;
+constexpr std::int32_t ScriptText = 139431;
 
 QString Number(double value)
 {
@@ -173,7 +175,7 @@ void TfrmDeviceTransparent::BuildFields()
         cboValueType->Items().Add(QLatin1String(TransparentTypeInfo(static_cast<TTransparentType>(type)).Caption));
     butLees = Button(panTransparent, "butLees", ReadText, {56, 168, 73, 25});
     butSchrijf = Button(panTransparent, "butSchrijf", WriteText, {136, 168, 73, 25});
-    butBroadcast = Button(panTransparent, "butBroadcast", QStringLiteral("Broadcast"), {216, 168, 73, 25});
+    butBroadcast = Button(panTransparent, "butBroadcast", BroadcastText, {216, 168, 73, 25});
     butBroadcast->hide();
     butBroadcast->setEnabled(false);
     labError = new TOutcomeMark(TOutcomeMark::Kind::Cross, QColor(0x80, 0, 0), panTransparent);
@@ -184,11 +186,12 @@ void TfrmDeviceTransparent::BuildFields()
     labOK->setObjectName(QStringLiteral("labOK"));
     labOK->setGeometry(295, 166, 26, 36);
     labOK->hide();
-    Button4 = Button(panTransparent, "Button4", QStringLiteral("Script"), {432, 40, 75, 25});
+    Button4 = Button(panTransparent, "Button4", ScriptText, {432, 40, 75, 25});
     Button4->hide();
     Button5 = Button(panTransparent, "Button5", StartBootLoaderText, {440, 104, 75, 25});
     Button5->hide();
-    Label1 = new QLabel(QStringLiteral("Label1"), panTransparent);
+    // No role: no caption either.
+    Label1 = new QLabel(panTransparent);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(432, 72);
     Label1->hide();

@@ -287,6 +287,7 @@ void DemoFanBus::NumberNext(std::uint16_t index, Interface& bus)
         SetReg(index, Position, static_cast<std::uint16_t>(position + 1));
     }
     SetReg(index, Found, static_cast<std::uint16_t>(Reg(index, Found) + 1));
+    Recount(index, bus);
     if (bus.unnumbered.empty())
         End(index, bus, 0);
 }
@@ -369,7 +370,14 @@ void DemoFanBus::FactoryDefaults(std::uint16_t index, const Interface& bus)
         put(FanNumber, fan, 0, true);
     }
     // The table keeps no fans of the interface until they are addressed again.
-    put(Family + Count, index, 0, false);
+    Recount(index, bus);
+}
+
+void DemoFanBus::Recount(std::uint16_t index, const Interface& bus)
+{
+    const auto numbered = std::count_if(bus.fans.begin(), bus.fans.end(),
+                                        [&](std::uint16_t fan) { return get(FanNumber, fan).value_or(0) != 0; });
+    put(Family + Count, index, static_cast<std::uint16_t>(numbered), false);
 }
 
 void DemoFanBus::AddMeasurements()

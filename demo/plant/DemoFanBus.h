@@ -14,7 +14,8 @@ namespace fake {
 // programs. The test program (2) runs the test fan (0x1500000B: 0xFFFF all) at the test target
 // (0x1500000C); the switch (3) swaps the numbers of the fans named in 0x1500000D/0E, which must be
 // numbers of the interface's fans; factory defaults (1) put every fan at address 1 and group 1 and
-// empty the interface's fan table. Writing 0 to the measurement count starts a scan that finds one
+// empty the interface's fan table, which counts each fan again once addressing gives it a number.
+// Writing 0 to the measurement count starts a scan that finds one
 // measurement more every second, numbered from 0x1500000F. A measurement's raw reading settles in
 // a damped swing on the reference connected to it (1000 at 107 ohm, 5000 at 138 ohm) and turns by
 // one on every read; unconnected ones see the two references in turn, 15 s each. While the program addresses (4) or
@@ -95,6 +96,8 @@ private:
     bool Tested(std::uint16_t index, const Interface& bus, std::uint16_t fan) const;
     void SwitchFans(std::uint16_t index, const Interface& bus);
     void FactoryDefaults(std::uint16_t index, const Interface& bus);
+    // The interface's fan count: the fans of its table that have a number.
+    void Recount(std::uint16_t index, const Interface& bus);
     bool HasFanNumber(std::uint16_t index, std::uint16_t number) const;
     void AddMeasurements();
     void AdvanceScan(std::uint16_t index, Interface& bus);

@@ -54,6 +54,16 @@ constexpr std::int32_t NotANumber = 98502;
 constexpr std::int32_t EqualAverages = 98503;
 constexpr std::int32_t CalibrationNotConfirmed = 98504;
 constexpr std::int32_t WaitsForController = 122000;
+// What a command did, or why it did not.
+constexpr std::int32_t Switching = 139400;
+constexpr std::int32_t Switched = 139401;
+constexpr std::int32_t DefaultsSet = 139402;
+constexpr std::int32_t AddressingNotStarted = 139403;
+constexpr std::int32_t ScanRunning = 139404;
+constexpr std::int32_t ScanDone = 139405;
+constexpr std::int32_t ScanNotStarted = 139406;
+constexpr std::int32_t ScanStopped = 139407;
+constexpr std::int32_t MeasurementSaved = 139408;
 // The calibration's progress, shared with the controller's own calibration dialog.
 constexpr std::int32_t Detecting = 99706;
 constexpr std::int32_t Averaging = 99707;

@@ -194,11 +194,14 @@ void TfrmRS485_VKR::BuildActions()
 
 void TfrmRS485_VKR::BuildSwitch()
 {
-    panSwitch = NewPanel(this, "panSwitch", 241, 89);
+    panSwitch = NewPanel(this, "panSwitch", 241, 125);
     Label39 = NewLabel(panSwitch, "Label39", QStringLiteral("Fan Nr. 1"), 8, 16, 80, fantext::FirstFan);
     Label40 = NewLabel(panSwitch, "Label40", QStringLiteral("Fan Nr. 2"), 8, 52, 80, fantext::SecondFan);
     cbFanNr01 = NewChoice(panSwitch, "cbFanNr01", 96, 12, 137);
     cbFanNr02 = NewChoice(panSwitch, "cbFanNr02", 96, 48, 137);
+    labSwitchState = Named(new QLabel(panSwitch), "labSwitchState", 8, 84, 225, 34);
+    labSwitchState->setWordWrap(true);
+    labSwitchState->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TfrmRS485_VKR::BuildDefaults()

@@ -63,6 +63,8 @@ public:
     QLabel* Label40 = nullptr;
     TVuskComboBox* cbFanNr01 = nullptr;
     TVuskComboBox* cbFanNr02 = nullptr;
+    // How the switch the installer asked for goes: under way, done, or why not.
+    QLabel* labSwitchState = nullptr;
 
     THostedPanel* panDefaults = nullptr;
     QLabel* Label37 = nullptr;

@@ -184,25 +184,10 @@ void TToolSubApp_Fans::Step(bool& idle)
         FTaskData.InitState = 2;
         idle = false;
         return;
-    case 2: {
-        const std::uint32_t properties[] = {FanCountProperty, MeasurementCountProperty, DeviceNoProperty};
-        std::uint16_t* targets[] = {&FanCount, &MeasurementCount, &DeviceNo};
-        bool left = false;
-        for (std::size_t i = 0; i < PendingFlags; ++i) {
-            if (!PendingReads[i])
-                continue;
-            if (ToolApp->DeviceParamRequest(properties[i], Index(), value, 0) == TBaseToolApp::Done) {
-                PendingReads[i] = 0;
-                *targets[i] = value;
-                idle = false;
-            } else {
-                left = true;
-            }
-        }
-        if (!left)
+    case 2:
+        if (ReadCounters(idle))
             FTaskData.InitState = 3;
         return;
-    }
     case 3:
         if (VersionWord() >= KeepAliveVersion &&
             ToolApp->WriteParam(ProgramTimerProperty, Index(), ProgramTimerSeconds, TBaseToolApp::FlagsQueued) ==
@@ -215,6 +200,7 @@ void TToolSubApp_Fans::Step(bool& idle)
     default: break;
     }
     Monitor(idle);
+    ReadCounters(idle);
     SelectSubTask();
     const int before = SubTask;
     if (RunSubTask(idle)) {
@@ -225,6 +211,26 @@ void TToolSubApp_Fans::Step(bool& idle)
             idle = false;
     }
     KeepAlive();
+}
+
+bool TToolSubApp_Fans::ReadCounters(bool& idle)
+{
+    const std::uint32_t properties[] = {FanCountProperty, MeasurementCountProperty, DeviceNoProperty};
+    std::uint16_t* targets[] = {&FanCount, &MeasurementCount, &DeviceNo};
+    bool left = false;
+    for (std::size_t i = 0; i < PendingFlags; ++i) {
+        if (!PendingReads[i])
+            continue;
+        std::uint16_t value = 0;
+        if (ToolApp->DeviceParamRequest(properties[i], Index(), value, 0) == TBaseToolApp::Done) {
+            PendingReads[i] = 0;
+            *targets[i] = value;
+            idle = false;
+        } else {
+            left = true;
+        }
+    }
+    return !left;
 }
 
 void TToolSubApp_Fans::Monitor(bool& idle)

@@ -201,6 +201,8 @@ public:
 
     // Addressing and conversion.
     bool ConvertMode = false;
+    // This dialog started the addressing program: the fans have new numbers once it ends.
+    bool FansRenumbered = false;
     std::uint32_t AddressingReadFlags = 0;
     std::uint32_t AddressingPollFlags = 0;
     std::uint16_t PolledProgramState = 0;
@@ -223,6 +225,12 @@ public:
 
     // Switch.
     TVuskButton* SwitchButton = nullptr;
+    // The two fan numbers of a switch the controller took and has not ended yet.
+    std::uint16_t SwitchingFirst = 0;
+    std::uint16_t SwitchingSecond = 0;
+    bool SwitchUnderWay = false;
+    // The fan choices wait for the fan list to be read again after a switch.
+    bool SwitchChoicesStale = false;
 
     // Measurements.
     TVuskButton* MeasCloseButton = nullptr;
@@ -233,9 +241,13 @@ public:
     std::uint32_t MeasReadFlags = 0;
     TCalibrationState CalibrationState;
     bool MeasScanning = false;
+    // What the last scan found, shown once the list is read again.
+    QString ScanOutcome;
 
 private:
     void Monitor(bool& idle);
+    // Reads the interface's counters `PendingReads` names; true once none is left.
+    bool ReadCounters(bool& idle);
     void SelectSubTask();
     bool RunSubTask(bool& idle);
     void KeepAlive();
@@ -263,6 +275,11 @@ private:
     void BeepWhenLent(const QWidget* panel) const;
     // Says why a command's write was not made: the user's level, or the controller's refusal.
     void TellNotWritten(const QString& what) const;
+    // A program changed the fans on the bus: the interface's counters are read again and the fan
+    // list is read again (`listAgain`) or left empty, so the window shows what the controller has.
+    void ReadFansAgain(bool listAgain);
+    // The switch's state line; a switch under way ends when the controller's program has.
+    void FollowSwitch();
 
     // Measurement states.
     void MeasurementOpen();

@@ -69,17 +69,16 @@ bool TToolSubApp_Fans::FanAddressingStep(bool& idle)
         }
         break;
     case addressstep::Stop: {
-        if (ProgramState == ProgramAddressing && ToolApp->Fans) {
-            // The fans shown may go with the list.
-            Peripheral = nullptr;
-            PeripheralChanged();
-            ToolApp->Fans->Clear();
-        }
+        // The runner may have seen the controller end the program before the dialog closed.
+        const bool addressed = ProgramState == ProgramAddressing || FansRenumbered;
         const int result = ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramStop, TBaseToolApp::FlagsQueued);
         // Below the writing level the refusal is final: the program was never ours to stop.
         if (result == TBaseToolApp::Done || (result == TBaseToolApp::Failed && !ToolApp->MayWrite())) {
             if (result == TBaseToolApp::Done)
                 SetProgramState(ProgramStop);
+            // The fans have their new numbers: the window lists them as the controller has them.
+            if (addressed)
+                ReadFansAgain(true);
             NewSubTask = 0;
             return true;
         }
@@ -88,7 +87,10 @@ bool TToolSubApp_Fans::FanAddressingStep(bool& idle)
     case addressstep::Start:
         if (AddressingStart()) {
             SetProgramState(ConvertMode ? ProgramConverting : ProgramAddressing);
+            FansRenumbered = !ConvertMode;
             SubFase = addressstep::PollAgain;
+        } else {
+            TellNotWritten(fantext::Text(fantext::AddressingNotStarted).arg(fantext::Text(AddressCaptionText())));
         }
         break;
     case addressstep::PollAgain:
@@ -112,6 +114,7 @@ void TToolSubApp_Fans::AddressingPrepare()
 {
     TfrmRS485_VKR& f = *Frame;
     ConvertMode = SubTask == SubConvert;
+    FansRenumbered = false;
     f.cbKoelerPos->clear();
     f.cbKoelerPosities->clear();
     for (int i = 1; i <= fanwords::CoolerPositions; ++i) {

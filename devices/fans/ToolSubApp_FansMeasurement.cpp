@@ -24,6 +24,7 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -162,7 +163,7 @@ void TToolSubApp_Fans::MeasurementReset()
         edit->clear();
     }
     f.txtMetingValue->clear();
-    f.labProgress->clear();
+    f.labProgress->setText(std::exchange(ScanOutcome, {}));
     SubFase = measurestep::LoadList;
 }
 
@@ -340,6 +341,7 @@ void TToolSubApp_Fans::SaveMeasurement()
     for (QLineEdit* edit : {static_cast<QLineEdit*>(f.edMetingNr), f.edCalibratieOffset, f.edCalibratieGain})
         edit->setModified(false);
     MeasSaveButton->setEnabled(false);
+    f.labProgress->setText(fantext::Text(fantext::MeasurementSaved).arg(SelectedMeasurement));
 }
 
 void TToolSubApp_Fans::Pause(std::uint32_t ms)
@@ -355,10 +357,14 @@ void TToolSubApp_Fans::Pause(std::uint32_t ms)
 
 void TToolSubApp_Fans::ScanMeasurements()
 {
+    TfrmRS485_VKR& f = *Frame;
     std::uint16_t proposal = 0;
     if (!ToolApp->ReadWordDirect(ScanStartProperty >> 24, (ScanStartProperty >> 16) & 0xFF, ScanStartProperty & 0xFFFF,
-                                 proposal, Index()))
+                                 proposal, Index())) {
+        f.labProgress->setText(fantext::Text(fantext::ScanNotStarted));
+        ShowWarningBox(fantext::Text(fantext::ScanNotStarted));
         return;
+    }
     QString answer = QString::number(proposal);
     if (!InputQuery(fantext::Text(fantext::ScanTitle), fantext::Text(fantext::ScanStart), answer))
         answer = QString::number(proposal);
@@ -372,16 +378,23 @@ void TToolSubApp_Fans::ScanMeasurements()
         return;
     }
     MeasScanning = true;
+    f.labProgress->setText(fantext::Text(fantext::ScanRunning).arg(0));
     // The scan finds the measurements one by one: it is over when a second passes without one.
     std::uint16_t previous = 0;
     for (;;) {
         Pause(ScanPauseMs);
         std::uint16_t count = 0;
         if (!ToolApp->ReadWordDirect(MeasurementCountProperty >> 24, (MeasurementCountProperty >> 16) & 0xFF,
-                                     MeasurementCountProperty & 0xFFFF, count, Index()) ||
-            count == previous)
+                                     MeasurementCountProperty & 0xFFFF, count, Index())) {
+            ScanOutcome = fantext::Text(fantext::ScanStopped).arg(previous);
             break;
+        }
+        if (count == previous) {
+            ScanOutcome = fantext::Text(fantext::ScanDone).arg(count);
+            break;
+        }
         previous = count;
+        f.labProgress->setText(fantext::Text(fantext::ScanRunning).arg(count));
     }
     MeasScanning = false;
     SubFase = measurestep::Reset;

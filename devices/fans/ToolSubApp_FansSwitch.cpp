@@ -52,6 +52,34 @@ void TToolSubApp_Fans::TellNotWritten(const QString& what) const
         ShowWarningBox(what);
 }
 
+void TToolSubApp_Fans::ReadFansAgain(bool listAgain)
+{
+    // The fan shown may go with the list.
+    Peripheral = nullptr;
+    PeripheralChanged();
+    if (ToolApp->Fans) {
+        if (listAgain)
+            ToolApp->Fans->Restart();
+        else
+            ToolApp->Fans->Clear();
+    }
+    PendingReads = {1, 1, 1, 0};
+}
+
+void TToolSubApp_Fans::FollowSwitch()
+{
+    // The runner reads the program state after the write: 0 then means the controller is done.
+    if (!SwitchUnderWay || ProgramState != ProgramEnded)
+        return;
+    SwitchUnderWay = false;
+    Frame->labSwitchState->setText(fantext::Text(fantext::Switched).arg(SwitchingFirst).arg(SwitchingSecond));
+    ReadFansAgain(true);
+    // The choices named fans of the old list: they come back once the new one is read.
+    FillFanNumberChoice(Frame->cbFanNr01);
+    FillFanNumberChoice(Frame->cbFanNr02);
+    SwitchChoicesStale = true;
+}
+
 bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
 {
     TfrmRS485_VKR& f = *Frame;
@@ -61,6 +89,9 @@ bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
         BeepWhenLent(f.panSwitch);
         FillFanNumberChoice(f.cbFanNr01);
         FillFanNumberChoice(f.cbFanNr02);
+        f.labSwitchState->clear();
+        SwitchUnderWay = false;
+        SwitchChoicesStale = false;
         f.panSwitch->setEnabled(false);
         auto* host = new TfrmModal(Frame.get(), f.panSwitch, fantext::Text(fantext::Ok), fantext::Text(fantext::Cancel));
         Dialog = host;
@@ -76,6 +107,12 @@ bool TToolSubApp_Fans::FanSwitchStep(bool& idle)
     case switchstep::Running: {
         if (!Dialog)
             break;
+        FollowSwitch();
+        if (SwitchChoicesStale && ToolApp->Fans && ToolApp->Fans->Enumerated) {
+            SwitchChoicesStale = false;
+            FillFanNumberChoice(f.cbFanNr01);
+            FillFanNumberChoice(f.cbFanNr02);
+        }
         const int first = f.cbFanNr01->GetItemIndex();
         const int second = f.cbFanNr02->GetItemIndex();
         SwitchButton->setEnabled(ProgramState == ProgramEnded && first != 0 && second != 0 && first != second);
@@ -105,14 +142,23 @@ void TToolSubApp_Fans::FanSwitchButtonClick(QObject* sender)
         return;
     TfrmRS485_VKR& f = *Frame;
     SwitchButton->setEnabled(false);
-    const bool done = ToolApp->WriteParam(SwitchFirstProperty, Index(), ChosenNumber(*f.cbFanNr01), TBaseToolApp::FlagsAtOnce) ==
-                          TBaseToolApp::Done &&
-                      ToolApp->WriteParam(SwitchSecondProperty, Index(), ChosenNumber(*f.cbFanNr02), TBaseToolApp::FlagsAtOnce) ==
-                          TBaseToolApp::Done &&
-                      ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramSwitch, TBaseToolApp::FlagsAtOnce) ==
-                          TBaseToolApp::Done;
-    if (!done)
+    const std::uint16_t first = ChosenNumber(*f.cbFanNr01);
+    const std::uint16_t second = ChosenNumber(*f.cbFanNr02);
+    const bool done =
+        ToolApp->WriteParam(SwitchFirstProperty, Index(), first, TBaseToolApp::FlagsAtOnce) == TBaseToolApp::Done &&
+        ToolApp->WriteParam(SwitchSecondProperty, Index(), second, TBaseToolApp::FlagsAtOnce) == TBaseToolApp::Done &&
+        ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramSwitch, TBaseToolApp::FlagsAtOnce) == TBaseToolApp::Done;
+    if (done) {
+        // The controller swaps them in its own time; a poll sent before this write does not count.
+        SetProgramState(ProgramSwitch);
+        SwitchingFirst = first;
+        SwitchingSecond = second;
+        SwitchUnderWay = true;
+        f.labSwitchState->setText(fantext::Text(fantext::Switching).arg(first).arg(second));
+    } else {
+        f.labSwitchState->setText(fantext::Text(fantext::SwitchRefused));
         TellNotWritten(fantext::Text(fantext::SwitchRefused));
+    }
     // The next step disables it again once the runner sees the controller's program.
     if (SwitchButton)
         SwitchButton->setEnabled(true);
@@ -141,11 +187,9 @@ bool TToolSubApp_Fans::FanDefaultsStep(bool& idle)
         CloseDialog();
         if (answer == mrYes) {
             if (ToolApp->WriteParam(ProgramStateProperty, Index(), ProgramDefaults, TBaseToolApp::FlagsAtOnce) == TBaseToolApp::Done) {
-                // The fan shown may go with the list.
-                Peripheral = nullptr;
-                PeripheralChanged();
-                if (ToolApp->Fans)
-                    ToolApp->Fans->Clear();
+                // No fan has its number any more: the list stays empty until they are addressed.
+                ReadFansAgain(false);
+                ShowMessageText(fantext::Text(fantext::DefaultsSet));
             } else {
                 TellNotWritten(fantext::Text(fantext::DefaultsRefused));
             }

@@ -24,6 +24,11 @@ constexpr std::int32_t Apply = 98538;
 constexpr std::int32_t SerialPrompt = 98544;
 constexpr std::int32_t SerialCaption = 98545;
 constexpr std::int32_t SerialNotWritten = 98546;
+// The driver's state in the header, for the developer.
+constexpr std::int32_t DebugDriver = 139440;
+constexpr std::int32_t DebugState = 139441;
+constexpr std::int32_t DebugDevices = 139442;
+constexpr std::int32_t DebugSearch = 139443;
 
 inline QString Text(std::int32_t id)
 {

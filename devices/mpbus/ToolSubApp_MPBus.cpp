@@ -3,6 +3,7 @@
 #include "app/core/MainWindowLink.h"
 #include "app/core/MessageDialogs.h"
 #include "app/core/HostedPanel.h"
+#include "client/VuskClient.h"
 #include "controls/TaskItems.h"
 #include "devices/mpbus/FrameToolTarn_MPBus.h"
 #include "devices/mpbus/MPBusTexts.h"
@@ -164,10 +165,13 @@ void TToolSubApp_MPBus::Poll(bool& idle)
 
 QStringList TToolSubApp_MPBus::HeaderLines() const
 {
-    return {QStringLiteral("CurrentDrvIndex = %1").arg(CurrentDrvIndex),
-            QStringLiteral("State = ") + DriverStateText(DriverState),
-            QStringLiteral("DeviceCount = %1, ActiveDeviceCount = %2").arg(DeviceCount).arg(ActiveDeviceCount),
-            QStringLiteral("SearchDevices = %1").arg(SearchDevices)};
+    TVuskClient* session = ToolApp ? ToolApp->Connection : nullptr;
+    if (!session || session->GetEffectiveUserLevel() < TVuskClient::DeveloperLevel)
+        return {};
+    return {mptext::Text(mptext::DebugDriver).arg(CurrentDrvIndex),
+            mptext::Text(mptext::DebugState).arg(DriverStateText(DriverState)),
+            mptext::Text(mptext::DebugDevices).arg(DeviceCount).arg(ActiveDeviceCount),
+            mptext::Text(mptext::DebugSearch).arg(SearchDevices)};
 }
 
 void TToolSubApp_MPBus::HeaderPaint(ui::TCanvas& canvas, const rtl::TRect& rect)

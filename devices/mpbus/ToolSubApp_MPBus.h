@@ -43,7 +43,8 @@ public:
     void MPBusTaskClick(rtl::TObject* sender);
     void MPBusTaskState(rtl::TObject* sender);
     void MPDeviceTaskClick(rtl::TObject* sender);
-    // The header's four status lines.
+    // The header's four status lines, the driver's internals: for the developer only, empty below
+    // that level.
     QStringList HeaderLines() const;
     // The property that switches the device search on this controller.
     std::uint32_t SearchProperty() const;

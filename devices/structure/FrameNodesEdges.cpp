@@ -1,6 +1,7 @@
 #include "devices/structure/FrameNodesEdges.h"
 
 #include "app/core/ViewRegistry.h"
+#include "app/core/VuskCore.h"
 #include "client/ScadaGroupDragObject.h"
 #include "client/ScadaGroupsList.h"
 
@@ -12,6 +13,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
+
+namespace {
+
+constexpr std::int32_t NotYetDeterminedText = 139434;
+
+} // namespace
 
 TFrameNodesEdges::TFrameNodesEdges(QWidget* host)
     : QWidget(host),
@@ -31,7 +38,7 @@ TFrameNodesEdges::TFrameNodesEdges(QWidget* host)
     resize(435, 266);
     edtStructure->setObjectName(QStringLiteral("edtStructure"));
     edtStructure->setGeometry(0, 0, 1128, 18);
-    edtStructure->setText(QStringLiteral("*<Nog niet bepaald>"));
+    edtStructure->setText(CoreText(NotYetDeterminedText));
     edtCounts->setObjectName(QStringLiteral("edtCounts"));
     edtCounts->setGeometry(0, 19, 1028, 18);
     edtCounts->setText(QStringLiteral("-"));

@@ -2,6 +2,7 @@
 // and link parameters becomes a node, every linked pair an edge; the links are listed as text.
 #include "devices/structure/FrameNodesEdges.h"
 
+#include "app/core/VuskCore.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupImpl.h"
 #include "client/ScadaGroupsList.h"
@@ -18,6 +19,8 @@ using bkv::parvalue::TParValue3;
 
 namespace {
 
+constexpr std::int32_t StructureOfText = 139432;
+constexpr std::int32_t GroupNotFoundText = 139433;
 constexpr std::uint8_t ReferenceClass = 0x0D;
 constexpr std::uint8_t LinkInClass = 0x0B;
 constexpr std::uint8_t LinkOutClass = 0x0C;
@@ -234,7 +237,7 @@ void TFrameNodesEdges::ShowStructure(TVuskClient* session, TScadaGroupItem* grou
     FSession = session;
     QString lines;
     if (!session || !group) {
-        edtStructure->setText(QStringLiteral("ScadaGroup bij deze terminal niet gevonden\n"));
+        edtStructure->setText(CoreText(GroupNotFoundText) + QLatin1Char('\n'));
     } else {
         FDragNode = nullptr;
         FHotNode = nullptr;
@@ -267,7 +270,7 @@ void TFrameNodesEdges::ShowStructure(TVuskClient* session, TScadaGroupItem* grou
         LayoutStructure();
     }
     const QString caption = group ? group->GetCaption() : QString();
-    edtStructure->setText(QStringLiteral("Structure van ") + caption + QStringLiteral(":\n") + edtStructure->text() +
+    edtStructure->setText(CoreText(StructureOfText).arg(caption) + QLatin1Char('\n') + edtStructure->text() +
                           QStringLiteral("Parent;Level;Child(s)\n") + lines + QStringLiteral("end"));
 }
 

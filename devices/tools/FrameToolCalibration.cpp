@@ -12,9 +12,11 @@
 #include "platform/sys/TickCount.h"
 
 #include <QApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -182,6 +184,11 @@ bool TfrmToolCalibration::ShowsDiagnostics() const
 void TfrmToolCalibration::showEvent(QShowEvent* event)
 {
     THostedPanel::showEvent(event);
+    // The listing's bound counts only while the frame shows: its steps rest while it is hidden.
+    if (listingPausedAt && !event->spontaneous()) {
+        ListingSince += sys::GetTickCount() - *listingPausedAt;
+        listingPausedAt.reset();
+    }
     const bool diagnostics = ShowsDiagnostics();
     Label1->setVisible(diagnostics);
     Label2->setVisible(diagnostics);
@@ -192,6 +199,8 @@ void TfrmToolCalibration::showEvent(QShowEvent* event)
 void TfrmToolCalibration::hideEvent(QHideEvent* event)
 {
     Timer1->stop();
+    if (!event->spontaneous() && !listingPausedAt)
+        listingPausedAt = sys::GetTickCount();
     THostedPanel::hideEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/rtl/RtlObject.h"
 
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -111,6 +112,8 @@ private:
     void ShowValues();
     void SetBusyCursor(bool busy);
 
+    // When the frame was hidden: the listing's bound does not count the time until it shows again.
+    std::optional<std::uint32_t> listingPausedAt;
     bool cursorSet = false;
     bool inMainTask = false;
     // Something went to the device since the start: a calibration that does not finish puts the

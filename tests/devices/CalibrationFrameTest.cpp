@@ -116,6 +116,27 @@ TEST_F(CalibrationFrame, ADeviceThatNeverAnswersEndsTheListingWithTheReasonAndNo
     EXPECT_FALSE(frame->Timer1->isActive());
 }
 
+// The engineer leaves the tool while the list is read and comes back later: the time away does not
+// count towards the listing's bound, so the list is read to its end.
+TEST_F(CalibrationFrame, TheListingBoundCountsOnlyWhileTheFrameShows)
+{
+    ASSERT_TRUE(Start());
+    const std::uint32_t savedBound = std::exchange(TfrmToolCalibration::ListingBoundMs, 1000);
+    frame = std::make_unique<TfrmToolCalibration>(nullptr);
+    frame->ToolApp = &Tool(Bus::ControllerA);
+    frame->show();
+    const bool listing = PumpWithIdle([&] { return frame->ListState >= 2; });
+    frame->hide();
+    PumpWithIdle([] { return false; }, 1300);
+    frame->show();
+    const bool listed = PumpWithIdle([&] { return frame->ListState == 0; });
+    TfrmToolCalibration::ListingBoundMs = savedBound;
+    ASSERT_TRUE(listing) << "the listing to start";
+    ASSERT_TRUE(listed) << "the listing to end";
+    EXPECT_EQ(Items().size(), 8);
+    EXPECT_TRUE(frame->labProgress->text().isEmpty()) << frame->labProgress->text().toStdString();
+}
+
 TEST_F(CalibrationFrame, ATwoPointRunWritesTheScaledLineThroughBothPoints)
 {
     ASSERT_TRUE(Start());

@@ -159,8 +159,8 @@ TEST_F(DevicePages, TheDebugPageShowsTheMemoryManagerAndHaltsTheTerminal)
     page->butMemMgrRefresh->click();
     ASSERT_TRUE(PumpUntil([&] { return page->MemView().has_value(); }));
     EXPECT_EQ(page->labMemMgrMax->text(), QStringLiteral("10000"));
-    EXPECT_EQ(page->Label1->text(), QStringLiteral("Used: 4400"));
-    EXPECT_EQ(page->Label2->text(), QStringLiteral("Free: 5600"));
+    EXPECT_EQ(page->Label1->text(), CoreText(139426).arg(4400));
+    EXPECT_EQ(page->Label2->text(), CoreText(139427).arg(5600));
     const QImage strip = Grab(page->pbMemMgr, "debug-strip");
     EXPECT_EQ(strip.pixelColor(10, 28), QColor(0, 0, 0)) << "the first block is used";
     EXPECT_EQ(strip.pixelColor(200, 28), QColor(255, 255, 255)) << "the fourth block is free";
@@ -185,7 +185,7 @@ TEST_F(DevicePages, TheDebugPageShowsTheMemoryManagerAndHaltsTheTerminal)
         damaged->Stream = NewScadaStream();
         damaged->Stream->write(QByteArray("\x10\x02\x01\x00\x11\x10", 6));
         EXPECT_NO_THROW(page->OnMemoryInfo(session, damaged.get()));
-        EXPECT_EQ(page->Label1->text(), QStringLiteral("Used: 4400"));
+        EXPECT_EQ(page->Label1->text(), CoreText(139426).arg(4400));
         EXPECT_TRUE(page->Button1->isEnabled());
     }
 

@@ -30,9 +30,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QInputDialog>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -85,6 +89,15 @@ protected:
             return nullptr;
         Select(interfaces[position]);
         return tool->SubApp.get();
+    }
+    // The fan numbers the window's list shows, by the fans' places in the controller's table.
+    static std::map<std::uint16_t, std::uint16_t> ListedNumbers(const TfrmSystemSetup2& window)
+    {
+        std::map<std::uint16_t, std::uint16_t> numbers;
+        for (int i = 0; i < window.lstView->Items().Count(); ++i)
+            if (const auto* fan = dynamic_cast<TTool_FanItem*>(window.lstView->Items().Objects(i)))
+                numbers[fan->Index] = fan->FanNr;
+        return numbers;
     }
     // Opens the window, chooses controller A's first fan interface and, in the list, fan 3.
     Fans* ChooseFan3(TfrmSystemSetup2*& window, TToolApp_Tarn*& tool)
@@ -178,10 +191,13 @@ TEST_F(FanAddressingRoad, AdresserenFromTheTaskBoxRunsTheProgramToItsEnd)
         if (r.write && r.property == Fans::ProgramStateProperty)
             states.push_back(r.value);
     EXPECT_EQ(states, (std::vector<std::uint16_t>{4, 6, 5}));
-    // The fans were numbered 1, 2, then 4 on after the skip; the old list is gone.
+    // The fans were numbered 1, 2, then 4 on after the skip; the list is read again with them.
     EXPECT_EQ(controller.Value(C::FanNumber, 2), 4);
     EXPECT_EQ(controller.Value(C::FanNumber, 5), 7);
-    EXPECT_EQ(tool->Fans->Count(), 0);
+    EXPECT_TRUE(PumpWithIdle([&] {
+        const auto numbers = ListedNumbers(*window);
+        return numbers.size() == 6 && numbers.at(2) == 4 && numbers.at(5) == 7;
+    })) << "the list to show the new numbers";
 }
 
 TEST_F(FanAddressingRoad, InstellenFromTheTaskBoxSavesTheBusAndFanSettings)
@@ -361,6 +377,187 @@ TEST_F(FanAddressingRoad, MetingInstellenCalibratesMeasurement1Against107And138O
     app->Dialog->done(1);
     ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubMeasurement; }));
 }
+
+// The commands of the fan interface as the engineer runs them from the task box: each says while
+// it runs, what it did, and why when the controller did not take it, in the window's language.
+class FanCommandsRoad : public FanRoad {
+protected:
+    void TearDown() override
+    {
+        for (const std::uint32_t property : {Fans::SwitchSecondProperty, Fans::ProgramStateProperty, Fans::StartFanNrProperty})
+            Controller(Bus::ControllerA).RefuseWrites(property, false);
+        FanRoad::TearDown();
+    }
+    const char* Language() const { return GetParam() == 1 ? "nl" : "en"; }
+    // Logs in, chooses the test's language and opens fan 3's interface in the set-up window.
+    Fans* Open()
+    {
+        if (!Start() || !VuskCore->SetLanguage(GetParam()))
+            return nullptr;
+        return ChooseFan3(window, tool);
+    }
+
+    TfrmSystemSetup2* window = nullptr;
+    TToolApp_Tarn* tool = nullptr;
+};
+
+TEST_P(FanCommandsRoad, FansOmwisselenSaysItRunsThenThatItIsDoneAndTheListShowsTheNewNumbers)
+{
+    Fans* app = Open();
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    C& controller = Controller(Bus::ControllerA);
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+
+    app->FanTaskGroup->Tasks()[4]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubSwitch && app->SwitchButton; })) << "the switch dialog";
+    EXPECT_EQ(app->Dialog->windowTitle(), Text(5243));
+    f.cbFanNr01->SetItemIndex(f.cbFanNr01->Items().IndexOf(QStringLiteral("2")));
+    f.cbFanNr02->SetItemIndex(f.cbFanNr02->Items().IndexOf(QStringLiteral("5")));
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SwitchButton->isEnabled(); })) << "the switch button";
+    app->SwitchButton->click();
+    EXPECT_EQ(f.labSwitchState->text(), Text(139400).arg(2).arg(5));
+    ASSERT_TRUE(PumpWithIdle([&] { return f.labSwitchState->text() == Text(139401).arg(2).arg(5); }))
+        << "the switch to be told done; it reads " << f.labSwitchState->text().toStdString();
+    // The fans at the table's places 1 and 4 swapped their numbers; the list shows it.
+    EXPECT_EQ(controller.Value(C::FanNumber, 1), 5);
+    EXPECT_EQ(controller.Value(C::FanNumber, 4), 2);
+    ASSERT_TRUE(PumpWithIdle([&] {
+        const auto numbers = ListedNumbers(*window);
+        return numbers.size() == 6 && numbers.at(1) == 5 && numbers.at(4) == 2;
+    })) << "the list to show the new numbers";
+    ASSERT_TRUE(PumpWithIdle([&] { return f.cbFanNr01->Items().Count() == 7; })) << "the choices to come back";
+    app->Dialog->show();
+    Grab(app->Dialog, (std::string("fan-switch-done-") + Language()).c_str());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+
+    // A switch the controller refuses says so, in the box and in the dialog.
+    controller.RefuseWrites(Fans::SwitchSecondProperty, true);
+    f.cbFanNr01->SetItemIndex(f.cbFanNr01->Items().IndexOf(QStringLiteral("1")));
+    f.cbFanNr02->SetItemIndex(f.cbFanNr02->Items().IndexOf(QStringLiteral("3")));
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SwitchButton->isEnabled(); })) << "the switch button";
+    app->SwitchButton->click();
+    EXPECT_EQ(messages, QStringList{Text(98500)});
+    EXPECT_EQ(f.labSwitchState->text(), Text(98500));
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubSwitch; }));
+}
+
+TEST_P(FanCommandsRoad, FabriekswaardenSaysWhatItDidAndAdresserenBringsTheFansBack)
+{
+    Fans* app = Open();
+    ASSERT_NE(app, nullptr);
+    std::chrono::milliseconds busClock{1000000};
+    C& controller = Controller(Bus::ControllerA);
+    controller.SetFanClock([&] { return busClock; });
+    AnswerDialogs(mrOk, [](QDialog&) { return 0; });
+
+    // Refused first: the reason, and the list stays.
+    controller.RefuseWrites(Fans::ProgramStateProperty, true);
+    app->FanTaskGroup->Tasks()[2]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubDefaults && app->Dialog; })) << "the defaults dialog";
+    app->Dialog->done(mrYes);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubDefaults; }));
+    EXPECT_EQ(messages, QStringList{Text(98501)});
+    EXPECT_EQ(ListedNumbers(*window).size(), 6u);
+    controller.RefuseWrites(Fans::ProgramStateProperty, false);
+
+    messages.clear();
+    app->FanTaskGroup->Tasks()[2]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubDefaults && app->Dialog; })) << "the defaults dialog";
+    app->Dialog->done(mrYes);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubDefaults; }));
+    EXPECT_EQ(messages, QStringList{Text(139402)});
+    ASSERT_TRUE(PumpWithIdle([&] { return app->FanCount == 0; })) << "the header to count no fans";
+    EXPECT_TRUE(ListedNumbers(*window).empty());
+
+    // Commissioning that the controller refuses to start says why.
+    messages.clear();
+    controller.RefuseWrites(Fans::StartFanNrProperty, true);
+    app->FanTaskGroup->Tasks()[3]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubAddress && app->SubFase == 2; })) << "the addressing dialog";
+    app->AddressStartButton->click();
+    ASSERT_TRUE(PumpWithIdle([&] { return !messages.isEmpty(); })) << "the refusal to be told";
+    EXPECT_EQ(messages, QStringList{Text(139403).arg(Text(5267))});
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubAddress; }));
+    controller.RefuseWrites(Fans::StartFanNrProperty, false);
+
+    // Commissioning numbers the six fans again; the window lists them and the header counts them.
+    messages.clear();
+    app->FanTaskGroup->Tasks()[3]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubAddress && app->SubFase == 2; })) << "the addressing dialog";
+    app->AddressStartButton->click();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->ProgramState == Fans::ProgramAddressing; }));
+    busClock += std::chrono::seconds(7 * 2);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubAddress; })) << "the program to end";
+    EXPECT_EQ(messages, QStringList{Text(130017)});
+    ASSERT_TRUE(PumpWithIdle([&] { return ListedNumbers(*window).size() == 6 && app->FanCount == 6; }))
+        << "the list to show the fans again; it shows " << ListedNumbers(*window).size() << ", the header " << app->FanCount;
+    std::set<std::uint16_t> numbers;
+    for (const auto& [index, number] : ListedNumbers(*window))
+        numbers.insert(number);
+    EXPECT_EQ(numbers, (std::set<std::uint16_t>{1, 2, 3, 4, 5, 6}));
+    Grab(window, (std::string("fans-after-commissioning-") + Language()).c_str());
+}
+
+TEST_P(FanCommandsRoad, MetingInstellenTellsTheScanAsItRunsWhatItFoundAndASave)
+{
+    Fans* app = Open();
+    ASSERT_NE(app, nullptr);
+    TfrmRS485_VKR& f = *app->Frame;
+    C& controller = Controller(Bus::ControllerA);
+    AnswerDialogs(mrOk, [](QDialog& dialog) {
+        if (auto* query = dynamic_cast<QInputDialog*>(&dialog)) {
+            query->setTextValue(QStringLiteral("5"));
+            return static_cast<int>(QDialog::Accepted);
+        }
+        return 0;
+    });
+    app->FanTaskGroup->Tasks()[5]->Execute();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask == Fans::SubMeasurement && app->SubFase == 3; }))
+        << "the measurement dialog";
+
+    // The scan waits inside the button; what the label says meanwhile is sampled.
+    QStringList shown;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (shown.isEmpty() || shown.last() != f.labProgress->text())
+            shown << f.labProgress->text();
+    });
+    sampler.start(20);
+    app->MeasScanButton->click();
+    sampler.stop();
+    EXPECT_TRUE(shown.contains(Text(139404).arg(0))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.contains(Text(139404).arg(2))) << shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3 && f.cbMeting->Items().Count() == 5; })) << "the list read again";
+    EXPECT_EQ(f.labProgress->text(), Text(139405).arg(4));
+    EXPECT_EQ(controller.Value(Fans::MeasNumberProperty, 3), 8);
+
+    // A save says it is done.
+    f.cbMeting->SetItemIndex(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubFase == 3 && app->SelectedMeasurement == 1 && f.cbMeting->isEnabled(); }));
+    f.edMetingNr->setModified(true);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->MeasSaveButton->isEnabled(); })) << "the save button";
+    app->MeasSaveButton->click();
+    EXPECT_EQ(f.labProgress->text(), Text(139408).arg(1));
+    app->Dialog->show();
+    Grab(app->Dialog, (std::string("fan-measurement-saved-") + Language()).c_str());
+    EXPECT_EQ(LayoutFaultText(app->Dialog), "");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+
+    // A controller that does not give the scan's start number: nothing starts, and it says why.
+    controller.Forget(Fans::ScanStartProperty, 0);
+    controller.ClearRequests();
+    app->MeasScanButton->click();
+    EXPECT_EQ(messages, QStringList{Text(139406)});
+    EXPECT_EQ(f.labProgress->text(), Text(139406));
+    EXPECT_TRUE(Asked(Bus::ControllerA, true).empty());
+    app->Dialog->done(1);
+    ASSERT_TRUE(PumpWithIdle([&] { return app->SubTask != Fans::SubMeasurement; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FanCommandsRoad, ::testing::Values(1, 2));
 
 class MPBusRoad : public FanRoad {};
 

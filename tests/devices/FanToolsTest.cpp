@@ -200,7 +200,7 @@ TEST_F(FanTools, FactoryDefaultsOnlyAfterYesAndARefusalKeepsTheList)
     const Case cases[] = {{"Nee", mrNo, false, {}, false, {}},
                           {"the close box", mrCancel, false, {}, false, {}},
                           {"Ja, refused", mrYes, true, {1}, false, {Text(98501)}},
-                          {"Ja", mrYes, false, {1}, true, {}}};
+                          {"Ja", mrYes, false, {1}, true, {Text(139402)}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         C& controller = Controller(Bus::ControllerA);

@@ -234,7 +234,7 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
     // The two groups named "Belichting" are told apart by their ids; the drawing lies beside the
     // grid, not over it.
     ExpectReadable(view);
-    EXPECT_TRUE(view->edtStructure->text().startsWith(QStringLiteral("Structure van Belichting:")));
+    EXPECT_TRUE(view->edtStructure->text().startsWith(CoreText(139432).arg(QStringLiteral("Belichting")) + QLatin1Char('\n')));
     const QRect grid(page->grdScadaGroups->mapTo(page, QPoint()), page->grdScadaGroups->size());
     EXPECT_FALSE(page->panScadaGroupRelations->geometry().intersects(grid));
     EXPECT_GE(grid.width(), (grid.width() + page->panScadaGroupRelations->width()) / 3);

@@ -183,12 +183,16 @@ TEST_F(MPBusTool, WithoutItsDriverTheCommissioningIsOffAndTheHeaderShowsTheState
     app.MPBusTaskClick(start);
     EXPECT_TRUE(Asked(Bus::ControllerA, true).empty());
 
+    // The driver's internals are the developer's, in the developer's language.
+    EXPECT_TRUE(app.HeaderLines().isEmpty()) << "not the service engineer's";
+    session->Session->Level = session->Session->MaxLevel = TVuskClient::DeveloperLevel;
     app.DriverState = 2;
-    EXPECT_EQ(app.HeaderLines()[1], QStringLiteral("State = 2 - MPBUS_DVR_STATE_SCAN"));
+    EXPECT_EQ(app.HeaderLines().value(1), Text(139441).arg(QStringLiteral("2 - MPBUS_DVR_STATE_SCAN")));
+    VuskCore->SetLanguage(2);
     app.DriverState = 7;
-    EXPECT_EQ(app.HeaderLines(), (QStringList{QStringLiteral("CurrentDrvIndex = 0"), QStringLiteral("State = 7"),
-                                              QStringLiteral("DeviceCount = 0, ActiveDeviceCount = 0"),
-                                              QStringLiteral("SearchDevices = 0")}));
+    EXPECT_EQ(app.HeaderLines(), (QStringList{QStringLiteral("Driver index 0"), QStringLiteral("State 7"),
+                                              QStringLiteral("Devices 0, active 0"), QStringLiteral("Search 0")}));
+    VuskCore->SetLanguage(1);
 }
 
 TEST_F(MPBusTool, ReplacingWritesTheConfirmedSerialAndReadsBackWhatFailed)

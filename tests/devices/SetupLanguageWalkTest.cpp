@@ -2,18 +2,20 @@
 // walks them: a terminal with its application set-up, a board's transparent page, the controller
 // and its fan interface. No text shown may be one of the other language's texts only, also when
 // the language is switched while the window is open; the window's own captions and its log
-// menu are texts of the language shown.
+// menu are texts of the language shown, and so is every word of the developer's debug page.
 #include "ToolSubAppFixture.h"
 
 #include "controls/BrakvelTaskBox.h"
 #include "controls/VuskSimpleMenu.h"
 #include "controls/VuskToolbar.h"
 #include "app/core/LanguagesList.h"
+#include "client/VuskClient.h"
 #include "devices/DeviceHeaderText.h"
 #include "devices/FrameDeviceTransparent.h"
 #include "devices/fans/ToolSubApp_Fans.h"
 #include "devices/mpbus/ToolSubApp_MPBus.h"
 #include "devices/tools/NodeDeviceInterface.h"
+#include "devices/tools/ToolApp_Tarn.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -57,11 +59,11 @@ QStringList OwnCaptions(TfrmSystemSetup2& window)
     return captions;
 }
 
-// What the window shows now: its visible widgets' texts, its tasks and its device header.
-QStringList ShownTexts(TfrmSystemSetup2& window)
+// The texts of the visible widgets below `root`.
+QStringList WidgetTexts(QWidget& root)
 {
     QStringList shown;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
         if (!widget->isVisible())
             continue;
         if (auto* label = qobject_cast<QLabel*>(widget))
@@ -77,6 +79,13 @@ QStringList ShownTexts(TfrmSystemSetup2& window)
             for (int i = 0; i < menu->MenuItems().Count(); ++i)
                 shown << menu->MenuItems().Strings(i);
     }
+    return shown;
+}
+
+// What the window shows now: its visible widgets' texts, its tasks and its device header.
+QStringList ShownTexts(TfrmSystemSetup2& window)
+{
+    QStringList shown = WidgetTexts(window);
     for (int i = 0; i < window.boxTasks->Items().Count(); ++i)
         shown << window.boxTasks->Items().Strings(i);
     shown << OwnCaptions(window);
@@ -113,6 +122,13 @@ protected:
                 item->trigger();
         PumpFor(20);
     }
+    // A button of the page toolbar, as the engineer clicks it.
+    static void Press(TfrmSystemSetup2& window, const TVuskToolbarItem* button)
+    {
+        for (int i = 0; i < window.tbDeviceInfo->Buttons().Count(); ++i)
+            if (window.tbDeviceInfo->Buttons().GetItem(i) == button)
+                window.tbDeviceInfoClickItem(window.tbDeviceInfo, i);
+    }
     // The controller with its fan and MP-Bus interfaces, a terminal's application set-up and a
     // board's transparent page, each collected where it shows.
     void Walk(TfrmSystemSetup2& window)
@@ -138,12 +154,26 @@ protected:
         Collect(window, "terminal");
 
         Select(DeviceNode(1, NoSub | 13));
-        for (int i = 0; i < window.tbDeviceInfo->Buttons().Count(); ++i)
-            if (window.tbDeviceInfo->Buttons().GetItem(i) == window.FBtnTransparent)
-                window.tbDeviceInfoClickItem(window.tbDeviceInfo, i);
+        Press(window, window.FBtnTransparent);
         ASSERT_TRUE(PumpWithIdle([&] { return window.FPageTransparent && window.FPageTransparent->isVisible(); }))
             << "the transparent page to show";
         Collect(window, "transparent page");
+
+        // The debug page is the developer's: at that level every word it shows is of the window's
+        // language.
+        session->Session->Level = session->Session->MaxLevel = TVuskClient::DeveloperLevel;
+        Select(DeviceNode(Bus::ControllerTerminal, NoSub | Bus::ControllerA));
+        Press(window, window.FBtnDebug);
+        ASSERT_TRUE(PumpWithIdle([&] { return window.FPageDebug && window.FPageDebug->isVisible(); }))
+            << "the debug page to show";
+        Collect(window, "debug page");
+        const std::set<QString>& own = texts[GetParam()];
+        for (const QString& text : WidgetTexts(*window.FPageDebug)) {
+            bool number = false;
+            text.toLongLong(&number);
+            if (!text.trimmed().isEmpty() && !number && !own.count(text.trimmed()))
+                foreign << QStringLiteral("debug page: \"%1\" is no text of the language").arg(text);
+        }
     }
 
     std::map<int, std::set<QString>> texts = TextsByLanguage();
@@ -176,9 +206,22 @@ TEST_P(SetupLanguageWalk, FollowsALanguageSwitchWithTheWindowOpen)
     window->resize(1280, 900);
     ASSERT_NO_FATAL_FAILURE(Walk(*window));
     foreign.clear();
+    // The fan interface is the one chosen when the language changes.
+    TNodeDevice* controllerNode = DeviceNode(Bus::ControllerTerminal, NoSub | Bus::ControllerA);
+    TNodeList interfaces;
+    FindNodesOfKind(controllerNode, interfaces, TNodeDeviceInterface::NodeKind, false);
+    ASSERT_EQ(interfaces.size(), 5u);
+    Select(interfaces[0]);
+    auto* controller = dynamic_cast<TToolApp_Tarn*>(window->FToolApp.data());
+    ASSERT_NE(controller, nullptr);
+    auto* fans = dynamic_cast<TToolSubApp_Fans*>(controller->SubApp.get());
+    ASSERT_NE(fans, nullptr);
 
     SwitchLanguage(GetParam());
     ASSERT_EQ(VuskCore->tblAppTexts.LanguageID(), GetParam()) << "the language menu to switch";
+    // The fan interface's header paints its counters' captions in the language chosen last.
+    EXPECT_EQ(fans->CachedTexts[0], VuskCore->GetText(5200));
+    Select(DeviceNode(1, NoSub | 13));
     Collect(*window, "transparent page after the switch");
     ASSERT_NO_FATAL_FAILURE(Walk(*window));
     // The transparent page's number formats keep their captions.

@@ -3,6 +3,7 @@
 #include "StructureFixture.h"
 #include "TwoReferenceParameters.h"
 
+#include "app/core/VuskCore.h"
 #include "client/ScadaClientParameters.h"
 #include "client/ScadaGroupImpl.h"
 #include "client/ScadaGroupsList.h"
@@ -81,7 +82,9 @@ TEST_F(StructureBuild, ReferencesGiveNodesLevelsEdgesAndTheListing)
     Refer(g12, 2, 3);
     Refer(g13, 1, 3);
     frame->ShowStructure(session.get(), g12);
-    EXPECT_TRUE(frame->edtStructure->text().startsWith(QStringLiteral("Structure van G12:\n#SnyPt=")));
+    // The heading's words come from the text database (the window's tests read them); here the
+    // counts follow it on the next line.
+    EXPECT_EQ(frame->edtStructure->text().section(QLatin1Char('\n'), 1, 1).left(7), QStringLiteral("#SnyPt="));
     EXPECT_EQ(Listing(), QStringLiteral("Parent;Level;Child(s)\n12;0;13;14;\n13;1;14;\nend"));
     ASSERT_EQ(frame->FNodes->Count(), 3);
     EXPECT_EQ(NodeOf(g14)->Level, 1);
@@ -92,8 +95,9 @@ TEST_F(StructureBuild, ReferencesGiveNodesLevelsEdgesAndTheListing)
 
     // Without a session only the text changes; the structure stays.
     frame->ShowStructure(nullptr, g13);
-    EXPECT_EQ(frame->edtStructure->text(),
-              QStringLiteral("Structure van G13:\nScadaGroup bij deze terminal niet gevonden\nParent;Level;Child(s)\nend"));
+    EXPECT_TRUE(frame->edtStructure->text().endsWith(CoreText(139433) + QStringLiteral("\nParent;Level;Child(s)\nend")))
+        << frame->edtStructure->text().toStdString();
+    EXPECT_EQ(frame->edtStructure->text().count(QLatin1Char('\n')), 3);
     EXPECT_EQ(frame->FNodes->Count(), 3);
 }
 
