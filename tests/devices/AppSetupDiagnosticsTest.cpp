@@ -262,6 +262,8 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
     engine->PageWidthTenthMm = 2100;
     engine->PageHeightTenthMm = 2970;
     print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 0.1;
+    // The sheet starts at the paper's corner: a job printed before leaves its printer's offset.
+    print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
     page.FScadaGroups->Clear();
     AddHeaderRow(*page.FScadaGroups, 0);
     AddGroupRow(*page.FScadaGroups, definition, 1, 100)->OffsetState = osValid;
