@@ -59,20 +59,6 @@ protected:
             return answer;
         });
     }
-    // The references read the groups' values: the lists hold once the irrigations'
-    // references (groups 13 and 38) and the lamps' references (group 12) are in.
-    bool LinkValuesIn() const
-    {
-        TScadaGroupsList* groups = session->ParametersClient->GetTerminalGroups(1);
-        const auto value = [&](std::uint32_t group, std::uint32_t par) {
-            TImplScadaGroupItem* item = groups ? groups->FindGroup(group) : nullptr;
-            return item ? item->GetParValueAsInt(par, 0) : 0;
-        };
-        return PumpUntil([&] {
-            return value(13, 146) != 0 && value(38, 146) != 0 && value(38, 144) != 0 && value(12, 25) != 0 &&
-                   value(12, 27) != 0;
-        }, 15000);
-    }
     int GridRow(TfrmDeviceAppSetup* page, const TScadaGroupRow* row) const
     {
         return page->grdScadaGroups->FixedRows() + page->FScadaGroups->IndexOf(const_cast<TScadaGroupRow*>(row));
@@ -120,7 +106,7 @@ TEST_F(AppSetupDiagnostics, ReferenceInformationListsAGroupsReferencesAndTheRela
 {
     TfrmDeviceAppSetup* page = PageOf(1);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(LinkValuesIn());
+    ASSERT_TRUE(ReferenceValuesIn(session)) << "the groups' reference values";
     Answer(mrOk);
     // The lights and the user strategy refer to the lights' strategy (20); the chambers refer to
     // their climate mode (30) and humidity control (31), the first circuit to its water strategy.
@@ -262,6 +248,8 @@ TEST_F(AppSetupDiagnostics, ThePagesOfTheListingAndWhatEachPagePrints)
     engine->PageWidthTenthMm = 2100;
     engine->PageHeightTenthMm = 2970;
     print::PixelsPerTenthMmX = print::PixelsPerTenthMmY = 0.1;
+    // The sheet starts at the paper's corner: a job printed before leaves its printer's offset.
+    print::PhysicalOffsetX = print::PhysicalOffsetY = 0;
     page.FScadaGroups->Clear();
     AddHeaderRow(*page.FScadaGroups, 0);
     AddGroupRow(*page.FScadaGroups, definition, 1, 100)->OffsetState = osValid;

@@ -200,6 +200,8 @@ TEST_F(GroupRelations, TheStrategysStructureIsDrawnAndAClickOpensAGroupInTheTabl
 {
     TfrmDeviceAppSetup* page = PageOfTerminal1();
     ASSERT_NE(page, nullptr);
+    // The structure follows the references, which come with the values.
+    ASSERT_TRUE(ReferenceValuesIn(page->FClient)) << "the groups' reference values";
     plant.PushIntervalMs = 3600 * 1000;
     OpenMenuOn(page, LightsStrategy);
     ASSERT_TRUE(page->TntPopupMenu1->isVisible());

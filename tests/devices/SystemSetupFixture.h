@@ -10,6 +10,9 @@
 #include "app/explorer/ServerContent.h"
 #include "app/mainwindow/ViewerServices.h"
 #include "client/ExBaseDevice.h"
+#include "client/ImplScadaGroupItem.h"
+#include "client/ScadaClientParameters.h"
+#include "client/ScadaGroupsList.h"
 #include "client/TerminalDeviceData.h"
 #include "client/TerminalsList.h"
 #include "client/VuskClientCanTerminals.h"
@@ -52,6 +55,21 @@ protected:
         SetServerContentBuilder(nullptr);
         FreeLoginPanel();
         MainWindowFixture::TearDown();
+    }
+
+    // The references between the demo's groups read the groups' values: true once the
+    // irrigations' references (groups 13 and 38) and the lamps' references (group 12) are in.
+    static bool ReferenceValuesIn(TVuskClient* session)
+    {
+        TScadaGroupsList* groups = session->ParametersClient->GetTerminalGroups(1);
+        const auto value = [&](std::uint32_t group, std::uint32_t par) {
+            TImplScadaGroupItem* item = groups ? groups->FindGroup(group) : nullptr;
+            return item ? item->GetParValueAsInt(par, 0) : 0;
+        };
+        return PumpUntil([&] {
+            return value(13, 146) != 0 && value(38, 146) != 0 && value(38, 144) != 0 && value(12, 25) != 0 &&
+                   value(12, 27) != 0;
+        }, 15000);
     }
 
     // The window with the demo server, the engineer logged in through the band and the server's

@@ -4,6 +4,11 @@
 #include <utility>
 #include <vector>
 
+// How long a test waits for the demo installation's year of logged samples to be fetched and
+// decoded: a few seconds on a quiet machine, three minutes under ThreadSanitizer with four test
+// programs at once on a loaded one.
+inline constexpr int YearOfSamplesWaitMs = 360000;
+
 // Rows of logged samples for the tests: (stamp, value) pairs, a NaN for an invalid sample.
 inline bkv::parvalue::TParValue3 Sample(ParStamp stamp, double value)
 {

@@ -5,6 +5,7 @@
 #include "client/ScadaClientLogging.h"
 #include "foundation/ParStamp.h"
 #include "reports/odh/OdhGraphDataProcessor.h"
+#include "tests/reports/LogDataSamples.h"
 
 #include <QRegularExpression>
 
@@ -79,8 +80,7 @@ protected:
                                                        session->ParametersClient.get());
     }
     // Runs a year; true once the completion came.
-    // A year of samples takes a minute and more under the sanitizers on a loaded machine.
-    bool Run(OdhGraphDataProcessor& processor, int timeoutMs = 180000)
+    bool Run(OdhGraphDataProcessor& processor, int timeoutMs = YearOfSamplesWaitMs)
     {
         processor.Start(7, LeapYear, OdhCompletion(this, &OdhRun::Done));
         return PumpUntil([&] { return completions > 0; }, timeoutMs);
@@ -101,7 +101,7 @@ protected:
 TEST_F(OdhRun, AMonthARequestOverALeapYear)
 {
     auto processor = Processor(3);
-    ASSERT_TRUE(Run(*processor));
+    ASSERT_TRUE(Run(*processor)) << "the run's completion";
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(last.Tag, 7);
     EXPECT_EQ(last.Year, LeapYear);
@@ -159,7 +159,7 @@ TEST_F(OdhRun, KindsOutsideTheTableAskForTheWholeYear)
 TEST_F(OdhRun, TheLastWeekEndsAtTheYearsEnd)
 {
     auto processor = Processor(2);
-    ASSERT_TRUE(Run(*processor));
+    ASSERT_TRUE(Run(*processor)) << "the run's completion";
     EXPECT_EQ(processor->RequestCount, 53);
     EXPECT_EQ(processor->Request.OverallEnd, rtl::EncodeDate(LeapYear + 1, 1, 1));
     EXPECT_EQ(processor->Request.OverallStart, rtl::EncodeDate(LeapYear + 1, 1, 1) - 2);
@@ -177,7 +177,7 @@ TEST_F(OdhRun, RepliesToOtherRequestsChangeNothing)
     processor->OnReply(session->GetLoggingClient(), &stranger);
     EXPECT_EQ(processor->RequestCount, 1);
     EXPECT_TRUE(processor->Days.empty());
-    EXPECT_TRUE(PumpUntil([&] { return completions > 0; }, 180000));
+    EXPECT_TRUE(PumpUntil([&] { return completions > 0; }, YearOfSamplesWaitMs)) << "the run's completion";
 }
 
 TEST_F(OdhRun, FreedWithARequestPendingTheReplyReachesNothing)

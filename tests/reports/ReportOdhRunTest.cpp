@@ -9,6 +9,7 @@
 #include "reports/report/WizardReport.h"
 #include "reports/wizards/WizardMessages.h"
 #include "reports/wizards/WizardPageControl.h"
+#include "tests/reports/LogDataSamples.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -82,7 +83,8 @@ TEST_F(ReportOdhRun, CancelDuringTheCheckEndsTheWaitOnTheErrorSheet)
     EXPECT_FALSE(QFileInfo::exists(save.Path));
     // The check ends later all the same and fetches the data: back on the settings, Finish again
     // makes the workbook.
-    ASSERT_TRUE(PumpUntil([&] { return page->RunState == TwizReport::DataReady; }));
+    ASSERT_TRUE(PumpUntil([&] { return page->RunState == TwizReport::DataReady; }, YearOfSamplesWaitMs))
+        << "the check's data after the cancel; the page's state is " << page->RunState;
     Command(wizard::BackCode);
     ASSERT_EQ(page->WizardPages->ActiveSheet(), page->tabSettings);
     EXPECT_EQ(Command(wizard::FinishCode), wizard::FinishDone);
