@@ -226,6 +226,10 @@ void TDBNotificationList::ConnectionEvent(std::int32_t code)
         }
     } else if (code == TScadaConnection::EventSessionEnding) {
         DropObservers(); // a view that missed the session's end must not be called into from here on
+        Connection->RemoveConnectionListener(&TDBNotificationList::ConnectionListener, this);
+        Connection->UnregisterMessageHandlers(this);
+        Connection = nullptr;
+        Valid = false;
     }
 }
 

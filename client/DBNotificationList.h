@@ -49,7 +49,9 @@ public:
 
     bool Local = false;
     bool AwaitingContent = false;
-    TScadaConnection* const Connection;
+    // Null once the session ends: its connection is about to go, and a list that outlives it (a
+    // view closed later) must not reach into it.
+    TScadaConnection* Connection;
     std::uint32_t OwnerWord = 0;
     bool Active = false;
     bool Loaded = false;

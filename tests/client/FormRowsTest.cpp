@@ -338,4 +338,17 @@ TEST_F(FormRows, SavingTheOrderDropsTheLegacyOrder)
     EXPECT_EQ(f->Properties.Values("SortOrderPars"), "");
 }
 
+// A list a view still holds when its session ends lets go of the connection, which goes next.
+TEST_F(FormRows, AListThatOutlivesItsSessionLetsGoOfItsConnection)
+{
+    Open(146);
+    auto objects = std::make_unique<TObjectsPerFormList>(session.get(), Form);
+    OpenRows(*objects, 12, {Node(1, U32(4) + U32(Form) + U16(1), {TextNode(1, "Pump")})});
+    session->NotifyConnectionListeners(TScadaConnection::EventSessionEnding, 0);
+    EXPECT_EQ(objects->Connection, nullptr);
+    EXPECT_FALSE(objects->Valid);
+    session.reset();
+    objects.reset(); // under the address sanitizer: no reach into the freed connection
+}
+
 } // namespace
