@@ -297,8 +297,8 @@ protected:
 
     // Why a command leaves the view as it was, said in the gallery's caption: it brings up the
     // window that is in front already, reads the same values again, switches on memos that show
-    // only under the pointer, keeps a setting for the next time, or sets the scale the picture
-    // has already. Empty for any other command.
+    // only under the pointer, keeps a setting for the next time, sets the scale the picture has
+    // already, or moves a graph that follows the clock to today. Empty for any other command.
     QString WhyNothingShows(const QString& reached) const
     {
         const QStringList path = reached.split(QStringLiteral(" > "));
@@ -308,6 +308,7 @@ protected:
             {2225, "the same values are read again"},
             {2416, "a memo shows when the pointer rests on its cell"},
             {2232, "the period is kept for the next opening"},
+            {2210, "the graph shows today's period already"},
             {99350, "the picture is at 100% already"},
         };
         for (const auto& [textID, why] : reasons)
