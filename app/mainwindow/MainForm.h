@@ -400,6 +400,7 @@ private:
         bool AlarmsShown = false;
         int AlarmState = 1;
         QString ServerName;
+        bool LoginRequired = false;
         QString UserName;
         bool ChatShown = false;
         int Unread = 0;

@@ -371,6 +371,7 @@ TfrmMain::TStatusBarLook TfrmMain::StatusBarLook()
     look.Restricted = look.Ready && connection->IsRestricted();
     look.AlarmsShown = look.Ready && connection->HasRight(AlarmRight);
     look.ServerName = connection->GetServerInfo().ServerName;
+    look.LoginRequired = connection->GetServerInfo().LoginRequired;
     if (const TScadaUserInfo* user = connection->Session) {
         look.UserName = user->UserName;
         look.ChatShown = connection->ServerSupports(ChatFeature);
