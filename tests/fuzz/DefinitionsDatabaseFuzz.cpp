@@ -39,10 +39,13 @@ std::pair<qint64, qint64> WriteMark(db::TDatabase& database)
 }
 
 // The sample definitions with an editor over them, opened once and kept from input to input:
-// opening them and loading their lists took most of each run. After an input that wrote to the
-// file, the file is put back as it stood opened and the lists are read from it again, so every
-// input starts from the sample as it was built. Each reload keeps the records it replaced (the
-// program may still point at them), so the sample is opened afresh now and then.
+// opening them and loading their lists took most of each run. After an input whose import was
+// committed, the file is put back as it stood opened and the lists are read from it again, so
+// every input starts from the sample as it was built. A failed import is checked to leave the
+// file as it was and reads the lists again itself, as it does for the engineer, so the next input
+// starts from what the program made of that. Each reload keeps the records it replaced (the
+// program may still point at them) and refreshes their parameter lists with the rest, so reloads
+// grow slower: the sample is opened afresh every few inputs (16 ran fastest, against 6 and 64).
 class SampleDefinitionsOpen {
 public:
     SampleDefinitionsOpen()
@@ -62,8 +65,9 @@ public:
             Open();
         return *editor;
     }
-    // After an input: the file and the lists loaded from it are as opened again.
-    void Reset()
+    // After an input that committed an import: the file and the lists loaded from it are as
+    // opened again.
+    void Reset(bool committed)
     {
         if (!sys)
             return;
@@ -72,7 +76,7 @@ public:
             sys.reset();
             return;
         }
-        if (WriteMark(*sys->Database) == openMark)
+        if (!committed)
             return;
         PutBackOpenedFile();
         sys->LoadLists();
@@ -80,17 +84,15 @@ public:
             editor->EditorTextList(slot)->Load();
             editor->EditorMemoList(slot)->Load();
         }
-        openMark = WriteMark(*sys->Database);
     }
 
 private:
-    static constexpr int InputsPerOpening = 64;
+    static constexpr int InputsPerOpening = 16;
 
     void Open()
     {
         sys = OpenSampleCopy();
         editor = std::make_unique<Editor>(sys->Database.get());
-        openMark = WriteMark(*sys->Database);
         // Opening writes the sample's corrections, stamped with the time: the file is kept as it
         // stands now.
         opened = std::make_unique<db::TDatabase>(QStringLiteral("OpenedSample"));
@@ -108,7 +110,6 @@ private:
     std::unique_ptr<TSysDB> sys;
     std::unique_ptr<Editor> editor;
     std::unique_ptr<db::TDatabase> opened;
-    std::pair<qint64, qint64> openMark;
     int inputsSinceOpen = 0;
 };
 
@@ -120,8 +121,9 @@ SampleDefinitionsOpen& Sample()
 
 // Runs one import; a failure must be the import's own, and must leave the file as it was. A
 // rolled-back write puts back every page it changed, so the file's bytes are compared first and
-// its rows only when they differ: reading every row took a third of each run.
-void ImportChecked(db::TDatabase& sysDatabase, const std::function<void()>& import)
+// its rows only when they differ: reading every row took a third of each run. Returns whether
+// the import committed a write.
+bool ImportChecked(db::TDatabase& sysDatabase, const std::function<void()>& import)
 {
     const auto markBefore = WriteMark(sysDatabase);
     // Committed writes are whole in the file: it is read as the import finds it.
@@ -130,11 +132,13 @@ void ImportChecked(db::TDatabase& sysDatabase, const std::function<void()>& impo
         import();
     } catch (const EImportError&) {
         if (WriteMark(sysDatabase) == markBefore)
-            return;
+            return false;
         const QByteArray after = ReadFuzzFile(sysDatabase.FileName);
         if (after != before && Content(sysDatabase) != ContentOfFile(before))
             std::abort();
+        return false;
     }
+    return WriteMark(sysDatabase) != markBefore;
 }
 
 } // namespace
@@ -154,13 +158,14 @@ int FuzzDefinitionsDatabase(const std::uint8_t* data, std::size_t size)
 
     SampleDefinitionsOpen& sample = Sample();
     db::TDatabase& sysDatabase = *sample.Sys().Database;
+    bool committed = false;
     try {
-        ImportChecked(sysDatabase, [&] { ImportApplicationFromAbs(&sample.TheEditor(), file); });
+        committed = ImportChecked(sysDatabase, [&] { ImportApplicationFromAbs(&sample.TheEditor(), file); });
         if (file.TableExists(QStringLiteral("Devices")) && file.TableExists(QStringLiteral("DeviceVersions")))
-            ImportChecked(sysDatabase, [&] { ImportDevicesFromAbs(&sample.TheEditor(), file); });
+            committed |= ImportChecked(sysDatabase, [&] { ImportDevicesFromAbs(&sample.TheEditor(), file); });
     } catch (...) {
         std::abort();
     }
-    sample.Reset();
+    sample.Reset(committed);
     return 0;
 }
