@@ -34,6 +34,7 @@ constexpr std::int32_t ImportCommand = 401;
 constexpr std::int32_t ImportCaption = 2814;
 constexpr std::int32_t OldEngineFile = 98805;
 constexpr std::int32_t ApplicationFileFailed = 98806;
+constexpr std::int32_t LastApplicationFileFailed = 139900;
 constexpr std::int32_t DeviceFilesFailed = 98807;
 constexpr std::int32_t NotWellFormedXml = 98809;
 constexpr std::int32_t NoDefinitionsDatabase = 123008;
@@ -130,7 +131,8 @@ void TfrmAppSetup::ImportApplications(QAction*)
         TWaitCursor wait;
         setEnabled(false);
         // A failing file is rolled back by its import and ends the run; the files before it stay.
-        for (const QString& file : files) {
+        for (qsizetype index = 0; index < files.size(); ++index) {
+            const QString& file = files[index];
             const QString suffix = QFileInfo(file).suffix();
             try {
                 RefuseOldEngineFile(file);
@@ -144,7 +146,9 @@ void TfrmAppSetup::ImportApplications(QAction*)
                 }
                 imported = true;
             } catch (const std::exception& error) {
-                failure = CoreText(ApplicationFileFailed).arg(QFileInfo(file).fileName(), QString::fromUtf8(error.what()));
+                // Only files that followed it were skipped.
+                const std::int32_t text = index + 1 < files.size() ? ApplicationFileFailed : LastApplicationFileFailed;
+                failure = CoreText(text).arg(QFileInfo(file).fileName(), QString::fromUtf8(error.what()));
                 break;
             }
         }

@@ -174,12 +174,12 @@ TEST_F(EditorImport, AFailingApplicationFileIsNamedAndEndsTheRun)
     };
     const Case cases[] = {
         {"a refused write", {good}, "CREATE TRIGGER NoApp BEFORE INSERT ON Applications BEGIN SELECT RAISE(ABORT, 'no'); END;",
-         QStringLiteral("export.sqlite"), 98806, false},
+         QStringLiteral("export.sqlite"), 139900, false},
         {"a broken file first", {broken, good}, "DROP TRIGGER NoApp;", QStringLiteral("broken.sqlite"), 98806, false},
         {"an old engine file", {folder.filePath("old.abs")}, "", QStringLiteral("old.abs"), 98805, false},
         {"XML that is not well formed", {TextFile(QStringLiteral("bad.xml"), "<SysDB><Applications>")}, "",
          QStringLiteral("bad.xml"), 98809, false},
-        {"a broken file after a good one", {good, broken}, "", QStringLiteral("broken.sqlite"), 98806, true},
+        {"a broken file after a good one", {good, broken}, "", QStringLiteral("broken.sqlite"), 139900, true},
     };
     TextFile(QStringLiteral("old.abs"), "old");
     for (const Case& c : cases) {
@@ -194,8 +194,13 @@ TEST_F(EditorImport, AFailingApplicationFileIsNamedAndEndsTheRun)
         EXPECT_EQ(window->FViewerRefreshPending, c.Imported);
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(c.Failing)) << shown[0].toStdString();
-        EXPECT_TRUE(shown[0].contains(CoreText(c.Message).section(QLatin1Char('%'), 0, 0).trimmed()))
-            << shown[0].toStdString();
+        const auto told = [&](std::int32_t text) {
+            return shown[0].contains(CoreText(text).section(QStringLiteral("%2"), 0, 0).arg(c.Failing).trimmed());
+        };
+        EXPECT_TRUE(told(c.Message)) << shown[0].toStdString();
+        // Skipped files are told only when some followed the failing one.
+        const bool followed = c.Files.constLast() != folder.filePath(c.Failing);
+        EXPECT_TRUE(told(followed ? 98806 : 139900)) << shown[0].toStdString();
         EXPECT_TRUE(window->isEnabled());
     }
 }
