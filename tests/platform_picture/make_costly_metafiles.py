@@ -89,6 +89,28 @@ def glyphs(records, per_record):
     return emf([font, emf_record(37, u32(1))] + [line] * records)
 
 
+def rectangles(count, brush_style, hatch=0):
+    """Rectangles over the whole picture, filled with a solid (0) or hatched (2) brush."""
+    records = [emf_record(39, u32(1) + u32(brush_style) + u32(0x00336699) + u32(hatch)), emf_record(37, u32(1))]
+    records += [emf_record(43, s32(0) + s32(0) + s32(SIDE) + s32(SIDE))] * count
+    return emf(records)
+
+
+def rotated_clips(count):
+    """Clip rectangles intersected under a turned world transform, each making a clip path."""
+    turn = emf_record(35, struct.pack('<6f', 0.8, 0.6, -0.6, 0.8, 2000, 0))
+    clip = emf_record(30, s32(-SIDE) + s32(-SIDE) + s32(2 * SIDE) + s32(2 * SIDE))
+    fill = emf_record(43, s32(0) + s32(0) + s32(SIDE) + s32(SIDE))
+    return emf([turn] + [clip, fill] * count)
+
+
+def wide_polyline(points, rng):
+    """A polyline with a pen as wide as the picture."""
+    records = [emf_record(38, u32(1) + u32(0) + s32(SIDE) + s32(0) + u32(0)), emf_record(37, u32(1)),
+               emf_record(87, s32(0) * 4 + u32(points) + points16(points, rng))]
+    return emf(records)
+
+
 # ---- WMF ------------------------------------------------------------------------------------
 
 def wmf(records, objects):
@@ -105,6 +127,17 @@ def wmf(records, objects):
     return placeable + header + body
 
 
+def lines(count, rng):
+    """Short lines, each a record of its own."""
+    records = []
+    x = y = SIDE // 2
+    for _ in range(count):
+        x = min(max(x + rng.randrange(-8, 9), 0), SIDE)
+        y = min(max(y + rng.randrange(-8, 9), 0), SIDE)
+        records.append(u32(5) + u16(0x0213) + s16(y) + s16(x))
+    return wmf(records, 1)
+
+
 def object_table(first, more):
     """`first` pens filling the object table, then `more` that find it full."""
     pen = u32(8) + u16(0x02FA) + u16(0) + s16(0) + s16(0) + u32(0)
@@ -118,7 +151,7 @@ def files(small):
     if small:
         return {
             'clip-region-wrap.emf': clip_region(0x0FFFFFFF),
-            'object-table-full.wmf': object_table(2000, 2000),
+            'object-table-full.wmf': object_table(1000, 1000),
             'rle-bitmaps.emf': rle_bitmaps(20),
             'dashed-polygons.emf': polygons(4, 1000, True, rng),
             'giant-polygon.emf': polygons(1, 8000, False, rng),
@@ -131,6 +164,12 @@ def files(small):
         'dashed-polygons.emf': polygons(60, 16000, True, rng),
         'giant-polygon.emf': polygons(1, 1_000_000, False, rng),
         'glyphs-largest-font.emf': glyphs(200, 1000),
+        # Further kinds of cost, each all a file holds.
+        'many-lines.wmf': lines(1_600_000, rng),
+        'solid-fills.emf': rectangles(100_000, 0),
+        'hatched-fills.emf': rectangles(100_000, 2, 5),
+        'turned-clips.emf': rotated_clips(100_000),
+        'wide-polyline.emf': wide_polyline(100_000, rng),
     }
 
 
