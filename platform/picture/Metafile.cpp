@@ -91,16 +91,11 @@ QImage TMetafile::ToImage(QSize imageSize, QString* error) const
     return {};
 }
 
-QImage DecodePictureBytes(const QByteArray& bytes, QString* error, QSize within)
+QImage DecodePictureBytes(const QByteArray& bytes, QString* error)
 {
     if (TMetafile::IsMetafile(bytes)) {
         const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, error);
-        if (!metafile)
-            return {};
-        QSize size = metafile->DefaultSize();
-        if (!within.isEmpty() && (size.width() > within.width() || size.height() > within.height()))
-            size = size.scaled(within, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        return metafile->ToImage(size, error);
+        return metafile ? metafile->ToImage({}, error) : QImage();
     }
     QBuffer buffer;
     buffer.setData(bytes);

@@ -52,8 +52,7 @@ private:
 };
 
 // The image of picture bytes in any format the program draws (PNG, JPEG, BMP, ICO and metafiles),
-// a metafile drawn at its own size, made smaller to fit `within` when that is given; a null image
-// with `error` (when given) for anything else.
-QImage DecodePictureBytes(const QByteArray& bytes, QString* error = nullptr, QSize within = {});
+// a metafile drawn at its own size; a null image with `error` (when given) for anything else.
+QImage DecodePictureBytes(const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace picture

@@ -393,8 +393,9 @@ TEST(Metafile, APictureAskingMoreDrawingThanAPictureMayTakeIsRefusedWithWhatRanO
         EXPECT_TRUE(error.contains(QStringLiteral("more drawing"))) << c.name << ": " << error.toStdString();
         EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.reason)))) << c.name << ": " << error.toStdString();
     }
-    // Shown small, the same polygon costs little and is drawn.
-    const QImage small = picture::DecodePictureBytes(Scribble(MetafileWriter::Emf), nullptr, QSize(200, 100));
-    EXPECT_EQ(small.size(), QSize(100, 100));
+    // Drawn small, the same polygon costs little and is drawn whole.
+    QString error;
+    const QImage small = TMetafile::Load(Scribble(MetafileWriter::Emf))->ToImage(QSize(100, 100), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_FALSE(Ink(small, Qt::black).isEmpty());
 }
