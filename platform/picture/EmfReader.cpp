@@ -240,7 +240,7 @@ void PlayPoly(TGdiPlayer& player, const TRecord& record)
     if (type == EmrPolyPolyline || type == EmrPolyPolygon) {
         const std::uint32_t polygons = r.U32(24);
         const std::uint32_t total = r.U32(28);
-        if (polygons > r.Size() / 4 || !r.Has(32, std::size_t{polygons} * 4))
+        if (polygons > r.Size() / 4 || !r.Has(32, std::size_t{polygons} * 4) || !player.ReadPoints(total, r.Size(), small ? 4 : 8))
             return;
         std::vector<QPointF> all = PointsAt(r, 32 + std::size_t{polygons} * 4, total, small);
         if (all.size() != total)
@@ -264,6 +264,8 @@ void PlayPoly(TGdiPlayer& player, const TRecord& record)
         return;
     }
     const std::uint32_t count = r.U32(24);
+    if (!player.ReadPoints(count, r.Size(), small ? 4 : 8))
+        return;
     const std::vector<QPointF> points = PointsAt(r, 28, count, small);
     if (points.size() != count)
         return;

@@ -390,6 +390,11 @@ bool TGdiPlayer::NextRecord()
     return Spend(WorkPerRecord, "records");
 }
 
+bool TGdiPlayer::ReadPoints(std::size_t count, std::size_t bytes, std::size_t each)
+{
+    return Spend(static_cast<double>(std::min(count, bytes / each)) * WorkPerPoint, "shapes");
+}
+
 bool TGdiPlayer::Spend(double units, const char* what)
 {
     if (!overspent.isEmpty())

@@ -173,6 +173,9 @@ public:
 
     // Counts a record; false once the picture's work is spent, when nothing more is drawn.
     bool NextRecord();
+    // Counts the points a record claims (at most as many as its `bytes` can hold, `each` bytes a
+    // point) before they are read; false when they are more than is left.
+    bool ReadPoints(std::size_t count, std::size_t bytes, std::size_t each);
     // What ran out when the drawing was cut short; empty when it was drawn whole.
     const QString& Overspent() const { return overspent; }
 

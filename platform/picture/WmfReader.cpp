@@ -271,6 +271,8 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
         break;
     case MetaPolygon:
     case MetaPolyline: {
+        if (!player.ReadPoints(r.U16(P), r.Size(), 4))
+            break;
         const std::vector<QPointF> points = PointsAt(r, P + 2, r.U16(P));
         if (record.Function == MetaPolygon)
             player.Polygon(points);
@@ -286,6 +288,8 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
         std::vector<std::vector<QPointF>> shapes;
         for (std::size_t i = 0; i < polygons; ++i) {
             const std::uint16_t count = r.U16(P + 2 + 2 * i);
+            if (!player.ReadPoints(count, r.Size(), 4))
+                return;
             shapes.push_back(PointsAt(r, offset, count));
             if (shapes.back().size() != count)
                 return;
