@@ -240,7 +240,8 @@ void PlayPoly(TGdiPlayer& player, const TRecord& record)
     if (type == EmrPolyPolyline || type == EmrPolyPolygon) {
         const std::uint32_t polygons = r.U32(24);
         const std::uint32_t total = r.U32(28);
-        if (polygons > r.Size() / 4 || !r.Has(32, std::size_t{polygons} * 4) || !player.ReadPoints(total, r.Size(), small ? 4 : 8))
+        if (polygons > r.Size() / 4 || !r.Has(32, std::size_t{polygons} * 4) ||
+            !player.ReadPoints(total, r.Size(), small ? 4 : 8))
             return;
         std::vector<QPointF> all = PointsAt(r, 32 + std::size_t{polygons} * 4, total, small);
         if (all.size() != total)
@@ -369,11 +370,11 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record)
         break;
     case EmrCreateBrushIndirect: player.SetObject(r.U32(8), BrushOf(r.U32(12), GdiColor(r.U32(16)), r.U32(20))); break;
     case EmrCreateMonoBrush:
-    case EmrCreateDibPatternBrushPt:
-        player.SetObject(r.U32(8), TGdiObject{TGdiObject::BrushObject, {},
-                                              TGdiBrush{TGdiBrush::Pattern, Qt::gray, 0, player.BrushBitmap(BitmapAt(r, 16))},
-                                              {}});
+    case EmrCreateDibPatternBrushPt: {
+        const QImage pattern = player.BrushBitmap(BitmapAt(r, 16));
+        player.SetObject(r.U32(8), TGdiObject{TGdiObject::BrushObject, {}, TGdiBrush{TGdiBrush::Pattern, Qt::gray, 0, pattern}, {}});
         break;
+    }
     case EmrCreatePalette: player.SetObject(r.U32(8), TGdiObject{}); break;
     case EmrExtCreateFontIndirectW: player.SetObject(r.U32(8), TGdiObject{TGdiObject::FontObject, {}, {}, FontAt(r)}); break;
     case EmrEllipse: player.Ellipse(RectAt(r, 8)); break;

@@ -391,7 +391,8 @@ TEST(Metafile, APictureAskingMoreDrawingThanAPictureMayTakeIsRefusedWithWhatRanO
         QString error;
         EXPECT_TRUE(picture::DecodePictureBytes(c.bytes, &error).isNull()) << c.name;
         EXPECT_TRUE(error.contains(QStringLiteral("more drawing"))) << c.name << ": " << error.toStdString();
-        EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.reason)))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.reason))))
+            << c.name << ": " << error.toStdString();
     }
     // Drawn small, the same polygon costs little and is drawn whole.
     QString error;
