@@ -29,6 +29,7 @@ constexpr std::int32_t SaveFailedTextID = 28701;
 constexpr std::int32_t NoPictureShownTextID = 28736;
 constexpr std::int32_t NoReadablePictureTextID = 28737;
 constexpr std::int32_t DamagedMetafileTextID = 127000;
+constexpr std::int32_t CostlyMetafileTextID = 127001;
 const QString FolderSetting = QStringLiteral("ImportExportDevicesPath");
 
 // Restores the cursor however saving ends.
@@ -120,11 +121,12 @@ void TfrmShowImage::DecodeBlob()
     QString problem;
     Decoded = picture::DecodePictureBytes(bytes, &problem);
     if (Decoded.isNull()) {
-        // What is wrong inside a metafile goes to the log; the window says it in its own language.
+        // What is wrong inside a metafile goes to the log; the window says it in its own language:
+        // a metafile that loads was refused for what drawing it would cost, not as damaged.
         if (picture::TMetafile::IsMetafile(bytes)) {
             qWarning("A metafile of %lld bytes cannot be shown: %s", static_cast<long long>(bytes.size()),
                      qPrintable(problem));
-            problem = CoreText(DamagedMetafileTextID);
+            problem = CoreText(picture::TMetafile::Load(bytes) ? CostlyMetafileTextID : DamagedMetafileTextID);
         }
         DecodeProblem = CoreText(NoPictureShownTextID) + QLatin1Char('\n') + problem;
     }

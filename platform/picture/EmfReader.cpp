@@ -89,6 +89,8 @@ struct TDevice {
     double PixelsPerMmY = 96 / 25.4;
 };
 
+// Calls `visit` for each record up to the end record or until it answers false; false with the
+// reason at a record that does not fit the bytes.
 template <typename Visit>
 bool WalkRecords(const QByteArray& bytes, QString& error, Visit visit)
 {
@@ -102,9 +104,8 @@ bool WalkRecords(const QByteArray& bytes, QString& error, Visit visit)
             return false;
         }
         const std::uint32_t type = head.U32(0);
-        if (type == EmrEof)
+        if (type == EmrEof || !visit(TRecord{type, TRecordBytes(bytes.constData() + offset, size)}))
             return true;
-        visit(TRecord{type, TRecordBytes(bytes.constData() + offset, size)});
         offset += size;
     }
     return true;
@@ -168,7 +169,7 @@ std::vector<QPointF> PointsAt(const TRecordBytes& r, std::size_t offset, std::si
 }
 
 // A bitmap given by offsets and sizes of its info and bits within the record.
-QImage BitmapAt(const TRecordBytes& r, std::size_t infoOffsetAt)
+TDib BitmapAt(const TRecordBytes& r, std::size_t infoOffsetAt)
 {
     const std::uint32_t infoOffset = r.U32(infoOffsetAt);
     const std::uint32_t infoSize = r.U32(infoOffsetAt + 4);
@@ -176,7 +177,7 @@ QImage BitmapAt(const TRecordBytes& r, std::size_t infoOffsetAt)
     const std::uint32_t bitsSize = r.U32(infoOffsetAt + 12);
     if (infoSize == 0 || !r.Has(infoOffset, infoSize) || !r.Has(bitsOffset, bitsSize))
         return {};
-    return DibImage(r.Bytes(infoOffset, infoSize), r.Bytes(bitsOffset, bitsSize));
+    return TDib{r.Bytes(infoOffset, infoSize), r.Bytes(bitsOffset, bitsSize)};
 }
 
 QTransform XformAt(const TRecordBytes& r, std::size_t offset)
@@ -223,7 +224,7 @@ void PlayText(TGdiPlayer& player, const TRecordBytes& r, bool wide)
         text = rtl::AnsiToString(r.Bytes(stringOffset, count));
     }
     std::vector<double> advances;
-    if (dxOffset != 0 && r.Has(dxOffset, count * 4u) && text.size() == static_cast<qsizetype>(count)) {
+    if (dxOffset != 0 && r.Has(dxOffset, std::size_t{count} * 4) && text.size() == static_cast<qsizetype>(count)) {
         advances.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             advances.push_back(r.S32(dxOffset + 4 * i));
@@ -239,9 +240,10 @@ void PlayPoly(TGdiPlayer& player, const TRecord& record)
     if (type == EmrPolyPolyline || type == EmrPolyPolygon) {
         const std::uint32_t polygons = r.U32(24);
         const std::uint32_t total = r.U32(28);
-        if (polygons > r.Size() / 4 || !r.Has(32, polygons * 4u))
+        if (polygons > r.Size() / 4 || !r.Has(32, std::size_t{polygons} * 4) ||
+            !player.ReadPoints(total, r.Size(), small ? 4 : 8))
             return;
-        std::vector<QPointF> all = PointsAt(r, 32 + polygons * 4u, total, small);
+        std::vector<QPointF> all = PointsAt(r, 32 + std::size_t{polygons} * 4, total, small);
         if (all.size() != total)
             return;
         std::vector<std::vector<QPointF>> shapes;
@@ -263,6 +265,8 @@ void PlayPoly(TGdiPlayer& player, const TRecord& record)
         return;
     }
     const std::uint32_t count = r.U32(24);
+    if (!player.ReadPoints(count, r.Size(), small ? 4 : 8))
+        return;
     const std::vector<QPointF> points = PointsAt(r, 28, count, small);
     if (points.size() != count)
         return;
@@ -366,9 +370,11 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record)
         break;
     case EmrCreateBrushIndirect: player.SetObject(r.U32(8), BrushOf(r.U32(12), GdiColor(r.U32(16)), r.U32(20))); break;
     case EmrCreateMonoBrush:
-    case EmrCreateDibPatternBrushPt:
-        player.SetObject(r.U32(8), TGdiObject{TGdiObject::BrushObject, {}, TGdiBrush{TGdiBrush::Pattern, Qt::gray, 0, BitmapAt(r, 16)}, {}});
+    case EmrCreateDibPatternBrushPt: {
+        const QImage pattern = player.BrushBitmap(BitmapAt(r, 16));
+        player.SetObject(r.U32(8), TGdiObject{TGdiObject::BrushObject, {}, TGdiBrush{TGdiBrush::Pattern, Qt::gray, 0, pattern}, {}});
         break;
+    }
     case EmrCreatePalette: player.SetObject(r.U32(8), TGdiObject{}); break;
     case EmrExtCreateFontIndirectW: player.SetObject(r.U32(8), TGdiObject{TGdiObject::FontObject, {}, {}, FontAt(r)}); break;
     case EmrEllipse: player.Ellipse(RectAt(r, 8)); break;
@@ -400,8 +406,10 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record)
         }
         // Region data: a 32-byte header with the number of rectangles, then the rectangles in
         // device units.
+        constexpr std::uint32_t RegionHeader = 32;
         const std::uint32_t count = r.U32(16 + 8);
-        if ((mode != RgnCopy && mode != RgnAnd) || !r.Has(16, dataSize) || count > (dataSize - 32) / 16)
+        if ((mode != RgnCopy && mode != RgnAnd) || !r.Has(16, dataSize) || dataSize < RegionHeader ||
+            count > (dataSize - RegionHeader) / 16)
             break;
         std::vector<QRectF> rects;
         for (std::size_t i = 0; i < count; ++i)
@@ -477,21 +485,27 @@ bool ReadEmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& er
         error = QStringLiteral("the picture has no size");
         return false;
     }
-    if (!WalkRecords(bytes, error, [](const TRecord&) {}))
+    if (!WalkRecords(bytes, error, [](const TRecord&) { return true; }))
         return false;
     layout.Frame = inDevice;
     layout.Size = size;
     return true;
 }
 
-void PlayEmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target)
+QString PlayEmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target)
 {
     using namespace emf;
     const TDevice device = DeviceOf(TRecordBytes(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     TGdiPlayer player(painter, layout.Frame, target);
     player.SetMapper(&PageToFrame, &device);
     QString ignored;
-    WalkRecords(bytes, ignored, [&](const TRecord& record) { PlayRecord(player, record); });
+    WalkRecords(bytes, ignored, [&](const TRecord& record) {
+        if (!player.NextRecord())
+            return false;
+        PlayRecord(player, record);
+        return true;
+    });
+    return player.Overspent();
 }
 
 } // namespace picture

@@ -64,15 +64,17 @@ std::unique_ptr<TMetafile> TMetafile::Load(const QByteArray& bytes, QString* err
 
 void TMetafile::Render(QPainter& painter, const QRectF& target) const
 {
-    if (target.isEmpty())
-        return;
-    if (format == TFormat::Wmf)
-        PlayWmf(bytes, *layout, painter, target);
-    else
-        PlayEmf(bytes, *layout, painter, target);
+    Draw(painter, target);
 }
 
-QImage TMetafile::ToImage(QSize imageSize) const
+QString TMetafile::Draw(QPainter& painter, const QRectF& target) const
+{
+    if (target.isEmpty())
+        return {};
+    return format == TFormat::Wmf ? PlayWmf(bytes, *layout, painter, target) : PlayEmf(bytes, *layout, painter, target);
+}
+
+QImage TMetafile::ToImage(QSize imageSize, QString* error) const
 {
     if (imageSize.isEmpty())
         imageSize = size;
@@ -81,15 +83,19 @@ QImage TMetafile::ToImage(QSize imageSize) const
         return image;
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    Render(painter, QRectF(QPointF(0, 0), imageSize));
-    return image;
+    const QString overspent = Draw(painter, QRectF(QPointF(0, 0), imageSize));
+    if (overspent.isEmpty())
+        return image;
+    if (error)
+        *error = QStringLiteral("the picture asks more drawing than one picture may take (%1)").arg(overspent);
+    return {};
 }
 
 QImage DecodePictureBytes(const QByteArray& bytes, QString* error)
 {
     if (TMetafile::IsMetafile(bytes)) {
         const std::unique_ptr<TMetafile> metafile = TMetafile::Load(bytes, error);
-        return metafile ? metafile->ToImage() : QImage();
+        return metafile ? metafile->ToImage({}, error) : QImage();
     }
     QBuffer buffer;
     buffer.setData(bytes);

@@ -15,7 +15,8 @@ struct TMetafileLayout;
 
 // A Windows metafile, placeable WMF or EMF, as a picture. Loading checks the header and walks
 // every record once; a damaged file is refused with the reason. Drawing plays the records onto
-// the painter, mapped onto the target rectangle, so the picture is sharp at any size.
+// the painter, mapped onto the target rectangle, so the picture is sharp at any size; one drawing
+// takes a bounded amount of work, and a picture that asks more is drawn only up to it.
 class TMetafile : public TVectorPicture {
 public:
     // The longest side of the size a metafile claims for itself: beyond it the size is scaled
@@ -33,8 +34,11 @@ public:
     // The size the picture claims at 96 pixels per inch, at most MaxSide on either side.
     QSize DefaultSize() const override { return size; }
     void Render(QPainter& painter, const QRectF& target) const override;
-    // The picture drawn at `size` (its own size when empty) on a transparent image.
-    QImage ToImage(QSize size = {}) const;
+    // Renders; empty when the picture was drawn whole, else why drawing stopped short.
+    QString Draw(QPainter& painter, const QRectF& target) const;
+    // The picture drawn at `size` (its own size when empty) on a transparent image; null with
+    // `error` (when given) saying why when it asks more drawing than one picture may take.
+    QImage ToImage(QSize size = {}, QString* error = nullptr) const;
 
     ~TMetafile() override;
 

@@ -21,9 +21,10 @@ bool ReadWmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& er
 bool ReadEmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& error);
 
 // Plays checked bytes onto the painter, the frame mapped onto the target. A record that does not
-// hold what its kind needs is passed over.
-void PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target);
-void PlayEmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target);
+// hold what its kind needs is passed over. Empty when the picture was drawn whole, else what ran
+// out of the work one drawing may take, where drawing stopped.
+QString PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target);
+QString PlayEmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target);
 
 bool IsPlaceableWmf(const QByteArray& bytes);
 bool IsEmf(const QByteArray& bytes);

@@ -24,6 +24,35 @@ constexpr qint64 MaxBitmapPixels = 32LL * 1024 * 1024;
 // Text larger than this many target pixels is drawn at this size.
 constexpr double MaxTextPixels = 4096;
 
+// The work one drawing of a picture may take, and what each thing drawn costs of it. A unit is
+// about a nanosecond of drawing: the weights were measured on files made of nothing but that
+// thing (tests/platform_picture/make_costly_metafiles.py), and the whole is about half a second.
+// The demo installation's pictures take a fraction of a percent of it.
+constexpr double WorkPerPicture = 5e8;
+constexpr double WorkPerRecord = 20;
+constexpr double WorkPerShape = 1000;
+constexpr double WorkPerPoint = 20;
+// A pixel of edge crossed by a fill, of length stroked (dashes cost more), of area covered (a
+// patterned brush, and a clip that is no rectangle of the target, cost more).
+constexpr double WorkPerEdgePixel = 16;
+// The antialiased fill of an outline takes time by the area of each slanting edge's bounding box:
+// a polygon of a few hundred edges all across a large picture took many seconds.
+constexpr double WorkPerEdgeBoxPixel = 30;
+constexpr double WorkPerStrokePixel = 24;
+constexpr double DashedStrokeFactor = 2;
+constexpr double WorkPerAreaPixel = 0.5;
+constexpr double PatternAreaFactor = 4;
+constexpr double WorkPerClipPixel = 2;
+constexpr double WorkPerGlyph = 2000;
+constexpr double WorkPerGlyphPixel = 100; // of its height: a glyph beyond the target still costs its outline
+constexpr double WorkPerBitmapPixel = 4; // decoded
+
+// A measure at most `limit`; what is not a number counts as the limit.
+double AtMost(double value, double limit)
+{
+    return value < limit ? std::max(value, 0.0) : limit;
+}
+
 enum : std::uint32_t { PsSolid, PsDash, PsDot, PsDashDot, PsDashDotDot, PsNull, PsInsideFrame };
 constexpr std::uint32_t PsStyleMask = 0x0F, PsEndCapMask = 0x0F00, PsJoinMask = 0xF000;
 constexpr std::uint32_t PsEndCapSquare = 0x0100, PsEndCapFlat = 0x0200, PsJoinBevel = 0x1000,
@@ -76,36 +105,59 @@ QColor GdiColor(std::uint32_t colorRef)
     return QColor(colorRef & 0xFF, colorRef >> 8 & 0xFF, colorRef >> 16 & 0xFF);
 }
 
-QImage DibImage(const QByteArray& info, const QByteArray& bits)
+namespace {
+
+struct TDibHeader {
+    qint64 Width = 0;
+    qint64 Height = 0;
+    std::uint32_t BitCount = 0;
+    std::uint32_t Compression = 0;
+    std::uint32_t Colours = 0;
+};
+
+// The header of a bitmap's info, false when it is none the reader knows.
+bool ReadDibHeader(const QByteArray& info, TDibHeader& dib)
 {
     const TRecordBytes header(info.constData(), static_cast<std::size_t>(info.size()));
     const std::uint32_t headerSize = header.U32(0);
-    qint64 width, height;
-    std::uint32_t bitCount, compression = 0, colours = 0;
     if (headerSize == 12) {
-        width = header.U16(4);
-        height = header.U16(6);
-        bitCount = header.U16(10);
+        dib.Width = header.U16(4);
+        dib.Height = header.U16(6);
+        dib.BitCount = header.U16(10);
     } else if (headerSize >= 40 && header.Has(0, 40)) {
-        width = header.S32(4);
-        height = header.S32(8);
-        bitCount = header.U16(14);
-        compression = header.U32(16);
-        colours = header.U32(32);
+        dib.Width = header.S32(4);
+        dib.Height = header.S32(8);
+        dib.BitCount = header.U16(14);
+        dib.Compression = header.U32(16);
+        dib.Colours = header.U32(32);
     } else {
-        return {};
+        return false;
     }
-    height = std::abs(height);
-    if (width <= 0 || height == 0 || width * height > MaxBitmapPixels)
+    dib.Height = std::abs(dib.Height);
+    return dib.Width > 0 && dib.Height > 0;
+}
+
+} // namespace
+
+qint64 DibPixels(const QByteArray& info)
+{
+    TDibHeader dib;
+    return ReadDibHeader(info, dib) ? dib.Width * dib.Height : 0;
+}
+
+QImage DibImage(const TDib& bitmap)
+{
+    TDibHeader dib;
+    if (!ReadDibHeader(bitmap.Info, dib) || dib.Width * dib.Height > MaxBitmapPixels)
         return {};
     // Uncompressed rows must all be there; compressed ones are checked by the decoder as it reads.
     constexpr std::uint32_t BiRgb = 0, BiBitfields = 3;
-    if ((compression == BiRgb || compression == BiBitfields) && bitCount != 0) {
-        const qint64 stride = (width * bitCount + 31) / 32 * 4;
-        if (stride * height > bits.size())
+    if ((dib.Compression == BiRgb || dib.Compression == BiBitfields) && dib.BitCount != 0) {
+        const qint64 stride = (dib.Width * dib.BitCount + 31) / 32 * 4;
+        if (stride * dib.Height > bitmap.Bits.size())
             return {};
     }
-    if (colours > 256)
+    if (dib.Colours > 256)
         return {};
     // A file header in front makes it a BMP file, which the image reader decodes.
     QByteArray file("BM");
@@ -113,10 +165,10 @@ QImage DibImage(const QByteArray& info, const QByteArray& bits)
         for (int i = 0; i < 4; ++i)
             file.append(static_cast<char>(value >> (8 * i) & 0xFF));
     };
-    append32(static_cast<std::uint32_t>(14 + info.size() + bits.size()));
+    append32(static_cast<std::uint32_t>(14 + bitmap.Info.size() + bitmap.Bits.size()));
     append32(0);
-    append32(static_cast<std::uint32_t>(14 + info.size()));
-    file.append(info).append(bits);
+    append32(static_cast<std::uint32_t>(14 + bitmap.Info.size()));
+    file.append(bitmap.Info).append(bitmap.Bits);
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
@@ -125,7 +177,8 @@ QImage DibImage(const QByteArray& info, const QByteArray& bits)
     return image;
 }
 
-TGdiPlayer::TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& target) : painter(painter), target(target)
+TGdiPlayer::TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& target)
+    : painter(painter), target(target), workLeft(WorkPerPicture)
 {
     if (frame.width() != 0 && frame.height() != 0) {
         frameToTarget.translate(target.x(), target.y());
@@ -134,6 +187,7 @@ TGdiPlayer::TGdiPlayer(QPainter& painter, const QRectF& frame, const QRectF& tar
     }
     painter.save();
     base = painter.transform();
+    shown = base.mapRect(target);
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     // Bitmaps stretch pixel by pixel, as the default stretch mode of the records' origin does.
@@ -170,21 +224,28 @@ void TGdiPlayer::ApplyTransform()
 
 void TGdiPlayer::SetObject(std::uint32_t index, const TGdiObject& object)
 {
-    if (objects.size() < MaxObjects || objects.contains(index))
+    if (objects.size() < MaxObjects || objects.contains(index)) {
         objects[index] = object;
+        freed.erase(index);
+    }
 }
 
 bool TGdiPlayer::AddObject(const TGdiObject& object, std::uint32_t limit)
 {
-    std::uint32_t free = 0;
-    for (const auto& [index, taken] : objects) {
-        if (index != free)
-            break;
-        ++free;
-    }
-    if (free >= limit || objects.size() >= MaxObjects)
+    if (objects.size() >= MaxObjects)
         return false;
-    objects[free] = object;
+    // Every slot below neverAdded is taken or freed; one above may have been set by index.
+    while (objects.contains(neverAdded))
+        ++neverAdded;
+    const bool reuse = !freed.empty();
+    const std::uint32_t index = reuse ? *freed.begin() : neverAdded;
+    if (index >= limit)
+        return false;
+    if (reuse)
+        freed.erase(freed.begin());
+    else
+        ++neverAdded;
+    objects[index] = object;
     return true;
 }
 
@@ -220,7 +281,8 @@ void TGdiPlayer::SelectStockObject(std::uint32_t stock)
 
 void TGdiPlayer::DeleteObject(std::uint32_t index)
 {
-    objects.erase(index);
+    if (objects.erase(index) != 0 && index < neverAdded)
+        freed.insert(index);
 }
 
 void TGdiPlayer::SaveDC()
@@ -246,7 +308,8 @@ void TGdiPlayer::RestoreDC(std::int32_t which)
 
 void TGdiPlayer::IntersectClip(const QRectF& rect)
 {
-    painter.setClipRect(rect.normalized(), Qt::IntersectClip);
+    if (Spend(WorkPerShape + CoveredPixels(rect) * WorkPerClipPixel, "clip regions"))
+        painter.setClipRect(rect.normalized(), Qt::IntersectClip);
 }
 
 void TGdiPlayer::ResetClip()
@@ -264,10 +327,14 @@ void TGdiPlayer::ClipToFrameRects(const std::vector<QRectF>& rects, bool replace
     for (const QRectF& rect : rects)
         area.addRect(rect.normalized());
     const QTransform logical = painter.transform();
-    if (replace)
-        ResetClip();
     painter.setTransform(frameToTarget * base);
-    painter.setClipPath(area, Qt::IntersectClip);
+    if (Spend(WorkPerShape + ShapeWork(area, true, false) + CoveredPixels(area.controlPointRect()) * WorkPerClipPixel,
+              "clip regions")) {
+        if (replace)
+            ResetClip();
+        painter.setTransform(frameToTarget * base);
+        painter.setClipPath(area, Qt::IntersectClip);
+    }
     painter.setTransform(logical);
 }
 
@@ -318,12 +385,84 @@ QBrush TGdiPlayer::MakeBrush() const
     return ui::HatchBrush(static_cast<int>(dc.Brush.Hatch), dc.Brush.Color, dc.BkOpaque ? dc.BkColor : Qt::transparent);
 }
 
+bool TGdiPlayer::NextRecord()
+{
+    return Spend(WorkPerRecord, "records");
+}
+
+bool TGdiPlayer::ReadPoints(std::size_t count, std::size_t bytes, std::size_t each)
+{
+    return Spend(static_cast<double>(std::min(count, bytes / each)) * WorkPerPoint, "shapes");
+}
+
+bool TGdiPlayer::Spend(double units, const char* what)
+{
+    if (!overspent.isEmpty())
+        return false;
+    if (!(units <= workLeft)) {
+        overspent = QString::fromLatin1(what);
+        return false;
+    }
+    workLeft -= units;
+    return true;
+}
+
+double TGdiPlayer::CoveredPixels(const QRectF& rect) const
+{
+    const QRectF covered = painter.transform().mapRect(rect.normalized()).intersected(shown);
+    return AtMost(covered.width() * covered.height(), shown.width() * shown.height());
+}
+
+double TGdiPlayer::ShapeWork(const QPainterPath& shape, bool fill, bool stroke) const
+{
+    // A fill crosses each target row an edge spans; a stroke runs along each edge as wide as its
+    // pen, dashes broken into pieces. Lengths beyond the target are clipped before they are drawn.
+    const QTransform& toDevice = painter.transform();
+    const double reach = shown.width() + shown.height();
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    const double penWidth = dc.Pen.Width <= 0 ? 1 : std::max(1.0, AtMost(dc.Pen.Width * scale, reach));
+    const std::uint32_t style = dc.Pen.Style & PsStyleMask;
+    const double perStrokePixel =
+        WorkPerStrokePixel * (style >= PsDash && style <= PsDashDotDot ? DashedStrokeFactor : 1);
+    double work = shape.elementCount() * WorkPerPoint;
+    double strokedArea = 0;
+    QPointF previous;
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element& element = shape.elementAt(i);
+        const QPointF at = toDevice.map(QPointF(element.x, element.y));
+        if (i > 0 && !element.isMoveTo()) {
+            const double dx = AtMost(std::abs(at.x() - previous.x()), shown.width());
+            const double dy = AtMost(std::abs(at.y() - previous.y()), shown.height());
+            // A pen wider than a pixel is drawn as the fill of its outline, two edges along each.
+            const int outlineEdges = (fill ? 1 : 0) + (stroke && penWidth > 1 ? 2 : 0);
+            work += (dy * WorkPerEdgePixel + dx * dy * WorkPerEdgeBoxPixel) * outlineEdges;
+            if (stroke) {
+                const double length = AtMost(QLineF(previous, at).length(), reach);
+                work += (length + penWidth) * perStrokePixel;
+                strokedArea += length * penWidth;
+            }
+        }
+        previous = at;
+    }
+    const double covered = CoveredPixels(shape.controlPointRect());
+    if (fill)
+        work += covered * WorkPerAreaPixel * (dc.Brush.Kind == TGdiBrush::Solid ? 1 : PatternAreaFactor);
+    if (stroke)
+        work += AtMost(strokedArea, covered + reach * penWidth) * WorkPerAreaPixel;
+    return work;
+}
+
 void TGdiPlayer::Emit(const QPainterPath& shape, bool fill, bool stroke)
 {
     if (inPath) {
-        path.addPath(shape);
+        if (Spend(shape.elementCount() * WorkPerPoint, "shapes"))
+            path.addPath(shape);
         return;
     }
+    fill = fill && MakeBrush().style() != Qt::NoBrush;
+    stroke = stroke && (dc.Pen.Style & PsStyleMask) != PsNull;
+    if ((!fill && !stroke) || !Spend(WorkPerShape + ShapeWork(shape, fill, stroke), "shapes"))
+        return;
     QPainterPath filled = shape;
     filled.setFillRule(dc.Winding ? Qt::WindingFill : Qt::OddEvenFill);
     if (fill) {
@@ -509,6 +648,11 @@ void TGdiPlayer::TextOut(QPointF reference, const QString& text, const std::vect
         if (cell.height() > 0)
             font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * height / cell.height()))));
     }
+    const double glyphWork = WorkPerGlyph + font.pixelSize() * WorkPerGlyphPixel;
+    if (!Spend(WorkPerShape + text.size() * glyphWork + shown.width() * shown.height() * WorkPerAreaPixel, "text")) {
+        painter.restore();
+        return;
+    }
     painter.setTransform(base);
     painter.translate(at);
     painter.rotate(-dc.Font.Escapement / 10);
@@ -550,8 +694,24 @@ void TGdiPlayer::TextOut(QPointF reference, const QString& text, const std::vect
     }
 }
 
-void TGdiPlayer::StretchBitmap(const QImage& bitmap, const QRectF& source, const QRectF& destination)
+bool TGdiPlayer::SpendOnBitmap(const TDib& bitmap)
 {
+    // A bitmap beyond the largest one is refused before it is decoded.
+    const qint64 pixels = DibPixels(bitmap.Info);
+    return Spend(pixels <= MaxBitmapPixels ? static_cast<double>(pixels) * WorkPerBitmapPixel : 0, "bitmaps");
+}
+
+QImage TGdiPlayer::BrushBitmap(const TDib& bitmap)
+{
+    return SpendOnBitmap(bitmap) ? DibImage(bitmap) : QImage();
+}
+
+void TGdiPlayer::StretchBitmap(const TDib& dib, const QRectF& source, const QRectF& destination)
+{
+    const double covered = CoveredPixels(destination);
+    if (covered <= 0 || !SpendOnBitmap(dib) || !Spend(WorkPerShape + covered * WorkPerAreaPixel, "bitmaps"))
+        return;
+    const QImage bitmap = DibImage(dib);
     if (bitmap.isNull())
         return;
     QRectF from = source.normalized();
@@ -563,6 +723,8 @@ void TGdiPlayer::StretchBitmap(const QImage& bitmap, const QRectF& source, const
 void TGdiPlayer::PatternBlock(std::uint32_t rop, const QRectF& destination)
 {
     constexpr std::uint32_t PatCopy = 0x00F00021, Blackness = 0x00000042, Whiteness = 0x00FF0062;
+    if (!Spend(WorkPerShape + CoveredPixels(destination) * WorkPerAreaPixel * PatternAreaFactor, "shapes"))
+        return;
     if (rop == Blackness)
         painter.fillRect(destination.normalized(), Qt::black);
     else if (rop == Whiteness)

@@ -5,10 +5,12 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <QTransform>
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -39,9 +41,16 @@ private:
 // The colour of a COLORREF (0x00bbggrr).
 QColor GdiColor(std::uint32_t colorRef);
 
-// A device-independent bitmap (its info header, palette and bits, as they lie in a record) as an
-// image; null when it is damaged or larger than its bytes can hold.
-QImage DibImage(const QByteArray& info, const QByteArray& bits);
+// A device-independent bitmap as it lies in a record: its info header with the palette, and its bits.
+struct TDib {
+    QByteArray Info;
+    QByteArray Bits;
+};
+
+// The pixels a bitmap's info header claims, 0 when the header is none the reader knows.
+qint64 DibPixels(const QByteArray& info);
+// The bitmap as an image; null when it is damaged or larger than its bytes can hold.
+QImage DibImage(const TDib& dib);
 
 struct TGdiPen {
     std::uint32_t Style = 0;
@@ -88,6 +97,11 @@ struct TGdiObject {
 // The state and drawing operations both record formats share, played onto a painter. The reader
 // of each format decodes its records and sets the logical-to-frame mapping; the player maps the
 // frame onto the target, keeps the objects and the device context state, and draws.
+//
+// One drawing of a picture may take a bounded amount of work, counted from what each record asks
+// in target pixels: its records, the points of its shapes and the lengths and areas they cover,
+// its glyphs and the bitmap pixels it decodes and draws. What would go beyond it is not drawn,
+// nor anything after it, and Overspent() names what ran out.
 class TGdiPlayer {
 public:
     // `frame` is the picture's extent in the space the reader maps logical units into.
@@ -141,8 +155,11 @@ public:
     void Arc(TArc kind, const QRectF& rect, QPointF start, QPointF end);
     void TextOut(QPointF reference, const QString& text, const std::vector<double>& advances, std::uint32_t options,
                  const QRectF& rect);
-    // A bitmap stretched into `destination` (logical units) from `source` (bitmap pixels).
-    void StretchBitmap(const QImage& bitmap, const QRectF& source, const QRectF& destination);
+    // A bitmap stretched into `destination` (logical units) from `source` (bitmap pixels); it is
+    // decoded only when it shows within the target.
+    void StretchBitmap(const TDib& bitmap, const QRectF& source, const QRectF& destination);
+    // A bitmap decoded for a brush, its pixels counted as work.
+    QImage BrushBitmap(const TDib& bitmap);
     // A block filled by raster operation alone (with the brush, black or white).
     void PatternBlock(std::uint32_t rop, const QRectF& destination);
 
@@ -153,6 +170,14 @@ public:
     void FillPath();
     void StrokePath();
     void StrokeAndFillPath();
+
+    // Counts a record; false once the picture's work is spent, when nothing more is drawn.
+    bool NextRecord();
+    // Counts the points a record claims (at most as many as its `bytes` can hold, `each` bytes a
+    // point) before they are read; false when they are more than is left.
+    bool ReadPoints(std::size_t count, std::size_t bytes, std::size_t each);
+    // What ran out when the drawing was cut short; empty when it was drawn whole.
+    const QString& Overspent() const { return overspent; }
 
 private:
     struct TDcState {
@@ -169,6 +194,14 @@ private:
     };
 
     void Emit(const QPainterPath& shape, bool fill, bool stroke);
+    // Takes `units` of work for `what`; false, and nothing is drawn from then on, when they are
+    // more than is left.
+    bool Spend(double units, const char* what);
+    // The work of filling and stroking a shape in the current mapping.
+    double ShapeWork(const QPainterPath& shape, bool fill, bool stroke) const;
+    // The target pixels a rectangle in the current mapping covers.
+    double CoveredPixels(const QRectF& rect) const;
+    bool SpendOnBitmap(const TDib& bitmap);
     void ApplyTransform();
     QPen MakePen() const;
     QBrush MakeBrush() const;
@@ -177,13 +210,19 @@ private:
     QTransform frameToTarget;
     QTransform base;
     QRectF target;
+    QRectF shown; // the target in device pixels
     QTransform (*mapper)(const TGdiMapping&, const void*) = nullptr;
     const void* mapperContext = nullptr;
     TDcState dc;
     std::vector<TDcState> saved;
     std::map<std::uint32_t, TGdiObject> objects;
+    // Slots below `neverAdded` that AddObject gave and a delete freed; the lowest is taken first.
+    std::set<std::uint32_t> freed;
+    std::uint32_t neverAdded = 0;
     QPainterPath path;
     bool inPath = false;
+    double workLeft;
+    QString overspent;
 };
 
 } // namespace picture

@@ -59,8 +59,8 @@ struct TRecord {
     TRecordBytes Bytes;
 };
 
-// Calls `visit` for each record up to the end record; false with the reason at a record that
-// does not fit the bytes.
+// Calls `visit` for each record up to the end record or until it answers false; false with the
+// reason at a record that does not fit the bytes.
 template <typename Visit>
 bool WalkRecords(const QByteArray& bytes, QString& error, Visit visit)
 {
@@ -78,9 +78,9 @@ bool WalkRecords(const QByteArray& bytes, QString& error, Visit visit)
             return false;
         }
         const std::uint16_t function = head.U16(4);
-        if (function == MetaEof)
+        if (function == MetaEof ||
+            !visit(TRecord{function, TRecordBytes(bytes.constData() + offset, static_cast<std::size_t>(size))}))
             return true;
-        visit(TRecord{function, TRecordBytes(bytes.constData() + offset, static_cast<std::size_t>(size))});
         offset += static_cast<std::size_t>(size);
     }
     return true;
@@ -122,7 +122,7 @@ std::vector<QPointF> PointsAt(const TRecordBytes& r, std::size_t offset, std::si
 }
 
 // A packed DIB: the info header and palette, then the bits.
-QImage PackedDib(const TRecordBytes& r, std::size_t offset)
+TDib PackedDib(const TRecordBytes& r, std::size_t offset)
 {
     if (!r.Has(offset, 4))
         return {};
@@ -146,7 +146,7 @@ QImage PackedDib(const TRecordBytes& r, std::size_t offset)
     }
     if (infoSize > static_cast<std::size_t>(dib.size()))
         return {};
-    return DibImage(dib.left(static_cast<qsizetype>(infoSize)), dib.mid(static_cast<qsizetype>(infoSize)));
+    return TDib{dib.left(static_cast<qsizetype>(infoSize)), dib.mid(static_cast<qsizetype>(infoSize))};
 }
 
 QString AnsiText(const TRecordBytes& r, std::size_t offset, std::size_t length)
@@ -209,7 +209,7 @@ void PlayBlock(TGdiPlayer& player, const TRecordBytes& r, std::uint16_t function
             player.PatternBlock(rop, QRectF(PointAt(r, P + 14), QSizeF(r.S16(P + 12), r.S16(P + 10))));
             return;
         }
-        const QImage bitmap = PackedDib(r, P + 16);
+        const TDib bitmap = PackedDib(r, P + 16);
         const QSizeF size(r.S16(P + 10), r.S16(P + 8));
         player.StretchBitmap(bitmap, QRectF(PointAt(r, P + 4), size), QRectF(PointAt(r, P + 12), size));
         return;
@@ -219,13 +219,13 @@ void PlayBlock(TGdiPlayer& player, const TRecordBytes& r, std::uint16_t function
             player.PatternBlock(rop, QRectF(PointAt(r, P + 18), QSizeF(r.S16(P + 16), r.S16(P + 14))));
             return;
         }
-        const QImage bitmap = PackedDib(r, P + 20);
+        const TDib bitmap = PackedDib(r, P + 20);
         player.StretchBitmap(bitmap, QRectF(PointAt(r, P + 8), QSizeF(r.S16(P + 6), r.S16(P + 4))),
                              QRectF(PointAt(r, P + 16), QSizeF(r.S16(P + 14), r.S16(P + 12))));
         return;
     }
     // A device-independent bitmap stretched, with its colour use before the sizes.
-    const QImage bitmap = PackedDib(r, P + 22);
+    const TDib bitmap = PackedDib(r, P + 22);
     player.StretchBitmap(bitmap, QRectF(PointAt(r, P + 10), QSizeF(r.S16(P + 8), r.S16(P + 6))),
                          QRectF(PointAt(r, P + 18), QSizeF(r.S16(P + 16), r.S16(P + 14))));
 }
@@ -271,6 +271,8 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
         break;
     case MetaPolygon:
     case MetaPolyline: {
+        if (!player.ReadPoints(r.U16(P), r.Size(), 4))
+            break;
         const std::vector<QPointF> points = PointsAt(r, P + 2, r.U16(P));
         if (record.Function == MetaPolygon)
             player.Polygon(points);
@@ -286,6 +288,8 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
         std::vector<std::vector<QPointF>> shapes;
         for (std::size_t i = 0; i < polygons; ++i) {
             const std::uint16_t count = r.U16(P + 2 + 2 * i);
+            if (!player.ReadPoints(count, r.Size(), 4))
+                return;
             shapes.push_back(PointsAt(r, offset, count));
             if (shapes.back().size() != count)
                 return;
@@ -312,7 +316,7 @@ void PlayRecord(TGdiPlayer& player, const TRecord& record, std::uint16_t objectL
         break;
     }
     case MetaDibCreatePatternBrush: {
-        TGdiBrush brush{TGdiBrush::Pattern, Qt::gray, 0, PackedDib(r, P + 4)};
+        TGdiBrush brush{TGdiBrush::Pattern, Qt::gray, 0, player.BrushBitmap(PackedDib(r, P + 4))};
         player.AddObject(TGdiObject{TGdiObject::BrushObject, {}, brush, {}}, objectLimit);
         break;
     }
@@ -363,14 +367,14 @@ bool ReadWmfLayout(const QByteArray& bytes, TMetafileLayout& layout, QString& er
         error = QStringLiteral("the picture has no size");
         return false;
     }
-    if (!WalkRecords(bytes, error, [](const TRecord&) {}))
+    if (!WalkRecords(bytes, error, [](const TRecord&) { return true; }))
         return false;
     layout.Frame = bounds;
     layout.Size = QSizeF(bounds.width() * 96 / inch, bounds.height() * 96 / inch);
     return true;
 }
 
-void PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target)
+QString PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& painter, const QRectF& target)
 {
     using namespace wmf;
     TGdiPlayer player(painter, layout.Frame, target);
@@ -378,7 +382,13 @@ void PlayWmf(const QByteArray& bytes, const TMetafileLayout& layout, QPainter& p
     const std::uint16_t objectLimit = TRecordBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()))
                                           .U16(PlaceableSize + 10);
     QString ignored;
-    WalkRecords(bytes, ignored, [&](const TRecord& record) { PlayRecord(player, record, objectLimit); });
+    WalkRecords(bytes, ignored, [&](const TRecord& record) {
+        if (!player.NextRecord())
+            return false;
+        PlayRecord(player, record, objectLimit);
+        return true;
+    });
+    return player.Overspent();
 }
 
 } // namespace picture

@@ -304,3 +304,99 @@ TEST(Metafile, PicturesOfEveryKindDecodeAndMetafilesAtTheirOwnSize)
         EXPECT_EQ(image.pixelColor(400, 420), QColor(120, 170, 90));
     }
 }
+
+TEST(Metafile, WmfObjectsTakeTheLowestFreeSlotWithinTheTable)
+{
+    MetafileWriter w(MetafileWriter::Wmf, QRect(0, 0, 100, 100));
+    w.Pen(5, 0, Qt::black); // slot 0
+    w.Brush(0, Qt::red); // 1
+    w.Brush(0, Qt::blue); // 2
+    w.Delete(1);
+    w.Brush(0, Qt::green); // 1 again, the lowest free
+    w.Brush(0, Qt::yellow); // 3: beyond a table of three slots, never made
+    w.Select(0);
+    w.Select(1);
+    w.Rectangle(QRect(0, 0, 50, 100));
+    w.Select(2);
+    w.Select(3);
+    w.Rectangle(QRect(50, 0, 50, 100));
+    QByteArray bytes = w.Finish();
+    bytes.replace(32, 2, Word16(3)); // the header's number of objects
+    const QImage image = Rendered(bytes, QSize(100, 100));
+    EXPECT_EQ(Ink(image, Qt::green), QRect(0, 0, 50, 100));
+    EXPECT_EQ(Ink(image, Qt::blue), QRect(50, 0, 50, 100));
+}
+
+TEST(Metafile, RegionDataShorterThanItsHeaderIsPassedOver)
+{
+    MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 100, 100));
+    // Region data of 16 bytes, short of its own 32-byte header, claiming 268 million rectangles.
+    constexpr int RgnAnd = 1;
+    w.Raw(75, Word32(16) + Word32(RgnAnd) + Word32(32) + Word32(1) + Word32(0x0FFFFFFF) + Word32(0));
+    w.Brush(0, Qt::black);
+    w.Select(0);
+    w.Rectangle(QRect(0, 0, 50, 50));
+    EXPECT_EQ(Ink(Rendered(w.Finish(), QSize(100, 100)), Qt::black), QRect(0, 0, 50, 50));
+}
+
+namespace {
+
+// Pictures of 4,096 pixels a side that each ask far more drawing of one kind than a picture may take.
+QByteArray Scribble(MetafileWriter::Format format)
+{
+    MetafileWriter w(format, QRect(0, 0, 4096, 4096));
+    QList<QPoint> points;
+    for (int i = 0; i < 400; ++i)
+        points.append(QPoint(i * 1637 % 4096, i * 2731 % 4096));
+    w.Polygon(points);
+    return w.Finish();
+}
+
+QByteArray GiantText()
+{
+    MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 4096, 4096));
+    w.Font(-4096, 400, QStringLiteral("Liberation Sans"));
+    w.Select(0);
+    for (int i = 0; i < 20; ++i)
+        w.Text(QPoint(0, 2048), QString(500, QLatin1Char('W')));
+    return w.Finish();
+}
+
+// Bitmaps of 8192 x 4096 pixels in two bytes of run-length code each, stretched over the picture.
+QByteArray RunLengthBitmaps()
+{
+    MetafileWriter w(MetafileWriter::Emf, QRect(0, 0, 4096, 4096));
+    const QByteArray info = Word32(40) + Word32(8192) + Word32(4096) + Word16(1) + Word16(8) + Word32(1) + Word32(2) +
+                            Word32(0) + Word32(0) + Word32(1) + Word32(0) + Word32(0x00FF0000);
+    const QByteArray bits("\0\1", 2);
+    for (int i = 0; i < 40; ++i)
+        w.Raw(81, QByteArray(32, 0) + Word32(8192) + Word32(4096) + Word32(80) + Word32(info.size()) +
+                      Word32(80 + info.size()) + Word32(bits.size()) + Word32(0) + Word32(0xCC0020) + Word32(4096) +
+                      Word32(4096) + info + bits + QByteArray(2, 0));
+    return w.Finish();
+}
+
+} // namespace
+
+TEST(Metafile, APictureAskingMoreDrawingThanAPictureMayTakeIsRefusedWithWhatRanOut)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"wmf polygon", Scribble(MetafileWriter::Wmf), "shapes"},
+                          Case{"emf polygon", Scribble(MetafileWriter::Emf), "shapes"},
+                          Case{"text", GiantText(), "text"}, Case{"bitmaps", RunLengthBitmaps(), "bitmaps"}}) {
+        QString error;
+        EXPECT_TRUE(picture::DecodePictureBytes(c.bytes, &error).isNull()) << c.name;
+        EXPECT_TRUE(error.contains(QStringLiteral("more drawing"))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QStringLiteral("(%1)").arg(QLatin1String(c.reason))))
+            << c.name << ": " << error.toStdString();
+    }
+    // Drawn small, the same polygon costs little and is drawn whole.
+    QString error;
+    const QImage small = TMetafile::Load(Scribble(MetafileWriter::Emf))->ToImage(QSize(100, 100), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(Ink(small, Qt::black).isEmpty());
+}

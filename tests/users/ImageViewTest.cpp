@@ -11,6 +11,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/sys/SaveFileDialog.h"
 #include "demo/plant/DemoImages.h"
+#include "demo/plant/MetafileWriter.h"
 #include "users/FrameShowImage.h"
 
 #include <QApplication>
@@ -174,13 +175,21 @@ TEST_F(ImageViewFixture, WithNeitherBlobNorImageAnErrorPopupAndNoDialog)
 TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows)
 {
     const QByteArray cutPng = Png(Picture(400, 300)).left(300);
+    // A polygon of 400 edges all across a picture of 4,096 pixels: far more drawing than a picture may take.
+    fake::MetafileWriter costly(fake::MetafileWriter::Wmf, QRect(0, 0, 4096, 4096));
+    QList<QPoint> points;
+    for (int i = 0; i < 400; ++i)
+        points.append(QPoint(i * 1637 % 4096, i * 2731 % 4096));
+    costly.Polygon(points);
     const struct {
         const char* what;
         QByteArray bytes;
-    } cases[] = {{"a cut PNG", cutPng},
-                 {"random bytes", QByteArray(2000, '\x5a')},
-                 {"an empty blob", QByteArray()},
-                 {"a cut metafile", fake::DemoMetafile().left(301)}};
+        std::int32_t metafileTextID;
+    } cases[] = {{"a cut PNG", cutPng, 0},
+                 {"random bytes", QByteArray(2000, '\x5a'), 0},
+                 {"an empty blob", QByteArray(), 0},
+                 {"a cut metafile", fake::DemoMetafile().left(301), 127000},
+                 {"a costly metafile", costly.Finish(), 127001}};
     // Each case its own blob: the cache would show the one before first.
     std::uint32_t blobID = 55;
     for (const auto& c : cases) {
@@ -213,8 +222,8 @@ TEST_F(ImageViewFixture, ABlobThatIsNoPictureIsDecodedOnceAndSaysWhyNothingShows
         ShowImageDialog(session, 1714, blobID++, nullptr);
         EXPECT_TRUE(problem.startsWith(CoreText(28736))) << problem.toStdString();
         EXPECT_GT(problem.size(), CoreText(28736).size() + 1) << "and why";
-        if (c.bytes.startsWith("\xD7\xCD\xC6\x9A"))
-            EXPECT_TRUE(problem.endsWith(CoreText(127000))) << problem.toStdString();
+        if (c.metafileTextID != 0)
+            EXPECT_TRUE(problem.endsWith(CoreText(c.metafileTextID))) << problem.toStdString();
         EXPECT_EQ(decodings, 1);
     }
 }

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""Writes metafiles that cost a careless reader much time or memory, one file per kind of cost.
+
+    make_costly_metafiles.py <folder> [--small]
+
+Full size (the default) they serve to measure a decode; with --small each keeps its shape in a
+few kilobytes, as the fuzzer's seed corpus holds them.
+"""
+import random
+import struct
+import sys
+from pathlib import Path
+
+SIDE = 4096  # pixels the pictures claim on each side at 96 pixels per inch
+
+
+def u16(v):
+    return struct.pack('<H', v & 0xFFFF)
+
+
+def s16(v):
+    return struct.pack('<h', v)
+
+
+def u32(v):
+    return struct.pack('<I', v & 0xFFFFFFFF)
+
+
+def s32(v):
+    return struct.pack('<i', v)
+
+
+# ---- EMF ------------------------------------------------------------------------------------
+
+def emf_record(kind, body):
+    body += b'\0' * (-len(body) % 4)
+    return u32(kind) + u32(8 + len(body)) + body
+
+
+def emf(records):
+    """An EMF of SIDE x SIDE pixels on a 96 dpi reference device, drawing in its pixels."""
+    records = list(records) + [emf_record(14, u32(0) + u32(16) + u32(20))]
+    body = b''.join(records)
+    frame = round(SIDE * 2540 / 96)
+    header = (u32(1) + u32(88) + s32(0) * 2 + s32(SIDE - 1) * 2 + s32(0) * 2 + s32(frame) * 2 +
+              u32(0x464D4520) + u32(0x10000) + u32(88 + len(body)) + u32(len(records) + 1) +
+              u16(16) + u16(0) + u32(0) * 3 + s32(960) + s32(960) + s32(254) + s32(254))
+    return header + body
+
+
+def points16(count, rng):
+    return b''.join(s16(rng.randrange(SIDE)) + s16(rng.randrange(SIDE)) for _ in range(count))
+
+
+def clip_region(count):
+    """A region record whose data size is below its own 32-byte header, claiming `count` rectangles."""
+    rgn_and = 1
+    return emf([emf_record(75, u32(16) + u32(rgn_and) + u32(32) + u32(1) + u32(count) + u32(0))])
+
+
+def rle_bitmaps(count):
+    """Bitmaps of 8192 x 4096 pixels run-length coded in two bytes, each stretched over the picture."""
+    info = (u32(40) + s32(8192) + s32(4096) + u16(1) + u16(8) + u32(1) + u32(2) + s32(0) * 2 + u32(1) + u32(0) +
+            u32(0x00FF0000))
+    bits = b'\0\1'  # end of bitmap
+    record = emf_record(81, s32(0) * 4 + s32(0) * 2 + s32(0) * 2 + s32(8192) + s32(4096) +
+                        u32(80) + u32(len(info)) + u32(80 + len(info)) + u32(len(bits)) + u32(0) +
+                        u32(0x00CC0020) + s32(SIDE) + s32(SIDE) + info + bits)
+    return emf([record] * count)
+
+
+def polygons(count, points, dashed, rng):
+    """Polygons of random points all over the picture, drawn with a thin (dashed) pen."""
+    ps_dash = 1
+    records = [emf_record(38, u32(1) + u32(ps_dash if dashed else 0) + s32(0) + s32(0) + u32(0)),
+               emf_record(37, u32(1))]
+    for _ in range(count):
+        records.append(emf_record(86, s32(0) * 4 + u32(points) + points16(points, rng)))
+    return emf(records)
+
+
+def glyphs(records, per_record):
+    """Lines of text at the largest font a record can ask for."""
+    face = 'Liberation Sans'.encode('utf-16-le').ljust(64, b'\0')
+    font = emf_record(82, u32(1) + s32(-0x7FFFFFFF) + s32(0) * 3 + s32(400) + b'\0' * 8 + face)
+    text = ('W' * per_record).encode('utf-16-le')
+    line = emf_record(84, s32(0) * 4 + u32(1) + struct.pack('<ff', 1, 1) + s32(0) + s32(SIDE // 2) +
+                      u32(per_record) + u32(76) + u32(0) + s32(0) * 4 + u32(0) + text)
+    return emf([font, emf_record(37, u32(1))] + [line] * records)
+
+
+def rectangles(count, brush_style, hatch=0):
+    """Rectangles over the whole picture, filled with a solid (0) or hatched (2) brush."""
+    records = [emf_record(39, u32(1) + u32(brush_style) + u32(0x00336699) + u32(hatch)), emf_record(37, u32(1))]
+    records += [emf_record(43, s32(0) + s32(0) + s32(SIDE) + s32(SIDE))] * count
+    return emf(records)
+
+
+def rotated_clips(count):
+    """Clip rectangles intersected under a turned world transform, each making a clip path."""
+    turn = emf_record(35, struct.pack('<6f', 0.8, 0.6, -0.6, 0.8, 2000, 0))
+    clip = emf_record(30, s32(-SIDE) + s32(-SIDE) + s32(2 * SIDE) + s32(2 * SIDE))
+    fill = emf_record(43, s32(0) + s32(0) + s32(SIDE) + s32(SIDE))
+    return emf([turn] + [clip, fill] * count)
+
+
+def wide_polyline(points, rng):
+    """A polyline with a pen as wide as the picture."""
+    records = [emf_record(38, u32(1) + u32(0) + s32(SIDE) + s32(0) + u32(0)), emf_record(37, u32(1)),
+               emf_record(87, s32(0) * 4 + u32(points) + points16(points, rng))]
+    return emf(records)
+
+
+# ---- WMF ------------------------------------------------------------------------------------
+
+def wmf(records, objects):
+    """A placeable WMF of SIDE x SIDE units at 96 units per inch with room for `objects` objects."""
+    records = list(records) + [u32(3) + u16(0)]
+    body = b''.join(records)
+    placeable = b'\xD7\xCD\xC6\x9A' + u16(0) + s16(0) * 2 + s16(SIDE) * 2 + u16(96) + u32(0)
+    checksum = 0
+    for i in range(0, 20, 2):
+        checksum ^= struct.unpack_from('<H', placeable, i)[0]
+    placeable += u16(checksum)
+    largest = max(len(r) for r in records) // 2
+    header = u16(1) + u16(9) + u16(0x300) + u32(9 + len(body) // 2) + u16(objects) + u32(largest) + u16(0)
+    return placeable + header + body
+
+
+def lines(count, rng):
+    """Short lines, each a record of its own."""
+    records = []
+    x = y = SIDE // 2
+    for _ in range(count):
+        x = min(max(x + rng.randrange(-8, 9), 0), SIDE)
+        y = min(max(y + rng.randrange(-8, 9), 0), SIDE)
+        records.append(u32(5) + u16(0x0213) + s16(y) + s16(x))
+    return wmf(records, 1)
+
+
+def object_table(first, more):
+    """`first` pens filling the object table, then `more` that find it full."""
+    pen = u32(8) + u16(0x02FA) + u16(0) + s16(0) + s16(0) + u32(0)
+    return wmf([pen] * (first + more), first)
+
+
+# ---------------------------------------------------------------------------------------------
+
+def files(small):
+    rng = random.Random(160)
+    if small:
+        return {
+            'clip-region-wrap.emf': clip_region(0x0FFFFFFF),
+            'object-table-full.wmf': object_table(1000, 1000),
+            'rle-bitmaps.emf': rle_bitmaps(20),
+            'dashed-polygons.emf': polygons(4, 1000, True, rng),
+            'giant-polygon.emf': polygons(1, 8000, False, rng),
+            'glyphs-largest-font.emf': glyphs(10, 500),
+        }
+    return {
+        'clip-region-wrap.emf': clip_region(20_000_000),
+        'object-table-full.wmf': object_table(65535, 60000),
+        'rle-bitmaps.emf': rle_bitmaps(300),
+        'dashed-polygons.emf': polygons(60, 16000, True, rng),
+        'giant-polygon.emf': polygons(1, 1_000_000, False, rng),
+        'glyphs-largest-font.emf': glyphs(200, 1000),
+        # Further kinds of cost, each all a file holds.
+        'many-lines.wmf': lines(1_600_000, rng),
+        'solid-fills.emf': rectangles(100_000, 0),
+        'hatched-fills.emf': rectangles(100_000, 2, 5),
+        'turned-clips.emf': rotated_clips(100_000),
+        'wide-polyline.emf': wide_polyline(100_000, rng),
+    }
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    folder = Path(sys.argv[1])
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in files('--small' in sys.argv[2:]).items():
+        (folder / name).write_bytes(data)
+        print(f'{name}: {len(data)} bytes')
+
+
+if __name__ == '__main__':
+    main()
