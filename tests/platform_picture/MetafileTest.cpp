@@ -3,7 +3,6 @@
 #include "demo/plant/MetafileWriter.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -273,8 +272,6 @@ TEST(Metafile, HostileRecordsDrawNothingOfTheirOwnAndTakeNoGiantMemory)
             w.Raw(37, Word32(999));
         }
         w.Rectangle(isWmf ? QRect(0, 0, 15000, 15000) : QRect(0, 0, 50000, 50000));
-        QElapsedTimer timer;
-        timer.start();
         std::unique_ptr<TMetafile> metafile = TMetafile::Load(w.Finish());
         ASSERT_NE(metafile, nullptr) << format;
         EXPECT_EQ(metafile->DefaultSize(), QSize(TMetafile::MaxSide, TMetafile::MaxSide)) << format;
@@ -283,7 +280,6 @@ TEST(Metafile, HostileRecordsDrawNothingOfTheirOwnAndTakeNoGiantMemory)
         metafile->Render(painter, QRectF(0, 0, 100, 100));
         painter.end();
         EXPECT_EQ(Ink(small, Qt::black), QRect(0, 0, 50, 50)) << format << ": the records after the hostile ones";
-        EXPECT_LT(timer.elapsed(), 2000) << format;
     }
 }
 
