@@ -17,12 +17,15 @@
 #include "demo/plant/DemoPhytotron.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,6 +155,34 @@ TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpt
     }
     // The exporter is reset once the file is saved.
     EXPECT_TRUE(page->GraphExporter->Columns.empty());
+}
+
+TEST_F(PhytotronExportRun, TodayIsWrittenUpToThePresentAndEmptyAfterIt)
+{
+    const QDate today = QDate::currentDate();
+    ExportDay(today);
+    ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
+    const QDateTime present = QDateTime::currentDateTime();
+    const QStringList lines = WrittenLines();
+    ASSERT_EQ(lines.size(), 5 + 1441 + 1);
+    // Nothing was logged after the present: no column shows a value there, not the lights' off
+    // state, the day's running sums nor the counters' start of the next day.
+    int future = 0;
+    for (int minute = 0; minute <= 1440; ++minute) {
+        const QStringList row = lines[5 + minute].split(QLatin1Char('\t'));
+        ASSERT_EQ(row.size(), 3 + 50 + 1) << minute;
+        if (QDateTime(today, QTime(0, 0)).addSecs(60 * minute) <= present)
+            continue;
+        ++future;
+        for (int k = 3; k < row.size(); ++k)
+            EXPECT_TRUE(row[k].isEmpty()) << row[0].toStdString() << ", column " << k << ": " << row[k].toStdString();
+    }
+    EXPECT_GE(future, 1);
+    // The minutes already past carry their values.
+    if (present.time() >= QTime(0, 5)) {
+        const QStringList first = lines[5].split(QLatin1Char('\t'));
+        EXPECT_GE(std::count_if(first.begin() + 3, first.end(), [](const QString& c) { return !c.isEmpty(); }), 40);
+    }
 }
 
 TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExporter)
