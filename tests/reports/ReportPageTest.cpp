@@ -17,6 +17,8 @@ TEST_F(ReportPage, SheetsAndPeriodsByKind)
         EXPECT_EQ(active->Caption + "/" + QString::number(active->ImageIndex), QString::fromUtf8(k.FirstSheet));
         EXPECT_EQ(p.tabPeriod->TabVisible, k.Kind != 100);
         EXPECT_EQ(p.tabPeriodYear->TabVisible, k.Kind == 100);
+        // Only the WKO report can be written as a workbook.
+        EXPECT_EQ(p.chkUseExcel->isEnabled(), k.Kind == 100) << k.Kind;
     }
     // The month kind on the 10th: the whole previous month, selected in both lists.
     TwizReport& p = Open(133);
