@@ -188,16 +188,16 @@ TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
     EXPECT_TRUE(names.contains("Meter 50")) << names.constData();
     const QString sheet = book.SheetName;
     const bool firstIsMeter40 = sheet.contains(QStringLiteral("40"));
-    // Each figure as the report shows it, rounded to its row's two decimals: the month, the
-    // quarter's increase and the year's total.
+    // Each figure as the report shows it, rounded to its row's two decimals (as near as a
+    // workbook's number holds it): the month, the quarter's increase and the year's total.
     EXPECT_EQ(book.Kind("F15"), 'd');
     const struct {
         const char* Cell;
-        const char* Meter40;
-        const char* Meter50;
-    } figures[] = {{"F15", "2.78", "20"}, {"F18", "8.33", "60"}, {"F35", "33.33", "240"}};
+        double Meter40;
+        double Meter50;
+    } figures[] = {{"F15", 2.78, 20}, {"F18", 8.33, 60}, {"F35", 33.33, 240}};
     for (const auto& f : figures)
-        EXPECT_EQ(book.Text(f.Cell), QString::fromLatin1(firstIsMeter40 ? f.Meter40 : f.Meter50)) << f.Cell;
+        EXPECT_NEAR(book.Text(f.Cell).toDouble(), firstIsMeter40 ? f.Meter40 : f.Meter50, 1e-9) << f.Cell;
     EXPECT_EQ(book.Has("L15"), !firstIsMeter40);
     EXPECT_FALSE(book.Has("O15"));
 
@@ -214,7 +214,7 @@ TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
     p.WriteOdhWorkbook(1);
     const WorkbookContents odh = ReadWorkbook(folder.filePath(QStringLiteral("wko-system.xlsx")));
     EXPECT_EQ(odh.Text("C35"), QStringLiteral("Totaal"));
-    EXPECT_EQ(odh.Text("D15"), QStringLiteral("100"));
+    EXPECT_NEAR(odh.Text("D15").toDouble(), 100.0, 1e-9);
     EXPECT_EQ(odh.Text("E32"), QStringLiteral("50"));
     EXPECT_FALSE(odh.Has("D18"));
     EXPECT_EQ(odh.Text("D35"), QStringLiteral("1200"));
