@@ -184,11 +184,12 @@ struct IOPointRow {
     const char* label;
     std::uint32_t connection, board, channel;
     std::uint32_t type; // an item of the input or output type enumeration
+    // Inputs: the raw signal's range. Outputs: the range of the value the output follows.
     double minimum, maximum, intervalSeconds, value;
     bool online; // its board answers on the cabinet's bus
-    // Inputs: the range the raw signal is scaled to, in the quantity of what the input measures
-    // (0 for a plain number).
+    // Inputs: the range the raw signal is scaled to. Outputs: the raw range driven on the board.
     double outputMinimum = 0, outputMaximum = 0;
+    // Of what an input measures or an output follows (0 for a plain number).
     std::uint16_t quantity = 0;
 };
 constexpr std::uint16_t IOInputFunction = 0x1F00;
@@ -205,12 +206,13 @@ constexpr IOPointRow IOInputs[] = {
     {55, "Waterniveau", 3, 255, 2, 2, 0, 250, 60, 42, true, 0, 250, LengthQuantity},
     {56, "Reserve ingang", 9, 1, 1, 1, 0, 100, 0, 0, false, 0, 100, PercentageQuantity},
 };
-// Outputs are addressed in 16 bits: connection and channel of a board without sub-address.
+// Outputs are addressed in 16 bits: connection and channel of a board without sub-address. A
+// valve on 0-10 V in hundredths of a volt, a vent on an 8-bit PWM, relays on or off.
 constexpr IOPointRow IOOutputs[] = {
-    {60, "Verwarmingsklep", 5, 255, 1, 1, 0, 100, 0, 55, true},
-    {61, "Pomp", 3, 255, 2, 2, 0, 1, 0, 100, true},
-    {62, "Luchtraam", 5, 255, 3, 3, 0, 100, 0, 30, true},
-    {63, "Alarmlamp", 3, 255, 5, 2, 0, 1, 0, 0, true},
+    {60, "Verwarmingsklep", 5, 255, 1, 1, 0, 100, 10, 55, true, 0, 1000, PercentageQuantity},
+    {61, "Pomp", 3, 255, 2, 2, 0, 1, 0, 1, true, 0, 1, 0},
+    {62, "Luchtraam", 5, 255, 3, 3, 0, 100, 30, 30, true, 0, 255, PercentageQuantity},
+    {63, "Alarmlamp", 3, 255, 5, 2, 0, 1, 0, 0, true, 0, 1, 0},
 };
 constexpr std::uint32_t IOReferencesGroup = 70; // a second one (71) names one point again
 constexpr std::uint32_t ServiceGroupID = 80;
@@ -406,7 +408,7 @@ const std::vector<DemoPlant::Parameter>& DemoPlant::ParametersOf(std::uint32_t d
     static const std::vector<Parameter> permit = {{1, Service}};
     static const std::vector<Parameter> well = {{15, Admin}, {19, Admin}};
     static const std::vector<Parameter> ioInput = ParametersWithIds({1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16});
-    static const std::vector<Parameter> ioOutput = ParametersWithIds({1, 2, 3, 6, 7, 9});
+    static const std::vector<Parameter> ioOutput = ParametersWithIds({1, 2, 3, 6, 7, 8, 9, 11, 13, 14});
     static const std::vector<Parameter> ioReference = ParametersWithIds({1, 2, 3, 4, 5, 6, 7, 8});
     static const std::vector<Parameter> service = ParametersWithIds({16});
     static const std::vector<Parameter> qvRegister = ParametersWithIds({1, 2, 3, 4, 5, 7, 8});
@@ -723,8 +725,14 @@ double DemoPlant::IOValue(const Group& group, std::uint32_t parID)
         case 2: return row->online ? 1 : 0;
         case 3: return static_cast<double>(row->connection << 8 | row->channel);
         case 6: return row->type;
-        case 7: return row->minimum;
-        case 9: return row->value;
+        case 7: // what the board drives: the value scaled to the raw range
+            return std::round(row->outputMinimum + (row->value - row->minimum) / (row->maximum - row->minimum) *
+                                                       (row->outputMaximum - row->outputMinimum));
+        case 8: return row->intervalSeconds;
+        case 9: return row->minimum;
+        case 11: return row->maximum;
+        case 13: return row->outputMinimum;
+        case 14: return row->outputMaximum;
         default: return 0;
         }
     }
@@ -749,7 +757,11 @@ double DemoPlant::IOValue(const Group& group, std::uint32_t parID)
 std::optional<std::uint16_t> DemoPlant::IOQuantity(const Group& group, std::uint32_t parID)
 {
     const IOPointRow* row = FindIOPoint(group);
-    if (!row || group.definition != IOInputGroup || (parID != 8 && parID != 12 && parID != 13))
+    if (!row)
+        return std::nullopt;
+    const bool variant = group.definition == IOInputGroup ? parID == 8 || parID == 12 || parID == 13
+                                                          : parID == 9 || parID == 11;
+    if (!variant)
         return std::nullopt;
     return row->quantity;
 }

@@ -148,7 +148,7 @@ public:
     // or the value a write fixed.
     double Value(const Group& group, std::uint32_t parID, double time) const;
     // The quantity a value is sent with (as a variant word); none for a plain number. The IO
-    // cabinet's inputs measure each their own quantity.
+    // cabinet's inputs measure each their own quantity, its outputs follow each their own.
     static std::optional<std::uint16_t> IOQuantity(const Group& group, std::uint32_t parID);
     // Fixes a value as the wire carries it; it stays until the plant is made again.
     void Write(const Group& group, std::uint32_t parID, double value);

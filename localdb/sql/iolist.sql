@@ -1,7 +1,8 @@
 -- The IO cabinet of the demo installation, after strategy.sql: the IO boards its bus holds (types
 -- 4, 12, 13, 14 and 21 have IO channels), its input and output groups as segment functions 31.0 and
--- 31.1 of the climate application (an input's measured value and scaled range are variants: they
--- carry the quantity of what the input measures), a group of references to IO points with the IO units 156 to
+-- 31.1 of the climate application (an input's measured value and scaled range, and the range of
+-- the value an output follows, are variants: they carry the quantity of what they measure or
+-- drive), a group of references to IO points with the IO units 156 to
 -- 159 and doubtful ones (units 282 to 286), the input and output type enumerations, and the
 -- service group (709) whose parameter 16 keeps a terminal in service mode.
 
@@ -34,16 +35,12 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (482, 2, 45100.25, 'Measured value'),
   (483, 1, 45100.25, 'In gebruik'),
   (483, 2, 45100.25, 'In use'),
-  (484, 1, 45100.25, 'Inverteren'),
-  (484, 2, 45100.25, 'Invert'),
+  (484, 1, 45100.25, 'Online'),
+  (484, 2, 45100.25, 'Online'),
   (485, 1, 45100.25, 'Aansluiting'),
   (485, 2, 45100.25, 'Connection'),
   (486, 1, 45100.25, 'Uitgangstype'),
   (486, 2, 45100.25, 'Output type'),
-  (487, 1, 45100.25, 'Minimum'),
-  (487, 2, 45100.25, 'Minimum'),
-  (488, 1, 45100.25, 'Stand'),
-  (488, 2, 45100.25, 'Position'),
   (489, 1, 45100.25, 'Kasluchtsensor'),
   (489, 2, 45100.25, 'Greenhouse air sensor'),
   (490, 1, 45100.25, 'Deurcontact melding'),
@@ -95,7 +92,15 @@ INSERT INTO Texts (TextID, FK_LangID, Stamp, Text) VALUES
   (8406, 1, 45100.25, 'Snelheid'),
   (8406, 2, 45100.25, 'Speed'),
   (8407, 1, 45100.25, 'Lengte'),
-  (8407, 2, 45100.25, 'Length');
+  (8407, 2, 45100.25, 'Length'),
+  (8408, 1, 45100.25, 'Uitgangswaarde'),
+  (8408, 2, 45100.25, 'Output value'),
+  (8409, 1, 45100.25, 'Uitgangsinterval'),
+  (8409, 2, 45100.25, 'Output interval'),
+  (8410, 1, 45100.25, 'Ingang minimum'),
+  (8410, 2, 45100.25, 'Input minimum'),
+  (8411, 1, 45100.25, 'Ingang maximum'),
+  (8411, 2, 45100.25, 'Input maximum');
 
 -- The quantities of the cabinet's inputs besides temperature and percentage: each input's value
 -- carries its own quantity, so its scaled range shows in the unit of what it measures.
@@ -132,13 +137,13 @@ INSERT INTO EnumItems (EnumID, ItemID, Created, Modified, FK_TextID, InternalNam
 
 INSERT INTO Groups (GroupID, Created, Modified, InternalName, FK_AppID, FK_TextID, FK_MemoID, LastParID, Versions) VALUES
   (3101, 45000.5, 45100.25, 'IO_INGANG', 5, 470, 0, 16, NULL),
-  (3102, 45000.5, 45100.25, 'IO_UITGANG', 5, 471, 0, 9, NULL),
+  (3102, 45000.5, 45100.25, 'IO_UITGANG', 5, 471, 0, 14, NULL),
   (3103, 45000.5, 45100.25, 'IO_KOPPELING', 1, 472, 0, 8, X'1002010011100201001102000000111002020011000064001002010011000000001210F9E54011100202001100000000111002050011000000008805E6401111100202001100006E001002010011000000001210F9E54011100202001100000000111002050011000000008805E640111111'),
   (709, 45000.5, 45100.25, 'SERVICE', 1, 473, 0, 16, X'1002010011100201001102000000111002020011000064001002010011000000001210F9E54011100202001100000000111002050011000000008805E6401111100202001100006E001002010011000000001210F9E54011100202001100000000111002050011000000008805E640111111');
 
 INSERT INTO AppGroups (ID, Created, Modified, OriginalID, ParentID, Type, FK_AppID, AppVersionStart, AppVersionEnd, FK_GroupID, GroupVersion, Selected, FK_TextID, "Offset", ParCount, MaxCount, DefaultLabelTextID, KPT, Changed) VALUES
   (80, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 3101, 1, 1, 470, 7936, 16, 64, 0, NULL, 0),
-  (81, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 3102, 1, 1, 471, 7937, 9, 64, 0, NULL, 0),
+  (81, 45000.5, 45100.25, 0, 0, 5, 4, 6553600, -1, 3102, 1, 1, 471, 7937, 14, 64, 0, NULL, 0),
   (82, 45000.5, 45100.25, 0, 0, 0, 4, 0, -1, 3103, 0, 1, 472, 6500, 20, 4, 0, NULL, 0),
   (83, 45000.5, 45100.25, 0, 0, 0, 4, 0, -1, 709, 0, 1, 473, 6600, 20, 1, 0, NULL, 0);
 
@@ -161,8 +166,12 @@ INSERT INTO Pars (ID, Created, Modified, DefStamp, FK, PN, ParID, SortOrder, Mas
   (960, 45000.5, 45100.25, 45100.25, 3102, 2, 2, 2, 0, 0, 0, NULL, NULL, 0, 0, -1, 484, 'P3102_2', 7690, 1.0, 0, 1, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (961, 45000.5, 45100.25, 45100.25, 3102, 3, 3, 3, 0, 256, 0, NULL, NULL, 0, 0, -1, 485, 'P3102_3', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 65535, 0, NULL, NULL, 0),
   (962, 45000.5, 45100.25, 45100.25, 3102, 6, 6, 6, 0, 512, 0, NULL, NULL, 0, 0, -1, 486, 'P3102_6', 7690, 1.0, 0, 65535, 1.0, 0, 11, '', 0.0, 0.0, 0, NULL, NULL, 0),
-  (963, 45000.5, 45100.25, 45100.25, 3102, 7, 7, 7, 0, 1, 0, NULL, NULL, 0, 0, -1, 487, 'P3102_7', 7690, 1.0, -1000, 1000, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
-  (964, 45000.5, 45100.25, 45100.25, 3102, 9, 9, 9, 0, 6, 0, 8, NULL, 0, 0, -1, 488, 'P3102_9', 7690, 1.0, 0, 100, 1.0, 0, 0, '0', 0.0, 0.0, 0, NULL, NULL, 0),
+  (963, 45000.5, 45100.25, 45100.25, 3102, 7, 7, 7, 0, 1, 0, NULL, NULL, 0, 0, -1, 8408, 'P3102_7', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (8405, 45000.5, 45100.25, 45100.25, 3102, 8, 8, 8, 0, 1, 0, NULL, NULL, 0, 0, -1, 8409, 'P3102_8', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (964, 45000.5, 45100.25, 45100.25, 3102, 9, 9, 9, 0, 4352, 0, NULL, NULL, 0, 0, -1, 8410, 'P3102_9', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (8406, 45000.5, 45100.25, 45100.25, 3102, 11, 11, 11, 0, 4352, 0, NULL, NULL, 0, 0, -1, 8411, 'P3102_11', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (8407, 45000.5, 45100.25, 45100.25, 3102, 13, 13, 13, 0, 1, 0, NULL, NULL, 0, 0, -1, 8402, 'P3102_13', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
+  (8408, 45000.5, 45100.25, 45100.25, 3102, 14, 14, 14, 0, 1, 0, NULL, NULL, 0, 0, -1, 8403, 'P3102_14', 7690, 1.0, 0, 65535, 1.0, 0, 0, '', 0.0, 0.0, 0, NULL, NULL, 0),
   (965, 45000.5, 45100.25, 45100.25, 3103, 1, 1, 1, 0, 258, 0, 156, NULL, 0, 0, -1, 489, 'P3103_1', 7690, 1.0, 0, 4294967295.0, 1.0, 0, 0, '', 0.0, 4294967295.0, 0, NULL, NULL, 0),
   (966, 45000.5, 45100.25, 45100.25, 3103, 2, 2, 2, 0, 258, 0, 157, NULL, 0, 0, -1, 490, 'P3103_2', 7690, 1.0, 0, 4294967295.0, 1.0, 0, 0, '', 0.0, 4294967295.0, 0, NULL, NULL, 0),
   (967, 45000.5, 45100.25, 45100.25, 3103, 3, 3, 3, 0, 258, 0, 158, NULL, 0, 0, -1, 491, 'P3103_3', 7690, 1.0, 0, 4294967295.0, 1.0, 0, 0, '', 0.0, 4294967295.0, 0, NULL, NULL, 0),

@@ -1,5 +1,6 @@
 #include "reports/logdata/ExportColumn.h"
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -38,6 +39,13 @@ bool ExportColumn::Uses(std::int32_t terminal, std::int32_t groupDefId, std::int
 {
     return UsedBy(SumSources, terminal, groupDefId, instance, parId) ||
            UsedBy(SeriesSources, terminal, groupDefId, instance, parId);
+}
+
+void ExportColumn::ClearAfter(ParStamp present)
+{
+    for (std::size_t r = 0; r < Stamps.size() && r < Values.size(); ++r)
+        if (Stamps[r] > present)
+            Values[r] = std::numeric_limits<double>::quiet_NaN();
 }
 
 void ExportColumn::Take(TimeSeries series)

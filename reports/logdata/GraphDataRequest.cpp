@@ -94,11 +94,15 @@ void GraphDataExporter::OnDataReply(TScadaClientLogging* client, TLogRequestEntr
     // user hears of an export that could not be made.
     try {
         FillReply(finished);
+        // A period that reaches past the present has nothing logged there: those rows stay
+        // empty, also where an off signal, a day's running sum or a counter's start would fill them.
+        const ParStamp present = DateTimeToSeconds2000(rtl::Now());
         for (ExportColumn& column : Columns) {
             if (!column.SumSources.empty())
                 column.EvaluateSum(Reply);
             else if (!column.SeriesSources.empty())
                 column.EvaluateSeries(Reply);
+            column.ClearAfter(present);
         }
     } catch (const std::exception& error) {
         Failure = QString::fromUtf8(error.what());

@@ -16,9 +16,10 @@ struct KnownParameter {
 };
 
 constexpr std::uint8_t Fix = ExportNumberFormat::Fixed;
+// The volumes are counters that grow without bound: the programs that read the file take them
+// in exponent form, 12 significant digits with a four-digit exponent.
+constexpr std::uint8_t Exp = ExportNumberFormat::Exponent;
 
-// Every value of the file in one fixed form, so one reader takes them all; the volumes keep
-// their four decimals.
 const KnownParameter KnownParameters[] = {
     {1, 1, 0, 0x804, {Fix, 6, 2}, "°C"},
     {1, 2, 1, 0x804, {Fix, 6, 2}, "°C"},
@@ -32,9 +33,9 @@ const KnownParameter KnownParameters[] = {
     {2, 135, 2, 0x8018, {Fix, 8, 3}, "mol/m²"},
     {3, 15, 0, 0x4004, {Fix, 7, 2}, "umol/m²/s"},
     {3, 11, 1, 0x8018, {Fix, 8, 3}, "mol/m²"},
-    {4, 7, 0, 0x208, {Fix, 12, 4}, "m³"},
+    {4, 7, 0, 0x208, {Exp, 12, 4}, "m³"},
     {5, 18, 0, 0x28, {Fix, 6, 0}, "pulses"},
-    {6, 7, 0, 0x208, {Fix, 12, 4}, "m³"},
+    {6, 7, 0, 0x208, {Exp, 12, 4}, "m³"},
     {7, 11, 0, 0x104, {Fix, 6, 2}, "m³/h"},
     {8, 6, 0, 0x80404, {Fix, 6, 2}, "%"},
     {9, 45, 0, 0x80404, {Fix, 7, 2}, "%"},

@@ -115,6 +115,13 @@ bool WriteParameterCell(ExcelAutomation& excel, const TImplScadaGroupItem* permi
     return true;
 }
 
+// A figure as the report shows it: the cell holds the rounded number, not the double behind it.
+void SetReportNumber(ExcelAutomation& excel, int row, int column, double value, std::int32_t decimals,
+                     std::int32_t significant = 10)
+{
+    excel.SetCellNumber(row, column, RoundReportNumber(value, decimals, significant), decimals);
+}
+
 std::int32_t Year(double t)
 {
     int y = 0, m = 0, d = 0;
@@ -224,7 +231,7 @@ void TwizReport::WriteWkoWorkbook()
                     if (cell.Status == TWkoCellValue::NoValue)
                         continue;
                     row.Total += cell.Number;
-                    excel.SetCellNumber(MonthRow(3 * q + k), c, cell.Number, row.Decimals);
+                    SetReportNumber(excel, MonthRow(3 * q + k), c, cell.Number, row.Decimals);
                 }
             for (std::int32_t r : rows) {
                 TLogDataRow& row = Selection.Rows[r];
@@ -232,14 +239,14 @@ void TwizReport::WriteWkoWorkbook()
                     continue;
                 const double d = row.Total - row.PreviousTotal;
                 row.PreviousTotal = row.Total;
-                excel.SetCellNumber(5 * q + 18, WkoColumnOf(row.ParNumber()), d, row.Decimals);
+                SetReportNumber(excel, 5 * q + 18, WkoColumnOf(row.ParNumber()), d, row.Decimals);
             }
         }
         for (std::int32_t r : rows) {
             const TLogDataRow& row = Selection.Rows[r];
             const std::uint32_t n = row.ParNumber();
             if (n == 0 || n == 14 || n == 28 || n == 42 || n == 240)
-                excel.SetCellNumber(35, WkoColumnOf(n), row.Total, row.Decimals);
+                SetReportNumber(excel, 35, WkoColumnOf(n), row.Total, row.Decimals);
         }
     }
     excel.SelectSheet(1);
@@ -250,14 +257,21 @@ void TwizReport::WriteWkoWorkbook()
 namespace {
 
 
-// Digits and decimals by a row's place in its group.
-int OdhDecimals(int place)
+// Significant digits and decimals by a row's place in its group.
+struct OdhFigureForm {
+    std::int32_t Significant;
+    std::int32_t Decimals;
+};
+
+OdhFigureForm OdhFormOf(int place)
 {
-    if (place <= 3)
-        return 2;
-    if (place <= 10)
-        return 1;
-    return 0;
+    if (place == 0 || place == 2)
+        return {10, 2};
+    if (place == 1 || place == 3)
+        return {7, 2};
+    if (place <= 9)
+        return {4, 1};
+    return place == 10 ? OdhFigureForm{5, 1} : OdhFigureForm{5, 0};
 }
 
 void WriteOdhRow(ExcelAutomation& excel, const bkv::OdhPeriodFigures& record, int kind, int sheetRow,
@@ -278,7 +292,8 @@ void WriteOdhRow(ExcelAutomation& excel, const bkv::OdhPeriodFigures& record, in
         const double value = q[static_cast<std::size_t>(k)];
         if (value == 0 || std::isnan(value))
             continue;
-        excel.SetCellNumber(sheetRow, c, value, OdhDecimals(k));
+        const OdhFigureForm form = OdhFormOf(k);
+        SetReportNumber(excel, sheetRow, c, value, form.Decimals, form.Significant);
     }
 }
 

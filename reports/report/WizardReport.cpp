@@ -268,6 +268,8 @@ void TwizReport::TakeNodeRecord(TNodeRecord* record)
     tabPeriod->TabVisible = !wko;
     tabRange->TabVisible = !wko;
     tabPeriodYear->TabVisible = wko;
+    // Only the WKO report has a workbook to choose; elsewhere the box would offer nothing.
+    chkUseExcel->setEnabled(wko);
 }
 
 void TwizReport::InitFromSettings()

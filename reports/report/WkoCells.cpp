@@ -97,6 +97,36 @@ QString Grouped(const QString& digits, QChar separator)
     return out;
 }
 
+// The digits a report shows of a number: at most `significant` significant digits (the ones
+// beyond read as zeros) and `decimals` decimals; empty for a number that is not finite.
+struct ReportDigits {
+    bool Negative = false;
+    QString Integer;
+    QString Fraction;
+};
+
+ReportDigits DigitsOf(double value, std::int32_t decimals, std::int32_t significant)
+{
+    ReportDigits digits;
+    if (!std::isfinite(value))
+        return digits;
+    decimals = std::max(0, decimals);
+    significant = std::max(1, significant);
+    double magnitude = std::fabs(value);
+    const int integerDigits = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+    // Digits beyond the significant ones read as zeros.
+    if (integerDigits > significant) {
+        const double unit = std::pow(10.0, integerDigits - significant);
+        magnitude = std::round(magnitude / unit) * unit;
+    }
+    const int shown = std::max(0, std::min(decimals, significant - integerDigits));
+    const QString text = QString::number(magnitude, 'f', shown);
+    digits.Integer = text.section(QLatin1Char('.'), 0, 0);
+    digits.Fraction = text.section(QLatin1Char('.'), 1).leftJustified(decimals, QLatin1Char('0'));
+    digits.Negative = value < 0 && (digits.Integer + digits.Fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return digits;
+}
+
 } // namespace
 
 std::int32_t WkoColumnOf(std::uint32_t parNumber)
@@ -120,24 +150,24 @@ std::int32_t WkoColumnOf(std::uint32_t parNumber)
 
 QString FormatReportNumber(double value, std::int32_t decimals)
 {
-    if (!std::isfinite(value))
+    const ReportDigits digits = DigitsOf(value, decimals, SignificantDigits);
+    if (digits.Integer.isEmpty())
         return QString();
-    decimals = std::max(0, decimals);
-    const double magnitude = std::fabs(value);
-    const int integerDigits = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
-    const int shown = std::max(0, std::min(decimals, SignificantDigits - integerDigits));
-    QString text = QString::number(magnitude, 'f', shown);
-    QString integerPart = text.section(QLatin1Char('.'), 0, 0);
-    const QString fraction = text.section(QLatin1Char('.'), 1);
-    // Digits beyond the significant ones read as zeros.
-    for (int i = SignificantDigits; i < integerPart.size(); ++i)
-        integerPart[i] = QLatin1Char('0');
     const rtl::FormatSettings& fs = rtl::DefaultFormatSettings();
-    QString result = Grouped(integerPart, fs.ThousandSeparator);
-    if (decimals > 0)
-        result += fs.DecimalSeparator + fraction.leftJustified(decimals, QLatin1Char('0'));
-    const bool negative = value < 0 && result.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return negative ? QLatin1Char('-') + result : result;
+    QString result = Grouped(digits.Integer, fs.ThousandSeparator);
+    if (!digits.Fraction.isEmpty())
+        result += fs.DecimalSeparator + digits.Fraction;
+    return digits.Negative ? QLatin1Char('-') + result : result;
+}
+
+double RoundReportNumber(double value, std::int32_t decimals, std::int32_t significant)
+{
+    const ReportDigits digits = DigitsOf(value, decimals, significant);
+    if (digits.Integer.isEmpty())
+        return value;
+    const QString plain = (digits.Negative ? QStringLiteral("-") : QString()) + digits.Integer +
+                          (digits.Fraction.isEmpty() ? QString() : QLatin1Char('.') + digits.Fraction);
+    return plain.toDouble();
 }
 
 TWkoCellValue ComputeWkoCell(const TWkoCellContext& c, std::int32_t month, std::int32_t row, std::int32_t decimals)

@@ -36,6 +36,8 @@ TWkoCellValue ComputeWkoCell(const TWkoCellContext& context, std::int32_t month,
                              std::int32_t decimals);
 // A number with thousands separators, at most 10 significant digits and `decimals` decimals.
 QString FormatReportNumber(double value, std::int32_t decimals);
+// The number as a report shows it, for a workbook cell that holds what its text would say.
+double RoundReportNumber(double value, std::int32_t decimals, std::int32_t significant = 10);
 
 // The permit group of an installation group: definition 936, instance 1, of the same terminal.
 const TImplScadaGroupItem* PermitGroupOf(const TScadaGroupItem& group);

@@ -147,7 +147,8 @@ TEST_F(Exporter, DeviceKindTable)
     EXPECT_EQ(KindParameterPosition(2, 135).Position, 2);
     EXPECT_EQ(KindParameterFlags(13, 36), 0x218);
     EXPECT_EQ(KindParameterFlags(0, 1), 0);
-    EXPECT_EQ(KindParameterFormat(4, 7), (ExportNumberFormat{ExportNumberFormat::Fixed, 12, 4}));
+    EXPECT_EQ(KindParameterFormat(4, 7), (ExportNumberFormat{ExportNumberFormat::Exponent, 12, 4}));
+    EXPECT_EQ(KindParameterFormat(6, 7), KindParameterFormat(4, 7));
     EXPECT_EQ(KindParameterFormat(3, 15), (ExportNumberFormat{ExportNumberFormat::Fixed, 7, 2}));
     EXPECT_EQ(KindParameterFormat(15, 15), (ExportNumberFormat{ExportNumberFormat::Fixed, 8, 3}));
     EXPECT_EQ(KindParameterUnit(12, 2), QString());
@@ -422,12 +423,12 @@ TEST_F(Table, EmptyMissingAndBrokenCells)
     EXPECT_EQ(lines[7], QStringLiteral("2021-03-04 05:08\t2021-03-04\t05:08\t3.00\t\t"));
 }
 
-TEST_F(Table, ManyColumnsAndTheVolumesInTheFixedFormOfEveryOtherValue)
+TEST_F(Table, ManyColumnsAndTheVolumesInExponentForm)
 {
     for (int i = 0; i < 250; ++i)
         exporter->AppendColumn(Column({}, {}));
     EXPECT_TRUE(Written().section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("\t252\t253\t")));
     EXPECT_EQ(phytotron::FormatColumnValue(devicekind::KindParameterFormat(4, 7), 12.3456),
-              QStringLiteral("12.3456"));
+              QStringLiteral("1.23456000000E+0001"));
     EXPECT_EQ(phytotron::FormatStampText(3, At0506), QString());
 }

@@ -17,12 +17,15 @@
 #include "demo/plant/DemoPhytotron.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,12 +121,26 @@ TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpt
     // The lights burn from 06:00 to 22:00 but the hour without data counts as off: light
     // control 1's on-time of the day.
     EXPECT_EQ(cells(1439)[3 + 14].toDouble(), 15 * 3600.0) << cells(1439)[3 + 14].toStdString();
-    // Every value in one form, the volumes too; the meteo station's outside temperature as the
-    // demo logs it, with its unit.
-    const QRegularExpression oneForm(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    for (int minute = 0; minute <= 1440; minute += 7)
-        for (const QString& cell : cells(minute).mid(3))
-            EXPECT_TRUE(cell.isEmpty() || oneForm.match(cell).hasMatch()) << minute << ": " << cell.toStdString();
+    // The volumes (condensate and the CO2 dosing of definition 2004) in exponent form with 12
+    // significant digits and a four-digit exponent, every other value in fixed form; the meteo
+    // station's outside temperature as the demo logs it, with its unit.
+    const int condensate = static_cast<int>(keys.indexOf(QStringLiteral("[(21, 2004, 1), 7]")));
+    const int dosed = static_cast<int>(keys.indexOf(QStringLiteral("[(21, 2004, 2), 7]")));
+    ASSERT_GT(condensate, 2);
+    ASSERT_GT(dosed, 2);
+    const QRegularExpression fixedForm(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    const QRegularExpression exponentForm(QStringLiteral("^-?\\d\\.\\d{11}E[+-]\\d{4}$"));
+    int volumes = 0;
+    for (int minute = 0; minute <= 1440; minute += 7) {
+        const QStringList row = cells(minute);
+        for (int k = 3; k < row.size() - 1; ++k) {
+            const bool volume = k == condensate || k == dosed;
+            volumes += volume && !row[k].isEmpty();
+            EXPECT_TRUE(row[k].isEmpty() || (volume ? exponentForm : fixedForm).match(row[k]).hasMatch())
+                << minute << ", column " << k << ": " << row[k].toStdString();
+        }
+    }
+    EXPECT_GT(volumes, 100);
     const int outside = static_cast<int>(keys.indexOf(QStringLiteral("[(0, 924, 1), 2]")));
     ASSERT_GT(outside, 2);
     EXPECT_EQ(lines[4].split(QLatin1Char('\t'))[outside], QStringLiteral("°C"));
@@ -138,6 +155,34 @@ TEST_F(PhytotronExportRun, ADayOfTheChamberIsWrittenMinuteByMinuteWithTheGapEmpt
     }
     // The exporter is reset once the file is saved.
     EXPECT_TRUE(page->GraphExporter->Columns.empty());
+}
+
+TEST_F(PhytotronExportRun, TodayIsWrittenUpToThePresentAndEmptyAfterIt)
+{
+    const QDate today = QDate::currentDate();
+    ExportDay(today);
+    ASSERT_TRUE(PumpUntil([&] { return !save.Requests.empty(); }));
+    const QDateTime present = QDateTime::currentDateTime();
+    const QStringList lines = WrittenLines();
+    ASSERT_EQ(lines.size(), 5 + 1441 + 1);
+    // Nothing was logged after the present: no column shows a value there, not the lights' off
+    // state, the day's running sums nor the counters' start of the next day.
+    int future = 0;
+    for (int minute = 0; minute <= 1440; ++minute) {
+        const QStringList row = lines[5 + minute].split(QLatin1Char('\t'));
+        ASSERT_EQ(row.size(), 3 + 50 + 1) << minute;
+        if (QDateTime(today, QTime(0, 0)).addSecs(60 * minute) <= present)
+            continue;
+        ++future;
+        for (int k = 3; k < row.size(); ++k)
+            EXPECT_TRUE(row[k].isEmpty()) << row[0].toStdString() << ", column " << k << ": " << row[k].toStdString();
+    }
+    EXPECT_GE(future, 1);
+    // The minutes already past carry their values.
+    if (present.time() >= QTime(0, 5)) {
+        const QStringList first = lines[5].split(QLatin1Char('\t'));
+        EXPECT_GE(std::count_if(first.begin() + 3, first.end(), [](const QString& c) { return !c.isEmpty(); }), 40);
+    }
 }
 
 TEST_F(PhytotronExportRun, ACancelledFileKeepsTheDataAndANewPeriodResetsTheExporter)

@@ -17,6 +17,8 @@ TEST_F(ReportPage, SheetsAndPeriodsByKind)
         EXPECT_EQ(active->Caption + "/" + QString::number(active->ImageIndex), QString::fromUtf8(k.FirstSheet));
         EXPECT_EQ(p.tabPeriod->TabVisible, k.Kind != 100);
         EXPECT_EQ(p.tabPeriodYear->TabVisible, k.Kind == 100);
+        // Only the WKO report can be written as a workbook.
+        EXPECT_EQ(p.chkUseExcel->isEnabled(), k.Kind == 100) << k.Kind;
     }
     // The month kind on the 10th: the whole previous month, selected in both lists.
     TwizReport& p = Open(133);
@@ -164,7 +166,7 @@ TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
             if (d != 1)
                 return NAN;
             switch (row) {
-            case 1: return 36.0;  // meter 1: 36 GJ a month
+            case 1: return 10.0;  // meter 1: 10 GJ a month, 2.777... MWh
             case 12: return 72.0; // meter 2: 72 GJ
             case 22: return 5.0;  // meter 2's companion
             default: return NAN;
@@ -186,9 +188,16 @@ TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
     EXPECT_TRUE(names.contains("Meter 50")) << names.constData();
     const QString sheet = book.SheetName;
     const bool firstIsMeter40 = sheet.contains(QStringLiteral("40"));
+    // Each figure as the report shows it, rounded to its row's two decimals (as near as a
+    // workbook's number holds it): the month, the quarter's increase and the year's total.
     EXPECT_EQ(book.Kind("F15"), 'd');
-    EXPECT_DOUBLE_EQ(book.Text("F15").toDouble(), firstIsMeter40 ? 10.0 : 20.0);
-    EXPECT_DOUBLE_EQ(book.Text("F18").toDouble(), firstIsMeter40 ? 30.0 : 60.0);
+    const struct {
+        const char* Cell;
+        double Meter40;
+        double Meter50;
+    } figures[] = {{"F15", 2.78, 20}, {"F18", 8.33, 60}, {"F35", 33.33, 240}};
+    for (const auto& f : figures)
+        EXPECT_NEAR(book.Text(f.Cell).toDouble(), firstIsMeter40 ? f.Meter40 : f.Meter50, 1e-9) << f.Cell;
     EXPECT_EQ(book.Has("L15"), !firstIsMeter40);
     EXPECT_FALSE(book.Has("O15"));
 
@@ -197,7 +206,7 @@ TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
     p.OdhMonths.assign(12, {});
     p.OdhQuarters.assign(4, {});
     for (bkv::OdhPeriodFigures& month : p.OdhMonths) {
-        month.PairA.Direction[1].Volume = 100;
+        month.PairA.Direction[1].Volume = 100.004;
         month.PairA.Direction[0].Volume = 50;
     }
     p.OdhQuarters[0].PairA.Direction[1].Volume = 300;
@@ -205,7 +214,7 @@ TEST_F(ReportPage, WkoWorkbookHoldsEachMetersMonthsUnderItsOwnSheet)
     p.WriteOdhWorkbook(1);
     const WorkbookContents odh = ReadWorkbook(folder.filePath(QStringLiteral("wko-system.xlsx")));
     EXPECT_EQ(odh.Text("C35"), QStringLiteral("Totaal"));
-    EXPECT_EQ(odh.Text("D15"), QStringLiteral("100"));
+    EXPECT_NEAR(odh.Text("D15").toDouble(), 100.0, 1e-9);
     EXPECT_EQ(odh.Text("E32"), QStringLiteral("50"));
     EXPECT_FALSE(odh.Has("D18"));
     EXPECT_EQ(odh.Text("D35"), QStringLiteral("1200"));
