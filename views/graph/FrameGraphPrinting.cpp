@@ -84,9 +84,9 @@ void TfrmGraph::PrintJobStart()
     engine->CoverPage = false;
     engine->SetOrientation(1);
     const TFormsRecord* form = Sync.ViewInfo ? Sync.ViewInfo->Form() : nullptr;
-    // The engine prints its title on the left and its subtitle in the centre of every footer.
-    engine->Title = PrintTitleText(form ? form->Caption : QString(), Sync.ViewInfo ? Sync.ViewInfo->Connection : nullptr,
-                                   ViewText);
+    // The engine prints its title on the left and its subtitle in the centre of every footer:
+    // the form on the name the view was opened under.
+    engine->Title = PrintTitleText(form ? form->Caption : QString(), ViewText);
     engine->SubTitle = PrintDateText();
 }
 
