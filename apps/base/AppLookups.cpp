@@ -460,7 +460,7 @@ bool TerminalsKnownWithoutAlarms(TScadaAppBaseTR* app, const std::vector<TVuskCl
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         TVuskClient* session = sessions[i];
         if (!IsSessionReady(app, session) || !IsTerminalAllowed(app, session, terminalIds[i]) ||
-            !session->AlarmsClient || !session->AlarmsClient->AlarmsReceived)
+            !session->AlarmsClient)
             return false;
         const TScadaClientAlarms& alarms = *session->AlarmsClient;
         for (int a = 0; a < alarms.Count(); ++a)
