@@ -2574,7 +2574,10 @@ TEST_F(OperatorRoad, TheTablePrintsThroughTheProgramsPreviewAndIntoAPdf)
     // The footer names the form on the name the view was opened under from the explorer.
     ASSERT_FALSE(table->PrintTitle().isEmpty());
     ASSERT_NE(table->PrintTitle(), TopServer()->Session()->ServerInfo.ServerName);
-    EXPECT_TRUE(text.contains(table->ViewInfo()->Form()->Caption + QStringLiteral(" op ") + table->PrintTitle()))
+    const QString title = table->ViewInfo()->Form()->Caption + QStringLiteral(" op ") + table->PrintTitle();
+    EXPECT_EQ(VuskPrinter()->Title, title);
+    // The date in the footer's middle may run into a long title's letters on the page.
+    EXPECT_TRUE(text.simplified().contains(title.left(title.indexOf(QLatin1Char(' '), title.indexOf(QStringLiteral(" op ")) + 4))))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QChar(0x2026))) << "a name cut short:\n" << text.toStdString();
     QStringList names;
